@@ -1,0 +1,33 @@
+# The front door: set-up, build, tests, demo and benchmarks.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: setup configure build test demo bench format format-check fuzz clean
+
+setup:
+	bash scripts/setup
+
+configure: setup
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+demo: build
+	bash scripts/demo $(BUILD_DIR)
+
+bench: build
+	bash scripts/bench $(BUILD_DIR)
+
+format:
+	git ls-files '*.cpp' '*.hpp' '*.def' | xargs clang-format -i
+
+format-check:
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,62 @@
+#pragma once
+// The system's exception hierarchy, named after the failures callers distinguish.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ValueError : public Error {
+ public:
+  using Error::Error;
+};
+
+class TypeError : public Error {
+ public:
+  using Error::Error;
+};
+
+class KeyError : public Error {
+ public:
+  using Error::Error;
+};
+
+class NotImplementedError : public Error {
+ public:
+  using Error::Error;
+};
+
+class RuntimeError : public Error {
+ public:
+  using Error::Error;
+};
+
+class IOError : public Error {
+ public:
+  using Error::Error;
+};
+
+// One failed field of a validated record.
+struct FieldError {
+  std::string field;    // dotted path of the field ("edges.0.source")
+  std::string message;  // what is wrong with it
+};
+
+// A validated record rejected its input; names every offending field.
+class ValidationError : public ValueError {
+ public:
+  ValidationError(std::string record, std::vector<FieldError> errors);
+  const std::string& record() const { return record_; }
+  const std::vector<FieldError>& errors() const { return errors_; }
+
+ private:
+  std::string record_;
+  std::vector<FieldError> errors_;
+};
+
+}  // namespace ostrel

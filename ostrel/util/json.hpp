@@ -1,0 +1,14 @@
+#pragma once
+// JSON of open shape keeps insertion order, like Python dictionaries.
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace ostrel {
+
+using Json = nlohmann::ordered_json;
+
+// json.dumps with Python's defaults: ", " and ": " separators, non-ASCII escaped as \uXXXX,
+// floats as float_repr; `indent` >= 0 gives the indented form.
+std::string json_dumps(const Json& value, int indent = -1, bool ensure_ascii = true);
+
+}  // namespace ostrel
