@@ -26,6 +26,11 @@ class KeyError : public Error {
   using Error::Error;
 };
 
+class IndexError : public Error {
+ public:
+  using Error::Error;
+};
+
 class NotImplementedError : public Error {
  public:
   using Error::Error;

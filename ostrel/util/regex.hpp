@@ -34,6 +34,7 @@ class Match {
 
  private:
   friend class Regex;
+  friend struct RegexCode;
   std::string_view subject_;
   std::vector<std::ptrdiff_t> offsets_;  // pairs start, end
   std::shared_ptr<const struct RegexCode> code_;
@@ -45,12 +46,13 @@ class Regex {
   Regex(const Regex&) = default;
   Regex& operator=(const Regex&) = default;
 
-  std::optional<Match> match(std::string_view s, std::size_t pos = 0) const;      // anchored at pos
+  std::optional<Match> match(std::string_view s, std::size_t pos = 0) const;  // anchored at pos
   std::optional<Match> search(std::string_view s, std::size_t pos = 0) const;
   std::optional<Match> fullmatch(std::string_view s, std::size_t pos = 0) const;  // both ends
   std::vector<Match> finditer(std::string_view s) const;
   // Python findall for patterns with at most one group (the group's text, "" when it did not
-  // take part); patterns with several groups use findall_groups.
+  // take part); patterns with several groups use findall_groups (findall throws ValueError for
+  // them). findall_groups gives each match's groups, or the whole match when there are none.
   std::vector<std::string> findall(std::string_view s) const;
   std::vector<std::vector<std::string>> findall_groups(std::string_view s) const;
   // Replacement template with \1, \g<1>, \g<name>, \n, \t, \\ as Python's re.sub.

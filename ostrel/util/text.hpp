@@ -50,7 +50,9 @@ bool ends_with(std::string_view s, std::string_view suffix);
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
 std::string replace(std::string_view s, std::string_view from, std::string_view to);
 
-// Decode / encode one code point; decode returns U+FFFD and advances one byte on bad input.
+// Decode / encode one code point; decode returns U+FFFD and advances one byte on bad input
+// (offset must be below s.size()). append_utf8 writes U+FFFD for surrogates and values past
+// U+10FFFF.
 char32_t decode(std::string_view s, std::size_t& offset);
 void append_utf8(std::string& out, char32_t cp);
 

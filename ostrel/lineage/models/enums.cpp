@@ -1,0 +1,55 @@
+#include "ostrel/lineage/models/enums.hpp"
+
+#include "ostrel/util/errors.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage {
+
+namespace detail {
+void throw_not_a_member(std::string_view text, std::string_view enum_name) {
+  std::string message = "'";
+  message += text;
+  message += "' is not a valid ";
+  message += enum_name;
+  throw ValueError(message);
+}
+}  // namespace detail
+
+NodeType node_type_from_string(std::string_view text) {
+  return detail::enum_from_string<NodeType>(text);
+}
+
+EdgeType edge_type_from_string(std::string_view text) {
+  return detail::enum_from_string<EdgeType>(text);
+}
+
+RelationType relation_type_from_string(std::string_view text) {
+  return detail::enum_from_string<RelationType>(text);
+}
+
+WarningSeverity warning_severity_from_string(std::string_view text) {
+  return detail::enum_from_string<WarningSeverity>(text);
+}
+
+ObjectType object_type_from_string(std::string_view text) {
+  return detail::enum_from_string<ObjectType>(text);
+}
+
+CaseFolding case_folding_from_string(std::string_view text) {
+  return detail::enum_from_string<CaseFolding>(text);
+}
+
+std::string _fold(std::string_view s, CaseFolding folding) {
+  switch (folding) {
+    case CaseFolding::SENSITIVE:
+      return std::string(s);
+    case CaseFolding::UPPER:
+      return text::upper(s);
+    case CaseFolding::LOWER:
+    case CaseFolding::INSENSITIVE:
+      break;
+  }
+  return text::lower(s);
+}
+
+}  // namespace ostrel::lineage

@@ -1,0 +1,194 @@
+#include "ostrel/lineage/models/graph_elements.hpp"
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "ostrel/lineage/models/field_reader.hpp"
+#include "ostrel/util/hashing.hpp"
+
+namespace ostrel::lineage {
+namespace {
+
+template <class T>
+Json optional_json(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// Short identity of a record: the leading hex digits of the md5 of its parts joined by NUL.
+std::string digest_id(std::initializer_list<std::string_view> parts, std::size_t digits) {
+  std::string key;
+  bool first = true;
+  for (std::string_view part : parts) {
+    if (!first) key += '\0';
+    key += part;
+    first = false;
+  }
+  return hashing::md5_hex(key).substr(0, digits);
+}
+
+}  // namespace
+
+LineageNode LineageNode::create(LineageNode fields) {
+  fields.validate();
+  fields._build_fqn_and_id();
+  return fields;
+}
+
+void LineageNode::validate() const {
+  // Written so that NaN fails too.
+  if (!(confidence >= 0.0)) {
+    throw ValidationError("LineageNode",
+                          {{"confidence", "Input should be greater than or equal to 0"}});
+  }
+  if (!(confidence <= 1.0)) {
+    throw ValidationError("LineageNode",
+                          {{"confidence", "Input should be less than or equal to 1"}});
+  }
+}
+
+void LineageNode::_build_fqn_and_id() {
+  if (fqn.empty()) {
+    for (const std::string* part : {&database, &schema_name, &table, &name}) {
+      if (part->empty()) continue;
+      if (!fqn.empty()) fqn += '.';
+      fqn += *part;
+    }
+  }
+  if (id.empty()) id = fqn;
+}
+
+LineageNode LineageNode::from_json(const Json& input) {
+  detail::FieldReader reader("LineageNode", input);
+  LineageNode node;
+  reader.text("id", node.id);
+  reader.enumeration("type", node.type, detail::REQUIRED);
+  reader.text("name", node.name, detail::REQUIRED);
+  reader.text("fqn", node.fqn);
+  reader.text("table", node.table);
+  reader.text(reader.has("schema") ? "schema" : "schema_name", node.schema_name);
+  reader.text("database", node.database);
+  reader.number("confidence", node.confidence);
+  reader.text("parent_id", node.parent_id);
+  reader.text("data_type", node.data_type);
+  reader.text("direction", node.direction);
+  reader.boolean("is_nullable", node.is_nullable);
+  reader.boolean("is_primary_key", node.is_primary_key);
+  reader.boolean("is_foreign_key", node.is_foreign_key);
+  reader.boolean("is_distribution_key", node.is_distribution_key);
+  reader.boolean("is_partition_key", node.is_partition_key);
+  reader.text("default_value", node.default_value);
+  reader.integer("ordinal", node.ordinal);
+  reader.text("description", node.description);
+  reader.object("metadata", node.metadata);
+  try {
+    node.validate();
+  } catch (const ValidationError& error) {
+    for (const auto& field : error.errors()) reader.fail(field.field, field.message);
+  }
+  reader.finish();
+  node._build_fqn_and_id();
+  return node;
+}
+
+Json LineageNode::to_json(bool by_alias) const {
+  Json out = Json::object();
+  out["id"] = id;
+  out["type"] = to_string(type);
+  out["name"] = name;
+  out["fqn"] = fqn;
+  out["table"] = table;
+  out[by_alias ? "schema" : "schema_name"] = schema_name;
+  out["database"] = database;
+  out["confidence"] = confidence;
+  out["parent_id"] = optional_json(parent_id);
+  out["data_type"] = optional_json(data_type);
+  out["direction"] = optional_json(direction);
+  out["is_nullable"] = optional_json(is_nullable);
+  out["is_primary_key"] = optional_json(is_primary_key);
+  out["is_foreign_key"] = optional_json(is_foreign_key);
+  out["is_distribution_key"] = optional_json(is_distribution_key);
+  out["is_partition_key"] = optional_json(is_partition_key);
+  out["default_value"] = optional_json(default_value);
+  out["ordinal"] = optional_json(ordinal);
+  out["description"] = optional_json(description);
+  out["metadata"] = metadata;
+  return out;
+}
+
+LineageEdge LineageEdge::create(LineageEdge fields) {
+  fields._build_edge_id();
+  return fields;
+}
+
+void LineageEdge::_build_edge_id() {
+  if (!id.empty()) return;
+  id = digest_id({source_id, to_string(type), target_id, transform_expr, condition.value_or("")},
+                 12);
+}
+
+LineageEdge LineageEdge::from_json(const Json& input) {
+  detail::FieldReader reader("LineageEdge", input);
+  LineageEdge edge;
+  reader.text("id", edge.id);
+  reader.text("source_id", edge.source_id, detail::REQUIRED);
+  reader.text("target_id", edge.target_id, detail::REQUIRED);
+  reader.enumeration("type", edge.type);
+  reader.text("transform_expr", edge.transform_expr);
+  reader.integer("sql_start", edge.sql_start);
+  reader.integer("sql_end", edge.sql_end);
+  reader.text("condition", edge.condition);
+  reader.object("metadata", edge.metadata);
+  reader.finish();
+  edge._build_edge_id();
+  return edge;
+}
+
+Json LineageEdge::to_json() const {
+  Json out = Json::object();
+  out["id"] = id;
+  out["source_id"] = source_id;
+  out["target_id"] = target_id;
+  out["type"] = to_string(type);
+  out["transform_expr"] = transform_expr;
+  out["sql_start"] = optional_json(sql_start);
+  out["sql_end"] = optional_json(sql_end);
+  out["condition"] = optional_json(condition);
+  out["metadata"] = metadata;
+  return out;
+}
+
+Relation Relation::create(Relation fields) {
+  fields._build_relation_id();
+  return fields;
+}
+
+void Relation::_build_relation_id() {
+  if (!id.empty()) return;
+  id = digest_id({source_id, to_string(type), target_id}, 10);
+}
+
+Relation Relation::from_json(const Json& input) {
+  detail::FieldReader reader("Relation", input);
+  Relation relation;
+  reader.text("id", relation.id);
+  reader.enumeration("type", relation.type, detail::REQUIRED);
+  reader.text("source_id", relation.source_id, detail::REQUIRED);
+  reader.text("target_id", relation.target_id, detail::REQUIRED);
+  reader.object("metadata", relation.metadata);
+  reader.finish();
+  relation._build_relation_id();
+  return relation;
+}
+
+Json Relation::to_json() const {
+  Json out = Json::object();
+  out["id"] = id;
+  out["type"] = to_string(type);
+  out["source_id"] = source_id;
+  out["target_id"] = target_id;
+  out["metadata"] = metadata;
+  return out;
+}
+
+}  // namespace ostrel::lineage

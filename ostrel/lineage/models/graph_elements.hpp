@@ -1,0 +1,87 @@
+#pragma once
+// Nodes, edges and relations of a lineage graph. Each derives its missing identity once, in its
+// factory, so the same inputs give the same ids in every run.
+//
+// Build a record with designated initialisers through its factory:
+//   auto node = LineageNode::create({.type = NodeType::COLUMN, .name = "id", .table = "orders"});
+// Fields may be reassigned afterwards; that neither validates nor re-derives the ids.
+// Every member has an initialiser ("{}" at least) so that designated initialisers may leave any
+// of them out without a missing-initialiser warning.
+#include <optional>
+#include <string>
+
+#include "ostrel/lineage/models/enums.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::lineage {
+
+struct LineageNode {
+  std::string id{};  // derived from fqn when empty
+  NodeType type = NodeType::TABLE;
+  std::string name{};
+  std::string fqn{};  // dot-joined database, schema, table, name when empty
+  std::string table{};
+  std::string schema_name{};  // JSON alias "schema"
+  std::string database{};
+  double confidence = 1.0;  // 0.0 <= confidence <= 1.0
+  std::optional<std::string> parent_id{};
+  std::optional<std::string> data_type{};
+  std::optional<std::string> direction{};  // routine parameter mode: "IN", "OUT", "INOUT"
+  std::optional<bool> is_nullable{};
+  std::optional<bool> is_primary_key{};
+  std::optional<bool> is_foreign_key{};
+  std::optional<bool> is_distribution_key{};
+  std::optional<bool> is_partition_key{};
+  std::optional<std::string> default_value{};
+  std::optional<int> ordinal{};
+  std::optional<std::string> description{};
+  Json metadata = Json::object();
+
+  // Validates `fields` and derives fqn and id; throws ValidationError.
+  static LineageNode create(LineageNode fields);
+  // Reads "schema" or "schema_name" (the former wins when both are present); other unknown keys
+  // are ignored.
+  static LineageNode from_json(const Json& input);
+  void validate() const;
+  // Keys in field order; the schema under "schema_name", or "schema" when `by_alias`.
+  Json to_json(bool by_alias = false) const;
+
+ private:
+  void _build_fqn_and_id();
+};
+
+struct LineageEdge {
+  std::string id{};  // first 12 hex digits of the md5 of the defining fields when empty
+  std::string source_id{};
+  std::string target_id{};
+  EdgeType type = EdgeType::DIRECT;
+  std::string transform_expr{};
+  std::optional<int> sql_start{};  // character offsets in the raw SQL text
+  std::optional<int> sql_end{};
+  std::optional<std::string> condition{};
+  Json metadata = Json::object();
+
+  static LineageEdge create(LineageEdge fields);
+  static LineageEdge from_json(const Json& input);
+  Json to_json() const;
+
+ private:
+  void _build_edge_id();
+};
+
+struct Relation {
+  std::string id{};  // first 10 hex digits of the md5 of source, type and target when empty
+  RelationType type = RelationType::FOREIGN_KEY;
+  std::string source_id{};
+  std::string target_id{};
+  Json metadata = Json::object();
+
+  static Relation create(Relation fields);
+  static Relation from_json(const Json& input);
+  Json to_json() const;
+
+ private:
+  void _build_relation_id();
+};
+
+}  // namespace ostrel::lineage

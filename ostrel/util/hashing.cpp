@@ -1,0 +1,48 @@
+#include "ostrel/util/hashing.hpp"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include "ostrel/util/errors.hpp"
+
+namespace ostrel::hashing {
+namespace {
+
+std::string to_hex(const unsigned char* bytes, unsigned int size) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(size * 2);
+  for (unsigned int i = 0; i < size; ++i) {
+    out += DIGITS[bytes[i] >> 4];
+    out += DIGITS[bytes[i] & 0x0F];
+  }
+  return out;
+}
+
+std::string digest_hex(const EVP_MD* md, std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(data.data(), data.size(), digest, &size, md, nullptr) != 1) {
+    throw RuntimeError("OpenSSL digest failed");
+  }
+  return to_hex(digest, size);
+}
+
+}  // namespace
+
+std::string md5_hex(std::string_view data) { return digest_hex(EVP_md5(), data); }
+std::string sha1_hex(std::string_view data) { return digest_hex(EVP_sha1(), data); }
+std::string sha256_hex(std::string_view data) { return digest_hex(EVP_sha256(), data); }
+
+std::string hmac_sha256_hex(std::string_view key, std::string_view data) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), bytes, data.size(), mac,
+           &size) == nullptr) {
+    throw RuntimeError("OpenSSL HMAC failed");
+  }
+  return to_hex(mac, size);
+}
+
+}  // namespace ostrel::hashing
