@@ -1,0 +1,121 @@
+#include "ostrel/lineage/parser/base/dialect_adapter.hpp"
+
+#include <mutex>
+
+#include "ostrel/lineage/parser/base/odbc.hpp"
+#include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/lineage/parser/styles/builtin_styles.hpp"
+#include "ostrel/lineage/parser/styles/style_registry.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace ostrel::lineage::parser {
+namespace {
+
+// Adapters of this family unwrap ODBC escapes as their drivers do, without a warning.
+bool is_mysql_family(std::string_view name) {
+  return name == "mysql" || name == "tidb" || name == "mariadb";
+}
+
+ParseWarning odbc_warning(const std::string& name) {
+  return ParseWarning{
+      .code = "UNSUPPORTED_SYNTAX",
+      .message = "{ OJ } ODBC outer-join escape is not natively supported by " + name +
+                 " \xE2\x80\x94 the driver should have unwrapped it before sending to the database",
+      .sql_fragment = "{ OJ",
+  };
+}
+
+// Lets a style parser cut the stored routines out of `working` and describe them in `extra`.
+// A failure at any point leaves both as far as they had been changed.
+void hand_off_to_style_parser(std::string& working, resolver::SideData& extra,
+                              const std::string& name) {
+  try {
+    _lazy_register_all_styles();
+    auto style_parser = styles::StyleParserFactory::for_sql(working, name);
+    if (!style_parser) return;
+    styles::StyleParseResult result = style_parser->parse(working, name);
+    result.merge_into_extra(extra);
+    if (!result.working_sql.empty()) working = std::move(result.working_sql);
+    if (!result.extra_statements.empty()) {
+      working += "\n;\n" + text::join(result.extra_statements, ";\n") + ";";
+    }
+  } catch (const std::exception&) {
+    // Style parsing is best effort: the grammar still parses what is there.
+  }
+}
+
+// The one statement of a script whose only content was routines the style parser removed, so
+// that the side data still reaches the resolver.
+sqlkit::Expr* procedural_placeholder(sqlkit::Arena& arena) {
+  return arena.make(sqlkit::exp::Create, {{sqlkit::key::this_, sqlkit::to_identifier(arena, "")},
+                                          {sqlkit::key::kind, "PROCEDURAL_RAW"}});
+}
+
+}  // namespace
+
+std::string DialectAdapter::base_dialect() const { return name(); }
+
+std::string DialectAdapter::_preprocess(std::string_view sql) const { return std::string(sql); }
+
+std::optional<std::string> DialectAdapter::_private_syntax_hint(std::string_view) const {
+  return std::nullopt;
+}
+
+NormalizedAST DialectAdapter::parse(std::string_view sql) const {
+  const std::string canonical = name();
+  NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
+
+  std::string working = _preprocess(sql);
+  std::vector<ParseWarning> early;
+  // The raw text decides: an escape that only the rewrite introduced stays.
+  if (_contains_odbc_oj(sql)) {
+    working = _unwrap_odbc_escapes(working);
+    if (!is_mysql_family(canonical)) early.push_back(odbc_warning(canonical));
+  }
+
+  hand_off_to_style_parser(working, record.extra, canonical);
+
+  SafeParseResult parsed = _safe_parse(working);
+  record.warnings = std::move(early);
+  record.warnings.insert(record.warnings.end(), parsed.warnings.begin(), parsed.warnings.end());
+
+  if (record.extra.extra_ast_nodes && !record.extra.extra_ast_nodes->empty()) {
+    const resolver::OwnedNodes& nodes = *record.extra.extra_ast_nodes;
+    record.statements = nodes.nodes;
+    record.arenas = nodes.arenas;
+  }
+  record.statements.insert(record.statements.end(), parsed.statements.begin(),
+                           parsed.statements.end());
+  if (parsed.arena) record.arenas.push_back(parsed.arena);
+
+  if (record.statements.empty() && !record.extra.empty()) {
+    auto arena = sqlkit::Arena::create();
+    record.statements.push_back(procedural_placeholder(*arena));
+    record.arenas.push_back(std::move(arena));
+  }
+
+  _fill_warning_positions(record.warnings, sql);
+
+  std::optional<std::string> hint = _private_syntax_hint(sql);
+  if (hint && !hint->empty()) {
+    record.warnings.push_back(ParseWarning{
+        .code = "DIALECT_PARTIAL", .message = *hint, .sql_fragment = text::slice(sql, 0, 200)});
+  }
+  return record;
+}
+
+void _lazy_register_all_styles() {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  if (!styles::StyleParserRegistry::registered_styles().empty()) return;
+  try {
+    for (styles::StyleParserMaker make : styles::builtin_style_parsers()) {
+      styles::StyleParserRegistry::register_(make());
+    }
+  } catch (const std::exception&) {
+    // The parsers registered so far stay; parsing goes on without the others.
+  }
+}
+
+}  // namespace ostrel::lineage::parser

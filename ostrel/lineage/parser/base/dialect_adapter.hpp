@@ -1,0 +1,61 @@
+#pragma once
+// The contract of a SQL dialect and the common parse pipeline every adapter inherits: the
+// adapter's own rewrite, ODBC escape unwrapping, hand-off of stored-routine syntax to a style
+// parser, statement parsing with the parser's diagnostics turned into warnings, and warning
+// positions in the raw text. Adapters hold no state; one instance serves every thread.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/parser/base/normalized_ast.hpp"
+#include "sqlkit/parser/errors.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace ostrel::lineage::parser {
+
+// The statements of one statement parse, with the arena that owns them, and its warnings.
+struct SafeParseResult {
+  std::shared_ptr<sqlkit::Arena> arena{};
+  std::vector<sqlkit::Expr*> statements{};
+  std::vector<ParseWarning> warnings{};
+};
+
+class DialectAdapter {
+ public:
+  virtual ~DialectAdapter() = default;
+
+  // Canonical dialect name: the dialect of every record this adapter returns and the name the
+  // style-parser routing goes by.
+  virtual std::string name() const = 0;
+  // Every accepted name, the canonical one included.
+  virtual std::vector<std::string> aliases() const = 0;
+  // The parser dialect key used for parsing; the canonical name unless overridden.
+  virtual std::string base_dialect() const;
+
+  // Rewrites or strips private syntax the parser cannot read under base_dialect().
+  virtual std::string _preprocess(std::string_view sql) const;
+  // A message when the text uses private syntax this adapter supports only in part.
+  virtual std::optional<std::string> _private_syntax_hint(std::string_view sql) const;
+
+  // One text in, one record out; statement-level problems become warnings. Throws for a failing
+  // rewrite, text the tokenizer cannot read, or a parser dialect key the parser does not know.
+  virtual NormalizedAST parse(std::string_view sql) const;
+
+  // Parses `sql` after _preprocess under `dialect` (none: base_dialect(); "" is passed on) and
+  // turns parse errors, diagnostic lines, broken trees and generic commands into warnings.
+  SafeParseResult _safe_parse(std::string_view sql,
+                              std::optional<std::string_view> dialect = std::nullopt,
+                              sqlkit::ErrorLevel error_level = sqlkit::ErrorLevel::WARN) const;
+
+  // What is structurally wrong with a parsed UPDATE, INSERT, MERGE or DELETE; empty when sound.
+  static std::string _detect_broken_ast(const sqlkit::Expr* statement);
+};
+
+// Fills the style-parser registry with the built-in style parsers unless some style is already
+// registered. Concurrent first callers wait for the one in progress; failures are ignored.
+void _lazy_register_all_styles();
+
+}  // namespace ostrel::lineage::parser

@@ -1,0 +1,31 @@
+#include "ostrel/lineage/parser/base/normalized_ast.hpp"
+
+#include <optional>
+
+namespace ostrel::lineage::parser {
+namespace {
+
+template <class T>
+void fill_if_free(std::optional<T>& slot, std::optional<T>& value) {
+  if (value && !slot) slot = std::move(value);
+}
+
+}  // namespace
+
+resolver::AdapterPayload NormalizedAST::get_payload() const {
+  if (extra.payload) return *extra.payload;
+  return resolver::payload_from_extra(extra);
+}
+
+void NormalizedAST::set_payload(resolver::AdapterPayload payload) {
+  resolver::SideData converted = resolver::extra_from_payload(payload);
+  extra.payload = std::move(payload);
+  fill_if_free(extra.subprograms, converted.subprograms);
+  fill_if_free(extra.pkg_vars, converted.pkg_vars);
+  fill_if_free(extra.call_graph, converted.call_graph);
+  fill_if_free(extra.conditional_dml, converted.conditional_dml);
+  fill_if_free(extra.exception_dml, converted.exception_dml);
+  fill_if_free(extra.trigger_info, converted.trigger_info);
+}
+
+}  // namespace ostrel::lineage::parser

@@ -1,0 +1,33 @@
+#pragma once
+// The result of parsing one SQL text in one dialect: the statements in source order, the text as
+// the caller gave it, the adapter's canonical name, the parse problems and the side data for the
+// resolver.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/resolver/protocol/protocol.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace ostrel::lineage::parser {
+
+struct NormalizedAST {
+  std::vector<sqlkit::Expr*> statements{};
+  std::string raw_sql{};  // before any preprocessing or rewriting
+  std::string dialect{};  // the adapter's canonical name, not the parser dialect key
+  std::vector<ParseWarning> warnings{};
+  resolver::SideData extra{};
+  // Owners of the statement nodes: a record keeps its trees alive however it is copied.
+  std::vector<std::shared_ptr<sqlkit::Arena>> arenas{};
+
+  // The first statement, or null.
+  sqlkit::Expr* first() const { return statements.empty() ? nullptr : statements.front(); }
+
+  // The stored payload, else one converted afresh from the old-style side-data keys.
+  resolver::AdapterPayload get_payload() const;
+  // Stores `payload` and writes its side-data form into the keys that are still free.
+  void set_payload(resolver::AdapterPayload payload);
+};
+
+}  // namespace ostrel::lineage::parser

@@ -1,0 +1,73 @@
+#include "ostrel/lineage/parser/base/normalized_ast.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ostrel::lineage::parser {
+namespace {
+
+using resolver::AdapterPayload;
+using resolver::SubprogramMeta;
+
+AdapterPayload payload_with_subprogram(std::string name) {
+  AdapterPayload payload;
+  payload.subprograms = {SubprogramMeta{.name = std::move(name), .kind = "PROCEDURE"}};
+  payload.conditional_dml = std::set<std::string>{"UPDATE t SET a = 1"};
+  return payload;
+}
+
+TEST(NormalizedAST, FirstIsNullWithoutStatements) {
+  NormalizedAST record{.raw_sql = "", .dialect = "mysql"};
+  EXPECT_EQ(record.first(), nullptr);
+}
+
+TEST(NormalizedAST, DefaultsAreNotShared) {
+  NormalizedAST a{.raw_sql = "x", .dialect = "d"};
+  NormalizedAST b{.raw_sql = "y", .dialect = "d"};
+  a.warnings.push_back(ParseWarning{.code = "PARSE_ERROR"});
+  a.extra.subprograms = Json::array();
+  EXPECT_TRUE(b.warnings.empty());
+  EXPECT_TRUE(b.extra.empty());
+}
+
+TEST(NormalizedAST, GetPayloadConvertsOldStyleKeysWhenNoneIsStored) {
+  NormalizedAST record{.raw_sql = "", .dialect = "oracle"};
+  EXPECT_TRUE(record.get_payload().empty());
+
+  record.extra.subprograms = Json::parse(R"([{"name": "old"}])");
+  AdapterPayload payload = record.get_payload();
+  ASSERT_TRUE(payload.subprograms);
+  EXPECT_EQ(payload.subprograms->front().name, "old");
+  // Converting changes nothing in the side data.
+  EXPECT_FALSE(record.extra.payload);
+}
+
+TEST(NormalizedAST, StoredPayloadWinsOverOldStyleKeys) {
+  NormalizedAST record{.raw_sql = "", .dialect = "oracle"};
+  record.extra.subprograms = Json::parse(R"([{"name": "old"}])");
+  AdapterPayload stored = payload_with_subprogram("new");
+  record.set_payload(stored);
+
+  EXPECT_EQ(record.get_payload(), stored);
+  // The key that was already there is left as it was; free keys get the payload's form.
+  EXPECT_EQ(record.extra.subprograms, Json::parse(R"([{"name": "old"}])"));
+  ASSERT_TRUE(record.extra.conditional_dml);
+  EXPECT_EQ(resolver::to_text_set(*record.extra.conditional_dml),
+            (std::set<std::string>{"UPDATE t SET a = 1"}));
+}
+
+TEST(NormalizedAST, SecondSetPayloadReplacesOnlyTheStoredPayload) {
+  NormalizedAST record{.raw_sql = "", .dialect = "oracle"};
+  record.set_payload(payload_with_subprogram("first"));
+  AdapterPayload second = payload_with_subprogram("second");
+  second.conditional_dml = std::set<std::string>{"DELETE FROM t"};
+  record.set_payload(second);
+
+  EXPECT_EQ(record.get_payload(), second);
+  EXPECT_EQ(record.extra.subprograms,
+            Json::parse(R"([{"name": "first", "kind": "PROCEDURE"}])"));
+  EXPECT_EQ(resolver::to_text_set(*record.extra.conditional_dml),
+            (std::set<std::string>{"UPDATE t SET a = 1"}));
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::parser

@@ -1,0 +1,151 @@
+// Statement parsing with error capture. The parser's diagnostics go to a sink of this call, so
+// parses on several threads never see each other's lines.
+#include <algorithm>
+#include <array>
+
+#include "ostrel/lineage/parser/base/dialect_adapter.hpp"
+#include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+
+namespace ostrel::lineage::parser {
+namespace {
+
+constexpr std::size_t kFragmentLength = 200;
+constexpr std::size_t kRawFragmentLength = 120;
+constexpr std::string_view kDiagnosticPrefix = "PARSE_ERROR:";
+// Put by the GaussDB block protection in place of the semicolons inside a procedural block.
+constexpr std::string_view kProtectedSemicolon = "/*__PLS_SEMI__*/";
+
+// Commands the grammars keep as generic commands on purpose: no warning.
+constexpr std::array<std::string_view, 35> kQuietCommands = {
+    "CLOSE",   "FETCH",   "DISCARD", "DEALLOCATE", "LISTEN",  "UNLISTEN", "NOTIFY",
+    "SET",     "RESET",   "SHOW",    "RENAME",     "EXECUTE", "COMMENT",  "LOAD",
+    "CALL",    "DO",      "REINDEX", "PREPARE",    "DECLARE", "REFRESH",  "OPEN",
+    "MOVE",    "ASSERT",  "VACUUM",  "IF",         "ELSIF",   "ELSE",     "LOOP",
+    "WHILE",   "FOR",     "RETURN",  "RAISE",      "EXIT",    "CONTINUE", "PERFORM"};
+
+// Commands whose keyword stays in front of the fragment, as it names the statement.
+constexpr std::array<std::string_view, 5> kKeywordKeptCommands = {"CREATE", "DROP", "ALTER",
+                                                                  "ANALYZE", "TRUNCATE"};
+
+template <std::size_t N>
+bool one_of(const std::array<std::string_view, N>& words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool has_message(const std::vector<ParseWarning>& warnings, std::string_view message) {
+  return std::any_of(warnings.begin(), warnings.end(),
+                     [&](const ParseWarning& w) { return w.message == message; });
+}
+
+// The warning of a generic command, or none for a command that is kept on purpose.
+std::optional<ParseWarning> command_warning(const sqlkit::Expr* command, std::string_view sql,
+                                            std::string_view captured,
+                                            const std::string& adapter_name) {
+  std::string keyword(command->text(sqlkit::key::this_));
+  std::string rest(command->text(sqlkit::key::expression));
+  if (keyword == "PLSQL") return std::nullopt;
+  if (rest.find(kProtectedSemicolon) != std::string::npos) return std::nullopt;
+  std::vector<std::string> words = text::split(keyword, 1);
+  // A command without a keyword word is reported like any unknown command.
+  if (!words.empty() && one_of(kQuietCommands, text::upper(words.front()))) return std::nullopt;
+
+  std::string message =
+      !captured.empty()
+          ? std::string(captured)
+          : "Unsupported SQL syntax in dialect '" + adapter_name +
+                "'. Raw fragment: " + text::slice(sql, 0, kRawFragmentLength);
+  std::string command_text = rest.empty() ? keyword : rest;
+  if (one_of(kKeywordKeptCommands, text::upper(keyword))) {
+    command_text = text::strip(keyword + " " + rest);
+  }
+  return ParseWarning{.code = "PARSE_FAILED",
+                      .message = std::move(message),
+                      .sql_fragment = text::slice(command_text, 0, kFragmentLength)};
+}
+
+}  // namespace
+
+SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
+                                            std::optional<std::string_view> dialect,
+                                            sqlkit::ErrorLevel error_level) const {
+  const std::string dialect_key = dialect ? std::string(*dialect) : base_dialect();
+  const std::string text_to_parse = _preprocess(sql);
+  const std::string fragment = text::slice(sql, 0, kFragmentLength);
+  const std::optional<WarningPosition> fragment_position = _pos_from_sql(fragment, sql);
+  auto error_warning = [&](std::string message) {
+    return ParseWarning{.code = "PARSE_ERROR",
+                        .message = std::move(message),
+                        .sql_fragment = fragment,
+                        .position = fragment_position};
+  };
+
+  SafeParseResult result;
+  std::vector<std::string> diagnostics;
+  try {
+    sqlkit::ParseResult parsed = sqlkit::parse(text_to_parse, dialect_key, error_level,
+                                               &diagnostics);
+    result.arena = std::move(parsed.arena);
+    for (sqlkit::Expr* statement : parsed.statements) {
+      if (statement != nullptr) result.statements.push_back(statement);
+    }
+  } catch (const sqlkit::ParseError& error) {
+    result.warnings.push_back(error_warning(error.what()));
+  }
+
+  const std::string captured = text::strip(text::join(diagnostics, "\n"));
+  if (!captured.empty()) {
+    for (const std::string& raw_line : text::split(captured, "\n")) {
+      std::string line = text::strip(raw_line);
+      if (text::starts_with(line, kDiagnosticPrefix) && !has_message(result.warnings, line)) {
+        result.warnings.push_back(error_warning(line));
+      }
+    }
+  }
+
+  const std::string adapter_name = name();
+  for (const sqlkit::Expr* statement : result.statements) {
+    std::string broken = _detect_broken_ast(statement);
+    if (!broken.empty()) {
+      result.warnings.push_back(error_warning("The SQL could not be fully parsed.  " + broken +
+                                              "  Try a different dialect or check the syntax."));
+      continue;
+    }
+    if (statement->is(sqlkit::exp::Command)) {
+      if (auto warning = command_warning(statement, sql, captured, adapter_name)) {
+        result.warnings.push_back(std::move(*warning));
+      }
+    }
+  }
+  return result;
+}
+
+std::string DialectAdapter::_detect_broken_ast(const sqlkit::Expr* statement) {
+  using sqlkit::exp::Schema;
+  using sqlkit::exp::Table;
+  // Present and not none, but not a node of the expected kind.
+  auto holds_other_than_table = [](const sqlkit::Arg& target) {
+    return !target.is_null() && !(target.is_node() && target.node()->is({Table, Schema}));
+  };
+  if (statement->is(sqlkit::exp::Update)) {
+    sqlkit::Arg assignments = statement->arg(sqlkit::key::expressions);
+    if (!assignments.is_null() && !assignments.is_list()) {
+      return "UPDATE has no parseable SET clause.";
+    }
+  }
+  if (statement->is(sqlkit::exp::Insert) &&
+      holds_other_than_table(statement->arg(sqlkit::key::this_))) {
+    return "INSERT target table could not be parsed.";
+  }
+  if (statement->is(sqlkit::exp::Merge) && statement->arg(sqlkit::key::using_).is_null()) {
+    return "MERGE has no USING clause.";
+  }
+  if (statement->is(sqlkit::exp::Delete) &&
+      holds_other_than_table(statement->arg(sqlkit::key::this_))) {
+    return "DELETE target table could not be parsed.";
+  }
+  return "";
+}
+
+}  // namespace ostrel::lineage::parser

@@ -1,0 +1,44 @@
+#include "ostrel/lineage/parser/styles/style_parse_result.hpp"
+
+#include <optional>
+
+namespace ostrel::lineage::parser::styles {
+namespace {
+
+bool is_empty(const Json& value) { return value.empty(); }
+template <class T>
+bool is_empty(const std::vector<T>& value) {
+  return value.empty();
+}
+bool is_empty(const resolver::OwnedNodes& value) { return value.empty(); }
+
+template <class Slot, class Value>
+void store_if_free(std::optional<Slot>& slot, const Value& value) {
+  if (!is_empty(value) && !slot) slot = Slot(value);
+}
+
+}  // namespace
+
+void StyleParseResult::merge_into_extra(resolver::SideData& extra) const {
+  store_if_free(extra.subprograms, subprograms);
+  store_if_free(extra.pkg_variables, pkg_variables);
+  store_if_free(extra.pkg_edges, pkg_edges);
+  store_if_free(extra.pkg_var_edges, pkg_var_edges);
+  store_if_free(extra.cross_proc, cross_proc);
+  store_if_free(extra.conditional_dml, conditional_dml);
+  store_if_free(extra.branch_conditions, branch_conditions);
+  store_if_free(extra.exception_dml, exception_dml);
+  store_if_free(extra.trigger_tables, trigger_tables);
+  store_if_free(extra.trigger_info, trigger_info);
+  store_if_free(extra.goto_analysis, goto_info);
+  store_if_free(extra.gaussdb_ctor, gaussdb_ctor);
+  store_if_free(extra.loop_conditions, loop_conditions);
+  store_if_free(extra.dml_subprogram_map, dml_subprogram_map);
+  store_if_free(extra.extra_statement_subprograms, extra_statement_subprograms);
+  store_if_free(extra.extra_ast_nodes, extra_ast_nodes);
+  store_if_free(extra.style_warnings, warnings);
+  store_if_free(extra.alter_event_updates, alter_event_updates);
+  store_if_free(extra.server_defs, server_defs);
+}
+
+}  // namespace ostrel::lineage::parser::styles

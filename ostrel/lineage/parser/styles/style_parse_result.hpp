@@ -1,0 +1,46 @@
+#pragma once
+// The one output format of every procedural style parser: the text left for the SQL grammar,
+// statements taken out of routine bodies, and side data for the resolver.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/protocol/side_data.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::lineage::parser::styles {
+
+// Record lists hold JSON objects with the keys the style parsers document; each side-data field
+// goes to the side-data key of the same name, except goto_info ("goto_analysis") and warnings
+// ("style_warnings").
+struct StyleParseResult {
+  // The input with each recognised routine removed, emptied or replaced by a one-line comment;
+  // empty means "parse the input unchanged".
+  std::string working_sql{};
+  Json subprograms = Json::array();
+  Json pkg_variables = Json::array();
+  Json pkg_edges = Json::array();
+  Json pkg_var_edges = Json::array();
+  Json cross_proc = Json::object();
+  // Single statements out of routine bodies, to be parsed as ordinary SQL.
+  std::vector<std::string> extra_statements{};
+  std::vector<std::string> extra_statement_subprograms{};
+  resolver::OwnedNodes extra_ast_nodes{};
+  std::vector<std::string> conditional_dml{};
+  Json branch_conditions = Json::array();
+  Json loop_conditions = Json::array();
+  Json alter_event_updates = Json::array();
+  Json server_defs = Json::array();
+  std::vector<std::string> exception_dml{};
+  Json trigger_tables = Json::object();
+  Json trigger_info = Json::array();
+  Json dml_subprogram_map = Json::object();
+  Json goto_info = Json::array();
+  Json gaussdb_ctor = Json::array();
+  Json warnings = Json::array();
+
+  // Stores each non-empty side-data field under its key where `extra` has no entry yet; an
+  // entry already there is never replaced. working_sql and extra_statements are never stored.
+  void merge_into_extra(resolver::SideData& extra) const;
+};
+
+}  // namespace ostrel::lineage::parser::styles

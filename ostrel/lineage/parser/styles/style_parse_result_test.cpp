@@ -1,0 +1,73 @@
+#include "ostrel/lineage/parser/styles/style_parse_result.hpp"
+
+#include <gtest/gtest.h>
+
+#include "sqlkit/tree/arena.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace ostrel::lineage::parser::styles {
+namespace {
+
+TEST(StyleParseResult, EmptyRecordMergesNothing) {
+  resolver::SideData extra;
+  StyleParseResult{.working_sql = "SELECT 1", .extra_statements = {"SELECT 2"}}
+      .merge_into_extra(extra);
+  EXPECT_TRUE(extra.empty());
+}
+
+TEST(StyleParseResult, RenamedFieldsGoUnderTheirKeys) {
+  StyleParseResult result;
+  result.goto_info = Json::parse(R"([{"label": "l1"}])");
+  result.warnings = Json::parse(R"([{"code": "PARSE_FAILED", "message": "m", "sql_fragment": ""}])");
+  resolver::SideData extra;
+  result.merge_into_extra(extra);
+  EXPECT_EQ(extra.goto_analysis, result.goto_info);
+  EXPECT_EQ(extra.style_warnings, result.warnings);
+}
+
+TEST(StyleParseResult, PlsqlTriggerBlockRecordsCountAsNonEmpty) {
+  StyleParseResult result;
+  result.trigger_info = Json::array({Json::object()});
+  result.trigger_tables = Json::object({{"", ""}});
+  resolver::SideData extra;
+  result.merge_into_extra(extra);
+  EXPECT_EQ(extra.trigger_info, Json::array({Json::object()}));
+  EXPECT_EQ(extra.trigger_tables, Json::object({{"", ""}}));
+}
+
+TEST(StyleParseResult, KeysAlreadyPresentAreNeverReplaced) {
+  resolver::SideData extra;
+  extra.subprograms = Json::array();  // even an empty entry takes precedence
+  StyleParseResult first;
+  first.subprograms = Json::parse(R"([{"name": "p"}])");
+  first.conditional_dml = {"UPDATE t SET a = 1"};
+  StyleParseResult second;
+  second.conditional_dml = {"DELETE FROM t"};
+  second.pkg_variables = Json::parse(R"([{"name": "v"}])");
+
+  first.merge_into_extra(extra);
+  second.merge_into_extra(extra);
+  first.merge_into_extra(extra);
+
+  EXPECT_EQ(extra.subprograms, Json::array());
+  EXPECT_EQ(extra.conditional_dml,
+            resolver::TextCollection(std::vector<std::string>{"UPDATE t SET a = 1"}));
+  EXPECT_EQ(extra.pkg_variables, second.pkg_variables);
+}
+
+TEST(StyleParseResult, ReadyMadeNodesKeepTheirArenaAlive) {
+  StyleParseResult result;
+  {
+    auto arena = sqlkit::Arena::create();
+    result.extra_ast_nodes.nodes = {sqlkit::to_identifier(*arena, "cur")};
+    result.extra_ast_nodes.arenas = {arena};
+  }
+  resolver::SideData extra;
+  result.merge_into_extra(extra);
+  result = StyleParseResult{};
+  ASSERT_TRUE(extra.extra_ast_nodes);
+  EXPECT_EQ(extra.extra_ast_nodes->nodes.front()->name(), "cur");
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::parser::styles

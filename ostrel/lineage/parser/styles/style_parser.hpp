@@ -1,0 +1,24 @@
+#pragma once
+// The contract of a procedural style parser (PL/SQL, T-SQL, MySQL routines, PL/pgSQL). One
+// registered instance serves every parse of the process, on many threads at once, so a parser
+// keeps the state of one parse local to that call.
+#include <string>
+#include <string_view>
+
+#include "ostrel/lineage/parser/styles/style_parse_result.hpp"
+
+namespace ostrel::lineage::parser::styles {
+
+class StyleParser {
+ public:
+  virtual ~StyleParser() = default;
+
+  // The style key under which the registry holds the parser ("plsql", "tsql", ...).
+  virtual std::string style_name() const = 0;
+  // `dialect` is the caller's canonical dialect name, for dialect-specific tuning.
+  virtual StyleParseResult parse(std::string_view sql, std::string_view dialect) const = 0;
+  // A quick test whether the text is in this style; asked only when a dialect has several styles.
+  virtual bool can_handle(std::string_view sql) const;
+};
+
+}  // namespace ostrel::lineage::parser::styles

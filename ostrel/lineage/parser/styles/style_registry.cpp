@@ -1,0 +1,76 @@
+#include "ostrel/lineage/parser/styles/style_registry.hpp"
+
+#include <mutex>
+#include <shared_mutex>
+
+namespace ostrel::lineage::parser::styles {
+namespace {
+
+struct Registry {
+  std::shared_mutex mutex;
+  std::map<std::string, std::shared_ptr<const StyleParser>, std::less<>> parsers;
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+}  // namespace
+
+const std::map<std::string, std::vector<std::string>, std::less<>> DIALECT_STYLE_MAP = {
+    {"oracle", {"plsql"}},   {"dameng", {"plsql"}},    {"oceanbase_oracle", {"plsql"}},
+    {"oscar", {"plsql"}},    {"postgres", {"pgpl"}},   {"postgresql", {"pgpl"}},
+    {"highgo", {"pgpl"}},    {"kingbase", {"pgpl"}},   {"tsql", {"tsql"}},
+    {"sybase", {"tsql"}},    {"mysql", {"mysql"}},     {"gbase", {"mysql"}},
+    {"doris", {"mysql"}},    {"oceanbase", {"mysql"}}, {"starrocks", {"mysql"}},
+    {"gaussdb", {"plsql", "pgpl"}},
+};
+
+void StyleParserRegistry::register_(std::shared_ptr<const StyleParser> parser) {
+  std::string style = parser->style_name();
+  std::unique_lock lock(registry().mutex);
+  registry().parsers[std::move(style)] = std::move(parser);
+}
+
+std::shared_ptr<const StyleParser> StyleParserRegistry::get(std::string_view style_name) {
+  std::shared_lock lock(registry().mutex);
+  auto it = registry().parsers.find(style_name);
+  return it == registry().parsers.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> StyleParserRegistry::registered_styles() {
+  std::shared_lock lock(registry().mutex);
+  std::vector<std::string> styles;
+  for (const auto& [style, parser] : registry().parsers) styles.push_back(style);
+  return styles;  // the map keeps its keys sorted
+}
+
+void StyleParserRegistry::clear() {
+  std::unique_lock lock(registry().mutex);
+  registry().parsers.clear();
+}
+
+std::vector<std::shared_ptr<const StyleParser>> StyleParserFactory::for_dialect(
+    std::string_view dialect) {
+  std::vector<std::shared_ptr<const StyleParser>> parsers;
+  auto row = DIALECT_STYLE_MAP.find(dialect);
+  if (row == DIALECT_STYLE_MAP.end()) return parsers;
+  for (const std::string& style : row->second) {
+    if (auto parser = StyleParserRegistry::get(style)) parsers.push_back(std::move(parser));
+  }
+  return parsers;
+}
+
+std::shared_ptr<const StyleParser> StyleParserFactory::for_sql(std::string_view sql,
+                                                               std::string_view dialect) {
+  auto candidates = for_dialect(dialect);
+  if (candidates.empty()) return nullptr;
+  if (candidates.size() == 1) return candidates.front();
+  for (const auto& parser : candidates) {
+    if (parser->can_handle(sql)) return parser;
+  }
+  return candidates.front();
+}
+
+}  // namespace ostrel::lineage::parser::styles

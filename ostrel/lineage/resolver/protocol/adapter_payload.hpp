@@ -1,0 +1,117 @@
+#pragma once
+// The typed form of the procedural facts that dialect adapters and style parsers hand to the
+// resolver. Every key of every record is optional (a producer fills what it knows), except in
+// CallGraphEdge; making or converting a record validates nothing.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::lineage::resolver {
+
+// One parameter of a procedure or function. A "text or none" key that is none and one that is
+// absent are the same state here.
+struct ParameterMeta {
+  std::optional<std::string> name{};
+  std::optional<std::string> direction{};  // "IN", "OUT" or "INOUT"
+  std::optional<std::string> data_type{};
+  std::optional<std::string> default_value{};
+  std::optional<int> ordinal{};  // the first parameter is 0
+  std::optional<std::string> fqn{};
+
+  friend bool operator==(const ParameterMeta&, const ParameterMeta&) = default;
+};
+
+// One column of a RETURNS TABLE result (not the catalogue's column record).
+struct ColumnMeta {
+  std::optional<std::string> name{};
+  std::optional<std::string> data_type{};
+  std::optional<int> ordinal{};
+
+  friend bool operator==(const ColumnMeta&, const ColumnMeta&) = default;
+};
+
+struct SubprogramMeta {
+  std::optional<std::string> name{};
+  // "PROCEDURE" or "FUNCTION"; style parsers also report "PACKAGE", "PACKAGE BODY", "TRIGGER",
+  // "EVENT".
+  std::optional<std::string> kind{};
+  std::optional<std::string> fqn{};
+  std::optional<std::vector<ParameterMeta>> parameters{};
+  std::optional<std::string> body_text{};
+  std::optional<bool> is_language_sql{};
+  std::optional<std::vector<ColumnMeta>> returns_table{};
+  std::optional<std::string> return_type{};
+  std::optional<std::string> language{};
+  std::optional<bool> is_deterministic{};
+  std::optional<std::string> security{};
+
+  friend bool operator==(const SubprogramMeta&, const SubprogramMeta&) = default;
+};
+
+// One variable of a DECLARE section.
+struct VariableMeta {
+  std::optional<std::string> name{};
+  std::optional<std::string> data_type{};
+  std::optional<std::string> default_value{};
+  std::optional<std::string> scope{};  // the routine or block that declares it
+  std::optional<std::string> fqn{};
+
+  friend bool operator==(const VariableMeta&, const VariableMeta&) = default;
+};
+
+// One edge of the call graph between routines; every key is required.
+struct CallGraphEdge {
+  std::string caller{};
+  std::string callee{};
+  std::string call_type{};
+  std::optional<int> line_no{};
+
+  friend bool operator==(const CallGraphEdge&, const CallGraphEdge&) = default;
+};
+
+struct TriggerInfo {
+  std::optional<std::string> name{};
+  std::optional<std::string> fqn{};
+  std::optional<std::string> timing{};
+  std::optional<std::vector<std::string>> events{};
+  std::optional<std::string> table_name{};
+  std::optional<std::string> body_text{};
+  std::optional<bool> is_statement_level{};
+  std::optional<std::string> when_condition{};
+
+  friend bool operator==(const TriggerInfo&, const TriggerInfo&) = default;
+};
+
+// The procedural facts of one script; an empty payload is valid.
+struct AdapterPayload {
+  std::optional<std::vector<SubprogramMeta>> subprograms{};
+  std::optional<std::vector<VariableMeta>> variables{};
+  std::optional<std::vector<CallGraphEdge>> call_graph{};
+  std::optional<std::set<std::string>> conditional_dml{};
+  std::optional<std::set<std::string>> exception_dml{};
+  std::optional<std::vector<TriggerInfo>> trigger_info{};
+  std::optional<Json> dialect_hints{};  // never converted to or from side data
+
+  bool empty() const;
+  friend bool operator==(const AdapterPayload&, const AdapterPayload&) = default;
+};
+
+// The side-data form of the records: a JSON object with the keys that are set, in field order.
+// Reading takes each known key whose value has the field's type and ignores everything else.
+Json to_json(const ParameterMeta& record);
+Json to_json(const ColumnMeta& record);
+Json to_json(const SubprogramMeta& record);
+Json to_json(const VariableMeta& record);
+Json to_json(const CallGraphEdge& record);
+Json to_json(const TriggerInfo& record);
+ParameterMeta parameter_meta_from_json(const Json& input);
+ColumnMeta column_meta_from_json(const Json& input);
+SubprogramMeta subprogram_meta_from_json(const Json& input);
+VariableMeta variable_meta_from_json(const Json& input);
+CallGraphEdge call_graph_edge_from_json(const Json& input);
+TriggerInfo trigger_info_from_json(const Json& input);
+
+}  // namespace ostrel::lineage::resolver

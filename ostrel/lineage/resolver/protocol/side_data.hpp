@@ -1,0 +1,81 @@
+#pragma once
+// The side data of a parsed script (NormalizedAST::extra): what dialect adapters and procedural
+// style parsers hand to the resolver beside the statements. One member per side-data key; a key
+// is present when its member is set, even to an empty value. Record lists whose shape belongs to
+// the style parsers are JSON arrays of objects with the keys their producers document.
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ostrel/lineage/resolver/protocol/adapter_payload.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace sqlkit {
+class Arena;
+class Expr;
+}  // namespace sqlkit
+
+namespace ostrel::lineage::resolver {
+
+// Statement texts as their producer handed them: a list from a style parser, a set from a
+// payload.
+using TextCollection = std::variant<std::vector<std::string>, std::set<std::string>>;
+
+std::set<std::string> to_text_set(const TextCollection& texts);
+
+// Syntax nodes together with the arenas that own them, so the nodes live as long as the holder.
+struct OwnedNodes {
+  std::vector<sqlkit::Expr*> nodes{};
+  std::vector<std::shared_ptr<sqlkit::Arena>> arenas{};
+
+  bool empty() const { return nodes.empty(); }
+};
+
+struct SideData {
+  // Old-style keys of the payload conversion.
+  std::optional<Json> subprograms{};  // routine records
+  std::optional<Json> variables{};    // variable records, read before "pkg_vars"
+  std::optional<Json> pkg_vars{};     // variable records, as a payload writes them
+  std::optional<Json> call_graph{};   // call-graph edge records
+  std::optional<TextCollection> conditional_dml{};
+  std::optional<TextCollection> exception_dml{};
+  std::optional<Json> trigger_info{};  // trigger records
+
+  // Keys the style parsers' merge writes (beside subprograms, conditional_dml, exception_dml and
+  // trigger_info above).
+  std::optional<Json> pkg_variables{};
+  std::optional<Json> pkg_edges{};
+  std::optional<Json> pkg_var_edges{};
+  std::optional<Json> cross_proc{};  // call-graph record (an object)
+  std::optional<Json> branch_conditions{};
+  std::optional<Json> trigger_tables{};  // trigger function -> table (an object)
+  std::optional<Json> goto_analysis{};
+  std::optional<Json> gaussdb_ctor{};
+  std::optional<Json> loop_conditions{};
+  std::optional<Json> dml_subprogram_map{};  // DML text -> routine name (an object)
+  std::optional<std::vector<std::string>> extra_statement_subprograms{};
+  std::optional<OwnedNodes> extra_ast_nodes{};  // ready-made nodes placed ahead of the statements
+  std::optional<Json> style_warnings{};
+  std::optional<Json> alter_event_updates{};
+  std::optional<Json> server_defs{};
+
+  // "__payload__": a ready typed payload.
+  std::optional<AdapterPayload> payload{};
+
+  // No key present.
+  bool empty() const;
+};
+
+// A new payload holding what `extra` has: subprograms, call_graph and trigger_info as they are,
+// variables from "variables" when present, else "pkg_vars"; the DML collections as new sets.
+AdapterPayload payload_from_extra(const SideData& extra);
+
+// A new side-data record holding, for each key the payload has, subprograms, pkg_vars (the
+// payload's variables), call_graph, conditional_dml, exception_dml (sets stay sets) and
+// trigger_info; dialect_hints is not carried over.
+SideData extra_from_payload(const AdapterPayload& payload);
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,80 @@
+#include "ostrel/lineage/resolver/protocol/side_data.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+TEST(PayloadFromExtra, TakesOnlyWhatTheSideDataHolds) {
+  EXPECT_TRUE(payload_from_extra(SideData{}).empty());
+
+  SideData extra;
+  extra.subprograms = Json::parse(
+      R"([{"name": "p", "kind": "PROCEDURE", "parameters": [{"name": "x", "direction": "IN"}],
+           "schedule": {"every": "1 DAY"}}])");
+  extra.pkg_vars = Json::parse(R"([{"name": "from_pkg_vars"}])");
+  extra.conditional_dml = std::vector<std::string>{"UPDATE t SET a = 1", "UPDATE t SET a = 1"};
+  extra.exception_dml = std::vector<std::string>{};
+  extra.trigger_info = Json::array();
+  extra.pkg_variables = Json::parse(R"([{"name": "not_a_payload_variable"}])");
+
+  AdapterPayload payload = payload_from_extra(extra);
+  ASSERT_TRUE(payload.subprograms);
+  ASSERT_EQ(payload.subprograms->size(), 1u);
+  const SubprogramMeta& p = payload.subprograms->front();
+  EXPECT_EQ(p.name, "p");
+  EXPECT_EQ(p.kind, "PROCEDURE");
+  EXPECT_EQ(p.fqn, std::nullopt);
+  ASSERT_TRUE(p.parameters);
+  EXPECT_EQ(p.parameters->front(), (ParameterMeta{.name = "x", .direction = "IN"}));
+
+  // "pkg_vars" serves when "variables" is absent; "pkg_variables" never does.
+  ASSERT_TRUE(payload.variables);
+  EXPECT_EQ(payload.variables->front().name, "from_pkg_vars");
+  EXPECT_EQ(payload.conditional_dml, (std::set<std::string>{"UPDATE t SET a = 1"}));
+  // Present but empty values are taken over as present.
+  EXPECT_EQ(payload.exception_dml, std::set<std::string>{});
+  EXPECT_EQ(payload.trigger_info, std::vector<TriggerInfo>{});
+  EXPECT_EQ(payload.call_graph, std::nullopt);
+  EXPECT_EQ(payload.dialect_hints, std::nullopt);
+}
+
+TEST(PayloadFromExtra, VariablesWinOverPkgVarsEvenWhenEmpty) {
+  SideData extra;
+  extra.variables = Json::array();
+  extra.pkg_vars = Json::parse(R"([{"name": "v"}])");
+  EXPECT_EQ(payload_from_extra(extra).variables, std::vector<VariableMeta>{});
+}
+
+TEST(ExtraFromPayload, WritesPresentKeysWithSetsKept) {
+  AdapterPayload payload;
+  payload.variables = {VariableMeta{.name = "v", .scope = "p"}};
+  payload.call_graph = {CallGraphEdge{.caller = "a", .callee = "b", .call_type = "CALL"}};
+  payload.conditional_dml = std::set<std::string>{"DELETE FROM t"};
+  payload.dialect_hints = Json::object({{"hint", 1}});
+
+  SideData extra = extra_from_payload(payload);
+  EXPECT_EQ(extra.subprograms, std::nullopt);
+  EXPECT_EQ(extra.variables, std::nullopt);
+  EXPECT_EQ(extra.pkg_vars, Json::parse(R"([{"name": "v", "scope": "p"}])"));
+  EXPECT_EQ(extra.call_graph,
+            Json::parse(R"([{"caller": "a", "callee": "b", "call_type": "CALL", "line_no": null}])"));
+  ASSERT_TRUE(extra.conditional_dml);
+  EXPECT_TRUE(std::holds_alternative<std::set<std::string>>(*extra.conditional_dml));
+  EXPECT_EQ(extra.exception_dml, std::nullopt);
+  EXPECT_FALSE(extra.payload);
+
+  // The round trip gives the payload back, minus the hints that are never converted.
+  payload.dialect_hints.reset();
+  EXPECT_EQ(payload_from_extra(extra), payload);
+}
+
+TEST(SideData, EmptyMeansNoKeyPresent) {
+  SideData extra;
+  EXPECT_TRUE(extra.empty());
+  extra.extra_statement_subprograms = std::vector<std::string>{};
+  EXPECT_FALSE(extra.empty());
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver

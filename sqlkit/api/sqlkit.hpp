@@ -1,0 +1,48 @@
+#pragma once
+// sqlkit's entry points, as sqlglot's top-level functions: text in a named dialect in, tokens,
+// trees and SQL out.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sqlkit/dialects/dialect.hpp"
+#include "sqlkit/generator/options.hpp"
+#include "sqlkit/parser/errors.hpp"
+#include "sqlkit/parser/parser.hpp"
+#include "sqlkit/tokens/token.hpp"
+
+namespace sqlkit {
+
+// The tokens of `sql` in `dialect`, a name as Dialect::get_or_raise takes it ("" for the
+// generic dialect). Throws ValueError for an unknown dialect and TokenError for unreadable text.
+std::vector<Token> tokenize(std::string_view sql, std::string_view dialect = "");
+std::vector<Token> tokenize(std::string_view sql, const Dialect& dialect);
+
+// Parses `sql` as a script: one tree per statement, null for an empty one. The lines the parse
+// logs (warnings such as the fall-back to Command, the error lines of ErrorLevel::WARN, and
+// grammar diagnostics) are appended to *diagnostics when given, also when the call throws.
+// Throws ParseError, TokenError, or ValueError for an unknown dialect.
+ParseResult parse(std::string_view sql, std::string_view dialect = "",
+                  ErrorLevel error_level = ErrorLevel::IMMEDIATE,
+                  std::vector<std::string>* diagnostics = nullptr);
+ParseResult parse(std::string_view sql, const Dialect& dialect,
+                  ErrorLevel error_level = ErrorLevel::IMMEDIATE,
+                  std::vector<std::string>* diagnostics = nullptr);
+
+// The one statement of `sql`; throws ParseError "No expression was parsed from '...'" when
+// there is none. The result's statements hold exactly that statement.
+ParseResult parse_one(std::string_view sql, std::string_view dialect = "",
+                      ErrorLevel error_level = ErrorLevel::IMMEDIATE);
+
+// The SQL of a tree in `dialect`.
+std::string generate(const Expr* expression, std::string_view dialect = "",
+                     const GeneratorOptions& options = {});
+std::string generate(const Expr* expression, const Dialect& dialect,
+                     const GeneratorOptions& options = {});
+
+// Each statement of `sql`, read in `read`, written in `write` ("" for an empty statement).
+std::vector<std::string> transpile(std::string_view sql, std::string_view read = "",
+                                   std::string_view write = "",
+                                   const GeneratorOptions& options = {});
+
+}  // namespace sqlkit

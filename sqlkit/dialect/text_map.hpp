@@ -1,0 +1,70 @@
+#pragma once
+// An insertion-ordered text-to-text table, as the dialect settings' mappings are dictionaries
+// whose order shows (an inverse mapping keeps the last key of a repeated value).
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sqlkit {
+
+class TextMap {
+ public:
+  using Entry = std::pair<std::string, std::string>;
+
+  TextMap() = default;
+  TextMap(std::initializer_list<Entry> entries) {
+    for (const auto& [key, value] : entries) set(key, value);
+  }
+
+  // The value under `key`, or null.
+  const std::string* get(std::string_view key) const {
+    for (const auto& entry : entries_) {
+      if (entry.first == key) return &entry.second;
+    }
+    return nullptr;
+  }
+  bool contains(std::string_view key) const { return get(key) != nullptr; }
+
+  // Replaces the value of an existing key in place, else appends (a dictionary's assignment).
+  void set(std::string_view key, std::string_view value) {
+    for (auto& entry : entries_) {
+      if (entry.first == key) {
+        entry.second = value;
+        return;
+      }
+    }
+    entries_.emplace_back(std::string(key), std::string(value));
+  }
+
+  bool erase(std::string_view key) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->first == key) {
+        entries_.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Value-to-key table; where values repeat, the last key wins.
+  TextMap inverted() const {
+    TextMap out;
+    for (const auto& [key, value] : entries_) out.set(value, key);
+    return out;
+  }
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+  bool operator==(const TextMap&) const = default;
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+}  // namespace sqlkit

@@ -1,0 +1,30 @@
+#include "sqlkit/dialects/oracle.hpp"
+
+namespace sqlkit {
+
+const DialectSettings& Oracle::class_settings() {
+  static const DialectSettings settings = [] {
+    DialectSettings s = Dialect::class_settings();
+    s.alias_post_tablesample = true;
+    s.tablesample_size_is_percent = true;
+    s.null_ordering = NullOrdering::NULLS_ARE_LARGE;
+    s.on_condition_empty_before_error = false;
+    s.alter_table_add_required_for_each_column = false;
+    s.disables_alias_ref_expansion = true;
+    s.normalization_strategy = NormalizationStrategy::UPPERCASE;
+    s.time_mapping = {
+        {"D", "%u"},     {"DAY", "%A"},  {"DD", "%d"}, {"DDD", "%j"}, {"DY", "%a"},   {"HH", "%I"},
+        {"HH12", "%I"},  {"HH24", "%H"}, {"IW", "%V"}, {"MI", "%M"},  {"MM", "%m"},   {"MON", "%b"},
+        {"MONTH", "%B"}, {"SS", "%S"},   {"WW", "%W"}, {"YY", "%y"},  {"YYYY", "%Y"}, {"FF6", "%f"},
+    };
+    s.pseudocolumns = {"ROWNUM", "ROWID", "OBJECT_ID", "OBJECT_VALUE", "LEVEL"};
+    // `WHERE "ROWNUM" = ...` does not work where `WHERE ROWNUM = ...` does.
+    s.quotes_pseudocolumns = false;
+    return finish_settings(std::move(s), Tokenizer::for_dialect("oracle"));
+  }();
+  return settings;
+}
+
+Oracle::Oracle() : Dialect("oracle", class_settings(), Tokenizer::for_dialect("oracle")) {}
+
+}  // namespace sqlkit

@@ -1,0 +1,21 @@
+#pragma once
+// PostgreSQL.
+#include <string>
+#include <utility>
+
+#include "sqlkit/dialects/dialect.hpp"
+
+namespace sqlkit {
+
+class Postgres : public Dialect {
+ public:
+  Postgres();
+  // Dialect's settings with this dialect's edits, finished.
+  static const DialectSettings& class_settings();
+
+ protected:
+  Postgres(std::string name, const DialectSettings& settings, const Tokenizer& tokenizer)
+      : Dialect(std::move(name), settings, tokenizer) {}
+};
+
+}  // namespace sqlkit

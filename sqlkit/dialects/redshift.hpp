@@ -1,0 +1,21 @@
+#pragma once
+// Amazon Redshift, a PostgreSQL variant.
+#include <string>
+#include <utility>
+
+#include "sqlkit/dialects/postgres.hpp"
+
+namespace sqlkit {
+
+class Redshift : public Postgres {
+ public:
+  Redshift();
+  // Postgres's settings with this dialect's edits, finished.
+  static const DialectSettings& class_settings();
+
+ protected:
+  Redshift(std::string name, const DialectSettings& settings, const Tokenizer& tokenizer)
+      : Postgres(std::move(name), settings, tokenizer) {}
+};
+
+}  // namespace sqlkit

@@ -1,0 +1,516 @@
+// The generator's machinery: generation entry points, dispatch, comments and the formatting
+// helpers every renderer uses.
+#include <algorithm>
+#include <variant>
+
+#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/generator/generator.hpp"
+#include "sqlkit/generator/text.hpp"
+#include "sqlkit/tokens/tokenizer.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace sqlkit {
+
+std::string concat_messages(const std::vector<std::string>& messages, int maximum) {
+  std::vector<std::string> parts;
+  for (size_t i = 0; i < messages.size() && static_cast<int>(i) < maximum; ++i) {
+    parts.push_back(messages[i]);
+  }
+  int remaining = static_cast<int>(messages.size()) - maximum;
+  if (remaining > 0) parts.push_back("... and " + std::to_string(remaining) + " more");
+  return join(parts, "\n\n");
+}
+
+Generator::Generator(const DialectSettings& dialect, GeneratorOptions options)
+    : dialect_(dialect),
+      options_(std::move(options)),
+      normalize_functions_(options_.normalize_functions.value_or(dialect.normalize_functions)) {
+  escaped_quote_end_ = class_tables().string_escape + dialect_.quote_end;
+  escaped_byte_quote_end_ =
+      dialect_.byte_end ? class_tables().string_escape + *dialect_.byte_end : std::string();
+  escaped_identifier_end_ = dialect_.identifier_end + dialect_.identifier_end;
+}
+
+std::string Generator::generate(const Expr* expression, bool copy) {
+  // The escapes depend on the subclass's tables, which the constructor cannot see.
+  escaped_quote_end_ = tables().string_escape + dialect_.quote_end;
+  escaped_byte_quote_end_ =
+      dialect_.byte_end ? tables().string_escape + *dialect_.byte_end : std::string();
+  Expr* root = const_cast<Expr*>(expression);
+  if (copy) {
+    scratch_ = std::make_unique<Arena>();
+    root = expression->copy(*scratch_);
+    arena_ = scratch_.get();
+  } else {
+    arena_ = &root->arena();
+  }
+  preprocess(root);
+  unsupported_messages_.clear();
+  diagnostics_.clear();
+  next_name_ = 0;
+
+  std::string out = std::string(strip(sql(root)));
+  if (options_.pretty) out = replace_all(out, kSentinelLineBreak, "\n");
+
+  switch (options_.unsupported_level) {
+    case ErrorLevel::IGNORE:
+      break;
+    case ErrorLevel::WARN:
+      diagnostics_ = unsupported_messages_;
+      break;
+    case ErrorLevel::RAISE:
+      if (!unsupported_messages_.empty()) {
+        throw UnsupportedError(concat_messages(unsupported_messages_, options_.max_unsupported));
+      }
+      break;
+    case ErrorLevel::IMMEDIATE:
+      break;
+  }
+  return out;
+}
+
+void Generator::preprocess(Expr*&) {}
+
+void Generator::unsupported(const std::string& message) {
+  if (options_.unsupported_level == ErrorLevel::IMMEDIATE) throw UnsupportedError(message);
+  unsupported_messages_.push_back(message);
+}
+
+Expr* Generator::make(const NodeClass* cls, std::initializer_list<InitArg> args) {
+  return arena_ ? arena_->make(cls, args) : nullptr;
+}
+
+Expr* Generator::string_literal(std::string_view text) { return Literal::string(arena(), text); }
+
+Expr* Generator::cast(Expr* expression, std::string_view to) {
+  Expr* type = make(exp::DataType, {{key::this_, Value::member(to)}});
+  return make(exp::Cast, {{key::this_, expression}, {key::to, type}});
+}
+
+// --- dispatch
+
+std::string Generator::sql(Expr* expression, bool comment) {
+  if (expression == nullptr) return "";
+  if (arena_ == nullptr) arena_ = &expression->arena();
+  std::string out = sql_dispatch(expression);
+  return options_.comments && comment ? maybe_comment(std::move(out), expression) : out;
+}
+
+std::string Generator::sql(Expr* expression, ArgKey key, bool comment) {
+  if (expression == nullptr) return "";
+  Arg value = expression->arg(key);
+  if (!value) return "";
+  if (value.is_node()) return sql(value.node(), comment);
+  if (value.is_text()) return std::string(value.text());
+  return "";
+}
+
+std::string Generator::sql_dispatch(Expr* expression) {
+  const GeneratorTables& t = tables();
+  auto it = t.transforms.find(expression->cls());
+  if (it != t.transforms.end()) return it->second(*this, expression);
+  if (expression->is(exp::Func)) return function_fallback_sql(expression);
+  if (expression->is(exp::Property)) return property_sql(expression);
+  throw ValueError("Unsupported expression type " + std::string(expression->cls()->name()));
+}
+
+// --- layout
+
+std::string Generator::sep(std::string_view s) const {
+  if (options_.pretty) return std::string(strip(s)) + "\n";
+  return std::string(s);
+}
+
+std::string Generator::seg(std::string_view sql, std::string_view s) const {
+  return sep(s) + std::string(sql);
+}
+
+std::string Generator::indent(const std::string& sql, int level, std::optional<int> pad,
+                              bool skip_first, bool skip_last) const {
+  if (!options_.pretty || sql.empty()) return sql;
+  int width = level * options_.indent + pad.value_or(options_.pad);
+  std::string prefix(std::max(width, 0), ' ');
+  std::vector<std::string_view> lines = split(sql, '\n');
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += '\n';
+    bool keep = (skip_first && i == 0) || (skip_last && i + 1 == lines.size());
+    if (!keep) out += prefix;
+    out += lines[i];
+  }
+  return out;
+}
+
+std::string Generator::wrap(Expr* expression) {
+  std::string this_sql = expression->is({exp::Select, exp::SetOperation})
+                             ? sql(expression)
+                             : sql(expression, key::this_);
+  return wrap(this_sql);
+}
+
+std::string Generator::wrap(const std::string& this_sql) {
+  if (this_sql.empty()) return "()";
+  return "(" + sep("") + indent(this_sql, 1, 0) + seg(")", "");
+}
+
+std::string Generator::normalize_func(std::string_view name) const {
+  switch (normalize_functions_) {
+    case NormalizeFunctions::UPPER:
+      return unicode::upper(name);
+    case NormalizeFunctions::LOWER:
+      return unicode::lower(name);
+    case NormalizeFunctions::NONE:
+      break;
+  }
+  return std::string(name);
+}
+
+bool Generator::too_wide(const std::vector<std::string>& args) const {
+  size_t total = 0;
+  for (const auto& a : args) total += code_points(a);
+  return total > static_cast<size_t>(options_.max_text_width);
+}
+
+std::string Generator::replace_line_breaks(std::string_view text) const {
+  if (options_.pretty) return replace_all(text, "\n", kSentinelLineBreak);
+  return std::string(text);
+}
+
+// --- comments
+
+std::string Generator::sanitize_comment(std::string comment) const {
+  if (!comment.empty() && !is_space(comment.front())) comment = " " + comment;
+  if (!comment.empty() && !is_space(comment.back())) comment += " ";
+  comment = replace_all(comment, "*/", "* /");
+  return replace_all(comment, "/*", "/ *");
+}
+
+std::string Generator::maybe_comment(std::string sql, Expr* expression, bool separated) {
+  if (!options_.comments || expression == nullptr) return sql;
+  return maybe_comment(std::move(sql), expression->comments(), separated, expression);
+}
+
+std::string Generator::maybe_comment(std::string sql, std::span<const std::string> comments,
+                                     bool separated, Expr* expression) {
+  if (!options_.comments || comments.empty()) return sql;
+  const GeneratorTables& t = tables();
+  auto is_any = [&](const std::vector<const NodeClass*>& classes) {
+    if (expression == nullptr) return false;
+    return std::any_of(classes.begin(), classes.end(),
+                       [&](const NodeClass* c) { return expression->is(c); });
+  };
+  if (is_any(t.exclude_comments)) return sql;
+
+  std::string comments_sql;
+  for (const auto& c : comments) {
+    if (c.empty()) continue;
+    if (!comments_sql.empty()) comments_sql += " ";
+    comments_sql += "/*" + sanitize_comment(c) + "*/";
+  }
+  if (comments_sql.empty()) return sql;
+  comments_sql = replace_line_breaks(comments_sql);
+
+  if (separated || is_any(t.with_separated_comments)) {
+    if (sql.empty() || is_space(sql.front())) return sep() + comments_sql + sql;
+    return comments_sql + sep() + sql;
+  }
+  return sql + " " + comments_sql;
+}
+
+// --- lists and functions
+
+std::string Generator::expressions(Expr* expression, const ExpressionsOptions& o) {
+  if (expression == nullptr) return "";
+  Arg value = expression->arg(o.key);
+  if (value.kind() == ArgKind::TextList) {
+    SqlArgs texts(value.texts().begin(), value.texts().end());
+    return expressions(texts, o);
+  }
+  std::span<Expr* const> items = value.list();
+  if (items.empty()) {
+    // A single node where a list is expected renders as a one-item list.
+    Expr* single = expression->arg(o.key).node();
+    if (single == nullptr) return "";
+    return expressions(SqlArgs{SqlArg(single)}, o);
+  }
+  SqlArgs args;
+  args.reserve(items.size());
+  for (Expr* item : items) args.emplace_back(item);
+  return expressions(args, o);
+}
+
+std::string Generator::expressions(const SqlArgs& items, const ExpressionsOptions& o) {
+  if (items.empty()) return "";
+  if (o.flat) {
+    std::string out;
+    bool first = true;
+    for (const auto& item : items) {
+      std::string s = item.is_text() ? item.text() : sql(item.node());
+      if (s.empty()) continue;
+      if (!first) out += o.sep;
+      out += s;
+      first = false;
+    }
+    return out;
+  }
+
+  size_t count = items.size();
+  std::vector<std::string> result;
+  for (size_t i = 0; i < count; ++i) {
+    const SqlArg& item = items[i];
+    std::string s = item.is_text() ? item.text() : sql(item.node(), false);
+    if (s.empty()) continue;
+    std::string comments = item.is_text() ? "" : maybe_comment("", item.node());
+    bool last = i + 1 >= count;
+    if (options_.pretty) {
+      if (options_.leading_comma) {
+        result.push_back((i > 0 ? o.sep : "") + o.prefix + s + comments);
+      } else {
+        std::string separator =
+            last ? "" : (comments.empty() ? o.sep : std::string(rstrip(o.sep)));
+        result.push_back(o.prefix + s + separator + comments);
+      }
+    } else {
+      result.push_back(o.prefix + s + comments + (last ? "" : o.sep));
+    }
+  }
+
+  std::string out;
+  if (options_.pretty && (!o.dynamic || too_wide(result))) {
+    if (o.new_line) {
+      result.insert(result.begin(), "");
+      result.push_back("");
+    }
+    for (size_t i = 0; i < result.size(); ++i) {
+      if (i > 0) out += "\n";
+      out += rstrip(result[i]);
+    }
+  } else {
+    for (const auto& r : result) out += r;
+  }
+  return o.indent ? indent(out, 0, std::nullopt, o.skip_first, o.skip_last) : out;
+}
+
+std::string Generator::no_identify_expressions(Expr* expression, const ExpressionsOptions& o) {
+  Identify original = options_.identify;
+  options_.identify = Identify::NEVER;
+  std::string out = expressions(expression, o);
+  options_.identify = original;
+  return out;
+}
+
+std::string Generator::op_expressions(std::string_view op, Expr* expression, bool flat) {
+  flat = flat || (expression->parent() && expression->parent()->is(exp::Properties));
+  ExpressionsOptions o;
+  o.flat = flat;
+  std::string exprs = expressions(expression, o);
+  if (flat) return std::string(op) + " " + exprs;
+  return seg(op) + (exprs.empty() ? "" : sep()) + exprs;
+}
+
+std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
+  std::vector<std::string> sqls;
+  for (const auto& a : args) {
+    if (!a.present()) continue;
+    sqls.push_back(a.is_text() ? a.text() : sql(a.node()));
+  }
+  if (options_.pretty && too_wide(sqls)) {
+    std::string joined = "\n";
+    std::string line_sep = std::string(strip(s)) + "\n";
+    for (size_t i = 0; i < sqls.size(); ++i) {
+      if (i > 0) joined += line_sep;
+      joined += sqls[i];
+    }
+    joined += "\n";
+    return indent(joined, 0, std::nullopt, true, true);
+  }
+  return join(sqls, s);
+}
+
+std::string Generator::func(std::string_view name, const SqlArgs& args, std::string_view prefix,
+                            std::string_view suffix, bool normalize) {
+  std::string n = normalize ? normalize_func(name) : std::string(name);
+  return n + std::string(prefix) + format_args(args) + std::string(suffix);
+}
+
+std::string Generator::function_fallback_sql(Expr* expression) {
+  SqlArgs args;
+  for (const ArgType& type : expression->cls()->arg_types()) {
+    Arg value = expression->arg(type.key);
+    if (value.is_list()) {
+      for (Expr* item : value.list()) args.emplace_back(item);
+    } else if (value.is_node()) {
+      args.emplace_back(value.node());
+    } else if (value.is_text()) {
+      args.emplace_back(std::string(value.text()));
+    }
+  }
+  std::string_view name = expression->cls()->sql_name();
+  if (dialect_.preserve_original_names) {
+    if (const MetaValue* original = expression->meta("name")) {
+      if (const auto* text = std::get_if<std::string>(original); text && !text->empty()) {
+        return func(*text, args);
+      }
+    }
+  }
+  return func(name, args);
+}
+
+// --- operators
+
+std::string Generator::binary(Expr* expression, std::string op) {
+  std::vector<std::string> sqls;
+  using Item = std::variant<Expr*, std::string>;
+  std::vector<Item> stack = {expression};
+  const NodeClass* binary_type = expression->cls();
+  while (!stack.empty()) {
+    Item item = std::move(stack.back());
+    stack.pop_back();
+    if (auto* text = std::get_if<std::string>(&item)) {
+      sqls.push_back(std::move(*text));
+      continue;
+    }
+    Expr* node = std::get<Expr*>(item);
+    if (node != nullptr && node->cls() == binary_type) {
+      if (std::string op_func = sql(node, key::operator_); !op_func.empty()) {
+        op = "OPERATOR(" + op_func + ")";
+      }
+      stack.emplace_back(node->expression());
+      stack.emplace_back(" " + maybe_comment(op, node->comments()) + " ");
+      stack.emplace_back(node->this_());
+    } else {
+      sqls.push_back(sql(node));
+    }
+  }
+  std::string out;
+  for (const auto& s : sqls) out += s;
+  return out;
+}
+
+namespace {
+std::string_view connector_op(const Expr* node) {
+  if (node->is(exp::And)) return "AND";
+  if (node->is(exp::Or)) return "OR";
+  return "XOR";
+}
+}  // namespace
+
+std::string Generator::connector_sql(Expr* expression, std::string_view) {
+  using Item = std::variant<Expr*, std::string>;
+  std::vector<Item> stack = {expression};
+  std::vector<std::string> sqls;
+  std::vector<std::string> ops;
+  while (!stack.empty()) {
+    Item item = std::move(stack.back());
+    stack.pop_back();
+    Expr* node = std::holds_alternative<Expr*>(item) ? std::get<Expr*>(item) : nullptr;
+    if (node != nullptr && node->is(exp::Connector)) {
+      std::string op(connector_op(node));
+      if (!node->expressions().empty()) {
+        ExpressionsOptions o;
+        o.sep = " " + op + " ";
+        stack.emplace_back(expressions(node, o));
+      } else {
+        stack.emplace_back(node->expression());
+        if (node->has_comments() && options_.comments) op = maybe_comment(op, node->comments());
+        stack.emplace_back(op);
+        stack.emplace_back(node->this_());
+      }
+      ops.push_back(op);
+      continue;
+    }
+    std::string s = node ? sql(node)
+                         : (std::holds_alternative<std::string>(item) ? std::get<std::string>(item)
+                                                                      : std::string());
+    if (!sqls.empty() && std::find(ops.begin(), ops.end(), sqls.back()) != ops.end()) {
+      sqls.back() += " " + s;
+    } else {
+      sqls.push_back(std::move(s));
+    }
+  }
+  std::string s = options_.pretty && too_wide(sqls) ? "\n" : " ";
+  return join(sqls, s);
+}
+
+// --- shared pieces
+
+std::string Generator::naked_property(Expr* expression) {
+  const auto& names = tables().property_to_name;
+  auto it = names.find(expression->cls());
+  std::string name;
+  if (it == names.end()) {
+    unsupported("Unsupported property " + std::string(expression->cls()->name()));
+    name = "None";
+  } else {
+    name = it->second;
+  }
+  return name + " " + sql(expression, key::this_);
+}
+
+std::string Generator::token_sql(std::string_view token_type_name) {
+  if (const std::string* mapped = tables().token_mapping.get(token_type_name)) return *mapped;
+  return std::string(token_type_name);
+}
+
+std::string Generator::escape_str(std::string_view text, bool escape_backslash,
+                                  std::optional<std::string> delimiter,
+                                  std::optional<std::string> escaped_delimiter,
+                                  bool is_byte_string) {
+  bool supports = is_byte_string ? dialect_.byte_strings_support_escaped_sequences
+                                 : dialect_.strings_support_escaped_sequences;
+  std::string out;
+  if (supports) {
+    size_t offset = 0;
+    while (offset < text.size()) {
+      size_t begin = offset;
+      unicode::next_code_point(text, offset);
+      std::string_view ch = text.substr(begin, offset - begin);
+      const std::string* mapped = dialect_.escaped_sequences.get(ch);
+      if (mapped && (escape_backslash || ch != "\\")) {
+        out += *mapped;
+      } else {
+        out += ch;
+      }
+    }
+  } else {
+    out = std::string(text);
+  }
+  std::string d = delimiter && !delimiter->empty() ? *delimiter : dialect_.quote_end;
+  std::string ed =
+      escaped_delimiter && !escaped_delimiter->empty() ? *escaped_delimiter : escaped_quote_end_;
+  return replace_all(replace_line_breaks(out), d, ed);
+}
+
+std::optional<std::string> Generator::format_time(Expr* expression) {
+  std::string fmt = sql(expression, key::format);
+  if (fmt.empty()) return std::nullopt;
+  return convert_time_format(fmt, dialect_.inverse_time_mapping);
+}
+
+std::string Generator::prepend_ctes(Expr* expression, std::string s) {
+  std::string with = sql(expression, key::with_);
+  if (!with.empty()) return with + sep() + s;
+  return s;
+}
+
+}  // namespace sqlkit
+
+namespace sqlkit {
+
+const DialectSettings& default_dialect_settings() {
+  static const DialectSettings settings = [] {
+    DialectSettings s = base_settings();
+    derive_settings(s, Tokenizer::for_dialect(""), true);
+    return s;
+  }();
+  return settings;
+}
+
+std::string generate_sql(const Expr* expression, const DialectSettings& dialect,
+                         const GeneratorOptions& options) {
+  Generator generator(dialect, options);
+  return generator.generate(expression);
+}
+
+}  // namespace sqlkit

@@ -1,0 +1,44 @@
+#pragma once
+// Idioms the renderers repeat: an optional piece with a prefix, and Python-style argument tests.
+#include <string>
+#include <string_view>
+
+#include "sqlkit/generator/text.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace sqlkit {
+
+// `prefix + sql + suffix` when sql is not empty, else "" (the reference's f" {x}" if x else "").
+inline std::string wrap_if(std::string_view prefix, const std::string& sql,
+                           std::string_view suffix = "") {
+  if (sql.empty()) return "";
+  std::string out(prefix);
+  out += sql;
+  out += suffix;
+  return out;
+}
+
+// Python truthiness of an argument.
+inline bool has(const Expr* e, ArgKey key) { return e->arg(key).truthy(); }
+// The argument is a bool False (not merely absent).
+inline bool is_false(const Expr* e, ArgKey key) {
+  Arg a = e->arg(key);
+  return a.is_bool() && !a.boolean();
+}
+// The argument is set to something other than None.
+inline bool is_set(const Expr* e, ArgKey key) { return !e->arg(key).is_null(); }
+// Whether the node's type is known to be one of `types` without annotation: a cast's target
+// or a data type itself (the reference's is_type on an unannotated tree).
+inline bool known_type_is(const Expr* e, std::initializer_list<std::string_view> types) {
+  if (e == nullptr) return false;
+  const Expr* type = e->is(exp::Cast) ? e->arg(key::to).node() : (e->is(exp::DataType) ? e : nullptr);
+  if (type == nullptr) return false;
+  std::string_view name = type->arg(key::this_).text();
+  for (std::string_view t : types) {
+    if (name == t) return true;
+  }
+  return false;
+}
+inline std::string upper_text(const Expr* e, ArgKey key) { return ascii_upper(e->text(key)); }
+
+}  // namespace sqlkit

@@ -1,0 +1,125 @@
+#include "sqlkit/generator/text.hpp"
+
+namespace sqlkit {
+
+std::string join(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  while (true) {
+    size_t pos = s.find(sep, start);
+    if (pos == std::string_view::npos) {
+      out.push_back(s.substr(start));
+      return out;
+    }
+    out.push_back(s.substr(start, pos - start));
+    start = pos + 1;
+  }
+}
+
+std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(s);
+  std::string out;
+  size_t start = 0;
+  while (true) {
+    size_t pos = s.find(from, start);
+    if (pos == std::string_view::npos) break;
+    out.append(s.substr(start, pos - start));
+    out.append(to);
+    start = pos + from.size();
+  }
+  out.append(s.substr(start));
+  return out;
+}
+
+size_t code_points(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s) {
+    if ((c & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+std::string csv(const std::vector<std::string>& parts, std::string_view sep) {
+  std::string out;
+  bool first = true;
+  for (const auto& p : parts) {
+    if (p.empty()) continue;
+    if (!first) out += sep;
+    out += p;
+    first = false;
+  }
+  return out;
+}
+
+std::string ascii_upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string to_decimal(std::string_view digits, int base) {
+  std::vector<int> decimal = {0};  // least significant digit first
+  for (char c : digits) {
+    int value;
+    if (c >= '0' && c <= '9') {
+      value = c - '0';
+    } else if (c >= 'a' && c <= 'z') {
+      value = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'Z') {
+      value = c - 'A' + 10;
+    } else {
+      continue;
+    }
+    int carry = value;
+    for (int& d : decimal) {
+      int v = d * base + carry;
+      d = v % 10;
+      carry = v / 10;
+    }
+    while (carry > 0) {
+      decimal.push_back(carry % 10);
+      carry /= 10;
+    }
+  }
+  std::string out;
+  for (auto it = decimal.rbegin(); it != decimal.rend(); ++it) out += static_cast<char>('0' + *it);
+  return out;
+}
+
+std::string convert_time_format(std::string_view format, const TextMap& mapping) {
+  std::string out;
+  size_t i = 0;
+  while (i < format.size()) {
+    size_t best = 0;
+    const std::string* replacement = nullptr;
+    for (const auto& [from, to] : mapping) {
+      if (from.size() > best && format.substr(i, from.size()) == from) {
+        best = from.size();
+        replacement = &to;
+      }
+    }
+    if (replacement != nullptr) {
+      out += *replacement;
+      i += best;
+    } else {
+      out += format[i];
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace sqlkit

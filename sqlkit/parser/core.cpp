@@ -1,0 +1,768 @@
+// The parser's core: construction, the token cursor, the batch loop over statements, error
+// reporting and the Command fall-back.
+#include <algorithm>
+#include <unordered_map>
+
+#include "sqlkit/parser/parser.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace sqlkit {
+namespace {
+
+const Token& sentinel() {
+  static const Token token(TokenType::SENTINEL, "SENTINEL");
+  return token;
+}
+
+const std::vector<std::string>& no_comments() {
+  static const std::vector<std::string> empty;
+  return empty;
+}
+
+bool is_continuation_byte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Byte length of the first `count` code points of `text`.
+size_t code_point_prefix(std::string_view text, size_t count) {
+  size_t pos = 0;
+  while (pos < text.size() && count > 0) {
+    ++pos;
+    while (pos < text.size() && is_continuation_byte(static_cast<unsigned char>(text[pos]))) ++pos;
+    --count;
+  }
+  return pos;
+}
+
+size_t code_point_count(std::string_view text) {
+  size_t count = 0;
+  for (char c : text) count += is_continuation_byte(static_cast<unsigned char>(c)) ? 0 : 1;
+  return count;
+}
+
+// The module of the reference that defines each built-in node class, for class_repr().
+const std::unordered_map<const NodeClass*, std::string_view>& class_modules() {
+  static const auto modules = [] {
+    std::unordered_map<const NodeClass*, std::string_view> out;
+    auto add = [&](std::string_view module, std::initializer_list<const NodeClass*> classes) {
+      for (const NodeClass* cls : classes) out[cls] = module;
+    };
+#define SQLKIT_NODE(ident, name) exp::ident,
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+    add("core", {
+#include "sqlkit/nodes/core.def"
+    });
+    add("datatypes", {
+#include "sqlkit/nodes/datatypes.def"
+    });
+    add("constraints", {
+#include "sqlkit/nodes/constraints.def"
+    });
+    add("properties", {
+#include "sqlkit/nodes/properties.def"
+    });
+    add("query", {
+#include "sqlkit/nodes/query.def"
+    });
+    add("ddl", {
+#include "sqlkit/nodes/ddl.def"
+    });
+    add("dml", {
+#include "sqlkit/nodes/dml.def"
+    });
+    add("math", {
+#include "sqlkit/nodes/math.def"
+    });
+    add("string", {
+#include "sqlkit/nodes/string.def"
+    });
+    add("temporal", {
+#include "sqlkit/nodes/temporal.def"
+    });
+    add("aggregate", {
+#include "sqlkit/nodes/aggregate.def"
+    });
+    add("array", {
+#include "sqlkit/nodes/array.def"
+    });
+    add("json", {
+#include "sqlkit/nodes/json.def"
+    });
+    add("functions", {
+#include "sqlkit/nodes/functions.def"
+    });
+#undef SQLKIT_NODE
+#undef SQLKIT_BASE
+#undef SQLKIT_ARG
+#undef SQLKIT_SQL_NAME
+#undef SQLKIT_FLAG
+#undef SQLKIT_END
+    return out;
+  }();
+  return modules;
+}
+
+// Python's repr of a str.
+std::string python_repr(std::string_view text) {
+  bool has_single = text.find('\'') != std::string_view::npos;
+  bool has_double = text.find('"') != std::string_view::npos;
+  char quote = has_single && !has_double ? '"' : '\'';
+  std::string out(1, quote);
+  for (char c : text) {
+    if (c == quote || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  out += quote;
+  return out;
+}
+
+// Splits a message into the lines a logger would show.
+void push_lines(std::vector<std::string>& sink, std::string_view message) {
+  size_t start = 0;
+  while (true) {
+    size_t newline = message.find('\n', start);
+    sink.emplace_back(message.substr(start, newline - start));
+    if (newline == std::string_view::npos) break;
+    start = newline + 1;
+  }
+}
+
+}  // namespace
+
+Parser::Parser(const DialectSettings& dialect, ErrorLevel error_level, int error_message_context,
+               int max_errors, const Tokenizer* tokenizer, int max_nodes)
+    : dialect_(&dialect),
+      error_level_(error_level),
+      error_message_context_(error_message_context),
+      max_errors_(max_errors),
+      max_nodes_(max_nodes),
+      tokenizer_(tokenizer),
+      prev_comments_(&no_comments()) {
+  if (tokenizer_ != nullptr) {
+    for (TokenType type : tokenizer_->tables().commands) commands_.insert(type);
+  } else {
+    commands_ = {TokenType::COMMAND, TokenType::EXECUTE, TokenType::FETCH, TokenType::RENAME,
+                 TokenType::SHOW};
+  }
+  reset();
+}
+
+const Tokenizer& Parser::tokenizer() const {
+  return tokenizer_ != nullptr ? *tokenizer_ : Tokenizer::for_dialect("");
+}
+
+void Parser::reset() {
+  sql_ = {};
+  errors_.clear();
+  _tokens = nullptr;
+  _tokens_size = 0;
+  _index = 0;
+  _curr = &sentinel();
+  _next = &sentinel();
+  _prev = &sentinel();
+  prev_comments_ = &no_comments();
+  _pipe_cte_counter = 0;
+  _chunks.clear();
+  _chunk_index = 0;
+  node_count_ = 0;
+  prior_is_function_ = false;
+  arena_ = Arena::create();
+}
+
+// ----- public entry points -----
+
+ParseResult Parser::parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
+  auto statements = _parse([](Parser& p) { return p._parse_statement(); }, raw_tokens, sql);
+  return {arena_, std::move(statements)};
+}
+
+ParseResult Parser::parse_into(const NodeClass* expression_type,
+                               const std::vector<Token>& raw_tokens, std::string_view sql) {
+  return parse_into(std::span<const NodeClass* const>(&expression_type, 1), raw_tokens, sql);
+}
+
+ParseResult Parser::parse_into(std::span<const NodeClass* const> expression_types,
+                               const std::vector<Token>& raw_tokens, std::string_view sql) {
+  std::vector<ParseError> failures;
+  std::string names;
+  for (const NodeClass* type : expression_types) {
+    auto it = tables().expression_parsers.find(type);
+    if (it == tables().expression_parsers.end()) {
+      throw std::invalid_argument("No parser registered for " + class_repr(type));
+    }
+    // The table entries have the batch loop's shape: a rule over the parser.
+    try {
+      auto statements = _parse(it->second, raw_tokens, sql);
+      return {arena_, std::move(statements)};
+    } catch (ParseError& e) {
+      if (!e.errors.empty()) e.errors[0].into_expression = class_repr(type);
+      failures.push_back(e);
+    }
+    if (!names.empty()) names += ", ";
+    names += class_repr(type);
+  }
+  std::string what = expression_types.size() == 1 ? names : "[" + names + "]";
+  throw ParseError("Failed to parse '" + std::string(sql) + "' into " + what,
+                   merge_errors(failures));
+}
+
+// ----- the batch loop -----
+
+std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
+                                  const std::vector<Token>& raw_tokens, std::string_view sql) {
+  reset();
+  sql_ = sql;
+
+  size_t total = raw_tokens.size();
+  _chunks.emplace_back();
+  for (size_t i = 0; i < total; ++i) {
+    const Token& token = raw_tokens[i];
+    if (token.token_type == TokenType::SEMICOLON) {
+      // A semicolon keeps its comments as a statement of its own.
+      if (!token.comments.empty()) _chunks.push_back({&token});
+      if (i < total - 1) _chunks.emplace_back();
+    } else {
+      _chunks.back().push_back(&token);
+    }
+  }
+  return _parse_batch_statements(parse_method, false);
+}
+
+std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
+                                                   bool sep_first_statement) {
+  std::vector<Expr*> expressions;
+
+  // Chunks bind IF/WHILE statements with the first statement of their body.
+  if (sep_first_statement) {
+    _match(TokenType::BEGIN);
+    expressions.push_back(parse_method(*this));
+  }
+
+  while (_chunk_index < _chunks.size()) {
+    _advance_chunk();
+
+    if (_match(TokenType::ELSE, false)) return expressions;
+
+    if (!expressions.empty() && !present(_next) && _match(TokenType::END)) {
+      expressions.push_back(make(exp::EndStatement));
+      continue;
+    }
+
+    expressions.push_back(parse_method(*this));
+
+    if (_index < _tokens_size) raise_error("Invalid expression / Unexpected token");
+
+    check_errors();
+  }
+  return expressions;
+}
+
+Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level) {
+  auto rule = tables().expression_parsers.find(into);
+  if (rule == tables().expression_parsers.end()) {
+    throw std::invalid_argument("No parser registered for " + class_repr(into));
+  }
+  std::vector<Token> tokens = tokenizer().tokenize(sql);
+
+  // The state of the parse under way, put back afterwards.
+  auto saved_chunks = std::move(_chunks);
+  auto saved_errors = std::move(errors_);
+  size_t saved_chunk_index = _chunk_index;
+  const std::vector<const Token*>* saved_tokens = _tokens;
+  int64_t saved_tokens_size = _tokens_size;
+  int64_t saved_index = _index;
+  const Token* saved_curr = _curr;
+  const Token* saved_next = _next;
+  const Token* saved_prev = _prev;
+  const std::vector<std::string>* saved_prev_comments = prev_comments_;
+  ErrorLevel saved_level = error_level_;
+  std::string_view saved_sql = sql_;
+  bool saved_prior = prior_is_function_;
+  auto restore = [&] {
+    _chunks = std::move(saved_chunks);
+    errors_ = std::move(saved_errors);
+    _chunk_index = saved_chunk_index;
+    _tokens = saved_tokens;
+    _tokens_size = saved_tokens_size;
+    _index = saved_index;
+    _curr = saved_curr;
+    _next = saved_next;
+    _prev = saved_prev;
+    prev_comments_ = saved_prev_comments;
+    error_level_ = saved_level;
+    sql_ = saved_sql;
+    prior_is_function_ = saved_prior;
+  };
+
+  _chunks.clear();
+  _chunks.emplace_back();
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].token_type == TokenType::SEMICOLON) {
+      if (!tokens[i].comments.empty()) _chunks.push_back({&tokens[i]});
+      if (i + 1 < tokens.size()) _chunks.emplace_back();
+    } else {
+      _chunks.back().push_back(&tokens[i]);
+    }
+  }
+  _chunk_index = 0;
+  errors_.clear();
+  error_level_ = error_level;
+  sql_ = sql;
+  prior_is_function_ = false;
+
+  std::vector<Expr*> statements;
+  try {
+    statements = _parse_batch_statements(rule->second, false);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return statements.empty() ? nullptr : statements[0];
+}
+
+// ----- the cursor -----
+
+void Parser::_advance(int64_t times) {
+  int64_t index = _index + times;
+  _index = index;
+  const auto& tokens = *_tokens;
+  int64_t size = _tokens_size;
+  // Python indexing: a negative index counts from the end.
+  auto at = [&](int64_t i) -> const Token* {
+    if (i < 0) i += size;
+    return i >= 0 && i < size ? tokens[static_cast<size_t>(i)] : &sentinel();
+  };
+  _curr = index < size ? at(index) : &sentinel();
+  _next = index + 1 < size ? at(index + 1) : &sentinel();
+  if (index > 0) {
+    _prev = at(index - 1);
+    prev_comments_ = &_prev->comments;
+  } else {
+    _prev = &sentinel();
+    prev_comments_ = &no_comments();
+  }
+}
+
+void Parser::_advance_chunk() {
+  _index = -1;
+  _tokens = &_chunks[_chunk_index];
+  _tokens_size = static_cast<int64_t>(_tokens->size());
+  ++_chunk_index;
+  _advance();
+}
+
+void Parser::_retreat(int64_t index) {
+  if (index != _index) _advance(index - _index);
+}
+
+void Parser::_clear_prev_comments() { prev_comments_ = &no_comments(); }
+
+void Parser::_add_comments(Expr* expression) {
+  if (expression != nullptr && !prev_comments_->empty()) {
+    expression->add_comments(*prev_comments_);
+    prev_comments_ = &no_comments();
+  }
+}
+
+bool Parser::_match(TokenType token_type, bool advance, Expr* expression) {
+  if (_curr->token_type != token_type) return false;
+  if (advance) _advance();
+  _add_comments(expression);
+  return true;
+}
+
+bool Parser::_match_set(const TokenSet& types, bool advance) {
+  if (!types.contains(_curr->token_type)) return false;
+  if (advance) _advance();
+  return true;
+}
+
+bool Parser::_match_pair(TokenType token_type_a, TokenType token_type_b, bool advance) {
+  if (_curr->token_type != token_type_a || _next->token_type != token_type_b) return false;
+  if (advance) _advance(2);
+  return true;
+}
+
+bool Parser::_match_texts(std::initializer_list<std::string_view> texts, bool advance) {
+  if (_curr->token_type == TokenType::STRING || !present(_curr)) return false;
+  std::string text = upper(_curr->text);
+  if (std::find(texts.begin(), texts.end(), text) == texts.end()) return false;
+  if (advance) _advance();
+  return true;
+}
+
+bool Parser::_match_text_seq(std::initializer_list<std::string_view> texts, bool advance) {
+  int64_t index = _index;
+  for (std::string_view text : texts) {
+    if (present(_curr) && _curr->token_type != TokenType::STRING && upper(_curr->text) == text) {
+      _advance();
+    } else {
+      _retreat(index);
+      return false;
+    }
+  }
+  if (!advance) _retreat(index);
+  return true;
+}
+
+bool Parser::_is_connected() const {
+  return present(_prev) && present(_curr) && _prev->end + 1 == _curr->start;
+}
+
+std::string Parser::_find_sql(const Token* start, const Token* end) const {
+  size_t from = std::min(static_cast<size_t>(std::max(start->start, 0)), sql_.size());
+  size_t last = static_cast<size_t>(std::max(end->end, 0));
+  if (last >= sql_.size()) return std::string(sql_.substr(from));
+  // The end offset is inclusive: keep the whole code point there.
+  size_t to = last + code_point_prefix(sql_.substr(last), 1);
+  if (to <= from) return {};
+  return std::string(sql_.substr(from, to - from));
+}
+
+const Token* Parser::_advance_any(bool ignore_reserved) {
+  if (present(_curr) &&
+      (ignore_reserved || !tables().reserved_tokens.contains(_curr->token_type))) {
+    _advance();
+    return _prev;
+  }
+  return nullptr;
+}
+
+void Parser::_match_l_paren(Expr* expression) {
+  if (!_match(TokenType::L_PAREN, true, expression)) raise_error("Expecting (");
+}
+
+void Parser::_match_r_paren(Expr* expression) {
+  if (!_match(TokenType::R_PAREN, true, expression)) raise_error("Expecting )");
+}
+
+ParserRule Parser::_find_parser(const TextTable<ParserRule>& parsers) {
+  if (!present(_curr)) return nullptr;
+  int64_t index = _index;
+  std::string joined;
+  while (present(_curr)) {
+    // A token's text may itself hold several words.
+    if (!joined.empty()) joined += ' ';
+    joined += upper(_curr->text);
+    _advance();
+    auto it = parsers.find(joined);
+    if (it != parsers.end()) return it->second;
+    std::string prefix = joined + " ";
+    bool is_prefix = std::any_of(parsers.begin(), parsers.end(), [&](const auto& entry) {
+      return entry.first.compare(0, prefix.size(), prefix) == 0;
+    });
+    if (!is_prefix) break;
+  }
+  _retreat(index);
+  return nullptr;
+}
+
+// ----- errors -----
+
+void Parser::raise_error(std::string_view message, const Token* token) {
+  static const Token empty_string(TokenType::STRING, "");
+  if (token == nullptr || !present(token)) {
+    token = present(_curr) ? _curr : present(_prev) ? _prev : &empty_string;
+  }
+  HighlightedSql highlighted =
+      highlight_sql(sql_, token->start, token->end, error_message_context_);
+  std::string formatted = std::string(message) + ". Line " + std::to_string(token->line) +
+                          ", Col: " + std::to_string(token->col) + ".\n  " +
+                          highlighted.formatted_sql;
+  ParseErrorRecord record;
+  record.description = std::string(message);
+  record.line = token->line;
+  record.col = token->col;
+  record.start_context = std::move(highlighted.start_context);
+  record.highlight = std::move(highlighted.highlight);
+  record.end_context = std::move(highlighted.end_context);
+  ParseError error(formatted, {std::move(record)});
+  if (error_level_ == ErrorLevel::IMMEDIATE) throw error;
+  errors_.push_back(std::move(error));
+}
+
+Expr* Parser::validate_expression(Expr* expression, const Exprs* args) {
+  if (max_nodes_ > -1) {
+    ++node_count_;
+    if (node_count_ > max_nodes_) {
+      raise_error("Maximum number of AST nodes (" + std::to_string(max_nodes_) + ") exceeded");
+    }
+  }
+  if (error_level_ == ErrorLevel::IGNORE || expression == nullptr) return expression;
+  const NodeClass* cls = expression->cls();
+  for (const ArgType& type : cls->arg_types()) {
+    if (!type.required) continue;
+    Arg value = expression->arg(type.key);
+    if (value.is_null() || (value.is_list() && value.list().empty())) {
+      raise_error("Required keyword: '" + std::string(type.key.name()) + "' missing for " +
+                  class_repr(cls));
+    }
+  }
+  if (args != nullptr && cls->is_subclass_of(exp::Func) &&
+      args->size() > cls->arg_types().size() && !cls->is_var_len_args()) {
+    raise_error("The number of provided arguments (" + std::to_string(args->size()) +
+                ") is greater than the maximum number of supported arguments (" +
+                std::to_string(cls->arg_types().size()) + ")");
+  }
+  return expression;
+}
+
+void Parser::check_errors() {
+  if (error_level_ == ErrorLevel::WARN) {
+    for (const auto& error : errors_) push_lines(diagnostics_, error.what());
+  } else if (error_level_ == ErrorLevel::RAISE && !errors_.empty()) {
+    throw ParseError(concat_messages(errors_, max_errors_), merge_errors(errors_));
+  }
+}
+
+Expr* Parser::expression(Expr* instance, const Token* token,
+                         const std::vector<std::string>* comments) {
+  if (instance == nullptr) return nullptr;
+  if (token != nullptr) {
+    instance->update_positions(token->line, token->col, token->start, token->end);
+  }
+  if (comments != nullptr && !comments->empty()) {
+    instance->add_comments(*comments);
+  } else {
+    _add_comments(instance);
+  }
+  if (!instance->cls()->is_primitive()) instance = validate_expression(instance);
+  return instance;
+}
+
+Expr* Parser::build_cast(bool strict, std::initializer_list<InitArg> args) {
+  Expr* node = arena_->make(strict ? exp::Cast : exp::TryCast, args);
+  if (!strict) {
+    const auto& requires_string = dialect().try_cast_requires_string;
+    node->set(key::requires_string, requires_string ? Value(*requires_string) : Value());
+  }
+  return expression(node);
+}
+
+Expr* Parser::var(std::string_view name) { return arena_->make(exp::Var, {{key::this_, name}}); }
+
+Expr* Parser::identifier(std::string_view name, std::optional<bool> quoted) {
+  return to_identifier(*arena_, name, quoted);
+}
+
+Expr* Parser::string_literal(std::string_view text) { return Literal::string(*arena_, text); }
+
+Expr* Parser::number_literal(std::string_view text) { return Literal::number(*arena_, text); }
+
+Expr* Parser::_identifier_expression(const Token* token, std::optional<bool> quoted) {
+  if (token == nullptr) token = _prev;
+  Value quoted_value = quoted ? Value(*quoted) : Value();
+  return expression(
+      arena_->make(exp::Identifier, {{key::this_, token->text}, {key::quoted, quoted_value}}),
+      token);
+}
+
+std::string Parser::upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string Parser::lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string Parser::class_repr(const NodeClass* cls) {
+  const auto& modules = class_modules();
+  auto it = modules.find(cls);
+  std::string module = it != modules.end() ? "sqlglot.expressions." + std::string(it->second)
+                                           : std::string("sqlglot.expressions");
+  return "<class '" + module + "." + std::string(cls->name()) + "'>";
+}
+
+std::string Parser::token_repr(const Token& token) {
+  std::string comments = "[";
+  for (size_t i = 0; i < token.comments.size(); ++i) {
+    if (i > 0) comments += ", ";
+    comments += python_repr(token.comments[i]);
+  }
+  comments += "]";
+  return "<Token token_type: TokenType." + std::string(to_string(token.token_type)) +
+         ", text: " + token.text + ", line: " + std::to_string(token.line) +
+         ", col: " + std::to_string(token.col) + ", start: " + std::to_string(token.start) +
+         ", end: " + std::to_string(token.end) + ", comments: " + comments + ">";
+}
+
+// ----- statements -----
+
+Expr* Parser::_parse_statement() {
+  if (!present(_curr)) return nullptr;
+
+  if (_match_set(tables().statement_parsers)) {
+    std::vector<std::string> comments = _prev_comments();
+    Expr* stmt = tables().statement_parsers[_prev->token_type](*this);
+    if (stmt != nullptr && !comments.empty()) stmt->add_comments(comments, true);
+    return stmt;
+  }
+
+  if (_match_set(commands_)) return _parse_command();
+
+  if (_match_text_seq("WHILE")) return _parse_whileblock();
+
+  Expr* expression = _parse_expression();
+  expression = expression != nullptr ? _parse_set_operations(expression) : _parse_select();
+
+  if (expression != nullptr && expression->is(exp::Subquery) &&
+      _match(TokenType::PIPE_GT, false)) {
+    expression = _parse_pipe_syntax_query(expression);
+  }
+  return _parse_query_modifiers(expression);
+}
+
+void Parser::_warn_unsupported() {
+  if (_tokens_size <= 1) return;
+  // Only the statement being parsed, not the whole text.
+  std::string sql = _find_sql((*_tokens)[0], _tokens->back());
+  sql.resize(code_point_prefix(sql, static_cast<size_t>(std::max(error_message_context_, 0))));
+  push_lines(diagnostics_,
+             "'" + sql + "' contains unsupported syntax. Falling back to parsing as a 'Command'.");
+}
+
+Expr* Parser::_parse_command() {
+  _warn_unsupported();
+  std::vector<std::string> comments = _prev_comments();
+  std::string command = upper(_prev->text);
+  Expr* node = make(exp::Command, {{key::this_, command}, {key::expression, _parse_string()}});
+  return expression(node, nullptr, &comments);
+}
+
+Expr* Parser::_parse_as_command(const Token* start) {
+  while (present(_curr)) _advance();
+  std::string text = _find_sql(start, _prev);
+  size_t size = code_point_prefix(text, code_point_count(start->text));
+  _warn_unsupported();
+  return make(exp::Command, {{key::this_, std::string_view(text).substr(0, size)},
+                             {key::expression, std::string_view(text).substr(size)}});
+}
+
+Expr* Parser::_parse_condition() {
+  return _parse_wrapped([&] { return _parse_expression(); }, true);
+}
+
+Expr* Parser::_parse_block() {
+  auto statements =
+      _parse_batch_statements([](Parser& p) { return p._parse_statement(); });
+  return build(exp::Block, {{key::expressions, statements}});
+}
+
+Expr* Parser::_parse_whileblock() {
+  Expr* condition = _parse_condition();
+  return build(exp::WhileBlock, {{key::this_, condition}, {key::body, _parse_block()}});
+}
+
+Expr* Parser::_parse_var_from_options(const Options& options, bool raise_unmatched) {
+  if (!present(_curr)) return nullptr;
+  std::string option = upper(_curr->text);
+  auto it = options.find(option);
+  int64_t index = _index;
+  _advance();
+  bool matched = false;
+  if (it != options.end()) {
+    for (const auto& keywords : it->second) {
+      bool ok = true;
+      int64_t start = _index;
+      for (const auto& keyword : keywords) {
+        if (present(_curr) && _curr->token_type != TokenType::STRING &&
+            upper(_curr->text) == keyword) {
+          _advance();
+        } else {
+          ok = false;
+          break;
+        }
+      }
+      if (ok) {
+        for (const auto& keyword : keywords) option += " " + keyword;
+        matched = true;
+        break;
+      }
+      _retreat(start);
+    }
+  }
+  if (!matched && (it == options.end() || !it->second.empty())) {
+    if (raise_unmatched) raise_error("Unknown option " + option);
+    _retreat(index);
+    return nullptr;
+  }
+  return var(option);
+}
+
+Expr* Parser::_parse_heredoc() {
+  if (_match(TokenType::HEREDOC_STRING)) {
+    return build(exp::Heredoc, {{key::this_, _prev->text}});
+  }
+  if (!_match_text_seq("$")) return nullptr;
+
+  std::vector<std::string> tags = {"$"};
+  std::optional<std::string> tag_text;
+
+  if (_is_connected()) {
+    _advance();
+    tags.push_back(upper(_prev->text));
+  } else {
+    raise_error("No closing $ found");
+  }
+
+  if (tags.back() != "$") {
+    if (_is_connected() && _match_text_seq("$")) {
+      tag_text = tags.back();
+      tags.push_back("$");
+    } else {
+      raise_error("No closing $ found");
+    }
+  }
+
+  const Token* heredoc_start = _curr;
+  auto matches_tags = [&] {
+    int64_t index = _index;
+    for (const auto& tag : tags) {
+      if (present(_curr) && _curr->token_type != TokenType::STRING && upper(_curr->text) == tag) {
+        _advance();
+      } else {
+        _retreat(index);
+        return false;
+      }
+    }
+    _retreat(index);
+    return true;
+  };
+  while (present(_curr)) {
+    if (matches_tags()) {
+      std::string text = _find_sql(heredoc_start, _prev);
+      _advance(static_cast<int64_t>(tags.size()));
+      Value tag = tag_text ? Value(*tag_text) : Value();
+      return build(exp::Heredoc, {{key::this_, text}, {key::tag, tag}});
+    }
+    _advance();
+  }
+
+  std::string all;
+  for (const auto& tag : tags) all += tag;
+  raise_error("No closing " + all + " found");
+  return nullptr;
+}
+
+}  // namespace sqlkit

@@ -1,0 +1,973 @@
+// Function calls: the FUNCTIONS lookup with Anonymous for unknown names, the FUNCTION_PARSERS
+// rules for calls with their own syntax (CAST, EXTRACT, TRIM, JSON_OBJECT, ...), user-defined
+// function signatures, and the window clauses that may follow a call.
+#include <string>
+#include <vector>
+
+#include "sqlkit/parser/builders.hpp"
+#include "sqlkit/parser/parser.hpp"
+#include "sqlkit/tree/builders.hpp"
+#include "sqlkit/tree/data_types.hpp"
+
+namespace sqlkit {
+namespace {
+
+using TT = TokenType;
+
+Expr* at(const Exprs& args, size_t index) { return index < args.size() ? args[index] : nullptr; }
+
+// A comment that asks for a known function to stay an Anonymous call.
+constexpr std::string_view kAnonymousComment = "sqlglot.anonymous";
+
+bool asks_for_anonymous(const std::vector<std::string>& comments) {
+  for (const std::string& comment : comments) {
+    size_t start = comment.find_first_not_of(" \t\n\r\f\v");
+    if (start != std::string::npos && comment.compare(start, kAnonymousComment.size(),
+                                                      kAnonymousComment) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The reference's format_time: rewrites a time format through `mapping`, matching the longest
+// key at each position as its trie walk does.
+std::optional<std::string> format_time(std::string_view text, const TextMap& mapping) {
+  if (text.empty()) return std::nullopt;
+  enum class Trie { FAILED, PREFIX, EXISTS };
+  // One step of the trie walk from the node named by `prefix`.
+  auto step = [&](const std::string& prefix, char c) {
+    std::string next = prefix + c;
+    bool found = false;
+    for (const auto& [key, value] : mapping) {
+      if (key == next) return Trie::EXISTS;
+      if (key.compare(0, next.size(), next) == 0) found = true;
+    }
+    return found ? Trie::PREFIX : Trie::FAILED;
+  };
+  auto mapped = [&](const std::string& chars) {
+    const std::string* value = mapping.get(chars);
+    return value != nullptr ? *value : chars;
+  };
+
+  size_t start = 0;
+  size_t end = 1;
+  size_t size = text.size();
+  std::string current;  // the trie node, as the characters walked from the root
+  std::string out;
+  std::optional<std::string> sym;
+  std::string chars;
+  Trie result = Trie::FAILED;
+  while (end <= size) {
+    chars = std::string(text.substr(start, end - start));
+    result = step(current, chars.back());
+    if (result == Trie::FAILED) {
+      if (sym) {
+        end -= 1;
+        chars = *sym;
+        sym.reset();
+      } else {
+        chars = chars.substr(0, 1);
+        end = start + 1;
+      }
+      start += chars.size();
+      out += mapped(chars);
+      current.clear();
+    } else {
+      current += chars.back();
+      if (result == Trie::EXISTS) sym = chars;
+    }
+    end += 1;
+  }
+  if (result != Trie::FAILED) out += mapped(chars);
+  return out;
+}
+
+}  // namespace
+
+// ----- calls -----
+
+Expr* Parser::_parse_function(const FunctionTable* functions, bool anonymous,
+                              bool optional_parens, bool any_token) {
+  // {fn <function>} escapes (Snowflake, MySQL).
+  bool fn_syntax = false;
+  if (_match(TT::L_BRACE, false) && present(_next) && upper(_next->text) == "FN") {
+    _advance(2);
+    fn_syntax = true;
+  }
+  Expr* func = _parse_function_call(functions, anonymous, optional_parens, any_token);
+  if (fn_syntax) _match(TT::R_BRACE);
+  return func;
+}
+
+Exprs Parser::_parse_function_args(bool alias) {
+  return _parse_csv([&] { return _parse_lambda(alias); });
+}
+
+Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymous,
+                                   bool optional_parens, bool any_token) {
+  if (!present(_curr)) return nullptr;
+
+  const ParserTables& t = tables();
+  std::vector<std::string> comments = _curr->comments;
+  const Token* prev = _prev;
+  const Token* token = _curr;
+  TokenType token_type = token->token_type;
+  std::string name = token->text;
+  std::string upper_name = upper(name);
+
+  bool after_dot = prev->token_type == TT::DOT;
+  ParserRule no_paren_parser = nullptr;
+  if (auto it = t.no_paren_function_parsers.find(upper_name);
+      it != t.no_paren_function_parsers.end()) {
+    no_paren_parser = it->second;
+  }
+  if (optional_parens && no_paren_parser && !t.invalid_func_name_tokens.contains(token_type) &&
+      !after_dot) {
+    _advance();
+    return _parse_window(no_paren_parser(*this));
+  }
+
+  if (_next->token_type != TT::L_PAREN) {
+    if (optional_parens && t.no_paren_functions.contains(token_type) && !after_dot) {
+      _advance();
+      return build(t.no_paren_functions.get(token_type));
+    }
+    return nullptr;
+  }
+
+  if (any_token) {
+    if (t.reserved_tokens.contains(token_type)) return nullptr;
+  } else if (!t.func_tokens.contains(token_type)) {
+    return nullptr;
+  }
+
+  _advance(2);
+
+  ParserRule parser = nullptr;
+  if (auto it = t.function_parsers.find(upper_name); it != t.function_parsers.end()) {
+    parser = it->second;
+  }
+  Expr* result = nullptr;
+  if (parser && !anonymous) {
+    result = parser(*this);
+  } else {
+    if (t.subquery_predicates.contains(token_type)) {
+      Expr* expr = nullptr;
+      if (t.subquery_tokens.contains(_curr->token_type)) {
+        expr = _parse_select();
+        _match_r_paren();
+      } else if (present(prev) && (prev->token_type == TT::LIKE || prev->token_type == TT::ILIKE)) {
+        // LIKE ANY (...) is parsed whole into a Tuple or Paren.
+        _advance(-1);
+        expr = _parse_bitwise();
+      }
+      if (expr != nullptr) {
+        return build(t.subquery_predicates.get(token_type), {{key::this_, expr}}, &comments);
+      }
+    }
+
+    if (functions == nullptr) functions = &t.functions;
+    FunctionBuilder function;
+    if (auto it = functions->find(upper_name); it != functions->end()) function = it->second;
+    bool known_function = function && !anonymous;
+
+    bool alias = !known_function || t.functions_with_aliased_args.contains(upper_name);
+    Exprs args = _parse_function_args(alias);
+
+    if (known_function && present(_curr) && asks_for_anonymous(_curr->comments)) {
+      known_function = false;
+    }
+    if (alias && known_function) args = _kv_to_prop_eq(args);
+
+    if (known_function) {
+      Expr* func = validate_expression(function.build(*this, function.cls, args), &args);
+      if (dialect().preserve_original_names) func->set_meta("name", name);
+      result = func;
+    } else {
+      Value this_ = Value(name);
+      if (token_type == TT::IDENTIFIER) {
+        this_ = make(exp::Identifier, {{key::this_, name}, {key::quoted, true}})
+                    ->update_positions(token->line, token->col, token->start, token->end);
+      }
+      result = build(exp::Anonymous, {{key::this_, this_}, {key::expressions, args}});
+    }
+    if (result != nullptr) {
+      result->update_positions(token->line, token->col, token->start, token->end);
+    }
+  }
+
+  if (result != nullptr) result->add_comments(comments);
+
+  if (parser) {
+    _match(TT::R_PAREN, true, result);
+  } else {
+    _match_r_paren(result);
+  }
+  return _parse_window(result);
+}
+
+// ----- user-defined functions -----
+
+Expr* Parser::_parse_function_properties() {
+  // Only the keyword properties: after AS, `name = expr` is a function body, not a property.
+  const ParserTables& t = tables();
+  Exprs properties;
+  while (true) {
+    Parsed prop;
+    if (_match_texts(t.property_parsers)) {
+      prop = t.property_parsers.at(upper(_prev->text))(*this, {});
+    } else if (_match(TT::DEFAULT) && _match_texts(t.property_parsers)) {
+      PropertyArgs kwargs;
+      kwargs.default_ = true;
+      prop = t.property_parsers.at(upper(_prev->text))(*this, kwargs);
+    } else {
+      break;
+    }
+    for (Expr* p : prop.nodes()) properties.push_back(p);
+  }
+  return properties.empty() ? nullptr : build(exp::Properties, {{key::expressions, properties}});
+}
+
+Expr* Parser::_parse_user_defined_function_expression() { return _parse_statement(); }
+
+Expr* Parser::_parse_function_parameter() { return _parse_column_def(_parse_id_var(), false); }
+
+Expr* Parser::_parse_user_defined_function(std::optional<TokenType> /*kind*/) {
+  Expr* this_ = _parse_table_parts(true);
+  if (!_match(TT::L_PAREN)) return this_;
+  Exprs expressions = _parse_csv([&] { return _parse_function_parameter(); });
+  _match_r_paren();
+  return build(exp::UserDefinedFunction,
+               {{key::this_, this_}, {key::expressions, expressions}, {key::wrapped, true}});
+}
+
+Expr* Parser::_parse_macro_overloads(Expr* this_, Expr* first_body, bool first_is_table) {
+  Exprs first_params(this_->expressions().begin(), this_->expressions().end());
+  Exprs overloads{build(exp::MacroOverload,
+                        {{key::this_, first_body},
+                         {key::expressions, first_params.empty() ? Value() : Value(first_params)},
+                         {key::is_table, first_is_table}})};
+  this_->set(key::expressions, nullptr);
+  this_->set(key::wrapped, false);
+
+  while (_match(TT::COMMA)) {
+    if (!_match(TT::L_PAREN)) break;
+    Exprs params = _parse_csv([&] { return _parse_function_parameter(); });
+    _match_r_paren();
+    if (!_match(TT::ALIAS)) break;
+    bool is_table = _match(TT::TABLE);
+    Expr* body = _parse_expression();
+    overloads.push_back(build(exp::MacroOverload, {{key::this_, body},
+                                                   {key::expressions, params},
+                                                   {key::is_table, is_table}}));
+  }
+  return build(exp::MacroOverloads, {{key::expressions, overloads}});
+}
+
+// ----- FUNCTION_PARSERS -----
+
+Expr* Parser::_parse_extract() {
+  Expr* this_ = _parse_function();
+  if (this_ == nullptr) this_ = _parse_var_or_string(true);
+  if (_match(TT::FROM)) {
+    return build(exp::Extract, {{key::this_, this_}, {key::expression, _parse_bitwise()}});
+  }
+  if (!_match(TT::COMMA)) raise_error("Expected FROM or comma after EXTRACT", _prev);
+  return build(exp::Extract, {{key::this_, this_}, {key::expression, _parse_bitwise()}});
+}
+
+Expr* Parser::_parse_gap_fill() {
+  _match(TT::TABLE);
+  Exprs args{_parse_table()};
+  _match(TT::COMMA);
+  for (Expr* arg : _parse_csv([&] { return _parse_lambda(); })) args.push_back(arg);
+  return validate_expression(from_arg_list(arena(), exp::GapFill, args), &args);
+}
+
+Expr* Parser::_parse_char() {
+  Exprs expressions = _parse_csv([&] { return _parse_assignment(); });
+  Expr* charset = _match(TT::USING) ? _parse_charset_name() : nullptr;
+  return build(exp::Chr, {{key::expressions, expressions}, {key::charset, charset}});
+}
+
+Expr* Parser::_parse_charset_name() {
+  static const TokenSet tokens{TT::BINARY, TT::IDENTIFIER};
+  return _parse_var(false, &tokens);
+}
+
+Expr* Parser::_parse_cast(bool strict, std::optional<bool> safe) {
+  Expr* this_ = _parse_assignment();
+  Value safe_value = safe ? Value(*safe) : Value();
+
+  if (!_match(TT::ALIAS)) {
+    if (_match(TT::COMMA)) {
+      return build(exp::CastToStrType, {{key::this_, this_}, {key::to, _parse_string()}});
+    }
+    raise_error("Expected AS after CAST");
+  }
+
+  Expr* fmt = nullptr;
+  Expr* to = _parse_types(false, false, true, true);
+
+  Expr* default_ = nullptr;
+  if (_match(TT::DEFAULT)) {
+    default_ = _parse_bitwise();
+    _match_text_seq({"ON", "CONVERSION", "ERROR"});
+  }
+
+  static const TokenSet format_tokens{TT::FORMAT, TT::COMMA};
+  if (_match_set(format_tokens)) {
+    Expr* fmt_string = _parse_wrapped([&] { return _parse_string(); }, true);
+    fmt = _parse_at_time_zone(fmt_string);
+
+    if (to == nullptr) to = make(exp::DataType, {{key::this_, dtype::UNKNOWN}});
+    Arg to_type = to->arg(key::this_);
+    if (to_type.is_member() && in_data_type_set(DataTypeSet::TEMPORAL_TYPES, to_type.text())) {
+      const TextMap& mapping =
+          dialect().format_mapping.empty() ? dialect().time_mapping : dialect().format_mapping;
+      std::optional<std::string> format =
+          format_time(fmt_string != nullptr ? fmt_string->name() : "", mapping);
+      const NodeClass* cls = to_type.text() == dtype::DATE ? exp::StrToDate : exp::StrToTime;
+      this_ = build(cls, {{key::this_, this_},
+                          {key::format, string_literal(format ? *format : "None")},
+                          {key::safe, safe_value}});
+      if (fmt != nullptr && fmt->is(exp::AtTimeZone) && this_->is(exp::StrToTime)) {
+        this_->set(key::zone, fmt->arg(key::zone).node());
+      }
+      return this_;
+    }
+  } else if (to == nullptr) {
+    raise_error("Expected TYPE after CAST");
+  } else if (to->is(exp::Identifier)) {
+    to = _data_type_from_str(to->name(), true);
+  } else if (to->arg(key::this_).is_member() && to->arg(key::this_).text() == dtype::CHAR &&
+             _match(TT::CHARACTER_SET)) {
+    to = make(exp::DataType, {{key::this_, dtype::CHARACTER_SET}, {key::kind, _parse_var_or_string()}});
+  }
+
+  Expr* action = _parse_var_from_options(tables().cast_actions, false);
+  return build_cast(strict, {{key::this_, this_},
+                             {key::to, to},
+                             {key::format, fmt},
+                             {key::safe, safe_value},
+                             {key::action, action},
+                             {key::default_, default_}});
+}
+
+Expr* Parser::_parse_string_agg() {
+  Exprs args;
+  if (_match(TT::DISTINCT)) {
+    Exprs distinct{_parse_disjunction()};
+    args.push_back(build(exp::Distinct, {{key::expressions, distinct}}));
+    if (_match(TT::COMMA)) {
+      for (Expr* arg : _parse_csv([&] { return _parse_disjunction(); })) args.push_back(arg);
+    }
+  } else {
+    args = _parse_csv([&] { return _parse_disjunction(); });
+  }
+
+  Expr* on_overflow = nullptr;
+  if (_match_text_seq({"ON", "OVERFLOW"})) {
+    // Trino: LISTAGG(expression [, separator] [ON OVERFLOW overflow_behavior])
+    if (_match_text_seq("ERROR")) {
+      on_overflow = var("ERROR");
+    } else {
+      _match_text_seq("TRUNCATE");
+      Expr* filler = _parse_string();
+      bool with_count = _match_text_seq({"WITH", "COUNT"}) || !_match_text_seq({"WITHOUT", "COUNT"});
+      on_overflow =
+          build(exp::OverflowTruncateBehavior, {{key::this_, filler}, {key::with_count, with_count}});
+    }
+  }
+
+  int64_t index = _index;
+  if (!_match(TT::R_PAREN) && !args.empty()) {
+    // STRING_AGG(x, sep ORDER BY ...): the order goes through `this`, as WITHIN GROUP does.
+    args[0] = _parse_limit(_parse_order(args[0]));
+    return build(exp::GroupConcat, {{key::this_, args[0]}, {key::separator, at(args, 1)}});
+  }
+
+  // WITHIN GROUP (ORDER BY ...) is taken here rather than by the window rule, so that the call
+  // reads like MySQL's GROUP_CONCAT.
+  if (!_match_text_seq({"WITHIN", "GROUP"})) {
+    _retreat(index);
+    return validate_expression(from_arg_list(arena(), exp::GroupConcat, args), &args);
+  }
+
+  // The caller matches the closing parenthesis.
+  _match_l_paren();
+  Expr* order = _parse_order(at(args, 0));
+  return build(exp::GroupConcat,
+               {{key::this_, order}, {key::separator, at(args, 1)}, {key::on_overflow, on_overflow}});
+}
+
+Expr* Parser::_parse_convert(bool strict, std::optional<bool> safe) {
+  Expr* this_ = _parse_bitwise();
+  Expr* to = nullptr;
+  if (_match(TT::USING)) {
+    to = make(exp::DataType,
+              {{key::this_, dtype::CHARACTER_SET}, {key::kind, _parse_charset_name()}});
+  } else if (_match(TT::COMMA)) {
+    to = _parse_types();
+  }
+  return build_cast(strict, {{key::this_, this_}, {key::to, to}, {key::safe, safe ? Value(*safe) : Value()}});
+}
+
+Expr* Parser::_parse_xml_element() {
+  Value evalname;
+  Expr* this_;
+  if (_match_text_seq("EVALNAME")) {
+    evalname = true;
+    this_ = _parse_bitwise();
+  } else {
+    _match_text_seq("NAME");
+    this_ = _parse_id_var();
+  }
+  Exprs expressions;
+  if (_match(TT::COMMA)) expressions = _parse_csv([&] { return _parse_bitwise(); });
+  return build(exp::XMLElement,
+               {{key::this_, this_}, {key::expressions, expressions}, {key::evalname, evalname}});
+}
+
+Expr* Parser::_parse_xml_table() {
+  Exprs namespaces;
+  Exprs passing;
+  Exprs columns;
+  if (_match_text_seq({"XMLNAMESPACES", "("})) {
+    namespaces = _parse_xml_namespace();
+    _match_text_seq({")", ","});
+  }
+  Expr* this_ = _parse_string();
+  if (_match_text_seq("PASSING")) {
+    // BY VALUE is optional, for clarity only.
+    _match_text_seq({"BY", "VALUE"});
+    passing = _parse_csv([&] { return _parse_column(); });
+  }
+  bool by_ref = _match_text_seq({"RETURNING", "SEQUENCE", "BY", "REF"});
+  if (_match_text_seq("COLUMNS")) columns = _parse_csv([&] { return _parse_field_def(); });
+  return build(exp::XMLTable, {{key::this_, this_},
+                               {key::namespaces, namespaces},
+                               {key::passing, passing},
+                               {key::columns, columns},
+                               {key::by_ref, by_ref}});
+}
+
+Exprs Parser::_parse_xml_namespace() {
+  Exprs namespaces;
+  while (true) {
+    Expr* uri = _match(TT::DEFAULT) ? _parse_string() : _parse_alias(_parse_string());
+    namespaces.push_back(build(exp::XMLNamespace, {{key::this_, uri}}));
+    if (!_match(TT::COMMA)) break;
+  }
+  return namespaces;
+}
+
+Expr* Parser::_parse_decode() {
+  Exprs args = _parse_csv([&] { return _parse_disjunction(); });
+  if (args.size() < 3) {
+    return build(exp::Decode, {{key::this_, at(args, 0)}, {key::charset, at(args, 1)}});
+  }
+  return build(exp::DecodeCase, {{key::expressions, args}});
+}
+
+Expr* Parser::_parse_json_key_value() {
+  _match_text_seq("KEY");
+  Expr* key_node = _parse_column();
+  _match_set(tables().json_key_value_separator_tokens);
+  _match_text_seq("VALUE");
+  Expr* value = _parse_bitwise();
+  if (key_node == nullptr && value == nullptr) return nullptr;
+  return build(exp::JSONKeyValue, {{key::this_, key_node}, {key::expression, value}});
+}
+
+Expr* Parser::_parse_format_json(Expr* this_) {
+  if (this_ == nullptr || !_match_text_seq({"FORMAT", "JSON"})) return this_;
+  return build(exp::FormatJson, {{key::this_, this_}});
+}
+
+Expr* Parser::_parse_on_condition() {
+  // MySQL says "X ON EMPTY Y ON ERROR" (JSON_VALUE), Oracle the other way round (JSON_EXISTS).
+  const TextSet& tokens = tables().on_condition_tokens;
+  auto handling = [&](std::string_view on) -> TextOrNode {
+    for (const std::string& value : tokens) {
+      if (_match_text_seq({value, "ON", on})) return {value + " ON " + std::string(on), nullptr};
+    }
+    return _parse_on_handling(on, {});
+  };
+  TextOrNode empty;
+  TextOrNode error;
+  if (dialect().on_condition_empty_before_error) {
+    empty = handling("EMPTY");
+    error = handling("ERROR");
+  } else {
+    error = handling("ERROR");
+    empty = handling("EMPTY");
+  }
+  TextOrNode null = handling("NULL");
+  if (!empty && !error && !null) return nullptr;
+  auto value = [](const TextOrNode& v) -> Value {
+    if (v.text) return Value(*v.text);
+    return Value(v.node);
+  };
+  // Texts must outlive this frame until the node stores them.
+  std::string empty_text = empty.text.value_or("");
+  std::string error_text = error.text.value_or("");
+  std::string null_text = null.text.value_or("");
+  Value empty_value = empty.text ? Value(empty_text) : value(empty);
+  Value error_value = error.text ? Value(error_text) : value(error);
+  Value null_value = null.text ? Value(null_text) : value(null);
+  return build(exp::OnCondition,
+               {{key::empty, empty_value}, {key::error, error_value}, {key::null, null_value}});
+}
+
+TextOrNode Parser::_parse_on_handling(std::string_view on,
+                                      std::initializer_list<std::string_view> values) {
+  // "X ON Y" or "DEFAULT <expr> ON Y", e.g. NULL ON NULL.
+  for (std::string_view value : values) {
+    if (_match_text_seq({value, "ON", on})) {
+      return {std::string(value) + " ON " + std::string(on), nullptr};
+    }
+  }
+  int64_t index = _index;
+  if (_match(TT::DEFAULT)) {
+    Expr* default_value = _parse_bitwise();
+    if (_match_text_seq({"ON", on})) return {std::nullopt, default_value};
+    _retreat(index);
+  }
+  return {};
+}
+
+Expr* Parser::_parse_json_object(bool agg) {
+  Expr* star = _parse_star();
+  Exprs expressions;
+  if (star != nullptr) {
+    expressions.push_back(star);
+  } else {
+    expressions = _parse_csv([&] { return _parse_format_json(_parse_json_key_value()); });
+  }
+  TextOrNode null_handling = _parse_on_handling("NULL", {"NULL", "ABSENT"});
+
+  Value unique_keys;
+  if (_match_text_seq({"WITH", "UNIQUE"})) {
+    unique_keys = true;
+  } else if (_match_text_seq({"WITHOUT", "UNIQUE"})) {
+    unique_keys = false;
+  }
+  _match_text_seq("KEYS");
+
+  Expr* return_type = _match_text_seq("RETURNING") ? _parse_format_json(_parse_type()) : nullptr;
+  Expr* encoding = _match_text_seq("ENCODING") ? _parse_var() : nullptr;
+
+  std::string null_text = null_handling.text.value_or("");
+  Value null_value = null_handling.text ? Value(null_text) : Value(null_handling.node);
+  return build(agg ? exp::JSONObjectAgg : exp::JSONObject, {{key::expressions, expressions},
+                                                           {key::null_handling, null_value},
+                                                           {key::unique_keys, unique_keys},
+                                                           {key::return_type, return_type},
+                                                           {key::encoding, encoding}});
+}
+
+// Only the JSON_value_column form, as the reference has it.
+Expr* Parser::_parse_json_column_def() {
+  Expr* this_ = nullptr;
+  bool ordinality = false;
+  Expr* kind = nullptr;
+  bool nested = false;
+  if (!_match_text_seq("NESTED")) {
+    this_ = _parse_id_var();
+    ordinality = _match_pair(TT::FOR, TT::ORDINALITY);
+    kind = _parse_types(false, false, false);
+  } else {
+    nested = true;
+  }
+  bool format_json = _match_text_seq({"FORMAT", "JSON"});
+  Expr* path = _match_text_seq("PATH") ? _parse_string() : nullptr;
+  Expr* nested_schema = nested ? _parse_json_schema() : nullptr;
+  return build(exp::JSONColumnDef, {{key::this_, this_},
+                                    {key::kind, kind},
+                                    {key::path, path},
+                                    {key::nested_schema, nested_schema},
+                                    {key::ordinality, ordinality},
+                                    {key::format_json, format_json}});
+}
+
+Expr* Parser::_parse_json_schema() {
+  _match_text_seq("COLUMNS");
+  Exprs expressions = _parse_wrapped_csv([&] { return _parse_json_column_def(); }, TT::COMMA, true);
+  return build(exp::JSONSchema, {{key::expressions, expressions}});
+}
+
+Expr* Parser::_parse_json_table() {
+  Expr* this_ = _parse_format_json(_parse_bitwise());
+  Expr* path = _match(TT::COMMA) ? _parse_string() : nullptr;
+  TextOrNode error_handling = _parse_on_handling("ERROR", {"ERROR", "NULL"});
+  TextOrNode empty_handling = _parse_on_handling("EMPTY", {"ERROR", "NULL"});
+  Expr* schema = _parse_json_schema();
+  std::string error_text = error_handling.text.value_or("");
+  std::string empty_text = empty_handling.text.value_or("");
+  // Made without validation, as the reference does.
+  return make(exp::JSONTable,
+              {{key::this_, this_},
+               {key::schema, schema},
+               {key::path, path},
+               {key::error_handling,
+                error_handling.text ? Value(error_text) : Value(error_handling.node)},
+               {key::empty_handling,
+                empty_handling.text ? Value(empty_text) : Value(empty_handling.node)}});
+}
+
+Expr* Parser::_parse_json_value() {
+  Expr* this_ = _parse_bitwise();
+  _match(TT::COMMA);
+  Expr* path = _parse_bitwise();
+  Expr* returning = _match(TT::RETURNING) ? _parse_type() : nullptr;
+  Expr* json_path = to_json_path(path);
+  Expr* on_condition = _parse_on_condition();
+  return build(exp::JSONValue, {{key::this_, this_},
+                                {key::path, json_path},
+                                {key::returning, returning},
+                                {key::on_condition, on_condition}});
+}
+
+Expr* Parser::_parse_match_against() {
+  Exprs expressions;
+  if (_match_text_seq("TABLE")) {
+    // SingleStore's MATCH(TABLE t)
+    if (Expr* table = _parse_table()) expressions.push_back(table);
+  } else {
+    expressions = _parse_csv([&] { return _parse_column(); });
+  }
+
+  _match_text_seq({")", "AGAINST", "("});
+  Expr* this_ = _parse_string();
+
+  std::optional<std::string> modifier;
+  if (_match_text_seq({"IN", "NATURAL", "LANGUAGE", "MODE"})) {
+    modifier = "IN NATURAL LANGUAGE MODE";
+    if (_match_text_seq({"WITH", "QUERY", "EXPANSION"})) *modifier += " WITH QUERY EXPANSION";
+  } else if (_match_text_seq({"IN", "BOOLEAN", "MODE"})) {
+    modifier = "IN BOOLEAN MODE";
+  } else if (_match_text_seq({"WITH", "QUERY", "EXPANSION"})) {
+    modifier = "WITH QUERY EXPANSION";
+  }
+  return build(exp::MatchAgainst, {{key::this_, this_},
+                                   {key::expressions, expressions},
+                                   {key::modifier, modifier ? Value(*modifier) : Value()}});
+}
+
+Expr* Parser::_parse_open_json() {
+  Expr* this_ = _parse_bitwise();
+  Expr* path = _match(TT::COMMA) ? _parse_string() : nullptr;
+
+  auto column_def = [&]() -> Expr* {
+    Expr* name = _parse_field(true);
+    Expr* kind = _parse_types();
+    Expr* column_path = _parse_string();
+    bool as_json = _match_pair(TT::ALIAS, TT::JSON);
+    return build(exp::OpenJSONColumnDef, {{key::this_, name},
+                                          {key::kind, kind},
+                                          {key::path, column_path},
+                                          {key::as_json, as_json}});
+  };
+
+  Value expressions;
+  Exprs columns;
+  if (_match_pair(TT::R_PAREN, TT::WITH)) {
+    _match_l_paren();
+    columns = _parse_csv(column_def);
+    expressions = Value(columns);
+  }
+  return build(exp::OpenJSON,
+               {{key::this_, this_}, {key::path, path}, {key::expressions, expressions}});
+}
+
+Expr* Parser::_parse_position(bool haystack_first) {
+  Exprs args = _parse_csv([&] { return _parse_bitwise(); });
+  if (_match(TT::IN)) {
+    Expr* haystack = _parse_bitwise();
+    return build(exp::StrPosition, {{key::this_, haystack}, {key::substr, at(args, 0)}});
+  }
+  Expr* haystack = haystack_first ? at(args, 0) : at(args, 1);
+  Expr* needle = haystack_first ? at(args, 1) : at(args, 0);
+  return build(exp::StrPosition,
+               {{key::this_, haystack}, {key::substr, needle}, {key::position, at(args, 2)}});
+}
+
+Expr* Parser::_parse_join_hint(std::string_view func_name) {
+  Exprs args = _parse_csv([&] { return _parse_table(); });
+  return make(exp::JoinHint, {{key::this_, upper(func_name)}, {key::expressions, args}});
+}
+
+Expr* Parser::_parse_substring() {
+  // Postgres: substring(string [from int] [for int]), in either order.
+  Exprs args = _parse_csv([&] { return _parse_bitwise(); });
+  Expr* start = nullptr;
+  Expr* length = nullptr;
+  while (present(_curr)) {
+    if (_match(TT::FROM)) {
+      start = _parse_bitwise();
+    } else if (_match(TT::FOR)) {
+      if (start == nullptr) start = number_literal("1");
+      length = _parse_bitwise();
+    } else {
+      break;
+    }
+  }
+  if (start != nullptr) args.push_back(start);
+  if (length != nullptr) args.push_back(length);
+  return validate_expression(from_arg_list(arena(), exp::Substring, args), &args);
+}
+
+Expr* Parser::_parse_trim() {
+  std::optional<std::string> position;
+  Expr* collation = nullptr;
+  Expr* expression = nullptr;
+
+  if (_match_texts(tables().trim_types)) position = upper(_prev->text);
+
+  Expr* this_ = _parse_bitwise();
+  static const TokenSet separators{TT::FROM, TT::COMMA};
+  if (_match_set(separators)) {
+    bool invert_order = _prev->token_type == TT::FROM || tables().trim_pattern_first;
+    expression = _parse_bitwise();
+    if (invert_order) std::swap(this_, expression);
+  }
+  if (_match(TT::COLLATE)) collation = _parse_bitwise();
+
+  return build(exp::Trim, {{key::this_, this_},
+                           {key::position, position ? Value(*position) : Value()},
+                           {key::expression, expression},
+                           {key::collation, collation}});
+}
+
+Expr* Parser::_parse_normalize() {
+  Expr* this_ = _parse_bitwise();
+  Expr* form = _match(TT::COMMA) ? _parse_var() : nullptr;
+  return build(exp::Normalize, {{key::this_, this_}, {key::form, form}});
+}
+
+Expr* Parser::_parse_ceil_floor(const NodeClass* expr_type) {
+  Exprs args = _parse_csv([&] { return _parse_lambda(); });
+  Expr* to = _match_text_seq("TO") ? _parse_var() : nullptr;
+  // Made without validation, as the reference does.
+  return make(expr_type, {{key::this_, at(args, 0)}, {key::decimals, at(args, 1)}, {key::to, to}});
+}
+
+Expr* Parser::_parse_overlay() {
+  auto overlay_arg = [&](std::string_view text) -> Expr* {
+    return _match(TT::COMMA) || _match_text_seq(text) ? _parse_bitwise() : nullptr;
+  };
+  Expr* this_ = _parse_bitwise();
+  Expr* expression = overlay_arg("PLACING");
+  Expr* from = overlay_arg("FROM");
+  Expr* for_ = overlay_arg("FOR");
+  return build(exp::Overlay, {{key::this_, this_},
+                              {key::expression, expression},
+                              {key::from_, from},
+                              {key::for_, for_}});
+}
+
+Expr* Parser::_parse_max_min_by(const NodeClass* expr_type) {
+  Exprs args;
+  if (_match(TT::DISTINCT)) {
+    Exprs distinct{_parse_lambda()};
+    args.push_back(build(exp::Distinct, {{key::expressions, distinct}}));
+    _match(TT::COMMA);
+  }
+  for (Expr* arg : _parse_function_args()) args.push_back(arg);
+  return build(expr_type,
+               {{key::this_, at(args, 0)}, {key::expression, at(args, 1)}, {key::count, at(args, 2)}});
+}
+
+Expr* Parser::_parse_group_concat() {
+  Exprs args = _parse_csv([&] { return _parse_lambda(); });
+  bool coalesce = dialect().concat_coalesce;
+  auto concat_exprs = [&](Expr* node, const Exprs& exprs) -> Expr* {
+    if (node != nullptr && node->is(exp::Distinct) && node->expressions().size() > 1) {
+      Exprs inner(node->expressions().begin(), node->expressions().end());
+      Exprs concat{build(exp::Concat, {{key::expressions, inner},
+                                       {key::safe, true},
+                                       {key::coalesce, coalesce}})};
+      node->set(key::expressions, concat);
+      return node;
+    }
+    if (exprs.size() == 1) return exprs[0];
+    return build(exp::Concat,
+                 {{key::expressions, args}, {key::safe, true}, {key::coalesce, coalesce}});
+  };
+
+  Expr* this_ = nullptr;
+  if (!args.empty()) {
+    Expr* order = args.back()->is(exp::Order) ? args.back() : nullptr;
+    if (order != nullptr) {
+      // ORDER BY took the last expression as its `this`: give it back to the list.
+      args.back() = order->this_();
+      order->set(key::this_, concat_exprs(order->this_(), args));
+    }
+    this_ = order != nullptr ? order : concat_exprs(args[0], args);
+  }
+  Expr* separator = _match(TT::SEPARATOR) ? _parse_field() : nullptr;
+  return build(exp::GroupConcat, {{key::this_, this_}, {key::separator, separator}});
+}
+
+Expr* Parser::_parse_initcap() {
+  Exprs args = _parse_function_args();
+  Expr* expr = from_arg_list(arena(), exp::Initcap, args);
+  // The dialect's default delimiters, spelled out.
+  if (expr->arg(key::expression).is_null()) {
+    expr->set(key::expression, string_literal(dialect().initcap_default_delimiter_chars));
+  }
+  return expr;
+}
+
+// ----- windows -----
+
+Exprs Parser::_parse_window_clause() {
+  if (!_match(TT::WINDOW)) return {};
+  return _parse_csv([&] { return _parse_named_window(); });
+}
+
+Expr* Parser::_parse_named_window() { return _parse_window(_parse_id_var(), true); }
+
+Expr* Parser::_parse_respect_or_ignore_nulls(Expr* this_) {
+  if (_curr->token_type == TT::VAR) {
+    if (_match_text_seq({"IGNORE", "NULLS"})) return build(exp::IgnoreNulls, {{key::this_, this_}});
+    if (_match_text_seq({"RESPECT", "NULLS"})) {
+      return build(exp::RespectNulls, {{key::this_, this_}});
+    }
+  }
+  return this_;
+}
+
+Expr* Parser::_parse_having_max(Expr* this_) {
+  if (!_match(TT::HAVING)) return this_;
+  _match_texts({"MAX", "MIN"});
+  bool max = upper(_prev->text) != "MIN";
+  Expr* column = _parse_column();
+  return build(exp::HavingMax, {{key::this_, this_}, {key::expression, column}, {key::max, max}});
+}
+
+Expr* Parser::_parse_window(Expr* this_, bool alias) {
+  const ParserTables& t = tables();
+  Expr* func = this_;
+  std::vector<std::string> comments;
+  if (func != nullptr) comments.assign(func->comments().begin(), func->comments().end());
+
+  // T-SQL allows OVER (...) after WITHIN GROUP.
+  if (_match_text_seq({"WITHIN", "GROUP"})) {
+    Expr* order = _parse_wrapped([&] { return _parse_order(); });
+    this_ = build(exp::WithinGroup, {{key::this_, this_}, {key::expression, order}});
+  }
+
+  if (_match_pair(TT::FILTER, TT::L_PAREN)) {
+    _match(TT::WHERE);
+    Expr* where = _parse_where(true);
+    this_ = build(exp::Filter, {{key::this_, this_}, {key::expression, where}});
+    _match_r_paren();
+  }
+
+  // FIRST_VALUE(x IGNORE NULLS) OVER ... is read as FIRST_VALUE(x) IGNORE NULLS OVER ...
+  if (this_ != nullptr && this_->is(exp::AggFunc)) {
+    Expr* ignore_respect = this_->find({exp::IgnoreNulls, exp::RespectNulls});
+    if (ignore_respect != nullptr && ignore_respect != this_) {
+      const NodeClass* cls = ignore_respect->cls();
+      ignore_respect->replace(ignore_respect->this_());
+      this_ = build(cls, {{key::this_, this_}});
+    }
+  }
+
+  this_ = _parse_respect_or_ignore_nulls(this_);
+
+  std::optional<std::string> over;
+  if (alias) {
+    // BigQuery: WINDOW x AS (PARTITION BY ...)
+    _match(TT::ALIAS);
+  } else if (!_match_set(t.window_before_paren_tokens)) {
+    return this_;
+  } else {
+    over = upper(_prev->text);
+  }
+  Value over_value = over ? Value(*over) : Value();
+
+  if (!comments.empty() && func != nullptr) func->pop_comments();
+
+  if (!_match(TT::L_PAREN)) {
+    Expr* window_alias = _parse_id_var(false);
+    return build(exp::Window,
+                 {{key::this_, this_}, {key::alias, window_alias}, {key::over, over_value}},
+                 &comments);
+  }
+
+  Expr* window_alias = _parse_id_var(false, &t.window_alias_tokens);
+
+  Value first;
+  if (_match(TT::FIRST)) first = true;
+  if (_match_text_seq("LAST")) first = false;
+
+  auto [partition, order] = _parse_partition_and_order();
+
+  static const TokenSet frame_kinds{TT::ROWS, TT::RANGE};
+  std::optional<std::string> kind;
+  if (_match_set(frame_kinds) || _match_text_seq("GROUPS")) kind = _prev->text;
+
+  Expr* spec = nullptr;
+  if (kind) {
+    _match(TT::BETWEEN);
+    WindowSpecEdge start = _parse_window_spec();
+    WindowSpecEdge end;
+    if (_match(TT::AND)) end = _parse_window_spec();
+    Expr* exclude =
+        _match_text_seq("EXCLUDE") ? _parse_var_from_options(t.window_exclude_options) : nullptr;
+    auto edge_value = [](const WindowSpecEdge& edge) -> Value {
+      return edge.text ? Value(*edge.text) : Value(edge.node);
+    };
+    auto side_value = [](const WindowSpecEdge& edge) -> Value {
+      return edge.side ? Value(*edge.side) : Value();
+    };
+    spec = build(exp::WindowSpec, {{key::kind, *kind},
+                                   {key::start, edge_value(start)},
+                                   {key::start_side, side_value(start)},
+                                   {key::end, edge_value(end)},
+                                   {key::end_side, side_value(end)},
+                                   {key::exclude, exclude}});
+  }
+
+  _match_r_paren();
+
+  Expr* window = build(exp::Window,
+                       {{key::this_, this_},
+                        {key::partition_by, partition},
+                        {key::order, order},
+                        {key::spec, spec},
+                        {key::alias, window_alias},
+                        {key::over, over_value},
+                        {key::first, first}},
+                       &comments);
+
+  // Oracle's FIRST/LAST: aggregate KEEP (...) OVER (...)
+  if (_match_set(t.window_before_paren_tokens, false)) return _parse_window(window, alias);
+  return window;
+}
+
+std::pair<Exprs, Expr*> Parser::_parse_partition_and_order() {
+  Exprs partition = _parse_partition_by();
+  Expr* order = _parse_order();
+  return {partition, order};
+}
+
+WindowSpecEdge Parser::_parse_window_spec() {
+  _match(TT::BETWEEN);
+  WindowSpecEdge edge;
+  if (_match_text_seq("UNBOUNDED")) {
+    edge.text = "UNBOUNDED";
+  } else if (_match_text_seq({"CURRENT", "ROW"})) {
+    edge.text = "CURRENT ROW";
+  } else {
+    edge.node = _parse_bitwise();
+  }
+  if (_match_texts(tables().window_sides)) edge.side = _prev->text;
+  return edge;
+}
+
+}  // namespace sqlkit

@@ -1,0 +1,931 @@
+#pragma once
+// The SQL parser: recursive descent with precedence climbing over a token list, shaped like
+// sqlglot's Parser so that dialect parsers map onto it one to one. A dialect parser derives from
+// Parser, overrides `_parse_*` methods and builds its ParserTables from a copy of its parent's
+// (see `class_tables()`). Tables are built once and only read; a Parser instance holds the state
+// of one parse at a time, so parses on many threads each use their own Parser.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "sqlkit/dialect/settings.hpp"
+#include "sqlkit/parser/errors.hpp"
+#include "sqlkit/parser/token_set.hpp"
+#include "sqlkit/tokens/token.hpp"
+#include "sqlkit/tokens/tokenizer.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace sqlkit {
+
+class Parser;
+using Exprs = std::vector<Expr*>;
+
+// What some rules yield: one node or a list of nodes (the reference's `Expr | list[Expr]`).
+struct Parsed {
+  Parsed() = default;
+  Parsed(Expr* one) : node(one) {}  // NOLINT(google-explicit-constructor)
+  Parsed(Exprs many) : list(std::move(many)), is_list(true) {}  // NOLINT
+  Expr* node = nullptr;
+  Exprs list;
+  bool is_list = false;
+  bool empty() const { return is_list ? list.empty() : node == nullptr; }
+  // The nodes, a single node as a list of one.
+  Exprs nodes() const { return is_list ? list : (node ? Exprs{node} : Exprs{}); }
+};
+
+// A QUERY_MODIFIER_PARSERS result: the argument to set and what to set it to.
+struct QueryModifier {
+  ArgKey key;
+  Parsed value;
+};
+
+// Keyword arguments some property rules take (the reference passes them as **kwargs).
+struct PropertyArgs {
+  std::optional<bool> default_;
+  std::optional<bool> no;
+  std::optional<bool> dual;
+  std::optional<bool> before;
+  std::optional<bool> after;
+  std::optional<std::string> local;  // "LOCAL" or "NOT LOCAL"
+  std::optional<bool> minimum;
+  std::optional<bool> maximum;
+  std::optional<bool> not_;
+};
+
+// The edge of a window frame: a keyword ("UNBOUNDED", "CURRENT ROW") or an expression, and a side.
+struct WindowSpecEdge {
+  std::optional<std::string> text;
+  Expr* node = nullptr;
+  std::optional<std::string> side;
+};
+
+// A value that is a text or a node (or neither), as some rules return `str | Expr | None`.
+struct TextOrNode {
+  std::optional<std::string> text;
+  Expr* node = nullptr;
+  explicit operator bool() const { return text.has_value() || node != nullptr; }
+};
+
+struct JoinParts {
+  const Token* method = nullptr;
+  const Token* side = nullptr;
+  const Token* kind = nullptr;
+};
+
+struct Projections {
+  Exprs expressions;
+  Exprs exclude;
+};
+
+struct GrantRevokeParts {
+  Exprs privileges;
+  std::optional<std::string> kind;
+  Expr* securable = nullptr;
+};
+
+// Table entry types. Entries are plain function pointers (captureless lambdas calling members),
+// so that tables can be copied and edited by subclasses and shared by all threads.
+using ParserRule = Expr* (*)(Parser&);
+using ParsedRule = Parsed (*)(Parser&);
+using TokenRule = Expr* (*)(Parser&, const Token&);
+using RangeRule = Expr* (*)(Parser&, Expr* this_);
+using ColumnOperator = Expr* (*)(Parser&, Expr* this_, Expr* field);
+using LambdaRule = Expr* (*)(Parser&, Exprs& expressions);
+using PropertyRule = Parsed (*)(Parser&, const PropertyArgs& kwargs);
+using ModifierRule = QueryModifier (*)(Parser&);
+using TypeLiteralRule = Expr* (*)(Parser&, Expr* this_, Expr* data_type);
+using TypeConverter = Expr* (*)(Parser&, Expr* data_type);
+using QueryRule = Expr* (*)(Parser&, Expr* query);
+
+// A FUNCTIONS entry: a builder from the parsed arguments. `cls` is passed to the builder, so one
+// builder (from_arg_list) serves every function class.
+struct FunctionBuilder {
+  Expr* (*build)(Parser&, const NodeClass* cls, Exprs& args) = nullptr;
+  const NodeClass* cls = nullptr;
+  explicit operator bool() const { return build != nullptr; }
+};
+
+using TextSet = std::unordered_set<std::string>;
+template <typename V>
+using TextTable = std::unordered_map<std::string, V>;
+using FunctionTable = TextTable<FunctionBuilder>;
+// Option keyword -> the keyword sequences that may follow it (none: the keyword alone).
+using Options = TextTable<std::vector<std::vector<std::string>>>;
+
+// The reference's Parser class attributes, one member each (snake_case). A class copies its
+// parent's tables and edits them once, in its `class_tables()`.
+struct ParserTables {
+  // --- rule tables
+  FunctionTable functions;
+  TokenMap<const NodeClass*> no_paren_functions;
+  TokenMap<ParserRule> statement_parsers;
+  TokenMap<ParserRule> unary_parsers;
+  TokenMap<TokenRule> string_parsers;
+  TokenMap<TokenRule> numeric_parsers;
+  TokenMap<TokenRule> primary_parsers;
+  TokenMap<ParserRule> placeholder_parsers;
+  TokenMap<RangeRule> range_parsers;
+  TokenMap<ColumnOperator> column_operators;
+  TokenSet cast_column_operators;
+  TokenMap<LambdaRule> lambdas;
+  TokenMap<ModifierRule> query_modifier_parsers;
+  TokenSet query_modifier_tokens;
+  std::unordered_map<const NodeClass*, ParserRule> expression_parsers;
+  TextTable<PropertyRule> property_parsers;
+  TextTable<ParserRule> constraint_parsers;
+  TextTable<ParsedRule> alter_parsers;
+  TextTable<ParserRule> alter_alter_parsers;
+  TextTable<ParserRule> no_paren_function_parsers;
+  TextTable<ParserRule> function_parsers;
+  TextTable<ParserRule> set_parsers;
+  TextTable<ParserRule> show_parsers;
+  TextTable<ParserRule> analyze_expression_parsers;
+  TextTable<QueryRule> pipe_syntax_transform_parsers;
+  TextTable<TypeLiteralRule> type_literal_parsers;  // by data type name ("JSON")
+  TextTable<TypeConverter> type_converters;         // by data type name
+
+  // --- operator tables
+  TokenMap<const NodeClass*> conjunction;
+  TokenMap<const NodeClass*> assignment;
+  TokenMap<const NodeClass*> disjunction;
+  TokenMap<const NodeClass*> equality;
+  TokenMap<const NodeClass*> comparison;
+  TokenMap<const NodeClass*> bitwise;
+  TokenMap<const NodeClass*> term;
+  TokenMap<const NodeClass*> factor;
+  TokenMap<const NodeClass*> exponent;
+  TokenMap<const NodeClass*> subquery_predicates;
+  TokenMap<TokenType> signed_to_unsigned_type_token;
+  TextTable<const NodeClass*> array_constructors;
+  TextTable<const NodeClass*> odbc_datetime_literals;  // lower-case keys ("d", "t", "ts")
+
+  // --- token sets
+  TokenSet struct_type_tokens;
+  TokenSet nested_type_tokens;
+  TokenSet enum_type_tokens;
+  TokenSet aggregate_type_tokens;
+  TokenSet type_tokens;
+  TokenSet subquery_tokens;
+  TokenSet reserved_tokens;
+  TokenSet db_creatables;
+  TokenSet creatables;
+  TokenSet trigger_events;
+  TokenSet alterables;
+  TokenSet id_var_tokens;
+  TokenSet table_alias_tokens;
+  TokenSet alias_tokens;
+  TokenSet colon_placeholder_tokens;
+  TokenSet comment_table_alias_tokens;
+  TokenSet update_alias_tokens;
+  TokenSet identifier_tokens;
+  TokenSet brackets;
+  TokenSet column_postfix_tokens;
+  TokenSet table_postfix_tokens;
+  TokenSet func_tokens;
+  TokenSet times;
+  TokenSet timestamps;
+  TokenSet set_operations;
+  TokenSet join_methods;
+  TokenSet join_sides;
+  TokenSet join_kinds;
+  TokenSet table_terminators;
+  TokenSet lambda_arg_terminators;
+  TokenSet invalid_func_name_tokens;
+  TokenSet ddl_select_tokens;
+  TokenSet pre_volatile_tokens;
+  TokenSet optype_follow_tokens;
+  TokenSet table_index_hint_tokens;
+  TokenSet window_alias_tokens;
+  TokenSet window_before_paren_tokens;
+  TokenSet json_key_value_separator_tokens;
+  TokenSet fetch_tokens;
+  TokenSet add_constraint_tokens;
+  TokenSet distinct_tokens;
+  TokenSet unnest_offset_alias_tokens;
+  TokenSet select_start_tokens;
+  TokenSet privilege_follow_tokens;
+  TokenSet ambiguous_alias_tokens;
+
+  // --- keyword sets and options
+  TextSet join_hints;
+  TextSet trim_types;
+  TextSet functions_with_aliased_args;
+  TextSet schema_unnamed_constraints;
+  TextSet transaction_kind;
+  TextSet insert_alternatives;
+  TextSet clone_keywords;
+  TextSet historical_data_prefix;
+  TextSet historical_data_kind;
+  TextSet opclass_follow_keywords;
+  TextSet view_attributes;
+  TextSet window_sides;
+  TextSet copy_into_varlen_options;
+  TextSet is_json_predicate_kind;
+  TextSet on_condition_tokens;
+  TextSet describe_styles;
+  TextSet set_assignment_delimiters;
+  TextSet analyze_styles;
+  TextSet partition_keywords;
+  TextSet operation_modifiers;
+  TextSet recursive_cte_search_kind;
+  TextSet security_property_keywords;
+  std::vector<ArgKey> set_op_modifiers;
+  std::vector<const NodeClass*> key_value_definitions;
+  std::vector<const NodeClass*> modifiables;
+  Options transaction_characteristics;
+  Options conflict_actions;
+  Options trigger_timing;
+  Options trigger_deferrable;
+  Options create_sequence;
+  Options isolated_loading_options;
+  Options usables;
+  Options cast_actions;
+  Options schema_binding_options;
+  Options procedure_options;
+  Options execute_as_options;
+  Options key_constraint_options;
+  Options window_exclude_options;
+
+  // --- class flags
+  bool typed_lambda_args = false;
+  bool strict_cast = true;
+  bool prefixed_pivot_columns = false;
+  bool identify_pivot_strings = false;
+  std::string pivot_column_naming = "agg_name_if_aliased";
+  bool log_defaults_to_ln = false;
+  bool tablesample_csv = false;
+  std::optional<std::string> default_sampling_method;
+  bool set_requires_assignment_delimiter = true;
+  bool trim_pattern_first = false;
+  bool string_aliases = false;
+  bool modifiers_attached_to_set_op = true;
+  bool no_paren_if_commands = true;
+  bool json_arrows_require_json_type = false;
+  bool colon_is_variant_extract = false;
+  bool values_followed_by_paren = true;
+  bool supports_implicit_unnest = false;
+  bool interval_spans = true;
+  bool supports_partition_selection = false;
+  bool wrapped_transform_column_constraint = true;
+  bool optional_alias_token_cte = true;
+  bool alter_rename_requires_column = true;
+  bool alter_table_partitions = false;
+  bool joins_have_equal_precedence = false;
+  bool zone_aware_timestamp_constructor = false;
+  bool map_keys_are_arbitrary_expressions = false;
+  bool json_extract_requires_json_expression = false;
+  bool add_join_on_true = false;
+  bool supports_omitted_interval_span_unit = false;
+};
+
+template <typename T>
+struct MemberClass;
+template <typename C, typename R>
+struct MemberClass<R (C::*)()> {
+  using type = C;
+};
+
+// Turns a member of a Parser subclass into a table entry: `rule<&MySQLParser::_parse_show>()`.
+template <auto Method>
+ParserRule rule() {
+  return [](Parser& p) -> Expr* {
+    using Class = typename MemberClass<decltype(Method)>::type;
+    return (static_cast<Class&>(p).*Method)();
+  };
+}
+
+// The statements of one parse and the arena that owns their nodes. A statement is null for an
+// empty statement (";;").
+struct ParseResult {
+  std::shared_ptr<Arena> arena;
+  std::vector<Expr*> statements;
+};
+
+class Parser {
+ public:
+  explicit Parser(const DialectSettings& dialect, ErrorLevel error_level = ErrorLevel::IMMEDIATE,
+                  int error_message_context = kErrorMessageContextDefault, int max_errors = 3,
+                  const Tokenizer* tokenizer = nullptr, int max_nodes = -1);
+  virtual ~Parser() = default;
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  static const ParserTables& class_tables();
+  virtual const ParserTables& tables() const { return class_tables(); }
+
+  // One tree per statement of `raw_tokens` (the tokens of `sql`).
+  ParseResult parse(const std::vector<Token>& raw_tokens, std::string_view sql);
+  // Parses the tokens into one of `expression_types`, trying each in turn.
+  ParseResult parse_into(std::span<const NodeClass* const> expression_types,
+                         const std::vector<Token>& raw_tokens, std::string_view sql = {});
+  ParseResult parse_into(const NodeClass* expression_type, const std::vector<Token>& raw_tokens,
+                         std::string_view sql = {});
+  void reset();
+
+  // Lines the parse logged: warnings such as the fall-back to Command, and at WARN every error
+  // message (one entry per line of it).
+  const std::vector<std::string>& diagnostics() const { return diagnostics_; }
+  void clear_diagnostics() { diagnostics_.clear(); }
+
+  const std::vector<ParseError>& errors() const { return errors_; }
+  ErrorLevel error_level() const { return error_level_; }
+  const DialectSettings& dialect() const { return *dialect_; }
+  const Tokenizer& tokenizer() const;
+  Arena& arena() const { return *arena_; }
+
+  // Records an error at `token` (or the current token); raises it at IMMEDIATE.
+  void raise_error(std::string_view message, const Token* token = nullptr);
+  // Checks the node's required arguments (and for functions the argument count).
+  Expr* validate_expression(Expr* expression, const Exprs* args = nullptr);
+  // Logs or raises the errors found so far, depending on the error level.
+  void check_errors();
+  // Finishes a new node: position from `token`, comments (given ones, else the pending ones of
+  // the previous token), then validation.
+  Expr* expression(Expr* instance, const Token* token = nullptr,
+                   const std::vector<std::string>* comments = nullptr);
+  // A new node of `cls` with `args` in order (nothing validated: see expression()).
+  Expr* make(const NodeClass* cls, std::initializer_list<InitArg> args = {}) {
+    return arena_->make(cls, args);
+  }
+  // make() then expression(): the reference's `self.expression(exp.X(...))`.
+  Expr* build(const NodeClass* cls, std::initializer_list<InitArg> args = {},
+              const std::vector<std::string>* comments = nullptr) {
+    return expression(arena_->make(cls, args), nullptr, comments);
+  }
+  Expr* build_cast(bool strict, std::initializer_list<InitArg> args);
+  // The reference's exp.var / exp.to_identifier / Literal helpers in this parse's arena.
+  Expr* var(std::string_view name);
+  Expr* identifier(std::string_view name, std::optional<bool> quoted = std::nullopt);
+  Expr* string_literal(std::string_view text);
+  Expr* number_literal(std::string_view text);
+  // The dialect's JSON path of a path argument, for FUNCTIONS builders.
+  Expr* to_json_path(Expr* path) { return _to_json_path(path); }
+  // The text in this parse's arena (texts of nodes must outlive temporaries).
+  std::string_view store(std::string_view text) { return arena_->store(text); }
+
+  // --- the token cursor
+  const Token* _curr = nullptr;
+  const Token* _next = nullptr;
+  const Token* _prev = nullptr;
+  int64_t _index = 0;
+
+ protected:
+  using ParseMethod = std::function<Expr*()>;
+  using StatementMethod = Expr* (*)(Parser&);
+
+  // ===== core.cpp: cursor, batch loop, errors, statement dispatch, Command fallback =====
+  virtual std::vector<Expr*> _parse(StatementMethod parse_method,
+                                    const std::vector<Token>& raw_tokens, std::string_view sql);
+  virtual std::vector<Expr*> _parse_batch_statements(StatementMethod parse_method,
+                                                     bool sep_first_statement = true);
+  void _advance(int64_t times = 1);
+  void _advance_chunk();
+  void _retreat(int64_t index);
+  void _add_comments(Expr* expression);
+  bool _match(TokenType token_type, bool advance = true, Expr* expression = nullptr);
+  bool _match_set(const TokenSet& types, bool advance = true);
+  template <typename V>
+  bool _match_set(const TokenMap<V>& table, bool advance = true) {
+    return _match_set(table.keys(), advance);
+  }
+  bool _match_pair(TokenType token_type_a, TokenType token_type_b, bool advance = true);
+  bool _match_texts(std::initializer_list<std::string_view> texts, bool advance = true);
+  template <typename C>
+  bool _match_texts(const C& texts, bool advance = true) {
+    if (_curr->token_type == TokenType::STRING || !present(_curr)) return false;
+    if (!texts.contains(upper(_curr->text))) return false;
+    if (advance) _advance();
+    return true;
+  }
+  bool _match_text_seq(std::initializer_list<std::string_view> texts, bool advance = true);
+  bool _match_text_seq(std::string_view text, bool advance = true) {
+    return _match_text_seq({text}, advance);
+  }
+  bool _is_connected() const;
+  std::string _find_sql(const Token* start, const Token* end) const;
+  const Token* _advance_any(bool ignore_reserved = false);
+  void _match_l_paren(Expr* expression = nullptr);
+  void _match_r_paren(Expr* expression = nullptr);
+  // Runs `parse_method` at IMMEDIATE; on a ParseError (or an empty result) moves back.
+  template <typename F>
+  auto _try_parse(F&& parse_method, bool retreat = false) -> decltype(parse_method());
+  template <typename F>
+  Exprs _parse_csv(F&& parse_method, TokenType sep = TokenType::COMMA);
+  template <typename F>
+  Exprs _parse_wrapped_csv(F&& parse_method, TokenType sep = TokenType::COMMA,
+                           bool optional = false) {
+    return _parse_wrapped([&] { return _parse_csv(parse_method, sep); }, optional);
+  }
+  template <typename F>
+  auto _parse_wrapped(F&& parse_method, bool optional = false) -> decltype(parse_method());
+  ParserRule _find_parser(const TextTable<ParserRule>& parsers);
+  void _warn_unsupported();
+  Expr* _identifier_expression(const Token* token = nullptr,
+                               std::optional<bool> quoted = std::nullopt);
+  virtual Expr* _parse_statement();
+  virtual Expr* _parse_command();
+  virtual Expr* _parse_as_command(const Token* start);
+  virtual Expr* _parse_condition();
+  virtual Expr* _parse_block();
+  virtual Expr* _parse_whileblock();
+  virtual Expr* _parse_var_from_options(const Options& options, bool raise_unmatched = true);
+  virtual Expr* _parse_heredoc();
+  // Parses `sql` on its own into `into` with this parser's class and arena, keeping the state of
+  // the parse under way (the reference parses such texts with a fresh parser of its dialect).
+  Expr* _parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level);
+
+  // ===== expressions.cpp: precedence chain, unary, atoms, columns, column ops, brackets, dot
+  // paths, json paths, literals, placeholders, parameters, intervals, lambdas, CASE/IF =====
+  virtual Expr* _parse_expression();
+  virtual Expr* _parse_assignment();
+  virtual Expr* _parse_disjunction();
+  virtual Expr* _parse_conjunction();
+  virtual Expr* _parse_equality();
+  virtual Expr* _parse_comparison();
+  virtual Expr* _parse_range(Expr* this_ = nullptr);
+  virtual Expr* _negate_range(Expr* this_ = nullptr);
+  virtual Expr* _parse_is(Expr* this_);
+  virtual Expr* _parse_in(Expr* this_, bool alias = false);
+  virtual Expr* _parse_between(Expr* this_);
+  virtual Expr* _parse_escape(Expr* this_);
+  virtual Expr* _parse_interval_span(Expr* this_);
+  virtual Expr* _parse_interval(bool require_interval = true);
+  virtual Expr* _parse_bitwise();
+  virtual Expr* _parse_term();
+  virtual Expr* _parse_factor();
+  virtual Expr* _parse_exponent();
+  virtual Expr* _parse_unary();
+  virtual Expr* _parse_type(bool parse_interval = true, bool fallback_to_identifier = false);
+  virtual Expr* _parse_at_time_zone(Expr* this_);
+  virtual Expr* _parse_atom();
+  virtual Expr* _parse_column();
+  virtual Expr* _parse_column_parts_fast();
+  virtual Expr* _parse_column_reference();
+  virtual std::pair<Expr*, Exprs> _build_json_extract(Expr* this_, Exprs path_parts,
+                                                      std::optional<bool> escape);
+  virtual Expr* _parse_colon_as_variant_extract(Expr* this_);
+  virtual Expr* _parse_dcolon();
+  virtual Expr* _parse_column_ops(Expr* this_);
+  virtual Expr* _parse_paren();
+  virtual Expr* _parse_primary();
+  virtual Expr* _parse_field(bool any_token = false, const TokenSet* tokens = nullptr,
+                             bool anonymous_func = false);
+  virtual Expr* _parse_introducer(const Token& token);
+  virtual Expr* _parse_session_parameter();
+  virtual Expr* _parse_lambda_arg();
+  virtual Expr* _parse_lambda(bool alias = false);
+  virtual Expr* _replace_lambda(Expr* node, const Exprs& expressions);
+  virtual Expr* _parse_bracket_key_value(bool is_map = false);
+  virtual Expr* _parse_odbc_datetime_literal();
+  virtual Expr* _parse_bracket(Expr* this_ = nullptr);
+  virtual Expr* _parse_slice(Expr* this_);
+  virtual Expr* _parse_case();
+  virtual Expr* _parse_if();
+  virtual Expr* _parse_next_value_for();
+  virtual Expr* _parse_comprehension(Expr* this_);
+  virtual Expr* _parse_operator(Expr* this_);
+  virtual Expr* _parse_alias(Expr* this_, bool explicit_ = false);
+  virtual Expr* _parse_id_var(bool any_token = true, const TokenSet* tokens = nullptr);
+  virtual Expr* _parse_string();
+  virtual Expr* _parse_string_as_identifier();
+  virtual Expr* _parse_number();
+  virtual Expr* _parse_identifier();
+  virtual Expr* _parse_var(bool any_token = false, const TokenSet* tokens = nullptr,
+                           bool upper = false);
+  virtual Expr* _parse_var_or_string(bool upper = false);
+  virtual Expr* _parse_primary_or_var();
+  virtual Expr* _parse_null();
+  virtual Expr* _parse_boolean();
+  virtual Expr* _parse_star();
+  virtual Expr* _parse_parameter();
+  virtual Expr* _parse_placeholder();
+  virtual Exprs _parse_star_op(std::initializer_list<std::string_view> keywords);
+  virtual Expr* _parse_star_ops();
+  virtual Exprs _parse_expressions();
+  virtual Expr* _parse_select_or_expression(bool alias = false);
+  virtual Exprs _parse_wrapped_id_vars(bool optional = false);
+  virtual Exprs _kv_to_prop_eq(const Exprs& expressions, bool parse_map = false);
+  virtual Expr* _to_prop_eq(Expr* expression, int index);
+  // The dialect's JSON path parse of a path literal (the reference's Dialect.to_json_path).
+  virtual Expr* _to_json_path(Expr* path);
+
+  // ===== types.cpp: data types =====
+  virtual Expr* _parse_types(bool check_func = false, bool schema = false,
+                             bool allow_identifiers = true, bool with_collation = false);
+  virtual Expr* _parse_type_size();
+  virtual Expr* _parse_user_defined_type(Expr* identifier);
+  virtual Expr* _parse_json_type_arg();
+  virtual Exprs _parse_vector_expressions(Exprs expressions);
+  virtual Expr* _parse_struct_types(bool type_required = false);
+  // exp.DataType.from_str: a data type from its SQL text in this dialect.
+  virtual Expr* _data_type_from_str(std::string_view text, bool udt = false);
+
+  // ===== functions.cpp: calls, FUNCTIONS builders, FUNCTION_PARSERS, windows =====
+  virtual Expr* _parse_function(const FunctionTable* functions = nullptr, bool anonymous = false,
+                                bool optional_parens = true, bool any_token = false);
+  virtual Exprs _parse_function_args(bool alias = false);
+  virtual Expr* _parse_function_call(const FunctionTable* functions = nullptr,
+                                     bool anonymous = false, bool optional_parens = true,
+                                     bool any_token = false);
+  virtual Expr* _parse_function_properties();
+  virtual Expr* _parse_user_defined_function_expression();
+  virtual Expr* _parse_function_parameter();
+  virtual Expr* _parse_user_defined_function(std::optional<TokenType> kind = std::nullopt);
+  virtual Expr* _parse_macro_overloads(Expr* this_, Expr* first_body, bool first_is_table = false);
+  virtual Expr* _parse_extract();
+  virtual Expr* _parse_gap_fill();
+  virtual Expr* _parse_char();
+  virtual Expr* _parse_charset_name();
+  virtual Expr* _parse_cast(bool strict, std::optional<bool> safe = std::nullopt);
+  virtual Expr* _parse_string_agg();
+  virtual Expr* _parse_convert(bool strict, std::optional<bool> safe = std::nullopt);
+  virtual Expr* _parse_xml_element();
+  virtual Expr* _parse_xml_table();
+  virtual Exprs _parse_xml_namespace();
+  virtual Expr* _parse_decode();
+  virtual Expr* _parse_json_key_value();
+  virtual Expr* _parse_format_json(Expr* this_);
+  virtual Expr* _parse_on_condition();
+  virtual TextOrNode _parse_on_handling(std::string_view on,
+                                        std::initializer_list<std::string_view> values);
+  virtual Expr* _parse_json_object(bool agg = false);
+  virtual Expr* _parse_json_column_def();
+  virtual Expr* _parse_json_schema();
+  virtual Expr* _parse_json_table();
+  virtual Expr* _parse_json_value();
+  virtual Expr* _parse_match_against();
+  virtual Expr* _parse_open_json();
+  virtual Expr* _parse_position(bool haystack_first = false);
+  virtual Expr* _parse_join_hint(std::string_view func_name);
+  virtual Expr* _parse_substring();
+  virtual Expr* _parse_trim();
+  virtual Expr* _parse_normalize();
+  virtual Expr* _parse_ceil_floor(const NodeClass* expr_type);
+  virtual Expr* _parse_overlay();
+  virtual Expr* _parse_max_min_by(const NodeClass* expr_type);
+  virtual Expr* _parse_group_concat();
+  virtual Expr* _parse_initcap();
+  virtual Exprs _parse_window_clause();
+  virtual Expr* _parse_named_window();
+  virtual Expr* _parse_respect_or_ignore_nulls(Expr* this_);
+  virtual Expr* _parse_having_max(Expr* this_);
+  virtual Expr* _parse_window(Expr* this_, bool alias = false);
+  virtual std::pair<Exprs, Expr*> _parse_partition_and_order();
+  virtual WindowSpecEdge _parse_window_spec();
+
+  // ===== select.cpp: queries, FROM, joins, table parts, modifiers =====
+  virtual Expr* _parse_select(bool nested = false, bool table = false,
+                              bool parse_subquery_alias = true, bool parse_set_operation = true,
+                              bool consume_pipe = true, Expr* from_ = nullptr);
+  virtual Expr* _parse_select_query(bool nested = false, bool table = false,
+                                    bool parse_subquery_alias = true,
+                                    bool parse_set_operation = true);
+  virtual Projections _parse_projections();
+  virtual Expr* _parse_wrapped_select(bool table = false);
+  virtual Expr* _parse_recursive_with_search();
+  virtual Expr* _parse_with(bool skip_with_token = false);
+  virtual Expr* _parse_cte();
+  virtual Expr* _parse_table_alias(const TokenSet* alias_tokens = nullptr);
+  virtual Expr* _parse_subquery(Expr* this_, bool parse_alias = true);
+  virtual Expr* _implicit_unnests_to_explicit(Expr* this_);
+  virtual Expr* _parse_query_modifiers(Expr* this_);
+  virtual Expr* _parse_hint_fallback_to_string();
+  virtual Expr* _parse_hint_function_call();
+  virtual Expr* _parse_hint_body();
+  virtual Expr* _parse_hint();
+  virtual Expr* _parse_into();
+  virtual Expr* _parse_from(bool joins = false, bool skip_from_token = false,
+                            bool consume_pipe = false);
+  virtual Expr* _parse_match_recognize_measure();
+  virtual Expr* _parse_match_recognize();
+  virtual Expr* _parse_lateral();
+  virtual Expr* _parse_stream();
+  virtual JoinParts _parse_join_parts();
+  virtual Exprs _parse_using_identifiers();
+  virtual Expr* _parse_join(bool skip_join_token = false, bool parse_bracket = false,
+                            const TokenSet* alias_tokens = nullptr);
+  virtual Exprs _parse_joins(const TokenSet* alias_tokens = nullptr);
+  virtual Expr* _parse_opclass();
+  virtual Expr* _parse_index_params();
+  virtual Expr* _parse_index(Expr* index = nullptr, bool anonymous = false);
+  virtual Exprs _parse_table_hints();
+  virtual Expr* _parse_table_part(bool schema = false);
+  virtual Expr* _parse_table_parts_fast();
+  virtual Expr* _parse_table_parts(bool schema = false, bool is_db_reference = false,
+                                   bool wildcard = false, bool fast = false);
+  virtual Expr* _parse_table(bool schema = false, bool joins = false,
+                             const TokenSet* alias_tokens = nullptr, bool parse_bracket = false,
+                             bool is_db_reference = false, bool parse_partition = false,
+                             bool consume_pipe = false);
+  virtual Expr* _parse_version();
+  virtual Expr* _parse_historical_data();
+  virtual Expr* _parse_changes();
+  virtual Expr* _parse_unnest(bool with_alias = true);
+  virtual Expr* _parse_derived_table_values();
+  virtual Expr* _parse_value(bool values = true);
+  virtual Expr* _parse_table_sample(bool as_modifier = false);
+  virtual Exprs _parse_pivots();
+  virtual Expr* _parse_unpivot_columns();
+  virtual Expr* _parse_simplified_pivot(std::optional<bool> is_unpivot = std::nullopt);
+  virtual Expr* _parse_pivot_in();
+  virtual Expr* _parse_pivot_aggregation();
+  virtual Expr* _parse_pivot();
+  virtual std::vector<std::string> _pivot_column_names(const Exprs& aggregations);
+  // The name a pivot value gives its output columns: its alias or name. A grammar that sets
+  // identify_pivot_strings renders the value's SQL here instead (the parser does not generate).
+  virtual std::string _pivot_field_name(Expr* field);
+  virtual Expr* _parse_prewhere(bool skip_where_token = false);
+  virtual Expr* _parse_where(bool skip_where_token = false);
+  virtual Expr* _parse_group(bool skip_group_by_token = false);
+  virtual Expr* _parse_cube_or_rollup(bool with_prefix = false);
+  virtual Expr* _parse_grouping_sets();
+  virtual Expr* _parse_grouping_set();
+  virtual Expr* _parse_having(bool skip_having_token = false);
+  virtual Expr* _parse_qualify();
+  virtual Expr* _parse_connect_with_prior();
+  virtual Expr* _parse_connect(bool skip_start_token = false);
+  virtual Expr* _parse_name_as_expression();
+  virtual Exprs _parse_interpolate();
+  virtual Expr* _parse_order(Expr* this_ = nullptr, bool skip_order_token = false);
+  virtual Expr* _parse_sort(const NodeClass* exp_class, TokenType token);
+  virtual Expr* _parse_ordered(const ParseMethod& parse_method = {});
+  virtual Expr* _parse_limit_options();
+  virtual Expr* _parse_limit(Expr* this_ = nullptr, bool top = false,
+                             bool skip_limit_token = false);
+  virtual Expr* _parse_offset(Expr* this_ = nullptr);
+  virtual bool _can_parse_limit_or_offset();
+  virtual bool _can_parse_named_window();
+  virtual Exprs _parse_limit_by();
+  virtual Exprs _parse_locks();
+  virtual Expr* parse_set_operation(Expr* this_, bool consume_pipe = false);
+  virtual Expr* _parse_set_operations(Expr* this_);
+  virtual Expr* _parse_partition();
+  virtual Expr* _build_pipe_cte(Expr* query, Exprs expressions, Expr* alias_cte = nullptr);
+  virtual Expr* _parse_pipe_syntax_select(Expr* query);
+  virtual Expr* _parse_pipe_syntax_limit(Expr* query);
+  virtual Expr* _parse_pipe_syntax_aggregate_fields();
+  virtual Expr* _parse_pipe_syntax_aggregate_group_order_by(Expr* query,
+                                                            bool group_by_exists = true);
+  virtual Expr* _parse_pipe_syntax_aggregate(Expr* query);
+  virtual Expr* _parse_pipe_syntax_set_operator(Expr* query);
+  virtual Expr* _parse_pipe_syntax_join(Expr* query);
+  virtual Expr* _parse_pipe_syntax_pivot(Expr* query);
+  virtual Expr* _parse_pipe_syntax_extend(Expr* query);
+  virtual Expr* _parse_pipe_syntax_tablesample(Expr* query);
+  virtual Expr* _parse_pipe_syntax_query(Expr* query);
+
+  // ===== dml.cpp: INSERT, ON CONFLICT, RETURNING, UPDATE, DELETE, MERGE, LOAD, COPY =====
+  virtual Expr* _parse_multitable_inserts(const std::vector<std::string>* comments);
+  virtual Expr* _parse_insert();
+  virtual Expr* _parse_insert_table();
+  virtual Expr* _parse_on_conflict();
+  virtual Expr* _parse_returning();
+  virtual Expr* _parse_load();
+  virtual Expr* _parse_delete();
+  virtual Expr* _parse_update();
+  virtual Expr* _parse_merge();
+  virtual Expr* _parse_when_matched();
+  virtual Expr* _parse_with_operator();
+  virtual Exprs _parse_wrapped_options();
+  virtual Exprs _parse_copy_parameters();
+  virtual Expr* _parse_credentials();
+  virtual Expr* _parse_file_location();
+  virtual Expr* _parse_copy();
+
+  // ===== ddl.cpp: CREATE, schemas, column defs, constraints, properties, DROP, ALTER, ... =====
+  virtual Expr* _parse_comment(bool allow_exists = true);
+  virtual Expr* _parse_to_table();
+  virtual Expr* _parse_ttl();
+  virtual Expr* _parse_drop(bool exists = false);
+  virtual bool _parse_exists(bool not_ = false);
+  virtual Expr* _parse_create();
+  virtual Expr* _parse_sequence_properties();
+  virtual Exprs _parse_trigger_events();
+  virtual std::pair<std::optional<std::string>, std::optional<std::string>>
+  _parse_trigger_deferrable();
+  virtual Expr* _parse_trigger_referencing_clause(std::string_view keyword);
+  virtual Expr* _parse_trigger_referencing();
+  virtual std::optional<std::string> _parse_trigger_for_each();
+  virtual Expr* _parse_trigger_execute();
+  virtual Parsed _parse_property_before();
+  virtual Exprs _parse_wrapped_properties();
+  virtual Parsed _parse_property();
+  virtual Expr* _parse_stored();
+  virtual Expr* _parse_unquoted_field();
+  virtual Expr* _parse_property_assignment(const NodeClass* exp_class,
+                                           const PropertyArgs& kwargs = {});
+  virtual Expr* _parse_properties(std::optional<bool> before = std::nullopt);
+  virtual Expr* _parse_fallback(bool no = false);
+  virtual Expr* _parse_sql_security();
+  virtual Expr* _parse_settings_property();
+  virtual Expr* _parse_volatile_property();
+  virtual Expr* _parse_retention_period();
+  virtual Expr* _parse_system_versioning_property(bool with_ = false);
+  virtual Expr* _parse_data_deletion_property();
+  virtual Expr* _parse_distributed_property();
+  virtual Expr* _parse_composite_key_property(const NodeClass* expr_type);
+  virtual Parsed _parse_with_property();
+  virtual Expr* _parse_procedure_option();
+  virtual Expr* _parse_definer();
+  virtual Expr* _parse_withjournaltable();
+  virtual Expr* _parse_log(bool no = false);
+  virtual Expr* _parse_journal(const PropertyArgs& kwargs = {});
+  virtual Expr* _parse_checksum();
+  virtual Expr* _parse_cluster(bool wrapped = false);
+  virtual Expr* _parse_clustered_by();
+  virtual Expr* _parse_copy_property();
+  virtual Expr* _parse_freespace();
+  virtual Expr* _parse_mergeblockratio(bool no = false, bool default_ = false);
+  virtual Expr* _parse_datablocksize(std::optional<bool> default_ = std::nullopt,
+                                     std::optional<bool> minimum = std::nullopt,
+                                     std::optional<bool> maximum = std::nullopt);
+  virtual Expr* _parse_blockcompression();
+  virtual Expr* _parse_withisolatedloading();
+  virtual Expr* _parse_locking();
+  virtual Exprs _parse_partition_by();
+  virtual Expr* _parse_partition_bound_spec();
+  virtual Expr* _parse_partitioned_of();
+  virtual Expr* _parse_partitioned_by();
+  virtual Expr* _parse_partitioned_by_bucket_or_truncate();
+  virtual Expr* _parse_withdata(bool no = false);
+  virtual Expr* _parse_contains_property();
+  virtual Expr* _parse_modifies_property();
+  virtual Expr* _parse_no_property();
+  virtual Expr* _parse_on_property();
+  virtual Expr* _parse_reads_property();
+  virtual Expr* _parse_distkey();
+  virtual Expr* _parse_create_like();
+  virtual Expr* _parse_sortkey(bool compound = false);
+  virtual Expr* _parse_character_set(bool default_ = false);
+  virtual Expr* _parse_remote_with_connection();
+  virtual Expr* _parse_returns();
+  virtual Expr* _parse_row();
+  virtual Expr* _parse_serde_properties(bool with_ = false);
+  virtual Expr* _parse_row_format(bool match_row = false);
+  virtual Expr* _parse_schema(Expr* this_ = nullptr);
+  virtual Expr* _parse_field_def();
+  virtual Expr* _parse_column_def(Expr* this_, bool computed_column = true);
+  virtual Expr* _parse_auto_increment();
+  virtual Expr* _parse_check_constraint();
+  virtual Expr* _parse_auto_property();
+  virtual Expr* _parse_compress();
+  virtual Expr* _parse_generated_as_identity();
+  virtual Expr* _parse_inline();
+  virtual Expr* _parse_not_constraint();
+  virtual Expr* _parse_column_constraint();
+  virtual Expr* _parse_constraint();
+  virtual Exprs _parse_unnamed_constraints();
+  virtual Expr* _parse_unnamed_constraint(const TextSet* constraints = nullptr);
+  virtual Expr* _parse_unique_key();
+  virtual Expr* _parse_unique();
+  virtual std::vector<std::string> _parse_key_constraint_options();
+  virtual Expr* _parse_references(bool match = true);
+  virtual Expr* _parse_foreign_key();
+  virtual Expr* _parse_primary_key_part();
+  virtual Expr* _parse_period_for_system_time();
+  virtual Expr* _parse_primary_key(bool wrapped_optional = false, bool in_props = false,
+                                   bool named_primary_key = false);
+  virtual Expr* _parse_ddl_select();
+  virtual Expr* _parse_column_def_with_exists();
+  virtual Expr* _parse_add_column();
+  virtual Expr* _parse_drop_column();
+  virtual Expr* _parse_alter_drop_action();
+  virtual Expr* _parse_drop_partition(std::optional<bool> exists = std::nullopt);
+  virtual Exprs _parse_alter_table_add();
+  virtual Expr* _parse_alter_table_alter();
+  virtual Expr* _parse_alter_diststyle();
+  virtual Expr* _parse_alter_sortkey(std::optional<bool> compound = std::nullopt);
+  virtual Exprs _parse_alter_table_drop();
+  virtual Expr* _parse_alter_table_rename();
+  virtual Expr* _parse_alter_table_set();
+  virtual Expr* _parse_alter_session();
+  virtual Expr* _parse_alter();
+  virtual Expr* _parse_truncate_table();
+  virtual Expr* _parse_dict_property(std::string_view this_);
+  virtual Expr* _parse_dict_range(std::string_view this_);
+
+  // ===== statements.cpp: SET, USE, SHOW, DESCRIBE, GRANT, transactions, CACHE, ... =====
+  virtual Expr* _parse_describe();
+  virtual Expr* _parse_kill();
+  virtual Expr* _parse_use();
+  virtual Expr* _parse_uncache();
+  virtual Expr* _parse_cache();
+  virtual Expr* _parse_transaction();
+  virtual Expr* _parse_commit_or_rollback();
+  virtual Expr* _parse_refresh();
+  virtual Expr* _parse_analyze();
+  virtual Expr* _parse_analyze_statistics();
+  virtual Expr* _parse_analyze_validate();
+  virtual Expr* _parse_analyze_columns();
+  virtual Expr* _parse_analyze_delete();
+  virtual Expr* _parse_analyze_list();
+  virtual Expr* _parse_analyze_histogram();
+  virtual Expr* _parse_show();
+  virtual Expr* _parse_set_item_assignment(std::optional<std::string_view> kind = std::nullopt);
+  virtual Expr* _parse_set_transaction(bool global_ = false);
+  virtual Expr* _parse_set_item();
+  virtual Expr* _parse_set(bool unset = false, bool tag = false);
+  virtual Expr* _parse_grant_privilege();
+  virtual Expr* _parse_grant_principal();
+  virtual GrantRevokeParts _parse_grant_revoke_common();
+  virtual Expr* _parse_grant();
+  virtual Expr* _parse_revoke();
+  virtual Expr* _parse_format_name();
+  virtual Expr* _parse_declareitem();
+  virtual Expr* _parse_declare();
+
+  // --- helpers for rules
+  // The reference's binary_range_parser: `this <op> bitwise`, then an optional ESCAPE.
+  static Expr* binary_range_parser(Parser& p, const NodeClass* cls, Expr* this_,
+                                   bool reverse_args = false);
+  static bool present(const Token* token) { return token->token_type != TokenType::SENTINEL; }
+  static std::string upper(std::string_view text);
+  static std::string lower(std::string_view text);
+  // The <class '...'> text the reference prints for a node class.
+  static std::string class_repr(const NodeClass* cls);
+  // The reference's repr of a token, as it appears in some error messages.
+  static std::string token_repr(const Token& token);
+  const std::vector<std::string>& _prev_comments() const { return *prev_comments_; }
+  void _clear_prev_comments();
+
+  const DialectSettings* dialect_;
+  ErrorLevel error_level_;
+  int error_message_context_;
+  int max_errors_;
+  int max_nodes_;
+  const Tokenizer* tokenizer_;
+  TokenSet commands_;  // the dialect tokenizer's COMMANDS
+  std::string_view sql_;
+  std::vector<ParseError> errors_;
+  std::vector<std::string> diagnostics_;
+  std::shared_ptr<Arena> arena_;
+  const std::vector<const Token*>* _tokens = nullptr;
+  int64_t _tokens_size = 0;
+  std::vector<std::vector<const Token*>> _chunks;
+  size_t _chunk_index = 0;
+  int _pipe_cte_counter = 0;
+  int64_t node_count_ = 0;
+  // CONNECT BY parses PRIOR as a function; the reference adds it to its table for that span.
+  bool prior_is_function_ = false;
+
+ private:
+  const std::vector<std::string>* prev_comments_;
+};
+
+// ----- template definitions -----
+
+template <typename F>
+auto Parser::_try_parse(F&& parse_method, bool retreat) -> decltype(parse_method()) {
+  using Result = decltype(parse_method());
+  int64_t index = _index;
+  ErrorLevel saved = error_level_;
+  Result result{};
+  error_level_ = ErrorLevel::IMMEDIATE;
+  try {
+    result = parse_method();
+  } catch (const ParseError&) {
+    result = Result{};
+  }
+  bool empty;
+  if constexpr (std::is_pointer_v<Result>) {
+    empty = result == nullptr;
+  } else {
+    empty = result.empty();
+  }
+  if (empty || retreat) _retreat(index);
+  error_level_ = saved;
+  return result;
+}
+
+template <typename F>
+Exprs Parser::_parse_csv(F&& parse_method, TokenType sep) {
+  Exprs items;
+  Expr* parse_result = parse_method();
+  if (parse_result != nullptr) items.push_back(parse_result);
+  while (_match(sep)) {
+    _add_comments(parse_result);
+    parse_result = parse_method();
+    if (parse_result != nullptr) items.push_back(parse_result);
+  }
+  return items;
+}
+
+template <typename F>
+auto Parser::_parse_wrapped(F&& parse_method, bool optional) -> decltype(parse_method()) {
+  bool wrapped = _match(TokenType::L_PAREN);
+  if (!wrapped && !optional) raise_error("Expecting (");
+  auto parse_result = parse_method();
+  if (wrapped) _match_r_paren();
+  return parse_result;
+}
+
+}  // namespace sqlkit

@@ -1,0 +1,245 @@
+// Parses SQL texts with the base parser and compares the trees, errors and diagnostics with
+// what sqlglot gives for them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sqlkit/parser/parser_test_util.hpp"
+
+namespace sqlkit {
+namespace {
+
+struct TreeCase {
+  std::string sql;
+  std::vector<std::string> trees;  // "" for an empty statement
+};
+
+// Expected values from sqlglot 30.9.0 (default dialect).
+const std::vector<TreeCase>& tree_cases() {
+  static const std::vector<TreeCase> cases = {
+    {R"sql(SELECT a, b AS c, t.d FROM t)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a")), Alias(this=Column(this=Identifier(this="b")), alias=Identifier(this="c")), Column(this=Identifier(this="d"), table=Identifier(this="t"))], from_=From(this=Table(this=Identifier(this="t")))))sql"}},
+    {R"sql(SELECT DISTINCT a FROM db.t AS x WHERE a > 1 AND NOT b OR c IS NULL)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], distinct=Distinct(), from_=From(this=Table(this=Identifier(this="t"), alias=TableAlias(this=Identifier(this="x")), db=Identifier(this="db"))), where=Where(this=Or(this=And(this=GT(this=Column(this=Identifier(this="a")), expression=Literal(this="1")), expression=Not(this=Column(this=Identifier(this="b")))), expression=Is(this=Column(this=Identifier(this="c")), expression=Null())))))sql"}},
+    {R"sql(SELECT 1 + 2 * 3 - 4 / 5 % 6)sql",
+     {R"sql(Select(expressions=[Mod(this=Sub(this=Add(this=Literal(this="1"), expression=Mul(this=Literal(this="2"), expression=Literal(this="3"))), expression=Div(this=Literal(this="4"), expression=Literal(this="5"))), expression=Literal(this="6"))]))sql"}},
+    {R"sql(SELECT -x, ~y, +z, a || b)sql",
+     {R"sql(Select(expressions=[Neg(this=Column(this=Identifier(this="x"))), BitwiseNot(this=Column(this=Identifier(this="y"))), Column(this=Identifier(this="z")), DPipe(this=Column(this=Identifier(this="a")), expression=Column(this=Identifier(this="b")), safe=true)]))sql"}},
+    {R"sql(SELECT a FROM t1 JOIN t2 ON t1.id = t2.id LEFT OUTER JOIN t3 USING (id) CROSS JOIN t4)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t1"))), joins=[Join(this=Table(this=Identifier(this="t2")), on=EQ(this=Column(this=Identifier(this="id"), table=Identifier(this="t1")), expression=Column(this=Identifier(this="id"), table=Identifier(this="t2")))), Join(this=Table(this=Identifier(this="t3")), side="LEFT", kind="OUTER", using=[Identifier(this="id")]), Join(this=Table(this=Identifier(this="t4")), kind="CROSS")]))sql"}},
+    {R"sql(SELECT * FROM a, b WHERE a.x = b.y)sql",
+     {R"sql(Select(expressions=[Star()], from_=From(this=Table(this=Identifier(this="a"))), joins=[Join(this=Table(this=Identifier(this="b")))], where=Where(this=EQ(this=Column(this=Identifier(this="x"), table=Identifier(this="a")), expression=Column(this=Identifier(this="y"), table=Identifier(this="b"))))))sql"}},
+    {R"sql(SELECT COUNT(*), SUM(x) OVER (PARTITION BY y ORDER BY z DESC NULLS LAST ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) FROM t)sql",
+     {R"sql(Select(expressions=[Count(this=Star(), big_int=true), Window(this=Sum(this=Column(this=Identifier(this="x"))), partition_by=[Column(this=Identifier(this="y"))], order=Order(expressions=[Ordered(this=Column(this=Identifier(this="z")), desc=true)]), spec=WindowSpec(kind="ROWS", start="UNBOUNDED", start_side="PRECEDING", end="CURRENT ROW"), over="OVER")], from_=From(this=Table(this=Identifier(this="t")))))sql"}},
+    {R"sql(SELECT a FROM t GROUP BY a, b HAVING COUNT(*) > 1 ORDER BY a LIMIT 10 OFFSET 5)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), group=Group(expressions=[Column(this=Identifier(this="a")), Column(this=Identifier(this="b"))]), having=Having(this=GT(this=Count(this=Star(), big_int=true), expression=Literal(this="1"))), order=Order(expressions=[Ordered(this=Column(this=Identifier(this="a")), nulls_first=true)]), limit=Limit(expression=Literal(this="10")), offset=Offset(expression=Literal(this="5"))))sql"}},
+    {R"sql(WITH x AS (SELECT 1 AS a), y AS (SELECT a FROM x) SELECT * FROM y)sql",
+     {R"sql(Select(with_=With(expressions=[CTE(this=Select(expressions=[Alias(this=Literal(this="1"), alias=Identifier(this="a"))]), alias=TableAlias(this=Identifier(this="x"))), CTE(this=Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="x")))), alias=TableAlias(this=Identifier(this="y")))]), expressions=[Star()], from_=From(this=Table(this=Identifier(this="y")))))sql"}},
+    {R"sql(SELECT a FROM t UNION ALL SELECT b FROM u UNION SELECT c FROM v ORDER BY 1 LIMIT 3)sql",
+     {R"sql(Union(this=Union(this=Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t")))), expression=Select(expressions=[Column(this=Identifier(this="b"))], from_=From(this=Table(this=Identifier(this="u"))))), expression=Select(expressions=[Column(this=Identifier(this="c"))], from_=From(this=Table(this=Identifier(this="v")))), distinct=true, order=Order(expressions=[Ordered(this=Literal(this="1"), nulls_first=true)]), limit=Limit(expression=Literal(this="3"))))sql"}},
+    {R"sql(SELECT CASE WHEN a = 1 THEN 'x' WHEN a = 2 THEN 'y' ELSE 'z' END FROM t)sql",
+     {R"sql(Select(expressions=[Case(ifs=[If(this=EQ(this=Column(this=Identifier(this="a")), expression=Literal(this="1")), true=Literal(this="x", is_string=true)), If(this=EQ(this=Column(this=Identifier(this="a")), expression=Literal(this="2")), true=Literal(this="y", is_string=true))], default=Literal(this="z", is_string=true))], from_=From(this=Table(this=Identifier(this="t")))))sql"}},
+    {R"sql(SELECT CASE a WHEN 1 THEN 2 END)sql",
+     {R"sql(Select(expressions=[Case(this=Column(this=Identifier(this="a")), ifs=[If(this=Literal(this="1"), true=Literal(this="2"))])]))sql"}},
+    {R"sql(SELECT x BETWEEN 1 AND 10, y NOT IN (1, 2), z IN (SELECT a FROM t), w LIKE '%a%' ESCAPE '!', v NOT LIKE 'b')sql",
+     {R"sql(Select(expressions=[Between(this=Column(this=Identifier(this="x")), low=Literal(this="1"), high=Literal(this="10")), Not(this=In(this=Column(this=Identifier(this="y")), expressions=[Literal(this="1"), Literal(this="2")])), In(this=Column(this=Identifier(this="z")), query=Subquery(this=Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t")))))), Escape(this=Like(this=Column(this=Identifier(this="w")), expression=Literal(this="%a%", is_string=true)), expression=Literal(this="!", is_string=true)), Like(this=Column(this=Identifier(this="v")), expression=Literal(this="b", is_string=true), negate=true)]))sql"}},
+    {R"sql(SELECT CAST(a AS INT), CAST(b AS VARCHAR(10)), TRY_CAST(c AS DECIMAL(10, 2)), d::TEXT)sql",
+     {R"sql(Select(expressions=[Cast(this=Column(this=Identifier(this="a")), to=DataType(this="INT")), Cast(this=Column(this=Identifier(this="b")), to=DataType(this="VARCHAR", expressions=[DataTypeParam(this=Literal(this="10"))])), TryCast(this=Column(this=Identifier(this="c")), to=DataType(this="DECIMAL", expressions=[DataTypeParam(this=Literal(this="10")), DataTypeParam(this=Literal(this="2"))]), safe=true), Cast(this=Column(this=Identifier(this="d")), to=DataType(this="TEXT"))]))sql"}},
+    {R"sql(SELECT INTERVAL '1' DAY, INTERVAL '2 hours', INTERVAL 3 MONTH)sql",
+     {R"sql(Select(expressions=[Interval(this=Literal(this="1", is_string=true), unit=Var(this="DAY")), Interval(this=Literal(this="2", is_string=true), unit=Var(this="HOURS")), Interval(this=Literal(this="3", is_string=true), unit=Var(this="MONTH"))]))sql"}},
+    {R"sql(SELECT * FROM (SELECT a FROM t) AS sub WHERE EXISTS (SELECT 1 FROM u))sql",
+     {R"sql(Select(expressions=[Star()], from_=From(this=Subquery(this=Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t")))), alias=TableAlias(this=Identifier(this="sub")))), where=Where(this=Exists(this=Select(expressions=[Literal(this="1")], from_=From(this=Table(this=Identifier(this="u"))))))))sql"}},
+    {R"sql(SELECT a[1], b['key'], c.d.e FROM t)sql",
+     {R"sql(Select(expressions=[Bracket(this=Column(this=Identifier(this="a")), expressions=[Literal(this="1")]), Bracket(this=Column(this=Identifier(this="b")), expressions=[Literal(this="key", is_string=true)]), Column(this=Identifier(this="e"), table=Identifier(this="d"), db=Identifier(this="c"))], from_=From(this=Table(this=Identifier(this="t")))))sql"}},
+    {R"sql(SELECT x -> '$.a', y ->> 'b' FROM t)sql",
+     {R"sql(Select(expressions=[JSONExtract(this=Column(this=Identifier(this="x")), expression=JSONPath(expressions=[JSONPathRoot(), JSONPathKey(this="a")])), JSONExtractScalar(this=Column(this=Identifier(this="y")), expression=JSONPath(expressions=[JSONPathRoot(), JSONPathKey(this="b")]))], from_=From(this=Table(this=Identifier(this="t")))))sql"}},
+    {R"sql(SELECT f(a, b), g(), "quoted"(c) FROM t)sql",
+     {R"sql(Select(expressions=[Anonymous(this="f", expressions=[Column(this=Identifier(this="a")), Column(this=Identifier(this="b"))]), Anonymous(this="g"), Anonymous(this=Identifier(this="quoted", quoted=true), expressions=[Column(this=Identifier(this="c"))])], from_=From(this=Table(this=Identifier(this="t")))))sql"}},
+    {R"sql(SELECT COALESCE(a, b, c), IFNULL(x, 0), NVL(y, 1))sql",
+     {R"sql(Select(expressions=[Coalesce(this=Column(this=Identifier(this="a")), expressions=[Column(this=Identifier(this="b")), Column(this=Identifier(this="c"))]), Coalesce(this=Column(this=Identifier(this="x")), expressions=[Literal(this="0")]), Coalesce(this=Column(this=Identifier(this="y")), expressions=[Literal(this="1")])]))sql"}},
+    {R"sql(SELECT * FROM t TABLESAMPLE (10 PERCENT))sql",
+     {R"sql(Select(expressions=[Star()], from_=From(this=Table(this=Identifier(this="t"), sample=TableSample(percent=Literal(this="10"))))))sql"}},
+    {R"sql(SELECT a FROM t WHERE b IS NOT NULL AND c IS TRUE AND d IS DISTINCT FROM e)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), where=Where(this=And(this=And(this=Not(this=Is(this=Column(this=Identifier(this="b")), expression=Null())), expression=Is(this=Column(this=Identifier(this="c")), expression=Boolean(this=true))), expression=NullSafeNEQ(this=Column(this=Identifier(this="d")), expression=Column(this=Identifier(this="e")))))))sql"}},
+    {R"sql(SELECT ARRAY[1, 2, 3], STRUCT(1 AS a), (1, 2))sql",
+     {R"sql(Select(expressions=[Array(expressions=[Literal(this="1"), Literal(this="2"), Literal(this="3")]), Struct(expressions=[PropertyEQ(this=Identifier(this="a"), expression=Literal(this="1"))]), Tuple(expressions=[Literal(this="1"), Literal(this="2")])]))sql"}},
+    {R"sql(SELECT a FROM t QUALIFY ROW_NUMBER() OVER (PARTITION BY b ORDER BY c) = 1)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), qualify=Qualify(this=EQ(this=Window(this=RowNumber(), partition_by=[Column(this=Identifier(this="b"))], order=Order(expressions=[Ordered(this=Column(this=Identifier(this="c")), nulls_first=true)]), over="OVER"), expression=Literal(this="1")))))sql"}},
+    {R"sql(SELECT * FROM t1 FULL JOIN t2 ON t1.a = t2.a NATURAL JOIN t3)sql",
+     {R"sql(Select(expressions=[Star()], from_=From(this=Table(this=Identifier(this="t1"))), joins=[Join(this=Table(this=Identifier(this="t2")), on=EQ(this=Column(this=Identifier(this="a"), table=Identifier(this="t1")), expression=Column(this=Identifier(this="a"), table=Identifier(this="t2"))), side="FULL"), Join(this=Table(this=Identifier(this="t3")), method="NATURAL")]))sql"}},
+    {R"sql(SELECT EXTRACT(YEAR FROM d), SUBSTRING(s, 1, 2), SUBSTRING(s FROM 2 FOR 3), TRIM(BOTH 'x' FROM y), POSITION('a' IN b))sql",
+     {R"sql(Select(expressions=[Extract(this=Var(this="YEAR"), expression=Column(this=Identifier(this="d"))), Substring(this=Column(this=Identifier(this="s")), start=Literal(this="1"), length=Literal(this="2")), Substring(this=Column(this=Identifier(this="s")), start=Literal(this="2"), length=Literal(this="3")), Trim(this=Column(this=Identifier(this="y")), expression=Literal(this="x", is_string=true), position="BOTH"), StrPosition(this=Column(this=Identifier(this="b")), substr=Literal(this="a", is_string=true))]))sql"}},
+    {R"sql(SELECT x FROM t WHERE y = :param AND z = ? AND w = @v)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="x"))], from_=From(this=Table(this=Identifier(this="t"))), where=Where(this=And(this=And(this=EQ(this=Column(this=Identifier(this="y")), expression=Placeholder(this="param")), expression=EQ(this=Column(this=Identifier(this="z")), expression=Placeholder())), expression=EQ(this=Column(this=Identifier(this="w")), expression=Parameter(this=Var(this="v")))))))sql"}},
+    {R"sql(SELECT a AS "b", 'c' AS d FROM t AS "T")sql",
+     {R"sql(Select(expressions=[Alias(this=Column(this=Identifier(this="a")), alias=Identifier(this="b", quoted=true)), Alias(this=Literal(this="c", is_string=true), alias=Identifier(this="d"))], from_=From(this=Table(this=Identifier(this="t"), alias=TableAlias(this=Identifier(this="T", quoted=true))))))sql"}},
+    {R"sql(SELECT * FROM t LATERAL VIEW EXPLODE(arr) x AS item)sql",
+     {R"sql(Select(expressions=[Star()], from_=From(this=Table(this=Identifier(this="t"))), laterals=[Lateral(this=Explode(this=Column(this=Identifier(this="arr"))), view=true, alias=TableAlias(this=Identifier(this="x"), columns=[Identifier(this="item")]))]))sql"}},
+    {R"sql(SELECT * FROM UNNEST(ARRAY[1, 2]) AS t(x))sql",
+     {R"sql(Select(expressions=[Star()], from_=From(this=Unnest(expressions=[Array(expressions=[Literal(this="1"), Literal(this="2")])], alias=TableAlias(this=Identifier(this="t"), columns=[Identifier(this="x")])))))sql"}},
+    {R"sql(SELECT * FROM (VALUES (1, 'a'), (2, 'b')) AS v(id, name))sql",
+     {R"sql(Select(expressions=[Star()], from_=From(this=Values(expressions=[Tuple(expressions=[Literal(this="1"), Literal(this="a", is_string=true)]), Tuple(expressions=[Literal(this="2"), Literal(this="b", is_string=true)])], alias=TableAlias(this=Identifier(this="v"), columns=[Identifier(this="id"), Identifier(this="name")])))))sql"}},
+    {R"sql(SELECT a FROM t ORDER BY a NULLS FIRST, b ASC)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), order=Order(expressions=[Ordered(this=Column(this=Identifier(this="a")), nulls_first=true), Ordered(this=Column(this=Identifier(this="b")), nulls_first=true)])))sql"}},
+    {R"sql(SELECT TIMESTAMP '2020-01-01', DATE '2020-01-01')sql",
+     {R"sql(Select(expressions=[Cast(this=Literal(this="2020-01-01", is_string=true), to=DataType(this="TIMESTAMP")), Cast(this=Literal(this="2020-01-01", is_string=true), to=DataType(this="DATE"))]))sql"}},
+    {R"sql(SELECT 1; SELECT 2;)sql",
+     {R"sql(Select(expressions=[Literal(this="1")]))sql", R"sql(Select(expressions=[Literal(this="2")]))sql"}},
+    {R"sql(SELECT x FROM t WHERE a = 1 -- comment)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="x"))], from_=From(this=Table(this=Identifier(this="t"))), where=Where(this=EQ(this=Column(this=Identifier(this="a")), expression=Literal(this="1")))))sql"}},
+    {R"sql(SELECT * EXCEPT (a, b) FROM t)sql",
+     {R"sql(Select(expressions=[Star(except_=[Column(this=Identifier(this="a")), Column(this=Identifier(this="b"))])], from_=From(this=Table(this=Identifier(this="t")))))sql"}},
+    {R"sql(SELECT COUNT(DISTINCT a), MAX(b) FILTER (WHERE c > 0) FROM t)sql",
+     {R"sql(Select(expressions=[Count(this=Distinct(expressions=[Column(this=Identifier(this="a"))]), big_int=true), Filter(this=Max(this=Column(this=Identifier(this="b"))), expression=Where(this=GT(this=Column(this=Identifier(this="c")), expression=Literal(this="0"))))], from_=From(this=Table(this=Identifier(this="t")))))sql"}},
+    {R"sql(SELECT a FROM t FOR UPDATE)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), locks=[Lock(update=true)]))sql"}},
+    {R"sql(SELECT x FROM t INTERSECT SELECT y FROM u EXCEPT SELECT z FROM v)sql",
+     {R"sql(Except(this=Intersect(this=Select(expressions=[Column(this=Identifier(this="x"))], from_=From(this=Table(this=Identifier(this="t")))), expression=Select(expressions=[Column(this=Identifier(this="y"))], from_=From(this=Table(this=Identifier(this="u")))), distinct=true), expression=Select(expressions=[Column(this=Identifier(this="z"))], from_=From(this=Table(this=Identifier(this="v")))), distinct=true))sql"}},
+    {R"sql(SELECT * FROM t PIVOT (SUM(x) FOR y IN ('a', 'b')))sql",
+     {R"sql(Select(expressions=[Star()], from_=From(this=Table(this=Identifier(this="t"), pivots=[Pivot(expressions=[Sum(this=Column(this=Identifier(this="x")))], fields=[In(this=Column(this=Identifier(this="y")), expressions=[Literal(this="a", is_string=true), Literal(this="b", is_string=true)])], columns=[Identifier(this="a"), Identifier(this="b")], pivot_column_naming="agg_name_if_aliased")]))))sql"}},
+    {R"sql(SELECT a.* FROM a)sql",
+     {R"sql(Select(expressions=[Column(this=Star(), table=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="a")))))sql"}},
+    {R"sql(SELECT 1.5, .5, 1e3, 'it''s', TRUE, FALSE, NULL)sql",
+     {R"sql(Select(expressions=[Literal(this="1.5"), Literal(this="0.5"), Literal(this="1e3"), Literal(this="it's", is_string=true), Boolean(this=true), Boolean(), Null()]))sql"}},
+    {R"sql(SELECT LOG(10, 100), MOD(a + 1, 7), LOWER(HEX(x)))sql",
+     {R"sql(Select(expressions=[Log(this=Literal(this="10"), expression=Literal(this="100")), Mod(this=Paren(this=Add(this=Column(this=Identifier(this="a")), expression=Literal(this="1"))), expression=Literal(this="7")), LowerHex(this=Column(this=Identifier(this="x")))]))sql"}},
+    {R"sql(SELECT (SELECT MAX(a) FROM t) AS m)sql",
+     {R"sql(Select(expressions=[Alias(this=Subquery(this=Select(expressions=[Max(this=Column(this=Identifier(this="a")))], from_=From(this=Table(this=Identifier(this="t"))))), alias=Identifier(this="m"))]))sql"}},
+    {R"sql(SELECT a FROM t WHERE (a, b) IN ((1, 2), (3, 4)))sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), where=Where(this=In(this=Tuple(expressions=[Column(this=Identifier(this="a")), Column(this=Identifier(this="b"))]), expressions=[Tuple(expressions=[Literal(this="1"), Literal(this="2")]), Tuple(expressions=[Literal(this="3"), Literal(this="4")])]))))sql"}},
+    {R"sql(SELECT CURRENT_DATE, CURRENT_TIMESTAMP, CURRENT_USER)sql",
+     {R"sql(Select(expressions=[CurrentDate(), CurrentTimestamp(), CurrentUser()]))sql"}},
+    {R"sql(SELECT IF(a > 1, 'x', 'y'))sql",
+     {R"sql(Select(expressions=[If(this=GT(this=Column(this=Identifier(this="a")), expression=Literal(this="1")), true=Literal(this="x", is_string=true), false=Literal(this="y", is_string=true))]))sql"}},
+    {R"sql(SELECT x FROM t GROUP BY ROLLUP (a, b))sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="x"))], from_=From(this=Table(this=Identifier(this="t"))), group=Group(rollup=[Rollup(expressions=[Column(this=Identifier(this="a")), Column(this=Identifier(this="b"))])])))sql"}},
+    {R"sql(SELECT x FROM t GROUP BY GROUPING SETS ((a), (b, c)))sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="x"))], from_=From(this=Table(this=Identifier(this="t"))), group=Group(grouping_sets=[GroupingSets(expressions=[Paren(this=Column(this=Identifier(this="a"))), Tuple(expressions=[Column(this=Identifier(this="b")), Column(this=Identifier(this="c"))])])])))sql"}},
+    {R"sql(SELECT a FROM t1 AS x INNER JOIN (t2 AS y JOIN t3 AS z ON y.a = z.a) ON x.a = y.a)sql",
+     {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t1"), alias=TableAlias(this=Identifier(this="x")))), joins=[Join(this=Subquery(this=Table(this=Identifier(this="t2"), alias=TableAlias(this=Identifier(this="y")), joins=[Join(this=Table(this=Identifier(this="t3"), alias=TableAlias(this=Identifier(this="z"))), on=EQ(this=Column(this=Identifier(this="a"), table=Identifier(this="y")), expression=Column(this=Identifier(this="a"), table=Identifier(this="z"))))])), on=EQ(this=Column(this=Identifier(this="a"), table=Identifier(this="x")), expression=Column(this=Identifier(this="a"), table=Identifier(this="y"))), kind="INNER")]))sql"}},
+  };
+  return cases;
+}
+
+TEST(ParserTrees, MatchTheReference) {
+  for (const TreeCase& c : tree_cases()) {
+    SCOPED_TRACE(c.sql);
+    std::vector<std::string> dumps = testing_util::parse_dumps(c.sql);
+    EXPECT_EQ(dumps, c.trees);
+  }
+}
+
+TEST(ParserTrees, EmptyStatementsAreNull) {
+  EXPECT_EQ(testing_util::parse_dumps(";;SELECT 1"),
+            (std::vector<std::string>{"", "", R"(Select(expressions=[Literal(this="1")]))"}));
+  EXPECT_EQ(testing_util::parse_dumps(""), (std::vector<std::string>{""}));
+}
+
+struct ErrorCase {
+  std::string sql;
+  std::vector<std::string> descriptions;  // the errors a parse at RAISE collects
+};
+
+const std::vector<ErrorCase>& error_cases() {
+  static const std::string sentinel =
+      "<Token token_type: TokenType.SENTINEL, text: SENTINEL, line: 1, col: 1, start: 0, end: 0, "
+      "comments: []>";
+  static const std::vector<ErrorCase> cases = {
+      {"SELECT * FROM", {"Expected table name but got " + sentinel}},
+      {"SELECT (1", {"Expecting )"}},
+      {"SELECT CAST(x AS) , a.b.c.d.e.",
+       {"Expected TYPE after CAST",
+        "Required keyword: 'to' missing for <class 'sqlglot.expressions.functions.Cast'>",
+        "Required keyword: 'expression' missing for <class 'sqlglot.expressions.core.Dot'>"}},
+      {"FOO bar baz; SELECT 1 +", {"Invalid expression / Unexpected token"}},
+      {"SELECT a FROM t WHERE",
+       {"Required keyword: 'this' missing for <class 'sqlglot.expressions.query.Where'>"}},
+      {"SELECT CASE WHEN a THEN b", {"Expected END after CASE"}},
+      {"SELECT 1 FROM t LIMIT 1 LIMIT 2", {"Found multiple 'LIMIT' clauses"}},
+      {"SELECT a FROM t1 JOIN", {"Expected table name but got " + sentinel}},
+      {"SELECT x FROM (SELECT 1", {"Expecting )"}},
+      {"WITH AS (SELECT 1) SELECT 2",
+       {"Expected CTE to have alias",
+        "Required keyword: 'alias' missing for <class 'sqlglot.expressions.query.CTE'>"}},
+      {"SELECT ALL DISTINCT a FROM t", {"Cannot specify both ALL and DISTINCT after SELECT"}},
+      {"SELECT a b c FROM t", {"Invalid expression / Unexpected token"}},
+      {"UPSERT INTO t VALUES (1)", {"Invalid expression / Unexpected token"}},
+      {"SELECT ARRAY[1, 2", {"Expected ]"}},
+      {"SELECT COUNT(a, b, c) FROM t", {}},
+  };
+  return cases;
+}
+
+TEST(ParserErrors, RaiseCollectsTheReferenceErrors) {
+  for (const ErrorCase& c : error_cases()) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(testing_util::raise_descriptions(c.sql), c.descriptions);
+  }
+}
+
+TEST(ParserErrors, RecordsCarryPositionAndContext) {
+  try {
+    testing_util::parse("SELECT CAST(x AS) , a.b.c.d.e.", ErrorLevel::RAISE);
+    FAIL() << "no error raised";
+  } catch (const ParseError& e) {
+    ASSERT_EQ(e.errors.size(), 3u);
+    EXPECT_EQ(e.errors[0].line, 1);
+    EXPECT_EQ(e.errors[0].col, 17);
+    EXPECT_EQ(e.errors[0].start_context, "SELECT CAST(x AS");
+    EXPECT_EQ(e.errors[0].highlight, ")");
+    EXPECT_EQ(e.errors[0].end_context, " , a.b.c.d.e.");
+    EXPECT_EQ(e.errors[2].col, 30);
+    EXPECT_EQ(e.errors[2].highlight, ".");
+    EXPECT_FALSE(e.errors[0].into_expression.has_value());
+    EXPECT_EQ(std::string(e.what()),
+              "Expected TYPE after CAST. Line 1, Col: 17.\n  SELECT CAST(x AS\033[4m)\033[0m , "
+              "a.b.c.d.e.\n\nRequired keyword: 'to' missing for <class "
+              "'sqlglot.expressions.functions.Cast'>. Line 1, Col: 17.\n  SELECT CAST(x "
+              "AS\033[4m)\033[0m , a.b.c.d.e.\n\nRequired keyword: 'expression' missing for <class "
+              "'sqlglot.expressions.core.Dot'>. Line 1, Col: 30.\n  SELECT CAST(x AS) , "
+              "a.b.c.d.e\033[4m.\033[0m");
+  }
+}
+
+TEST(ParserErrors, ImmediateRaisesTheFirstError) {
+  try {
+    testing_util::parse("SELECT CAST(x AS) , a.b.c.d.e.", ErrorLevel::IMMEDIATE);
+    FAIL() << "no error raised";
+  } catch (const ParseError& e) {
+    ASSERT_EQ(e.errors.size(), 1u);
+    EXPECT_EQ(e.errors[0].description, "Expected TYPE after CAST");
+  }
+}
+
+TEST(ParserErrors, MoreErrorsThanMaxAreCounted) {
+  ParseError a("a"), b("b"), c("c"), d("d");
+  EXPECT_EQ(concat_messages({a, b, c, d}, 3), "a\n\nb\n\nc\n\n... and 1 more");
+  EXPECT_EQ(concat_messages({a, b}, 3), "a\n\nb");
+}
+
+TEST(ParserDiagnostics, WarnLogsEveryErrorOfEachChunkAgain) {
+  // Errors are not cleared between statements, so the first one is logged twice.
+  EXPECT_EQ(testing_util::warn_lines("FOO bar baz; SELECT 1 +"),
+            (std::vector<std::string>{
+                "Invalid expression / Unexpected token. Line 1, Col: 11.",
+                "  FOO bar \033[4mbaz\033[0m; SELECT 1 +",
+                "Invalid expression / Unexpected token. Line 1, Col: 11.",
+                "  FOO bar \033[4mbaz\033[0m; SELECT 1 +",
+                "Required keyword: 'expression' missing for <class "
+                "'sqlglot.expressions.core.Add'>. Line 1, Col: 23.",
+                "  FOO bar baz; SELECT 1 \033[4m+\033[0m",
+            }));
+}
+
+TEST(ParserDiagnostics, CommandFallbackWarns) {
+  EXPECT_EQ(testing_util::warn_lines("SELECT 1; SHOW x"),
+            (std::vector<std::string>{
+                "'SHOW x' contains unsupported syntax. Falling back to parsing as a 'Command'."}));
+  EXPECT_EQ(testing_util::parse_dumps("SHOW TABLES"),
+            (std::vector<std::string>{
+                R"(Command(this="SHOW", expression=Literal(this="TABLES", is_string=true)))"}));
+}
+
+}  // namespace
+}  // namespace sqlkit

@@ -1,0 +1,736 @@
+// The scanning pass. Positions follow the reference exactly, quirks included, so that line,
+// column and token boundaries agree with it: `cur_` is the offset just past the current
+// character, `ch_` the offset of the current character, and moving past a character counts a
+// line only when the character left is a line break.
+#include <algorithm>
+#include <cstring>
+
+#include "sqlkit/tokens/compiled_tables.hpp"
+#include "sqlkit/tokens/utf8.hpp"
+
+namespace sqlkit {
+namespace {
+
+using Compiled = Tokenizer::Compiled;
+using tokens_detail::ascii_upper;
+using tokens_detail::code_point_count;
+using tokens_detail::code_point_length;
+using tokens_detail::is_alnum_like;
+using tokens_detail::is_identifier_char;
+using tokens_detail::is_space_at;
+
+// Raised inside the pass; tokenize() turns it into a TokenError with the reference's context.
+struct ScanFailure {
+  size_t position;      // byte offset reached
+  size_t overflow = 0;  // characters the pass tried to move beyond the end
+};
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Whether `text` is an integer literal in `base` by the rules of Python's int(text, base):
+// surrounding white space, a sign, the base's prefix, single underscores between digits.
+bool python_int_valid(std::string_view text, int base) {
+  size_t b = 0;
+  size_t e = text.size();
+  while (b < e && is_space_at(text, b)) b += code_point_length(text, b);
+  while (e > b) {
+    size_t last = e - 1;
+    while (last > b && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
+    if (!is_space_at(text, last)) break;
+    e = last;
+  }
+  std::string_view s = text.substr(b, e - b);
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  bool underscore_ok = false;
+  const char prefix = base == 16 ? 'X' : 'B';
+  if (s.size() >= 2 && s[0] == '0' && ascii_upper(s[1]) == prefix) {
+    s.remove_prefix(2);
+    underscore_ok = true;
+  }
+  bool digit_seen = false;
+  bool prev_underscore = false;
+  for (char c : s) {
+    if (c == '_') {
+      if (prev_underscore || (!digit_seen && !underscore_ok)) return false;
+      prev_underscore = true;
+      continue;
+    }
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    if (c >= 'a' && c <= 'z') value = c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') value = c - 'A' + 10;
+    if (value < 0 || value >= base) return false;
+    digit_seen = true;
+    prev_underscore = false;
+  }
+  return digit_seen && !prev_underscore;
+}
+
+class Scanner {
+ public:
+  Scanner(const Compiled& tables, std::string_view sql)
+      : t_(tables), sql_(sql), size_(sql.size()) {
+    tokens_.reserve(sql.size() / 4 + 8);
+  }
+
+  std::vector<Token> run() {
+    try {
+      scan(false);
+    } catch (const ScanFailure& failure) {
+      throw TokenError("Error tokenizing '" + context(failure) + "'");
+    }
+    return std::move(tokens_);
+  }
+
+ private:
+  unsigned char byte(size_t i) const { return static_cast<unsigned char>(sql_[i]); }
+  // The current character's first byte; 0 before the first move.
+  unsigned char cur_char() const { return cur_ ? byte(ch_) : 0; }
+  bool peek_is(char c) const { return !end_ && sql_[cur_] == c; }
+  std::string_view char_at(size_t i) const {
+    return sql_.substr(i, code_point_length(sql_, i));
+  }
+  std::string_view current_char() const {
+    return cur_ ? char_at(ch_) : std::string_view();
+  }
+  std::string_view peek_char() const { return end_ ? std::string_view() : char_at(cur_); }
+  bool peek_is_space() const { return !end_ && is_space_at(sql_, cur_); }
+  bool peek_is_single() const { return !end_ && t_.is_single[byte(cur_)]; }
+  std::string_view text() const { return sql_.substr(start_, cur_ - start_); }
+
+  // The reference's error context: 50 characters either side of the position reached, the
+  // text's last character left out.
+  std::string context(const ScanFailure& failure) const {
+    const size_t total = code_point_count(sql_);
+    const size_t current =
+        code_point_count(sql_.substr(0, failure.position)) + failure.overflow;
+    const size_t from = current > 50 ? current - 50 : 0;
+    const size_t to = std::min(current + 50, total ? total - 1 : 0);
+    if (from >= to) return "";
+    size_t b = tokens_detail::offset_of_code_point(sql_, from);
+    size_t e = tokens_detail::offset_of_code_point(sql_, to);
+    return std::string(sql_.substr(b, e - b));
+  }
+
+  void set_current(size_t cur) {
+    cur_ = cur;
+    end_ = cur_ >= size_;
+    size_t p = cur_ - 1;
+    while (p > 0 && (byte(p) & 0xC0) == 0x80 && cur_ - p < 4) --p;
+    ch_ = p;
+  }
+
+  // Moves `n` characters (back when negative). Only the character left is looked at for a line
+  // break, as the reference does, even when several are passed at once.
+  void advance(long n) {
+    const unsigned char c = cur_char();
+    if (c == '\n' || c == '\r') {
+      if (!(c == '\r' && peek_is('\n'))) {
+        col_ = static_cast<int>(n);
+        ++line_;
+      }
+    } else {
+      col_ += static_cast<int>(n);
+    }
+    if (n == 1 && cur_ < size_ && byte(cur_) < 0x80) {
+      ch_ = cur_++;
+      end_ = cur_ >= size_;
+      return;
+    }
+    size_t cur = cur_;
+    if (n >= 0) {
+      for (long i = 0; i < n; ++i) {
+        if (cur >= size_) throw ScanFailure{cur, static_cast<size_t>(n - i)};
+        cur += code_point_length(sql_, cur);
+      }
+    } else {
+      for (long i = 0; i < -n && cur > 1; ++i) {
+        --cur;
+        while (cur > 1 && (byte(cur) & 0xC0) == 0x80) --cur;
+      }
+    }
+    set_current(cur);
+  }
+
+  // advance(n) over characters known to be ASCII.
+  void advance_over_ascii(size_t n) {
+    const unsigned char c = cur_char();
+    if (c == '\n' || c == '\r') {
+      if (!(c == '\r' && peek_is('\n'))) {
+        col_ = static_cast<int>(n);
+        ++line_;
+      }
+    } else {
+      col_ += static_cast<int>(n);
+    }
+    cur_ += n;
+    ch_ = cur_ - 1;
+    end_ = cur_ >= size_;
+  }
+
+  // advance(1), then on over a run of letters and digits: the reference's shortcut, which
+  // never looks at the characters of the run.
+  void advance_alnum() {
+    advance(1);
+    if (!is_alnum_like(sql_, ch_)) return;
+    size_t cur = cur_;
+    int cols = 0;
+    while (cur < size_ && is_alnum_like(sql_, cur)) {
+      cur += code_point_length(sql_, cur);
+      ++cols;
+    }
+    col_ += cols;
+    set_current(cur);
+  }
+
+  bool chars_equal(std::string_view s) const { return sql_.compare(ch_, s.size(), s) == 0; }
+
+  // A token of the text from its start to the current character.
+  void add(TokenType type) { add(type, text()); }
+
+  void add(TokenType type, std::string_view token_text) {
+    push(type).text.assign(token_text.data(), token_text.size());
+    after_add(type);
+  }
+
+  void add(TokenType type, std::string&& token_text) {
+    push(type).text = std::move(token_text);
+    after_add(type);
+  }
+
+  __attribute__((always_inline)) Token& push(TokenType type) {
+    prev_token_line_ = line_;
+    if (!comments_.empty() && type == TokenType::SEMICOLON && !tokens_.empty()) {
+      append_comments(tokens_.back());
+    }
+    Token& token = tokens_.emplace_back();
+    token.token_type = type;
+    token.line = line_;
+    token.col = col_;
+    token.start = static_cast<int>(start_);
+    token.end = static_cast<int>(cur_) - 1;
+    if (!comments_.empty()) {
+      token.comments = std::move(comments_);
+      comments_.clear();
+    }
+    return token;
+  }
+
+  // A command word first in a statement keeps the rest of the statement as one string.
+  void after_add(TokenType type) {
+    if (!t_.commands[static_cast<size_t>(type)] || peek_is(';')) return;
+    if (tokens_.size() > 1 &&
+        !t_.command_prefix_tokens[static_cast<size_t>(tokens_[tokens_.size() - 2].token_type)]) {
+      return;
+    }
+    const size_t rest_start = cur_;
+    const size_t kept = tokens_.size();
+    scan(true);
+    tokens_.resize(kept);
+    const std::string_view rest = strip(sql_.substr(rest_start, cur_ - rest_start));
+    if (!rest.empty()) add(TokenType::STRING, rest);
+  }
+
+  void append_comments(Token& token) {
+    for (std::string& c : comments_) token.comments.push_back(std::move(c));
+    comments_.clear();
+  }
+
+  static std::string_view strip(std::string_view s) {
+    size_t b = 0;
+    while (b < s.size() && is_space_at(s, b)) b += code_point_length(s, b);
+    size_t e = s.size();
+    while (e > b) {
+      size_t last = e - 1;
+      while (last > b && (static_cast<unsigned char>(s[last]) & 0xC0) == 0x80) --last;
+      if (!is_space_at(s, last)) break;
+      e = last;
+    }
+    return s.substr(b, e - b);
+  }
+
+  void scan(bool check_semicolon) {
+    while (size_ && !end_) {
+      // Blanks and tabs are passed in one move, landing on the last of them, as the reference
+      // does; the next character then starts the token.
+      size_t p = cur_;
+      while (p < size_ && (sql_[p] == ' ' || sql_[p] == '\t')) ++p;
+      if (p > cur_) {
+        start_ = p;
+        advance_over_ascii(p - cur_);
+        if (end_ || (check_semicolon && peek_is(';'))) break;
+      }
+      start_ = cur_;
+      advance(1);
+
+      const unsigned char c = byte(ch_);
+      if (c < 0x80 ? !tokens_detail::kAsciiSpace[c] : !is_space_at(sql_, ch_)) {
+        if (is_digit(c)) {
+          scan_number();
+        } else if (t_.identifier_index[c] >= 0) {
+          scan_identifier(t_.identifiers[t_.identifier_index[c]]);
+        } else {
+          scan_keywords();
+        }
+      }
+      if (check_semicolon && peek_is(';')) break;
+    }
+    // Pending comments go to the last token but stay pending: when this scan was a command's
+    // rest, the string token made from it gets them too.
+    if (!tokens_.empty() && !comments_.empty()) {
+      auto& last = tokens_.back().comments;
+      last.insert(last.end(), comments_.begin(), comments_.end());
+    }
+  }
+
+  // Greedy trie walk over multi-character keys (operators, multi-word keywords, comment and
+  // string openers), a white-space run matching one blank; otherwise a single token or a word.
+  void scan_keywords() {
+    using Trie = tokens_detail::KeywordTrie;
+    // Most words and punctuation share no two-character prefix with any key: they skip the
+    // walk, which would stop at the second character with nothing matched.
+    const unsigned char first = byte(ch_);
+    if (first < 0x80) {
+      const int32_t node = t_.trie.child(Trie::kRoot, ascii_upper(first));
+      bool no_key = node == Trie::kNoNode;
+      if (!no_key && !(t_.trie.flags(node) & Trie::kTerminal)) {
+        if (end_) {
+          no_key = true;
+        } else if (byte(cur_) < 0x80) {
+          const unsigned char second = byte(cur_);
+          const char key = tokens_detail::kAsciiSpace[second] ? ' ' : ascii_upper(second);
+          no_key = !t_.trie.has_prefix(ascii_upper(first), static_cast<unsigned char>(key));
+        }
+      }
+      if (no_key) {
+        if (t_.is_single[first]) return add(t_.single_type[first], sql_.substr(ch_, 1));
+        return scan_var();
+      }
+    }
+    walk_keywords();
+  }
+
+  __attribute__((noinline)) void walk_keywords() {
+    using Trie = tokens_detail::KeywordTrie;
+    const unsigned char first = byte(ch_);
+    bool single_token = t_.is_single[first];
+    bool prev_space = false;
+    bool at_end = false;
+    long size = 0;           // characters walked past the first
+    size_t word_end = 0;     // byte offset just past the longest key matched
+    uint8_t word_flags = 0;  // its trie flags; 0: no key matched
+    int32_t node = first < 0x80 ? t_.trie.child(Trie::kRoot, ascii_upper(first)) : Trie::kNoNode;
+    if (node != Trie::kNoNode && (t_.trie.flags(node) & Trie::kTerminal)) {
+      word_end = cur_;
+      word_flags = t_.trie.flags(node);
+    }
+    size_t scan = cur_;
+    while (node != Trie::kNoNode) {
+      ++size;
+      if (scan >= size_) {
+        at_end = true;
+        break;
+      }
+      const unsigned char b = byte(scan);
+      bool is_space;
+      size_t length = 1;
+      if (b < 0x80) {
+        is_space = tokens_detail::kAsciiSpace[b];
+        single_token = single_token || t_.is_single[b];
+      } else {
+        length = code_point_length(sql_, scan);
+        is_space = is_space_at(sql_, scan);
+      }
+      scan += length;
+      if (is_space && prev_space) continue;  // a run of white space counts once
+      prev_space = is_space;
+      const int key = is_space ? ' ' : (length == 1 ? ascii_upper(static_cast<char>(b)) : -1);
+      node = key < 0 ? Trie::kNoNode : t_.trie.child(node, static_cast<unsigned char>(key));
+      if (node != Trie::kNoNode && (t_.trie.flags(node) & Trie::kTerminal)) {
+        word_end = scan;
+        word_flags = t_.trie.flags(node);
+      }
+    }
+
+    if (word_flags) {
+      std::string word = collapsed(ch_, word_end);
+      if (word_flags & Trie::kOpener) {
+        if (scan_string(word)) return;
+        if (scan_comment(word)) return;
+      }
+      if (prev_space || single_token || at_end) {
+        advance(size - 1);
+        for (char& ch : word) ch = ascii_upper(ch);
+        const TokenType* type = t_.keywords.find_upper(word);
+        if (!type) throw ScanFailure{cur_};
+        add(*type, std::move(word));
+        return;
+      }
+    }
+
+    if (t_.is_single[first]) {
+      add(t_.single_type[first], sql_.substr(ch_, 1));
+      return;
+    }
+    scan_var();
+  }
+
+  // The text of [from, to) with each run of white space as one blank.
+  std::string collapsed(size_t from, size_t to) const {
+    std::string out;
+    bool in_space = false;
+    for (size_t i = from; i < to;) {
+      const size_t n = code_point_length(sql_, i);
+      if (is_space_at(sql_, i)) {
+        if (!in_space) out += ' ';
+        in_space = true;
+      } else {
+        out.append(sql_.substr(i, n));
+        in_space = false;
+      }
+      i += n;
+    }
+    return out;
+  }
+
+  bool scan_comment(std::string_view comment_start) {
+    const Compiled::Comment* comment = t_.comment(comment_start);
+    if (!comment) return false;
+    const int comment_start_line = line_;
+    const std::string& comment_end = comment->end;
+
+    if (!comment_end.empty()) {
+      advance(static_cast<long>(code_point_count(comment_start)));
+      int depth = 1;
+      while (!end_) {
+        if (chars_equal(comment_end) && --depth == 0) break;
+        advance_alnum();
+        // Nested comments, where the dialect allows them.
+        if (t_.nested_comments && !end_ && comment_end.size() == comment_start.size() &&
+            chars_equal(comment_start)) {
+          advance(static_cast<long>(code_point_count(comment_start)));
+          ++depth;
+        }
+      }
+      // The text between the delimiters; the reference keeps nothing for a one-character end.
+      const size_t body_start = start_ + comment_start.size();
+      const size_t body_end = comment_end.size() > 1 ? cur_ - (comment_end.size() - 1) : 0;
+      comments_.emplace_back(body_end > body_start ? sql_.substr(body_start, body_end - body_start)
+                                                   : std::string_view());
+      advance(static_cast<long>(code_point_count(comment_end)) - 1);
+    } else {
+      size_t p = cur_;
+      int cols = 0;
+      while (p < size_ && sql_[p] != '\n' && sql_[p] != '\r') {
+        p += code_point_length(sql_, p);
+        ++cols;
+      }
+      if (cols) {
+        col_ += cols;
+        set_current(p);
+      }
+      const size_t body_start = std::min(start_ + comment_start.size(), cur_);
+      comments_.emplace_back(sql_.substr(body_start, cur_ - body_start));
+    }
+
+    if (comment_start == t_.hint_start && !tokens_.empty() &&
+        t_.tokens_preceding_hint[static_cast<size_t>(tokens_.back().token_type)]) {
+      add(TokenType::HINT);
+    }
+
+    // A comment on the line of the previous token trails it; others lead the next token.
+    if (comment_start_line == prev_token_line_) {
+      append_comments(tokens_.back());
+      prev_token_line_ = line_;
+    }
+    return true;
+  }
+
+  void scan_number() {
+    if (byte(ch_) == '0' && !end_) {
+      const char p = ascii_upper(sql_[cur_]);
+      if (p == 'B') {
+        if (t_.has_bit_strings) return scan_prefixed_number(2, TokenType::BIT_STRING);
+        return add(TokenType::NUMBER);
+      }
+      if (p == 'X') {
+        if (t_.has_hex_strings) return scan_prefixed_number(16, TokenType::HEX_STRING);
+        return add(TokenType::NUMBER);
+      }
+    }
+
+    bool decimal = false;
+    int scientific = 0;
+    bool underscores = false;
+    size_t number_end = std::string::npos;
+    size_t literal_start = 0;
+    const TokenType* cast_type = nullptr;
+
+    while (!end_) {
+      const unsigned char p = byte(cur_);
+      if (is_digit(p)) {
+        size_t e = cur_ + 1;
+        while (e < size_ && is_digit(byte(e))) ++e;
+        advance(static_cast<long>(e - cur_));
+      } else if (p == '.' && !decimal) {
+        if ((!tokens_.empty() && tokens_.back().token_type == TokenType::PARAMETER) ||
+            !t_.numbers_can_have_decimals) {
+          break;
+        }
+        decimal = true;
+        advance(1);
+      } else if ((p == '-' || p == '+') && scientific == 1) {
+        if (cur_ + 1 < size_ && is_digit(byte(cur_ + 1))) {
+          ++scientific;
+          advance(1);
+        } else {
+          break;
+        }
+      } else if (ascii_upper(static_cast<char>(p)) == 'E' && !scientific) {
+        ++scientific;
+        advance(1);
+      } else if (p == '_' && t_.numbers_can_be_underscore_separated) {
+        underscores = true;
+        advance(1);
+      } else if (is_identifier_char(sql_, cur_)) {
+        // A suffix such as 1L: a cast when the dialect knows it, else a word or the bare number.
+        number_end = cur_;
+        literal_start = cur_;
+        long literal_chars = 0;
+        while (!end_ && !peek_is_space() && !peek_is_single()) {
+          advance(1);
+          ++literal_chars;
+        }
+        const std::string suffix =
+            tokens_detail::upper_for_lookup(sql_.substr(literal_start, cur_ - literal_start));
+        cast_type = t_.numeric_literal(suffix);
+        if (cast_type) break;
+        if (t_.identifiers_can_start_with_digit) return add(TokenType::VAR);
+        advance(-literal_chars);
+        number_end = std::string::npos;
+        break;
+      } else {
+        break;
+      }
+    }
+
+    const size_t stop = number_end == std::string::npos ? cur_ : number_end;
+    std::string number(sql_.substr(start_, stop - start_));
+    if (underscores) number.erase(std::remove(number.begin(), number.end(), '_'), number.end());
+    add(TokenType::NUMBER, std::move(number));
+    if (cast_type) {
+      add(TokenType::DCOLON, std::string_view("::"));
+      add(*cast_type, sql_.substr(literal_start, cur_ - literal_start));
+    }
+  }
+
+  // 0b... and 0x...: a bit or hex string when the rest reads as such a number, else a name.
+  void scan_prefixed_number(int base, TokenType type) {
+    advance(1);
+    while (!end_ && !peek_is_space() && !peek_is_single()) advance_alnum();
+    std::string_view value = text();
+    if (python_int_valid(value, base)) {
+      add(type, value.substr(2));
+    } else {
+      add(TokenType::IDENTIFIER);
+    }
+  }
+
+  bool scan_string(std::string_view start) {
+    TokenType type = TokenType::STRING;
+    std::string end;
+    int base = 0;
+    if (const std::string* quote_end = t_.quote_end(start)) {
+      end = *quote_end;
+    } else if (const Compiled::FormatString* format = t_.format_string(start)) {
+      end = format->end;
+      type = format->type;
+      if (type == TokenType::HEX_STRING) base = 16;
+      if (type == TokenType::BIT_STRING) base = 2;
+      if (type == TokenType::HEREDOC_STRING) {
+        advance(1);
+        std::string tag;
+        if (current_char() != end) {
+          tag = extract_string(end, t_.string_escapes, true, !t_.heredoc_tag_is_identifier);
+        }
+        if (!tag.empty() && t_.heredoc_tag_is_identifier &&
+            (end_ || is_ascii_digits(tag) || has_space(tag))) {
+          if (!end_) advance(-1);
+          advance(-static_cast<long>(code_point_count(tag)));
+          add(t_.heredoc_string_alternative);
+          return true;
+        }
+        end = std::string(start) + tag + end;
+      }
+    } else {
+      return false;
+    }
+
+    advance(static_cast<long>(code_point_count(start)));
+    std::string body = extract_string(
+        end, type == TokenType::BYTE_STRING ? t_.byte_string_escapes : t_.string_escapes,
+        type == TokenType::RAW_STRING, true);
+    if (base && !body.empty() && !python_int_valid(body, base)) throw ScanFailure{cur_};
+    add(type, std::move(body));
+    return true;
+  }
+
+  static bool is_ascii_digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return is_digit(c); });
+  }
+
+  static bool has_space(std::string_view s) {
+    for (size_t i = 0; i < s.size(); i += code_point_length(s, i)) {
+      if (is_space_at(s, i)) return true;
+    }
+    return false;
+  }
+
+  void scan_identifier(const Compiled::Identifier& identifier) {
+    advance(1);
+    add(TokenType::IDENTIFIER, extract_string(identifier.end, identifier.escapes, false, true));
+  }
+
+  void scan_var() {
+    using Map = tokens_detail::KeywordMap;
+    size_t p = cur_;
+    size_t continuation_bytes = 0;
+    bool ascii = byte(ch_) < 0x80;
+    uint64_t hash = Map::hash_step(Map::kHashSeed, byte(ch_));
+    while (p < size_) {
+      const unsigned char b = byte(p);
+      const uint8_t end_class = t_.word_end[b];
+      if (end_class == 0) {
+        hash = Map::hash_step(hash, b);
+        ++p;
+      } else if (end_class == 1 || is_space_at(sql_, p)) {
+        break;
+      } else {
+        ascii = false;
+        const size_t n = code_point_length(sql_, p);
+        continuation_bytes += n - 1;
+        p += n;
+      }
+    }
+    if (p > cur_) {
+      col_ += static_cast<int>(p - cur_ - continuation_bytes);
+      set_current(p);
+    }
+    if (!tokens_.empty() && tokens_.back().token_type == TokenType::PARAMETER) {
+      return add(TokenType::VAR);
+    }
+    const std::string_view word = text();
+    const TokenType* type = ascii ? t_.keywords.find_upper(word, hash)
+                                  : t_.keywords.find_upper(tokens_detail::upper_for_lookup(word));
+    add(type ? *type : TokenType::VAR);
+  }
+
+  // The body of a quoted text up to `delimiter`, escapes resolved; the current character is
+  // its first character.
+  std::string extract_string(std::string_view delimiter, const Compiled::CharSet& escapes,
+                             bool raw_string, bool raise_unmatched) {
+    const bool single_char_delimiter = code_point_count(delimiter) == 1;
+    if (single_char_delimiter) {
+      // Quick path: the closing delimiter is plain, with nothing to unescape before it.
+      const size_t pos = ch_;
+      const size_t close = sql_.find(delimiter, pos);
+      if (close != std::string_view::npos) {
+        const size_t after = close + delimiter.size();
+        const bool doubled = after < size_ && sql_.compare(after, delimiter.size(), delimiter) == 0 &&
+                             escapes[static_cast<unsigned char>(delimiter[0])];
+        const bool needs_unescape = !t_.unescaped_sequences.empty() || escapes['\\'];
+        const bool has_backslash =
+            needs_unescape &&
+            std::memchr(sql_.data() + pos, '\\', close - pos) != nullptr;
+        if (!doubled && !has_backslash) {
+          std::string_view body = sql_.substr(pos, close - pos);
+          const size_t last_newline = body.rfind('\n');
+          if (last_newline != std::string_view::npos) {
+            line_ += static_cast<int>(std::count(body.begin(), body.end(), '\n'));
+            col_ = static_cast<int>(code_point_count(body.substr(last_newline + 1))) + 1;
+          } else {
+            col_ += static_cast<int>(code_point_count(body));
+          }
+          set_current(close + delimiter.size());
+          return std::string(body);
+        }
+      }
+    }
+
+    const long delimiter_chars = static_cast<long>(code_point_count(delimiter));
+    std::string out;
+    while (true) {
+      const unsigned char c = byte(ch_);
+      const bool c_escape = escapes[c] && c < 0x80;
+      if (!raw_string && !t_.unescaped_sequences.empty() && !end_ && c_escape) {
+        const size_t pair_end = cur_ + code_point_length(sql_, cur_);
+        if (const std::string* value = t_.unescaped(sql_.substr(ch_, pair_end - ch_))) {
+          advance(2);
+          out += *value;
+          continue;
+        }
+      }
+
+      const std::string_view peek = peek_char();
+      const bool peek_is_delimiter = single_char_delimiter && peek == delimiter;
+      const bool peek_escape = peek.size() == 1 && escapes[static_cast<unsigned char>(peek[0])];
+      const bool custom_escape =
+          t_.has_escape_follow_chars && c == '\\' &&
+          !(peek.size() == 1 && t_.escape_follow_chars[static_cast<unsigned char>(peek[0])]);
+
+      if ((t_.string_escapes_allowed_in_raw_strings || !raw_string) && c_escape &&
+          (peek_is_delimiter || peek_escape || custom_escape) &&
+          (!t_.quote_start[c] || current_char() == peek)) {
+        if (peek_is_delimiter) {
+          out += peek;
+        } else if (custom_escape && current_char() != peek) {
+          out += peek;
+        } else {
+          out += current_char();
+          out += peek;
+        }
+        if (cur_ + peek.size() < size_ && !end_) {
+          advance(2);
+        } else {
+          throw ScanFailure{cur_};
+        }
+        continue;
+      }
+
+      if (chars_equal(delimiter)) {
+        if (delimiter_chars > 1) advance(delimiter_chars - 1);
+        break;
+      }
+      if (end_) {
+        if (!raise_unmatched) return out.append(current_char());
+        throw ScanFailure{cur_};
+      }
+      const size_t from = ch_;
+      advance_alnum();
+      out.append(sql_.substr(from, ch_ - from));
+    }
+    return out;
+  }
+
+  const Compiled& t_;
+  std::string_view sql_;
+  size_t size_;
+  std::vector<Token> tokens_;
+  std::vector<std::string> comments_;
+  std::string word_;
+  size_t start_ = 0;
+  size_t cur_ = 0;
+  size_t ch_ = 0;
+  int line_ = 1;
+  int col_ = 0;
+  int prev_token_line_ = -1;
+  bool end_ = false;
+};
+
+}  // namespace
+
+std::vector<Token> Tokenizer::tokenize(std::string_view sql) const {
+  return Scanner(*compiled_, sql).run();
+}
+
+}  // namespace sqlkit

@@ -1,0 +1,50 @@
+#include "sqlkit/tokens/tokenizer.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "sqlkit/tokens/compiled_tables.hpp"
+#include "sqlkit/tokens/dialects/dialects.hpp"
+
+namespace sqlkit {
+
+Tokenizer::Tokenizer(std::shared_ptr<const Tables> tables)
+    : tables_(std::move(tables)), compiled_(std::make_unique<const Compiled>(*tables_)) {}
+
+Tokenizer::Tokenizer(Tokenizer&&) noexcept = default;
+Tokenizer& Tokenizer::operator=(Tokenizer&&) noexcept = default;
+Tokenizer::~Tokenizer() = default;
+
+const Tokenizer& Tokenizer::for_dialect(std::string_view key) {
+  namespace d = tokenizer_dialects;
+  struct Entry {
+    std::string_view key;
+    const Tokenizer& (*get)();
+  };
+  static constexpr Entry kDialects[] = {
+      {"", d::base},
+      {"mysql", d::mysql},
+      {"doris", d::doris},
+      {"starrocks", d::starrocks},
+      {"postgres", d::postgres},
+      {"redshift", d::redshift},
+      {"oracle", d::oracle},
+      {"tsql", d::tsql},
+      {"hive", d::hive},
+      {"spark2", d::spark2},
+      {"spark", d::spark},
+      {"databricks", d::databricks},
+      {"presto", d::presto},
+      {"trino", d::trino},
+      {"clickhouse", d::clickhouse},
+      {"duckdb", d::duckdb},
+      {"sqlite", d::sqlite},
+      {"teradata", d::teradata},
+  };
+  for (const Entry& entry : kDialects) {
+    if (entry.key == key) return entry.get();
+  }
+  throw std::invalid_argument("Unknown dialect '" + std::string(key) + "'.");
+}
+
+}  // namespace sqlkit

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sqlkit {
+
+// An interned argument name ("this", "expressions", "from_", ...). Nodes store the small id rather
+// than a string; the built-in names have fixed ids (`key::this_`), others are interned on first
+// use.
+class ArgKey {
+ public:
+  constexpr ArgKey() = default;
+  constexpr explicit ArgKey(uint16_t id) : id_(id) {}
+  // Interns `name` (thread-safe; a hash lookup, so hot paths use the `key::` constants).
+  ArgKey(std::string_view name);  // NOLINT(google-explicit-constructor)
+  ArgKey(const char* name) : ArgKey(std::string_view(name)) {}         // NOLINT
+  ArgKey(const std::string& name) : ArgKey(std::string_view(name)) {}  // NOLINT
+
+  // The key of a node that hangs under no parent.
+  static constexpr ArgKey none() { return ArgKey(); }
+
+  constexpr uint16_t id() const { return id_; }
+  constexpr bool is_none() const { return id_ == kNoneId; }
+  explicit constexpr operator bool() const { return !is_none(); }
+  // The name as written in the reference ("from_"); empty for none().
+  std::string_view name() const;
+
+  friend constexpr bool operator==(ArgKey a, ArgKey b) = default;
+
+ private:
+  static constexpr uint16_t kNoneId = 0xFFFF;
+  uint16_t id_ = kNoneId;
+};
+
+// Looks a name up without interning it; none() when no node can hold it.
+ArgKey find_arg_key(std::string_view name);
+
+namespace detail {
+enum BuiltinArgKeyId : uint16_t {
+#define SQLKIT_ARG_KEY(ident, name) kArgKey_##ident,
+#include "sqlkit/nodes/arg_keys.def"
+#undef SQLKIT_ARG_KEY
+  kBuiltinArgKeyCount
+};
+}  // namespace detail
+
+// Built-in keys; a name that is a C++ keyword gets a trailing underscore (`key::this_`).
+namespace key {
+#define SQLKIT_ARG_KEY(ident, name) inline constexpr ArgKey ident{detail::kArgKey_##ident};
+#include "sqlkit/nodes/arg_keys.def"
+#undef SQLKIT_ARG_KEY
+}  // namespace key
+
+}  // namespace sqlkit
+
+template <>
+struct std::hash<sqlkit::ArgKey> {
+  size_t operator()(sqlkit::ArgKey k) const noexcept { return k.id(); }
+};

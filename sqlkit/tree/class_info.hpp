@@ -1,0 +1,58 @@
+#pragma once
+
+// What the tree code derives from a class's ancestry: its MRO, its SQL names and which of the
+// reference's property overrides (name, output_name, ...) it inherits.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sqlkit/tree/node_class.hpp"
+
+namespace sqlkit::detail {
+
+enum class NameRule : uint8_t {
+  Default,
+  Star,
+  Placeholder,
+  Null,
+  ExpressionName,
+  Anonymous,
+  ThisName,
+  Table
+};
+enum class OutputNameRule : uint8_t {
+  Default,
+  Name,
+  Alias,
+  Bracket,
+  ParenThisName,
+  JSONExtract,
+  ExpressionOutputName,
+  JSONPath,
+};
+enum class AliasOrNameRule : uint8_t { Default, ThisAliasOrName };
+enum class IsStarRule : uint8_t {
+  Default,
+  ExpressionIsStar,
+  SetOperation,
+  AnyExpression,
+  ThisIsStar
+};
+enum class UnnestRule : uint8_t { Paren, Subquery };
+enum class InitHook : uint8_t { None, TimeUnit, DateTrunc };
+
+struct ClassInfo {
+  std::vector<const NodeClass*> mro;
+  std::vector<std::string> sql_name_storage;
+  std::vector<std::string_view> sql_names;
+  NameRule name = NameRule::Default;
+  OutputNameRule output_name = OutputNameRule::Default;
+  AliasOrNameRule alias_or_name = AliasOrNameRule::Default;
+  IsStarRule is_star = IsStarRule::Default;
+  UnnestRule unnest = UnnestRule::Paren;
+  InitHook init = InitHook::None;
+};
+
+}  // namespace sqlkit::detail

@@ -1,0 +1,253 @@
+#pragma once
+
+// Expr: one node of a syntax tree, dynamically typed by its NodeClass, with the reference's
+// Expression API. Nodes live in an Arena (sqlkit/tree/arena.hpp); whoever keeps an Expr* keeps
+// its arena alive. Navigation returns mutable pointers from const nodes, as trees are graphs of
+// pointers shared by their users.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "sqlkit/tree/arena.hpp"
+#include "sqlkit/tree/arg_key.hpp"
+#include "sqlkit/tree/node_class.hpp"
+#include "sqlkit/tree/value.hpp"
+
+namespace sqlkit {
+
+// Where a node came from in the source text (the reference's meta line/col/start/end).
+struct Position {
+  int32_t line = 0;
+  int32_t col = 0;
+  int32_t start = 0;
+  int32_t end = 0;
+};
+
+using MetaValue = std::variant<bool, int64_t, std::string>;
+
+using Prune = std::function<bool(Expr*)>;
+using ClassList = std::initializer_list<const NodeClass*>;
+
+// A lazy walk over a tree (Expr::walk). Children of a node are read when the walk moves past it,
+// so a caller may change the node it was just given, as with the reference's generators.
+class Walk {
+ public:
+  class iterator {
+   public:
+    using value_type = Expr*;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    explicit iterator(Walk* walk) : walk_(walk), node_(walk->next()) {}
+    Expr* operator*() const { return node_; }
+    iterator& operator++() {
+      node_ = walk_->next();
+      return *this;
+    }
+    void operator++(int) { ++*this; }
+    bool operator==(const iterator& other) const { return node_ == other.node_; }
+
+   private:
+    Walk* walk_ = nullptr;
+    Expr* node_ = nullptr;
+  };
+
+  Walk(Expr* root, bool bfs, Prune prune, std::vector<const NodeClass*> filter = {});
+  iterator begin() { return iterator(this); }
+  iterator end() { return iterator(); }
+  // The next node, nullptr at the end.
+  Expr* next();
+  // Every remaining node.
+  std::vector<Expr*> to_vector();
+
+ private:
+  bool matches(const Expr* node) const;
+  void expand(Expr* node);
+
+  bool bfs_;
+  Prune prune_;
+  std::vector<const NodeClass*> filter_;
+  std::vector<Expr*> pending_;  // a stack (dfs) or a queue read from head_ (bfs)
+  size_t head_ = 0;
+  Expr* last_ = nullptr;  // yielded, children not read yet
+};
+
+class Expr {
+ public:
+  Expr(const Expr&) = delete;
+  Expr& operator=(const Expr&) = delete;
+
+  // --- class
+  const NodeClass* cls() const { return cls_; }
+  std::string_view key() const { return cls_->key(); }
+  Arena& arena() const { return *arena_; }
+  bool is(const NodeClass* c) const { return cls_->is_subclass_of(c); }
+  bool is(ClassList classes) const;
+  bool isinstance(const NodeClass* c) const { return is(c); }
+  bool isinstance(ClassList classes) const { return is(classes); }
+
+  // --- arguments
+  // Every argument in insertion order, including keys a constructor set to null.
+  std::span<const Arg> args() const { return {args_, nargs_}; }
+  // The argument under `key`; a Null Arg when absent.
+  Arg arg(ArgKey key) const;
+  bool has_arg(ArgKey key) const { return find_slot(key) != nullptr; }
+  Expr* this_() const { return arg(key::this_).node(); }
+  Expr* expression() const { return arg(key::expression).node(); }
+  std::span<Expr* const> expressions() const { return arg(key::expressions).list(); }
+
+  // Sets `key` to `value`; a null value removes the key. With `index`, works on the list under
+  // `key` like the reference: null pops the item, a list is spliced in, a node overwrites the item
+  // (or is inserted before it when !overwrite); nothing happens when the index is out of range.
+  void set(ArgKey key, Value value, std::optional<int> index = std::nullopt, bool overwrite = true);
+  // Appends to the list under `key`, starting a new list if the value there is not one.
+  void append(ArgKey key, Expr* node);
+  void append(ArgKey key, std::string_view text);
+
+  // --- tree position
+  Expr* parent() const { return parent_; }
+  ArgKey arg_key() const { return arg_key_; }
+  std::optional<int> index() const {
+    return index_ < 0 ? std::nullopt : std::optional<int>(index_);
+  }
+  int depth() const;
+  Expr* root() const;
+  bool same_parent() const { return parent_ != nullptr && parent_->cls_ == cls_; }
+
+  // --- names (as the reference's properties; classes override them as it does)
+  std::string_view text(ArgKey key) const;
+  std::string_view name() const;
+  std::string_view alias() const;
+  std::string_view alias_or_name() const;
+  std::string_view output_name() const;
+  std::vector<std::string_view> alias_column_names() const;
+  bool is_string() const;
+  bool is_number() const;
+  bool is_int() const;
+  bool is_star() const;
+  bool is_leaf() const;
+
+  // --- traversal (orders equal the reference's)
+  // Child nodes in argument order, lists exploded.
+  std::vector<Expr*> iter_expressions(bool reverse = false) const;
+  Walk walk(bool bfs = true, Prune prune = {}) const;
+  Walk bfs(Prune prune = {}) const { return walk(true, std::move(prune)); }
+  Walk dfs(Prune prune = {}) const { return walk(false, std::move(prune)); }
+  Expr* find(const NodeClass* cls, bool bfs = true) const { return find({cls}, bfs); }
+  Expr* find(ClassList classes, bool bfs = true) const;
+  Walk find_all(const NodeClass* cls, bool bfs = true) const { return find_all({cls}, bfs); }
+  Walk find_all(ClassList classes, bool bfs = true) const;
+  Expr* find_ancestor(const NodeClass* cls) const { return find_ancestor({cls}); }
+  Expr* find_ancestor(ClassList classes) const;
+  Expr* parent_select() const;
+
+  // --- rewriting
+  // The first node below parentheses (Subquery: below subqueries), or this.
+  Expr* unnest() const;
+  Expr* unalias() const;
+  std::vector<Expr*> unnest_operands() const;
+  // Operands of a chain of this node's class: A AND B AND C -> [A, B, C].
+  std::vector<Expr*> flatten(bool unnest = true) const;
+  // Puts `node` where this node hangs (nullptr removes this node) and detaches this one.
+  Expr* replace(Expr* node);
+  // Replaces the parent of a node that hangs as a single argument with `nodes`.
+  void replace(std::span<Expr* const> nodes);
+  // Detaches this node from its parent.
+  Expr* pop();
+  // Applies `fun` to every node, top down, skipping nodes it returned; a null result removes the
+  // node. With `copy`, works on a copy made in this node's arena.
+  Expr* transform(const std::function<Expr*(Expr*)>& fun, bool copy = true);
+  // A deep copy (comments, positions and metadata included) in `arena`, or in this node's.
+  Expr* copy() const { return copy(*arena_); }
+  Expr* copy(Arena& arena) const;
+
+  // --- comments and metadata
+  std::span<const std::string> comments() const;
+  bool has_comments() const;
+  // As the reference: "sqlglot.meta k=v" comments also set metadata.
+  void add_comments(const std::vector<std::string>& comments, bool prepend = false);
+  std::vector<std::string> pop_comments();
+  void set_comments(std::vector<std::string> comments);
+
+  bool has_position() const { return flags_ & kHasPosition; }
+  Position position() const { return position_; }
+  void set_position(Position position);
+  // Copies the other node's position, if it has one.
+  Expr* update_positions(const Expr* other);
+  Expr* update_positions(int32_t line, int32_t col, int32_t start, int32_t end);
+  const MetaValue* meta(std::string_view key) const;
+  void set_meta(std::string_view key, MetaValue value);
+
+  // --- identity
+  // Structural equality and hash as the reference's __eq__/__hash__: comments and positions do
+  // not count, texts compare case-insensitively except in Identifier and Literal, a false or
+  // empty argument equals a missing one.
+  bool equals(const Expr& other) const;
+  size_t hash() const;
+  friend bool operator==(const Expr& a, const Expr& b) { return a.equals(b); }
+
+  // The reference's error_messages: each required argument that is missing (in arg_types order),
+  // and, for a function given `provided_args` positional arguments, too many of them.
+  std::vector<std::string> error_messages(size_t provided_args = 0) const;
+
+  // One line in the corpus format: `Column(this=Identifier(this="a"))`.
+  std::string dump() const;
+  // SQL text in a dialect ("" = the default one). Defined by the generator library.
+  std::string sql(std::string_view dialect = "") const;
+
+ private:
+  friend class Arena;
+  struct Extra;
+
+  enum : uint16_t { kHasPosition = 1 };
+
+  Expr(const NodeClass* cls, Arena* arena) : cls_(cls), arena_(arena) {}
+  // A node without arguments, with room for `capacity` of them next to it.
+  static Expr* create(Arena& arena, const NodeClass* cls, size_t capacity);
+  const Arg* find_slot(ArgKey key) const;
+  Arg* find_slot(ArgKey key);
+  Arg* add_slot(ArgKey key);
+  void remove_slot(Arg* slot);
+  void store(Arg& slot, const Value& value);
+  void adopt(ArgKey key, const Arg& slot);
+  void invalidate_hash();
+  uint64_t cached_hash() const { return hash_.load(std::memory_order_relaxed); }
+  Extra& extra();
+
+  const NodeClass* cls_;
+  Arena* arena_;
+  Expr* parent_ = nullptr;
+  Arg* args_ = nullptr;
+  Extra* extra_ = nullptr;  // comments and metadata, rarely present
+  // Cached structural hash, 0 when unknown; atomic so that threads may hash a shared tree.
+  mutable std::atomic<uint64_t> hash_ = 0;
+  Position position_;
+  uint16_t nargs_ = 0;
+  uint16_t capacity_ = 0;
+  ArgKey arg_key_;
+  uint16_t flags_ = 0;
+  int32_t index_ = -1;
+};
+
+// For hashed containers of nodes compared structurally.
+struct ExprHash {
+  size_t operator()(const Expr* e) const { return e ? e->hash() : 0; }
+};
+struct ExprEqual {
+  bool operator()(const Expr* a, const Expr* b) const {
+    return a == b || (a && b && a->equals(*b));
+  }
+};
+
+// --- the reference's Func class methods
+// Builds a function node from positional arguments (the last takes the rest when var-len).
+Expr* from_arg_list(Arena& arena, const NodeClass* cls, std::span<Expr* const> args);
+
+}  // namespace sqlkit

@@ -1,0 +1,125 @@
+// Arena::make: the reference's constructors, including the classes that rewrite their arguments.
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "sqlkit/tree/arena.hpp"
+#include "sqlkit/tree/class_info.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace sqlkit {
+namespace {
+
+std::string ascii_upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// TimeUnit.UNABBREVIATED_UNIT_NAME
+std::string_view unabbreviated_unit(std::string_view unit) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kUnits{{
+      {"D", "DAY"},
+      {"H", "HOUR"},
+      {"M", "MINUTE"},
+      {"MS", "MILLISECOND"},
+      {"NS", "NANOSECOND"},
+      {"Q", "QUARTER"},
+      {"S", "SECOND"},
+      {"US", "MICROSECOND"},
+      {"W", "WEEK"},
+      {"Y", "YEAR"},
+  }};
+  for (const auto& [abbreviation, full] : kUnits) {
+    if (abbreviation == unit) return full;
+  }
+  return {};
+}
+
+size_t column_part_count(const Expr* column) {
+  size_t n = 0;
+  for (ArgKey k : {key::catalog, key::db, key::table, key::this_}) n += column->arg(k).truthy();
+  return n;
+}
+
+// A unit the constructors normalise: a column of one part, a literal or a var.
+bool is_unit_word(const Expr* unit, bool exact_class) {
+  if (exact_class) {
+    const NodeClass* c = unit->cls();
+    if (c != exp::Column && c != exp::Literal && c != exp::Var) return false;
+  } else if (!unit->is({exp::Column, exp::Literal, exp::Var})) {
+    return false;
+  }
+  return !unit->is(exp::Column) || column_part_count(unit) == 1;
+}
+
+void time_unit_init(Arena& arena, Expr* node) {
+  Expr* unit = node->arg(key::unit).node();
+  if (unit == nullptr) return;
+  if (is_unit_word(unit, /*exact_class=*/true)) {
+    std::string_view full = unabbreviated_unit(unit->name());
+    std::string text = ascii_upper(full.empty() ? unit->name() : full);
+    node->set(key::unit, arena.make(exp::Var, {{key::this_, text}}));
+  } else if (unit->cls()->name() == "Week") {
+    Expr* inner = unit->this_();
+    std::string text = ascii_upper(inner ? inner->name() : std::string_view());
+    unit->set(key::this_, arena.make(exp::Var, {{key::this_, text}}));
+  }
+}
+
+}  // namespace
+
+Expr* Expr::create(Arena& arena, const NodeClass* cls, size_t capacity) {
+  void* memory = arena.allocate(sizeof(Expr) + capacity * sizeof(Arg), alignof(Expr));
+  Expr* node = new (memory) Expr(cls, &arena);
+  node->args_ = reinterpret_cast<Arg*>(node + 1);
+  node->capacity_ = static_cast<uint16_t>(capacity);
+  return node;
+}
+
+Expr* Arena::make(const NodeClass* cls, std::initializer_list<InitArg> args) {
+  return make(cls, std::span<const InitArg>(args.begin(), args.size()));
+}
+
+Expr* Arena::make(const NodeClass* cls, std::span<const InitArg> args) {
+  detail::InitHook hook = cls->info().init;
+  std::vector<InitArg> rewritten;
+  if (hook == detail::InitHook::DateTrunc) {
+    // DateTrunc turns a word unit into an upper-case string, unabbreviated unless asked not to.
+    static const ArgKey kUnabbreviate("unabbreviate");
+    bool unabbreviate = true;
+    for (const InitArg& a : args) {
+      if (a.key == kUnabbreviate) {
+        unabbreviate = a.value.kind() != ArgKind::Bool || a.value.boolean();
+      } else {
+        rewritten.push_back(a);
+      }
+    }
+    for (InitArg& a : rewritten) {
+      Expr* unit = a.key == key::unit ? a.value.node() : nullptr;
+      if (unit == nullptr || !is_unit_word(unit, /*exact_class=*/false)) continue;
+      std::string name = ascii_upper(unit->name());
+      std::string_view full = unabbreviate ? unabbreviated_unit(name) : std::string_view();
+      Expr* literal = make(
+          exp::Literal,
+          {{key::this_, full.empty() ? std::string_view(name) : full}, {key::is_string, true}});
+      a.value = literal;
+    }
+    args = rewritten;
+  }
+
+  Expr* node = Expr::create(*this, cls, args.size());
+  for (const InitArg& a : args) {
+    Arg* slot = node->find_slot(a.key);
+    if (slot == nullptr) slot = node->add_slot(a.key);
+    node->store(*slot, a.value);
+  }
+  if (hook == detail::InitHook::TimeUnit) time_unit_init(*this, node);
+  return node;
+}
+
+}  // namespace sqlkit

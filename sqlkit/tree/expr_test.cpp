@@ -1,0 +1,349 @@
+#include "sqlkit/tree/expr.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sqlkit/tree/builders.hpp"
+
+namespace sqlkit {
+namespace {
+
+class ExprTest : public ::testing::Test {
+ protected:
+  Expr* col(std::string_view name, std::string_view table = {}) {
+    return column(arena, name, table);
+  }
+  Expr* ident(std::string_view name) { return to_identifier(arena, name); }
+  std::vector<std::string> keys(const Expr* e) {
+    std::vector<std::string> out;
+    for (const Arg& a : e->args()) out.emplace_back(a.key().name());
+    return out;
+  }
+  Arena arena;
+};
+
+TEST_F(ExprTest, ArgumentsKeepInsertionOrderAndNullSlots) {
+  // The constructor keeps keys given a null value, as the reference's kwargs dict does.
+  Expr* c = col("a");
+  EXPECT_EQ(keys(c), (std::vector<std::string>{"this", "table", "db", "catalog"}));
+  EXPECT_TRUE(c->has_arg("table"));
+  EXPECT_TRUE(c->arg("table").is_null());
+  c->set("db", ident("d"));  // fills the slot where it stands
+  EXPECT_EQ(keys(c), (std::vector<std::string>{"this", "table", "db", "catalog"}));
+  c->set("join_mark", true);
+  c->set("table", nullptr);  // set(None) removes the key
+  EXPECT_EQ(keys(c), (std::vector<std::string>{"this", "db", "catalog", "join_mark"}));
+  EXPECT_FALSE(c->has_arg(key::table));
+  EXPECT_TRUE(c->arg(key::join_mark).boolean());
+}
+
+TEST_F(ExprTest, ListAndSingleStayDistinct) {
+  Expr* a = col("a");
+  Expr* tuple = arena.make(exp::Tuple, {{key::expressions, {a}}});
+  Expr* paren = arena.make(exp::Paren, {{key::this_, col("b")}});
+  EXPECT_TRUE(tuple->arg(key::expressions).is_list());
+  EXPECT_EQ(tuple->expressions().size(), 1u);
+  EXPECT_EQ(tuple->this_(), nullptr);
+  EXPECT_TRUE(paren->arg(key::this_).is_node());
+  EXPECT_TRUE(paren->expressions().empty());
+  EXPECT_EQ(a->parent(), tuple);
+  EXPECT_EQ(a->arg_key(), key::expressions);
+  EXPECT_EQ(a->index(), 0);
+  EXPECT_EQ(paren->this_()->index(), std::nullopt);
+  // An empty list is a list, and is falsy.
+  tuple->set(key::expressions, std::vector<Expr*>{});
+  EXPECT_TRUE(tuple->arg(key::expressions).is_list());
+  EXPECT_FALSE(tuple->arg(key::expressions).truthy());
+}
+
+TEST_F(ExprTest, AppendMaintainsIndexes) {
+  Expr* select = arena.make(exp::Select);
+  Expr* a = col("a");
+  Expr* b = col("b");
+  select->append(key::expressions, a);
+  select->append(key::expressions, b);
+  for (int i = 0; i < 40; ++i) select->append(key::expressions, col("x"));  // grows the list
+  EXPECT_EQ(select->expressions().size(), 42u);
+  EXPECT_EQ(select->expressions()[0], a);
+  EXPECT_EQ(b->index(), 1);
+  EXPECT_EQ(select->expressions()[41]->index(), 41);
+  EXPECT_EQ(b->parent(), select);
+  // Appending to a key holding a single node starts a fresh list.
+  Expr* where = arena.make(exp::Where, {{key::this_, col("w")}});
+  where->append(key::this_, col("v"));
+  EXPECT_TRUE(where->arg(key::this_).is_list());
+  EXPECT_EQ(where->arg(key::this_).list().size(), 1u);
+}
+
+TEST_F(ExprTest, SetWithIndex) {
+  Expr* a = col("a");
+  Expr* b = col("b");
+  Expr* c = col("c");
+  Expr* t = arena.make(exp::Tuple, {{key::expressions, {a, b, c}}});
+  Expr* x = col("x");
+  t->set(key::expressions, x, 1);  // overwrite
+  EXPECT_EQ(t->expressions()[1], x);
+  EXPECT_EQ(x->index(), 1);
+  EXPECT_EQ(x->parent(), t);
+  Expr* y = col("y");
+  t->set(key::expressions, y, 0, /*overwrite=*/false);  // insert before
+  ASSERT_EQ(t->expressions().size(), 4u);
+  EXPECT_EQ(t->expressions()[0], y);
+  EXPECT_EQ(a->index(), 1);
+  EXPECT_EQ(c->index(), 3);
+  Expr* p = col("p");
+  Expr* q = col("q");
+  t->set(key::expressions, {p, q}, 1);  // splice a list in place of a
+  ASSERT_EQ(t->expressions().size(), 5u);
+  EXPECT_EQ(t->expressions()[1], p);
+  EXPECT_EQ(t->expressions()[2], q);
+  EXPECT_EQ(c->index(), 4);
+  t->set(key::expressions, nullptr, 2);  // pop q
+  ASSERT_EQ(t->expressions().size(), 4u);
+  EXPECT_EQ(t->expressions()[2], x);
+  EXPECT_EQ(x->index(), 2);
+  EXPECT_EQ(c->index(), 3);
+  t->set(key::expressions, col("z"), 9);   // out of range: nothing happens
+  t->set(key::expressions, col("z"), -1);  // negative indexes count from the end
+  EXPECT_EQ(t->expressions().back()->name(), "z");
+  EXPECT_EQ(t->expressions().size(), 4u);
+}
+
+TEST_F(ExprTest, ReplaceAndPop) {
+  Expr* a = col("a");
+  Expr* b = col("b");
+  Expr* eq = arena.make(exp::EQ, {{key::this_, a}, {key::expression, b}});
+  Expr* z = col("z");
+  EXPECT_EQ(a->replace(z), z);
+  EXPECT_EQ(eq->this_(), z);
+  EXPECT_EQ(z->parent(), eq);
+  EXPECT_EQ(z->arg_key(), key::this_);
+  EXPECT_EQ(a->parent(), nullptr);
+  EXPECT_FALSE(a->arg_key());
+
+  Expr* x = col("x");
+  Expr* y = col("y");
+  Expr* w = col("w");
+  Expr* t = arena.make(exp::Tuple, {{key::expressions, {x, y, w}}});
+  Expr* v = col("v");
+  y->replace(v);
+  EXPECT_EQ(t->expressions()[1], v);
+  EXPECT_EQ(v->index(), 1);
+  EXPECT_EQ(x->pop(), x);
+  ASSERT_EQ(t->expressions().size(), 2u);
+  EXPECT_EQ(t->expressions()[0], v);
+  EXPECT_EQ(v->index(), 0);
+  EXPECT_EQ(w->index(), 1);
+  EXPECT_EQ(x->parent(), nullptr);
+  b->pop();
+  EXPECT_FALSE(eq->has_arg(key::expression));
+  EXPECT_EQ(col("lonely")->replace(z), z);  // no parent: nothing to do
+
+  // A list replacing a single argument replaces the parent instead.
+  Expr* inner = col("i");
+  Expr* paren = arena.make(exp::Paren, {{key::this_, inner}});
+  Expr* holder = arena.make(exp::Tuple, {{key::expressions, {paren}}});
+  Expr* r1 = col("r1");
+  Expr* r2 = col("r2");
+  inner->replace(std::vector<Expr*>{r1, r2});
+  ASSERT_EQ(holder->expressions().size(), 2u);
+  EXPECT_EQ(holder->expressions()[0], r1);
+  EXPECT_EQ(r2->index(), 1);
+}
+
+TEST_F(ExprTest, Names) {
+  Expr* a = col("a", "t");
+  EXPECT_EQ(a->name(), "a");
+  EXPECT_EQ(a->text(key::table), "t");
+  EXPECT_EQ(a->output_name(), "a");
+  EXPECT_EQ(a->alias_or_name(), "a");
+  Expr* aliased = alias_(arena, col("b"), "c");
+  EXPECT_TRUE(aliased->is(exp::Alias));
+  EXPECT_EQ(aliased->name(), "");
+  EXPECT_EQ(aliased->alias(), "c");
+  EXPECT_EQ(aliased->output_name(), "c");
+  EXPECT_EQ(aliased->alias_or_name(), "c");
+  EXPECT_EQ(aliased->unalias()->name(), "b");
+  Expr* star = arena.make(exp::Star);
+  EXPECT_EQ(star->name(), "*");
+  EXPECT_EQ(star->output_name(), "*");
+  EXPECT_TRUE(star->is_star());
+  Expr* col_star = column(arena, arena.make(exp::Star), "t");
+  EXPECT_TRUE(col_star->is_star());
+  EXPECT_EQ(col_star->name(), "*");  // text() reads Star through its name
+  Expr* dot = Dot::build(arena, std::vector<Expr*>{col("s"), ident("f")});
+  EXPECT_EQ(dot->name(), "f");
+  EXPECT_EQ(dot->output_name(), "f");
+  EXPECT_EQ(arena.make(exp::Null)->name(), "NULL");
+  EXPECT_EQ(arena.make(exp::Placeholder)->name(), "?");
+  EXPECT_EQ(Literal::string(arena, "x")->output_name(), "x");
+  EXPECT_EQ(ident("i")->output_name(), "i");
+  Expr* sum = arena.make(exp::Add, {{key::this_, col("p")}, {key::expression, col("q")}});
+  EXPECT_EQ(sum->output_name(), "");
+  EXPECT_EQ(paren(arena, col("p"))->output_name(), "p");
+  Expr* cast = arena.make(exp::Cast, {{key::this_, col("k")},
+                                      {key::to, arena.make(exp::DataType, {{key::this_, "INT"}})}});
+  EXPECT_EQ(cast->name(), "k");
+  EXPECT_EQ(cast->output_name(), "k");
+  // A data type's "this" is an enumeration member, not a str: it has no name.
+  EXPECT_EQ(cast->arg(key::to).node()->name(), "");
+  EXPECT_EQ(cast->arg(key::to).node()->arg(key::this_).text(), "INT");
+  Expr* anon = arena.make(exp::Anonymous, {{key::this_, "my_fn"}});
+  EXPECT_EQ(anon->name(), "my_fn");
+  Expr* table = to_table(arena, "db.tbl");
+  alias_(arena, table, "x", /*table=*/true);
+  EXPECT_EQ(table->name(), "tbl");
+  EXPECT_EQ(table->alias(), "x");
+  EXPECT_EQ(table->alias_or_name(), "x");
+  Expr* from = arena.make(exp::From, {{key::this_, table}});
+  EXPECT_EQ(from->name(), "tbl");
+  EXPECT_EQ(from->alias_or_name(), "x");
+  Expr* sub = arena.make(exp::Subquery, {{key::this_, arena.make(exp::Select)}});
+  alias_(arena, sub, "sq", /*table=*/true);
+  EXPECT_EQ(sub->output_name(), "sq");
+  Expr* bracket = arena.make(
+      exp::Bracket, {{key::this_, col("arr")}, {key::expressions, {Literal::string(arena, "k")}}});
+  EXPECT_EQ(bracket->output_name(), "k");
+}
+
+TEST_F(ExprTest, LiteralsAndNumbers) {
+  EXPECT_TRUE(Literal::string(arena, "1")->is_string());
+  EXPECT_FALSE(Literal::string(arena, "1")->is_number());
+  EXPECT_TRUE(Literal::number(arena, "12")->is_int());
+  EXPECT_TRUE(Literal::number(arena, "1_000")->is_int());  // Python's int() takes it
+  EXPECT_FALSE(Literal::number(arena, "1.5")->is_int());
+  EXPECT_TRUE(Literal::number(arena, "1.5")->is_number());
+  Expr* negative = Literal::number(arena, -3LL);
+  EXPECT_TRUE(negative->is(exp::Neg));
+  EXPECT_TRUE(negative->is_number());
+  EXPECT_TRUE(negative->is_int());
+  EXPECT_EQ(negative->dump(), "Neg(this=Literal(this=\"3\"))");
+  struct Case {
+    std::string_view text;
+    std::string_view dump;
+  } cases[] = {
+      {"-007", R"d(Neg(this=Literal(this="7")))d"},
+      {"-1_000", R"d(Neg(this=Literal(this="1000")))d"},
+      {"-1.5", R"d(Neg(this=Literal(this="1.5")))d"},
+      {"-0", R"d(Literal(this="-0"))d"},
+      {"-abc", R"d(Literal(this="-abc"))d"},
+      {"+5", R"d(Literal(this="+5"))d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Literal::number(arena, c.text)->dump(), c.dump) << c.text;
+  EXPECT_FALSE(col("a")->is_number());
+}
+
+TEST_F(ExprTest, PositionUnnestAndDepth) {
+  Expr* a = col("a");
+  Expr* p = paren(arena, paren(arena, a));
+  EXPECT_EQ(p->unnest(), a);
+  Expr* outer = arena.make(exp::Not, {{key::this_, p}});
+  EXPECT_EQ(a->depth(), 3);  // Not > Paren > Paren > Column
+  EXPECT_EQ(a->root(), outer);
+  EXPECT_EQ(a->find_ancestor(exp::Not), outer);
+  EXPECT_EQ(a->find_ancestor({exp::Select, exp::Paren}), a->parent());
+  EXPECT_EQ(a->parent_select(), nullptr);
+  Expr* s1 = arena.make(exp::Select);
+  Expr* sub =
+      arena.make(exp::Subquery, {{key::this_, arena.make(exp::Subquery, {{key::this_, s1}})}});
+  EXPECT_EQ(sub->unnest(), s1);
+  EXPECT_TRUE(p->this_()->same_parent());
+  Expr* select = arena.make(exp::Select, {{key::expressions, {outer}}});
+  EXPECT_EQ(a->parent_select(), select);
+  EXPECT_FALSE(a->is_leaf() && false);
+  EXPECT_TRUE(ident("leaf")->is_leaf());
+  a->update_positions(3, 7, 20, 21);
+  EXPECT_TRUE(a->has_position());
+  Expr* b = col("b")->update_positions(a);
+  EXPECT_EQ(b->position().col, 7);
+  EXPECT_EQ(b->position().end, 21);
+}
+
+TEST_F(ExprTest, CommentsAndMeta) {
+  Expr* a = col("a");
+  a->add_comments({"first", " sqlglot.meta case_sensitive, x = 0"});
+  a->add_comments({"zero"}, /*prepend=*/true);
+  ASSERT_EQ(a->comments().size(), 3u);
+  EXPECT_EQ(a->comments()[0], "zero");
+  EXPECT_EQ(a->comments()[2], " sqlglot.meta case_sensitive, x = 0");
+  ASSERT_NE(a->meta("case_sensitive"), nullptr);
+  EXPECT_EQ(std::get<bool>(*a->meta("case_sensitive")), true);
+  EXPECT_EQ(std::get<bool>(*a->meta("x")), false);
+  EXPECT_EQ(a->pop_comments().size(), 3u);
+  EXPECT_FALSE(a->has_comments());
+}
+
+TEST_F(ExprTest, ConstructorHooksNormaliseUnits) {
+  Expr* add = arena.make(exp::DateAdd, {{key::this_, col("d")},
+                                        {key::expression, Literal::number(arena, "1")},
+                                        {key::unit, col("D")}});
+  EXPECT_EQ(add->dump(),
+            "DateAdd(this=Column(this=Identifier(this=\"d\")), expression=Literal(this=\"1\"), "
+            "unit=Var(this=\"DAY\"))");
+  Expr* trunc = arena.make(exp::DateTrunc,
+                           {{key::unit, Literal::string(arena, "month")}, {key::this_, col("d")}});
+  EXPECT_EQ(trunc->dump(),
+            "DateTrunc(unit=Literal(this=\"MONTH\", is_string=true), "
+            "this=Column(this=Identifier(this=\"d\")))");
+  Expr* keep = arena.make(
+      exp::DateTrunc,
+      {{key::unit, Literal::string(arena, "q")}, {key::this_, col("d")}, {"unabbreviate", false}});
+  EXPECT_EQ(keep->arg(key::unit).node()->name(), "Q");
+  EXPECT_FALSE(keep->has_arg("unabbreviate"));
+  // Lower-case abbreviations are not looked up, only upper-cased.
+  Expr* lower = arena.make(exp::DateAdd, {{key::this_, col("d")}, {key::unit, col("d")}});
+  EXPECT_EQ(lower->arg(key::unit).node()->name(), "D");
+}
+
+TEST_F(ExprTest, FromArgList) {
+  std::vector<Expr*> args{col("a"), col("b"), col("c")};
+  Expr* anonymous = from_arg_list(arena, exp::Anonymous, args);
+  EXPECT_EQ(anonymous->this_(), args[0]);
+  EXPECT_EQ(anonymous->expressions().size(), 2u);
+  EXPECT_EQ(args[2]->index(), 1);
+  // The last arg type takes the rest, whatever it is: the reference's Coalesce gets
+  // expressions=b, is_nvl=c and an empty is_null list.
+  Expr* coalesce = from_arg_list(arena, exp::Coalesce, args);
+  EXPECT_EQ(coalesce->expression(), nullptr);
+  EXPECT_EQ(coalesce->arg(key::expressions).node(), args[1]);
+  EXPECT_EQ(coalesce->arg(key::is_nvl).node(), args[2]);
+  EXPECT_TRUE(coalesce->arg(key::is_null).is_list());
+  Expr* substring = from_arg_list(arena, exp::Substring, args);
+  EXPECT_EQ(substring->arg(key::start).node(), args[1]);
+  EXPECT_EQ(substring->arg(key::length).node(), args[2]);
+}
+
+TEST_F(ExprTest, ErrorMessagesAsTheReferenceWritesThem) {
+  Expr* cast = arena.make(exp::Cast, {{key::this_, col("x")}});
+  EXPECT_EQ(
+      cast->error_messages(),
+      (std::vector<std::string>{
+          "Required keyword: 'to' missing for <class 'sqlglot.expressions.functions.Cast'>"}));
+  Expr* empty_in = arena.make(exp::Hint, {{key::expressions, std::vector<Expr*>{}}});
+  EXPECT_EQ(empty_in->error_messages().size(), 1u);  // an empty list is missing too
+  Expr* upper = arena.make(exp::Upper, {{key::this_, col("x")}});
+  EXPECT_TRUE(upper->error_messages(1).empty());
+  EXPECT_EQ(upper->error_messages(3),
+            (std::vector<std::string>{"The number of provided arguments (3) is greater than the "
+                                      "maximum number of supported arguments (1)"}));
+  EXPECT_TRUE(arena.make(exp::Concat, {{key::expressions, {col("a")}}})->error_messages(5).empty());
+  NodeClassOptions options;
+  options.module = "grammar.nodes";
+  const NodeClass* custom =
+      register_node_class("_TestModuleNode", {exp::Expression}, {{"this", true}}, options);
+  EXPECT_EQ(arena.make(custom)->error_messages().front(),
+            "Required keyword: 'this' missing for <class 'grammar.nodes._TestModuleNode'>");
+}
+
+TEST_F(ExprTest, NodesAreSmall) {
+  Arena measured;
+  size_t before = measured.bytes_used();
+  to_identifier(measured, "abc");
+  EXPECT_LT(measured.bytes_used() - before, 200u);
+  EXPECT_LE(sizeof(Expr), 80u);
+}
+
+}  // namespace
+}  // namespace sqlkit

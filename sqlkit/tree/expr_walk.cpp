@@ -1,0 +1,122 @@
+// Traversal: walk (bfs/dfs with pruning), find, find_all, flatten and transform.
+
+#include <algorithm>
+
+#include "sqlkit/tree/expr.hpp"
+
+namespace sqlkit {
+
+Walk::Walk(Expr* root, bool bfs, Prune prune, std::vector<const NodeClass*> filter)
+    : bfs_(bfs), prune_(std::move(prune)), filter_(std::move(filter)) {
+  if (root != nullptr) pending_.push_back(root);
+}
+
+bool Walk::matches(const Expr* node) const {
+  if (filter_.empty()) return true;
+  for (const NodeClass* c : filter_) {
+    if (node->is(c)) return true;
+  }
+  return false;
+}
+
+void Walk::expand(Expr* node) {
+  auto args = node->args();
+  if (bfs_) {
+    for (const Arg& a : args) {
+      if (Expr* child = a.node()) {
+        pending_.push_back(child);
+      } else {
+        for (Expr* item : a.list()) {
+          if (item != nullptr) pending_.push_back(item);
+        }
+      }
+    }
+    return;
+  }
+  // A stack: push the children last to first so that they come out first to last.
+  for (auto it = args.rbegin(); it != args.rend(); ++it) {
+    if (Expr* child = it->node()) {
+      pending_.push_back(child);
+    } else {
+      auto items = it->list();
+      for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        if (*item != nullptr) pending_.push_back(*item);
+      }
+    }
+  }
+}
+
+Expr* Walk::next() {
+  for (;;) {
+    if (last_ != nullptr) {
+      Expr* node = last_;
+      last_ = nullptr;
+      if (!prune_ || !prune_(node)) expand(node);
+    }
+    Expr* node = nullptr;
+    if (bfs_) {
+      if (head_ == pending_.size()) return nullptr;
+      node = pending_[head_++];
+      if (head_ == pending_.size()) {
+        pending_.clear();
+        head_ = 0;
+      }
+    } else {
+      if (pending_.empty()) return nullptr;
+      node = pending_.back();
+      pending_.pop_back();
+    }
+    last_ = node;
+    if (matches(node)) return node;
+  }
+}
+
+std::vector<Expr*> Walk::to_vector() {
+  std::vector<Expr*> out;
+  while (Expr* node = next()) out.push_back(node);
+  return out;
+}
+
+Walk Expr::walk(bool bfs, Prune prune) const {
+  return Walk(const_cast<Expr*>(this), bfs, std::move(prune));
+}
+
+Walk Expr::find_all(ClassList classes, bool bfs) const {
+  return Walk(const_cast<Expr*>(this), bfs, {}, std::vector<const NodeClass*>(classes));
+}
+
+Expr* Expr::find(ClassList classes, bool bfs) const { return find_all(classes, bfs).next(); }
+
+std::vector<Expr*> Expr::flatten(bool unnest) const {
+  std::vector<Expr*> out;
+  const NodeClass* own = cls_;
+  Walk walk(const_cast<Expr*>(this), /*bfs=*/false,
+            [own](Expr* n) { return n->parent() != nullptr && n->cls() != own; });
+  while (Expr* node = walk.next()) {
+    if (node->cls() == own) continue;
+    out.push_back(unnest && !node->cls()->is_subquery() ? node->unnest() : node);
+  }
+  return out;
+}
+
+Expr* Expr::transform(const std::function<Expr*(Expr*)>& fun, bool copy) {
+  Expr* start = copy ? this->copy() : this;
+  Expr* root = nullptr;
+  Expr* new_node = nullptr;
+  // A node the function replaced is not descended into.
+  Walk walk(start, /*bfs=*/false, [&new_node](Expr* n) { return n != new_node; });
+  while (Expr* node = walk.next()) {
+    Expr* parent = node->parent_;
+    ArgKey key = node->arg_key_;
+    std::optional<int> index = node->index();
+    new_node = fun(node);
+    if (root == nullptr) {
+      root = new_node;
+    } else if (parent != nullptr && key && new_node != node) {
+      parent->set(key, new_node, index);
+    }
+  }
+  return root;
+}
+
+}  // namespace sqlkit

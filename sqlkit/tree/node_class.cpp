@@ -1,0 +1,394 @@
+#include "sqlkit/tree/node_class.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "sqlkit/tree/class_info.hpp"
+
+namespace sqlkit {
+namespace {
+
+using detail::ClassInfo;
+using detail::kBuiltinClassCount;
+using detail::kBuiltinClasses;
+
+constexpr uint32_t kMaxClasses = 1 << 14;
+
+// Id -> class and id -> derived info; slots are written once, then read without locks.
+std::atomic<const NodeClass*> g_classes[kMaxClasses];
+std::atomic<const ClassInfo*> g_infos[kMaxClasses];
+
+// Python's C3 linearisation; nullopt when the bases admit no consistent order.
+std::optional<std::vector<const NodeClass*>> c3_mro(const NodeClass* cls,
+                                                    std::span<const NodeClass* const> bases) {
+  std::vector<std::vector<const NodeClass*>> sequences;
+  for (const NodeClass* base : bases) {
+    auto mro = base->mro();
+    sequences.emplace_back(mro.begin(), mro.end());
+  }
+  sequences.emplace_back(bases.begin(), bases.end());
+  std::vector<const NodeClass*> out{cls};
+  std::vector<size_t> heads(sequences.size(), 0);
+  for (;;) {
+    bool empty = true;
+    const NodeClass* chosen = nullptr;
+    for (size_t s = 0; s < sequences.size() && chosen == nullptr; ++s) {
+      if (heads[s] >= sequences[s].size()) continue;
+      empty = false;
+      const NodeClass* candidate = sequences[s][heads[s]];
+      bool in_tail = false;
+      for (size_t t = 0; t < sequences.size() && !in_tail; ++t) {
+        auto tail_begin = sequences[t].begin() + static_cast<std::ptrdiff_t>(heads[t]) + 1;
+        in_tail = heads[t] < sequences[t].size() &&
+                  std::find(tail_begin, sequences[t].end(), candidate) != sequences[t].end();
+      }
+      if (!in_tail) chosen = candidate;
+    }
+    if (empty) return out;
+    if (chosen == nullptr) return std::nullopt;
+    out.push_back(chosen);
+    for (size_t s = 0; s < sequences.size(); ++s) {
+      if (heads[s] < sequences[s].size() && sequences[s][heads[s]] == chosen) ++heads[s];
+    }
+  }
+}
+
+// The classes whose bodies override a property, with what they do; the first one met along a
+// class's MRO decides. Expression holds the defaults and stops the search.
+template <class Rule>
+struct Override {
+  const NodeClass* cls;
+  Rule rule;
+};
+
+template <class Rule, size_t N>
+Rule resolve(const std::vector<const NodeClass*>& mro, const std::array<Override<Rule>, N>& table,
+             Rule fallback) {
+  for (const NodeClass* c : mro) {
+    for (const auto& o : table) {
+      if (o.cls == c) return o.rule;
+    }
+  }
+  return fallback;
+}
+
+void derive_rules(ClassInfo& info) {
+  using detail::AliasOrNameRule;
+  using detail::InitHook;
+  using detail::IsStarRule;
+  using detail::NameRule;
+  using detail::OutputNameRule;
+  using detail::UnnestRule;
+  static const std::array<Override<NameRule>, 12> kName{{
+      {exp::Star, NameRule::Star},
+      {exp::Placeholder, NameRule::Placeholder},
+      {exp::Null, NameRule::Null},
+      {exp::Dot, NameRule::ExpressionName},
+      {exp::Anonymous, NameRule::Anonymous},
+      {exp::Ordered, NameRule::ThisName},
+      {exp::From, NameRule::ThisName},
+      {exp::DataTypeParam, NameRule::ThisName},
+      {exp::Execute, NameRule::ThisName},
+      {exp::Cast, NameRule::ThisName},
+      {exp::Table, NameRule::Table},
+      {exp::Expression, NameRule::Default},
+  }};
+  static const std::array<Override<OutputNameRule>, 15> kOutputName{{
+      {exp::Column, OutputNameRule::Name},
+      {exp::Literal, OutputNameRule::Name},
+      {exp::Identifier, OutputNameRule::Name},
+      {exp::Star, OutputNameRule::Name},
+      {exp::Dot, OutputNameRule::Name},
+      {exp::Cast, OutputNameRule::Name},
+      {exp::TableColumn, OutputNameRule::Name},
+      {exp::Alias, OutputNameRule::Alias},
+      {exp::Subquery, OutputNameRule::Alias},
+      {exp::Bracket, OutputNameRule::Bracket},
+      {exp::Paren, OutputNameRule::ParenThisName},
+      {exp::JSONExtract, OutputNameRule::JSONExtract},
+      {exp::JSONExtractScalar, OutputNameRule::ExpressionOutputName},
+      {exp::JSONPath, OutputNameRule::JSONPath},
+      {exp::Expression, OutputNameRule::Default},
+  }};
+  static const std::array<Override<AliasOrNameRule>, 3> kAliasOrName{{
+      {exp::From, AliasOrNameRule::ThisAliasOrName},
+      {exp::Join, AliasOrNameRule::ThisAliasOrName},
+      {exp::Expression, AliasOrNameRule::Default},
+  }};
+  static const std::array<Override<IsStarRule>, 5> kIsStar{{
+      {exp::Dot, IsStarRule::ExpressionIsStar},
+      {exp::SetOperation, IsStarRule::SetOperation},
+      {exp::Select, IsStarRule::AnyExpression},
+      {exp::Subquery, IsStarRule::ThisIsStar},
+      {exp::Expression, IsStarRule::Default},
+  }};
+  static const std::array<Override<UnnestRule>, 2> kUnnest{{
+      {exp::Subquery, UnnestRule::Subquery},
+      {exp::Expression, UnnestRule::Paren},
+  }};
+  // Constructors: Expression has none of its own, so the search runs on to the traits.
+  static const std::array<Override<InitHook>, 2> kInit{{
+      {exp::DateTrunc, InitHook::DateTrunc},
+      {exp::TimeUnit, InitHook::TimeUnit},
+  }};
+  info.name = resolve(info.mro, kName, NameRule::Default);
+  info.output_name = resolve(info.mro, kOutputName, OutputNameRule::Default);
+  info.alias_or_name = resolve(info.mro, kAliasOrName, AliasOrNameRule::Default);
+  info.is_star = resolve(info.mro, kIsStar, IsStarRule::Default);
+  info.unnest = resolve(info.mro, kUnnest, UnnestRule::Paren);
+  info.init = resolve(info.mro, kInit, InitHook::None);
+}
+
+void derive_sql_names(const NodeClass* cls, ClassInfo& info) {
+  if (!cls->is_subclass_of(exp::Func) || cls == exp::Func) return;
+  auto declared = cls->declared_sql_names();
+  if (!declared.empty()) {
+    info.sql_names.assign(declared.begin(), declared.end());
+    return;
+  }
+  info.sql_name_storage.push_back(camel_to_snake_case(cls->name()));
+  info.sql_names.push_back(info.sql_name_storage.back());
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+struct RuntimeClass {
+  std::string name;
+  std::string key;
+  std::string module;
+  std::vector<const NodeClass*> bases;
+  std::vector<ArgType> arg_types;
+  std::vector<std::string> sql_name_storage;
+  std::vector<std::string_view> sql_names;
+  std::vector<uint64_t> ancestors;
+  std::optional<NodeClass> cls;
+  ClassInfo info;
+};
+
+struct Registry {
+  std::shared_mutex mutex;
+  std::unordered_map<std::string, const NodeClass*> by_name;
+  std::unordered_map<std::string, const NodeClass*> by_key;
+  std::unordered_map<std::string_view, const NodeClass*> functions;  // built-ins only: no lock
+  std::vector<const NodeClass*> all_functions;
+  std::unique_ptr<ClassInfo[]> builtin_infos;
+  uint32_t count = kBuiltinClassCount;
+
+  Registry() : builtin_infos(new ClassInfo[kBuiltinClassCount]) {
+    for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
+      const NodeClass* cls = &kBuiltinClasses[id];
+      g_classes[id].store(cls, std::memory_order_relaxed);
+      by_name.emplace(std::string(cls->name()), cls);
+      by_key[std::string(cls->key())] = cls;  // Expression takes "expression" from Expr
+    }
+    // Bases precede their subclasses, so each MRO can use its bases' MROs.
+    for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
+      const NodeClass* cls = &kBuiltinClasses[id];
+      ClassInfo& info = builtin_infos[id];
+      info.mro = *c3_mro(cls, cls->bases());
+      g_infos[id].store(&info, std::memory_order_release);
+    }
+    for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
+      const NodeClass* cls = &kBuiltinClasses[id];
+      derive_rules(builtin_infos[id]);
+      derive_sql_names(cls, builtin_infos[id]);
+      if (cls->is_subclass_of(exp::Func) && cls != exp::Func && cls != exp::AggFunc &&
+          cls != exp::Anonymous) {
+        all_functions.push_back(cls);
+      }
+    }
+    std::sort(all_functions.begin(), all_functions.end(),
+              [](const NodeClass* a, const NodeClass* b) { return a->name() < b->name(); });
+    for (const NodeClass* cls : all_functions) {
+      for (std::string_view sql_name : builtin_infos[cls->id()].sql_names) {
+        functions[sql_name] = cls;
+      }
+    }
+  }
+
+  const NodeClass* add(std::string_view name, const std::vector<const NodeClass*>& bases,
+                       const std::vector<ArgType>& arg_types, const NodeClassOptions& options) {
+    for (const NodeClass* base : bases) {
+      if (base == nullptr) throw std::invalid_argument("node class base is null");
+    }
+    std::unique_lock lock(mutex);
+    auto existing = by_name.find(std::string(name));
+    if (existing != by_name.end() && !options.replace) {
+      throw std::invalid_argument("node class '" + std::string(name) + "' is already registered");
+    }
+    if (count >= kMaxClasses) throw std::length_error("too many node classes");
+    auto* rc = new RuntimeClass();  // lives for the process, as classes do
+    uint32_t id = count;
+    rc->name = std::string(name);
+    rc->key = ascii_lower(name);
+    rc->module = options.module;
+    rc->bases = bases;
+    rc->arg_types = arg_types;
+    rc->ancestors.assign(id / 64 + 1, 0);
+    rc->ancestors[id / 64] |= uint64_t{1} << (id % 64);
+    uint16_t flags = 0;
+    for (const NodeClass* base : bases) {
+      for (const NodeClass* ancestor : base->mro()) {
+        rc->ancestors[ancestor->id() / 64] |= uint64_t{1} << (ancestor->id() % 64);
+      }
+    }
+    if (!bases.empty()) flags = bases.front()->flags();
+    auto apply = [&flags](std::optional<bool> value, uint16_t bit) {
+      if (value) flags = *value ? (flags | bit) : (flags & ~bit);
+    };
+    apply(options.is_var_len_args, kFlagVarLenArgs);
+    apply(options.hash_raw_args, kFlagHashRawArgs);
+    if (options.sql_names) {
+      rc->sql_name_storage = *options.sql_names;
+    } else if (!bases.empty()) {
+      for (std::string_view n : bases.front()->declared_sql_names()) {
+        rc->sql_name_storage.emplace_back(n);
+      }
+    }
+    for (const std::string& n : rc->sql_name_storage) rc->sql_names.push_back(n);
+    rc->cls.emplace(NodeClass::Layout{
+        .name = rc->name,
+        .key = rc->key,
+        .bases = rc->bases.data(),
+        .arg_types = rc->arg_types.data(),
+        .sql_names = rc->sql_names.data(),
+        .module = rc->module,
+        .ancestors = rc->ancestors.data(),
+        .id = id,
+        .base_count = static_cast<uint16_t>(rc->bases.size()),
+        .arg_count = static_cast<uint16_t>(rc->arg_types.size()),
+        .sql_name_count = static_cast<uint16_t>(rc->sql_names.size()),
+        .ancestor_words = static_cast<uint16_t>(rc->ancestors.size()),
+        .flags = flags,
+    });
+    const NodeClass* cls = &*rc->cls;
+    auto mro = c3_mro(cls, cls->bases());
+    if (!mro) {
+      delete rc;
+      throw std::invalid_argument("node class '" + std::string(name) +
+                                  "': no consistent method resolution order for its bases");
+    }
+    rc->info.mro = std::move(*mro);
+    derive_rules(rc->info);
+    derive_sql_names(cls, rc->info);
+    ++count;
+    g_infos[id].store(&rc->info, std::memory_order_release);
+    g_classes[id].store(cls, std::memory_order_release);
+    by_name[rc->name] = cls;
+    by_key[rc->key] = cls;
+    return cls;
+  }
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+}  // namespace
+
+bool NodeClass::has_arg_type(ArgKey key) const {
+  for (const ArgType& a : arg_types()) {
+    if (a.key == key) return true;
+  }
+  return false;
+}
+
+bool NodeClass::is_required(ArgKey key) const {
+  for (const ArgType& a : arg_types()) {
+    if (a.key == key) return a.required;
+  }
+  return false;
+}
+
+const detail::ClassInfo& NodeClass::info() const {
+  const ClassInfo* info = g_infos[l_.id].load(std::memory_order_acquire);
+  if (info == nullptr) {
+    registry();
+    info = g_infos[l_.id].load(std::memory_order_acquire);
+  }
+  return *info;
+}
+
+std::string NodeClass::python_repr() const {
+  std::string qualified =
+      module().empty() ? std::string(name()) : std::string(module()) + "." + std::string(name());
+  return "<class '" + qualified + "'>";
+}
+
+std::span<const NodeClass* const> NodeClass::mro() const { return info().mro; }
+
+std::span<const std::string_view> NodeClass::sql_names() const { return info().sql_names; }
+
+std::string_view NodeClass::sql_name() const {
+  auto names = sql_names();
+  return names.empty() ? std::string_view() : names.front();
+}
+
+const NodeClass* register_node_class(std::string_view name,
+                                     const std::vector<const NodeClass*>& bases,
+                                     const std::vector<ArgType>& arg_types,
+                                     const NodeClassOptions& options) {
+  return registry().add(name, bases, arg_types, options);
+}
+
+const NodeClass* find_node_class(std::string_view name) {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  auto it = r.by_name.find(std::string(name));
+  return it == r.by_name.end() ? nullptr : it->second;
+}
+
+const NodeClass* find_node_class_by_key(std::string_view key) {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  auto it = r.by_key.find(std::string(key));
+  return it == r.by_key.end() ? nullptr : it->second;
+}
+
+const NodeClass* find_function(std::string_view sql_name) {
+  const Registry& r = registry();
+  auto it = r.functions.find(sql_name);
+  return it == r.functions.end() ? nullptr : it->second;
+}
+
+std::span<const NodeClass* const> all_functions() { return registry().all_functions; }
+
+size_t node_class_count() {
+  Registry& r = registry();
+  std::shared_lock lock(r.mutex);
+  return r.count;
+}
+
+const NodeClass* node_class_by_id(uint32_t id) {
+  registry();
+  return id < kMaxClasses ? g_classes[id].load(std::memory_order_acquire) : nullptr;
+}
+
+std::string camel_to_snake_case(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 8);
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (i > 0 && c >= 'A' && c <= 'Z') out.push_back('_');
+    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  return out;
+}
+
+}  // namespace sqlkit

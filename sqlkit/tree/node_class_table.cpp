@@ -1,0 +1,281 @@
+// The built-in class table, computed at compile time from sqlkit/nodes/*.def so that the
+// `exp::` constants are usable during static initialisation.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "sqlkit/tree/node_class.hpp"
+
+namespace sqlkit::detail {
+namespace {
+
+constexpr uint32_t kCount = kBuiltinClassCount;
+
+// Each pass over the tables defines every macro of the format and keeps one part of each entry.
+
+// "Expr\0Expression\0...": every class name, NUL-separated.
+constexpr char kNameChars[] =
+#define SQLKIT_NODE(ident, name) name "\0"
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+    ;
+
+constexpr uint16_t kNameLengths[] = {
+#define SQLKIT_NODE(ident, name) sizeof(name) - 1,
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+
+constexpr std::array<char, sizeof(kNameChars)> lower_names() {
+  std::array<char, sizeof(kNameChars)> out{};
+  for (size_t i = 0; i < sizeof(kNameChars); ++i) {
+    char c = kNameChars[i];
+    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+constexpr std::array<char, sizeof(kNameChars)> kKeyChars = lower_names();
+
+constexpr std::array<uint32_t, kCount> name_offsets() {
+  std::array<uint32_t, kCount> out{};
+  uint32_t offset = 0;
+  for (uint32_t i = 0; i < kCount; ++i) {
+    out[i] = offset;
+    offset += kNameLengths[i] + 1;
+  }
+  return out;
+}
+constexpr std::array<uint32_t, kCount> kNameOffsets = name_offsets();
+
+// Per-class counts: "0 +1 +1," for a class with two bases.
+constexpr uint16_t kBaseCounts[] = {
+#define SQLKIT_NODE(ident, name) 0
+#define SQLKIT_BASE(ident) +1
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident) ,
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+constexpr uint16_t kArgCounts[] = {
+#define SQLKIT_NODE(ident, name) 0
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required) +1
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident) ,
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+constexpr uint16_t kSqlNameCounts[] = {
+#define SQLKIT_NODE(ident, name) 0
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name) +1
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident) ,
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+
+constexpr uint16_t kFlag_var_len_args = kFlagVarLenArgs;
+constexpr uint16_t kFlag_hash_raw_args = kFlagHashRawArgs;
+constexpr uint16_t kFlag_subquery = kFlagSubquery;
+constexpr uint16_t kFlag_cast = kFlagCast;
+constexpr uint16_t kFlag_data_type = kFlagDataType;
+constexpr uint16_t kFlag_primitive = kFlagPrimitive;
+constexpr uint16_t kFlags[] = {
+#define SQLKIT_NODE(ident, name) 0
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag) | kFlag_##flag
+#define SQLKIT_END(ident) ,
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+
+// Flattened lists.
+constexpr uint32_t kBaseIds[] = {
+#define SQLKIT_NODE(ident, name)
+#define SQLKIT_BASE(ident) kClass_##ident,
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+constexpr const NodeClass* kBasePointers[] = {
+#define SQLKIT_NODE(ident, name)
+#define SQLKIT_BASE(ident) &kBuiltinClasses[kClass_##ident],
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+constexpr ArgType kArgTypes[] = {
+#define SQLKIT_NODE(ident, name)
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key_ident, required) ArgType{key::key_ident, required},
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+constexpr std::string_view kSqlNames[] = {
+#define SQLKIT_NODE(ident, name)
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name) std::string_view(name),
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+
+constexpr std::string_view kModules[] = {
+#define SQLKIT_NODE(ident, name)
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module) std::string_view(module),
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+// The tables in file order: 1 where a module starts, 0 for each class.
+constexpr uint8_t kModuleMarks[] = {
+#define SQLKIT_NODE(ident, name) 0,
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module) 1,
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+
+constexpr std::array<uint8_t, kCount> module_indexes() {
+  std::array<uint8_t, kCount> out{};
+  int module = -1;
+  uint32_t id = 0;
+  for (uint8_t mark : kModuleMarks) {
+    if (mark == 1) {
+      ++module;
+    } else {
+      out[id++] = static_cast<uint8_t>(module);
+    }
+  }
+  return out;
+}
+constexpr std::array<uint8_t, kCount> kModuleIndexes = module_indexes();
+
+static_assert(sizeof(kBaseCounts) / sizeof(kBaseCounts[0]) == kCount);
+static_assert(sizeof(kArgCounts) / sizeof(kArgCounts[0]) == kCount);
+static_assert(sizeof(kSqlNameCounts) / sizeof(kSqlNameCounts[0]) == kCount);
+static_assert(sizeof(kFlags) / sizeof(kFlags[0]) == kCount);
+
+template <size_t N>
+constexpr std::array<uint32_t, kCount> offsets(const uint16_t (&counts)[N]) {
+  std::array<uint32_t, kCount> out{};
+  uint32_t offset = 0;
+  for (uint32_t i = 0; i < kCount; ++i) {
+    out[i] = offset;
+    offset += counts[i];
+  }
+  return out;
+}
+constexpr std::array<uint32_t, kCount> kBaseOffsets = offsets(kBaseCounts);
+constexpr std::array<uint32_t, kCount> kArgOffsets = offsets(kArgCounts);
+constexpr std::array<uint32_t, kCount> kSqlNameOffsets = offsets(kSqlNameCounts);
+
+constexpr uint32_t kWords = (kCount + 63) / 64;
+using AncestorTable = std::array<std::array<uint64_t, kWords>, kCount>;
+
+// Bases come before the classes deriving from them, so one pass closes the ancestor sets.
+constexpr bool bases_come_first() {
+  for (uint32_t i = 0; i < kCount; ++i) {
+    for (uint32_t b = 0; b < kBaseCounts[i]; ++b) {
+      if (kBaseIds[kBaseOffsets[i] + b] >= i) return false;
+    }
+  }
+  return true;
+}
+static_assert(bases_come_first(), "a node class is declared before one of its bases");
+
+constexpr AncestorTable ancestor_table() {
+  AncestorTable table{};
+  for (uint32_t i = 0; i < kCount; ++i) {
+    table[i][i / 64] |= uint64_t{1} << (i % 64);
+    for (uint32_t b = 0; b < kBaseCounts[i]; ++b) {
+      uint32_t base = kBaseIds[kBaseOffsets[i] + b];
+      for (uint32_t w = 0; w < kWords; ++w) table[i][w] |= table[base][w];
+    }
+  }
+  return table;
+}
+constexpr AncestorTable kAncestors = ancestor_table();
+
+constexpr NodeClass::Layout layout(uint32_t id) {
+  return NodeClass::Layout{
+      .name = std::string_view(&kNameChars[kNameOffsets[id]], kNameLengths[id]),
+      // The root class keeps the reference's default key.
+      .key = id == kClass_Expr ? std::string_view("expression")
+                               : std::string_view(&kKeyChars[kNameOffsets[id]], kNameLengths[id]),
+      .bases = kBasePointers + kBaseOffsets[id],
+      .arg_types = kArgTypes + kArgOffsets[id],
+      .sql_names = kSqlNames + kSqlNameOffsets[id],
+      .module = kModules[kModuleIndexes[id]],
+      .ancestors = kAncestors[id].data(),
+      .id = id,
+      .base_count = kBaseCounts[id],
+      .arg_count = kArgCounts[id],
+      .sql_name_count = kSqlNameCounts[id],
+      .ancestor_words = static_cast<uint16_t>(kWords),
+      .flags = kFlags[id],
+  };
+}
+
+}  // namespace
+
+constinit const NodeClass kBuiltinClasses[kBuiltinClassCount] = {
+#define SQLKIT_NODE(ident, name) NodeClass(layout(kClass_##ident)),
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+
+}  // namespace sqlkit::detail
