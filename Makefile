@@ -2,6 +2,9 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Let clones in other folders share ccache's entries.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: setup configure build test demo bench format format-check fuzz clean
 
@@ -28,6 +31,9 @@ format:
 
 format-check:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+
+fuzz: setup
+	bash scripts/fuzz $(CURDIR)/build-fuzz 60
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -47,23 +47,27 @@ const std::vector<Text>& corpus() {
   return texts;
 }
 
+// Per dialect, its texts joined into one script ("text;\n" each), tokenized under the dialect.
 void BM_TokenizeCorpus(benchmark::State& state) {
-  const auto& texts = corpus();
-  if (texts.empty()) {
+  std::vector<Text> scripts;
+  for (const Text& text : corpus()) {
+    if (scripts.empty() || scripts.back().tokenizer != text.tokenizer) {
+      scripts.push_back({text.tokenizer, ""});
+    }
+    scripts.back().sql += text.sql + ";\n";
+  }
+  if (scripts.empty()) {
     state.SkipWithError("corpus not found (set OSTREL_SHARED_DIR)");
     return;
   }
   size_t bytes = 0;
   size_t tokens = 0;
   for (auto _ : state) {
-    for (const Text& text : texts) {
-      try {
-        auto result = text.tokenizer->tokenize(text.sql);
-        tokens += result.size();
-        benchmark::DoNotOptimize(result.data());
-      } catch (const sqlkit::TokenError&) {
-      }
-      bytes += text.sql.size();
+    for (const Text& script : scripts) {
+      auto result = script.tokenizer->tokenize(script.sql);
+      tokens += result.size();
+      benchmark::DoNotOptimize(result.data());
+      bytes += script.sql.size();
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
@@ -72,24 +76,24 @@ void BM_TokenizeCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_TokenizeCorpus)->Unit(benchmark::kMillisecond);
 
-// One large script: the corpus texts of the default dialect joined by semicolons.
-void BM_TokenizeLargeScript(benchmark::State& state) {
-  std::string script;
-  for (const Text& text : corpus()) {
-    if (text.tokenizer == &sqlkit::Tokenizer::for_dialect("")) script += text.sql + ";\n";
-  }
-  if (script.empty()) {
+// Each text on its own, as a parse of one statement at a time sees them.
+void BM_TokenizeStatements(benchmark::State& state) {
+  const auto& texts = corpus();
+  if (texts.empty()) {
     state.SkipWithError("corpus not found (set OSTREL_SHARED_DIR)");
     return;
   }
-  const sqlkit::Tokenizer& tokenizer = sqlkit::Tokenizer::for_dialect("");
+  size_t bytes = 0;
   for (auto _ : state) {
-    auto result = tokenizer.tokenize(script);
-    benchmark::DoNotOptimize(result.data());
+    for (const Text& text : texts) {
+      auto result = text.tokenizer->tokenize(text.sql);
+      benchmark::DoNotOptimize(result.data());
+      bytes += text.sql.size();
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_TokenizeLargeScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeStatements)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

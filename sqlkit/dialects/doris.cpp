@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/doris.hpp"
 
+#include "sqlkit/generator/dialects/doris.hpp"
+#include "sqlkit/parser/dialects/doris.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& Doris::class_settings() {
@@ -14,5 +17,15 @@ const DialectSettings& Doris::class_settings() {
 }
 
 Doris::Doris() : MySQL("doris", class_settings(), Tokenizer::for_dialect("doris")) {}
+
+std::unique_ptr<Parser> Doris::make_parser(ErrorLevel error_level, int error_message_context,
+                                           int max_errors) const {
+  return std::make_unique<DorisParser>(settings(), error_level, error_message_context, max_errors,
+                                       &tokenizer());
+}
+
+std::unique_ptr<Generator> Doris::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<DorisGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

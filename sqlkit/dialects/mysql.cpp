@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/mysql.hpp"
 
+#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/parser/dialects/mysql.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& MySQL::class_settings() {
@@ -31,5 +34,15 @@ const DialectSettings& MySQL::class_settings() {
 }
 
 MySQL::MySQL() : Dialect("mysql", class_settings(), Tokenizer::for_dialect("mysql")) {}
+
+std::unique_ptr<Parser> MySQL::make_parser(ErrorLevel error_level, int error_message_context,
+                                           int max_errors) const {
+  return std::make_unique<MySQLParser>(settings(), error_level, error_message_context, max_errors,
+                                       &tokenizer());
+}
+
+std::unique_ptr<Generator> MySQL::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<MySQLGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

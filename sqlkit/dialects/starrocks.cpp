@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/starrocks.hpp"
 
+#include "sqlkit/generator/dialects/starrocks.hpp"
+#include "sqlkit/parser/dialects/starrocks.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& StarRocks::class_settings() {
@@ -14,5 +17,15 @@ const DialectSettings& StarRocks::class_settings() {
 
 StarRocks::StarRocks()
     : MySQL("starrocks", class_settings(), Tokenizer::for_dialect("starrocks")) {}
+
+std::unique_ptr<Parser> StarRocks::make_parser(ErrorLevel error_level, int error_message_context,
+                                           int max_errors) const {
+  return std::make_unique<StarRocksParser>(settings(), error_level, error_message_context, max_errors,
+                                       &tokenizer());
+}
+
+std::unique_ptr<Generator> StarRocks::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<StarRocksGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

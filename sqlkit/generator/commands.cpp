@@ -128,9 +128,8 @@ std::string Generator::grantprincipal_sql(Expr* e) {
 }
 
 std::string Generator::refresh_sql(Expr* e) {
-  std::string kind = e->this_() && e->this_()->is(exp::Literal)
-                         ? ""
-                         : std::string(e->text(key::kind)) + " ";
+  std::string kind =
+      e->this_() && e->this_()->is(exp::Literal) ? "" : std::string(e->text(key::kind)) + " ";
   return "REFRESH " + kind + sql(e, key::this_);
 }
 
@@ -157,9 +156,8 @@ std::string Generator::declareitem_sql(Expr* e) {
   o.key = key::this_;
   std::string variables = expressions(e, o);
   std::string default_sql = sql(e, key::default_);
-  default_sql = default_sql.empty()
-                    ? ""
-                    : " " + tables().declare_default_assignment + " " + default_sql;
+  default_sql =
+      default_sql.empty() ? "" : " " + tables().declare_default_assignment + " " + default_sql;
   std::string kind = sql(e, key::kind);
   Expr* kind_node = e->arg(key::kind).node();
   if (kind_node && kind_node->is(exp::Schema)) kind = "TABLE " + kind;
@@ -282,9 +280,8 @@ std::string Generator::semanticview_sql(Expr* e) {
   std::string facts = list(key::facts, "FACTS");
   std::string where = sql(e, key::where);
   where = where.empty() ? "" : seg("WHERE " + where);
-  std::string body =
-      indent(this_sql + metrics + dimensions + facts + where, 0, std::nullopt, true);
-  return "SEMANTIC_VIEW(" + body + seg(")", "") ;
+  std::string body = indent(this_sql + metrics + dimensions + facts + where, 0, std::nullopt, true);
+  return "SEMANTIC_VIEW(" + body + seg(")", "");
 }
 
 std::string Generator::unsupported_statement(const std::string& message) {

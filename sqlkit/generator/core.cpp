@@ -6,6 +6,7 @@
 #include "sqlkit/dialect/errors.hpp"
 #include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/generator/generator.hpp"
+#include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/generator/text.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -26,17 +27,10 @@ Generator::Generator(const DialectSettings& dialect, GeneratorOptions options)
     : dialect_(dialect),
       options_(std::move(options)),
       normalize_functions_(options_.normalize_functions.value_or(dialect.normalize_functions)) {
-  escaped_quote_end_ = class_tables().string_escape + dialect_.quote_end;
-  escaped_byte_quote_end_ =
-      dialect_.byte_end ? class_tables().string_escape + *dialect_.byte_end : std::string();
   escaped_identifier_end_ = dialect_.identifier_end + dialect_.identifier_end;
 }
 
 std::string Generator::generate(const Expr* expression, bool copy) {
-  // The escapes depend on the subclass's tables, which the constructor cannot see.
-  escaped_quote_end_ = tables().string_escape + dialect_.quote_end;
-  escaped_byte_quote_end_ =
-      dialect_.byte_end ? tables().string_escape + *dialect_.byte_end : std::string();
   Expr* root = const_cast<Expr*>(expression);
   if (copy) {
     scratch_ = std::make_unique<Arena>();
@@ -70,11 +64,78 @@ std::string Generator::generate(const Expr* expression, bool copy) {
   return out;
 }
 
-void Generator::preprocess(Expr*&) {}
+void Generator::preprocess(Expr*& expression) {
+  expression = move_ctes_to_top_level(expression);
+  if (tables().ensure_bools) ensure_bools(expression);
+}
+
+void Generator::ensure_bools(Expr* root) {
+  // Numbers, columns and numeric-typed values used as conditions become `<> 0`.
+  auto ensure_bool = [&](Expr* node) {
+    if (node == nullptr) return;
+    bool numeric = !node->is(exp::SubqueryPredicate) &&
+                   (known_type_is(node, {"UNKNOWN"}) || is_numeric_typed(node));
+    if (node->is_number() || numeric || node->is(exp::Column)) {
+      Expr* zero = Literal::number(arena(), 0LL);
+      node->replace(make(exp::NEQ, {{key::this_, node->copy(arena())}, {key::expression, zero}}));
+    }
+  };
+  for (Expr* node : root->walk()) {
+    if (node->is(exp::Connector)) {
+      ensure_bool(node->this_());
+      ensure_bool(node->expression());
+    } else if (node->is(exp::Not)) {
+      ensure_bool(node->this_());
+    } else if (node->is(exp::If)) {
+      // In CASE x WHEN n ... the number is not the whole predicate.
+      Expr* parent = node->parent();
+      if (!(parent && parent->is(exp::Case) && parent->this_())) ensure_bool(node->this_());
+    } else if (node->is({exp::Where, exp::Having})) {
+      ensure_bool(node->this_());
+    }
+  }
+}
+
+Expr* Generator::move_ctes_to_top_level(Expr* expression) {
+  // Dialects that allow CTEs only at the top get the nested ones moved up (name clashes are
+  // not resolved, as in the reference).
+  if (expression->parent() != nullptr ||
+      !tables().expressions_without_nested_ctes.count(expression->cls())) {
+    return expression;
+  }
+  std::vector<Expr*> withs = expression->find_all(exp::With).to_vector();
+  Expr* top = expression->arg(key::with_).node();
+  for (Expr* inner : withs) {
+    if (inner->parent() == expression) continue;
+    if (top == nullptr) {
+      top = inner->pop();
+      expression->set(key::with_, top);
+      continue;
+    }
+    if (has(inner, key::recursive)) top->set(key::recursive, true);
+    Expr* parent_cte = inner->find_ancestor(exp::CTE);
+    inner->pop();
+    std::vector<Expr*> items(top->expressions().begin(), top->expressions().end());
+    std::vector<Expr*> moved(inner->expressions().begin(), inner->expressions().end());
+    auto at = parent_cte ? std::find(items.begin(), items.end(), parent_cte) : items.end();
+    items.insert(at, moved.begin(), moved.end());
+    top->set(key::expressions, items);
+  }
+  return expression;
+}
 
 void Generator::unsupported(const std::string& message) {
   if (options_.unsupported_level == ErrorLevel::IMMEDIATE) throw UnsupportedError(message);
   unsupported_messages_.push_back(message);
+}
+
+void Generator::unsupported_args(Expr* expression, std::initializer_list<ArgKey> keys) {
+  for (ArgKey k : keys) {
+    if (!has(expression, k)) continue;
+    unsupported("Argument '" + std::string(k.name()) + "' is not supported for expression '" +
+                std::string(expression->cls()->name()) + "' when targeting " +
+                std::string(dialect_class_name()) + ".");
+  }
 }
 
 Expr* Generator::make(const NodeClass* cls, std::initializer_list<InitArg> args) {
@@ -97,11 +158,12 @@ std::string Generator::sql(Expr* expression, bool comment) {
   return options_.comments && comment ? maybe_comment(std::move(out), expression) : out;
 }
 
-std::string Generator::sql(Expr* expression, ArgKey key, bool comment) {
+std::string Generator::sql(Expr* expression, ArgKey key, bool) {
   if (expression == nullptr) return "";
   Arg value = expression->arg(key);
   if (!value) return "";
-  if (value.is_node()) return sql(value.node(), comment);
+  // As in the reference, an argument's node keeps its comments even when `comment` is false.
+  if (value.is_node()) return sql(value.node());
   if (value.is_text()) return std::string(value.text());
   return "";
 }
@@ -267,8 +329,7 @@ std::string Generator::expressions(const SqlArgs& items, const ExpressionsOption
       if (options_.leading_comma) {
         result.push_back((i > 0 ? o.sep : "") + o.prefix + s + comments);
       } else {
-        std::string separator =
-            last ? "" : (comments.empty() ? o.sep : std::string(rstrip(o.sep)));
+        std::string separator = last ? "" : (comments.empty() ? o.sep : std::string(rstrip(o.sep)));
         result.push_back(o.prefix + s + separator + comments);
       }
     } else {
@@ -478,8 +539,17 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
   }
   std::string d = delimiter && !delimiter->empty() ? *delimiter : dialect_.quote_end;
   std::string ed =
-      escaped_delimiter && !escaped_delimiter->empty() ? *escaped_delimiter : escaped_quote_end_;
+      escaped_delimiter && !escaped_delimiter->empty() ? *escaped_delimiter : escaped_quote_end();
   return replace_all(replace_line_breaks(out), d, ed);
+}
+
+// The escapes come from the subclass's tables, which its constructor cannot see yet.
+std::string Generator::escaped_quote_end() const {
+  return tables().string_escape + dialect_.quote_end;
+}
+
+std::string Generator::escaped_byte_quote_end() const {
+  return dialect_.byte_end ? tables().string_escape + *dialect_.byte_end : std::string();
 }
 
 std::optional<std::string> Generator::format_time(Expr* expression) {

@@ -51,8 +51,8 @@ class DumpReader {
   }
   std::string word() {
     size_t start = pos_;
-    while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) ||
-                                   text_[pos_] == '_')) {
+    while (pos_ < text_.size() &&
+           (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) {
       ++pos_;
     }
     return std::string(text_.substr(start, pos_ - start));
@@ -155,7 +155,8 @@ std::optional<Agreement> run_corpus(const std::string& report_suffix, F&& genera
     if (!record.value("ok", false) || !record.contains("out")) continue;
     ++result.total;
     std::vector<std::string> expected;
-    for (const auto& out : record["out"]) expected.push_back(out.is_null() ? "" : out.get<std::string>());
+    for (const auto& out : record["out"])
+      expected.push_back(out.is_null() ? "" : out.get<std::string>());
     std::optional<std::vector<std::string>> got;
     try {
       got = generate(record["sql"].get<std::string>(), record["trees"]);
@@ -166,7 +167,8 @@ std::optional<Agreement> run_corpus(const std::string& report_suffix, F&& genera
     if (got && *got == expected) {
       ++result.agreed;
     } else if (report) {
-      report << nlohmann::json{{"sql", record["sql"]}, {"expected", expected},
+      report << nlohmann::json{{"sql", record["sql"]},
+                               {"expected", expected},
                                {"got", got ? nlohmann::json(*got) : nlohmann::json()}}
              << "\n";
     }
@@ -192,7 +194,8 @@ TEST(GeneratorCorpus, ReferenceTreesGenerateTheReferenceSql) {
   if (!result) GTEST_SKIP() << "corpus not found under " << shared_dir();
   std::cout << "generated SQL from reference trees agrees on " << result->agreed << "/"
             << result->total << " statements (" << result->rate() << "%)\n";
-  EXPECT_GE(result->rate(), 0.0);
+  // The dumps drop comments and false arguments (UNION ALL, ASC), which caps this rate.
+  EXPECT_GE(result->rate(), 89.0);
 }
 
 TEST(GeneratorCorpus, ParsedStatementsRoundTrip) {
@@ -210,7 +213,7 @@ TEST(GeneratorCorpus, ParsedStatementsRoundTrip) {
   if (!result) GTEST_SKIP() << "corpus not found under " << shared_dir();
   std::cout << "generated SQL from parsed statements agrees on " << result->agreed << "/"
             << result->total << " statements (" << result->rate() << "%)\n";
-  EXPECT_GE(result->rate(), 0.0);
+  EXPECT_GE(result->rate(), 100.0);
 }
 
 }  // namespace

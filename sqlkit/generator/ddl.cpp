@@ -92,10 +92,9 @@ std::string Generator::create_sql(Expr* e) {
   std::string no_schema_binding = has(e, key::no_schema_binding) ? " WITH NO SCHEMA BINDING" : "";
   std::string clone = wrap_if(" ", sql(e, key::clone));
 
-  std::string properties_expression =
-      tables().expression_precedes_properties_creatables.count(kind)
-          ? expression_sql + properties_sql
-          : properties_sql + expression_sql;
+  std::string properties_expression = tables().expression_precedes_properties_creatables.count(kind)
+                                          ? expression_sql + properties_sql
+                                          : properties_sql + expression_sql;
   std::string out = "CREATE" + modifiers + " " + kind + concurrently + exists + " " + this_sql +
                     properties_expression + postexpression + index_sql + no_schema_binding + clone;
   return prepend_ctes(e, out);
@@ -272,7 +271,8 @@ std::string Generator::generatedasidentitycolumnconstraint_sql(Expr* e) {
   }
   std::string sequence_opts;
   if (!start.empty() || !increment.empty() || !cycle_sql.empty()) {
-    sequence_opts = " (" + std::string(strip(start + increment + minvalue + maxvalue + cycle_sql)) + ")";
+    sequence_opts =
+        " (" + std::string(strip(start + increment + minvalue + maxvalue + cycle_sql)) + ")";
   }
   std::string expr = sql(e, key::expression);
   expr = expr.empty() ? "IDENTITY" : "(" + expr + ")";
@@ -552,7 +552,8 @@ std::string Generator::modifycolumn_sql(Expr* e) {
     }
     return "CHANGE COLUMN " + rename_from + " " + this_sql;
   }
-  if (!tables().supports_modify_column) unsupported("MODIFY COLUMN is not supported in this dialect");
+  if (!tables().supports_modify_column)
+    unsupported("MODIFY COLUMN is not supported in this dialect");
   return "MODIFY COLUMN " + this_sql;
 }
 

@@ -80,7 +80,7 @@ std::string Generator::bytestring_sql(Expr* e) {
   std::string this_sql = sql(e, key::this_);
   if (dialect_.byte_start) {
     std::string escaped =
-        escape_str(this_sql, false, dialect_.byte_end, escaped_byte_quote_end_, true);
+        escape_str(this_sql, false, dialect_.byte_end, escaped_byte_quote_end(), true);
     bool is_bytes = has(e, key::is_bytes);
     std::string delimited = *dialect_.byte_start + escaped + dialect_.byte_end.value_or("");
     if (is_bytes && !dialect_.byte_string_is_bytes_type) {
@@ -92,7 +92,7 @@ std::string Generator::bytestring_sql(Expr* e) {
     return delimited;
   }
   if (dialect_.strings_support_escaped_sequences) return sql(string_literal(this_sql));
-  unsupported("Byte strings are not supported for Dialect");
+  unsupported("Byte strings are not supported for " + std::string(dialect_class_name()));
   return "";
 }
 
@@ -438,13 +438,13 @@ std::string Generator::case_sql(Expr* e) {
 std::string Generator::if_sql(Expr* e) {
   Expr* false_branch = e->arg(key::false_).node();
   // The If stays where it is: a copy goes into the CASE so the tree is not rewired.
-  Expr* branch = make(exp::If, {{key::this_, e->this_() ? e->this_()->copy(arena()) : nullptr},
-                                {key::true_, e->arg(key::true_).node()
-                                                 ? e->arg(key::true_).node()->copy(arena())
-                                                 : nullptr}});
-  Expr* case_node = make(exp::Case, {{key::ifs, std::vector<Expr*>{branch}},
-                                     {key::default_, false_branch ? false_branch->copy(arena())
-                                                                  : nullptr}});
+  Expr* branch = make(
+      exp::If, {{key::this_, e->this_() ? e->this_()->copy(arena()) : nullptr},
+                {key::true_,
+                 e->arg(key::true_).node() ? e->arg(key::true_).node()->copy(arena()) : nullptr}});
+  Expr* case_node =
+      make(exp::Case, {{key::ifs, std::vector<Expr*>{branch}},
+                       {key::default_, false_branch ? false_branch->copy(arena()) : nullptr}});
   return case_sql(case_node);
 }
 
@@ -471,7 +471,8 @@ std::string Generator::interval_sql(Expr* e) {
   if (t.single_string_interval) {
     std::string this_text = e->this_() ? std::string(e->this_()->name()) : "";
     if (!this_text.empty()) {
-      if (unit_node && unit_node->is(exp::IntervalSpan)) return "INTERVAL '" + this_text + "'" + unit;
+      if (unit_node && unit_node->is(exp::IntervalSpan))
+        return "INTERVAL '" + this_text + "'" + unit;
       return "INTERVAL '" + this_text + unit + "'";
     }
     return "INTERVAL" + unit;
@@ -479,9 +480,9 @@ std::string Generator::interval_sql(Expr* e) {
   std::string this_sql = sql(e, key::this_);
   if (!this_sql.empty()) {
     Expr* value = e->this_();
-    bool unwrapped = value && std::any_of(t.unwrapped_interval_values.begin(),
-                                          t.unwrapped_interval_values.end(),
-                                          [&](const NodeClass* c) { return value->is(c); });
+    bool unwrapped =
+        value && std::any_of(t.unwrapped_interval_values.begin(), t.unwrapped_interval_values.end(),
+                             [&](const NodeClass* c) { return value->is(c); });
     this_sql = unwrapped ? " " + this_sql : " (" + this_sql + ")";
   }
   return "INTERVAL" + this_sql + unit;
@@ -491,10 +492,29 @@ std::string Generator::intervalspan_sql(Expr* e) {
   return sql(e, key::this_) + " TO " + sql(e, key::expression);
 }
 
+std::vector<Expr*> Generator::bracket_offset_expressions(Expr* e) {
+  std::vector<Expr*> items(e->expressions().begin(), e->expressions().end());
+  if (has(e, key::json_access) || items.size() != 1) return items;
+  // The index is re-based when the tree was read with another array base. Without type
+  // annotation only integer literals are known to be indexes; maps keep their keys.
+  Arg offset_arg = e->arg(key::offset);
+  long long offset = offset_arg.is_text() ? std::stoll(std::string(offset_arg.text())) : 0;
+  long long delta = dialect_.index_offset - offset;
+  Expr* index = items[0];
+  Expr* container = e->this_();
+  bool keyed = container && (container->is({exp::Map, exp::VarMap, exp::Struct}) ||
+                             known_type_is(container, {"MAP", "STRUCT"}));
+  if (delta == 0 || keyed || !index->is(exp::Literal) || !index->is_int()) {
+    return items;
+  }
+  long long value = std::stoll(std::string(index->name())) + delta;
+  items[0] = Literal::number(arena(), value);
+  return items;
+}
+
 std::string Generator::bracket_sql(Expr* e) {
-  // Index offsets apply between dialects; generating in the parsed dialect keeps them as is.
   std::vector<std::string> parts;
-  for (Expr* x : e->expressions()) parts.push_back(sql(x));
+  for (Expr* x : bracket_offset_expressions(e)) parts.push_back(sql(x));
   return sql(e, key::this_) + "[" + join(parts, ", ") + "]";
 }
 
@@ -571,8 +591,8 @@ std::string Generator::filter_sql(Expr* e) {
   Expr* where = e->expression();
   Expr* cond = where ? where->this_() : nullptr;
   if (agg_arg && cond) {
-    Expr* replacement = make(exp::If, {{key::this_, cond->copy(arena())},
-                                       {key::true_, agg_arg->copy(arena())}});
+    Expr* replacement =
+        make(exp::If, {{key::this_, cond->copy(arena())}, {key::true_, agg_arg->copy(arena())}});
     agg_arg->replace(replacement);
   }
   return sql(agg);
@@ -587,7 +607,7 @@ std::string Generator::embed_ignore_nulls(Expr* e, std::string_view text) {
   for (const NodeClass* c : t.respect_ignore_nulls_unsupported_expressions) {
     if (this_node && this_node->is(c)) {
       unsupported("RESPECT/IGNORE NULLS is not supported for " + std::string(this_node->key()) +
-                  " in Dialect");
+                  " in " + std::string(dialect_class_name()));
       return sql(this_node);
     }
   }

@@ -101,8 +101,8 @@ std::vector<Expr*> Generator::convert_concat_args(Expr* e) {
       // Without type annotation only string literals are known not to need a fallback.
       if (a->is_string()) continue;
       Expr* empty = string_literal("");
-      a = make(exp::Coalesce, {{key::this_, a->copy(arena())},
-                               {key::expressions, std::vector<Expr*>{empty}}});
+      a = make(exp::Coalesce,
+               {{key::this_, a->copy(arena())}, {key::expressions, std::vector<Expr*>{empty}}});
     }
   }
   return args;
@@ -129,13 +129,12 @@ std::string Generator::concatws_sql(Expr* e) {
   if (dialect_.concat_ws_coalesce && !has(e, key::coalesce)) {
     std::vector<Expr*> checks;
     for (Expr* a : e->expressions()) {
-      checks.push_back(make(exp::Is, {{key::this_, a->copy(arena())},
-                                      {key::expression, null(arena())}}));
+      checks.push_back(
+          make(exp::Is, {{key::this_, a->copy(arena())}, {key::expression, null(arena())}}));
     }
     Expr* copy = e->copy(arena());
     copy->set(key::coalesce, true);
-    Expr* branch =
-        make(exp::If, {{key::this_, or_(arena(), checks)}, {key::true_, null(arena())}});
+    Expr* branch = make(exp::If, {{key::this_, or_(arena(), checks)}, {key::true_, null(arena())}});
     return sql(make(exp::Case, {{key::ifs, std::vector<Expr*>{branch}}, {key::default_, copy}}));
   }
   SqlArgs args;
@@ -180,8 +179,8 @@ std::string Generator::try_sql(Expr* e) {
 std::string Generator::nvl2_sql(Expr* e) {
   if (tables().nvl2_supported) return function_fallback_sql(e);
   Expr* is_null = make(exp::Is, {{key::this_, e->this_()}, {key::expression, null(arena())}});
-  Expr* branch = make(exp::If, {{key::this_, not_(arena(), is_null)},
-                                {key::true_, e->arg(key::true_).node()}});
+  Expr* branch = make(
+      exp::If, {{key::this_, not_(arena(), is_null)}, {key::true_, e->arg(key::true_).node()}});
   return sql(make(exp::Case, {{key::ifs, std::vector<Expr*>{branch}},
                               {key::default_, e->arg(key::false_).node()}}));
 }
@@ -212,11 +211,11 @@ std::string Generator::arrayany_sql(Expr* e) {
     Expr* zero = Literal::number(arena(), 0LL);
     Expr* not_empty = make(exp::NEQ, {{key::this_, make(exp::ArraySize, {{key::this_, filtered}})},
                                       {key::expression, zero}});
-    Expr* original_empty =
-        make(exp::EQ, {{key::this_, make(exp::ArraySize, {{key::this_, e->this_()->copy(arena())}})},
-                       {key::expression, Literal::number(arena(), 0LL)}});
-    return sql(paren(arena(), make(exp::Or, {{key::this_, original_empty},
-                                             {key::expression, not_empty}})));
+    Expr* original_empty = make(
+        exp::EQ, {{key::this_, make(exp::ArraySize, {{key::this_, e->this_()->copy(arena())}})},
+                  {key::expression, Literal::number(arena(), 0LL)}});
+    return sql(paren(arena(),
+                     make(exp::Or, {{key::this_, original_empty}, {key::expression, not_empty}})));
   }
   return function_fallback_sql(e);
 }
@@ -234,8 +233,8 @@ std::string Generator::arrayagg_sql(Expr* e) {
     if (cond && column_expr) {
       Expr* not_null = not_(arena(), make(exp::Is, {{key::this_, column_expr->copy(arena())},
                                                     {key::expression, null(arena())}}));
-      cond->replace(make(exp::And, {{key::this_, cond->copy(arena())},
-                                    {key::expression, not_null}}));
+      cond->replace(
+          make(exp::And, {{key::this_, cond->copy(arena())}, {key::expression, not_null}}));
     }
   } else if (column_expr && (column_expr->is(exp::Column) || column_expr->find(exp::Column))) {
     std::string this_sql =
@@ -272,8 +271,8 @@ std::string Generator::lastday_sql(Expr* e) {
 std::string Generator::tsordstotime_sql(Expr* e) {
   Expr* this_node = e->this_();
   if (format_time(e)) {
-    Expr* str_to_time = make(exp::StrToTime, {{key::this_, this_node},
-                                              {key::format, e->arg(key::format).node()}});
+    Expr* str_to_time =
+        make(exp::StrToTime, {{key::this_, this_node}, {key::format, e->arg(key::format).node()}});
     return sql(cast(str_to_time, "TIME"));
   }
   if (this_node && (this_node->is(exp::TsOrDsToTime) || known_type_is(this_node, {"TIME"}))) {
@@ -328,33 +327,25 @@ std::string Generator::unixdate_sql(Expr* e) {
 
 std::string Generator::datefromunixdate_sql(Expr* e) {
   Expr* epoch = cast(string_literal("1970-01-01"), "DATE");
-  return sql(make(exp::DateAdd,
-                  {{key::this_, epoch}, {key::expression, e->this_()}, {key::unit, var(arena(), "DAY")}}));
+  return sql(
+      make(exp::DateAdd,
+           {{key::this_, epoch}, {key::expression, e->this_()}, {key::unit, var(arena(), "DAY")}}));
 }
 
 std::string Generator::todouble_sql(Expr* e) {
-  if (has(e, key::format)) {
-    unsupported(
-        "Argument 'format' is not supported for expression 'ToDouble' when targeting Dialect.");
-  }
+  unsupported_args(e, {key::format});
   Expr* type = make(exp::DataType, {{key::this_, Value::member("DOUBLE")}});
   return sql(make(has(e, key::safe) ? exp::TryCast : exp::Cast,
                   {{key::this_, e->this_()}, {key::to, type}}));
 }
 
 std::string Generator::tochar_sql(Expr* e) {
-  if (has(e, key::format)) {
-    unsupported("Argument 'format' is not supported for expression 'ToChar' when targeting "
-                "Dialect.");
-  }
+  unsupported_args(e, {key::format});
   return sql(cast(e->this_(), "TEXT"));
 }
 
 std::string Generator::tonumber_sql(Expr* e) {
-  if (has(e, key::default_)) {
-    unsupported("Argument 'default' is not supported for expression 'ToNumber' when targeting "
-                "Dialect.");
-  }
+  unsupported_args(e, {key::default_});
   if (!tables().supports_to_number) {
     unsupported("Unsupported TO_NUMBER function");
     return sql(cast(e->this_(), "DOUBLE"));
@@ -379,8 +370,8 @@ std::string Generator::string_sql(Expr* e) {
 
 std::string Generator::median_sql(Expr* e) {
   if (!tables().supports_median) {
-    return sql(make(exp::PercentileCont, {{key::this_, e->this_()},
-                                          {key::expression, Literal::number(arena(), 0.5)}}));
+    return sql(make(exp::PercentileCont,
+                    {{key::this_, e->this_()}, {key::expression, Literal::number(arena(), 0.5)}}));
   }
   return function_fallback_sql(e);
 }
@@ -388,9 +379,9 @@ std::string Generator::median_sql(Expr* e) {
 std::string Generator::unixseconds_sql(Expr* e) {
   if (tables().supports_unix_seconds) return function_fallback_sql(e);
   Expr* start = cast(string_literal("1970-01-01 00:00:00+00"), "TIMESTAMPTZ");
-  return sql(make(exp::TimestampDiff, {{key::this_, e->this_()},
-                                       {key::expression, start},
-                                       {key::unit, var(arena(), "SECONDS")}}));
+  return sql(make(
+      exp::TimestampDiff,
+      {{key::this_, e->this_()}, {key::expression, start}, {key::unit, var(arena(), "SECONDS")}}));
 }
 
 std::string Generator::parsejson_sql(Expr* e) {
@@ -431,8 +422,10 @@ std::string Generator::converttimezone_sql(Expr* e) {
 std::string Generator::explodinggenerateseries_sql(Expr* e) {
   std::vector<InitArg> args;
   for (const Arg& a : e->args()) {
-    if (a.is_node()) args.push_back({a.key(), a.node()});
-    else if (a.is_bool()) args.push_back({a.key(), a.boolean()});
+    if (a.is_node())
+      args.push_back({a.key(), a.node()});
+    else if (a.is_bool())
+      args.push_back({a.key(), a.boolean()});
   }
   Expr* series = arena().make(exp::GenerateSeries, std::span<const InitArg>(args));
   Expr* parent = e->parent();
@@ -463,13 +456,16 @@ std::string Generator::decodecase_sql(Expr* e) {
     if (search->is(exp::Literal)) {
       cond = make(exp::EQ, {{key::this_, decode_expr->copy(arena())}, {key::expression, search}});
     } else if (search->is(exp::Null)) {
-      cond = make(exp::Is, {{key::this_, decode_expr->copy(arena())}, {key::expression, null(arena())}});
+      cond = make(exp::Is,
+                  {{key::this_, decode_expr->copy(arena())}, {key::expression, null(arena())}});
     } else {
       if (search->is(exp::Binary)) search = paren(arena(), search);
-      Expr* eq = make(exp::EQ, {{key::this_, decode_expr->copy(arena())}, {key::expression, search}});
+      Expr* eq =
+          make(exp::EQ, {{key::this_, decode_expr->copy(arena())}, {key::expression, search}});
       Expr* both_null = and_(
           arena(),
-          {make(exp::Is, {{key::this_, decode_expr->copy(arena())}, {key::expression, null(arena())}}),
+          {make(exp::Is,
+                {{key::this_, decode_expr->copy(arena())}, {key::expression, null(arena())}}),
            make(exp::Is, {{key::this_, search->copy(arena())}, {key::expression, null(arena())}})},
           false);
       cond = or_(arena(), {eq, both_null}, false);
@@ -551,8 +547,7 @@ std::string Generator::matchagainst_sql(Expr* e) {
 
 std::string Generator::translatecharacters_sql(Expr* e) {
   std::string with_error = has(e, key::with_error) ? " WITH ERROR" : "";
-  return "TRANSLATE(" + sql(e, key::this_) + " USING " + sql(e, key::expression) + with_error +
-         ")";
+  return "TRANSLATE(" + sql(e, key::this_) + " USING " + sql(e, key::expression) + with_error + ")";
 }
 
 std::string Generator::xmlelement_sql(Expr* e) {
@@ -630,9 +625,9 @@ std::string Generator::aiforecast_sql(Expr* e) {
 }
 
 std::string Generator::featuresattime_sql(Expr* e) {
-  return func("FEATURES_AT_TIME", {table_or_sql(*this, e), e->arg(key::time).node(),
-                                   e->arg(key::num_rows).node(),
-                                   e->arg(key::ignore_feature_nulls).node()});
+  return func("FEATURES_AT_TIME",
+              {table_or_sql(*this, e), e->arg(key::time).node(), e->arg(key::num_rows).node(),
+               e->arg(key::ignore_feature_nulls).node()});
 }
 
 std::string Generator::vectorsearch_sql(Expr* e) {
@@ -649,8 +644,10 @@ std::string Generator::gapfill_sql(Expr* e) {
   SqlArgs args = {"TABLE " + sql(e, key::this_)};
   for (const Arg& a : e->args()) {
     if (a.key() == key::this_) continue;
-    if (a.is_node()) args.emplace_back(a.node());
-    else if (a.is_text()) args.emplace_back(std::string(a.text()));
+    if (a.is_node())
+      args.emplace_back(a.node());
+    else if (a.is_text())
+      args.emplace_back(std::string(a.text()));
   }
   return func("GAP_FILL", args);
 }
@@ -667,7 +664,11 @@ std::string Generator::scoperesolution_sql(Expr* e) {
   } else {
     rhs = sql(e, key::expression);
   }
-  return func("SCOPE_RESOLUTION", {this_sql.empty() ? SqlArg(nullptr) : SqlArg(this_sql), rhs});
+  return scope_resolution(rhs, this_sql);
+}
+
+std::string Generator::scope_resolution(const std::string& rhs, const std::string& scope_name) {
+  return func("SCOPE_RESOLUTION", {scope_name.empty() ? SqlArg(nullptr) : SqlArg(scope_name), rhs});
 }
 
 std::string Generator::safedivide_sql(Expr* e) {
@@ -688,14 +689,90 @@ std::string Generator::space_sql(Expr* e) {
 
 std::string Generator::directorystage_sql(Expr* e) { return func("DIRECTORY", {e->this_()}); }
 
+namespace {
+// T-SQL's CONVERT styles as strftime formats.
+const TextMap& convert_style_formats() {
+  static const TextMap formats = {
+      {"0", "%b %d %Y %-I:%M%p"},
+      {"1", "%m/%d/%y"},
+      {"2", "%y.%m.%d"},
+      {"3", "%d/%m/%y"},
+      {"4", "%d.%m.%y"},
+      {"5", "%d-%m-%y"},
+      {"6", "%d %b %y"},
+      {"7", "%b %d, %y"},
+      {"8", "%H:%M:%S"},
+      {"9", "%b %d %Y %-I:%M:%S:%f%p"},
+      {"10", "mm-dd-yy"},
+      {"11", "yy/mm/dd"},
+      {"12", "yymmdd"},
+      {"13", "%d %b %Y %H:%M:ss:%f"},
+      {"14", "%H:%M:%S:%f"},
+      {"20", "%Y-%m-%d %H:%M:%S"},
+      {"21", "%Y-%m-%d %H:%M:%S.%f"},
+      {"22", "%m/%d/%y %-I:%M:%S %p"},
+      {"23", "%Y-%m-%d"},
+      {"24", "%H:%M:%S"},
+      {"25", "%Y-%m-%d %H:%M:%S.%f"},
+      {"100", "%b %d %Y %-I:%M%p"},
+      {"101", "%m/%d/%Y"},
+      {"102", "%Y.%m.%d"},
+      {"103", "%d/%m/%Y"},
+      {"104", "%d.%m.%Y"},
+      {"105", "%d-%m-%Y"},
+      {"106", "%d %b %Y"},
+      {"107", "%b %d, %Y"},
+      {"108", "%H:%M:%S"},
+      {"109", "%b %d %Y %-I:%M:%S:%f%p"},
+      {"110", "%m-%d-%Y"},
+      {"111", "%Y/%m/%d"},
+      {"112", "%Y%m%d"},
+      {"113", "%d %b %Y %H:%M:%S:%f"},
+      {"114", "%H:%M:%S:%f"},
+      {"120", "%Y-%m-%d %H:%M:%S"},
+      {"121", "%Y-%m-%d %H:%M:%S.%f"},
+      {"126", "%Y-%m-%dT%H:%M:%S.%f"},
+  };
+  return formats;
+}
+}  // namespace
+
 std::string Generator::convert_sql(Expr* e) {
   Expr* to = e->this_();
   Expr* value = e->expression();
   if (!to || !value) return "";
-  // Styles need the T-SQL format table, which belongs to that dialect.
-  return sql(make(has(e, key::strict) ? exp::Cast : exp::TryCast,
-                  {{key::this_, value}, {key::to, to},
-                   {key::safe, has(e, key::safe) ? Value(true) : Value()}}));
+  const auto& text_types = tables().parameterizable_text_types;
+  std::string type(to->arg(key::this_).text());
+  if (to->expressions().empty() && text_types.count(type)) {
+    // Text types get T-SQL's default length.
+    to =
+        make(exp::DataType, {{key::this_, Value::member(type)},
+                             {key::expressions, std::vector<Expr*>{Literal::number(arena(), 30LL)}},
+                             {key::nested, false}});
+  }
+  const NodeClass* cast_class = has(e, key::strict) ? exp::Cast : exp::TryCast;
+  Value safe = has(e, key::safe) ? Value(true) : Value();
+  Expr* transformed = nullptr;
+  Expr* style = e->arg(key::style).node();
+  if (style && style->is(exp::Literal) && style->is_int()) {
+    const std::string* converted = convert_style_formats().get(style->name());
+    if (!converted) unsupported("Unsupported T-SQL 'style' value: " + std::string(style->name()));
+    Expr* fmt = converted ? string_literal(*converted) : null(arena());
+    if (type == "DATE") {
+      transformed = make(exp::StrToDate, {{key::this_, value}, {key::format, fmt}});
+    } else if (type == "DATETIME" || type == "DATETIME2") {
+      transformed = make(exp::StrToTime, {{key::this_, value}, {key::format, fmt}});
+    } else if (text_types.count(type)) {
+      Expr* to_str = make(exp::TimeToStr, {{key::this_, value}, {key::format, fmt}});
+      transformed = make(cast_class, {{key::this_, to_str}, {key::to, to}, {key::safe, safe}});
+    } else if (type == "TEXT") {
+      transformed = make(exp::TimeToStr, {{key::this_, value}, {key::format, fmt}});
+    }
+  }
+  if (!transformed) {
+    transformed = make(cast_class, {{key::this_, value}, {key::to, to}, {key::safe, safe}});
+  }
+  return sql(transformed);
 }
 
 }  // namespace sqlkit
@@ -744,7 +821,8 @@ std::string Generator::toarray_sql(Expr* e) {
   // Without type annotation only an array constructor is known to be an array already.
   Expr* arg = e->this_();
   if (arg && (arg->is(exp::Array) || known_type_is(arg, {"ARRAY"}))) return sql(arg);
-  Expr* is_null = make(exp::Is, {{key::this_, arg->copy(arena())}, {key::expression, null(arena())}});
+  Expr* is_null =
+      make(exp::Is, {{key::this_, arg->copy(arena())}, {key::expression, null(arena())}});
   Expr* array = make(exp::Array, {{key::expressions, std::vector<Expr*>{arg}}});
   Expr* args[] = {is_null, null(arena()), array};
   return sql(from_arg_list(arena(), exp::If, args));

@@ -35,7 +35,6 @@ class SqlArg {
   static SqlArg maybe(std::optional<std::string> text) {
     return text ? SqlArg(std::move(*text)) : SqlArg(nullptr);
   }
-
   bool present() const { return is_text_ || node_ != nullptr; }
   bool is_text() const { return is_text_; }
   Expr* node() const { return node_; }
@@ -92,7 +91,13 @@ class Generator {
 
   // --- formatting helpers
   virtual void preprocess(Expr*& expression);
+  Expr* move_ctes_to_top_level(Expr* expression);
+  void ensure_bools(Expr* root);
+  // The dialect's class name as unsupported-construct messages give it.
+  virtual std::string_view dialect_class_name() const { return "Dialect"; }
   void unsupported(const std::string& message);
+  // Reports each of `keys` the node sets as an argument this dialect cannot express.
+  void unsupported_args(Expr* expression, std::initializer_list<ArgKey> keys);
   std::string sep(std::string_view sep = " ") const;
   std::string seg(std::string_view sql, std::string_view sep = " ") const;
   std::string sanitize_comment(std::string comment) const;
@@ -107,8 +112,9 @@ class Generator {
   std::string expressions(Expr* expression, const ExpressionsOptions& options = {});
   std::string expressions(const SqlArgs& sqls, const ExpressionsOptions& options = {});
   std::string op_expressions(std::string_view op, Expr* expression, bool flat = false);
-  std::string func(std::string_view name, const SqlArgs& args, std::string_view prefix = "(",
-                   std::string_view suffix = ")", bool normalize = true);
+  virtual std::string func(std::string_view name, const SqlArgs& args,
+                           std::string_view prefix = "(", std::string_view suffix = ")",
+                           bool normalize = true);
   std::string format_args(const SqlArgs& args, std::string_view sep = ", ");
   bool too_wide(const std::vector<std::string>& args) const;
   std::string binary(Expr* expression, std::string op);
@@ -121,6 +127,9 @@ class Generator {
                          std::optional<std::string> escaped_delimiter = std::nullopt,
                          bool is_byte_string = false);
   std::string replace_line_breaks(std::string_view text) const;
+  // A closing quote escaped inside a string (or a byte string) of this dialect.
+  std::string escaped_quote_end() const;
+  std::string escaped_byte_quote_end() const;
   std::optional<std::string> format_time(Expr* expression);
   std::string prepend_ctes(Expr* expression, std::string sql);
   std::string query_modifiers(Expr* expression, const std::vector<std::string>& sqls);
@@ -128,7 +137,7 @@ class Generator {
   virtual std::vector<std::string> offset_limit_modifiers(Expr* expression, bool fetch,
                                                           Expr* limit);
   virtual std::vector<std::string> after_limit_modifiers(Expr* expression);
-  std::string options_modifier(Expr* expression);
+  virtual std::string options_modifier(Expr* expression);
   std::string no_identify_expressions(Expr* expression, const ExpressionsOptions& options = {});
 
   // Nodes made while rendering live in the arena of the tree being rendered.
@@ -139,13 +148,501 @@ class Generator {
 
   // --- renderers: one per node class, named as the reference names them, and their helpers
   using PropertiesByLocation = std::map<PropertyLocation, std::vector<Expr*>>;
-#include "sqlkit/generator/renderers.inc"
+  // queries and their clauses (query.cpp)
+  virtual std::string select_sql(Expr* e);
+  virtual std::string from_sql(Expr* e);
+  virtual std::string into_sql(Expr* e);
+  virtual std::string where_sql(Expr* e);
+  virtual std::string prewhere_sql(Expr* e);
+  virtual std::string having_sql(Expr* e);
+  virtual std::string qualify_sql(Expr* e);
+  virtual std::string group_sql(Expr* e);
+  virtual std::string groupingsets_sql(Expr* e);
+  virtual std::string rollup_sql(Expr* e);
+  virtual std::string cube_sql(Expr* e);
+  virtual std::string order_sql(Expr* e, bool flat);
+  virtual std::string order_sql(Expr* e);
+  virtual std::string cluster_sql(Expr* e);
+  virtual std::string distribute_sql(Expr* e);
+  virtual std::string sort_sql(Expr* e);
+  virtual std::string ordered_sql(Expr* e);
+  virtual std::string withfill_sql(Expr* e);
+  virtual std::string limit_sql(Expr* e, bool top);
+  virtual std::string limit_sql(Expr* e);
+  virtual std::string offset_sql(Expr* e);
+  virtual std::string fetch_sql(Expr* e);
+  virtual std::string limitoptions_sql(Expr* e);
+  virtual std::string lock_sql(Expr* e);
+  virtual std::string distinct_sql(Expr* e);
+  virtual std::string hint_sql(Expr* e);
+  virtual std::string with_sql(Expr* e);
+  virtual std::string cte_sql(Expr* e);
+  virtual std::string tablealias_sql(Expr* e);
+  virtual std::string recursivewithsearch_sql(Expr* e);
+  virtual std::string set_operation(Expr* e);
+  virtual std::string set_operations(Expr* e);
+  virtual std::string union_sql(Expr* e);
+  virtual std::string intersect_sql(Expr* e);
+  virtual std::string except_sql(Expr* e);
+  virtual std::string subquery_sql(Expr* e, std::string_view s);
+  virtual std::string subquery_sql(Expr* e);
+  virtual std::string table_parts(Expr* e);
+  virtual std::string table_sql(Expr* e, std::string_view s);
+  virtual std::string table_sql(Expr* e);
+  virtual std::string tablefromrows_sql(Expr* e);
+  virtual std::string tablesample_sql(Expr* e, std::optional<std::string> keyword);
+  virtual std::string tablesample_sql(Expr* e);
+  virtual std::string join_sql(Expr* e);
+  virtual std::string joinhint_sql(Expr* e);
+  virtual std::string lateral_op(Expr* e);
+  virtual std::string lateral_sql(Expr* e);
+  virtual std::string unnest_sql(Expr* e);
+  virtual std::string values_sql(Expr* e, bool values_as_table);
+  virtual std::string values_sql(Expr* e);
+  virtual std::string pivot_sql(Expr* e);
+  virtual std::string pivotany_sql(Expr* e);
+  virtual std::string unpivotcolumns_sql(Expr* e);
+  virtual std::string version_sql(Expr* e);
+  virtual std::string historicaldata_sql(Expr* e);
+  virtual std::string changes_sql(Expr* e);
+  virtual std::string star_sql(Expr* e);
+  virtual std::string partition_by_sql(Expr* e);
+  virtual std::string window_sql(Expr* e);
+  virtual std::string windowspec_sql(Expr* e);
+  virtual std::string withingroup_sql(Expr* e);
+  virtual std::string matchrecognizemeasure_sql(Expr* e);
+  virtual std::string matchrecognize_sql(Expr* e);
+  virtual std::string connect_sql(Expr* e);
+  virtual std::string prior_sql(Expr* e);
+  virtual std::string forclause_sql(Expr* e);
+  virtual std::string queryoption_sql(Expr* e);
+  // scalar expressions (expressions.cpp)
+  virtual std::string identifier_sql(Expr* e);
+  virtual std::string literal_sql(Expr* e);
+  virtual std::string booland_sql(Expr* e);
+  virtual std::string boolor_sql(Expr* e);
+  virtual std::string var_sql(Expr* e);
+  virtual std::string null_sql(Expr* e);
+  virtual std::string boolean_sql(Expr* e);
+  virtual std::string national_sql(Expr* e, std::string_view prefix);
+  virtual std::string national_sql(Expr* e);
+  virtual std::string rawstring_sql(Expr* e);
+  virtual std::string bitstring_sql(Expr* e);
+  virtual std::string hexstring_sql(Expr* e, std::optional<std::string> binary_function_repr);
+  virtual std::string hexstring_sql(Expr* e);
+  virtual std::string bytestring_sql(Expr* e);
+  virtual std::string unicodestring_sql(Expr* e);
+  virtual std::string heredoc_sql(Expr* e);
+  virtual std::string placeholder_sql(Expr* e);
+  virtual std::string parameter_sql(Expr* e);
+  virtual std::string sessionparameter_sql(Expr* e);
+  virtual std::string pseudotype_sql(Expr* e);
+  virtual std::string objectidentifier_sql(Expr* e);
+  virtual std::string column_parts(Expr* e);
+  virtual std::string column_sql(Expr* e);
+  virtual std::string pseudocolumn_sql(Expr* e);
+  virtual std::string dot_sql(Expr* e);
+  virtual std::string alias_sql(Expr* e);
+  virtual std::string pivotalias_sql(Expr* e);
+  virtual std::string aliases_sql(Expr* e);
+  virtual std::string columnposition_sql(Expr* e);
+  virtual std::string paren_sql(Expr* e);
+  virtual std::string neg_sql(Expr* e);
+  virtual std::string not_sql(Expr* e);
+  virtual std::string bitwisenot_sql(Expr* e);
+  virtual std::string and_sql(Expr* e);
+  virtual std::string or_sql(Expr* e);
+  virtual std::string xor_sql(Expr* e);
+  virtual std::string add_sql(Expr* e);
+  virtual std::string sub_sql(Expr* e);
+  virtual std::string mul_sql(Expr* e);
+  virtual std::string mod_sql(Expr* e);
+  virtual std::string eq_sql(Expr* e);
+  virtual std::string neq_sql(Expr* e);
+  virtual std::string gt_sql(Expr* e);
+  virtual std::string gte_sql(Expr* e);
+  virtual std::string lt_sql(Expr* e);
+  virtual std::string lte_sql(Expr* e);
+  virtual std::string nullsafeeq_sql(Expr* e);
+  virtual std::string nullsafeneq_sql(Expr* e);
+  virtual std::string propertyeq_sql(Expr* e);
+  virtual std::string bitwiseand_sql(Expr* e);
+  virtual std::string bitwiseor_sql(Expr* e);
+  virtual std::string bitwisexor_sql(Expr* e);
+  virtual std::string bitwiseleftshift_sql(Expr* e);
+  virtual std::string bitwiserightshift_sql(Expr* e);
+  virtual std::string glob_sql(Expr* e);
+  virtual std::string match_sql(Expr* e);
+  virtual std::string similarto_sql(Expr* e);
+  virtual std::string overlaps_sql(Expr* e);
+  virtual std::string distance_sql(Expr* e);
+  virtual std::string distancend_sql(Expr* e);
+  virtual std::string kwarg_sql(Expr* e);
+  virtual std::string operator_sql(Expr* e);
+  virtual std::string collate_sql(Expr* e);
+  virtual std::string dpipe_sql(Expr* e);
+  virtual std::string div_sql(Expr* e);
+  virtual std::string intdiv_sql(Expr* e);
+  virtual std::string is_sql(Expr* e);
+  virtual std::string like_sql_impl(Expr* e, Expr* escape);
+  virtual std::string like_sql(Expr* e);
+  virtual std::string ilike_sql(Expr* e);
+  virtual std::string escape_sql(Expr* e);
+  virtual std::string between_sql(Expr* e);
+  virtual std::string in_sql(Expr* e);
+  virtual std::string in_unnest_op(Expr* unnest);
+  virtual std::string all_sql(Expr* e);
+  virtual std::string any_sql(Expr* e);
+  virtual std::string exists_sql(Expr* e);
+  virtual std::string case_sql(Expr* e);
+  virtual std::string if_sql(Expr* e);
+  virtual std::string cast_sql(Expr* e, std::string_view safe_prefix);
+  virtual std::string cast_sql(Expr* e);
+  virtual std::string trycast_sql(Expr* e);
+  virtual std::string jsoncast_sql(Expr* e);
+  virtual std::string interval_sql(Expr* e);
+  virtual std::string intervalspan_sql(Expr* e);
+  virtual std::vector<Expr*> bracket_offset_expressions(Expr* e);
+  virtual std::string bracket_sql(Expr* e);
+  virtual std::string slice_sql(Expr* e);
+  virtual std::string tuple_sql(Expr* e);
+  virtual std::string lambda_sql(Expr* e, std::string_view arrow_sep, bool wrap_args);
+  virtual std::string lambda_sql(Expr* e);
+  virtual std::string atindex_sql(Expr* e);
+  virtual std::string attimezone_sql(Expr* e);
+  virtual std::string fromtimezone_sql(Expr* e);
+  virtual std::string introducer_sql(Expr* e);
+  virtual std::string tag_sql(Expr* e);
+  virtual std::string comprehension_sql(Expr* e);
+  virtual std::string columnprefix_sql(Expr* e);
+  virtual std::string opclass_sql(Expr* e);
+  virtual std::string filter_sql(Expr* e);
+  virtual std::string ignorenulls_sql(Expr* e);
+  virtual std::string respectnulls_sql(Expr* e);
+  virtual std::string embed_ignore_nulls(Expr* e, std::string_view text);
+  virtual std::string havingmax_sql(Expr* e);
+  // functions (functions.cpp)
+  virtual std::string anonymous_sql(Expr* e);
+  virtual std::string anonymousaggfunc_sql(Expr* e);
+  virtual std::string combinedaggfunc_sql(Expr* e);
+  virtual std::string parameterizedagg_sql(Expr* e);
+  virtual std::string combinedparameterizedagg_sql(Expr* e);
+  virtual std::string ceil_floor(Expr* e);
+  virtual std::string ceil_sql(Expr* e);
+  virtual std::string floor_sql(Expr* e);
+  virtual std::string currentdate_sql(Expr* e);
+  virtual std::string localtime_sql(Expr* e);
+  virtual std::string localtimestamp_sql(Expr* e);
+  virtual std::string strtotime_sql(Expr* e);
+  virtual std::string extract_sql(Expr* e);
+  virtual std::string trim_sql(Expr* e);
+  virtual std::vector<Expr*> convert_concat_args(Expr* e);
+  virtual std::string concat_sql(Expr* e);
+  virtual std::string concatws_sql(Expr* e);
+  virtual std::string hex_sql(Expr* e);
+  virtual std::string lowerhex_sql(Expr* e);
+  virtual std::string log_sql(Expr* e);
+  virtual std::string try_sql(Expr* e);
+  virtual std::string nvl2_sql(Expr* e);
+  virtual std::string struct_sql(Expr* e);
+  virtual std::string arrayany_sql(Expr* e);
+  virtual std::string arrayagg_sql(Expr* e);
+  virtual std::string arraysize_sql(Expr* e);
+  virtual std::string dateadd_sql(Expr* e);
+  virtual std::string lastday_sql(Expr* e);
+  virtual std::string tsordstotime_sql(Expr* e);
+  virtual std::string tsordstotimestamp_sql(Expr* e);
+  virtual std::string tsordstodatetime_sql(Expr* e);
+  virtual std::string tsordstodate_sql(Expr* e);
+  virtual std::string unixdate_sql(Expr* e);
+  virtual std::string datefromunixdate_sql(Expr* e);
+  virtual std::string todouble_sql(Expr* e);
+  virtual std::string tochar_sql(Expr* e);
+  virtual std::string tonumber_sql(Expr* e);
+  virtual std::string string_sql(Expr* e);
+  virtual std::string median_sql(Expr* e);
+  virtual std::string unixseconds_sql(Expr* e);
+  virtual std::string parsejson_sql(Expr* e);
+  virtual std::string rand_sql(Expr* e);
+  virtual std::string pad_sql(Expr* e);
+  virtual std::string converttimezone_sql(Expr* e);
+  virtual std::string explodinggenerateseries_sql(Expr* e);
+  virtual std::string decodecase_sql(Expr* e);
+  virtual std::string initcap_sql(Expr* e);
+  virtual std::string weekstart_sql(Expr* e);
+  virtual std::string chr_sql(Expr* e, std::string_view name);
+  virtual std::string chr_sql(Expr* e);
+  virtual std::string uuid_sql(Expr* e);
+  virtual std::string columns_sql(Expr* e);
+  virtual std::string overlay_sql(Expr* e);
+  virtual std::string anyvalue_sql(Expr* e);
+  virtual std::string matchagainst_sql(Expr* e);
+  virtual std::string translatecharacters_sql(Expr* e);
+  virtual std::string xmlelement_sql(Expr* e);
+  virtual std::string xmlkeyvalueoption_sql(Expr* e);
+  virtual std::string xmltable_sql(Expr* e);
+  virtual std::string xmlnamespace_sql(Expr* e);
+  virtual std::string ml_sql(Expr* e, std::string_view name);
+  virtual std::string predict_sql(Expr* e);
+  virtual std::string generateembedding_sql(Expr* e);
+  virtual std::string generatetext_sql(Expr* e);
+  virtual std::string generatetable_sql(Expr* e);
+  virtual std::string generatebool_sql(Expr* e);
+  virtual std::string generateint_sql(Expr* e);
+  virtual std::string generatedouble_sql(Expr* e);
+  virtual std::string mltranslate_sql(Expr* e);
+  virtual std::string mlforecast_sql(Expr* e);
+  virtual std::string aiforecast_sql(Expr* e);
+  virtual std::string featuresattime_sql(Expr* e);
+  virtual std::string vectorsearch_sql(Expr* e);
+  virtual std::string gapfill_sql(Expr* e);
+  virtual std::string scoperesolution_sql(Expr* e);
+  virtual std::string scope_resolution(const std::string& rhs, const std::string& scope_name);
+  virtual std::string safedivide_sql(Expr* e);
+  virtual std::string space_sql(Expr* e);
+  virtual std::string directorystage_sql(Expr* e);
+  virtual std::string convert_sql(Expr* e);
+  virtual std::string formatphrase_sql(Expr* e);
+  virtual std::string inputoutputformat_sql(Expr* e);
+  virtual std::string nextvaluefor_sql(Expr* e);
+  virtual std::string overflowtruncatebehavior_sql(Expr* e);
+  virtual std::string querytransform_sql(Expr* e);
+  virtual std::string skipjsoncolumn_sql(Expr* e);
+  virtual std::string toarray_sql(Expr* e);
+  // JSON (json.cpp)
+  virtual std::string jsonkeyvalue_sql(Expr* e);
+  virtual std::string jsonpath_sql(Expr* e);
+  virtual std::string json_path_part(Expr* part);
+  virtual std::string json_path_part(const Arg& value);
+  virtual std::string jsonpathkey_sql(Expr* e);
+  virtual std::string json_path_index(const Arg& value);
+  virtual std::string jsonpathsubscript_sql(Expr* e);
+  virtual std::string jsonpathroot_sql(Expr* e);
+  virtual std::string jsonpathwildcard_sql(Expr* e);
+  virtual std::string jsonpathfilter_sql(Expr* e);
+  virtual std::string jsonpathscript_sql(Expr* e);
+  virtual std::string jsonpathrecursive_sql(Expr* e);
+  virtual std::string jsonpathselector_sql(Expr* e);
+  virtual std::string jsonpathslice_sql(Expr* e);
+  virtual std::string jsonpathunion_sql(Expr* e);
+  virtual std::string formatjson_sql(Expr* e);
+  virtual std::string jsonobject_sql_impl(Expr* e, std::string name);
+  virtual std::string jsonobject_sql(Expr* e);
+  virtual std::string jsonobjectagg_sql(Expr* e);
+  virtual std::string jsonarray_sql(Expr* e);
+  virtual std::string jsonarrayagg_sql(Expr* e);
+  virtual std::string jsoncolumndef_sql(Expr* e);
+  virtual std::string jsonschema_sql(Expr* e);
+  virtual std::string jsontable_sql(Expr* e);
+  virtual std::string openjsoncolumndef_sql(Expr* e);
+  virtual std::string openjson_sql(Expr* e);
+  virtual std::string json_sql(Expr* e);
+  virtual std::string jsonvalue_sql(Expr* e);
+  virtual std::string jsonexists_sql(Expr* e);
+  virtual std::string jsonextractquote_sql(Expr* e);
+  virtual std::string oncondition_sql(Expr* e);
+  // data types (types.cpp)
+  virtual std::string datatypeparam_sql(Expr* e);
+  virtual void datatype_param_bound_limiter(Expr* e, std::string_view type_value,
+                                            const std::vector<int>& defaults,
+                                            const std::vector<int>& bounds);
+  virtual std::string datatype_sql(Expr* e);
+  // DDL (ddl.cpp)
+  virtual std::string createable_sql(Expr* e, const PropertiesByLocation& locations);
+  virtual std::string create_sql(Expr* e);
+  virtual std::string sequenceproperties_sql(Expr* e);
+  virtual std::string triggerproperties_sql(Expr* e);
+  virtual std::string triggerreferencing_sql(Expr* e);
+  virtual std::string triggerevent_sql(Expr* e);
+  virtual std::string clone_sql(Expr* e);
+  virtual std::string describe_sql(Expr* e);
+  virtual std::string drop_sql(Expr* e);
+  virtual std::string columndef_sql(Expr* e, std::string_view s);
+  virtual std::string columndef_sql(Expr* e);
+  virtual std::string columnconstraint_sql(Expr* e);
+  virtual std::string computedcolumnconstraint_sql(Expr* e);
+  virtual std::string autoincrementcolumnconstraint_sql(Expr* e);
+  virtual std::string compresscolumnconstraint_sql(Expr* e);
+  virtual std::string generatedasidentitycolumnconstraint_sql(Expr* e);
+  virtual std::string generatedasrowcolumnconstraint_sql(Expr* e);
+  virtual std::string periodforsystemtimeconstraint_sql(Expr* e);
+  virtual std::string notnullcolumnconstraint_sql(Expr* e);
+  virtual std::string primarykeycolumnconstraint_sql(Expr* e);
+  virtual std::string uniquecolumnconstraint_sql(Expr* e);
+  virtual std::string inoutcolumnconstraint_sql(Expr* e);
+  virtual std::string checkcolumnconstraint_sql(Expr* e);
+  virtual std::string indexcolumnconstraint_sql(Expr* e);
+  virtual std::string indexconstraintoption_sql(Expr* e);
+  virtual std::string maskingpolicycolumnconstraint_sql(Expr* e);
+  virtual std::string watermarkcolumnconstraint_sql(Expr* e);
+  virtual std::string constraint_sql(Expr* e);
+  virtual std::string check_sql(Expr* e);
+  virtual std::string foreignkey_sql(Expr* e);
+  virtual std::string primarykey_sql(Expr* e);
+  virtual std::string reference_sql(Expr* e);
+  virtual std::string schema_sql(Expr* e);
+  virtual std::string schema_columns_sql(Expr* e);
+  virtual std::string index_sql(Expr* e);
+  virtual std::string indexparameters_sql(Expr* e);
+  virtual std::string alter_sql(Expr* e);
+  virtual std::string add_column_sql(Expr* e);
+  virtual std::string altercolumn_sql(Expr* e);
+  virtual std::string modifycolumn_sql(Expr* e);
+  virtual std::string alterindex_sql(Expr* e);
+  virtual std::string alterdiststyle_sql(Expr* e);
+  virtual std::string altersortkey_sql(Expr* e);
+  virtual std::string alterrename_sql(Expr* e, bool include_to);
+  virtual std::string alterrename_sql(Expr* e);
+  virtual std::string renamecolumn_sql(Expr* e);
+  virtual std::string renameindex_sql(Expr* e);
+  virtual std::string alterset_sql(Expr* e);
+  virtual std::string altersession_sql(Expr* e);
+  virtual std::string altermodifysqlsecurity_sql(Expr* e);
+  virtual std::string droppartition_sql(Expr* e);
+  virtual std::string dropprimarykey_sql(Expr* e);
+  virtual std::string addconstraint_sql(Expr* e);
+  virtual std::string addpartition_sql(Expr* e);
+  virtual std::string partition_sql(Expr* e);
+  virtual std::string partitionrange_sql(Expr* e);
+  virtual std::string partitionboundspec_sql(Expr* e);
+  virtual std::string userdefinedfunction_sql(Expr* e);
+  virtual std::string macrooverloads_sql(Expr* e);
+  virtual std::string macrooverload_sql(Expr* e);
+  virtual std::string return_sql(Expr* e);
+  // DML (dml.cpp)
+  virtual std::string insert_sql(Expr* e);
+  virtual std::string onconflict_sql(Expr* e);
+  virtual std::string returning_sql(Expr* e);
+  virtual std::string update_sql(Expr* e);
+  virtual std::string delete_sql(Expr* e);
+  virtual std::string when_sql(Expr* e);
+  virtual std::string whens_sql(Expr* e);
+  virtual std::string merge_sql(Expr* e);
+  virtual std::string conditionalinsert_sql(Expr* e);
+  virtual std::string multitableinserts_sql(Expr* e);
+  virtual std::string directory_sql(Expr* e);
+  virtual std::string loaddata_sql(Expr* e);
+  virtual std::string copyparameter_sql(Expr* e);
+  virtual std::string credentials_sql(Expr* e);
+  virtual std::string copy_sql(Expr* e);
+  // properties (properties.cpp)
+  virtual PropertiesByLocation locate_properties(Expr* properties);
+  virtual std::string properties_sql(Expr* e);
+  virtual std::string properties_sql_of(const std::vector<Expr*>& props, Expr* e);
+  virtual std::string root_properties(Expr* properties);
+  virtual std::string properties(Expr* properties, std::string_view prefix = "",
+                                 std::string_view sep = ", ", std::string_view suffix = "",
+                                 bool wrapped = true);
+  virtual std::string properties_of(const std::vector<Expr*>& props, std::string_view prefix = "",
+                                    std::string_view sep = ", ", std::string_view suffix = "",
+                                    bool wrapped = true);
+  virtual std::string with_properties(Expr* properties_node);
+  virtual std::string property_name(Expr* e, bool string_key = false);
+  virtual std::string property_sql(Expr* e);
+  virtual std::string characterset_sql(Expr* e);
+  virtual std::string uuidproperty_sql(Expr* e);
+  virtual std::string likeproperty_sql(Expr* e);
+  virtual std::string fallbackproperty_sql(Expr* e);
+  virtual std::string journalproperty_sql(Expr* e);
+  virtual std::string freespaceproperty_sql(Expr* e);
+  virtual std::string checksumproperty_sql(Expr* e);
+  virtual std::string mergeblockratioproperty_sql(Expr* e);
+  virtual std::string moduleproperty_sql(Expr* e);
+  virtual std::string datablocksizeproperty_sql(Expr* e);
+  virtual std::string blockcompressionproperty_sql(Expr* e);
+  virtual std::string isolatedloadingproperty_sql(Expr* e);
+  virtual std::string partitionedofproperty_sql(Expr* e);
+  virtual std::string lockingproperty_sql(Expr* e);
+  virtual std::string withdataproperty_sql(Expr* e);
+  virtual std::string withsystemversioningproperty_sql(Expr* e);
+  virtual std::string rowformatdelimitedproperty_sql(Expr* e);
+  virtual std::string withtablehint_sql(Expr* e);
+  virtual std::string indextablehint_sql(Expr* e);
+  virtual std::string dictproperty_sql(Expr* e);
+  virtual std::string dictrange_sql(Expr* e);
+  virtual std::string dictsubproperty_sql(Expr* e);
+  virtual std::string duplicatekeyproperty_sql(Expr* e);
+  virtual std::string uniquekeyproperty_sql(Expr* e, std::string_view prefix);
+  virtual std::string uniquekeyproperty_sql(Expr* e);
+  virtual std::string distributedbyproperty_sql(Expr* e);
+  virtual std::string oncluster_sql(Expr* e);
+  virtual std::string clusteredbyproperty_sql(Expr* e);
+  virtual std::string datadeletionproperty_sql(Expr* e);
+  virtual std::string encodeproperty_sql(Expr* e);
+  virtual std::string includeproperty_sql(Expr* e);
+  virtual std::string partitionbyrangeproperty_sql(Expr* e);
+  virtual std::string partitionbyrangepropertydynamic_sql(Expr* e);
+  virtual std::string rollupindex_sql(Expr* e);
+  virtual std::string rollupproperty_sql(Expr* e);
+  virtual std::string refreshtriggerproperty_sql(Expr* e);
+  virtual std::string buildproperty_sql(Expr* e);
+  virtual std::string usingproperty_sql(Expr* e);
+  virtual std::string mergetreettlaction_sql(Expr* e);
+  virtual std::string mergetreettl_sql(Expr* e);
+  // other statements (commands.cpp)
+  virtual std::string command_sql(Expr* e);
+  virtual std::string uncache_sql(Expr* e);
+  virtual std::string cache_sql(Expr* e);
+  virtual std::string use_sql(Expr* e);
+  virtual std::string setitem_sql(Expr* e);
+  virtual std::string set_sql(Expr* e);
+  virtual std::string queryband_sql(Expr* e);
+  virtual std::string pragma_sql(Expr* e);
+  virtual std::string transaction_sql(Expr* e);
+  virtual std::string commit_sql(Expr* e);
+  virtual std::string rollback_sql(Expr* e);
+  virtual std::string comment_sql(Expr* e);
+  virtual std::string kill_sql(Expr* e);
+  virtual std::string grant_or_revoke_sql(Expr* e, std::string_view keyword,
+                                          std::string_view preposition,
+                                          std::string grant_option_prefix = "",
+                                          std::string grant_option_suffix = "");
+  virtual std::string grant_sql(Expr* e);
+  virtual std::string revoke_sql(Expr* e);
+  virtual std::string grantprivilege_sql(Expr* e);
+  virtual std::string grantprincipal_sql(Expr* e);
+  virtual std::string refresh_sql(Expr* e);
+  virtual std::string truncatetable_sql(Expr* e);
+  virtual std::string declare_sql(Expr* e);
+  virtual std::string declareitem_sql(Expr* e);
+  virtual std::string export_sql(Expr* e);
+  virtual std::string attach_sql(Expr* e);
+  virtual std::string detach_sql(Expr* e);
+  virtual std::string attachoption_sql(Expr* e);
+  virtual std::string analyze_sql(Expr* e);
+  virtual std::string analyzesample_sql(Expr* e);
+  virtual std::string analyzestatistics_sql(Expr* e);
+  virtual std::string analyzehistogram_sql(Expr* e);
+  virtual std::string analyzedelete_sql(Expr* e);
+  virtual std::string analyzelistchainedrows_sql(Expr* e);
+  virtual std::string analyzevalidate_sql(Expr* e);
+  virtual std::string get_put_sql(Expr* e);
+  virtual std::string semicolon_sql(Expr* e);
+  virtual std::string summarize_sql(Expr* e);
+  virtual std::string block_sql(Expr* e);
+  virtual std::string forin_sql(Expr* e);
+  virtual std::string apply_sql(Expr* e);
+  virtual std::string semanticview_sql(Expr* e);
+  virtual std::string unsupported_statement(const std::string& message);
+  virtual std::string show_sql(Expr* e);
+  virtual std::string install_sql(Expr* e);
+  virtual std::string storedprocedure_sql(Expr* e);
+  virtual std::string ifblock_sql(Expr* e);
+  virtual std::string whileblock_sql(Expr* e);
+  virtual std::string execute_sql(Expr* e);
+  virtual std::string executesql_sql(Expr* e);
+  virtual std::string modelattribute_sql(Expr* e);
 
  protected:
-  // A RenderFn that calls member `M` (virtually, so overrides apply).
+  // A RenderFn that calls member `M` (virtually, so overrides apply); a subclass's own member
+  // names its class: `method<MyGenerator, &MyGenerator::pivot_sql>()`.
   template <std::string (Generator::*M)(Expr*)>
   static RenderFn method() {
     return [](Generator& g, Expr* e) { return (g.*M)(e); };
+  }
+  template <class C, std::string (C::*M)(Expr*)>
+  static RenderFn method() {
+    return [](Generator& g, Expr* e) { return (static_cast<C&>(g).*M)(e); };
   }
 
   const DialectSettings& dialect_;
@@ -153,8 +650,6 @@ class Generator {
   NormalizeFunctions normalize_functions_;
   std::vector<std::string> unsupported_messages_;
   std::vector<std::string> diagnostics_;
-  std::string escaped_quote_end_;
-  std::string escaped_byte_quote_end_;
   std::string escaped_identifier_end_;
   int next_name_ = 0;
   bool quote_json_path_key_using_brackets_ = true;
@@ -162,6 +657,7 @@ class Generator {
   Arena* arena_ = nullptr;
 
  private:
+  static void add_member_renderers(GeneratorTables& t);
   std::string sql_dispatch(Expr* expression);
 };
 

@@ -43,16 +43,17 @@ class GeneratorTest : public ::testing::Test {
 };
 
 TEST_F(GeneratorTest, SelectWithClauses) {
-  Expr* cond = make(exp::And, {{key::this_, make(exp::EQ, {{key::this_, col("a")},
-                                                           {key::expression, num(1)}})},
-                               {key::expression, make(exp::GT, {{key::this_, col("b", "x")},
-                                                                {key::expression, num(2)}})}});
+  Expr* cond = make(
+      exp::And,
+      {{key::this_, make(exp::EQ, {{key::this_, col("a")}, {key::expression, num(1)}})},
+       {key::expression, make(exp::GT, {{key::this_, col("b", "x")}, {key::expression, num(2)}})}});
   Expr* ordered = make(exp::Ordered, {{key::this_, col("b")}, {key::desc, true}});
-  Expr* s = select({alias_(arena, col("a"), "b"), col("c")}, table("t", "x"),
-                   {{key::where, make(exp::Where, {{key::this_, cond}})},
-                    {key::group, make(exp::Group, {{key::expressions, std::vector<Expr*>{col("a")}}})},
-                    {key::order, make(exp::Order, {{key::expressions, std::vector<Expr*>{ordered}}})},
-                    {key::limit, make(exp::Limit, {{key::expression, num(10)}})}});
+  Expr* s =
+      select({alias_(arena, col("a"), "b"), col("c")}, table("t", "x"),
+             {{key::where, make(exp::Where, {{key::this_, cond}})},
+              {key::group, make(exp::Group, {{key::expressions, std::vector<Expr*>{col("a")}}})},
+              {key::order, make(exp::Order, {{key::expressions, std::vector<Expr*>{ordered}}})},
+              {key::limit, make(exp::Limit, {{key::expression, num(10)}})}});
   EXPECT_EQ(gen(s),
             "SELECT a AS b, c FROM t AS x WHERE a = 1 AND x.b > 2 GROUP BY a ORDER BY b DESC "
             "LIMIT 10");
@@ -63,17 +64,17 @@ TEST_F(GeneratorTest, SelectWithClauses) {
 
 TEST_F(GeneratorTest, PrettySubqueryAndLongCaseBreakLines) {
   Expr* inner = select({col("c")}, table("d"));
-  Expr* in = make(exp::In, {{key::this_, col("b")},
-                            {key::query, make(exp::Subquery, {{key::this_, inner}})}});
+  Expr* in = make(
+      exp::In, {{key::this_, col("b")}, {key::query, make(exp::Subquery, {{key::this_, inner}})}});
   Expr* s = select({col("a")}, table("t"), {{key::where, make(exp::Where, {{key::this_, in}})}});
   EXPECT_EQ(gen(s, pretty()),
             "SELECT\n  a\nFROM t\nWHERE\n  b IN (\n    SELECT\n      c\n    FROM d\n  )");
 
   std::vector<Expr*> ifs;
   for (auto [n, word] : {std::pair{1, "one"}, {2, "two"}, {3, "three"}}) {
-    ifs.push_back(make(exp::If, {{key::this_, make(exp::EQ, {{key::this_, col("a")},
-                                                             {key::expression, num(n)}})},
-                                 {key::true_, str(word)}}));
+    ifs.push_back(make(
+        exp::If, {{key::this_, make(exp::EQ, {{key::this_, col("a")}, {key::expression, num(n)}})},
+                  {key::true_, str(word)}}));
   }
   Expr* case_ = make(exp::Case, {{key::ifs, ifs}, {key::default_, str("many many many")}});
   Expr* labelled = select({alias_(arena, case_, "label")}, table("t"));
@@ -88,11 +89,13 @@ TEST_F(GeneratorTest, PrettySubqueryAndLongCaseBreakLines) {
 TEST_F(GeneratorTest, SetOperationsAndCtes) {
   Expr* cte_query = select({alias_(arena, num(1), "x")}, nullptr);
   cte_query->set(key::from_, nullptr);
-  Expr* cte = make(exp::CTE, {{key::this_, cte_query},
-                              {key::alias, make(exp::TableAlias, {{key::this_, to_identifier(arena, "c")}})}});
+  Expr* cte = make(
+      exp::CTE, {{key::this_, cte_query},
+                 {key::alias, make(exp::TableAlias, {{key::this_, to_identifier(arena, "c")}})}});
   Expr* left = select({make(exp::Star, {})}, table("c"));
   Expr* right = make(exp::Select, {{key::expressions, std::vector<Expr*>{num(2)}}});
-  Expr* u = make(exp::Union, {{key::this_, left}, {key::expression, right}, {key::distinct, false}});
+  Expr* u =
+      make(exp::Union, {{key::this_, left}, {key::expression, right}, {key::distinct, false}});
   u->set(key::with_, make(exp::With, {{key::expressions, std::vector<Expr*>{cte}}}));
   EXPECT_EQ(gen(u), "WITH c AS (SELECT 1 AS x) SELECT * FROM c UNION ALL SELECT 2");
   EXPECT_EQ(gen(u, pretty()),
@@ -131,6 +134,13 @@ TEST_F(GeneratorTest, StringLiteralsEscapeTheirQuote) {
   EXPECT_EQ(gen(s, pretty()), "SELECT\n  'a\nb'");
 }
 
+TEST_F(GeneratorTest, HexAndBitStringsBecomeIntegersWithoutDelimiters) {
+  // The generic dialect has no hex or bit string syntax; any length converts exactly.
+  EXPECT_EQ(gen(make(exp::HexString, {{key::this_, Value("48FAF43B0AFCEF9B63EE3A93EE2AC2")}})),
+            "378935326159973281336632520865622722");
+  EXPECT_EQ(gen(make(exp::BitString, {{key::this_, Value("101")}})), "5");
+}
+
 TEST_F(GeneratorTest, FunctionsUseTheirSqlNameAndArgumentOrder) {
   Expr* coalesce = make(exp::Coalesce, {{key::this_, col("a")},
                                         {key::expressions, std::vector<Expr*>{col("b"), num(0)}}});
@@ -154,16 +164,23 @@ TEST_F(GeneratorTest, FunctionsUseTheirSqlNameAndArgumentOrder) {
 }
 
 TEST_F(GeneratorTest, OperatorsNestWithoutExtraParentheses) {
-  Expr* sum = make(exp::Add, {{key::this_, make(exp::Add, {{key::this_, col("a")},
-                                                           {key::expression, col("b")}})},
-                              {key::expression, col("c")}});
-  Expr* product = make(exp::Mul, {{key::this_, make(exp::Paren, {{key::this_, sum}})},
-                                  {key::expression, make(exp::Neg, {{key::this_, make(exp::Neg, {{key::this_, num(5)}})}})}});
+  Expr* sum =
+      make(exp::Add,
+           {{key::this_, make(exp::Add, {{key::this_, col("a")}, {key::expression, col("b")}})},
+            {key::expression, col("c")}});
+  Expr* product = make(
+      exp::Mul,
+      {{key::this_, make(exp::Paren, {{key::this_, sum}})},
+       {key::expression, make(exp::Neg, {{key::this_, make(exp::Neg, {{key::this_, num(5)}})}})}});
   EXPECT_EQ(gen(product), "(a + b + c) * - -5");
-  Expr* between = make(exp::Between, {{key::this_, col("x")}, {key::low, num(1)}, {key::high, num(2)}});
+  Expr* between =
+      make(exp::Between, {{key::this_, col("x")}, {key::low, num(1)}, {key::high, num(2)}});
   Expr* not_ = make(exp::Not, {{key::this_, between}});
-  EXPECT_EQ(gen(make(exp::Or, {{key::this_, not_}, {key::expression, make(exp::Is, {{key::this_, col("y")}, {key::expression, null(arena)}})}})),
-            "NOT x BETWEEN 1 AND 2 OR y IS NULL");
+  EXPECT_EQ(
+      gen(make(exp::Or, {{key::this_, not_},
+                         {key::expression, make(exp::Is, {{key::this_, col("y")},
+                                                          {key::expression, null(arena)}})}})),
+      "NOT x BETWEEN 1 AND 2 OR y IS NULL");
 }
 
 TEST_F(GeneratorTest, CommentsAreRenderedAndSanitized) {
@@ -201,8 +218,9 @@ TEST_F(GeneratorTest, UnsupportedConstructsFollowTheLevel) {
 
 TEST_F(GeneratorTest, GenerateCopiesUnlessToldNot) {
   // Rendering UNNEST ... WITH OFFSET moves the offset into the alias columns.
-  Expr* alias = make(exp::TableAlias, {{key::this_, to_identifier(arena, "u")},
-                                       {key::columns, std::vector<Expr*>{to_identifier(arena, "v")}}});
+  Expr* alias =
+      make(exp::TableAlias, {{key::this_, to_identifier(arena, "u")},
+                             {key::columns, std::vector<Expr*>{to_identifier(arena, "v")}}});
   Expr* unnest = make(exp::Unnest, {{key::expressions, std::vector<Expr*>{col("arr")}},
                                     {key::alias, alias},
                                     {key::offset, to_identifier(arena, "o")}});
@@ -214,9 +232,41 @@ TEST_F(GeneratorTest, GenerateCopiesUnlessToldNot) {
   EXPECT_NE(unnest->dump(), before);
 }
 
+// A dialect generator: tables copied from the parent and edited, a new member and an override
+// that takes effect through the parent's entry.
+class YesNoGenerator : public Generator {
+ public:
+  using Generator::Generator;
+  static const GeneratorTables& class_tables() {
+    static const GeneratorTables tables = [] {
+      GeneratorTables t = Generator::class_tables();
+      t.type_mapping.set("TEXT", "STRING");
+      t.transforms[exp::Boolean] = method<YesNoGenerator, &YesNoGenerator::yes_no_sql>();
+      return t;
+    }();
+    return tables;
+  }
+  const GeneratorTables& tables() const override { return class_tables(); }
+
+  std::string yes_no_sql(Expr* e) { return e->arg(key::this_).boolean() ? "YES" : "NO"; }
+  std::string trycast_sql(Expr* e) override { return "SAFE_" + cast_sql(e); }
+};
+
+TEST_F(GeneratorTest, DialectGeneratorsEditCopiesOfTheirParentsTables) {
+  Expr* text = make(exp::DataType, {{key::this_, Value::member("TEXT")}});
+  Expr* s =
+      make(exp::Select,
+           {{key::expressions,
+             std::vector<Expr*>{true_(arena),
+                                make(exp::TryCast, {{key::this_, col("x")}, {key::to, text}})}}});
+  YesNoGenerator dialect_generator(default_dialect_settings());
+  EXPECT_EQ(dialect_generator.generate(s), "SELECT YES, SAFE_CAST(x AS STRING)");
+  EXPECT_EQ(gen(s), "SELECT TRUE, TRY_CAST(x AS TEXT)");
+}
+
 TEST_F(GeneratorTest, UnknownClassesThrow) {
-  const NodeClass* custom = register_node_class("_GeneratorTestNode", {exp::Expression},
-                                                {{key::this_, true}});
+  const NodeClass* custom =
+      register_node_class("_GeneratorTestNode", {exp::Expression}, {{key::this_, true}});
   EXPECT_THROW(gen(make(custom, {{key::this_, col("a")}})), ValueError);
 }
 

@@ -184,8 +184,7 @@ std::string Generator::openjsoncolumndef_sql(Expr* e) {
 std::string Generator::openjson_sql(Expr* e) {
   std::string path = wrap_if(", ", sql(e, key::path));
   std::string exprs = expressions(e);
-  std::string with =
-      exprs.empty() ? "" : " WITH (" + seg(indent(exprs), "") + seg(")", "");
+  std::string with = exprs.empty() ? "" : " WITH (" + seg(indent(exprs), "") + seg(")", "");
   return "OPENJSON(" + sql(e, key::this_) + path + ")" + with;
 }
 
@@ -221,11 +220,11 @@ std::string Generator::jsonextractquote_sql(Expr* e) {
 
 std::string Generator::oncondition_sql(Expr* e) {
   Arg empty_arg = e->arg(key::empty);
-  std::string empty = empty_arg.is_node() ? "DEFAULT " + sql(empty_arg.node()) + " ON EMPTY"
-                                          : sql(e, key::empty);
+  std::string empty =
+      empty_arg.is_node() ? "DEFAULT " + sql(empty_arg.node()) + " ON EMPTY" : sql(e, key::empty);
   Arg error_arg = e->arg(key::error);
-  std::string error = error_arg.is_node() ? "DEFAULT " + sql(error_arg.node()) + " ON ERROR"
-                                          : sql(e, key::error);
+  std::string error =
+      error_arg.is_node() ? "DEFAULT " + sql(error_arg.node()) + " ON ERROR" : sql(e, key::error);
   if (!error.empty() && !empty.empty()) {
     error = dialect_.on_condition_empty_before_error ? empty + " " + error : error + " " + empty;
     empty.clear();

@@ -21,7 +21,7 @@ struct GeneratorOptions {
   // How function names are cased; unset takes the dialect's setting.
   std::optional<NormalizeFunctions> normalize_functions;
   ErrorLevel unsupported_level = ErrorLevel::WARN;
-  int max_unsupported = 3;   // messages joined into a raised UnsupportedError
+  int max_unsupported = 3;     // messages joined into a raised UnsupportedError
   bool leading_comma = false;  // pretty projections start lines with the comma
   int max_text_width = 80;     // segment length above which pretty output breaks lines
   bool comments = true;        // keep comments in the output

@@ -65,8 +65,7 @@ std::string Generator::properties(Expr* properties, std::string_view prefix, std
 
 std::string Generator::properties_of(const std::vector<Expr*>& props, std::string_view prefix,
                                      std::string_view s, std::string_view suffix, bool wrapped) {
-  return properties(make(exp::Properties, {{key::expressions, props}}), prefix, s, suffix,
-                    wrapped);
+  return properties(make(exp::Properties, {{key::expressions, props}}), prefix, s, suffix, wrapped);
 }
 
 std::string Generator::with_properties(Expr* properties_node) {
@@ -93,8 +92,8 @@ std::string Generator::property_sql(Expr* e) {
 }
 
 std::string Generator::characterset_sql(Expr* e) {
-  return std::string(has(e, key::default_) ? "DEFAULT " : "") + "CHARACTER SET=" +
-         sql(e, key::this_);
+  return std::string(has(e, key::default_) ? "DEFAULT " : "") +
+         "CHARACTER SET=" + sql(e, key::this_);
 }
 
 std::string Generator::uuidproperty_sql(Expr* e) { return "UUID " + sql(e, key::this_); }
@@ -115,11 +114,11 @@ std::string Generator::likeproperty_sql(Expr* e) {
   if (!e->expressions().empty()) {
     unsupported("Transpilation of LIKE property options is unsupported");
   }
-  Expr* select = make(exp::Select,
-                      {{key::expressions, std::vector<Expr*>{make(exp::Star)}},
-                       {key::from_, make(exp::From, {{key::this_, e->this_()->copy(arena())}})},
-                       {key::limit, make(exp::Limit, {{key::expression,
-                                                       Literal::number(arena(), 0LL)}})}});
+  Expr* select =
+      make(exp::Select,
+           {{key::expressions, std::vector<Expr*>{make(exp::Star)}},
+            {key::from_, make(exp::From, {{key::this_, e->this_()->copy(arena())}})},
+            {key::limit, make(exp::Limit, {{key::expression, Literal::number(arena(), 0LL)}})}});
   return "AS " + sql(select);
 }
 
@@ -189,9 +188,8 @@ std::string Generator::isolatedloadingproperty_sql(Expr* e) {
 
 std::string Generator::partitionedofproperty_sql(Expr* e) {
   Expr* bound = e->expression();
-  std::string for_values = bound && bound->is(exp::PartitionBoundSpec)
-                               ? " FOR VALUES " + sql(bound)
-                               : " DEFAULT";
+  std::string for_values =
+      bound && bound->is(exp::PartitionBoundSpec) ? " FOR VALUES " + sql(bound) : " DEFAULT";
   return "PARTITION OF " + sql(e, key::this_) + for_values;
 }
 
@@ -220,13 +218,12 @@ std::string Generator::withsystemversioningproperty_sql(Expr* e) {
   std::string retention_period = sql(e, key::retention_period);
   std::string on_sql;
   if (!this_sql.empty()) {
-    on_sql = func("ON", {this_sql,
-                         data_consistency.empty()
-                             ? SqlArg(nullptr)
-                             : SqlArg("DATA_CONSISTENCY_CHECK=" + data_consistency),
-                         retention_period.empty()
-                             ? SqlArg(nullptr)
-                             : SqlArg("HISTORY_RETENTION_PERIOD=" + retention_period)});
+    on_sql = func(
+        "ON", {this_sql,
+               data_consistency.empty() ? SqlArg(nullptr)
+                                        : SqlArg("DATA_CONSISTENCY_CHECK=" + data_consistency),
+               retention_period.empty() ? SqlArg(nullptr)
+                                        : SqlArg("HISTORY_RETENTION_PERIOD=" + retention_period)});
   } else {
     on_sql = has(e, key::on) ? "ON" : "OFF";
   }
@@ -314,16 +311,16 @@ std::string Generator::datadeletionproperty_sql(Expr* e) {
   std::string filter_col = sql(e, key::filter_column);
   std::string retention = sql(e, key::retention_period);
   if (!filter_col.empty() || !retention.empty()) {
-    on_sql = func("ON", {filter_col.empty() ? SqlArg(nullptr) : SqlArg("FILTER_COLUMN=" + filter_col),
-                         retention.empty() ? SqlArg(nullptr)
-                                           : SqlArg("RETENTION_PERIOD=" + retention)});
+    on_sql =
+        func("ON", {filter_col.empty() ? SqlArg(nullptr) : SqlArg("FILTER_COLUMN=" + filter_col),
+                    retention.empty() ? SqlArg(nullptr) : SqlArg("RETENTION_PERIOD=" + retention)});
   }
   return "DATA_DELETION=" + on_sql;
 }
 
 std::string Generator::encodeproperty_sql(Expr* e) {
-  std::string encode = std::string(has(e, key::key) ? "KEY ENCODE" : "ENCODE") + " " +
-                       sql(e, key::this_);
+  std::string encode =
+      std::string(has(e, key::key) ? "KEY ENCODE" : "ENCODE") + " " + sql(e, key::this_);
   if (Expr* props = e->arg(key::properties).node()) encode += " " + properties(props);
   return encode;
 }

@@ -42,10 +42,8 @@ std::vector<std::string> Generator::after_having_modifiers(Expr* e) {
   windows.key = key::windows;
   windows.flat = true;
   return {
-      sql(e, key::cluster),
-      sql(e, key::distribute),
-      sql(e, key::sort),
-      has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
+      sql(e, key::cluster), sql(e, key::distribute),
+      sql(e, key::sort),    has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
       sql(e, key::qualify),
   };
 }
@@ -121,9 +119,9 @@ std::string Generator::select_sql(Expr* e) {
 
   std::string top_distinct = t.limit_is_top ? distinct + hint + top : top + hint + distinct;
   if (!exprs.empty()) exprs = sep() + exprs;
-  std::string out = query_modifiers(
-      e, {"SELECT" + top_distinct + operation_modifiers + kind + exprs,
-          sql(e, key::into, false), sql(e, key::from_, false)});
+  std::string out =
+      query_modifiers(e, {"SELECT" + top_distinct + operation_modifiers + kind + exprs,
+                          sql(e, key::into, false), sql(e, key::from_, false)});
 
   if (has(e, key::with_)) {
     out = maybe_comment(out, e);
@@ -137,7 +135,8 @@ std::string Generator::select_sql(Expr* e) {
     Expr* subquery = make(exp::Subquery, {{key::this_, e}});
     Expr* star = make(exp::Star, {{key::except_, excluded}});
     Expr* from = make(exp::From, {{key::this_, subquery}});
-    out = sql(make(exp::Select, {{key::expressions, std::vector<Expr*>{star}}, {key::from_, from}}));
+    out =
+        sql(make(exp::Select, {{key::expressions, std::vector<Expr*>{star}}, {key::from_, from}}));
   }
 
   if (!t.supports_select_into && into) {
@@ -155,10 +154,7 @@ std::string Generator::select_sql(Expr* e) {
 std::string Generator::from_sql(Expr* e) { return seg("FROM") + " " + sql(e, key::this_); }
 
 std::string Generator::into_sql(Expr* e) {
-  if (has(e, key::expressions)) {
-    unsupported("Argument 'expressions' is not supported for expression 'Into' when targeting " +
-                std::string("Dialect") + ".");
-  }
+  unsupported_args(e, {key::expressions});
   std::string temporary = has(e, key::temporary) ? " TEMPORARY" : "";
   std::string unlogged = has(e, key::unlogged) ? " UNLOGGED" : "";
   return seg("INTO") + (temporary.empty() ? unlogged : temporary) + " " + sql(e, key::this_);
@@ -193,10 +189,10 @@ std::string Generator::group_sql(Expr* e) {
   std::string cube = list(key::cube);
   std::string rollup = list(key::rollup);
   const std::string& gs = tables().groupings_sep;
-  std::string groupings = csv({grouping_sets.empty() ? "" : seg(grouping_sets),
-                               cube.empty() ? "" : seg(cube), rollup.empty() ? "" : seg(rollup),
-                               has(e, key::totals) ? seg("WITH TOTALS") : ""},
-                              gs);
+  std::string groupings =
+      csv({grouping_sets.empty() ? "" : seg(grouping_sets), cube.empty() ? "" : seg(cube),
+           rollup.empty() ? "" : seg(rollup), has(e, key::totals) ? seg("WITH TOTALS") : ""},
+          gs);
   std::string_view stripped = strip(groupings);
   if (!e->expressions().empty() && !groupings.empty() && stripped != "WITH CUBE" &&
       stripped != "WITH ROLLUP") {
@@ -269,12 +265,11 @@ std::string Generator::ordered_sql(Expr* e) {
       }
       spec = window->arg(key::spec).node();
     }
-    bool null_ordering_func =
-        window_this &&
-        std::any_of(t.window_funcs_with_null_ordering.begin(),
-                    t.window_funcs_with_null_ordering.end(),
-                    [&](const NodeClass* c) { return window_this->is(c); }) &&
-        (!spec || ascii_upper(spec->text(key::kind)) == "ROWS");
+    bool null_ordering_func = window_this &&
+                              std::any_of(t.window_funcs_with_null_ordering.begin(),
+                                          t.window_funcs_with_null_ordering.end(),
+                                          [&](const NodeClass* c) { return window_this->is(c); }) &&
+                              (!spec || ascii_upper(spec->text(key::kind)) == "ROWS");
     if (!null_ordering_func) {
       if (window_this && spec) {
         unsupported("'" + std::string(strip(nulls_sort_change)) +
@@ -379,8 +374,8 @@ std::string Generator::lock_sql(Expr* e) {
   }
   bool update = has(e, key::update);
   bool k = has(e, key::key);
-  std::string lock_type = update ? (k ? "FOR NO KEY UPDATE" : "FOR UPDATE")
-                                 : (k ? "FOR KEY SHARE" : "FOR SHARE");
+  std::string lock_type =
+      update ? (k ? "FOR NO KEY UPDATE" : "FOR UPDATE") : (k ? "FOR KEY SHARE" : "FOR SHARE");
   ExpressionsOptions flat;
   flat.flat = true;
   std::string exprs = wrap_if(" OF ", expressions(e, flat));
@@ -403,10 +398,12 @@ std::string Generator::distinct_sql(Expr* e) {
   if (!tables().multi_arg_distinct && e->expressions().size() > 1) {
     std::vector<Expr*> ifs;
     for (Expr* a : e->expressions()) {
-      Expr* cond = make(exp::Is, {{key::this_, a->copy(arena())}, {key::expression, null(arena())}});
+      Expr* cond =
+          make(exp::Is, {{key::this_, a->copy(arena())}, {key::expression, null(arena())}});
       ifs.push_back(make(exp::If, {{key::this_, cond}, {key::true_, null(arena())}}));
     }
-    Expr* default_ = make(exp::Var, {{key::this_, Value("(" + this_sql + ")")}});
+    std::string wrapped = "(" + this_sql + ")";
+    Expr* default_ = make(exp::Var, {{key::this_, Value(wrapped)}});
     this_sql = sql(make(exp::Case, {{key::ifs, ifs}, {key::default_, default_}}));
   }
   this_sql = wrap_if(" ", this_sql);
@@ -494,7 +491,8 @@ std::string Generator::set_operation(Expr* e) {
     distinct = distinct_arg.truthy();
   }
   std::string distinct_or_all;
-  if (distinct != default_distinct) distinct_or_all = distinct.value_or(false) ? " DISTINCT" : " ALL";
+  if (distinct != default_distinct)
+    distinct_or_all = distinct.value_or(false) ? " DISTINCT" : " ALL";
 
   std::string side_kind = csv({upper_text(e, key::side), upper_text(e, key::kind)}, " ");
   side_kind = wrap_if("", side_kind, " ");
@@ -521,7 +519,7 @@ std::string Generator::set_operations(Expr* e) {
                                         {key::from_, make(exp::From, {{key::this_, subquery}})},
                                         {key::limit, limit},
                                         {key::order, order}});
-      return sql(select);
+      return sql(move_ctes_to_top_level(select));
     }
   }
 
@@ -826,8 +824,9 @@ std::string Generator::values_sql(Expr* e, bool values_as_table) {
   if (options_.pretty && !select_nodes.empty()) {
     Expr* query = select_nodes[0];
     for (size_t k = 1; k < select_nodes.size(); ++k) {
-      query = make(exp::Union,
-                   {{key::this_, query}, {key::expression, select_nodes[k]}, {key::distinct, false}});
+      query =
+          make(exp::Union,
+               {{key::this_, query}, {key::expression, select_nodes[k]}, {key::distinct, false}});
     }
     Expr* sub_alias = nullptr;
     if (alias_node && alias_node->this_()) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "sqlkit/generator/text.hpp"
+#include "sqlkit/tree/data_types.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace sqlkit {
@@ -31,13 +32,22 @@ inline bool is_set(const Expr* e, ArgKey key) { return !e->arg(key).is_null(); }
 // or a data type itself (the reference's is_type on an unannotated tree).
 inline bool known_type_is(const Expr* e, std::initializer_list<std::string_view> types) {
   if (e == nullptr) return false;
-  const Expr* type = e->is(exp::Cast) ? e->arg(key::to).node() : (e->is(exp::DataType) ? e : nullptr);
+  const Expr* type =
+      e->is(exp::Cast) ? e->arg(key::to).node() : (e->is(exp::DataType) ? e : nullptr);
   if (type == nullptr) return false;
   std::string_view name = type->arg(key::this_).text();
   for (std::string_view t : types) {
     if (name == t) return true;
   }
   return false;
+}
+// Whether the node's known type (as above) is numeric.
+inline bool is_numeric_typed(const Expr* e) {
+  if (e == nullptr) return false;
+  const Expr* type =
+      e->is(exp::Cast) ? e->arg(key::to).node() : (e->is(exp::DataType) ? e : nullptr);
+  return type != nullptr &&
+         in_data_type_set(DataTypeSet::NUMERIC_TYPES, type->arg(key::this_).text());
 }
 inline std::string upper_text(const Expr* e, ArgKey key) { return ascii_upper(e->text(key)); }
 

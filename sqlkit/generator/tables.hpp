@@ -146,7 +146,7 @@ struct GeneratorTables {
   std::string string_escape = "'";
 
   // --- tables
-  TextMap type_mapping;                    // data type name -> its SQL in this dialect
+  TextMap type_mapping;  // data type name -> its SQL in this dialect
   std::set<std::string> unsupported_types;
   // Data type name -> (default parameters, upper bounds; 0 = unbounded).
   std::map<std::string, std::pair<std::vector<int>, std::vector<int>>> type_param_settings;

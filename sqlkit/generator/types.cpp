@@ -37,7 +37,8 @@ void Generator::datatype_param_bound_limiter(Expr* e, std::string_view type_valu
       long long n = std::stoll(std::string(value->name()));
       if (n > bound) {
         unsupported(std::string(type_value) + " parameter " + std::string(value->name()) +
-                    " exceeds Dialect's maximum of " + std::to_string(bound) + "; capping");
+                    " exceeds " + std::string(dialect_class_name()) + "'s maximum of " +
+                    std::to_string(bound) + "; capping");
         items[i] = make(exp::DataTypeParam,
                         {{key::this_, Literal::number(arena(), static_cast<long long>(bound))}});
         changed = true;
@@ -77,7 +78,8 @@ std::string Generator::datatype_sql(Expr* e) {
   }
 
   if (is_member && t.unsupported_types.count(type_value)) {
-    unsupported("Data type " + type_value + " is not supported when targeting Dialect");
+    unsupported("Data type " + type_value + " is not supported when targeting " +
+                std::string(dialect_class_name()));
   }
 
   std::string type_sql;

@@ -1,6 +1,9 @@
 #pragma once
 // The reference parser module's builder functions: FUNCTIONS entries that turn parsed arguments
 // into nodes. Dialect parsers reuse them in their own tables.
+#include <optional>
+#include <string_view>
+
 #include "sqlkit/parser/parser.hpp"
 
 namespace sqlkit {
@@ -24,12 +27,18 @@ Expr* build_extract_json_with_path(Parser& p, const NodeClass* cls, Exprs& args)
 Expr* build_mod(Parser& p, const NodeClass* cls, Exprs& args);
 Expr* build_pad_left(Parser& p, const NodeClass* cls, Exprs& args);
 Expr* build_pad_right(Parser& p, const NodeClass* cls, Exprs& args);
-Expr* build_array_constructor(Parser& p, const NodeClass* cls, Exprs& args,
-                              TokenType bracket_kind);
+Expr* build_array_constructor(Parser& p, const NodeClass* cls, Exprs& args, TokenType bracket_kind);
 Expr* build_convert_timezone(Parser& p, const NodeClass* cls, Exprs& args);
 Expr* build_trim_left(Parser& p, const NodeClass* cls, Exprs& args);
 Expr* build_trim_right(Parser& p, const NodeClass* cls, Exprs& args);
 Expr* build_coalesce(Parser& p, const NodeClass* cls, Exprs& args);
+// Variants for dialects that bind the reference's keyword options in a lambda.
+Expr* build_coalesce(Parser& p, const NodeClass* cls, Exprs& args, std::optional<bool> is_nvl,
+                     std::optional<bool> is_null);
+Expr* build_convert_timezone(Parser& p, const NodeClass* cls, Exprs& args,
+                             std::string_view default_source_tz);
+// LTRIM/RTRIM(this, chars); with `reverse_args` the characters come first.
+Expr* build_trim(Parser& p, const NodeClass* cls, Exprs& args, bool is_left, bool reverse_args);
 Expr* build_locate_strposition(Parser& p, const NodeClass* cls, Exprs& args);
 Expr* build_array_append(Parser& p, const NodeClass* cls, Exprs& args);
 Expr* build_array_prepend(Parser& p, const NodeClass* cls, Exprs& args);

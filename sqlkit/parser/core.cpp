@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/parser/parser.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -53,46 +54,46 @@ const std::unordered_map<const NodeClass*, std::string_view>& class_modules() {
 #define SQLKIT_END(ident)
     add("core", {
 #include "sqlkit/nodes/core.def"
-    });
+                });
     add("datatypes", {
 #include "sqlkit/nodes/datatypes.def"
-    });
+                     });
     add("constraints", {
 #include "sqlkit/nodes/constraints.def"
-    });
+                       });
     add("properties", {
 #include "sqlkit/nodes/properties.def"
-    });
+                      });
     add("query", {
 #include "sqlkit/nodes/query.def"
-    });
+                 });
     add("ddl", {
 #include "sqlkit/nodes/ddl.def"
-    });
+               });
     add("dml", {
 #include "sqlkit/nodes/dml.def"
-    });
+               });
     add("math", {
 #include "sqlkit/nodes/math.def"
-    });
+                });
     add("string", {
 #include "sqlkit/nodes/string.def"
-    });
+                  });
     add("temporal", {
 #include "sqlkit/nodes/temporal.def"
-    });
+                    });
     add("aggregate", {
 #include "sqlkit/nodes/aggregate.def"
-    });
+                     });
     add("array", {
 #include "sqlkit/nodes/array.def"
-    });
+                 });
     add("json", {
 #include "sqlkit/nodes/json.def"
-    });
+                });
     add("functions", {
 #include "sqlkit/nodes/functions.def"
-    });
+                     });
 #undef SQLKIT_NODE
 #undef SQLKIT_BASE
 #undef SQLKIT_ARG
@@ -511,8 +512,8 @@ Expr* Parser::validate_expression(Expr* expression, const Exprs* args) {
                   class_repr(cls));
     }
   }
-  if (args != nullptr && cls->is_subclass_of(exp::Func) &&
-      args->size() > cls->arg_types().size() && !cls->is_var_len_args()) {
+  if (args != nullptr && cls->is_subclass_of(exp::Func) && args->size() > cls->arg_types().size() &&
+      !cls->is_var_len_args()) {
     raise_error("The number of provided arguments (" + std::to_string(args->size()) +
                 ") is greater than the maximum number of supported arguments (" +
                 std::to_string(cls->arg_types().size()) + ")");
@@ -570,7 +571,29 @@ Expr* Parser::_identifier_expression(const Token* token, std::optional<bool> quo
       token);
 }
 
+ParserRule Parser::_no_paren_function_parser(const std::string& name) const {
+  const auto& parsers = tables().no_paren_function_parsers;
+  if (auto it = parsers.find(name); it != parsers.end()) return it->second;
+  if (prior_is_function_ && name == "PRIOR") {
+    return [](Parser& p) -> Expr* {
+      return p.build(exp::Prior, {{key::this_, p._parse_bitwise()}});
+    };
+  }
+  return nullptr;
+}
+
+namespace {
+bool is_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// Python's str.upper(): full Unicode case mapping, with a fast path for ASCII.
 std::string Parser::upper(std::string_view text) {
+  if (!is_ascii(text)) return unicode::upper(text);
   std::string out(text);
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -579,6 +602,7 @@ std::string Parser::upper(std::string_view text) {
 }
 
 std::string Parser::lower(std::string_view text) {
+  if (!is_ascii(text)) return unicode::lower(text);
   std::string out(text);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -626,8 +650,7 @@ Expr* Parser::_parse_statement() {
   Expr* expression = _parse_expression();
   expression = expression != nullptr ? _parse_set_operations(expression) : _parse_select();
 
-  if (expression != nullptr && expression->is(exp::Subquery) &&
-      _match(TokenType::PIPE_GT, false)) {
+  if (expression != nullptr && expression->is(exp::Subquery) && _match(TokenType::PIPE_GT, false)) {
     expression = _parse_pipe_syntax_query(expression);
   }
   return _parse_query_modifiers(expression);
@@ -664,8 +687,7 @@ Expr* Parser::_parse_condition() {
 }
 
 Expr* Parser::_parse_block() {
-  auto statements =
-      _parse_batch_statements([](Parser& p) { return p._parse_statement(); });
+  auto statements = _parse_batch_statements([](Parser& p) { return p._parse_statement(); });
   return build(exp::Block, {{key::expressions, statements}});
 }
 

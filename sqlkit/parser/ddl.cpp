@@ -1,13 +1,11 @@
 // DDL statements: CREATE in all its forms, DROP, COMMENT ON and TRUNCATE, with the sequence and
 // trigger clauses of CREATE. Properties, schemas and ALTER live in the other ddl_*.cpp files.
-#include "sqlkit/parser/ddl_util.hpp"
 #include "sqlkit/parser/parser.hpp"
 
 namespace sqlkit {
 namespace {
 
 using TT = TokenType;
-using ddl::matched;
 
 // The dialect's name for a kind of object ("TABLE"), as CREATE and DROP store it.
 std::string creatable_kind(const DialectSettings& dialect, const std::string& kind) {
@@ -44,8 +42,8 @@ Expr* Parser::_parse_comment(bool allow_exists) {
   return build(exp::Comment, {{key::this_, this_},
                               {key::kind, kind->text},
                               {key::expression, expression},
-                              {key::exists, matched(exists)},
-                              {key::materialized, matched(materialized)}});
+                              {key::exists, exists},
+                              {key::materialized, materialized}});
 }
 
 Expr* Parser::_parse_to_table() {
@@ -60,7 +58,8 @@ Expr* Parser::_parse_ttl() {
       return build(exp::MergeTreeTTLAction, {{key::this_, this_}, {key::delete_, true}});
     }
     if (_match_text_seq("RECOMPRESS")) {
-      return build(exp::MergeTreeTTLAction, {{key::this_, this_}, {key::recompress, _parse_bitwise()}});
+      return build(exp::MergeTreeTTLAction,
+                   {{key::this_, this_}, {key::recompress, _parse_bitwise()}});
     }
     if (_match_text_seq({"TO", "DISK"})) {
       return build(exp::MergeTreeTTLAction, {{key::this_, this_}, {key::to_disk, _parse_string()}});
@@ -116,20 +115,20 @@ Expr* Parser::_parse_drop(bool exists) {
   bool purge = _match_text_seq("PURGE");
   bool sync = _match_text_seq("SYNC");
 
-  return build(exp::Drop, {{key::exists, if_exists ? Value(true) : Value()},
+  return build(exp::Drop, {{key::exists, if_exists},
                            {key::this_, this_},
                            {key::expressions, expressions},
                            {key::kind, creatable_kind(dialect(), kind)},
-                           {key::temporary, matched(temporary)},
-                           {key::materialized, matched(materialized)},
+                           {key::temporary, temporary},
+                           {key::materialized, materialized},
                            {key::cascade, cascade_or_restrict == "CASCADE"},
                            {key::restrict, cascade_or_restrict == "RESTRICT"},
-                           {key::constraints, matched(constraints)},
-                           {key::purge, matched(purge)},
+                           {key::constraints, constraints},
+                           {key::purge, purge},
                            {key::cluster, cluster},
-                           {key::concurrently, matched(concurrently)},
-                           {key::sync, matched(sync)},
-                           {key::iceberg, matched(iceberg)}});
+                           {key::concurrently, concurrently},
+                           {key::sync, sync},
+                           {key::iceberg, iceberg}});
 }
 
 bool Parser::_parse_exists(bool not_) {
@@ -177,7 +176,8 @@ Expr* Parser::_parse_create() {
   auto extend_props = [&](Expr* temp_props) {
     if (temp_props == nullptr) return;
     if (properties != nullptr) {
-      for (Expr* prop : ddl::list_of(temp_props, key::expressions)) {
+      auto moved = temp_props->expressions();
+      for (Expr* prop : Exprs(moved.begin(), moved.end())) {
         properties->append(key::expressions, prop);
       }
     } else {
@@ -215,7 +215,7 @@ Expr* Parser::_parse_create() {
       if (_match(TT::COMMAND)) {
         expression = _parse_as_command(_prev);
       } else {
-        begin = matched(_match(TT::BEGIN));
+        begin = _match(TT::BEGIN);
         bool return_ = _match_text_seq("RETURN");
 
         if (_match(TT::STRING, false)) {
@@ -223,9 +223,8 @@ Expr* Parser::_parse_create() {
           expression = _parse_string();
           extend_props(_parse_properties());
         } else {
-          expression = create_token_type == TT::FUNCTION
-                           ? _parse_user_defined_function_expression()
-                           : _parse_block();
+          expression = create_token_type == TT::FUNCTION ? _parse_user_defined_function_expression()
+                                                         : _parse_block();
         }
 
         if (return_) expression = build(exp::Return, {{key::this_, expression}});
@@ -272,18 +271,17 @@ Expr* Parser::_parse_create() {
     if (execute == nullptr) return _parse_as_command(start);
 
     Expr* trigger_props =
-        build(exp::TriggerProperties,
-              {{key::table, table},
-               {key::timing, timing},
-               {key::events, events},
-               {key::execute, execute},
-               {key::constraint, is_constraint},
-               {key::referenced_table, referenced_table},
-               {key::deferrable, deferrable ? Value(*deferrable) : Value()},
-               {key::initially, initially ? Value(*initially) : Value()},
-               {key::referencing, referencing},
-               {key::for_each, for_each ? Value(*for_each) : Value()},
-               {key::when, when}});
+        build(exp::TriggerProperties, {{key::table, table},
+                                       {key::timing, timing},
+                                       {key::events, events},
+                                       {key::execute, execute},
+                                       {key::constraint, is_constraint},
+                                       {key::referenced_table, referenced_table},
+                                       {key::deferrable, deferrable ? Value(*deferrable) : Value()},
+                                       {key::initially, initially ? Value(*initially) : Value()},
+                                       {key::referencing, referencing},
+                                       {key::for_each, for_each ? Value(*for_each) : Value()},
+                                       {key::when, when}});
 
     this_ = trigger_name;
     extend_props(make(exp::Properties, {{key::expressions, Exprs{trigger_props}}}));
@@ -386,8 +384,7 @@ Expr* Parser::_parse_create() {
     if (_match_texts(tables().clone_keywords)) {
       bool copy = lower(_prev->text) == "copy";
       Expr* table = _parse_table(true);
-      clone = build(exp::Clone,
-                    {{key::this_, table}, {key::shallow, matched(shallow)}, {key::copy, copy}});
+      clone = build(exp::Clone, {{key::this_, table}, {key::shallow, shallow}, {key::copy, copy}});
     }
   }
 
@@ -571,8 +568,8 @@ Expr* Parser::_parse_truncate_table() {
   if (present(_curr)) return _parse_as_command(start);
 
   return build(exp::TruncateTable, {{key::expressions, expressions},
-                                    {key::is_database, matched(is_database)},
-                                    {key::exists, matched(exists)},
+                                    {key::is_database, is_database},
+                                    {key::exists, exists},
                                     {key::cluster, cluster},
                                     {key::identity, identity},
                                     {key::option, has_option ? Value(option) : Value()},

@@ -1,13 +1,11 @@
 // ALTER: the statement and its actions (add, drop, rename and alter columns, constraints and
 // partitions, SET of table options); what it does not know falls back to a Command.
-#include "sqlkit/parser/ddl_util.hpp"
 #include "sqlkit/parser/parser.hpp"
 
 namespace sqlkit {
 namespace {
 
 using TT = TokenType;
-using ddl::matched;
 
 }  // namespace
 
@@ -22,7 +20,7 @@ Expr* Parser::_parse_column_def_with_exists() {
     _retreat(start);
     return nullptr;
   }
-  expression->set(key::exists, matched(exists_column));
+  expression->set(key::exists, exists_column);
   return expression;
 }
 
@@ -43,8 +41,8 @@ Expr* Parser::_parse_alter_drop_action() { return _parse_drop_column(); }
 
 Expr* Parser::_parse_drop_partition(std::optional<bool> exists) {
   Exprs expressions = _parse_csv([&] { return _parse_partition(); });
-  return build(exp::DropPartition, {{key::expressions, expressions},
-                                    {key::exists, exists ? Value(*exists) : Value()}});
+  return build(exp::DropPartition,
+               {{key::expressions, expressions}, {key::exists, exists ? Value(*exists) : Value()}});
 }
 
 Exprs Parser::_parse_alter_table_add() {
@@ -63,9 +61,8 @@ Exprs Parser::_parse_alter_table_add() {
       Expr* this_ = _parse_field(true);
       Expr* location = nullptr;
       if (_match_text_seq("LOCATION", false)) location = _parse_property().node;
-      return build(exp::AddPartition, {{key::exists, matched(exists)},
-                                       {key::this_, this_},
-                                       {key::location, location}});
+      return build(exp::AddPartition,
+                   {{key::exists, exists}, {key::this_, this_}, {key::location, location}});
     }
     return nullptr;
   };
@@ -116,10 +113,9 @@ Expr* Parser::_parse_alter_table_alter() {
   Expr* dtype = _parse_types();
   Expr* collate = _match(TT::COLLATE) ? _parse_term() : nullptr;
   Expr* using_ = _match(TT::USING) ? _parse_disjunction() : nullptr;
-  return build(exp::AlterColumn, {{key::this_, column},
-                                  {key::dtype, dtype},
-                                  {key::collate, collate},
-                                  {key::using_, using_}});
+  return build(
+      exp::AlterColumn,
+      {{key::this_, column}, {key::dtype, dtype}, {key::collate, collate}, {key::using_, using_}});
 }
 
 Expr* Parser::_parse_alter_diststyle() {
@@ -169,7 +165,7 @@ Expr* Parser::_parse_alter_table_rename() {
     if (old_column == nullptr || !to || new_column == nullptr) return nullptr;
 
     return build(exp::RenameColumn,
-                 {{key::this_, old_column}, {key::to, new_column}, {key::exists, matched(exists)}});
+                 {{key::this_, old_column}, {key::to, new_column}, {key::exists, exists}});
   }
 
   _match_text_seq("TO");
@@ -217,8 +213,9 @@ Expr* Parser::_parse_alter_session() {
   }
 
   _match_text_seq("UNSET");
-  Exprs expressions = _parse_csv(
-      [&] { return build(exp::SetItem, {{key::this_, _parse_id_var(true)}}); });
+  Exprs expressions = _parse_csv([&] {
+    return build(exp::SetItem, {{key::this_, _parse_id_var(true)}});
+  });
   return build(exp::AlterSession, {{key::expressions, expressions}, {key::unset, true}});
 }
 
@@ -255,10 +252,12 @@ Expr* Parser::_parse_alter() {
     auto add_option = [&](const Parsed& parsed) {
       for (Expr* node : parsed.nodes()) options.push_back(node);
     };
-    add_option(_parse_property());
+    Parsed last = _parse_property();
+    add_option(last);
     while (_match(TT::COMMA)) {
-      if (!options.empty()) _add_comments(options.back());
-      add_option(_parse_property());
+      if (!last.is_list) _add_comments(last.node);
+      last = _parse_property();
+      add_option(last);
     }
 
     bool cascade = dialect().alter_table_supports_cascade && _match_text_seq("CASCADE");
@@ -266,15 +265,15 @@ Expr* Parser::_parse_alter() {
     if (!present(_curr) && !actions.empty()) {
       return build(exp::Alter, {{key::this_, this_},
                                 {key::kind, upper(alter_token->text)},
-                                {key::exists, matched(exists)},
+                                {key::exists, exists},
                                 {key::actions, actions},
-                                {key::only, matched(only)},
+                                {key::only, only},
                                 {key::options, options},
                                 {key::cluster, cluster},
-                                {key::not_valid, matched(not_valid)},
-                                {key::check, matched(check)},
+                                {key::not_valid, not_valid},
+                                {key::check, check},
                                 {key::cascade, cascade},
-                                {key::iceberg, matched(iceberg)}});
+                                {key::iceberg, iceberg}});
     }
   }
 

@@ -1,6 +1,5 @@
 // DDL properties: the property loop of CREATE and the rules behind PROPERTY_PARSERS (storage,
 // partitioning, row formats, security, dictionaries, Teradata's table options, ...).
-#include "sqlkit/parser/ddl_util.hpp"
 #include "sqlkit/parser/parser.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -8,7 +7,6 @@ namespace sqlkit {
 namespace {
 
 using TT = TokenType;
-using ddl::matched;
 
 // The generic SQL of an identifier, as the reference's str() of one gives it.
 std::string identifier_sql(const Expr* node) {
@@ -89,10 +87,13 @@ Exprs Parser::_parse_wrapped_properties() {
     auto add = [&](const Parsed& parsed) {
       for (Expr* node : parsed.nodes()) items.push_back(node);
     };
-    add(_parse_property());
+    Parsed last = _parse_property();
+    add(last);
     while (_match(TT::COMMA)) {
-      if (!items.empty()) _add_comments(items.back());
-      add(_parse_property());
+      // Comments after a comma go to the property before it.
+      if (!last.is_list) _add_comments(last.node);
+      last = _parse_property();
+      add(last);
     }
     return items;
   });
@@ -202,13 +203,13 @@ Expr* Parser::_parse_properties(std::optional<bool> before) {
 
 Expr* Parser::_parse_fallback(bool no) {
   bool protection = _match_text_seq("PROTECTION");
-  return build(exp::FallbackProperty, {{key::no, no}, {key::protection, matched(protection)}});
+  return build(exp::FallbackProperty, {{key::no, no}, {key::protection, protection}});
 }
 
 Expr* Parser::_parse_sql_security() {
   bool found = _match_texts(tables().security_property_keywords);
   std::string keyword = found ? upper(_prev->text) : std::string();
-  return build(exp::SqlSecurityProperty, {{key::this_, found ? Value(keyword) : Value()}});
+  return build(exp::SqlSecurityProperty, {{key::this_, found ? Value(keyword) : Value(false)}});
 }
 
 Expr* Parser::_parse_settings_property() {
@@ -397,7 +398,7 @@ Expr* Parser::_parse_checksum() {
     on = false;
   }
   bool default_ = _match(TT::DEFAULT);
-  return build(exp::ChecksumProperty, {{key::on, on}, {key::default_, matched(default_)}});
+  return build(exp::ChecksumProperty, {{key::on, on}, {key::default_, default_}});
 }
 
 Expr* Parser::_parse_cluster(bool wrapped) {
@@ -426,9 +427,9 @@ Expr* Parser::_parse_clustered_by() {
   Expr* buckets = _parse_number();
   _match_text_seq("BUCKETS");
 
-  return build(exp::ClusteredByProperty, {{key::expressions, expressions},
-                                          {key::sorted_by, sorted_by},
-                                          {key::buckets, buckets}});
+  return build(
+      exp::ClusteredByProperty,
+      {{key::expressions, expressions}, {key::sorted_by, sorted_by}, {key::buckets, buckets}});
 }
 
 Expr* Parser::_parse_copy_property() {
@@ -443,15 +444,14 @@ Expr* Parser::_parse_freespace() {
   _match(TT::EQ);
   Expr* number = _parse_number();
   bool percent = _match(TT::PERCENT);
-  return build(exp::FreespaceProperty, {{key::this_, number}, {key::percent, matched(percent)}});
+  return build(exp::FreespaceProperty, {{key::this_, number}, {key::percent, percent}});
 }
 
 Expr* Parser::_parse_mergeblockratio(bool no, bool default_) {
   if (_match(TT::EQ)) {
     Expr* number = _parse_number();
     bool percent = _match(TT::PERCENT);
-    return build(exp::MergeBlockRatioProperty,
-                 {{key::this_, number}, {key::percent, matched(percent)}});
+    return build(exp::MergeBlockRatioProperty, {{key::this_, number}, {key::percent, percent}});
   }
   return build(exp::MergeBlockRatioProperty, {{key::no, no}, {key::default_, default_}});
 }
@@ -481,10 +481,10 @@ Expr* Parser::_parse_blockcompression() {
 
   Expr* autotemp = _match_text_seq("AUTOTEMP") ? _parse_schema() : nullptr;
 
-  return build(exp::BlockCompressionProperty, {{key::always, matched(always)},
-                                               {key::manual, matched(manual)},
-                                               {key::never, matched(never)},
-                                               {key::default_, matched(default_)},
+  return build(exp::BlockCompressionProperty, {{key::always, always},
+                                               {key::manual, manual},
+                                               {key::never, never},
+                                               {key::default_, default_},
                                                {key::autotemp, autotemp}});
 }
 
@@ -500,7 +500,7 @@ Expr* Parser::_parse_withisolatedloading() {
 
   Expr* target = _parse_var_from_options(tables().isolated_loading_options, false);
   return build(exp::IsolatedLoadingProperty,
-               {{key::no, matched(no)}, {key::concurrent, matched(concurrent)}, {key::target, target}});
+               {{key::no, no}, {key::concurrent, concurrent}, {key::target, target}});
 }
 
 Expr* Parser::_parse_locking() {
@@ -547,7 +547,7 @@ Expr* Parser::_parse_locking() {
                                       {key::kind, text(kind)},
                                       {key::for_or_in, text(for_or_in)},
                                       {key::lock_type, text(lock_type)},
-                                      {key::override, matched(override_)}});
+                                      {key::override, override_}});
 }
 
 Exprs Parser::_parse_partition_by() {
@@ -655,7 +655,8 @@ Expr* Parser::_parse_withdata(bool no) {
 }
 
 Expr* Parser::_parse_contains_property() {
-  if (_match_text_seq("SQL")) return build(exp::SqlReadWriteProperty, {{key::this_, "CONTAINS SQL"}});
+  if (_match_text_seq("SQL"))
+    return build(exp::SqlReadWriteProperty, {{key::this_, "CONTAINS SQL"}});
   return nullptr;
 }
 
@@ -700,8 +701,9 @@ Expr* Parser::_parse_create_like() {
     std::string this_ = upper(_prev->text);
     Expr* id_var = _parse_id_var();
     if (id_var == nullptr) return nullptr;
-    options.push_back(build(exp::Property, {{key::this_, this_},
-                                            {key::value, var(upper(id_var->arg(key::this_).text()))}}));
+    options.push_back(
+        build(exp::Property,
+              {{key::this_, this_}, {key::value, var(upper(id_var->arg(key::this_).text()))}}));
   }
   return build(exp::LikeProperty, {{key::this_, table}, {key::expressions, options}});
 }
@@ -742,7 +744,7 @@ Expr* Parser::_parse_returns() {
   }
 
   return build(exp::ReturnsProperty,
-               {{key::this_, value}, {key::is_table, matched(is_table)}, {key::null, null}});
+               {{key::this_, value}, {key::is_table, is_table}, {key::null, null}});
 }
 
 Expr* Parser::_parse_row() {
@@ -759,8 +761,7 @@ Expr* Parser::_parse_serde_properties(bool with_) {
     return nullptr;
   }
   Exprs expressions = _parse_wrapped_properties();
-  return build(exp::SerdeProperties,
-               {{key::expressions, expressions}, {key::with_, matched(with_)}});
+  return build(exp::SerdeProperties, {{key::expressions, expressions}, {key::with_, with_}});
 }
 
 Expr* Parser::_parse_row_format(bool match_row) {
@@ -783,7 +784,8 @@ Expr* Parser::_parse_row_format(bool match_row) {
   if (_match_text_seq({"COLLECTION", "ITEMS", "TERMINATED", "BY"})) {
     node->set(key::collection_items, _parse_string());
   }
-  if (_match_text_seq({"MAP", "KEYS", "TERMINATED", "BY"})) node->set(key::map_keys, _parse_string());
+  if (_match_text_seq({"MAP", "KEYS", "TERMINATED", "BY"}))
+    node->set(key::map_keys, _parse_string());
   if (_match_text_seq({"LINES", "TERMINATED", "BY"})) node->set(key::lines, _parse_string());
   if (_match_text_seq({"NULL", "DEFINED", "AS"})) node->set(key::null, _parse_string());
   return expression(node);
@@ -801,8 +803,7 @@ Expr* Parser::_parse_dict_property(std::string_view this_) {
       Expr* value = _parse_function();
       if (value == nullptr) value = _parse_primary_or_var();
       if (setting == nullptr && value == nullptr) break;
-      settings.push_back(
-          build(exp::DictSubProperty, {{key::this_, setting}, {key::value, value}}));
+      settings.push_back(build(exp::DictSubProperty, {{key::this_, setting}, {key::value, value}}));
     }
     _match(TT::R_PAREN);
   }

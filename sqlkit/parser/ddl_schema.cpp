@@ -1,15 +1,22 @@
 // Schemas of CREATE: column definitions, column constraints (defaults, identity and computed
 // columns, ...), table constraints and keys (primary, unique, foreign, check).
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "sqlkit/parser/ddl_util.hpp"
 #include "sqlkit/parser/parser.hpp"
 
 namespace sqlkit {
 namespace {
 
 using TT = TokenType;
-using ddl::matched;
+
+// Texts as a TextList value; `views` must outlive the value's use.
+Value text_list(const std::vector<std::string>& texts, std::vector<std::string_view>& views) {
+  views.assign(texts.begin(), texts.end());
+  return Value::texts(views);
+}
 
 }  // namespace
 
@@ -50,29 +57,27 @@ Expr* Parser::_parse_column_def(Expr* this_, bool computed_column) {
     bool persisted = upper(_prev->text) == "MATERIALIZED";
     Expr* computed = _parse_disjunction();
     persisted = persisted || _match_text_seq("PERSISTED");
-    Expr* data_type = _match_text_seq("AUTO") ? make(exp::Var, {{key::this_, "AUTO"}})
-                                               : _parse_types();
+    Expr* data_type =
+        _match_text_seq("AUTO") ? make(exp::Var, {{key::this_, "AUTO"}}) : _parse_types();
     bool not_null = _match_pair(TT::NOT, TT::NULL_);
-    Expr* constraint_kind = make(exp::ComputedColumnConstraint,
-                                 {{key::this_, computed},
-                                  {key::persisted, matched(persisted)},
-                                  {key::data_type, data_type},
-                                  {key::not_null, matched(not_null)}});
+    Expr* constraint_kind = make(exp::ComputedColumnConstraint, {{key::this_, computed},
+                                                                 {key::persisted, persisted},
+                                                                 {key::data_type, data_type},
+                                                                 {key::not_null, not_null}});
     constraints.push_back(build(exp::ColumnConstraint, {{key::kind, constraint_kind}}));
   } else if (kind == nullptr && _match_set(TokenSet{TT::IN, TT::OUT}, false)) {
     bool input = _match(TT::IN);
     bool output = _match(TT::OUT);
-    constraints.push_back(build(exp::InOutColumnConstraint,
-                                {{key::input_, matched(input)}, {key::output, matched(output)}}));
+    constraints.push_back(
+        build(exp::InOutColumnConstraint, {{key::input_, input}, {key::output, output}}));
     kind = _parse_types();
   } else if (kind != nullptr && _match(TT::ALIAS, false) &&
-             (!tables().wrapped_transform_column_constraint ||
-              _next->token_type == TT::L_PAREN)) {
+             (!tables().wrapped_transform_column_constraint || _next->token_type == TT::L_PAREN)) {
     _advance();
     Expr* computed = _parse_disjunction();
     bool persisted = _match_texts({"STORED", "VIRTUAL"}) && upper(_prev->text) == "STORED";
-    Expr* constraint_kind = make(exp::ComputedColumnConstraint,
-                                 {{key::this_, computed}, {key::persisted, persisted}});
+    Expr* constraint_kind =
+        make(exp::ComputedColumnConstraint, {{key::this_, computed}, {key::persisted, persisted}});
     constraints.push_back(build(exp::ColumnConstraint, {{key::kind, constraint_kind}}));
   }
 
@@ -126,8 +131,7 @@ Expr* Parser::_parse_check_constraint() {
   if (!_match(TT::L_PAREN, false)) return nullptr;
   Expr* this_ = _parse_wrapped([&] { return _parse_assignment(); });
   bool enforced = _match_text_seq("ENFORCED");
-  return build(exp::CheckColumnConstraint,
-               {{key::this_, this_}, {key::enforced, matched(enforced)}});
+  return build(exp::CheckColumnConstraint, {{key::this_, this_}, {key::enforced, enforced}});
 }
 
 Expr* Parser::_parse_auto_property() {
@@ -151,7 +155,7 @@ Expr* Parser::_parse_generated_as_identity() {
   if (_match_text_seq({"BY", "DEFAULT"})) {
     bool on_null = _match_pair(TT::ON, TT::NULL_);
     this_ = build(exp::GeneratedAsIdentityColumnConstraint,
-                  {{key::this_, false}, {key::on_null, matched(on_null)}});
+                  {{key::this_, false}, {key::on_null, on_null}});
   } else {
     _match_text_seq("ALWAYS");
     this_ = build(exp::GeneratedAsIdentityColumnConstraint, {{key::this_, true}});
@@ -163,8 +167,7 @@ Expr* Parser::_parse_generated_as_identity() {
     bool start = _match_text_seq("START");
     if (!start) _match(TT::END);
     bool hidden = _match_text_seq("HIDDEN");
-    return build(exp::GeneratedAsRowColumnConstraint,
-                 {{key::start, matched(start)}, {key::hidden, matched(hidden)}});
+    return build(exp::GeneratedAsRowColumnConstraint, {{key::start, start}, {key::hidden, hidden}});
   }
 
   bool identity = _match_text_seq("IDENTITY");
@@ -254,7 +257,7 @@ Expr* Parser::_parse_unnamed_constraint(const TextSet* constraints) {
 
   if (_match(TT::IDENTIFIER, false)) return nullptr;
   bool found = constraints != nullptr && !constraints->empty() ? _match_texts(*constraints)
-                                                                : _match_texts(parsers);
+                                                               : _match_texts(parsers);
   if (!found) return nullptr;
 
   std::string constraint_key = upper(_prev->text);
@@ -286,11 +289,11 @@ Expr* Parser::_parse_unique() {
   Expr* on_conflict = _parse_on_conflict();
   std::vector<std::string_view> views;
   std::vector<std::string> options = _parse_key_constraint_options();
-  return build(exp::UniqueColumnConstraint, {{key::nulls, matched(nulls)},
+  return build(exp::UniqueColumnConstraint, {{key::nulls, nulls},
                                              {key::this_, this_},
                                              {key::index_type, index_type},
                                              {key::on_conflict, on_conflict},
-                                             {key::options, ddl::text_list(options, views)}});
+                                             {key::options, text_list(options, views)}});
 }
 
 std::vector<std::string> Parser::_parse_key_constraint_options() {
@@ -331,7 +334,7 @@ Expr* Parser::_parse_references(bool match) {
   std::vector<std::string> options = _parse_key_constraint_options();
   return build(exp::Reference, {{key::this_, this_},
                                 {key::expressions, Value()},
-                                {key::options, ddl::text_list(options, views)}});
+                                {key::options, text_list(options, views)}});
 }
 
 Expr* Parser::_parse_foreign_key() {
@@ -373,7 +376,7 @@ Expr* Parser::_parse_foreign_key() {
   std::vector<std::string> options = _parse_key_constraint_options();
   Expr* node = make(exp::ForeignKey, {{key::expressions, expressions},
                                       {key::reference, reference},
-                                      {key::options, ddl::text_list(options, views)}});
+                                      {key::options, text_list(options, views)}});
   for (const auto& [kind, action] : on_options) node->set(ArgKey(kind), action);
   return expression(node);
 }
@@ -405,7 +408,7 @@ Expr* Parser::_parse_primary_key(bool wrapped_optional, bool in_props, bool name
     std::vector<std::string_view> views;
     std::vector<std::string> options = _parse_key_constraint_options();
     return build(exp::PrimaryKeyColumnConstraint,
-                 {{key::desc, desc}, {key::options, ddl::text_list(options, views)}});
+                 {{key::desc, desc}, {key::options, text_list(options, views)}});
   }
 
   Exprs expressions =
@@ -416,7 +419,7 @@ Expr* Parser::_parse_primary_key(bool wrapped_optional, bool in_props, bool name
   return build(exp::PrimaryKey, {{key::this_, this_},
                                  {key::expressions, expressions},
                                  {key::include, include},
-                                 {key::options, ddl::text_list(options, views)}});
+                                 {key::options, text_list(options, views)}});
 }
 
 }  // namespace sqlkit

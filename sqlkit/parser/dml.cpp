@@ -1,17 +1,13 @@
 // DML: INSERT in all its forms, ON CONFLICT, RETURNING, UPDATE, DELETE, MERGE, multi-table
-// INSERT, LOAD and COPY.
+// INSERT, LOAD and COPY. An optional clause the reference reads as `keyword and parse()` is stored
+// as False when its keyword is absent, as there, so that argument order matches.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sqlkit/parser/parser.hpp"
 
 namespace sqlkit {
-namespace {
-
-// A matched keyword as the reference stores it: True, or None when it did not match.
-Value flag(bool matched) { return matched ? Value(true) : Value(); }
-
-}  // namespace
 
 Expr* Parser::_parse_multitable_inserts(const std::vector<std::string>* comments) {
   std::string kind = upper(_prev->text);
@@ -30,7 +26,7 @@ Expr* Parser::_parse_multitable_inserts(const std::vector<std::string>* comments
     Expr* insert =
         build(exp::Insert, {{key::this_, table}, {key::expression, _parse_derived_table_values()}});
     return build(exp::ConditionalInsert,
-                 {{key::this_, insert}, {key::expression, condition}, {key::else_, flag(else_)}});
+                 {{key::this_, insert}, {key::expression, condition}, {key::else_, Value(else_)}});
   };
 
   for (Expr* insert = parse_conditional_insert(); insert != nullptr;
@@ -49,28 +45,29 @@ Expr* Parser::_parse_insert() {
   bool overwrite = _match(TokenType::OVERWRITE);
   bool ignore = _match(TokenType::IGNORE);
   bool local = _match_text_seq("LOCAL");
-  std::optional<std::string> alternative;
+  Value alternative;
   Value is_function;
   Expr* this_ = nullptr;
 
   if (_match_text_seq("DIRECTORY")) {
     Expr* path = _parse_var_or_string();
     this_ = build(exp::Directory, {{key::this_, path},
-                                   {key::local, flag(local)},
+                                   {key::local, Value(local)},
                                    {key::row_format, _parse_row_format(true)}});
   } else {
     if (_match_set(TokenSet{TokenType::FIRST, TokenType::ALL})) {
       comments.insert(comments.end(), _prev_comments().begin(), _prev_comments().end());
       return _parse_multitable_inserts(&comments);
     }
-    if (_match(TokenType::OR) && _match_texts(tables().insert_alternatives)) {
-      alternative = _prev->text;
+    if (_match(TokenType::OR)) {
+      alternative =
+          _match_texts(tables().insert_alternatives) ? Value(store(_prev->text)) : Value(false);
     }
     _match(TokenType::INTO);
     comments.insert(comments.end(), _prev_comments().begin(), _prev_comments().end());
     _match(TokenType::TABLE);
     bool function = _match(TokenType::FUNCTION);
-    is_function = flag(function);
+    is_function = Value(function);
     this_ = function ? _parse_function() : _parse_insert_table();
   }
 
@@ -86,21 +83,23 @@ Expr* Parser::_parse_insert() {
       {{key::hint, hint},
        {key::is_function, is_function},
        {key::this_, this_},
-       {key::stored, _match_text_seq("STORED") ? _parse_stored() : nullptr},
-       {key::by_name, flag(_match_text_seq({"BY", "NAME"}))},
-       {key::exists, flag(_parse_exists())},
-       {key::where,
-        _match_pair(TokenType::REPLACE, TokenType::WHERE) ? _parse_disjunction() : nullptr},
-       {key::partition, _match(TokenType::PARTITION_BY) ? _parse_partitioned_by() : nullptr},
-       {key::settings, _match_text_seq("SETTINGS") ? _parse_settings_property() : nullptr},
-       {key::default_, flag(_match_text_seq({"DEFAULT", "VALUES"}))},
+       {key::stored, _match_text_seq("STORED") ? Value(_parse_stored()) : Value(false)},
+       {key::by_name, Value(_match_text_seq({"BY", "NAME"}))},
+       {key::exists, Value(_parse_exists())},
+       {key::where, _match_pair(TokenType::REPLACE, TokenType::WHERE) ? Value(_parse_disjunction())
+                                                                      : Value(false)},
+       {key::partition,
+        _match(TokenType::PARTITION_BY) ? Value(_parse_partitioned_by()) : Value(false)},
+       {key::settings,
+        _match_text_seq("SETTINGS") ? Value(_parse_settings_property()) : Value(false)},
+       {key::default_, Value(_match_text_seq({"DEFAULT", "VALUES"}))},
        {key::expression, source()},
        {key::conflict, _parse_on_conflict()},
        {key::returning, returning != nullptr ? returning : _parse_returning()},
-       {key::overwrite, flag(overwrite)},
-       {key::alternative, alternative ? Value(*alternative) : Value()},
-       {key::ignore, flag(ignore)},
-       {key::source, _match(TokenType::TABLE) ? _parse_table() : nullptr}},
+       {key::overwrite, Value(overwrite)},
+       {key::alternative, alternative},
+       {key::ignore, Value(ignore)},
+       {key::source, _match(TokenType::TABLE) ? Value(_parse_table()) : Value(false)}},
       &comments);
 }
 
@@ -117,7 +116,7 @@ Expr* Parser::_parse_on_conflict() {
   bool duplicate = _match_text_seq({"ON", "DUPLICATE", "KEY"});
   if (!conflict && !duplicate) return nullptr;
 
-  Exprs conflict_keys;
+  std::optional<Exprs> conflict_keys;
   Expr* constraint = nullptr;
   if (conflict) {
     if (_match_text_seq({"ON", "CONSTRAINT"})) {
@@ -130,19 +129,20 @@ Expr* Parser::_parse_on_conflict() {
 
   Expr* index_predicate = _parse_where();
   Expr* action = _parse_var_from_options(tables().conflict_actions);
-  Exprs expressions;
+  std::optional<Exprs> expressions;
   if (_prev->token_type == TokenType::UPDATE) {
     _match(TokenType::SET);
     expressions = _parse_csv([&] { return _parse_equality(); });
   }
 
-  return build(exp::OnConflict, {{key::duplicate, flag(duplicate)},
-                                 {key::expressions, expressions},
-                                 {key::action, action},
-                                 {key::conflict_keys, conflict_keys},
-                                 {key::index_predicate, index_predicate},
-                                 {key::constraint, constraint},
-                                 {key::where, _parse_where()}});
+  return build(exp::OnConflict,
+               {{key::duplicate, Value(duplicate)},
+                {key::expressions, expressions ? Value(*expressions) : Value()},
+                {key::action, action},
+                {key::conflict_keys, conflict_keys ? Value(*conflict_keys) : Value()},
+                {key::index_predicate, index_predicate},
+                {key::constraint, constraint},
+                {key::where, _parse_where()}});
 }
 
 Expr* Parser::_parse_returning() {
@@ -150,7 +150,7 @@ Expr* Parser::_parse_returning() {
   Exprs expressions = _parse_csv([&] { return _parse_expression(); });
   return build(exp::Returning,
                {{key::expressions, expressions},
-                {key::into, _match(TokenType::INTO) ? _parse_table_part() : nullptr}});
+                {key::into, _match(TokenType::INTO) ? Value(_parse_table_part()) : Value(false)}});
 }
 
 Expr* Parser::_parse_load() {
@@ -162,23 +162,24 @@ Expr* Parser::_parse_load() {
   bool overwrite = _match(TokenType::OVERWRITE);
   Value temp;
   if (_match(TokenType::INTO)) {
-    temp = flag(_match(TokenType::TEMPORARY));
+    temp = Value(_match(TokenType::TEMPORARY));
     _match(TokenType::TABLE);
   }
 
   return build(
       exp::LoadData,
       {{key::this_, _parse_table(true)},
-       {key::local, flag(local)},
-       {key::overwrite, flag(overwrite)},
+       {key::local, Value(local)},
+       {key::overwrite, Value(overwrite)},
        {key::temp, temp},
        {key::inpath, inpath},
-       {key::files, _match_text_seq({"FROM", "FILES"})
-                        ? make(exp::Properties, {{key::expressions, _parse_wrapped_properties()}})
-                        : nullptr},
+       {key::files,
+        _match_text_seq({"FROM", "FILES"})
+            ? Value(make(exp::Properties, {{key::expressions, _parse_wrapped_properties()}}))
+            : Value(false)},
        {key::partition, _parse_partition()},
-       {key::input_format, _match_text_seq("INPUTFORMAT") ? _parse_string() : nullptr},
-       {key::serde, _match_text_seq("SERDE") ? _parse_string() : nullptr}});
+       {key::input_format, _match_text_seq("INPUTFORMAT") ? Value(_parse_string()) : Value(false)},
+       {key::serde, _match_text_seq("SERDE") ? Value(_parse_string()) : Value(false)}});
 }
 
 Expr* Parser::_parse_delete() {
@@ -193,11 +194,12 @@ Expr* Parser::_parse_delete() {
   return build(
       exp::Delete,
       {{key::hint, hint},
-       {key::tables, tables},
-       {key::this_, _match(TokenType::FROM) ? _parse_table(false, true) : nullptr},
-       {key::using_,
-        _match(TokenType::USING) ? _parse_csv([&] { return _parse_table(false, true); }) : Exprs{}},
-       {key::cluster, _match(TokenType::ON) ? _parse_on_property() : nullptr},
+       {key::tables, tables.empty() ? Value() : Value(tables)},
+       {key::this_, _match(TokenType::FROM) ? Value(_parse_table(false, true)) : Value(false)},
+       {key::using_, _match(TokenType::USING)
+                         ? Value(_parse_csv([&] { return _parse_table(false, true); }))
+                         : Value(false)},
+       {key::cluster, _match(TokenType::ON) ? Value(_parse_on_property()) : Value(false)},
        {key::where, _parse_where()},
        {key::returning, returning != nullptr ? returning : _parse_returning()},
        {key::order, _parse_order()},
@@ -249,8 +251,9 @@ Expr* Parser::_parse_merge() {
   return build(exp::Merge,
                {{key::this_, target},
                 {key::using_, using_},
-                {key::on, _match(TokenType::ON) ? _parse_disjunction() : nullptr},
-                {key::using_cond, _match(TokenType::USING) ? _parse_using_identifiers() : Exprs{}},
+                {key::on, _match(TokenType::ON) ? Value(_parse_disjunction()) : Value(false)},
+                {key::using_cond,
+                 _match(TokenType::USING) ? Value(_parse_using_identifiers()) : Value(false)},
                 {key::whens, _parse_when_matched()},
                 {key::returning, _parse_returning()}});
 }
@@ -265,7 +268,7 @@ Expr* Parser::_parse_when_matched() {
     if (_match_text_seq({"BY", "TARGET"})) {
       source = Value(false);
     } else {
-      source = flag(_match_text_seq({"BY", "SOURCE"}));
+      source = Value(_match_text_seq({"BY", "SOURCE"}));
     }
     Expr* condition = _match(TokenType::AND) ? _parse_disjunction() : nullptr;
 
@@ -278,7 +281,7 @@ Expr* Parser::_parse_when_matched() {
         then = build(exp::Insert, {{key::this_, star}});
       } else {
         Expr* columns = _match_text_seq("ROW") ? var("ROW") : _parse_value(false);
-        Expr* values = _match_text_seq("VALUES") ? _parse_value() : nullptr;
+        Value values = _match_text_seq("VALUES") ? Value(_parse_value()) : Value(false);
         then =
             build(exp::Insert,
                   {{key::this_, columns}, {key::expression, values}, {key::where, _parse_where()}});
@@ -289,8 +292,10 @@ Expr* Parser::_parse_when_matched() {
         then = build(exp::Update, {{key::expressions, star}});
       } else {
         Exprs assignments;
-        if (_match(TokenType::SET)) assignments = _parse_csv([&] { return _parse_equality(); });
-        then = build(exp::Update, {{key::expressions, assignments}, {key::where, _parse_where()}});
+        bool set = _match(TokenType::SET);
+        if (set) assignments = _parse_csv([&] { return _parse_equality(); });
+        then = build(exp::Update, {{key::expressions, set ? Value(assignments) : Value(false)},
+                                   {key::where, _parse_where()}});
       }
     } else if (_match(TokenType::DELETE)) {
       then = build(exp::Var, {{key::this_, _prev->text}});
@@ -340,6 +345,9 @@ Exprs Parser::_parse_copy_parameters() {
 
   Exprs options;
   while (present(_curr) && !_match(TokenType::R_PAREN, false)) {
+    // Below IMMEDIATE an option that cannot be read is only recorded: stop rather than loop
+    // forever on the token that is not consumed (the reference never returns there).
+    int64_t start = _index;
     Expr* option = _parse_var(true);
     std::string prev = upper(_prev->text);
 
@@ -367,6 +375,7 @@ Exprs Parser::_parse_copy_parameters() {
     options.push_back(param);
 
     if (comma_separated) _match(TokenType::COMMA);
+    if (_index == start) break;
   }
   return options;
 }

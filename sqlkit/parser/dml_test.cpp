@@ -215,6 +215,49 @@ TEST(DmlErrors, AsTheReferenceReports) {
   });
 }
 
+// The argument keys of the one statement of `sql` in insertion order, leaving out those set to
+// None: a keyword that did not match is stored as False, as the reference stores it.
+std::vector<std::string> arg_keys(std::string_view sql) {
+  static const DialectSettings settings = base_settings();
+  const Tokenizer& tokenizer = Tokenizer::for_dialect("");
+  Parser parser(settings, ErrorLevel::IMMEDIATE, kErrorMessageContextDefault, 3, &tokenizer);
+  std::vector<Token> tokens = tokenizer.tokenize(sql);
+  ParseResult result = parser.parse(tokens, sql);
+  std::vector<std::string> keys;
+  for (const Arg& arg : result.statements.at(0)->args()) {
+    if (!arg.is_null()) keys.emplace_back(arg.key().name());
+  }
+  return keys;
+}
+
+TEST(DmlArgs, KeepTheReferenceInsertionOrder) {
+  using Keys = std::vector<std::string>;
+  EXPECT_EQ(arg_keys("INSERT INTO t VALUES (1)"),
+            (Keys{"is_function", "this", "stored", "by_name", "exists", "where", "partition",
+                  "settings", "default", "expression", "overwrite", "ignore", "source"}));
+  EXPECT_EQ(arg_keys("DELETE FROM t"), (Keys{"this", "using", "cluster"}));
+  EXPECT_EQ(arg_keys("MERGE INTO t USING s ON a = b WHEN MATCHED THEN DELETE"),
+            (Keys{"this", "using", "on", "using_cond", "whens"}));
+}
+
+TEST(Copy, UnreadableParameterStopsBelowImmediate) {
+  // At RAISE the parameter loop records the error and stops instead of spinning on the token.
+  static const DialectSettings settings = base_settings();
+  const Tokenizer& tokenizer = Tokenizer::for_dialect("");
+  Parser parser(settings, ErrorLevel::RAISE, kErrorMessageContextDefault, 3, &tokenizer);
+  std::string_view sql = "COPY INTO t FROM `s3://x` FILEFORMAT = AVRO";
+  std::vector<Token> tokens = tokenizer.tokenize(sql);
+  try {
+    parser.parse(tokens, sql);
+    ADD_FAILURE() << "expected a ParseError";
+  } catch (const ParseError& e) {
+    ASSERT_EQ(e.errors.size(), 1u);
+    EXPECT_EQ(
+        e.errors[0].description,
+        "Required keyword: 'this' missing for <class 'sqlglot.expressions.dml.CopyParameter'>");
+  }
+}
+
 TEST(DmlErrors, MessagesOfRules) {
   expect_dumps({
       {"MERGE INTO t USING s ON a = b WHEN MATCHED THEN FOO", "error: Unknown option FOO"},

@@ -82,7 +82,8 @@ HighlightedSql highlight_sql(std::string_view sql, int start, int end, int conte
 
   size_t first_highlight_start = start > 0 ? first : 0;
   if (previous_end > first_highlight_start) {
-    out.highlight = std::string(sql.substr(first_highlight_start, previous_end - first_highlight_start));
+    out.highlight =
+        std::string(sql.substr(first_highlight_start, previous_end - first_highlight_start));
   }
   return out;
 }

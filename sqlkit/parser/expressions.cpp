@@ -43,7 +43,38 @@ std::string number_to_py_text(std::string_view text) {
 
 bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Whether `text` starts like a day-time interval with its units left out ('1 2:30'), as
+// re.match of \s*-?\s*\d+(?:\.\d+)?\s+(?:-?(?:\d+:)?\d+:\d+(?:\.\d+)?|-?(?:\d+:){1,2}|:) does;
+// every alternative but the last begins with -?\d+: so that prefix decides.
+bool looks_like_day_time_interval(std::string_view text) {
+  size_t i = 0;
+  auto skip_spaces = [&] {
+    while (i < text.size() && is_space(text[i])) ++i;
+  };
+  auto digits = [&] {
+    size_t start = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    return i > start;
+  };
+  skip_spaces();
+  if (i < text.size() && text[i] == '-') ++i;
+  skip_spaces();
+  if (!digits()) return false;
+  if (i + 1 < text.size() && text[i] == '.' && is_digit(text[i + 1])) {
+    ++i;
+    digits();
+  }
+  size_t before_spaces = i;
+  skip_spaces();
+  if (i == before_spaces) return false;
+  if (i < text.size() && text[i] == ':') return true;
+  if (i < text.size() && text[i] == '-') ++i;
+  return digits() && i < text.size() && text[i] == ':';
+}
 
 struct IntervalPart {
   std::string value;
@@ -111,16 +142,16 @@ Expr* Parser::_parse_assignment() {
   return this_;
 }
 
-#define SQLKIT_BINARY_LEVEL(method, table, operand)                                      \
-  Expr* Parser::method() {                                                               \
-    Expr* this_ = operand();                                                             \
-    while (_match_set(tables().table)) {                                                 \
-      const NodeClass* cls = tables().table[_prev->token_type];                          \
-      std::vector<std::string> comments = _prev_comments();                              \
-      Expr* rhs = operand();                                                             \
-      this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}}, &comments);      \
-    }                                                                                    \
-    return this_;                                                                        \
+#define SQLKIT_BINARY_LEVEL(method, table, operand)                                 \
+  Expr* Parser::method() {                                                          \
+    Expr* this_ = operand();                                                        \
+    while (_match_set(tables().table)) {                                            \
+      const NodeClass* cls = tables().table[_prev->token_type];                     \
+      std::vector<std::string> comments = _prev_comments();                         \
+      Expr* rhs = operand();                                                        \
+      this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}}, &comments); \
+    }                                                                               \
+    return this_;                                                                   \
   }
 
 SQLKIT_BINARY_LEVEL(_parse_disjunction, disjunction, _parse_conjunction)
@@ -191,8 +222,7 @@ Expr* Parser::_parse_is(Expr* this_) {
     }
     bool unique = _match(TT::UNIQUE);
     _match_text_seq("KEYS");
-    expression =
-        build(exp::JSON, {{key::this_, kind}, {key::with_, with}, {key::unique, unique}});
+    expression = build(exp::JSON, {{key::this_, kind}, {key::with_, with}, {key::unique, unique}});
   } else {
     expression = _parse_null();
     if (expression == nullptr) expression = _parse_bitwise();
@@ -245,10 +275,9 @@ Expr* Parser::_parse_between(Expr* this_) {
   Expr* low = _parse_bitwise();
   _match(TT::AND);
   Expr* high = _parse_bitwise();
-  return build(exp::Between, {{key::this_, this_},
-                              {key::low, low},
-                              {key::high, high},
-                              {key::symmetric, symmetric}});
+  return build(
+      exp::Between,
+      {{key::this_, this_}, {key::low, low}, {key::high, high}, {key::symmetric, symmetric}});
 }
 
 Expr* Parser::_parse_escape(Expr* this_) {
@@ -261,11 +290,13 @@ Expr* Parser::_parse_escape(Expr* this_) {
 Expr* Parser::_parse_interval_span(Expr* this_) {
   // Day-time spans with omitted units only exist where the dialect allows them.
   bool units_omitted = false;
-  if (this_ != nullptr && this_->is_string() && tables().supports_omitted_interval_span_unit) {
+  if (this_ != nullptr && this_->is_string() && tables().supports_omitted_interval_span_unit &&
+      looks_like_day_time_interval(this_->name())) {
     int64_t index = _index;
     Expr* first_unit = _parse_var(true, nullptr, true);
     Expr* second_unit = nullptr;
-    if (first_unit != nullptr && _match_text_seq("TO")) second_unit = _parse_var(true, nullptr, true);
+    if (first_unit != nullptr && _match_text_seq("TO"))
+      second_unit = _parse_var(true, nullptr, true);
     units_omitted = !(first_unit && second_unit);
     _retreat(index);
   }
@@ -297,7 +328,8 @@ Expr* Parser::_parse_interval_span(Expr* this_) {
     }
     if (parts.size() == 1) {
       this_ = string_literal(parts[0].value);
-      unit = build(exp::Var, {{key::this_, upper(parts[0].unit)}});
+      std::string unit_name = upper(parts[0].unit);
+      unit = build(exp::Var, {{key::this_, unit_name}});
     }
   }
 
@@ -551,8 +583,7 @@ Expr* Parser::_parse_column_parts_fast() {
 
     if (parts.empty()) {
       std::string text = upper(token->text);
-      if (tables().no_paren_function_parsers.contains(text) ||
-          (prior_is_function_ && text == "PRIOR")) {
+      if (_no_paren_function_parser(text) != nullptr) {
         _retreat(index);
         return nullptr;
       }
@@ -578,8 +609,8 @@ Expr* Parser::_parse_column_parts_fast() {
     }
 
     parts.push_back(expression(
-        make(exp::Identifier, {{key::this_, token->text},
-                               {key::quoted, token->token_type == TT::IDENTIFIER}}),
+        make(exp::Identifier,
+             {{key::this_, token->text}, {key::quoted, token->token_type == TT::IDENTIFIER}}),
         token));
 
     if (!has_dot) break;
@@ -594,8 +625,8 @@ Expr* Parser::_parse_column_parts_fast() {
   } else if (n == 2) {
     column = make(exp::Column, {{key::this_, parts[1]}, {key::table, parts[0]}});
   } else if (n == 3) {
-    column = make(exp::Column,
-                  {{key::this_, parts[2]}, {key::table, parts[1]}, {key::db, parts[0]}});
+    column =
+        make(exp::Column, {{key::this_, parts[2]}, {key::table, parts[1]}, {key::db, parts[0]}});
   } else {
     column = make(exp::Column, {{key::this_, parts[3]},
                                 {key::table, parts[2]},
@@ -669,8 +700,8 @@ Expr* Parser::_parse_colon_as_variant_extract(Expr* this_) {
             path_parts.push_back(
                 make(exp::JSONPathSubscript, {{key::this_, make(exp::JSONPathWildcard)}}));
           } else if (bracket_expr->is_number()) {
-            path_parts.push_back(make(exp::JSONPathSubscript,
-                                      {{key::this_, number_to_py_text(bracket_expr->name())}}));
+            std::string index = number_to_py_text(bracket_expr->name());
+            path_parts.push_back(make(exp::JSONPathSubscript, {{key::this_, index}}));
           } else {
             auto built = _build_json_extract(this_, path_parts, escape);
             this_ = built.first;
@@ -820,8 +851,8 @@ Expr* Parser::_parse_primary() {
       Exprs expressions = {primary};
       while (_match(TT::STRING)) expressions.push_back(string_literal(_prev->text));
       if (expressions.size() > 1) {
-        return build(exp::Concat, {{key::expressions, expressions},
-                                   {key::coalesce, dialect().concat_coalesce}});
+        return build(exp::Concat,
+                     {{key::expressions, expressions}, {key::coalesce, dialect().concat_coalesce}});
       }
     }
     return primary;
@@ -848,8 +879,8 @@ Expr* Parser::_parse_field(bool any_token, const TokenSet* tokens, bool anonymou
 Expr* Parser::_parse_introducer(const Token& token) {
   Expr* literal = _parse_primary();
   if (literal != nullptr) {
-    return expression(
-        make(exp::Introducer, {{key::this_, token.text}, {key::expression, literal}}), &token);
+    return expression(make(exp::Introducer, {{key::this_, token.text}, {key::expression, literal}}),
+                      &token);
   }
   return _identifier_expression(&token);
 }
@@ -1034,16 +1065,20 @@ Expr* Parser::_parse_bracket(Expr* this_) {
     if (it != tables().array_constructors.end()) {
       return build_array_constructor(*this, it->second, expressions, bracket_kind);
     }
-    // Subscripts are stored zero-based.
+    // Subscripts are stored zero-based. The reference shifts a single subscript whose type is
+    // an integer on a value not known to be other than an array: integer literals here.
     int offset = -dialect().index_offset;
-    if (offset != 0) {
-      for (Expr*& e : expressions) {
-        if (e != nullptr && e->is(exp::Literal) && e->is_int()) {
-          long long value = 0;
-          std::string_view text = e->name();
-          std::from_chars(text.data(), text.data() + text.size(), value);
-          e = number_literal(std::to_string(value + offset));
-        }
+    bool typed_non_array = this_->is(exp::Cast) && this_->arg(key::to).node() != nullptr &&
+                           this_->arg(key::to).node()->arg(key::this_).text() != "ARRAY";
+    if (offset != 0 && expressions.size() == 1 && !typed_non_array) {
+      Expr* e = expressions[0];
+      bool negative = e != nullptr && e->is(exp::Neg);
+      Expr* literal = negative ? e->this_() : e;
+      if (literal != nullptr && literal->is(exp::Literal) && literal->is_int()) {
+        long long value = 0;
+        std::string_view text = literal->name();
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        expressions[0] = number_literal(std::to_string((negative ? -value : value) + offset));
       }
     }
     std::vector<std::string> comments = this_->pop_comments();
@@ -1101,8 +1136,8 @@ Expr* Parser::_parse_case() {
     }
   }
 
-  return build(exp::Case,
-               {{key::this_, expression}, {key::ifs, ifs}, {key::default_, default_}}, &comments);
+  return build(exp::Case, {{key::this_, expression}, {key::ifs, ifs}, {key::default_, default_}},
+               &comments);
 }
 
 Expr* Parser::_parse_if() {
@@ -1127,8 +1162,7 @@ Expr* Parser::_parse_if() {
   Expr* true_ = _parse_disjunction();
   Expr* false_ = _match(TT::ELSE) ? _parse_disjunction() : nullptr;
   _match(TT::END);
-  return build(exp::If,
-               {{key::this_, condition}, {key::true_, true_}, {key::false_, false_}});
+  return build(exp::If, {{key::this_, condition}, {key::true_, true_}, {key::false_, false_}});
 }
 
 Expr* Parser::_parse_next_value_for() {
@@ -1220,9 +1254,8 @@ Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
 
 Expr* Parser::_parse_id_var(bool any_token, const TokenSet* tokens) {
   Expr* expression = _parse_identifier();
-  if (expression == nullptr &&
-      ((any_token && _advance_any()) ||
-       _match_set(tokens != nullptr ? *tokens : tables().id_var_tokens))) {
+  if (expression == nullptr && ((any_token && _advance_any()) ||
+                                _match_set(tokens != nullptr ? *tokens : tables().id_var_tokens))) {
     bool quoted = _prev->token_type == TT::STRING;
     expression = _identifier_expression(nullptr, quoted);
   }
@@ -1380,10 +1413,7 @@ Exprs Parser::_kv_to_prop_eq(const Exprs& expressions, bool parse_map) {
   return transformed;
 }
 
-Expr* Parser::_to_json_path(Expr* path) { return path; }
-
-Expr* Parser::binary_range_parser(Parser& p, const NodeClass* cls, Expr* this_,
-                                  bool reverse_args) {
+Expr* Parser::binary_range_parser(Parser& p, const NodeClass* cls, Expr* this_, bool reverse_args) {
   Expr* expression = p._parse_bitwise();
   if (reverse_args) std::swap(this_, expression);
   return p._parse_escape(p.build(cls, {{key::this_, this_}, {key::expression, expression}}));

@@ -1,6 +1,7 @@
 // The base parser's FUNCTIONS table and the builders it shares with dialect parsers. Builders
 // make nodes without validating them: the function call rule validates the result against the
 // parsed arguments, as sqlglot does.
+#include <utility>
 #include <vector>
 
 #include "sqlkit/parser/builders.hpp"
@@ -31,16 +32,17 @@ Expr* build_array_agg(Parser& p, const NodeClass*, Exprs& args) {
 }
 
 Expr* build_count(Parser& p, const NodeClass*, Exprs& args) {
-  return p.make(exp::Count,
-                {{key::this_, at(args, 0)}, {key::expressions, rest(args, 1)}, {key::big_int, true}});
+  return p.make(
+      exp::Count,
+      {{key::this_, at(args, 0)}, {key::expressions, rest(args, 1)}, {key::big_int, true}});
 }
 
 Expr* build_concat(Parser& p, const NodeClass* cls, Exprs& args) {
   const DialectSettings& d = p.dialect();
   bool coalesce = cls == exp::ConcatWs ? d.concat_ws_coalesce : d.concat_coalesce;
-  return p.make(cls, {{key::expressions, args},
-                      {key::safe, !d.strict_string_concat},
-                      {key::coalesce, coalesce}});
+  return p.make(
+      cls,
+      {{key::expressions, args}, {key::safe, !d.strict_string_concat}, {key::coalesce, coalesce}});
 }
 
 Expr* build_text_cast(Parser& p, const NodeClass*, Exprs& args) {
@@ -123,12 +125,6 @@ Expr* build_pad(Parser& p, Exprs& args, bool is_left) {
                            {key::is_left, is_left}});
 }
 
-Expr* build_trim(Parser& p, Exprs& args, bool is_left) {
-  return p.make(exp::Trim, {{key::this_, at(args, 0)},
-                            {key::expression, at(args, 1)},
-                            {key::position, is_left ? "LEADING" : "TRAILING"}});
-}
-
 // The array builders whose NULL handling follows the dialect.
 Expr* build_null_propagating(Parser& p, const NodeClass* cls, Exprs& args, bool variadic) {
   ArgKey second = variadic ? key::expressions : key::expression;
@@ -208,8 +204,8 @@ Expr* build_upper(Parser& p, const NodeClass*, Exprs& args) {
 }
 
 Expr* build_extract_json_with_path(Parser& p, const NodeClass* cls, Exprs& args) {
-  Expr* expression = p.make(
-      cls, {{key::this_, at(args, 0)}, {key::expression, p.to_json_path(at(args, 1))}});
+  Expr* expression =
+      p.make(cls, {{key::this_, at(args, 0)}, {key::expression, p.to_json_path(at(args, 1))}});
   if (args.size() > 2 && cls == exp::JSONExtract) expression->set(key::expressions, rest(args, 2));
   if (cls == exp::JSONExtractScalar) {
     expression->set(key::scalar_only, p.dialect().json_extract_scalar_scalar_only);
@@ -243,29 +239,53 @@ Expr* build_array_constructor(Parser& p, const NodeClass* cls, Exprs& args,
   return array;
 }
 
-Expr* build_convert_timezone(Parser& p, const NodeClass*, Exprs& args) {
+Expr* build_convert_timezone(Parser& p, const NodeClass* cls, Exprs& args) {
+  return build_convert_timezone(p, cls, args, "");
+}
+
+Expr* build_convert_timezone(Parser& p, const NodeClass*, Exprs& args,
+                             std::string_view default_source_tz) {
   if (args.size() == 2) {
-    return p.make(exp::ConvertTimezone,
-                  {{key::source_tz, nullptr}, {key::target_tz, args[0]}, {key::timestamp, args[1]}});
+    Expr* source_tz = default_source_tz.empty() ? nullptr : p.string_literal(default_source_tz);
+    return p.make(
+        exp::ConvertTimezone,
+        {{key::source_tz, source_tz}, {key::target_tz, args[0]}, {key::timestamp, args[1]}});
   }
   return from_arg_list(p.arena(), exp::ConvertTimezone, args);
 }
 
-Expr* build_trim_left(Parser& p, const NodeClass*, Exprs& args) { return build_trim(p, args, true); }
-Expr* build_trim_right(Parser& p, const NodeClass*, Exprs& args) {
-  return build_trim(p, args, false);
+Expr* build_trim(Parser& p, const NodeClass*, Exprs& args, bool is_left, bool reverse_args) {
+  Expr* this_ = at(args, 0);
+  Expr* expression = at(args, 1);
+  if (expression != nullptr && reverse_args) std::swap(this_, expression);
+  return p.make(exp::Trim, {{key::this_, this_},
+                            {key::expression, expression},
+                            {key::position, is_left ? "LEADING" : "TRAILING"}});
 }
 
-Expr* build_coalesce(Parser& p, const NodeClass*, Exprs& args) {
+Expr* build_trim_left(Parser& p, const NodeClass* cls, Exprs& args) {
+  return build_trim(p, cls, args, true, false);
+}
+Expr* build_trim_right(Parser& p, const NodeClass* cls, Exprs& args) {
+  return build_trim(p, cls, args, false, false);
+}
+
+Expr* build_coalesce(Parser& p, const NodeClass* cls, Exprs& args) {
+  return build_coalesce(p, cls, args, std::nullopt, std::nullopt);
+}
+
+Expr* build_coalesce(Parser& p, const NodeClass*, Exprs& args, std::optional<bool> is_nvl,
+                     std::optional<bool> is_null) {
   return p.make(exp::Coalesce, {{key::this_, at(args, 0)},
                                 {key::expressions, rest(args, 1)},
-                                {key::is_nvl, nullptr},
-                                {key::is_null, nullptr}});
+                                {key::is_nvl, is_nvl ? Value(*is_nvl) : Value()},
+                                {key::is_null, is_null ? Value(*is_null) : Value()}});
 }
 
 Expr* build_locate_strposition(Parser& p, const NodeClass*, Exprs& args) {
-  return p.make(exp::StrPosition,
-                {{key::this_, at(args, 1)}, {key::substr, at(args, 0)}, {key::position, at(args, 2)}});
+  return p.make(
+      exp::StrPosition,
+      {{key::this_, at(args, 1)}, {key::substr, at(args, 0)}, {key::position, at(args, 2)}});
 }
 
 Expr* build_array_append(Parser& p, const NodeClass*, Exprs& args) {

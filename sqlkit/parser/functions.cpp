@@ -1,12 +1,12 @@
 // Function calls: the FUNCTIONS lookup with Anonymous for unknown names, the FUNCTION_PARSERS
 // rules for calls with their own syntax (CAST, EXTRACT, TRIM, JSON_OBJECT, ...), user-defined
 // function signatures, and the window clauses that may follow a call.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "sqlkit/parser/builders.hpp"
+#include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/parser/parser.hpp"
-#include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
 
 namespace sqlkit {
@@ -22,73 +22,23 @@ constexpr std::string_view kAnonymousComment = "sqlglot.anonymous";
 bool asks_for_anonymous(const std::vector<std::string>& comments) {
   for (const std::string& comment : comments) {
     size_t start = comment.find_first_not_of(" \t\n\r\f\v");
-    if (start != std::string::npos && comment.compare(start, kAnonymousComment.size(),
-                                                      kAnonymousComment) == 0) {
+    if (start != std::string::npos &&
+        comment.compare(start, kAnonymousComment.size(), kAnonymousComment) == 0) {
       return true;
     }
   }
   return false;
 }
 
-// The reference's format_time: rewrites a time format through `mapping`, matching the longest
-// key at each position as its trie walk does.
-std::optional<std::string> format_time(std::string_view text, const TextMap& mapping) {
-  if (text.empty()) return std::nullopt;
-  enum class Trie { FAILED, PREFIX, EXISTS };
-  // One step of the trie walk from the node named by `prefix`.
-  auto step = [&](const std::string& prefix, char c) {
-    std::string next = prefix + c;
-    bool found = false;
-    for (const auto& [key, value] : mapping) {
-      if (key == next) return Trie::EXISTS;
-      if (key.compare(0, next.size(), next) == 0) found = true;
-    }
-    return found ? Trie::PREFIX : Trie::FAILED;
-  };
-  auto mapped = [&](const std::string& chars) {
-    const std::string* value = mapping.get(chars);
-    return value != nullptr ? *value : chars;
-  };
-
-  size_t start = 0;
-  size_t end = 1;
-  size_t size = text.size();
-  std::string current;  // the trie node, as the characters walked from the root
-  std::string out;
-  std::optional<std::string> sym;
-  std::string chars;
-  Trie result = Trie::FAILED;
-  while (end <= size) {
-    chars = std::string(text.substr(start, end - start));
-    result = step(current, chars.back());
-    if (result == Trie::FAILED) {
-      if (sym) {
-        end -= 1;
-        chars = *sym;
-        sym.reset();
-      } else {
-        chars = chars.substr(0, 1);
-        end = start + 1;
-      }
-      start += chars.size();
-      out += mapped(chars);
-      current.clear();
-    } else {
-      current += chars.back();
-      if (result == Trie::EXISTS) sym = chars;
-    }
-    end += 1;
-  }
-  if (result != Trie::FAILED) out += mapped(chars);
-  return out;
-}
+// A rule's text-or-node result as an argument value (it refers to `v`'s text).
+Value value_of(const TextOrNode& v) { return v.text ? Value(*v.text) : Value(v.node); }
 
 }  // namespace
 
 // ----- calls -----
 
-Expr* Parser::_parse_function(const FunctionTable* functions, bool anonymous,
-                              bool optional_parens, bool any_token) {
+Expr* Parser::_parse_function(const FunctionTable* functions, bool anonymous, bool optional_parens,
+                              bool any_token) {
   // {fn <function>} escapes (Snowflake, MySQL).
   bool fn_syntax = false;
   if (_match(TT::L_BRACE, false) && present(_next) && upper(_next->text) == "FN") {
@@ -117,11 +67,8 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
   std::string upper_name = upper(name);
 
   bool after_dot = prev->token_type == TT::DOT;
-  ParserRule no_paren_parser = nullptr;
-  if (auto it = t.no_paren_function_parsers.find(upper_name);
-      it != t.no_paren_function_parsers.end()) {
-    no_paren_parser = it->second;
-  }
+  // PRIOR counts as well inside CONNECT BY.
+  ParserRule no_paren_parser = _no_paren_function_parser(upper_name);
   if (optional_parens && no_paren_parser && !t.invalid_func_name_tokens.contains(token_type) &&
       !after_dot) {
     _advance();
@@ -181,7 +128,12 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
     if (alias && known_function) args = _kv_to_prop_eq(args);
 
     if (known_function) {
-      Expr* func = validate_expression(function.build(*this, function.cls, args), &args);
+      Expr* func = function.build(*this, function.cls, args);
+      // A builder may decline (DATE_ADD without its interval); the reference then fails with
+      // an error that is no parse error.
+      if (func == nullptr)
+        throw std::logic_error("the builder of " + upper_name + " built nothing");
+      func = validate_expression(func, &args);
       if (dialect().preserve_original_names) func->set_meta("name", name);
       result = func;
     } else {
@@ -258,9 +210,9 @@ Expr* Parser::_parse_macro_overloads(Expr* this_, Expr* first_body, bool first_i
     if (!_match(TT::ALIAS)) break;
     bool is_table = _match(TT::TABLE);
     Expr* body = _parse_expression();
-    overloads.push_back(build(exp::MacroOverload, {{key::this_, body},
-                                                   {key::expressions, params},
-                                                   {key::is_table, is_table}}));
+    overloads.push_back(
+        build(exp::MacroOverload,
+              {{key::this_, body}, {key::expressions, params}, {key::is_table, is_table}}));
   }
   return build(exp::MacroOverloads, {{key::expressions, overloads}});
 }
@@ -343,7 +295,8 @@ Expr* Parser::_parse_cast(bool strict, std::optional<bool> safe) {
     to = _data_type_from_str(to->name(), true);
   } else if (to->arg(key::this_).is_member() && to->arg(key::this_).text() == dtype::CHAR &&
              _match(TT::CHARACTER_SET)) {
-    to = make(exp::DataType, {{key::this_, dtype::CHARACTER_SET}, {key::kind, _parse_var_or_string()}});
+    to = make(exp::DataType,
+              {{key::this_, dtype::CHARACTER_SET}, {key::kind, _parse_var_or_string()}});
   }
 
   Expr* action = _parse_var_from_options(tables().cast_actions, false);
@@ -375,9 +328,10 @@ Expr* Parser::_parse_string_agg() {
     } else {
       _match_text_seq("TRUNCATE");
       Expr* filler = _parse_string();
-      bool with_count = _match_text_seq({"WITH", "COUNT"}) || !_match_text_seq({"WITHOUT", "COUNT"});
-      on_overflow =
-          build(exp::OverflowTruncateBehavior, {{key::this_, filler}, {key::with_count, with_count}});
+      bool with_count =
+          _match_text_seq({"WITH", "COUNT"}) || !_match_text_seq({"WITHOUT", "COUNT"});
+      on_overflow = build(exp::OverflowTruncateBehavior,
+                          {{key::this_, filler}, {key::with_count, with_count}});
     }
   }
 
@@ -398,8 +352,9 @@ Expr* Parser::_parse_string_agg() {
   // The caller matches the closing parenthesis.
   _match_l_paren();
   Expr* order = _parse_order(at(args, 0));
-  return build(exp::GroupConcat,
-               {{key::this_, order}, {key::separator, at(args, 1)}, {key::on_overflow, on_overflow}});
+  return build(
+      exp::GroupConcat,
+      {{key::this_, order}, {key::separator, at(args, 1)}, {key::on_overflow, on_overflow}});
 }
 
 Expr* Parser::_parse_convert(bool strict, std::optional<bool> safe) {
@@ -411,7 +366,8 @@ Expr* Parser::_parse_convert(bool strict, std::optional<bool> safe) {
   } else if (_match(TT::COMMA)) {
     to = _parse_types();
   }
-  return build_cast(strict, {{key::this_, this_}, {key::to, to}, {key::safe, safe ? Value(*safe) : Value()}});
+  return build_cast(
+      strict, {{key::this_, this_}, {key::to, to}, {key::safe, safe ? Value(*safe) : Value()}});
 }
 
 Expr* Parser::_parse_xml_element() {
@@ -506,19 +462,9 @@ Expr* Parser::_parse_on_condition() {
   }
   TextOrNode null = handling("NULL");
   if (!empty && !error && !null) return nullptr;
-  auto value = [](const TextOrNode& v) -> Value {
-    if (v.text) return Value(*v.text);
-    return Value(v.node);
-  };
-  // Texts must outlive this frame until the node stores them.
-  std::string empty_text = empty.text.value_or("");
-  std::string error_text = error.text.value_or("");
-  std::string null_text = null.text.value_or("");
-  Value empty_value = empty.text ? Value(empty_text) : value(empty);
-  Value error_value = error.text ? Value(error_text) : value(error);
-  Value null_value = null.text ? Value(null_text) : value(null);
-  return build(exp::OnCondition,
-               {{key::empty, empty_value}, {key::error, error_value}, {key::null, null_value}});
+  return build(
+      exp::OnCondition,
+      {{key::empty, value_of(empty)}, {key::error, value_of(error)}, {key::null, value_of(null)}});
 }
 
 TextOrNode Parser::_parse_on_handling(std::string_view on,
@@ -559,13 +505,12 @@ Expr* Parser::_parse_json_object(bool agg) {
   Expr* return_type = _match_text_seq("RETURNING") ? _parse_format_json(_parse_type()) : nullptr;
   Expr* encoding = _match_text_seq("ENCODING") ? _parse_var() : nullptr;
 
-  std::string null_text = null_handling.text.value_or("");
-  Value null_value = null_handling.text ? Value(null_text) : Value(null_handling.node);
-  return build(agg ? exp::JSONObjectAgg : exp::JSONObject, {{key::expressions, expressions},
-                                                           {key::null_handling, null_value},
-                                                           {key::unique_keys, unique_keys},
-                                                           {key::return_type, return_type},
-                                                           {key::encoding, encoding}});
+  return build(agg ? exp::JSONObjectAgg : exp::JSONObject,
+               {{key::expressions, expressions},
+                {key::null_handling, value_of(null_handling)},
+                {key::unique_keys, unique_keys},
+                {key::return_type, return_type},
+                {key::encoding, encoding}});
 }
 
 // Only the JSON_value_column form, as the reference has it.
@@ -604,17 +549,12 @@ Expr* Parser::_parse_json_table() {
   TextOrNode error_handling = _parse_on_handling("ERROR", {"ERROR", "NULL"});
   TextOrNode empty_handling = _parse_on_handling("EMPTY", {"ERROR", "NULL"});
   Expr* schema = _parse_json_schema();
-  std::string error_text = error_handling.text.value_or("");
-  std::string empty_text = empty_handling.text.value_or("");
   // Made without validation, as the reference does.
-  return make(exp::JSONTable,
-              {{key::this_, this_},
-               {key::schema, schema},
-               {key::path, path},
-               {key::error_handling,
-                error_handling.text ? Value(error_text) : Value(error_handling.node)},
-               {key::empty_handling,
-                empty_handling.text ? Value(empty_text) : Value(empty_handling.node)}});
+  return make(exp::JSONTable, {{key::this_, this_},
+                               {key::schema, schema},
+                               {key::path, path},
+                               {key::error_handling, value_of(error_handling)},
+                               {key::empty_handling, value_of(empty_handling)}});
 }
 
 Expr* Parser::_parse_json_value() {
@@ -665,10 +605,9 @@ Expr* Parser::_parse_open_json() {
     Expr* kind = _parse_types();
     Expr* column_path = _parse_string();
     bool as_json = _match_pair(TT::ALIAS, TT::JSON);
-    return build(exp::OpenJSONColumnDef, {{key::this_, name},
-                                          {key::kind, kind},
-                                          {key::path, column_path},
-                                          {key::as_json, as_json}});
+    return build(
+        exp::OpenJSONColumnDef,
+        {{key::this_, name}, {key::kind, kind}, {key::path, column_path}, {key::as_json, as_json}});
   };
 
   Value expressions;
@@ -696,7 +635,8 @@ Expr* Parser::_parse_position(bool haystack_first) {
 
 Expr* Parser::_parse_join_hint(std::string_view func_name) {
   Exprs args = _parse_csv([&] { return _parse_table(); });
-  return make(exp::JoinHint, {{key::this_, upper(func_name)}, {key::expressions, args}});
+  std::string name = upper(func_name);
+  return make(exp::JoinHint, {{key::this_, name}, {key::expressions, args}});
 }
 
 Expr* Parser::_parse_substring() {
@@ -762,10 +702,9 @@ Expr* Parser::_parse_overlay() {
   Expr* expression = overlay_arg("PLACING");
   Expr* from = overlay_arg("FROM");
   Expr* for_ = overlay_arg("FOR");
-  return build(exp::Overlay, {{key::this_, this_},
-                              {key::expression, expression},
-                              {key::from_, from},
-                              {key::for_, for_}});
+  return build(
+      exp::Overlay,
+      {{key::this_, this_}, {key::expression, expression}, {key::from_, from}, {key::for_, for_}});
 }
 
 Expr* Parser::_parse_max_min_by(const NodeClass* expr_type) {
@@ -776,8 +715,9 @@ Expr* Parser::_parse_max_min_by(const NodeClass* expr_type) {
     _match(TT::COMMA);
   }
   for (Expr* arg : _parse_function_args()) args.push_back(arg);
-  return build(expr_type,
-               {{key::this_, at(args, 0)}, {key::expression, at(args, 1)}, {key::count, at(args, 2)}});
+  return build(
+      expr_type,
+      {{key::this_, at(args, 0)}, {key::expression, at(args, 1)}, {key::count, at(args, 2)}});
 }
 
 Expr* Parser::_parse_group_concat() {
@@ -786,9 +726,8 @@ Expr* Parser::_parse_group_concat() {
   auto concat_exprs = [&](Expr* node, const Exprs& exprs) -> Expr* {
     if (node != nullptr && node->is(exp::Distinct) && node->expressions().size() > 1) {
       Exprs inner(node->expressions().begin(), node->expressions().end());
-      Exprs concat{build(exp::Concat, {{key::expressions, inner},
-                                       {key::safe, true},
-                                       {key::coalesce, coalesce}})};
+      Exprs concat{build(
+          exp::Concat, {{key::expressions, inner}, {key::safe, true}, {key::coalesce, coalesce}})};
       node->set(key::expressions, concat);
       return node;
     }

@@ -582,7 +582,7 @@ class Parser {
   virtual std::pair<Exprs, Expr*> _parse_partition_and_order();
   virtual WindowSpecEdge _parse_window_spec();
 
-  // ===== select.cpp: queries, FROM, joins, table parts, modifiers =====
+  // ===== select.cpp: queries, FROM, joins, table parts, modifiers (pipe_syntax.cpp: |>) =====
   virtual Expr* _parse_select(bool nested = false, bool table = false,
                               bool parse_subquery_alias = true, bool parse_set_operation = true,
                               bool consume_pipe = true, Expr* from_ = nullptr);
@@ -682,6 +682,11 @@ class Parser {
   virtual Expr* _parse_pipe_syntax_extend(Expr* query);
   virtual Expr* _parse_pipe_syntax_tablesample(Expr* query);
   virtual Expr* _parse_pipe_syntax_query(Expr* query);
+  // The PIPE_SYNTAX_TRANSFORM_PARSERS entries the reference writes inline.
+  virtual Expr* _pipe_as(Expr* query);
+  virtual Expr* _pipe_distinct(Expr* query);
+  virtual Expr* _pipe_order_by(Expr* query);
+  virtual Expr* _pipe_where(Expr* query);
 
   // ===== dml.cpp: INSERT, ON CONFLICT, RETURNING, UPDATE, DELETE, MERGE, LOAD, COPY =====
   virtual Expr* _parse_multitable_inserts(const std::vector<std::string>* comments);
@@ -855,6 +860,8 @@ class Parser {
   // The reference's repr of a token, as it appears in some error messages.
   static std::string token_repr(const Token& token);
   const std::vector<std::string>& _prev_comments() const { return *prev_comments_; }
+  // The NO_PAREN_FUNCTION_PARSERS entry for an upper-case name, PRIOR included inside CONNECT BY.
+  ParserRule _no_paren_function_parser(const std::string& name) const;
   void _clear_prev_comments();
 
   const DialectSettings* dialect_;
@@ -875,6 +882,7 @@ class Parser {
   int _pipe_cte_counter = 0;
   int64_t node_count_ = 0;
   // CONNECT BY parses PRIOR as a function; the reference adds it to its table for that span.
+  // Rules that consult NO_PAREN_FUNCTION_PARSERS go through _no_paren_function_parser().
   bool prior_is_function_ = false;
 
  private:

@@ -14,9 +14,7 @@ using TT = TokenType;
 // An empty list is stored as none, as the reference's `x or None`.
 Value list_or_null(const Exprs& items) { return items.empty() ? Value() : Value(items); }
 
-Value text_or_null(const std::optional<std::string>& text) {
-  return text ? Value(*text) : Value();
-}
+Value text_or_null(const std::optional<std::string>& text) { return text ? Value(*text) : Value(); }
 
 bool is_wrapper_subquery(const Expr* e) {
   if (!e->is(exp::Subquery)) return false;
@@ -26,7 +24,7 @@ bool is_wrapper_subquery(const Expr* e) {
   return true;
 }
 
-Exprs column_parts(const Expr* column) {
+[[maybe_unused]] Exprs column_parts(const Expr* column) {
   Exprs parts;
   for (ArgKey k : {key::catalog, key::db, key::table, key::this_}) {
     if (Expr* part = column->arg(k).node()) parts.push_back(part);
@@ -38,9 +36,8 @@ Exprs column_parts(const Expr* column) {
 
 // SELECT * FROM <from>, as the reference's exp.select("*").from_(...).
 static Expr* select_star_from(Parser& p, Expr* from_or_table) {
-  Expr* from = from_or_table->is(exp::From)
-                   ? from_or_table
-                   : p.make(exp::From, {{key::this_, from_or_table}});
+  Expr* from = from_or_table->is(exp::From) ? from_or_table
+                                            : p.make(exp::From, {{key::this_, from_or_table}});
   Expr* select = p.make(exp::Select, {{key::expressions, Exprs{p.make(exp::Star)}}});
   select->set(key::from_, from);
   return select;
@@ -329,8 +326,8 @@ Expr* Parser::_parse_table_alias(const TokenSet* alias_tokens) {
   if (_can_parse_limit_or_offset()) return nullptr;
 
   bool any_token = _match(TT::ALIAS);
-  Expr* alias =
-      _parse_id_var(any_token, alias_tokens != nullptr ? alias_tokens : &tables().table_alias_tokens);
+  Expr* alias = _parse_id_var(
+      any_token, alias_tokens != nullptr ? alias_tokens : &tables().table_alias_tokens);
   if (alias == nullptr) alias = _parse_string_as_identifier();
 
   int64_t index = _index;
@@ -387,11 +384,11 @@ Expr* Parser::_implicit_unnests_to_explicit(Expr* this_) {
           std::find(refs.begin(), refs.end(), lower(parts[0]->name())) != refs.end()) {
         Exprs copies;
         for (Expr* part : parts) copies.push_back(part->copy());
-        Expr* as_column = copies.size() == 2
-                              ? make(exp::Column, {{key::this_, copies[1]}, {key::table, copies[0]}})
-                              : make(exp::Column, {{key::this_, copies[2]},
-                                                   {key::table, copies[1]},
-                                                   {key::db, copies[0]}});
+        Expr* as_column =
+            copies.size() == 2
+                ? make(exp::Column, {{key::this_, copies[1]}, {key::table, copies[0]}})
+                : make(exp::Column,
+                       {{key::this_, copies[2]}, {key::table, copies[1]}, {key::db, copies[0]}});
         Expr* unnest = make(exp::Unnest, {{key::expressions, Exprs{as_column}}});
         if (Expr* alias = table->arg(key::alias).node(); alias && alias->is(exp::TableAlias)) {
           Expr* name = alias->this_();
@@ -425,8 +422,7 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
       if (modifier.value.empty()) break;
 
       if (this_->arg(modifier.key).truthy()) {
-        raise_error("Found multiple '" + upper(modifier_token->text) + "' clauses",
-                    modifier_token);
+        raise_error("Found multiple '" + upper(modifier_token->text) + "' clauses", modifier_token);
       }
 
       if (modifier.value.is_list) {
@@ -520,8 +516,7 @@ Expr* Parser::_parse_into() {
   _match(TT::TABLE);
 
   Expr* table = _parse_table(true);
-  return build(exp::Into,
-               {{key::this_, table}, {key::temporary, temp}, {key::unlogged, unlogged}});
+  return build(exp::Into, {{key::this_, table}, {key::temporary, temp}, {key::unlogged, unlogged}});
 }
 
 Expr* Parser::_parse_from(bool joins, bool skip_from_token, bool consume_pipe) {
@@ -542,7 +537,8 @@ Expr* Parser::_parse_match_recognize_measure() {
     window_frame = Value(frame);
   }
   Expr* this_ = _parse_expression();
-  return build(exp::MatchRecognizeMeasure, {{key::window_frame, window_frame}, {key::this_, this_}});
+  return build(exp::MatchRecognizeMeasure,
+               {{key::window_frame, window_frame}, {key::this_, this_}});
 }
 
 Expr* Parser::_parse_match_recognize() {
@@ -753,7 +749,8 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
 
   Exprs expressions;
   if (kind != nullptr && kind->token_type == TT::ARRAY && _match(TT::COMMA)) {
-    expressions = _parse_csv([&] { return _parse_table(false, false, alias_tokens, parse_bracket); });
+    expressions =
+        _parse_csv([&] { return _parse_table(false, false, alias_tokens, parse_bracket); });
     args.push_back({key::expressions, expressions});
   }
 
@@ -786,7 +783,8 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
     has_using = true;
   } else if (method == nullptr && !(outer_apply || cross_apply) &&
              !(this_ != nullptr && this_->is(exp::Unnest)) &&
-             !(kind != nullptr && (kind->token_type == TT::CROSS || kind->token_type == TT::ARRAY))) {
+             !(kind != nullptr &&
+               (kind->token_type == TT::CROSS || kind->token_type == TT::ARRAY))) {
     int64_t before_joins = _index;
     Exprs joins = _parse_joins(alias_tokens);
 
@@ -811,7 +809,8 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
 
   std::vector<std::string> comments = join_comments;
   for (const Token* token : {method, side, kind}) {
-    if (token != nullptr) comments.insert(comments.end(), token->comments.begin(), token->comments.end());
+    if (token != nullptr)
+      comments.insert(comments.end(), token->comments.begin(), token->comments.end());
   }
 
   if (tables().add_join_on_true && on == nullptr && !has_using && method == nullptr &&
@@ -852,8 +851,7 @@ Expr* Parser::_parse_index_params() {
   Exprs partition_by = _parse_partition_by();
   Exprs with_storage;
   if (_match(TT::WITH)) with_storage = _parse_wrapped_properties();
-  Expr* tablespace =
-      _match_text_seq({"USING", "INDEX", "TABLESPACE"}) ? _parse_var(true) : nullptr;
+  Expr* tablespace = _match_text_seq({"USING", "INDEX", "TABLESPACE"}) ? _parse_var(true) : nullptr;
   Expr* where = _parse_where();
 
   Expr* on = _match(TT::ON) ? _parse_field() : nullptr;
@@ -909,11 +907,13 @@ Exprs Parser::_parse_table_hints() {
   } else {
     // MySQL index hints.
     while (_match_set(tables().table_index_hint_tokens)) {
-      Expr* hint = make(exp::IndexTableHint, {{key::this_, upper(_prev->text)}});
+      std::string hint_kind = upper(_prev->text);
+      Expr* hint = make(exp::IndexTableHint, {{key::this_, hint_kind}});
       _match_set(TokenSet{TT::INDEX, TT::KEY});
       if (_match(TT::FOR)) {
         if (_advance_any() != nullptr) {
-          hint->set(key::target, upper(_prev->text));
+          std::string target = upper(_prev->text);
+          hint->set(key::target, target);
         } else {
           hint->set(key::target, false);
         }
@@ -964,8 +964,8 @@ Expr* Parser::_parse_table_parts_fast() {
     }
 
     parts.push_back(expression(
-        make(exp::Identifier, {{key::this_, token->text},
-                               {key::quoted, token->token_type == TT::IDENTIFIER}}),
+        make(exp::Identifier,
+             {{key::this_, token->text}, {key::quoted, token->token_type == TT::IDENTIFIER}}),
         token));
 
     if (!has_dot) break;
@@ -994,52 +994,56 @@ Expr* Parser::_parse_table_parts_fast() {
 Expr* Parser::_parse_table_parts(bool schema, bool is_db_reference, bool wildcard, bool fast) {
   if (fast) return _parse_table_parts_fast();
 
-  Expr* catalog = nullptr;
-  Expr* db = nullptr;
-  Expr* table = _parse_table_part(schema);
-  bool table_is_empty_text = false;  // "" for T-SQL's FROM a..b
+  // A part is a node, or "" for the empty part of T-SQL's FROM a..b, or none.
+  struct Part {
+    Expr* node = nullptr;
+    bool empty_text = false;
+    bool truthy() const { return node != nullptr; }
+    Value value() const { return node != nullptr ? Value(node) : empty_text ? Value("") : Value(); }
+  };
+  Part catalog;
+  Part db;
+  Part table{_parse_table_part(schema)};
 
   while (_match(TT::DOT)) {
-    if (catalog != nullptr) {
+    if (catalog.truthy()) {
       // Tables nest in arbitrarily many dots.
       Expr* part = _parse_table_part(schema);
-      table = build(exp::Dot, {{key::this_, table}, {key::expression, part}});
+      table = {build(exp::Dot, {{key::this_, table.value()}, {key::expression, part}})};
     } else {
       catalog = db;
-      db = table_is_empty_text ? nullptr : table;
-      table = _parse_table_part(schema);
-      table_is_empty_text = table == nullptr;
+      db = table;
+      table = {_parse_table_part(schema)};
+      table.empty_text = table.node == nullptr;
     }
   }
 
-  if (wildcard && _is_connected() &&
-      (table == nullptr || table->is(exp::Identifier)) && _match(TT::STAR)) {
-    if (table != nullptr) {
-      table->set(key::this_, std::string(table->name()) + "*");
+  if (wildcard && _is_connected() && (table.node == nullptr || table.node->is(exp::Identifier)) &&
+      _match(TT::STAR)) {
+    if (table.node != nullptr) {
+      std::string name = std::string(table.node->name()) + "*";
+      table.node->set(key::this_, name);
     } else {
-      table = make(exp::Identifier, {{key::this_, "*"}});
-      table_is_empty_text = false;
+      table = {make(exp::Identifier, {{key::this_, "*"}})};
     }
   }
 
   if (is_db_reference) {
     catalog = db;
     db = table;
-    table = nullptr;
-    table_is_empty_text = false;
+    table = {};
   }
 
-  if (table == nullptr && !is_db_reference) {
+  if (!table.truthy() && !is_db_reference) {
     raise_error("Expected table name but got " + token_repr(*_curr));
   }
-  if (db == nullptr && is_db_reference) {
+  if (!db.truthy() && is_db_reference) {
     raise_error("Expected database name but got " + token_repr(*_curr));
   }
 
-  Value table_value = table != nullptr       ? Value(table)
-                      : table_is_empty_text ? Value("")
-                                            : Value();
-  Expr* result = make(exp::Table, {{key::this_, table_value}, {key::db, db}, {key::catalog, catalog}});
+  Expr* result =
+      make(exp::Table,
+           {{key::this_, table.value()}, {key::db, db.value()}, {key::catalog, catalog.value()}});
   result = expression(result);
 
   // Comments bubble up from the parts to the Table.
@@ -1109,9 +1113,8 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
   if (_match_text_seq({"ROWS", "FROM"})) {
     rows_from_tables = _parse_wrapped_csv([&] { return _parse_table(); });
   }
-  Expr* rows_from = !rows_from_tables.empty()
-                        ? build(exp::Table, {{key::rows_from, rows_from_tables}})
-                        : nullptr;
+  Expr* rows_from =
+      !rows_from_tables.empty() ? build(exp::Table, {{key::rows_from, rows_from_tables}}) : nullptr;
 
   bool only = _match(TT::ONLY);
 
@@ -1157,8 +1160,8 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
     } else if (parts.size() == 2) {
       as_column = make(exp::Column, {{key::this_, parts[1]}, {key::table, parts[0]}});
     } else if (parts.size() >= 3) {
-      as_column = make(exp::Column,
-                       {{key::this_, parts[2]}, {key::table, parts[1]}, {key::db, parts[0]}});
+      as_column =
+          make(exp::Column, {{key::this_, parts[2]}, {key::table, parts[1]}, {key::db, parts[0]}});
     }
     if (Expr* alias = this_->arg(key::alias).node()) {
       as_column = make(exp::Alias, {{key::this_, as_column}, {key::alias, alias->this_()}});
@@ -1214,7 +1217,8 @@ Expr* Parser::_parse_version() {
     kind = "AS OF";
     expression = _parse_type();
   }
-  return build(exp::Version, {{key::this_, this_}, {key::expression, expression}, {key::kind, kind}});
+  return build(exp::Version,
+               {{key::this_, this_}, {key::expression, expression}, {key::kind, kind}});
 }
 
 Expr* Parser::_parse_historical_data() {
@@ -1262,7 +1266,8 @@ Expr* Parser::_parse_unnest(bool with_alias) {
 
   if (alias != nullptr) {
     if (dialect().unnest_column_only) {
-      if (alias->arg(key::columns).truthy()) raise_error("Unexpected extra column alias in unnest.");
+      if (alias->arg(key::columns).truthy())
+        raise_error("Unexpected extra column alias in unnest.");
       Expr* name = alias->this_();
       alias->set(key::this_, nullptr);
       alias->set(key::columns, name != nullptr ? Value(Exprs{name}) : Value());
@@ -1644,8 +1649,7 @@ Expr* Parser::_parse_group(bool skip_group_by_token) {
         args.push_back({k, lists[k.id()]});
       }
     }
-    return expression(arena_->make(exp::Group, std::span<const InitArg>(args)), nullptr,
-                      &comments);
+    return expression(arena_->make(exp::Group, std::span<const InitArg>(args)), nullptr, &comments);
   };
 
   if (_match_set(tables().query_modifier_tokens, false)) return finish();
@@ -1751,7 +1755,8 @@ Expr* Parser::_parse_connect(bool skip_start_token) {
 
   if (start == nullptr && _match(TT::START_WITH)) start = _parse_disjunction();
 
-  return build(exp::Connect, {{key::start, start}, {key::connect, connect}, {key::nocycle, nocycle}});
+  return build(exp::Connect,
+               {{key::start, start}, {key::connect, connect}, {key::nocycle, nocycle}});
 }
 
 Expr* Parser::_parse_name_as_expression() {
@@ -1884,21 +1889,23 @@ Expr* Parser::_parse_limit(Expr* this_, bool top, bool skip_limit_token) {
     }
 
     Exprs limit_by = _parse_limit_by();
-    return build(exp::Limit, {{key::this_, this_},
-                              {key::expression, expression},
-                              {key::offset, offset},
-                              {key::limit_options, limit_options},
-                              {key::expressions, list_or_null(limit_by)}},
+    return build(exp::Limit,
+                 {{key::this_, this_},
+                  {key::expression, expression},
+                  {key::offset, offset},
+                  {key::limit_options, limit_options},
+                  {key::expressions, list_or_null(limit_by)}},
                  &comments);
   }
 
   if (_match(TT::FETCH)) {
-    std::string direction = _match_set(TokenSet{TT::FIRST, TT::NEXT}) ? upper(_prev->text) : "FIRST";
+    std::string direction =
+        _match_set(TokenSet{TT::FIRST, TT::NEXT}) ? upper(_prev->text) : "FIRST";
     Expr* count = _parse_field(false, &tables().fetch_tokens);
     Expr* limit_options = _parse_limit_options();
-    return build(exp::Fetch, {{key::direction, direction},
-                              {key::count, count},
-                              {key::limit_options, limit_options}});
+    return build(
+        exp::Fetch,
+        {{key::direction, direction}, {key::count, count}, {key::limit_options, limit_options}});
   }
   return this_;
 }
@@ -1908,9 +1915,9 @@ Expr* Parser::_parse_offset(Expr* this_) {
   Expr* count = _parse_term();
   _match_set(TokenSet{TT::ROW, TT::ROWS});
   Exprs limit_by = _parse_limit_by();
-  return build(exp::Offset, {{key::this_, this_},
-                             {key::expression, count},
-                             {key::expressions, list_or_null(limit_by)}});
+  return build(
+      exp::Offset,
+      {{key::this_, this_}, {key::expression, count}, {key::expressions, list_or_null(limit_by)}});
 }
 
 bool Parser::_can_parse_limit_or_offset() {
@@ -1953,7 +1960,8 @@ Exprs Parser::_parse_locks() {
     Value key_value;
     if (_match_text_seq({"FOR", "UPDATE"})) {
       update = Value(true);
-    } else if (_match_text_seq({"FOR", "SHARE"}) || _match_text_seq({"LOCK", "IN", "SHARE", "MODE"})) {
+    } else if (_match_text_seq({"FOR", "SHARE"}) ||
+               _match_text_seq({"LOCK", "IN", "SHARE", "MODE"})) {
       update = Value(false);
     } else if (_match_text_seq({"FOR", "KEY", "SHARE"})) {
       update = Value(false);
@@ -2040,13 +2048,14 @@ Expr* Parser::parse_set_operation(Expr* this_, bool consume_pipe) {
 
   Expr* expression = _parse_select(true, false, true, false, consume_pipe);
 
-  return build(operation, {{key::this_, this_},
-                           {key::distinct, distinct},
-                           {key::by_name, by_name},
-                           {key::expression, expression},
-                           {key::side, text_or_null(side)},
-                           {key::kind, text_or_null(kind)},
-                           {key::on, list_or_null(on_column_list)}},
+  return build(operation,
+               {{key::this_, this_},
+                {key::distinct, distinct},
+                {key::by_name, by_name},
+                {key::expression, expression},
+                {key::side, text_or_null(side)},
+                {key::kind, text_or_null(kind)},
+                {key::on, list_or_null(on_column_list)}},
                &comments);
 }
 
@@ -2067,30 +2076,6 @@ Expr* Parser::_parse_set_operations(Expr* this_) {
     }
   }
   return this_;
-}
-
-// ----- pipe syntax: not modelled yet, the query is returned as parsed -----
-
-Expr* Parser::_build_pipe_cte(Expr* query, Exprs /*expressions*/, Expr* /*alias_cte*/) {
-  return query;
-}
-Expr* Parser::_parse_pipe_syntax_select(Expr* query) { return query; }
-Expr* Parser::_parse_pipe_syntax_limit(Expr* query) { return query; }
-Expr* Parser::_parse_pipe_syntax_aggregate_fields() { return nullptr; }
-Expr* Parser::_parse_pipe_syntax_aggregate_group_order_by(Expr* query, bool /*group_by_exists*/) {
-  return query;
-}
-Expr* Parser::_parse_pipe_syntax_aggregate(Expr* query) { return query; }
-Expr* Parser::_parse_pipe_syntax_set_operator(Expr* /*query*/) { return nullptr; }
-Expr* Parser::_parse_pipe_syntax_join(Expr* /*query*/) { return nullptr; }
-Expr* Parser::_parse_pipe_syntax_pivot(Expr* query) { return query; }
-Expr* Parser::_parse_pipe_syntax_extend(Expr* query) { return query; }
-Expr* Parser::_parse_pipe_syntax_tablesample(Expr* query) { return query; }
-Expr* Parser::_parse_pipe_syntax_query(Expr* query) {
-  if (_match(TT::PIPE_GT, false)) {
-    raise_error("Unsupported pipe syntax operator: '" + upper(_next->text) + "'.");
-  }
-  return query;
 }
 
 }  // namespace sqlkit

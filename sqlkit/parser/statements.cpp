@@ -1,5 +1,6 @@
 // Other statements: SET, USE, SHOW, DESCRIBE, GRANT/REVOKE, transactions, CACHE, KILL,
 // REFRESH, ANALYZE, DECLARE.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,6 @@
 
 namespace sqlkit {
 namespace {
-
-// A matched keyword as the reference stores it: True, or None when it did not match.
-Value flag(bool matched) { return matched ? Value(true) : Value(); }
 
 // How the reference formats a node into an option text (its SQL); only literals occur here.
 std::string node_text(const Expr* node) {
@@ -37,11 +35,8 @@ Expr* Parser::_parse_describe() {
       _match_set(tables().statement_parsers, false) ? _parse_statement() : _parse_table(true);
 
   Expr* properties = _parse_properties();
-  Exprs expressions;
-  if (properties != nullptr) {
-    auto items = properties->expressions();
-    expressions.assign(items.begin(), items.end());
-  }
+  Value expressions;
+  if (properties != nullptr) expressions = Value(properties->expressions());
   Expr* partition = _parse_partition();
   return build(exp::Describe,
                {{key::this_, this_},
@@ -50,7 +45,7 @@ Expr* Parser::_parse_describe() {
                 {key::expressions, expressions},
                 {key::partition, partition},
                 {key::format, format.is_list ? Value(format.list) : Value(format.node)},
-                {key::as_json, flag(_match_text_seq({"AS", "JSON"}))}});
+                {key::as_json, Value(_match_text_seq({"AS", "JSON"}))}});
 }
 
 Expr* Parser::_parse_kill() {
@@ -66,7 +61,7 @@ Expr* Parser::_parse_use() {
 Expr* Parser::_parse_uncache() {
   if (!_match(TokenType::TABLE)) raise_error("Expecting TABLE after UNCACHE");
   bool exists = _parse_exists();
-  return build(exp::Uncache, {{key::exists, flag(exists)}, {key::this_, _parse_table(true)}});
+  return build(exp::Uncache, {{key::exists, Value(exists)}, {key::this_, _parse_table(true)}});
 }
 
 Expr* Parser::_parse_cache() {
@@ -86,7 +81,7 @@ Expr* Parser::_parse_cache() {
 
   _match(TokenType::ALIAS);
   return build(exp::Cache, {{key::this_, table},
-                            {key::lazy, flag(lazy)},
+                            {key::lazy, Value(lazy)},
                             {key::options, options},
                             {key::expression, _parse_select(true)}});
 }
@@ -238,8 +233,11 @@ Expr* Parser::_parse_analyze_statistics() {
     }
   } else if (_match_text_seq("SAMPLE")) {
     Expr* sample = _parse_number();
-    Value sample_kind = _match(TokenType::PERCENT) ? Value(upper(_prev->text)) : Value();
-    expressions = {build(exp::AnalyzeSample, {{key::sample, sample}, {key::kind, sample_kind}})};
+    std::optional<std::string> sample_kind;
+    if (_match(TokenType::PERCENT)) sample_kind = upper(_prev->text);
+    expressions = {build(exp::AnalyzeSample,
+                         {{key::sample, sample},
+                          {key::kind, sample_kind ? Value(*sample_kind) : Value()}})};
   }
 
   return build(exp::AnalyzeStatistics, {{key::kind, kind},
@@ -400,20 +398,23 @@ Expr* Parser::_parse_grant_privilege() {
   // The reference builds the name with exp.var, which refuses an empty one.
   if (privilege.empty()) throw ValueError("Cannot convert empty name into var.");
   Expr* this_ = var(privilege);
-  Exprs expressions;
+  std::optional<Exprs> expressions;
   if (_match(TokenType::L_PAREN, false)) {
     expressions = _parse_wrapped_csv([&] { return _parse_column(); });
   }
-  return build(exp::GrantPrivilege, {{key::this_, this_}, {key::expressions, expressions}});
+  return build(
+      exp::GrantPrivilege,
+      {{key::this_, this_}, {key::expressions, expressions ? Value(*expressions) : Value()}});
 }
 
 Expr* Parser::_parse_grant_principal() {
-  std::optional<std::string> kind;
-  if (_match_texts({"ROLE", "GROUP"})) kind = upper(_prev->text);
+  std::string kind;
+  bool has_kind = _match_texts({"ROLE", "GROUP"});
+  if (has_kind) kind = upper(_prev->text);
   Expr* principal = _parse_id_var();
   if (principal == nullptr) return nullptr;
   return build(exp::GrantPrincipal,
-               {{key::this_, principal}, {key::kind, kind ? Value(*kind) : Value()}});
+               {{key::this_, principal}, {key::kind, has_kind ? Value(kind) : Value(false)}});
 }
 
 GrantRevokeParts Parser::_parse_grant_revoke_common() {
@@ -443,7 +444,7 @@ Expr* Parser::_parse_grant() {
                             {key::kind, parts.kind ? Value(*parts.kind) : Value()},
                             {key::securable, parts.securable},
                             {key::principals, principals},
-                            {key::grant_option, flag(grant_option)}});
+                            {key::grant_option, Value(grant_option)}});
 }
 
 Expr* Parser::_parse_revoke() {
@@ -465,7 +466,7 @@ Expr* Parser::_parse_revoke() {
                              {key::kind, parts.kind ? Value(*parts.kind) : Value()},
                              {key::securable, parts.securable},
                              {key::principals, principals},
-                             {key::grant_option, flag(grant_option)},
+                             {key::grant_option, Value(grant_option)},
                              {key::cascade, cascade ? Value(*cascade) : Value()}});
 }
 
@@ -484,8 +485,8 @@ Expr* Parser::_parse_declareitem() {
 
   _match(TokenType::ALIAS);
   Expr* kind = _match(TokenType::TABLE) ? _parse_schema() : _parse_types();
-  Expr* default_ = nullptr;
-  if (_match(TokenType::DEFAULT) || _match(TokenType::EQ)) default_ = _parse_bitwise();
+  Value default_(false);
+  if (_match(TokenType::DEFAULT) || _match(TokenType::EQ)) default_ = Value(_parse_bitwise());
 
   return build(exp::DeclareItem,
                {{key::this_, vars}, {key::kind, kind}, {key::default_, default_}});
@@ -498,7 +499,7 @@ Expr* Parser::_parse_declare() {
 
   if (expressions.empty() || present(_curr)) return _parse_as_command(start);
 
-  return build(exp::Declare, {{key::expressions, expressions}, {key::replace, flag(replace)}});
+  return build(exp::Declare, {{key::expressions, expressions}, {key::replace, Value(replace)}});
 }
 
 }  // namespace sqlkit

@@ -10,15 +10,16 @@ namespace {
 using TT = TokenType;
 
 // A rule that calls one parser member: RULE(p._parse_alter()).
-#define RULE(body) [](Parser & p) -> Expr* { return body; }
-#define TOKEN_RULE(body) [](Parser & p, const Token& token) -> Expr* { return body; }
-#define RANGE(body) [](Parser & p, Expr * this_) -> Expr* { return body; }
-#define PROPERTY(body) [](Parser & p, [[maybe_unused]] const PropertyArgs& kwargs) -> Parsed { return body; }
-#define PARSED(body) [](Parser & p) -> Parsed { return body; }
-#define MODIFIER(key, body) [](Parser & p) -> QueryModifier { return {key, body}; }
+#define RULE(body) [](Parser& p) -> Expr* { return body; }
+#define TOKEN_RULE(body) [](Parser& p, const Token& token) -> Expr* { return body; }
+#define RANGE(body) [](Parser& p, Expr* this_) -> Expr* { return body; }
+#define PROPERTY(body) \
+  [](Parser& p, [[maybe_unused]] const PropertyArgs& kwargs) -> Parsed { return body; }
+#define PARSED(body) [](Parser& p) -> Parsed { return body; }
+#define MODIFIER(key, body) [](Parser& p) -> QueryModifier { return {key, body}; }
 
-Options options(std::initializer_list<std::pair<std::string, std::vector<std::vector<std::string>>>>
-                    entries) {
+Options options(
+    std::initializer_list<std::pair<std::string, std::vector<std::vector<std::string>>>> entries) {
   Options out;
   for (const auto& [key, value] : entries) out[key] = value;
   return out;
@@ -38,49 +39,134 @@ const ParserTables& Parser::class_tables() {
     // --- functions
     t.functions = base_functions();
     t.no_paren_functions = {
-        {TT::CURRENT_DATE, exp::CurrentDate},      {TT::CURRENT_DATETIME, exp::CurrentDate},
-        {TT::CURRENT_TIME, exp::CurrentTime},      {TT::CURRENT_TIMESTAMP, exp::CurrentTimestamp},
-        {TT::CURRENT_USER, exp::CurrentUser},      {TT::CURRENT_ROLE, exp::CurrentRole},
+        {TT::CURRENT_DATE, exp::CurrentDate}, {TT::CURRENT_DATETIME, exp::CurrentDate},
+        {TT::CURRENT_TIME, exp::CurrentTime}, {TT::CURRENT_TIMESTAMP, exp::CurrentTimestamp},
+        {TT::CURRENT_USER, exp::CurrentUser}, {TT::CURRENT_ROLE, exp::CurrentRole},
     };
 
     // --- type tokens
     t.struct_type_tokens = {TT::NESTED, TT::OBJECT, TT::STRUCT, TT::UNION};
-    t.nested_type_tokens = TokenSet{TT::ARRAY, TT::LIST, TT::LOWCARDINALITY, TT::MAP, TT::NULLABLE,
-                                    TT::RANGE} |
-                           t.struct_type_tokens;
+    t.nested_type_tokens =
+        TokenSet{TT::ARRAY, TT::LIST, TT::LOWCARDINALITY, TT::MAP, TT::NULLABLE, TT::RANGE} |
+        t.struct_type_tokens;
     t.enum_type_tokens = {TT::DYNAMIC, TT::ENUM, TT::ENUM8, TT::ENUM16};
     t.aggregate_type_tokens = {TT::AGGREGATEFUNCTION, TT::SIMPLEAGGREGATEFUNCTION};
-    t.type_tokens =
-        TokenSet{TT::BIT,           TT::BOOLEAN,        TT::TINYINT,        TT::UTINYINT,
-                 TT::SMALLINT,      TT::USMALLINT,      TT::INT,            TT::UINT,
-                 TT::BIGINT,        TT::UBIGINT,        TT::BIGNUM,         TT::INT128,
-                 TT::UINT128,       TT::INT256,         TT::UINT256,        TT::MEDIUMINT,
-                 TT::UMEDIUMINT,    TT::FIXEDSTRING,    TT::FLOAT,          TT::DOUBLE,
-                 TT::UDOUBLE,       TT::CHAR,           TT::NCHAR,          TT::VARCHAR,
-                 TT::NVARCHAR,      TT::BPCHAR,         TT::TEXT,           TT::MEDIUMTEXT,
-                 TT::LONGTEXT,      TT::BLOB,           TT::MEDIUMBLOB,     TT::LONGBLOB,
-                 TT::BINARY,        TT::VARBINARY,      TT::JSON,           TT::JSONB,
-                 TT::INTERVAL,      TT::TINYBLOB,       TT::TINYTEXT,       TT::TIME,
-                 TT::TIMETZ,        TT::TIME_NS,        TT::TIMESTAMP,      TT::TIMESTAMP_S,
-                 TT::TIMESTAMP_MS,  TT::TIMESTAMP_NS,   TT::TIMESTAMPTZ,    TT::TIMESTAMPLTZ,
-                 TT::TIMESTAMPNTZ,  TT::DATETIME,       TT::DATETIME2,      TT::DATETIME64,
-                 TT::SMALLDATETIME, TT::DATE,           TT::DATE32,         TT::INT4RANGE,
-                 TT::INT4MULTIRANGE, TT::INT8RANGE,     TT::INT8MULTIRANGE, TT::NUMRANGE,
-                 TT::NUMMULTIRANGE, TT::TSRANGE,        TT::TSMULTIRANGE,   TT::TSTZRANGE,
-                 TT::TSTZMULTIRANGE, TT::DATERANGE,     TT::DATEMULTIRANGE, TT::DECIMAL,
-                 TT::DECIMAL32,     TT::DECIMAL64,      TT::DECIMAL128,     TT::DECIMAL256,
-                 TT::DECFLOAT,      TT::UDECIMAL,       TT::BIGDECIMAL,     TT::UUID,
-                 TT::GEOGRAPHY,     TT::GEOGRAPHYPOINT, TT::GEOMETRY,       TT::POINT,
-                 TT::RING,          TT::LINESTRING,     TT::MULTILINESTRING, TT::POLYGON,
-                 TT::MULTIPOLYGON,  TT::HLLSKETCH,      TT::HSTORE,         TT::PSEUDO_TYPE,
-                 TT::SUPER,         TT::SERIAL,         TT::SMALLSERIAL,    TT::BIGSERIAL,
-                 TT::XML,           TT::YEAR,           TT::USERDEFINED,    TT::MONEY,
-                 TT::SMALLMONEY,    TT::ROWVERSION,     TT::IMAGE,          TT::VARIANT,
-                 TT::VECTOR,        TT::VOID,           TT::OBJECT,         TT::OBJECT_IDENTIFIER,
-                 TT::INET,          TT::IPADDRESS,      TT::IPPREFIX,       TT::IPV4,
-                 TT::IPV6,          TT::UNKNOWN,        TT::NOTHING,        TT::NULL_,
-                 TT::NAME,          TT::TDIGEST,        TT::DYNAMIC} |
-        t.enum_type_tokens | t.nested_type_tokens | t.aggregate_type_tokens;
+    t.type_tokens = TokenSet{TT::BIT,
+                             TT::BOOLEAN,
+                             TT::TINYINT,
+                             TT::UTINYINT,
+                             TT::SMALLINT,
+                             TT::USMALLINT,
+                             TT::INT,
+                             TT::UINT,
+                             TT::BIGINT,
+                             TT::UBIGINT,
+                             TT::BIGNUM,
+                             TT::INT128,
+                             TT::UINT128,
+                             TT::INT256,
+                             TT::UINT256,
+                             TT::MEDIUMINT,
+                             TT::UMEDIUMINT,
+                             TT::FIXEDSTRING,
+                             TT::FLOAT,
+                             TT::DOUBLE,
+                             TT::UDOUBLE,
+                             TT::CHAR,
+                             TT::NCHAR,
+                             TT::VARCHAR,
+                             TT::NVARCHAR,
+                             TT::BPCHAR,
+                             TT::TEXT,
+                             TT::MEDIUMTEXT,
+                             TT::LONGTEXT,
+                             TT::BLOB,
+                             TT::MEDIUMBLOB,
+                             TT::LONGBLOB,
+                             TT::BINARY,
+                             TT::VARBINARY,
+                             TT::JSON,
+                             TT::JSONB,
+                             TT::INTERVAL,
+                             TT::TINYBLOB,
+                             TT::TINYTEXT,
+                             TT::TIME,
+                             TT::TIMETZ,
+                             TT::TIME_NS,
+                             TT::TIMESTAMP,
+                             TT::TIMESTAMP_S,
+                             TT::TIMESTAMP_MS,
+                             TT::TIMESTAMP_NS,
+                             TT::TIMESTAMPTZ,
+                             TT::TIMESTAMPLTZ,
+                             TT::TIMESTAMPNTZ,
+                             TT::DATETIME,
+                             TT::DATETIME2,
+                             TT::DATETIME64,
+                             TT::SMALLDATETIME,
+                             TT::DATE,
+                             TT::DATE32,
+                             TT::INT4RANGE,
+                             TT::INT4MULTIRANGE,
+                             TT::INT8RANGE,
+                             TT::INT8MULTIRANGE,
+                             TT::NUMRANGE,
+                             TT::NUMMULTIRANGE,
+                             TT::TSRANGE,
+                             TT::TSMULTIRANGE,
+                             TT::TSTZRANGE,
+                             TT::TSTZMULTIRANGE,
+                             TT::DATERANGE,
+                             TT::DATEMULTIRANGE,
+                             TT::DECIMAL,
+                             TT::DECIMAL32,
+                             TT::DECIMAL64,
+                             TT::DECIMAL128,
+                             TT::DECIMAL256,
+                             TT::DECFLOAT,
+                             TT::UDECIMAL,
+                             TT::BIGDECIMAL,
+                             TT::UUID,
+                             TT::GEOGRAPHY,
+                             TT::GEOGRAPHYPOINT,
+                             TT::GEOMETRY,
+                             TT::POINT,
+                             TT::RING,
+                             TT::LINESTRING,
+                             TT::MULTILINESTRING,
+                             TT::POLYGON,
+                             TT::MULTIPOLYGON,
+                             TT::HLLSKETCH,
+                             TT::HSTORE,
+                             TT::PSEUDO_TYPE,
+                             TT::SUPER,
+                             TT::SERIAL,
+                             TT::SMALLSERIAL,
+                             TT::BIGSERIAL,
+                             TT::XML,
+                             TT::YEAR,
+                             TT::USERDEFINED,
+                             TT::MONEY,
+                             TT::SMALLMONEY,
+                             TT::ROWVERSION,
+                             TT::IMAGE,
+                             TT::VARIANT,
+                             TT::VECTOR,
+                             TT::VOID,
+                             TT::OBJECT,
+                             TT::OBJECT_IDENTIFIER,
+                             TT::INET,
+                             TT::IPADDRESS,
+                             TT::IPPREFIX,
+                             TT::IPV4,
+                             TT::IPV6,
+                             TT::UNKNOWN,
+                             TT::NOTHING,
+                             TT::NULL_,
+                             TT::NAME,
+                             TT::TDIGEST,
+                             TT::DYNAMIC} |
+                    t.enum_type_tokens | t.nested_type_tokens | t.aggregate_type_tokens;
     t.signed_to_unsigned_type_token = {
         {TT::BIGINT, TT::UBIGINT},     {TT::INT, TT::UINT},         {TT::MEDIUMINT, TT::UMEDIUMINT},
         {TT::SMALLINT, TT::USMALLINT}, {TT::TINYINT, TT::UTINYINT}, {TT::DECIMAL, TT::UDECIMAL},
@@ -90,55 +176,127 @@ const ParserTables& Parser::class_tables() {
         {TT::ANY, exp::Any}, {TT::ALL, exp::All}, {TT::EXISTS, exp::Exists}, {TT::SOME, exp::Any}};
     t.subquery_tokens = {TT::SELECT, TT::WITH, TT::FROM};
     // The default tokenizer's single-character tokens, and SELECT.
-    t.reserved_tokens = {TT::AMP,       TT::BACKSLASH, TT::CARET,     TT::COLON,    TT::COMMA,
-                         TT::DASH,      TT::DOT,       TT::EQ,        TT::GT,       TT::HASH,
-                         TT::LT,        TT::L_BRACE,   TT::L_BRACKET, TT::L_PAREN,  TT::MOD,
-                         TT::NOT,       TT::PARAMETER, TT::PIPE,      TT::PLACEHOLDER, TT::PLUS,
-                         TT::R_BRACE,   TT::R_BRACKET, TT::R_PAREN,   TT::SELECT,   TT::SEMICOLON,
-                         TT::SLASH,     TT::STAR,      TT::TILDE,     TT::UNKNOWN};
-    t.db_creatables = {TT::DATABASE, TT::DICTIONARY, TT::FILE_FORMAT,  TT::MODEL,
-                       TT::NAMESPACE, TT::SCHEMA,   TT::SEMANTIC_VIEW, TT::SEQUENCE,
-                       TT::SINK,     TT::SOURCE,    TT::STAGE,        TT::STORAGE_INTEGRATION,
-                       TT::STREAMLIT, TT::TABLE,    TT::TAG,          TT::VIEW,
+    t.reserved_tokens = {TT::AMP,     TT::BACKSLASH, TT::CARET,     TT::COLON,       TT::COMMA,
+                         TT::DASH,    TT::DOT,       TT::EQ,        TT::GT,          TT::HASH,
+                         TT::LT,      TT::L_BRACE,   TT::L_BRACKET, TT::L_PAREN,     TT::MOD,
+                         TT::NOT,     TT::PARAMETER, TT::PIPE,      TT::PLACEHOLDER, TT::PLUS,
+                         TT::R_BRACE, TT::R_BRACKET, TT::R_PAREN,   TT::SELECT,      TT::SEMICOLON,
+                         TT::SLASH,   TT::STAR,      TT::TILDE,     TT::UNKNOWN};
+    t.db_creatables = {TT::DATABASE,  TT::DICTIONARY, TT::FILE_FORMAT,   TT::MODEL,
+                       TT::NAMESPACE, TT::SCHEMA,     TT::SEMANTIC_VIEW, TT::SEQUENCE,
+                       TT::SINK,      TT::SOURCE,     TT::STAGE,         TT::STORAGE_INTEGRATION,
+                       TT::STREAMLIT, TT::TABLE,      TT::TAG,           TT::VIEW,
                        TT::WAREHOUSE};
-    t.creatables = TokenSet{TT::COLUMN, TT::CONSTRAINT, TT::FOREIGN_KEY, TT::FUNCTION, TT::INDEX,
-                            TT::PROCEDURE, TT::TRIGGER, TT::TYPE} |
+    t.creatables = TokenSet{TT::COLUMN, TT::CONSTRAINT, TT::FOREIGN_KEY, TT::FUNCTION,
+                            TT::INDEX,  TT::PROCEDURE,  TT::TRIGGER,     TT::TYPE} |
                    t.db_creatables;
     t.trigger_events = {TT::INSERT, TT::UPDATE, TT::DELETE, TT::TRUNCATE};
     t.alterables = {TT::INDEX, TT::TABLE, TT::VIEW, TT::SESSION};
 
-    t.id_var_tokens =
-        (TokenSet{TT::ALL,         TT::ANALYZE,      TT::ATTACH,       TT::VAR,
-                  TT::ANTI,        TT::APPLY,        TT::ASC,          TT::ASOF,
-                  TT::AUTO_INCREMENT, TT::BEGIN,     TT::BPCHAR,       TT::CACHE,
-                  TT::CASE,        TT::COLLATE,      TT::COMMAND,      TT::COMMENT,
-                  TT::COMMIT,      TT::CONSTRAINT,   TT::COPY,         TT::CUBE,
-                  TT::CURRENT_SCHEMA, TT::DEFAULT,   TT::DELETE,       TT::DESC,
-                  TT::DESCRIBE,    TT::DETACH,       TT::DICTIONARY,   TT::DIV,
-                  TT::END,         TT::EXECUTE,      TT::EXPORT,       TT::ESCAPE,
-                  TT::FALSE,       TT::FIRST,        TT::FILE,         TT::FILTER,
-                  TT::FINAL,       TT::FORMAT,       TT::FULL,         TT::GET,
-                  TT::IDENTIFIER,  TT::INOUT,        TT::IS,           TT::ISNULL,
-                  TT::INTERVAL,    TT::KEEP,         TT::KILL,         TT::LEFT,
-                  TT::LIMIT,       TT::LOAD,         TT::LOCK,         TT::MATCH,
-                  TT::MERGE,       TT::NATURAL,      TT::NEXT,         TT::OFFSET,
-                  TT::OPERATOR,    TT::ORDINALITY,   TT::OVER,         TT::OVERLAPS,
-                  TT::OVERWRITE,   TT::PARTITION,    TT::PERCENT,      TT::PIVOT,
-                  TT::PRAGMA,      TT::PUT,          TT::RANGE,        TT::RECURSIVE,
-                  TT::REFERENCES,  TT::REFRESH,      TT::RENAME,       TT::REPLACE,
-                  TT::RIGHT,       TT::ROLLUP,       TT::ROW,          TT::ROWS,
-                  TT::SEMI,        TT::SET,          TT::SETTINGS,     TT::SHOW,
-                  TT::STREAM,      TT::STREAMLIT,    TT::TEMPORARY,    TT::TOP,
-                  TT::TRUE,        TT::TRUNCATE,     TT::UNIQUE,       TT::UNNEST,
-                  TT::UNPIVOT,     TT::UPDATE,       TT::USE,          TT::VOLATILE,
-                  TT::WINDOW,      TT::CURRENT_CATALOG, TT::LOCALTIME, TT::LOCALTIMESTAMP,
-                  TT::SESSION_USER, TT::STRAIGHT_JOIN} |
-         t.alterables | t.creatables | t.subquery_predicates.keys() | t.type_tokens |
-         t.no_paren_functions.keys()) -
-        TokenSet{TT::UNION};
-    t.table_alias_tokens = t.id_var_tokens - TokenSet{TT::ANTI, TT::ASOF,    TT::FULL,
-                                                      TT::LEFT, TT::LOCK,    TT::NATURAL,
-                                                      TT::RIGHT, TT::SEMI,   TT::WINDOW};
+    t.id_var_tokens = (TokenSet{TT::ALL,
+                                TT::ANALYZE,
+                                TT::ATTACH,
+                                TT::VAR,
+                                TT::ANTI,
+                                TT::APPLY,
+                                TT::ASC,
+                                TT::ASOF,
+                                TT::AUTO_INCREMENT,
+                                TT::BEGIN,
+                                TT::BPCHAR,
+                                TT::CACHE,
+                                TT::CASE,
+                                TT::COLLATE,
+                                TT::COMMAND,
+                                TT::COMMENT,
+                                TT::COMMIT,
+                                TT::CONSTRAINT,
+                                TT::COPY,
+                                TT::CUBE,
+                                TT::CURRENT_SCHEMA,
+                                TT::DEFAULT,
+                                TT::DELETE,
+                                TT::DESC,
+                                TT::DESCRIBE,
+                                TT::DETACH,
+                                TT::DICTIONARY,
+                                TT::DIV,
+                                TT::END,
+                                TT::EXECUTE,
+                                TT::EXPORT,
+                                TT::ESCAPE,
+                                TT::FALSE,
+                                TT::FIRST,
+                                TT::FILE,
+                                TT::FILTER,
+                                TT::FINAL,
+                                TT::FORMAT,
+                                TT::FULL,
+                                TT::GET,
+                                TT::IDENTIFIER,
+                                TT::INOUT,
+                                TT::IS,
+                                TT::ISNULL,
+                                TT::INTERVAL,
+                                TT::KEEP,
+                                TT::KILL,
+                                TT::LEFT,
+                                TT::LIMIT,
+                                TT::LOAD,
+                                TT::LOCK,
+                                TT::MATCH,
+                                TT::MERGE,
+                                TT::NATURAL,
+                                TT::NEXT,
+                                TT::OFFSET,
+                                TT::OPERATOR,
+                                TT::ORDINALITY,
+                                TT::OVER,
+                                TT::OVERLAPS,
+                                TT::OVERWRITE,
+                                TT::PARTITION,
+                                TT::PERCENT,
+                                TT::PIVOT,
+                                TT::PRAGMA,
+                                TT::PUT,
+                                TT::RANGE,
+                                TT::RECURSIVE,
+                                TT::REFERENCES,
+                                TT::REFRESH,
+                                TT::RENAME,
+                                TT::REPLACE,
+                                TT::RIGHT,
+                                TT::ROLLUP,
+                                TT::ROW,
+                                TT::ROWS,
+                                TT::SEMI,
+                                TT::SET,
+                                TT::SETTINGS,
+                                TT::SHOW,
+                                TT::STREAM,
+                                TT::STREAMLIT,
+                                TT::TEMPORARY,
+                                TT::TOP,
+                                TT::TRUE,
+                                TT::TRUNCATE,
+                                TT::UNIQUE,
+                                TT::UNNEST,
+                                TT::UNPIVOT,
+                                TT::UPDATE,
+                                TT::USE,
+                                TT::VOLATILE,
+                                TT::WINDOW,
+                                TT::CURRENT_CATALOG,
+                                TT::LOCALTIME,
+                                TT::LOCALTIMESTAMP,
+                                TT::SESSION_USER,
+                                TT::STRAIGHT_JOIN} |
+                       t.alterables | t.creatables | t.subquery_predicates.keys() | t.type_tokens |
+                       t.no_paren_functions.keys()) -
+                      TokenSet{TT::UNION};
+    t.table_alias_tokens =
+        t.id_var_tokens - TokenSet{TT::ANTI,    TT::ASOF,  TT::FULL, TT::LEFT,  TT::LOCK,
+                                   TT::NATURAL, TT::RIGHT, TT::SEMI, TT::WINDOW};
     t.alias_tokens = t.id_var_tokens;
     t.colon_placeholder_tokens = t.id_var_tokens;
     t.array_constructors = {{"ARRAY", exp::Array}, {"LIST", exp::List}};
@@ -150,20 +308,54 @@ const ParserTables& Parser::class_tables() {
     t.column_postfix_tokens = {TT::L_PAREN, TT::L_BRACKET, TT::L_BRACE, TT::COLON, TT::JOIN_MARKER};
     t.table_postfix_tokens = {TT::L_PAREN, TT::L_BRACKET, TT::L_BRACE,
                               TT::PIVOT,   TT::UNPIVOT,   TT::TABLE_SAMPLE};
-    t.func_tokens =
-        TokenSet{TT::COLLATE,      TT::COMMAND,       TT::CURRENT_DATE,  TT::CURRENT_DATETIME,
-                 TT::CURRENT_SCHEMA, TT::CURRENT_TIMESTAMP, TT::CURRENT_TIME, TT::CURRENT_USER,
-                 TT::CURRENT_CATALOG, TT::FILTER,     TT::FIRST,         TT::FORMAT,
-                 TT::GET,          TT::GLOB,          TT::IDENTIFIER,    TT::INDEX,
-                 TT::ISNULL,       TT::ILIKE,         TT::INSERT,        TT::LIKE,
-                 TT::LOCALTIME,    TT::LOCALTIMESTAMP, TT::MERGE,        TT::NEXT,
-                 TT::OFFSET,       TT::PRIMARY_KEY,   TT::RANGE,         TT::REPLACE,
-                 TT::RLIKE,        TT::ROW,           TT::SESSION_USER,  TT::UNNEST,
-                 TT::VAR,          TT::LEFT,          TT::RIGHT,         TT::SEQUENCE,
-                 TT::DATE,         TT::DATETIME,      TT::TABLE,         TT::TIMESTAMP,
-                 TT::TIMESTAMPTZ,  TT::TRUNCATE,      TT::UTC_DATE,      TT::UTC_TIME,
-                 TT::UTC_TIMESTAMP, TT::WINDOW,       TT::XOR} |
-        t.type_tokens | t.subquery_predicates.keys();
+    t.func_tokens = TokenSet{TT::COLLATE,
+                             TT::COMMAND,
+                             TT::CURRENT_DATE,
+                             TT::CURRENT_DATETIME,
+                             TT::CURRENT_SCHEMA,
+                             TT::CURRENT_TIMESTAMP,
+                             TT::CURRENT_TIME,
+                             TT::CURRENT_USER,
+                             TT::CURRENT_CATALOG,
+                             TT::FILTER,
+                             TT::FIRST,
+                             TT::FORMAT,
+                             TT::GET,
+                             TT::GLOB,
+                             TT::IDENTIFIER,
+                             TT::INDEX,
+                             TT::ISNULL,
+                             TT::ILIKE,
+                             TT::INSERT,
+                             TT::LIKE,
+                             TT::LOCALTIME,
+                             TT::LOCALTIMESTAMP,
+                             TT::MERGE,
+                             TT::NEXT,
+                             TT::OFFSET,
+                             TT::PRIMARY_KEY,
+                             TT::RANGE,
+                             TT::REPLACE,
+                             TT::RLIKE,
+                             TT::ROW,
+                             TT::SESSION_USER,
+                             TT::UNNEST,
+                             TT::VAR,
+                             TT::LEFT,
+                             TT::RIGHT,
+                             TT::SEQUENCE,
+                             TT::DATE,
+                             TT::DATETIME,
+                             TT::TABLE,
+                             TT::TIMESTAMP,
+                             TT::TIMESTAMPTZ,
+                             TT::TRUNCATE,
+                             TT::UTC_DATE,
+                             TT::UTC_TIME,
+                             TT::UTC_TIMESTAMP,
+                             TT::WINDOW,
+                             TT::XOR} |
+                    t.type_tokens | t.subquery_predicates.keys();
 
     // --- operators, by precedence level
     t.conjunction = {{TT::AND, exp::And}};
@@ -171,23 +363,28 @@ const ParserTables& Parser::class_tables() {
     t.disjunction = {{TT::OR, exp::Or}};
     t.equality = {{TT::EQ, exp::EQ}, {TT::NEQ, exp::NEQ}, {TT::NULLSAFE_EQ, exp::NullSafeEQ}};
     t.comparison = {{TT::GT, exp::GT}, {TT::GTE, exp::GTE}, {TT::LT, exp::LT}, {TT::LTE, exp::LTE}};
-    t.bitwise = {{TT::AMP, exp::BitwiseAnd}, {TT::CARET, exp::BitwiseXor}, {TT::PIPE, exp::BitwiseOr}};
-    t.term = {{TT::DASH, exp::Sub}, {TT::PLUS, exp::Add}, {TT::MOD, exp::Mod},
+    t.bitwise = {
+        {TT::AMP, exp::BitwiseAnd}, {TT::CARET, exp::BitwiseXor}, {TT::PIPE, exp::BitwiseOr}};
+    t.term = {{TT::DASH, exp::Sub},
+              {TT::PLUS, exp::Add},
+              {TT::MOD, exp::Mod},
               {TT::COLLATE, exp::Collate}};
-    t.factor = {{TT::DIV, exp::IntDiv},       {TT::LR_ARROW, exp::Distance},
-                {TT::LLRR_ARROW, exp::DistanceNd}, {TT::SLASH, exp::Div},
+    t.factor = {{TT::DIV, exp::IntDiv},
+                {TT::LR_ARROW, exp::Distance},
+                {TT::LLRR_ARROW, exp::DistanceNd},
+                {TT::SLASH, exp::Div},
                 {TT::STAR, exp::Mul}};
     t.times = {TT::TIME, TT::TIMETZ};
-    t.timestamps = TokenSet{TT::TIMESTAMP, TT::TIMESTAMPNTZ, TT::TIMESTAMPTZ, TT::TIMESTAMPLTZ} |
-                   t.times;
+    t.timestamps =
+        TokenSet{TT::TIMESTAMP, TT::TIMESTAMPNTZ, TT::TIMESTAMPTZ, TT::TIMESTAMPLTZ} | t.times;
     t.set_operations = {TT::UNION, TT::INTERSECT, TT::EXCEPT};
     t.join_methods = {TT::ASOF, TT::NATURAL, TT::POSITIONAL};
     t.join_sides = {TT::LEFT, TT::RIGHT, TT::FULL};
     t.join_kinds = {TT::ANTI, TT::CROSS, TT::INNER, TT::OUTER, TT::SEMI, TT::STRAIGHT_JOIN};
-    t.table_terminators = TokenSet{TT::COMMA,     TT::GROUP_BY, TT::HAVING,    TT::JOIN,
-                                   TT::LIMIT,     TT::ON,       TT::ORDER_BY,  TT::R_PAREN,
-                                   TT::SEMICOLON, TT::SENTINEL, TT::WHERE} |
-                          t.set_operations | t.join_kinds | t.join_methods | t.join_sides;
+    t.table_terminators =
+        TokenSet{TT::COMMA,    TT::GROUP_BY, TT::HAVING,    TT::JOIN,     TT::LIMIT, TT::ON,
+                 TT::ORDER_BY, TT::R_PAREN,  TT::SEMICOLON, TT::SENTINEL, TT::WHERE} |
+        t.set_operations | t.join_kinds | t.join_methods | t.join_sides;
 
     t.lambdas.set(TT::ARROW, [](Parser& p, Exprs& expressions) -> Expr* {
       Expr* body = p._replace_lambda(p._parse_disjunction(), expressions);
@@ -327,21 +524,23 @@ const ParserTables& Parser::class_tables() {
     t.numeric_parsers = {
         {TT::BIT_STRING,
          TOKEN_RULE(p.expression(p.make(exp::BitString, {{key::this_, token.text}}), &token))},
-        {TT::BYTE_STRING, [](Parser& p, const Token& token) -> Expr* {
+        {TT::BYTE_STRING,
+         [](Parser& p, const Token& token) -> Expr* {
            Value is_bytes = p.dialect().byte_string_is_bytes_type ? Value(true) : Value();
            return p.expression(
                p.make(exp::ByteString, {{key::this_, token.text}, {key::is_bytes, is_bytes}}),
                &token);
          }},
-        {TT::HEX_STRING, [](Parser& p, const Token& token) -> Expr* {
+        {TT::HEX_STRING,
+         [](Parser& p, const Token& token) -> Expr* {
            Value is_integer = p.dialect().hex_string_is_integer_type ? Value(true) : Value();
            return p.expression(
                p.make(exp::HexString, {{key::this_, token.text}, {key::is_integer, is_integer}}),
                &token);
          }},
-        {TT::NUMBER, TOKEN_RULE(p.expression(
-                         p.make(exp::Literal, {{key::this_, token.text}, {key::is_string, false}}),
-                         &token))},
+        {TT::NUMBER,
+         TOKEN_RULE(p.expression(
+             p.make(exp::Literal, {{key::this_, token.text}, {key::is_string, false}}), &token))},
     };
     t.primary_parsers = t.string_parsers;
     for (size_t i = 0; i < kTokenTypeCount; ++i) {
@@ -363,7 +562,8 @@ const ParserTables& Parser::class_tables() {
     t.placeholder_parsers = {
         {TT::PLACEHOLDER, RULE(p.build(exp::Placeholder))},
         {TT::PARAMETER, RULE(p._parse_parameter())},
-        {TT::COLON, [](Parser& p) -> Expr* {
+        {TT::COLON,
+         [](Parser& p) -> Expr* {
            if (!p._match_set(p.tables().colon_placeholder_tokens)) return nullptr;
            return p.build(exp::Placeholder, {{key::this_, p._prev->text}});
          }},
@@ -384,7 +584,8 @@ const ParserTables& Parser::class_tables() {
         {TT::SIMILAR_TO, RANGE(Parser::binary_range_parser(p, exp::SimilarTo, this_))},
         {TT::FOR, RANGE(p._parse_comprehension(this_))},
         {TT::QMARK_AMP, RANGE(Parser::binary_range_parser(p, exp::JSONBContainsAllTopKeys, this_))},
-        {TT::QMARK_PIPE, RANGE(Parser::binary_range_parser(p, exp::JSONBContainsAnyTopKeys, this_))},
+        {TT::QMARK_PIPE,
+         RANGE(Parser::binary_range_parser(p, exp::JSONBContainsAnyTopKeys, this_))},
         {TT::HASH_DASH, RANGE(Parser::binary_range_parser(p, exp::JSONBDeleteAtPath, this_))},
         {TT::ADJACENT, RANGE(Parser::binary_range_parser(p, exp::Adjacent, this_))},
         {TT::OPERATOR, RANGE(p._parse_operator(this_))},
@@ -394,6 +595,10 @@ const ParserTables& Parser::class_tables() {
 
     t.pipe_syntax_transform_parsers = {
         {"AGGREGATE", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_aggregate(q); }},
+        {"AS", [](Parser& p, Expr* q) { return p._pipe_as(q); }},
+        {"DISTINCT", [](Parser& p, Expr* q) { return p._pipe_distinct(q); }},
+        {"ORDER BY", [](Parser& p, Expr* q) { return p._pipe_order_by(q); }},
+        {"WHERE", [](Parser& p, Expr* q) { return p._pipe_where(q); }},
         {"EXTEND", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_extend(q); }},
         {"LIMIT", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_limit(q); }},
         {"PIVOT", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_pivot(q); }},
@@ -425,8 +630,8 @@ const ParserTables& Parser::class_tables() {
          PROPERTY(p._parse_datablocksize(kwargs.default_, kwargs.minimum, kwargs.maximum))},
         {"DATA_DELETION", PROPERTY(p._parse_data_deletion_property())},
         {"DEFINER", PROPERTY(p._parse_definer())},
-        {"DETERMINISTIC", PROPERTY(p.build(exp::StabilityProperty,
-                                           {{key::this_, p.string_literal("IMMUTABLE")}}))},
+        {"DETERMINISTIC",
+         PROPERTY(p.build(exp::StabilityProperty, {{key::this_, p.string_literal("IMMUTABLE")}}))},
         {"DISTRIBUTED", PROPERTY(p._parse_distributed_property())},
         {"DUPLICATE", PROPERTY(p._parse_composite_key_property(exp::DuplicateKeyProperty))},
         {"DYNAMIC", PROPERTY(p.build(exp::DynamicProperty))},
@@ -435,9 +640,9 @@ const ParserTables& Parser::class_tables() {
         {"EMPTY", PROPERTY(p.build(exp::EmptyProperty))},
         {"ENGINE", PROPERTY(p._parse_property_assignment(exp::EngineProperty))},
         {"ENVIRONMENT",
-         PROPERTY(p.build(exp::EnviromentProperty,
-                          {{key::expressions,
-                            p._parse_wrapped_csv([&] { return p._parse_assignment(); })}}))},
+         PROPERTY(p.build(exp::EnviromentProperty, {{key::expressions, p._parse_wrapped_csv([&] {
+                                                       return p._parse_assignment();
+                                                     })}}))},
         {"HANDLER", PROPERTY(p._parse_property_assignment(exp::HandlerProperty))},
         {"EXECUTE", PROPERTY(p._parse_property_assignment(exp::ExecuteAsProperty))},
         {"EXTERNAL", PROPERTY(p.build(exp::ExternalProperty))},
@@ -447,12 +652,12 @@ const ParserTables& Parser::class_tables() {
         {"GLOBAL", PROPERTY(p.build(exp::GlobalProperty))},
         {"HEAP", PROPERTY(p.build(exp::HeapProperty))},
         {"ICEBERG", PROPERTY(p.build(exp::IcebergProperty))},
-        {"IMMUTABLE", PROPERTY(p.build(exp::StabilityProperty,
-                                       {{key::this_, p.string_literal("IMMUTABLE")}}))},
+        {"IMMUTABLE",
+         PROPERTY(p.build(exp::StabilityProperty, {{key::this_, p.string_literal("IMMUTABLE")}}))},
         {"INHERITS",
-         PROPERTY(p.build(exp::InheritsProperty,
-                          {{key::expressions,
-                            p._parse_wrapped_csv([&] { return p._parse_table(); })}}))},
+         PROPERTY(p.build(exp::InheritsProperty, {{key::expressions, p._parse_wrapped_csv([&] {
+                                                     return p._parse_table();
+                                                   })}}))},
         {"INPUT", PROPERTY(p.build(exp::InputModelProperty, {{key::this_, p._parse_schema()}}))},
         {"JOURNAL", PROPERTY(p._parse_journal(kwargs))},
         {"LANGUAGE", PROPERTY(p._parse_property_assignment(exp::LanguageProperty))},
@@ -485,9 +690,10 @@ const ParserTables& Parser::class_tables() {
         {"STREAMING", PROPERTY(p.build(exp::StreamingTableProperty))},
         {"ROW", PROPERTY(p._parse_row())},
         {"ROW_FORMAT", PROPERTY(p._parse_property_assignment(exp::RowFormatProperty))},
-        {"SAMPLE", PROPERTY(p.build(exp::SampleProperty,
-                                    {{key::this_, p._match_text_seq("BY") ? p._parse_bitwise()
-                                                                          : nullptr}}))},
+        {"SAMPLE",
+         PROPERTY(p.build(
+             exp::SampleProperty,
+             {{key::this_, p._match_text_seq("BY") ? Value(p._parse_bitwise()) : Value(false)}}))},
         {"SECURE", PROPERTY(p.build(exp::SecureProperty))},
         {"SECURITY", PROPERTY(p._parse_sql_security())},
         {"SQL SECURITY", PROPERTY(p._parse_sql_security())},
@@ -496,8 +702,8 @@ const ParserTables& Parser::class_tables() {
         {"SHARING", PROPERTY(p._parse_property_assignment(exp::SharingProperty))},
         {"SORTKEY", PROPERTY(p._parse_sortkey())},
         {"SOURCE", PROPERTY(p._parse_dict_property("SOURCE"))},
-        {"STABLE", PROPERTY(p.build(exp::StabilityProperty,
-                                    {{key::this_, p.string_literal("STABLE")}}))},
+        {"STABLE",
+         PROPERTY(p.build(exp::StabilityProperty, {{key::this_, p.string_literal("STABLE")}}))},
         {"STORED", PROPERTY(p._parse_stored())},
         {"SYSTEM_VERSIONING", PROPERTY(p._parse_system_versioning_property())},
         {"TBLPROPERTIES", PROPERTY(Parsed(p._parse_wrapped_properties()))},
@@ -506,9 +712,9 @@ const ParserTables& Parser::class_tables() {
         {"TO", PROPERTY(p._parse_to_table())},
         {"TRANSIENT", PROPERTY(p.build(exp::TransientProperty))},
         {"TRANSFORM",
-         PROPERTY(p.build(exp::TransformModelProperty,
-                          {{key::expressions,
-                            p._parse_wrapped_csv([&] { return p._parse_expression(); })}}))},
+         PROPERTY(p.build(
+             exp::TransformModelProperty,
+             {{key::expressions, p._parse_wrapped_csv([&] { return p._parse_expression(); })}}))},
         {"TTL", PROPERTY(p._parse_ttl())},
         {"USING", PROPERTY(p._parse_property_assignment(exp::FileFormatProperty))},
         {"UNLOGGED", PROPERTY(p.build(exp::UnloggedProperty))},
@@ -588,9 +794,10 @@ const ParserTables& Parser::class_tables() {
         {"DROP", [](Parser& p) -> Parsed { return p._parse_alter_table_drop(); }},
         {"RENAME", PARSED(p._parse_alter_table_rename())},
         {"SET", PARSED(p._parse_alter_table_set())},
-        {"SWAP", [](Parser& p) -> Parsed {
+        {"SWAP",
+         [](Parser& p) -> Parsed {
            Expr* table = p._match(TT::WITH) ? p._parse_table(true) : nullptr;
-           return p.build(exp::SwapTable, {{key::this_, table}});
+           return p.build(exp::SwapTable, {{key::this_, table ? Value(table) : Value(false)}});
          }},
     };
     t.alter_alter_parsers = {
@@ -606,8 +813,7 @@ const ParserTables& Parser::class_tables() {
     t.no_paren_function_parsers = {
         {"ANY", RULE(p.build(exp::Any, {{key::this_, p._parse_bitwise()}}))},
         {"CASE", RULE(p._parse_case())},
-        {"CONNECT_BY_ROOT",
-         RULE(p.build(exp::ConnectByRoot, {{key::this_, p._parse_column()}}))},
+        {"CONNECT_BY_ROOT", RULE(p.build(exp::ConnectByRoot, {{key::this_, p._parse_column()}}))},
         {"IF", RULE(p._parse_if())},
     };
     t.invalid_func_name_tokens = {TT::IDENTIFIER, TT::STRING};
@@ -684,7 +890,8 @@ const ParserTables& Parser::class_tables() {
     };
 
     t.type_literal_parsers = {
-        {std::string(dtype::JSON), [](Parser& p, Expr* this_, Expr*) -> Expr* {
+        {std::string(dtype::JSON),
+         [](Parser& p, Expr* this_, Expr*) -> Expr* {
            return p.build(exp::ParseJSON, {{key::this_, this_}});
          }},
     };
@@ -709,9 +916,9 @@ const ParserTables& Parser::class_tables() {
         {"SHARD", {{"EXTEND"}, {"NOEXTEND"}}},
         {"NO", {{"CYCLE"}, {"CACHE"}, {"MAXVALUE"}, {"MINVALUE"}}},
     });
-    add_bare(t.create_sequence, {"SESSION", "GLOBAL", "KEEP", "NOKEEP", "ORDER", "NOORDER",
-                                 "NOCACHE", "CYCLE", "NOCYCLE", "NOMINVALUE", "NOMAXVALUE",
-                                 "NOSCALE", "NOSHARD"});
+    add_bare(t.create_sequence,
+             {"SESSION", "GLOBAL", "KEEP", "NOKEEP", "ORDER", "NOORDER", "NOCACHE", "CYCLE",
+              "NOCYCLE", "NOMINVALUE", "NOMAXVALUE", "NOSCALE", "NOSHARD"});
     t.isolated_loading_options = options({{"FOR", {{"ALL"}, {"INSERT"}, {"NONE"}}}});
     add_bare(t.usables, {"ROLE", "WAREHOUSE", "DATABASE", "SCHEMA", "CATALOG"});
     t.cast_actions = options({{"RENAME", {{"FIELDS"}}}, {"ADD", {{"FIELDS"}}}});
@@ -751,8 +958,8 @@ const ParserTables& Parser::class_tables() {
     t.privilege_follow_tokens = {TT::ON, TT::COMMA, TT::L_PAREN};
     t.describe_styles = {"ANALYZE", "EXTENDED", "FORMATTED", "HISTORY"};
     t.set_assignment_delimiters = {"=", ":=", "TO"};
-    t.analyze_styles = {"BUFFER_USAGE_LIMIT", "FULL", "LOCAL", "NO_WRITE_TO_BINLOG",
-                        "SAMPLE",             "SKIP_LOCKED", "VERBOSE"};
+    t.analyze_styles = {"BUFFER_USAGE_LIMIT", "FULL",   "LOCAL", "NO_WRITE_TO_BINLOG", "SAMPLE",
+                        "SKIP_LOCKED",        "VERBOSE"};
     t.analyze_expression_parsers = {
         {"ALL", RULE(p._parse_analyze_columns())},
         {"COMPUTE", RULE(p._parse_analyze_statistics())},

@@ -57,15 +57,15 @@ Expr* Parser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
     }
   }
 
-  if (type_token == TT::PSEUDO_TYPE) {
-    return build(exp::PseudoType, {{key::this_, upper(_prev->text)}});
-  }
-  if (type_token == TT::OBJECT_IDENTIFIER) {
-    return build(exp::ObjectIdentifier, {{key::this_, upper(_prev->text)}});
+  if (type_token == TT::PSEUDO_TYPE || type_token == TT::OBJECT_IDENTIFIER) {
+    std::string name = upper(_prev->text);
+    const NodeClass* cls = type_token == TT::PSEUDO_TYPE ? exp::PseudoType : exp::ObjectIdentifier;
+    return build(cls, {{key::this_, name}});
   }
 
   auto nested_types = [&](bool collation) {
-    return _parse_csv([&] { return _parse_types(check_func, schema, allow_identifiers, collation); });
+    return _parse_csv(
+        [&] { return _parse_types(check_func, schema, allow_identifiers, collation); });
   };
 
   // Materialize's MAP[key => value]
@@ -250,10 +250,11 @@ Expr* Parser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
     }
 
     Exprs inner{this_};
-    this_ = make(exp::DataType, {{key::this_, dtype::ARRAY},
-                                 {key::expressions, inner},
-                                 {key::values, bracket_values.empty() ? Value() : Value(bracket_values)},
-                                 {key::nested, true}});
+    this_ = make(exp::DataType,
+                 {{key::this_, dtype::ARRAY},
+                  {key::expressions, inner},
+                  {key::values, bracket_values.empty() ? Value() : Value(bracket_values)},
+                  {key::nested, true}});
     _match(TT::R_BRACKET);
   }
 

@@ -100,8 +100,10 @@ Tokenizer::Compiled::Compiled(const Tables& t)
     put(format_strings, FormatString{"N" + start, end, TokenType::NATIONAL_STRING});
   }
   const std::pair<const std::vector<Delimiters>*, TokenType> kinds[] = {
-      {&t.bit_strings, TokenType::BIT_STRING},   {&t.byte_strings, TokenType::BYTE_STRING},
-      {&t.hex_strings, TokenType::HEX_STRING},   {&t.raw_strings, TokenType::RAW_STRING},
+      {&t.bit_strings, TokenType::BIT_STRING},
+      {&t.byte_strings, TokenType::BYTE_STRING},
+      {&t.hex_strings, TokenType::HEX_STRING},
+      {&t.raw_strings, TokenType::RAW_STRING},
       {&t.heredoc_strings, TokenType::HEREDOC_STRING},
       {&t.unicode_strings, TokenType::UNICODE_STRING},
   };
@@ -124,15 +126,14 @@ Tokenizer::Compiled::Compiled(const Tables& t)
   has_escape_follow_chars = !t.escape_follow_chars.empty();
 
   std::vector<std::pair<std::string, TokenType>> keyword_entries(t.keywords.begin(),
-                                                                  t.keywords.end());
+                                                                 t.keywords.end());
   keywords.build(keyword_entries);
 
   // Keys with a blank or a single-token character need the greedy trie walk; plain words are
   // found by the word scan.
   auto needs_trie = [&](std::string_view key) {
-    return std::any_of(key.begin(), key.end(), [&](char c) {
-      return c == ' ' || t.single_tokens.count(c) != 0;
-    });
+    return std::any_of(key.begin(), key.end(),
+                       [&](char c) { return c == ' ' || t.single_tokens.count(c) != 0; });
   };
   using Trie = tokens_detail::KeywordTrie;
   std::vector<std::pair<std::string, uint8_t>> trie_keys;
@@ -146,8 +147,10 @@ Tokenizer::Compiled::Compiled(const Tables& t)
   trie.build(trie_keys);
 
   for (TokenType type : t.commands) commands.set(static_cast<size_t>(type));
-  for (TokenType type : t.command_prefix_tokens) command_prefix_tokens.set(static_cast<size_t>(type));
-  for (TokenType type : t.tokens_preceding_hint) tokens_preceding_hint.set(static_cast<size_t>(type));
+  for (TokenType type : t.command_prefix_tokens)
+    command_prefix_tokens.set(static_cast<size_t>(type));
+  for (TokenType type : t.tokens_preceding_hint)
+    tokens_preceding_hint.set(static_cast<size_t>(type));
 
   // A suffix casts only when its target keyword has a real token type.
   for (const auto& [suffix, keyword] : t.numeric_literals) {
@@ -157,9 +160,9 @@ Tokenizer::Compiled::Compiled(const Tables& t)
     }
   }
 
-  const bool backslash_escapes = t.string_escapes.find('\\') != std::string::npos ||
-                                 t.byte_string_escapes.value_or(t.string_escapes).find('\\') !=
-                                     std::string::npos;
+  const bool backslash_escapes =
+      t.string_escapes.find('\\') != std::string::npos ||
+      t.byte_string_escapes.value_or(t.string_escapes).find('\\') != std::string::npos;
   std::map<std::string, std::string> sequences;
   if (backslash_escapes) sequences = standard_unescaped_sequences();
   for (const auto& [key, value] : t.unescaped_sequences) sequences[key] = value;

@@ -46,7 +46,7 @@ struct Tokenizer::Compiled {
   std::array<uint8_t, 256> word_end{};
   std::array<TokenType, 256> single_type{};
   CharSet var_single;
-  CharSet quote_start;  // one-character quote starts
+  CharSet quote_start;                         // one-character quote starts
   std::array<int8_t, 256> identifier_index{};  // -1: not an identifier start
   std::vector<Identifier> identifiers;
 

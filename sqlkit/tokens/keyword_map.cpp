@@ -12,24 +12,26 @@ void KeywordMap::build(const std::vector<std::pair<std::string, TokenType>>& ent
   for (const auto& entry : entries_) max_length_ = std::max(max_length_, entry.first.size());
   size_t capacity = 16;
   shift_ = 60;
-  while (capacity < entries_.size() * 3) {
+  while (capacity < entries_.size() * 2) {
     capacity <<= 1;
     --shift_;
   }
-  slots_.assign(capacity, -1);
+  slots_.assign(capacity, Slot{});
   mask_ = capacity - 1;
   for (size_t i = 0; i < entries_.size(); ++i) {
-    size_t slot = slot_of(hash(entries_[i].first));
-    while (slots_[slot] != -1) slot = (slot + 1) & mask_;
-    slots_[slot] = static_cast<int32_t>(i);
+    const uint64_t h = hash(entries_[i].first);
+    size_t slot = slot_of(h);
+    while (slots_[slot].entry != -1) slot = (slot + 1) & mask_;
+    slots_[slot] = Slot{h, static_cast<int32_t>(i)};
   }
 }
 
 const TokenType* KeywordMap::find_upper(std::string_view word, uint64_t hash) const {
   if (word.size() > max_length_) return nullptr;
   for (size_t slot = slot_of(hash);; slot = (slot + 1) & mask_) {
-    const int32_t index = slots_[slot];
+    const int32_t index = slots_[slot].entry;
     if (index < 0) return nullptr;
+    if (slots_[slot].hash != hash) continue;
     const std::string& key = entries_[index].first;
     if (key.size() != word.size()) continue;
     size_t i = 0;

@@ -34,8 +34,13 @@ class KeywordMap {
  private:
   size_t slot_of(uint64_t hash) const { return (hash * 0x9E3779B97F4A7C15ull) >> shift_; }
 
+  // Slots hold the full hash so that a probe rejects other words without comparing text.
+  struct Slot {
+    uint64_t hash = 0;
+    int32_t entry = -1;  // index into entries_, -1 empty
+  };
   std::vector<std::pair<std::string, TokenType>> entries_;
-  std::vector<int32_t> slots_;  // index into entries_, -1 empty
+  std::vector<Slot> slots_;
   size_t mask_ = 0;
   int shift_ = 64;
   size_t max_length_ = 0;

@@ -27,19 +27,24 @@ struct ScanFailure {
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// `s` without leading and trailing white space, as str.strip() gives it.
+std::string_view strip(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && is_space_at(s, b)) b += code_point_length(s, b);
+  size_t e = s.size();
+  while (e > b) {
+    size_t last = e - 1;
+    while (last > b && (static_cast<unsigned char>(s[last]) & 0xC0) == 0x80) --last;
+    if (!is_space_at(s, last)) break;
+    e = last;
+  }
+  return s.substr(b, e - b);
+}
+
 // Whether `text` is an integer literal in `base` by the rules of Python's int(text, base):
 // surrounding white space, a sign, the base's prefix, single underscores between digits.
 bool python_int_valid(std::string_view text, int base) {
-  size_t b = 0;
-  size_t e = text.size();
-  while (b < e && is_space_at(text, b)) b += code_point_length(text, b);
-  while (e > b) {
-    size_t last = e - 1;
-    while (last > b && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
-    if (!is_space_at(text, last)) break;
-    e = last;
-  }
-  std::string_view s = text.substr(b, e - b);
+  std::string_view s = strip(text);
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
   bool underscore_ok = false;
   const char prefix = base == 16 ? 'X' : 'B';
@@ -68,9 +73,8 @@ bool python_int_valid(std::string_view text, int base) {
 
 class Scanner {
  public:
-  Scanner(const Compiled& tables, std::string_view sql)
-      : t_(tables), sql_(sql), size_(sql.size()) {
-    tokens_.reserve(sql.size() / 4 + 8);
+  Scanner(const Compiled& tables, std::string_view sql) : t_(tables), sql_(sql), size_(sql.size()) {
+    tokens_.reserve(sql.size() / 3 + 8);
   }
 
   std::vector<Token> run() {
@@ -87,12 +91,8 @@ class Scanner {
   // The current character's first byte; 0 before the first move.
   unsigned char cur_char() const { return cur_ ? byte(ch_) : 0; }
   bool peek_is(char c) const { return !end_ && sql_[cur_] == c; }
-  std::string_view char_at(size_t i) const {
-    return sql_.substr(i, code_point_length(sql_, i));
-  }
-  std::string_view current_char() const {
-    return cur_ ? char_at(ch_) : std::string_view();
-  }
+  std::string_view char_at(size_t i) const { return sql_.substr(i, code_point_length(sql_, i)); }
+  std::string_view current_char() const { return cur_ ? char_at(ch_) : std::string_view(); }
   std::string_view peek_char() const { return end_ ? std::string_view() : char_at(cur_); }
   bool peek_is_space() const { return !end_ && is_space_at(sql_, cur_); }
   bool peek_is_single() const { return !end_ && t_.is_single[byte(cur_)]; }
@@ -102,8 +102,7 @@ class Scanner {
   // text's last character left out.
   std::string context(const ScanFailure& failure) const {
     const size_t total = code_point_count(sql_);
-    const size_t current =
-        code_point_count(sql_.substr(0, failure.position)) + failure.overflow;
+    const size_t current = code_point_count(sql_.substr(0, failure.position)) + failure.overflow;
     const size_t from = current > 50 ? current - 50 : 0;
     const size_t to = std::min(current + 50, total ? total - 1 : 0);
     if (from >= to) return "";
@@ -189,7 +188,7 @@ class Scanner {
   void add(TokenType type) { add(type, text()); }
 
   void add(TokenType type, std::string_view token_text) {
-    push(type).text.assign(token_text.data(), token_text.size());
+    push(type).text.append(token_text.data(), token_text.size());
     after_add(type);
   }
 
@@ -198,7 +197,7 @@ class Scanner {
     after_add(type);
   }
 
-  __attribute__((always_inline)) Token& push(TokenType type) {
+  Token& push(TokenType type) {
     prev_token_line_ = line_;
     if (!comments_.empty() && type == TokenType::SEMICOLON && !tokens_.empty()) {
       append_comments(tokens_.back());
@@ -223,9 +222,15 @@ class Scanner {
         !t_.command_prefix_tokens[static_cast<size_t>(tokens_[tokens_.size() - 2].token_type)]) {
       return;
     }
+    // The reference runs out of stack after about this many commands nested through prefix
+    // tokens (BEGIN SHOW BEGIN SHOW ...) and reports the text as unreadable.
+    constexpr int kMaxCommandNesting = 248;
+    if (command_depth_ >= kMaxCommandNesting) throw ScanFailure{cur_};
     const size_t rest_start = cur_;
     const size_t kept = tokens_.size();
+    ++command_depth_;
     scan(true);
+    --command_depth_;
     tokens_.resize(kept);
     const std::string_view rest = strip(sql_.substr(rest_start, cur_ - rest_start));
     if (!rest.empty()) add(TokenType::STRING, rest);
@@ -234,19 +239,6 @@ class Scanner {
   void append_comments(Token& token) {
     for (std::string& c : comments_) token.comments.push_back(std::move(c));
     comments_.clear();
-  }
-
-  static std::string_view strip(std::string_view s) {
-    size_t b = 0;
-    while (b < s.size() && is_space_at(s, b)) b += code_point_length(s, b);
-    size_t e = s.size();
-    while (e > b) {
-      size_t last = e - 1;
-      while (last > b && (static_cast<unsigned char>(s[last]) & 0xC0) == 0x80) --last;
-      if (!is_space_at(s, last)) break;
-      e = last;
-    }
-    return s.substr(b, e - b);
   }
 
   void scan(bool check_semicolon) {
@@ -614,7 +606,13 @@ class Scanner {
     }
     if (p > cur_) {
       col_ += static_cast<int>(p - cur_ - continuation_bytes);
-      set_current(p);
+      if (ascii) {
+        cur_ = p;
+        ch_ = p - 1;
+        end_ = p >= size_;
+      } else {
+        set_current(p);
+      }
     }
     if (!tokens_.empty() && tokens_.back().token_type == TokenType::PARAMETER) {
       return add(TokenType::VAR);
@@ -636,12 +634,12 @@ class Scanner {
       const size_t close = sql_.find(delimiter, pos);
       if (close != std::string_view::npos) {
         const size_t after = close + delimiter.size();
-        const bool doubled = after < size_ && sql_.compare(after, delimiter.size(), delimiter) == 0 &&
+        const bool doubled = after < size_ &&
+                             sql_.compare(after, delimiter.size(), delimiter) == 0 &&
                              escapes[static_cast<unsigned char>(delimiter[0])];
         const bool needs_unescape = !t_.unescaped_sequences.empty() || escapes['\\'];
         const bool has_backslash =
-            needs_unescape &&
-            std::memchr(sql_.data() + pos, '\\', close - pos) != nullptr;
+            needs_unescape && std::memchr(sql_.data() + pos, '\\', close - pos) != nullptr;
         if (!doubled && !has_backslash) {
           std::string_view body = sql_.substr(pos, close - pos);
           const size_t last_newline = body.rfind('\n');
@@ -724,6 +722,7 @@ class Scanner {
   int line_ = 1;
   int col_ = 0;
   int prev_token_line_ = -1;
+  int command_depth_ = 0;
   bool end_ = false;
 };
 

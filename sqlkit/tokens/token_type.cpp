@@ -36,8 +36,9 @@ std::string_view to_string(TokenType type) {
 
 std::optional<TokenType> token_type_from_name(std::string_view name) {
   const auto& entries = sorted_names();
-  auto it = std::lower_bound(entries.begin(), entries.end(), name,
-                             [](const auto& entry, std::string_view key) { return entry.first < key; });
+  auto it =
+      std::lower_bound(entries.begin(), entries.end(), name,
+                       [](const auto& entry, std::string_view key) { return entry.first < key; });
   if (it == entries.end() || it->first != name) return std::nullopt;
   return it->second;
 }

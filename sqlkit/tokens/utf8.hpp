@@ -105,17 +105,36 @@ inline std::string upper_for_lookup(std::string_view s) {
     const char32_t cp = decode_at(s, i);
     const char* mapped = nullptr;
     switch (cp) {
-      case 0xDF: mapped = "SS"; break;
-      case 0x131: mapped = "I"; break;
-      case 0x17F: mapped = "S"; break;
-      case 0xFB00: mapped = "FF"; break;
-      case 0xFB01: mapped = "FI"; break;
-      case 0xFB02: mapped = "FL"; break;
-      case 0xFB03: mapped = "FFI"; break;
-      case 0xFB04: mapped = "FFL"; break;
+      case 0xDF:
+        mapped = "SS";
+        break;
+      case 0x131:
+        mapped = "I";
+        break;
+      case 0x17F:
+        mapped = "S";
+        break;
+      case 0xFB00:
+        mapped = "FF";
+        break;
+      case 0xFB01:
+        mapped = "FI";
+        break;
+      case 0xFB02:
+        mapped = "FL";
+        break;
+      case 0xFB03:
+        mapped = "FFI";
+        break;
+      case 0xFB04:
+        mapped = "FFL";
+        break;
       case 0xFB05:
-      case 0xFB06: mapped = "ST"; break;
-      default: break;
+      case 0xFB06:
+        mapped = "ST";
+        break;
+      default:
+        break;
     }
     if (mapped) {
       out += mapped;

@@ -37,10 +37,9 @@ DefaultRegistry& default_registry() {
 }  // namespace
 
 const std::array<std::string_view, 24> _ADAPTER_MODULES = {
-    "clickhouse", "dameng",   "db2",       "doris",      "duckdb", "gbase",
-    "highgo",     "hive",     "informix",  "kingbase",   "mysql",  "oceanbase",
-    "oracle",     "oscar",    "postgresql", "presto",    "redshift", "saphana",
-    "spark",      "sqlite",   "starrocks", "sybase",     "teradata", "tsql"};
+    "clickhouse", "dameng",   "db2",   "doris",     "duckdb",    "gbase",  "highgo",     "hive",
+    "informix",   "kingbase", "mysql", "oceanbase", "oracle",    "oscar",  "postgresql", "presto",
+    "redshift",   "saphana",  "spark", "sqlite",    "starrocks", "sybase", "teradata",   "tsql"};
 
 void _load_adapter_units(DialectRegistry& reg, std::span<const std::string_view> unit_names,
                          const AdapterUnitLookup& lookup) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "ostrel/util/errors.hpp"
 
@@ -42,7 +43,8 @@ TEST(DialectRegistry, LooksNamesUpCaseInsensitively) {
   for (std::string_view name : {"TSQL", "tsql", "sql server", "SQL SERVER", "MsSql"}) {
     EXPECT_EQ(reg.get(name), tsql) << name;
   }
-  EXPECT_EQ(reg.available(), (std::vector<std::string>{"mssql", "mysql", "sql server", "tidb", "tsql"}));
+  EXPECT_EQ(reg.available(),
+            (std::vector<std::string>{"mssql", "mysql", "sql server", "tidb", "tsql"}));
   EXPECT_EQ(reg.canonical_names(), (std::vector<std::string>{"mysql", "tsql"}));
   EXPECT_EQ(key_error_text(reg, "Sql_Server"),
             "No adapter for dialect 'Sql_Server'. Available: ['mysql', 'tsql']");
@@ -96,8 +98,7 @@ TEST(DialectHints, UnionOfEveryMatchingRow) {
 }
 
 TEST(StandardDialects, ClassNamesAndCoverage) {
-  EXPECT_EQ(StandardAdapter(STANDARD_DIALECTS[3]).class_name(),
-            "_StandardOceanbase_OracleAdapter");
+  EXPECT_EQ(StandardAdapter(STANDARD_DIALECTS[3]).class_name(), "_StandardOceanbase_OracleAdapter");
   EXPECT_EQ(StandardAdapter(STANDARD_DIALECTS[8]).class_name(), "_StandardHiveAdapter");
 
   DialectRegistry reg;
@@ -136,7 +137,8 @@ TEST(AdapterUnits, FailingUnitKeepsWhatItRegisteredAndIsReported) {
   EXPECT_EQ(reg.canonical_names(), (std::vector<std::string>{"alpha", "beta"}));
   std::vector<std::string> warnings = adapter_load_warnings();
   ASSERT_EQ(warnings.size(), before + 2);
-  EXPECT_EQ(warnings[before], "Could not load adapter from ostrel.lineage.parser.partly: cannot build");
+  EXPECT_EQ(warnings[before],
+            "Could not load adapter from ostrel.lineage.parser.partly: cannot build");
   EXPECT_EQ(warnings[before + 1],
             "Could not load adapter from ostrel.lineage.parser.missing: No module named "
             "'ostrel.lineage.parser.missing'");
@@ -151,6 +153,21 @@ TEST(DefaultRegistry, BuiltOnceAndRebuiltAfterReset) {
   EXPECT_NE(second->get("hive"), first->get("hive"));
   // The old registry stays usable for whoever holds it.
   EXPECT_EQ(first->get("hive")->name(), "hive");
+}
+
+TEST(DefaultRegistry, ConcurrentFirstCallersGetTheOneFinishedRegistry) {
+  reset_default_registry();
+  constexpr int kThreads = 8;
+  std::vector<std::shared_ptr<const DialectRegistry>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&seen, t] { seen[t] = get_default_registry(); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(seen[t], seen[0]);
+    EXPECT_EQ(seen[t]->canonical_names(), seen[0]->canonical_names());
+  }
 }
 
 TEST(DefaultRegistry, UnitsNotBuiltAreReportedAndStandardRowsFillIn) {

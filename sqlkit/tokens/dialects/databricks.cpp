@@ -7,9 +7,9 @@ const Tokenizer& databricks() {
   static const Tokenizer tokenizer = [] {
     Tokenizer::Tables t = spark().tables();
     put(t.keywords, {
-        {"STREAM", TokenType::STREAM},
-        {"VOID", TokenType::VOID},
-    });
+                        {"STREAM", TokenType::STREAM},
+                        {"VOID", TokenType::VOID},
+                    });
     return make(std::move(t));
   }();
   return tokenizer;

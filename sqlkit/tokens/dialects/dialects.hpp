@@ -31,6 +31,9 @@ const Tokenizer& duckdb();
 const Tokenizer& sqlite();
 const Tokenizer& teradata();
 
+// Character sets are assigned as std::string("...") in the dialect files: GCC 12 warns
+// falsely (-Wrestrict) on assigning a short literal to a std::string member.
+
 // Adds or replaces keyword entries.
 inline void put(std::map<std::string, TokenType>& keywords,
                 std::initializer_list<std::pair<const char*, TokenType>> entries) {

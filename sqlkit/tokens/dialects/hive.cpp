@@ -10,22 +10,23 @@ const Tokenizer& hive() {
     t.identifiers = {{"`", "`"}};
     t.string_escapes = std::string("\\");
     t.identifiers_can_start_with_digit = true;
-    t.numeric_literals = {{"L", "BIGINT"}, {"S", "SMALLINT"}, {"Y", "TINYINT"}, {"D", "DOUBLE"}, {"F", "FLOAT"}, {"BD", "DECIMAL"}};
+    t.numeric_literals = {{"L", "BIGINT"}, {"S", "SMALLINT"}, {"Y", "TINYINT"},
+                          {"D", "DOUBLE"}, {"F", "FLOAT"},    {"BD", "DECIMAL"}};
     t.single_tokens['$'] = TokenType::PARAMETER;
     put(t.keywords, {
-        {"ADD ARCHIVE", TokenType::COMMAND},
-        {"ADD ARCHIVES", TokenType::COMMAND},
-        {"ADD FILE", TokenType::COMMAND},
-        {"ADD FILES", TokenType::COMMAND},
-        {"ADD JAR", TokenType::COMMAND},
-        {"ADD JARS", TokenType::COMMAND},
-        {"MINUS", TokenType::EXCEPT},
-        {"MSCK REPAIR", TokenType::COMMAND},
-        {"REFRESH", TokenType::REFRESH},
-        {"TIMESTAMP AS OF", TokenType::TIMESTAMP_SNAPSHOT},
-        {"VERSION AS OF", TokenType::VERSION_SNAPSHOT},
-        {"SERDEPROPERTIES", TokenType::SERDE_PROPERTIES},
-    });
+                        {"ADD ARCHIVE", TokenType::COMMAND},
+                        {"ADD ARCHIVES", TokenType::COMMAND},
+                        {"ADD FILE", TokenType::COMMAND},
+                        {"ADD FILES", TokenType::COMMAND},
+                        {"ADD JAR", TokenType::COMMAND},
+                        {"ADD JARS", TokenType::COMMAND},
+                        {"MINUS", TokenType::EXCEPT},
+                        {"MSCK REPAIR", TokenType::COMMAND},
+                        {"REFRESH", TokenType::REFRESH},
+                        {"TIMESTAMP AS OF", TokenType::TIMESTAMP_SNAPSHOT},
+                        {"VERSION AS OF", TokenType::VERSION_SNAPSHOT},
+                        {"SERDEPROPERTIES", TokenType::SERDE_PROPERTIES},
+                    });
     return make(std::move(t));
   }();
   return tokenizer;

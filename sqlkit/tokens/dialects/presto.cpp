@@ -10,18 +10,18 @@ const Tokenizer& presto() {
     t.unicode_strings = {{"U&'", "'"}, {"u&'", "'"}};
     t.nested_comments = false;
     put(t.keywords, {
-        {"ROW", TokenType::STRUCT},
-        {"DEALLOCATE PREPARE", TokenType::COMMAND},
-        {"DESCRIBE INPUT", TokenType::COMMAND},
-        {"DESCRIBE OUTPUT", TokenType::COMMAND},
-        {"RESET SESSION", TokenType::COMMAND},
-        {"START", TokenType::BEGIN},
-        {"MATCH_RECOGNIZE", TokenType::MATCH_RECOGNIZE},
-        {"IPADDRESS", TokenType::IPADDRESS},
-        {"IPPREFIX", TokenType::IPPREFIX},
-        {"TDIGEST", TokenType::TDIGEST},
-        {"HYPERLOGLOG", TokenType::HLLSKETCH},
-    });
+                        {"ROW", TokenType::STRUCT},
+                        {"DEALLOCATE PREPARE", TokenType::COMMAND},
+                        {"DESCRIBE INPUT", TokenType::COMMAND},
+                        {"DESCRIBE OUTPUT", TokenType::COMMAND},
+                        {"RESET SESSION", TokenType::COMMAND},
+                        {"START", TokenType::BEGIN},
+                        {"MATCH_RECOGNIZE", TokenType::MATCH_RECOGNIZE},
+                        {"IPADDRESS", TokenType::IPADDRESS},
+                        {"IPPREFIX", TokenType::IPPREFIX},
+                        {"TDIGEST", TokenType::TDIGEST},
+                        {"HYPERLOGLOG", TokenType::HLLSKETCH},
+                    });
     t.keywords.erase("/*+");
     t.keywords.erase("QUALIFY");
     return make(std::move(t));

@@ -9,8 +9,8 @@ const Tokenizer& spark() {
     t.raw_strings = {{"r'", "'"}, {"R'", "'"}, {"r\"", "\""}, {"R\"", "\""}};
     t.string_escapes_allowed_in_raw_strings = false;
     put(t.keywords, {
-        {"DECLARE", TokenType::DECLARE},
-    });
+                        {"DECLARE", TokenType::DECLARE},
+                    });
     return make(std::move(t));
   }();
   return tokenizer;

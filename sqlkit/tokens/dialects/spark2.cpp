@@ -8,8 +8,8 @@ const Tokenizer& spark2() {
     Tokenizer::Tables t = hive().tables();
     t.hex_strings = {{"X'", "'"}, {"x'", "'"}};
     put(t.keywords, {
-        {"TIMESTAMP", TokenType::TIMESTAMPTZ},
-    });
+                        {"TIMESTAMP", TokenType::TIMESTAMPTZ},
+                    });
     return make(std::move(t));
   }();
   return tokenizer;

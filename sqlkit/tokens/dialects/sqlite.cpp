@@ -11,11 +11,11 @@ const Tokenizer& sqlite() {
     t.nested_comments = false;
     t.commands.insert(TokenType::REPLACE);
     put(t.keywords, {
-        {"ATTACH", TokenType::ATTACH},
-        {"DETACH", TokenType::DETACH},
-        {"INDEXED BY", TokenType::INDEXED_BY},
-        {"MATCH", TokenType::MATCH},
-    });
+                        {"ATTACH", TokenType::ATTACH},
+                        {"DETACH", TokenType::DETACH},
+                        {"INDEXED BY", TokenType::INDEXED_BY},
+                        {"MATCH", TokenType::MATCH},
+                    });
     t.keywords.erase("/*+");
     return make(std::move(t));
   }();

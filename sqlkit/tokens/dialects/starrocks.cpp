@@ -7,8 +7,8 @@ const Tokenizer& starrocks() {
   static const Tokenizer tokenizer = [] {
     Tokenizer::Tables t = mysql().tables();
     put(t.keywords, {
-        {"LARGEINT", TokenType::INT128},
-    });
+                        {"LARGEINT", TokenType::INT128},
+                    });
     return make(std::move(t));
   }();
   return tokenizer;

@@ -7,8 +7,8 @@ const Tokenizer& trino() {
   static const Tokenizer tokenizer = [] {
     Tokenizer::Tables t = presto().tables();
     put(t.keywords, {
-        {"REFRESH", TokenType::REFRESH},
-    });
+                        {"REFRESH", TokenType::REFRESH},
+                    });
     return make(std::move(t));
   }();
   return tokenizer;

@@ -24,14 +24,13 @@ TEST_F(DetectBrokenAst, Update) {
   EXPECT_EQ(DialectAdapter::_detect_broken_ast(a.make(exp::Update, {{key::this_, table()}})), "");
   sqlkit::Expr* sound = a.make(exp::Update, {{key::this_, table()}, {key::expressions, {eq()}}});
   EXPECT_EQ(DialectAdapter::_detect_broken_ast(sound), "");
-  sqlkit::Expr* single =
-      a.make(exp::Update, {{key::this_, table()}, {key::expressions, eq()}});
+  sqlkit::Expr* single = a.make(exp::Update, {{key::this_, table()}, {key::expressions, eq()}});
   EXPECT_EQ(DialectAdapter::_detect_broken_ast(single), "UPDATE has no parseable SET clause.");
 }
 
 TEST_F(DetectBrokenAst, InsertAndDeleteTargets) {
-  sqlkit::Expr* schema =
-      a.make(exp::Schema, {{key::this_, table()}, {key::expressions, {sqlkit::to_identifier(a, "c")}}});
+  sqlkit::Expr* schema = a.make(
+      exp::Schema, {{key::this_, table()}, {key::expressions, {sqlkit::to_identifier(a, "c")}}});
   EXPECT_EQ(DialectAdapter::_detect_broken_ast(a.make(exp::Insert, {{key::this_, schema}})), "");
   EXPECT_EQ(DialectAdapter::_detect_broken_ast(a.make(exp::Insert, {{key::this_, table()}})), "");
   EXPECT_EQ(DialectAdapter::_detect_broken_ast(a.make(exp::Insert, {})), "");

@@ -63,8 +63,7 @@ TEST(NormalizedAST, SecondSetPayloadReplacesOnlyTheStoredPayload) {
   record.set_payload(second);
 
   EXPECT_EQ(record.get_payload(), second);
-  EXPECT_EQ(record.extra.subprograms,
-            Json::parse(R"([{"name": "first", "kind": "PROCEDURE"}])"));
+  EXPECT_EQ(record.extra.subprograms, Json::parse(R"([{"name": "first", "kind": "PROCEDURE"}])"));
   EXPECT_EQ(resolver::to_text_set(*record.extra.conditional_dml),
             (std::set<std::string>{"UPDATE t SET a = 1"}));
 }

@@ -44,7 +44,7 @@ TEST(OdbcEscapes, UnwrapsTopLevelOuterJoinEscapes) {
 
 TEST(OdbcEscapes, OtherEscapesAndNearMissesPassUnchanged) {
   const std::vector<std::string> unchanged = {
-      "{ojx}", "{oj1 a}", "{ fn UCASE(a) }", "{d '2024-01-01'}", "{\fOJ a}", "{\vOJ a}",
+      "{ojx}",          "{oj1 a}", "{ fn UCASE(a) }", "{d '2024-01-01'}", "{\fOJ a}", "{\vOJ a}",
       "{\xC2\xA0OJ a}",  // a no-break space is no opening blank
       "{ojé}",           // a letter right after the keyword
       "{oj\xD9\xA3}",    // an Arabic-Indic digit is numeric

@@ -27,8 +27,9 @@ std::pair<int, int> place_of(std::string_view text, std::size_t offset) {
   std::string_view before = text.substr(0, text::byte_offset(text, offset));
   int line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
   std::size_t last_lf = before.rfind('\n');
-  std::size_t column =
-      last_lf == std::string_view::npos ? offset + 1 : offset - text::code_point_index(text, last_lf);
+  std::size_t column = last_lf == std::string_view::npos
+                           ? offset + 1
+                           : offset - text::code_point_index(text, last_lf);
   return {line, static_cast<int>(column)};
 }
 

@@ -68,12 +68,12 @@ TEST(FillWarningPositions, PlacesWarningsOnTheLineOfTheirWords) {
        WarningPosition{2, 2, 2, 13}},
       {"span is the line's first statement", "SELECT 1; LOCK t IN EXCLUSIVE MODE;",
        "LOCK t IN EXCLUSIVE MODE", WarningPosition{1, 1, 1, 10}},
-      {"only common keywords: the first three tokens", "CREATE TABLE t (a int)\n",
-       "CREATE TABLE", WarningPosition{1, 1, 1, 23}},
-      {"short key replaced by the collapsed fragment", "x y;", "x y",
-       WarningPosition{1, 1, 1, 5}},
-      {"punctuation stripped from the ends of words", "SELECT 1;\nWITH x AS (SELECT 1) SELECT * FROM x;",
-       "(SELECT a FROM t)", WarningPosition{1, 1, 1, 10}},
+      {"only common keywords: the first three tokens", "CREATE TABLE t (a int)\n", "CREATE TABLE",
+       WarningPosition{1, 1, 1, 23}},
+      {"short key replaced by the collapsed fragment", "x y;", "x y", WarningPosition{1, 1, 1, 5}},
+      {"punctuation stripped from the ends of words",
+       "SELECT 1;\nWITH x AS (SELECT 1) SELECT * FROM x;", "(SELECT a FROM t)",
+       WarningPosition{1, 1, 1, 10}},
       {"search is case-sensitive", "select a from t;", "SELECT A FROM T", std::nullopt},
       {"words shorter than 4 are not searched alone", "INSERT INTO t1 SELECT a FROM t2;",
        "INSERT INTO t1 SELECT a FROM t2", std::nullopt},
@@ -101,8 +101,10 @@ TEST(FillWarningPositions, LastLineSpanCoversAtMost200CodePoints) {
 TEST(FillWarningPositions, LeavesOtherWarningsAlone) {
   std::string raw = "FOO BAR;";
   std::vector<ParseWarning> warnings = {
-      failed("FOO BAR", "UNSUPPORTED_SYNTAX"), failed("FOO BAR", "DIALECT_PARTIAL"),
-      failed(""),                              failed(" \n\t "),
+      failed("FOO BAR", "UNSUPPORTED_SYNTAX"),
+      failed("FOO BAR", "DIALECT_PARTIAL"),
+      failed(""),
+      failed(" \n\t "),
       failed("FOO BAR", "PARSE_ERROR"),
   };
   warnings.push_back(failed("FOO BAR"));

@@ -19,11 +19,11 @@ constexpr std::string_view kProtectedSemicolon = "/*__PLS_SEMI__*/";
 
 // Commands the grammars keep as generic commands on purpose: no warning.
 constexpr std::array<std::string_view, 35> kQuietCommands = {
-    "CLOSE",   "FETCH",   "DISCARD", "DEALLOCATE", "LISTEN",  "UNLISTEN", "NOTIFY",
-    "SET",     "RESET",   "SHOW",    "RENAME",     "EXECUTE", "COMMENT",  "LOAD",
-    "CALL",    "DO",      "REINDEX", "PREPARE",    "DECLARE", "REFRESH",  "OPEN",
-    "MOVE",    "ASSERT",  "VACUUM",  "IF",         "ELSIF",   "ELSE",     "LOOP",
-    "WHILE",   "FOR",     "RETURN",  "RAISE",      "EXIT",    "CONTINUE", "PERFORM"};
+    "CLOSE", "FETCH",  "DISCARD", "DEALLOCATE", "LISTEN",  "UNLISTEN", "NOTIFY",
+    "SET",   "RESET",  "SHOW",    "RENAME",     "EXECUTE", "COMMENT",  "LOAD",
+    "CALL",  "DO",     "REINDEX", "PREPARE",    "DECLARE", "REFRESH",  "OPEN",
+    "MOVE",  "ASSERT", "VACUUM",  "IF",         "ELSIF",   "ELSE",     "LOOP",
+    "WHILE", "FOR",    "RETURN",  "RAISE",      "EXIT",    "CONTINUE", "PERFORM"};
 
 // Commands whose keyword stays in front of the fragment, as it names the statement.
 constexpr std::array<std::string_view, 5> kKeywordKeptCommands = {"CREATE", "DROP", "ALTER",
@@ -51,11 +51,10 @@ std::optional<ParseWarning> command_warning(const sqlkit::Expr* command, std::st
   // A command without a keyword word is reported like any unknown command.
   if (!words.empty() && one_of(kQuietCommands, text::upper(words.front()))) return std::nullopt;
 
-  std::string message =
-      !captured.empty()
-          ? std::string(captured)
-          : "Unsupported SQL syntax in dialect '" + adapter_name +
-                "'. Raw fragment: " + text::slice(sql, 0, kRawFragmentLength);
+  std::string message = !captured.empty()
+                            ? std::string(captured)
+                            : "Unsupported SQL syntax in dialect '" + adapter_name +
+                                  "'. Raw fragment: " + text::slice(sql, 0, kRawFragmentLength);
   std::string command_text = rest.empty() ? keyword : rest;
   if (one_of(kKeywordKeptCommands, text::upper(keyword))) {
     command_text = text::strip(keyword + " " + rest);
@@ -84,8 +83,8 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
   SafeParseResult result;
   std::vector<std::string> diagnostics;
   try {
-    sqlkit::ParseResult parsed = sqlkit::parse(text_to_parse, dialect_key, error_level,
-                                               &diagnostics);
+    sqlkit::ParseResult parsed =
+        sqlkit::parse(text_to_parse, dialect_key, error_level, &diagnostics);
     result.arena = std::move(parsed.arena);
     for (sqlkit::Expr* statement : parsed.statements) {
       if (statement != nullptr) result.statements.push_back(statement);

@@ -9,7 +9,7 @@
 
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
 
-namespace ostrel::lineage::parser::testing {
+namespace ostrel::lineage::parser::test_support {
 
 class TestAdapter : public DialectAdapter {
  public:
@@ -32,9 +32,7 @@ class TestAdapter : public DialectAdapter {
     last_preprocessed_ = std::string(sql);
     return rewrite_ ? rewrite_(sql) : std::string(sql);
   }
-  std::optional<std::string> _private_syntax_hint(std::string_view) const override {
-    return hint_;
-  }
+  std::optional<std::string> _private_syntax_hint(std::string_view) const override { return hint_; }
 
   std::string last_preprocessed() const {
     std::lock_guard lock(mutex_);
@@ -51,4 +49,4 @@ class TestAdapter : public DialectAdapter {
   mutable std::string last_preprocessed_;
 };
 
-}  // namespace ostrel::lineage::parser::testing
+}  // namespace ostrel::lineage::parser::test_support

@@ -10,15 +10,16 @@ namespace {
 
 TEST(StyleParseResult, EmptyRecordMergesNothing) {
   resolver::SideData extra;
-  StyleParseResult{.working_sql = "SELECT 1", .extra_statements = {"SELECT 2"}}
-      .merge_into_extra(extra);
+  StyleParseResult{.working_sql = "SELECT 1", .extra_statements = {"SELECT 2"}}.merge_into_extra(
+      extra);
   EXPECT_TRUE(extra.empty());
 }
 
 TEST(StyleParseResult, RenamedFieldsGoUnderTheirKeys) {
   StyleParseResult result;
   result.goto_info = Json::parse(R"([{"label": "l1"}])");
-  result.warnings = Json::parse(R"([{"code": "PARSE_FAILED", "message": "m", "sql_fragment": ""}])");
+  result.warnings =
+      Json::parse(R"([{"code": "PARSE_FAILED", "message": "m", "sql_fragment": ""}])");
   resolver::SideData extra;
   result.merge_into_extra(extra);
   EXPECT_EQ(extra.goto_analysis, result.goto_info);

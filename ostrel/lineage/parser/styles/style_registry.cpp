@@ -19,11 +19,11 @@ Registry& registry() {
 }  // namespace
 
 const std::map<std::string, std::vector<std::string>, std::less<>> DIALECT_STYLE_MAP = {
-    {"oracle", {"plsql"}},   {"dameng", {"plsql"}},    {"oceanbase_oracle", {"plsql"}},
-    {"oscar", {"plsql"}},    {"postgres", {"pgpl"}},   {"postgresql", {"pgpl"}},
-    {"highgo", {"pgpl"}},    {"kingbase", {"pgpl"}},   {"tsql", {"tsql"}},
-    {"sybase", {"tsql"}},    {"mysql", {"mysql"}},     {"gbase", {"mysql"}},
-    {"doris", {"mysql"}},    {"oceanbase", {"mysql"}}, {"starrocks", {"mysql"}},
+    {"oracle", {"plsql"}},          {"dameng", {"plsql"}},    {"oceanbase_oracle", {"plsql"}},
+    {"oscar", {"plsql"}},           {"postgres", {"pgpl"}},   {"postgresql", {"pgpl"}},
+    {"highgo", {"pgpl"}},           {"kingbase", {"pgpl"}},   {"tsql", {"tsql"}},
+    {"sybase", {"tsql"}},           {"mysql", {"mysql"}},     {"gbase", {"mysql"}},
+    {"doris", {"mysql"}},           {"oceanbase", {"mysql"}}, {"starrocks", {"mysql"}},
     {"gaussdb", {"plsql", "pgpl"}},
 };
 

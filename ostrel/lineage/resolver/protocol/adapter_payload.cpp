@@ -51,8 +51,7 @@ class LenientReader {
     }
   }
   template <class T>
-  void records(const char* key, std::optional<std::vector<T>>& out,
-               T (*read)(const Json&)) const {
+  void records(const char* key, std::optional<std::vector<T>>& out, T (*read)(const Json&)) const {
     const Json* v = find(key);
     if (!v || !v->is_array()) return;
     out.emplace();

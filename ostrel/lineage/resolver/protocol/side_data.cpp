@@ -32,10 +32,9 @@ std::set<std::string> to_text_set(const TextCollection& texts) {
 bool SideData::empty() const {
   return !subprograms && !variables && !pkg_vars && !call_graph && !conditional_dml &&
          !exception_dml && !trigger_info && !pkg_variables && !pkg_edges && !pkg_var_edges &&
-         !cross_proc && !branch_conditions && !trigger_tables && !goto_analysis &&
-         !gaussdb_ctor && !loop_conditions && !dml_subprogram_map &&
-         !extra_statement_subprograms && !extra_ast_nodes && !style_warnings &&
-         !alter_event_updates && !server_defs && !payload;
+         !cross_proc && !branch_conditions && !trigger_tables && !goto_analysis && !gaussdb_ctor &&
+         !loop_conditions && !dml_subprogram_map && !extra_statement_subprograms &&
+         !extra_ast_nodes && !style_warnings && !alter_event_updates && !server_defs && !payload;
 }
 
 AdapterPayload payload_from_extra(const SideData& extra) {

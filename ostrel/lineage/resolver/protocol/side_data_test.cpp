@@ -57,8 +57,9 @@ TEST(ExtraFromPayload, WritesPresentKeysWithSetsKept) {
   EXPECT_EQ(extra.subprograms, std::nullopt);
   EXPECT_EQ(extra.variables, std::nullopt);
   EXPECT_EQ(extra.pkg_vars, Json::parse(R"([{"name": "v", "scope": "p"}])"));
-  EXPECT_EQ(extra.call_graph,
-            Json::parse(R"([{"caller": "a", "callee": "b", "call_type": "CALL", "line_no": null}])"));
+  EXPECT_EQ(
+      extra.call_graph,
+      Json::parse(R"([{"caller": "a", "callee": "b", "call_type": "CALL", "line_no": null}])"));
   ASSERT_TRUE(extra.conditional_dml);
   EXPECT_TRUE(std::holds_alternative<std::set<std::string>>(*extra.conditional_dml));
   EXPECT_EQ(extra.exception_dml, std::nullopt);

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/lineage/parser/base/test_adapters.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tokens/errors.hpp"
+
+namespace ostrel::lineage::parser {
+namespace {
+
+using test_support::TestAdapter;
+
+const TestAdapter& generic() {
+  static const TestAdapter adapter("testsql", "");
+  return adapter;
+}
+
+std::string parse_error_text(std::string_view sql, sqlkit::ErrorLevel level) {
+  try {
+    sqlkit::parse(sql, "", level);
+  } catch (const sqlkit::ParseError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+TEST(SafeParse, ParseErrorBecomesOneWarningAndNoStatements) {
+  const std::string sql = "SELECT a FROM t WHERE (b = 1";
+  SafeParseResult result = generic()._safe_parse(sql, std::nullopt, sqlkit::ErrorLevel::RAISE);
+  EXPECT_TRUE(result.statements.empty());
+  ASSERT_EQ(result.warnings.size(), 1u);
+  const ParseWarning& w = result.warnings[0];
+  EXPECT_EQ(w.code, "PARSE_ERROR");
+  EXPECT_EQ(w.message, parse_error_text(sql, sqlkit::ErrorLevel::RAISE));
+  EXPECT_EQ(w.sql_fragment, sql);
+  EXPECT_EQ(w.position, (WarningPosition{1, 1, 1, 29}));
+  EXPECT_EQ(w.severity, WarningSeverity::WARNING);
+}
+
+TEST(SafeParse, ErrorFragmentIsTheFirst200CodePoints) {
+  const std::string sql = "SELECT 'ü' FROM t WHERE (b = " + std::string(300, '1');
+  SafeParseResult result = generic()._safe_parse(sql, std::nullopt, sqlkit::ErrorLevel::RAISE);
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.warnings[0].sql_fragment, text::slice(sql, 0, 200));
+  EXPECT_EQ(result.warnings[0].position, (WarningPosition{1, 1, 1, 201}));
+}
+
+TEST(SafeParse, GenericCommandsBecomeParseFailedUnlessKeptOnPurpose) {
+  const std::string sql = "CREATE FOO bar;\nEXPLAIN SELECT 1;\nSHOW TABLES;\nCALL p(1);\nSELECT 1";
+  SafeParseResult result = generic()._safe_parse(sql);
+  ASSERT_EQ(result.statements.size(), 5u);  // statements that warn are kept
+  ASSERT_EQ(result.warnings.size(), 2u);
+  const std::string captured =
+      "'CREATE FOO bar' contains unsupported syntax. Falling back to parsing as a 'Command'.\n"
+      "'EXPLAIN SELECT 1' contains unsupported syntax. Falling back to parsing as a 'Command'.\n"
+      "'SHOW TABLES' contains unsupported syntax. Falling back to parsing as a 'Command'.\n"
+      "'CALL p(1)' contains unsupported syntax. Falling back to parsing as a 'Command'.";
+  EXPECT_EQ(result.warnings[0].code, "PARSE_FAILED");
+  // The keyword stays in front of CREATE's rest, which keeps its own leading blank.
+  EXPECT_EQ(result.warnings[0].sql_fragment, "CREATE  FOO bar");
+  EXPECT_EQ(result.warnings[0].message, captured);
+  EXPECT_EQ(result.warnings[0].position, std::nullopt);
+  EXPECT_EQ(result.warnings[1].sql_fragment, "SELECT 1");
+  EXPECT_EQ(result.warnings[1].message, captured);
+}
+
+TEST(SafeParse, CommandWithoutDiagnosticsGetsTheFallbackMessage) {
+  const std::string sql = "CREATE";
+  SafeParseResult result = generic()._safe_parse(sql);
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.warnings[0].sql_fragment, "CREATE");
+  EXPECT_EQ(result.warnings[0].message,
+            "Unsupported SQL syntax in dialect 'testsql'. Raw fragment: CREATE");
+}
+
+TEST(SafeParse, ProtectedBlockCommandsAreIgnored) {
+  SafeParseResult result = generic()._safe_parse("CREATE FOO /*__PLS_SEMI__*/ bar");
+  EXPECT_EQ(result.statements.size(), 1u);
+  EXPECT_TRUE(result.warnings.empty());
+}
+
+TEST(SafeParse, EmptyStatementsAreDropped) {
+  SafeParseResult result = generic()._safe_parse(";;SELECT 1;;;SELECT 2;");
+  EXPECT_EQ(result.statements.size(), 2u);
+  EXPECT_TRUE(result.warnings.empty());
+}
+
+TEST(SafeParse, DiagnosticsWithoutPrefixAddNoWarningOfTheirOwn) {
+  // At WARN the library logs its errors instead of raising them.
+  SafeParseResult result = generic()._safe_parse("SELECT (");
+  EXPECT_EQ(result.statements.size(), 1u);
+  EXPECT_TRUE(result.warnings.empty());
+}
+
+TEST(SafeParse, DialectKeyNoneMeansBaseDialectButEmptyIsPassedOn) {
+  TestAdapter unknown_base("odd", "no_such_dialect");
+  EXPECT_ANY_THROW(unknown_base._safe_parse("SELECT 1"));
+  EXPECT_EQ(unknown_base._safe_parse("SELECT 1", "").statements.size(), 1u);
+}
+
+TEST(SafeParse, TokenizerErrorsReachTheCaller) {
+  EXPECT_THROW(generic()._safe_parse("SELECT 'abc"), sqlkit::TokenError);
+}
+
+TEST(SafeParse, TextIsRewrittenBeforeParsing) {
+  TestAdapter rewriting("rw", "",
+                        [](std::string_view) { return std::string("SELECT 1; SELECT 2"); });
+  EXPECT_EQ(rewriting._safe_parse("anything at all").statements.size(), 2u);
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::parser

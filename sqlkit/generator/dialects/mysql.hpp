@@ -1,0 +1,92 @@
+#pragma once
+// MySQL's SQL: its function names, type and cast mappings, SHOW, partitions, no NULLS
+// FIRST/LAST and LIMIT-only paging. Doris and StarRocks derive from it.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "sqlkit/generator/generator.hpp"
+
+namespace sqlkit {
+
+class MySQLGenerator : public Generator {
+ public:
+  using Generator::Generator;
+
+  static const GeneratorTables& class_tables();
+  const GeneratorTables& tables() const override { return class_tables(); }
+  std::string_view dialect_class_name() const override { return "MySQL"; }
+
+  // VARCHAR without a size renders as TEXT.
+  virtual bool varchar_requires_size() const { return true; }
+  // CAST_MAPPING: the type a cast to `type` names instead, or null.
+  virtual const char* cast_mapping(std::string_view type) const;
+  // TIMESTAMP_FUNC_TYPES: casts to these types render as TIMESTAMP(x).
+  virtual bool is_timestamp_func_type(std::string_view type) const;
+  // Where a view's SQL SECURITY goes.
+  virtual PropertyLocation sql_security_view_location() const {
+    return PropertyLocation::POST_CREATE;
+  }
+
+  std::string datatype_sql(Expr* e) override;
+  std::string cast_sql(Expr* e) override;
+  std::string show_sql(Expr* e) override;
+  std::string alterrename_sql(Expr* e) override;
+  std::string altercolumn_sql(Expr* e) override;
+  std::string computedcolumnconstraint_sql(Expr* e) override;
+  std::string dpipe_sql(Expr* e) override;
+  std::string extract_sql(Expr* e) override;
+  std::string converttimezone_sql(Expr* e) override;
+  std::string attimezone_sql(Expr* e) override;
+  std::string ignorenulls_sql(Expr* e) override;
+  std::string partition_sql(Expr* e) override;
+  std::string partitionrange_sql(Expr* e) override;
+  std::string partitionbyrangeproperty_sql(Expr* e) override;
+  PropertiesByLocation locate_properties(Expr* properties) override;
+
+  virtual std::string makeinterval_sql(Expr* e);
+  virtual std::string array_sql(Expr* e);
+  virtual std::string arraycontainsall_sql(Expr* e);
+  virtual std::string jsonarraycontains_sql(Expr* e);
+  virtual std::string timestamptrunc_sql(Expr* e);
+  virtual std::string isascii_sql(Expr* e);
+  virtual std::string currentschema_sql(Expr* e);
+  virtual std::string partitionbylistproperty_sql(Expr* e);
+  virtual std::string partitionlist_sql(Expr* e);
+
+ protected:
+  std::string _prefixed_sql(std::string_view prefix, Expr* expression, ArgKey arg);
+  std::string _oldstyle_limit_sql(Expr* expression);
+  std::string _partition_by_sql(Expr* expression, std::string_view kind);
+};
+
+// Renderers the family's tables share (the reference's dialect helpers).
+namespace mysql_family {
+// NAME(every argument), the reference's rename_func.
+std::string rename_func(Generator& g, std::string_view name, Expr* e);
+
+// A function name as a template argument, so that each renamed class gets its own entry.
+template <size_t N>
+struct Name {
+  constexpr Name(const char (&text)[N]) { std::copy_n(text, N, chars); }  // NOLINT
+  constexpr std::string_view view() const { return {chars, N - 1}; }
+  char chars[N];
+};
+
+// A TRANSFORMS entry rendering the node as NAME(every argument).
+template <Name N>
+std::string renamed(Generator& g, Expr* e) {
+  return rename_func(g, N.view(), e);
+}
+
+// unit_to_str: the unit as a string literal (DAY when absent); other nodes as they are.
+Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit = "DAY");
+// DATE_ADD/DATE_SUB(this, INTERVAL expression unit).
+std::string date_add_sql(Generator& g, Expr* e, std::string_view kind);
+// unit_to_var: the node's unit as a Var (DAY when absent).
+Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit = "DAY");
+// Drops a TsOrDsToDate/TsOrDsToTimestamp without format around the given arguments.
+void remove_ts_or_ds_to_date(Expr* e, std::initializer_list<ArgKey> keys = {key::this_});
+}  // namespace mysql_family
+
+}  // namespace sqlkit

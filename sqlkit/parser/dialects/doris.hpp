@@ -1,0 +1,22 @@
+#pragma once
+// Apache Doris over MySQL's grammar: its date functions, PROPERTIES/UNIQUE KEY/BUILD/REFRESH
+// properties and range partitions with bracketed bounds or FROM ... TO ... INTERVAL steps.
+#include "sqlkit/parser/dialects/mysql.hpp"
+
+namespace sqlkit {
+
+class DorisParser : public MySQLParser {
+ public:
+  using MySQLParser::MySQLParser;
+
+  static const ParserTables& class_tables();
+  const ParserTables& tables() const override { return class_tables(); }
+
+  Parsed _parse_partition_property() override;
+  Expr* _parse_partition_range_value() override;
+  virtual Expr* _parse_partitioning_granularity_dynamic();
+  virtual Expr* _parse_build_property();
+  virtual Expr* _parse_refresh_property();
+};
+
+}  // namespace sqlkit

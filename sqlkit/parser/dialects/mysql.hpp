@@ -1,0 +1,68 @@
+#pragma once
+// MySQL's grammar over the base parser: SHOW and SET forms, index and partition DDL, ALTER
+// MODIFY/CHANGE, GROUP_CONCAT, MEMBER OF, SOUNDS LIKE and MySQL's date functions. Doris and
+// StarRocks derive from it.
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "sqlkit/parser/parser.hpp"
+
+namespace sqlkit {
+
+class MySQLParser : public Parser {
+ public:
+  using Parser::Parser;
+
+  static const ParserTables& class_tables();
+  const ParserTables& tables() const override { return class_tables(); }
+
+  // PROFILE_TYPES: the words SHOW PROFILE accepts.
+  static const Options& profile_types();
+
+  // --- SHOW and SET
+  // `target`: the statement names an object; `target_keyword` is the word before it, if any.
+  virtual Expr* _parse_show_mysql(std::string_view this_, bool target = false,
+                                  std::string_view target_keyword = {},
+                                  std::optional<bool> full = std::nullopt,
+                                  std::optional<bool> global_ = std::nullopt);
+  // LIMIT [offset,] count: (offset, limit).
+  virtual std::pair<Expr*, Expr*> _parse_oldstyle_limit();
+  virtual Expr* _parse_set_item_charset(std::string_view kind);
+  virtual Expr* _parse_set_item_names();
+
+  // --- DDL
+  virtual Expr* _parse_alter_table_modify(bool rename = false);
+  virtual Expr* _parse_index_constraint(std::optional<std::string_view> kind = std::nullopt);
+  virtual Expr* _parse_alter_table_alter_index();
+  virtual Parsed _parse_partition_property();
+  virtual Expr* _parse_partition_range_value();
+  virtual Expr* _parse_partition_list_value();
+
+  // --- overrides
+  Expr* _parse_alter_table_rename() override;
+  Expr* _parse_alter_drop_action() override;
+  Expr* _parse_generated_as_identity() override;
+  Expr* _parse_primary_key_part() override;
+  Expr* _parse_primary_key(bool wrapped_optional = false, bool in_props = false,
+                           bool named_primary_key = false) override;
+  Expr* _parse_charset_name() override;
+  Expr* _parse_type(bool parse_interval = true, bool fallback_to_identifier = false) override;
+};
+
+// MySQL's time format mapping (DATE_FORMAT and friends read MySQL formats in every dialect of the
+// family).
+const TextMap& mysql_time_mapping();
+// Dialect.format_time: a string literal's format rewritten through `mapping`; other nodes as is.
+Expr* format_time_literal(Parser& p, Expr* format, const TextMap& mapping);
+
+// Builders shared by the family's FUNCTIONS tables.
+// build_date_delta_with_interval: DATE_ADD(x, INTERVAL n unit); `default_unit` (may be empty)
+// is used for a plain number, which is an error without one.
+Expr* build_date_delta_with_interval(Parser& p, const NodeClass* cls, Exprs& args,
+                                     std::string_view default_unit);
+// build_date_delta: f(unit, a, b) or f(a, b) with `default_unit`.
+Expr* build_date_delta(Parser& p, const NodeClass* cls, Exprs& args,
+                       std::string_view default_unit = "DAY");
+
+}  // namespace sqlkit

@@ -1,0 +1,179 @@
+// StarRocks's parser: table edits over MySQL's, its properties, partitions and UNNEST alias.
+#include "sqlkit/parser/dialects/starrocks.hpp"
+
+#include "sqlkit/parser/builders.hpp"
+
+namespace sqlkit {
+namespace {
+
+using TT = TokenType;
+
+StarRocksParser& self(Parser& p) { return static_cast<StarRocksParser&>(p); }
+
+Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
+
+template <const NodeClass* const& Cls>
+Expr* date_delta_day(Parser& p, const NodeClass*, Exprs& args) {
+  return build_date_delta_with_interval(p, Cls, args, "DAY");
+}
+
+}  // namespace
+
+const ParserTables& StarRocksParser::class_tables() {
+  static const ParserTables tables = [] {
+    ParserTables t = MySQLParser::class_tables();
+
+    // LEFT SEMI JOIN and LEFT ANTI JOIN are joins here, not aliases.
+    t.table_alias_tokens -= TokenSet{TT::ANTI, TT::SEMI};
+
+    t.functions["ADDDATE"] = {date_delta_day<exp::DateAdd>, nullptr};
+    t.functions["DATE_ADD"] = {date_delta_day<exp::DateAdd>, nullptr};
+    t.functions["DATE_SUB"] = {date_delta_day<exp::DateSub>, nullptr};
+    t.functions["SUBDATE"] = {date_delta_day<exp::DateSub>, nullptr};
+    t.functions["DATE_TRUNC"] = {[](Parser& p, const NodeClass*, Exprs& args) {
+                                   return p.make(exp::TimestampTrunc,
+                                                 {{key::this_, arg_at(args, 1)},
+                                                  {key::unit, arg_at(args, 0)}});
+                                 },
+                                 nullptr};
+    t.functions["DATEDIFF"] = {[](Parser& p, const NodeClass*, Exprs& args) {
+                                 return p.make(exp::DateDiff,
+                                               {{key::this_, arg_at(args, 0)},
+                                                {key::expression, arg_at(args, 1)},
+                                                {key::unit, p.string_literal("DAY")}});
+                               },
+                               nullptr};
+    t.functions["DATE_DIFF"] = {[](Parser& p, const NodeClass*, Exprs& args) {
+                                  return p.make(exp::DateDiff, {{key::this_, arg_at(args, 1)},
+                                                                {key::expression, arg_at(args, 2)},
+                                                                {key::unit, arg_at(args, 0)}});
+                                },
+                                nullptr};
+    t.functions["ARRAY_FLATTEN"] = from_arg_list_builder(exp::Flatten);
+    t.functions["REGEXP"] = from_arg_list_builder(exp::RegexpLike);
+
+    t.property_parsers["PROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+      return self(p)._parse_wrapped_properties();
+    };
+    t.property_parsers["UNIQUE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+      return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
+    };
+    t.property_parsers["ROLLUP"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+      return self(p)._parse_rollup_property();
+    };
+    t.property_parsers["REFRESH"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+      return self(p)._parse_refresh_property();
+    };
+    return t;
+  }();
+  return tables;
+}
+
+// ROLLUP (name (col, ...) [FROM index] [PROPERTIES (...)], ...)
+Expr* StarRocksParser::_parse_rollup_property() {
+  auto parse_rollup_index = [&]() -> Expr* {
+    Expr* this_ = _parse_id_var();
+    Exprs columns = _parse_wrapped_id_vars();
+    Expr* from_index = _match_text_seq("FROM") ? _parse_id_var() : nullptr;
+    Expr* properties = nullptr;
+    if (_match_text_seq("PROPERTIES")) {
+      properties = build(exp::Properties, {{key::expressions, _parse_wrapped_properties()}});
+    }
+    return build(exp::RollupIndex, {{key::this_, this_},
+                                    {key::expressions, columns},
+                                    {key::from_index, from_index},
+                                    {key::properties, properties}});
+  };
+  return build(exp::RollupProperty, {{key::expressions, _parse_wrapped_csv(parse_rollup_index)}});
+}
+
+// The primary key follows the schema here; it moves into the schema, where it belongs.
+Expr* StarRocksParser::_parse_create() {
+  Expr* create = MySQLParser::_parse_create();
+  if (create != nullptr && create->cls() == exp::Create && create->this_() != nullptr &&
+      create->this_()->cls() == exp::Schema) {
+    Expr* props = create->arg(key::properties).node();
+    if (props != nullptr) {
+      Expr* primary_key = props->find(exp::PrimaryKey);
+      if (primary_key != nullptr) create->this_()->append(key::expressions, primary_key->pop());
+    }
+  }
+  return create;
+}
+
+// An UNNEST without alias names its table and column "unnest".
+Expr* StarRocksParser::_parse_unnest(bool with_alias) {
+  Expr* unnest = MySQLParser::_parse_unnest(with_alias);
+  if (unnest == nullptr) return nullptr;
+  Expr* alias = unnest->arg(key::alias).node();
+  if (alias == nullptr) {
+    alias = make(exp::TableAlias, {{key::this_, identifier("unnest")},
+                                   {key::columns, {identifier("unnest")}}});
+    unnest->set(key::alias, alias);
+  } else if (alias->arg(key::columns).list().empty()) {
+    alias->set(key::columns, {identifier("unnest")});
+  }
+  return unnest;
+}
+
+Expr* StarRocksParser::_parse_partitioned_by() {
+  Exprs columns = _parse_wrapped_csv([&] { return _parse_assignment(); }, TT::COMMA, true);
+  Expr* schema = make(exp::Schema, {{key::expressions, columns}});
+  return build(exp::PartitionedByProperty, {{key::this_, schema}});
+}
+
+Parsed StarRocksParser::_parse_partition_property() {
+  Parsed expr = MySQLParser::_parse_partition_property();
+  if (expr.empty()) return _parse_partitioned_by();
+  if (!expr.is_list) return expr;
+
+  _match_l_paren();
+  Exprs create_expressions;
+  if (_match_text_seq("START", false)) {
+    create_expressions = _parse_csv([&] { return _parse_partitioning_granularity_dynamic(); });
+  }
+  _match_r_paren();
+  return build(exp::PartitionByRangeProperty,
+               {{key::partition_expressions, expr.list},
+                {key::create_expressions, create_expressions}});
+}
+
+Expr* StarRocksParser::_parse_partitioning_granularity_dynamic() {
+  _match_text_seq("START");
+  Expr* start = _parse_wrapped([&] { return _parse_string(); });
+  _match_text_seq("END");
+  Expr* end = _parse_wrapped([&] { return _parse_string(); });
+  _match_text_seq("EVERY");
+  Expr* every = _parse_wrapped([&] {
+    Expr* interval = _parse_interval();
+    return interval != nullptr ? interval : _parse_number();
+  });
+  return build(exp::PartitionByRangePropertyDynamic,
+               {{key::start, start}, {key::end, end}, {key::every, every}});
+}
+
+// REFRESH [DEFERRED | IMMEDIATE] [ASYNC [START (t)] EVERY (INTERVAL n unit) | MANUAL]
+Expr* StarRocksParser::_parse_refresh_property() {
+  Value method;
+  if (_match_texts({"DEFERRED", "IMMEDIATE"})) method = Value(store(upper(_prev->text)));
+  Value kind;
+  if (_match_texts({"ASYNC", "MANUAL"})) kind = Value(store(upper(_prev->text)));
+  Expr* start = nullptr;
+  if (_match_text_seq("START")) start = _parse_wrapped([&] { return _parse_string(); });
+  Expr* every = nullptr;
+  Expr* unit = nullptr;
+  if (_match_text_seq("EVERY")) {
+    _match_l_paren();
+    _match_text_seq("INTERVAL");
+    every = _parse_number();
+    unit = _parse_var(true);
+    _match_r_paren();
+  }
+  return build(exp::RefreshTriggerProperty, {{key::method, method},
+                                             {key::kind, kind},
+                                             {key::starts, start},
+                                             {key::every, every},
+                                             {key::unit, unit}});
+}
+
+}  // namespace sqlkit

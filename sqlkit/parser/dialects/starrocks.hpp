@@ -1,0 +1,25 @@
+#pragma once
+// StarRocks over MySQL's grammar: its date functions, PROPERTIES/UNIQUE/ROLLUP/REFRESH
+// properties, a PRIMARY KEY after the schema, UNNEST's default alias and START ... END ...
+// EVERY range partitions.
+#include "sqlkit/parser/dialects/mysql.hpp"
+
+namespace sqlkit {
+
+class StarRocksParser : public MySQLParser {
+ public:
+  using MySQLParser::MySQLParser;
+
+  static const ParserTables& class_tables();
+  const ParserTables& tables() const override { return class_tables(); }
+
+  Expr* _parse_create() override;
+  Expr* _parse_unnest(bool with_alias = true) override;
+  Expr* _parse_partitioned_by() override;
+  Parsed _parse_partition_property() override;
+  virtual Expr* _parse_partitioning_granularity_dynamic();
+  virtual Expr* _parse_rollup_property();
+  virtual Expr* _parse_refresh_property();
+};
+
+}  // namespace sqlkit
