@@ -1,5 +1,7 @@
 #include "sqlkit/dialects/postgres.hpp"
 
+#include "sqlkit/parser/dialects/postgres.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& Postgres::class_settings() {
@@ -30,5 +32,11 @@ const DialectSettings& Postgres::class_settings() {
 }
 
 Postgres::Postgres() : Dialect("postgres", class_settings(), Tokenizer::for_dialect("postgres")) {}
+
+std::unique_ptr<Parser> Postgres::make_parser(ErrorLevel error_level, int error_message_context,
+                                           int max_errors) const {
+  return std::make_unique<PostgresParser>(settings(), error_level, error_message_context, max_errors,
+                                          &tokenizer());
+}
 
 }  // namespace sqlkit

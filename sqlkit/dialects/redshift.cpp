@@ -1,5 +1,7 @@
 #include "sqlkit/dialects/redshift.hpp"
 
+#include "sqlkit/parser/dialects/redshift.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& Redshift::class_settings() {
@@ -23,5 +25,11 @@ const DialectSettings& Redshift::class_settings() {
 }
 
 Redshift::Redshift() : Postgres("redshift", class_settings(), Tokenizer::for_dialect("redshift")) {}
+
+std::unique_ptr<Parser> Redshift::make_parser(ErrorLevel error_level, int error_message_context,
+                                           int max_errors) const {
+  return std::make_unique<RedshiftParser>(settings(), error_level, error_message_context, max_errors,
+                                          &tokenizer());
+}
 
 }  // namespace sqlkit

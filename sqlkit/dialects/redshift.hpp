@@ -13,6 +13,10 @@ class Redshift : public Postgres {
   // Postgres's settings with this dialect's edits, finished.
   static const DialectSettings& class_settings();
 
+  std::unique_ptr<Parser> make_parser(ErrorLevel error_level = ErrorLevel::IMMEDIATE,
+                                      int error_message_context = kErrorMessageContextDefault,
+                                      int max_errors = 3) const override;
+
  protected:
   Redshift(std::string name, const DialectSettings& settings, const Tokenizer& tokenizer)
       : Postgres(std::move(name), settings, tokenizer) {}

@@ -19,9 +19,9 @@ StarRocks::StarRocks()
     : MySQL("starrocks", class_settings(), Tokenizer::for_dialect("starrocks")) {}
 
 std::unique_ptr<Parser> StarRocks::make_parser(ErrorLevel error_level, int error_message_context,
-                                           int max_errors) const {
-  return std::make_unique<StarRocksParser>(settings(), error_level, error_message_context, max_errors,
-                                       &tokenizer());
+                                               int max_errors) const {
+  return std::make_unique<StarRocksParser>(settings(), error_level, error_message_context,
+                                           max_errors, &tokenizer());
 }
 
 std::unique_ptr<Generator> StarRocks::make_generator(const GeneratorOptions& options) const {

@@ -1,5 +1,7 @@
 #include "sqlkit/dialects/tsql.hpp"
 
+#include "sqlkit/parser/dialects/tsql.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& TSQL::class_settings() {
@@ -45,5 +47,11 @@ const DialectSettings& TSQL::class_settings() {
 }
 
 TSQL::TSQL() : Dialect("tsql", class_settings(), Tokenizer::for_dialect("tsql")) {}
+
+std::unique_ptr<Parser> TSQL::make_parser(ErrorLevel error_level, int error_message_context,
+                                          int max_errors) const {
+  return std::make_unique<TSQLParser>(settings(), error_level, error_message_context, max_errors,
+                                      &tokenizer());
+}
 
 }  // namespace sqlkit

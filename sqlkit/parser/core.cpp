@@ -191,11 +191,18 @@ ParseResult Parser::parse(const std::vector<Token>& raw_tokens, std::string_view
 
 ParseResult Parser::parse_into(const NodeClass* expression_type,
                                const std::vector<Token>& raw_tokens, std::string_view sql) {
-  return parse_into(std::span<const NodeClass* const>(&expression_type, 1), raw_tokens, sql);
+  return parse_into_any(std::span<const NodeClass* const>(&expression_type, 1), raw_tokens, sql,
+                        false);
 }
 
 ParseResult Parser::parse_into(std::span<const NodeClass* const> expression_types,
                                const std::vector<Token>& raw_tokens, std::string_view sql) {
+  return parse_into_any(expression_types, raw_tokens, sql, true);
+}
+
+ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_types,
+                                   const std::vector<Token>& raw_tokens, std::string_view sql,
+                                   bool as_list) {
   std::vector<ParseError> failures;
   std::string names;
   for (const NodeClass* type : expression_types) {
@@ -214,7 +221,8 @@ ParseResult Parser::parse_into(std::span<const NodeClass* const> expression_type
     if (!names.empty()) names += ", ";
     names += class_repr(type);
   }
-  std::string what = expression_types.size() == 1 ? names : "[" + names + "]";
+  // The reference prints the class it was given, or the list of them.
+  std::string what = as_list ? "[" + names + "]" : names;
   throw ParseError("Failed to parse '" + std::string(sql) + "' into " + what,
                    merge_errors(failures));
 }

@@ -329,6 +329,13 @@ class Parser {
                          const std::vector<Token>& raw_tokens, std::string_view sql = {});
   ParseResult parse_into(const NodeClass* expression_type, const std::vector<Token>& raw_tokens,
                          std::string_view sql = {});
+
+ private:
+  ParseResult parse_into_any(std::span<const NodeClass* const> expression_types,
+                             const std::vector<Token>& raw_tokens, std::string_view sql,
+                             bool as_list);
+
+ public:
   void reset();
 
   // Lines the parse logged: warnings such as the fall-back to Command, and at WARN every error
@@ -378,7 +385,8 @@ class Parser {
   const Token* _prev = nullptr;
   int64_t _index = 0;
 
- protected:
+  // The rules are public, as the reference's methods are, so that table entries written
+  // anywhere (a grammar's lambdas over a Parser&) can call them.
   using ParseMethod = std::function<Expr*()>;
   using StatementMethod = Expr* (*)(Parser&);
 
@@ -864,6 +872,7 @@ class Parser {
   ParserRule _no_paren_function_parser(const std::string& name) const;
   void _clear_prev_comments();
 
+ protected:
   const DialectSettings* dialect_;
   ErrorLevel error_level_;
   int error_message_context_;

@@ -289,5 +289,84 @@ TEST(ParserDiagnostics, CommandFallbackWarns) {
                 R"(Command(this="SHOW", expression=Literal(this="TABLES", is_string=true)))"}));
 }
 
+TEST(ParserInto, ParsesIntoTheGivenClass) {
+  auto into = [](const NodeClass* cls, std::string_view sql) {
+    std::vector<Token> tokens = testing_util::generic_tokenizer().tokenize(sql);
+    Parser parser(testing_util::generic_settings(), ErrorLevel::IMMEDIATE,
+                  kErrorMessageContextDefault, 3, &testing_util::generic_tokenizer());
+    ParseResult result = parser.parse_into(cls, tokens, sql);
+    return result.statements.at(0)->dump();
+  };
+  EXPECT_EQ(into(exp::DataType, "INT"), R"(DataType(this="INT"))");
+  EXPECT_EQ(
+      into(exp::Table, "a.b.c"),
+      R"(Table(this=Identifier(this="c"), db=Identifier(this="b"), catalog=Identifier(this="a")))");
+  try {
+    into(exp::Table, "SELECT");
+    FAIL() << "no error raised";
+  } catch (const ParseError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Failed to parse 'SELECT' into <class 'sqlglot.expressions.query.Table'>");
+    ASSERT_EQ(e.errors.size(), 1u);
+    EXPECT_EQ(e.errors[0].description,
+              "Expected table name but got <Token token_type: TokenType.SELECT, text: SELECT, "
+              "line: 1, col: 6, start: 0, end: 5, comments: []>");
+    EXPECT_EQ(e.errors[0].into_expression, "<class 'sqlglot.expressions.query.Table'>");
+  }
+}
+
+TEST(ParserDiagnostics, InvalidJsonPathWarnsAndContextCountsCodePoints) {
+  std::string sql = "SELECT x -> 'en-US', '\u00fc' + '\u00e9' +";
+  EXPECT_EQ(testing_util::warn_lines(sql),
+            (std::vector<std::string>{
+                "Invalid JSON path syntax. Unexpected TokenType.DASH at index 1: en-US",
+                "Required keyword: 'expression' missing for <class "
+                "'sqlglot.expressions.core.Add'>. Line 1, Col: 32.",
+                "  SELECT x -> 'en-US', '\u00fc' + '\u00e9' \033[4m+\033[0m",
+            }));
+  try {
+    testing_util::parse(sql, ErrorLevel::RAISE);
+    FAIL() << "no error raised";
+  } catch (const ParseError& e) {
+    ASSERT_EQ(e.errors.size(), 1u);
+    EXPECT_EQ(e.errors[0].start_context, "SELECT x -> 'en-US', '\u00fc' + '\u00e9' ");
+    EXPECT_EQ(e.errors[0].highlight, "+");
+  }
+}
+
+// A grammar in the shape dialect parsers have: its tables are a copy of its parent's with edits,
+// built once, and its rules are members reached through rule<>().
+class ShowAsSelectParser : public Parser {
+ public:
+  using Parser::Parser;
+  static const ParserTables& class_tables() {
+    static const ParserTables tables = [] {
+      ParserTables t = Parser::class_tables();
+      t.statement_parsers.set(TokenType::SHOW, rule<&ShowAsSelectParser::_parse_show_as_select>());
+      t.id_var_tokens.erase(TokenType::FULL);
+      return t;
+    }();
+    return tables;
+  }
+  const ParserTables& tables() const override { return class_tables(); }
+
+  Expr* _parse_show_as_select() {
+    return build(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}});
+  }
+};
+
+TEST(ParserGrammars, SubclassTablesOverrideTheParents) {
+  std::string sql = "SHOW";
+  std::vector<Token> tokens = testing_util::generic_tokenizer().tokenize(sql);
+  ShowAsSelectParser parser(testing_util::generic_settings(), ErrorLevel::IMMEDIATE,
+                            kErrorMessageContextDefault, 3, &testing_util::generic_tokenizer());
+  ParseResult result = parser.parse(tokens, sql);
+  ASSERT_EQ(result.statements.size(), 1u);
+  EXPECT_EQ(result.statements[0]->dump(), "Select(expressions=[Star()])");
+  EXPECT_TRUE(parser.diagnostics().empty());
+  EXPECT_FALSE(ShowAsSelectParser::class_tables().id_var_tokens.contains(TokenType::FULL));
+  EXPECT_TRUE(Parser::class_tables().id_var_tokens.contains(TokenType::FULL));
+}
+
 }  // namespace
 }  // namespace sqlkit

@@ -111,12 +111,19 @@ class Scanner {
     return std::string(sql_.substr(b, e - b));
   }
 
+  // Where the character that ends just before `cur` starts, as stepping forward reads it: a
+  // malformed byte is a character of its own.
+  size_t char_start_before(size_t cur) const {
+    const size_t last = cur - 1;
+    size_t lead = last;
+    while (lead > 0 && cur - lead < 4 && (byte(lead) & 0xC0) == 0x80) --lead;
+    return lead != last && code_point_length(sql_, lead) == cur - lead ? lead : last;
+  }
+
   void set_current(size_t cur) {
     cur_ = cur;
     end_ = cur_ >= size_;
-    size_t p = cur_ - 1;
-    while (p > 0 && (byte(p) & 0xC0) == 0x80 && cur_ - p < 4) --p;
-    ch_ = p;
+    ch_ = char_start_before(cur_);
   }
 
   // Moves `n` characters (back when negative). Only the character left is looked at for a line
@@ -143,10 +150,7 @@ class Scanner {
         cur += code_point_length(sql_, cur);
       }
     } else {
-      for (long i = 0; i < -n && cur > 1; ++i) {
-        --cur;
-        while (cur > 1 && (byte(cur) & 0xC0) == 0x80) --cur;
-      }
+      for (long i = 0; i < -n && cur > 1; ++i) cur = char_start_before(cur);
     }
     set_current(cur);
   }

@@ -783,6 +783,27 @@ TEST(TokenizerTest, DeeplyNestedCommandsRaiseInsteadOfExhaustingTheStack) {
   EXPECT_THROW(Tokenizer::for_dialect("").tokenize(nested), TokenError);
 }
 
+// Malformed UTF-8 cannot reach the reference (its texts are Unicode strings); here each stray
+// byte counts as a character, and nothing reads past the text.
+TEST(TokenizerTest, MalformedUtf8BytesAreCharactersOfTheirOwn) {
+  const std::vector<Token> tokens = Tokenizer::for_dialect("").tokenize("SELECT 'x\x80y', b\xc3");
+  ASSERT_EQ(tokens.size(), 4u) << describe(tokens);
+  EXPECT_EQ(tokens[1].text, "x\x80y");
+  EXPECT_EQ(tokens[1].col, 12);
+  EXPECT_EQ(tokens[3].text, "b\xc3");
+  EXPECT_EQ(tokens[3].end, 15);
+
+  // Stray continuation bytes around quotes once made the scan step backwards.
+  const std::string stray = "b.e\x80\xe2'\r{-\n\x80\xa9{ '*)*:`\x80\xa9)-X`)";
+  for (std::string_view dialect : {"", "spark", "mysql", "tsql"}) {
+    for (const Token& token : Tokenizer::for_dialect(dialect).tokenize(stray)) {
+      EXPECT_LE(token.start, token.end + 1) << dialect;
+      EXPECT_LT(token.end, static_cast<int>(stray.size())) << dialect;
+      EXPECT_LE(token.text.size(), stray.size()) << dialect;
+    }
+  }
+}
+
 TEST(TokenizerTest, TokenErrorIsASqlkitError) {
   EXPECT_THROW(Tokenizer::for_dialect("").tokenize("'"), SqlkitError);
 }

@@ -85,6 +85,17 @@ Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit = "DAY");
 std::string date_add_sql(Generator& g, Expr* e, std::string_view kind);
 // unit_to_var: the node's unit as a Var (DAY when absent).
 Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit = "DAY");
+// SELECT rewrites for what the family cannot express; each returns the node to render (the
+// same one when there is nothing to rewrite).
+Expr* eliminate_distinct_on(Expr* expression);
+Expr* eliminate_qualify(Expr* expression);
+Expr* eliminate_semi_and_anti_joins(Expr* expression);
+Expr* eliminate_full_outer_join(Expr* expression);
+// UNNEST(GENERATE_DATE_ARRAY(...)) in FROM or JOIN becomes a recursive CTE of the dates.
+Expr* unnest_generate_date_array_using_recursive_cte(Expr* expression);
+// Renders a query the rewrites produced (a SELECT or a UNION) with its own renderer.
+std::string rewritten_query_sql(Generator& g, Expr* query);
+
 // Drops a TsOrDsToDate/TsOrDsToTimestamp without format around the given arguments.
 void remove_ts_or_ds_to_date(Expr* e, std::initializer_list<ArgKey> keys = {key::this_});
 }  // namespace mysql_family

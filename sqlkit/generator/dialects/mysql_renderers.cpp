@@ -25,9 +25,9 @@ std::string lower(std::string_view text) {
 // MAKE_INTERVAL's keyword names, to the interval units they mean.
 std::string make_interval_unit(std::string name) {
   static const std::unordered_map<std::string, std::string> aliases = {
-      {"years", "year"},     {"months", "month"}, {"weeks", "week"},
-      {"days", "day"},       {"hours", "hour"},   {"minutes", "minute"},
-      {"mins", "minute"},    {"seconds", "second"}, {"secs", "second"},
+      {"years", "year"},  {"months", "month"},   {"weeks", "week"},
+      {"days", "day"},    {"hours", "hour"},     {"minutes", "minute"},
+      {"mins", "minute"}, {"seconds", "second"}, {"secs", "second"},
   };
   auto it = aliases.find(name);
   return it != aliases.end() ? it->second : name;
@@ -42,8 +42,8 @@ std::string MySQLGenerator::datatype_sql(Expr* e) {
   if (varchar_requires_size() && type == "VARCHAR" && e->expressions().empty()) return "TEXT";
 
   std::string result = Generator::datatype_sql(e);
-  if (one_of(type, {"UBIGINT", "UINT", "UMEDIUMINT", "USMALLINT", "UTINYINT", "UDECIMAL",
-                    "UDOUBLE"})) {
+  if (one_of(type,
+             {"UBIGINT", "UINT", "UMEDIUMINT", "USMALLINT", "UTINYINT", "UDECIMAL", "UDOUBLE"})) {
     result += " UNSIGNED";
   }
   return result;
@@ -143,7 +143,9 @@ std::string MySQLGenerator::show_sql(Expr* e) {
 }
 
 // RENAME without TO, as MySQL, Doris and StarRocks all write it.
-std::string MySQLGenerator::alterrename_sql(Expr* e) { return Generator::alterrename_sql(e, false); }
+std::string MySQLGenerator::alterrename_sql(Expr* e) {
+  return Generator::alterrename_sql(e, false);
+}
 
 std::string MySQLGenerator::altercolumn_sql(Expr* e) {
   std::string dtype = sql(e, key::dtype);
@@ -237,8 +239,7 @@ std::string MySQLGenerator::makeinterval_sql(Expr* e) {
       unit_name = std::string(arg.key().name());
     }
     Expr* unit = make(exp::Var, {{key::this_, ascii_upper(unit_name)}});
-    intervals.push_back(
-        sql(make(exp::Interval, {{key::this_, value->copy()}, {key::unit, unit}})));
+    intervals.push_back(sql(make(exp::Interval, {{key::this_, value->copy()}, {key::unit, unit}})));
   }
   if (intervals.empty()) return function_fallback_sql(e);
 
@@ -254,7 +255,8 @@ Generator::PropertiesByLocation MySQLGenerator::locate_properties(Expr* properti
   PropertiesByLocation locations = Generator::locate_properties(properties);
   // SQL SECURITY goes before VIEW, but after the schema of functions and procedures.
   Expr* create = properties->parent();
-  if (create != nullptr && create->is(exp::Create) && ascii_upper(create->text(key::kind)) == "VIEW") {
+  if (create != nullptr && create->is(exp::Create) &&
+      ascii_upper(create->text(key::kind)) == "VIEW") {
     auto& post_schema = locations[PropertyLocation::POST_SCHEMA];
     for (auto it = post_schema.begin(); it != post_schema.end(); ++it) {
       if ((*it)->is(exp::SqlSecurityProperty)) {
@@ -270,7 +272,8 @@ Generator::PropertiesByLocation MySQLGenerator::locate_properties(Expr* properti
 
 std::string MySQLGenerator::partition_sql(Expr* e) {
   Expr* parent = e->parent();
-  if (parent != nullptr && parent->is({exp::PartitionByRangeProperty, exp::PartitionByListProperty})) {
+  if (parent != nullptr &&
+      parent->is({exp::PartitionByRangeProperty, exp::PartitionByListProperty})) {
     ExpressionsOptions o;
     o.flat = true;
     return expressions(e, o);

@@ -87,9 +87,8 @@ Parsed DorisParser::_parse_partition_property() {
     create_expressions = _parse_csv([&] { return _parse_partitioning_granularity_dynamic(); });
   }
   _match_r_paren();
-  return build(exp::PartitionByRangeProperty,
-               {{key::partition_expressions, expr.list},
-                {key::create_expressions, create_expressions}});
+  return build(exp::PartitionByRangeProperty, {{key::partition_expressions, expr.list},
+                                               {key::create_expressions, create_expressions}});
 }
 
 Expr* DorisParser::_parse_partitioning_granularity_dynamic() {

@@ -69,12 +69,11 @@ Expr* build_formatted_time(Parser& p, const NodeClass* cls, Exprs& args) {
 }
 
 Expr* build_to_days(Parser& p, const NodeClass*, Exprs& args) {
-  Expr* diff = p.make(exp::DateDiff,
-                      {{key::this_, ts_or_ds_to_date(p, arg_at(args, 0))},
-                       {key::expression, ts_or_ds_to_date(p, p.string_literal("0000-01-01"))},
-                       {key::unit, p.var("DAY")}});
-  Expr* plus_one =
-      p.make(exp::Add, {{key::this_, diff}, {key::expression, p.number_literal("1")}});
+  Expr* diff =
+      p.make(exp::DateDiff, {{key::this_, ts_or_ds_to_date(p, arg_at(args, 0))},
+                             {key::expression, ts_or_ds_to_date(p, p.string_literal("0000-01-01"))},
+                             {key::unit, p.var("DAY")}});
+  Expr* plus_one = p.make(exp::Add, {{key::this_, diff}, {key::expression, p.number_literal("1")}});
   return p.make(exp::Paren, {{key::this_, plus_one}});
 }
 
@@ -112,7 +111,8 @@ FunctionTable mysql_functions(FunctionTable t) {
   add(t, "FORMAT", build_from_arg_list, exp::NumberToStr);
   add(t, "FROM_UNIXTIME", build_formatted_time, exp::UnixToTime);
   add(t, "ISNULL", [](Parser& p, const NodeClass*, Exprs& args) {
-    Expr* is = p.make(exp::Is, {{key::this_, arg_at(args, 0)}, {key::expression, p.make(exp::Null)}});
+    Expr* is =
+        p.make(exp::Is, {{key::this_, arg_at(args, 0)}, {key::expression, p.make(exp::Null)}});
     return p.make(exp::Paren, {{key::this_, is}});
   });
   add(t, "LENGTH", [](Parser& p, const NodeClass*, Exprs& args) {
@@ -133,8 +133,8 @@ FunctionTable mysql_functions(FunctionTable t) {
   add(t, "TO_DAYS", build_to_days);
   add(t, "VERSION", build_from_arg_list, exp::CurrentVersion);
   add(t, "WEEK", [](Parser& p, const NodeClass*, Exprs& args) {
-    return p.make(exp::Week,
-                  {{key::this_, ts_or_ds_to_date(p, arg_at(args, 0))}, {key::mode, arg_at(args, 1)}});
+    return p.make(exp::Week, {{key::this_, ts_or_ds_to_date(p, arg_at(args, 0))},
+                              {key::mode, arg_at(args, 1)}});
   });
   add(t, "WEEKOFYEAR", build_on_date, exp::WeekOfYear);
   add(t, "YEAR", build_on_date, exp::Year);
@@ -144,8 +144,7 @@ FunctionTable mysql_functions(FunctionTable t) {
 // One SHOW_PARSERS entry: the words after SHOW and what _parse_show_mysql is told.
 struct ShowForm {
   constexpr ShowForm(std::string_view words, std::string_view this_, bool target = false,
-                     std::string_view target_keyword = {}, bool full = false,
-                     bool global_ = false)
+                     std::string_view target_keyword = {}, bool full = false, bool global_ = false)
       : words(words),
         this_(this_),
         target(target),
@@ -295,8 +294,7 @@ Expr* build_date_delta(Parser& p, const NodeClass* cls, Exprs& args,
   } else if (!default_unit.empty()) {
     unit = p.string_literal(default_unit);
   }
-  return p.make(cls,
-                {{key::this_, this_}, {key::expression, arg_at(args, 1)}, {key::unit, unit}});
+  return p.make(cls, {{key::this_, this_}, {key::expression, arg_at(args, 1)}, {key::unit, unit}});
 }
 
 const Options& MySQLParser::profile_types() {
@@ -402,8 +400,8 @@ const ParserTables& MySQLParser::class_tables() {
     }
     t.type_tokens.insert(TT::SET);
     t.enum_type_tokens.insert(TT::SET);
-    t.operation_modifiers = {"HIGH_PRIORITY",     "STRAIGHT_JOIN",       "SQL_SMALL_RESULT",
-                             "SQL_BIG_RESULT",    "SQL_BUFFER_RESULT",   "SQL_NO_CACHE",
+    t.operation_modifiers = {"HIGH_PRIORITY",      "STRAIGHT_JOIN",     "SQL_SMALL_RESULT",
+                             "SQL_BIG_RESULT",     "SQL_BUFFER_RESULT", "SQL_NO_CACHE",
                              "SQL_CALC_FOUND_ROWS"};
 
     t.log_defaults_to_ln = true;

@@ -74,7 +74,8 @@ Expr* MySQLParser::_parse_index_constraint(std::optional<std::string_view> kind)
 
   Expr* this_ = _parse_id_var(false);
   Value index_type;
-  if (_match(TT::USING) && _advance_any() != nullptr) index_type = Value(std::string_view(_prev->text));
+  if (_match(TT::USING) && _advance_any() != nullptr)
+    index_type = Value(std::string_view(_prev->text));
   Exprs expressions = _parse_wrapped_csv([&] { return _parse_ordered(); });
 
   Exprs options;
@@ -140,9 +141,8 @@ Parsed MySQLParser::_parse_partition_property() {
   // Doris and StarRocks follow with their own partition definitions.
   if (!_match_text_seq({"(", "PARTITION"}, false)) return Parsed(partition_expressions);
 
-  Exprs create_expressions = _parse_wrapped_csv([&] {
-    return range ? _parse_partition_range_value() : _parse_partition_list_value();
-  });
+  Exprs create_expressions = _parse_wrapped_csv(
+      [&] { return range ? _parse_partition_range_value() : _parse_partition_list_value(); });
   return build(partition_cls, {{key::partition_expressions, partition_expressions},
                                {key::create_expressions, create_expressions}});
 }

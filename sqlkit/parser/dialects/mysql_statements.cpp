@@ -131,7 +131,8 @@ Expr* MySQLParser::_parse_set_item_names() {
     collate = _parse_string();
     if (collate == nullptr) collate = _parse_unquoted_field();
   }
-  return build(exp::SetItem, {{key::this_, charset}, {key::collate, collate}, {key::kind, "NAMES"}});
+  return build(exp::SetItem,
+               {{key::this_, charset}, {key::collate, collate}, {key::kind, "NAMES"}});
 }
 
 // Quoting stays where a charset name needs it (custom charsets may hold spaces); a plain name

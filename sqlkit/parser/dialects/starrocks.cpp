@@ -30,12 +30,12 @@ const ParserTables& StarRocksParser::class_tables() {
     t.functions["DATE_ADD"] = {date_delta_day<exp::DateAdd>, nullptr};
     t.functions["DATE_SUB"] = {date_delta_day<exp::DateSub>, nullptr};
     t.functions["SUBDATE"] = {date_delta_day<exp::DateSub>, nullptr};
-    t.functions["DATE_TRUNC"] = {[](Parser& p, const NodeClass*, Exprs& args) {
-                                   return p.make(exp::TimestampTrunc,
-                                                 {{key::this_, arg_at(args, 1)},
-                                                  {key::unit, arg_at(args, 0)}});
-                                 },
-                                 nullptr};
+    t.functions["DATE_TRUNC"] = {
+        [](Parser& p, const NodeClass*, Exprs& args) {
+          return p.make(exp::TimestampTrunc,
+                        {{key::this_, arg_at(args, 1)}, {key::unit, arg_at(args, 0)}});
+        },
+        nullptr};
     t.functions["DATEDIFF"] = {[](Parser& p, const NodeClass*, Exprs& args) {
                                  return p.make(exp::DateDiff,
                                                {{key::this_, arg_at(args, 0)},
@@ -107,8 +107,8 @@ Expr* StarRocksParser::_parse_unnest(bool with_alias) {
   if (unnest == nullptr) return nullptr;
   Expr* alias = unnest->arg(key::alias).node();
   if (alias == nullptr) {
-    alias = make(exp::TableAlias, {{key::this_, identifier("unnest")},
-                                   {key::columns, {identifier("unnest")}}});
+    alias = make(exp::TableAlias,
+                 {{key::this_, identifier("unnest")}, {key::columns, {identifier("unnest")}}});
     unnest->set(key::alias, alias);
   } else if (alias->arg(key::columns).list().empty()) {
     alias->set(key::columns, {identifier("unnest")});
@@ -133,9 +133,8 @@ Parsed StarRocksParser::_parse_partition_property() {
     create_expressions = _parse_csv([&] { return _parse_partitioning_granularity_dynamic(); });
   }
   _match_r_paren();
-  return build(exp::PartitionByRangeProperty,
-               {{key::partition_expressions, expr.list},
-                {key::create_expressions, create_expressions}});
+  return build(exp::PartitionByRangeProperty, {{key::partition_expressions, expr.list},
+                                               {key::create_expressions, create_expressions}});
 }
 
 Expr* StarRocksParser::_parse_partitioning_granularity_dynamic() {

@@ -5,8 +5,9 @@ namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& doris() {
   static const Tokenizer tokenizer = [] {
+    // Doris reads text exactly as MySQL does; it has a tokenizer of its own all the same, so that
+    // a grammar built on it edits Doris's tables and not MySQL's.
     Tokenizer::Tables t = mysql().tables();
-
     return make(std::move(t));
   }();
   return tokenizer;

@@ -1,0 +1,72 @@
+// Databricks' parser tables and rules.
+#include "sqlkit/parser/dialects/databricks.hpp"
+
+#include <string>
+
+#include "sqlkit/parser/builders.hpp"
+#include "sqlkit/parser/dialect_builders.hpp"
+
+namespace sqlkit {
+namespace {
+
+using TT = TokenType;
+using BuildFn = Expr* (*)(Parser&, const NodeClass*, Exprs&);
+
+Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
+
+void add(FunctionTable& table, std::string_view name, BuildFn build,
+         const NodeClass* cls = nullptr) {
+  table[std::string(name)] = FunctionBuilder{build, cls};
+}
+
+Expr* build_date_diff(Parser& p, const NodeClass*, Exprs& args) {
+  return build_date_delta(p, exp::DateDiff, args);
+}
+
+FunctionTable databricks_functions(FunctionTable t) {
+  add(t, "IFF", build_from_arg_list, exp::If);
+  add(t, "GETDATE", build_from_arg_list, exp::CurrentTimestamp);
+  add(t, "DATEDIFF", build_date_diff);
+  add(t, "DATE_DIFF", build_date_diff);
+  add(t, "NOW", build_from_arg_list, exp::CurrentTimestamp);
+  add(t, "TO_DATE", [](Parser& p, const NodeClass*, Exprs& args) {
+    return build_formatted_time(p, exp::TsOrDsToDate, args);
+  });
+  add(t, "UNIFORM", [](Parser& p, const NodeClass*, Exprs& args) {
+    return p.make(exp::Uniform, {{key::this_, arg_at(args, 0)},
+                                 {key::expression, arg_at(args, 1)},
+                                 {key::seed, arg_at(args, 2)}});
+  });
+  return t;
+}
+
+}  // namespace
+
+const ParserTables& DatabricksParser::class_tables() {
+  static const ParserTables tables = [] {
+    ParserTables t = SparkParser::class_tables();
+    t.log_defaults_to_ln = true;
+    t.strict_cast = true;
+    t.colon_is_variant_extract = true;
+    t.functions = databricks_functions(std::move(t.functions));
+    t.no_paren_function_parsers["CURDATE"] = [](Parser& p) {
+      return static_cast<DatabricksParser&>(p)._parse_curdate();
+    };
+    t.factor.set(TT::COLON, exp::JSONExtract);
+    // The base column operators with `?::`, a cast that yields NULL on failure.
+    t.column_operators = Parser::class_tables().column_operators;
+    t.column_operators.set(TT::QDCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
+      return p.build_cast(false, {{key::this_, this_}, {key::to, to}});
+    });
+    t.cast_column_operators.insert(TT::QDCOLON);
+    return t;
+  }();
+  return tables;
+}
+
+Expr* DatabricksParser::_parse_curdate() {
+  if (_match(TT::L_PAREN)) _match_r_paren();
+  return build(exp::CurrentDate);
+}
+
+}  // namespace sqlkit

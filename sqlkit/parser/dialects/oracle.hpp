@@ -1,0 +1,45 @@
+#pragma once
+// Oracle's grammar over the base parser: its date and number conversions (TO_CHAR, TO_DATE,
+// TO_NUMBER, TRUNC), NVL, SYSDATE and DBMS_RANDOM, JSON_ARRAY/JSON_EXISTS with Oracle's clauses,
+// hints with space-separated arguments, SELECT UNIQUE, ORDER SIBLINGS BY, WITH READ ONLY / CHECK
+// OPTION, BULK COLLECT INTO, INSERT aliases without AS and interval expressions
+// `(a - b) DAY TO SECOND`.
+#include "sqlkit/parser/parser.hpp"
+
+namespace sqlkit {
+
+class OracleParser : public Parser {
+ public:
+  using Parser::Parser;
+
+  static const ParserTables& class_tables();
+  const ParserTables& tables() const override { return class_tables(); }
+
+  // QUERY_RESTRICTIONS: the WITH ... forms that end a query.
+  static const Options& query_restrictions();
+
+  virtual Expr* _parse_to_number();
+  // DBMS_RANDOM.VALUE[(low, high)]; null (and back one token) for any other DBMS_RANDOM use.
+  virtual Expr* _parse_dbms_random();
+  virtual Expr* _parse_oracle_json_array();
+  virtual Expr* _parse_oracle_json_arrayagg();
+  // The clauses JSON_ARRAY and JSON_ARRAYAGG share, after their own arguments.
+  virtual Expr* _parse_json_array(const NodeClass* expr_type, Expr* this_ = nullptr,
+                                  const Exprs* expressions = nullptr, Expr* order = nullptr);
+  virtual Exprs _parse_hint_args();
+  virtual Expr* _parse_query_restrictions();
+  virtual Expr* _parse_json_exists();
+
+  Expr* _parse_hint_function_call() override;
+  Expr* _parse_into() override;
+  Expr* _parse_connect_with_prior() override;
+  Expr* _parse_column_ops(Expr* this_) override;
+  Expr* _parse_insert_table() override;
+};
+
+// The type the reference's type annotation gives a node of a freshly parsed tree, as a data type
+// name ("UNKNOWN" when it cannot tell). Covers what TO_CHAR and TRUNC ask about their arguments:
+// casts, literals, and functions of a fixed result type.
+std::string_view oracle_annotated_type(const Expr* e);
+
+}  // namespace sqlkit

@@ -1,0 +1,67 @@
+// Trino's parser tables: its edits over Presto's and its SQL/JSON function forms.
+#include "sqlkit/parser/dialects/trino.hpp"
+
+#include "sqlkit/parser/builders.hpp"
+
+namespace sqlkit {
+namespace {
+
+using TT = TokenType;
+
+TrinoParser& self(Parser& p) { return static_cast<TrinoParser&>(p); }
+
+}  // namespace
+
+const Options& TrinoParser::json_query_options() {
+  static const Options options = [] {
+    std::vector<std::vector<std::string>> wrappers = {
+        {"WRAPPER"},
+        {"ARRAY", "WRAPPER"},
+        {"CONDITIONAL", "WRAPPER"},
+        {"CONDITIONAL", "ARRAY", "WRAPPED"},
+        {"UNCONDITIONAL", "WRAPPER"},
+        {"UNCONDITIONAL", "ARRAY", "WRAPPER"},
+    };
+    return Options{{"WITH", wrappers}, {"WITHOUT", wrappers}};
+  }();
+  return options;
+}
+
+Expr* TrinoParser::_parse_json_query_quote() {
+  if (!(_match_text_seq({"KEEP", "QUOTES"}) || _match_text_seq({"OMIT", "QUOTES"}))) {
+    return nullptr;
+  }
+  std::string option = upper((*_tokens)[_index - 2]->text);
+  bool scalar = _match_text_seq({"ON", "SCALAR", "STRING"});
+  return build(exp::JSONExtractQuote, {{key::option, store(option)}, {key::scalar, scalar}});
+}
+
+Expr* TrinoParser::_parse_json_query() {
+  Expr* this_ = _parse_bitwise();
+  Expr* path = _match(TT::COMMA) ? _parse_bitwise() : nullptr;
+  Expr* option = _parse_var_from_options(json_query_options(), false);
+  Expr* quote = _parse_json_query_quote();
+  Expr* on_condition = _parse_on_condition();
+  return build(exp::JSONExtract, {{key::this_, this_},
+                                  {key::expression, path},
+                                  {key::option, option},
+                                  {key::json_query, true},
+                                  {key::quote, quote},
+                                  {key::on_condition, on_condition}});
+}
+
+const ParserTables& TrinoParser::class_tables() {
+  static const ParserTables tables = [] {
+    ParserTables t = PrestoParser::class_tables();
+    t.no_paren_functions.set(TT::CURRENT_CATALOG, exp::CurrentCatalog);
+    t.functions["VERSION"] = from_arg_list_builder(exp::CurrentVersion);
+    t.function_parsers["TRIM"] = [](Parser& p) { return self(p)._parse_trim(); };
+    t.function_parsers["JSON_QUERY"] = [](Parser& p) { return self(p)._parse_json_query(); };
+    t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p)._parse_json_value(); };
+    t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p)._parse_string_agg(); };
+    return t;
+  }();
+  return tables;
+}
+
+}  // namespace sqlkit
