@@ -55,6 +55,9 @@ Json errors_case(const std::string& sql, const sqlkit::Dialect& dialect) {
   } catch (const sqlkit::ParseError& e) {
     count = static_cast<int>(e.errors.size());
     for (const auto& record : e.errors) descriptions.push_back(record.description);
+  } catch (const sqlkit::TokenError& e) {
+    count = kNotAParseError;
+    descriptions.push_back(std::string("TokenError: ") + e.what());
   } catch (const std::exception&) {
     count = kNotAParseError;
   }

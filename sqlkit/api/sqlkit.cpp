@@ -69,4 +69,8 @@ std::vector<std::string> transpile(std::string_view sql, std::string_view read,
 }  // namespace sqlkit
 
 // Defined here, above the tree library, since rendering needs the dialect registry.
-std::string sqlkit::Expr::sql(std::string_view dialect) const { return generate(this, dialect); }
+// A class with its own renderer renders itself, as a class overriding the reference's `sql`.
+std::string sqlkit::Expr::sql(std::string_view dialect) const {
+  if (NodeRenderer render = cls()->renderer()) return render(*this, dialect);
+  return generate(this, dialect);
+}

@@ -78,6 +78,7 @@ struct DialectSettings {
   bool supports_fixed_size_arrays = false;
   bool strict_json_path_syntax = true;
   bool json_path_single_dot_is_wildcard = false;
+  bool json_path_dash_is_var = false;  // JSONPathTokenizer.VAR_TOKENS has DASH ("$.x-y")
   bool on_condition_empty_before_error = true;
   std::optional<bool> array_agg_includes_nulls = true;
   bool array_funcs_propagates_nulls = false;

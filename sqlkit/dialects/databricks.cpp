@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/databricks.hpp"
 
+#include "sqlkit/generator/dialects/databricks.hpp"
+#include "sqlkit/parser/dialects/databricks.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& Databricks::class_settings() {
@@ -14,5 +17,15 @@ const DialectSettings& Databricks::class_settings() {
 
 Databricks::Databricks()
     : Spark("databricks", class_settings(), Tokenizer::for_dialect("databricks")) {}
+
+std::unique_ptr<Parser> Databricks::make_parser(ErrorLevel error_level, int error_message_context,
+                                                int max_errors) const {
+  return std::make_unique<DatabricksParser>(settings(), error_level, error_message_context,
+                                            max_errors, &tokenizer());
+}
+
+std::unique_ptr<Generator> Databricks::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<DatabricksGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/duckdb.hpp"
 
+#include "sqlkit/generator/dialects/duckdb.hpp"
+#include "sqlkit/parser/dialects/duckdb.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& DuckDB::class_settings() {
@@ -31,5 +34,15 @@ const DialectSettings& DuckDB::class_settings() {
 }
 
 DuckDB::DuckDB() : Dialect("duckdb", class_settings(), Tokenizer::for_dialect("duckdb")) {}
+
+std::unique_ptr<Parser> DuckDB::make_parser(ErrorLevel error_level, int error_message_context,
+                                            int max_errors) const {
+  return std::make_unique<DuckDBParser>(settings(), error_level, error_message_context, max_errors,
+                                        &tokenizer());
+}
+
+std::unique_ptr<Generator> DuckDB::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<DuckDBGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/hive.hpp"
 
+#include "sqlkit/generator/dialects/hive.hpp"
+#include "sqlkit/parser/dialects/hive.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& Hive::class_settings() {
@@ -13,6 +16,7 @@ const DialectSettings& Hive::class_settings() {
     s.array_agg_includes_nulls = std::nullopt;
     s.regexp_extract_default_group = 1;
     s.alter_table_supports_cascade = true;
+    s.json_path_dash_is_var = true;
     s.normalization_strategy = NormalizationStrategy::CASE_INSENSITIVE;
     s.initcap_default_delimiter_chars = " \t\n\r\f\v\x1c\x1d\x1e\x1f";
     s.time_mapping = {
@@ -31,5 +35,15 @@ const DialectSettings& Hive::class_settings() {
 }
 
 Hive::Hive() : Dialect("hive", class_settings(), Tokenizer::for_dialect("hive")) {}
+
+std::unique_ptr<Parser> Hive::make_parser(ErrorLevel error_level, int error_message_context,
+                                          int max_errors) const {
+  return std::make_unique<HiveParser>(settings(), error_level, error_message_context, max_errors,
+                                      &tokenizer());
+}
+
+std::unique_ptr<Generator> Hive::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<HiveGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

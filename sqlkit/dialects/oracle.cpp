@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/oracle.hpp"
 
+#include "sqlkit/generator/dialects/oracle.hpp"
+#include "sqlkit/parser/dialects/oracle.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& Oracle::class_settings() {
@@ -26,5 +29,15 @@ const DialectSettings& Oracle::class_settings() {
 }
 
 Oracle::Oracle() : Dialect("oracle", class_settings(), Tokenizer::for_dialect("oracle")) {}
+
+std::unique_ptr<Parser> Oracle::make_parser(ErrorLevel error_level, int error_message_context,
+                                            int max_errors) const {
+  return std::make_unique<OracleParser>(settings(), error_level, error_message_context,
+                                        max_errors, &tokenizer());
+}
+
+std::unique_ptr<Generator> Oracle::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<OracleGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

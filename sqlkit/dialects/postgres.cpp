@@ -1,5 +1,6 @@
 #include "sqlkit/dialects/postgres.hpp"
 
+#include "sqlkit/generator/dialects/postgres.hpp"
 #include "sqlkit/parser/dialects/postgres.hpp"
 
 namespace sqlkit {
@@ -34,9 +35,13 @@ const DialectSettings& Postgres::class_settings() {
 Postgres::Postgres() : Dialect("postgres", class_settings(), Tokenizer::for_dialect("postgres")) {}
 
 std::unique_ptr<Parser> Postgres::make_parser(ErrorLevel error_level, int error_message_context,
-                                           int max_errors) const {
-  return std::make_unique<PostgresParser>(settings(), error_level, error_message_context, max_errors,
-                                          &tokenizer());
+                                              int max_errors) const {
+  return std::make_unique<PostgresParser>(settings(), error_level, error_message_context,
+                                          max_errors, &tokenizer());
+}
+
+std::unique_ptr<Generator> Postgres::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<PostgresGenerator>(settings(), options);
 }
 
 }  // namespace sqlkit

@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/presto.hpp"
 
+#include "sqlkit/generator/dialects/presto.hpp"
+#include "sqlkit/parser/dialects/presto.hpp"
+
 #include "sqlkit/dialects/mysql.hpp"
 
 namespace sqlkit {
@@ -28,5 +31,15 @@ const DialectSettings& Presto::class_settings() {
 }
 
 Presto::Presto() : Dialect("presto", class_settings(), Tokenizer::for_dialect("presto")) {}
+
+std::unique_ptr<Parser> Presto::make_parser(ErrorLevel error_level, int error_message_context,
+                                           int max_errors) const {
+  return std::make_unique<PrestoParser>(settings(), error_level, error_message_context, max_errors,
+                                        &tokenizer());
+}
+
+std::unique_ptr<Generator> Presto::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<PrestoGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

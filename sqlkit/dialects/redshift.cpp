@@ -1,5 +1,6 @@
 #include "sqlkit/dialects/redshift.hpp"
 
+#include "sqlkit/generator/dialects/redshift.hpp"
 #include "sqlkit/parser/dialects/redshift.hpp"
 
 namespace sqlkit {
@@ -27,9 +28,13 @@ const DialectSettings& Redshift::class_settings() {
 Redshift::Redshift() : Postgres("redshift", class_settings(), Tokenizer::for_dialect("redshift")) {}
 
 std::unique_ptr<Parser> Redshift::make_parser(ErrorLevel error_level, int error_message_context,
-                                           int max_errors) const {
-  return std::make_unique<RedshiftParser>(settings(), error_level, error_message_context, max_errors,
-                                          &tokenizer());
+                                              int max_errors) const {
+  return std::make_unique<RedshiftParser>(settings(), error_level, error_message_context,
+                                          max_errors, &tokenizer());
+}
+
+std::unique_ptr<Generator> Redshift::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<RedshiftGenerator>(settings(), options);
 }
 
 }  // namespace sqlkit

@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/spark.hpp"
 
+#include "sqlkit/generator/dialects/spark.hpp"
+#include "sqlkit/parser/dialects/spark.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& Spark::class_settings() {
@@ -15,5 +18,15 @@ const DialectSettings& Spark::class_settings() {
 }
 
 Spark::Spark() : Spark2("spark", class_settings(), Tokenizer::for_dialect("spark")) {}
+
+std::unique_ptr<Parser> Spark::make_parser(ErrorLevel error_level, int error_message_context,
+                                           int max_errors) const {
+  return std::make_unique<SparkParser>(settings(), error_level, error_message_context, max_errors,
+                                       &tokenizer());
+}
+
+std::unique_ptr<Generator> Spark::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<SparkGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

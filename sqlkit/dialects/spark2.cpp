@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/spark2.hpp"
 
+#include "sqlkit/generator/dialects/spark2.hpp"
+#include "sqlkit/parser/dialects/spark2.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& Spark2::class_settings() {
@@ -13,5 +16,15 @@ const DialectSettings& Spark2::class_settings() {
 }
 
 Spark2::Spark2() : Hive("spark2", class_settings(), Tokenizer::for_dialect("spark2")) {}
+
+std::unique_ptr<Parser> Spark2::make_parser(ErrorLevel error_level, int error_message_context,
+                                            int max_errors) const {
+  return std::make_unique<Spark2Parser>(settings(), error_level, error_message_context, max_errors,
+                                        &tokenizer());
+}
+
+std::unique_ptr<Generator> Spark2::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<Spark2Generator>(settings(), options);
+}
 
 }  // namespace sqlkit

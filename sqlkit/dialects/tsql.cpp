@@ -1,5 +1,6 @@
 #include "sqlkit/dialects/tsql.hpp"
 
+#include "sqlkit/generator/dialects/tsql.hpp"
 #include "sqlkit/parser/dialects/tsql.hpp"
 
 namespace sqlkit {
@@ -52,6 +53,10 @@ std::unique_ptr<Parser> TSQL::make_parser(ErrorLevel error_level, int error_mess
                                           int max_errors) const {
   return std::make_unique<TSQLParser>(settings(), error_level, error_message_context, max_errors,
                                       &tokenizer());
+}
+
+std::unique_ptr<Generator> TSQL::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<TSQLGenerator>(settings(), options);
 }
 
 }  // namespace sqlkit

@@ -16,6 +16,7 @@ class TSQL : public Dialect {
   std::unique_ptr<Parser> make_parser(ErrorLevel error_level = ErrorLevel::IMMEDIATE,
                                       int error_message_context = kErrorMessageContextDefault,
                                       int max_errors = 3) const override;
+  std::unique_ptr<Generator> make_generator(const GeneratorOptions& options = {}) const override;
 
  protected:
   TSQL(std::string name, const DialectSettings& settings, const Tokenizer& tokenizer)

@@ -283,8 +283,21 @@ std::string Generator::div_sql(Expr* e) {
     Expr* nullif = make(exp::Nullif, {{key::this_, r->copy(arena())}, {key::expression, zero}});
     r->replace(nullif);
   }
-  // Division typing needs annotated types, which untyped trees do not carry.
-  (void)l;
+  // Division read in another typing: only operand types known without annotation (casts) count.
+  auto typed_in = [](Expr* x, DataTypeSet set) {
+    Expr* to = x->is(exp::Cast) ? x->arg(key::to).node() : nullptr;
+    return to != nullptr && in_data_type_set(set, to->arg(key::this_).text());
+  };
+  const DataTypeSet real = DataTypeSet::REAL_TYPES;
+  const DataTypeSet integer = DataTypeSet::INTEGER_TYPES;
+  if (dialect_.typed_division && !has(e, key::typed) && l && r && !typed_in(l, real) &&
+      !typed_in(r, real)) {
+    l->replace(cast(l->copy(arena()), "DOUBLE"));
+  } else if (!dialect_.typed_division && has(e, key::typed) && l && r && typed_in(l, integer) &&
+             typed_in(r, integer)) {
+    Expr* div = make(exp::Div, {{key::this_, l->copy(arena())}, {key::expression, r->copy(arena())}});
+    return sql(cast(div, "BIGINT"));
+  }
   return binary(e, "/");
 }
 
@@ -504,10 +517,16 @@ std::vector<Expr*> Generator::bracket_offset_expressions(Expr* e) {
   Expr* container = e->this_();
   bool keyed = container && (container->is({exp::Map, exp::VarMap, exp::Struct}) ||
                              known_type_is(container, {"MAP", "STRUCT"}));
-  if (delta == 0 || keyed || !index->is(exp::Literal) || !index->is_int()) {
+  // As the parser does, a cast to another type than ARRAY is no array.
+  Expr* cast_to = container && container->is(exp::Cast) ? container->arg(key::to).node() : nullptr;
+  keyed = keyed || (cast_to != nullptr && cast_to->arg(key::this_).text() != "ARRAY");
+  // A negative index is read as Neg(literal).
+  bool negative = index->is(exp::Neg) && index->this_() != nullptr;
+  Expr* literal = negative ? index->this_() : index;
+  if (delta == 0 || keyed || !literal->is(exp::Literal) || !literal->is_int()) {
     return items;
   }
-  long long value = std::stoll(std::string(index->name())) + delta;
+  long long value = (negative ? -1 : 1) * std::stoll(std::string(literal->name())) + delta;
   items[0] = Literal::number(arena(), value);
   return items;
 }

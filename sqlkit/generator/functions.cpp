@@ -468,7 +468,7 @@ std::string Generator::decodecase_sql(Expr* e) {
                 {{key::this_, decode_expr->copy(arena())}, {key::expression, null(arena())}}),
            make(exp::Is, {{key::this_, search->copy(arena())}, {key::expression, null(arena())}})},
           false);
-      cond = or_(arena(), {eq, both_null}, false);
+      cond = or_(arena(), {eq, both_null});
     }
     ifs.push_back(make(exp::If, {{key::this_, cond}, {key::true_, result}}));
   }

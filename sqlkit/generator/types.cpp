@@ -90,8 +90,8 @@ std::string Generator::datatype_sql(Expr* e) {
   } else if (const std::string* mapped = is_member ? t.type_mapping.get(type_value) : nullptr) {
     type_sql = *mapped;
   } else if (this_arg.is_node()) {
-    // A node as the type (INTERVAL DAYS) renders as its SQL.
-    type_sql = sql(this_arg.node());
+    // A node as the type (INTERVAL DAYS) renders as its generic SQL, as the reference's str().
+    type_sql = generate_sql(this_arg.node(), default_dialect_settings());
   } else {
     type_sql = type_value;
   }

@@ -53,7 +53,7 @@ class JsonPathParser {
         bool recursive = prev().text == "..";
         Value value;
         std::string key;
-        if (match(TT::VAR)) {
+        if (match_var()) {
           key = parse_var_text();
           value = Value(key);
         } else if (match(TT::IDENTIFIER)) {
@@ -73,7 +73,7 @@ class JsonPathParser {
         }
       } else if (match(TT::L_BRACKET)) {
         expressions.push_back(parse_bracket());
-      } else if (match(TT::VAR)) {
+      } else if (match_var()) {
         std::string key_text = parse_var_text();
         expressions.push_back(p_.make(exp::JSONPathKey, {{key::this_, key_text}}));
       } else if (match(TT::IDENTIFIER)) {
@@ -94,6 +94,10 @@ class JsonPathParser {
     if (curr() != type) return false;
     ++i_;
     return true;
+  }
+  // A word of a key: a VAR, or a dash where the dialect's keys may hold dashes.
+  bool match_var() {
+    return match(TT::VAR) || (p_.dialect().json_path_dash_is_var && match(TT::DASH));
   }
   void expect(TokenType type) {
     if (!match(type)) fail("Expected TokenType." + std::string(to_string(type)));
@@ -225,7 +229,7 @@ class JsonPathParser {
   // Consecutive words make one key (BigQuery allows '$. a b c ').
   std::string parse_var_text() {
     int64_t prev_index = static_cast<int64_t>(i_) - 2;
-    while (match(TT::VAR)) {
+    while (match_var()) {
     }
     size_t start = prev_index < 0 ? 0 : static_cast<size_t>(tokens_[prev_index].end + 1);
     if (i_ >= tokens_.size()) return std::string(path_.substr(std::min(start, path_.size())));

@@ -22,7 +22,7 @@ void KeywordMap::build(const std::vector<std::pair<std::string, TokenType>>& ent
     const uint64_t h = hash(entries_[i].first);
     size_t slot = slot_of(h);
     while (slots_[slot].entry != -1) slot = (slot + 1) & mask_;
-    slots_[slot] = Slot{h, static_cast<int32_t>(i)};
+    slots_[slot] = Slot{tag_of(h), static_cast<int32_t>(i)};
   }
 }
 
@@ -31,7 +31,7 @@ const TokenType* KeywordMap::find_upper(std::string_view word, uint64_t hash) co
   for (size_t slot = slot_of(hash);; slot = (slot + 1) & mask_) {
     const int32_t index = slots_[slot].entry;
     if (index < 0) return nullptr;
-    if (slots_[slot].hash != hash) continue;
+    if (slots_[slot].tag != tag_of(hash)) continue;
     const std::string& key = entries_[index].first;
     if (key.size() != word.size()) continue;
     size_t i = 0;

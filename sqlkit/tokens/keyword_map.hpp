@@ -34,11 +34,13 @@ class KeywordMap {
  private:
   size_t slot_of(uint64_t hash) const { return (hash * 0x9E3779B97F4A7C15ull) >> shift_; }
 
-  // Slots hold the full hash so that a probe rejects other words without comparing text.
+  // Slots hold part of the hash so that a probe rejects other words without comparing text;
+  // eight bytes each keep the table small enough to stay in the first-level cache.
   struct Slot {
-    uint64_t hash = 0;
+    uint32_t tag = 0;
     int32_t entry = -1;  // index into entries_, -1 empty
   };
+  static uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash); }
   std::vector<std::pair<std::string, TokenType>> entries_;
   std::vector<Slot> slots_;
   size_t mask_ = 0;

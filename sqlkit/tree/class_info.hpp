@@ -53,6 +53,7 @@ struct ClassInfo {
   IsStarRule is_star = IsStarRule::Default;
   UnnestRule unnest = UnnestRule::Paren;
   InitHook init = InitHook::None;
+  NodeRenderer renderer = nullptr;
 };
 
 }  // namespace sqlkit::detail

@@ -228,7 +228,7 @@ struct Registry {
     }
     std::unique_lock lock(mutex);
     auto existing = by_name.find(std::string(name));
-    if (existing != by_name.end() && !options.replace) {
+    if (options.listed && existing != by_name.end() && !options.replace) {
       throw std::invalid_argument("node class '" + std::string(name) + "' is already registered");
     }
     if (count >= kMaxClasses) throw std::length_error("too many node classes");
@@ -286,11 +286,17 @@ struct Registry {
     rc->info.mro = std::move(*mro);
     derive_rules(rc->info);
     derive_sql_names(cls, rc->info);
+    rc->info.renderer = options.renderer;
+    for (size_t i = 1; i < rc->info.mro.size() && rc->info.renderer == nullptr; ++i) {
+      rc->info.renderer = rc->info.mro[i]->info().renderer;
+    }
     ++count;
     g_infos[id].store(&rc->info, std::memory_order_release);
     g_classes[id].store(cls, std::memory_order_release);
-    by_name[rc->name] = cls;
-    by_key[rc->key] = cls;
+    if (options.listed) {
+      by_name[rc->name] = cls;
+      by_key[rc->key] = cls;
+    }
     return cls;
   }
 };
@@ -332,6 +338,8 @@ std::string NodeClass::python_repr() const {
 }
 
 std::span<const NodeClass* const> NodeClass::mro() const { return info().mro; }
+
+NodeRenderer NodeClass::renderer() const { return info().renderer; }
 
 std::span<const std::string_view> NodeClass::sql_names() const { return info().sql_names; }
 

@@ -28,6 +28,10 @@ namespace sqlkit {
 class Arena;
 class Expr;
 
+// Renders a node as SQL in a dialect ("" for none): a class's own text generation, which
+// Expr::sql uses in place of the generator, as a node class overriding the reference's `sql`.
+using NodeRenderer = std::string (*)(const Expr& node, std::string_view dialect);
+
 struct ArgType {
   ArgKey key;
   bool required = false;
@@ -107,6 +111,8 @@ class NodeClass {
   std::span<const std::string_view> declared_sql_names() const {
     return {l_.sql_names, l_.sql_name_count};
   }
+  // The class's own renderer, or its nearest ancestor's along the MRO; null for none.
+  NodeRenderer renderer() const;
 
   const detail::ClassInfo& info() const;
 
@@ -123,6 +129,11 @@ struct NodeClassOptions {
   std::string module;
   // Replace an earlier class of the same name (otherwise registering a taken name throws).
   bool replace = false;
+  // Enter the class in the name lookups (find_node_class, find_node_class_by_key). An unlisted
+  // class is defined outside the library's namespace and may share its name with another class.
+  bool listed = true;
+  // The class's own text generation (see NodeRenderer); unset inherits the bases' along the MRO.
+  NodeRenderer renderer = nullptr;
 };
 
 // Declares a node class. Thread-safe. Throws std::invalid_argument when the name is taken by a

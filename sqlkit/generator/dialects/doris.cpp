@@ -575,9 +575,19 @@ const GeneratorTables& DorisGenerator::class_tables() {
   return tables;
 }
 
+std::string DorisGenerator::create_sql(Expr* e) {
+  creates_.push_back(e);
+  struct Pop {
+    std::vector<Expr*>& creates;
+    ~Pop() { creates.pop_back(); }
+  } pop{creates_};
+  return MySQLGenerator::create_sql(e);
+}
+
 // A materialized view's key is a plain KEY.
 std::string DorisGenerator::uniquekeyproperty_sql(Expr* e) {
   Expr* create = e->find_ancestor(exp::Create);
+  if (create == nullptr && !creates_.empty()) create = creates_.back();
   Expr* properties = create != nullptr ? create->arg(key::properties).node() : nullptr;
   if (properties != nullptr && properties->find(exp::MaterializedProperty) != nullptr) {
     return MySQLGenerator::uniquekeyproperty_sql(e, "KEY");

@@ -50,14 +50,11 @@ std::string date_trunc_sql(G& g, Expr* e) {
 std::string unix_to_time_sql(G& g, Expr* e) {
   Expr* scale = e->arg(key::scale).node();
   Expr* timestamp = e->this_();
-  if (scale == nullptr || (scale->is(exp::Literal) && scale->name() == "0")) {
-    return g.func("FROM_UNIXTIME", {timestamp, SqlArg::maybe(g.format_time(e))});
-  }
-  Expr* pow =
-      g.make(exp::Anonymous,
-             {{key::this_, "POW"},
-              {key::expressions,
-               {g.make(exp::Literal, {{key::this_, "10"}, {key::is_string, false}}), scale}}});
+  bool seconds =
+      scale == nullptr || (scale->is(exp::Literal) && !scale->is_string() && scale->name() == "0");
+  if (seconds) return g.func("FROM_UNIXTIME", {timestamp, SqlArg::maybe(g.format_time(e))});
+  Expr* ten = g.make(exp::Literal, {{key::this_, "10"}, {key::is_string, false}});
+  Expr* pow = g.make(exp::Pow, {{key::this_, ten}, {key::expression, scale}});
   Expr* div = g.make(exp::Div, {{key::this_, timestamp}, {key::expression, pow}});
   return g.func("FROM_UNIXTIME", {div, SqlArg::maybe(g.format_time(e))});
 }
@@ -76,7 +73,7 @@ std::string group_concat_sql(G& g, Expr* e) {
 std::string json_extract_scalar_sql(G& g, Expr* e) {
   Expr* this_ = e->this_();
   if (this_ != nullptr && this_->is(exp::Literal) && this_->is_string()) {
-    this_->replace(g.cast(this_, "JSON"));
+    this_->replace(g.cast(this_->copy(), "JSON"));
   }
   return g.binary(e, "->>");
 }
@@ -182,8 +179,13 @@ void add_transforms(GeneratorTables& t) {
   tr[exp::DayOfYear] = renamed_on_date<"DAYOFYEAR">;
   tr[exp::GroupConcat] = group_concat_sql;
   tr[exp::ILike] = [](G& g, Expr* e) {
-    Expr* lower = g.make(exp::Lower, {{key::this_, e->this_()}});
-    return g.sql(g.make(exp::Like, {{key::this_, lower}, {key::expression, e->expression()}}));
+    Expr* left = g.make(exp::Lower, {{key::this_, e->this_()}});
+    Expr* right = g.make(exp::Lower, {{key::this_, e->expression()}});
+    Arg negate = e->arg(key::negate);
+    return g.like_sql(
+        g.make(exp::Like, {{key::this_, left},
+                           {key::expression, right},
+                           {key::negate, negate.is_bool() ? Value(negate.boolean()) : Value()}}));
   };
   tr[exp::JSONExtractScalar] = json_extract_scalar_sql;
   tr[exp::Length] = [](G& g, Expr* e) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sqlkit/generator/generator.hpp"
 
@@ -43,6 +44,10 @@ class MySQLGenerator : public Generator {
   std::string partitionrange_sql(Expr* e) override;
   std::string partitionbyrangeproperty_sql(Expr* e) override;
   PropertiesByLocation locate_properties(Expr* properties) override;
+  std::vector<std::string> after_having_modifiers(Expr* expression) override;
+  // LIMIT and OFFSET take literals only: constant integer arithmetic is folded first.
+  std::string limit_sql(Expr* e, bool top) override;
+  std::string offset_sql(Expr* e) override;
 
   virtual std::string makeinterval_sql(Expr* e);
   virtual std::string array_sql(Expr* e);

@@ -1,8 +1,11 @@
 // MySQL's renderers that differ from the base generator's.
+#include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "sqlkit/generator/dialects/mysql.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
 namespace {
@@ -33,7 +36,54 @@ std::string make_interval_unit(std::string name) {
   return it != aliases.end() ? it->second : name;
 }
 
+// The value of integer literal arithmetic (+, -, *, parentheses, unary minus), if that is what
+// `e` is: the part of the reference's simplify that applies to LIMIT values.
+std::optional<long long> integer_value(const Expr* e) {
+  if (e->is(exp::Literal)) {
+    if (e->is_string() || !e->is_int()) return std::nullopt;
+    try {
+      return std::stoll(std::string(e->name()));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  if (e->is(exp::Paren)) return integer_value(e->this_());
+  if (e->is(exp::Neg)) {
+    std::optional<long long> v = integer_value(e->this_());
+    return v ? std::optional<long long>(-*v) : std::nullopt;
+  }
+  if (e->is({exp::Add, exp::Sub, exp::Mul}) && e->this_() != nullptr &&
+      e->expression() != nullptr) {
+    std::optional<long long> a = integer_value(e->this_());
+    std::optional<long long> b = integer_value(e->expression());
+    if (!a || !b) return std::nullopt;
+    if (e->is(exp::Add)) return *a + *b;
+    if (e->is(exp::Sub)) return *a - *b;
+    return *a * *b;
+  }
+  return std::nullopt;
+}
+
+// Replaces a foldable argument by its literal.
+void fold_literal(Arena& arena, Expr* e, ArgKey k) {
+  Expr* value = e->arg(k).node();
+  if (value == nullptr || value->is(exp::Literal)) return;
+  std::optional<long long> folded = integer_value(value);
+  if (folded) e->set(k, Value(Literal::number(arena, *folded)));
+}
+
 }  // namespace
+
+std::string MySQLGenerator::limit_sql(Expr* e, bool top) {
+  fold_literal(arena(), e, key::offset);
+  fold_literal(arena(), e, key::expression);
+  return Generator::limit_sql(e, top);
+}
+
+std::string MySQLGenerator::offset_sql(Expr* e) {
+  fold_literal(arena(), e, key::expression);
+  return Generator::offset_sql(e);
+}
 
 std::string MySQLGenerator::datatype_sql(Expr* e) {
   Arg this_arg = e->arg(key::this_);
@@ -79,7 +129,10 @@ bool MySQLGenerator::is_timestamp_func_type(std::string_view type) const {
 
 std::string MySQLGenerator::_prefixed_sql(std::string_view prefix, Expr* expression, ArgKey arg) {
   std::string s = sql(expression, arg);
-  return s.empty() ? "" : " " + std::string(prefix) + " " + s;
+  if (s.empty()) return "";
+  std::string out = " ";
+  out.append(prefix).append(" ").append(s);
+  return out;
 }
 
 std::string MySQLGenerator::_oldstyle_limit_sql(Expr* expression) {
@@ -268,6 +321,15 @@ Generator::PropertiesByLocation MySQLGenerator::locate_properties(Expr* properti
     }
   }
   return locations;
+}
+
+// Only WINDOW and QUALIFY follow HAVING here (no CLUSTER, DISTRIBUTE or SORT BY).
+std::vector<std::string> MySQLGenerator::after_having_modifiers(Expr* e) {
+  ExpressionsOptions windows;
+  windows.key = key::windows;
+  windows.flat = true;
+  return {has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
+          sql(e, key::qualify)};
 }
 
 std::string MySQLGenerator::partition_sql(Expr* e) {

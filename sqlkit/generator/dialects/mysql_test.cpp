@@ -100,6 +100,18 @@ const Case kCases[] = {
      R"sql(SELECT x -> '$.a', CAST(a AS STRING), TIMESTAMP(b))sql"},
     {"starrocks", R"sql(CREATE TABLE t (a INT) ORDER BY (a))sql",
      R"sql(CREATE TABLE t (a INT) ORDER BY (a))sql"},
+    {"mysql", R"sql(SELECT * FROM t LIMIT (2 * 3) OFFSET 5 - 1)sql",
+     R"sql(SELECT * FROM t LIMIT 6 OFFSET 4)sql"},
+    {"mysql", R"sql(SELECT * FROM t LIMIT 0 + 1, 0 + 1)sql",
+     R"sql(SELECT * FROM t LIMIT 1 OFFSET 1)sql"},
+    {"mysql", R"sql(SELECT * FROM t LIMIT 1 - 3)sql", R"sql(SELECT * FROM t LIMIT -2)sql"},
+    {"mysql", R"sql(SELECT a FROM t CLUSTER BY a)sql", R"sql(SELECT a FROM t)sql"},
+    {"doris", R"sql(CREATE MATERIALIZED VIEW test_table (c1 INT, c2 INT) KEY (c1))sql",
+     R"sql(CREATE MATERIALIZED VIEW test_table (c1 INT, c2 INT) KEY (c1))sql"},
+    {"doris", R"sql(CREATE TABLE t (c1 INT) UNIQUE KEY (c1))sql",
+     R"sql(CREATE TABLE t (c1 INT) UNIQUE KEY (c1))sql"},
+    {"mysql", R"sql(SELECT a NOT ILIKE 'x%', b ILIKE c ESCAPE '!')sql",
+     R"sql(SELECT LOWER(a) NOT LIKE LOWER('x%'), LOWER(b) LIKE LOWER(c) ESCAPE '!')sql"},
 };
 
 // SELECT forms the family rewrites: DISTINCT ON, QUALIFY, SEMI/ANTI and FULL OUTER joins.
@@ -108,9 +120,11 @@ const Case kRewrites[] = {
      R"sql(SELECT a, c, `1` FROM (SELECT a AS a, b AS c, 1 AS `1`, ROW_NUMBER() OVER (PARTITION BY a ORDER BY c DESC) AS _row_number FROM x) AS _t WHERE _row_number = 1)sql"},
     {"mysql", R"sql(SELECT DISTINCT ON (a, b) * FROM x)sql",
      R"sql(SELECT * FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY a, b ORDER BY a, b) AS _row_number FROM x) AS _t WHERE _row_number = 1)sql"},
-    {"mysql", R"sql(SELECT a, b FROM t QUALIFY ROW_NUMBER() OVER (PARTITION BY a ORDER BY b) = 1)sql",
+    {"mysql",
+     R"sql(SELECT a, b FROM t QUALIFY ROW_NUMBER() OVER (PARTITION BY a ORDER BY b) = 1)sql",
      R"sql(SELECT a, b FROM (SELECT a, b, ROW_NUMBER() OVER (PARTITION BY a ORDER BY b) AS _w FROM t) AS _t WHERE _w = 1)sql"},
-    {"mysql", R"sql(SELECT a AS x, b FROM t QUALIFY ROW_NUMBER() OVER (PARTITION BY x) = 1 AND c > 0)sql",
+    {"mysql",
+     R"sql(SELECT a AS x, b FROM t QUALIFY ROW_NUMBER() OVER (PARTITION BY x) = 1 AND c > 0)sql",
      R"sql(SELECT x, b FROM (SELECT a AS x, b, ROW_NUMBER() OVER (PARTITION BY a) AS _w, c FROM t) AS _t WHERE _w = 1 AND c > 0)sql"},
     {"mysql", R"sql(SELECT * FROM t QUALIFY ROW_NUMBER() OVER (ORDER BY a) = 1)sql",
      R"sql(SELECT * FROM (SELECT *, ROW_NUMBER() OVER (ORDER BY a) AS _w FROM t) AS _t WHERE _w = 1)sql"},
@@ -126,6 +140,14 @@ const Case kRewrites[] = {
      R"sql(SELECT a, b FROM (SELECT a AS a, b AS b, ROW_NUMBER() OVER (PARTITION BY a ORDER BY c DESC) AS _row_number FROM x) AS _t WHERE _row_number = 1)sql"},
     {"starrocks", R"sql(SELECT * FROM a FULL OUTER JOIN b ON a.id = b.id)sql",
      R"sql(SELECT * FROM a FULL OUTER JOIN b ON a.id = b.id)sql"},
+    {"mysql",
+     R"sql(SELECT * FROM UNNEST(GENERATE_DATE_ARRAY(DATE '2020-01-01', DATE '2020-02-01', INTERVAL 1 WEEK)) AS _q(`d w`))sql",
+     R"sql(WITH RECURSIVE _generated_dates(`d w`) AS (SELECT CAST('2020-01-01' AS DATE) AS `d w` UNION ALL SELECT CAST(DATE_ADD(`d w`, INTERVAL 1 WEEK) AS DATE) FROM _generated_dates WHERE CAST(DATE_ADD(`d w`, INTERVAL 1 WEEK) AS DATE) <= CAST('2020-02-01' AS DATE)) SELECT * FROM (SELECT `d w` FROM _generated_dates) AS _generated_dates)sql"},
+    {"mysql",
+     R"sql(SELECT * FROM t CROSS JOIN UNNEST(GENERATE_DATE_ARRAY('2020-01-01', '2020-01-05', INTERVAL 2 DAY)), UNNEST(GENERATE_DATE_ARRAY(a, b, INTERVAL 1 MONTH)) AS u(m))sql", R"sql(WITH RECURSIVE _generated_dates(date_value) AS (SELECT CAST('2020-01-01' AS DATE) AS date_value UNION ALL SELECT CAST(DATE_ADD(date_value, INTERVAL 2 DAY) AS DATE) FROM _generated_dates WHERE CAST(DATE_ADD(date_value, INTERVAL 2 DAY) AS DATE) <= CAST('2020-01-05' AS DATE)), _generated_dates_1(m) AS (SELECT CAST(a AS DATE) AS m UNION ALL SELECT CAST(DATE_ADD(m, INTERVAL 1 MONTH) AS DATE) FROM _generated_dates_1 WHERE CAST(DATE_ADD(m, INTERVAL 1 MONTH) AS DATE) <= CAST(b AS DATE)) SELECT * FROM t CROSS JOIN (SELECT date_value FROM _generated_dates) AS _generated_dates, (SELECT m FROM _generated_dates_1) AS _generated_dates_1)sql"},
+    {"starrocks",
+     R"sql(WITH x AS (SELECT 1) SELECT * FROM UNNEST(GENERATE_DATE_ARRAY(DATE '2020-01-01', DATE '2020-02-01', INTERVAL 1 WEEK)) AS _q(date_week))sql",
+     R"sql(WITH RECURSIVE _generated_dates(date_week) AS (SELECT CAST('2020-01-01' AS DATE) AS date_week UNION ALL SELECT CAST(DATE_ADD(date_week, INTERVAL 1 WEEK) AS DATE) FROM _generated_dates WHERE CAST(DATE_ADD(date_week, INTERVAL 1 WEEK) AS DATE) <= CAST('2020-02-01' AS DATE)), x AS (SELECT 1) SELECT * FROM (SELECT date_week FROM _generated_dates) AS _generated_dates)sql"},
 };
 
 std::string roundtrip(std::string_view dialect, std::string_view sql) {

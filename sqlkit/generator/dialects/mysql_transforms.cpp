@@ -33,10 +33,9 @@ Names named_selects(const Expr* select) {
 Expr* number(Arena& arena, std::string_view digits) { return Literal::number(arena, digits); }
 
 // select(*projections).from_(from).where(condition), each part used as is.
-Expr* select_from(Arena& arena, std::vector<Expr*> projections, Expr* from_this,
-                  Expr* condition) {
-  Expr* from = from_this->is(exp::From) ? from_this
-                                        : arena.make(exp::From, {{key::this_, from_this}});
+Expr* select_from(Arena& arena, std::vector<Expr*> projections, Expr* from_this, Expr* condition) {
+  Expr* from =
+      from_this->is(exp::From) ? from_this : arena.make(exp::From, {{key::this_, from_this}});
   Expr* where = condition != nullptr ? arena.make(exp::Where, {{key::this_, condition}}) : nullptr;
   return arena.make(exp::Select,
                     {{key::expressions, projections}, {key::from_, from}, {key::where, where}});
@@ -72,8 +71,8 @@ Expr* eliminate_distinct_on(Expr* expression) {
   std::string row_number_alias = find_new_name(named_selects(expression), "_row_number");
   distinct->pop();
   std::vector<Expr*> distinct_cols(on->expressions().begin(), on->expressions().end());
-  Expr* window = arena.make(exp::Window, {{key::this_, arena.make(exp::RowNumber)},
-                                          {key::partition_by, distinct_cols}});
+  Expr* window = arena.make(
+      exp::Window, {{key::this_, arena.make(exp::RowNumber)}, {key::partition_by, distinct_cols}});
   Expr* order = expression->arg(key::order).node();
   if (order != nullptr) {
     window->set(key::order, order->pop());
@@ -136,8 +135,8 @@ Expr* eliminate_qualify(Expr* expression) {
     if (select->is_star()) is_star = true;
     if (identifier != nullptr && identifier->is(exp::Identifier)) {
       Arg q = identifier->arg(key::quoted);
-      outer_selects.push_back(
-          column(arena, name, {}, {}, {}, q.is_bool() ? std::optional<bool>(q.boolean()) : std::nullopt));
+      outer_selects.push_back(column(
+          arena, name, {}, {}, {}, q.is_bool() ? std::optional<bool>(q.boolean()) : std::nullopt));
     } else if (name == "*") {
       outer_selects.push_back(arena.make(exp::Star));
     } else {
@@ -230,17 +229,18 @@ Expr* eliminate_full_outer_join(Expr* expression) {
   }
 
   full_outer_join->set(key::side, "left");
-  Expr* anti_join_clause = select_from(arena, {number(arena, "1")}, from->copy(),
-                                       join_conditions != nullptr ? join_conditions->copy() : nullptr);
+  Expr* anti_join_clause =
+      select_from(arena, {number(arena, "1")}, from->copy(),
+                  join_conditions != nullptr ? join_conditions->copy() : nullptr);
   expression_copy->arg(key::joins).list()[index]->set(key::side, "right");
-  Expr* not_exists =
-      arena.make(exp::Not, {{key::this_, arena.make(exp::Exists, {{key::this_, anti_join_clause}})}});
+  Expr* not_exists = arena.make(
+      exp::Not, {{key::this_, arena.make(exp::Exists, {{key::this_, anti_join_clause}})}});
   add_where(arena, expression_copy, not_exists);
   expression_copy->set(key::with_, nullptr);
   expression->set(key::order, nullptr);
-  return arena.make(exp::Union, {{key::this_, expression},
-                                 {key::expression, expression_copy},
-                                 {key::distinct, false}});
+  return arena.make(
+      exp::Union,
+      {{key::this_, expression}, {key::expression, expression_copy}, {key::distinct, false}});
 }
 
 // exp.cast(x, "date"): a cast, unless x already is one to DATE.
@@ -273,13 +273,13 @@ Expr* unnest_generate_date_array_using_recursive_cte(Expr* expression) {
     if (start == nullptr || end == nullptr || step == nullptr || !step->is(exp::Interval)) continue;
 
     Expr* alias = unnest->arg(key::alias).node();
-    std::span<Expr* const> alias_columns =
-        alias != nullptr && alias->is(exp::TableAlias) ? alias->arg(key::columns).list()
-                                                       : std::span<Expr* const>();
+    std::span<Expr* const> alias_columns = alias != nullptr && alias->is(exp::TableAlias)
+                                               ? alias->arg(key::columns).list()
+                                               : std::span<Expr* const>();
     // The date column: the alias's first column (an Identifier), else "date_value" as a Column.
     Expr* column_name = !alias_columns.empty() ? alias_columns[0] : nullptr;
-    std::string column_text = column_name != nullptr ? std::string(column_name->name())
-                                                     : std::string("date_value");
+    std::string column_text =
+        column_name != nullptr ? std::string(column_name->name()) : std::string("date_value");
     std::optional<bool> quoted;
     if (column_name != nullptr && column_name->arg(key::quoted).is_bool()) {
       quoted = column_name->arg(key::quoted).boolean();
@@ -291,20 +291,23 @@ Expr* unnest_generate_date_array_using_recursive_cte(Expr* expression) {
     Expr* start_date = cast_to_date(arena, start->copy());
     Expr* unit = step->arg(key::unit).node();
     auto cast_date_add = [&]() {
-      Expr* date_add = arena.make(exp::DateAdd, {{key::this_, date_column()},
-                                                 {key::expression, number(arena, step->name())},
-                                                 {key::unit, unit != nullptr ? unit->copy() : nullptr}});
+      Expr* date_add =
+          arena.make(exp::DateAdd, {{key::this_, date_column()},
+                                    {key::expression, number(arena, step->name())},
+                                    {key::unit, unit != nullptr ? unit->copy() : nullptr}});
       return cast_to_date(arena, date_add);
     };
-    std::string cte_name = "_generated_dates" + (count ? "_" + std::to_string(count) : "");
+    std::string cte_name = "_generated_dates";
+    if (count > 0) cte_name.append("_").append(std::to_string(count));
 
-    Expr* base_query = arena.make(exp::Select, {{key::expressions, {alias_(arena, start_date, column_text, false, quoted)}}});
+    Expr* base_query = arena.make(
+        exp::Select, {{key::expressions, {alias_(arena, start_date, column_text, false, quoted)}}});
     Expr* bound = arena.make(exp::LTE, {{key::this_, cast_date_add()},
                                         {key::expression, cast_to_date(arena, end->copy())}});
     Expr* recursive_query = select_from(arena, {cast_date_add()}, to_table(arena, cte_name), bound);
-    Expr* cte_query = arena.make(exp::Union, {{key::this_, base_query},
-                                              {key::expression, recursive_query},
-                                              {key::distinct, false}});
+    Expr* cte_query = arena.make(
+        exp::Union,
+        {{key::this_, base_query}, {key::expression, recursive_query}, {key::distinct, false}});
 
     Expr* generate_dates_query =
         select_from(arena, {column(arena, column_text, {}, {}, {}, quoted)},

@@ -45,7 +45,10 @@ void add_transforms(GeneratorTables& t) {
     o.new_line = true;
     o.skip_first = true;
     o.skip_last = true;
-    return "[" + g.expressions(e, o) + "]";
+    std::string out = "[";
+    out += g.expressions(e, o);
+    out += "]";
+    return out;
   };
   tr[exp::ArrayAgg] = renamed<"ARRAY_AGG">;
   tr[exp::ArrayFilter] = renamed<"ARRAY_FILTER">;

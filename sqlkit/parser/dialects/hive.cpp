@@ -48,8 +48,7 @@ Expr* build_named_struct(Parser& p, const NodeClass*, Exprs& args) {
   Exprs fields;
   for (size_t i = 0; i + 1 < args.size(); i += 2) {
     Expr* name = to_identifier(p.arena(), args[i]->name());
-    fields.push_back(
-        p.make(exp::PropertyEQ, {{key::this_, name}, {key::expression, args[i + 1]}}));
+    fields.push_back(p.make(exp::PropertyEQ, {{key::this_, name}, {key::expression, args[i + 1]}}));
   }
   return p.make(exp::Struct, {{key::expressions, fields}});
 }
@@ -57,8 +56,10 @@ Expr* build_named_struct(Parser& p, const NodeClass*, Exprs& args) {
 Expr* build_date_sub(Parser& p, const NodeClass*, Exprs& args) {
   Expr* expression = arg_at(args, 1);
   if (expression != nullptr) {
-    expression = p.make(exp::Mul, {{key::this_, expression},
-                                   {key::expression, Literal::number(p.arena(), -1)}});
+    // `x * -1` as the reference builds it: a binary operand is parenthesized.
+    if (expression->is(exp::Binary)) expression = p.make(exp::Paren, {{key::this_, expression}});
+    expression = p.make(
+        exp::Mul, {{key::this_, expression}, {key::expression, Literal::number(p.arena(), -1)}});
   }
   return p.make(exp::TsOrDsAdd, {{key::this_, arg_at(args, 0)},
                                  {key::expression, expression},
@@ -107,10 +108,11 @@ FunctionTable hive_functions(FunctionTable t) {
   add(t, "STR_TO_MAP", [](Parser& p, const NodeClass*, Exprs& args) {
     Expr* pair_delim = arg_at(args, 1);
     Expr* key_value_delim = arg_at(args, 2);
-    return p.make(exp::StrToMap,
-                  {{key::this_, arg_at(args, 0)},
-                   {key::pair_delim, pair_delim ? pair_delim : p.string_literal(",")},
-                   {key::key_value_delim, key_value_delim ? key_value_delim : p.string_literal(":")}});
+    return p.make(
+        exp::StrToMap,
+        {{key::this_, arg_at(args, 0)},
+         {key::pair_delim, pair_delim ? pair_delim : p.string_literal(",")},
+         {key::key_value_delim, key_value_delim ? key_value_delim : p.string_literal(":")}});
   });
   add(t, "TO_DATE", build_to_date);
   add(t, "TO_JSON", build_from_arg_list, exp::JSONFormat);
@@ -153,9 +155,7 @@ const ParserTables& HiveParser::class_tables() {
       return self(p)._parse_quantile_function(exp::ApproxQuantile);
     };
     t.functions = hive_functions(std::move(t.functions));
-    t.no_paren_function_parsers["TRANSFORM"] = [](Parser& p) {
-      return self(p)._parse_transform();
-    };
+    t.no_paren_function_parsers["TRANSFORM"] = [](Parser& p) { return self(p)._parse_transform(); };
     t.no_paren_functions.erase(TT::CURRENT_TIME);
 
     t.property_parsers["SERDEPROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
@@ -222,7 +222,7 @@ Expr* HiveParser::_parse_types(bool check_func, bool schema, bool allow_identifi
   return this_->transform(
       [](Expr* node) {
         if (node->is(exp::DataType)) {
-          std::string_view type = node->text(key::this_);
+          std::string_view type = node->arg(key::this_).text();
           if (type == dtype::CHAR || type == dtype::VARCHAR) {
             node->set(key::this_, dtype::TEXT);
             node->set(key::expressions, Value());

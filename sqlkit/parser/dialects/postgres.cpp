@@ -17,8 +17,7 @@ PostgresParser& self(Parser& p) { return static_cast<PostgresParser&>(p); }
 
 Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
 
-void add(FunctionTable& table, std::string_view name, Build build,
-         const NodeClass* cls = nullptr) {
+void add(FunctionTable& table, std::string_view name, Build build, const NodeClass* cls = nullptr) {
   table[std::string(name)] = FunctionBuilder{build, cls};
 }
 
@@ -77,7 +76,8 @@ Expr* build_regexp_replace(Parser& p, const NodeClass*, Exprs& args) {
       regexp_replace->set(key::modifiers, last);
     }
   }
-  if (regexp_replace == nullptr) regexp_replace = from_arg_list(p.arena(), exp::RegexpReplace, args);
+  if (regexp_replace == nullptr)
+    regexp_replace = from_arg_list(p.arena(), exp::RegexpReplace, args);
   regexp_replace->set(key::single_replace, true);
   return regexp_replace;
 }
@@ -124,7 +124,8 @@ FunctionTable postgres_functions(FunctionTable t) {
   add(t, "VERSION", build_from_arg_list, exp::CurrentVersion);
   add(t, "DATE_TRUNC", build_timestamp_trunc);
   add(t, "DIV", [](Parser& p, const NodeClass*, Exprs& args) {
-    Expr* div = p.make(exp::IntDiv, {{key::this_, arg_at(args, 0)}, {key::expression, arg_at(args, 1)}});
+    Expr* div =
+        p.make(exp::IntDiv, {{key::this_, arg_at(args, 0)}, {key::expression, arg_at(args, 1)}});
     Expr* decimal = p.make(exp::DataType, {{key::this_, Value::member(dtype::DECIMAL)}});
     return p.make(exp::Cast, {{key::this_, div}, {key::to, decimal}});
   });
@@ -190,8 +191,7 @@ const ParserTables& PostgresParser::class_tables() {
     t.placeholder_parsers.set(TT::PLACEHOLDER, [](Parser& p) -> Expr* {
       return p.build(exp::Placeholder, {{key::jdbc, true}});
     });
-    t.placeholder_parsers.set(TT::MOD,
-                              [](Parser& p) { return self(p)._parse_query_parameter(); });
+    t.placeholder_parsers.set(TT::MOD, [](Parser& p) { return self(p)._parse_query_parameter(); });
 
     t.functions = postgres_functions(std::move(t.functions));
 
@@ -207,7 +207,8 @@ const ParserTables& PostgresParser::class_tables() {
     t.function_parsers["DATE_PART"] = [](Parser& p) { return self(p)._parse_date_part(); };
     t.function_parsers["JSON_AGG"] = [](Parser& p) -> Expr* {
       Expr* this_ = self(p)._parse_lambda();
-      return p.build(exp::JSONArrayAgg, {{key::this_, this_}, {key::order, self(p)._parse_order()}});
+      return p.build(exp::JSONArrayAgg,
+                     {{key::this_, this_}, {key::order, self(p)._parse_order()}});
     };
     t.function_parsers["JSONB_EXISTS"] = [](Parser& p) { return self(p)._parse_jsonb_exists(); };
 
@@ -334,7 +335,8 @@ Expr* PostgresParser::_parse_user_defined_type(Expr* identifier) {
       udt_type = make(exp::Dot, {{key::this_, udt_type}, {key::expression, part}});
     }
   }
-  return make(exp::DataType, {{key::this_, Value::member(dtype::USERDEFINED)}, {key::kind, udt_type}});
+  return make(exp::DataType,
+              {{key::this_, Value::member(dtype::USERDEFINED)}, {key::kind, udt_type}});
 }
 
 }  // namespace sqlkit

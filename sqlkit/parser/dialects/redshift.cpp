@@ -19,8 +19,7 @@ RedshiftParser& self(Parser& p) { return static_cast<RedshiftParser&>(p); }
 
 Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
 
-void add(FunctionTable& table, std::string_view name, Build build,
-         const NodeClass* cls = nullptr) {
+void add(FunctionTable& table, std::string_view name, Build build, const NodeClass* cls = nullptr) {
   table[std::string(name)] = FunctionBuilder{build, cls};
 }
 
@@ -162,13 +161,13 @@ const ParserTables& RedshiftParser::class_tables() {
 }
 
 Expr* RedshiftParser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens,
-                                   bool parse_bracket, bool is_db_reference, bool /*parse_partition*/,
-                                   bool /*consume_pipe*/) {
+                                   bool parse_bracket, bool is_db_reference,
+                                   bool /*parse_partition*/, bool /*consume_pipe*/) {
   // UNPIVOT of a SUPER value: `UNPIVOT foo.obj[0] AS val AT attr`. As in the reference, the
   // partition and pipe options are not passed on.
   bool unpivot = _match(TT::UNPIVOT);
-  Expr* table = PostgresParser::_parse_table(schema, joins, alias_tokens, parse_bracket,
-                                             is_db_reference);
+  Expr* table =
+      PostgresParser::_parse_table(schema, joins, alias_tokens, parse_bracket, is_db_reference);
   if (!unpivot) return table;
   return build(exp::Pivot, {{key::this_, table}, {key::unpivot, true}});
 }
@@ -220,9 +219,10 @@ Expr* RedshiftParser::_implicit_unnests_to_explicit(Expr* this_) {
     std::string ref = normalized_alias_or_name(dialect(), table);
     if (table->is(exp::Table) && !join->arg(key::on).truthy()) {
       Exprs parts = table_parts(table);
-      if (parts.size() > 1 && std::find(refs.begin(), refs.end(),
-                                        normalized_name(dialect(), parts[0])) != refs.end()) {
-        Expr* unnest = make(exp::Unnest, {{key::expressions, Exprs{table_to_column(*this, parts)}}});
+      if (parts.size() > 1 &&
+          std::find(refs.begin(), refs.end(), normalized_name(dialect(), parts[0])) != refs.end()) {
+        Expr* unnest =
+            make(exp::Unnest, {{key::expressions, Exprs{table_to_column(*this, parts)}}});
         Expr* alias = table->arg(key::alias).node();
         if (alias != nullptr && alias->is(exp::TableAlias)) {
           Expr* name = alias->this_() != nullptr ? alias->this_()->copy() : nullptr;

@@ -31,10 +31,10 @@ Expr* build_datediff(Parser& p, const NodeClass*, Exprs& args) {
     unit = p.var(this_->name());
     this_ = args[2];
   }
-  return p.make(exp::DateDiff, {{key::this_, p.make(exp::TsOrDsToDate, {{key::this_, this_}})},
-                                {key::expression,
-                                 p.make(exp::TsOrDsToDate, {{key::this_, expression}})},
-                                {key::unit, unit}});
+  return p.make(exp::DateDiff,
+                {{key::this_, p.make(exp::TsOrDsToDate, {{key::this_, this_}})},
+                 {key::expression, p.make(exp::TsOrDsToDate, {{key::this_, expression}})},
+                 {key::unit, unit}});
 }
 
 // DATE_ADD(start, days) or DATE_ADD(unit, value, expr).
@@ -45,16 +45,16 @@ Expr* build_dateadd(Parser& p, const NodeClass*, Exprs& args) {
                                    {key::expression, expression},
                                    {key::unit, p.string_literal("DAY")}});
   }
-  return p.make(exp::TimestampAdd, {{key::this_, arg_at(args, 2)},
-                                    {key::expression, expression},
-                                    {key::unit, arg_at(args, 0)}});
+  return p.make(
+      exp::TimestampAdd,
+      {{key::this_, arg_at(args, 2)}, {key::expression, expression}, {key::unit, arg_at(args, 0)}});
 }
 
 Expr* build_bracket_at(Parser& p, Exprs& args, bool safe) {
   Expr* index = arg_at(args, 1);
   return p.make(exp::Bracket, {{key::this_, arg_at(args, 0)},
                                {key::expressions, index ? Exprs{index} : Exprs{}},
-                               {key::offset, p.number_literal("1")},
+                               {key::offset, "1"},
                                {key::safe, safe}});
 }
 
@@ -64,7 +64,7 @@ FunctionTable spark_functions(FunctionTable t) {
     return p.make(exp::ArrayInsert, {{key::this_, arg_at(args, 0)},
                                      {key::position, arg_at(args, 1)},
                                      {key::expression, arg_at(args, 2)},
-                                     {key::offset, p.number_literal("1")}});
+                                     {key::offset, "1"}});
   });
   add(t, "BIT_AND", build_from_arg_list, exp::BitwiseAndAgg);
   add(t, "BIT_GET", build_from_arg_list, exp::Getbit);
@@ -93,9 +93,8 @@ FunctionTable spark_functions(FunctionTable t) {
   add(t, "TIMESTAMP_NTZ", [](Parser& p, const NodeClass*, Exprs& args) {
     return build_as_cast(p, args, dtype::TIMESTAMPNTZ);
   });
-  add(t, "TRY_ELEMENT_AT", [](Parser& p, const NodeClass*, Exprs& args) {
-    return build_bracket_at(p, args, true);
-  });
+  add(t, "TRY_ELEMENT_AT",
+      [](Parser& p, const NodeClass*, Exprs& args) { return build_bracket_at(p, args, true); });
   add(t, "LIKE", [](Parser& p, const NodeClass*, Exprs& args) {
     return build_like_operator(p, exp::Like, args);
   });
@@ -111,14 +110,13 @@ const ParserTables& SparkParser::class_tables() {
   static const ParserTables tables = [] {
     ParserTables t = Spark2Parser::class_tables();
     t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
-    t.set_parsers["VAR"] = [](Parser& p) {
-      return self(p)._parse_set_item_assignment("VARIABLE");
-    };
+    t.set_parsers["VAR"] = [](Parser& p) { return self(p)._parse_set_item_assignment("VARIABLE"); };
     t.set_parsers["VARIABLE"] = [](Parser& p) {
       return self(p)._parse_set_item_assignment("VARIABLE");
     };
     t.functions = spark_functions(std::move(t.functions));
-    t.placeholder_parsers.set(TT::L_BRACE, [](Parser& p) { return self(p)._parse_query_parameter(); });
+    t.placeholder_parsers.set(TT::L_BRACE,
+                              [](Parser& p) { return self(p)._parse_query_parameter(); });
     t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p)._parse_substring(); };
     t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p)._parse_declare(); });
     return t;

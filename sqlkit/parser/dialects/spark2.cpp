@@ -1,6 +1,7 @@
 // Spark 2's parser tables and rules.
 #include "sqlkit/parser/dialects/spark2.hpp"
 
+#include <stdexcept>
 #include <string>
 
 #include "sqlkit/parser/builders.hpp"
@@ -34,14 +35,16 @@ Expr* cast_to_timestamp(Parser& p, Expr* value) {
   if (value == nullptr) value = p.make(exp::Var, {{key::this_, ""}});
   if (value->is(exp::Cast)) {
     Expr* to = value->arg(key::to).node();
-    std::string_view type = to != nullptr ? to->text(key::this_) : std::string_view();
+    // The reference fails outside the parser on a cast without a type.
+    if (to == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'this'");
+    std::string_view type = to->arg(key::this_).text();
     if (type == dtype::TIMESTAMP || type == dtype::TIMESTAMPTZ || type == dtype::DATETIME ||
         type == dtype::TIME) {
       return value;
     }
   }
-  return p.make(exp::Cast,
-                {{key::this_, value}, {key::to, p.make(exp::DataType, {{key::this_, dtype::TIMESTAMP}})}});
+  return p.make(exp::Cast, {{key::this_, value},
+                            {key::to, p.make(exp::DataType, {{key::this_, dtype::TIMESTAMP}})}});
 }
 
 Expr* build_binary_of(Parser& p, const NodeClass* cls, Exprs& args) {
@@ -54,8 +57,8 @@ FunctionTable spark2_functions(FunctionTable t) {
   add(t, "DATE", as_cast<dtype::DATE>);
   add(t, "DATE_TRUNC", [](Parser& p, const NodeClass*, Exprs& args) {
     Expr* unit = arg_at(args, 0);
-    return p.make(exp::TimestampTrunc,
-                  {{key::this_, arg_at(args, 1)}, {key::unit, unit ? p.var(unit->name()) : nullptr}});
+    return p.make(exp::TimestampTrunc, {{key::this_, arg_at(args, 1)},
+                                        {key::unit, unit ? p.var(unit->name()) : nullptr}});
   });
   add(t, "DAYOFMONTH", build_on_date, exp::DayOfMonth);
   add(t, "DAYOFWEEK", build_on_date, exp::DayOfWeek);
@@ -65,7 +68,7 @@ FunctionTable spark2_functions(FunctionTable t) {
     Expr* index = arg_at(args, 1);
     return p.make(exp::Bracket, {{key::this_, arg_at(args, 0)},
                                  {key::expressions, index ? Exprs{index} : Exprs{}},
-                                 {key::offset, p.number_literal("1")},
+                                 {key::offset, "1"},
                                  {key::safe, false}});
   });
   add(t, "FLOAT", as_cast<dtype::FLOAT>);
@@ -121,8 +124,8 @@ constexpr char kShuffleReplicateNl[] = "SHUFFLE_REPLICATE_NL";
 }  // namespace
 
 Expr* build_as_cast(Parser& p, Exprs& args, std::string_view type) {
-  return p.make(exp::Cast,
-                {{key::this_, arg_at(args, 0)}, {key::to, p.make(exp::DataType, {{key::this_, type}})}});
+  return p.make(exp::Cast, {{key::this_, arg_at(args, 0)},
+                            {key::to, p.make(exp::DataType, {{key::this_, type}})}});
 }
 
 const ParserTables& Spark2Parser::class_tables() {

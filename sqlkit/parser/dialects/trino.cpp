@@ -38,7 +38,8 @@ Expr* TrinoParser::_parse_json_query_quote() {
 
 Expr* TrinoParser::_parse_json_query() {
   Expr* this_ = _parse_bitwise();
-  Expr* path = _match(TT::COMMA) ? _parse_bitwise() : nullptr;
+  // Without a path the argument is false rather than missing, so that it is not reported.
+  Value path = _match(TT::COMMA) ? Value(_parse_bitwise()) : Value(false);
   Expr* option = _parse_var_from_options(json_query_options(), false);
   Expr* quote = _parse_json_query_quote();
   Expr* on_condition = _parse_on_condition();

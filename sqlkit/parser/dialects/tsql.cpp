@@ -141,7 +141,7 @@ const ParserTables& TSQLParser::class_tables() {
 
     // `::` casts to a known type; otherwise it resolves a name in a scope.
     t.column_operators.set(TT::DCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
-      if (to != nullptr && to->is(exp::DataType) && to->text(key::this_) != "USERDEFINED") {
+      if (to != nullptr && to->is(exp::DataType) && to->arg(key::this_).text() != "USERDEFINED") {
         return p.build(exp::Cast, {{key::this_, this_}, {key::to, to}});
       }
       return p.build(exp::ScopeResolution, {{key::this_, this_}, {key::expression, to}});

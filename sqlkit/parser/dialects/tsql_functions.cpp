@@ -260,7 +260,7 @@ Expr* tsql_cast(Parser& p, Expr* expression, std::string_view type) {
   if (expression->cls() == exp::Cast) {
     Expr* to = expression->arg(key::to).node();
     if (to != nullptr) {
-      std::string_view existing = to->text(key::this_);
+      std::string_view existing = to->arg(key::this_).text();
       if (existing == type || generic(existing) == generic(type)) return expression;
     }
   }

@@ -1,0 +1,101 @@
+#include "ostrel/lineage/parser/dialects/hive/hive.hpp"
+
+#include <mutex>
+#include <string>
+
+#include "sqlkit/tree/builders.hpp"
+#include "sqlkit/tree/data_types.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using sqlkit::Expr;
+using TT = sqlkit::TokenType;
+
+Expr* CustomHiveParser::_parse_set(bool, bool) {
+  int64_t index = _index;
+  _match_texts({"SET"});  // a doubled SET reads like one
+
+  Expr* name = _parse_id_var();
+  std::optional<std::string> namespaced;  // "prefix:name"
+  if (name != nullptr && _match(TT::COLON)) {
+    if (Expr* second = _parse_id_var()) namespaced = name->sql() + ":" + second->sql();
+  }
+
+  Expr* value = nullptr;
+  if (name != nullptr && _match(TT::EQ)) value = _parse_field();
+
+  if (value == nullptr) {
+    _retreat(index);
+    return _parse_as_command(_prev);
+  }
+  std::string key_text = namespaced ? *namespaced : name->sql();
+  Expr* item = make(exp::SetItem, {{key::this_, sqlkit::Literal::string(arena(), key_text)},
+                                   {key::expressions, sqlkit::Exprs{value}}});
+  return make(exp::Set, {{key::expressions, sqlkit::Exprs{item}}});
+}
+
+// sqlkit's CAST rule without its conversion of a formatted date or time cast into
+// StrToDate/StrToTime: the format stays in the cast as written.
+Expr* CustomHiveParser::_parse_cast(bool strict, std::optional<bool> safe) {
+  Expr* this_ = _parse_assignment();
+  sqlkit::Value safe_value = safe ? sqlkit::Value(*safe) : sqlkit::Value();
+
+  if (!_match(TT::ALIAS)) {
+    if (_match(TT::COMMA)) {
+      return build(exp::CastToStrType, {{key::this_, this_}, {key::to, _parse_string()}});
+    }
+    raise_error("Expected AS after CAST");
+  }
+
+  Expr* fmt = nullptr;
+  Expr* to = _parse_types(false, false, true, true);
+
+  Expr* default_ = nullptr;
+  if (_match(TT::DEFAULT)) {
+    default_ = _parse_bitwise();
+    _match_text_seq({"ON", "CONVERSION", "ERROR"});
+  }
+
+  static const sqlkit::TokenSet kFormatTokens{TT::FORMAT, TT::COMMA};
+  if (_match_set(kFormatTokens)) {
+    Expr* fmt_string = _parse_wrapped([&] { return _parse_string(); }, true);
+    fmt = _parse_at_time_zone(fmt_string);
+    if (to == nullptr) to = make(exp::DataType, {{key::this_, sqlkit::dtype::UNKNOWN}});
+  } else if (to == nullptr) {
+    raise_error("Expected TYPE after CAST");
+  } else if (to->is(exp::Identifier)) {
+    to = _data_type_from_str(to->name(), true);
+  } else if (to->arg(key::this_).is_member() &&
+             to->arg(key::this_).text() == sqlkit::dtype::CHAR && _match(TT::CHARACTER_SET)) {
+    to = make(exp::DataType,
+              {{key::this_, sqlkit::dtype::CHARACTER_SET}, {key::kind, _parse_var_or_string()}});
+  }
+
+  Expr* action = _parse_var_from_options(tables().cast_actions, false);
+  return build_cast(strict, {{key::this_, this_},
+                             {key::to, to},
+                             {key::format, fmt},
+                             {key::safe, safe_value},
+                             {key::action, action},
+                             {key::default_, default_}});
+}
+
+Hive::Hive()
+    : sqlkit::Hive("hive", sqlkit::Hive::class_settings(), sqlkit::Tokenizer::for_dialect("hive")) {
+}
+
+std::unique_ptr<sqlkit::Parser> Hive::make_parser(sqlkit::ErrorLevel error_level,
+                                                  int error_message_context,
+                                                  int max_errors) const {
+  return std::make_unique<CustomHiveParser>(settings(), error_level, error_message_context,
+                                            max_errors, &tokenizer());
+}
+
+void register_hive_dialect() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlkit::Dialect::register_dialect<Hive>("hive"); });
+}
+
+}  // namespace ostrel::lineage::parser::dialects

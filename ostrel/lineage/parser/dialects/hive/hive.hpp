@@ -1,0 +1,40 @@
+#pragma once
+// The system's Apache Hive dialect: sqlkit's Hive with two parser rules of its own.
+//  - SET reads only `[SET] name[:name] = field` into one SET item keyed by plain text
+//    ("hivevar:x"); every other SET statement is kept as a Command.
+//  - CAST ... FORMAT 'fmt' stays a cast that keeps the format text as written, where sqlkit's
+//    Hive turns it into StrToDate/StrToTime with a translated format.
+// Registering it replaces sqlkit's own entry under "hive" for the rest of the process; sqlkit's
+// Hive class itself, and the Spark family built on it, are unchanged.
+#include <memory>
+#include <optional>
+
+#include "sqlkit/dialects/hive.hpp"
+#include "sqlkit/parser/dialects/hive.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+
+class CustomHiveParser : public sqlkit::HiveParser {
+ public:
+  using sqlkit::HiveParser::HiveParser;
+
+  // Entered right after the SET token; `unset` and `tag` have no effect.
+  sqlkit::Expr* _parse_set(bool unset = false, bool tag = false) override;
+  sqlkit::Expr* _parse_cast(bool strict, std::optional<bool> safe = std::nullopt) override;
+};
+
+class Hive : public sqlkit::Hive {
+ public:
+  Hive();
+
+  std::unique_ptr<sqlkit::Parser> make_parser(
+      sqlkit::ErrorLevel error_level = sqlkit::ErrorLevel::IMMEDIATE,
+      int error_message_context = sqlkit::kErrorMessageContextDefault,
+      int max_errors = 3) const override;
+};
+
+// Files this Hive under "hive" in sqlkit's dialect registry, once per process; safe from any
+// thread. Lookups of "hive" made before keep sqlkit's own instance.
+void register_hive_dialect();
+
+}  // namespace ostrel::lineage::parser::dialects

@@ -1,0 +1,139 @@
+#include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
+
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+namespace {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using sqlkit::Expr;
+using sqlkit::Exprs;
+using TT = sqlkit::TokenType;
+
+bool is_var(const sqlkit::Token* token) {
+  return token != nullptr && sqlkit::Parser::present(token) && token->token_type == TT::VAR;
+}
+
+bool is_cursor_lifecycle_word(std::string_view text) {
+  static const std::unordered_set<std::string> kCursorLifecycle = {"OPEN", "CLOSE", "DEALLOCATE"};
+  return kCursorLifecycle.contains(sqlkit::Parser::upper(text));
+}
+
+}  // namespace
+
+const std::unordered_set<std::string>& cursor_options() {
+  static const std::unordered_set<std::string> kOptions = {
+      "READ_ONLY", "GLOBAL",       "LOCAL",     "KEYSET",       "SENSITIVE",
+      "OPTIMISTIC", "FORWARD_ONLY", "FAST_FORWARD", "SCROLL",   "STATIC",
+      "SCROLL_LOCKS", "TYPE_WARNING", "DYNAMIC", "INSENSITIVE"};
+  return kOptions;
+}
+
+const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
+  static const sqlkit::ParserTables tables = [] {
+    sqlkit::ParserTables t = TSQLParser::class_tables();
+    t.statement_parsers.set(TT::FETCH, [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p)._parse_fetch_cursor();
+    });
+    return t;
+  }();
+  return tables;
+}
+
+Expr* CustomTSQLParser::_parse_declare() {
+  const sqlkit::Token* start = _prev;
+  bool replace = _match_text_seq({"OR", "REPLACE"});
+
+  if (is_var(_curr) && is_var(_next) && upper(_next->text) == "CURSOR") {
+    Expr* name = sqlkit::to_identifier(arena(), _curr->text);
+    _advance(2);
+    while (is_var(_curr) && cursor_options().contains(upper(_curr->text))) _advance();
+    _match(TT::FOR);
+    Expr* query = _parse_select();
+    if (query == nullptr) return _parse_as_command(start);
+    return build(procedural_nodes().CursorDef, {{key::this_, name}, {key::expression, query}});
+  }
+
+  Exprs items = _try_parse([&] { return _parse_csv([&] { return _parse_declareitem(); }); });
+  if (items.empty() || present(_curr)) return _parse_as_command(start);
+  return build(exp::Declare,
+               {{key::expressions, items}, {key::replace, replace ? sqlkit::Value(true) : sqlkit::Value()}});
+}
+
+Expr* CustomTSQLParser::_parse_fetch_cursor() {
+  const sqlkit::Token* start = _prev;
+  if (!present(_curr)) return _parse_as_command(start);
+  std::vector<std::string> words = text::split(_curr->text);
+  _advance();
+  if (words.size() < 3) return _parse_as_command(start);
+
+  // FETCH NEXT FROM c ... or FETCH c ...; no other orientation is recognised.
+  size_t name_at = upper(words[0]) == "NEXT" && upper(words[1]) == "FROM" ? 2 : 0;
+  if (name_at + 1 >= words.size() || upper(words[name_at + 1]) != "INTO") {
+    return _parse_as_command(start);
+  }
+
+  Exprs variables;
+  for (size_t i = name_at + 2; i < words.size(); ++i) {
+    for (const std::string& piece : text::split(words[i], ",")) {
+      std::string name = text::lstrip(piece, "@");
+      if (!name.empty()) {
+        variables.push_back(make(exp::Parameter, {{key::this_, std::string_view(name)}}));
+      }
+    }
+  }
+  if (variables.empty()) return _parse_as_command(start);
+  return build(procedural_nodes().CursorFetch,
+               {{key::this_, sqlkit::to_identifier(arena(), words[name_at])},
+                {"variables", variables}});
+}
+
+Expr* CustomTSQLParser::_parse_statement() {
+  if (!is_var(_curr) || !is_cursor_lifecycle_word(_curr->text)) {
+    return TSQLParser::_parse_statement();
+  }
+  std::vector<std::string> parts;
+  while (present(_curr)) {
+    parts.push_back(_curr->text);
+    _advance();
+  }
+  return build(exp::Command, {{key::this_, text::join(parts, " ")}});
+}
+
+Expr* CustomTSQLParser::_parse_insert() {
+  Expr* result = TSQLParser::_parse_insert();
+  if (result != nullptr && result->is(exp::Insert) && result->expression() == nullptr &&
+      _match(TT::EXECUTE, false)) {
+    _advance();
+    if (Expr* procedure = _parse_table(true)) result->set(key::expression, procedure);
+  }
+  return result;
+}
+
+CustomTSQL::CustomTSQL()
+    : sqlkit::TSQL("customtsql", sqlkit::TSQL::class_settings(),
+                   sqlkit::Tokenizer::for_dialect("tsql")) {}
+
+std::unique_ptr<sqlkit::Parser> CustomTSQL::make_parser(sqlkit::ErrorLevel error_level,
+                                                        int error_message_context,
+                                                        int max_errors) const {
+  return std::make_unique<CustomTSQLParser>(settings(), error_level, error_message_context,
+                                            max_errors, &tokenizer());
+}
+
+void register_tsql_dialect() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    install_procedural_nodes();
+    sqlkit::Dialect::register_dialect<CustomTSQL>("customtsql");
+  });
+}
+
+}  // namespace ostrel::lineage::parser::dialects

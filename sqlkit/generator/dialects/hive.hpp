@@ -1,0 +1,78 @@
+#pragma once
+// Hive's SQL: its function names and date arithmetic, STRING for text types, TBLPROPERTIES,
+// STORED AS / ROW FORMAT SERDE, ${var} parameters, CHANGE COLUMN and no TRY_CAST. The Spark
+// family derives from it.
+#include <string>
+#include <string_view>
+
+#include "sqlkit/generator/generator.hpp"
+
+namespace sqlkit {
+
+class HiveGenerator : public Generator {
+ public:
+  using Generator::Generator;
+
+  static const GeneratorTables& class_tables();
+  const GeneratorTables& tables() const override { return class_tables(); }
+  std::string_view dialect_class_name() const override { return "Hive"; }
+
+  // TS_OR_DS_EXPRESSIONS: functions that read a date or a timestamp, so a TsOrDsToDate argument
+  // without format renders as its bare value.
+  virtual bool reads_ts_or_ds(const Expr* function) const;
+
+  std::string ignorenulls_sql(Expr* e) override;
+  std::string unnest_sql(Expr* e) override;
+  std::string parameter_sql(Expr* e) override;
+  std::string schema_sql(Expr* e) override;
+  std::string constraint_sql(Expr* e) override;
+  std::string arrayagg_sql(Expr* e) override;
+  std::string datatype_sql(Expr* e) override;
+  std::string version_sql(Expr* e) override;
+  std::string struct_sql(Expr* e) override;
+  std::string columndef_sql(Expr* e, std::string_view sep) override;
+  std::string altercolumn_sql(Expr* e) override;
+  std::string renamecolumn_sql(Expr* e) override;
+  std::string alterset_sql(Expr* e) override;
+  std::string exists_sql(Expr* e) override;
+  std::string usingproperty_sql(Expr* e) override;
+  std::string jsonpathkey_sql(Expr* e) override;
+
+  // SAFE_JSON_PATH_KEY_RE: a path key written without quotes (Hive's may hold dashes).
+  virtual bool json_path_key_is_safe(std::string_view key) const;
+
+  virtual std::string rowformatserdeproperty_sql(Expr* e);
+  virtual std::string serdeproperties_sql(Expr* e);
+  virtual std::string trunc_sql(Expr* e);
+  virtual std::string timetostr_sql(Expr* e);
+  virtual std::string fileformatproperty_sql(Expr* e);
+  // The CREATE rewrites: UNIQUE constraints dropped, temporary CTAS as a temporary view,
+  // partition columns moved out of the schema.
+  virtual Expr* preprocess_create(Expr* e);
+  // What a temporary table without a query needs to be created (Spark adds a provider).
+  virtual Expr* temporary_storage_provider(Expr* e) { return e; }
+  // The SELECT rewrites for what the dialect cannot express.
+  virtual Expr* preprocess_select(Expr* e);
+  // Whether UNNEST of several arrays becomes INLINE(ARRAYS_ZIP(...)).
+  virtual bool unnest_using_arrays_zip() const { return false; }
+};
+
+namespace hive_family {
+// NAME(every argument), the reference's rename_func.
+std::string rename_func(Generator& g, std::string_view name, Expr* e);
+// The unit of a date function as a string literal (DAY when absent).
+Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit = "DAY");
+// The unit as a Var (DAY when absent).
+Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit = "DAY");
+// Renders `format` unless it is the Hive TIME_FORMAT.
+SqlArg non_default_time_format(Generator& g, Expr* e);
+// FROM UNNEST and CROSS JOIN UNNEST as EXPLODE tables and LATERAL VIEWs; several arrays are
+// zipped with ARRAYS_ZIP when `arrays_zip`, else unsupported.
+Expr* unnest_to_explode(Generator& g, Expr* select, bool arrays_zip);
+// x op ANY(array) as EXISTS(array, x -> x op ...).
+Expr* any_to_exists(Generator& g, Expr* select);
+// A GENERATE_SERIES table as UNNEST(GENERATE_SERIES(...)).
+Expr* unnest_generate_series(Generator& g, Expr* table);
+}  // namespace hive_family
+
+}  // namespace sqlkit

@@ -1,0 +1,268 @@
+// Rewrites Presto's and Trino's renderers share, as the reference's transforms and dialect
+// helpers do them.
+#include "sqlkit/generator/dialects/presto_transforms.hpp"
+
+#include <unordered_map>
+
+#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace sqlkit::presto_family {
+namespace {
+
+using G = Generator;
+
+std::string_view type_name(const Expr* data_type) {
+  Arg this_arg = data_type != nullptr ? data_type->arg(key::this_) : Arg();
+  return this_arg.is_member() ? this_arg.text() : std::string_view();
+}
+
+// The generic dialect's SQL name of a data type.
+std::string generic_type_sql(std::string_view name) {
+  const std::string* mapped = Generator::class_tables().type_mapping.get(name);
+  return mapped != nullptr ? *mapped : std::string(name);
+}
+
+bool is_integer_type(std::string_view name) {
+  return !name.empty() && in_data_type_set(DataTypeSet::INTEGER_TYPES, name);
+}
+
+// Functions Presto's typing gives an integer type whatever their arguments.
+bool returns_integer(const Expr* e) {
+  return e->is({exp::ApproxDistinct, exp::ArraySize, exp::Ascii, exp::BitLength, exp::BitwiseAnd,
+                exp::BitwiseNot, exp::BitwiseOr, exp::BitwiseXor, exp::Count, exp::CountIf,
+                exp::DateToDi, exp::DatetimeDiff, exp::Day, exp::DayOfMonth, exp::DayOfWeek,
+                exp::DayOfWeekIso, exp::DayOfYear, exp::DenseRank, exp::Extract, exp::Getbit,
+                exp::Hour, exp::Int64, exp::Length, exp::Levenshtein, exp::Month, exp::Ntile,
+                exp::Quarter, exp::Rank, exp::RowNumber, exp::StrPosition, exp::TimeDiff,
+                exp::TimestampDiff, exp::TsOrDiToDi, exp::Unicode, exp::UnixDate, exp::UnixMicros,
+                exp::UnixMillis, exp::UnixSeconds, exp::Week, exp::WeekOfYear, exp::WidthBucket,
+                exp::Year, exp::YearOfWeek, exp::YearOfWeekIso});
+}
+
+Expr* number(G& g, long long value) { return Literal::number(g.arena(), value); }
+
+// The reference's find_all_in_scope: nodes of `cls` under `root`, not inside nested queries.
+std::vector<Expr*> find_all_in_scope(Expr* root, const NodeClass* cls) {
+  std::vector<Expr*> found;
+  Prune nested = [root](Expr* node) {
+    return node != root && node->is({exp::Subquery, exp::Query, exp::CTE});
+  };
+  for (Expr* node : root->walk(true, nested)) {
+    if (node != root && node->is(cls) && !node->is({exp::Subquery, exp::Query})) {
+      found.push_back(node);
+    }
+  }
+  return found;
+}
+
+// eliminate_window_clause: each named window inlined where it is used.
+Expr* eliminate_window_clause(Expr* expression) {
+  if (!expression->is(exp::Select) || !has(expression, key::windows)) return expression;
+  std::vector<Expr*> windows(expression->arg(key::windows).list().begin(),
+                             expression->arg(key::windows).list().end());
+  expression->set(key::windows, nullptr);
+  std::unordered_map<std::string, Expr*> named;
+  auto inline_inherited = [&named](Expr* window) {
+    auto it = named.find(unicode::lower(window->alias()));
+    if (it == named.end()) return;
+    window->set(key::alias, nullptr);
+    for (ArgKey k : {key::partition_by, key::order, key::spec}) {
+      Arg inherited = it->second->arg(k);
+      if (inherited.is_node()) {
+        window->set(k, inherited.node()->copy());
+      } else if (inherited.is_list() && !inherited.list().empty()) {
+        std::vector<Expr*> copies;
+        for (Expr* x : inherited.list()) copies.push_back(x->copy());
+        window->set(k, copies);
+      }
+    }
+  };
+  for (Expr* window : windows) {
+    inline_inherited(window);
+    named[unicode::lower(window->name())] = window;
+  }
+  for (Expr* window : find_all_in_scope(expression, exp::Window)) inline_inherited(window);
+  return expression;
+}
+
+}  // namespace
+
+Expr* cast_once(G& g, Expr* expression, Expr* data_type) {
+  if (expression != nullptr && expression->is(exp::Cast)) {
+    Expr* existing = expression->arg(key::to).node();
+    std::string_view existing_name = type_name(existing);
+    std::string_view new_name = type_name(data_type);
+    bool same = existing != nullptr && existing->equals(*data_type);
+    if (same || (!existing_name.empty() &&
+                 generic_type_sql(existing_name) == generic_type_sql(new_name))) {
+      return expression;
+    }
+  }
+  return g.make(exp::Cast, {{key::this_, expression}, {key::to, data_type}});
+}
+
+Expr* cast_once(G& g, Expr* expression, std::string_view type) {
+  return cast_once(g, expression, g.make(exp::DataType, {{key::this_, Value::member(type)}}));
+}
+
+bool is_integer_typed(const Expr* e) {
+  if (e == nullptr) return false;
+  if (e->is(exp::Literal)) return !e->is_string() && e->is_int();
+  if (e->is({exp::Cast, exp::TryCast})) return is_integer_type(type_name(e->arg(key::to).node()));
+  if (e->is({exp::Paren, exp::Neg, exp::Alias, exp::Floor, exp::Ceil, exp::Round, exp::Sign})) {
+    return is_integer_typed(e->this_());
+  }
+  if (e->is({exp::Add, exp::Sub, exp::Mul, exp::Mod, exp::IntDiv, exp::Div})) {
+    return is_integer_typed(e->this_()) && is_integer_typed(e->expression());
+  }
+  return returns_integer(e);
+}
+
+std::string str_to_time_sql(G& g, Expr* e) {
+  return g.func("DATE_PARSE", {e->this_(), SqlArg::maybe(g.format_time(e))});
+}
+
+std::string sequence_sql(G& g, Expr* e) {
+  Expr* start = e->arg(key::start).node();
+  Expr* end = e->arg(key::end).node();
+  Expr* step = e->arg(key::step).node();
+  Expr* target = nullptr;
+  if (start != nullptr && start->is(exp::Cast)) {
+    target = start->arg(key::to).node();
+  } else if (end != nullptr && end->is(exp::Cast)) {
+    target = end->arg(key::to).node();
+  }
+  if (start != nullptr && end != nullptr && target != nullptr &&
+      (type_name(target) == "DATE" || type_name(target) == "TIMESTAMP")) {
+    if (start->is(exp::Cast) && start->arg(key::to).node() == target) {
+      end = cast_once(g, end, target->copy());
+    } else {
+      start = cast_once(g, start, target->copy());
+    }
+  }
+  return g.func("SEQUENCE", {start, end, step});
+}
+
+std::string explode_to_unnest_sql(G& g, Expr* e) {
+  Expr* this_ = e->this_();
+  Expr* alias = e->arg(key::alias).node();
+  if (this_ != nullptr && this_->is(exp::Inline)) {
+    Expr* explode = g.make(exp::Explode, {{key::this_, this_->this_()->copy()}});
+    this_->replace(explode);
+    this_ = explode;
+  }
+  Expr* cross_join = nullptr;
+  if (this_ != nullptr && this_->is(exp::Posexplode) && alias != nullptr) {
+    // POSEXPLODE's position is 0-based and comes first; WITH ORDINALITY's is 1-based and last.
+    std::span<Expr* const> columns = alias->arg(key::columns).list();
+    Expr* pos = columns.empty() ? nullptr : columns[0];
+    std::vector<Expr*> cols(columns.begin() + (columns.empty() ? 0 : 1), columns.end());
+    Expr* pos_minus_one =
+        g.make(exp::Sub, {{key::this_, pos->copy()}, {key::expression, number(g, 1)}});
+    std::vector<Expr*> projections{g.make(exp::Alias, {{key::this_, pos_minus_one}, {key::alias, pos->copy()}})};
+    std::vector<Expr*> alias_columns;
+    for (Expr* c : cols) {
+      projections.push_back(c->copy());
+      alias_columns.push_back(c->copy());
+    }
+    alias_columns.push_back(pos->copy());
+    Expr* table_alias = g.make(exp::TableAlias, {{key::this_, alias->this_()},
+                                                 {key::columns, alias_columns}});
+    Expr* unnest = g.make(exp::Unnest, {{key::expressions, {this_->this_()}},
+                                        {key::offset, true},
+                                        {key::alias, table_alias}});
+    Expr* select = g.make(exp::Select, {{key::expressions, projections},
+                                        {key::from_, g.make(exp::From, {{key::this_, unnest}})}});
+    cross_join = g.make(exp::Lateral,
+                        {{key::this_, g.make(exp::Subquery, {{key::this_, select}})}});
+  } else if (this_ != nullptr && this_->is(exp::Explode)) {
+    cross_join =
+        g.make(exp::Unnest, {{key::expressions, {this_->this_()}}, {key::alias, alias}});
+  }
+  if (cross_join != nullptr) {
+    return g.sql(g.make(exp::Join, {{key::this_, cross_join}, {key::kind, "CROSS"}}));
+  }
+  return g.lateral_sql(e);
+}
+
+void ts_or_ds_add_cast(G& g, Expr* e) {
+  Expr* return_type = e->arg(key::return_type).node();
+  if (return_type == nullptr) {
+    return_type = g.make(exp::DataType, {{key::this_, Value::member("DATE")}});
+  }
+  Expr* this_ = e->this_()->copy();
+  if (type_name(return_type) == "DATE") this_ = cast_once(g, this_, "TIMESTAMP");
+  e->this_()->replace(cast_once(g, this_, return_type->copy()));
+}
+
+void epoch_cast_to_ts(G& g, Expr* e) {
+  Expr* this_ = e->this_();
+  if (this_ != nullptr && unicode::lower(this_->name()) == "epoch" &&
+      in_data_type_set(DataTypeSet::TEMPORAL_TYPES, type_name(e->arg(key::to).node()))) {
+    this_->replace(g.string_literal("1970-01-01 00:00:00"));
+  }
+}
+
+template <bool InlineWindows>
+std::string select_sql(G& g, Expr* e) {
+  using namespace mysql_family;
+  Expr* query = e;
+  if constexpr (InlineWindows) query = eliminate_window_clause(query);
+  query = eliminate_semi_and_anti_joins(eliminate_distinct_on(eliminate_qualify(query)));
+  return rewritten_query_sql(g, query);
+}
+
+template std::string select_sql<true>(G& g, Expr* e);
+template std::string select_sql<false>(G& g, Expr* e);
+
+std::string table_sql(G& g, Expr* e) {
+  Expr* this_ = e->this_();
+  if (this_ == nullptr || !this_->is(exp::GenerateSeries)) return g.table_sql(e);
+  Expr* unnest = g.make(exp::Unnest, {{key::expressions, {this_}}});
+  std::string_view alias = e->alias();
+  if (alias.empty()) return g.sql(unnest);
+  Expr* table_alias =
+      g.make(exp::TableAlias, {{key::this_, to_identifier(g.arena(), "_u")},
+                               {key::columns, {to_identifier(g.arena(), alias)}}});
+  unnest->set(key::alias, table_alias);
+  return g.sql(unnest);
+}
+
+std::string with_sql(G& g, Expr* e) {
+  if (has(e, key::recursive)) {
+    int next = 0;
+    for (Expr* cte : e->expressions()) {
+      Expr* alias = cte->arg(key::alias).node();
+      if (alias == nullptr || has(alias, key::columns)) continue;
+      Expr* query = cte->this_();
+      if (query != nullptr && query->is(exp::SetOperation)) query = query->this_();
+      if (query == nullptr || !query->is(exp::Select)) continue;
+      std::vector<Expr*> columns;
+      for (Expr* s : query->expressions()) {
+        std::string_view name = s->alias_or_name();
+        std::string generated = name.empty() ? "_c_" + std::to_string(next++) : std::string(name);
+        columns.push_back(to_identifier(g.arena(), generated));
+      }
+      alias->set(key::columns, columns);
+    }
+  }
+  return g.with_sql(e);
+}
+
+std::string within_group_sql(G& g, Expr* e) {
+  Expr* this_ = e->this_();
+  Expr* order = e->expression();
+  if (this_ != nullptr && this_->is({exp::PercentileCont, exp::PercentileDisc}) &&
+      order != nullptr && order->is(exp::Order)) {
+    Expr* ordered = e->find(exp::Ordered);
+    Expr* quantile = g.make(exp::ApproxQuantile, {{key::this_, ordered->this_()},
+                                                  {key::quantile, this_->this_()}});
+    return g.sql(quantile);
+  }
+  return g.withingroup_sql(e);
+}
+
+}  // namespace sqlkit::presto_family
