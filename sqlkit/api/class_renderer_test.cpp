@@ -18,8 +18,8 @@ std::string render_shout(const Expr& node, std::string_view dialect) {
 TEST(ClassRenderer, ExprSqlUsesTheClassRendererAndSubclassesInheritIt) {
   NodeClassOptions options;
   options.renderer = &render_shout;
-  const NodeClass* shout = register_node_class("RendererShout", {exp::Expression},
-                                               {{key::this_, true}}, options);
+  const NodeClass* shout =
+      register_node_class("RendererShout", {exp::Expression}, {{key::this_, true}}, options);
   const NodeClass* louder = register_node_class("RendererLouder", {shout}, {{key::this_, true}});
   EXPECT_EQ(shout->renderer(), &render_shout);
   EXPECT_EQ(louder->renderer(), &render_shout);

@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/clickhouse.hpp"
 
+#include "sqlkit/generator/dialects/clickhouse.hpp"
+#include "sqlkit/parser/dialects/clickhouse.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& ClickHouse::class_settings() {
@@ -28,5 +31,15 @@ const DialectSettings& ClickHouse::class_settings() {
 
 ClickHouse::ClickHouse()
     : Dialect("clickhouse", class_settings(), Tokenizer::for_dialect("clickhouse")) {}
+
+std::unique_ptr<Parser> ClickHouse::make_parser(ErrorLevel error_level, int error_message_context,
+                                                int max_errors) const {
+  return std::make_unique<ClickHouseParser>(settings(), error_level, error_message_context,
+                                            max_errors, &tokenizer());
+}
+
+std::unique_ptr<Generator> ClickHouse::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<ClickHouseGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

@@ -1,5 +1,6 @@
 #pragma once
 // ClickHouse: case-sensitive identifiers, function names kept as written.
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,10 @@ class ClickHouse : public Dialect {
   ClickHouse();
   // Dialect's settings with this dialect's edits, finished.
   static const DialectSettings& class_settings();
+  std::unique_ptr<Parser> make_parser(ErrorLevel error_level = ErrorLevel::IMMEDIATE,
+                                      int error_message_context = kErrorMessageContextDefault,
+                                      int max_errors = 3) const override;
+  std::unique_ptr<Generator> make_generator(const GeneratorOptions& options = {}) const override;
 
  protected:
   ClickHouse(std::string name, const DialectSettings& settings, const Tokenizer& tokenizer)

@@ -20,8 +20,10 @@ Databricks::Databricks()
 
 std::unique_ptr<Parser> Databricks::make_parser(ErrorLevel error_level, int error_message_context,
                                                 int max_errors) const {
-  return std::make_unique<DatabricksParser>(settings(), error_level, error_message_context,
-                                            max_errors, &tokenizer());
+  auto parser = std::make_unique<DatabricksParser>(settings(), error_level, error_message_context,
+                                                   max_errors, &tokenizer());
+  parser->set_pivot_name_renderer(&pivot_name_sql);
+  return parser;
 }
 
 std::unique_ptr<Generator> Databricks::make_generator(const GeneratorOptions& options) const {

@@ -33,7 +33,7 @@ const DialectSettings& Presto::class_settings() {
 Presto::Presto() : Dialect("presto", class_settings(), Tokenizer::for_dialect("presto")) {}
 
 std::unique_ptr<Parser> Presto::make_parser(ErrorLevel error_level, int error_message_context,
-                                           int max_errors) const {
+                                            int max_errors) const {
   return std::make_unique<PrestoParser>(settings(), error_level, error_message_context, max_errors,
                                         &tokenizer());
 }

@@ -21,8 +21,10 @@ Spark::Spark() : Spark2("spark", class_settings(), Tokenizer::for_dialect("spark
 
 std::unique_ptr<Parser> Spark::make_parser(ErrorLevel error_level, int error_message_context,
                                            int max_errors) const {
-  return std::make_unique<SparkParser>(settings(), error_level, error_message_context, max_errors,
-                                       &tokenizer());
+  auto parser = std::make_unique<SparkParser>(settings(), error_level, error_message_context,
+                                              max_errors, &tokenizer());
+  parser->set_pivot_name_renderer(&pivot_name_sql);
+  return parser;
 }
 
 std::unique_ptr<Generator> Spark::make_generator(const GeneratorOptions& options) const {

@@ -1,5 +1,7 @@
 #include "sqlkit/dialects/spark2.hpp"
 
+#include "sqlkit/dialects/spark.hpp"
+#include "sqlkit/generator/dialects/spark.hpp"
 #include "sqlkit/generator/dialects/spark2.hpp"
 #include "sqlkit/parser/dialects/spark2.hpp"
 
@@ -19,12 +21,20 @@ Spark2::Spark2() : Hive("spark2", class_settings(), Tokenizer::for_dialect("spar
 
 std::unique_ptr<Parser> Spark2::make_parser(ErrorLevel error_level, int error_message_context,
                                             int max_errors) const {
-  return std::make_unique<Spark2Parser>(settings(), error_level, error_message_context, max_errors,
-                                        &tokenizer());
+  auto parser = std::make_unique<Spark2Parser>(settings(), error_level, error_message_context,
+                                               max_errors, &tokenizer());
+  parser->set_pivot_name_renderer(&pivot_name_sql);
+  return parser;
 }
 
 std::unique_ptr<Generator> Spark2::make_generator(const GeneratorOptions& options) const {
   return std::make_unique<Spark2Generator>(settings(), options);
+}
+
+std::string Spark2::pivot_name_sql(const Expr* expression) {
+  GeneratorOptions options;
+  options.normalize_functions = NormalizeFunctions::LOWER;
+  return SparkGenerator(Spark::class_settings(), options).generate(expression);
 }
 
 }  // namespace sqlkit

@@ -19,6 +19,10 @@ class Spark2 : public Hive {
   std::unique_ptr<Generator> make_generator(const GeneratorOptions& options = {}) const override;
 
  protected:
+  // Spark SQL of an aggregation with lower-case function names: how the family's parsers name
+  // the pivot columns of unaliased aggregations.
+  static std::string pivot_name_sql(const Expr* expression);
+
   Spark2(std::string name, const DialectSettings& settings, const Tokenizer& tokenizer)
       : Hive(std::move(name), settings, tokenizer) {}
 };

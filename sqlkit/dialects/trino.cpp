@@ -21,7 +21,7 @@ Trino::Trino() : Presto("trino", class_settings(), Tokenizer::for_dialect("trino
 std::unique_ptr<Parser> Trino::make_parser(ErrorLevel error_level, int error_message_context,
                                            int max_errors) const {
   return std::make_unique<TrinoParser>(settings(), error_level, error_message_context, max_errors,
-                                        &tokenizer());
+                                       &tokenizer());
 }
 
 std::unique_ptr<Generator> Trino::make_generator(const GeneratorOptions& options) const {

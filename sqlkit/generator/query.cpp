@@ -398,8 +398,10 @@ std::string Generator::distinct_sql(Expr* e) {
   if (!tables().multi_arg_distinct && e->expressions().size() > 1) {
     std::vector<Expr*> ifs;
     for (Expr* a : e->expressions()) {
-      Expr* cond =
-          make(exp::Is, {{key::this_, a->copy(arena())}, {key::expression, null(arena())}});
+      // As the reference's `arg.is_(NULL)`, a binary operand is parenthesized.
+      Expr* operand = a->copy(arena());
+      if (operand->is(exp::Binary) && !operand->is(exp::Is)) operand = paren(arena(), operand);
+      Expr* cond = make(exp::Is, {{key::this_, operand}, {key::expression, null(arena())}});
       ifs.push_back(make(exp::If, {{key::this_, cond}, {key::true_, null(arena())}}));
     }
     std::string wrapped = "(" + this_sql + ")";

@@ -462,7 +462,9 @@ ParserRule Parser::_find_parser(const TextTable<ParserRule>& parsers) {
   if (!present(_curr)) return nullptr;
   int64_t index = _index;
   std::string joined;
-  while (present(_curr)) {
+  while (true) {
+    // The reference fails (with no parse error) when the tokens end inside a multi-word key.
+    if (!present(_curr)) throw std::runtime_error("list index out of range");
     // A token's text may itself hold several words.
     if (!joined.empty()) joined += ' ';
     joined += upper(_curr->text);

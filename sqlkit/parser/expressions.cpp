@@ -1068,8 +1068,9 @@ Expr* Parser::_parse_bracket(Expr* this_) {
     // Subscripts are stored zero-based. The reference shifts a single subscript whose type is
     // an integer on a value not known to be other than an array: integer literals here.
     int offset = -dialect().index_offset;
-    bool typed_non_array = this_->is(exp::Cast) && this_->arg(key::to).node() != nullptr &&
-                           this_->arg(key::to).node()->arg(key::this_).text() != "ARRAY";
+    bool typed_non_array = (this_->is(exp::Cast) && this_->arg(key::to).node() != nullptr &&
+                            this_->arg(key::to).node()->arg(key::this_).text() != "ARRAY") ||
+                           this_->is({exp::Map, exp::VarMap, exp::ToMap, exp::Struct});
     if (offset != 0 && expressions.size() == 1 && !typed_non_array) {
       Expr* e = expressions[0];
       bool negative = e != nullptr && e->is(exp::Neg);

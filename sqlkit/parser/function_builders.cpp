@@ -189,7 +189,7 @@ Expr* build_hex(Parser& p, const NodeClass*, Exprs& args) {
 // LOWER(HEX(x)) and UPPER(HEX(x)) fold into one node, which transpiles more easily.
 Expr* build_lower(Parser& p, const NodeClass*, Exprs& args) {
   Expr* arg = at(args, 0);
-  if (arg != nullptr && arg->cls() == exp::Hex) {
+  if (arg != nullptr && arg->is(exp::Hex)) {
     return p.make(exp::LowerHex, {{key::this_, arg->this_()}});
   }
   return p.make(exp::Lower, {{key::this_, arg}});
@@ -197,7 +197,7 @@ Expr* build_lower(Parser& p, const NodeClass*, Exprs& args) {
 
 Expr* build_upper(Parser& p, const NodeClass*, Exprs& args) {
   Expr* arg = at(args, 0);
-  if (arg != nullptr && arg->cls() == exp::Hex) {
+  if (arg != nullptr && arg->is(exp::Hex)) {
     return p.make(exp::Hex, {{key::this_, arg->this_()}});
   }
   return p.make(exp::Upper, {{key::this_, arg}});

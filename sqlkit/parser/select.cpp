@@ -1388,10 +1388,20 @@ Exprs Parser::_parse_pivots() {
 
 Expr* Parser::_parse_unpivot_columns() {
   if (!_match(TT::INTO)) return nullptr;
-  Expr* this_ = _match_text_seq("NAME") ? _parse_column() : nullptr;
-  Exprs expressions;
-  if (_match_text_seq("VALUE")) expressions = _parse_csv([&] { return _parse_column(); });
-  return build(exp::UnpivotColumns, {{key::this_, this_}, {key::expressions, expressions}});
+  // Without NAME (VALUE) the reference leaves `this` (`expressions`) False, which passes
+  // validation.
+  Expr* columns = make(exp::UnpivotColumns);
+  if (_match_text_seq("NAME")) {
+    columns->set(key::this_, _parse_column());
+  } else {
+    columns->set(key::this_, false);
+  }
+  if (_match_text_seq("VALUE")) {
+    columns->set(key::expressions, _parse_csv([&] { return _parse_column(); }));
+  } else {
+    columns->set(key::expressions, false);
+  }
+  return expression(columns);
 }
 
 Expr* Parser::_parse_simplified_pivot(std::optional<bool> is_unpivot) {

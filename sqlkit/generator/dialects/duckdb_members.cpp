@@ -148,8 +148,8 @@ std::string DuckDBGenerator::strtotime_sql(Expr* e) {
 
 std::string DuckDBGenerator::currentdate_sql(Expr* e) {
   if (e->this_() == nullptr) return "CURRENT_DATE";
-  Expr* at = make(exp::AtTimeZone,
-                  {{key::this_, make(exp::CurrentTimestamp)}, {key::zone, e->this_()}});
+  Expr* at =
+      make(exp::AtTimeZone, {{key::this_, make(exp::CurrentTimestamp)}, {key::zone, e->this_()}});
   return sql(cast(at, "DATE"));
 }
 
@@ -182,11 +182,13 @@ std::string DuckDBGenerator::extract_sql(Expr* e) {
       unsupported("Parameter NANOSECOND is not supported with TIME type in DuckDB");
       Expr* micro = make(exp::Extract, {{key::this_, make(exp::Var, {{key::this_, "MICROSECOND"}})},
                                         {key::expression, datetime_expr}});
-      return sql(cast(make(exp::Mul, {{key::this_, micro}, {key::expression, number(*this, "1000")}}),
-                      spec.second));
+      return sql(
+          cast(make(exp::Mul, {{key::this_, micro}, {key::expression, number(*this, "1000")}}),
+               spec.second));
     }
     Expr* input = part == "NANOSECOND" ? cast(datetime_expr, "TIMESTAMP_NS") : datetime_expr;
-    return sql(cast(anonymous(*this, "STRFTIME", {input, string_literal(spec.first)}), spec.second));
+    return sql(
+        cast(anonymous(*this, "STRFTIME", {input, string_literal(spec.first)}), spec.second));
   }
   static const std::pair<const char*, const char*> kEpoch[] = {
       {"EPOCH_SECOND", "EPOCH"},
@@ -210,7 +212,8 @@ std::string DuckDBGenerator::trycast_sql(Expr* e) {
       !to->expressions().empty()) {
     Expr* src = e->this_();
     Expr* length = anonymous(*this, "LENGTH", {src});
-    Expr* fits = make(exp::LTE, {{key::this_, length}, {key::expression, to->expressions()[0]->this_()}});
+    Expr* fits =
+        make(exp::LTE, {{key::this_, length}, {key::expression, to->expressions()[0]->this_()}});
     return "CASE WHEN " + sql(fits) + " THEN " + sql(cast(src->copy(), "TEXT")) + " ELSE NULL END";
   }
   return Generator::trycast_sql(e);
@@ -220,7 +223,8 @@ std::string DuckDBGenerator::trim_sql(Expr* e) { return Generator::trim_sql(e); 
 
 std::string DuckDBGenerator::unnest_sql(Expr* e) {
   if (!has(e, key::explode_array)) return Generator::unnest_sql(e);
-  // BigQuery's UNNEST of nested arrays explodes the top level: (SELECT UNNEST(..., max_depth => 2)).
+  // BigQuery's UNNEST of nested arrays explodes the top level: (SELECT UNNEST(..., max_depth =>
+  // 2)).
   Expr* kwarg = make(exp::Kwarg, {{key::this_, make(exp::Var, {{key::this_, "max_depth"}})},
                                   {key::expression, number(*this, "2")}});
   e->append(key::expressions, kwarg);
@@ -266,21 +270,24 @@ std::string DuckDBGenerator::strposition_sql(Expr* e) {
   }
   if (has(e, key::clamp_position) && position != nullptr) {
     Expr* lte = make(exp::LTE, {{key::this_, position}, {key::expression, number(*this, "0")}});
-    position = make(exp::If, {{key::this_, lte},
-                              {key::true_, number(*this, "1")},
-                              {key::false_, position->copy()}});
+    position = make(
+        exp::If,
+        {{key::this_, lte}, {key::true_, number(*this, "1")}, {key::false_, position->copy()}});
   }
-  if (position != nullptr) string = make(exp::Substring, {{key::this_, string}, {key::start, position}});
+  if (position != nullptr)
+    string = make(exp::Substring, {{key::this_, string}, {key::start, position}});
   if (occurrence != nullptr) unsupported("STRPOS does not support the occurrence parameter.");
   Expr* call = anonymous(*this, "STRPOS", {string, substr});
   if (position == nullptr) return sql(call);
-  Expr* with_offset = make(exp::Sub, {{key::this_, make(exp::Add, {{key::this_, call},
-                                                                  {key::expression, position->copy()}})},
-                                      {key::expression, number(*this, "1")}});
-  Expr* is_zero = make(exp::EQ, {{key::this_, call->copy()}, {key::expression, number(*this, "0")}});
-  return sql(make(exp::If, {{key::this_, is_zero},
-                            {key::true_, number(*this, "0")},
-                            {key::false_, with_offset}}));
+  Expr* with_offset =
+      make(exp::Sub,
+           {{key::this_, make(exp::Add, {{key::this_, call}, {key::expression, position->copy()}})},
+            {key::expression, number(*this, "1")}});
+  Expr* is_zero =
+      make(exp::EQ, {{key::this_, call->copy()}, {key::expression, number(*this, "0")}});
+  return sql(
+      make(exp::If,
+           {{key::this_, is_zero}, {key::true_, number(*this, "0")}, {key::false_, with_offset}}));
 }
 
 std::string DuckDBGenerator::substring_sql(Expr* e) {
@@ -289,15 +296,15 @@ std::string DuckDBGenerator::substring_sql(Expr* e) {
   Expr* length = e->arg(key::length).node();
   if (start != nullptr) {
     Expr* is_zero = make(exp::EQ, {{key::this_, start}, {key::expression, number(*this, "0")}});
-    start = make(exp::If, {{key::this_, is_zero},
-                           {key::true_, number(*this, "1")},
-                           {key::false_, start->copy()}});
+    start = make(
+        exp::If,
+        {{key::this_, is_zero}, {key::true_, number(*this, "1")}, {key::false_, start->copy()}});
   }
   if (length != nullptr) {
     Expr* negative = make(exp::LT, {{key::this_, length}, {key::expression, number(*this, "0")}});
-    length = make(exp::If, {{key::this_, negative},
-                            {key::true_, number(*this, "0")},
-                            {key::false_, length->copy()}});
+    length = make(
+        exp::If,
+        {{key::this_, negative}, {key::true_, number(*this, "0")}, {key::false_, length->copy()}});
   }
   return func("SUBSTRING", {e->this_(), start, length});
 }
@@ -305,9 +312,10 @@ std::string DuckDBGenerator::substring_sql(Expr* e) {
 std::string DuckDBGenerator::timefromparts_sql(Expr* e) {
   Expr* nano = e->arg(key::nano).node();
   if (nano != nullptr) {
-    Expr* scaled = make(exp::Div, {{key::this_, nano->pop()},
-                                   {key::expression, number(*this, "1000000000.0")}});
-    e->set(key::sec, make(exp::Add, {{key::this_, e->arg(key::sec).node()}, {key::expression, scaled}}));
+    Expr* scaled = make(
+        exp::Div, {{key::this_, nano->pop()}, {key::expression, number(*this, "1000000000.0")}});
+    e->set(key::sec,
+           make(exp::Add, {{key::this_, e->arg(key::sec).node()}, {key::expression, scaled}}));
   }
   return rename_func(*this, "MAKE_TIME", e);
 }
@@ -368,7 +376,8 @@ std::string DuckDBGenerator::regexpextract_sql(Expr* e) {
   Expr* occurrence = e->arg(key::occurrence).node();
 
   // Snowflake's 'e' flag asks for group extraction, which the group argument already does.
-  if (params != nullptr && params->is_string() && params->name().find('e') != std::string_view::npos) {
+  if (params != nullptr && params->is_string() &&
+      params->name().find('e') != std::string_view::npos) {
     std::string text(params->name());
     std::erase(text, 'e');
     params = string_literal(text);
@@ -385,13 +394,15 @@ std::string DuckDBGenerator::regexpextract_sql(Expr* e) {
     }
   }
   bool is_extract_all = e->is(exp::RegexpExtractAll);
-  bool non_single = occurrence != nullptr &&
-                    (!occurrence->is_int() || int_value(occurrence).value_or(0) > 1);
-  Expr* result = anonymous(*this, is_extract_all || non_single ? "REGEXP_EXTRACT_ALL" : "REGEXP_EXTRACT",
-                           {this_, e->expression(), group, flags ? string_literal(*flags) : nullptr});
+  bool non_single =
+      occurrence != nullptr && (!occurrence->is_int() || int_value(occurrence).value_or(0) > 1);
+  Expr* result =
+      anonymous(*this, is_extract_all || non_single ? "REGEXP_EXTRACT_ALL" : "REGEXP_EXTRACT",
+                {this_, e->expression(), group, flags ? string_literal(*flags) : nullptr});
   if (is_extract_all && non_single) {
-    result = make(exp::Bracket, {{key::this_, result},
-                                 {key::expressions, {make(exp::Slice, {{key::this_, occurrence}})}}});
+    result = make(
+        exp::Bracket,
+        {{key::this_, result}, {key::expressions, {make(exp::Slice, {{key::this_, occurrence}})}}});
   } else if (non_single) {
     result = anonymous(*this, "ARRAY_EXTRACT", {result, occurrence});
   }
@@ -428,9 +439,9 @@ std::string DuckDBGenerator::regexpreplace_sql(Expr* e) {
     subject = make(exp::Substring, {{key::this_, subject->copy()},
                                     {key::start, number(*this, std::to_string(pos))}});
   }
-  Expr* result = anonymous(*this, "REGEXP_REPLACE",
-                           {subject, pattern, replacement,
-                            flags.empty() ? nullptr : string_literal(flags)});
+  Expr* result =
+      anonymous(*this, "REGEXP_REPLACE",
+                {subject, pattern, replacement, flags.empty() ? nullptr : string_literal(flags)});
   if (prefix != nullptr) result = make(exp::Concat, {{key::expressions, {prefix, result}}});
   return sql(result);
 }
@@ -463,13 +474,16 @@ std::string DuckDBGenerator::arraytostring_sql(Expr* e) {
     Expr* value = cast_text ? cast(x, "TEXT") : x;
     Expr* coalesce = make(exp::Coalesce, {{key::this_, value}, {key::expressions, {fallback}}});
     Expr* lambda = make(exp::Lambda, {{key::this_, coalesce}, {key::expressions, {x->copy()}}});
-    Expr* transform = make(exp::Transform, {{key::this_, e->this_()->copy()}, {key::expression, lambda}});
-    return make(exp::ArrayToString, {{key::this_, transform}, {key::expression, e->expression()->copy()}});
+    Expr* transform =
+        make(exp::Transform, {{key::this_, e->this_()->copy()}, {key::expression, lambda}});
+    return make(exp::ArrayToString,
+                {{key::this_, transform}, {key::expression, e->expression()->copy()}});
   };
   if (has(e, key::null_is_empty)) {
     Expr* result = coalescing(string_literal(""), true);
     if (has(e, key::null_delim_is_null)) {
-      Expr* is_null = make(exp::Is, {{key::this_, e->expression()->copy()}, {key::expression, make(exp::Null)}});
+      Expr* is_null = make(
+          exp::Is, {{key::this_, e->expression()->copy()}, {key::expression, make(exp::Null)}});
       return "CASE WHEN " + sql(is_null) + " THEN NULL ELSE " + sql(result) + " END";
     }
     return sql(result);
@@ -482,11 +496,13 @@ std::string DuckDBGenerator::split_sql(Expr* e) {
   std::string base = func("STR_SPLIT", {e->this_(), e->expression()});
   std::string whens;
   if (has(e, key::null_returns_null)) {
-    Expr* is_null = make(exp::Is, {{key::this_, e->expression()->copy()}, {key::expression, make(exp::Null)}});
+    Expr* is_null =
+        make(exp::Is, {{key::this_, e->expression()->copy()}, {key::expression, make(exp::Null)}});
     whens += " WHEN " + sql(is_null) + " THEN NULL";
   }
   if (has(e, key::empty_delimiter_returns_whole)) {
-    Expr* empty = make(exp::EQ, {{key::this_, e->expression()->copy()}, {key::expression, string_literal("")}});
+    Expr* empty = make(
+        exp::EQ, {{key::this_, e->expression()->copy()}, {key::expression, string_literal("")}});
     whens += " WHEN " + sql(empty) + " THEN " +
              sql(make(exp::Array, {{key::expressions, {e->this_()->copy()}}}));
   }
@@ -589,10 +605,11 @@ std::string DuckDBGenerator::rand_sql(Expr* e) {
   Expr* upper = e->arg(key::upper).node();
   if (lower != nullptr && upper != nullptr) {
     // DuckDB's [0, 1) scaled to the range.
-    Expr* range = make(exp::Paren, {{key::this_, make(exp::Sub, {{key::this_, upper},
-                                                                 {key::expression, lower}})}});
-    Expr* random = make(exp::Mul, {{key::this_, anonymous(*this, "random", {})},
-                                   {key::expression, range}});
+    Expr* range =
+        make(exp::Paren,
+             {{key::this_, make(exp::Sub, {{key::this_, upper}, {key::expression, lower}})}});
+    Expr* random =
+        make(exp::Mul, {{key::this_, anonymous(*this, "random", {})}, {key::expression, range}});
     Expr* scaled = make(exp::Add, {{key::this_, lower->copy()}, {key::expression, random}});
     return sql(cast(scaled, "BIGINT"));
   }
@@ -606,7 +623,7 @@ std::string DuckDBGenerator::withingroup_sql(Expr* e) {
     if (order == nullptr || !order->is(exp::Order)) return sql(fn);
     // DuckDB takes the ORDER BY inside ARRAY_AGG.
     fn->set(key::this_, make(exp::Order, {{key::this_, fn->this_()->copy()},
-                                         {key::expressions, order->expressions()}}));
+                                          {key::expressions, order->expressions()}}));
     return function_fallback_sql(fn);
   }
   std::string expression_sql = sql(e, key::expression);

@@ -80,12 +80,15 @@ std::string array_contains_sql(G& g, Expr* e) {
   Expr* expr = e->expression();
   std::string func = g.func("ARRAY_CONTAINS", {this_, expr});
   if (!has(e, key::check_null)) return func;
-  Expr* list_count = g.make(exp::Anonymous, {{key::this_, "LIST_COUNT"}, {key::expressions, {this_->copy()}}});
+  Expr* list_count =
+      g.make(exp::Anonymous, {{key::this_, "LIST_COUNT"}, {key::expressions, {this_->copy()}}});
   Expr* neq = g.make(exp::NEQ, {{key::this_, g.make(exp::ArraySize, {{key::this_, this_->copy()}})},
                                 {key::expression, list_count}});
-  Expr* check = g.make(exp::Nullif, {{key::this_, neq},
-                                     {key::expression, g.make(exp::Boolean, {{key::this_, false}})}});
-  Expr* is_null = g.make(exp::Is, {{key::this_, expr->copy()}, {key::expression, g.make(exp::Null)}});
+  Expr* check =
+      g.make(exp::Nullif,
+             {{key::this_, neq}, {key::expression, g.make(exp::Boolean, {{key::this_, false}})}});
+  Expr* is_null =
+      g.make(exp::Is, {{key::this_, expr->copy()}, {key::expression, g.make(exp::Null)}});
   return "CASE WHEN " + g.sql(is_null) + " THEN " + g.sql(check) + " ELSE " + func + " END";
 }
 
@@ -97,12 +100,13 @@ std::string array_overlaps_sql(G& g, Expr* e) {
         g.make(exp::Anonymous, {{key::this_, "LIST_COUNT"}, {key::expressions, {arr->copy()}}});
     return g.make(exp::NEQ, {{key::this_, size}, {key::expression, count}});
   };
-  Expr* check_nulls = g.make(exp::And, {{key::this_, has_null(e->this_())},
-                                        {key::expression, has_null(e->expression())}});
-  Expr* overlap = g.make(exp::ArrayOverlaps,
-                         {{key::this_, e->this_()->copy()}, {key::expression, e->expression()->copy()}});
-  Expr* either = g.make(exp::Or, {{key::this_, g.make(exp::Paren, {{key::this_, overlap}})},
-                                  {key::expression, g.make(exp::Paren, {{key::this_, check_nulls}})}});
+  Expr* check_nulls = g.make(
+      exp::And, {{key::this_, has_null(e->this_())}, {key::expression, has_null(e->expression())}});
+  Expr* overlap = g.make(exp::ArrayOverlaps, {{key::this_, e->this_()->copy()},
+                                              {key::expression, e->expression()->copy()}});
+  Expr* either =
+      g.make(exp::Or, {{key::this_, g.make(exp::Paren, {{key::this_, overlap}})},
+                       {key::expression, g.make(exp::Paren, {{key::this_, check_nulls}})}});
   return g.sql(either);
 }
 
@@ -167,15 +171,15 @@ std::string unix_to_time_sql(G& g, Expr* e) {
   if (scale_is("3")) return g.func("EPOCH_MS", {timestamp});
   if (scale_is("6")) return g.func("MAKE_TIMESTAMP", {timestamp});
   if (scale != nullptr && !scale_is("0")) {
-    Expr* pow = g.make(exp::Anonymous,
-                       {{key::this_, "POW"}, {key::expressions, {number(g, "10"), scale}}});
+    Expr* pow =
+        g.make(exp::Anonymous, {{key::this_, "POW"}, {key::expressions, {number(g, "10"), scale}}});
     timestamp = g.make(exp::Div, {{key::this_, timestamp}, {key::expression, pow}});
   }
   Expr* to_timestamp =
       g.make(exp::Anonymous, {{key::this_, "TO_TIMESTAMP"}, {key::expressions, {timestamp}}});
   if (is_ntz) {
-    to_timestamp = g.make(exp::AtTimeZone,
-                          {{key::this_, to_timestamp}, {key::zone, g.string_literal("UTC")}});
+    to_timestamp =
+        g.make(exp::AtTimeZone, {{key::this_, to_timestamp}, {key::zone, g.string_literal("UTC")}});
   }
   return g.sql(to_timestamp);
 }
@@ -187,8 +191,8 @@ std::string date_diff_sql(G& g, Expr* e) {
 }
 
 std::string date_from_parts_sql(G& g, Expr* e) {
-  return g.func("MAKE_DATE", {e->arg(key::year).node(), e->arg(key::month).node(),
-                              e->arg(key::day).node()});
+  return g.func("MAKE_DATE",
+                {e->arg(key::year).node(), e->arg(key::month).node(), e->arg(key::day).node()});
 }
 
 std::string generate_series_sql(G& g, Expr* e) {
@@ -196,9 +200,7 @@ std::string generate_series_sql(G& g, Expr* e) {
   return g.func(has(e, key::is_end_exclusive) ? "RANGE" : "GENERATE_SERIES", args);
 }
 
-std::string getbit_sql(G& g, Expr* e) {
-  return g.func("GET_BIT", {e->this_(), e->expression()});
-}
+std::string getbit_sql(G& g, Expr* e) { return g.func("GET_BIT", {e->this_(), e->expression()}); }
 
 std::string encode_decode(G& g, Expr* e, std::string_view name) {
   Expr* charset = e->arg(key::charset).node();
@@ -259,12 +261,12 @@ std::string ceil_floor_sql(G& g, Expr* e) {
     n_int = g.cast(decimals, "INT");
   }
   Expr* pow = g.make(exp::Pow, {{key::this_, number(g, "10")}, {key::expression, n_int}});
-  Expr* rounded = g.make(e->cls(), {{key::this_, g.make(exp::Mul, {{key::this_, this_},
-                                                                    {key::expression, pow}})}});
+  Expr* rounded = g.make(
+      e->cls(), {{key::this_, g.make(exp::Mul, {{key::this_, this_}, {key::expression, pow}})}});
   Expr* result = g.make(exp::Div, {{key::this_, rounded}, {key::expression, pow->copy()}});
-  return g.sql(g.make(exp::Round, {{key::this_, result},
-                                   {key::decimals, decimals},
-                                   {key::casts_non_integer_decimals, true}}));
+  return g.sql(g.make(
+      exp::Round,
+      {{key::this_, result}, {key::decimals, decimals}, {key::casts_non_integer_decimals, true}}));
 }
 
 std::string logical_sql(G& g, Expr* e, std::string_view name) {
@@ -288,8 +290,8 @@ std::string current_timestamp_sql(G& g, Expr* e) {
 
 std::string array_position_sql(G& g, Expr* e) {
   if (has(e, key::zero_based)) {
-    Expr* pos = g.make(exp::ArrayPosition,
-                       {{key::this_, e->this_()}, {key::expression, e->expression()}});
+    Expr* pos =
+        g.make(exp::ArrayPosition, {{key::this_, e->this_()}, {key::expression, e->expression()}});
     return g.sql(g.make(exp::Sub, {{key::this_, pos}, {key::expression, number(g, "1")}}));
   }
   return g.func("ARRAY_POSITION", {e->this_(), e->expression()});
@@ -364,7 +366,8 @@ std::string year_of_week_sql(G& g, Expr* e) {
 }
 
 std::string equal_null_sql(G& g, Expr* e) {
-  return g.sql(g.make(exp::NullSafeEQ, {{key::this_, e->this_()}, {key::expression, e->expression()}}));
+  return g.sql(
+      g.make(exp::NullSafeEQ, {{key::this_, e->this_()}, {key::expression, e->expression()}}));
 }
 
 std::string array_sort_sql(G& g, Expr* e) { return g.func("ARRAY_SORT", {e->this_()}); }
@@ -396,8 +399,9 @@ std::string date_delta_sql(G& g, Expr* e) {
       ascii_upper(unit_node->name()) == "NANOSECOND") {
     // No NANOSECOND intervals: add to the epoch in nanoseconds.
     if (value != nullptr && value->is(exp::Interval)) value = value->this_();
-    Expr* epoch = g.make(exp::Anonymous, {{key::this_, "EPOCH_NS"},
-                                          {key::expressions, {g.cast(e->this_(), "TIMESTAMP_NS")}}});
+    Expr* epoch = g.make(
+        exp::Anonymous,
+        {{key::this_, "EPOCH_NS"}, {key::expressions, {g.cast(e->this_(), "TIMESTAMP_NS")}}});
     Expr* sum = g.make(exp::Add, {{key::this_, epoch}, {key::expression, value}});
     return g.func("MAKE_TIMESTAMP_NS", {sum});
   }
@@ -407,7 +411,8 @@ std::string date_delta_sql(G& g, Expr* e) {
   }
 
   Expr* this_ = e->this_();
-  bool add = e->is({exp::DateAdd, exp::TimeAdd, exp::DatetimeAdd, exp::TsOrDsAdd, exp::TimestampAdd});
+  bool add =
+      e->is({exp::DateAdd, exp::TimeAdd, exp::DatetimeAdd, exp::TsOrDsAdd, exp::TimestampAdd});
   std::string to_type;
   if (e->is(exp::TsOrDsAdd)) {
     Expr* return_type = e->arg(key::return_type).node();
@@ -416,9 +421,10 @@ std::string date_delta_sql(G& g, Expr* e) {
     to_type = e->is({exp::DatetimeAdd, exp::DatetimeSub}) ? "DATETIME" : "DATE";
   }
   if (!to_type.empty()) this_ = g.cast(this_, g.arena().store(to_type));
-  Expr* interval = value != nullptr && value->is(exp::Interval)
-                       ? value
-                       : g.make(exp::Interval, {{key::this_, value}, {key::unit, unit_to_var(g, e)}});
+  Expr* interval =
+      value != nullptr && value->is(exp::Interval)
+          ? value
+          : g.make(exp::Interval, {{key::this_, value}, {key::unit, unit_to_var(g, e)}});
   return g.sql(this_) + (add ? " + " : " - ") + g.sql(interval);
 }
 

@@ -220,10 +220,26 @@ std::string sequence_sql(G& g, Expr* e) {
           g.make(exp::Paren,
                  {{key::this_,
                    g.make(exp::Sub, {{key::this_, end}, {key::expression, step_value->copy()}})}});
-      std::string sequence = g.func("SEQUENCE", {start, end, step});
-      std::string zero_step = g.sql(step_value) + " = 0";
-      std::string empty_range = g.sql(start) + " > " + g.sql(end);
-      return "IF(" + zero_step + " OR " + empty_range + ", ARRAY(), " + sequence + ")";
+      Arena& arena = g.arena();
+      auto compare = [&](const NodeClass* cls, Expr* left, Expr* right) {
+        return g.make(cls, {{key::this_, left->copy()}, {key::expression, right->copy()}});
+      };
+      Expr* zero = number(g, 0);
+      // An empty range: a zero step, or a step away from the end. The reference also simplifies
+      // this condition, which is not done here.
+      Expr* empty = or_(
+          arena, {compare(exp::EQ, step_value, zero),
+                  and_(arena, {compare(exp::GT, step_value, zero), compare(exp::GT, start, end)}),
+                  and_(arena, {compare(exp::LT, step_value, zero), compare(exp::LT, start, end)})});
+      std::vector<Expr*> bounds;
+      for (Expr* bound : {start, end, step}) {
+        if (bound != nullptr) bounds.push_back(bound);
+      }
+      Expr* sequence =
+          g.make(exp::Anonymous, {{key::this_, "SEQUENCE"}, {key::expressions, bounds}});
+      return g.sql(
+          g.make(exp::If,
+                 {{key::this_, empty}, {key::true_, g.make(exp::Array)}, {key::false_, sequence}}));
     }
   }
   return g.func("SEQUENCE", {start, end, step});
@@ -265,8 +281,7 @@ Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit) {
 
 Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit) {
   Expr* unit = e->arg(key::unit).node();
-  if (unit != nullptr && (unit->is(exp::Var) || unit->is(exp::Placeholder) ||
-                          (unit->is(exp::Column) && unit->this_() == nullptr))) {
+  if (unit != nullptr && unit->is({exp::Var, exp::Placeholder, exp::WeekStart, exp::Column})) {
     return unit;
   }
   std::string_view name = unit != nullptr ? unit->name() : default_unit;
@@ -346,6 +361,9 @@ const GeneratorTables& HiveGenerator::class_tables() {
     tr[exp::ArgMin] = [](G& g, Expr* e) {
       g.unsupported_args(e, {key::count});
       return g.func("MIN_BY", {e->this_(), e->expression()});
+    };
+    tr[exp::Array] = [](G& g, Expr* e) {
+      return g.function_fallback_sql(hive_family::inherit_struct_field_names(e));
     };
     tr[exp::ArrayConcat] = renamed<"CONCAT">;
     tr[exp::ArrayToString] = [](G& g, Expr* e) {

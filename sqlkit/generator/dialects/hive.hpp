@@ -73,6 +73,10 @@ Expr* unnest_to_explode(Generator& g, Expr* select, bool arrays_zip);
 Expr* any_to_exists(Generator& g, Expr* select);
 // A GENERATE_SERIES table as UNNEST(GENERATE_SERIES(...)).
 Expr* unnest_generate_series(Generator& g, Expr* table);
+// Structs of an array that inherit the first struct's field names (BigQuery) name them.
+Expr* inherit_struct_field_names(Expr* array);
+// PERCENTILE_CONT/DISC(q) WITHIN GROUP (ORDER BY x) as an approximate quantile of x.
+Expr* remove_within_group_for_percentiles(Generator& g, Expr* within_group);
 }  // namespace hive_family
 
 }  // namespace sqlkit

@@ -65,6 +65,8 @@ const Case kCases[] = {
      R"sql(CREATE TEMPORARY VIEW t AS SELECT 1)sql"},
     {"spark", R"sql(CREATE TEMPORARY TABLE t (a INT))sql",
      R"sql(CREATE TEMPORARY TABLE t (a INT) USING PARQUET)sql"},
+    {"spark, version=3.5", R"sql(SELECT LISTAGG(x, '-'), LISTAGG(y))sql",
+     R"sql(SELECT ARRAY_JOIN(COLLECT_LIST(x), '-'), ARRAY_JOIN(COLLECT_LIST(y), ''))sql"},
 };
 
 TEST(HiveFamilyGenerator, SqlMatchesTheReference) {
@@ -101,6 +103,10 @@ const Case kFromGeneric[] = {
      R"sql(SELECT * FROM x CROSS JOIN EXPLODE(y))sql"},
     {"spark", R"sql(SELECT * FROM x CROSS JOIN UNNEST(y))sql",
      R"sql(SELECT * FROM x CROSS JOIN EXPLODE(y))sql"},
+    {"hive", R"sql(SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x) FROM t)sql",
+     R"sql(SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x) FROM t)sql"},
+    {"spark", R"sql(SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x) FROM t)sql",
+     R"sql(SELECT PERCENTILE_APPROX(x, 0.5) FROM t)sql"},
 };
 
 TEST(HiveFamilyGenerator, RewritesWhatTheFamilyCannotExpress) {

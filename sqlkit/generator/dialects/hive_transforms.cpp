@@ -142,4 +142,45 @@ Expr* unnest_generate_series(Generator& g, Expr* table) {
   return alias_(g.arena(), unnest, "_u", true, std::nullopt, columns);
 }
 
+Expr* inherit_struct_field_names(Expr* array) {
+  if (!array->is(exp::Array) || !has(array, key::struct_name_inheritance)) return array;
+  auto items = array->expressions();
+  if (items.empty() || !items[0]->is(exp::Struct)) return array;
+  std::vector<Expr*> field_names;
+  for (Expr* field : items[0]->expressions()) {
+    if (!field->is(exp::PropertyEQ)) return array;
+    field_names.push_back(field->this_());
+  }
+  // Later structs without names take the first one's.
+  for (size_t s = 1; s < items.size(); ++s) {
+    Expr* item = items[s];
+    if (!item->is(exp::Struct) || item->expressions().size() != field_names.size()) continue;
+    std::vector<Expr*> named;
+    auto fields = item->expressions();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      Expr* value = fields[i];
+      named.push_back(value->is(exp::PropertyEQ)
+                          ? value
+                          : array->arena().make(
+                                exp::PropertyEQ,
+                                {{key::this_, field_names[i]->copy()}, {key::expression, value}}));
+    }
+    item->set(key::expressions, named);
+  }
+  return array;
+}
+
+Expr* remove_within_group_for_percentiles(Generator& g, Expr* within_group) {
+  Expr* this_ = within_group->this_();
+  Expr* order = within_group->expression();
+  if (this_ == nullptr || !this_->is({exp::PercentileCont, exp::PercentileDisc}) ||
+      order == nullptr || !order->is(exp::Order)) {
+    return within_group;
+  }
+  Expr* ordered = within_group->find(exp::Ordered);
+  Expr* quantile = g.make(exp::ApproxQuantile, {{key::this_, ordered ? ordered->this_() : nullptr},
+                                                {key::quantile, this_->this_()}});
+  return within_group->replace(quantile);
+}
+
 }  // namespace sqlkit::hive_family

@@ -2,11 +2,14 @@
 #include "sqlkit/generator/dialects/postgres.hpp"
 
 #include <map>
+#include <optional>
+#include <stdexcept>
 
 #include "sqlkit/dialect/identifiers.hpp"
 #include "sqlkit/generator/dialects/mysql.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
+#include "sqlkit/tree/data_types.hpp"
 
 namespace sqlkit {
 namespace {
@@ -39,6 +42,46 @@ Expr* ts_or_ds_add_cast(G& g, Expr* e) {
   return e;
 }
 
+// The value of integer literal arithmetic (+, -, *, parentheses, unary minus), if that is what
+// `e` is: the part of the reference's simplify that date arithmetic meets.
+std::optional<long long> folded_integer(const Expr* e) {
+  if (e == nullptr) return std::nullopt;
+  if (e->is(exp::Literal)) {
+    if (e->is_string() || !e->is_int()) return std::nullopt;
+    try {
+      return std::stoll(std::string(e->name()));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  if (e->is(exp::Paren)) return folded_integer(e->this_());
+  if (e->is(exp::Neg)) {
+    std::optional<long long> v = folded_integer(e->this_());
+    return v ? std::optional<long long>(-*v) : std::nullopt;
+  }
+  if (e->is({exp::Add, exp::Sub, exp::Mul})) {
+    std::optional<long long> a = folded_integer(e->this_());
+    std::optional<long long> b = folded_integer(e->expression());
+    if (!a || !b) return std::nullopt;
+    if (e->is(exp::Add)) return *a + *b;
+    if (e->is(exp::Sub)) return *a - *b;
+    return *a * *b;
+  }
+  return std::nullopt;
+}
+
+// _simplify_unless_literal: constant integer arithmetic folded, an interval's value included.
+Expr* simplify_unless_literal(G& g, Expr* e) {
+  if (e == nullptr || e->is(exp::Literal)) return e;
+  if (std::optional<long long> value = folded_integer(e)) return number(g, *value);
+  if (e->is(exp::Interval) && e->this_() != nullptr && !e->this_()->is(exp::Literal)) {
+    if (std::optional<long long> value = folded_integer(e->this_())) {
+      e->set(key::this_, number(g, *value));
+    }
+  }
+  return e;
+}
+
 // `this + INTERVAL 'n unit'` (or `-`); a non-constant amount multiplies a one-unit interval.
 template <Name Kind>
 std::string date_add_sql(G& g, Expr* e) {
@@ -46,7 +89,7 @@ std::string date_add_sql(G& g, Expr* e) {
   std::string this_sql = g.sql(e, key::this_);
   std::string kind(Kind.view());
   Expr* unit = e->arg(key::unit).node();
-  Expr* amount = e->expression();
+  Expr* amount = simplify_unless_literal(g, e->expression());
   if (amount != nullptr && amount->is(exp::Interval)) {
     return this_sql + " " + kind + " " + g.sql(amount);
   }
@@ -57,6 +100,10 @@ std::string date_add_sql(G& g, Expr* e) {
     amount = g.string_literal("-" + std::string(amount->this_()->name()));
   } else {
     Expr* one = g.make(exp::Interval, {{key::this_, number(g, 1)}, {key::unit, unit}});
+    // `interval * amount` parenthesizes an operand that is another binary operation.
+    if (amount != nullptr && amount->is(exp::Binary) && !amount->is(exp::Mul)) {
+      amount = paren(g.arena(), amount);
+    }
     Expr* product = g.make(exp::Mul, {{key::this_, one}, {key::expression, amount}});
     return this_sql + " " + kind + " " + g.sql(product);
   }
@@ -174,12 +221,52 @@ std::string any_value_sql(G& g, Expr* e) {
   return mysql_family::rename_func(g, "ANY_VALUE", e);
 }
 
+// The numeric type a node has without a schema, as the reference's type annotation finds it:
+// "INT", "DOUBLE" or "" (another or unknown type).
+std::string_view numeric_type(const Expr* e) {
+  if (e == nullptr) return "";
+  if (e->is(exp::Literal)) {
+    if (e->is_string()) return "";
+    return e->is_int() ? "INT" : "DOUBLE";
+  }
+  if (e->is(exp::Cast) || e->is(exp::TryCast)) {
+    const Expr* to = e->arg(key::to).node();
+    std::string_view type = to != nullptr ? to->arg(key::this_).text() : "";
+    if (type == "DOUBLE") return "DOUBLE";
+    return in_data_type_set(DataTypeSet::INTEGER_TYPES, type) ? "INT" : "";
+  }
+  if (e->is(exp::Paren) || e->is(exp::Neg)) return numeric_type(e->this_());
+  if (e->is({exp::Add, exp::Sub, exp::Mul, exp::Div, exp::Mod})) {
+    std::string_view left = numeric_type(e->this_());
+    std::string_view right = numeric_type(e->expression());
+    if (left.empty() || right.empty()) return "";
+    return left == "DOUBLE" || right == "DOUBLE" ? "DOUBLE" : "INT";
+  }
+  if (e->is(
+          {exp::Acos,        exp::CovarPop, exp::CovarSamp,   exp::Acosh,      exp::ApproxQuantile,
+           exp::Atan,        exp::Atanh,    exp::Avg,         exp::Cbrt,       exp::Cos,
+           exp::Cosh,        exp::Cot,      exp::Degrees,     exp::Exp,        exp::Kurtosis,
+           exp::Ln,          exp::Log,      exp::Pi,          exp::Pow,        exp::PercentileCont,
+           exp::Quantile,    exp::Radians,  exp::Round,       exp::SafeDivide, exp::Sin,
+           exp::Sinh,        exp::Sqrt,     exp::Stddev,      exp::StddevPop,  exp::StddevSamp,
+           exp::Rand,        exp::Tan,      exp::Tanh,        exp::ToDouble,   exp::CumeDist,
+           exp::PercentRank, exp::Variance, exp::VariancePop, exp::Skewness})) {
+    return "DOUBLE";
+  }
+  if (e->is({exp::Ascii, exp::BitLength, exp::Ceil, exp::DayOfMonth, exp::DayOfWeek, exp::DayOfYear,
+             exp::Getbit, exp::Hour, exp::Unicode, exp::Levenshtein, exp::Length, exp::Sign,
+             exp::StrPosition, exp::Quarter})) {
+    return "INT";
+  }
+  return "";
+}
+
 // ROUND(double precision, n) does not exist: the value goes through DECIMAL.
 std::string round_sql(G& g, Expr* e) {
   std::string this_sql = g.sql(e, key::this_);
   std::string decimals = g.sql(e, key::decimals);
   if (decimals.empty()) return g.func("ROUND", {this_sql});
-  if (known_type_is(e->this_(), {"DOUBLE"})) this_sql = "CAST(" + this_sql + " AS DECIMAL)";
+  if (numeric_type(e->this_()) == "DOUBLE") this_sql = "CAST(" + this_sql + " AS DECIMAL)";
   return g.func("ROUND", {this_sql, decimals});
 }
 
@@ -295,10 +382,10 @@ std::string no_last_day_sql(G& g, Expr* e) {
 // MERGE without the target's name on the columns it assigns or inserts.
 std::string merge_without_target_sql(G& g, Expr* e) {
   Expr* target = e->this_();
+  // As in the reference, the names compared are normalized in place (so they print so).
   auto normalize = [&](Expr* identifier) -> std::optional<std::string> {
     if (identifier == nullptr) return std::nullopt;
-    return normalize_identifier_text(g.dialect(), identifier->name(),
-                                     identifier->arg(key::quoted).boolean());
+    return std::string(normalize_identifier(g.dialect(), identifier)->name());
   };
   std::vector<std::optional<std::string>> targets = {normalize(target->this_())};
   if (Expr* alias = target->arg(key::alias).node(); alias != nullptr) {

@@ -1,10 +1,10 @@
 // Presto's generator tables: flags, type names, reserved words and the TRANSFORMS entries.
 #include "sqlkit/generator/dialects/presto.hpp"
 
+#include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/generator/dialects/mysql.hpp"
 #include "sqlkit/generator/dialects/presto_transforms.hpp"
 #include "sqlkit/generator/dialects/timezones.hpp"
-#include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -65,7 +65,8 @@ std::string ts_or_ds_to_date_sql(G& g, Expr* e) {
 
 std::string unix_to_time_sql(G& g, Expr* e) {
   Expr* scale = e->arg(key::scale).node();
-  if (scale == nullptr || (scale->is(exp::Literal) && scale->name() == "0" && !scale->is_string())) {
+  if (scale == nullptr ||
+      (scale->is(exp::Literal) && scale->name() == "0" && !scale->is_string())) {
     return mysql_family::rename_func(g, "FROM_UNIXTIME", e);
   }
   return "FROM_UNIXTIME(CAST(" + g.sql(e, key::this_) + " AS DOUBLE) / POW(10, " + g.sql(scale) +
@@ -117,9 +118,9 @@ std::string str_position_sql(G& g, Expr* e) {
       {{key::this_, g.make(exp::Add, {{key::this_, func->copy()}, {key::expression, position}})},
        {key::expression, number(g, 1)}});
   Expr* is_zero = g.make(exp::EQ, {{key::this_, func}, {key::expression, number(g, 0)}});
-  return render(g, g.make(exp::If, {{key::this_, is_zero},
-                                    {key::true_, number(g, 0)},
-                                    {key::false_, offset}}));
+  return render(
+      g,
+      g.make(exp::If, {{key::this_, is_zero}, {key::true_, number(g, 0)}, {key::false_, offset}}));
 }
 
 std::string time_str_to_time_sql(G& g, Expr* e) {
@@ -133,23 +134,24 @@ std::string timestamp_sql(G& g, Expr* e) {
   if (!is_known_timezone(unicode::lower(zone->name()))) {
     return g.func("TIMESTAMP", {e->this_(), zone});
   }
-  return render(g, g.make(exp::AtTimeZone,
-                          {{key::this_, cast_once(g, e->this_(), "TIMESTAMP")}, {key::zone, zone}}));
+  return render(g, g.make(exp::AtTimeZone, {{key::this_, cast_once(g, e->this_(), "TIMESTAMP")},
+                                            {key::zone, zone}}));
 }
 
 std::string sort_array_sql(G& g, Expr* e) {
   Arg asc = e->arg(key::asc);
   bool descending = asc.is_node() && asc.node()->is(exp::Boolean) && !has(asc.node(), key::this_);
-  SqlArg comparator =
-      descending ? SqlArg("(a, b) -> CASE WHEN a < b THEN 1 WHEN a > b THEN -1 ELSE 0 END")
-                 : SqlArg(nullptr);
+  SqlArg comparator = descending
+                          ? SqlArg("(a, b) -> CASE WHEN a < b THEN 1 WHEN a > b THEN -1 ELSE 0 END")
+                          : SqlArg(nullptr);
   return g.func("ARRAY_SORT", {e->this_(), comparator});
 }
 
 std::string initcap_sql(G& g, Expr* e) {
   Expr* delimiters = e->expression();
   if (delimiters != nullptr &&
-      !(delimiters->is_string() && delimiters->name() == g.dialect().initcap_default_delimiter_chars)) {
+      !(delimiters->is_string() &&
+        delimiters->name() == g.dialect().initcap_default_delimiter_chars)) {
     g.unsupported("INITCAP does not support custom delimiters");
   }
   return "REGEXP_REPLACE(" + g.sql(e, key::this_) +
@@ -219,7 +221,9 @@ void add_temporal(GeneratorTables& t) {
   tr[exp::CurrentTimestamp] = [](G&, Expr*) { return std::string("CURRENT_TIMESTAMP"); };
   tr[exp::DateAdd] = date_delta_sql<false>;
   tr[exp::DateDiff] = date_diff_sql;
-  tr[exp::DateStrToDate] = [](G& g, Expr* e) { return render(g, cast_once(g, e->this_(), "DATE")); };
+  tr[exp::DateStrToDate] = [](G& g, Expr* e) {
+    return render(g, cast_once(g, e->this_(), "DATE"));
+  };
   tr[exp::DateToDi] = [](G& g, Expr* e) {
     return "CAST(DATE_FORMAT(" + g.sql(e, key::this_) + ", " + g.dialect().dateint_format +
            ") AS INT)";
@@ -251,8 +255,7 @@ void add_temporal(GeneratorTables& t) {
   tr[exp::TimeStrToDate] = time_str_to_time_sql;
   tr[exp::TimeStrToTime] = time_str_to_time_sql;
   tr[exp::TimeStrToUnix] = [](G& g, Expr* e) {
-    return g.func("TO_UNIXTIME",
-                  {g.func("DATE_PARSE", {e->this_(), g.dialect().time_format})});
+    return g.func("TO_UNIXTIME", {g.func("DATE_PARSE", {e->this_(), g.dialect().time_format})});
   };
   tr[exp::TimeToStr] = [](G& g, Expr* e) {
     return g.func("DATE_FORMAT", {e->this_(), SqlArg::maybe(g.format_time(e))});
@@ -322,8 +325,10 @@ void add_transforms(GeneratorTables& t) {
   };
   tr[exp::Right] = [](G& g, Expr* e) {
     Expr* length = g.make(exp::Length, {{key::this_, e->this_()->copy()}});
-    Expr* minus_one = g.make(exp::Sub, {{key::this_, e->expression()}, {key::expression, number(g, 1)}});
-    Expr* start = g.make(exp::Sub, {{key::this_, length}, {key::expression, paren(g.arena(), minus_one)}});
+    Expr* minus_one =
+        g.make(exp::Sub, {{key::this_, e->expression()}, {key::expression, number(g, 1)}});
+    Expr* start =
+        g.make(exp::Sub, {{key::this_, length}, {key::expression, paren(g.arena(), minus_one)}});
     return render(g, g.make(exp::Substring, {{key::this_, e->this_()}, {key::start, start}}));
   };
   tr[exp::Pivot] = [](G& g, Expr*) {
@@ -342,8 +347,7 @@ void add_transforms(GeneratorTables& t) {
   tr[exp::SqlSecurityProperty] = [](G& g, Expr* e) { return "SECURITY " + g.sql(e, key::this_); };
   tr[exp::StrPosition] = str_position_sql;
   tr[exp::StructExtract] = [](G& g, Expr* e) {
-    return g.sql(e, key::this_) + "." +
-           g.sql(to_identifier(g.arena(), e->expression()->name()));
+    return g.sql(e, key::this_) + "." + g.sql(to_identifier(g.arena(), e->expression()->name()));
   };
   tr[exp::Table] = presto_family::table_sql;
   tr[exp::With] = presto_family::with_sql;
@@ -359,18 +363,16 @@ void add_transforms(GeneratorTables& t) {
 
 void add_reserved_keywords(GeneratorTables& t) {
   t.reserved_keywords = {
-      "alter",     "and",       "as",         "between",    "by",
-      "case",      "cast",      "constraint", "create",     "cross",
-      "current_time", "current_timestamp", "deallocate", "delete", "describe",
-      "distinct",  "drop",      "else",       "end",        "escape",
-      "except",    "execute",   "exists",     "extract",    "false",
-      "for",       "from",      "full",       "group",      "having",
-      "in",        "inner",     "insert",     "intersect",  "into",
-      "is",        "join",      "left",       "like",       "natural",
-      "not",       "null",      "on",         "or",         "order",
-      "outer",     "prepare",   "right",      "select",     "table",
-      "then",      "true",      "union",      "using",      "values",
-      "when",      "where",     "with",
+      "alter",      "and",        "as",       "between",   "by",           "case",
+      "cast",       "constraint", "create",   "cross",     "current_time", "current_timestamp",
+      "deallocate", "delete",     "describe", "distinct",  "drop",         "else",
+      "end",        "escape",     "except",   "execute",   "exists",       "extract",
+      "false",      "for",        "from",     "full",      "group",        "having",
+      "in",         "inner",      "insert",   "intersect", "into",         "is",
+      "join",       "left",       "like",     "natural",   "not",          "null",
+      "on",         "or",         "order",    "outer",     "prepare",      "right",
+      "select",     "table",      "then",     "true",      "union",        "using",
+      "values",     "when",       "where",    "with",
   };
 }
 

@@ -15,26 +15,64 @@ using presto_family::cast_once;
 // Hive's format codes by strftime code: PARSE_DATETIME reads Joda formats.
 const TextMap& hive_inverse_time_mapping() {
   static const TextMap mapping = {
-      {"%Y", "yyyy"}, {"%y", "yy"}, {"%B", "MMMM"}, {"%b", "MMM"},     {"%m", "MM"},
-      {"%-m", "M"},   {"%d", "dd"}, {"%-d", "d"},   {"%H", "HH"},      {"%-H", "H"},
-      {"%I", "hh"},   {"%-I", "h"}, {"%M", "mm"},   {"%-M", "m"},      {"%S", "ss"},
-      {"%-S", "s"},   {"%f", "SSSSSS"}, {"%p", "a"}, {"%j", "DD"},     {"%-j", "D"},
-      {"%a", "EEE"},  {"%A", "EEEE"}, {"%Z", "z"},  {"%z", "Z"},
+      {"%Y", "yyyy"}, {"%y", "yy"}, {"%B", "MMMM"}, {"%b", "MMM"},  {"%m", "MM"},     {"%-m", "M"},
+      {"%d", "dd"},   {"%-d", "d"}, {"%H", "HH"},   {"%-H", "H"},   {"%I", "hh"},     {"%-I", "h"},
+      {"%M", "mm"},   {"%-M", "m"}, {"%S", "ss"},   {"%-S", "s"},   {"%f", "SSSSSS"}, {"%p", "a"},
+      {"%j", "DD"},   {"%-j", "D"}, {"%a", "EEE"},  {"%A", "EEEE"}, {"%Z", "z"},      {"%z", "Z"},
   };
   return mapping;
 }
 
-// The type a struct field's value is known to have without annotating the tree, or "".
-std::string_view known_value_type(const Expr* e) {
-  if (e == nullptr) return "";
-  if (e->is(exp::Literal)) return e->is_string() ? "VARCHAR" : (e->is_int() ? "INT" : "DOUBLE");
-  if (e->is(exp::Boolean)) return "BOOLEAN";
+Expr* data_type(Generator& g, std::string_view name, std::vector<Expr*> nested = {}) {
+  if (nested.empty()) return g.make(exp::DataType, {{key::this_, Value::member(name)}});
+  return g.make(
+      exp::DataType,
+      {{key::this_, Value::member(name)}, {key::expressions, nested}, {key::nested, true}});
+}
+
+std::string_view type_name(const Expr* type) {
+  Arg name = type != nullptr ? type->arg(key::this_) : Arg();
+  return name.is_member() ? name.text() : std::string_view();
+}
+
+// The type of a struct field's value when it is known without annotating the tree: literals,
+// casts, and structs and arrays of those. Null when unknown.
+Expr* known_value_type(Generator& g, const Expr* e) {
+  if (e == nullptr) return nullptr;
+  if (e->is(exp::Literal)) {
+    return data_type(g, e->is_string() ? "VARCHAR" : (e->is_int() ? "INT" : "DOUBLE"));
+  }
+  if (e->is(exp::Boolean)) return data_type(g, "BOOLEAN");
   if (e->is({exp::Cast, exp::TryCast})) {
     Expr* to = e->arg(key::to).node();
-    Arg type = to != nullptr ? to->arg(key::this_) : Arg();
-    return type.is_member() ? type.text() : std::string_view();
+    return to != nullptr ? to->copy() : nullptr;
   }
-  return "";
+  if (e->is(exp::Struct)) {
+    std::vector<Expr*> fields;
+    for (Expr* x : e->expressions()) {
+      Expr* kind = x->is(exp::PropertyEQ) ? known_value_type(g, x->expression()) : nullptr;
+      if (kind == nullptr) return nullptr;
+      fields.push_back(
+          g.make(exp::ColumnDef, {{key::this_, x->this_()->copy()}, {key::kind, kind}}));
+    }
+    return data_type(g, "STRUCT", fields);
+  }
+  if (e->is(exp::Array)) {
+    // Elements of one type, or integers among doubles (which coerce to DOUBLE).
+    Expr* element = nullptr;
+    for (Expr* x : e->expressions()) {
+      Expr* type = known_value_type(g, x);
+      if (type == nullptr) return nullptr;
+      if (element == nullptr || (type_name(element) == "INT" && type_name(type) == "DOUBLE")) {
+        element = type;
+      } else if (!element->equals(*type) &&
+                 !(type_name(element) == "DOUBLE" && type_name(type) == "INT")) {
+        return nullptr;
+      }
+    }
+    return element != nullptr ? data_type(g, "ARRAY", {element}) : nullptr;
+  }
+  return nullptr;
 }
 
 bool is_text_typed(const Expr* e) {
@@ -64,8 +102,8 @@ std::string PrestoGenerator::extract_sql(Expr* e) {
   Expr* to_unix =
       make(exp::TimeToUnix, {{key::this_, cast_once(*this, e->expression(), "TIMESTAMP")}});
   if (scale != 0) {
-    to_unix = make(exp::Mul,
-                   {{key::this_, to_unix}, {key::expression, Literal::number(arena(), scale)}});
+    to_unix =
+        make(exp::Mul, {{key::this_, to_unix}, {key::expression, Literal::number(arena(), scale)}});
   }
   return sql(to_unix);
 }
@@ -92,14 +130,14 @@ std::string PrestoGenerator::md5_sql(Expr* e) {
 std::string PrestoGenerator::strtounix_sql(Expr* e) {
   Expr* this_ = e->this_();
   Expr* value_as_text = cast_once(*this, this_->copy(), "TEXT");
-  Expr* value_as_timestamp = this_->is_string() ? cast_once(*this, this_->copy(), "TIMESTAMP")
-                                                : this_;
+  Expr* value_as_timestamp =
+      this_->is_string() ? cast_once(*this, this_->copy(), "TIMESTAMP") : this_;
   std::optional<std::string> format = format_time(e);
   std::string parse_without_tz = func("DATE_PARSE", {value_as_text, SqlArg::maybe(format)});
   std::string formatted = func("DATE_FORMAT", {value_as_timestamp, SqlArg::maybe(format)});
   std::string fmt = sql(e, key::format);
-  SqlArg hive_format = fmt.empty() ? SqlArg(nullptr)
-                                   : SqlArg(convert_time_format(fmt, hive_inverse_time_mapping()));
+  SqlArg hive_format =
+      fmt.empty() ? SqlArg(nullptr) : SqlArg(convert_time_format(fmt, hive_inverse_time_mapping()));
   std::string parse_with_tz = func("PARSE_DATETIME", {formatted, hive_format});
   std::string coalesced = func("COALESCE", {func("TRY", {parse_without_tz}), parse_with_tz});
   return func("TO_UNIXTIME", {coalesced});
@@ -117,12 +155,11 @@ std::string PrestoGenerator::struct_sql(Expr* e) {
   bool unknown_type = false;
   for (Expr* x : e->expressions()) {
     if (x->is(exp::PropertyEQ)) {
-      std::string_view type = known_value_type(x->expression());
-      if (type.empty()) {
+      Expr* type = known_value_type(*this, x->expression());
+      if (type == nullptr) {
         unknown_type = true;
       } else {
-        schema.push_back(sql(x, key::this_) + " " +
-                         sql(make(exp::DataType, {{key::this_, Value::member(type)}})));
+        schema.push_back(sql(x, key::this_) + " " + sql(type));
       }
       values.push_back(sql(x, key::expression));
     } else {
@@ -252,8 +289,7 @@ std::string PrestoGenerator::jsonextract_sql(Expr* e) {
 }
 
 std::string PrestoGenerator::groupconcat_sql(Expr* e) {
-  return func("ARRAY_JOIN",
-              {func("ARRAY_AGG", {e->this_()}), e->arg(key::separator).node()});
+  return func("ARRAY_JOIN", {func("ARRAY_AGG", {e->this_()}), e->arg(key::separator).node()});
 }
 
 }  // namespace sqlkit

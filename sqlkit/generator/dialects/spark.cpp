@@ -67,6 +67,15 @@ std::string dateadd_sql(Generator& g, Expr* e) {
 }
 
 std::string groupconcat_sql(Generator& g, Expr* e) {
+  if (g.dialect().version[0] < 4) {
+    // LISTAGG arrived in Spark 4: earlier versions join an aggregated array.
+    Expr* separator = e->arg(key::separator).node();
+    Expr* joined = g.make(
+        exp::ArrayToString,
+        {{key::this_, g.make(exp::ArrayAgg, {{key::this_, e->this_()}})},
+         {key::expression, separator != nullptr ? separator : Literal::string(g.arena(), "")}});
+    return g.sql(joined);
+  }
   Expr* this_ = e->this_();
   Expr* separator_node = e->arg(key::separator).node();
   std::string separator = separator_node != nullptr ? g.sql(separator_node) : "','";

@@ -172,6 +172,10 @@ const GeneratorTables& Spark2Generator::class_tables() {
     tr[exp::UnixToTime] = unix_to_time_sql;
     tr[exp::VariancePop] = renamed<"VAR_POP">;
     tr[exp::WeekOfYear] = renamed<"WEEKOFYEAR">;
+    tr[exp::WithinGroup] = [](G& g, Expr* e) {
+      Expr* rewritten = hive_family::remove_within_group_for_percentiles(g, e);
+      return rewritten == e ? g.withingroup_sql(e) : g.sql(rewritten);
+    };
     return t;
   }();
   return tables;

@@ -56,8 +56,9 @@ std::string trim_with_chars_sql(G& g, Expr* e) {
 // MERGE's target may not qualify the columns it assigns or inserts.
 std::string merge_without_target_sql(G& g, Expr* e) {
   Expr* target = e->this_();
+  // Normalized in place, as the reference does: the names are written normalized too.
   auto normalized = [&g](Expr* identifier) {
-    return std::string(normalize_identifier(g.dialect(), identifier->copy())->name());
+    return std::string(normalize_identifier(g.dialect(), identifier)->name());
   };
   std::set<std::string> targets;
   if (target != nullptr && target->this_() != nullptr) targets.insert(normalized(target->this_()));
@@ -117,8 +118,9 @@ std::string TrinoGenerator::groupconcat_sql(Expr* e) {
   if (order != nullptr && order->this_() != nullptr) this_ = order->this_()->pop();
   // The arguments are rendered once, carried as text by a Var.
   std::string args = format_args({this_, separator + on_overflow}) + sql(limit);
-  Expr* listagg = make(exp::Anonymous, {{key::this_, "LISTAGG"},
-                                        {key::expressions, {make(exp::Var, {{key::this_, args}})}}});
+  Expr* listagg =
+      make(exp::Anonymous,
+           {{key::this_, "LISTAGG"}, {key::expressions, {make(exp::Var, {{key::this_, args}})}}});
   if (order == nullptr) return sql(listagg);
   return sql(make(exp::WithinGroup, {{key::this_, listagg}, {key::expression, order}}));
 }

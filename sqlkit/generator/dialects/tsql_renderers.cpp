@@ -212,7 +212,7 @@ std::string TSQLGenerator::create_sql(Expr* e) {
   Expr* like_property = e->find(exp::LikeProperty);
   Expr* ctas_expression = like_property != nullptr ? like_property->this_() : e->expression();
 
-  if (kind == "VIEW") {
+  if (kind == "VIEW" && e->this_() != nullptr) {
     e->this_()->set(key::catalog, nullptr);
     // CREATE VIEW takes its CTEs inside the query.
     Expr* with = e->arg(key::with_).node();
@@ -257,7 +257,7 @@ std::string TSQLGenerator::create_sql(Expr* e) {
       return "IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE " +
              sql(and_(arena(), conditions)) + ") EXEC(" + sql_literal + ")";
     }
-    if (kind == "INDEX") {
+    if (kind == "INDEX" && e->this_() != nullptr) {
       std::string index = sql(string_literal(e->this_()->text(key::this_)));
       return "IF NOT EXISTS (SELECT * FROM sys.indexes WHERE object_id = object_id(" + identifier +
              ") AND name = " + index + ") EXEC(" + sql_literal + ")";

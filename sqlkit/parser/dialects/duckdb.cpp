@@ -1,6 +1,7 @@
 // DuckDB's parser tables, its FUNCTIONS builders and its rules.
 #include "sqlkit/parser/dialects/duckdb.hpp"
 
+#include <stdexcept>
 #include <string>
 
 #include "sqlkit/parser/builders.hpp"
@@ -16,18 +17,18 @@ DuckDBParser& self(Parser& p) { return static_cast<DuckDBParser&>(p); }
 
 Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
 
-void add(FunctionTable& table, std::string_view name, Build build,
-         const NodeClass* cls = nullptr) {
+void add(FunctionTable& table, std::string_view name, Build build, const NodeClass* cls = nullptr) {
   table[std::string(name)] = FunctionBuilder{build, cls};
 }
 
 Expr* build_sort_array_desc(Parser& p, const NodeClass*, Exprs& args) {
-  return p.make(exp::SortArray,
-                {{key::this_, arg_at(args, 0)}, {key::asc, p.make(exp::Boolean, {{key::this_, false}})}});
+  return p.make(exp::SortArray, {{key::this_, arg_at(args, 0)},
+                                 {key::asc, p.make(exp::Boolean, {{key::this_, false}})}});
 }
 
 Expr* build_array_prepend(Parser& p, const NodeClass*, Exprs& args) {
-  return p.make(exp::ArrayPrepend, {{key::this_, arg_at(args, 1)}, {key::expression, arg_at(args, 0)}});
+  return p.make(exp::ArrayPrepend,
+                {{key::this_, arg_at(args, 1)}, {key::expression, arg_at(args, 0)}});
 }
 
 Expr* build_date_diff(Parser& p, const NodeClass*, Exprs& args) {
@@ -68,6 +69,15 @@ Expr* build_expressions(Parser& p, const NodeClass* cls, Exprs& args) {
   return p.make(cls, {{key::expressions, args}});
 }
 
+// DATE_TRUNC(unit, x): the reference fails (not with a parse error) on a cast without a type.
+Expr* build_date_trunc(Parser& p, const NodeClass* cls, Exprs& args) {
+  Expr* value = arg_at(args, 1);
+  if (value != nullptr && value->is(exp::Cast) && value->arg(key::to).node() == nullptr) {
+    throw std::runtime_error("'NoneType' object has no attribute 'is_type'");
+  }
+  return date_trunc_to_time(p, cls, args);
+}
+
 Expr* build_formatted(Parser& p, const NodeClass* cls, Exprs& args) {
   return build_formatted_time(p, cls, args);
 }
@@ -88,8 +98,8 @@ FunctionTable duckdb_functions(FunctionTable t) {
   add(t, "CURRENT_LOCALTIMESTAMP", build_from_arg_list, exp::Localtimestamp);
   add(t, "DATEDIFF", build_date_diff);
   add(t, "DATE_DIFF", build_date_diff);
-  add(t, "DATE_TRUNC", date_trunc_to_time);
-  add(t, "DATETRUNC", date_trunc_to_time);
+  add(t, "DATE_TRUNC", build_date_trunc);
+  add(t, "DATETRUNC", build_date_trunc);
   add(t, "DECODE", build_with_utf8, exp::Decode);
   add(t, "EDITDIST3", build_from_arg_list, exp::Levenshtein);
   add(t, "ENCODE", build_with_utf8, exp::Encode);
@@ -143,7 +153,8 @@ FunctionTable duckdb_functions(FunctionTable t) {
                                        {key::single_replace, true}});
   });
   add(t, "SHA256", [](Parser& p, const NodeClass*, Exprs& args) {
-    return p.make(exp::SHA2, {{key::this_, arg_at(args, 0)}, {key::length, p.number_literal("256")}});
+    return p.make(exp::SHA2,
+                  {{key::this_, arg_at(args, 0)}, {key::length, p.number_literal("256")}});
   });
   add(t, "STRFTIME", build_formatted, exp::TimeToStr);
   add(t, "STRING_SPLIT", build_from_arg_list, exp::Split);
@@ -203,8 +214,9 @@ const ParserTables& DuckDBParser::class_tables() {
     }
 
     t.no_paren_function_parsers["MAP"] = [](Parser& p) { return self(p)._parse_map(); };
+    // Not validated, as in the reference: a bare `@` parses.
     t.no_paren_function_parsers["@"] = [](Parser& p) -> Expr* {
-      return p.build(exp::Abs, {{key::this_, p._parse_bitwise()}});
+      return p.make(exp::Abs, {{key::this_, p._parse_bitwise()}});
     };
 
     t.placeholder_parsers.set(TT::PARAMETER, [](Parser& p) -> Expr* {
@@ -254,7 +266,8 @@ Expr* DuckDBParser::_parse_lambda(bool alias) {
     return nullptr;
   }
   Expr* this_ = _replace_lambda(_parse_assignment(), expressions);
-  return build(exp::Lambda, {{key::this_, this_}, {key::expressions, expressions}, {key::colon, true}});
+  return build(exp::Lambda,
+               {{key::this_, this_}, {key::expressions, expressions}, {key::colon, true}});
 }
 
 Expr* DuckDBParser::_parse_expression() {
@@ -280,7 +293,8 @@ Expr* DuckDBParser::_parse_table(bool schema, bool joins, const TokenSet* alias_
   Expr* alias = nullptr;
   std::vector<std::string> comments;
   if (_next->token_type == TT::COLON) {
-    alias = _parse_table_alias(alias_tokens != nullptr ? alias_tokens : &tables().table_alias_tokens);
+    alias =
+        _parse_table_alias(alias_tokens != nullptr ? alias_tokens : &tables().table_alias_tokens);
     _match(TT::COLON);
     comments = _prev_comments();
   }

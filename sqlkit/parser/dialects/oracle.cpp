@@ -259,9 +259,9 @@ Expr* OracleParser::_parse_json_exists() {
   Expr* this_ = _parse_format_json(_parse_bitwise());
   _match(TT::COMMA);
   Expr* path = to_json_path(_parse_bitwise());
-  Value passing;
+  Exprs passing;
   if (_match_text_seq("PASSING")) {
-    passing = Value(_parse_csv([&] { return _parse_alias(_parse_bitwise()); }));
+    passing = _parse_csv([&] { return _parse_alias(_parse_bitwise()); });
   }
   Expr* on_condition = _parse_on_condition();
   return build(exp::JSONExists, {{key::this_, this_},

@@ -2,6 +2,8 @@
 // TRUNC) consult to tell a date argument from a number or a text.
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -110,6 +112,26 @@ std::string_view binary_type(const Expr* e) {
   return type_by_args({left, right});
 }
 
+// A date function keeps its operand's type for a unit of whole days or more.
+std::string_view time_unit_type(const Expr* e) {
+  std::string_view type = oracle_annotated_type(e->this_());
+  if (!in_data_type_set(DataTypeSet::TEMPORAL_TYPES, type)) return kUnknown;
+  static const std::array<std::string_view, 6> kDateUnits = {"day",     "week", "month",
+                                                             "quarter", "year", "year_month"};
+  const Expr* unit = e->arg(key::unit).node();
+  std::string name(unit != nullptr ? unit->name() : "");
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  bool date_unit = std::find(kDateUnits.begin(), kDateUnits.end(), name) != kDateUnits.end();
+  return date_unit ? type : dtype::DATETIME;
+}
+
+// SUM widens integers to BIGINT and floats to DOUBLE.
+std::string_view promoted(std::string_view type) {
+  if (in_data_type_set(DataTypeSet::INTEGER_TYPES, type)) return dtype::BIGINT;
+  if (in_data_type_set(DataTypeSet::FLOAT_TYPES, type)) return dtype::DOUBLE;
+  return type;
+}
+
 }  // namespace
 
 std::string_view oracle_annotated_type(const Expr* e) {
@@ -136,6 +158,14 @@ std::string_view oracle_annotated_type(const Expr* e) {
   if (e->is({exp::Abs, exp::AnyValue, exp::FirstValue, exp::LastValue, exp::Window})) {
     return oracle_annotated_type(e->this_());
   }
+  if (e->is({exp::DateTrunc, exp::DateAdd, exp::DateSub})) return time_unit_type(e);
+  if (e->is(exp::Case)) {
+    std::vector<const Expr*> results;
+    for (const Expr* if_ : e->arg(key::ifs).list()) results.push_back(if_->arg(key::true_).node());
+    results.push_back(e->arg(key::default_).node());
+    return type_by_args(results);
+  }
+  if (e->is(exp::Sum)) return promoted(type_by_args({e->this_()}));
   if (e->is(exp::If)) {
     return type_by_args({e->arg(key::true_).node(), e->arg(key::false_).node()});
   }

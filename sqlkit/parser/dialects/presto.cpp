@@ -22,12 +22,11 @@ void add(FunctionTable& table, std::string_view name, Build build, const NodeCla
 // Teradata's format codes, which Presto's TO_CHAR takes rather than its own.
 const TextMap& teradata_time_mapping() {
   static const TextMap mapping = {
-      {"YY", "%y"},   {"Y4", "%Y"},   {"YYYY", "%Y"}, {"M4", "%B"},  {"M3", "%b"},
-      {"M", "%-M"},   {"MI", "%M"},   {"MM", "%m"},   {"MMM", "%b"}, {"MMMM", "%B"},
-      {"D", "%-d"},   {"DD", "%d"},   {"D3", "%j"},   {"DDD", "%j"}, {"H", "%-H"},
-      {"HH", "%H"},   {"HH24", "%H"}, {"S", "%-S"},   {"SS", "%S"},  {"SSSSSS", "%f"},
-      {"E", "%a"},    {"EE", "%a"},   {"E3", "%a"},   {"E4", "%A"},  {"EEE", "%a"},
-      {"EEEE", "%A"},
+      {"YY", "%y"},  {"Y4", "%Y"},     {"YYYY", "%Y"}, {"M4", "%B"},   {"M3", "%b"},   {"M", "%-M"},
+      {"MI", "%M"},  {"MM", "%m"},     {"MMM", "%b"},  {"MMMM", "%B"}, {"D", "%-d"},   {"DD", "%d"},
+      {"D3", "%j"},  {"DDD", "%j"},    {"H", "%-H"},   {"HH", "%H"},   {"HH24", "%H"}, {"S", "%-S"},
+      {"SS", "%S"},  {"SSSSSS", "%f"}, {"E", "%a"},    {"EE", "%a"},   {"E3", "%a"},   {"E4", "%A"},
+      {"EEE", "%a"}, {"EEEE", "%A"},
   };
   return mapping;
 }
@@ -41,8 +40,7 @@ Expr* build_approx_percentile(Parser& p, const NodeClass* cls, Exprs& args) {
                         {key::accuracy, args[3]}});
   }
   if (args.size() == 3) {
-    return p.make(
-        cls, {{key::this_, args[0]}, {key::quantile, args[1]}, {key::accuracy, args[2]}});
+    return p.make(cls, {{key::this_, args[0]}, {key::quantile, args[1]}, {key::accuracy, args[2]}});
   }
   return build_from_arg_list(p, cls, args);
 }
@@ -90,7 +88,8 @@ Expr* build_formatted(Parser& p, const NodeClass* cls, Exprs& args) {
 }
 
 Expr* build_sha2(Parser& p, std::string_view length, Exprs& args) {
-  return p.make(exp::SHA2, {{key::this_, arg_at(args, 0)}, {key::length, p.number_literal(length)}});
+  return p.make(exp::SHA2,
+                {{key::this_, arg_at(args, 0)}, {key::length, p.number_literal(length)}});
 }
 
 FunctionTable presto_functions(FunctionTable t) {
@@ -127,8 +126,9 @@ FunctionTable presto_functions(FunctionTable t) {
                                 {key::charset, p.string_literal("utf-8")}});
   });
   add(t, "JSON_FORMAT", [](Parser& p, const NodeClass*, Exprs& args) {
-    return p.make(exp::JSONFormat,
-                  {{key::this_, arg_at(args, 0)}, {key::options, arg_at(args, 1)}, {key::is_json, true}});
+    return p.make(
+        exp::JSONFormat,
+        {{key::this_, arg_at(args, 0)}, {key::options, arg_at(args, 1)}, {key::is_json, true}});
   });
   add(t, "LEVENSHTEIN_DISTANCE", build_from_arg_list, exp::Levenshtein);
   add(t, "NOW", build_from_arg_list, exp::CurrentTimestamp);
@@ -153,8 +153,10 @@ FunctionTable presto_functions(FunctionTable t) {
                   {{key::this_, arg_at(args, 0)}, {key::charset, p.string_literal("utf-8")}});
   });
   add(t, "MD5", build_from_arg_list, exp::MD5Digest);
-  add(t, "SHA256", [](Parser& p, const NodeClass*, Exprs& args) { return build_sha2(p, "256", args); });
-  add(t, "SHA512", [](Parser& p, const NodeClass*, Exprs& args) { return build_sha2(p, "512", args); });
+  add(t, "SHA256",
+      [](Parser& p, const NodeClass*, Exprs& args) { return build_sha2(p, "256", args); });
+  add(t, "SHA512",
+      [](Parser& p, const NodeClass*, Exprs& args) { return build_sha2(p, "512", args); });
   add(t, "WEEK", build_from_arg_list, exp::WeekOfYear);
   return t;
 }

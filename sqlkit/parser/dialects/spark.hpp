@@ -15,6 +15,7 @@ class SparkParser : public Spark2Parser {
   // {name}: a widget placeholder.
   virtual Expr* _parse_query_parameter();
 
+  bool writes_ntz_as_timestamp() const override { return false; }
   Expr* _parse_generated_as_identity() override;
   Expr* _parse_pivot_aggregation() override;
 };

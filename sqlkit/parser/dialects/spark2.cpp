@@ -30,7 +30,7 @@ Expr* build_on_date(Parser& p, const NodeClass* cls, Exprs& args) {
   return p.make(cls, {{key::this_, p.make(exp::TsOrDsToDate, {{key::this_, arg_at(args, 0)}})}});
 }
 
-// exp.cast(x, TIMESTAMP): a cast already to a type this family writes as TIMESTAMP is kept.
+// exp.cast(x, TIMESTAMP): a cast already to a type the dialect writes as TIMESTAMP is kept.
 Expr* cast_to_timestamp(Parser& p, Expr* value) {
   if (value == nullptr) value = p.make(exp::Var, {{key::this_, ""}});
   if (value->is(exp::Cast)) {
@@ -38,8 +38,9 @@ Expr* cast_to_timestamp(Parser& p, Expr* value) {
     // The reference fails outside the parser on a cast without a type.
     if (to == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'this'");
     std::string_view type = to->arg(key::this_).text();
+    bool ntz_is_timestamp = static_cast<Spark2Parser&>(p).writes_ntz_as_timestamp();
     if (type == dtype::TIMESTAMP || type == dtype::TIMESTAMPTZ || type == dtype::DATETIME ||
-        type == dtype::TIME) {
+        type == dtype::TIME || (ntz_is_timestamp && type == dtype::TIMESTAMPNTZ)) {
       return value;
     }
   }
@@ -156,10 +157,23 @@ Expr* Spark2Parser::_parse_drop_column() {
 }
 
 std::vector<std::string> Spark2Parser::_pivot_column_names(const Exprs& aggregations) {
-  // A single aggregation names no columns. Unaliased aggregations take their SQL text in the
-  // reference, which the parser cannot render: only aliases are used here.
   if (aggregations.size() == 1) return {};
-  return HiveParser::_pivot_column_names(aggregations);
+  if (pivot_name_renderer_ == nullptr) return HiveParser::_pivot_column_names(aggregations);
+  std::vector<std::string> names;
+  for (Expr* agg : aggregations) {
+    if (agg->is(exp::Alias)) {
+      names.emplace_back(agg->alias());
+      continue;
+    }
+    // Unquoted, as the column identifier built from the name is quoted itself.
+    Expr* unquoted = agg->copy()->transform(
+        [this](Expr* node) {
+          return node->is(exp::Identifier) ? identifier(node->name(), false) : node;
+        },
+        false);
+    names.push_back(pivot_name_renderer_(unquoted));
+  }
+  return names;
 }
 
 }  // namespace sqlkit

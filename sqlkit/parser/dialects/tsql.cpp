@@ -1,6 +1,7 @@
 // T-SQL's parser tables and its statement, clause and expression rules.
 #include "sqlkit/parser/dialects/tsql.hpp"
 
+#include <stdexcept>
 #include <string>
 
 #include "sqlkit/parser/dialects/tsql_functions.hpp"
@@ -170,7 +171,8 @@ Expr* TSQLParser::_parse_execute() {
 Expr* TSQLParser::_parse_datepart() {
   static const TokenSet identifier_tokens = {TT::IDENTIFIER};
   Expr* this_ = _parse_var(false, &identifier_tokens);
-  Expr* expression = _match(TT::COMMA) ? _parse_bitwise() : nullptr;
+  // Without a comma the reference stores False, which no required-argument check reports.
+  Value expression = _match(TT::COMMA) ? Value(_parse_bitwise()) : Value(false);
   return build(exp::Extract,
                {{key::this_, map_date_part(*this, this_)}, {key::expression, expression}});
 }
@@ -222,7 +224,7 @@ Expr* TSQLParser::_parse_wrapped_select(bool table) {
   if (_match(TT::MERGE)) {
     std::vector<std::string> comments = _prev_comments();
     Expr* merge = _parse_merge();
-    merge->add_comments(comments, true);
+    if (merge != nullptr) merge->add_comments(comments, true);
     return merge;
   }
   return Parser::_parse_wrapped_select(table);
@@ -244,6 +246,8 @@ Projections TSQLParser::_parse_projections() {
     if (column == nullptr || !column->is(exp::Column)) continue;
     Expr* alias = column->this_();
     Expr* value = projection->expression();
+    // As the reference's alias_ of a missing value (after an error at RAISE or WARN).
+    if (value == nullptr) throw ParseError("SQL cannot be None");
     if (value->cls()->has_arg_type(key::alias) && !value->is(exp::Window)) {
       value->set(key::alias, alias);
       projection = value;
@@ -340,9 +344,9 @@ Expr* TSQLParser::_parse_into() {
   Expr* table = into->find(exp::Table);
   if (table != nullptr) {
     Expr* identifier = table->this_();
-    if (identifier != nullptr && identifier->arg(key::temporary).truthy()) {
-      into->set(key::temporary, true);
-    }
+    // The reference fails outside the grammar on a table without a name (after an error).
+    if (identifier == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'args'");
+    if (identifier->arg(key::temporary).truthy()) into->set(key::temporary, true);
   }
   return into;
 }
@@ -401,7 +405,7 @@ Expr* TSQLParser::_parse_create() {
 Expr* TSQLParser::_parse_if() {
   Expr* this_ = _parse_condition();
   Expr* true_ = _parse_block();
-  Expr* false_ = _match(TT::ELSE) ? _parse_block() : nullptr;
+  Value false_ = _match(TT::ELSE) ? Value(_parse_block()) : Value(false);
   return build(exp::IfBlock, {{key::this_, this_}, {key::true_, true_}, {key::false_, false_}});
 }
 

@@ -4,6 +4,7 @@
 #include "sqlkit/parser/dialects/tsql_functions.hpp"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "sqlkit/parser/builders.hpp"
@@ -183,9 +184,12 @@ Expr* build_eomonth(Parser& p, const NodeClass*, Exprs& args) {
 }
 
 Expr* build_hashbytes(Parser& p, const NodeClass*, Exprs& args) {
-  if (args.size() != 2) {
-    throw ParseError("HASHBYTES takes an algorithm and the data to hash");
+  // The reference unpacks exactly two arguments and fails outside the grammar otherwise.
+  if (args.size() < 2) {
+    throw std::runtime_error("not enough values to unpack (expected 2, got " +
+                             std::to_string(args.size()) + ")");
   }
+  if (args.size() > 2) throw std::runtime_error("too many values to unpack (expected 2)");
   Expr* data = args[1];
   std::string kind = args[0]->is_string() ? ascii_upper(args[0]->name()) : "";
   if (kind == "MD5" || kind == "SHA" || kind == "SHA1") {
@@ -211,6 +215,10 @@ Expr* build_parsename(Parser& p, const NodeClass*, Exprs& args) {
     int64_t split_count = 1;
     for (char c : name) split_count += c == '.';
     if (split_count <= 4) {
+      // A text part index fails the reference's arithmetic, outside the grammar.
+      if (args[1]->is_string()) {
+        throw std::runtime_error("_build_parsename() got an unexpected keyword argument 'dialect'");
+      }
       int64_t part = split_count + 1 - std::stoll(std::string(args[1]->name()));
       return p.make(exp::SplitPart, {{key::this_, args[0]},
                                      {key::delimiter, p.string_literal(".")},

@@ -67,8 +67,7 @@ const sqlkit::DialectSettings& DB2::class_settings() {
 DB2::DB2() : Dialect("db2", class_settings(), db2_tokenizer()) {}
 
 std::unique_ptr<sqlkit::Parser> DB2::make_parser(sqlkit::ErrorLevel error_level,
-                                                 int error_message_context,
-                                                 int max_errors) const {
+                                                 int error_message_context, int max_errors) const {
   return std::make_unique<DB2Parser>(settings(), error_level, error_message_context, max_errors,
                                      &tokenizer());
 }

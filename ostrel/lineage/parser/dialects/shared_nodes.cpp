@@ -1,7 +1,5 @@
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 
-#include <exception>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +20,7 @@ using sqlkit::NodeClassOptions;
 constexpr std::string_view kModule = "ostrel.lineage.parser.dialects._shared";
 
 // A value as text: a node rendered with no dialect (going through its own renderer when its
-// class has one), a text as is, a flag as Python prints it.
+// class has one), a text as is, a flag as True or False.
 std::string text_form(const Arg& value) {
   switch (value.kind()) {
     case ArgKind::Node:
@@ -41,7 +39,7 @@ std::string dialect_rendering(const Expr* child, std::string_view dialect) {
   if (!dialect.empty()) {
     try {
       return child->sql(dialect);
-    } catch (const std::exception&) {
+    } catch (...) {  // any failure of the dialect rendering
     }
   }
   return child->sql();
@@ -56,16 +54,12 @@ std::string head_name(const Expr& node) {
   return name ? text_form(name) : "";
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-  return text::join(parts, sep);
-}
-
 std::string render_call(const Expr& node, std::string_view dialect) {
   std::vector<std::string> args;
   for (const Expr* arg : node.expressions()) {
     if (arg != nullptr) args.push_back(dialect_rendering(arg, dialect));
   }
-  return "CALL " + head_name(node) + "(" + join(args, ", ") + ")";
+  return "CALL " + head_name(node) + "(" + text::join(args, ", ") + ")";
 }
 
 std::string render_return(const Expr& node, std::string_view dialect) {
@@ -89,7 +83,7 @@ std::string render_get_diagnostics(const Expr& node, std::string_view) {
     }
     parts.push_back("@" + variable + " = " + item);
   }
-  return join(parts, " ");
+  return text::join(parts, " ");
 }
 
 std::string render_cursor_def(const Expr& node, std::string_view dialect) {
@@ -106,7 +100,7 @@ std::string render_cursor_fetch(const Expr& node, std::string_view) {
   }
   for (std::string_view variable : variables.texts()) names.emplace_back(variable);
   std::string out = "FETCH " + head_name(node);
-  if (!names.empty()) out += " INTO " + join(names, ", ");
+  if (!names.empty()) out += " INTO " + text::join(names, ", ");
   return out;
 }
 
@@ -132,12 +126,10 @@ ProceduralNodes define_all() {
   n.Kill = define("Kill", {{"this", true}, {"kind", false}}, nullptr, true);
   n.CursorDef = define("CursorDef", {{"this", true}, {"expression", true}, {"params", false}},
                        &render_cursor_def);
-  n.CursorFetch = define("CursorFetch",
-                         {{"this", true},
-                          {"variables", true},
-                          {"bulk_collect", false},
-                          {"limit", false}},
-                         &render_cursor_fetch);
+  n.CursorFetch =
+      define("CursorFetch",
+             {{"this", true}, {"variables", true}, {"bulk_collect", false}, {"limit", false}},
+             &render_cursor_fetch);
   n.ForLoop = define("ForLoop", {{"this", true},
                                  {"expression", true},
                                  {"body", false},

@@ -1,17 +1,29 @@
 #include "ostrel/lineage/parser/dialects/hive/hive.hpp"
 
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "sqlkit/parser/dialects/hive.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
 
 namespace ostrel::lineage::parser::dialects {
+namespace {
 
 namespace key = sqlkit::key;
 namespace exp = sqlkit::exp;
 using sqlkit::Expr;
 using TT = sqlkit::TokenType;
+
+class CustomHiveParser : public sqlkit::HiveParser {
+ public:
+  using sqlkit::HiveParser::HiveParser;
+
+  // Entered right after the SET token; `unset` and `tag` have no effect.
+  Expr* _parse_set(bool unset = false, bool tag = false) override;
+  Expr* _parse_cast(bool strict, std::optional<bool> safe = std::nullopt) override;
+};
 
 Expr* CustomHiveParser::_parse_set(bool, bool) {
   int64_t index = _index;
@@ -67,8 +79,8 @@ Expr* CustomHiveParser::_parse_cast(bool strict, std::optional<bool> safe) {
     raise_error("Expected TYPE after CAST");
   } else if (to->is(exp::Identifier)) {
     to = _data_type_from_str(to->name(), true);
-  } else if (to->arg(key::this_).is_member() &&
-             to->arg(key::this_).text() == sqlkit::dtype::CHAR && _match(TT::CHARACTER_SET)) {
+  } else if (to->arg(key::this_).is_member() && to->arg(key::this_).text() == sqlkit::dtype::CHAR &&
+             _match(TT::CHARACTER_SET)) {
     to = make(exp::DataType,
               {{key::this_, sqlkit::dtype::CHARACTER_SET}, {key::kind, _parse_var_or_string()}});
   }
@@ -82,13 +94,14 @@ Expr* CustomHiveParser::_parse_cast(bool strict, std::optional<bool> safe) {
                              {key::default_, default_}});
 }
 
+}  // namespace
+
 Hive::Hive()
     : sqlkit::Hive("hive", sqlkit::Hive::class_settings(), sqlkit::Tokenizer::for_dialect("hive")) {
 }
 
 std::unique_ptr<sqlkit::Parser> Hive::make_parser(sqlkit::ErrorLevel error_level,
-                                                  int error_message_context,
-                                                  int max_errors) const {
+                                                  int error_message_context, int max_errors) const {
   return std::make_unique<CustomHiveParser>(settings(), error_level, error_message_context,
                                             max_errors, &tokenizer());
 }

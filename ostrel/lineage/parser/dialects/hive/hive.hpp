@@ -7,21 +7,10 @@
 // Registering it replaces sqlkit's own entry under "hive" for the rest of the process; sqlkit's
 // Hive class itself, and the Spark family built on it, are unchanged.
 #include <memory>
-#include <optional>
 
 #include "sqlkit/dialects/hive.hpp"
-#include "sqlkit/parser/dialects/hive.hpp"
 
 namespace ostrel::lineage::parser::dialects {
-
-class CustomHiveParser : public sqlkit::HiveParser {
- public:
-  using sqlkit::HiveParser::HiveParser;
-
-  // Entered right after the SET token; `unset` and `tag` have no effect.
-  sqlkit::Expr* _parse_set(bool unset = false, bool tag = false) override;
-  sqlkit::Expr* _parse_cast(bool strict, std::optional<bool> safe = std::nullopt) override;
-};
 
 class Hive : public sqlkit::Hive {
  public:

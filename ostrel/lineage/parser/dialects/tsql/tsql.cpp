@@ -1,11 +1,14 @@
 #include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
 
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/util/text.hpp"
+#include "sqlkit/parser/dialects/tsql.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace ostrel::lineage::parser::dialects {
@@ -26,15 +29,29 @@ bool is_cursor_lifecycle_word(std::string_view text) {
   return kCursorLifecycle.contains(sqlkit::Parser::upper(text));
 }
 
-}  // namespace
-
+// The cursor options skipped between CURSOR and FOR (upper case).
 const std::unordered_set<std::string>& cursor_options() {
   static const std::unordered_set<std::string> kOptions = {
-      "READ_ONLY", "GLOBAL",       "LOCAL",     "KEYSET",       "SENSITIVE",
-      "OPTIMISTIC", "FORWARD_ONLY", "FAST_FORWARD", "SCROLL",   "STATIC",
-      "SCROLL_LOCKS", "TYPE_WARNING", "DYNAMIC", "INSENSITIVE"};
+      "READ_ONLY",    "GLOBAL",       "LOCAL",        "KEYSET",     "SENSITIVE",
+      "OPTIMISTIC",   "FORWARD_ONLY", "FAST_FORWARD", "SCROLL",     "STATIC",
+      "SCROLL_LOCKS", "TYPE_WARNING", "DYNAMIC",      "INSENSITIVE"};
   return kOptions;
 }
+
+class CustomTSQLParser : public sqlkit::TSQLParser {
+ public:
+  using sqlkit::TSQLParser::TSQLParser;
+
+  static const sqlkit::ParserTables& class_tables();
+  const sqlkit::ParserTables& tables() const override { return class_tables(); }
+
+  // Entered with DECLARE consumed: a cursor declaration, a variable declaration, or a Command.
+  Expr* _parse_declare() override;
+  // Entered with FETCH consumed; the rest of the statement is one string token.
+  Expr* _parse_fetch_cursor();
+  Expr* _parse_statement() override;
+  Expr* _parse_insert() override;
+};
 
 const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
   static const sqlkit::ParserTables tables = [] {
@@ -63,8 +80,8 @@ Expr* CustomTSQLParser::_parse_declare() {
 
   Exprs items = _try_parse([&] { return _parse_csv([&] { return _parse_declareitem(); }); });
   if (items.empty() || present(_curr)) return _parse_as_command(start);
-  return build(exp::Declare,
-               {{key::expressions, items}, {key::replace, replace ? sqlkit::Value(true) : sqlkit::Value()}});
+  return build(exp::Declare, {{key::expressions, items},
+                              {key::replace, replace ? sqlkit::Value(true) : sqlkit::Value()}});
 }
 
 Expr* CustomTSQLParser::_parse_fetch_cursor() {
@@ -90,9 +107,9 @@ Expr* CustomTSQLParser::_parse_fetch_cursor() {
     }
   }
   if (variables.empty()) return _parse_as_command(start);
-  return build(procedural_nodes().CursorFetch,
-               {{key::this_, sqlkit::to_identifier(arena(), words[name_at])},
-                {"variables", variables}});
+  return build(
+      procedural_nodes().CursorFetch,
+      {{key::this_, sqlkit::to_identifier(arena(), words[name_at])}, {"variables", variables}});
 }
 
 Expr* CustomTSQLParser::_parse_statement() {
@@ -116,6 +133,8 @@ Expr* CustomTSQLParser::_parse_insert() {
   }
   return result;
 }
+
+}  // namespace
 
 CustomTSQL::CustomTSQL()
     : sqlkit::TSQL("customtsql", sqlkit::TSQL::class_settings(),

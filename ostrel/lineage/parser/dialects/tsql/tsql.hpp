@@ -7,31 +7,9 @@
 // Anything else it does not recognise becomes a Command for the whole statement. Registered
 // under "customtsql".
 #include <memory>
-#include <string>
-#include <unordered_set>
-
 #include "sqlkit/dialects/tsql.hpp"
-#include "sqlkit/parser/dialects/tsql.hpp"
 
 namespace ostrel::lineage::parser::dialects {
-
-// The cursor options skipped between CURSOR and FOR (upper case).
-const std::unordered_set<std::string>& cursor_options();
-
-class CustomTSQLParser : public sqlkit::TSQLParser {
- public:
-  using sqlkit::TSQLParser::TSQLParser;
-
-  static const sqlkit::ParserTables& class_tables();
-  const sqlkit::ParserTables& tables() const override { return class_tables(); }
-
-  // Entered with DECLARE consumed: a cursor declaration, a variable declaration, or a Command.
-  sqlkit::Expr* _parse_declare() override;
-  // Entered with FETCH consumed; the rest of the statement is one string token.
-  virtual sqlkit::Expr* _parse_fetch_cursor();
-  sqlkit::Expr* _parse_statement() override;
-  sqlkit::Expr* _parse_insert() override;
-};
 
 class CustomTSQL : public sqlkit::TSQL {
  public:
