@@ -32,8 +32,8 @@ Oracle::Oracle() : Dialect("oracle", class_settings(), Tokenizer::for_dialect("o
 
 std::unique_ptr<Parser> Oracle::make_parser(ErrorLevel error_level, int error_message_context,
                                             int max_errors) const {
-  return std::make_unique<OracleParser>(settings(), error_level, error_message_context,
-                                        max_errors, &tokenizer());
+  return std::make_unique<OracleParser>(settings(), error_level, error_message_context, max_errors,
+                                        &tokenizer());
 }
 
 std::unique_ptr<Generator> Oracle::make_generator(const GeneratorOptions& options) const {

@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/sqlite.hpp"
 
+#include "sqlkit/generator/dialects/sqlite.hpp"
+#include "sqlkit/parser/dialects/sqlite.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& SQLite::class_settings() {
@@ -15,5 +18,15 @@ const DialectSettings& SQLite::class_settings() {
 }
 
 SQLite::SQLite() : Dialect("sqlite", class_settings(), Tokenizer::for_dialect("sqlite")) {}
+
+std::unique_ptr<Parser> SQLite::make_parser(ErrorLevel error_level, int error_message_context,
+                                            int max_errors) const {
+  return std::make_unique<SQLiteParser>(settings(), error_level, error_message_context, max_errors,
+                                        &tokenizer());
+}
+
+std::unique_ptr<Generator> SQLite::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<SQLiteGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

@@ -1,5 +1,8 @@
 #include "sqlkit/dialects/teradata.hpp"
 
+#include "sqlkit/generator/dialects/teradata.hpp"
+#include "sqlkit/parser/dialects/teradata.hpp"
+
 namespace sqlkit {
 
 const DialectSettings& Teradata::class_settings() {
@@ -20,5 +23,15 @@ const DialectSettings& Teradata::class_settings() {
 }
 
 Teradata::Teradata() : Dialect("teradata", class_settings(), Tokenizer::for_dialect("teradata")) {}
+
+std::unique_ptr<Parser> Teradata::make_parser(ErrorLevel error_level, int error_message_context,
+                                              int max_errors) const {
+  return std::make_unique<TeradataParser>(settings(), error_level, error_message_context,
+                                          max_errors, &tokenizer());
+}
+
+std::unique_ptr<Generator> Teradata::make_generator(const GeneratorOptions& options) const {
+  return std::make_unique<TeradataGenerator>(settings(), options);
+}
 
 }  // namespace sqlkit

@@ -816,7 +816,9 @@ std::string Generator::values_sql(Expr* e, bool values_as_table) {
     std::vector<Expr*> row(tuple->expressions().begin(), tuple->expressions().end());
     if (i == 0 && !column_names.empty()) {
       for (size_t j = 0; j < row.size() && j < column_names.size(); ++j) {
-        row[j] = alias_(arena(), row[j], column_names[j]->name());
+        // The column's identifier as it is, quoted or not.
+        row[j] = alias_(arena(), row[j], column_names[j]->name(), false,
+                        column_names[j]->arg(key::quoted).boolean());
       }
       if (row.size() > column_names.size()) row.resize(column_names.size());
     }

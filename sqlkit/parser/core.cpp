@@ -405,10 +405,31 @@ bool Parser::_match_pair(TokenType token_type_a, TokenType token_type_b, bool ad
   return true;
 }
 
+namespace {
+bool is_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Whether upper(text) == expected, without building the upper-case copy for ASCII texts.
+bool upper_equals(std::string_view text, std::string_view expected) {
+  if (!is_ascii(text)) return Parser::upper(text) == expected;
+  if (text.size() != expected.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != expected[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool Parser::_match_texts(std::initializer_list<std::string_view> texts, bool advance) {
   if (_curr->token_type == TokenType::STRING || !present(_curr)) return false;
-  std::string text = upper(_curr->text);
-  if (std::find(texts.begin(), texts.end(), text) == texts.end()) return false;
+  auto matches = [&](std::string_view text) { return upper_equals(_curr->text, text); };
+  if (std::find_if(texts.begin(), texts.end(), matches) == texts.end()) return false;
   if (advance) _advance();
   return true;
 }
@@ -416,7 +437,8 @@ bool Parser::_match_texts(std::initializer_list<std::string_view> texts, bool ad
 bool Parser::_match_text_seq(std::initializer_list<std::string_view> texts, bool advance) {
   int64_t index = _index;
   for (std::string_view text : texts) {
-    if (present(_curr) && _curr->token_type != TokenType::STRING && upper(_curr->text) == text) {
+    if (present(_curr) && _curr->token_type != TokenType::STRING &&
+        upper_equals(_curr->text, text)) {
       _advance();
     } else {
       _retreat(index);
@@ -592,15 +614,6 @@ ParserRule Parser::_no_paren_function_parser(const std::string& name) const {
   return nullptr;
 }
 
-namespace {
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-}  // namespace
-
 // Python's str.upper(): full Unicode case mapping, with a fast path for ASCII.
 std::string Parser::upper(std::string_view text) {
   if (!is_ascii(text)) return unicode::upper(text);
@@ -719,7 +732,7 @@ Expr* Parser::_parse_var_from_options(const Options& options, bool raise_unmatch
       int64_t start = _index;
       for (const auto& keyword : keywords) {
         if (present(_curr) && _curr->token_type != TokenType::STRING &&
-            upper(_curr->text) == keyword) {
+            upper_equals(_curr->text, keyword)) {
           _advance();
         } else {
           ok = false;

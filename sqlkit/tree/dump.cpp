@@ -1,6 +1,7 @@
 // Expr::dump: the corpus format. Arguments follow the class's arg_types; None, False and empty
 // lists are left out; texts are JSON strings with non-ASCII characters kept as they are.
 
+#include <algorithm>
 #include <string>
 
 #include "sqlkit/tree/expr.hpp"
@@ -11,8 +12,12 @@ namespace {
 void put_json(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
+  size_t run = 0;  // start of the pending run of characters copied as they are
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -36,15 +41,12 @@ void put_json(std::string& out, std::string_view text) {
         out += "\\f";
         break;
       default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
-        } else {
-          out.push_back(ch);
-        }
+        out += "\\u00";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 15]);
     }
   }
+  out.append(text.data() + run, text.size() - run);
   out.push_back('"');
 }
 
@@ -157,8 +159,15 @@ void put_node(std::string& out, const Expr& e) {
   out += e.cls()->name();
   out.push_back('(');
   bool first = true;
+  size_t unseen = e.args().size();  // stored arguments not reached yet: none left, nothing to show
   for (const ArgType& type : e.cls()->arg_types()) {
-    Arg a = e.arg(type.key);
+    if (unseen == 0) break;
+    std::span<const Arg> args = e.args();
+    auto slot = std::find_if(args.begin(), args.end(),
+                             [&](const Arg& stored) { return stored.key() == type.key; });
+    if (slot == args.end()) continue;
+    --unseen;
+    const Arg& a = *slot;
     bool empty_list = a.is_sequence() && !a.truthy();
     if (a.is_null() || (a.is_bool() && !a.boolean()) || empty_list) continue;
     if (!first) out += ", ";

@@ -12,8 +12,8 @@ namespace {
 // Types that cannot be wrapped in Nullable(...).
 bool is_non_nullable_type(const Expr* dtype) {
   static const std::set<std::string, std::less<>> kTypes = {
-      "ARRAY", "MAP", "STRUCT", "POINT", "RING", "LINESTRING", "MULTILINESTRING", "POLYGON",
-      "MULTIPOLYGON"};
+      "ARRAY",           "MAP",     "STRUCT",      "POINT", "RING", "LINESTRING",
+      "MULTILINESTRING", "POLYGON", "MULTIPOLYGON"};
   if (dtype == nullptr) return false;
   Arg this_ = dtype->arg(key::this_);
   return this_.is_text() && kTypes.contains(this_.text());
@@ -21,8 +21,8 @@ bool is_non_nullable_type(const Expr* dtype) {
 
 bool is_string_type(std::string_view name) {
   static const std::set<std::string, std::less<>> kTypes = {
-      "BLOB", "CHAR", "LONGBLOB", "LONGTEXT", "MEDIUMBLOB", "MEDIUMTEXT", "TINYBLOB", "TINYTEXT",
-      "TEXT", "VARBINARY", "VARCHAR"};
+      "BLOB",     "CHAR",     "LONGBLOB", "LONGTEXT",  "MEDIUMBLOB", "MEDIUMTEXT",
+      "TINYBLOB", "TINYTEXT", "TEXT",     "VARBINARY", "VARCHAR"};
   return kTypes.contains(name);
 }
 
@@ -34,9 +34,10 @@ std::string ClickHouseGenerator::groupconcat_sql(Expr* e) {
   if (this_ != nullptr && this_->is(exp::Limit) && this_->this_() != nullptr) {
     Expr* limit = this_;
     Expr* inner = limit->this_()->pop();
-    return sql(make(exp::ParameterizedAgg, {{key::this_, "groupConcat"},
-                                            {key::expressions, std::vector<Expr*>{separator, limit->expression()}},
-                                            {key::params, std::vector<Expr*>{inner}}}));
+    return sql(make(exp::ParameterizedAgg,
+                    {{key::this_, "groupConcat"},
+                     {key::expressions, std::vector<Expr*>{separator, limit->expression()}},
+                     {key::params, std::vector<Expr*>{inner}}}));
   }
   if (separator != nullptr) {
     return sql(make(exp::ParameterizedAgg, {{key::this_, "groupConcat"},
@@ -127,9 +128,9 @@ std::string ClickHouseGenerator::regexpilike_sql(Expr* e) {
 std::string ClickHouseGenerator::datatype_sql(Expr* e) {
   // String is the one string type; other spellings and any length are dropped.
   Arg this_ = e->arg(key::this_);
-  std::string dtype =
-      this_.is_text() && this_.is_member() && is_string_type(this_.text()) ? "String"
-                                                                           : Generator::datatype_sql(e);
+  std::string dtype = this_.is_text() && this_.is_member() && is_string_type(this_.text())
+                          ? "String"
+                          : Generator::datatype_sql(e);
   // Nullable(...) for types marked nullable, or not marked at all unless they are a Map's key
   // or a composite type.
   Arg nullable = e->arg(key::nullable);
@@ -164,7 +165,9 @@ std::string ClickHouseGenerator::placeholder_sql(Expr* e) {
   return "{" + std::string(e->name()) + ": " + sql(e, key::kind) + "}";
 }
 
-std::string ClickHouseGenerator::oncluster_sql(Expr* e) { return "ON CLUSTER " + sql(e, key::this_); }
+std::string ClickHouseGenerator::oncluster_sql(Expr* e) {
+  return "ON CLUSTER " + sql(e, key::this_);
+}
 
 std::string ClickHouseGenerator::createable_sql(Expr* e, const PropertiesByLocation& locations) {
   static const std::set<std::string, std::less<>> kTargets = {
@@ -173,8 +176,8 @@ std::string ClickHouseGenerator::createable_sql(Expr* e, const PropertiesByLocat
   if (kTargets.contains(e->text(key::kind)) && post_name != locations.end() &&
       !post_name->second.empty()) {
     Expr* this_ = e->this_();
-    std::string name = this_ != nullptr && this_->is(exp::Schema) ? sql(this_, key::this_)
-                                                                  : sql(e, key::this_);
+    std::string name =
+        this_ != nullptr && this_->is(exp::Schema) ? sql(this_, key::this_) : sql(e, key::this_);
     std::string properties;
     for (Expr* p : post_name->second) {
       if (!properties.empty()) properties += " ";

@@ -2,6 +2,7 @@
 #include "sqlkit/generator/dialects/clickhouse_renderers.hpp"
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,13 +79,17 @@ std::string unix_to_time_sql(G& g, Expr* e) {
   Expr* scale = e->arg(key::scale).node();
   Expr* timestamp = e->this_();
   std::string s = scale != nullptr ? std::string(scale->name()) : "";
-  if (scale == nullptr || s == "0") return g.func("fromUnixTimestamp", {cast_to(g, timestamp, "BIGINT")});
+  if (scale == nullptr || s == "0")
+    return g.func("fromUnixTimestamp", {cast_to(g, timestamp, "BIGINT")});
   if (s == "3") return g.func("fromUnixTimestamp64Milli", {cast_to(g, timestamp, "BIGINT")});
   if (s == "6") return g.func("fromUnixTimestamp64Micro", {cast_to(g, timestamp, "BIGINT")});
   if (s == "9") return g.func("fromUnixTimestamp64Nano", {cast_to(g, timestamp, "BIGINT")});
-  Expr* pow = g.make(exp::Anonymous,
-                     {{key::this_, "POW"},
-                      {key::expressions, std::vector<Expr*>{g.make(exp::Literal, {{key::this_, "10"}, {key::is_string, false}}), scale}}});
+  Expr* pow =
+      g.make(exp::Anonymous,
+             {{key::this_, "POW"},
+              {key::expressions,
+               std::vector<Expr*>{
+                   g.make(exp::Literal, {{key::this_, "10"}, {key::is_string, false}}), scale}}});
   Expr* div = g.make(exp::Div, {{key::this_, timestamp}, {key::expression, pow}});
   return g.func("fromUnixTimestamp", {cast_to(g, div, "BIGINT")});
 }
@@ -112,9 +117,10 @@ std::string json_cast_sql(G& g, Expr* e) {
 
 std::string strposition_sql(G& g, Expr* e) {
   if (has(e, key::occurrence)) g.unsupported("Position with occurrence is not supported");
-  Expr* func = g.make(exp::Anonymous,
-                      {{key::this_, "POSITION"},
-                       {key::expressions, std::vector<Expr*>{e->this_(), e->arg(key::substr).node()}}});
+  Expr* func =
+      g.make(exp::Anonymous,
+             {{key::this_, "POSITION"},
+              {key::expressions, std::vector<Expr*>{e->this_(), e->arg(key::substr).node()}}});
   if (Expr* position = e->arg(key::position).node()) func->append(key::expressions, position);
   return g.sql(func);
 }
@@ -148,11 +154,80 @@ std::string time_to_str_sql(G& g, Expr* e) {
                 {this_, SqlArg::maybe(g.format_time(e)), e->arg(key::zone).node()});
 }
 
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// An ISO timestamp without its UTC offset, as "YYYY-MM-DD HH:MM:SS[.ffffff]"; nullopt when the
+// text is no ISO timestamp. ClickHouse takes the zone as a type parameter and rejects offsets.
+std::optional<std::string> strip_utc_offset(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !all_digits(text.substr(0, 4)) ||
+      !all_digits(text.substr(5, 2)) || !all_digits(text.substr(8, 2))) {
+    return std::nullopt;
+  }
+  std::string date(text.substr(0, 10));
+  std::string_view rest = text.substr(10);
+  std::string hms = "00:00:00";
+  std::string micros;
+  if (!rest.empty()) {
+    if (rest[0] != ' ' && rest[0] != 'T') return std::nullopt;
+    rest.remove_prefix(1);
+    size_t end = rest.find_first_of("+-Z");
+    std::string_view time = rest.substr(0, end);
+    std::string_view offset = end == std::string_view::npos ? "" : rest.substr(end);
+    std::string_view frac;
+    if (size_t dot = time.find('.'); dot != std::string_view::npos) {
+      frac = time.substr(dot + 1);
+      time = time.substr(0, dot);
+      if (!all_digits(frac)) return std::nullopt;
+    }
+    if (time.size() == 5) {
+      hms = std::string(time) + ":00";
+    } else if (time.size() == 8) {
+      hms = std::string(time);
+    } else {
+      return std::nullopt;
+    }
+    if (!all_digits(hms.substr(0, 2)) || !all_digits(hms.substr(3, 2)) ||
+        !all_digits(hms.substr(6, 2)) || hms[2] != ':' || hms[5] != ':') {
+      return std::nullopt;
+    }
+    if (!frac.empty()) {
+      std::string padded(frac.substr(0, 6));
+      padded.resize(6, '0');
+      if (padded != "000000") micros = "." + padded;
+    }
+    if (!offset.empty() && offset != "Z") {
+      std::string_view digits = offset.substr(1);
+      std::string compact;
+      for (char c : digits) {
+        if (c != ':') compact += c;
+      }
+      if (!all_digits(compact) || (compact.size() != 2 && compact.size() != 4)) return std::nullopt;
+    }
+  }
+  return date + " " + hms + micros;
+}
+
 std::string time_str_to_time_sql(G& g, Expr* e) {
   Expr* ts = e->this_();
   Expr* tz = e->arg(key::zone).node();
-  std::vector<Expr*> params{g.make(exp::DataTypeParam,
-                      {{key::this_, g.make(exp::Literal, {{key::this_, "6"}, {key::is_string, false}})}})};
+  if (tz != nullptr && ts != nullptr && ts->is(exp::Literal)) {
+    if (auto stripped = strip_utc_offset(ts->name())) {
+      ts = g.make(exp::Literal, {{key::this_, *stripped}, {key::is_string, true}});
+    }
+  }
+  std::vector<Expr*> params{
+      g.make(exp::DataTypeParam,
+             {{key::this_, g.make(exp::Literal, {{key::this_, "6"}, {key::is_string, false}})}})};
   if (tz != nullptr) params.push_back(g.make(exp::DataTypeParam, {{key::this_, tz}}));
   Expr* to = g.make(exp::DataType, {{key::this_, Value::member("DATETIME64")},
                                     {key::expressions, params},
@@ -163,7 +238,8 @@ std::string time_str_to_time_sql(G& g, Expr* e) {
 std::string array_remove_sql(G& g, Expr* e) {
   Expr* id = g.make(exp::Identifier, {{key::this_, "_u"}});
   Expr* cond = g.make(exp::NEQ, {{key::this_, id}, {key::expression, e->expression()}});
-  Expr* lambda = g.make(exp::Lambda, {{key::this_, cond}, {key::expressions, std::vector<Expr*>{id->copy()}}});
+  Expr* lambda =
+      g.make(exp::Lambda, {{key::this_, cond}, {key::expressions, std::vector<Expr*>{id->copy()}}});
   return g.func("arrayFilter", {lambda, e->this_()});
 }
 
@@ -241,7 +317,9 @@ void add_transforms(GeneratorTables& t) {
     return std::string();
   };
   tr[exp::Quantile] = quantile_sql;
-  tr[exp::RegexpLike] = [](G& g, Expr* e) { return g.func("match", {e->this_(), e->expression()}); };
+  tr[exp::RegexpLike] = [](G& g, Expr* e) {
+    return g.func("match", {e->this_(), e->expression()});
+  };
   tr[exp::StrPosition] = strposition_sql;
   tr[exp::TimeToStr] = time_to_str_sql;
   tr[exp::TimeStrToTime] = time_str_to_time_sql;

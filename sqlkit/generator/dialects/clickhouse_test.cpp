@@ -22,7 +22,8 @@ const Case kCases[] = {
      R"sql(SELECT * FROM a GLOBAL LEFT ANY JOIN b USING (c) ARRAY JOIN arr AS el)sql"},
     {"clickhouse", R"sql(WITH 1 + 1 AS two SELECT x ? two : 2)sql",
      R"sql(WITH 1 + 1 AS two SELECT CASE WHEN x THEN two ELSE 2 END)sql"},
-    {"clickhouse", R"sql(SELECT * FROM t FINAL PREWHERE a = 1 SETTINGS max_threads = 8 FORMAT JSON)sql",
+    {"clickhouse",
+     R"sql(SELECT * FROM t FINAL PREWHERE a = 1 SETTINGS max_threads = 8 FORMAT JSON)sql",
      R"sql(SELECT * FROM t FINAL PREWHERE a = 1 SETTINGS max_threads = 8 FORMAT JSON)sql"},
     {"clickhouse",
      R"sql(SELECT x GLOBAL NOT IN (SELECT y FROM t), x NOT IN (1), {'a': 1}, json.a[][], a IS NOT NULL)sql",
@@ -44,6 +45,10 @@ const Case kCases[] = {
     {"postgres",
      R"sql(SELECT x = ANY(arr), STR_TO_DATE(a, '%Y'), DATE_TRUNC('month', d), LAG(x, 1) OVER (ORDER BY y))sql",
      R"sql(SELECT has(arr, x), CAST(STR_TO_DATE(a, '%Y') AS Nullable(DATE)), dateTrunc('MONTH', d), lagInFrame(x, 1) OVER (ORDER BY y))sql"},
+    // Timestamps with a zone lose their UTC offset.
+    {"",
+     R"sql(SELECT TIME_STR_TO_TIME('2020-01-01 12:13:14.123-08:00', 'UTC'), TIME_STR_TO_TIME('2020-01-01T12:13:14+01:00', 'UTC'), TIME_STR_TO_TIME('2020-01-01', 'UTC'), TIME_STR_TO_TIME(x))sql",
+     R"sql(SELECT CAST('2020-01-01 12:13:14.123000' AS DateTime64(6, 'UTC')), CAST('2020-01-01 12:13:14' AS DateTime64(6, 'UTC')), CAST('2020-01-01 00:00:00' AS DateTime64(6, 'UTC')), CAST(x AS DateTime64(6)))sql"},
 };
 
 TEST(ClickHouseGeneratorTest, SqlMatchesTheReference) {

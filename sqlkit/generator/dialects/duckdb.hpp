@@ -32,6 +32,7 @@ class DuckDBGenerator : public Generator {
   std::string extract_sql(Expr* e) override;
   std::string trycast_sql(Expr* e) override;
   std::string trim_sql(Expr* e) override;
+  std::string bitwisenot_sql(Expr* e) override;
   std::string unnest_sql(Expr* e) override;
   std::string rand_sql(Expr* e) override;
   std::string withingroup_sql(Expr* e) override;

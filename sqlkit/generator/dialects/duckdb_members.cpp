@@ -219,7 +219,29 @@ std::string DuckDBGenerator::trycast_sql(Expr* e) {
   return Generator::trycast_sql(e);
 }
 
-std::string DuckDBGenerator::trim_sql(Expr* e) { return Generator::trim_sql(e); }
+std::string DuckDBGenerator::trim_sql(Expr* e) {
+  // TRIM takes text: operands of another known type are cast to it.
+  auto to_varchar = [&](Expr* arg) {
+    Expr* to = arg != nullptr && arg->is(exp::Cast) ? arg->arg(key::to).node() : nullptr;
+    std::string_view type = to != nullptr ? to->arg(key::this_).text() : "";
+    if (to != nullptr && type != "UNKNOWN" && !in_data_type_set(DataTypeSet::TEXT_TYPES, type)) {
+      arg->replace(cast(arg->copy(), "VARCHAR"));
+    }
+  };
+  to_varchar(e->this_());
+  to_varchar(e->expression());
+  return Generator::trim_sql(e);
+}
+
+std::string DuckDBGenerator::bitwisenot_sql(Expr* e) {
+  Expr* this_ = e->this_();
+  bool binary = duckdb_render::is_binary(this_);
+  Expr* arg = duckdb_render::cast_to_bit(*this, this_);
+  if (this_ != nullptr && this_->is(exp::Neg)) arg = make(exp::Paren, {{key::this_, arg}});
+  e->set(key::this_, arg);
+  std::string result = "~" + sql(e, key::this_);
+  return binary ? "CAST(" + result + " AS BLOB)" : result;
+}
 
 std::string DuckDBGenerator::unnest_sql(Expr* e) {
   if (!has(e, key::explode_array)) return Generator::unnest_sql(e);
@@ -581,6 +603,7 @@ std::string DuckDBGenerator::jsonextractscalar_sql(Expr* e) {
 }
 
 std::string DuckDBGenerator::bitwisexor_sql(Expr* e) {
+  duckdb_render::prepare_binary_bitwise_args(*this, e);
   return func("XOR", {e->this_(), e->expression()});
 }
 

@@ -341,11 +341,31 @@ std::string to_variant_sql(G& g, Expr* e) { return g.sql(g.cast(e->this_(), "VAR
 
 std::string int_div_sql(G& g, Expr* e) { return g.binary(e, "//"); }
 
-std::string bitwise_and_sql(G& g, Expr* e) { return g.binary(e, "&"); }
-std::string bitwise_or_sql(G& g, Expr* e) { return g.binary(e, "|"); }
+std::string bitwise_and_sql(G& g, Expr* e) {
+  prepare_binary_bitwise_args(g, e);
+  return g.binary(e, "&");
+}
 
+std::string bitwise_or_sql(G& g, Expr* e) {
+  prepare_binary_bitwise_args(g, e);
+  return g.binary(e, "|");
+}
+
+// Shifts work on BIT, not BLOB; DuckDB reads `a << b | c` as `(a << b | c)`, so a shift under
+// another operator is parenthesized.
 std::string bitshift_sql(G& g, Expr* e) {
-  return g.binary(e, e->is(exp::BitwiseLeftShift) ? "<<" : ">>");
+  Expr* this_ = e->this_();
+  bool result_is_blob = false;
+  if (is_binary(this_)) {
+    result_is_blob = true;
+    e->set(key::this_, g.cast(this_, "BIT"));
+  } else if (has(e, key::requires_int128) && this_ != nullptr) {
+    e->set(key::this_, g.cast(this_, "INT128"));
+  }
+  std::string result = g.binary(e, e->is(exp::BitwiseLeftShift) ? "<<" : ">>");
+  if (e->parent() != nullptr && e->parent()->is(exp::Binary)) result = "(" + result + ")";
+  if (result_is_blob) result = "CAST(" + result + " AS BLOB)";
+  return result;
 }
 
 std::string is_nan_sql(G& g, Expr* e) { return g.func("ISNAN", {e->this_()}); }
@@ -431,6 +451,20 @@ std::string date_delta_sql(G& g, Expr* e) {
 std::string explode_sql(G& g, Expr* e) { return rename_func(g, "UNNEST", e); }
 
 }  // namespace
+
+// Binary values take part in bitwise operations as BIT.
+Expr* cast_to_bit(G& g, Expr* arg) {
+  if (!is_binary(arg)) return arg;
+  if (arg->is(exp::HexString)) {
+    arg = g.make(exp::Unhex, {{key::this_, g.string_literal(arg->name())}});
+  }
+  return g.cast(arg, "BIT");
+}
+
+void prepare_binary_bitwise_args(G& g, Expr* e) {
+  if (is_binary(e->this_())) e->set(key::this_, cast_to_bit(g, e->this_()));
+  if (is_binary(e->expression())) e->set(key::expression, cast_to_bit(g, e->expression()));
+}
 
 std::string rename_func(Generator& g, std::string_view name, Expr* e) {
   SqlArgs args;

@@ -22,6 +22,9 @@ Expr* implicit_datetime_cast(Generator& g, Expr* arg, std::string_view type = "D
 // Whether the node is known to be of one of the binary types.
 bool is_binary(const Expr* e);
 Expr* number(Generator& g, std::string_view text);
+// A binary operand cast to BIT (bitwise operators take no BLOB); others as they are.
+Expr* cast_to_bit(Generator& g, Expr* arg);
+void prepare_binary_bitwise_args(Generator& g, Expr* e);
 // Whether the unit (a text or node name) is a date unit (day, week, month, ...).
 bool is_date_unit(const Expr* unit);
 // JSON arrows, parenthesized under operators.

@@ -14,6 +14,11 @@ struct Case {
 };
 
 const Case kCases[] = {
+    // Bitwise operators take BIT, TRIM takes text.
+    {R"sql(SELECT a << 1 | b, ~-a, TRIM(CAST(x AS INT), CAST(y AS BLOB)), TRIM(LEADING 'a' FROM CAST(x AS INT)))sql",
+     R"sql(SELECT (a << 1) | b, ~(-a), TRIM(CAST(CAST(x AS INT) AS TEXT), CAST(CAST(y AS BLOB) AS TEXT)), LTRIM(CAST(CAST(x AS INT) AS TEXT), 'a'))sql"},
+    {R"sql(SELECT CAST(a AS BLOB) & CAST(b AS BLOB), ~CAST(a AS BLOB), XOR(CAST(a AS BLOB), b), CAST(a AS BLOB) << 1)sql",
+     R"sql(SELECT CAST(CAST(a AS BLOB) AS BIT) & CAST(CAST(b AS BLOB) AS BIT), CAST(~CAST(CAST(a AS BLOB) AS BIT) AS BLOB), XOR(CAST(CAST(a AS BLOB) AS BIT), b), CAST(CAST(CAST(a AS BLOB) AS BIT) << 1 AS BLOB))sql"},
     {R"sql(SELECT MAP {1: 2}[1], {'a': 1}[1], [1, 2][1], x[-1])sql",
      R"sql(SELECT MAP {1: 2}[1], {'a': 1}[1], [1, 2][1], x[-1])sql"},
     {R"sql(SELECT foo /* a */: 1 /* b */, bar: x + 1)sql",

@@ -39,10 +39,10 @@ std::string group_concat_sql(G& g, Expr* e) {
 }
 
 std::string ilike_sql(G& g, Expr* e) {
-  Expr* like = g.make(exp::Like, {{key::this_, g.make(exp::Lower, {{key::this_, e->this_()}})},
-                                  {key::expression,
-                                   g.make(exp::Lower, {{key::this_, e->expression()}})},
-                                  {key::negate, e->arg(key::negate).boolean()}});
+  Expr* like =
+      g.make(exp::Like, {{key::this_, g.make(exp::Lower, {{key::this_, e->this_()}})},
+                         {key::expression, g.make(exp::Lower, {{key::this_, e->expression()}})},
+                         {key::negate, e->arg(key::negate).boolean()}});
   return g.like_sql(like);
 }
 
@@ -230,8 +230,7 @@ std::string OracleGenerator::tonumber_sql(Expr* e) {
   std::string this_sql = sql(e, key::this_);
   std::string default_sql = sql(e, key::default_);
   if (!default_sql.empty()) this_sql += " DEFAULT " + default_sql + " ON CONVERSION ERROR";
-  return func("TO_NUMBER",
-              {this_sql, e->arg(key::format).node(), e->arg(key::nlsparam).node()});
+  return func("TO_NUMBER", {this_sql, e->arg(key::format).node(), e->arg(key::nlsparam).node()});
 }
 
 std::string OracleGenerator::columndef_sql(Expr* e, std::string_view s) {

@@ -30,8 +30,7 @@ const Case kCases[] = {
      R"sql(SELECT * FROM t WITH CHECK OPTION CONSTRAINT c)sql"},
     {R"sql(SELECT a BULK COLLECT INTO x, y FROM t)sql",
      R"sql(SELECT a BULK COLLECT INTO x, y FROM t)sql"},
-    {R"sql(SELECT a INTO x FROM t)sql",
-     R"sql(SELECT a INTO x FROM t)sql"},
+    {R"sql(SELECT a INTO x FROM t)sql", R"sql(SELECT a INTO x FROM t)sql"},
     {R"sql(INSERT INTO t a (x, y) VALUES (1, 2))sql",
      R"sql(INSERT INTO t a (x, y) VALUES (1, 2))sql"},
     {R"sql(SELECT /*+ USE_NL(a b) LEADING(a) */ 1 FROM t)sql",
@@ -52,8 +51,7 @@ const Case kCases[] = {
      R"sql(SELECT MIN(a) KEEP (DENSE_RANK FIRST ORDER BY b) FROM t)sql"},
     {R"sql(SELECT LISTAGG(a, ',') WITHIN GROUP (ORDER BY b) FROM t)sql",
      R"sql(SELECT LISTAGG(a, ',') WITHIN GROUP (ORDER BY b) FROM t)sql"},
-    {R"sql(SELECT NEXT VALUE FOR s)sql",
-     R"sql(SELECT NEXT VALUE FOR s)sql"},
+    {R"sql(SELECT NEXT VALUE FOR s)sql", R"sql(SELECT NEXT VALUE FOR s)sql"},
     {R"sql(SELECT * FROM t ORDER BY a OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY)sql",
      R"sql(SELECT * FROM t ORDER BY a OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY)sql"},
 };
@@ -61,6 +59,47 @@ const Case kCases[] = {
 TEST(OracleGeneratorTest, RoundTripsAsTheReference) {
   for (const Case& c : kCases) {
     EXPECT_EQ(transpile(c.sql, "oracle", "oracle"), std::vector<std::string>{c.expected}) << c.sql;
+  }
+}
+
+struct TranspileCase {
+  const char* read;
+  const char* sql;
+  const char* expected;
+};
+
+// Other dialects' trees written as Oracle: renamed functions, rewritten SELECTs, type names.
+const TranspileCase kTranspileCases[] = {
+    {"generic", R"sql(SELECT a FROM t LIMIT 10 OFFSET 5)sql",
+     R"sql(SELECT a FROM t OFFSET 5 ROWS FETCH FIRST 10 ROWS ONLY)sql"},
+    {"mysql", R"sql(SELECT GROUP_CONCAT(a ORDER BY b SEPARATOR '-') FROM t)sql",
+     R"sql(SELECT LISTAGG(a, '-') WITHIN GROUP (ORDER BY b NULLS FIRST) FROM t)sql"},
+    {"generic",
+     R"sql(SELECT STRPOS(s, 'a'), UNICODE(x), BOOL_OR(x), BOOL_AND(x), RAND(), a % b, SUBSTRING(s, 1, 2))sql",
+     R"sql(SELECT INSTR(s, 'a'), ASCII(UNISTR(x)), MAX(x), MIN(x), DBMS_RANDOM.VALUE(), MOD(a, b), SUBSTR(s, 1, 2))sql"},
+    {"duckdb", R"sql(SELECT TO_TIMESTAMP(x))sql",
+     R"sql(SELECT TO_DATE('1970-01-01', 'YYYY-MM-DD') + (x / 86400))sql"},
+    {"postgres", R"sql(SELECT DISTINCT ON (a) a, b FROM t ORDER BY a, b)sql",
+     R"sql(SELECT a, b FROM (SELECT a AS a, b AS b, ROW_NUMBER() OVER (PARTITION BY a ORDER BY a, b) AS _row_number FROM t) _t WHERE _row_number = 1)sql"},
+    {"generic", R"sql(SELECT x FROM t QUALIFY ROW_NUMBER() OVER (ORDER BY x) = 1)sql",
+     R"sql(SELECT x FROM (SELECT x, ROW_NUMBER() OVER (ORDER BY x NULLS FIRST) AS _w FROM t) _t WHERE _w = 1)sql"},
+    {"generic",
+     R"sql(CREATE TEMPORARY TABLE t (a TEXT, b VARBINARY, c DECIMAL(10, 2), d BIGINT, e TIMESTAMPTZ, f VARCHAR(5)))sql",
+     R"sql(CREATE GLOBAL TEMPORARY TABLE t (a CLOB, b BLOB, c NUMBER(10, 2), d INT, e TIMESTAMP WITH TIME ZONE, f VARCHAR2(5)))sql"},
+    {"generic",
+     R"sql(SELECT a ILIKE 'x%', TRIM(BOTH 'x' FROM y), TRIM(LEADING 'x' FROM y), DATE_TRUNC('month', d))sql",
+     R"sql(SELECT LOWER(a) LIKE LOWER('x%'), TRIM(BOTH 'x' FROM y), LTRIM(y, 'x'), TRUNC(d, 'MONTH'))sql"},
+    {"tsql", R"sql(SELECT TOP 5 * FROM t)sql", R"sql(SELECT * FROM t FETCH FIRST 5 ROWS ONLY)sql"},
+    {"generic", R"sql(SELECT * FROM (SELECT 1) AS s JOIN u AS v ON s.a = v.a)sql",
+     R"sql(SELECT * FROM (SELECT 1) s JOIN u v ON s.a = v.a)sql"},
+    {"mysql", R"sql(SELECT STR_TO_DATE(x, '%Y-%m-%d'), DATE_FORMAT(d, '%Y'))sql",
+     R"sql(SELECT TO_DATE(x, 'YYYY-MM-DD'), TO_CHAR(CAST(d AS TIMESTAMP), 'YYYY'))sql"},
+};
+
+TEST(OracleGeneratorTest, WritesOtherDialectsAsTheReference) {
+  for (const TranspileCase& c : kTranspileCases) {
+    std::string_view read = std::string_view(c.read) == "generic" ? "" : c.read;
+    EXPECT_EQ(transpile(c.sql, read, "oracle"), std::vector<std::string>{c.expected}) << c.sql;
   }
 }
 

@@ -19,9 +19,6 @@ using presto_family::cast_once;
 
 Expr* number(G& g, long long value) { return Literal::number(g.arena(), value); }
 
-// Renders a node built while rendering, through the dialect's own dispatch.
-std::string render(G& g, Expr* node) { return g.sql(node); }
-
 // The interval of a date delta, cast to BIGINT unless known to be an integer.
 Expr* integer_interval(G& g, Expr* interval) {
   if (interval == nullptr || presto_family::is_integer_typed(interval)) return interval;
@@ -60,7 +57,7 @@ std::string ts_or_ds_to_date_sql(G& g, Expr* e) {
   if (time_format && *time_format != d.time_format && *time_format != d.date_format) {
     return "CAST(" + presto_family::str_to_time_sql(g, e) + " AS DATE)";
   }
-  return render(g, cast_once(g, cast_once(g, e->this_(), "TIMESTAMP"), "DATE"));
+  return g.sql(cast_once(g, cast_once(g, e->this_(), "TIMESTAMP"), "DATE"));
 }
 
 std::string unix_to_time_sql(G& g, Expr* e) {
@@ -112,30 +109,29 @@ std::string str_position_sql(G& g, Expr* e) {
   std::vector<Expr*> args{string, e->arg(key::substr).node()};
   if (occurrence != nullptr) args.push_back(occurrence);
   Expr* func = g.make(exp::Anonymous, {{key::this_, "STRPOS"}, {key::expressions, args}});
-  if (position == nullptr) return render(g, func);
+  if (position == nullptr) return g.sql(func);
   Expr* offset = g.make(
       exp::Sub,
       {{key::this_, g.make(exp::Add, {{key::this_, func->copy()}, {key::expression, position}})},
        {key::expression, number(g, 1)}});
   Expr* is_zero = g.make(exp::EQ, {{key::this_, func}, {key::expression, number(g, 0)}});
-  return render(
-      g,
+  return g.sql(
       g.make(exp::If, {{key::this_, is_zero}, {key::true_, number(g, 0)}, {key::false_, offset}}));
 }
 
 std::string time_str_to_time_sql(G& g, Expr* e) {
-  return render(g, cast_once(g, e->this_(), has(e, key::zone) ? "TIMESTAMPTZ" : "TIMESTAMP"));
+  return g.sql(cast_once(g, e->this_(), has(e, key::zone) ? "TIMESTAMPTZ" : "TIMESTAMP"));
 }
 
 // Timestamp(x[, zone]): a cast, AT TIME ZONE for a known zone, else the call as it is.
 std::string timestamp_sql(G& g, Expr* e) {
   Expr* zone = e->arg(key::zone).node();
-  if (zone == nullptr) return render(g, cast_once(g, e->this_(), "TIMESTAMP"));
+  if (zone == nullptr) return g.sql(cast_once(g, e->this_(), "TIMESTAMP"));
   if (!is_known_timezone(unicode::lower(zone->name()))) {
     return g.func("TIMESTAMP", {e->this_(), zone});
   }
-  return render(g, g.make(exp::AtTimeZone, {{key::this_, cast_once(g, e->this_(), "TIMESTAMP")},
-                                            {key::zone, zone}}));
+  return g.sql(g.make(exp::AtTimeZone,
+                      {{key::this_, cast_once(g, e->this_(), "TIMESTAMP")}, {key::zone, zone}}));
 }
 
 std::string sort_array_sql(G& g, Expr* e) {
@@ -162,8 +158,6 @@ std::string sha2_sql(G& g, Expr* e) {
   std::string_view length = e->text(key::length);
   return g.func("SHA" + std::string(length.empty() ? "256" : length), {e->this_()});
 }
-
-std::string lateral_sql(G& g, Expr* e) { return presto_family::explode_to_unnest_sql(g, e); }
 
 void add_renames(GeneratorTables& t) {
   auto& tr = t.transforms;
@@ -221,9 +215,7 @@ void add_temporal(GeneratorTables& t) {
   tr[exp::CurrentTimestamp] = [](G&, Expr*) { return std::string("CURRENT_TIMESTAMP"); };
   tr[exp::DateAdd] = date_delta_sql<false>;
   tr[exp::DateDiff] = date_diff_sql;
-  tr[exp::DateStrToDate] = [](G& g, Expr* e) {
-    return render(g, cast_once(g, e->this_(), "DATE"));
-  };
+  tr[exp::DateStrToDate] = [](G& g, Expr* e) { return g.sql(cast_once(g, e->this_(), "DATE")); };
   tr[exp::DateToDi] = [](G& g, Expr* e) {
     return "CAST(DATE_FORMAT(" + g.sql(e, key::this_) + ", " + g.dialect().dateint_format +
            ") AS INT)";
@@ -317,11 +309,11 @@ void add_transforms(GeneratorTables& t) {
     return g.like_sql(like);
   };
   tr[exp::Initcap] = initcap_sql;
-  tr[exp::Lateral] = lateral_sql;
+  tr[exp::Lateral] = presto_family::explode_to_unnest_sql;
   tr[exp::Left] = [](G& g, Expr* e) {
-    return render(g, g.make(exp::Substring, {{key::this_, e->this_()},
-                                             {key::start, number(g, 1)},
-                                             {key::length, e->expression()}}));
+    return g.sql(g.make(
+        exp::Substring,
+        {{key::this_, e->this_()}, {key::start, number(g, 1)}, {key::length, e->expression()}}));
   };
   tr[exp::Right] = [](G& g, Expr* e) {
     Expr* length = g.make(exp::Length, {{key::this_, e->this_()->copy()}});
@@ -329,7 +321,7 @@ void add_transforms(GeneratorTables& t) {
         g.make(exp::Sub, {{key::this_, e->expression()}, {key::expression, number(g, 1)}});
     Expr* start =
         g.make(exp::Sub, {{key::this_, length}, {key::expression, paren(g.arena(), minus_one)}});
-    return render(g, g.make(exp::Substring, {{key::this_, e->this_()}, {key::start, start}}));
+    return g.sql(g.make(exp::Substring, {{key::this_, e->this_()}, {key::start, start}}));
   };
   tr[exp::Pivot] = [](G& g, Expr*) {
     g.unsupported("PIVOT unsupported");

@@ -69,8 +69,8 @@ std::string format_sql(G& g, Expr* e) {
   SqlArg format_sql = format;
   if (!e->is(exp::NumberToStr)) {
     if (format != nullptr && format->is_string()) {
-      format_sql = g.sql(g.string_literal(
-          convert_time_format(format->name(), g.dialect().inverse_time_mapping)));
+      format_sql = g.sql(
+          g.string_literal(convert_time_format(format->name(), g.dialect().inverse_time_mapping)));
     } else {
       std::optional<std::string> mapped = g.format_time(e);
       format_sql = mapped ? SqlArg(*mapped) : SqlArg(g.sql(format));
@@ -116,7 +116,8 @@ std::string time_str_to_time_sql(G& g, Expr* e) {
 
 std::string trunc_sql(G& g, Expr* e) {
   Expr* decimals = e->arg(key::decimals).node();
-  if (decimals == nullptr) decimals = g.make(exp::Literal, {{key::this_, "0"}, {key::is_string, false}});
+  if (decimals == nullptr)
+    decimals = g.make(exp::Literal, {{key::this_, "0"}, {key::is_string, false}});
   Expr* one = g.make(exp::Literal, {{key::this_, "1"}, {key::is_string, false}});
   return g.func("ROUND", {e->this_(), decimals, one});
 }
@@ -218,8 +219,8 @@ const GeneratorTables& TSQLGenerator::class_tables() {
     t.alter_set_wrapped = true;
     t.alter_set_type = "";
 
-    t.expressions_without_nested_ctes = {exp::Create, exp::Delete,   exp::Insert, exp::Intersect,
-                                         exp::Except, exp::Merge,    exp::Select, exp::Subquery,
+    t.expressions_without_nested_ctes = {exp::Create, exp::Delete, exp::Insert, exp::Intersect,
+                                         exp::Except, exp::Merge,  exp::Select, exp::Subquery,
                                          exp::Union,  exp::Update};
     t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
 

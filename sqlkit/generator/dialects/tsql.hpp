@@ -4,6 +4,7 @@
 // T-SQL's function names (DATEADD, DATEPART, ISNULL, CHARINDEX, FORMAT, ...).
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sqlkit/generator/generator.hpp"
 

@@ -48,7 +48,8 @@ void ts_or_ds_add_cast(Generator& g, Expr* ts_or_ds_add) {
   if (this_ == nullptr) return;
   Expr* value = this_->copy();
   Expr* return_type = ts_or_ds_add->arg(key::return_type).node();
-  std::string type = return_type != nullptr ? std::string(return_type->arg(key::this_).text()) : "DATE";
+  std::string type =
+      return_type != nullptr ? std::string(return_type->arg(key::this_).text()) : "DATE";
   // A timestamp text cast to DATE goes through TIMESTAMP, which truncates it.
   if (type == "DATE") value = cast_unless_same(g, value, "TIMESTAMP", nullptr);
   this_->replace(cast_unless_same(g, value, type, nullptr));
@@ -91,8 +92,8 @@ Expr* qualify_derived_table_outputs(Generator& g, Expr* expression) {
     if (selection->is(exp::QueryTransform)) break;
     if (selection->is(exp::Subquery)) {
       if (selection->output_name().empty()) {
-        selection->set(key::alias,
-                       g.make(exp::TableAlias, {{key::this_, column_alias(g, static_cast<int>(i))}}));
+        selection->set(key::alias, g.make(exp::TableAlias,
+                                          {{key::this_, column_alias(g, static_cast<int>(i))}}));
       }
     } else if (!selection->is({exp::Alias, exp::Aliases}) && !selection->is_star()) {
       std::string name(selection->output_name());

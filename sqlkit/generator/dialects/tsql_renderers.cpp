@@ -38,7 +38,9 @@ bool has_temporary_property(Expr* properties) {
 
 bool is_safe_identifier(std::string_view name) {
   if (name.empty()) return false;
-  auto word_start = [](char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto word_start = [](char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
   if (!word_start(name[0])) return false;
   for (char c : name) {
     if (!word_start(c) && !(c >= '0' && c <= '9')) return false;
@@ -53,7 +55,8 @@ std::string table_name(Expr* table) {
     Expr* part = table->arg(k).node();
     if (part == nullptr) continue;
     std::string name(part->name());
-    parts.push_back(is_safe_identifier(name) ? name : "\"" + replace_all(name, "\"", "\"\"") + "\"");
+    parts.push_back(is_safe_identifier(name) ? name
+                                             : "\"" + replace_all(name, "\"", "\"\"") + "\"");
   }
   return join(parts, ".");
 }
@@ -87,7 +90,8 @@ std::string TSQLGenerator::select_sql(Expr* e) {
     }
     // TOP cannot go with OFFSET.
     if (limit != nullptr && limit->is(exp::Limit)) {
-      limit->replace(make(exp::Fetch, {{key::direction, "FIRST"}, {key::count, limit->expression()}}));
+      limit->replace(
+          make(exp::Fetch, {{key::direction, "FIRST"}, {key::count, limit->expression()}}));
     }
   }
   return Generator::select_sql(e);
@@ -166,8 +170,8 @@ std::string TSQLGenerator::timestampfromparts_sql(Expr* e) {
 std::string TSQLGenerator::setitem_sql(Expr* e) {
   Expr* this_ = e->this_();
   // SET takes no `=` unless it assigns a variable.
-  if (this_ != nullptr && this_->is(exp::EQ) && !(this_->this_() != nullptr &&
-                                                  this_->this_()->is(exp::Parameter))) {
+  if (this_ != nullptr && this_->is(exp::EQ) &&
+      !(this_->this_() != nullptr && this_->this_()->is(exp::Parameter))) {
     return sql(this_, key::this_) + " " + sql(this_, key::expression);
   }
   return Generator::setitem_sql(e);
@@ -216,7 +220,8 @@ std::string TSQLGenerator::create_sql(Expr* e) {
     e->this_()->set(key::catalog, nullptr);
     // CREATE VIEW takes its CTEs inside the query.
     Expr* with = e->arg(key::with_).node();
-    if (ctas_expression != nullptr && with != nullptr) ctas_expression->set(key::with_, with->pop());
+    if (ctas_expression != nullptr && with != nullptr)
+      ctas_expression->set(key::with_, with->pop());
   }
 
   Expr* table = e->find(exp::Table);
@@ -250,7 +255,8 @@ std::string TSQLGenerator::create_sql(Expr* e) {
     }
     if (kind == "TABLE" && table != nullptr) {
       std::vector<Expr*> conditions{eq(*this, "TABLE_NAME", table->name())};
-      if (has(table, key::db)) conditions.push_back(eq(*this, "TABLE_SCHEMA", table->text(key::db)));
+      if (has(table, key::db))
+        conditions.push_back(eq(*this, "TABLE_SCHEMA", table->text(key::db)));
       if (has(table, key::catalog)) {
         conditions.push_back(eq(*this, "TABLE_CATALOG", table->text(key::catalog)));
       }
@@ -300,8 +306,8 @@ std::string TSQLGenerator::version_sql(Expr* e) {
   if (kind == "FROM" || kind == "BETWEEN") {
     std::span<Expr* const> args =
         expression != nullptr ? expression->expressions() : std::span<Expr* const>();
-    expression_sql = sql(args.size() > 0 ? args[0] : nullptr) + (kind == "FROM" ? " TO " : " AND ") +
-                     sql(args.size() > 1 ? args[1] : nullptr);
+    expression_sql = sql(args.size() > 0 ? args[0] : nullptr) +
+                     (kind == "FROM" ? " TO " : " AND ") + sql(args.size() > 1 ? args[1] : nullptr);
   } else {
     expression_sql = sql(expression);
   }
@@ -328,8 +334,8 @@ std::string TSQLGenerator::commit_sql(Expr* e) {
   Arg durability = e->arg(key::durability);
   std::string durability_sql;
   if (durability.is_bool()) {
-    durability_sql = std::string(" WITH (DELAYED_DURABILITY = ") +
-                     (durability.boolean() ? "ON" : "OFF") + ")";
+    durability_sql =
+        std::string(" WITH (DELAYED_DURABILITY = ") + (durability.boolean() ? "ON" : "OFF") + ")";
   }
   return "COMMIT TRANSACTION" + wrap_if(" ", sql(e, key::this_)) + durability_sql;
 }

@@ -21,40 +21,132 @@ ClickHouseParser& self(Parser& p) { return static_cast<ClickHouseParser&>(p); }
 
 Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
 
-void add(FunctionTable& table, std::string_view name, Build build,
-         const NodeClass* cls = nullptr) {
+void add(FunctionTable& table, std::string_view name, Build build, const NodeClass* cls = nullptr) {
   table[std::string(name)] = FunctionBuilder{build, cls};
 }
 
-constexpr std::string_view kAggregates[] = {
-    "count", "min", "max", "sum", "avg", "any", "stddevPop", "stddevSamp", "varPop", "varSamp",
-    "corr", "covarPop", "covarSamp", "entropy", "exponentialMovingAverage", "intervalLengthSum",
-    "kolmogorovSmirnovTest", "mannWhitneyUTest", "median", "rankCorr", "sumKahan",
-    "studentTTest", "welchTTest", "anyHeavy", "anyLast", "boundingRatio", "first_value",
-    "last_value", "argMin", "argMax", "avgWeighted", "topK", "approx_top_sum", "topKWeighted",
-    "deltaSum", "deltaSumTimestamp", "groupArray", "groupArrayLast", "groupConcat",
-    "groupUniqArray", "groupArrayInsertAt", "groupArrayMovingAvg", "groupArrayMovingSum",
-    "groupArraySample", "groupBitAnd", "groupBitOr", "groupBitXor", "groupBitmap",
-    "groupBitmapAnd", "groupBitmapOr", "groupBitmapXor", "sumWithOverflow", "sumMap", "minMap",
-    "maxMap", "skewSamp", "skewPop", "kurtSamp", "kurtPop", "uniq", "uniqExact", "uniqCombined",
-    "uniqCombined64", "uniqHLL12", "uniqTheta", "quantile", "quantiles", "quantileExact",
-    "quantilesExact", "quantilesExactExclusive", "quantileExactLow", "quantilesExactLow",
-    "quantileExactHigh", "quantilesExactHigh", "quantileExactWeighted", "quantilesExactWeighted",
-    "quantileTiming", "quantilesTiming", "quantileTimingWeighted", "quantilesTimingWeighted",
-    "quantileDeterministic", "quantilesDeterministic", "quantileTDigest", "quantilesTDigest",
-    "quantileTDigestWeighted", "quantilesTDigestWeighted", "quantileBFloat16",
-    "quantilesBFloat16", "quantileBFloat16Weighted", "quantilesBFloat16Weighted",
-    "simpleLinearRegression", "stochasticLinearRegression", "stochasticLogisticRegression",
-    "categoricalInformationValue", "contingency", "cramersV", "cramersVBiasCorrected", "theilsU",
-    "maxIntersections", "maxIntersectionsPosition", "meanZTest", "quantileInterpolatedWeighted",
-    "quantilesInterpolatedWeighted", "quantileGK", "quantilesGK", "sparkBar", "sumCount",
-    "largestTriangleThreeBuckets", "histogram", "sequenceMatch", "sequenceCount", "windowFunnel",
-    "retention", "uniqUpTo", "sequenceNextNode", "exponentialTimeDecayedAvg"};
+constexpr std::string_view kAggregates[] = {"count",
+                                            "min",
+                                            "max",
+                                            "sum",
+                                            "avg",
+                                            "any",
+                                            "stddevPop",
+                                            "stddevSamp",
+                                            "varPop",
+                                            "varSamp",
+                                            "corr",
+                                            "covarPop",
+                                            "covarSamp",
+                                            "entropy",
+                                            "exponentialMovingAverage",
+                                            "intervalLengthSum",
+                                            "kolmogorovSmirnovTest",
+                                            "mannWhitneyUTest",
+                                            "median",
+                                            "rankCorr",
+                                            "sumKahan",
+                                            "studentTTest",
+                                            "welchTTest",
+                                            "anyHeavy",
+                                            "anyLast",
+                                            "boundingRatio",
+                                            "first_value",
+                                            "last_value",
+                                            "argMin",
+                                            "argMax",
+                                            "avgWeighted",
+                                            "topK",
+                                            "approx_top_sum",
+                                            "topKWeighted",
+                                            "deltaSum",
+                                            "deltaSumTimestamp",
+                                            "groupArray",
+                                            "groupArrayLast",
+                                            "groupConcat",
+                                            "groupUniqArray",
+                                            "groupArrayInsertAt",
+                                            "groupArrayMovingAvg",
+                                            "groupArrayMovingSum",
+                                            "groupArraySample",
+                                            "groupBitAnd",
+                                            "groupBitOr",
+                                            "groupBitXor",
+                                            "groupBitmap",
+                                            "groupBitmapAnd",
+                                            "groupBitmapOr",
+                                            "groupBitmapXor",
+                                            "sumWithOverflow",
+                                            "sumMap",
+                                            "minMap",
+                                            "maxMap",
+                                            "skewSamp",
+                                            "skewPop",
+                                            "kurtSamp",
+                                            "kurtPop",
+                                            "uniq",
+                                            "uniqExact",
+                                            "uniqCombined",
+                                            "uniqCombined64",
+                                            "uniqHLL12",
+                                            "uniqTheta",
+                                            "quantile",
+                                            "quantiles",
+                                            "quantileExact",
+                                            "quantilesExact",
+                                            "quantilesExactExclusive",
+                                            "quantileExactLow",
+                                            "quantilesExactLow",
+                                            "quantileExactHigh",
+                                            "quantilesExactHigh",
+                                            "quantileExactWeighted",
+                                            "quantilesExactWeighted",
+                                            "quantileTiming",
+                                            "quantilesTiming",
+                                            "quantileTimingWeighted",
+                                            "quantilesTimingWeighted",
+                                            "quantileDeterministic",
+                                            "quantilesDeterministic",
+                                            "quantileTDigest",
+                                            "quantilesTDigest",
+                                            "quantileTDigestWeighted",
+                                            "quantilesTDigestWeighted",
+                                            "quantileBFloat16",
+                                            "quantilesBFloat16",
+                                            "quantileBFloat16Weighted",
+                                            "quantilesBFloat16Weighted",
+                                            "simpleLinearRegression",
+                                            "stochasticLinearRegression",
+                                            "stochasticLogisticRegression",
+                                            "categoricalInformationValue",
+                                            "contingency",
+                                            "cramersV",
+                                            "cramersVBiasCorrected",
+                                            "theilsU",
+                                            "maxIntersections",
+                                            "maxIntersectionsPosition",
+                                            "meanZTest",
+                                            "quantileInterpolatedWeighted",
+                                            "quantilesInterpolatedWeighted",
+                                            "quantileGK",
+                                            "quantilesGK",
+                                            "sparkBar",
+                                            "sumCount",
+                                            "largestTriangleThreeBuckets",
+                                            "histogram",
+                                            "sequenceMatch",
+                                            "sequenceCount",
+                                            "windowFunnel",
+                                            "retention",
+                                            "uniqUpTo",
+                                            "sequenceNextNode",
+                                            "exponentialTimeDecayedAvg"};
 
 // Longest first, so that "SimpleState" wins over "State".
 constexpr std::array<std::string_view, 15> kSuffixes = {
-    "SimpleState", "MergeState", "OrDefault", "Distinct", "Resample", "ArrayIf", "ForEach",
-    "ArgMin", "ArgMax", "OrNull", "Array", "State", "Merge", "Map", "If"};
+    "SimpleState", "MergeState", "OrDefault", "Distinct", "Resample",
+    "ArrayIf",     "ForEach",    "ArgMin",    "ArgMax",   "OrNull",
+    "Array",       "State",      "Merge",     "Map",      "If"};
 
 // name -> (base, innermost suffix or empty) for every aggregate with at most one suffix.
 const std::unordered_map<std::string, std::pair<std::string, std::string>>& aggregate_mapping() {
@@ -95,8 +187,9 @@ Expr* build_str_to_date(Parser& p, const NodeClass*, Exprs& args) {
 
 template <const char* Unit>
 Expr* build_timestamp_trunc_unit(Parser& p, const NodeClass*, Exprs& args) {
-  return p.make(exp::TimestampTrunc,
-                {{key::this_, arg_at(args, 0)}, {key::unit, p.var(Unit)}, {key::zone, arg_at(args, 1)}});
+  return p.make(
+      exp::TimestampTrunc,
+      {{key::this_, arg_at(args, 0)}, {key::unit, p.var(Unit)}, {key::zone, arg_at(args, 1)}});
 }
 
 Expr* build_split(Parser& p, const NodeClass* cls, Exprs& args) {
@@ -114,7 +207,8 @@ Expr* build_split_by_char(Parser& p, const NodeClass*, Exprs& args) {
 }
 
 Expr* build_sha2(Parser& p, const NodeClass*, Exprs& args, std::string_view length) {
-  return p.make(exp::SHA2, {{key::this_, arg_at(args, 0)}, {key::length, p.number_literal(length)}});
+  return p.make(exp::SHA2,
+                {{key::this_, arg_at(args, 0)}, {key::length, p.number_literal(length)}});
 }
 
 constexpr char kMicrosecond[] = "MICROSECOND";
@@ -198,12 +292,10 @@ FunctionTable clickhouse_functions(FunctionTable t) {
   add(t, "TIMESTAMPADD", build_delta<&exp::TimestampAdd, false>);
   add(t, "UNIQ", build_from_arg_list, exp::ApproxDistinct);
   add(t, "MD5", build_from_arg_list, exp::MD5Digest);
-  add(t, "SHA256", [](Parser& p, const NodeClass*, Exprs& args) {
-    return build_sha2(p, nullptr, args, "256");
-  });
-  add(t, "SHA512", [](Parser& p, const NodeClass*, Exprs& args) {
-    return build_sha2(p, nullptr, args, "512");
-  });
+  add(t, "SHA256",
+      [](Parser& p, const NodeClass*, Exprs& args) { return build_sha2(p, nullptr, args, "256"); });
+  add(t, "SHA512",
+      [](Parser& p, const NodeClass*, Exprs& args) { return build_sha2(p, nullptr, args, "512"); });
   add(t, "SPLITBYCHAR", build_split_by_char);
   add(t, "SPLITBYREGEXP", build_split, exp::RegexpSplit);
   add(t, "SPLITBYSTRING", build_split, exp::Split);
@@ -318,14 +410,15 @@ const ParserTables& ClickHouseParser::class_tables() {
     });
 
     t.join_kinds |= {TT::ALL, TT::ANY, TT::ASOF, TT::ARRAY};
-    t.table_alias_tokens = t.table_alias_tokens - TokenSet{TT::ALL,    TT::ANY,    TT::ARRAY,
-                                                           TT::ASOF,   TT::FINAL,  TT::FORMAT,
-                                                           TT::SETTINGS};
+    t.table_alias_tokens =
+        t.table_alias_tokens -
+        TokenSet{TT::ALL, TT::ANY, TT::ARRAY, TT::ASOF, TT::FINAL, TT::FORMAT, TT::SETTINGS};
     t.alias_tokens.erase(TT::FORMAT);
 
     t.query_modifier_parsers.set(TT::SETTINGS, [](Parser& p) -> QueryModifier {
       p._advance();
-      return {key::settings, Parsed(self(p)._parse_csv([&] { return self(p)._parse_assignment(); }))};
+      return {key::settings,
+              Parsed(self(p)._parse_csv([&] { return self(p)._parse_assignment(); }))};
     });
     t.query_modifier_parsers.set(TT::FORMAT, [](Parser& p) -> QueryModifier {
       p._advance();
@@ -346,7 +439,8 @@ const ParserTables& ClickHouseParser::class_tables() {
     t.schema_unnamed_constraints.insert("INDEX");
     t.schema_unnamed_constraints.erase("CHECK");
 
-    t.placeholder_parsers.set(TT::L_BRACE, [](Parser& p) { return self(p)._parse_query_parameter(); });
+    t.placeholder_parsers.set(TT::L_BRACE,
+                              [](Parser& p) { return self(p)._parse_query_parameter(); });
     t.statement_parsers.set(TT::DETACH, [](Parser& p) { return self(p)._parse_detach(); });
     return t;
   }();

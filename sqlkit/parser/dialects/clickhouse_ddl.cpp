@@ -8,7 +8,8 @@ namespace sqlkit {
 using TT = TokenType;
 
 Expr* ClickHouseParser::_parse_column_def(Expr* this_, bool computed_column) {
-  if (_match(TT::DOT)) return make(exp::Dot, {{key::this_, this_}, {key::expression, _parse_id_var()}});
+  if (_match(TT::DOT))
+    return make(exp::Dot, {{key::this_, this_}, {key::expression, _parse_id_var()}});
   return Parser::_parse_column_def(this_, computed_column);
 }
 
@@ -73,7 +74,8 @@ Expr* ClickHouseParser::_parse_alter_table_modify() {
 Expr* ClickHouseParser::_parse_definer() {
   _match(TT::EQ);
   if (_match(TT::CURRENT_USER)) {
-    return make(exp::DefinerProperty, {{key::this_, make(exp::Var, {{key::this_, store(upper(_prev->text))}})}});
+    return make(exp::DefinerProperty,
+                {{key::this_, make(exp::Var, {{key::this_, store(upper(_prev->text))}})}});
   }
   return make(exp::DefinerProperty, {{key::this_, _parse_string()}});
 }

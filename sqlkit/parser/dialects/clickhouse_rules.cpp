@@ -57,8 +57,7 @@ Expr* ClickHouseParser::_parse_types(bool check_func, bool schema, bool allow_id
   Expr* dtype = Parser::_parse_types(check_func, schema, allow_identifiers, with_collation);
   // Every type is non-nullable unless marked so: the marker lets other dialects' types become
   // Nullable(...) here.
-  if (dtype != nullptr && dtype->is(exp::DataType) &&
-      !dtype->arg(key::nullable).boolean()) {
+  if (dtype != nullptr && dtype->is(exp::DataType) && !dtype->arg(key::nullable).boolean()) {
     dtype->set(key::nullable, false);
   }
   return dtype;
@@ -74,7 +73,8 @@ Expr* ClickHouseParser::_parse_extract() {
   // extract(haystack, pattern) is a regular expression match, kept as written.
   _match(TT::COMMA);
   Expr* pattern = _parse_bitwise();
-  return build(exp::Anonymous, {{key::this_, "extract"}, {key::expressions, Exprs{this_, pattern}}});
+  return build(exp::Anonymous,
+               {{key::this_, "extract"}, {key::expressions, Exprs{this_, pattern}}});
 }
 
 Expr* ClickHouseParser::_parse_assignment() {
@@ -116,11 +116,12 @@ Expr* ClickHouseParser::_parse_bracket(Expr* this_) {
       if (inner == nullptr) {
         inner = make(exp::DataType, {{key::this_, dtype::JSON}, {key::nullable, false}});
       }
-      json_type = make(exp::DataType, {{key::this_, dtype::ARRAY},
-                                       {key::expressions, Exprs{inner}},
-                                       {key::nested, true}});
+      json_type =
+          make(exp::DataType,
+               {{key::this_, dtype::ARRAY}, {key::expressions, Exprs{inner}}, {key::nested, true}});
     }
-    if (json_type != nullptr) return build(exp::JSONCast, {{key::this_, this_}, {key::to, json_type}});
+    if (json_type != nullptr)
+      return build(exp::JSONCast, {{key::this_, this_}, {key::to, json_type}});
   }
 
   bool l_brace = _match(TT::L_BRACE, false);
@@ -181,8 +182,7 @@ JoinParts ClickHouseParser::_parse_join_parts() {
   const Token* kind_pre = _match_set(tables().join_kinds) ? _prev : nullptr;
   const Token* side = _match_set(tables().join_sides) ? _prev : nullptr;
   const Token* kind = _match_set(tables().join_kinds) ? _prev : nullptr;
-  return JoinParts{is_global, side != nullptr ? side : kind,
-                   kind_pre != nullptr ? kind_pre : kind};
+  return JoinParts{is_global, side != nullptr ? side : kind, kind_pre != nullptr ? kind_pre : kind};
 }
 
 Expr* ClickHouseParser::_parse_join(bool skip_join_token, bool, const TokenSet* alias_tokens) {
@@ -281,7 +281,9 @@ Expr* ClickHouseParser::_parse_columns() {
   return this_;
 }
 
-Exprs ClickHouseParser::_parse_wrapped_id_vars(bool) { return Parser::_parse_wrapped_id_vars(true); }
+Exprs ClickHouseParser::_parse_wrapped_id_vars(bool) {
+  return Parser::_parse_wrapped_id_vars(true);
+}
 
 Expr* ClickHouseParser::_parse_alias(Expr* this_, bool explicit_) {
   // SELECT <expr> APPLY(...) is a modifier, not an alias.

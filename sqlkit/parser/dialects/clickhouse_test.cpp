@@ -28,12 +28,12 @@ std::string dump(std::string_view sql) {
 const Case kCases[] = {
     // Aggregate combinators and parameterized aggregates.
     {R"sql(SELECT sumIf(x, y), uniqExactMergeIf(z, w) FROM t)sql",
-     R"sql(Select(expressions=[CombinedAggFunc(this="sumIf", expressions=[Column(this=Identifier(this="x")), Column(this=Identifier(this="y"))]), CombinedAggFunc(this="uniqExactMergeIf", expressions=[Column(this=Identifier(this="z")), Column(this=Identifier(this="w"))])], from_=From(this=Table(this=Identifier(this="t"))))sql"},
+     R"sql(Select(expressions=[CombinedAggFunc(this="sumIf", expressions=[Column(this=Identifier(this="x")), Column(this=Identifier(this="y"))]), CombinedAggFunc(this="uniqExactMergeIf", expressions=[Column(this=Identifier(this="z")), Column(this=Identifier(this="w"))])], from_=From(this=Table(this=Identifier(this="t")))))sql"},
     {R"sql(SELECT quantile(0.9)(x), quantiles(0.1, 0.5)(x) OVER (PARTITION BY y))sql",
-     R"sql(Select(expressions=[Quantile(this=Column(this=Identifier(this="x")), quantile=Literal(this="0.9")), Window(this=ParameterizedAgg(this="quantiles", expressions=[Literal(this="0.1"), Literal(this="0.5")], params=[Column(this=Identifier(this="x"))]), partition_by=[Column(this=Identifier(this="y"))], over="OVER")])sql"},
+     R"sql(Select(expressions=[Quantile(this=Column(this=Identifier(this="x")), quantile=Literal(this="0.9")), Window(this=ParameterizedAgg(this="quantiles", expressions=[Literal(this="0.1"), Literal(this="0.5")], params=[Column(this=Identifier(this="x"))]), partition_by=[Column(this=Identifier(this="y"))], over="OVER")]))sql"},
     // Query parameters.
     {R"sql(SELECT {abc: UInt32}, {t: Identifier})sql",
-     R"sql(Select(expressions=[Placeholder(this=Var(this="abc"), kind=DataType(this="UINT")), Placeholder(this=Var(this="t"), kind="Identifier")])sql"},
+     R"sql(Select(expressions=[Placeholder(this=Var(this="abc"), kind=DataType(this="UINT")), Placeholder(this=Var(this="t"), kind="Identifier")]))sql"},
     // GLOBAL and ANY joins; ARRAY JOIN names columns.
     {R"sql(SELECT * FROM a GLOBAL ANY LEFT JOIN b USING (c) ARRAY JOIN arr AS el)sql",
      R"sql(Select(expressions=[Star()], from_=From(this=Table(this=Identifier(this="a"))), joins=[Join(this=Table(this=Identifier(this="b")), side="LEFT", kind="ANY", using=[Identifier(this="c")], global_="GLOBAL"), Join(this=Alias(this=Column(this=Identifier(this="arr")), alias=Identifier(this="el")), kind="ARRAY")]))sql"},

@@ -65,7 +65,8 @@ FunctionTable oracle_functions(FunctionTable t) {
     return build_coalesce(p, cls, args, true, std::nullopt);
   });
   add(t, "SQUARE", [](Parser& p, const NodeClass*, Exprs& args) {
-    return p.make(exp::Pow, {{key::this_, arg_at(args, 0)}, {key::expression, p.number_literal("2")}});
+    return p.make(exp::Pow,
+                  {{key::this_, arg_at(args, 0)}, {key::expression, p.number_literal("2")}});
   });
   add(t, "TO_CHAR", build_timetostr_or_tochar);
   add(t, "TO_TIMESTAMP", build_to_timestamp);
@@ -110,9 +111,7 @@ const ParserTables& OracleParser::class_tables() {
     t.no_paren_functions.set(TT::SYSTIMESTAMP, exp::Systimestamp);
 
     t.function_parsers.erase("CONVERT");
-    t.function_parsers["JSON_ARRAY"] = [](Parser& p) {
-      return self(p)._parse_oracle_json_array();
-    };
+    t.function_parsers["JSON_ARRAY"] = [](Parser& p) { return self(p)._parse_oracle_json_array(); };
     t.function_parsers["JSON_ARRAYAGG"] = [](Parser& p) {
       return self(p)._parse_oracle_json_arrayagg();
     };
@@ -296,12 +295,15 @@ Expr* OracleParser::_parse_column_ops(Expr* this_) {
 
   // An interval expression: (a - b) DAY TO SECOND.
   int64_t index = _index;
+  Expr* parent = this_->parent();
   Expr* interval_span = _try_parse([&] { return _parse_interval_span(this_); });
   if (interval_span != nullptr) {
     Expr* unit = interval_span->arg(key::unit).node();
     if (unit != nullptr && unit->is(exp::IntervalSpan)) return interval_span;
   }
   _retreat(index);
+  // The rejected interval must not stay this node's parent.
+  if (parent == nullptr && this_->parent() != nullptr) this_->pop();
   return this_;
 }
 

@@ -26,15 +26,14 @@ const std::unordered_map<const NodeClass*, std::string_view>& fixed_result_types
                         exp::Ntile, exp::Rank, exp::RowNumber});
     put(dtype::BOOLEAN, {exp::All, exp::Any, exp::Between, exp::Boolean, exp::Exists, exp::In,
                          exp::LogicalAnd, exp::LogicalOr, exp::RegexpLike});
-    put(dtype::DATE, {exp::CurrentDate, exp::Date, exp::DateFromParts, exp::DateStrToDate,
-                      exp::DiToDate, exp::LastDay, exp::StrToDate, exp::TimeStrToDate,
-                      exp::TsOrDsToDate});
-    put(dtype::DATETIME,
-        {exp::CurrentDatetime, exp::Datetime, exp::DatetimeAdd, exp::DatetimeSub});
-    put(dtype::DOUBLE, {exp::Avg, exp::Cos, exp::Exp, exp::Ln, exp::Log, exp::Pi, exp::Pow,
-                        exp::Round, exp::Sin, exp::Sqrt, exp::Stddev, exp::StddevPop,
-                        exp::StddevSamp, exp::Rand, exp::Tan, exp::ToDouble, exp::Variance,
-                        exp::VariancePop});
+    put(dtype::DATE,
+        {exp::CurrentDate, exp::Date, exp::DateFromParts, exp::DateStrToDate, exp::DiToDate,
+         exp::LastDay, exp::StrToDate, exp::TimeStrToDate, exp::TsOrDsToDate});
+    put(dtype::DATETIME, {exp::CurrentDatetime, exp::Datetime, exp::DatetimeAdd, exp::DatetimeSub});
+    put(dtype::DOUBLE,
+        {exp::Avg, exp::Cos, exp::Exp, exp::Ln, exp::Log, exp::Pi, exp::Pow, exp::Round, exp::Sin,
+         exp::Sqrt, exp::Stddev, exp::StddevPop, exp::StddevSamp, exp::Rand, exp::Tan,
+         exp::ToDouble, exp::Variance, exp::VariancePop});
     put(dtype::INT, {exp::Ascii, exp::Ceil, exp::DayOfMonth, exp::DayOfWeek, exp::DayOfYear,
                      exp::Hour, exp::TimestampDiff, exp::Length, exp::Sign, exp::StrPosition,
                      exp::Quarter, exp::DateDiff, exp::Count});
@@ -43,9 +42,9 @@ const std::unordered_map<const NodeClass*, std::string_view>& fixed_result_types
     put(dtype::TIMESTAMP, {exp::CurrentTimestamp, exp::StrToTime, exp::TimeStrToTime,
                            exp::TimestampAdd, exp::TimestampSub, exp::UnixToTime});
     put(dtype::TINYINT, {exp::Day, exp::Month, exp::Week, exp::WeekOfYear, exp::Year});
-    put(dtype::VARCHAR, {exp::Concat, exp::ConcatWs, exp::Chr, exp::CurrentSchema,
-                         exp::CurrentUser, exp::DPipe, exp::GroupConcat, exp::Initcap, exp::Lower,
-                         exp::MD5, exp::Substring, exp::TimeToStr, exp::Trim, exp::Upper});
+    put(dtype::VARCHAR, {exp::Concat, exp::ConcatWs, exp::Chr, exp::CurrentSchema, exp::CurrentUser,
+                         exp::DPipe, exp::GroupConcat, exp::Initcap, exp::Lower, exp::MD5,
+                         exp::Substring, exp::TimeToStr, exp::Trim, exp::Upper});
     put(dtype::NULL_, {exp::Null});
     return m;
   }();

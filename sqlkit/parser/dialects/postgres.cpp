@@ -1,6 +1,7 @@
 // PostgreSQL's parser tables, its FUNCTIONS builders and its rules.
 #include "sqlkit/parser/dialects/postgres.hpp"
 
+#include <stdexcept>
 #include <string>
 
 #include "sqlkit/parser/builders.hpp"
@@ -243,7 +244,11 @@ const ParserTables& PostgresParser::class_tables() {
 
 Expr* PostgresParser::to_interval(std::string_view text) {
   Expr* interval = _parse_nested(exp::Expr, "INTERVAL " + std::string(text), ErrorLevel::IMMEDIATE);
-  return interval != nullptr && interval->is(exp::Interval) ? interval : nullptr;
+  // Like the reference's assertion, a text that is no single interval fails the parse.
+  if (interval == nullptr || !interval->is(exp::Interval)) {
+    throw std::logic_error("not an interval: '" + std::string(text) + "'");
+  }
+  return interval;
 }
 
 Expr* PostgresParser::_parse_query_parameter() {

@@ -20,7 +20,8 @@ class PostgresParser : public Parser {
   // ARG_MODE_TOKENS: the words that may give a function parameter's mode.
   static const TokenSet& arg_mode_tokens();
 
-  // exp.to_interval: `INTERVAL <text>` parsed on its own ("1 day" -> INTERVAL '1' DAY).
+  // exp.to_interval: `INTERVAL <text>` parsed on its own ("1 day" -> INTERVAL '1' DAY); throws
+  // ParseError for text that does not parse and std::logic_error for one that is no interval.
   Expr* to_interval(std::string_view text);
 
   // `%s` or `%(name)s` after the `%` token.

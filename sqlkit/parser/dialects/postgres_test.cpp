@@ -94,6 +94,9 @@ TEST(PostgresFamilyParserTest, ErrorsMatchTheReference) {
   // An array type's bounds need a size; a regex match needs its pattern.
   EXPECT_THROW(parse("SELECT CAST(x AS INT[3][])", "postgres"), ParseError);
   EXPECT_THROW(parse("SELECT x ~", "postgres"), ParseError);
+  // A GENERATE_SERIES step must read as one interval.
+  EXPECT_THROW(parse("SELECT GENERATE_SERIES(a, b, '(1')", "postgres"), ParseError);
+  EXPECT_ANY_THROW(parse("SELECT GENERATE_SERIES(a, b, '1 day 2 hours')", "postgres"));
 }
 
 TEST(PostgresFamilyParserTest, RedshiftTablesExtendPostgres) {

@@ -108,7 +108,8 @@ const ParserTables& TSQLParser::class_tables() {
     // BEGIN always starts a block in T-SQL, never a name.
     t.id_var_tokens.erase(TT::BEGIN);
     t.alias_tokens.erase(TT::BEGIN);
-    t.table_alias_tokens = (t.table_alias_tokens | TokenSet{TT::ANTI, TT::SEMI}) - TokenSet{TT::BEGIN};
+    t.table_alias_tokens =
+        (t.table_alias_tokens | TokenSet{TT::ANTI, TT::SEMI}) - TokenSet{TT::BEGIN};
     t.comment_table_alias_tokens.erase(TT::BEGIN);
     t.update_alias_tokens.erase(TT::BEGIN);
 
@@ -183,7 +184,8 @@ Exprs TSQLParser::_parse_options() {
     Expr* option = _parse_var_from_options(query_options());
     if (option == nullptr) return nullptr;
     _match(TT::EQ);
-    return build(exp::QueryOption, {{key::this_, option}, {key::expression, _parse_primary_or_var()}});
+    return build(exp::QueryOption,
+                 {{key::this_, option}, {key::expression, _parse_primary_or_var()}});
   });
 }
 
@@ -327,11 +329,10 @@ Expr* TSQLParser::_parse_user_defined_function(std::optional<TokenType> kind) {
       expressions = _parse_csv([&] { return _parse_function_parameter(); });
     }
     Expr* name = this_->is(exp::Table) ? this_ : this_->this_();
-    return build(exp::StoredProcedure, {{key::this_, name},
-                                        {key::expressions, expressions},
-                                        {key::wrapped, this_->arg(key::wrapped).truthy()
-                                                           ? Value(true)
-                                                           : Value()}});
+    return build(exp::StoredProcedure,
+                 {{key::this_, name},
+                  {key::expressions, expressions},
+                  {key::wrapped, this_->arg(key::wrapped).truthy() ? Value(true) : Value()}});
   }
 
   return build(exp::UserDefinedFunction, {{key::this_, this_}});
@@ -345,7 +346,8 @@ Expr* TSQLParser::_parse_into() {
   if (table != nullptr) {
     Expr* identifier = table->this_();
     // The reference fails outside the grammar on a table without a name (after an error).
-    if (identifier == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'args'");
+    if (identifier == nullptr)
+      throw std::runtime_error("'NoneType' object has no attribute 'args'");
     if (identifier->arg(key::temporary).truthy()) into->set(key::temporary, true);
   }
   return into;

@@ -47,8 +47,8 @@ class TSQLParser : public Parser {
   Expr* _parse_user_defined_function(std::optional<TokenType> kind = std::nullopt) override;
   Expr* _parse_into() override;
   Expr* _parse_id_var(bool any_token = true, const TokenSet* tokens = nullptr) override;
-  Expr* _parse_table_parts(bool schema = false, bool is_db_reference = false,
-                           bool wildcard = false, bool fast = false) override;
+  Expr* _parse_table_parts(bool schema = false, bool is_db_reference = false, bool wildcard = false,
+                           bool fast = false) override;
   Expr* _parse_create() override;
   Expr* _parse_if() override;
   Expr* _parse_unique() override;

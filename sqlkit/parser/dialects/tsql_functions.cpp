@@ -9,7 +9,6 @@
 
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
-#include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
 
 namespace sqlkit {
@@ -21,8 +20,12 @@ Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : n
 // and months out.
 TextMap full_format_time_mapping(const TextMap& time_mapping) {
   TextMap m = time_mapping;
-  for (const auto& [k, v] : TextMap{
-           {"weekday", "%A"}, {"dw", "%A"}, {"w", "%A"}, {"month", "%B"}, {"mm", "%B"}, {"m", "%B"}}) {
+  for (const auto& [k, v] : TextMap{{"weekday", "%A"},
+                                    {"dw", "%A"},
+                                    {"w", "%A"},
+                                    {"month", "%B"},
+                                    {"mm", "%B"},
+                                    {"m", "%B"}}) {
     m.set(k, v);
   }
   return m;
@@ -51,22 +54,6 @@ const TextMap& format_time_mapping() {
       {"Y", "%a %Y"},
   };
   return mapping;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
 }
 
 Expr* string_of(Parser& p, std::optional<std::string> text) {
@@ -102,17 +89,17 @@ int64_t int_value(Expr* number) {
 // DATE_DELTA_INTERVAL: the unit names DATEADD/DATEDIFF accept for the delta units.
 const TextMap& date_delta_interval() {
   static const TextMap mapping = {
-      {"year", "year"},   {"yyyy", "year"},   {"yy", "year"},     {"quarter", "quarter"},
-      {"qq", "quarter"},  {"q", "quarter"},   {"month", "month"}, {"mm", "month"},
-      {"m", "month"},     {"week", "week"},   {"ww", "week"},     {"wk", "week"},
-      {"day", "day"},     {"dd", "day"},      {"d", "day"},
+      {"year", "year"},  {"yyyy", "year"}, {"yy", "year"},     {"quarter", "quarter"},
+      {"qq", "quarter"}, {"q", "quarter"}, {"month", "month"}, {"mm", "month"},
+      {"m", "month"},    {"week", "week"}, {"ww", "week"},     {"wk", "week"},
+      {"day", "day"},    {"dd", "day"},    {"d", "day"},
   };
   return mapping;
 }
 
 Expr* mapped_unit(Parser& p, Expr* unit) {
   if (unit == nullptr) return nullptr;
-  const std::string* mapped = date_delta_interval().get(ascii_lower(unit->name()));
+  const std::string* mapped = date_delta_interval().get(Parser::lower(unit->name()));
   return p.var(mapped != nullptr ? std::string_view(*mapped) : unit->name());
 }
 
@@ -142,9 +129,9 @@ Expr* build_formatted_time(Parser& p, const NodeClass* cls, Exprs& args, bool fu
   Expr* format = arg_at(args, 0);
   if (format != nullptr) {
     const TextMap& time_mapping = p.dialect().time_mapping;
-    format = string_of(p, format_time(ascii_lower(format->name()),
-                                      full_mapping ? full_format_time_mapping(time_mapping)
-                                                   : time_mapping));
+    format = string_of(
+        p, format_time(Parser::lower(format->name()),
+                       full_mapping ? full_format_time_mapping(time_mapping) : time_mapping));
   }
   Expr* this_ = arg_at(args, 1);
   if (this_ != nullptr) this_ = tsql_cast(p, this_, dtype::DATETIME2);
@@ -166,8 +153,8 @@ Expr* build_format(Parser& p, const NodeClass*, Exprs& args) {
       return p.make(exp::NumberToStr,
                     {{key::this_, this_}, {key::format, format}, {key::culture, culture}});
     }
-    format = string_of(p, format_time(name, name.size() == 1 ? format_time_mapping()
-                                                               : p.dialect().time_mapping));
+    format = string_of(
+        p, format_time(name, name.size() == 1 ? format_time_mapping() : p.dialect().time_mapping));
   }
   return p.make(exp::TimeToStr,
                 {{key::this_, this_}, {key::format, format}, {key::culture, culture}});
@@ -177,8 +164,9 @@ Expr* build_eomonth(Parser& p, const NodeClass*, Exprs& args) {
   Expr* this_ = p.make(exp::TsOrDsToDate, {{key::this_, arg_at(args, 0)}});
   Expr* month_lag = arg_at(args, 1);
   if (month_lag != nullptr) {
-    this_ = p.make(exp::DateAdd,
-                   {{key::this_, this_}, {key::expression, month_lag}, {key::unit, p.var("month")}});
+    this_ =
+        p.make(exp::DateAdd,
+               {{key::this_, this_}, {key::expression, month_lag}, {key::unit, p.var("month")}});
   }
   return p.make(exp::LastDay, {{key::this_, this_}});
 }
@@ -191,7 +179,7 @@ Expr* build_hashbytes(Parser& p, const NodeClass*, Exprs& args) {
   }
   if (args.size() > 2) throw std::runtime_error("too many values to unpack (expected 2)");
   Expr* data = args[1];
-  std::string kind = args[0]->is_string() ? ascii_upper(args[0]->name()) : "";
+  std::string kind = args[0]->is_string() ? Parser::upper(args[0]->name()) : "";
   if (kind == "MD5" || kind == "SHA" || kind == "SHA1") {
     args.erase(args.begin());
     return p.make(kind == "MD5" ? exp::MD5 : exp::SHA, {{key::this_, data}});
@@ -256,9 +244,9 @@ void add(FunctionTable& t, std::string_view name, Expr* (*build)(Parser&, const 
 Expr* tsql_cast(Parser& p, Expr* expression, std::string_view type) {
   // The generic generator's TYPE_MAPPING decides which types are the same cast.
   static const TextMap generic_names = {
-      {"DATETIME2", "TIMESTAMP"}, {"NCHAR", "CHAR"},       {"NVARCHAR", "VARCHAR"},
-      {"MEDIUMTEXT", "TEXT"},     {"LONGTEXT", "TEXT"},    {"TINYTEXT", "TEXT"},
-      {"BLOB", "VARBINARY"},      {"MEDIUMBLOB", "BLOB"},  {"LONGBLOB", "BLOB"},
+      {"DATETIME2", "TIMESTAMP"}, {"NCHAR", "CHAR"},           {"NVARCHAR", "VARCHAR"},
+      {"MEDIUMTEXT", "TEXT"},     {"LONGTEXT", "TEXT"},        {"TINYTEXT", "TEXT"},
+      {"BLOB", "VARBINARY"},      {"MEDIUMBLOB", "BLOB"},      {"LONGBLOB", "BLOB"},
       {"TINYBLOB", "BLOB"},       {"ROWVERSION", "VARBINARY"}, {"SMALLDATETIME", "TIMESTAMP"},
   };
   auto generic = [&](std::string_view name) {
@@ -283,33 +271,28 @@ FunctionTable tsql_functions(FunctionTable t) {
                                      {key::substr, arg_at(args, 0)},
                                      {key::position, arg_at(args, 2)}});
   });
-  add(t, "COUNT", [](Parser& p, const NodeClass*, Exprs& args) {
-    return build_count(p, args, false);
-  });
-  add(t, "COUNT_BIG", [](Parser& p, const NodeClass*, Exprs& args) {
-    return build_count(p, args, true);
-  });
+  add(t, "COUNT",
+      [](Parser& p, const NodeClass*, Exprs& args) { return build_count(p, args, false); });
+  add(t, "COUNT_BIG",
+      [](Parser& p, const NodeClass*, Exprs& args) { return build_count(p, args, true); });
   add(t, "DATEADD", [](Parser& p, const NodeClass*, Exprs& args) {
     return build_date_delta(p, exp::DateAdd, args, &date_delta_interval());
   });
-  add(t, "DATEDIFF", [](Parser& p, const NodeClass*, Exprs& args) {
-    return build_datediff(p, args, false);
-  });
-  add(t, "DATEDIFF_BIG", [](Parser& p, const NodeClass*, Exprs& args) {
-    return build_datediff(p, args, true);
-  });
+  add(t, "DATEDIFF",
+      [](Parser& p, const NodeClass*, Exprs& args) { return build_datediff(p, args, false); });
+  add(t, "DATEDIFF_BIG",
+      [](Parser& p, const NodeClass*, Exprs& args) { return build_datediff(p, args, true); });
   add(t, "DATENAME", [](Parser& p, const NodeClass*, Exprs& args) {
     return build_formatted_time(p, exp::TimeToStr, args, true);
   });
   add(t, "DATETIMEFROMPARTS", [](Parser& p, const NodeClass*, Exprs& args) {
-    return p.make(exp::TimestampFromParts,
-                  {{key::year, arg_at(args, 0)},
-                   {key::month, arg_at(args, 1)},
-                   {key::day, arg_at(args, 2)},
-                   {key::hour, arg_at(args, 3)},
-                   {key::min, arg_at(args, 4)},
-                   {key::sec, arg_at(args, 5)},
-                   {key::milli, arg_at(args, 6)}});
+    return p.make(exp::TimestampFromParts, {{key::year, arg_at(args, 0)},
+                                            {key::month, arg_at(args, 1)},
+                                            {key::day, arg_at(args, 2)},
+                                            {key::hour, arg_at(args, 3)},
+                                            {key::min, arg_at(args, 4)},
+                                            {key::sec, arg_at(args, 5)},
+                                            {key::milli, arg_at(args, 6)}});
   });
   add(t, "EOMONTH", build_eomonth);
   add(t, "FORMAT", build_format);
@@ -330,7 +313,8 @@ FunctionTable tsql_functions(FunctionTable t) {
   add(t, "REPLICATE", build_from_arg_list, exp::Repeat);
   add(t, "SCHEMA_NAME", build_from_arg_list, exp::CurrentSchema);
   add(t, "SQUARE", [](Parser& p, const NodeClass*, Exprs& args) {
-    return p.make(exp::Pow, {{key::this_, arg_at(args, 0)}, {key::expression, p.number_literal("2")}});
+    return p.make(exp::Pow,
+                  {{key::this_, arg_at(args, 0)}, {key::expression, p.number_literal("2")}});
   });
   add(t, "SYSDATETIME", build_from_arg_list, exp::CurrentTimestamp);
   add(t, "SUSER_NAME", build_from_arg_list, exp::CurrentUser);

@@ -1,0 +1,25 @@
+#pragma once
+// SQLite's grammar over the base parser: PRAGMA, ATTACH/DETACH, MATCH, virtual tables (USING
+// module) and its date/JSON function names.
+#include "sqlkit/parser/parser.hpp"
+
+namespace sqlkit {
+
+class SQLiteParser : public Parser {
+ public:
+  using Parser::Parser;
+
+  static const ParserTables& class_tables();
+  const ParserTables& tables() const override { return class_tables(); }
+
+  // PRAGMA [schema.]name [= value | (value)].
+  virtual Expr* _parse_pragma();
+  // ATTACH/DETACH [DATABASE] expression.
+  virtual Expr* _parse_attach_detach(bool is_attach = true);
+  // CREATE VIRTUAL TABLE ... USING module[(arguments)].
+  virtual Expr* _parse_module_property();
+
+  Expr* _parse_unique() override;
+};
+
+}  // namespace sqlkit
