@@ -287,7 +287,8 @@ std::string DuckDBGenerator::strposition_sql(Expr* e) {
     Expr* hex = make(exp::StrPosition, {{key::this_, make(exp::Hex, {{key::this_, string}})},
                                         {key::substr, make(exp::Hex, {{key::this_, substr}})}});
     Expr* plus = make(exp::Add, {{key::this_, hex}, {key::expression, number(*this, "1")}});
-    Expr* half = make(exp::Div, {{key::this_, plus}, {key::expression, number(*this, "2")}});
+    Expr* half = make(exp::Div, {{key::this_, make(exp::Paren, {{key::this_, plus}})},
+                                 {key::expression, number(*this, "2")}});
     return sql(cast(half, "INT"));
   }
   if (has(e, key::clamp_position) && position != nullptr) {

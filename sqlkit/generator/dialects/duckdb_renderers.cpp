@@ -223,7 +223,7 @@ std::string sha_sql(G& g, Expr* e, std::string_view hash_func, bool binary) {
       g.unsupported("DuckDB only supports SHA256 hashing algorithm.");
     }
   }
-  std::string result = g.func(hash_func, {e->this_()});
+  std::string result = g.func(hash_func, {to_varchar(g, e->this_(), true)});
   return binary ? g.func("UNHEX", {result}) : result;
 }
 
@@ -448,6 +448,55 @@ std::string date_delta_sql(G& g, Expr* e) {
   return g.sql(this_) + (add ? " + " : " - ") + g.sql(interval);
 }
 
+template <Name N>
+std::string text_func_sql(G& g, Expr* e) {
+  return g.func(N.view(), {to_varchar(g, e->this_())});
+}
+
+std::string replace_sql(G& g, Expr* e) {
+  return g.func("REPLACE", {to_varchar(g, e->this_()), to_varchar(g, e->expression()),
+                            to_varchar(g, e->arg(key::replacement).node())});
+}
+
+// LEFT/RIGHT of a BLOB work on its hex digits, two a byte.
+template <Name N>
+std::string left_right_sql(G& g, Expr* e) {
+  Expr* arg = e->this_();
+  Expr* length = e->expression();
+  bool binary = is_binary(arg);
+  auto call = [&](Expr* a, Expr* n) {
+    return g.make(exp::Anonymous, {{key::this_, N.view()}, {key::expressions, {a, n}}});
+  };
+  Expr* result = call(arg, length);
+  if (binary) {
+    Expr* doubled = g.make(exp::Mul, {{key::this_, length}, {key::expression, number(g, "2")}});
+    result =
+        g.make(exp::Unhex, {{key::this_, call(g.make(exp::Hex, {{key::this_, arg}}), doubled)}});
+  }
+  if (!has(e, key::negative_length_returns_empty)) return g.sql(result);
+  Expr* empty = g.string_literal("");
+  if (binary) empty = g.make(exp::Unhex, {{key::this_, empty}});
+  Expr* negative =
+      g.make(exp::LT, {{key::this_, length->copy()}, {key::expression, number(g, "0")}});
+  return "CASE WHEN " + g.sql(negative) + " THEN " + g.sql(empty) + " ELSE " + g.sql(result) +
+         " END";
+}
+
+// Binary operands are concatenated with ||, which CONCAT_WS does not take.
+std::string concat_ws_sql(G& g, Expr* e) {
+  auto items = e->expressions();
+  bool any_binary =
+      std::any_of(items.begin(), items.end(), [](const Expr* x) { return is_binary(x); });
+  if (!any_binary || items.size() < 2) return g.concatws_sql(e);
+  Expr* separator = items[0];
+  Expr* result = items.size() > 1 ? items[1] : nullptr;
+  for (size_t i = 2; i < items.size(); ++i) {
+    Expr* left = g.make(exp::DPipe, {{key::this_, result}, {key::expression, separator->copy()}});
+    result = g.make(exp::DPipe, {{key::this_, left}, {key::expression, items[i]}});
+  }
+  return g.sql(result);
+}
+
 std::string explode_sql(G& g, Expr* e) { return rename_func(g, "UNNEST", e); }
 
 }  // namespace
@@ -464,6 +513,15 @@ Expr* cast_to_bit(G& g, Expr* arg) {
 void prepare_binary_bitwise_args(G& g, Expr* e) {
   if (is_binary(e->this_())) e->set(key::this_, cast_to_bit(g, e->this_()));
   if (is_binary(e->expression())) e->set(key::expression, cast_to_bit(g, e->expression()));
+}
+
+Expr* to_varchar(Generator& g, Expr* arg, bool keep_binary) {
+  Expr* to = arg != nullptr && arg->is(exp::Cast) ? arg->arg(key::to).node() : nullptr;
+  if (to == nullptr) return arg;
+  std::string_view type = to->arg(key::this_).text();
+  if (type == "UNKNOWN" || in_data_type_set(DataTypeSet::TEXT_TYPES, type)) return arg;
+  if (keep_binary && is_binary(arg)) return arg;
+  return g.cast(arg, "VARCHAR");
 }
 
 std::string rename_func(Generator& g, std::string_view name, Expr* e) {
@@ -624,6 +682,13 @@ void add_transforms(GeneratorTables& t) {
   x[exp::JSONObjectAgg] = renamed<"JSON_GROUP_OBJECT">;
   x[exp::JSONBObjectAgg] = renamed<"JSON_GROUP_OBJECT">;
   x[exp::DateBin] = renamed<"TIME_BUCKET">;
+  x[exp::Lower] = text_func_sql<"LOWER">;
+  x[exp::Upper] = text_func_sql<"UPPER">;
+  x[exp::Reverse] = text_func_sql<"REVERSE">;
+  x[exp::Replace] = replace_sql;
+  x[exp::Left] = left_right_sql<"LEFT">;
+  x[exp::Right] = left_right_sql<"RIGHT">;
+  x[exp::ConcatWs] = concat_ws_sql;
   for (const NodeClass* cls :
        {exp::DateAdd, exp::DateSub, exp::DatetimeAdd, exp::DatetimeSub, exp::TimeAdd, exp::TimeSub,
         exp::TimestampAdd, exp::TimestampSub, exp::TsOrDsAdd}) {

@@ -25,6 +25,8 @@ Expr* number(Generator& g, std::string_view text);
 // A binary operand cast to BIT (bitwise operators take no BLOB); others as they are.
 Expr* cast_to_bit(Generator& g, Expr* arg);
 void prepare_binary_bitwise_args(Generator& g, Expr* e);
+// A cast to a type other than text is cast to VARCHAR (binary casts kept with `keep_binary`).
+Expr* to_varchar(Generator& g, Expr* arg, bool keep_binary = false);
 // Whether the unit (a text or node name) is a date unit (day, week, month, ...).
 bool is_date_unit(const Expr* unit);
 // JSON arrows, parenthesized under operators.
