@@ -2,7 +2,6 @@
 // testdata/reference_settings.tsv (written from sqlglot 30.9.0's dialect classes).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -10,47 +9,16 @@
 #include <string>
 
 #include "sqlkit/dialects/dialect.hpp"
+#include "sqlkit/tree/json_string.hpp"
 
 namespace sqlkit {
 namespace {
 
 // Python's json.dumps(text, ensure_ascii=False).
 std::string json(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned char>(c));
-          out += buffer;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  append_json_string(out, text);
+  return out;
 }
 
 std::string json(const std::string& text) { return json(std::string_view(text)); }

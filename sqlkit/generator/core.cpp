@@ -155,7 +155,8 @@ std::string Generator::sql(Expr* expression, bool comment) {
   if (expression == nullptr) return "";
   if (arena_ == nullptr) arena_ = &expression->arena();
   std::string out = sql_dispatch(expression);
-  return options_.comments && comment ? maybe_comment(std::move(out), expression) : out;
+  if (!options_.comments || !comment || !expression->has_comments()) return out;
+  return maybe_comment(std::move(out), expression);
 }
 
 std::string Generator::sql(Expr* expression, ArgKey key, bool) {
@@ -213,6 +214,7 @@ std::string Generator::wrap(Expr* expression) {
 
 std::string Generator::wrap(const std::string& this_sql) {
   if (this_sql.empty()) return "()";
+  if (!options_.pretty) return "(" + this_sql + ")";
   return "(" + sep("") + indent(this_sql, 1, 0) + seg(")", "");
 }
 
@@ -318,6 +320,20 @@ std::string Generator::expressions(const SqlArgs& items, const ExpressionsOption
   }
 
   size_t count = items.size();
+  if (!options_.pretty) {
+    // One line: the items are only concatenated, so build the text in place.
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+      const SqlArg& item = items[i];
+      std::string s = item.is_text() ? item.text() : sql(item.node(), false);
+      if (s.empty()) continue;
+      out += o.prefix;
+      out += s;
+      if (!item.is_text() && item.node()->has_comments()) out += maybe_comment("", item.node());
+      if (i + 1 < count) out += o.sep;
+    }
+    return o.indent ? indent(out, 0, std::nullopt, o.skip_first, o.skip_last) : out;
+  }
   std::vector<std::string> result;
   for (size_t i = 0; i < count; ++i) {
     const SqlArg& item = items[i];
@@ -421,7 +437,7 @@ std::string Generator::function_fallback_sql(Expr* expression) {
 // --- operators
 
 std::string Generator::binary(Expr* expression, std::string op) {
-  std::vector<std::string> sqls;
+  std::string out;
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};
   const NodeClass* binary_type = expression->cls();
@@ -429,7 +445,7 @@ std::string Generator::binary(Expr* expression, std::string op) {
     Item item = std::move(stack.back());
     stack.pop_back();
     if (auto* text = std::get_if<std::string>(&item)) {
-      sqls.push_back(std::move(*text));
+      out += *text;
       continue;
     }
     Expr* node = std::get<Expr*>(item);
@@ -441,11 +457,9 @@ std::string Generator::binary(Expr* expression, std::string op) {
       stack.emplace_back(" " + maybe_comment(op, node->comments()) + " ");
       stack.emplace_back(node->this_());
     } else {
-      sqls.push_back(sql(node));
+      out += sql(node);
     }
   }
-  std::string out;
-  for (const auto& s : sqls) out += s;
   return out;
 }
 

@@ -295,7 +295,8 @@ std::string Generator::div_sql(Expr* e) {
     l->replace(cast(l->copy(arena()), "DOUBLE"));
   } else if (!dialect_.typed_division && has(e, key::typed) && l && r && typed_in(l, integer) &&
              typed_in(r, integer)) {
-    Expr* div = make(exp::Div, {{key::this_, l->copy(arena())}, {key::expression, r->copy(arena())}});
+    Expr* div =
+        make(exp::Div, {{key::this_, l->copy(arena())}, {key::expression, r->copy(arena())}});
     return sql(cast(div, "BIGINT"));
   }
   return binary(e, "/");

@@ -27,10 +27,12 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(s);
+  size_t pos = s.find(from);
+  if (pos == std::string_view::npos) return std::string(s);
   std::string out;
+  out.reserve(s.size());
   size_t start = 0;
-  while (true) {
-    size_t pos = s.find(from, start);
+  for (;; pos = s.find(from, start)) {
     if (pos == std::string_view::npos) break;
     out.append(s.substr(start, pos - start));
     out.append(to);

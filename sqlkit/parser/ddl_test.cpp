@@ -11,54 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlkit/parser/parser.hpp"
-#include "sqlkit/tokens/tokenizer.hpp"
+#include "sqlkit/parser/parser_test_util.hpp"
 
 namespace sqlkit {
 namespace {
 
-struct DumpCase {
-  const char* sql;
-  const char* expected;  // the dumps of the statements one a line, or "error: " and the first error
-};
-
-// Parses `sql` in the generic dialect: the dump of each statement (one a line), or the error.
-std::string parse_to_dump(std::string_view sql, std::vector<std::string>* diagnostics = nullptr) {
-  static const DialectSettings settings = base_settings();
-  const Tokenizer& tokenizer = Tokenizer::for_dialect("");
-  Parser parser(settings, ErrorLevel::IMMEDIATE, kErrorMessageContextDefault, 3, &tokenizer);
-  std::vector<Token> tokens = tokenizer.tokenize(sql);
-  std::string out;
-  try {
-    ParseResult result = parser.parse(tokens, sql);
-    for (const Expr* statement : result.statements) {
-      if (!out.empty()) out += "\n";
-      out += statement != nullptr ? statement->dump() : "null";
-    }
-  } catch (const ParseError& e) {
-    out = "error: " + (e.errors.empty() ? std::string(e.what()) : e.errors[0].description);
-  }
-  if (diagnostics != nullptr) *diagnostics = parser.diagnostics();
-  return out;
-}
-
-void expect_dumps(std::initializer_list<DumpCase> cases) {
-  for (const DumpCase& c : cases) EXPECT_EQ(parse_to_dump(c.sql), c.expected) << c.sql;
-}
-
-struct FallbackCase {
-  const char* sql;
-  const char* expected;
-  const char* warning;  // the line the parse logs
-};
-
-void expect_fallbacks(std::initializer_list<FallbackCase> cases) {
-  for (const FallbackCase& c : cases) {
-    std::vector<std::string> diagnostics;
-    EXPECT_EQ(parse_to_dump(c.sql, &diagnostics), c.expected) << c.sql;
-    EXPECT_EQ(diagnostics, std::vector<std::string>{c.warning}) << c.sql;
-  }
-}
+using testing_util::DumpCase;
+using testing_util::expect_dumps;
+using testing_util::expect_fallbacks;
+using testing_util::FallbackCase;
+using testing_util::parse_to_dump;
 
 TEST(DdlCreateTable, ColumnsAndConstraints) {
   expect_dumps(

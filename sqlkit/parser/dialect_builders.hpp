@@ -14,6 +14,20 @@
 
 namespace sqlkit {
 
+// Helpers for filling a dialect's FUNCTIONS table; files that want them take them with `using`.
+namespace function_tables {
+
+// The builder's argument `i`, null past the end.
+inline Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
+
+// Sets the entry `name` to `build` (with `cls` as the class it builds).
+inline void add(FunctionTable& table, std::string_view name,
+                Expr* (*build)(Parser&, const NodeClass*, Exprs&), const NodeClass* cls = nullptr) {
+  table[std::string(name)] = FunctionBuilder{build, cls};
+}
+
+}  // namespace function_tables
+
 // The reference's format_time: rewrites a time format through `mapping`, longest key first.
 // Null for an empty format.
 std::optional<std::string> format_time(std::string_view format, const TextMap& mapping);

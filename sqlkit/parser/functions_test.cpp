@@ -8,33 +8,13 @@
 namespace sqlkit {
 namespace {
 
-using testing_util::parse_dumps;
-using testing_util::raise_descriptions;
-
-struct DumpCase {
-  const char* sql;
-  const char* expected;
-};
-
-void expect_dumps(std::initializer_list<DumpCase> cases) {
-  for (const DumpCase& c : cases) {
-    EXPECT_EQ(parse_dumps(c.sql), std::vector<std::string>{c.expected}) << c.sql;
-  }
-}
-
-struct ErrorCase {
-  const char* sql;
-  std::vector<std::string> descriptions;  // what a parse at RAISE reports
-};
-
-void expect_errors(std::initializer_list<ErrorCase> cases) {
-  for (const ErrorCase& c : cases) EXPECT_EQ(raise_descriptions(c.sql), c.descriptions) << c.sql;
-}
+using testing_util::expect_errors;
+using testing_util::expect_single_dumps;
 
 // Calls, the FUNCTIONS builders, the rules with their own syntax and windows, each case taken
 // from the reference's dump of the same text.
 TEST(Functions, TreesEqualTheReference) {
-  expect_dumps({
+  expect_single_dumps({
       {R"sql(SELECT FOO(a, b), "Foo"(1))sql",
        R"sql(Select(expressions=[Anonymous(this="FOO", expressions=[Column(this=Identifier(this="a")), Column(this=Identifier(this="b"))]), Anonymous(this=Identifier(this="Foo", quoted=true), expressions=[Literal(this="1")])]))sql"},
       {R"sql(SELECT UPPER(a) /* sqlglot.anonymous */)sql",
@@ -136,7 +116,7 @@ TEST(Functions, CastAndExtractErrors) {
 
 TEST(Functions, EmptyCastFormatBecomesNone) {
   // The reference formats an empty format string into None, then into the text "None".
-  expect_dumps(
+  expect_single_dumps(
       {{"SELECT CAST(x AS DATE FORMAT '')",
         R"sql(Select(expressions=[StrToDate(this=Column(this=Identifier(this="x")), format=Literal(this="None", is_string=true))]))sql"}});
 }

@@ -235,9 +235,9 @@ Expr* Parser::_parse_analyze_statistics() {
     Expr* sample = _parse_number();
     std::optional<std::string> sample_kind;
     if (_match(TokenType::PERCENT)) sample_kind = upper(_prev->text);
-    expressions = {build(exp::AnalyzeSample,
-                         {{key::sample, sample},
-                          {key::kind, sample_kind ? Value(*sample_kind) : Value()}})};
+    expressions = {
+        build(exp::AnalyzeSample,
+              {{key::sample, sample}, {key::kind, sample_kind ? Value(*sample_kind) : Value()}})};
   }
 
   return build(exp::AnalyzeStatistics, {{key::kind, kind},

@@ -8,33 +8,13 @@
 namespace sqlkit {
 namespace {
 
-using testing_util::parse_dumps;
-using testing_util::raise_descriptions;
-
-struct DumpCase {
-  const char* sql;
-  const char* expected;
-};
-
-void expect_dumps(std::initializer_list<DumpCase> cases) {
-  for (const DumpCase& c : cases) {
-    EXPECT_EQ(parse_dumps(c.sql), std::vector<std::string>{c.expected}) << c.sql;
-  }
-}
-
-struct ErrorCase {
-  const char* sql;
-  std::vector<std::string> descriptions;  // what a parse at RAISE reports
-};
-
-void expect_errors(std::initializer_list<ErrorCase> cases) {
-  for (const ErrorCase& c : cases) EXPECT_EQ(raise_descriptions(c.sql), c.descriptions) << c.sql;
-}
+using testing_util::expect_errors;
+using testing_util::expect_single_dumps;
 
 // Data types in casts, literals, constructors and column definitions, each case taken from the
 // reference's dump of the same text.
 TEST(Types, TreesEqualTheReference) {
-  expect_dumps({
+  expect_single_dumps({
       {R"sql(SELECT CAST(a AS DECIMAL(10, 2)), CAST(a AS VARCHAR(10) COLLATE utf8))sql",
        R"sql(Select(expressions=[Cast(this=Column(this=Identifier(this="a")), to=DataType(this="DECIMAL", expressions=[DataTypeParam(this=Literal(this="10")), DataTypeParam(this=Literal(this="2"))])), Cast(this=Column(this=Identifier(this="a")), to=DataType(this="VARCHAR", expressions=[DataTypeParam(this=Literal(this="10"))], collate=Column(this=Identifier(this="utf8"))))]))sql"},
       {R"sql(SELECT CAST(a AS TIMESTAMP WITH TIME ZONE), CAST(a AS TIME WITH TIME ZONE), CAST(a AS TIMESTAMP WITH LOCAL TIME ZONE))sql",

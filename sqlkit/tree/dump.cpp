@@ -5,11 +5,11 @@
 #include <string>
 
 #include "sqlkit/tree/expr.hpp"
+#include "sqlkit/tree/json_string.hpp"
 
 namespace sqlkit {
-namespace {
 
-void put_json(std::string& out, std::string_view text) {
+void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
   size_t run = 0;  // start of the pending run of characters copied as they are
@@ -50,6 +50,8 @@ void put_json(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+namespace {
+
 // Python's repr of a str, as str() of a dict shows its keys and values.
 void put_python_repr(std::string& out, std::string_view text) {
   bool has_single = text.find('\'') != std::string_view::npos;
@@ -84,7 +86,7 @@ void put_record(std::string& out, const Record& record) {
     put_python_repr(dict, record[i].second);
   }
   dict += "}";
-  put_json(out, dict);
+  append_json_string(out, dict);
 }
 
 void put_nodes(std::string& out, std::span<Expr* const> nodes) {
@@ -114,7 +116,7 @@ void put_value(std::string& out, const Arg& a) {
       out += "true";
       break;
     case ArgKind::Text:
-      put_json(out, a.text());
+      append_json_string(out, a.text());
       break;
     case ArgKind::List:
       put_nodes(out, a.list());
@@ -125,7 +127,7 @@ void put_value(std::string& out, const Arg& a) {
       for (std::string_view t : a.texts()) {
         if (!first) out += ", ";
         first = false;
-        put_json(out, t);
+        append_json_string(out, t);
       }
       out.push_back(']');
       break;

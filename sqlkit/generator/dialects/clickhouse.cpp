@@ -5,17 +5,17 @@
 #include <utility>
 
 #include "sqlkit/generator/dialects/clickhouse_renderers.hpp"
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/postgres.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
 namespace sqlkit {
 namespace {
 
-using mysql_family::renamed;
+using dialect_common::renamed;
 using G = ClickHouseGenerator;
 
-template <mysql_family::Name N>
+template <dialect_common::Name N>
 std::string json_segments(Generator& g, Expr* e) {
   return postgres_family::json_extract_segments(g, e, N.view(), false);
 }

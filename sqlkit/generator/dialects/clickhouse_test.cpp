@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/generator/generator_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -53,12 +54,8 @@ const Case kCases[] = {
 
 TEST(ClickHouseGeneratorTest, SqlMatchesTheReference) {
   for (const Case& c : kCases) {
-    std::string out;
-    for (const std::string& statement : transpile(c.sql, c.read, "clickhouse")) {
-      if (!out.empty()) out += "\n";
-      out += statement;
-    }
-    EXPECT_EQ(out, c.expected) << c.read << ": " << c.sql;
+    EXPECT_EQ(testing_util::transpiled_lines(c.sql, c.read, "clickhouse"), c.expected)
+        << c.read << ": " << c.sql;
   }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sqlkit/dialect/identifiers.hpp"
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -18,9 +18,9 @@ std::string jsonextract_sql(G& g, Expr* e) {
 }
 
 // NAME(unit, expression, this).
-template <mysql_family::Name N>
+template <dialect_common::Name N>
 std::string date_delta_sql(G& g, Expr* e) {
-  return g.func(N.view(), {hive_family::unit_to_var(g, e), e->expression(), e->this_()});
+  return g.func(N.view(), {dialect_common::unit_to_var(g, e), e->expression(), e->this_()});
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ const GeneratorTables& DatabricksGenerator::class_tables() {
       return g.func("TIMESTAMPADD", {e->arg(key::unit).node(), negated, e->this_()});
     };
     tr[exp::DatetimeTrunc] = [](G& g, Expr* e) {
-      return g.func("DATE_TRUNC", {hive_family::unit_to_str(g, e), e->this_()});
+      return g.func("DATE_TRUNC", {dialect_common::unit_to_str(g, e), e->this_()});
     };
     tr[exp::GroupConcat] = spark_family::groupconcat_sql;
     tr[exp::JSONExtract] = jsonextract_sql;
@@ -80,7 +80,7 @@ const GeneratorTables& DatabricksGenerator::class_tables() {
 }
 
 Expr* DatabricksGenerator::preprocess_select(Expr* e) {
-  Expr* select = mysql_family::eliminate_distinct_on(e);
+  Expr* select = dialect_common::eliminate_distinct_on(e);
   select = hive_family::unnest_to_explode(*this, select, unnest_using_arrays_zip());
   return hive_family::any_to_exists(*this, select);
 }

@@ -7,8 +7,8 @@ namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::renamed;
-using mysql_family::unit_to_str;
+using dialect_common::renamed;
+using dialect_common::unit_to_str;
 
 std::string lag_lead_sql(G& g, Expr* e) {
   Expr* offset = e->arg(key::offset).node();

@@ -322,10 +322,10 @@ std::string time_to_str_sql(G& g, Expr* e) {
 }
 
 std::string time_str_to_unix_sql(G& g, Expr* e) {
-  return g.func("EPOCH", {g.cast(e->this_(), "TIMESTAMP")});
+  return g.func("EPOCH", {cast_once(g, e->this_(), "TIMESTAMP")});
 }
 
-std::string time_str_to_date_sql(G& g, Expr* e) { return g.sql(g.cast(e->this_(), "DATE")); }
+std::string time_str_to_date_sql(G& g, Expr* e) { return g.sql(cast_once(g, e->this_(), "DATE")); }
 
 std::string timestamp_diff_sql(G& g, Expr* e) {
   return g.func("DATE_DIFF", {g.string_literal(e->text(key::unit)), e->expression(), e->this_()});
@@ -515,6 +515,12 @@ void prepare_binary_bitwise_args(G& g, Expr* e) {
   if (is_binary(e->expression())) e->set(key::expression, cast_to_bit(g, e->expression()));
 }
 
+Expr* cast_once(Generator& g, Expr* arg, std::string_view type) {
+  Expr* to = arg != nullptr && arg->is(exp::Cast) ? arg->arg(key::to).node() : nullptr;
+  if (to != nullptr && to->arg(key::this_).text() == type) return arg;
+  return g.cast(arg, type);
+}
+
 Expr* to_varchar(Generator& g, Expr* arg, bool keep_binary) {
   Expr* to = arg != nullptr && arg->is(exp::Cast) ? arg->arg(key::to).node() : nullptr;
   if (to == nullptr) return arg;
@@ -682,6 +688,11 @@ void add_transforms(GeneratorTables& t) {
   x[exp::JSONObjectAgg] = renamed<"JSON_GROUP_OBJECT">;
   x[exp::JSONBObjectAgg] = renamed<"JSON_GROUP_OBJECT">;
   x[exp::DateBin] = renamed<"TIME_BUCKET">;
+  // REPEAT takes a BIGINT count.
+  x[exp::Space] = [](G& g, Expr* e) {
+    return g.sql(g.make(exp::Repeat, {{key::this_, g.string_literal(" ")},
+                                      {key::times, cast_once(g, e->this_(), "BIGINT")}}));
+  };
   x[exp::Lower] = text_func_sql<"LOWER">;
   x[exp::Upper] = text_func_sql<"UPPER">;
   x[exp::Reverse] = text_func_sql<"REVERSE">;

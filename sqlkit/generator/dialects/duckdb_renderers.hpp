@@ -25,6 +25,8 @@ Expr* number(Generator& g, std::string_view text);
 // A binary operand cast to BIT (bitwise operators take no BLOB); others as they are.
 Expr* cast_to_bit(Generator& g, Expr* arg);
 void prepare_binary_bitwise_args(Generator& g, Expr* e);
+// CAST(arg AS type), or arg when it is already a cast to that type (the reference's exp.cast).
+Expr* cast_once(Generator& g, Expr* arg, std::string_view type);
 // A cast to a type other than text is cast to VARCHAR (binary casts kept with `keep_binary`).
 Expr* to_varchar(Generator& g, Expr* arg, bool keep_binary = false);
 // Whether the unit (a text or node name) is a date unit (day, week, month, ...).

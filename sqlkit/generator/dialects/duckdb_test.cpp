@@ -14,6 +14,11 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {R"sql(SELECT SPACE(3), SPACE(CAST(n AS BIGINT)))sql",
+     R"sql(SELECT REPEAT(' ', CAST(3 AS BIGINT)), REPEAT(' ', CAST(n AS BIGINT)))sql"},
+    // Text functions cast operands of other known types; BLOBs go through HEX.
+    {R"sql(SELECT SHA1(CAST(x AS INT)), CONCAT_WS(',', CAST(a AS BLOB), b), REVERSE(CAST(x AS INT)), UPPER(CAST(x AS BLOB)), STRPOS(CAST(x AS BLOB), 'a'), LEFT(CAST(x AS BLOB), 2))sql",
+     R"sql(SELECT SHA1(CAST(CAST(x AS INT) AS TEXT)), CAST(a AS BLOB) || ',' || b, REVERSE(CAST(CAST(x AS INT) AS TEXT)), UPPER(CAST(CAST(x AS BLOB) AS TEXT)), CAST((STRPOS(HEX(CAST(x AS BLOB)), HEX('a')) + 1) / 2 AS INT), UNHEX(LEFT(HEX(CAST(x AS BLOB)), 2 * 2)))sql"},
     // Bitwise operators take BIT, TRIM takes text.
     {R"sql(SELECT a << 1 | b, ~-a, TRIM(CAST(x AS INT), CAST(y AS BLOB)), TRIM(LEADING 'a' FROM CAST(x AS INT)))sql",
      R"sql(SELECT (a << 1) | b, ~(-a), TRIM(CAST(CAST(x AS INT) AS TEXT), CAST(CAST(y AS BLOB) AS TEXT)), LTRIM(CAST(CAST(x AS INT) AS TEXT), 'a'))sql"},

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -13,16 +13,13 @@ namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::Name;
+using dialect_common::max_or_greatest;
+using dialect_common::min_or_least;
+using dialect_common::renamed;
 
 constexpr std::string_view kHiveTimeFormat = "'yyyy-MM-dd HH:mm:ss'";
 constexpr std::string_view kHiveDateFormat = "'yyyy-MM-dd'";
 constexpr std::string_view kHiveDateintFormat = "'yyyyMMdd'";
-
-template <Name N>
-std::string renamed(G& g, Expr* e) {
-  return hive_family::rename_func(g, N.view(), e);
-}
 
 HiveGenerator& self(G& g) { return static_cast<HiveGenerator&>(g); }
 
@@ -110,7 +107,7 @@ std::string str_to_unix_sql(G& g, Expr* e) {
 std::string unix_to_time_sql(G& g, Expr* e) {
   Expr* scale = e->arg(key::scale).node();
   if (scale == nullptr || (scale->is(exp::Literal) && scale->name() == "0")) {
-    return hive_family::rename_func(g, "FROM_UNIXTIME", e);
+    return dialect_common::rename_func(g, "FROM_UNIXTIME", e);
   }
   return "FROM_UNIXTIME(" + g.sql(e, key::this_) + " / POW(10, " + g.sql(scale) + "))";
 }
@@ -163,23 +160,6 @@ std::string regexp_extract_sql(G& g, Expr* e) {
 
 std::string str_position_sql(G& g, Expr* e) {
   return g.func("LOCATE", {e->arg(key::substr).node(), e->this_(), e->arg(key::position).node()});
-}
-
-std::string dialect_trim_sql(G& g, Expr* e) {
-  std::string remove_chars = g.sql(e, key::expression);
-  if (remove_chars.empty()) return g.trim_sql(e);
-  std::string trim_type = g.sql(e, key::position);
-  std::string collation = g.sql(e, key::collation);
-  return "TRIM(" + wrap_if("", trim_type, " ") + remove_chars + " FROM " + g.sql(e, key::this_) +
-         wrap_if(" COLLATE ", collation) + ")";
-}
-
-std::string max_or_greatest(G& g, Expr* e) {
-  return hive_family::rename_func(g, e->expressions().empty() ? "MAX" : "GREATEST", e);
-}
-
-std::string min_or_least(G& g, Expr* e) {
-  return hive_family::rename_func(g, e->expressions().empty() ? "MIN" : "LEAST", e);
 }
 
 std::string no_ilike_sql(G& g, Expr* e) {
@@ -255,39 +235,6 @@ std::string add_prefix_keyword(G& g, Expr* e, std::string_view prefix) {
 }  // namespace
 
 namespace hive_family {
-
-std::string rename_func(Generator& g, std::string_view name, Expr* e) {
-  SqlArgs args;
-  for (const Arg& arg : e->args()) {
-    if (arg.is_node()) {
-      args.emplace_back(arg.node());
-    } else if (arg.is_list()) {
-      for (Expr* item : arg.list()) args.emplace_back(item);
-    } else if (arg.is_text()) {
-      args.emplace_back(arg.text());
-    }
-  }
-  return g.func(name, args);
-}
-
-Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit) {
-  Expr* unit = e->arg(key::unit).node();
-  if (unit == nullptr) {
-    return default_unit.empty() ? nullptr : Literal::string(g.arena(), default_unit);
-  }
-  if (unit->cls() != exp::Var && unit->cls() != exp::Literal) return unit;
-  return Literal::string(g.arena(), unit->name());
-}
-
-Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit) {
-  Expr* unit = e->arg(key::unit).node();
-  if (unit != nullptr && unit->is({exp::Var, exp::Placeholder, exp::WeekStart, exp::Column})) {
-    return unit;
-  }
-  std::string_view name = unit != nullptr ? unit->name() : default_unit;
-  if (name.empty()) return nullptr;
-  return var(g.arena(), name);
-}
 
 SqlArg non_default_time_format(Generator& g, Expr* e) {
   std::optional<std::string> format = g.format_time(e);
@@ -452,7 +399,7 @@ const GeneratorTables& HiveGenerator::class_tables() {
                     {e->this_(), g.func("CONCAT", {"'\\\\Q'", e->expression(), "'\\\\E'"})});
     };
     tr[exp::Select] = [](G& g, Expr* e) {
-      return mysql_family::rewritten_query_sql(g, self(g).preprocess_select(e));
+      return dialect_common::rewritten_query_sql(g, self(g).preprocess_select(e));
     };
     tr[exp::StrPosition] = str_position_sql;
     tr[exp::StrToDate] = [](G& g, Expr* e) { return str_to_datetime_sql(g, e, "DATE"); };
@@ -473,7 +420,7 @@ const GeneratorTables& HiveGenerator::class_tables() {
     };
     tr[exp::TimeStrToUnix] = renamed<"UNIX_TIMESTAMP">;
     tr[exp::TimestampTrunc] = [](G& g, Expr* e) {
-      return g.func("TRUNC", {e->this_(), hive_family::unit_to_str(g, e)});
+      return g.func("TRUNC", {e->this_(), dialect_common::unit_to_str(g, e)});
     };
     tr[exp::TimeToUnix] = renamed<"UNIX_TIMESTAMP">;
     tr[exp::ToBase64] = renamed<"BASE64">;
@@ -485,7 +432,7 @@ const GeneratorTables& HiveGenerator::class_tables() {
     tr[exp::TsOrDsDiff] = date_diff_sql;
     tr[exp::TsOrDsToDate] = to_date_sql;
     tr[exp::TryCast] = [](G& g, Expr* e) { return g.cast_sql(e); };
-    tr[exp::Trim] = dialect_trim_sql;
+    tr[exp::Trim] = dialect_common::trim_sql;
     tr[exp::Unicode] = renamed<"ASCII">;
     tr[exp::UnixToStr] = [](G& g, Expr* e) {
       return g.func("FROM_UNIXTIME", {e->this_(), hive_family::non_default_time_format(g, e)});
@@ -514,7 +461,7 @@ const GeneratorTables& HiveGenerator::class_tables() {
     tr[exp::DayOfWeek] = renamed<"DAYOFWEEK">;
     tr[exp::Levenshtein] = [](G& g, Expr* e) {
       g.unsupported_args(e, {key::ins_cost, key::del_cost, key::sub_cost, key::max_dist});
-      return hive_family::rename_func(g, "LEVENSHTEIN", e);
+      return dialect_common::rename_func(g, "LEVENSHTEIN", e);
     };
     tr[exp::RowFormatSerdeProperty] =
         method<HiveGenerator, &HiveGenerator::rowformatserdeproperty_sql>();
@@ -533,12 +480,12 @@ const GeneratorTables& HiveGenerator::class_tables() {
 }
 
 Expr* HiveGenerator::preprocess_select(Expr* e) {
-  Expr* select = mysql_family::eliminate_distinct_on(mysql_family::eliminate_qualify(e));
+  Expr* select = dialect_common::eliminate_distinct_on(dialect_common::eliminate_qualify(e));
   select = hive_family::unnest_to_explode(*this, select, unnest_using_arrays_zip());
   return hive_family::any_to_exists(*this, select);
 }
 
-Expr* HiveGenerator::preprocess_create(Expr* e) {
+Expr* HiveGenerator::preprocess_temporary_create(Expr* e) {
   // UNIQUE column constraints do not exist here.
   std::vector<Expr*> uniques;
   for (Expr* c : e->find_all(exp::UniqueColumnConstraint)) uniques.push_back(c);
@@ -552,14 +499,17 @@ Expr* HiveGenerator::preprocess_create(Expr* e) {
   if (properties != nullptr) {
     for (Expr* prop : properties->expressions()) temporary |= prop->is(exp::TemporaryProperty);
   }
-  if (e->text(key::kind) == "TABLE" && temporary) {
-    if (e->expression() != nullptr) {
-      return make(exp::Create, {{key::this_, e->this_()},
-                                {key::kind, "TEMPORARY VIEW"},
-                                {key::expression, e->expression()}});
-    }
-    return temporary_storage_provider(e);
+  if (e->text(key::kind) != "TABLE" || !temporary) return nullptr;
+  if (e->expression() != nullptr) {
+    return make(exp::Create, {{key::this_, e->this_()},
+                              {key::kind, "TEMPORARY VIEW"},
+                              {key::expression, e->expression()}});
   }
+  return temporary_storage_provider(e);
+}
+
+Expr* HiveGenerator::preprocess_create(Expr* e) {
+  if (Expr* temporary = preprocess_temporary_create(e)) return temporary;
 
   // PARTITIONED BY (names) takes the named columns out of the schema.
   Expr* schema = e->this_();
@@ -590,7 +540,7 @@ std::string HiveGenerator::ignorenulls_sql(Expr* e) {
 }
 
 std::string HiveGenerator::unnest_sql(Expr* e) {
-  return hive_family::rename_func(*this, "EXPLODE", e);
+  return dialect_common::rename_func(*this, "EXPLODE", e);
 }
 
 std::string HiveGenerator::parameter_sql(Expr* e) {

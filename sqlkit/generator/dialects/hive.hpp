@@ -55,15 +55,15 @@ class HiveGenerator : public Generator {
   virtual Expr* preprocess_select(Expr* e);
   // Whether UNNEST of several arrays becomes INLINE(ARRAYS_ZIP(...)).
   virtual bool unnest_using_arrays_zip() const { return false; }
+
+ protected:
+  // The start of every family member's CREATE rewrites: UNIQUE column constraints dropped; then,
+  // for a temporary table, the statement to render (a CTAS as a temporary view, else the table
+  // with its storage provider); null for any other CREATE.
+  Expr* preprocess_temporary_create(Expr* e);
 };
 
 namespace hive_family {
-// NAME(every argument), the reference's rename_func.
-std::string rename_func(Generator& g, std::string_view name, Expr* e);
-// The unit of a date function as a string literal (DAY when absent).
-Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit = "DAY");
-// The unit as a Var (DAY when absent).
-Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit = "DAY");
 // Renders `format` unless it is the Hive TIME_FORMAT.
 SqlArg non_default_time_format(Generator& g, Expr* e);
 // FROM UNNEST and CROSS JOIN UNNEST as EXPLODE tables and LATERAL VIEWs; several arrays are

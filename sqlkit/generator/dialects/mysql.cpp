@@ -7,14 +7,16 @@ namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::Name;
-using mysql_family::renamed;
+using dialect_common::max_or_greatest;
+using dialect_common::min_or_least;
+using dialect_common::Name;
+using dialect_common::renamed;
 
 // The function with its date arguments unwrapped from a bare TsOrDsToDate.
 template <Name N>
 std::string renamed_on_date(G& g, Expr* e) {
   mysql_family::remove_ts_or_ds_to_date(e);
-  return mysql_family::rename_func(g, N.view(), e);
+  return dialect_common::rename_func(g, N.view(), e);
 }
 
 std::string fallback_on_date(G& g, Expr* e) {
@@ -87,8 +89,8 @@ std::string str_position_sql(G& g, Expr* e) {
 // DATE_ADD/DATE_SUB with the interval spelled out.
 template <Name Kind>
 std::string timestamp_add_sql(G& g, Expr* e) {
-  Expr* interval = g.make(
-      exp::Interval, {{key::this_, e->expression()}, {key::unit, mysql_family::unit_to_var(g, e)}});
+  Expr* interval = g.make(exp::Interval, {{key::this_, e->expression()},
+                                          {key::unit, dialect_common::unit_to_var(g, e)}});
   return "DATE_" + std::string(Kind.view()) + "(" + g.sql(e, key::this_) + ", " + g.sql(interval) +
          ")";
 }
@@ -144,14 +146,6 @@ std::string trim_sql(G& g, Expr* e) {
   return out + ")";
 }
 
-std::string max_or_greatest(G& g, Expr* e) {
-  return mysql_family::rename_func(g, e->expressions().empty() ? "MAX" : "GREATEST", e);
-}
-
-std::string min_or_least(G& g, Expr* e) {
-  return mysql_family::rename_func(g, e->expressions().empty() ? "MIN" : "LEAST", e);
-}
-
 void add_transforms(GeneratorTables& t) {
   auto& tr = t.transforms;
   tr[exp::ArrayAgg] = renamed<"GROUP_CONCAT">;
@@ -204,7 +198,7 @@ void add_transforms(GeneratorTables& t) {
     return std::string();
   };
   tr[exp::Select] = [](G& g, Expr* e) {
-    using namespace mysql_family;
+    using namespace dialect_common;
     Expr* query = eliminate_full_outer_join(
         eliminate_qualify(eliminate_semi_and_anti_joins(eliminate_distinct_on(e))));
     query = unnest_generate_date_array_using_recursive_cte(query);
@@ -222,7 +216,8 @@ void add_transforms(GeneratorTables& t) {
   tr[exp::TimeFromParts] = renamed<"MAKETIME">;
   tr[exp::TimestampAdd] = timestamp_add_sql<"ADD">;
   tr[exp::TimestampDiff] = [](G& g, Expr* e) {
-    return g.func("TIMESTAMPDIFF", {mysql_family::unit_to_var(g, e), e->expression(), e->this_()});
+    return g.func("TIMESTAMPDIFF",
+                  {dialect_common::unit_to_var(g, e), e->expression(), e->this_()});
   };
   tr[exp::TimestampSub] = timestamp_add_sql<"SUB">;
   tr[exp::TimeStrToUnix] = renamed<"UNIX_TIMESTAMP">;
@@ -520,37 +515,6 @@ void add_reserved_keywords(GeneratorTables& t) {
 }  // namespace
 
 namespace mysql_family {
-
-std::string rename_func(Generator& g, std::string_view name, Expr* e) {
-  SqlArgs args;
-  for (const Arg& arg : e->args()) {
-    if (arg.is_node()) {
-      args.emplace_back(arg.node());
-    } else if (arg.is_list()) {
-      for (Expr* item : arg.list()) args.emplace_back(item);
-    } else if (arg.is_text()) {
-      args.emplace_back(arg.text());
-    }
-  }
-  return g.func(g.normalize_func(name), args);
-}
-
-Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit) {
-  Expr* unit = e->arg(key::unit).node();
-  if (unit == nullptr) return default_unit.empty() ? nullptr : g.string_literal(default_unit);
-  if (unit->cls() != exp::Var && unit->cls() != exp::Literal) return unit;
-  return g.string_literal(unit->name());
-}
-
-Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit) {
-  Expr* unit = e->arg(key::unit).node();
-  if (unit != nullptr && unit->is({exp::Var, exp::Placeholder, exp::WeekStart, exp::Column})) {
-    return unit;
-  }
-  std::string_view value = unit != nullptr ? unit->name() : default_unit;
-  if (value.empty()) return nullptr;
-  return g.make(exp::Var, {{key::this_, value}});
-}
 
 std::string date_add_sql(Generator& g, Expr* e, std::string_view kind) {
   Expr* interval =

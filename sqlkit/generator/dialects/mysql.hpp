@@ -1,11 +1,11 @@
 #pragma once
 // MySQL's SQL: its function names, type and cast mappings, SHOW, partitions, no NULLS
 // FIRST/LAST and LIMIT-only paging. Doris and StarRocks derive from it.
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/generator.hpp"
 
 namespace sqlkit {
@@ -65,44 +65,22 @@ class MySQLGenerator : public Generator {
   std::string _partition_by_sql(Expr* expression, std::string_view kind);
 };
 
-// Renderers the family's tables share (the reference's dialect helpers).
+// Renderers the family's tables share.
 namespace mysql_family {
-// NAME(every argument), the reference's rename_func.
-std::string rename_func(Generator& g, std::string_view name, Expr* e);
-
-// A function name as a template argument, so that each renamed class gets its own entry.
-template <size_t N>
-struct Name {
-  constexpr Name(const char (&text)[N]) { std::copy_n(text, N, chars); }  // NOLINT
-  constexpr std::string_view view() const { return {chars, N - 1}; }
-  char chars[N];
-};
-
-// A TRANSFORMS entry rendering the node as NAME(every argument).
-template <Name N>
-std::string renamed(Generator& g, Expr* e) {
-  return rename_func(g, N.view(), e);
-}
-
-// unit_to_str: the unit as a string literal (DAY when absent); other nodes as they are.
-Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit = "DAY");
 // DATE_ADD/DATE_SUB(this, INTERVAL expression unit).
 std::string date_add_sql(Generator& g, Expr* e, std::string_view kind);
-// unit_to_var: the node's unit as a Var (DAY when absent).
-Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit = "DAY");
-// SELECT rewrites for what the family cannot express; each returns the node to render (the
-// same one when there is nothing to rewrite).
-Expr* eliminate_distinct_on(Expr* expression);
-Expr* eliminate_qualify(Expr* expression);
-Expr* eliminate_semi_and_anti_joins(Expr* expression);
-Expr* eliminate_full_outer_join(Expr* expression);
-// UNNEST(GENERATE_DATE_ARRAY(...)) in FROM or JOIN becomes a recursive CTE of the dates.
-Expr* unnest_generate_date_array_using_recursive_cte(Expr* expression);
-// Renders a query the rewrites produced (a SELECT or a UNION) with its own renderer.
-std::string rewritten_query_sql(Generator& g, Expr* query);
-
 // Drops a TsOrDsToDate/TsOrDsToTimestamp without format around the given arguments.
 void remove_ts_or_ds_to_date(Expr* e, std::initializer_list<ArgKey> keys = {key::this_});
+
+// The shared helpers under their former names, for generators not yet moved to dialect_common.
+using dialect_common::eliminate_distinct_on;
+using dialect_common::eliminate_qualify;
+using dialect_common::eliminate_semi_and_anti_joins;
+using dialect_common::Name;
+using dialect_common::rename_func;
+using dialect_common::renamed;
+using dialect_common::rewritten_query_sql;
+using dialect_common::unit_to_var;
 }  // namespace mysql_family
 
 }  // namespace sqlkit

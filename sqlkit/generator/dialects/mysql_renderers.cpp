@@ -1,6 +1,5 @@
 // MySQL's renderers that differ from the base generator's.
 #include <optional>
-#include <stdexcept>
 #include <unordered_map>
 
 #include "sqlkit/generator/dialects/mysql.hpp"
@@ -36,39 +35,11 @@ std::string make_interval_unit(std::string name) {
   return it != aliases.end() ? it->second : name;
 }
 
-// The value of integer literal arithmetic (+, -, *, parentheses, unary minus), if that is what
-// `e` is: the part of the reference's simplify that applies to LIMIT values.
-std::optional<long long> integer_value(const Expr* e) {
-  if (e->is(exp::Literal)) {
-    if (e->is_string() || !e->is_int()) return std::nullopt;
-    try {
-      return std::stoll(std::string(e->name()));
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  }
-  if (e->is(exp::Paren)) return integer_value(e->this_());
-  if (e->is(exp::Neg)) {
-    std::optional<long long> v = integer_value(e->this_());
-    return v ? std::optional<long long>(-*v) : std::nullopt;
-  }
-  if (e->is({exp::Add, exp::Sub, exp::Mul}) && e->this_() != nullptr &&
-      e->expression() != nullptr) {
-    std::optional<long long> a = integer_value(e->this_());
-    std::optional<long long> b = integer_value(e->expression());
-    if (!a || !b) return std::nullopt;
-    if (e->is(exp::Add)) return *a + *b;
-    if (e->is(exp::Sub)) return *a - *b;
-    return *a * *b;
-  }
-  return std::nullopt;
-}
-
 // Replaces a foldable argument by its literal.
 void fold_literal(Arena& arena, Expr* e, ArgKey k) {
   Expr* value = e->arg(k).node();
   if (value == nullptr || value->is(exp::Literal)) return;
-  std::optional<long long> folded = integer_value(value);
+  std::optional<long long> folded = dialect_common::folded_integer(value);
   if (folded) e->set(k, Value(Literal::number(arena, *folded)));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/generator/generator_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -151,12 +152,7 @@ const Case kRewrites[] = {
 };
 
 std::string roundtrip(std::string_view dialect, std::string_view sql) {
-  std::string out;
-  for (const std::string& statement : transpile(sql, dialect, dialect)) {
-    if (!out.empty()) out += "\n";
-    out += statement;
-  }
-  return out;
+  return testing_util::transpiled_lines(sql, dialect, dialect);
 }
 
 TEST(MySQLFamilyGeneratorTest, SqlMatchesTheReference) {

@@ -3,10 +3,9 @@
 
 #include <map>
 #include <optional>
-#include <stdexcept>
 
 #include "sqlkit/dialect/identifiers.hpp"
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -16,8 +15,11 @@ namespace {
 
 using G = Generator;
 using Exprs = std::vector<Expr*>;
-using mysql_family::Name;
-using mysql_family::renamed;
+using dialect_common::folded_integer;
+using dialect_common::max_or_greatest;
+using dialect_common::min_or_least;
+using dialect_common::Name;
+using dialect_common::renamed;
 
 Expr* number(G& g, long long value) { return Literal::number(g.arena(), value); }
 
@@ -40,34 +42,6 @@ Expr* ts_or_ds_add_cast(G& g, Expr* e) {
   if (type == "DATE") this_ = postgres_family::cast(g, this_, "TIMESTAMP");
   e->this_()->replace(postgres_family::cast(g, this_, type));
   return e;
-}
-
-// The value of integer literal arithmetic (+, -, *, parentheses, unary minus), if that is what
-// `e` is: the part of the reference's simplify that date arithmetic meets.
-std::optional<long long> folded_integer(const Expr* e) {
-  if (e == nullptr) return std::nullopt;
-  if (e->is(exp::Literal)) {
-    if (e->is_string() || !e->is_int()) return std::nullopt;
-    try {
-      return std::stoll(std::string(e->name()));
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  }
-  if (e->is(exp::Paren)) return folded_integer(e->this_());
-  if (e->is(exp::Neg)) {
-    std::optional<long long> v = folded_integer(e->this_());
-    return v ? std::optional<long long>(-*v) : std::nullopt;
-  }
-  if (e->is({exp::Add, exp::Sub, exp::Mul})) {
-    std::optional<long long> a = folded_integer(e->this_());
-    std::optional<long long> b = folded_integer(e->expression());
-    if (!a || !b) return std::nullopt;
-    if (e->is(exp::Add)) return *a + *b;
-    if (e->is(exp::Sub)) return *a - *b;
-    return *a * *b;
-  }
-  return std::nullopt;
 }
 
 // _simplify_unless_literal: constant integer arithmetic folded, an interval's value included.
@@ -212,13 +186,13 @@ std::string unix_to_time_sql(G& g, Expr* e) {
 }
 
 std::string levenshtein_sql(G& g, Expr* e) {
-  return mysql_family::rename_func(
+  return dialect_common::rename_func(
       g, has(e, key::max_dist) ? "LEVENSHTEIN_LESS_EQUAL" : "LEVENSHTEIN", e);
 }
 
 std::string any_value_sql(G& g, Expr* e) {
   if (g.dialect().version[0] < 16) return g.func("MAX", {e->this_()});
-  return mysql_family::rename_func(g, "ANY_VALUE", e);
+  return dialect_common::rename_func(g, "ANY_VALUE", e);
 }
 
 // The numeric type a node has without a schema, as the reference's type annotation finds it:
@@ -268,14 +242,6 @@ std::string round_sql(G& g, Expr* e) {
   if (decimals.empty()) return g.func("ROUND", {this_sql});
   if (numeric_type(e->this_()) == "DOUBLE") this_sql = "CAST(" + this_sql + " AS DECIMAL)";
   return g.func("ROUND", {this_sql, decimals});
-}
-
-std::string max_or_greatest(G& g, Expr* e) {
-  return mysql_family::rename_func(g, e->expressions().empty() ? "MAX" : "GREATEST", e);
-}
-
-std::string min_or_least(G& g, Expr* e) {
-  return mysql_family::rename_func(g, e->expressions().empty() ? "MIN" : "LEAST", e);
 }
 
 // LISTAGG-like aggregation as STRING_AGG(x, sep ORDER BY ...).
@@ -348,7 +314,7 @@ std::string str_position_sql(G& g, Expr* e) {
 
 std::string timestamp_trunc_sql(G& g, Expr* e) {
   return g.func("DATE_TRUNC",
-                {mysql_family::unit_to_str(g, e), e->this_(), e->arg(key::zone).node()});
+                {dialect_common::unit_to_str(g, e), e->this_(), e->arg(key::zone).node()});
 }
 
 std::string time_str_to_time_sql(G& g, Expr* e) {
@@ -438,8 +404,8 @@ std::string percentile_sql(G& g, Expr* e) {
 }
 
 std::string select_sql(G& g, Expr* e) {
-  Expr* query = mysql_family::eliminate_qualify(mysql_family::eliminate_semi_and_anti_joins(e));
-  return mysql_family::rewritten_query_sql(g, query);
+  Expr* query = dialect_common::eliminate_qualify(dialect_common::eliminate_semi_and_anti_joins(e));
+  return dialect_common::rewritten_query_sql(g, query);
 }
 
 std::string column_def_sql(G& g, Expr* e) {
@@ -673,7 +639,7 @@ Expr* cast(Generator& g, Expr* expression, std::string_view to) {
 std::string json_extract_segments(Generator& g, Expr* e, std::string_view name, bool quoted_index,
                                   std::string_view op) {
   Expr* path = e->expression();
-  if (path == nullptr || !path->is(exp::JSONPath)) return mysql_family::rename_func(g, name, e);
+  if (path == nullptr || !path->is(exp::JSONPath)) return dialect_common::rename_func(g, name, e);
   bool escape = has(path, key::escape);
   SqlArgs segments;
   std::vector<std::string> texts;

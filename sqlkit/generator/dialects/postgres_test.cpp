@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/generator/generator_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -95,26 +96,10 @@ const Case kCases[] = {
      R"sql(MERGE INTO t AS t USING s ON T.id = s.id WHEN MATCHED THEN UPDATE SET a = s.a)sql"},
     {"redshift", R"sql(SELECT LOWER(HEX(x)), UPPER(HEX(x)))sql",
      R"sql(SELECT TO_HEX(x), UPPER(TO_HEX(x)))sql"},
-    {"postgres",
-     R"sql(SELECT COUNT(DISTINCT a, b + 1), TS_OR_DS_ADD('2020-01-01', 1 * -1, DAY), DATE_ADD(x, INTERVAL (2 * 2) MONTH), DATE_ADD(y, MOD(5, 2) , 'day'))sql",
-     R"sql(SELECT COUNT(DISTINCT CASE WHEN a IS NULL THEN NULL WHEN (b + 1) IS NULL THEN NULL ELSE (a, b + 1) END), CAST(CAST('2020-01-01' AS TIMESTAMP) AS DATE) + INTERVAL '-1 DAY', x + INTERVAL '4 MONTH', y + INTERVAL '1 DAY' * (5 % 2))sql"},
-    {"postgres",
-     R"sql(SELECT ROUND(2.25, 1), ROUND(1 + 2.5, 1), ROUND(x * 1.5, 1), ROUND(CEIL(1.5), 1), ROUND(AVG(x), 1))sql",
-     R"sql(SELECT ROUND(CAST(2.25 AS DECIMAL), 1), ROUND(CAST(1 + 2.5 AS DECIMAL), 1), ROUND(x * 1.5, 1), ROUND(CEIL(1.5), 1), ROUND(CAST(AVG(x) AS DECIMAL), 1))sql"},
-    {"postgres",
-     R"sql(MERGE INTO t AS T USING s ON T.id = s.id WHEN MATCHED THEN UPDATE SET T.a = s.a)sql",
-     R"sql(MERGE INTO t AS t USING s ON T.id = s.id WHEN MATCHED THEN UPDATE SET a = s.a)sql"},
-    {"redshift", R"sql(SELECT LOWER(HEX(x)), UPPER(HEX(x)))sql",
-     R"sql(SELECT TO_HEX(x), UPPER(TO_HEX(x)))sql"},
 };
 
 std::string roundtrip(std::string_view dialect, std::string_view sql) {
-  std::string out;
-  for (const std::string& statement : transpile(sql, dialect, dialect)) {
-    if (!out.empty()) out += "\n";
-    out += statement;
-  }
-  return out;
+  return testing_util::transpiled_lines(sql, dialect, dialect);
 }
 
 TEST(PostgresFamilyGeneratorTest, SqlMatchesTheReference) {

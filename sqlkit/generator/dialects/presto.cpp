@@ -2,7 +2,7 @@
 #include "sqlkit/generator/dialects/presto.hpp"
 
 #include "sqlkit/dialect/unicode_case.hpp"
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/presto_transforms.hpp"
 #include "sqlkit/generator/dialects/timezones.hpp"
 #include "sqlkit/generator/render_util.hpp"
@@ -12,9 +12,9 @@ namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::Name;
-using mysql_family::renamed;
-using mysql_family::unit_to_str;
+using dialect_common::Name;
+using dialect_common::renamed;
+using dialect_common::unit_to_str;
 using presto_family::cast_once;
 
 Expr* number(G& g, long long value) { return Literal::number(g.arena(), value); }
@@ -64,7 +64,7 @@ std::string unix_to_time_sql(G& g, Expr* e) {
   Expr* scale = e->arg(key::scale).node();
   if (scale == nullptr ||
       (scale->is(exp::Literal) && scale->name() == "0" && !scale->is_string())) {
-    return mysql_family::rename_func(g, "FROM_UNIXTIME", e);
+    return dialect_common::rename_func(g, "FROM_UNIXTIME", e);
   }
   return "FROM_UNIXTIME(CAST(" + g.sql(e, key::this_) + " AS DOUBLE) / POW(10, " + g.sql(scale) +
          "))";
@@ -74,7 +74,7 @@ std::string unix_to_time_sql(G& g, Expr* e) {
 std::string first_last_sql(G& g, Expr* e) {
   Expr* scope = e->find_ancestor({exp::MatchRecognize, exp::Select});
   if (scope != nullptr && scope->is(exp::MatchRecognize)) return g.function_fallback_sql(e);
-  return mysql_family::rename_func(g, "ARBITRARY", e);
+  return dialect_common::rename_func(g, "ARBITRARY", e);
 }
 
 std::string encode_decode_sql(G& g, Expr* e, std::string_view name, bool replace) {
@@ -185,7 +185,7 @@ void add_renames(GeneratorTables& t) {
   tr[exp::Substring] = renamed<"SUBSTR">;
   tr[exp::Levenshtein] = [](G& g, Expr* e) {
     g.unsupported_args(e, {key::ins_cost, key::del_cost, key::sub_cost, key::max_dist});
-    return mysql_family::rename_func(g, "LEVENSHTEIN_DISTANCE", e);
+    return dialect_common::rename_func(g, "LEVENSHTEIN_DISTANCE", e);
   };
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/generator/generator_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -144,18 +145,10 @@ const Case kCases[] =
          R"sql(SELECT CAST(ROW(CAST(ROW(1) AS ROW(b INTEGER)), ARRAY[1.5, 2]) AS ROW(a ROW(b INTEGER), c ARRAY(DOUBLE))))sql"},
 };
 
-std::string transpiled(const Case& c) {
-  std::string out;
-  for (const std::string& statement : transpile(c.sql, c.read, c.write)) {
-    if (!out.empty()) out += "\n";
-    out += statement;
-  }
-  return out;
-}
-
 TEST(PrestoFamilyGeneratorTest, SqlMatchesTheReference) {
   for (const Case& c : kCases) {
-    EXPECT_EQ(transpiled(c), c.expected) << c.read << " -> " << c.write << ": " << c.sql;
+    EXPECT_EQ(testing_util::transpiled_lines(c.sql, c.read, c.write), c.expected)
+        << c.read << " -> " << c.write << ": " << c.sql;
   }
 }
 

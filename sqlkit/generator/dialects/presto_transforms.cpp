@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_map>
 
 #include "sqlkit/dialect/unicode_case.hpp"
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -80,50 +79,6 @@ bool returns_integer(const Expr* e) {
 }
 
 Expr* number(G& g, long long value) { return Literal::number(g.arena(), value); }
-
-// The reference's find_all_in_scope: nodes of `cls` under `root`, not inside nested queries.
-std::vector<Expr*> find_all_in_scope(Expr* root, const NodeClass* cls) {
-  std::vector<Expr*> found;
-  Prune nested = [root](Expr* node) {
-    return node != root && node->is({exp::Subquery, exp::Query, exp::CTE});
-  };
-  for (Expr* node : root->walk(true, nested)) {
-    if (node != root && node->is(cls) && !node->is({exp::Subquery, exp::Query})) {
-      found.push_back(node);
-    }
-  }
-  return found;
-}
-
-// eliminate_window_clause: each named window inlined where it is used.
-Expr* eliminate_window_clause(Expr* expression) {
-  if (!expression->is(exp::Select) || !has(expression, key::windows)) return expression;
-  std::vector<Expr*> windows(expression->arg(key::windows).list().begin(),
-                             expression->arg(key::windows).list().end());
-  expression->set(key::windows, nullptr);
-  std::unordered_map<std::string, Expr*> named;
-  auto inline_inherited = [&named](Expr* window) {
-    auto it = named.find(unicode::lower(window->alias()));
-    if (it == named.end()) return;
-    window->set(key::alias, nullptr);
-    for (ArgKey k : {key::partition_by, key::order, key::spec}) {
-      Arg inherited = it->second->arg(k);
-      if (inherited.is_node()) {
-        window->set(k, inherited.node()->copy());
-      } else if (inherited.is_list() && !inherited.list().empty()) {
-        std::vector<Expr*> copies;
-        for (Expr* x : inherited.list()) copies.push_back(x->copy());
-        window->set(k, copies);
-      }
-    }
-  };
-  for (Expr* window : windows) {
-    inline_inherited(window);
-    named[unicode::lower(window->name())] = window;
-  }
-  for (Expr* window : find_all_in_scope(expression, exp::Window)) inline_inherited(window);
-  return expression;
-}
 
 using Names = std::set<std::string, std::less<>>;
 
@@ -419,7 +374,7 @@ void epoch_cast_to_ts(G& g, Expr* e) {
 
 template <bool InlineWindows>
 std::string select_sql(G& g, Expr* e) {
-  using namespace mysql_family;
+  using namespace dialect_common;
   Expr* query = e;
   if constexpr (InlineWindows) query = eliminate_window_clause(query);
   query = eliminate_distinct_on(eliminate_qualify(query));

@@ -1,11 +1,10 @@
 // Redshift's generator tables and renderers over PostgreSQL's.
 #include "sqlkit/generator/dialects/redshift.hpp"
 
-#include <map>
 #include <set>
 #include <string>
 
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -14,53 +13,8 @@ namespace {
 
 using G = Generator;
 using Exprs = std::vector<Expr*>;
-using mysql_family::renamed;
-
-// The nodes of `cls` in the query's own scope: nested queries are not entered.
-std::vector<Expr*> find_all_in_scope(Expr* query, const NodeClass* cls) {
-  std::vector<Expr*> found;
-  for (Expr* node : query->walk(true, [query](Expr* n) {
-         return n != query && (n->is(exp::Query) || n->is(exp::Subquery));
-       })) {
-    if (node->is(cls)) found.push_back(node);
-  }
-  return found;
-}
-
-// WINDOW w AS (...) inlined into the windows that name it.
-Expr* eliminate_window_clause(Expr* expression) {
-  if (!expression->is(exp::Select) || !has(expression, key::windows)) return expression;
-  std::vector<Expr*> windows(expression->arg(key::windows).list().begin(),
-                             expression->arg(key::windows).list().end());
-  expression->set(key::windows, nullptr);
-  std::map<std::string, Expr*> named;
-  auto lower = [](std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-  };
-  auto inline_inherited = [&](Expr* window) {
-    auto it = named.find(lower(window->alias()));
-    if (it == named.end()) return;
-    window->set(key::alias, nullptr);
-    for (ArgKey k : {key::partition_by, key::order, key::spec}) {
-      Arg arg = it->second->arg(k);
-      if (arg.is_node()) {
-        window->set(k, arg.node()->copy());
-      } else if (arg.is_list() && !arg.list().empty()) {
-        Exprs copies;
-        for (Expr* x : arg.list()) copies.push_back(x->copy());
-        window->set(k, copies);
-      }
-    }
-  };
-  for (Expr* window : windows) {
-    inline_inherited(window);
-    named[lower(window->name())] = window;
-  }
-  for (Expr* window : find_all_in_scope(expression, exp::Window)) inline_inherited(window);
-  return expression;
-}
+using dialect_common::find_all_in_scope;
+using dialect_common::renamed;
 
 // Columns drop an UNNEST alias that qualifies them.
 Expr* unqualify_unnest(Expr* expression) {
@@ -87,7 +41,7 @@ Expr* unqualify_unnest(Expr* expression) {
 }
 
 std::string select_sql(G& g, Expr* e) {
-  using namespace mysql_family;
+  using namespace dialect_common;
   Expr* query = eliminate_window_clause(e);
   query = eliminate_distinct_on(query);
   query = eliminate_semi_and_anti_joins(query);
@@ -96,9 +50,9 @@ std::string select_sql(G& g, Expr* e) {
   return rewritten_query_sql(g, query);
 }
 
-template <mysql_family::Name FuncName>
+template <dialect_common::Name FuncName>
 std::string date_delta_sql(G& g, Expr* e) {
-  return g.func(FuncName.view(), {mysql_family::unit_to_var(g, e), e->expression(), e->this_()});
+  return g.func(FuncName.view(), {dialect_common::unit_to_var(g, e), e->expression(), e->this_()});
 }
 
 Expr* dpipe_chain(G& g, std::span<Expr* const> items) {
@@ -504,7 +458,7 @@ std::string RedshiftGenerator::alterset_sql(Expr* e) {
 
 std::string RedshiftGenerator::array_sql(Expr* e) {
   if (has(e, key::bracket_notation)) return PostgresGenerator::array_sql(e);
-  return mysql_family::rename_func(*this, "ARRAY", e);
+  return dialect_common::rename_func(*this, "ARRAY", e);
 }
 
 std::string RedshiftGenerator::ignorenulls_sql(Expr* e) { return Generator::ignorenulls_sql(e); }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -11,12 +11,8 @@ namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::Name;
-
-template <Name N>
-std::string renamed(G& g, Expr* e) {
-  return hive_family::rename_func(g, N.view(), e);
-}
+using dialect_common::Name;
+using dialect_common::renamed;
 
 // ARRAY_APPEND-like calls between dialects that differ on a NULL array.
 template <Name N>
@@ -54,7 +50,7 @@ std::string dateadd_sql(Generator& g, Expr* e) {
     return g.func("DATE_ADD", {e->this_(), e->expression()});
   }
   std::string this_ =
-      g.func("DATE_ADD", {hive_family::unit_to_var(g, e), e->expression(), e->this_()});
+      g.func("DATE_ADD", {dialect_common::unit_to_var(g, e), e->expression(), e->this_()});
   if (e->is(exp::TsOrDsAdd)) {
     // The three-argument DATE_ADD yields a timestamp.
     Expr* return_type = e->arg(key::return_type).node();
@@ -94,7 +90,7 @@ std::string groupconcat_sql(Generator& g, Expr* e) {
 }
 
 std::string date_delta_to_binary_interval_op(Generator& g, Expr* e) {
-  Expr* unit = hive_family::unit_to_var(g, e);
+  Expr* unit = dialect_common::unit_to_var(g, e);
   bool add =
       e->is({exp::DatetimeAdd, exp::TimeAdd, exp::TimestampAdd, exp::DateAdd, exp::TsOrDsAdd});
   Expr* expr = e->expression();
@@ -187,25 +183,12 @@ const GeneratorTables& SparkGenerator::class_tables() {
 }
 
 Expr* SparkGenerator::preprocess_create(Expr* e) {
+  // A temporary table goes on to the partition rewrite; its CTAS became a view.
+  if (Expr* temporary = preprocess_temporary_create(e)) {
+    if (temporary->text(key::kind) == "TEMPORARY VIEW") return temporary;
+    e = temporary;
+  }
   // The DATASOURCE format: typed partition columns go back into the schema.
-  std::vector<Expr*> uniques;
-  for (Expr* c : e->find_all(exp::UniqueColumnConstraint)) uniques.push_back(c);
-  for (Expr* c : uniques) {
-    if (c->parent() != nullptr) c->parent()->pop();
-  }
-  Expr* properties = e->arg(key::properties).node();
-  bool temporary = false;
-  if (properties != nullptr) {
-    for (Expr* prop : properties->expressions()) temporary |= prop->is(exp::TemporaryProperty);
-  }
-  if (e->text(key::kind) == "TABLE" && temporary) {
-    if (e->expression() != nullptr) {
-      return make(exp::Create, {{key::this_, e->this_()},
-                                {key::kind, "TEMPORARY VIEW"},
-                                {key::expression, e->expression()}});
-    }
-    e = temporary_storage_provider(e);
-  }
   Expr* prop = e->find(exp::PartitionedByProperty);
   Expr* prop_this = prop != nullptr ? prop->this_() : nullptr;
   if (prop_this != nullptr && prop_this->is(exp::Schema)) {
@@ -251,7 +234,8 @@ std::string SparkGenerator::anyvalue_sql(Expr* e) { return function_fallback_sql
 std::string SparkGenerator::datediff_sql(Expr* e) {
   std::string end = sql(e, key::this_);
   std::string start = sql(e, key::expression);
-  if (has(e, key::unit)) return func("DATEDIFF", {hive_family::unit_to_var(*this, e), start, end});
+  if (has(e, key::unit))
+    return func("DATEDIFF", {dialect_common::unit_to_var(*this, e), start, end});
   return func("DATEDIFF", {end, start});
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -11,12 +11,7 @@ namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::Name;
-
-template <Name N>
-std::string renamed(G& g, Expr* e) {
-  return hive_family::rename_func(g, N.view(), e);
-}
+using dialect_common::renamed;
 
 bool is_parse_json(const Expr* e) {
   return e != nullptr &&
@@ -124,7 +119,7 @@ const GeneratorTables& Spark2Generator::class_tables() {
     tr[exp::BitwiseRightShift] = renamed<"SHIFTRIGHT">;
     tr[exp::DateFromParts] = renamed<"MAKE_DATE">;
     tr[exp::DateTrunc] = [](G& g, Expr* e) {
-      return g.func("TRUNC", {e->this_(), hive_family::unit_to_str(g, e)});
+      return g.func("TRUNC", {e->this_(), dialect_common::unit_to_str(g, e)});
     };
     tr[exp::DayOfMonth] = renamed<"DAYOFMONTH">;
     tr[exp::DayOfWeek] = renamed<"DAYOFWEEK">;
@@ -167,7 +162,7 @@ const GeneratorTables& Spark2Generator::class_tables() {
       return g.func("TO_TIMESTAMP", {e->this_(), SqlArg::maybe(g.format_time(e))});
     };
     tr[exp::TimestampTrunc] = [](G& g, Expr* e) {
-      return g.func("DATE_TRUNC", {hive_family::unit_to_str(g, e), e->this_()});
+      return g.func("DATE_TRUNC", {dialect_common::unit_to_str(g, e), e->this_()});
     };
     tr[exp::UnixToTime] = unix_to_time_sql;
     tr[exp::VariancePop] = renamed<"VAR_POP">;

@@ -1,14 +1,14 @@
 // SQLite's generator tables and its renderers.
 #include "sqlkit/generator/dialects/sqlite.hpp"
 
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
 namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::renamed;
+using dialect_common::renamed;
 using Exprs = std::vector<Expr*>;
 
 std::string fixed(std::string_view text) { return std::string(text); }
@@ -92,7 +92,7 @@ Expr* offset_to_limit(G& g, Expr* select) {
 }
 
 std::string select_sql(G& g, Expr* e) {
-  using namespace mysql_family;
+  using namespace dialect_common;
   Expr* query = eliminate_semi_and_anti_joins(
       eliminate_qualify(eliminate_distinct_on(offset_to_limit(g, e))));
   return rewritten_query_sql(g, query);
@@ -113,7 +113,7 @@ void add_transforms(GeneratorTables& t) {
   tr[exp::ILike] = ilike_sql;
   tr[exp::JSONArrayAgg] = [](G& g, Expr* e) {
     g.unsupported_args(e, {key::order, key::null_handling, key::return_type, key::strict});
-    return mysql_family::rename_func(g, "JSON_GROUP_ARRAY", e);
+    return dialect_common::rename_func(g, "JSON_GROUP_ARRAY", e);
   };
   tr[exp::JSONExtractScalar] = arrow_json_extract_sql;
   tr[exp::JSONObjectAgg] = [](G& g, Expr* e) {
@@ -121,7 +121,7 @@ void add_transforms(GeneratorTables& t) {
   };
   tr[exp::Levenshtein] = [](G& g, Expr* e) {
     g.unsupported_args(e, {key::ins_cost, key::del_cost, key::sub_cost, key::max_dist});
-    return mysql_family::rename_func(g, "EDITDIST3", e);
+    return dialect_common::rename_func(g, "EDITDIST3", e);
   };
   tr[exp::LogicalOr] = renamed<"MAX">;
   tr[exp::LogicalAnd] = renamed<"MIN">;
@@ -381,12 +381,12 @@ std::string SQLiteGenerator::groupconcat_sql(Expr* e) {
 }
 
 std::string SQLiteGenerator::least_sql(Expr* e) {
-  if (!e->expressions().empty()) return mysql_family::rename_func(*this, "MIN", e);
+  if (!e->expressions().empty()) return dialect_common::rename_func(*this, "MIN", e);
   return sql(e, key::this_);
 }
 
 std::string SQLiteGenerator::greatest_sql(Expr* e) {
-  if (!e->expressions().empty()) return mysql_family::rename_func(*this, "MAX", e);
+  if (!e->expressions().empty()) return dialect_common::rename_func(*this, "MAX", e);
   return sql(e, key::this_);
 }
 

@@ -7,8 +7,8 @@ namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::renamed;
-using mysql_family::unit_to_str;
+using dialect_common::renamed;
+using dialect_common::unit_to_str;
 
 std::string arrow_json_extract_sql(G& g, Expr* e) {
   return g.binary(e, e->is(exp::JSONExtract) ? "->" : "->>");
@@ -70,7 +70,7 @@ void add_transforms(GeneratorTables& t) {
   tr[exp::RegexpLike] = renamed<"REGEXP">;
   // QUALIFY, FULL OUTER JOIN and SEMI/ANTI joins are StarRocks's own.
   tr[exp::Select] = [](G& g, Expr* e) {
-    using namespace mysql_family;
+    using namespace dialect_common;
     Expr* query = unnest_generate_date_array_using_recursive_cte(eliminate_distinct_on(e));
     return rewritten_query_sql(g, query);
   };

@@ -1,25 +1,20 @@
 // Teradata's generator tables and its renderers.
 #include "sqlkit/generator/dialects/teradata.hpp"
 
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include <optional>
+
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
 namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::renamed;
+using dialect_common::folded_integer;
+using dialect_common::renamed;
 
 Expr* number(G& g, std::string_view text) {
   return g.make(exp::Literal, {{key::this_, std::string(text)}, {key::is_string, false}});
-}
-
-std::string max_or_greatest(G& g, Expr* e) {
-  return mysql_family::rename_func(g, e->expressions().empty() ? "MAX" : "GREATEST", e);
-}
-
-std::string min_or_least(G& g, Expr* e) {
-  return mysql_family::rename_func(g, e->expressions().empty() ? "MIN" : "LEAST", e);
 }
 
 // INSTR(string, substr[, position[, occurrence]]); an occurrence needs a position.
@@ -30,19 +25,23 @@ std::string str_position_sql(G& g, Expr* e) {
   return g.func("INSTR", {e->this_(), e->arg(key::substr).node(), position, occurrence});
 }
 
-// `this + INTERVAL 'n' unit` (or `-`); a negative literal flips the operator.
+// `this + INTERVAL 'n' unit` (or `-`): the amount is folded to a literal, a negative one flipping
+// the operator.
 template <char Op>
 std::string date_add_sql(G& g, Expr* e) {
   std::string this_sql = g.sql(e, key::this_);
   Expr* value = e->expression();
-  if (value == nullptr || !value->is(exp::Literal)) g.unsupported("Cannot add non literal");
   char op = Op;
-  if (value != nullptr && value->is(exp::Neg)) {
-    op = Op == '+' ? '-' : '+';
-    Expr* inner = value->this_();
-    value = g.make(exp::Literal, {{key::this_, inner != nullptr ? std::string(inner->name()) : ""},
-                                  {key::is_string, true}});
-  } else if (value != nullptr) {
+  if (value == nullptr || !value->is(exp::Literal)) {
+    std::optional<long long> folded = folded_integer(value);
+    // A negative amount folds to a negation, not a literal, so it is reported too.
+    if (!folded || *folded < 0) g.unsupported("Cannot add non literal");
+    if (folded) {
+      if (*folded < 0) op = Op == '+' ? '-' : '+';
+      value = g.make(exp::Literal, {{key::this_, std::to_string(*folded < 0 ? -*folded : *folded)},
+                                    {key::is_string, true}});
+    }
+  } else {
     value->set(key::is_string, true);
   }
   Expr* interval =
@@ -54,14 +53,14 @@ void add_transforms(GeneratorTables& t) {
   auto& tr = t.transforms;
   tr[exp::ArgMax] = renamed<"MAX_BY">;
   tr[exp::ArgMin] = renamed<"MIN_BY">;
-  tr[exp::Max] = max_or_greatest;
-  tr[exp::Min] = min_or_least;
+  tr[exp::Max] = dialect_common::max_or_greatest;
+  tr[exp::Min] = dialect_common::min_or_least;
   tr[exp::Pow] = [](G& g, Expr* e) { return g.binary(e, "**"); };
   tr[exp::Rand] = [](G& g, Expr* e) {
     return g.func("RANDOM", {e->arg(key::lower).node(), e->arg(key::upper).node()});
   };
   tr[exp::Select] = [](G& g, Expr* e) {
-    using namespace mysql_family;
+    using namespace dialect_common;
     return rewritten_query_sql(g, eliminate_semi_and_anti_joins(eliminate_distinct_on(e)));
   };
   tr[exp::StrPosition] = str_position_sql;

@@ -49,6 +49,9 @@ const Case kCases[] = {
      R"sql(SELECT INSTR(a, 'b', 2), CAST(TO_CHAR(d, 'Q') AS INT))sql"},
     {"generic", R"sql(SELECT CAST(a AS DOUBLE), CAST(b AS TIMESTAMPTZ))sql",
      R"sql(SELECT CAST(a AS DOUBLE PRECISION), CAST(b AS TIMESTAMP WITH TIME ZONE))sql"},
+    {"presto", R"sql(DATE_ADD('DAY', 1 * -1, x))sql", R"sql(x - INTERVAL '1' DAY)sql"},
+    {"mysql", R"sql(SELECT DATE_ADD(d, INTERVAL (2 * 2) MONTH) FROM foo)sql",
+     R"sql(SELECT d + INTERVAL '4' MONTH FROM foo)sql"},
 };
 
 TEST(TeradataDialectTest, WritesAsTheReference) {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "sqlkit/dialect/identifiers.hpp"
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/presto_transforms.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -41,16 +41,6 @@ std::string time_str_to_time_sql(G& g, Expr* e) {
     }
   }
   return g.sql(presto_family::cast_once(g, this_, type));
-}
-
-// TRIM([position] chars FROM target [COLLATE c]); the plain form without characters.
-std::string trim_with_chars_sql(G& g, Expr* e) {
-  std::string remove_chars = g.sql(e, key::expression);
-  if (remove_chars.empty()) return g.trim_sql(e);
-  std::string trim_type = g.sql(e, key::position);
-  std::string collation = g.sql(e, key::collation);
-  return "TRIM(" + wrap_if("", trim_type, " ") + remove_chars + " FROM " + g.sql(e, key::this_) +
-         wrap_if(" COLLATE ", collation) + ")";
 }
 
 // MERGE's target may not qualify the columns it assigns or inserts.
@@ -139,12 +129,12 @@ const GeneratorTables& TrinoGenerator::class_tables() {
     tr[exp::ArrayUniqueAgg] = [](G& g, Expr* e) {
       return "ARRAY_AGG(DISTINCT " + g.sql(e, key::this_) + ")";
     };
-    tr[exp::CurrentVersion] = mysql_family::renamed<"VERSION">;
+    tr[exp::CurrentVersion] = dialect_common::renamed<"VERSION">;
     tr[exp::LocationProperty] = [](G& g, Expr* e) { return g.property_sql(e); };
     tr[exp::Merge] = merge_without_target_sql;
     tr[exp::Select] = presto_family::select_sql<false>;
     tr[exp::TimeStrToTime] = time_str_to_time_sql;
-    tr[exp::Trim] = trim_with_chars_sql;
+    tr[exp::Trim] = dialect_common::trim_sql;
     return t;
   }();
   return tables;

@@ -1,7 +1,7 @@
 // T-SQL's generator tables: flags, type names and the TRANSFORMS entries.
 #include "sqlkit/generator/dialects/tsql.hpp"
 
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/tsql_helpers.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
@@ -9,13 +9,15 @@ namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::Name;
-using mysql_family::renamed;
+using dialect_common::max_or_greatest;
+using dialect_common::min_or_least;
+using dialect_common::Name;
+using dialect_common::renamed;
 
 // DATEADD-like calls: NAME(unit, expression, this).
 template <Name N>
 std::string date_delta_sql(G& g, Expr* e) {
-  return g.func(N.view(), {mysql_family::unit_to_var(g, e), e->expression(), e->this_()});
+  return g.func(N.view(), {dialect_common::unit_to_var(g, e), e->expression(), e->this_()});
 }
 
 std::string ts_or_ds_add_sql(G& g, Expr* e) {
@@ -33,14 +35,6 @@ std::string sha2_sql(G& g, Expr* e) {
   std::string length = g.sql(e, key::length);
   Expr* algorithm = g.string_literal("SHA2_" + (length.empty() ? std::string("256") : length));
   return g.func("HASHBYTES", {algorithm, e->this_()});
-}
-
-std::string max_or_greatest(G& g, Expr* e) {
-  return mysql_family::rename_func(g, e->expressions().empty() ? "MAX" : "GREATEST", e);
-}
-
-std::string min_or_least(G& g, Expr* e) {
-  return mysql_family::rename_func(g, e->expressions().empty() ? "MIN" : "LEAST", e);
 }
 
 // The dialects module's trim_sql: TRIM(type chars FROM target) when characters are given.
@@ -159,7 +153,7 @@ void add_transforms(GeneratorTables& t) {
   tr[exp::Repeat] = renamed<"REPLICATE">;
   tr[exp::CurrentSchema] = renamed<"SCHEMA_NAME">;
   tr[exp::Select] = [](G& g, Expr* e) {
-    using namespace mysql_family;
+    using namespace dialect_common;
     Expr* query = unnest_generate_date_array_using_recursive_cte(
         eliminate_qualify(eliminate_semi_and_anti_joins(eliminate_distinct_on(e))));
     return rewritten_query_sql(g, query);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/tsql.hpp"
 #include "sqlkit/generator/dialects/tsql_helpers.hpp"
 #include "sqlkit/generator/render_util.hpp"
@@ -151,7 +151,7 @@ std::string TSQLGenerator::timefromparts_sql(Expr* e) {
   }
   if (!is_set(e, key::fractions)) e->set(key::fractions, number(*this, "0"));
   if (!is_set(e, key::precision)) e->set(key::precision, number(*this, "0"));
-  return mysql_family::rename_func(*this, "TIMEFROMPARTS", e);
+  return dialect_common::rename_func(*this, "TIMEFROMPARTS", e);
 }
 
 std::string TSQLGenerator::timestampfromparts_sql(Expr* e) {
@@ -164,7 +164,7 @@ std::string TSQLGenerator::timestampfromparts_sql(Expr* e) {
     unsupported("Specifying nanoseconds is not supported in DATETIMEFROMPARTS.");
   }
   if (!is_set(e, key::milli)) e->set(key::milli, number(*this, "0"));
-  return mysql_family::rename_func(*this, "DATETIMEFROMPARTS", e);
+  return dialect_common::rename_func(*this, "DATETIMEFROMPARTS", e);
 }
 
 std::string TSQLGenerator::setitem_sql(Expr* e) {
@@ -287,12 +287,12 @@ std::string TSQLGenerator::into_sql(Expr* e) {
 }
 
 std::string TSQLGenerator::count_sql(Expr* e) {
-  return mysql_family::rename_func(*this, has(e, key::big_int) ? "COUNT_BIG" : "COUNT", e);
+  return dialect_common::rename_func(*this, has(e, key::big_int) ? "COUNT_BIG" : "COUNT", e);
 }
 
 std::string TSQLGenerator::datediff_sql(Expr* e) {
   return func(has(e, key::big_int) ? "DATEDIFF_BIG" : "DATEDIFF",
-              {mysql_family::unit_to_var(*this, e), e->expression(), e->this_()});
+              {dialect_common::unit_to_var(*this, e), e->expression(), e->this_()});
 }
 
 std::string TSQLGenerator::offset_sql(Expr* e) { return Generator::offset_sql(e) + " ROWS"; }
@@ -432,7 +432,7 @@ std::string TSQLGenerator::columndef_sql(Expr* e, std::string_view sep) {
 }
 
 std::string TSQLGenerator::coalesce_sql(Expr* e) {
-  return mysql_family::rename_func(*this, has(e, key::is_null) ? "ISNULL" : "COALESCE", e);
+  return dialect_common::rename_func(*this, has(e, key::is_null) ? "ISNULL" : "COALESCE", e);
 }
 
 std::string TSQLGenerator::storedprocedure_sql(Expr* e) {

@@ -14,16 +14,12 @@
 namespace sqlkit {
 namespace {
 
+using function_tables::add;
+using function_tables::arg_at;
+
 using TT = TokenType;
-using Build = Expr* (*)(Parser&, const NodeClass*, Exprs&);
 
 ClickHouseParser& self(Parser& p) { return static_cast<ClickHouseParser&>(p); }
-
-Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
-
-void add(FunctionTable& table, std::string_view name, Build build, const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
-}
 
 constexpr std::string_view kAggregates[] = {"count",
                                             "min",

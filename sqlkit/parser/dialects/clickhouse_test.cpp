@@ -6,6 +6,7 @@
 
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/parser/dialects/clickhouse.hpp"
+#include "sqlkit/parser/parser_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -16,13 +17,7 @@ struct Case {
 };
 
 std::string dump(std::string_view sql) {
-  ParseResult result = parse(sql, "clickhouse");
-  std::string out;
-  for (const Expr* statement : result.statements) {
-    if (!out.empty()) out += "\n";
-    out += statement != nullptr ? statement->dump() : "";
-  }
-  return out;
+  return testing_util::joined_dumps(parse(sql, "clickhouse"));
 }
 
 const Case kCases[] = {

@@ -9,15 +9,10 @@
 namespace sqlkit {
 namespace {
 
+using function_tables::add;
+using function_tables::arg_at;
+
 using TT = TokenType;
-using BuildFn = Expr* (*)(Parser&, const NodeClass*, Exprs&);
-
-Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
-
-void add(FunctionTable& table, std::string_view name, BuildFn build,
-         const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
-}
 
 Expr* build_date_diff(Parser& p, const NodeClass*, Exprs& args) {
   return build_date_delta(p, exp::DateDiff, args);

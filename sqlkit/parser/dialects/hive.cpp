@@ -11,18 +11,12 @@
 namespace sqlkit {
 namespace {
 
+using function_tables::add;
+using function_tables::arg_at;
+
 using TT = TokenType;
 
 HiveParser& self(Parser& p) { return static_cast<HiveParser&>(p); }
-
-Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
-
-using BuildFn = Expr* (*)(Parser&, const NodeClass*, Exprs&);
-
-void add(FunctionTable& table, std::string_view name, BuildFn build,
-         const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
-}
 
 Expr* ts_or_ds_to_date(Parser& p, Expr* this_) {
   return p.make(exp::TsOrDsToDate, {{key::this_, this_}});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/parser/parser_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -18,13 +19,7 @@ struct Case {
 };
 
 std::string dump(std::string_view dialect, std::string_view sql) {
-  ParseResult result = parse(sql, dialect);
-  std::string out;
-  for (const Expr* statement : result.statements) {
-    if (!out.empty()) out += "\n";
-    out += statement != nullptr ? statement->dump() : "";
-  }
-  return out;
+  return testing_util::joined_dumps(parse(sql, dialect));
 }
 
 const Case

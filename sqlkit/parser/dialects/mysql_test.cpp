@@ -8,6 +8,7 @@
 #include "sqlkit/parser/dialects/doris.hpp"
 #include "sqlkit/parser/dialects/mysql.hpp"
 #include "sqlkit/parser/dialects/starrocks.hpp"
+#include "sqlkit/parser/parser_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -49,13 +50,7 @@ std::unique_ptr<Parser> make_parser(std::string_view dialect, const Tokenizer& t
 std::string dump(std::string_view dialect, std::string_view sql) {
   const Tokenizer& tokenizer = Tokenizer::for_dialect(dialect);
   std::vector<Token> tokens = tokenizer.tokenize(sql);
-  ParseResult result = make_parser(dialect, tokenizer)->parse(tokens, sql);
-  std::string out;
-  for (const Expr* statement : result.statements) {
-    if (!out.empty()) out += "\n";
-    out += statement != nullptr ? statement->dump() : "";
-  }
-  return out;
+  return testing_util::joined_dumps(make_parser(dialect, tokenizer)->parse(tokens, sql));
 }
 
 const Case kCases[] =

@@ -5,6 +5,7 @@
 
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/parser/dialects/redshift.hpp"
+#include "sqlkit/parser/parser_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -76,12 +77,7 @@ const Case kCases[] = {
 // clang-format on
 
 std::string dumps(std::string_view sql, std::string_view dialect) {
-  std::string out;
-  for (const Expr* statement : parse(sql, dialect).statements) {
-    if (!out.empty()) out += "\n";
-    out += statement != nullptr ? statement->dump() : "";
-  }
-  return out;
+  return testing_util::joined_dumps(parse(sql, dialect));
 }
 
 TEST(PostgresFamilyParserTest, TreesMatchTheReference) {

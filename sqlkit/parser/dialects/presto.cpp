@@ -9,15 +9,10 @@
 namespace sqlkit {
 namespace {
 
+using function_tables::add;
+using function_tables::arg_at;
+
 using TT = TokenType;
-
-Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
-
-using Build = Expr* (*)(Parser&, const NodeClass*, Exprs&);
-
-void add(FunctionTable& table, std::string_view name, Build build, const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
-}
 
 // Teradata's format codes, which Presto's TO_CHAR takes rather than its own.
 const TextMap& teradata_time_mapping() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/parser/parser_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -56,12 +57,7 @@ const Case
 };
 
 std::string dump(std::string_view dialect, std::string_view sql) {
-  std::string out;
-  for (const Expr* statement : parse(sql, dialect).statements) {
-    if (!out.empty()) out += "\n";
-    out += statement != nullptr ? statement->dump() : "";
-  }
-  return out;
+  return testing_util::joined_dumps(parse(sql, dialect));
 }
 
 TEST(PrestoFamilyParserTest, TreesMatchTheReference) {

@@ -7,21 +7,18 @@
 
 #include "sqlkit/dialect/identifiers.hpp"
 #include "sqlkit/parser/builders.hpp"
+#include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
 
 namespace sqlkit {
 namespace {
 
+using function_tables::add;
+using function_tables::arg_at;
+
 using TT = TokenType;
-using Build = Expr* (*)(Parser&, const NodeClass*, Exprs&);
 
 RedshiftParser& self(Parser& p) { return static_cast<RedshiftParser&>(p); }
-
-Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
-
-void add(FunctionTable& table, std::string_view name, Build build, const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
-}
 
 Expr* timestamp_type(Parser& p) {
   return p.make(exp::DataType, {{key::this_, Value::member(dtype::TIMESTAMP)}});

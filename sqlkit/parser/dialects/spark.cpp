@@ -10,17 +10,12 @@
 namespace sqlkit {
 namespace {
 
+using function_tables::add;
+using function_tables::arg_at;
+
 using TT = TokenType;
-using BuildFn = Expr* (*)(Parser&, const NodeClass*, Exprs&);
 
 SparkParser& self(Parser& p) { return static_cast<SparkParser&>(p); }
-
-Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
-
-void add(FunctionTable& table, std::string_view name, BuildFn build,
-         const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
-}
 
 // DATEDIFF(a, b) or DATEDIFF(unit, a, b).
 Expr* build_datediff(Parser& p, const NodeClass*, Exprs& args) {

@@ -11,15 +11,10 @@
 namespace sqlkit {
 namespace {
 
+using function_tables::add;
+using function_tables::arg_at;
+
 using TT = TokenType;
-using BuildFn = Expr* (*)(Parser&, const NodeClass*, Exprs&);
-
-Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
-
-void add(FunctionTable& table, std::string_view name, BuildFn build,
-         const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
-}
 
 template <const std::string_view& Type>
 Expr* as_cast(Parser& p, const NodeClass*, Exprs& args) {

@@ -14,7 +14,8 @@
 namespace sqlkit {
 namespace {
 
-Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
+using function_tables::add;
+using function_tables::arg_at;
 
 // The dialect's TIME_MAPPING with FULL_FORMAT_TIME_MAPPING over it: DATENAME spells week days
 // and months out.
@@ -232,11 +233,6 @@ Expr* build_count(Parser& p, Exprs& args, bool big_int) {
   Exprs rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
   return p.make(exp::Count,
                 {{key::this_, arg_at(args, 0)}, {key::expressions, rest}, {key::big_int, big_int}});
-}
-
-void add(FunctionTable& t, std::string_view name, Expr* (*build)(Parser&, const NodeClass*, Exprs&),
-         const NodeClass* cls = nullptr) {
-  t[std::string(name)] = FunctionBuilder{build, cls};
 }
 
 }  // namespace

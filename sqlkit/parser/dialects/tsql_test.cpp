@@ -7,6 +7,7 @@
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/dialects/tsql.hpp"
 #include "sqlkit/parser/dialects/tsql.hpp"
+#include "sqlkit/parser/parser_test_util.hpp"
 
 namespace sqlkit {
 namespace {
@@ -15,15 +16,6 @@ struct Case {
   const char* sql;
   const char* tree;
 };
-
-std::string dumps(const ParseResult& result) {
-  std::string out;
-  for (const Expr* statement : result.statements) {
-    if (!out.empty()) out += "\n";
-    out += statement != nullptr ? statement->dump() : "";
-  }
-  return out;
-}
 
 const Case
     kCases[] =
@@ -81,7 +73,7 @@ const Case
 
 TEST(TSQLParser, TreesAreTheReferences) {
   for (const Case& c : kCases) {
-    EXPECT_EQ(dumps(parse(c.sql, "tsql")), c.tree) << c.sql;
+    EXPECT_EQ(testing_util::joined_dumps(parse(c.sql, "tsql")), c.tree) << c.sql;
   }
 }
 
@@ -122,7 +114,7 @@ std::string dump_with_subclass(std::string_view sql) {
   std::vector<Token> tokens = tsql.tokenizer().tokenize(sql);
   ProcedureCallParser parser(tsql.settings(), ErrorLevel::IMMEDIATE, kErrorMessageContextDefault, 3,
                              &tsql.tokenizer());
-  return dumps(parser.parse(tokens, sql));
+  return testing_util::joined_dumps(parser.parse(tokens, sql));
 }
 
 TEST(TSQLParser, SubclassKeepsTablesAndOverridesRules) {

@@ -1,14 +1,16 @@
-// Rewrites of SELECT that MySQL cannot express, as the reference's transforms module does them:
-// DISTINCT ON, QUALIFY, SEMI/ANTI joins and a single FULL OUTER join.
+// Rewrites of SELECT that some dialects cannot express, as the reference's transforms module does
+// them: DISTINCT ON, QUALIFY, SEMI/ANTI joins, a single FULL OUTER join and date-array UNNESTs.
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "sqlkit/generator/dialects/mysql.hpp"
+#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
-namespace sqlkit::mysql_family {
+namespace sqlkit::dialect_common {
 namespace {
 
 using Names = std::set<std::string, std::less<>>;
@@ -332,9 +334,52 @@ Expr* unnest_generate_date_array_using_recursive_cte(Expr* expression) {
   return expression;
 }
 
+// The reference's find_all_in_scope: nodes of `cls` under `root`, not inside nested queries.
+std::vector<Expr*> find_all_in_scope(Expr* root, const NodeClass* cls) {
+  std::vector<Expr*> found;
+  Prune nested = [root](Expr* node) {
+    return node != root && node->is({exp::Subquery, exp::Query, exp::CTE});
+  };
+  for (Expr* node : root->walk(true, nested)) {
+    if (node != root && node->is(cls) && !node->is({exp::Subquery, exp::Query})) {
+      found.push_back(node);
+    }
+  }
+  return found;
+}
+
+Expr* eliminate_window_clause(Expr* expression) {
+  if (!expression->is(exp::Select) || !has(expression, key::windows)) return expression;
+  std::vector<Expr*> windows(expression->arg(key::windows).list().begin(),
+                             expression->arg(key::windows).list().end());
+  expression->set(key::windows, nullptr);
+  std::unordered_map<std::string, Expr*> named;
+  auto inline_inherited = [&named](Expr* window) {
+    auto it = named.find(unicode::lower(window->alias()));
+    if (it == named.end()) return;
+    window->set(key::alias, nullptr);
+    for (ArgKey k : {key::partition_by, key::order, key::spec}) {
+      Arg inherited = it->second->arg(k);
+      if (inherited.is_node()) {
+        window->set(k, inherited.node()->copy());
+      } else if (inherited.is_list() && !inherited.list().empty()) {
+        std::vector<Expr*> copies;
+        for (Expr* x : inherited.list()) copies.push_back(x->copy());
+        window->set(k, copies);
+      }
+    }
+  };
+  for (Expr* window : windows) {
+    inline_inherited(window);
+    named[unicode::lower(window->name())] = window;
+  }
+  for (Expr* window : find_all_in_scope(expression, exp::Window)) inline_inherited(window);
+  return expression;
+}
+
 std::string rewritten_query_sql(Generator& g, Expr* query) {
   if (query->is(exp::Select)) return g.select_sql(query);
   return g.union_sql(query);
 }
 
-}  // namespace sqlkit::mysql_family
+}  // namespace sqlkit::dialect_common
