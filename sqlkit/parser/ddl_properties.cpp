@@ -246,6 +246,8 @@ Expr* Parser::_parse_system_versioning_property(bool with_) {
   _match(TT::ON);
   if (_match(TT::L_PAREN)) {
     while (present(_curr) && !_match(TT::R_PAREN)) {
+      // The reference loops forever on an item it does not know; stop there instead.
+      const auto start = _index;
       if (_match_text_seq({"HISTORY_TABLE", "="})) {
         prop->set(key::this_, _parse_table_parts());
       } else if (_match_text_seq({"DATA_CONSISTENCY_CHECK", "="})) {
@@ -254,7 +256,7 @@ Expr* Parser::_parse_system_versioning_property(bool with_) {
       } else if (_match_text_seq({"HISTORY_RETENTION_PERIOD", "="})) {
         prop->set(key::retention_period, _parse_retention_period());
       }
-      _match(TT::COMMA);
+      if (!_match(TT::COMMA) && _index == start) break;
     }
   }
   return prop;
@@ -267,12 +269,13 @@ Expr* Parser::_parse_data_deletion_property() {
 
   if (_match(TT::L_PAREN)) {
     while (present(_curr) && !_match(TT::R_PAREN)) {
+      const auto start = _index;
       if (_match_text_seq({"FILTER_COLUMN", "="})) {
         prop->set(key::filter_column, _parse_column());
       } else if (_match_text_seq({"RETENTION_PERIOD", "="})) {
         prop->set(key::retention_period, _parse_retention_period());
       }
-      _match(TT::COMMA);
+      if (!_match(TT::COMMA) && _index == start) break;
     }
   }
   return prop;

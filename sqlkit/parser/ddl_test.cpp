@@ -514,3 +514,19 @@ TEST(DdlCorpus, GenericDdlStatements) {
 
 }  // namespace
 }  // namespace sqlkit
+
+namespace sqlkit {
+namespace {
+
+// An unknown item inside a property's parentheses must end the property, not loop forever.
+TEST(DdlProperties, UnknownItemsInParenthesesDoNotHang) {
+  for (const char* sql : {
+           "ALTER TABLE t SET (SYSTEM_VERSIONING=ON(HISTORY_TABLE=db.t, X=1, Y=2))",
+           "ALTER TABLE t SET (DATA_DELETION=ON(FILTER_COLUMN=c, X=1))",
+       }) {
+    EXPECT_FALSE(testing_util::raise_descriptions(sql).empty()) << sql;
+  }
+}
+
+}  // namespace
+}  // namespace sqlkit
