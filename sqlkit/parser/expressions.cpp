@@ -984,6 +984,8 @@ Expr* Parser::_replace_lambda(Expr* node, const Exprs& expressions) {
       for (Expr* part : parts) copies.push_back(part->copy());
       Expr* parent = column->parent();
       while (parent != nullptr && parent->is(exp::Dot)) {
+        // A dot path cut short by an error keeps no right-hand side under lenient error levels.
+        if (parent->expression() == nullptr) break;
         copies.push_back(parent->expression()->copy());
         parent = parent->parent();
       }

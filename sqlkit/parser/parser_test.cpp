@@ -168,6 +168,12 @@ TEST(ParserTrees, EmptyStatementsAreNull) {
   EXPECT_EQ(testing_util::parse_dumps(""), (std::vector<std::string>{""}));
 }
 
+// Under IGNORE a dot path cut short by an error reaches the lambda column rewrite incomplete.
+TEST(ParserErrors, IncompleteDotPathInLambdaUnderIgnore) {
+  auto parsed = testing_util::parse("FILTER(a, x -> x.a.r.c./d)", ErrorLevel::IGNORE);
+  EXPECT_FALSE(parsed.result.statements.empty());
+}
+
 TEST(ParserThreads, ParsesOnManyThreadsAgree) {
   // Each thread has its own Parser; the class tables are shared and only read.
   std::vector<std::vector<std::vector<std::string>>> results(8);
