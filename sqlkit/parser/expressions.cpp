@@ -571,36 +571,36 @@ Expr* Parser::_parse_column() {
   return column;
 }
 
-Expr* Parser::_parse_column_parts_fast() {
-  // a, a.b, ... made of plain names only; anything more complex goes the slow way.
+// The plain dotted names at the cursor, shared by the fast column and table paths. Gives false,
+// with the cursor restored, when the names are followed by something only the slow path reads
+// (a column operator or postfix for columns, a table postfix for tables) or, for a column, when
+// the first name is a no-paren function.
+bool Parser::_parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_comments,
+                                    bool column) {
   int64_t index = _index;
-  Exprs parts;
-  std::vector<std::string> all_comments;
-
   while (_match_set(tables().identifier_tokens)) {
     const Token* token = _prev;
     const std::vector<std::string>& comments = _prev_comments();
 
-    if (parts.empty()) {
-      std::string text = upper(token->text);
-      if (_no_paren_function_parser(text) != nullptr) {
-        _retreat(index);
-        return nullptr;
-      }
+    if (column && parts.empty() && _no_paren_function_parser(upper(token->text)) != nullptr) {
+      _retreat(index);
+      return false;
     }
 
     bool has_dot = _match(TT::DOT);
     TokenType curr_tt = _curr->token_type;
 
     if (!has_dot) {
-      if (tables().column_operators.contains(curr_tt) ||
-          tables().column_postfix_tokens.contains(curr_tt)) {
+      bool slow = column ? tables().column_operators.contains(curr_tt) ||
+                               tables().column_postfix_tokens.contains(curr_tt)
+                         : tables().table_postfix_tokens.contains(curr_tt);
+      if (slow) {
         _retreat(index);
-        return nullptr;
+        return false;
       }
     } else if (!tables().identifier_tokens.contains(curr_tt)) {
       _retreat(index);
-      return nullptr;
+      return false;
     }
 
     if (!comments.empty()) {
@@ -615,6 +615,14 @@ Expr* Parser::_parse_column_parts_fast() {
 
     if (!has_dot) break;
   }
+  return true;
+}
+
+Expr* Parser::_parse_column_parts_fast() {
+  // a, a.b, ... made of plain names only; anything more complex goes the slow way.
+  Exprs parts;
+  std::vector<std::string> all_comments;
+  if (!_parse_fast_name_parts(parts, all_comments, /*column=*/true)) return nullptr;
 
   if (parts.empty()) return nullptr;
 

@@ -477,6 +477,7 @@ class Parser {
   virtual Expr* _parse_atom();
   virtual Expr* _parse_column();
   virtual Expr* _parse_column_parts_fast();
+  bool _parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_comments, bool column);
   virtual Expr* _parse_column_reference();
   virtual std::pair<Expr*, Exprs> _build_json_extract(Expr* this_, Exprs path_parts,
                                                       std::optional<bool> escape);

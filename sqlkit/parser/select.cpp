@@ -937,39 +937,9 @@ Expr* Parser::_parse_table_part(bool schema) {
 }
 
 Expr* Parser::_parse_table_parts_fast() {
-  int64_t index = _index;
   Exprs parts;
   std::vector<std::string> all_comments;
-
-  while (_match_set(tables().identifier_tokens)) {
-    const Token* token = _prev;
-    const std::vector<std::string>& comments = _prev_comments();
-
-    bool has_dot = _match(TT::DOT);
-    TokenType curr_tt = _curr->token_type;
-
-    if (!has_dot) {
-      if (tables().table_postfix_tokens.contains(curr_tt)) {
-        _retreat(index);
-        return nullptr;
-      }
-    } else if (!tables().identifier_tokens.contains(curr_tt)) {
-      _retreat(index);
-      return nullptr;
-    }
-
-    if (!comments.empty()) {
-      all_comments.insert(all_comments.end(), comments.begin(), comments.end());
-      _clear_prev_comments();
-    }
-
-    parts.push_back(expression(
-        make(exp::Identifier,
-             {{key::this_, token->text}, {key::quoted, token->token_type == TT::IDENTIFIER}}),
-        token));
-
-    if (!has_dot) break;
-  }
+  if (!_parse_fast_name_parts(parts, all_comments, /*column=*/false)) return nullptr;
 
   if (parts.empty()) return nullptr;
 
