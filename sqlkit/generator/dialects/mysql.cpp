@@ -517,8 +517,8 @@ void add_reserved_keywords(GeneratorTables& t) {
 namespace mysql_family {
 
 std::string date_add_sql(Generator& g, Expr* e, std::string_view kind) {
-  Expr* interval =
-      g.make(exp::Interval, {{key::this_, e->expression()}, {key::unit, unit_to_var(g, e)}});
+  Expr* interval = g.make(exp::Interval, {{key::this_, e->expression()},
+                                          {key::unit, dialect_common::unit_to_var(g, e)}});
   return g.func("DATE_" + std::string(kind), {e->this_(), interval});
 }
 

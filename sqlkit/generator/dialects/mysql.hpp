@@ -71,16 +71,6 @@ namespace mysql_family {
 std::string date_add_sql(Generator& g, Expr* e, std::string_view kind);
 // Drops a TsOrDsToDate/TsOrDsToTimestamp without format around the given arguments.
 void remove_ts_or_ds_to_date(Expr* e, std::initializer_list<ArgKey> keys = {key::this_});
-
-// The shared helpers under their former names, for generators not yet moved to dialect_common.
-using dialect_common::eliminate_distinct_on;
-using dialect_common::eliminate_qualify;
-using dialect_common::eliminate_semi_and_anti_joins;
-using dialect_common::Name;
-using dialect_common::rename_func;
-using dialect_common::renamed;
-using dialect_common::rewritten_query_sql;
-using dialect_common::unit_to_var;
 }  // namespace mysql_family
 
 }  // namespace sqlkit

@@ -8,7 +8,7 @@ namespace sqlkit {
 namespace {
 
 using G = Generator;
-using mysql_family::renamed;
+using dialect_common::renamed;
 
 Expr* number(G& g, std::string_view text) {
   return g.make(exp::Literal, {{key::this_, text}, {key::is_string, false}});
@@ -90,7 +90,7 @@ void add_transforms(GeneratorTables& t) {
   tr[exp::Mod] = renamed<"MOD">;
   tr[exp::Rand] = renamed<"DBMS_RANDOM.VALUE">;
   tr[exp::Select] = [](G& g, Expr* e) {
-    using namespace mysql_family;
+    using namespace dialect_common;
     return rewritten_query_sql(g, eliminate_qualify(eliminate_distinct_on(e)));
   };
   tr[exp::StrPosition] = str_position_sql;
@@ -189,7 +189,7 @@ std::string OracleGenerator::queryoption_sql(Expr* e) {
 }
 
 std::string OracleGenerator::coalesce_sql(Expr* e) {
-  return mysql_family::rename_func(*this, has(e, key::is_nvl) ? "NVL" : "COALESCE", e);
+  return dialect_common::rename_func(*this, has(e, key::is_nvl) ? "NVL" : "COALESCE", e);
 }
 
 std::string OracleGenerator::into_sql(Expr* e) {
