@@ -82,7 +82,7 @@ void BM_ParseDumpGenerateGenericCorpus(benchmark::State& state) {
       for (const sqlkit::Expr* statement : parsed.statements) {
         if (statement == nullptr) continue;
         benchmark::DoNotOptimize(statement->dump());
-        benchmark::DoNotOptimize(sqlkit::generate(statement));
+        benchmark::DoNotOptimize(sqlkit::generate(statement, "", {}, false));
       }
     }
   }

@@ -38,7 +38,7 @@ def main():
         try:
             trees = sqlglot.parse(sql, read=dialect)
             out = {"ok": True, "trees": [dump(t) if t else None for t in trees],
-                   "out": [t.sql(dialect=dialect) if t else None for t in trees]}
+                   "out": [t.sql(dialect=dialect, copy=False) if t else None for t in trees]}
         except Exception as e:  # noqa: BLE001
             out = {"ok": False, "error": str(e).split("\n")[0]}
         print(json.dumps(out, ensure_ascii=False))

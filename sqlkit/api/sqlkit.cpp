@@ -45,13 +45,13 @@ ParseResult parse_one(std::string_view sql, std::string_view dialect, ErrorLevel
 }
 
 std::string generate(const Expr* expression, std::string_view dialect,
-                     const GeneratorOptions& options) {
-  return generate(expression, Dialect::get_or_raise(dialect), options);
+                     const GeneratorOptions& options, bool copy) {
+  return generate(expression, Dialect::get_or_raise(dialect), options, copy);
 }
 
 std::string generate(const Expr* expression, const Dialect& dialect,
-                     const GeneratorOptions& options) {
-  return dialect.make_generator(options)->generate(expression);
+                     const GeneratorOptions& options, bool copy) {
+  return dialect.make_generator(options)->generate(expression, copy);
 }
 
 std::vector<std::string> transpile(std::string_view sql, std::string_view read,
@@ -61,7 +61,8 @@ std::vector<std::string> transpile(std::string_view sql, std::string_view read,
   std::vector<std::string> out;
   out.reserve(parsed.statements.size());
   for (Expr* statement : parsed.statements) {
-    out.push_back(statement == nullptr ? "" : generate(statement, writer, options));
+    // The trees are this call's own, so they need no copy.
+    out.push_back(statement == nullptr ? "" : generate(statement, writer, options, false));
   }
   return out;
 }

@@ -34,11 +34,12 @@ ParseResult parse(std::string_view sql, const Dialect& dialect,
 ParseResult parse_one(std::string_view sql, std::string_view dialect = "",
                       ErrorLevel error_level = ErrorLevel::IMMEDIATE);
 
-// The SQL of a tree in `dialect`.
+// The SQL of a tree in `dialect`. Without `copy` the generator works on the tree itself and
+// may change it: for callers that are done with the tree.
 std::string generate(const Expr* expression, std::string_view dialect = "",
-                     const GeneratorOptions& options = {});
+                     const GeneratorOptions& options = {}, bool copy = true);
 std::string generate(const Expr* expression, const Dialect& dialect,
-                     const GeneratorOptions& options = {});
+                     const GeneratorOptions& options = {}, bool copy = true);
 
 // Each statement of `sql`, read in `read`, written in `write` ("" for an empty statement).
 std::vector<std::string> transpile(std::string_view sql, std::string_view read = "",
