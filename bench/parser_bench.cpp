@@ -90,6 +90,22 @@ void BM_ParseDumpGenerateGenericCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseDumpGenerateGenericCorpus)->Unit(benchmark::kMillisecond);
 
+// The dump alone, over trees parsed once.
+void BM_DumpGenericCorpus(benchmark::State& state) {
+  const auto& cases = generic_cases();
+  if (cases.empty()) return state.SkipWithError("corpus not found (set OSTREL_SHARED_DIR)");
+  std::vector<sqlkit::ParseResult> parsed;
+  for (const std::string& sql : cases) parsed.push_back(sqlkit::parse(sql));
+  for (auto _ : state) {
+    for (const sqlkit::ParseResult& result : parsed) {
+      for (const sqlkit::Expr* statement : result.statements) {
+        if (statement != nullptr) benchmark::DoNotOptimize(statement->dump());
+      }
+    }
+  }
+}
+BENCHMARK(BM_DumpGenericCorpus)->Unit(benchmark::kMillisecond);
+
 void BM_ParseLargeScript(benchmark::State& state) {
   const std::string& script = large_script();
   if (script.empty()) return state.SkipWithError("corpus not found (set OSTREL_SHARED_DIR)");

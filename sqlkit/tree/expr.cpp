@@ -29,22 +29,6 @@ bool Expr::is(ClassList classes) const {
   return false;
 }
 
-const Arg* Expr::find_slot(ArgKey key) const {
-  for (uint16_t i = 0; i < nargs_; ++i) {
-    if (args_[i].key_ == key) return &args_[i];
-  }
-  return nullptr;
-}
-
-Arg* Expr::find_slot(ArgKey key) {
-  return const_cast<Arg*>(static_cast<const Expr*>(this)->find_slot(key));
-}
-
-Arg Expr::arg(ArgKey key) const {
-  const Arg* slot = find_slot(key);
-  return slot ? *slot : Arg();
-}
-
 Arg* Expr::add_slot(ArgKey key) {
   if (nargs_ == capacity_) {
     uint16_t capacity = capacity_ < 2 ? 2 : static_cast<uint16_t>(capacity_ * 2);

@@ -97,7 +97,10 @@ class Expr {
   // Every argument in insertion order, including keys a constructor set to null.
   std::span<const Arg> args() const { return {args_, nargs_}; }
   // The argument under `key`; a Null Arg when absent.
-  Arg arg(ArgKey key) const;
+  Arg arg(ArgKey key) const {
+    const Arg* slot = find_slot(key);
+    return slot ? *slot : Arg();
+  }
   bool has_arg(ArgKey key) const { return find_slot(key) != nullptr; }
   Expr* this_() const { return arg(key::this_).node(); }
   Expr* expression() const { return arg(key::expression).node(); }
@@ -211,8 +214,16 @@ class Expr {
   Expr(const NodeClass* cls, Arena* arena) : cls_(cls), arena_(arena) {}
   // A node without arguments, with room for `capacity` of them next to it.
   static Expr* create(Arena& arena, const NodeClass* cls, size_t capacity);
-  const Arg* find_slot(ArgKey key) const;
-  Arg* find_slot(ArgKey key);
+  // Nodes hold a handful of arguments: a linear scan beats any index.
+  const Arg* find_slot(ArgKey key) const {
+    for (uint16_t i = 0; i < nargs_; ++i) {
+      if (args_[i].key() == key) return &args_[i];
+    }
+    return nullptr;
+  }
+  Arg* find_slot(ArgKey key) {
+    return const_cast<Arg*>(static_cast<const Expr*>(this)->find_slot(key));
+  }
   Arg* add_slot(ArgKey key);
   void remove_slot(Arg* slot);
   void store(Arg& slot, const Value& value);
