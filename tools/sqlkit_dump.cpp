@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tokens/utf8.hpp"
 #include "sqlkit/tree/json_string.hpp"
@@ -145,23 +146,6 @@ class InputLine {
     }
     return v;
   }
-  static void put_utf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
   std::string string() {
     expect('"');
     std::string out;
@@ -201,10 +185,9 @@ class InputLine {
             const unsigned low = hex4();
             if (low < 0xDC00 || low >= 0xE000) fail();
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-          } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD;  // a lone surrogate has no UTF-8 form
           }
-          put_utf8(out, cp);
+          // A lone surrogate has no UTF-8 form: it becomes U+FFFD.
+          ostrel::text::append_utf8(out, cp);
           break;
         }
         default:
