@@ -30,13 +30,21 @@ std::atomic<const ClassInfo*> g_infos[kMaxClasses];
 // Python's C3 linearisation; nullopt when the bases admit no consistent order.
 std::optional<std::vector<const NodeClass*>> c3_mro(const NodeClass* cls,
                                                     std::span<const NodeClass* const> bases) {
-  std::vector<std::vector<const NodeClass*>> sequences;
-  for (const NodeClass* base : bases) {
-    auto mro = base->mro();
-    sequences.emplace_back(mro.begin(), mro.end());
+  if (bases.size() == 1) {
+    // One base: the class, then its base's order (what the merge gives, without the work).
+    auto mro = bases[0]->mro();
+    std::vector<const NodeClass*> out{cls};
+    out.insert(out.end(), mro.begin(), mro.end());
+    return out;
   }
-  sequences.emplace_back(bases.begin(), bases.end());
+  std::vector<std::span<const NodeClass* const>> sequences;
+  sequences.reserve(bases.size() + 1);
+  for (const NodeClass* base : bases) sequences.push_back(base->mro());
+  sequences.push_back(bases);
   std::vector<const NodeClass*> out{cls};
+  size_t total = 1;
+  for (auto sequence : sequences) total += sequence.size();
+  out.reserve(total);
   std::vector<size_t> heads(sequences.size(), 0);
   for (;;) {
     bool empty = true;
