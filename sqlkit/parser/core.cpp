@@ -15,11 +15,6 @@ const Token& sentinel() {
   return token;
 }
 
-const std::vector<std::string>& no_comments() {
-  static const std::vector<std::string> empty;
-  return empty;
-}
-
 bool is_continuation_byte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Byte length of the first `count` code points of `text`.
@@ -150,7 +145,8 @@ Parser::Parser(const DialectSettings& dialect, ErrorLevel error_level, int error
       max_errors_(max_errors),
       max_nodes_(max_nodes),
       tokenizer_(tokenizer),
-      prev_comments_(&no_comments()) {
+      sentinel_(&sentinel()),
+      prev_comments_(&sentinel_->comments) {
   if (tokenizer_ != nullptr) {
     for (TokenType type : tokenizer_->tables().commands) commands_.insert(type);
   } else {
@@ -170,10 +166,10 @@ void Parser::reset() {
   _tokens = nullptr;
   _tokens_size = 0;
   _index = 0;
-  _curr = &sentinel();
-  _next = &sentinel();
-  _prev = &sentinel();
-  prev_comments_ = &no_comments();
+  _curr = sentinel_;
+  _next = sentinel_;
+  _prev = sentinel_;
+  prev_comments_ = &sentinel_->comments;
   _pipe_cte_counter = 0;
   _chunks.clear();
   _chunk_index = 0;
@@ -233,20 +229,31 @@ std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
                                   const std::vector<Token>& raw_tokens, std::string_view sql) {
   reset();
   sql_ = sql;
+  tables_ = &tables();
+  _split_chunks(raw_tokens);
+  return _parse_batch_statements(parse_method, false);
+}
 
-  size_t total = raw_tokens.size();
-  _chunks.emplace_back();
+void Parser::_split_chunks(const std::vector<Token>& tokens) {
+  _chunks.clear();
+  size_t total = tokens.size();
+  // Each statement's list is sized up front: most texts are one long statement.
+  auto open_chunk = [&](size_t from) {
+    size_t end = from;
+    while (end < total && tokens[end].token_type != TokenType::SEMICOLON) ++end;
+    _chunks.emplace_back().reserve(end - from);
+  };
+  open_chunk(0);
   for (size_t i = 0; i < total; ++i) {
-    const Token& token = raw_tokens[i];
+    const Token& token = tokens[i];
     if (token.token_type == TokenType::SEMICOLON) {
       // A semicolon keeps its comments as a statement of its own.
       if (!token.comments.empty()) _chunks.push_back({&token});
-      if (i < total - 1) _chunks.emplace_back();
+      if (i + 1 < total) open_chunk(i + 1);
     } else {
       _chunks.back().push_back(&token);
     }
   }
-  return _parse_batch_statements(parse_method, false);
 }
 
 std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
@@ -279,8 +286,8 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
 }
 
 Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level) {
-  auto rule = tables().expression_parsers.find(into);
-  if (rule == tables().expression_parsers.end()) {
+  auto rule = tables_->expression_parsers.find(into);
+  if (rule == tables_->expression_parsers.end()) {
     throw std::invalid_argument("No parser registered for " + class_repr(into));
   }
   std::vector<Token> tokens = tokenizer().tokenize(sql);
@@ -315,16 +322,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
     prior_is_function_ = saved_prior;
   };
 
-  _chunks.clear();
-  _chunks.emplace_back();
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].token_type == TokenType::SEMICOLON) {
-      if (!tokens[i].comments.empty()) _chunks.push_back({&tokens[i]});
-      if (i + 1 < tokens.size()) _chunks.emplace_back();
-    } else {
-      _chunks.back().push_back(&tokens[i]);
-    }
-  }
+  _split_chunks(tokens);
   _chunk_index = 0;
   errors_.clear();
   error_level_ = error_level;
@@ -344,24 +342,23 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
 
 // ----- the cursor -----
 
-void Parser::_advance(int64_t times) {
-  int64_t index = _index + times;
-  _index = index;
+void Parser::_advance_edge() {
+  int64_t index = _index;
   const auto& tokens = *_tokens;
   int64_t size = _tokens_size;
   // Python indexing: a negative index counts from the end.
   auto at = [&](int64_t i) -> const Token* {
     if (i < 0) i += size;
-    return i >= 0 && i < size ? tokens[static_cast<size_t>(i)] : &sentinel();
+    return i >= 0 && i < size ? tokens[static_cast<size_t>(i)] : sentinel_;
   };
-  _curr = index < size ? at(index) : &sentinel();
-  _next = index + 1 < size ? at(index + 1) : &sentinel();
+  _curr = index < size ? at(index) : sentinel_;
+  _next = index + 1 < size ? at(index + 1) : sentinel_;
   if (index > 0) {
     _prev = at(index - 1);
     prev_comments_ = &_prev->comments;
   } else {
-    _prev = &sentinel();
-    prev_comments_ = &no_comments();
+    _prev = sentinel_;
+    prev_comments_ = &sentinel_->comments;
   }
 }
 
@@ -373,38 +370,6 @@ void Parser::_advance_chunk() {
   _advance();
 }
 
-void Parser::_retreat(int64_t index) {
-  if (index != _index) _advance(index - _index);
-}
-
-void Parser::_clear_prev_comments() { prev_comments_ = &no_comments(); }
-
-void Parser::_add_comments(Expr* expression) {
-  if (expression != nullptr && !prev_comments_->empty()) {
-    expression->add_comments(*prev_comments_);
-    prev_comments_ = &no_comments();
-  }
-}
-
-bool Parser::_match(TokenType token_type, bool advance, Expr* expression) {
-  if (_curr->token_type != token_type) return false;
-  if (advance) _advance();
-  _add_comments(expression);
-  return true;
-}
-
-bool Parser::_match_set(const TokenSet& types, bool advance) {
-  if (!types.contains(_curr->token_type)) return false;
-  if (advance) _advance();
-  return true;
-}
-
-bool Parser::_match_pair(TokenType token_type_a, TokenType token_type_b, bool advance) {
-  if (_curr->token_type != token_type_a || _next->token_type != token_type_b) return false;
-  if (advance) _advance(2);
-  return true;
-}
-
 namespace {
 bool is_ascii(std::string_view text) {
   for (char c : text) {
@@ -413,16 +378,21 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
-// Whether upper(text) == expected, without building the upper-case copy for ASCII texts.
-bool upper_equals(std::string_view text, std::string_view expected) {
-  if (!is_ascii(text)) return Parser::upper(text) == expected;
-  if (text.size() != expected.size()) return false;
+bool unicode_upper_equals(std::string_view text, std::string_view expected) {
+  return Parser::upper(text) == expected;
+}
+
+// Whether upper(text) == expected, without building the upper-case copy for ASCII texts. A
+// mismatch within an ASCII prefix decides: a non-ASCII character further on (which may upper-case
+// to ASCII, or change the length) cannot undo it.
+inline bool upper_equals(std::string_view text, std::string_view expected) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return unicode_upper_equals(text, expected);
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != expected[i]) return false;
+    if (i >= expected.size() || c != expected[i]) return false;
   }
-  return true;
+  return text.size() == expected.size();
 }
 }  // namespace
 
@@ -465,7 +435,7 @@ std::string Parser::_find_sql(const Token* start, const Token* end) const {
 
 const Token* Parser::_advance_any(bool ignore_reserved) {
   if (present(_curr) &&
-      (ignore_reserved || !tables().reserved_tokens.contains(_curr->token_type))) {
+      (ignore_reserved || !tables_->reserved_tokens.contains(_curr->token_type))) {
     _advance();
     return _prev;
   }
@@ -603,9 +573,12 @@ Expr* Parser::_identifier_expression(const Token* token, std::optional<bool> quo
       token);
 }
 
-ParserRule Parser::_no_paren_function_parser(const std::string& name) const {
-  const auto& parsers = tables().no_paren_function_parsers;
-  if (auto it = parsers.find(name); it != parsers.end()) return it->second;
+ParserRule Parser::_no_paren_function_parser(std::string_view name) const {
+  // Asked for nearly every column name; the table holds a handful of names, so comparing them
+  // all costs less than hashing the name.
+  for (const auto& [key, rule] : tables_->no_paren_function_parsers) {
+    if (key == name) return rule;
+  }
   if (prior_is_function_ && name == "PRIOR") {
     return [](Parser& p) -> Expr* {
       return p.build(exp::Prior, {{key::this_, p._parse_bitwise()}});
@@ -622,6 +595,23 @@ std::string Parser::upper(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
+}
+
+UpperKey::UpperKey(std::string_view text) {
+  if (text.size() <= sizeof(buffer_)) {
+    bool ascii = true;
+    for (size_t i = 0; i < text.size() && ascii; ++i) {
+      char c = text[i];
+      ascii = static_cast<unsigned char>(c) < 0x80;
+      buffer_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (ascii) {
+      view_ = std::string_view(buffer_, text.size());
+      return;
+    }
+  }
+  long_ = Parser::upper(text);
+  view_ = long_;
 }
 
 std::string Parser::lower(std::string_view text) {
@@ -659,9 +649,9 @@ std::string Parser::token_repr(const Token& token) {
 Expr* Parser::_parse_statement() {
   if (!present(_curr)) return nullptr;
 
-  if (_match_set(tables().statement_parsers)) {
-    std::vector<std::string> comments = _prev_comments();
-    Expr* stmt = tables().statement_parsers[_prev->token_type](*this);
+  if (_match_set(tables_->statement_parsers)) {
+    const std::vector<std::string>& comments = _prev_comments();
+    Expr* stmt = tables_->statement_parsers[_prev->token_type](*this);
     if (stmt != nullptr && !comments.empty()) stmt->add_comments(comments, true);
     return stmt;
   }
@@ -690,7 +680,7 @@ void Parser::_warn_unsupported() {
 
 Expr* Parser::_parse_command() {
   _warn_unsupported();
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
   std::string command = upper(_prev->text);
   Expr* node = make(exp::Command, {{key::this_, command}, {key::expression, _parse_string()}});
   return expression(node, nullptr, &comments);

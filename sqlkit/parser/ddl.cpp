@@ -22,14 +22,14 @@ Expr* Parser::_parse_comment(bool allow_exists) {
   _match(TT::ON);
 
   bool materialized = _match_text_seq("MATERIALIZED");
-  const Token* kind = _match_set(tables().creatables) ? _prev : nullptr;
+  const Token* kind = _match_set(tables_->creatables) ? _prev : nullptr;
   if (kind == nullptr) return _parse_as_command(start);
 
   Expr* this_;
   if (kind->token_type == TT::FUNCTION || kind->token_type == TT::PROCEDURE) {
     this_ = _parse_user_defined_function(kind->token_type);
   } else if (kind->token_type == TT::TABLE) {
-    this_ = _parse_table(false, false, &tables().comment_table_alias_tokens);
+    this_ = _parse_table(false, false, &tables_->comment_table_alias_tokens);
   } else if (kind->token_type == TT::COLUMN) {
     this_ = _parse_column();
   } else {
@@ -93,7 +93,7 @@ Expr* Parser::_parse_drop(bool exists) {
   bool materialized = _match_text_seq("MATERIALIZED");
   bool iceberg = _match_text_seq("ICEBERG");
 
-  std::string kind = _match_set(tables().creatables) ? upper(_prev->text) : std::string();
+  std::string kind = _match_set(tables_->creatables) ? upper(_prev->text) : std::string();
   if (kind.empty() || (iceberg && kind != "TABLE")) return _parse_as_command(start);
 
   bool concurrently = _match_text_seq("CONCURRENTLY");
@@ -154,11 +154,11 @@ Expr* Parser::_parse_create() {
   if (_match_pair(TT::TABLE, TT::FUNCTION, false)) _advance();
 
   Expr* properties = nullptr;
-  const Token* create_token = _match_set(tables().creatables) ? _prev : nullptr;
+  const Token* create_token = _match_set(tables_->creatables) ? _prev : nullptr;
   if (create_token == nullptr) {
     // Properties right after CREATE (CREATE TEMPORARY TABLE, ...).
     properties = _parse_properties();
-    create_token = _match_set(tables().creatables) ? _prev : nullptr;
+    create_token = _match_set(tables_->creatables) ? _prev : nullptr;
     if (properties == nullptr || create_token == nullptr) return _parse_as_command(start);
   }
   TokenType create_token_type = create_token->token_type;
@@ -252,7 +252,7 @@ Expr* Parser::_parse_create() {
     Expr* trigger_name = _parse_id_var();
     if (trigger_name == nullptr) return _parse_as_command(start);
 
-    Expr* timing_var = _parse_var_from_options(tables().trigger_timing, false);
+    Expr* timing_var = _parse_var_from_options(tables_->trigger_timing, false);
     std::string_view timing = timing_var != nullptr ? timing_var->name() : std::string_view();
     if (timing.empty()) return _parse_as_command(start);
 
@@ -298,7 +298,7 @@ Expr* Parser::_parse_create() {
     } else {
       return _parse_as_command(start);
     }
-  } else if (tables().db_creatables.contains(create_token_type)) {
+  } else if (tables_->db_creatables.contains(create_token_type)) {
     Expr* table_parts = _parse_table_parts(true, create_token_type == TT::SCHEMA);
 
     // Properties after the name.
@@ -311,7 +311,7 @@ Expr* Parser::_parse_create() {
     extend_props(_parse_properties());
 
     bool has_alias = _match(TT::ALIAS);
-    if (!_match_set(tables().ddl_select_tokens, false)) {
+    if (!_match_set(tables_->ddl_select_tokens, false)) {
       // Properties after AS.
       extend_props(_parse_properties());
     }
@@ -381,7 +381,7 @@ Expr* Parser::_parse_create() {
 
     bool shallow = _match_text_seq("SHALLOW");
 
-    if (_match_texts(tables().clone_keywords)) {
+    if (_match_texts(tables_->clone_keywords)) {
       bool copy = lower(_prev->text) == "copy";
       Expr* table = _parse_table(true);
       clone = build(exp::Clone, {{key::this_, table}, {key::shallow, shallow}, {key::copy, copy}});
@@ -435,7 +435,7 @@ Expr* Parser::_parse_sequence_properties() {
       // OWNED BY NONE is the default.
       seq->set(key::owned, _match_text_seq("NONE") ? nullptr : _parse_column());
     } else {
-      Expr* opt = _parse_var_from_options(tables().create_sequence, false);
+      Expr* opt = _parse_var_from_options(tables_->create_sequence, false);
       if (opt == nullptr) break;
       options.push_back(opt);
     }
@@ -449,7 +449,7 @@ Exprs Parser::_parse_trigger_events() {
   Exprs events;
   while (true) {
     std::string event_type =
-        _match_set(tables().trigger_events) ? upper(_prev->text) : std::string();
+        _match_set(tables_->trigger_events) ? upper(_prev->text) : std::string();
     if (event_type.empty()) {
       raise_error("Expected trigger event (INSERT, UPDATE, DELETE, TRUNCATE)");
     }
@@ -471,7 +471,7 @@ Exprs Parser::_parse_trigger_events() {
 
 std::pair<std::optional<std::string>, std::optional<std::string>>
 Parser::_parse_trigger_deferrable() {
-  Expr* deferrable_var = _parse_var_from_options(tables().trigger_deferrable, false);
+  Expr* deferrable_var = _parse_var_from_options(tables_->trigger_deferrable, false);
   std::optional<std::string> deferrable;
   if (deferrable_var != nullptr) deferrable = std::string(deferrable_var->name());
 

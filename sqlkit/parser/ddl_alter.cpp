@@ -48,7 +48,7 @@ Expr* Parser::_parse_drop_partition(std::optional<bool> exists) {
 Exprs Parser::_parse_alter_table_add() {
   auto parse_add_alteration = [&]() -> Expr* {
     _match_text_seq("ADD");
-    if (_match_set(tables().add_constraint_tokens, false)) {
+    if (_match_set(tables_->add_constraint_tokens, false)) {
       Exprs constraints = _parse_csv([&] { return _parse_constraint(); });
       return build(exp::AddConstraint, {{key::expressions, constraints}});
     }
@@ -67,7 +67,7 @@ Exprs Parser::_parse_alter_table_add() {
     return nullptr;
   };
 
-  if (!_match_set(tables().add_constraint_tokens, false) &&
+  if (!_match_set(tables_->add_constraint_tokens, false) &&
       (!dialect().alter_table_add_required_for_each_column || _match_text_seq("COLUMNS"))) {
     Expr* schema = _parse_schema();
     if (schema != nullptr) return {schema};
@@ -77,8 +77,8 @@ Exprs Parser::_parse_alter_table_add() {
 }
 
 Expr* Parser::_parse_alter_table_alter() {
-  if (_match_texts(tables().alter_alter_parsers)) {
-    return tables().alter_alter_parsers.at(upper(_prev->text))(*this);
+  if (_match_texts(tables_->alter_alter_parsers)) {
+    return tables_->alter_alter_parsers.at(upper(_prev->text))(*this);
   }
 
   // Many dialects take ALTER [COLUMN] without a keyword after ALTER.
@@ -156,7 +156,7 @@ Exprs Parser::_parse_alter_table_drop() {
 
 Expr* Parser::_parse_alter_table_rename() {
   if (_match(TT::COLUMN) ||
-      (!tables().alter_rename_requires_column && !_match_text_seq("TO", false))) {
+      (!tables_->alter_rename_requires_column && !_match_text_seq("TO", false))) {
     bool exists = _parse_exists();
     Expr* old_column = _parse_column();
     bool to = _match_text_seq("TO");
@@ -224,7 +224,7 @@ Expr* Parser::_parse_alter() {
 
   bool iceberg = _match_text_seq("ICEBERG");
 
-  const Token* alter_token = _match_set(tables().alterables) ? _prev : nullptr;
+  const Token* alter_token = _match_set(tables_->alterables) ? _prev : nullptr;
   if (alter_token == nullptr) return _parse_as_command(start);
   if (iceberg && alter_token->token_type != TT::TABLE) return _parse_as_command(start);
 
@@ -235,14 +235,14 @@ Expr* Parser::_parse_alter() {
   bool check = false;
   Expr* cluster = nullptr;
   if (alter_token->token_type != TT::SESSION) {
-    this_ = _parse_table(true, false, nullptr, false, false, tables().alter_table_partitions);
+    this_ = _parse_table(true, false, nullptr, false, false, tables_->alter_table_partitions);
     check = _match_text_seq({"WITH", "CHECK"});
     cluster = _match(TT::ON) ? _parse_on_property() : nullptr;
 
     if (present(_next)) _advance();
   }
 
-  const auto& parsers = tables().alter_parsers;
+  const auto& parsers = tables_->alter_parsers;
   auto it = present(_prev) ? parsers.find(upper(_prev->text)) : parsers.end();
   if (it != parsers.end()) {
     Exprs actions = it->second(*this).nodes();

@@ -70,13 +70,13 @@ Parsed Parser::_parse_property_before() {
   if (_match_texts({"MIN", "MINIMUM"})) kwargs.minimum = true;
   if (_match_texts({"MAX", "MAXIMUM"})) kwargs.maximum = true;
 
-  if (_match_texts(tables().property_parsers)) {
+  if (_match_texts(tables_->property_parsers)) {
     std::string name = upper(_prev->text);
     if (!accepts_property_args(name, kwargs)) {
       raise_error("Cannot parse property '" + _prev->text + "'");
       return {};
     }
-    return tables().property_parsers.at(name)(*this, kwargs);
+    return tables_->property_parsers.at(name)(*this, kwargs);
   }
   return {};
 }
@@ -100,7 +100,7 @@ Exprs Parser::_parse_wrapped_properties() {
 }
 
 Parsed Parser::_parse_property() {
-  const auto& parsers = tables().property_parsers;
+  const auto& parsers = tables_->property_parsers;
   if (_match_texts(parsers)) return parsers.at(upper(_prev->text))(*this, {});
 
   if (_match(TT::DEFAULT) && _match_texts(parsers)) {
@@ -207,7 +207,7 @@ Expr* Parser::_parse_fallback(bool no) {
 }
 
 Expr* Parser::_parse_sql_security() {
-  bool found = _match_texts(tables().security_property_keywords);
+  bool found = _match_texts(tables_->security_property_keywords);
   std::string keyword = found ? upper(_prev->text) : std::string();
   return build(exp::SqlSecurityProperty, {{key::this_, found ? Value(keyword) : Value(false)}});
 }
@@ -220,7 +220,7 @@ Expr* Parser::_parse_settings_property() {
 Expr* Parser::_parse_volatile_property() {
   const Token* pre_volatile_token = _index >= 2 ? (*_tokens)[_index - 2] : nullptr;
   if (pre_volatile_token != nullptr &&
-      tables().pre_volatile_tokens.contains(pre_volatile_token->token_type)) {
+      tables_->pre_volatile_tokens.contains(pre_volatile_token->token_type)) {
     return make(exp::VolatileProperty);
   }
   return build(exp::StabilityProperty, {{key::this_, string_literal("VOLATILE")}});
@@ -320,7 +320,7 @@ Parsed Parser::_parse_with_property() {
 
   if (_match_text_seq("JOURNAL")) return _parse_withjournaltable();
 
-  if (_match_texts(tables().view_attributes)) {
+  if (_match_texts(tables_->view_attributes)) {
     return build(exp::ViewAttributeProperty, {{key::this_, upper(_prev->text)}});
   }
 
@@ -330,11 +330,11 @@ Parsed Parser::_parse_with_property() {
   if (_match(TT::SERDE_PROPERTIES, false)) return _parse_serde_properties(true);
 
   if (_match(TT::SCHEMA)) {
-    Expr* binding = _parse_var_from_options(tables().schema_binding_options);
+    Expr* binding = _parse_var_from_options(tables_->schema_binding_options);
     return build(exp::WithSchemaBindingProperty, {{key::this_, binding}});
   }
 
-  if (_match_texts(tables().procedure_options, false)) {
+  if (_match_texts(tables_->procedure_options, false)) {
     Exprs options = _parse_csv([&] { return _parse_procedure_option(); });
     return build(exp::WithProcedureOptions, {{key::expressions, options}});
   }
@@ -346,11 +346,11 @@ Parsed Parser::_parse_with_property() {
 
 Expr* Parser::_parse_procedure_option() {
   if (_match_text_seq({"EXECUTE", "AS"})) {
-    Expr* this_ = _parse_var_from_options(tables().execute_as_options, false);
+    Expr* this_ = _parse_var_from_options(tables_->execute_as_options, false);
     if (this_ == nullptr) this_ = _parse_string();
     return build(exp::ExecuteAsProperty, {{key::this_, this_}});
   }
-  return _parse_var_from_options(tables().procedure_options);
+  return _parse_var_from_options(tables_->procedure_options);
 }
 
 Expr* Parser::_parse_definer() {
@@ -501,7 +501,7 @@ Expr* Parser::_parse_withisolatedloading() {
     return nullptr;
   }
 
-  Expr* target = _parse_var_from_options(tables().isolated_loading_options, false);
+  Expr* target = _parse_var_from_options(tables_->isolated_loading_options, false);
   return build(exp::IsolatedLoadingProperty,
                {{key::no, no}, {key::concurrent, concurrent}, {key::target, target}});
 }

@@ -25,7 +25,7 @@ Expr* Parser::_parse_schema(Expr* this_) {
   if (!_match(TT::L_PAREN)) return this_;
 
   // INSERT INTO t (<expr>) may hold a query rather than a schema.
-  if (_match_set(tables().select_start_tokens)) {
+  if (_match_set(tables_->select_start_tokens)) {
     _retreat(index);
     return this_;
   }
@@ -72,7 +72,7 @@ Expr* Parser::_parse_column_def(Expr* this_, bool computed_column) {
         build(exp::InOutColumnConstraint, {{key::input_, input}, {key::output, output}}));
     kind = _parse_types();
   } else if (kind != nullptr && _match(TT::ALIAS, false) &&
-             (!tables().wrapped_transform_column_constraint || _next->token_type == TT::L_PAREN)) {
+             (!tables_->wrapped_transform_column_constraint || _next->token_type == TT::L_PAREN)) {
     _advance();
     Expr* computed = _parse_disjunction();
     bool persisted = _match_texts({"STORED", "VIRTUAL"}) && upper(_prev->text) == "STORED";
@@ -218,10 +218,10 @@ Expr* Parser::_parse_column_constraint() {
   Expr* this_ = _match(TT::CONSTRAINT) ? _parse_id_var() : nullptr;
 
   bool procedure_option_follows = _match(TT::WITH, false) && present(_next) &&
-                                  tables().procedure_options.contains(upper(_next->text));
+                                  tables_->procedure_options.contains(upper(_next->text));
 
-  if (!procedure_option_follows && _match_texts(tables().constraint_parsers)) {
-    Expr* constraint = tables().constraint_parsers.at(upper(_prev->text))(*this);
+  if (!procedure_option_follows && _match_texts(tables_->constraint_parsers)) {
+    Expr* constraint = tables_->constraint_parsers.at(upper(_prev->text))(*this);
     if (constraint == nullptr) {
       _retreat(_index - 1);
       return nullptr;
@@ -233,7 +233,7 @@ Expr* Parser::_parse_column_constraint() {
 
 Expr* Parser::_parse_constraint() {
   if (!_match(TT::CONSTRAINT)) {
-    return _parse_unnamed_constraint(&tables().schema_unnamed_constraints);
+    return _parse_unnamed_constraint(&tables_->schema_unnamed_constraints);
   }
   Expr* name = _parse_id_var();
   Exprs constraints = _parse_unnamed_constraints();
@@ -253,7 +253,7 @@ Exprs Parser::_parse_unnamed_constraints() {
 
 Expr* Parser::_parse_unnamed_constraint(const TextSet* constraints) {
   int64_t index = _index;
-  const auto& parsers = tables().constraint_parsers;
+  const auto& parsers = tables_->constraint_parsers;
 
   if (_match(TT::IDENTIFIER, false)) return nullptr;
   bool found = constraints != nullptr && !constraints->empty() ? _match_texts(*constraints)
@@ -274,7 +274,7 @@ Expr* Parser::_parse_unnamed_constraint(const TextSet* constraints) {
 
 Expr* Parser::_parse_unique_key() {
   if (present(_curr) && _curr->token_type != TT::IDENTIFIER &&
-      tables().constraint_parsers.contains(upper(_curr->text))) {
+      tables_->constraint_parsers.contains(upper(_curr->text))) {
     return nullptr;
   }
   return _parse_id_var(false);
@@ -318,7 +318,7 @@ std::vector<std::string> Parser::_parse_key_constraint_options() {
       }
       options.push_back("ON " + on + " " + action);
     } else {
-      Expr* option = _parse_var_from_options(tables().key_constraint_options, false);
+      Expr* option = _parse_var_from_options(tables_->key_constraint_options, false);
       if (option == nullptr) break;
       options.emplace_back(option->name());
     }
@@ -399,7 +399,7 @@ Expr* Parser::_parse_primary_key(bool wrapped_optional, bool in_props, bool name
   if (_match_set(TokenSet{TT::ASC, TT::DESC})) desc = _prev->token_type == TT::DESC;
 
   Expr* this_ = nullptr;
-  if (named_primary_key && !tables().constraint_parsers.contains(upper(_curr->text)) &&
+  if (named_primary_key && !tables_->constraint_parsers.contains(upper(_curr->text)) &&
       present(_next) && _next->token_type == TT::L_PAREN) {
     this_ = _parse_id_var();
   }

@@ -61,7 +61,7 @@ Expr* Parser::_parse_insert() {
     }
     if (_match(TokenType::OR)) {
       alternative =
-          _match_texts(tables().insert_alternatives) ? Value(store(_prev->text)) : Value(false);
+          _match_texts(tables_->insert_alternatives) ? Value(store(_prev->text)) : Value(false);
     }
     _match(TokenType::INTO);
     comments.insert(comments.end(), _prev_comments().begin(), _prev_comments().end());
@@ -128,7 +128,7 @@ Expr* Parser::_parse_on_conflict() {
   }
 
   Expr* index_predicate = _parse_where();
-  Expr* action = _parse_var_from_options(tables().conflict_actions);
+  Expr* action = _parse_var_from_options(tables_->conflict_actions);
   std::optional<Exprs> expressions;
   if (_prev->token_type == TokenType::UPDATE) {
     _match(TokenType::SET);
@@ -210,7 +210,7 @@ Expr* Parser::_parse_update() {
   Expr* hint = _parse_hint();
   Expr* update = make(
       exp::Update,
-      {{key::hint, hint}, {key::this_, _parse_table(false, true, &tables().update_alias_tokens)}});
+      {{key::hint, hint}, {key::this_, _parse_table(false, true, &tables_->update_alias_tokens)}});
 
   while (present(_curr)) {
     if (_match(TokenType::SET)) {
@@ -300,7 +300,7 @@ Expr* Parser::_parse_when_matched() {
     } else if (_match(TokenType::DELETE)) {
       then = build(exp::Var, {{key::this_, _prev->text}});
     } else {
-      then = _parse_var_from_options(tables().conflict_actions);
+      then = _parse_var_from_options(tables_->conflict_actions);
     }
 
     whens.push_back(build(exp::When, {{key::matched, Value(matched)},
@@ -314,7 +314,7 @@ Expr* Parser::_parse_when_matched() {
 Expr* Parser::_parse_with_operator() {
   Expr* this_ = _parse_ordered([&] { return _parse_opclass(); });
   if (!_match(TokenType::WITH)) return this_;
-  Expr* op = _parse_var(true, &tables().reserved_tokens);
+  Expr* op = _parse_var(true, &tables_->reserved_tokens);
   return build(exp::WithOperator, {{key::this_, this_}, {key::op, op}});
 }
 
@@ -357,7 +357,7 @@ Exprs Parser::_parse_copy_parameters() {
 
     Expr* param = build(exp::CopyParameter, {{key::this_, option}});
 
-    if (tables().copy_into_varlen_options.contains(prev) && _match(TokenType::L_PAREN, false)) {
+    if (tables_->copy_into_varlen_options.contains(prev) && _match(TokenType::L_PAREN, false)) {
       // Snowflake's FILE_FORMAT, Databricks' COPY and FORMAT options.
       param->set(key::expressions, _parse_wrapped_options());
     } else if (prev == "FILE_FORMAT") {

@@ -124,18 +124,18 @@ Expr* Parser::_parse_expression() { return _parse_alias(_parse_assignment()); }
 
 Expr* Parser::_parse_assignment() {
   Expr* this_ = _parse_disjunction();
-  if (this_ == nullptr && tables().assignment.contains(_next->token_type)) {
+  if (this_ == nullptr && tables_->assignment.contains(_next->token_type)) {
     // <non-identifier token> := <expr>
     const Token* token = _advance_any(true);
     this_ = column(*arena_, token ? std::string_view(_prev->text) : std::string_view());
   }
 
-  while (_match_set(tables().assignment)) {
+  while (_match_set(tables_->assignment)) {
     if (this_ != nullptr && this_->is(exp::Column) && column_parts(this_).size() == 1) {
       this_ = this_->this_();
     }
-    const NodeClass* cls = tables().assignment[_prev->token_type];
-    std::vector<std::string> comments = _prev_comments();
+    const NodeClass* cls = tables_->assignment[_prev->token_type];
+    const std::vector<std::string>& comments = _prev_comments();
     Expr* rhs = _parse_assignment();
     this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}}, &comments);
   }
@@ -145,9 +145,9 @@ Expr* Parser::_parse_assignment() {
 #define SQLKIT_BINARY_LEVEL(method, table, operand)                                 \
   Expr* Parser::method() {                                                          \
     Expr* this_ = operand();                                                        \
-    while (_match_set(tables().table)) {                                            \
-      const NodeClass* cls = tables().table[_prev->token_type];                     \
-      std::vector<std::string> comments = _prev_comments();                         \
+    while (_match_set(tables_->table)) {                                            \
+      const NodeClass* cls = tables_->table[_prev->token_type];                     \
+      const std::vector<std::string>& comments = _prev_comments();                  \
       Expr* rhs = operand();                                                        \
       this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}}, &comments); \
     }                                                                               \
@@ -165,8 +165,8 @@ Expr* Parser::_parse_range(Expr* this_) {
   if (this_ == nullptr) this_ = _parse_bitwise();
   bool negate = _match(TT::NOT);
 
-  if (_match_set(tables().range_parsers)) {
-    Expr* expression = tables().range_parsers[_prev->token_type](*this, this_);
+  if (_match_set(tables_->range_parsers)) {
+    Expr* expression = tables_->range_parsers[_prev->token_type](*this, this_);
     if (expression == nullptr) return this_;
     this_ = expression;
   } else if (_match(TT::ISNULL) || (negate && _match(TT::NULL_))) {
@@ -210,7 +210,7 @@ Expr* Parser::_parse_is(Expr* this_) {
   if (_match(TT::JSON)) {
     Value kind;
     std::string kind_text;
-    if (_match_texts(tables().is_json_predicate_kind)) {
+    if (_match_texts(tables_->is_json_predicate_kind)) {
       kind_text = upper(_prev->text);
       kind = Value(kind_text);
     }
@@ -290,7 +290,7 @@ Expr* Parser::_parse_escape(Expr* this_) {
 Expr* Parser::_parse_interval_span(Expr* this_) {
   // Day-time spans with omitted units only exist where the dialect allows them.
   bool units_omitted = false;
-  if (this_ != nullptr && this_->is_string() && tables().supports_omitted_interval_span_unit &&
+  if (this_ != nullptr && this_->is_string() && tables_->supports_omitted_interval_span_unit &&
       looks_like_day_time_interval(this_->name())) {
     int64_t index = _index;
     Expr* first_unit = _parse_var(true, nullptr, true);
@@ -333,7 +333,7 @@ Expr* Parser::_parse_interval_span(Expr* this_) {
     }
   }
 
-  if (tables().interval_spans && _match_text_seq("TO")) {
+  if (tables_->interval_spans && _match_text_seq("TO")) {
     Expr* end = _parse_function();
     if (end == nullptr) end = _parse_var(true, nullptr, true);
     unit = build(exp::IntervalSpan, {{key::this_, unit}, {key::expression, end}});
@@ -376,8 +376,8 @@ Expr* Parser::_parse_bitwise() {
   Expr* this_ = _parse_term();
 
   while (true) {
-    if (_match_set(tables().bitwise)) {
-      const NodeClass* cls = tables().bitwise[_prev->token_type];
+    if (_match_set(tables_->bitwise)) {
+      const NodeClass* cls = tables_->bitwise[_prev->token_type];
       Expr* rhs = _parse_term();
       this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}});
     } else if (dialect().dpipe_is_string_concat && _match(TT::DPIPE)) {
@@ -406,9 +406,9 @@ Expr* Parser::_parse_bitwise() {
 Expr* Parser::_parse_term() {
   Expr* this_ = _parse_factor();
 
-  while (_match_set(tables().term)) {
-    const NodeClass* cls = tables().term[_prev->token_type];
-    std::vector<std::string> comments = _prev_comments();
+  while (_match_set(tables_->term)) {
+    const NodeClass* cls = tables_->term[_prev->token_type];
+    const std::vector<std::string>& comments = _prev_comments();
     Expr* expression = _parse_factor();
     this_ = build(cls, {{key::this_, this_}, {key::expression, expression}}, &comments);
 
@@ -428,13 +428,13 @@ Expr* Parser::_parse_term() {
 }
 
 Expr* Parser::_parse_factor() {
-  bool use_exponent = !tables().exponent.keys().empty();
+  bool use_exponent = !tables_->exponent.keys().empty();
   auto operand = [&] { return use_exponent ? _parse_exponent() : _parse_unary(); };
   Expr* this_ = _parse_at_time_zone(operand());
 
-  while (_match_set(tables().factor)) {
-    const NodeClass* cls = tables().factor[_prev->token_type];
-    std::vector<std::string> comments = _prev_comments();
+  while (_match_set(tables_->factor)) {
+    const NodeClass* cls = tables_->factor[_prev->token_type];
+    const std::vector<std::string>& comments = _prev_comments();
     Expr* expression = operand();
 
     if (expression == nullptr && cls == exp::IntDiv) {
@@ -459,8 +459,8 @@ Expr* Parser::_parse_factor() {
 }
 
 Expr* Parser::_parse_unary() {
-  if (_match_set(tables().unary_parsers)) {
-    return tables().unary_parsers[_prev->token_type](*this);
+  if (_match_set(tables_->unary_parsers)) {
+    return tables_->unary_parsers[_prev->token_type](*this);
   }
   return _parse_type();
 }
@@ -490,11 +490,11 @@ Expr* Parser::_parse_type(bool parse_interval, bool fallback_to_identifier) {
 
       Arg type_name = data_type->arg(key::this_);
       if (type_name.is_text()) {
-        auto it = tables().type_literal_parsers.find(std::string(type_name.text()));
-        if (it != tables().type_literal_parsers.end()) return it->second(*this, this_, data_type);
+        auto it = tables_->type_literal_parsers.find(std::string(type_name.text()));
+        if (it != tables_->type_literal_parsers.end()) return it->second(*this, this_, data_type);
       }
 
-      if (tables().zone_aware_timestamp_constructor && type_name.text() == "TIMESTAMP") {
+      if (tables_->zone_aware_timestamp_constructor && type_name.text() == "TIMESTAMP") {
         // A time zone in the literal makes it a TIMESTAMPTZ.
         size_t colon = literal.find(':');
         bool has_zone = false;
@@ -532,18 +532,18 @@ Expr* Parser::_parse_at_time_zone(Expr* this_) {
 }
 
 Expr* Parser::_parse_atom() {
-  if (tables().identifier_tokens.contains(_curr->token_type)) {
+  if (tables_->identifier_tokens.contains(_curr->token_type)) {
     if (Expr* column = _parse_column()) return column;
   }
 
   const Token* token = _curr;
   TokenType token_type = token->token_type;
-  if (!tables().primary_parsers.contains(token_type)) return nullptr;
-  TokenRule primary_parser = tables().primary_parsers[token_type];
+  if (!tables_->primary_parsers.contains(token_type)) return nullptr;
+  TokenRule primary_parser = tables_->primary_parsers[token_type];
 
   TokenType next_type = _next->token_type;
-  if (tables().column_operators.contains(next_type) ||
-      tables().column_postfix_tokens.contains(next_type) ||
+  if (tables_->column_operators.contains(next_type) ||
+      tables_->column_postfix_tokens.contains(next_type) ||
       (token_type == TT::STRING && next_type == TT::STRING)) {
     return nullptr;
   }
@@ -566,7 +566,7 @@ Expr* Parser::_parse_column() {
     if (dialect().supports_column_join_marks) {
       column->set(key::join_mark, _match(TT::JOIN_MARKER));
     }
-    if (tables().colon_is_variant_extract) column = _parse_colon_as_variant_extract(column);
+    if (tables_->colon_is_variant_extract) column = _parse_colon_as_variant_extract(column);
   }
   return column;
 }
@@ -578,11 +578,12 @@ Expr* Parser::_parse_column() {
 bool Parser::_parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_comments,
                                     bool column) {
   int64_t index = _index;
-  while (_match_set(tables().identifier_tokens)) {
+  while (_match_set(tables_->identifier_tokens)) {
     const Token* token = _prev;
     const std::vector<std::string>& comments = _prev_comments();
 
-    if (column && parts.empty() && _no_paren_function_parser(upper(token->text)) != nullptr) {
+    if (column && parts.empty() &&
+        _no_paren_function_parser(UpperKey(token->text).view()) != nullptr) {
       _retreat(index);
       return false;
     }
@@ -591,14 +592,14 @@ bool Parser::_parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_
     TokenType curr_tt = _curr->token_type;
 
     if (!has_dot) {
-      bool slow = column ? tables().column_operators.contains(curr_tt) ||
-                               tables().column_postfix_tokens.contains(curr_tt)
-                         : tables().table_postfix_tokens.contains(curr_tt);
+      bool slow = column ? tables_->column_operators.contains(curr_tt) ||
+                               tables_->column_postfix_tokens.contains(curr_tt)
+                         : tables_->table_postfix_tokens.contains(curr_tt);
       if (slow) {
         _retreat(index);
         return false;
       }
-    } else if (!tables().identifier_tokens.contains(curr_tt)) {
+    } else if (!tables_->identifier_tokens.contains(curr_tt)) {
       _retreat(index);
       return false;
     }
@@ -620,7 +621,8 @@ bool Parser::_parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_
 
 Expr* Parser::_parse_column_parts_fast() {
   // a, a.b, ... made of plain names only; anything more complex goes the slow way.
-  Exprs parts;
+  Exprs& parts = name_parts_;
+  parts.clear();
   std::vector<std::string> all_comments;
   if (!_parse_fast_name_parts(parts, all_comments, /*column=*/true)) return nullptr;
 
@@ -651,7 +653,7 @@ Expr* Parser::_parse_column_parts_fast() {
 
 Expr* Parser::_parse_column_reference() {
   Expr* this_ = _parse_field();
-  if (this_ == nullptr && _match(TT::VALUES, false) && tables().values_followed_by_paren &&
+  if (this_ == nullptr && _match(TT::VALUES, false) && tables_->values_followed_by_paren &&
       (!present(_next) || _next->token_type != TT::L_PAREN)) {
     this_ = _parse_id_var();
   }
@@ -673,7 +675,7 @@ std::pair<Expr*, Exprs> Parser::_build_json_extract(Expr* this_, Exprs path_part
                   {{key::this_, this_},
                    {key::expression, path},
                    {key::variant_extract, true},
-                   {key::requires_json, tables().json_extract_requires_json_expression}});
+                   {key::requires_json, tables_->json_extract_requires_json_expression}});
     path_parts = {make(exp::JSONPathRoot)};
   }
   return {this_, std::move(path_parts)};
@@ -743,9 +745,9 @@ Expr* Parser::_parse_colon_as_variant_extract(Expr* this_) {
 Expr* Parser::_parse_dcolon() { return _parse_types(); }
 
 Expr* Parser::_parse_column_ops(Expr* this_) {
-  while (tables().brackets.contains(_curr->token_type)) this_ = _parse_bracket(this_);
+  while (tables_->brackets.contains(_curr->token_type)) this_ = _parse_bracket(this_);
 
-  const auto& column_operators = tables().column_operators;
+  const auto& column_operators = tables_->column_operators;
   while (present(_curr)) {
     TokenType op_token = _curr->token_type;
     if (!column_operators.contains(op_token)) break;
@@ -753,7 +755,7 @@ Expr* Parser::_parse_column_ops(Expr* this_) {
     _advance();
 
     Expr* field = nullptr;
-    if (tables().cast_column_operators.contains(op_token)) {
+    if (tables_->cast_column_operators.contains(op_token)) {
       field = _parse_dcolon();
       if (field == nullptr) raise_error("Expected type");
     } else if (op != nullptr && present(_curr)) {
@@ -814,7 +816,7 @@ Expr* Parser::_parse_column_ops(Expr* this_) {
 Expr* Parser::_parse_paren() {
   if (!_match(TT::L_PAREN)) return nullptr;
 
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
   Expr* query = _parse_select();
 
   Exprs expressions;
@@ -850,10 +852,10 @@ Expr* Parser::_parse_paren() {
 }
 
 Expr* Parser::_parse_primary() {
-  if (_match_set(tables().primary_parsers)) {
+  if (_match_set(tables_->primary_parsers)) {
     TokenType token_type = _prev->token_type;
     const Token* token = _prev;
-    Expr* primary = tables().primary_parsers[token_type](*this, *token);
+    Expr* primary = tables_->primary_parsers[token_type](*this, *token);
 
     if (token_type == TT::STRING) {
       Exprs expressions = {primary};
@@ -916,7 +918,7 @@ Expr* Parser::_parse_lambda(bool alias) {
   TokenType next_token_type = _next->token_type;
 
   // Fast path: a simple atom followed by , or )
-  if (tables().lambda_arg_terminators.contains(next_token_type)) {
+  if (tables_->lambda_arg_terminators.contains(next_token_type)) {
     if (Expr* atom = _parse_atom()) return atom;
   }
 
@@ -926,16 +928,16 @@ Expr* Parser::_parse_lambda(bool alias) {
     Exprs expressions = _parse_csv([&] { return _parse_lambda_arg(); });
     if (!_match(TT::R_PAREN)) {
       _retreat(index);
-    } else if (_match_set(tables().lambdas)) {
-      return tables().lambdas[_prev->token_type](*this, expressions);
+    } else if (_match_set(tables_->lambdas)) {
+      return tables_->lambdas[_prev->token_type](*this, expressions);
     } else {
       _retreat(index);
     }
-  } else if (tables().typed_lambda_args || tables().lambdas.contains(next_token_type)) {
+  } else if (tables_->typed_lambda_args || tables_->lambdas.contains(next_token_type)) {
     Exprs expressions;
     if (Expr* arg = _parse_lambda_arg()) expressions.push_back(arg);
-    if (_match_set(tables().lambdas)) {
-      return tables().lambdas[_prev->token_type](*this, expressions);
+    if (_match_set(tables_->lambdas)) {
+      return tables_->lambdas[_prev->token_type](*this, expressions);
     }
     _retreat(index);
   }
@@ -1035,24 +1037,24 @@ Expr* Parser::_parse_bracket_key_value(bool /*is_map*/) {
 
 Expr* Parser::_parse_odbc_datetime_literal() {
   _match(TT::VAR);
-  const NodeClass* cls = tables().odbc_datetime_literals.at(lower(_prev->text));
+  const NodeClass* cls = tables_->odbc_datetime_literals.at(lower(_prev->text));
   Expr* node = build(cls, {{key::this_, _parse_string()}});
   if (!_match(TT::R_BRACE)) raise_error("Expected }");
   return node;
 }
 
 Expr* Parser::_parse_bracket(Expr* this_) {
-  if (!_match_set(tables().brackets)) return this_;
+  if (!_match_set(tables_->brackets)) return this_;
 
   bool parse_map = false;
-  if (tables().map_keys_are_arbitrary_expressions && _index >= 2) {
+  if (tables_->map_keys_are_arbitrary_expressions && _index >= 2) {
     const Token* map_token = (*_tokens)[static_cast<size_t>(_index - 2)];
     parse_map = upper(map_token->text) == "MAP";
   }
 
   TokenType bracket_kind = _prev->token_type;
   if (bracket_kind == TT::L_BRACE && present(_curr) && _curr->token_type == TT::VAR &&
-      tables().odbc_datetime_literals.contains(lower(_curr->text))) {
+      tables_->odbc_datetime_literals.contains(lower(_curr->text))) {
     return _parse_odbc_datetime_literal();
   }
 
@@ -1071,8 +1073,8 @@ Expr* Parser::_parse_bracket(Expr* this_) {
   } else if (this_ == nullptr) {
     this_ = build_array_constructor(*this, exp::Array, expressions, bracket_kind);
   } else {
-    auto it = tables().array_constructors.find(upper(this_->name()));
-    if (it != tables().array_constructors.end()) {
+    auto it = tables_->array_constructors.find(upper(this_->name()));
+    if (it != tables_->array_constructors.end()) {
       return build_array_constructor(*this, it->second, expressions, bracket_kind);
     }
     // Subscripts are stored zero-based. The reference shifts a single subscript whose type is
@@ -1126,7 +1128,7 @@ Expr* Parser::_parse_case() {
   Exprs ifs;
   Expr* default_ = nullptr;
 
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
   Expr* expression = _parse_disjunction();
 
   while (_match(TT::WHEN)) {
@@ -1161,7 +1163,7 @@ Expr* Parser::_parse_if() {
 
   int64_t index = _index - 1;
 
-  if (tables().no_paren_if_commands && index == 0) return _parse_as_command(_prev);
+  if (tables_->no_paren_if_commands && index == 0) return _parse_as_command(_prev);
 
   Expr* condition = _parse_disjunction();
   if (condition == nullptr) {
@@ -1214,7 +1216,7 @@ Expr* Parser::_parse_operator(Expr* this_) {
       _advance();
     }
 
-    std::vector<std::string> comments = _prev_comments();
+    const std::vector<std::string>& comments = _prev_comments();
     Expr* rhs = _parse_bitwise();
     this_ = build(exp::Operator,
                   {{key::this_, this_}, {key::operator_, op}, {key::expression, rhs}}, &comments);
@@ -1246,8 +1248,8 @@ Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
     return aliases;
   }
 
-  Expr* alias = _parse_id_var(any_token, &tables().alias_tokens);
-  if (alias == nullptr && tables().string_aliases) alias = _parse_string_as_identifier();
+  Expr* alias = _parse_id_var(any_token, &tables_->alias_tokens);
+  if (alias == nullptr && tables_->string_aliases) alias = _parse_string_as_identifier();
 
   if (alias != nullptr) {
     std::vector<std::string> alias_comments = alias->pop_comments();
@@ -1266,7 +1268,7 @@ Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
 Expr* Parser::_parse_id_var(bool any_token, const TokenSet* tokens) {
   Expr* expression = _parse_identifier();
   if (expression == nullptr && ((any_token && _advance_any()) ||
-                                _match_set(tokens != nullptr ? *tokens : tables().id_var_tokens))) {
+                                _match_set(tokens != nullptr ? *tokens : tables_->id_var_tokens))) {
     bool quoted = _prev->token_type == TT::STRING;
     expression = _identifier_expression(nullptr, quoted);
   }
@@ -1274,8 +1276,8 @@ Expr* Parser::_parse_id_var(bool any_token, const TokenSet* tokens) {
 }
 
 Expr* Parser::_parse_string() {
-  if (_match_set(tables().string_parsers)) {
-    return tables().string_parsers[_prev->token_type](*this, *_prev);
+  if (_match_set(tables_->string_parsers)) {
+    return tables_->string_parsers[_prev->token_type](*this, *_prev);
   }
   return _parse_placeholder();
 }
@@ -1288,8 +1290,8 @@ Expr* Parser::_parse_string_as_identifier() {
 }
 
 Expr* Parser::_parse_number() {
-  if (_match_set(tables().numeric_parsers)) {
-    return tables().numeric_parsers[_prev->token_type](*this, *_prev);
+  if (_match_set(tables_->numeric_parsers)) {
+    return tables_->numeric_parsers[_prev->token_type](*this, *_prev);
   }
   return _parse_placeholder();
 }
@@ -1320,19 +1322,19 @@ Expr* Parser::_parse_primary_or_var() {
 
 Expr* Parser::_parse_null() {
   if (_match_set(TokenSet{TT::NULL_, TT::UNKNOWN})) {
-    return tables().primary_parsers[TT::NULL_](*this, *_prev);
+    return tables_->primary_parsers[TT::NULL_](*this, *_prev);
   }
   return _parse_placeholder();
 }
 
 Expr* Parser::_parse_boolean() {
-  if (_match(TT::TRUE)) return tables().primary_parsers[TT::TRUE](*this, *_prev);
-  if (_match(TT::FALSE)) return tables().primary_parsers[TT::FALSE](*this, *_prev);
+  if (_match(TT::TRUE)) return tables_->primary_parsers[TT::TRUE](*this, *_prev);
+  if (_match(TT::FALSE)) return tables_->primary_parsers[TT::FALSE](*this, *_prev);
   return _parse_placeholder();
 }
 
 Expr* Parser::_parse_star() {
-  if (_match(TT::STAR)) return tables().primary_parsers[TT::STAR](*this, *_prev);
+  if (_match(TT::STAR)) return tables_->primary_parsers[TT::STAR](*this, *_prev);
   return _parse_placeholder();
 }
 
@@ -1343,8 +1345,8 @@ Expr* Parser::_parse_parameter() {
 }
 
 Expr* Parser::_parse_placeholder() {
-  if (_match_set(tables().placeholder_parsers)) {
-    Expr* placeholder = tables().placeholder_parsers[_prev->token_type](*this);
+  if (_match_set(tables_->placeholder_parsers)) {
+    Expr* placeholder = tables_->placeholder_parsers[_prev->token_type](*this);
     if (placeholder != nullptr) return placeholder;
     _advance(-1);
   }
@@ -1400,7 +1402,7 @@ Exprs Parser::_kv_to_prop_eq(const Exprs& expressions, bool parse_map) {
   int index = 0;
   for (Expr* e : expressions) {
     bool is_key_value = false;
-    for (const NodeClass* cls : tables().key_value_definitions) {
+    for (const NodeClass* cls : tables_->key_value_definitions) {
       if (e->is(cls)) is_key_value = true;
     }
     if (is_key_value) {

@@ -58,13 +58,14 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
                                    bool optional_parens, bool any_token) {
   if (!present(_curr)) return nullptr;
 
-  const ParserTables& t = tables();
-  std::vector<std::string> comments = _curr->comments;
+  const ParserTables& t = *tables_;
+  const std::vector<std::string>& comments = _curr->comments;
   const Token* prev = _prev;
   const Token* token = _curr;
   TokenType token_type = token->token_type;
-  std::string name = token->text;
-  std::string upper_name = upper(name);
+  std::string_view name = token->text;
+  UpperKey upper_key(name);
+  std::string_view upper_name = upper_key.view();
 
   bool after_dot = prev->token_type == TT::DOT;
   // PRIOR counts as well inside CONNECT BY.
@@ -132,9 +133,9 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
       // A builder may decline (DATE_ADD without its interval); the reference then fails with
       // an error that is no parse error.
       if (func == nullptr)
-        throw std::logic_error("the builder of " + upper_name + " built nothing");
+        throw std::logic_error("the builder of " + std::string(upper_name) + " built nothing");
       func = validate_expression(func, &args);
-      if (dialect().preserve_original_names) func->set_meta("name", name);
+      if (dialect().preserve_original_names) func->set_meta("name", std::string(name));
       result = func;
     } else {
       Value this_ = Value(name);
@@ -163,7 +164,7 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
 
 Expr* Parser::_parse_function_properties() {
   // Only the keyword properties: after AS, `name = expr` is a function body, not a property.
-  const ParserTables& t = tables();
+  const ParserTables& t = *tables_;
   Exprs properties;
   while (true) {
     Parsed prop;
@@ -299,7 +300,7 @@ Expr* Parser::_parse_cast(bool strict, std::optional<bool> safe) {
               {{key::this_, dtype::CHARACTER_SET}, {key::kind, _parse_var_or_string()}});
   }
 
-  Expr* action = _parse_var_from_options(tables().cast_actions, false);
+  Expr* action = _parse_var_from_options(tables_->cast_actions, false);
   return build_cast(strict, {{key::this_, this_},
                              {key::to, to},
                              {key::format, fmt},
@@ -430,7 +431,7 @@ Expr* Parser::_parse_decode() {
 Expr* Parser::_parse_json_key_value() {
   _match_text_seq("KEY");
   Expr* key_node = _parse_column();
-  _match_set(tables().json_key_value_separator_tokens);
+  _match_set(tables_->json_key_value_separator_tokens);
   _match_text_seq("VALUE");
   Expr* value = _parse_bitwise();
   if (key_node == nullptr && value == nullptr) return nullptr;
@@ -444,7 +445,7 @@ Expr* Parser::_parse_format_json(Expr* this_) {
 
 Expr* Parser::_parse_on_condition() {
   // MySQL says "X ON EMPTY Y ON ERROR" (JSON_VALUE), Oracle the other way round (JSON_EXISTS).
-  const TextSet& tokens = tables().on_condition_tokens;
+  const TextSet& tokens = tables_->on_condition_tokens;
   auto handling = [&](std::string_view on) -> TextOrNode {
     for (const std::string& value : tokens) {
       if (_match_text_seq({value, "ON", on})) return {value + " ON " + std::string(on), nullptr};
@@ -664,12 +665,12 @@ Expr* Parser::_parse_trim() {
   Expr* collation = nullptr;
   Expr* expression = nullptr;
 
-  if (_match_texts(tables().trim_types)) position = upper(_prev->text);
+  if (_match_texts(tables_->trim_types)) position = upper(_prev->text);
 
   Expr* this_ = _parse_bitwise();
   static const TokenSet separators{TT::FROM, TT::COMMA};
   if (_match_set(separators)) {
-    bool invert_order = _prev->token_type == TT::FROM || tables().trim_pattern_first;
+    bool invert_order = _prev->token_type == TT::FROM || tables_->trim_pattern_first;
     expression = _parse_bitwise();
     if (invert_order) std::swap(this_, expression);
   }
@@ -788,7 +789,7 @@ Expr* Parser::_parse_having_max(Expr* this_) {
 }
 
 Expr* Parser::_parse_window(Expr* this_, bool alias) {
-  const ParserTables& t = tables();
+  const ParserTables& t = *tables_;
   Expr* func = this_;
   std::vector<std::string> comments;
   if (func != nullptr) comments.assign(func->comments().begin(), func->comments().end());
@@ -905,7 +906,7 @@ WindowSpecEdge Parser::_parse_window_spec() {
   } else {
     edge.node = _parse_bitwise();
   }
-  if (_match_texts(tables().window_sides)) edge.side = _prev->text;
+  if (_match_texts(tables_->window_sides)) edge.side = _prev->text;
   return edge;
 }
 

@@ -114,9 +114,16 @@ struct FunctionBuilder {
   explicit operator bool() const { return build != nullptr; }
 };
 
-using TextSet = std::unordered_set<std::string>;
+// Texts hash as string_views, so that the tables can be searched without building a std::string.
+// Not noexcept: libstdc++ then keeps each key's hash in its node, as it does for std::string keys,
+// instead of hashing the keys of a bucket again on every lookup.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 template <typename V>
-using TextTable = std::unordered_map<std::string, V>;
+using TextTable = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 using FunctionTable = TextTable<FunctionBuilder>;
 // Option keyword -> the keyword sequences that may follow it (none: the keyword alone).
 using Options = TextTable<std::vector<std::vector<std::string>>>;
@@ -303,6 +310,21 @@ ParserRule rule() {
   };
 }
 
+// Parser::upper() of a text, as a key to search the tables with: texts of up to 32 ASCII bytes
+// (nearly every keyword and name) are upper-cased into the key itself, with no std::string.
+class UpperKey {
+ public:
+  explicit UpperKey(std::string_view text);
+  UpperKey(const UpperKey&) = delete;
+  UpperKey& operator=(const UpperKey&) = delete;
+  std::string_view view() const { return view_; }
+
+ private:
+  char buffer_[32];
+  std::string long_;
+  std::string_view view_;
+};
+
 // The statements of one parse and the arena that owns their nodes. A statement is null for an
 // empty statement (";;").
 struct ParseResult {
@@ -320,6 +342,8 @@ class Parser {
   Parser& operator=(const Parser&) = delete;
 
   static const ParserTables& class_tables();
+  // A dialect parser overrides this to return its class's tables. Rules read tables_, the
+  // result cached at the start of each parse.
   virtual const ParserTables& tables() const { return class_tables(); }
 
   // One tree per statement of `raw_tokens` (the tokens of `sql`).
@@ -395,22 +419,53 @@ class Parser {
                                     const std::vector<Token>& raw_tokens, std::string_view sql);
   virtual std::vector<Expr*> _parse_batch_statements(StatementMethod parse_method,
                                                      bool sep_first_statement = true);
-  void _advance(int64_t times = 1);
+  // The cursor primitives run for nearly every token, so they are inline; a move to the first
+  // token or past the last one takes _advance_edge().
+  void _advance(int64_t times = 1) {
+    int64_t index = _index + times;
+    _index = index;
+    if (index <= 0 || index >= _tokens_size) return _advance_edge();
+    const Token* const* tokens = _tokens->data();
+    _curr = tokens[index];
+    _next = index + 1 < _tokens_size ? tokens[index + 1] : sentinel_;
+    _prev = tokens[index - 1];
+    prev_comments_ = &_prev->comments;
+  }
   void _advance_chunk();
-  void _retreat(int64_t index);
-  void _add_comments(Expr* expression);
-  bool _match(TokenType token_type, bool advance = true, Expr* expression = nullptr);
-  bool _match_set(const TokenSet& types, bool advance = true);
+  void _retreat(int64_t index) {
+    if (index != _index) _advance(index - _index);
+  }
+  void _add_comments(Expr* expression) {
+    if (expression != nullptr && !prev_comments_->empty()) {
+      expression->add_comments(*prev_comments_);
+      _clear_prev_comments();
+    }
+  }
+  bool _match(TokenType token_type, bool advance = true, Expr* expression = nullptr) {
+    if (_curr->token_type != token_type) return false;
+    if (advance) _advance();
+    _add_comments(expression);
+    return true;
+  }
+  bool _match_set(const TokenSet& types, bool advance = true) {
+    if (!types.contains(_curr->token_type)) return false;
+    if (advance) _advance();
+    return true;
+  }
   template <typename V>
   bool _match_set(const TokenMap<V>& table, bool advance = true) {
     return _match_set(table.keys(), advance);
   }
-  bool _match_pair(TokenType token_type_a, TokenType token_type_b, bool advance = true);
+  bool _match_pair(TokenType token_type_a, TokenType token_type_b, bool advance = true) {
+    if (_curr->token_type != token_type_a || _next->token_type != token_type_b) return false;
+    if (advance) _advance(2);
+    return true;
+  }
   bool _match_texts(std::initializer_list<std::string_view> texts, bool advance = true);
   template <typename C>
   bool _match_texts(const C& texts, bool advance = true) {
     if (_curr->token_type == TokenType::STRING || !present(_curr)) return false;
-    if (!texts.contains(upper(_curr->text))) return false;
+    if (!texts.contains(UpperKey(_curr->text).view())) return false;
     if (advance) _advance();
     return true;
   }
@@ -870,8 +925,8 @@ class Parser {
   static std::string token_repr(const Token& token);
   const std::vector<std::string>& _prev_comments() const { return *prev_comments_; }
   // The NO_PAREN_FUNCTION_PARSERS entry for an upper-case name, PRIOR included inside CONNECT BY.
-  ParserRule _no_paren_function_parser(const std::string& name) const;
-  void _clear_prev_comments();
+  ParserRule _no_paren_function_parser(std::string_view name) const;
+  void _clear_prev_comments() { prev_comments_ = &sentinel_->comments; }
 
  protected:
   const DialectSettings* dialect_;
@@ -885,17 +940,26 @@ class Parser {
   std::vector<ParseError> errors_;
   std::vector<std::string> diagnostics_;
   std::shared_ptr<Arena> arena_;
+  const ParserTables* tables_ = nullptr;
   const std::vector<const Token*>* _tokens = nullptr;
   int64_t _tokens_size = 0;
   std::vector<std::vector<const Token*>> _chunks;
   size_t _chunk_index = 0;
   int _pipe_cte_counter = 0;
   int64_t node_count_ = 0;
+  // The names the fast column and table paths read, kept between calls to save allocations.
+  Exprs name_parts_;
   // CONNECT BY parses PRIOR as a function; the reference adds it to its table for that span.
   // Rules that consult NO_PAREN_FUNCTION_PARSERS go through _no_paren_function_parser().
   bool prior_is_function_ = false;
 
  private:
+  void _advance_edge();
+  // Splits the tokens into _chunks, one per statement.
+  void _split_chunks(const std::vector<Token>& tokens);
+
+  // The token past either end; its (empty) comments stand for "no comments".
+  const Token* sentinel_;
   const std::vector<std::string>* prev_comments_;
 };
 

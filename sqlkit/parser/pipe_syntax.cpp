@@ -237,8 +237,8 @@ Expr* Parser::_parse_pipe_syntax_query(Expr* query) {
   while (_match(TT::PIPE_GT)) {
     int64_t start_index = _index;
     std::string start_text = upper(_curr->text);
-    auto it = tables().pipe_syntax_transform_parsers.find(start_text);
-    if (it == tables().pipe_syntax_transform_parsers.end()) {
+    auto it = tables_->pipe_syntax_transform_parsers.find(start_text);
+    if (it == tables_->pipe_syntax_transform_parsers.end()) {
       // Set operators and JOIN share starting keywords: try a set operation, then a join.
       Expr* parsed = _parse_pipe_syntax_set_operator(query);
       if (parsed == nullptr) parsed = _parse_pipe_syntax_join(query);

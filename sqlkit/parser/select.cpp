@@ -44,7 +44,7 @@ static Expr* select_star_from(Parser& p, Expr* from_or_table) {
 }
 
 Expr* Parser::_parse_partition() {
-  if (!_match_texts(tables().partition_keywords)) return nullptr;
+  if (!_match_texts(tables_->partition_keywords)) return nullptr;
   bool subpartition = upper(_prev->text) == "SUBPARTITION";
   Exprs expressions = _parse_wrapped_csv([&] { return _parse_disjunction(); });
   return build(exp::Partition,
@@ -150,7 +150,7 @@ Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_a
 
   Expr* this_ = nullptr;
   if (_match(TT::SELECT)) {
-    std::vector<std::string> comments = _prev_comments();
+    const std::vector<std::string>& comments = _prev_comments();
 
     Expr* hint = _parse_hint();
 
@@ -158,7 +158,7 @@ Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_a
     bool matched_distinct = false;
     if (present(_next) && _next->token_type != TT::DOT) {
       all = _match(TT::ALL);
-      matched_distinct = _match_set(tables().distinct_tokens);
+      matched_distinct = _match_set(tables_->distinct_tokens);
     }
 
     std::optional<std::string> kind;
@@ -171,7 +171,7 @@ Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_a
     Expr* distinct = matched_distinct ? parse_distinct() : nullptr;
 
     Exprs operation_modifiers;
-    while (present(_curr) && _match_texts(tables().operation_modifiers)) {
+    while (present(_curr) && _match_texts(tables_->operation_modifiers)) {
       operation_modifiers.push_back(var(upper(_prev->text)));
     }
 
@@ -179,7 +179,7 @@ Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_a
 
     // SELECT TOP N DISTINCT ... (Redshift, T-SQL)
     if (limit != nullptr && !matched_distinct && !all) {
-      matched_distinct = _match_set(tables().distinct_tokens);
+      matched_distinct = _match_set(tables_->distinct_tokens);
       if (matched_distinct) {
         distinct = parse_distinct();
       } else {
@@ -209,7 +209,7 @@ Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_a
 
     this_ = _parse_query_modifiers(this_);
   } else if ((table || nested) && _match(TT::L_PAREN)) {
-    std::vector<std::string> comments = _prev_comments();
+    const std::vector<std::string>& comments = _prev_comments();
     this_ = _parse_wrapped_select(table);
     if (this_ != nullptr && !comments.empty()) this_->add_comments(comments, true);
 
@@ -236,7 +236,7 @@ Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_a
 
 Expr* Parser::_parse_recursive_with_search() {
   _match_text_seq("SEARCH");
-  if (!_match_texts(tables().recursive_cte_search_kind)) return nullptr;
+  if (!_match_texts(tables_->recursive_cte_search_kind)) return nullptr;
   std::string kind = upper(_prev->text);
 
   _match_text_seq({"FIRST", "BY"});
@@ -253,7 +253,7 @@ Expr* Parser::_parse_recursive_with_search() {
 Expr* Parser::_parse_with(bool skip_with_token) {
   if (!skip_with_token && !_match(TT::WITH)) return nullptr;
 
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
   bool recursive = _match(TT::RECURSIVE);
 
   std::vector<std::string> last_comments;
@@ -281,18 +281,18 @@ Expr* Parser::_parse_with(bool skip_with_token) {
 Expr* Parser::_parse_cte() {
   int64_t index = _index;
 
-  Expr* alias = _parse_table_alias(&tables().id_var_tokens);
+  Expr* alias = _parse_table_alias(&tables_->id_var_tokens);
   if (alias == nullptr || alias->this_() == nullptr) raise_error("Expected CTE to have alias");
 
   Exprs key_expressions;
   if (_match_text_seq({"USING", "KEY"})) key_expressions = _parse_wrapped_id_vars();
 
-  if (!_match(TT::ALIAS) && !tables().optional_alias_token_cte) {
+  if (!_match(TT::ALIAS) && !tables_->optional_alias_token_cte) {
     _retreat(index);
     return nullptr;
   }
 
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
 
   Value materialized;
   if (_match_text_seq({"NOT", "MATERIALIZED"})) {
@@ -327,7 +327,7 @@ Expr* Parser::_parse_table_alias(const TokenSet* alias_tokens) {
 
   bool any_token = _match(TT::ALIAS);
   Expr* alias = _parse_id_var(
-      any_token, alias_tokens != nullptr ? alias_tokens : &tables().table_alias_tokens);
+      any_token, alias_tokens != nullptr ? alias_tokens : &tables_->table_alias_tokens);
   if (alias == nullptr) alias = _parse_string_as_identifier();
 
   int64_t index = _index;
@@ -407,7 +407,7 @@ Expr* Parser::_implicit_unnests_to_explicit(Expr* this_) {
 Expr* Parser::_parse_query_modifiers(Expr* this_) {
   bool modifiable = false;
   if (this_ != nullptr) {
-    for (const NodeClass* cls : tables().modifiables) {
+    for (const NodeClass* cls : tables_->modifiables) {
       if (this_->is(cls)) modifiable = true;
     }
   }
@@ -415,9 +415,9 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
     for (Expr* join : _parse_joins()) this_->append(key::joins, join);
     while (Expr* lateral = _parse_lateral()) this_->append(key::laterals, lateral);
 
-    while (_match_set(tables().query_modifier_parsers, false)) {
+    while (_match_set(tables_->query_modifier_parsers, false)) {
       const Token* modifier_token = _curr;
-      ModifierRule parser = tables().query_modifier_parsers[modifier_token->token_type];
+      ModifierRule parser = tables_->query_modifier_parsers[modifier_token->token_type];
       QueryModifier modifier = parser(*this);
       if (modifier.value.empty()) break;
 
@@ -445,7 +445,7 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
     }
   }
 
-  if (tables().supports_implicit_unnest && this_ != nullptr && this_->arg(key::from_).truthy()) {
+  if (tables_->supports_implicit_unnest && this_ != nullptr && this_->arg(key::from_).truthy()) {
     this_ = _implicit_unnests_to_explicit(this_);
   }
   return this_;
@@ -522,7 +522,7 @@ Expr* Parser::_parse_into() {
 Expr* Parser::_parse_from(bool joins, bool skip_from_token, bool consume_pipe) {
   if (!skip_from_token && !_match(TT::FROM)) return nullptr;
 
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
   Expr* table = _parse_table(false, joins, nullptr, false, false, false, consume_pipe);
   return build(exp::From, {{key::this_, table}}, &comments);
 }
@@ -695,9 +695,9 @@ Expr* Parser::_parse_stream() {
 
 JoinParts Parser::_parse_join_parts() {
   JoinParts parts;
-  parts.method = _match_set(tables().join_methods) ? _prev : nullptr;
-  parts.side = _match_set(tables().join_sides) ? _prev : nullptr;
-  parts.kind = _match_set(tables().join_kinds) ? _prev : nullptr;
+  parts.method = _match_set(tables_->join_methods) ? _prev : nullptr;
+  parts.side = _match_set(tables_->join_sides) ? _prev : nullptr;
+  parts.kind = _match_set(tables_->join_kinds) ? _prev : nullptr;
   return parts;
 }
 
@@ -714,7 +714,7 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
   if (_match(TT::COMMA)) {
     Expr* table = _try_parse([&] { return _parse_table(false, false, alias_tokens); });
     Expr* cross_join = table != nullptr ? build(exp::Join, {{key::this_, table}}) : nullptr;
-    if (cross_join != nullptr && tables().joins_have_equal_precedence) {
+    if (cross_join != nullptr && tables_->joins_have_equal_precedence) {
       cross_join->set(key::kind, "CROSS");
     }
     return cross_join;
@@ -727,7 +727,7 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
   const Token* kind = parts.kind;
   bool directed = _match_text_seq("DIRECTED");
   std::optional<std::string> hint;
-  if (_match_texts(tables().join_hints)) hint = _prev->text;
+  if (_match_texts(tables_->join_hints)) hint = _prev->text;
   bool join = _match(TT::JOIN) || (kind != nullptr && kind->token_type == TT::STRAIGHT_JOIN);
   std::vector<std::string> join_comments = _prev_comments();
 
@@ -813,7 +813,7 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
       comments.insert(comments.end(), token->comments.begin(), token->comments.end());
   }
 
-  if (tables().add_join_on_true && on == nullptr && !has_using && method == nullptr &&
+  if (tables_->add_join_on_true && on == nullptr && !has_using && method == nullptr &&
       (kind == nullptr || kind_text == "INNER" || kind_text == "OUTER")) {
     args.push_back({key::on, true_(*arena_)});
   }
@@ -831,8 +831,8 @@ Exprs Parser::_parse_joins(const TokenSet* alias_tokens) {
 
 Expr* Parser::_parse_opclass() {
   Expr* this_ = _parse_disjunction();
-  if (_match_texts(tables().opclass_follow_keywords, false)) return this_;
-  if (!_match_set(tables().optype_follow_tokens, false)) {
+  if (_match_texts(tables_->opclass_follow_keywords, false)) return this_;
+  if (!_match_set(tables_->optype_follow_tokens, false)) {
     return build(exp::Opclass, {{key::this_, this_}, {key::expression, _parse_table_parts()}});
   }
   return this_;
@@ -906,7 +906,7 @@ Exprs Parser::_parse_table_hints() {
     _match_r_paren();
   } else {
     // MySQL index hints.
-    while (_match_set(tables().table_index_hint_tokens)) {
+    while (_match_set(tables_->table_index_hint_tokens)) {
       std::string hint_kind = upper(_prev->text);
       Expr* hint = make(exp::IndexTableHint, {{key::this_, hint_kind}});
       _match_set(TokenSet{TT::INDEX, TT::KEY});
@@ -937,7 +937,8 @@ Expr* Parser::_parse_table_part(bool schema) {
 }
 
 Expr* Parser::_parse_table_parts_fast() {
-  Exprs parts;
+  Exprs& parts = name_parts_;
+  parts.clear();
   std::vector<std::string> all_comments;
   if (!_parse_fast_name_parts(parts, all_comments, /*column=*/false)) return nullptr;
 
@@ -1038,7 +1039,7 @@ Expr* Parser::_parse_table_parts(bool schema, bool is_db_reference, bool wildcar
 Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens,
                            bool parse_bracket, bool is_db_reference, bool parse_partition,
                            bool consume_pipe) {
-  const TokenSet& alias_set = alias_tokens != nullptr ? *alias_tokens : tables().table_alias_tokens;
+  const TokenSet& alias_set = alias_tokens != nullptr ? *alias_tokens : tables_->table_alias_tokens;
   if (!schema && !is_db_reference && !consume_pipe && !joins) {
     int64_t index = _index;
     Expr* table = _parse_table_parts(false, false, false, true);
@@ -1046,12 +1047,12 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
     if (table != nullptr) {
       TokenType curr_tt = _curr->token_type;
       TokenType next_tt = _next->token_type;
-      const TokenSet& fast_terminators = tables().table_terminators;
+      const TokenSet& fast_terminators = tables_->table_terminators;
 
       // Only when no other operator follows; MATCH_CONDITION accepts any alias before it.
       if (fast_terminators.contains(curr_tt) && next_tt != TT::MATCH_CONDITION) return table;
 
-      const TokenSet& postfix_tokens = tables().table_postfix_tokens;
+      const TokenSet& postfix_tokens = tables_->table_postfix_tokens;
       if (!postfix_tokens.contains(curr_tt) && !postfix_tokens.contains(next_tt)) {
         if (Expr* alias = _parse_table_alias(&alias_set)) table->set(key::alias, alias);
         if (fast_terminators.contains(_curr->token_type)) return table;
@@ -1100,7 +1101,7 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
   // Postgres' table wildcard suffix is a no-op here.
   _match(TT::STAR);
 
-  parse_partition = parse_partition || tables().supports_partition_selection;
+  parse_partition = parse_partition || tables_->supports_partition_selection;
   if (parse_partition && _match(TT::PARTITION, false)) {
     this_->set(key::partition, _parse_partition());
   }
@@ -1194,12 +1195,12 @@ Expr* Parser::_parse_version() {
 Expr* Parser::_parse_historical_data() {
   // Snowflake's AT | BEFORE (...)
   int64_t index = _index;
-  if (!_match_texts(tables().historical_data_prefix)) return nullptr;
+  if (!_match_texts(tables_->historical_data_prefix)) return nullptr;
   std::string this_ = upper(_prev->text);
   Value kind = Value(false);
   std::string kind_text;
   if (_match(TT::L_PAREN)) {
-    if (_match_texts(tables().historical_data_kind)) {
+    if (_match_texts(tables_->historical_data_kind)) {
       kind_text = upper(_prev->text);
       kind = Value(kind_text);
     }
@@ -1252,7 +1253,7 @@ Expr* Parser::_parse_unnest(bool with_alias) {
 
   if (!offset_flag && offset == nullptr && _match_pair(TT::WITH, TT::OFFSET)) {
     _match(TT::ALIAS);
-    offset = _parse_id_var(false, &tables().unnest_offset_alias_tokens);
+    offset = _parse_id_var(false, &tables_->unnest_offset_alias_tokens);
     if (offset == nullptr) offset = identifier("offset");
   }
 
@@ -1294,7 +1295,7 @@ Expr* Parser::_parse_table_sample(bool as_modifier) {
 
   Exprs expressions;
   Expr* num = nullptr;
-  if (tables().tablesample_csv) {
+  if (tables_->tablesample_csv) {
     expressions = _parse_csv([&] { return _parse_primary(); });
   } else {
     if (_match(TT::NUMBER, false)) {
@@ -1333,8 +1334,8 @@ Expr* Parser::_parse_table_sample(bool as_modifier) {
     seed = Value(_parse_wrapped([&] { return _parse_number(); }));
   }
 
-  if (method == nullptr && tables().default_sampling_method) {
-    method = var(*tables().default_sampling_method);
+  if (method == nullptr && tables_->default_sampling_method) {
+    method = var(*tables_->default_sampling_method);
   }
 
   return build(exp::TableSample, {{key::expressions, list_or_null(expressions)},
@@ -1551,7 +1552,7 @@ Expr* Parser::_parse_pivot() {
         product = std::move(next);
       }
       for (auto& fld_parts : product) {
-        if (!names.empty() && tables().prefixed_pivot_columns) {
+        if (!names.empty() && tables_->prefixed_pivot_columns) {
           std::string last = fld_parts.back();
           fld_parts.pop_back();
           fld_parts.insert(fld_parts.begin(), last);
@@ -1566,9 +1567,9 @@ Expr* Parser::_parse_pivot() {
     }
 
     pivot->set(key::columns, columns);
-    pivot->set(key::identify_pivot_strings, tables().identify_pivot_strings);
-    pivot->set(key::prefixed_pivot_columns, tables().prefixed_pivot_columns);
-    pivot->set(key::pivot_column_naming, tables().pivot_column_naming);
+    pivot->set(key::identify_pivot_strings, tables_->identify_pivot_strings);
+    pivot->set(key::prefixed_pivot_columns, tables_->prefixed_pivot_columns);
+    pivot->set(key::pivot_column_naming, tables_->pivot_column_naming);
   }
   return pivot;
 }
@@ -1587,19 +1588,19 @@ std::vector<std::string> Parser::_pivot_column_names(const Exprs& aggregations) 
 
 Expr* Parser::_parse_prewhere(bool skip_where_token) {
   if (!skip_where_token && !_match(TT::PREWHERE)) return nullptr;
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
   return build(exp::PreWhere, {{key::this_, _parse_disjunction()}}, &comments);
 }
 
 Expr* Parser::_parse_where(bool skip_where_token) {
   if (!skip_where_token && !_match(TT::WHERE)) return nullptr;
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
   return build(exp::Where, {{key::this_, _parse_disjunction()}}, &comments);
 }
 
 Expr* Parser::_parse_group(bool skip_group_by_token) {
   if (!skip_group_by_token && !_match(TT::GROUP_BY)) return nullptr;
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
 
   // The elements in the order the reference's defaultdict fills them.
   std::vector<ArgKey> order;
@@ -1632,7 +1633,7 @@ Expr* Parser::_parse_group(bool skip_group_by_token) {
     return expression(arena_->make(exp::Group, std::span<const InitArg>(args)), nullptr, &comments);
   };
 
-  if (_match_set(tables().query_modifier_tokens, false)) return finish();
+  if (_match_set(tables_->query_modifier_tokens, false)) return finish();
 
   while (true) {
     int64_t index = _index;
@@ -1698,7 +1699,7 @@ Expr* Parser::_parse_grouping_set() {
 
 Expr* Parser::_parse_having(bool skip_having_token) {
   if (!skip_having_token && !_match(TT::HAVING)) return nullptr;
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
   return build(exp::Having, {{key::this_, _parse_disjunction()}}, &comments);
 }
 
@@ -1763,7 +1764,7 @@ Expr* Parser::_parse_order(Expr* this_, bool skip_order_token) {
     siblings = Value(true);
   }
 
-  std::vector<std::string> comments = _prev_comments();
+  const std::vector<std::string>& comments = _prev_comments();
   Exprs expressions = _parse_csv([&] { return _parse_ordered(); });
   return build(exp::Order,
                {{key::this_, this_}, {key::expressions, expressions}, {key::siblings, siblings}},
@@ -1836,7 +1837,7 @@ Expr* Parser::_parse_limit_options() {
 
 Expr* Parser::_parse_limit(Expr* this_, bool top, bool skip_limit_token) {
   if (skip_limit_token || _match(top ? TT::TOP : TT::LIMIT)) {
-    std::vector<std::string> comments = _prev_comments();
+    const std::vector<std::string>& comments = _prev_comments();
     Expr* expression = nullptr;
     if (top) {
       bool limit_paren = _match(TT::L_PAREN);
@@ -1881,7 +1882,7 @@ Expr* Parser::_parse_limit(Expr* this_, bool top, bool skip_limit_token) {
   if (_match(TT::FETCH)) {
     std::string direction =
         _match_set(TokenSet{TT::FIRST, TT::NEXT}) ? upper(_prev->text) : "FIRST";
-    Expr* count = _parse_field(false, &tables().fetch_tokens);
+    Expr* count = _parse_field(false, &tables_->fetch_tokens);
     Expr* limit_options = _parse_limit_options();
     return build(
         exp::Fetch,
@@ -1901,7 +1902,7 @@ Expr* Parser::_parse_offset(Expr* this_) {
 }
 
 bool Parser::_can_parse_limit_or_offset() {
-  if (!_match_set(tables().ambiguous_alias_tokens, false)) return false;
+  if (!_match_set(tables_->ambiguous_alias_tokens, false)) return false;
 
   int64_t index = _index;
   bool result = _try_parse([&] { return _parse_limit(); }, true) != nullptr ||
@@ -1921,7 +1922,7 @@ bool Parser::_can_parse_named_window() {
     return i < _tokens_size ? (*_tokens)[static_cast<size_t>(i)] : nullptr;
   };
   const Token* name = token_at(1);
-  if (name == nullptr || !tables().id_var_tokens.contains(name->token_type)) return false;
+  if (name == nullptr || !tables_->id_var_tokens.contains(name->token_type)) return false;
   const Token* alias_tok = token_at(2);
   if (alias_tok == nullptr || alias_tok->token_type != TT::ALIAS) return false;
   const Token* body = token_at(3);
@@ -1984,7 +1985,7 @@ Expr* Parser::parse_set_operation(Expr* this_, bool consume_pipe) {
   if (parts.side != nullptr) side = parts.side->text;
   if (parts.kind != nullptr) kind = parts.kind->text;
 
-  if (!_match_set(tables().set_operations)) {
+  if (!_match_set(tables_->set_operations)) {
     _retreat(start);
     return nullptr;
   }
@@ -2046,10 +2047,10 @@ Expr* Parser::_parse_set_operations(Expr* this_) {
     this_ = setop;
   }
 
-  if (this_ != nullptr && this_->is(exp::SetOperation) && tables().modifiers_attached_to_set_op) {
+  if (this_ != nullptr && this_->is(exp::SetOperation) && tables_->modifiers_attached_to_set_op) {
     Expr* expression = this_->expression();
     if (expression != nullptr) {
-      for (ArgKey arg : tables().set_op_modifiers) {
+      for (ArgKey arg : tables_->set_op_modifiers) {
         Expr* expr = expression->arg(arg).node();
         if (expr != nullptr) this_->set(arg, expr->pop());
       }

@@ -19,9 +19,9 @@ std::string node_text(const Expr* node) {
 
 Expr* Parser::_parse_describe() {
   std::optional<std::string> kind;
-  if (_match_set(tables().creatables)) kind = _prev->text;
+  if (_match_set(tables_->creatables)) kind = _prev->text;
   std::optional<std::string> style;
-  if (_match_texts(tables().describe_styles)) style = upper(_prev->text);
+  if (_match_texts(tables_->describe_styles)) style = upper(_prev->text);
   if (_match(TokenType::DOT)) {
     // The style word was the start of a dotted name.
     style.reset();
@@ -32,7 +32,7 @@ Expr* Parser::_parse_describe() {
   if (_match(TokenType::FORMAT, false)) format = _parse_property();
 
   Expr* this_ =
-      _match_set(tables().statement_parsers, false) ? _parse_statement() : _parse_table(true);
+      _match_set(tables_->statement_parsers, false) ? _parse_statement() : _parse_table(true);
 
   Expr* properties = _parse_properties();
   Value expressions;
@@ -54,7 +54,7 @@ Expr* Parser::_parse_kill() {
 }
 
 Expr* Parser::_parse_use() {
-  Expr* kind = _parse_var_from_options(tables().usables, false);
+  Expr* kind = _parse_var_from_options(tables_->usables, false);
   return build(exp::Use, {{key::kind, kind}, {key::this_, _parse_table(false)}});
 }
 
@@ -88,7 +88,7 @@ Expr* Parser::_parse_cache() {
 
 Expr* Parser::_parse_transaction() {
   std::optional<std::string> this_;
-  if (_match_texts(tables().transaction_kind)) this_ = _prev->text;
+  if (_match_texts(tables_->transaction_kind)) this_ = _prev->text;
 
   _match_texts({"TRANSACTION", "WORK"});
 
@@ -150,7 +150,7 @@ Expr* Parser::_parse_analyze() {
   if (!present(_curr)) return build(exp::Analyze);
 
   std::vector<std::string> options;
-  while (_match_texts(tables().analyze_styles)) {
+  while (_match_texts(tables_->analyze_styles)) {
     if (upper(_prev->text) == "BUFFER_USAGE_LIMIT") {
       options.push_back("BUFFER_USAGE_LIMIT " + node_text(_parse_number()));
     } else {
@@ -174,10 +174,10 @@ Expr* Parser::_parse_analyze() {
     this_ = _parse_table(true, false, nullptr, false, true);
   } else if (_match_text_seq("CLUSTER")) {
     this_ = _parse_table();
-  } else if (_match_texts(tables().analyze_expression_parsers)) {
+  } else if (_match_texts(tables_->analyze_expression_parsers)) {
     // Inner expression keywords come before the fall-back to a table name.
     kind.reset();
-    inner_expression = tables().analyze_expression_parsers.at(upper(_prev->text))(*this);
+    inner_expression = tables_->analyze_expression_parsers.at(upper(_prev->text))(*this);
   } else {
     // Presto: no kind at all.
     kind.reset();
@@ -185,7 +185,7 @@ Expr* Parser::_parse_analyze() {
   }
 
   Expr* partition = _try_parse([&] { return _parse_partition(); });
-  if (partition == nullptr && _match_texts(tables().partition_keywords)) {
+  if (partition == nullptr && _match_texts(tables_->partition_keywords)) {
     return _parse_as_command(start);
   }
 
@@ -195,8 +195,8 @@ Expr* Parser::_parse_analyze() {
     mode = "WITH " + upper((*_tokens)[static_cast<size_t>(_index - 2)]->text) + " MODE";
   }
 
-  if (_match_texts(tables().analyze_expression_parsers)) {
-    inner_expression = tables().analyze_expression_parsers.at(upper(_prev->text))(*this);
+  if (_match_texts(tables_->analyze_expression_parsers)) {
+    inner_expression = tables_->analyze_expression_parsers.at(upper(_prev->text))(*this);
   }
 
   Expr* properties = _parse_properties();
@@ -329,7 +329,7 @@ Expr* Parser::_parse_analyze_histogram() {
 }
 
 Expr* Parser::_parse_show() {
-  ParserRule parser = _find_parser(tables().show_parsers);
+  ParserRule parser = _find_parser(tables_->show_parsers);
   if (parser != nullptr) return parser(*this);
   return _parse_as_command(_prev);
 }
@@ -343,9 +343,9 @@ Expr* Parser::_parse_set_item_assignment(std::optional<std::string_view> kind) {
 
   Expr* left = _parse_primary();
   if (left == nullptr) left = _parse_column();
-  bool assignment_delimiter = _match_texts(tables().set_assignment_delimiters);
+  bool assignment_delimiter = _match_texts(tables_->set_assignment_delimiters);
 
-  if (left == nullptr || (tables().set_requires_assignment_delimiter && !assignment_delimiter)) {
+  if (left == nullptr || (tables_->set_requires_assignment_delimiter && !assignment_delimiter)) {
     _retreat(index);
     return nullptr;
   }
@@ -361,14 +361,14 @@ Expr* Parser::_parse_set_item_assignment(std::optional<std::string_view> kind) {
 Expr* Parser::_parse_set_transaction(bool global_) {
   _match_text_seq("TRANSACTION");
   Exprs characteristics =
-      _parse_csv([&] { return _parse_var_from_options(tables().transaction_characteristics); });
+      _parse_csv([&] { return _parse_var_from_options(tables_->transaction_characteristics); });
   return build(exp::SetItem, {{key::expressions, characteristics},
                               {key::kind, "TRANSACTION"},
                               {key::global_, Value(global_)}});
 }
 
 Expr* Parser::_parse_set_item() {
-  ParserRule parser = _find_parser(tables().set_parsers);
+  ParserRule parser = _find_parser(tables_->set_parsers);
   return parser != nullptr ? parser(*this) : _parse_set_item_assignment();
 }
 
@@ -389,7 +389,7 @@ Expr* Parser::_parse_grant_privilege() {
   // A privilege is the words up to a comma (next privilege), ON (end of the list) or a
   // parenthesis (its column list).
   std::string privilege;
-  while (present(_curr) && !_match_set(tables().privilege_follow_tokens, false)) {
+  while (present(_curr) && !_match_set(tables_->privilege_follow_tokens, false)) {
     if (!privilege.empty()) privilege += ' ';
     privilege += upper(_curr->text);
     _advance();
@@ -422,7 +422,7 @@ GrantRevokeParts Parser::_parse_grant_revoke_common() {
   parts.privileges = _parse_csv([&] { return _parse_grant_privilege(); });
 
   _match(TokenType::ON);
-  if (_match_set(tables().creatables)) parts.kind = upper(_prev->text);
+  if (_match_set(tables_->creatables)) parts.kind = upper(_prev->text);
 
   // MySQL names securables such as "foo.*" and "*.*", which table parts do not cover.
   parts.securable = _try_parse([&] { return _parse_table_parts(); });

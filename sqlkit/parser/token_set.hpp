@@ -19,7 +19,7 @@ class TokenSet {
     for (const TokenSet& set : sets) bits_ |= set.bits_;
   }
 
-  bool contains(TokenType type) const { return bits_.test(index(type)); }
+  bool contains(TokenType type) const { return bits_[index(type)]; }
   void insert(TokenType type) { bits_.set(index(type)); }
   void erase(TokenType type) { bits_.reset(index(type)); }
   bool empty() const { return bits_.none(); }

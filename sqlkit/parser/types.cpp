@@ -28,7 +28,7 @@ Expr* column_to_dot(Arena& arena, Expr* column) {
 
 Expr* Parser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
                            bool with_collation) {
-  const ParserTables& t = tables();
+  const ParserTables& t = *tables_;
   int64_t index = _index;
   Expr* this_ = nullptr;
   std::optional<TokenType> type_token;
@@ -326,7 +326,7 @@ Exprs Parser::_parse_vector_expressions(Exprs expressions) {
 }
 
 Expr* Parser::_parse_struct_types(bool type_required) {
-  const ParserTables& t = tables();
+  const ParserTables& t = *tables_;
   int64_t index = _index;
   Expr* this_;
   if (present(_curr) && present(_next) && t.type_tokens.contains(_curr->token_type) &&
@@ -398,7 +398,7 @@ Expr* Parser::_data_type_from_str(std::string_view text, bool udt) {
   };
   try {
     _advance_chunk();
-    data_type = tables().expression_parsers.at(exp::DataType)(*this);
+    data_type = tables_->expression_parsers.at(exp::DataType)(*this);
   } catch (...) {
     restore();
     throw;

@@ -179,9 +179,9 @@ Expr* ClickHouseParser::_parse_cte() {
 
 JoinParts ClickHouseParser::_parse_join_parts() {
   const Token* is_global = _match(TT::GLOBAL) ? _prev : nullptr;
-  const Token* kind_pre = _match_set(tables().join_kinds) ? _prev : nullptr;
-  const Token* side = _match_set(tables().join_sides) ? _prev : nullptr;
-  const Token* kind = _match_set(tables().join_kinds) ? _prev : nullptr;
+  const Token* kind_pre = _match_set(tables_->join_kinds) ? _prev : nullptr;
+  const Token* side = _match_set(tables_->join_sides) ? _prev : nullptr;
+  const Token* kind = _match_set(tables_->join_kinds) ? _prev : nullptr;
   return JoinParts{is_global, side != nullptr ? side : kind, kind_pre != nullptr ? kind_pre : kind};
 }
 

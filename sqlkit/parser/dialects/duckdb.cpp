@@ -273,7 +273,7 @@ Expr* DuckDBParser::_parse_lambda(bool alias) {
 Expr* DuckDBParser::_parse_expression() {
   // Prefix aliases: `foo: 1`.
   if (_next->token_type == TT::COLON) {
-    Expr* alias = _parse_id_var(true, &tables().alias_tokens);
+    Expr* alias = _parse_id_var(true, &tables_->alias_tokens);
     _match(TT::COLON);
     std::vector<std::string> comments = _prev_comments();
     Expr* this_ = _parse_assignment();
@@ -294,7 +294,7 @@ Expr* DuckDBParser::_parse_table(bool schema, bool joins, const TokenSet* alias_
   std::vector<std::string> comments;
   if (_next->token_type == TT::COLON) {
     alias =
-        _parse_table_alias(alias_tokens != nullptr ? alias_tokens : &tables().table_alias_tokens);
+        _parse_table_alias(alias_tokens != nullptr ? alias_tokens : &tables_->table_alias_tokens);
     _match(TT::COLON);
     comments = _prev_comments();
   }

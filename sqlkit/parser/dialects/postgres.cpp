@@ -286,7 +286,7 @@ std::optional<TokenType> PostgresParser::_parse_parameter_mode() {
   if (builtin_type != nullptr) return std::nullopt;
 
   // MODE NAME TYPE: the word is the mode ("OUT x INT"); the type may be user-defined.
-  if (!tables().id_var_tokens.contains(_next->token_type)) return std::nullopt;
+  if (!tables_->id_var_tokens.contains(_next->token_type)) return std::nullopt;
   Expr* any_type = _try_parse(
       [&] {
         _advance(2);

@@ -86,7 +86,7 @@ const ParserTables& SQLiteParser::class_tables() {
 
 Expr* SQLiteParser::_parse_unique() {
   // A bare UNIQUE followed by another constraint: consume nothing more.
-  if (tables().constraint_parsers.contains(upper(_curr->text))) {
+  if (tables_->constraint_parsers.contains(upper(_curr->text))) {
     return build(exp::UniqueColumnConstraint);
   }
   return Parser::_parse_unique();

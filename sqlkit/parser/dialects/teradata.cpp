@@ -113,7 +113,7 @@ Expr* TeradataParser::_parse_translate() {
 }
 
 Expr* TeradataParser::_parse_update() {
-  Expr* this_ = _parse_table(false, false, &tables().update_alias_tokens);
+  Expr* this_ = _parse_table(false, false, &tables_->update_alias_tokens);
   Expr* from = _parse_from(true);
   Exprs expressions;
   if (_match(TT::SET)) expressions = _parse_csv([&] { return _parse_equality(); });

@@ -234,7 +234,7 @@ Expr* TSQLParser::_parse_wrapped_select(bool table) {
 
 Expr* TSQLParser::_parse_dcolon() {
   // A known type goes to _parse_types, so that x::varchar(max) is no function call.
-  if (_match_set(tables().type_tokens, false)) return _parse_types();
+  if (_match_set(tables_->type_tokens, false)) return _parse_types();
   Expr* function = _parse_function();
   return function != nullptr ? function : _parse_types();
 }
@@ -414,7 +414,7 @@ Expr* TSQLParser::_parse_if() {
 Expr* TSQLParser::_parse_unique() {
   Expr* this_ = nullptr;
   if (_match_texts({"CLUSTERED", "NONCLUSTERED"})) {
-    this_ = tables().constraint_parsers.at(upper(_prev->text))(*this);
+    this_ = tables_->constraint_parsers.at(upper(_prev->text))(*this);
   } else {
     this_ = _parse_schema(_parse_id_var(false));
   }
