@@ -2,6 +2,7 @@
 // lists are left out; texts are JSON strings with non-ASCII characters kept as they are.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "sqlkit/tree/expr.hpp"
@@ -34,9 +35,43 @@ void put_python_repr(std::string& out, std::string_view text) {
   out.push_back(quote);
 }
 
-void put_node(std::string& out, const Expr& e);
+// The dump's text, grown by hand: string appends of single characters are not inlined and
+// dominate otherwise.
+class DumpText {
+ public:
+  DumpText() { text_.resize(1024); }  // most statements dump to a few hundred bytes
+  __attribute__((always_inline)) void put(char c) {
+    reserve(1);
+    text_[size_++] = c;
+  }
+  __attribute__((always_inline)) void put(std::string_view s) {
+    reserve(s.size());
+    std::memcpy(text_.data() + size_, s.data(), s.size());
+    size_ += s.size();
+  }
+  void put_json_string(std::string_view s) {
+    reserve(json_string_length(s));
+    size_ = static_cast<size_t>(write_json_string(text_.data() + size_, s) - text_.data());
+  }
+  std::string finish() {
+    text_.resize(size_);
+    return std::move(text_);
+  }
 
-void put_record(std::string& out, const Record& record) {
+ private:
+  void reserve(size_t n) {
+    if (size_ + n > text_.size()) grow(n);
+  }
+  __attribute__((noinline)) void grow(size_t n) {
+    text_.resize(std::max(text_.size() * 2, size_ + n));
+  }
+  std::string text_;
+  size_t size_ = 0;
+};
+
+void put_node(DumpText& out, const Expr& e);
+
+void put_record(DumpText& out, const Record& record) {
   std::string dict = "{";
   for (size_t i = 0; i < record.size(); ++i) {
     if (i) dict += ", ";
@@ -45,80 +80,80 @@ void put_record(std::string& out, const Record& record) {
     put_python_repr(dict, record[i].second);
   }
   dict += "}";
-  append_json_string(out, dict);
+  out.put_json_string(dict);
 }
 
-void put_nodes(std::string& out, std::span<Expr* const> nodes) {
-  out.push_back('[');
+void put_nodes(DumpText& out, std::span<Expr* const> nodes) {
+  out.put('[');
   bool first = true;
   for (Expr* item : nodes) {
-    if (!first) out += ", ";
+    if (!first) out.put(", ");
     first = false;
     if (item) {
       put_node(out, *item);
     } else {
-      out += "\"None\"";  // str(None), as a None in a Python list dumps
+      out.put("\"None\"");  // str(None), as a None in a Python list dumps
     }
   }
-  out.push_back(']');
+  out.put(']');
 }
 
-void put_value(std::string& out, const Arg& a) {
+void put_value(DumpText& out, const Arg& a) {
   switch (a.kind()) {
     case ArgKind::Null:
-      out += "\"None\"";
+      out.put("\"None\"");
       break;
     case ArgKind::Node:
       put_node(out, *a.node());
       break;
     case ArgKind::Bool:
-      out += "true";
+      out.put("true");
       break;
     case ArgKind::Text:
-      append_json_string(out, a.text());
+      out.put_json_string(a.text());
       break;
     case ArgKind::List:
       put_nodes(out, a.list());
       break;
     case ArgKind::TextList: {
-      out.push_back('[');
+      out.put('[');
       bool first = true;
       for (std::string_view t : a.texts()) {
-        if (!first) out += ", ";
+        if (!first) out.put(", ");
         first = false;
-        append_json_string(out, t);
+        out.put_json_string(t);
       }
-      out.push_back(']');
+      out.put(']');
       break;
     }
     case ArgKind::Lists: {
-      out.push_back('[');
+      out.put('[');
       bool first = true;
       for (std::span<Expr* const> inner : a.lists()) {
-        if (!first) out += ", ";
+        if (!first) out.put(", ");
         first = false;
         put_nodes(out, inner);
       }
-      out.push_back(']');
+      out.put(']');
       break;
     }
     case ArgKind::Records: {
-      out.push_back('[');
+      out.put('[');
       bool first = true;
       for (const Record& r : a.records()) {
-        if (!first) out += ", ";
+        if (!first) out.put(", ");
         first = false;
         put_record(out, r);
       }
-      out.push_back(']');
+      out.put(']');
       break;
     }
   }
 }
 
-void put_node(std::string& out, const Expr& e) {
-  out += e.cls()->name();
-  out.push_back('(');
+void put_node(DumpText& out, const Expr& e) {
+  out.put(e.cls()->name());
+  out.put('(');
   bool first = true;
   size_t unseen = e.args().size();  // stored arguments not reached yet: none left, nothing to show
   for (const ArgType& type : e.cls()->arg_types()) {
@@ -131,21 +166,21 @@ void put_node(std::string& out, const Expr& e) {
     const Arg& a = *slot;
     bool empty_list = a.is_sequence() && !a.truthy();
     if (a.is_null() || (a.is_bool() && !a.boolean()) || empty_list) continue;
-    if (!first) out += ", ";
+    if (!first) out.put(", ");
     first = false;
-    out += type.key.name();
-    out.push_back('=');
+    out.put(type.key.name());
+    out.put('=');
     put_value(out, a);
   }
-  out.push_back(')');
+  out.put(')');
 }
 
 }  // namespace
 
 std::string Expr::dump() const {
-  std::string out;
+  DumpText out;
   put_node(out, *this);
-  return out;
+  return out.finish();
 }
 
 }  // namespace sqlkit

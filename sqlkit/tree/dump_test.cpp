@@ -57,6 +57,20 @@ TEST_F(DumpTest, TextsAreJsonWithNonAsciiKept) {
       R"d(Select(expressions=[Literal(this="a\tb\nc\u0001\\\\x", is_string=true), Column(this=Identifier(this="q\"x", quoted=true)), Literal(this="é\"", is_string=true)], from_=From(this=Table(this=Identifier(this="t")))))d");
 }
 
+// Empty texts (a fuzz finding: an empty view without data reached memcpy).
+TEST_F(DumpTest, EmptyTexts) {
+  // SELECT '', ""
+  Expr* select =
+      arena.make(exp::Select,
+                 {{key::expressions,
+                   {Literal::string(arena, std::string_view()),
+                    arena.make(exp::Column,
+                               {{key::this_, to_identifier(arena, std::string_view(), true)}})}}});
+  EXPECT_EQ(
+      select->dump(),
+      R"d(Select(expressions=[Literal(this="", is_string=true), Column(this=Identifier(this="", quoted=true))]))d");
+}
+
 TEST_F(DumpTest, ArgTypesOrderNestedListsAndTrueFlags) {
   // SELECT ARRAY[[1, 2], [3]], x::INT[] FROM db.s.t AS z   (postgres)
   auto array = [&](std::vector<Expr*> items) {
