@@ -19,6 +19,7 @@ build: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	bash scripts/fuzz $(CURDIR)/build-fuzz 60
 
 demo: build
 	bash scripts/demo $(BUILD_DIR)

@@ -234,8 +234,9 @@ Expr* build_json_extract_path(Parser& p, const NodeClass* cls, Exprs& args,
   Exprs segments{p.make(exp::JSONPathRoot)};
   for (size_t i = 1; i < args.size(); ++i) {
     Expr* arg = args[i];
-    if (!arg->is(exp::Literal)) {
-      // Non-literal paths cannot be transpiled safely: keep the plain call.
+    if (arg == nullptr || !arg->is(exp::Literal)) {
+      // Non-literal (or, at IGNORE, missing) paths cannot be transpiled safely: keep the plain
+      // call.
       return from_arg_list(p.arena(), cls, args);
     }
     std::string text(arg->name());

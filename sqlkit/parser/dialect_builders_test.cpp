@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/parser/parser_test_util.hpp"
 
@@ -93,6 +94,17 @@ TEST(DialectBuilders, JsonPathDropsTheArgumentsItFolds) {
     EXPECT_EQ(a.size(), 2u);
     return e;
   });
+}
+
+// An arrow whose path is lost to a parse error (a fuzz finding): an error at IMMEDIATE, and at
+// IGNORE the plain call, as the reference builds it.
+TEST(DialectBuilders, JsonArrowWithoutPath) {
+  for (const char* sql : {"x -> >0", "x -> 'y' -> >0 - 'z'"}) {
+    EXPECT_THROW(parse(sql, "postgres"), ParseError) << sql;
+  }
+  ParseResult parsed = parse("x -> 'y' -> >0 - 'z'", "postgres", ErrorLevel::IGNORE);
+  ASSERT_EQ(parsed.statements.size(), 1u);
+  EXPECT_EQ(generate(parsed.statements[0], "postgres"), "JSON_EXTRACT_PATH(x -> 'y') > 0 - 'z'");
 }
 
 TEST(DialectBuilders, FormatTimeTakesTheLongestKey) {
