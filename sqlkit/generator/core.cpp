@@ -44,7 +44,10 @@ std::string Generator::generate(const Expr* expression, bool copy) {
   diagnostics_.clear();
   next_name_ = 0;
 
-  std::string out = std::string(strip(sql(root)));
+  std::string out = sql(root);
+  if (std::string_view stripped = strip(out); stripped.size() != out.size()) {
+    out = std::string(stripped);
+  }
   if (options_.pretty) out = replace_all(out, kSentinelLineBreak, "\n");
 
   switch (options_.unsupported_level) {
@@ -152,7 +155,7 @@ Expr* Generator::cast(Expr* expression, std::string_view to) {
 // --- dispatch
 
 std::string Generator::sql(Expr* expression, bool comment) {
-  if (expression == nullptr) return "";
+  if (expression == nullptr) return {};
   if (arena_ == nullptr) arena_ = &expression->arena();
   std::string out = sql_dispatch(expression);
   if (!options_.comments || !comment || !expression->has_comments()) return out;
@@ -160,19 +163,18 @@ std::string Generator::sql(Expr* expression, bool comment) {
 }
 
 std::string Generator::sql(Expr* expression, ArgKey key, bool) {
-  if (expression == nullptr) return "";
+  if (expression == nullptr) return {};
   Arg value = expression->arg(key);
-  if (!value) return "";
+  if (!value) return {};
   // As in the reference, an argument's node keeps its comments even when `comment` is false.
   if (value.is_node()) return sql(value.node());
   if (value.is_text()) return std::string(value.text());
-  return "";
+  return {};
 }
 
 std::string Generator::sql_dispatch(Expr* expression) {
-  const GeneratorTables& t = tables();
-  auto it = t.transforms.find(expression->cls());
-  if (it != t.transforms.end()) return it->second(*this, expression);
+  RenderFn render = tables().transforms.find(expression->cls());
+  if (render != nullptr) return render(*this, expression);
   if (expression->is(exp::Func)) return function_fallback_sql(expression);
   if (expression->is(exp::Property)) return property_sql(expression);
   throw ValueError("Unsupported expression type " + std::string(expression->cls()->name()));
@@ -181,16 +183,17 @@ std::string Generator::sql_dispatch(Expr* expression) {
 // --- layout
 
 std::string Generator::sep(std::string_view s) const {
-  if (options_.pretty) return std::string(strip(s)) + "\n";
+  if (options_.pretty) return concat({strip(s), "\n"});
   return std::string(s);
 }
 
 std::string Generator::seg(std::string_view sql, std::string_view s) const {
-  return sep(s) + std::string(sql);
+  if (options_.pretty) return concat({strip(s), "\n", sql});
+  return concat({s, sql});
 }
 
-std::string Generator::indent(const std::string& sql, int level, std::optional<int> pad,
-                              bool skip_first, bool skip_last) const {
+std::string Generator::indent(std::string sql, int level, std::optional<int> pad, bool skip_first,
+                              bool skip_last) const {
   if (!options_.pretty || sql.empty()) return sql;
   int width = level * options_.indent + pad.value_or(options_.pad);
   std::string prefix(std::max(width, 0), ' ');
@@ -214,7 +217,7 @@ std::string Generator::wrap(Expr* expression) {
 
 std::string Generator::wrap(const std::string& this_sql) {
   if (this_sql.empty()) return "()";
-  if (!options_.pretty) return "(" + this_sql + ")";
+  if (!options_.pretty) return concat({"(", this_sql, ")"});
   return "(" + sep("") + indent(this_sql, 1, 0) + seg(")", "");
 }
 
@@ -284,8 +287,16 @@ std::string Generator::maybe_comment(std::string sql, std::span<const std::strin
 
 // --- lists and functions
 
+namespace {
+// The items of Generator::expressions: nodes, or SqlArgs that may hold rendered text.
+const std::string* item_text(const SqlArg& item) { return item.is_text() ? &item.text() : nullptr; }
+const std::string* item_text(Expr*) { return nullptr; }
+Expr* item_node(const SqlArg& item) { return item.node(); }
+Expr* item_node(Expr* item) { return item; }
+}  // namespace
+
 std::string Generator::expressions(Expr* expression, const ExpressionsOptions& o) {
-  if (expression == nullptr) return "";
+  if (expression == nullptr) return {};
   Arg value = expression->arg(o.key);
   if (value.kind() == ArgKind::TextList) {
     SqlArgs texts(value.texts().begin(), value.texts().end());
@@ -294,23 +305,26 @@ std::string Generator::expressions(Expr* expression, const ExpressionsOptions& o
   std::span<Expr* const> items = value.list();
   if (items.empty()) {
     // A single node where a list is expected renders as a one-item list.
-    Expr* single = expression->arg(o.key).node();
-    if (single == nullptr) return "";
-    return expressions(SqlArgs{SqlArg(single)}, o);
+    Expr* single = value.node();
+    if (single == nullptr) return {};
+    return expressions_of(std::span<Expr* const>(&single, 1), o);
   }
-  SqlArgs args;
-  args.reserve(items.size());
-  for (Expr* item : items) args.emplace_back(item);
-  return expressions(args, o);
+  return expressions_of(items, o);
 }
 
 std::string Generator::expressions(const SqlArgs& items, const ExpressionsOptions& o) {
-  if (items.empty()) return "";
+  return expressions_of(std::span<const SqlArg>(items), o);
+}
+
+template <class Item>
+std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOptions& o) {
+  if (items.empty()) return {};
   if (o.flat) {
     std::string out;
     bool first = true;
     for (const auto& item : items) {
-      std::string s = item.is_text() ? item.text() : sql(item.node());
+      const std::string* text = item_text(item);
+      std::string s = text ? *text : sql(item_node(item));
       if (s.empty()) continue;
       if (!first) out += o.sep;
       out += s;
@@ -324,37 +338,36 @@ std::string Generator::expressions(const SqlArgs& items, const ExpressionsOption
     // One line: the items are only concatenated, so build the text in place.
     std::string out;
     for (size_t i = 0; i < count; ++i) {
-      const SqlArg& item = items[i];
-      std::string s = item.is_text() ? item.text() : sql(item.node(), false);
+      const std::string* text = item_text(items[i]);
+      Expr* node = item_node(items[i]);
+      std::string s = text ? *text : sql(node, false);
       if (s.empty()) continue;
       out += o.prefix;
       out += s;
-      if (!item.is_text() && item.node()->has_comments()) out += maybe_comment("", item.node());
+      if (!text && node->has_comments()) out += maybe_comment("", node);
       if (i + 1 < count) out += o.sep;
     }
-    return o.indent ? indent(out, 0, std::nullopt, o.skip_first, o.skip_last) : out;
+    if (!o.indent) return out;
+    return indent(std::move(out), 0, std::nullopt, o.skip_first, o.skip_last);
   }
   std::vector<std::string> result;
   for (size_t i = 0; i < count; ++i) {
-    const SqlArg& item = items[i];
-    std::string s = item.is_text() ? item.text() : sql(item.node(), false);
+    const std::string* text = item_text(items[i]);
+    Expr* node = item_node(items[i]);
+    std::string s = text ? *text : sql(node, false);
     if (s.empty()) continue;
-    std::string comments = item.is_text() ? "" : maybe_comment("", item.node());
+    std::string comments = text ? "" : maybe_comment("", node);
     bool last = i + 1 >= count;
-    if (options_.pretty) {
-      if (options_.leading_comma) {
-        result.push_back((i > 0 ? o.sep : "") + o.prefix + s + comments);
-      } else {
-        std::string separator = last ? "" : (comments.empty() ? o.sep : std::string(rstrip(o.sep)));
-        result.push_back(o.prefix + s + separator + comments);
-      }
+    if (options_.leading_comma) {
+      result.push_back(concat({i > 0 ? o.sep : "", o.prefix, s, comments}));
     } else {
-      result.push_back(o.prefix + s + comments + (last ? "" : o.sep));
+      std::string_view separator = last ? "" : (comments.empty() ? o.sep : rstrip(o.sep));
+      result.push_back(concat({o.prefix, s, separator, comments}));
     }
   }
 
   std::string out;
-  if (options_.pretty && (!o.dynamic || too_wide(result))) {
+  if (!o.dynamic || too_wide(result)) {
     if (o.new_line) {
       result.insert(result.begin(), "");
       result.push_back("");
@@ -366,7 +379,8 @@ std::string Generator::expressions(const SqlArgs& items, const ExpressionsOption
   } else {
     for (const auto& r : result) out += r;
   }
-  return o.indent ? indent(out, 0, std::nullopt, o.skip_first, o.skip_last) : out;
+  if (!o.indent) return out;
+  return indent(std::move(out), 0, std::nullopt, o.skip_first, o.skip_last);
 }
 
 std::string Generator::no_identify_expressions(Expr* expression, const ExpressionsOptions& o) {
@@ -387,12 +401,28 @@ std::string Generator::op_expressions(std::string_view op, Expr* expression, boo
 }
 
 std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
+  if (!options_.pretty) {
+    // One line: the texts are only joined, so build the result in place.
+    std::string out;
+    bool first = true;
+    for (const auto& a : args) {
+      if (!a.present()) continue;
+      if (!first) out += s;
+      first = false;
+      if (a.is_text()) {
+        out += a.text();
+      } else {
+        out += sql(a.node());
+      }
+    }
+    return out;
+  }
   std::vector<std::string> sqls;
   for (const auto& a : args) {
     if (!a.present()) continue;
     sqls.push_back(a.is_text() ? a.text() : sql(a.node()));
   }
-  if (options_.pretty && too_wide(sqls)) {
+  if (too_wide(sqls)) {
     std::string joined = "\n";
     std::string line_sep = std::string(strip(s)) + "\n";
     for (size_t i = 0; i < sqls.size(); ++i) {
@@ -408,7 +438,7 @@ std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
 std::string Generator::func(std::string_view name, const SqlArgs& args, std::string_view prefix,
                             std::string_view suffix, bool normalize) {
   std::string n = normalize ? normalize_func(name) : std::string(name);
-  return n + std::string(prefix) + format_args(args) + std::string(suffix);
+  return concat({n, prefix, format_args(args), suffix});
 }
 
 std::string Generator::function_fallback_sql(Expr* expression) {
@@ -437,10 +467,26 @@ std::string Generator::function_fallback_sql(Expr* expression) {
 // --- operators
 
 std::string Generator::binary(Expr* expression, std::string op) {
+  const NodeClass* binary_type = expression->cls();
+  Expr* left = expression->this_();
+  Expr* right = expression->expression();
+  if (!(left && left->cls() == binary_type) && !(right && right->cls() == binary_type)) {
+    // No operand of the same type to flatten: the common case needs no stack.
+    if (std::string op_func = sql(expression, key::operator_); !op_func.empty()) {
+      op = "OPERATOR(" + op_func + ")";
+    }
+    std::string op_sql = maybe_comment(std::move(op), expression->comments());
+    std::string out = sql(left);
+    out += ' ';
+    out += op_sql;
+    out += ' ';
+    out += sql(right);
+    return out;
+  }
+
   std::string out;
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};
-  const NodeClass* binary_type = expression->cls();
   while (!stack.empty()) {
     Item item = std::move(stack.back());
     stack.pop_back();
@@ -472,8 +518,28 @@ std::string_view connector_op(const Expr* node) {
 }  // namespace
 
 std::string Generator::connector_sql(Expr* expression, std::string_view) {
+  Expr* left = expression->this_();
+  Expr* right = expression->expression();
+  if (!options_.pretty && expression->expressions().empty() &&
+      !(left && left->is(exp::Connector)) && !(right && right->is(exp::Connector))) {
+    // Two plain operands: no stack is needed to flatten the chain.
+    std::string op(connector_op(expression));
+    if (expression->has_comments() && options_.comments) {
+      op = maybe_comment(op, expression->comments());
+    }
+    std::string out = sql(left);
+    out += ' ';
+    out += op;
+    out += ' ';
+    out += sql(right);
+    return out;
+  }
+
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};
+  bool pretty = options_.pretty;
+  std::string out;  // the text so far, on one line
+  bool first = true;
   std::vector<std::string> sqls;
   std::vector<std::string> ops;
   while (!stack.empty()) {
@@ -483,8 +549,9 @@ std::string Generator::connector_sql(Expr* expression, std::string_view) {
     if (node != nullptr && node->is(exp::Connector)) {
       std::string op(connector_op(node));
       if (!node->expressions().empty()) {
+        std::string sep = " " + op + " ";
         ExpressionsOptions o;
-        o.sep = " " + op + " ";
+        o.sep = sep;
         stack.emplace_back(expressions(node, o));
       } else {
         stack.emplace_back(node->expression());
@@ -492,20 +559,34 @@ std::string Generator::connector_sql(Expr* expression, std::string_view) {
         stack.emplace_back(op);
         stack.emplace_back(node->this_());
       }
-      ops.push_back(op);
+      if (pretty) ops.push_back(op);
       continue;
     }
-    std::string s = node ? sql(node)
-                         : (std::holds_alternative<std::string>(item) ? std::get<std::string>(item)
-                                                                      : std::string());
+    std::string s;
+    if (node != nullptr) {
+      s = sql(node);
+    } else if (auto* text = std::get_if<std::string>(&item)) {
+      s = std::move(*text);
+    }
+    if (!pretty) {
+      // On one line every piece is joined by a space, merged or not.
+      if (first) {
+        out = std::move(s);
+        first = false;
+      } else {
+        out += ' ';
+        out += s;
+      }
+      continue;
+    }
     if (!sqls.empty() && std::find(ops.begin(), ops.end(), sqls.back()) != ops.end()) {
       sqls.back() += " " + s;
     } else {
       sqls.push_back(std::move(s));
     }
   }
-  std::string s = options_.pretty && too_wide(sqls) ? "\n" : " ";
-  return join(sqls, s);
+  if (!pretty) return out;
+  return join(sqls, too_wide(sqls) ? "\n" : " ");
 }
 
 // --- shared pieces
@@ -554,7 +635,9 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
   std::string d = delimiter && !delimiter->empty() ? *delimiter : dialect_.quote_end;
   std::string ed =
       escaped_delimiter && !escaped_delimiter->empty() ? *escaped_delimiter : escaped_quote_end();
-  return replace_all(replace_line_breaks(out), d, ed);
+  if (options_.pretty) out = replace_line_breaks(out);
+  if (out.find(d) == std::string::npos) return out;
+  return replace_all(out, d, ed);
 }
 
 // The escapes come from the subclass's tables, which its constructor cannot see yet.
@@ -574,7 +657,7 @@ std::optional<std::string> Generator::format_time(Expr* expression) {
 
 std::string Generator::prepend_ctes(Expr* expression, std::string s) {
   std::string with = sql(expression, key::with_);
-  if (!with.empty()) return with + sep() + s;
+  if (!with.empty()) return concat({with, sep(), s});
   return s;
 }
 

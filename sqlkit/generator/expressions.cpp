@@ -1,5 +1,6 @@
 // Scalar expressions: literals, identifiers, columns, operators, CASE, casts, predicates.
 #include <algorithm>
+#include <stdexcept>
 
 #include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/generator/generator.hpp"
@@ -11,22 +12,37 @@ namespace sqlkit {
 // --- leaves
 
 std::string Generator::identifier_sql(Expr* e) {
-  std::string text(e->name());
-  std::string lower = unicode::lower(text);
+  std::string_view name = e->name();
   bool quoted = has(e, key::quoted);
-  if (options_.normalize && !quoted) text = lower;
-  text = replace_all(text, dialect_.identifier_end, escaped_identifier_end_);
+  bool normalize = options_.normalize && !quoted;
   const auto& reserved = tables().reserved_keywords;
-  if (quoted || can_quote(dialect_, *e, options_.identify) || reserved.count(lower) ||
+  // The lower-cased name serves only normalization and the reserved-word test.
+  std::string lower = normalize || !reserved.empty() ? unicode::lower(name) : std::string();
+  std::string text = normalize ? lower : std::string(name);
+  const std::string& end = dialect_.identifier_end;
+  if (!end.empty() && text.find(end) != std::string::npos) {
+    text = replace_all(text, end, escaped_identifier_end_);
+  }
+  if (quoted || can_quote(dialect_, *e, options_.identify) ||
+      (!reserved.empty() && reserved.count(lower)) ||
       (!dialect_.identifiers_can_start_with_digit && !text.empty() && is_ascii_digit(text[0]))) {
-    text = dialect_.identifier_start + replace_line_breaks(text) + dialect_.identifier_end;
+    std::string out;
+    out.reserve(dialect_.identifier_start.size() + text.size() + end.size());
+    out += dialect_.identifier_start;
+    if (options_.pretty) {
+      out += replace_line_breaks(text);
+    } else {
+      out += text;
+    }
+    out += end;
+    return out;
   }
   return text;
 }
 
 std::string Generator::literal_sql(Expr* e) {
   std::string text(e->text(key::this_));
-  if (e->is_string()) text = dialect_.quote_start + escape_str(text) + dialect_.quote_end;
+  if (e->is_string()) text = concat({dialect_.quote_start, escape_str(text), dialect_.quote_end});
   return text;
 }
 
@@ -162,20 +178,25 @@ std::string Generator::objectidentifier_sql(Expr* e) {
 // --- columns and names
 
 std::string Generator::column_parts(Expr* e) {
-  std::vector<std::string> parts;
+  std::string out;
+  bool first = true;
   for (ArgKey k : {key::catalog, key::db, key::table, key::this_}) {
-    if (Expr* part = e->arg(k).node()) parts.push_back(sql(part));
+    Expr* part = e->arg(k).node();
+    if (part == nullptr) continue;
+    if (!first) out += '.';
+    out += sql(part);
+    first = false;
   }
-  return join(parts, ".");
+  return out;
 }
 
 std::string Generator::column_sql(Expr* e) {
-  std::string join_mark = has(e, key::join_mark) ? " (+)" : "";
-  if (!join_mark.empty() && !dialect_.supports_column_join_marks) {
-    join_mark.clear();
+  if (!has(e, key::join_mark)) return column_parts(e);
+  if (!dialect_.supports_column_join_marks) {
     unsupported("Outer join syntax using the (+) operator is not supported.");
+    return column_parts(e);
   }
-  return column_parts(e) + join_mark;
+  return column_parts(e) + " (+)";
 }
 
 std::string Generator::pseudocolumn_sql(Expr* e) { return column_sql(e); }
@@ -185,7 +206,12 @@ std::string Generator::dot_sql(Expr* e) {
 }
 
 std::string Generator::alias_sql(Expr* e) {
-  return sql(e, key::this_) + wrap_if(" AS ", sql(e, key::alias));
+  std::string out = sql(e, key::this_);
+  if (std::string alias = sql(e, key::alias); !alias.empty()) {
+    out += " AS ";
+    out += alias;
+  }
+  return out;
 }
 
 std::string Generator::pivotalias_sql(Expr* e) {
@@ -218,7 +244,7 @@ std::string Generator::columnposition_sql(Expr* e) {
 
 std::string Generator::paren_sql(Expr* e) {
   std::string inner = seg(indent(sql(e, key::this_)), "");
-  return "(" + inner + seg(")", "");
+  return concat({"(", inner, seg(")", "")});
 }
 
 std::string Generator::neg_sql(Expr* e) {
@@ -342,6 +368,8 @@ std::string Generator::like_sql_impl(Expr* e, Expr* escape) {
       }
       return like;
     };
+    // An empty quantified tuple, LIKE ANY (), fails as in the reference.
+    if (exprs.empty()) throw std::out_of_range("list index out of range");
     bool any = rhs->is(exp::Any);
     Expr* like_expr = make_like(exprs[0]);
     for (size_t i = 1; i < exprs.size(); ++i) {
@@ -467,8 +495,8 @@ std::string Generator::cast_sql(Expr* e, std::string_view safe_prefix) {
   std::string to = wrap_if(" ", sql(e, key::to));
   std::string action = wrap_if(" ", sql(e, key::action));
   std::string default_sql = wrap_if(" DEFAULT ", sql(e, key::default_), " ON CONVERSION ERROR");
-  return std::string(safe_prefix) + "CAST(" + sql(e, key::this_) + " AS" + to + default_sql +
-         format + action + ")";
+  return concat(
+      {safe_prefix, "CAST(", sql(e, key::this_), " AS", to, default_sql, format, action, ")"});
 }
 std::string Generator::cast_sql(Expr* e) { return cast_sql(e, ""); }
 std::string Generator::trycast_sql(Expr* e) { return cast_sql(e, "TRY_"); }
@@ -508,7 +536,8 @@ std::string Generator::intervalspan_sql(Expr* e) {
 
 std::vector<Expr*> Generator::bracket_offset_expressions(Expr* e) {
   std::vector<Expr*> items(e->expressions().begin(), e->expressions().end());
-  if (has(e, key::json_access) || items.size() != 1) return items;
+  // An index lost to a parse error (at IGNORE) is left as it is.
+  if (has(e, key::json_access) || items.size() != 1 || items[0] == nullptr) return items;
   // The index is re-based when the tree was read with another array base. Without type
   // annotation only integer literals are known to be indexes; maps keep their keys.
   Arg offset_arg = e->arg(key::offset);

@@ -206,14 +206,16 @@ std::string Generator::struct_sql(Expr* e) {
 
 std::string Generator::arrayany_sql(Expr* e) {
   if (tables().can_implement_array_any) {
-    Expr* filtered = make(exp::ArrayFilter, {{key::this_, e->this_()->copy(arena())},
-                                             {key::expression, e->expression()->copy(arena())}});
+    // A tree parsed at IGNORE may lack either argument.
+    auto copy = [this](Expr* x) { return x ? x->copy(arena()) : nullptr; };
+    Expr* filtered = make(exp::ArrayFilter, {{key::this_, copy(e->this_())},
+                                             {key::expression, copy(e->expression())}});
     Expr* zero = Literal::number(arena(), 0LL);
     Expr* not_empty = make(exp::NEQ, {{key::this_, make(exp::ArraySize, {{key::this_, filtered}})},
                                       {key::expression, zero}});
-    Expr* original_empty = make(
-        exp::EQ, {{key::this_, make(exp::ArraySize, {{key::this_, e->this_()->copy(arena())}})},
-                  {key::expression, Literal::number(arena(), 0LL)}});
+    Expr* original_empty =
+        make(exp::EQ, {{key::this_, make(exp::ArraySize, {{key::this_, copy(e->this_())}})},
+                       {key::expression, Literal::number(arena(), 0LL)}});
     return sql(paren(arena(),
                      make(exp::Or, {{key::this_, original_empty}, {key::expression, not_empty}})));
   }

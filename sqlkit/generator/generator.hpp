@@ -54,8 +54,9 @@ struct ExpressionsOptions {
   bool indent = true;
   bool skip_first = false;
   bool skip_last = false;
-  std::string sep = ", ";
-  std::string prefix;
+  // Views of texts that outlive the call.
+  std::string_view sep = ", ";
+  std::string_view prefix;
   bool dynamic = false;
   bool new_line = false;
 };
@@ -107,7 +108,7 @@ class Generator {
   std::string wrap(Expr* expression);
   std::string wrap(const std::string& sql);
   std::string normalize_func(std::string_view name) const;
-  std::string indent(const std::string& sql, int level = 0, std::optional<int> pad = std::nullopt,
+  std::string indent(std::string sql, int level = 0, std::optional<int> pad = std::nullopt,
                      bool skip_first = false, bool skip_last = false) const;
   std::string expressions(Expr* expression, const ExpressionsOptions& options = {});
   std::string expressions(const SqlArgs& sqls, const ExpressionsOptions& options = {});
@@ -132,7 +133,8 @@ class Generator {
   std::string escaped_byte_quote_end() const;
   std::optional<std::string> format_time(Expr* expression);
   std::string prepend_ctes(Expr* expression, std::string sql);
-  std::string query_modifiers(Expr* expression, const std::vector<std::string>& sqls);
+  // The leading pieces, then the query's modifiers (joins, WHERE, ...), concatenated.
+  std::string query_modifiers(Expr* expression, std::initializer_list<std::string_view> sqls);
   virtual std::vector<std::string> after_having_modifiers(Expr* expression);
   virtual std::vector<std::string> offset_limit_modifiers(Expr* expression, bool fetch,
                                                           Expr* limit);
@@ -659,6 +661,9 @@ class Generator {
  private:
   static void add_member_renderers(GeneratorTables& t);
   std::string sql_dispatch(Expr* expression);
+  // The body of both expressions(): over nodes, or over SqlArgs.
+  template <class Item>
+  std::string expressions_of(std::span<Item> items, const ExpressionsOptions& options);
 };
 
 // Renders `expression` with the generic generator in the given dialect settings.

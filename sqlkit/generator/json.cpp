@@ -24,12 +24,12 @@ std::string Generator::json_path_part(Expr* part) {
   if (part == nullptr) return "";
   if (part->is(exp::JSONPathPart)) {
     const GeneratorTables& t = tables();
-    auto it = t.transforms.find(part->cls());
-    if (it == t.transforms.end() || !t.supported_json_path_parts.count(part->cls())) {
+    RenderFn render = t.transforms.find(part->cls());
+    if (render == nullptr || !t.supported_json_path_parts.count(part->cls())) {
       unsupported("Unsupported JSONPathPart type " + std::string(part->cls()->name()));
       return "";
     }
-    return it->second(*this, part);
+    return render(*this, part);
   }
   return sql(part);
 }

@@ -55,7 +55,7 @@ std::string Generator::properties(Expr* properties, std::string_view prefix, std
                                   std::string_view suffix, bool wrapped) {
   if (properties->expressions().empty()) return "";
   ExpressionsOptions o;
-  o.sep = std::string(s);
+  o.sep = s;
   o.indent = false;
   std::string exprs = expressions(properties, o);
   if (exprs.empty()) return "";

@@ -5,7 +5,7 @@
 
 namespace sqlkit {
 
-std::string Generator::query_modifiers(Expr* e, const std::vector<std::string>& sqls) {
+std::string Generator::query_modifiers(Expr* e, std::initializer_list<std::string_view> sqls) {
   Expr* limit = e->arg(key::limit).node();
   const GeneratorTables& t = tables();
   if (t.limit_fetch == LimitFetch::LIMIT && limit && limit->is(exp::Fetch)) {
@@ -17,24 +17,25 @@ std::string Generator::query_modifiers(Expr* e, const std::vector<std::string>& 
                               {key::count, count ? count->copy(arena()) : nullptr}});
   }
 
-  std::vector<std::string> parts(sqls);
-  for (Expr* join : e->arg(key::joins).list()) parts.push_back(sql(join));
-  parts.push_back(sql(e, key::match));
-  for (Expr* lateral : e->arg(key::laterals).list()) parts.push_back(sql(lateral));
-  parts.push_back(sql(e, key::prewhere));
-  parts.push_back(sql(e, key::where));
-  parts.push_back(sql(e, key::connect));
-  parts.push_back(sql(e, key::group));
-  parts.push_back(sql(e, key::having));
-  for (auto& s : after_having_modifiers(e)) parts.push_back(std::move(s));
-  parts.push_back(sql(e, key::order));
-  for (auto& s : offset_limit_modifiers(e, limit && limit->is(exp::Fetch), limit)) {
-    parts.push_back(std::move(s));
+  // The pieces are only concatenated, so they go straight into one text.
+  std::string out = concat(sqls);
+  for (Expr* join : e->arg(key::joins).list()) out += sql(join);
+  out += sql(e, key::match);
+  for (Expr* lateral : e->arg(key::laterals).list()) out += sql(lateral);
+  out += sql(e, key::prewhere);
+  out += sql(e, key::where);
+  out += sql(e, key::connect);
+  out += sql(e, key::group);
+  out += sql(e, key::having);
+  for (const std::string& s : after_having_modifiers(e)) out += s;
+  out += sql(e, key::order);
+  for (const std::string& s : offset_limit_modifiers(e, limit && limit->is(exp::Fetch), limit)) {
+    out += s;
   }
-  for (auto& s : after_limit_modifiers(e)) parts.push_back(std::move(s));
-  parts.push_back(options_modifier(e));
-  parts.push_back(sql(e, key::for_));
-  return csv(parts, "");
+  for (const std::string& s : after_limit_modifiers(e)) out += s;
+  out += options_modifier(e);
+  out += sql(e, key::for_);
+  return out;
 }
 
 std::vector<std::string> Generator::after_having_modifiers(Expr* e) {
@@ -117,17 +118,17 @@ std::string Generator::select_sql(Expr* e) {
     exprs += seg("EXCLUDE") + " (" + expressions(items, flat) + ")";
   }
 
-  std::string top_distinct = t.limit_is_top ? distinct + hint + top : top + hint + distinct;
-  if (!exprs.empty()) exprs = sep() + exprs;
-  std::string out =
-      query_modifiers(e, {"SELECT" + top_distinct + operation_modifiers + kind + exprs,
-                          sql(e, key::into, false), sql(e, key::from_, false)});
+  std::string_view first = t.limit_is_top ? distinct : top;
+  std::string_view last = t.limit_is_top ? top : distinct;
+  std::string out = query_modifiers(
+      e, {"SELECT", first, hint, last, operation_modifiers, kind, exprs.empty() ? "" : sep(), exprs,
+          sql(e, key::into, false), sql(e, key::from_, false)});
 
   if (has(e, key::with_)) {
-    out = maybe_comment(out, e);
+    out = maybe_comment(std::move(out), e);
     e->pop_comments();
   }
-  out = prepend_ctes(e, out);
+  out = prepend_ctes(e, std::move(out));
 
   if (t.star_exclude_requires_derived_table && exclude) {
     std::vector<Expr*> excluded(exclude.list().begin(), exclude.list().end());
@@ -151,7 +152,7 @@ std::string Generator::select_sql(Expr* e) {
   return out;
 }
 
-std::string Generator::from_sql(Expr* e) { return seg("FROM") + " " + sql(e, key::this_); }
+std::string Generator::from_sql(Expr* e) { return concat({seg("FROM"), " ", sql(e, key::this_)}); }
 
 std::string Generator::into_sql(Expr* e) {
   unsupported_args(e, {key::expressions});
@@ -161,13 +162,13 @@ std::string Generator::into_sql(Expr* e) {
 }
 
 std::string Generator::where_sql(Expr* e) {
-  return seg("WHERE") + sep() + indent(sql(e, key::this_));
+  return concat({seg("WHERE"), sep(), indent(sql(e, key::this_))});
 }
 
 std::string Generator::prewhere_sql(Expr*) { return ""; }
 
 std::string Generator::having_sql(Expr* e) {
-  return seg("HAVING") + sep() + indent(sql(e, key::this_));
+  return concat({seg("HAVING"), sep(), indent(sql(e, key::this_))});
 }
 
 std::string Generator::qualify_sql(Expr* e) {
@@ -304,7 +305,7 @@ std::string Generator::ordered_sql(Expr* e) {
   }
 
   std::string with_fill = wrap_if(" ", sql(e, key::with_fill));
-  return this_sql + sort_order + nulls_sort_change + with_fill;
+  return concat({this_sql, sort_order, nulls_sort_change, with_fill});
 }
 
 std::string Generator::withfill_sql(Expr* e) {
@@ -432,7 +433,7 @@ std::string Generator::with_sql(Expr* e) {
   std::string recursive =
       tables().cte_recursive_keyword_required && has(e, key::recursive) ? "RECURSIVE " : "";
   std::string search = wrap_if(" ", sql(e, key::search));
-  return "WITH " + recursive + s + search;
+  return concat({"WITH ", recursive, s, search});
 }
 
 std::string Generator::cte_sql(Expr* e) {
@@ -445,7 +446,7 @@ std::string Generator::cte_sql(Expr* e) {
   keys.key = key::key_expressions;
   keys.flat = true;
   std::string key_exprs = wrap_if(" USING KEY (", expressions(e, keys), ")");
-  return alias_sql + key_exprs + " AS " + mat + wrap(e);
+  return concat({alias_sql, key_exprs, " AS ", mat, wrap(e)});
 }
 
 std::string Generator::tablealias_sql(Expr* e) {
@@ -461,7 +462,8 @@ std::string Generator::tablealias_sql(Expr* e) {
     unsupported("Named columns are not supported in table alias.");
   }
   if (alias.empty() && !dialect_.unnest_column_only) alias = "_t" + std::to_string(next_name_++);
-  return alias + columns;
+  alias += columns;
+  return alias;
 }
 
 std::string Generator::recursivewithsearch_sql(Expr* e) {
@@ -544,9 +546,8 @@ std::string Generator::set_operations(Expr* e) {
       sqls.push_back(sql(node));
     }
   }
-  std::string this_sql = join(sqls, sep());
-  this_sql = query_modifiers(e, {this_sql});
-  return prepend_ctes(e, this_sql);
+  std::string this_sql = query_modifiers(e, {join(sqls, sep())});
+  return prepend_ctes(e, std::move(this_sql));
 }
 
 std::string Generator::union_sql(Expr* e) { return set_operations(e); }
@@ -565,8 +566,7 @@ std::string Generator::subquery_sql(Expr* e, std::string_view s) {
   pivots.sep = "";
   pivots.flat = true;
   std::string pivots_sql = expressions(e, pivots);
-  std::string out = query_modifiers(e, {wrap(e), alias, pivots_sql});
-  return prepend_ctes(e, out);
+  return prepend_ctes(e, query_modifiers(e, {wrap(e), alias, pivots_sql}));
 }
 
 std::string Generator::subquery_sql(Expr* e) { return subquery_sql(e, " AS "); }
@@ -574,12 +574,15 @@ std::string Generator::subquery_sql(Expr* e) { return subquery_sql(e, " AS "); }
 // --- sources
 
 std::string Generator::table_parts(Expr* e) {
-  std::vector<std::string> parts;
+  std::string out;
+  bool first = true;
   for (ArgKey k : {key::catalog, key::db, key::this_}) {
-    Arg a = e->arg(k);
-    if (!a.is_null()) parts.push_back(sql(e, k));
+    if (e->arg(k).is_null()) continue;
+    if (!first) out += '.';
+    out += sql(e, k);
+    first = false;
   }
-  return join(parts, ".");
+  return out;
 }
 
 std::string Generator::table_sql(Expr* e, std::string_view s) {
@@ -641,8 +644,8 @@ std::string Generator::table_sql(Expr* e, std::string_view s) {
   if (!indexed.is_null()) {
     indexed_sql = indexed.truthy() ? " INDEXED BY " + sql(e, key::indexed) : " NOT INDEXED";
   }
-  return only + table + changes + partition + file_format + pre_alias + alias + indexed_sql +
-         hints + pivots + post_alias + joins + laterals + ordinality;
+  return concat({only, table, changes, partition, file_format, pre_alias, alias, indexed_sql, hints,
+                 pivots, post_alias, joins, laterals, ordinality});
 }
 
 std::string Generator::table_sql(Expr* e) { return table_sql(e, " AS "); }
@@ -721,7 +724,7 @@ std::string Generator::join_sql(Expr* e) {
   pivots.key = key::pivots;
   pivots.sep = "";
   pivots.flat = true;
-  return seg(op_sql) + " " + this_sql + match_cond + on_sql + expressions(e, pivots);
+  return concat({seg(op_sql), " ", this_sql, match_cond, on_sql, expressions(e, pivots)});
 }
 
 std::string Generator::joinhint_sql(Expr* e) {

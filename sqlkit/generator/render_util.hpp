@@ -12,8 +12,10 @@ namespace sqlkit {
 // `prefix + sql + suffix` when sql is not empty, else "" (the reference's f" {x}" if x else "").
 inline std::string wrap_if(std::string_view prefix, const std::string& sql,
                            std::string_view suffix = "") {
-  if (sql.empty()) return "";
-  std::string out(prefix);
+  if (sql.empty()) return {};
+  std::string out;
+  out.reserve(prefix.size() + sql.size() + suffix.size());
+  out += prefix;
   out += sql;
   out += suffix;
   return out;

@@ -1,6 +1,7 @@
 // Parsed text through the generator, plain and pretty, against the reference's output.
 #include <gtest/gtest.h>
 
+#include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/parser/parser.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
@@ -165,6 +166,48 @@ TEST(GeneratorPreprocess, NestedCtesMoveUpAndConditionsBecomeBooleans) {
     EXPECT_EQ(generator.generate(parsed.statements[0]), c.expected);
     // The generic dialect keeps the tree as it is.
     EXPECT_EQ(generate_sql(parsed.statements[0], settings), c.sql);
+  }
+}
+
+// A parse at IGNORE leaves trees without arguments that the grammar requires (fuzz findings);
+// they are written as the reference writes them.
+TEST(GeneratorIncompleteTrees, AreWrittenAsTheReferenceWritesThem) {
+  struct Case {
+    const char* dialect;
+    const char* sql;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"presto", "SELECT ELEMENT_AT(ARRAY[12, , ]3, 2)", "SELECT ELEMENT_AT(ARRAY[12])"},
+      {"duckdb", "ARRAY_ANY(qred)",
+       "(ARRAY_LENGTH(qred) = 0 OR ARRAY_LENGTH(LIST_FILTER(qred)) <> 0)"},
+      {"postgres", "MERGE INTO x USING y ON a = b WHEN MATCHED THEN UPDATE SET x.=a",
+       "MERGE INTO x USING y ON a = b WHEN MATCHED THEN UPDATE SET  = a"},
+  };
+  for (const Case& c : cases) {
+    ParseResult parsed = parse(c.sql, c.dialect, ErrorLevel::IGNORE);
+    ASSERT_EQ(parsed.statements.size(), 1u) << c.sql;
+    EXPECT_EQ(generate(parsed.statements[0], c.dialect), c.expected) << c.sql;
+  }
+}
+
+// Where the reference's generator fails on a tree (fuzz findings), so does this one, with an
+// error rather than a crash: LIKE ANY () has no first operand to write out where the quantifier
+// is expanded, and the QUALIFY of a parse at IGNORE may lack its condition.
+TEST(GeneratorIncompleteTrees, FailWhereTheReferenceFails) {
+  struct Case {
+    const char* dialect;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"duckdb", "SELECT 'foo' LIKE ANY()"},
+      {"duckdb", "SELECT 'foo' ILIKE ALL()"},
+      {"mysql", "SELECT * FROM t QUALIFY"},
+  };
+  for (const Case& c : cases) {
+    ParseResult parsed = parse(c.sql, c.dialect, ErrorLevel::IGNORE);
+    ASSERT_EQ(parsed.statements.size(), 1u) << c.sql;
+    EXPECT_ANY_THROW(generate(parsed.statements[0], c.dialect)) << c.sql;
   }
 }
 

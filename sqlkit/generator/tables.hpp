@@ -2,6 +2,7 @@
 // The class-level tables and flags of a generator: its render function per node class and the
 // reference Generator's class attributes as data. A dialect generator copies its parent's tables
 // once, edits them and keeps them for the process; generation only reads them.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -21,6 +22,25 @@ class Generator;
 // takes effect through its parent's entry.
 using RenderFn = std::string (*)(Generator&, Expr*);
 
+// Render functions by node class: an array indexed by class id, as every rendered node looks
+// one up. A null entry means none.
+class RenderTable {
+ public:
+  RenderFn& operator[](const NodeClass* cls) {
+    if (cls->id() >= fns_.size()) fns_.resize(std::max<size_t>(cls->id() + 1, node_class_count()));
+    return fns_[cls->id()];
+  }
+  RenderFn find(const NodeClass* cls) const {
+    return cls->id() < fns_.size() ? fns_[cls->id()] : nullptr;
+  }
+  void erase(const NodeClass* cls) {
+    if (cls->id() < fns_.size()) fns_[cls->id()] = nullptr;
+  }
+
+ private:
+  std::vector<RenderFn> fns_;
+};
+
 // Where a property goes in a CREATE statement (the reference's Properties.Location).
 enum class PropertyLocation {
   POST_CREATE,
@@ -37,7 +57,7 @@ enum class LimitFetch { ALL, LIMIT, FETCH };
 
 struct GeneratorTables {
   // --- dispatch: exact node class -> renderer (TRANSFORMS and the `*_sql` members)
-  std::unordered_map<const NodeClass*, RenderFn> transforms;
+  RenderTable transforms;
 
   // --- flags (the reference's names in snake case; comments where the meaning is not plain)
   std::optional<bool> null_ordering_supported = true;  // null: no NULLS FIRST/LAST at all

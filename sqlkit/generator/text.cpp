@@ -11,6 +11,15 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
   return out;
 }
 
+std::string concat(std::initializer_list<std::string_view> parts) {
+  size_t size = 0;
+  for (std::string_view p : parts) size += p.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view p : parts) out += p;
+  return out;
+}
+
 std::vector<std::string_view> split(std::string_view s, char sep) {
   std::vector<std::string_view> out;
   size_t start = 0;
@@ -50,16 +59,27 @@ size_t code_points(std::string_view s) {
   return n;
 }
 
-std::string csv(const std::vector<std::string>& parts, std::string_view sep) {
+namespace {
+template <class Parts>
+std::string csv_of(const Parts& parts, std::string_view sep) {
   std::string out;
   bool first = true;
-  for (const auto& p : parts) {
+  for (std::string_view p : parts) {
     if (p.empty()) continue;
     if (!first) out += sep;
     out += p;
     first = false;
   }
   return out;
+}
+}  // namespace
+
+std::string csv(const std::vector<std::string>& parts, std::string_view sep) {
+  return csv_of(parts, sep);
+}
+
+std::string csv(std::initializer_list<std::string_view> parts, std::string_view sep) {
+  return csv_of(parts, sep);
 }
 
 std::string ascii_upper(std::string_view s) {

@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers the renderers share (Python's str methods as the reference uses them).
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +28,15 @@ inline bool starts_with(std::string_view s, std::string_view prefix) {
 }
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
+// The parts appended in order into one string, sized once.
+std::string concat(std::initializer_list<std::string_view> parts);
 std::vector<std::string_view> split(std::string_view s, char sep);
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to);
 // Python's len() of a UTF-8 text.
 size_t code_points(std::string_view s);
 // Python's csv(): the non-empty parts joined by `sep`.
 std::string csv(const std::vector<std::string>& parts, std::string_view sep = ", ");
+std::string csv(std::initializer_list<std::string_view> parts, std::string_view sep = ", ");
 std::string ascii_upper(std::string_view s);
 bool is_ascii_digit(char c);
 // Python's str(int(digits, base)) for any length; non-digits are skipped.

@@ -39,12 +39,7 @@ const GeneratorTables& DatabricksGenerator::class_tables() {
     auto& tr = t.transforms;
     const auto& base = Generator::class_tables().transforms;
     for (const NodeClass* cls : {exp::RegexpLike, exp::TryCast}) {
-      auto it = base.find(cls);
-      if (it != base.end()) {
-        tr[cls] = it->second;
-      } else {
-        tr.erase(cls);
-      }
+      tr[cls] = base.find(cls);
     }
     tr[exp::CurrentVersion] = [](G&, Expr*) { return std::string("CURRENT_VERSION()"); };
     tr[exp::DateAdd] = date_delta_sql<"DATEADD">;

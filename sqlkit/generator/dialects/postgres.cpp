@@ -361,6 +361,11 @@ std::string merge_without_target_sql(G& g, Expr* e) {
     auto name = normalize(column->arg(key::table).node());
     return std::find(targets.begin(), targets.end(), name) != targets.end();
   };
+  // At IGNORE a column may lack its name (`x.`): it stays without one.
+  auto without_table = [&](Expr* column) {
+    Expr* name = column->this_();
+    column->replace(g.make(exp::Column, {{key::this_, name ? name->copy(g.arena()) : nullptr}}));
+  };
   Expr* whens = e->arg(key::whens).node();
   for (Expr* when : whens != nullptr ? whens->expressions() : std::span<Expr* const>()) {
     Expr* then = when->arg(key::then).node();
@@ -370,9 +375,7 @@ std::string merge_without_target_sql(G& g, Expr* e) {
       for (Expr* eq : then->find_all(exp::EQ)) eqs.push_back(eq);
       for (Expr* eq : eqs) {
         Expr* lhs = eq->this_();
-        if (lhs != nullptr && lhs->is(exp::Column) && is_target(lhs)) {
-          lhs->replace(g.make(exp::Column, {{key::this_, lhs->this_()->copy(g.arena())}}));
-        }
+        if (lhs != nullptr && lhs->is(exp::Column) && is_target(lhs)) without_table(lhs);
       }
     }
     if (then->is(exp::Insert)) {
@@ -380,9 +383,7 @@ std::string merge_without_target_sql(G& g, Expr* e) {
       if (columns != nullptr && columns->is(exp::Tuple)) {
         std::vector<Expr*> items(columns->expressions().begin(), columns->expressions().end());
         for (Expr* column : items) {
-          if (is_target(column)) {
-            column->replace(g.make(exp::Column, {{key::this_, column->this_()->copy(g.arena())}}));
-          }
+          if (column != nullptr && is_target(column)) without_table(column);
         }
       }
     }

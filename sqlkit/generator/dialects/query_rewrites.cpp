@@ -1,6 +1,7 @@
 // Rewrites of SELECT that some dialects cannot express, as the reference's transforms module does
 // them: DISTINCT ON, QUALIFY, SEMI/ANTI joins, a single FULL OUTER join and date-array UNNESTs.
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -147,6 +148,10 @@ Expr* eliminate_qualify(Expr* expression) {
   }
 
   Expr* qualify_filters = expression->arg(key::qualify).node()->pop()->this_();
+  // A QUALIFY without a condition (parsed at IGNORE) fails as in the reference.
+  if (qualify_filters == nullptr) {
+    throw std::runtime_error("'NoneType' object has no attribute 'find_all'");
+  }
   std::vector<std::pair<std::string, Expr*>> expression_by_alias;
   for (Expr* select : expression->expressions()) {
     if (select->is(exp::Alias)) expression_by_alias.emplace_back(select->alias(), select->this_());

@@ -91,12 +91,7 @@ std::string sort_key_sql(G& g, Expr* e) {
 void restore_base(GeneratorTables& t, std::initializer_list<const NodeClass*> classes) {
   const auto& base = Generator::class_tables().transforms;
   for (const NodeClass* cls : classes) {
-    auto it = base.find(cls);
-    if (it != base.end()) {
-      t.transforms[cls] = it->second;
-    } else {
-      t.transforms.erase(cls);
-    }
+    t.transforms[cls] = base.find(cls);
   }
 }
 

@@ -124,12 +124,7 @@ const GeneratorTables& SparkGenerator::class_tables() {
     auto& tr = t.transforms;
     const auto& base = Generator::class_tables().transforms;
     for (const NodeClass* cls : {exp::AnyValue, exp::DateDiff, exp::With}) {
-      auto it = base.find(cls);
-      if (it != base.end()) {
-        tr[cls] = it->second;
-      } else {
-        tr.erase(cls);
-      }
+      tr[cls] = base.find(cls);
     }
     tr[exp::ArrayConstructCompact] = [](G& g, Expr* e) {
       SqlArgs items(e->expressions().begin(), e->expressions().end());

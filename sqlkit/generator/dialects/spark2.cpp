@@ -99,12 +99,7 @@ const GeneratorTables& Spark2Generator::class_tables() {
     // Hive's renderings that Spark 2 does not keep: the base ones apply again.
     for (const NodeClass* cls :
          {exp::ArraySort, exp::ILike, exp::Left, exp::MonthsBetween, exp::Right}) {
-      auto it = base.find(cls);
-      if (it != base.end()) {
-        tr[cls] = it->second;
-      } else {
-        tr.erase(cls);
-      }
+      tr[cls] = base.find(cls);
     }
     tr[exp::ApproxDistinct] = renamed<"APPROX_COUNT_DISTINCT">;
     tr[exp::ArraySum] = [](G& g, Expr* e) {
