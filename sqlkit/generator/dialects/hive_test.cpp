@@ -109,6 +109,18 @@ const Case kFromGeneric[] = {
      R"sql(SELECT PERCENTILE_APPROX(x, 0.5) FROM t)sql"},
 };
 
+// An unnest whose alias names only its column (Redshift's ", c.position AS results").
+TEST(HiveFamilyGenerator, ExplodesAnUnnestAliasedByColumnOnly) {
+  for (const char* dialect : {"hive", "spark", "databricks"}) {
+    EXPECT_EQ(
+        transpile("SELECT results FROM Coordinates AS c, c.position AS results", "redshift",
+                  dialect),
+        std::vector<std::string>{
+            "SELECT results FROM Coordinates AS c LATERAL VIEW EXPLODE(c.position) AS results"})
+        << dialect;
+  }
+}
+
 TEST(HiveFamilyGenerator, RewritesWhatTheFamilyCannotExpress) {
   for (const Case& c : kFromGeneric) {
     std::vector<std::string> out = transpile(c.sql, "", c.dialect);

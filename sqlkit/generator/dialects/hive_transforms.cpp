@@ -87,8 +87,10 @@ void rewrite_unnests(Generator& g, Expr* select, bool arrays_zip) {
     std::vector<Expr*> alias_cols = columns_with_offset(g, unnest, alias);
     // One LATERAL VIEW per array, each naming every column (zip stops at the shorter list).
     for (size_t i = 0; i < exprs.size() && i < alias_cols.size(); ++i) {
-      Expr* table_alias = g.make(
-          exp::TableAlias, {{key::this_, alias->this_()->copy()}, {key::columns, alias_cols}});
+      // An alias may name only its columns (", c.position AS results").
+      Expr* name = alias->this_();
+      Expr* table_alias = g.make(exp::TableAlias, {{key::this_, name ? name->copy() : nullptr},
+                                                   {key::columns, alias_cols}});
       select->append(
           key::laterals,
           g.make(exp::Lateral,
