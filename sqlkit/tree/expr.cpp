@@ -309,7 +309,7 @@ std::span<const std::string> Expr::comments() const {
   return extra_->comments;
 }
 
-bool Expr::has_comments() const { return extra_ != nullptr && !extra_->comments.empty(); }
+bool Expr::extra_has_comments() const { return !extra_->comments.empty(); }
 
 namespace {
 

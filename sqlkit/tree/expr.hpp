@@ -173,7 +173,8 @@ class Expr {
 
   // --- comments and metadata
   std::span<const std::string> comments() const;
-  bool has_comments() const;
+  // Most nodes have no extra part: the common answer needs no call.
+  bool has_comments() const { return extra_ != nullptr && extra_has_comments(); }
   // As the reference: "sqlglot.meta k=v" comments also set metadata.
   void add_comments(const std::vector<std::string>& comments, bool prepend = false);
   std::vector<std::string> pop_comments();
@@ -229,6 +230,7 @@ class Expr {
   void store(Arg& slot, const Value& value);
   void adopt(ArgKey key, const Arg& slot);
   void invalidate_hash();
+  bool extra_has_comments() const;
   uint64_t cached_hash() const { return hash_.load(std::memory_order_relaxed); }
   Extra& extra();
 
