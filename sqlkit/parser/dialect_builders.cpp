@@ -131,10 +131,14 @@ std::optional<std::string> format_time(std::string_view format, const TextMap& m
   return out;
 }
 
-Expr* dialect_format_time(Parser& p, const DialectSettings& dialect, Expr* format) {
+Expr* format_time_literal(Parser& p, Expr* format, const TextMap& mapping) {
   if (format == nullptr || !format->is_string()) return format;
-  std::optional<std::string> text = format_time(format->name(), dialect.time_mapping);
+  std::optional<std::string> text = format_time(format->name(), mapping);
   return p.string_literal(text ? *text : "None");
+}
+
+Expr* dialect_format_time(Parser& p, const DialectSettings& dialect, Expr* format) {
+  return format_time_literal(p, format, dialect.time_mapping);
 }
 
 Expr* dialect_format_time(Parser& p, const DialectSettings& dialect, std::string_view quoted) {

@@ -35,6 +35,8 @@ std::optional<std::string> format_time(std::string_view format, const TextMap& m
 // Dialect.format_time: a string literal's format in Python strftime terms, in `dialect`'s
 // mapping; other nodes are returned as they are.
 Expr* dialect_format_time(Parser& p, const DialectSettings& dialect, Expr* format);
+// The same through `mapping`, for a dialect that reads another dialect's formats.
+Expr* format_time_literal(Parser& p, Expr* format, const TextMap& mapping);
 // The same for a quoted format text ("'%Y-%m-%d'"), such as a dialect's TIME_FORMAT.
 Expr* dialect_format_time(Parser& p, const DialectSettings& dialect, std::string_view quoted);
 

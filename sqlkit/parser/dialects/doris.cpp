@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sqlkit/parser/builders.hpp"
+#include "sqlkit/parser/dialect_builders.hpp"
 
 namespace sqlkit {
 namespace {

@@ -5,15 +5,16 @@
 #include <string>
 
 #include "sqlkit/parser/builders.hpp"
+#include "sqlkit/parser/dialect_builders.hpp"
 
 namespace sqlkit {
 namespace {
 
+using function_tables::add;
+using function_tables::arg_at;
 using TT = TokenType;
 
 MySQLParser& self(Parser& p) { return static_cast<MySQLParser&>(p); }
-
-Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
 
 // Whether a MySQL format names a time part (as opposed to only date parts).
 bool has_time_specifier(std::string_view format) {
@@ -26,16 +27,6 @@ bool has_time_specifier(std::string_view format) {
     }
   }
   return false;
-}
-
-// The SQL of a plain argument for an error message (the parser does not generate SQL): a
-// literal or a name as written, anything else by its class.
-std::string plain_sql(Expr* e) {
-  if (e->is(exp::Literal)) {
-    return e->is_string() ? "'" + std::string(e->name()) + "'" : std::string(e->name());
-  }
-  if (e->is({exp::Column, exp::Identifier, exp::Var})) return std::string(e->name());
-  return std::string(e->key());
 }
 
 Expr* ts_or_ds_to_date(Parser& p, Expr* this_) {
@@ -63,11 +54,6 @@ Expr* build_date_format(Parser& p, const NodeClass*, Exprs& args) {
                  {key::format, format_time_literal(p, arg_at(args, 1), mysql_time_mapping())}});
 }
 
-Expr* build_formatted_time(Parser& p, const NodeClass* cls, Exprs& args) {
-  Expr* format = format_time_literal(p, arg_at(args, 1), p.dialect().time_mapping);
-  return p.make(cls, {{key::this_, arg_at(args, 0)}, {key::format, format}});
-}
-
 Expr* build_to_days(Parser& p, const NodeClass*, Exprs& args) {
   Expr* diff =
       p.make(exp::DateDiff, {{key::this_, ts_or_ds_to_date(p, arg_at(args, 0))},
@@ -75,11 +61,6 @@ Expr* build_to_days(Parser& p, const NodeClass*, Exprs& args) {
                              {key::unit, p.var("DAY")}});
   Expr* plus_one = p.make(exp::Add, {{key::this_, diff}, {key::expression, p.number_literal("1")}});
   return p.make(exp::Paren, {{key::this_, plus_one}});
-}
-
-void add(FunctionTable& table, std::string_view name,
-         Expr* (*build)(Parser&, const NodeClass*, Exprs&), const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
 }
 
 FunctionTable mysql_functions(FunctionTable t) {
@@ -109,7 +90,12 @@ FunctionTable mysql_functions(FunctionTable t) {
   add(t, "DAYOFWEEK", build_on_date, exp::DayOfWeek);
   add(t, "DAYOFYEAR", build_on_date, exp::DayOfYear);
   add(t, "FORMAT", build_from_arg_list, exp::NumberToStr);
-  add(t, "FROM_UNIXTIME", build_formatted_time, exp::UnixToTime);
+  add(
+      t, "FROM_UNIXTIME",
+      [](Parser& p, const NodeClass* cls, Exprs& args) {
+        return build_formatted_time(p, cls, args);
+      },
+      exp::UnixToTime);
   add(t, "ISNULL", [](Parser& p, const NodeClass*, Exprs& args) {
     Expr* is =
         p.make(exp::Is, {{key::this_, arg_at(args, 0)}, {key::expression, p.make(exp::Null)}});
@@ -235,66 +221,6 @@ const TextMap& mysql_time_mapping() {
       {"%u", "%W"}, {"%k", "%-H"}, {"%l", "%-I"}, {"%T", "%H:%M:%S"}, {"%W", "%A"},
   };
   return mapping;
-}
-
-Expr* format_time_literal(Parser& p, Expr* format, const TextMap& mapping) {
-  if (format == nullptr || !format->is_string()) return format;
-  std::string_view text = format->name();
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    // The longest key that matches here, as the reference's trie walk finds it.
-    const TextMap::Entry* best = nullptr;
-    for (const auto& entry : mapping) {
-      if (text.compare(i, entry.first.size(), entry.first) == 0 &&
-          (best == nullptr || entry.first.size() > best->first.size())) {
-        best = &entry;
-      }
-    }
-    if (best != nullptr) {
-      out += best->second;
-      i += best->first.size();
-    } else {
-      out += text[i++];
-    }
-  }
-  return p.string_literal(out);
-}
-
-Expr* build_date_delta_with_interval(Parser& p, const NodeClass* cls, Exprs& args,
-                                     std::string_view default_unit) {
-  if (args.size() < 2) return nullptr;
-  Expr* interval = args[1];
-  if (!interval->is(exp::Interval)) {
-    if (default_unit.empty()) {
-      throw ParseError("INTERVAL expression expected but got '" + plain_sql(interval) + "'");
-    }
-    return p.make(cls, {{key::this_, args[0]},
-                        {key::expression, interval},
-                        {key::unit, p.string_literal(default_unit)}});
-  }
-  // unit_to_str: a word unit becomes a string, anything else stays.
-  Expr* unit = interval->arg(key::unit).node();
-  if (unit == nullptr) {
-    unit = p.string_literal("DAY");
-  } else if (unit->cls() == exp::Var || unit->cls() == exp::Literal) {
-    unit = p.string_literal(unit->name());
-  }
-  return p.make(cls,
-                {{key::this_, args[0]}, {key::expression, interval->this_()}, {key::unit, unit}});
-}
-
-Expr* build_date_delta(Parser& p, const NodeClass* cls, Exprs& args,
-                       std::string_view default_unit) {
-  bool unit_based = args.size() >= 3;
-  Expr* this_ = unit_based ? args[2] : arg_at(args, 0);
-  Expr* unit = nullptr;
-  if (unit_based) {
-    unit = args[0];
-  } else if (!default_unit.empty()) {
-    unit = p.string_literal(default_unit);
-  }
-  return p.make(cls, {{key::this_, this_}, {key::expression, arg_at(args, 1)}, {key::unit, unit}});
 }
 
 const Options& MySQLParser::profile_types() {

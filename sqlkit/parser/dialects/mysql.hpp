@@ -53,16 +53,4 @@ class MySQLParser : public Parser {
 // MySQL's time format mapping (DATE_FORMAT and friends read MySQL formats in every dialect of the
 // family).
 const TextMap& mysql_time_mapping();
-// Dialect.format_time: a string literal's format rewritten through `mapping`; other nodes as is.
-Expr* format_time_literal(Parser& p, Expr* format, const TextMap& mapping);
-
-// Builders shared by the family's FUNCTIONS tables.
-// build_date_delta_with_interval: DATE_ADD(x, INTERVAL n unit); `default_unit` (may be empty)
-// is used for a plain number, which is an error without one.
-Expr* build_date_delta_with_interval(Parser& p, const NodeClass* cls, Exprs& args,
-                                     std::string_view default_unit);
-// build_date_delta: f(unit, a, b) or f(a, b) with `default_unit`.
-Expr* build_date_delta(Parser& p, const NodeClass* cls, Exprs& args,
-                       std::string_view default_unit = "DAY");
-
 }  // namespace sqlkit

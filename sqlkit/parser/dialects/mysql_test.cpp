@@ -168,6 +168,11 @@ const Case kCases[] =
          R"sql(Command(this="SHOW", expression=" RANDOM THING"))sql"},
         {"mysql", R"sql(KILL QUERY 5)sql",
          R"sql(Kill(this=Literal(this="5"), kind=Var(this="QUERY")))sql"},
+        // An empty format maps to nothing, which the reference writes as "None".
+        {"mysql", R"sql(SELECT STR_TO_DATE(x, ''))sql",
+         R"sql(Select(expressions=[StrToDate(this=Column(this=Identifier(this="x")), format=Literal(this="None", is_string=true))]))sql"},
+        {"mysql", R"sql(SELECT DATE_FORMAT(x, '%Y%%%m %i'))sql",
+         R"sql(Select(expressions=[TimeToStr(this=TsOrDsToTimestamp(this=Column(this=Identifier(this="x"))), format=Literal(this="%Y%%%m %M", is_string=true))]))sql"},
 };
 
 TEST(MySQLFamilyParserTest, TreesMatchTheReference) {
@@ -179,6 +184,17 @@ TEST(MySQLFamilyParserTest, TreesMatchTheReference) {
 TEST(MySQLFamilyParserTest, DateAddWithoutIntervalNeedsADefaultUnit) {
   // MySQL requires INTERVAL; Doris and StarRocks read a bare number as days.
   EXPECT_THROW(dump("mysql", "SELECT DATE_ADD(d, 3)"), ParseError);
+  // The message quotes the argument as SQL.
+  for (auto [sql, message] :
+       {std::pair{"SELECT DATE_ADD(x, 'a''b')", "INTERVAL expression expected but got ''a''b''"},
+        std::pair{"SELECT DATE_ADD(x, t.c)", "INTERVAL expression expected but got 't.c'"}}) {
+    try {
+      dump("mysql", sql);
+      ADD_FAILURE() << sql;
+    } catch (const ParseError& e) {
+      EXPECT_EQ(std::string(e.what()), message) << sql;
+    }
+  }
   EXPECT_EQ(dump("doris", "SELECT DATE_ADD(d, 3)"),
             R"(Select(expressions=[DateAdd(this=Column(this=Identifier(this="d")), )"
             R"(expression=Literal(this="3"), unit=Var(this="DAY"))]))");

@@ -2,6 +2,7 @@
 #include "sqlkit/parser/dialects/starrocks.hpp"
 
 #include "sqlkit/parser/builders.hpp"
+#include "sqlkit/parser/dialect_builders.hpp"
 
 namespace sqlkit {
 namespace {
