@@ -6,6 +6,7 @@
 #include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/parser/parser.hpp"
 #include "sqlkit/tree/builders.hpp"
+#include "sqlkit/tree/class_info.hpp"
 
 namespace sqlkit {
 namespace {
@@ -163,7 +164,7 @@ const Tokenizer& Parser::tokenizer() const {
 void Parser::reset() {
   sql_ = {};
   errors_.clear();
-  _tokens = nullptr;
+  _tokens = {};
   _tokens_size = 0;
   _index = 0;
   _curr = sentinel_;
@@ -175,7 +176,8 @@ void Parser::reset() {
   _chunk_index = 0;
   node_count_ = 0;
   prior_is_function_ = false;
-  arena_ = Arena::create();
+  // An arena nothing was put in and nobody else holds is as good as a new one.
+  if (!arena_ || arena_.use_count() > 1 || arena_->bytes_reserved() > 0) arena_ = Arena::create();
 }
 
 // ----- public entry points -----
@@ -230,6 +232,11 @@ std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
   reset();
   sql_ = sql;
   tables_ = &tables();
+  has_exponent_ = !tables_->exponent.keys().empty();
+  no_paren_initials_.reset();
+  for (const auto& entry : tables_->no_paren_function_parsers) {
+    no_paren_initials_.set(entry.first.empty() ? 0 : static_cast<unsigned char>(entry.first[0]));
+  }
   _split_chunks(raw_tokens);
   return _parse_batch_statements(parse_method, false);
 }
@@ -237,22 +244,16 @@ std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
 void Parser::_split_chunks(const std::vector<Token>& tokens) {
   _chunks.clear();
   size_t total = tokens.size();
-  // Each statement's list is sized up front: most texts are one long statement.
-  auto open_chunk = [&](size_t from) {
-    size_t end = from;
-    while (end < total && tokens[end].token_type != TokenType::SEMICOLON) ++end;
-    _chunks.emplace_back().reserve(end - from);
-  };
-  open_chunk(0);
-  for (size_t i = 0; i < total; ++i) {
-    const Token& token = tokens[i];
-    if (token.token_type == TokenType::SEMICOLON) {
-      // A semicolon keeps its comments as a statement of its own.
-      if (!token.comments.empty()) _chunks.push_back({&token});
-      if (i + 1 < total) open_chunk(i + 1);
-    } else {
-      _chunks.back().push_back(&token);
-    }
+  size_t start = 0;
+  for (size_t i = 0; i <= total; ++i) {
+    if (i < total && tokens[i].token_type != TokenType::SEMICOLON) continue;
+    _chunks.emplace_back(tokens.data() + start, i - start);
+    if (i == total) break;
+    // A semicolon keeps its comments as a statement of its own.
+    if (!tokens[i].comments.empty()) _chunks.emplace_back(&tokens[i], 1);
+    // A text ending in a semicolon has no empty statement after it.
+    if (i + 1 == total) break;
+    start = i + 1;
   }
 }
 
@@ -296,7 +297,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
   auto saved_chunks = std::move(_chunks);
   auto saved_errors = std::move(errors_);
   size_t saved_chunk_index = _chunk_index;
-  const std::vector<const Token*>* saved_tokens = _tokens;
+  std::span<const Token> saved_tokens = _tokens;
   int64_t saved_tokens_size = _tokens_size;
   int64_t saved_index = _index;
   const Token* saved_curr = _curr;
@@ -344,12 +345,12 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
 
 void Parser::_advance_edge() {
   int64_t index = _index;
-  const auto& tokens = *_tokens;
+  std::span<const Token> tokens = _tokens;
   int64_t size = _tokens_size;
   // Python indexing: a negative index counts from the end.
   auto at = [&](int64_t i) -> const Token* {
     if (i < 0) i += size;
-    return i >= 0 && i < size ? tokens[static_cast<size_t>(i)] : sentinel_;
+    return i >= 0 && i < size ? &tokens[static_cast<size_t>(i)] : sentinel_;
   };
   _curr = index < size ? at(index) : sentinel_;
   _next = index + 1 < size ? at(index + 1) : sentinel_;
@@ -364,8 +365,8 @@ void Parser::_advance_edge() {
 
 void Parser::_advance_chunk() {
   _index = -1;
-  _tokens = &_chunks[_chunk_index];
-  _tokens_size = static_cast<int64_t>(_tokens->size());
+  _tokens = _chunks[_chunk_index];
+  _tokens_size = static_cast<int64_t>(_tokens.size());
   ++_chunk_index;
   _advance();
 }
@@ -404,7 +405,7 @@ bool Parser::_match_texts(std::initializer_list<std::string_view> texts, bool ad
   return true;
 }
 
-bool Parser::_match_text_seq(std::initializer_list<std::string_view> texts, bool advance) {
+bool Parser::_match_text_seq_words(std::initializer_list<std::string_view> texts, bool advance) {
   int64_t index = _index;
   for (std::string_view text : texts) {
     if (present(_curr) && _curr->token_type != TokenType::STRING &&
@@ -506,11 +507,10 @@ Expr* Parser::validate_expression(Expr* expression, const Exprs* args) {
   }
   if (error_level_ == ErrorLevel::IGNORE || expression == nullptr) return expression;
   const NodeClass* cls = expression->cls();
-  for (const ArgType& type : cls->arg_types()) {
-    if (!type.required) continue;
-    Arg value = expression->arg(type.key);
+  for (ArgKey key : cls->info().required_args) {
+    Arg value = expression->arg(key);
     if (value.is_null() || (value.is_list() && value.list().empty())) {
-      raise_error("Required keyword: '" + std::string(type.key.name()) + "' missing for " +
+      raise_error("Required keyword: '" + std::string(key.name()) + "' missing for " +
                   class_repr(cls));
     }
   }
@@ -573,13 +573,12 @@ Expr* Parser::_identifier_expression(const Token* token, std::optional<bool> quo
       token);
 }
 
-ParserRule Parser::_no_paren_function_parser(std::string_view name) const {
-  // Asked for nearly every column name; the table holds a handful of names, so comparing them
-  // all costs less than hashing the name.
+ParserRule Parser::_find_no_paren_function_parser(std::string_view name) const {
+  // The table holds a handful of names: comparing them all costs less than hashing the name.
   for (const auto& [key, rule] : tables_->no_paren_function_parsers) {
-    if (key == name) return rule;
+    if (upper_equals(name, key)) return rule;
   }
-  if (prior_is_function_ && name == "PRIOR") {
+  if (prior_is_function_ && upper_equals(name, "PRIOR")) {
     return [](Parser& p) -> Expr* {
       return p.build(exp::Prior, {{key::this_, p._parse_bitwise()}});
     };
@@ -672,7 +671,7 @@ Expr* Parser::_parse_statement() {
 void Parser::_warn_unsupported() {
   if (_tokens_size <= 1) return;
   // Only the statement being parsed, not the whole text.
-  std::string sql = _find_sql((*_tokens)[0], _tokens->back());
+  std::string sql = _find_sql(&_tokens.front(), &_tokens.back());
   sql.resize(code_point_prefix(sql, static_cast<size_t>(std::max(error_message_context_, 0))));
   push_lines(diagnostics_,
              "'" + sql + "' contains unsupported syntax. Falling back to parsing as a 'Command'.");

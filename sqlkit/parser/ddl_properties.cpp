@@ -218,7 +218,7 @@ Expr* Parser::_parse_settings_property() {
 }
 
 Expr* Parser::_parse_volatile_property() {
-  const Token* pre_volatile_token = _index >= 2 ? (*_tokens)[_index - 2] : nullptr;
+  const Token* pre_volatile_token = _index >= 2 ? &_tokens[_index - 2] : nullptr;
   if (pre_volatile_token != nullptr &&
       tables_->pre_volatile_tokens.contains(pre_volatile_token->token_type)) {
     return make(exp::VolatileProperty);

@@ -88,8 +88,11 @@ std::optional<std::string> format_time(std::string_view format, const TextMap& m
     std::string next = prefix + c;
     bool found = false;
     for (const auto& [key, value] : mapping) {
-      if (key == next) return Trie::EXISTS;
-      if (key.compare(0, next.size(), next) == 0) found = true;
+      // Asked for every character of the format: most keys fail on their length or first one.
+      if (key.size() < next.size() || key[0] != next[0]) continue;
+      if (key.compare(0, next.size(), next) != 0) continue;
+      if (key.size() == next.size()) return Trie::EXISTS;
+      found = true;
     }
     return found ? Trie::PREFIX : Trie::FAILED;
   };

@@ -428,8 +428,7 @@ Expr* Parser::_parse_term() {
 }
 
 Expr* Parser::_parse_factor() {
-  bool use_exponent = !tables_->exponent.keys().empty();
-  auto operand = [&] { return use_exponent ? _parse_exponent() : _parse_unary(); };
+  auto operand = [&] { return has_exponent_ ? _parse_exponent() : _parse_unary(); };
   Expr* this_ = _parse_at_time_zone(operand());
 
   while (_match_set(tables_->factor)) {
@@ -582,8 +581,7 @@ bool Parser::_parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_
     const Token* token = _prev;
     const std::vector<std::string>& comments = _prev_comments();
 
-    if (column && parts.empty() &&
-        _no_paren_function_parser(UpperKey(token->text).view()) != nullptr) {
+    if (column && parts.empty() && _no_paren_function_parser(token->text) != nullptr) {
       _retreat(index);
       return false;
     }
@@ -1048,7 +1046,7 @@ Expr* Parser::_parse_bracket(Expr* this_) {
 
   bool parse_map = false;
   if (tables_->map_keys_are_arbitrary_expressions && _index >= 2) {
-    const Token* map_token = (*_tokens)[static_cast<size_t>(_index - 2)];
+    const Token* map_token = &_tokens[static_cast<size_t>(_index - 2)];
     parse_map = upper(map_token->text) == "MAP";
   }
 

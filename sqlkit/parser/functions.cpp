@@ -64,16 +64,14 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
   const Token* token = _curr;
   TokenType token_type = token->token_type;
   std::string_view name = token->text;
-  UpperKey upper_key(name);
-  std::string_view upper_name = upper_key.view();
 
   bool after_dot = prev->token_type == TT::DOT;
-  // PRIOR counts as well inside CONNECT BY.
-  ParserRule no_paren_parser = _no_paren_function_parser(upper_name);
-  if (optional_parens && no_paren_parser && !t.invalid_func_name_tokens.contains(token_type) &&
-      !after_dot) {
-    _advance();
-    return _parse_window(no_paren_parser(*this));
+  if (optional_parens && !after_dot && !t.invalid_func_name_tokens.contains(token_type)) {
+    // PRIOR counts as well inside CONNECT BY.
+    if (ParserRule no_paren_parser = _no_paren_function_parser(name)) {
+      _advance();
+      return _parse_window(no_paren_parser(*this));
+    }
   }
 
   if (_next->token_type != TT::L_PAREN) {
@@ -92,6 +90,8 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
 
   _advance(2);
 
+  UpperKey upper_key(name);
+  std::string_view upper_name = upper_key.view();
   ParserRule parser = nullptr;
   if (auto it = t.function_parsers.find(upper_name); it != t.function_parsers.end()) {
     parser = it->second;

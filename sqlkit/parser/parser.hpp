@@ -4,6 +4,7 @@
 // Parser, overrides `_parse_*` methods and builds its ParserTables from a copy of its parent's
 // (see `class_tables()`). Tables are built once and only read; a Parser instance holds the state
 // of one parse at a time, so parses on many threads each use their own Parser.
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -425,10 +426,10 @@ class Parser {
     int64_t index = _index + times;
     _index = index;
     if (index <= 0 || index >= _tokens_size) return _advance_edge();
-    const Token* const* tokens = _tokens->data();
-    _curr = tokens[index];
-    _next = index + 1 < _tokens_size ? tokens[index + 1] : sentinel_;
-    _prev = tokens[index - 1];
+    const Token* tokens = _tokens.data();
+    _curr = &tokens[index];
+    _next = index + 1 < _tokens_size ? &tokens[index + 1] : sentinel_;
+    _prev = &tokens[index - 1];
     prev_comments_ = &_prev->comments;
   }
   void _advance_chunk();
@@ -469,7 +470,17 @@ class Parser {
     if (advance) _advance();
     return true;
   }
-  bool _match_text_seq(std::initializer_list<std::string_view> texts, bool advance = true);
+  bool _match_text_seq(std::initializer_list<std::string_view> texts, bool advance = true) {
+    // Nearly every call fails on the first letter, which is checked here for ASCII.
+    const std::string& text = _curr->text;
+    std::string_view first = texts.size() > 0 ? *texts.begin() : std::string_view();
+    if (!text.empty() && !first.empty()) {
+      char c = text[0];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (static_cast<unsigned char>(c) < 0x80 && c != first[0]) return false;
+    }
+    return _match_text_seq_words(texts, advance);
+  }
   bool _match_text_seq(std::string_view text, bool advance = true) {
     return _match_text_seq({text}, advance);
   }
@@ -924,8 +935,17 @@ class Parser {
   // The reference's repr of a token, as it appears in some error messages.
   static std::string token_repr(const Token& token);
   const std::vector<std::string>& _prev_comments() const { return *prev_comments_; }
-  // The NO_PAREN_FUNCTION_PARSERS entry for an upper-case name, PRIOR included inside CONNECT BY.
-  ParserRule _no_paren_function_parser(std::string_view name) const;
+  // The NO_PAREN_FUNCTION_PARSERS entry for a name (in any case, compared upper-cased), PRIOR
+  // included inside CONNECT BY. Asked for nearly every column name: most are ruled out here by
+  // their first letter.
+  ParserRule _no_paren_function_parser(std::string_view name) const {
+    unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+    if (first >= 'a' && first <= 'z') first = static_cast<unsigned char>(first - 'a' + 'A');
+    if (first < 0x80 && !no_paren_initials_[first] && !(prior_is_function_ && first == 'P')) {
+      return nullptr;
+    }
+    return _find_no_paren_function_parser(name);
+  }
   void _clear_prev_comments() { prev_comments_ = &sentinel_->comments; }
 
  protected:
@@ -941,9 +961,13 @@ class Parser {
   std::vector<std::string> diagnostics_;
   std::shared_ptr<Arena> arena_;
   const ParserTables* tables_ = nullptr;
-  const std::vector<const Token*>* _tokens = nullptr;
+  bool has_exponent_ = false;  // whether tables_ has EXPONENT operators
+  // The first bytes of the NO_PAREN_FUNCTION_PARSERS keys (see _no_paren_function_parser).
+  std::bitset<256> no_paren_initials_;
+  // The statement being parsed: a run of the tokens, as are all statements in _chunks.
+  std::span<const Token> _tokens;
   int64_t _tokens_size = 0;
-  std::vector<std::vector<const Token*>> _chunks;
+  std::vector<std::span<const Token>> _chunks;
   size_t _chunk_index = 0;
   int _pipe_cte_counter = 0;
   int64_t node_count_ = 0;
@@ -955,6 +979,8 @@ class Parser {
 
  private:
   void _advance_edge();
+  bool _match_text_seq_words(std::initializer_list<std::string_view> texts, bool advance);
+  ParserRule _find_no_paren_function_parser(std::string_view name) const;
   // Splits the tokens into _chunks, one per statement.
   void _split_chunks(const std::vector<Token>& tokens);
 

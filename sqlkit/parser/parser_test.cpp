@@ -150,6 +150,9 @@ const std::vector<TreeCase>& tree_cases() {
               {R"sql(SELECT STRUCT<a INT, b STRING>(1, 'x'))sql", {R"sql(Select(expressions=[Cast(this=Struct(expressions=[Literal(this="1"), Literal(this="x", is_string=true)]), to=DataType(this="STRUCT", expressions=[ColumnDef(this=Identifier(this="a"), kind=DataType(this="INT")), ColumnDef(this=Identifier(this="b"), kind=DataType(this="TEXT"))], nested=true))]))sql"}},
               {R"sql(SELECT a FROM t GROUP BY a WITH ROLLUP)sql",
                {R"sql(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), group=Group(expressions=[Column(this=Identifier(this="a"))], rollup=[Rollup()])))sql"}},
+              // No-paren function names in any case, one only upper-cased to ASCII (dotless i).
+              {R"sql(SELECT cAsE WHEN a THEN 1 END, ıf(b, 1, 2) FROM t)sql",
+               {R"sql(Select(expressions=[Case(ifs=[If(this=Column(this=Identifier(this="a")), true=Literal(this="1"))]), If(this=Column(this=Identifier(this="b")), true=Literal(this="1"), false=Literal(this="2"))], from_=From(this=Table(this=Identifier(this="t")))))sql"}},
           };
   return cases;
 }

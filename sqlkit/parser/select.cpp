@@ -456,7 +456,7 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
 Expr* Parser::_parse_hint_fallback_to_string() {
   const Token* start = _curr;
   while (present(_curr)) _advance();
-  const Token* end = (*_tokens)[static_cast<size_t>(_index - 1)];
+  const Token* end = &_tokens[static_cast<size_t>(_index - 1)];
   std::string text = _find_sql(start, end);
   Expr* hint = make(exp::Hint);
   hint->append(key::expressions, text);
@@ -1919,7 +1919,7 @@ bool Parser::_can_parse_named_window() {
   if (!_match(TT::WINDOW, false)) return false;
   auto token_at = [&](int64_t offset) -> const Token* {
     int64_t i = _index + offset;
-    return i < _tokens_size ? (*_tokens)[static_cast<size_t>(i)] : nullptr;
+    return i < _tokens_size ? &_tokens[static_cast<size_t>(i)] : nullptr;
   };
   const Token* name = token_at(1);
   if (name == nullptr || !tables_->id_var_tokens.contains(name->token_type)) return false;

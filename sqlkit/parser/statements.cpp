@@ -192,7 +192,7 @@ Expr* Parser::_parse_analyze() {
   // StarRocks: WITH SYNC MODE / WITH ASYNC MODE.
   std::optional<std::string> mode;
   if (_match_text_seq({"WITH", "SYNC", "MODE"}) || _match_text_seq({"WITH", "ASYNC", "MODE"})) {
-    mode = "WITH " + upper((*_tokens)[static_cast<size_t>(_index - 2)]->text) + " MODE";
+    mode = "WITH " + upper(_tokens[static_cast<size_t>(_index - 2)].text) + " MODE";
   }
 
   if (_match_texts(tables_->analyze_expression_parsers)) {

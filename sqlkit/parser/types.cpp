@@ -355,13 +355,11 @@ Expr* Parser::_data_type_from_str(std::string_view text, bool udt) {
   // the state of the parse under way is put back afterwards.
   std::string sql(text);
   std::vector<Token> raw_tokens = tokenizer().tokenize(sql);
-  std::vector<std::vector<const Token*>> chunks(1);
-  for (const Token& token : raw_tokens) {
-    if (token.token_type == TT::SEMICOLON) break;
-    chunks[0].push_back(&token);
-  }
+  size_t length = 0;
+  while (length < raw_tokens.size() && raw_tokens[length].token_type != TT::SEMICOLON) ++length;
+  std::vector<std::span<const Token>> chunks{std::span<const Token>(raw_tokens.data(), length)};
 
-  const std::vector<const Token*>* saved_tokens = _tokens;
+  std::span<const Token> saved_tokens = _tokens;
   int64_t saved_size = _tokens_size;
   int64_t saved_index = _index;
   const Token* saved_curr = _curr;

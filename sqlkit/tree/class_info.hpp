@@ -47,6 +47,8 @@ struct ClassInfo {
   std::vector<const NodeClass*> mro;
   std::vector<std::string> sql_name_storage;
   std::vector<std::string_view> sql_names;
+  // The keys of the required arg_types, in order: what validation checks on every new node.
+  std::vector<ArgKey> required_args;
   NameRule name = NameRule::Default;
   OutputNameRule output_name = OutputNameRule::Default;
   AliasOrNameRule alias_or_name = AliasOrNameRule::Default;

@@ -175,6 +175,12 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
+void derive_required_args(const NodeClass* cls, ClassInfo& info) {
+  for (const ArgType& type : cls->arg_types()) {
+    if (type.required) info.required_args.push_back(type.key);
+  }
+}
+
 struct RuntimeClass {
   std::string name;
   std::string key;
@@ -215,6 +221,7 @@ struct Registry {
       const NodeClass* cls = &kBuiltinClasses[id];
       derive_rules(builtin_infos[id]);
       derive_sql_names(cls, builtin_infos[id]);
+      derive_required_args(cls, builtin_infos[id]);
       if (cls->is_subclass_of(exp::Func) && cls != exp::Func && cls != exp::AggFunc &&
           cls != exp::Anonymous) {
         all_functions.push_back(cls);
@@ -294,6 +301,7 @@ struct Registry {
     rc->info.mro = std::move(*mro);
     derive_rules(rc->info);
     derive_sql_names(cls, rc->info);
+    derive_required_args(cls, rc->info);
     rc->info.renderer = options.renderer;
     for (size_t i = 1; i < rc->info.mro.size() && rc->info.renderer == nullptr; ++i) {
       rc->info.renderer = rc->info.mro[i]->info().renderer;

@@ -162,7 +162,7 @@ Expr* TeradataParser::_parse_function(const FunctionTable* functions, bool anony
                                       bool optional_parens, bool any_token) {
   // `name (FORMAT '...')` is a column with a format phrase, not a call.
   if (present(_next) && _next->token_type == TT::L_PAREN && _index + 2 < _tokens_size &&
-      (*_tokens)[_index + 2]->token_type == TT::FORMAT) {
+      _tokens[_index + 2].token_type == TT::FORMAT) {
     return nullptr;
   }
   return Parser::_parse_function(functions, anonymous, optional_parens, any_token);

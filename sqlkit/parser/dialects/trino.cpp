@@ -31,7 +31,7 @@ Expr* TrinoParser::_parse_json_query_quote() {
   if (!(_match_text_seq({"KEEP", "QUOTES"}) || _match_text_seq({"OMIT", "QUOTES"}))) {
     return nullptr;
   }
-  std::string option = upper((*_tokens)[_index - 2]->text);
+  std::string option = upper(_tokens[_index - 2].text);
   bool scalar = _match_text_seq({"ON", "SCALAR", "STRING"});
   return build(exp::JSONExtractQuote, {{key::option, store(option)}, {key::scalar, scalar}});
 }
