@@ -318,7 +318,8 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry instance;
+  // Classes live as long as the process; tearing the registry down at exit is wasted work.
+  static Registry& instance = *new Registry();
   return instance;
 }
 
