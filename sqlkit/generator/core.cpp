@@ -72,6 +72,38 @@ void Generator::preprocess(Expr*& expression) {
   if (tables().ensure_bools) ensure_bools(expression);
 }
 
+bool contains_class(const Expr* root, const NodeClass* cls) {
+  if (root->is(cls)) return true;
+  for (const Arg& a : root->args()) {
+    if (Expr* child = a.node()) {
+      if (contains_class(child, cls)) return true;
+      continue;
+    }
+    for (Expr* item : a.list()) {
+      if (item != nullptr && contains_class(item, cls)) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+// Calls `fn` on `node` and then on every node below it, parents first. A node's children are read
+// after `fn` has seen it, as a walk reads them, so the nodes `fn` puts in are visited too.
+template <class Fn>
+void visit_nodes(Expr* node, Fn& fn) {
+  fn(node);
+  for (const Arg& a : node->args()) {
+    if (Expr* child = a.node()) {
+      visit_nodes(child, fn);
+      continue;
+    }
+    for (Expr* item : a.list()) {
+      if (item != nullptr) visit_nodes(item, fn);
+    }
+  }
+}
+}  // namespace
+
 void Generator::ensure_bools(Expr* root) {
   // Numbers, columns and numeric-typed values used as conditions become `<> 0`.
   auto ensure_bool = [&](Expr* node) {
@@ -83,7 +115,8 @@ void Generator::ensure_bools(Expr* root) {
       node->replace(make(exp::NEQ, {{key::this_, node->copy(arena())}, {key::expression, zero}}));
     }
   };
-  for (Expr* node : root->walk()) {
+  // Each node changes only its own operands, so the order among unrelated nodes does not matter.
+  auto visit = [&](Expr* node) {
     if (node->is(exp::Connector)) {
       ensure_bool(node->this_());
       ensure_bool(node->expression());
@@ -96,14 +129,16 @@ void Generator::ensure_bools(Expr* root) {
     } else if (node->is({exp::Where, exp::Having})) {
       ensure_bool(node->this_());
     }
-  }
+  };
+  visit_nodes(root, visit);
 }
 
 Expr* Generator::move_ctes_to_top_level(Expr* expression) {
   // Dialects that allow CTEs only at the top get the nested ones moved up (name clashes are
   // not resolved, as in the reference).
   if (expression->parent() != nullptr ||
-      !tables().expressions_without_nested_ctes.count(expression->cls())) {
+      !tables().expressions_without_nested_ctes.count(expression->cls()) ||
+      !contains_class(expression, exp::With)) {
     return expression;
   }
   std::vector<Expr*> withs = expression->find_all(exp::With).to_vector();
@@ -173,7 +208,7 @@ std::string Generator::sql(Expr* expression, ArgKey key, bool) {
 }
 
 std::string Generator::sql_dispatch(Expr* expression) {
-  RenderFn render = tables().transforms.find(expression->cls());
+  RenderFn render = cached_tables().transforms.find(expression->cls());
   if (render != nullptr) return render(*this, expression);
   if (expression->is(exp::Func)) return function_fallback_sql(expression);
   if (expression->is(exp::Property)) return property_sql(expression);
@@ -437,12 +472,16 @@ std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
 
 std::string Generator::func(std::string_view name, const SqlArgs& args, std::string_view prefix,
                             std::string_view suffix, bool normalize) {
-  std::string n = normalize ? normalize_func(name) : std::string(name);
-  return concat({n, prefix, format_args(args), suffix});
+  std::string out = normalize ? normalize_func(name) : std::string(name);
+  out += prefix;
+  out += format_args(args);
+  out += suffix;
+  return out;
 }
 
 std::string Generator::function_fallback_sql(Expr* expression) {
   SqlArgs args;
+  args.reserve(expression->cls()->arg_types().size());
   for (const ArgType& type : expression->cls()->arg_types()) {
     Arg value = expression->arg(type.key);
     if (value.is_list()) {
@@ -617,8 +656,25 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
                                  : dialect_.strings_support_escaped_sequences;
   std::string out;
   if (supports) {
+    // With single-byte ASCII keys (the usual case) only the bytes that start a key can change, so
+    // the runs between them are copied whole: an ASCII byte is always a character of its own.
+    std::string starts;
+    bool ascii_keys = true;
+    for (const auto& [key, value] : dialect_.escaped_sequences) {
+      if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) {
+        ascii_keys = false;
+        break;
+      }
+      starts += key[0];
+    }
     size_t offset = 0;
     while (offset < text.size()) {
+      if (ascii_keys) {
+        size_t next = std::min(text.find_first_of(starts, offset), text.size());
+        out += text.substr(offset, next - offset);
+        offset = next;
+        if (offset == text.size()) break;
+      }
       size_t begin = offset;
       unicode::next_code_point(text, offset);
       std::string_view ch = text.substr(begin, offset - begin);
@@ -632,17 +688,19 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
   } else {
     out = std::string(text);
   }
-  std::string d = delimiter && !delimiter->empty() ? *delimiter : dialect_.quote_end;
-  std::string ed =
-      escaped_delimiter && !escaped_delimiter->empty() ? *escaped_delimiter : escaped_quote_end();
+  std::string_view d = delimiter && !delimiter->empty() ? *delimiter : dialect_.quote_end;
   if (options_.pretty) out = replace_line_breaks(out);
-  if (out.find(d) == std::string::npos) return out;
-  return replace_all(out, d, ed);
+  if (out.find(d) != std::string::npos) {
+    out = replace_all(out, d,
+                      escaped_delimiter && !escaped_delimiter->empty() ? *escaped_delimiter
+                                                                       : escaped_quote_end());
+  }
+  return out;
 }
 
 // The escapes come from the subclass's tables, which its constructor cannot see yet.
 std::string Generator::escaped_quote_end() const {
-  return tables().string_escape + dialect_.quote_end;
+  return cached_tables().string_escape + dialect_.quote_end;
 }
 
 std::string Generator::escaped_byte_quote_end() const {

@@ -12,38 +12,41 @@ namespace sqlkit {
 // --- leaves
 
 std::string Generator::identifier_sql(Expr* e) {
-  std::string_view name = e->name();
+  // An Identifier's name is its text.
+  std::string_view name = e->text(key::this_);
   bool quoted = has(e, key::quoted);
   bool normalize = options_.normalize && !quoted;
-  const auto& reserved = tables().reserved_keywords;
+  const auto& reserved = cached_tables().reserved_keywords;
   // The lower-cased name serves only normalization and the reserved-word test.
   std::string lower = normalize || !reserved.empty() ? unicode::lower(name) : std::string();
-  std::string text = normalize ? lower : std::string(name);
+  std::string_view text = normalize ? std::string_view(lower) : name;
   const std::string& end = dialect_.identifier_end;
-  if (!end.empty() && text.find(end) != std::string::npos) {
-    text = replace_all(text, end, escaped_identifier_end_);
+  std::string escaped;
+  if (!end.empty() && text.find(end) != std::string_view::npos) {
+    escaped = replace_all(text, end, escaped_identifier_end_);
+    text = escaped;
   }
-  if (quoted || can_quote(dialect_, *e, options_.identify) ||
-      (!reserved.empty() && reserved.count(lower)) ||
-      (!dialect_.identifiers_can_start_with_digit && !text.empty() && is_ascii_digit(text[0]))) {
-    std::string out;
-    out.reserve(dialect_.identifier_start.size() + text.size() + end.size());
-    out += dialect_.identifier_start;
-    if (options_.pretty) {
-      out += replace_line_breaks(text);
-    } else {
-      out += text;
-    }
-    out += end;
-    return out;
+  if (!(quoted || can_quote(dialect_, *e, options_.identify) ||
+        (!reserved.empty() && reserved.count(lower)) ||
+        (!dialect_.identifiers_can_start_with_digit && !text.empty() && is_ascii_digit(text[0])))) {
+    return std::string(text);
   }
-  return text;
+  std::string out;
+  out.reserve(dialect_.identifier_start.size() + text.size() + end.size());
+  out += dialect_.identifier_start;
+  if (options_.pretty) {
+    out += replace_line_breaks(text);
+  } else {
+    out += text;
+  }
+  out += end;
+  return out;
 }
 
 std::string Generator::literal_sql(Expr* e) {
-  std::string text(e->text(key::this_));
-  if (e->is_string()) text = concat({dialect_.quote_start, escape_str(text), dialect_.quote_end});
-  return text;
+  std::string_view text = e->text(key::this_);
+  if (!e->is_string()) return std::string(text);
+  return concat({dialect_.quote_start, escape_str(text), dialect_.quote_end});
 }
 
 std::string Generator::booland_sql(Expr* e) {

@@ -71,6 +71,12 @@ class Generator {
   // The tables of the generic generator; subclasses start theirs from a copy of these.
   static const GeneratorTables& class_tables();
   virtual const GeneratorTables& tables() const { return class_tables(); }
+  // tables(), asked once: renderers read it for nearly every node. Not for constructors, which
+  // would see their base class's tables.
+  const GeneratorTables& cached_tables() const {
+    if (tables_ == nullptr) tables_ = &tables();
+    return *tables_;
+  }
 
   // The SQL of `expression`. With `copy` the tree is copied first, as rendering may edit it;
   // without, the tree may be changed. Unsupported constructs are reported per
@@ -659,6 +665,7 @@ class Generator {
   Arena* arena_ = nullptr;
 
  private:
+  mutable const GeneratorTables* tables_ = nullptr;
   static void add_member_renderers(GeneratorTables& t);
   std::string sql_dispatch(Expr* expression);
   // The body of both expressions(): over nodes, or over SqlArgs.

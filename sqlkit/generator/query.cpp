@@ -7,7 +7,7 @@ namespace sqlkit {
 
 std::string Generator::query_modifiers(Expr* e, std::initializer_list<std::string_view> sqls) {
   Expr* limit = e->arg(key::limit).node();
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (t.limit_fetch == LimitFetch::LIMIT && limit && limit->is(exp::Fetch)) {
     Expr* count = limit->arg(key::count).node();
     limit = make(exp::Limit, {{key::expression, count ? count->copy(arena()) : nullptr}});
@@ -39,6 +39,9 @@ std::string Generator::query_modifiers(Expr* e, std::initializer_list<std::strin
 }
 
 std::vector<std::string> Generator::after_having_modifiers(Expr* e) {
+  if (!has_any(e, {key::cluster, key::distribute, key::sort, key::windows, key::qualify})) {
+    return {};
+  }
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;
@@ -50,11 +53,13 @@ std::vector<std::string> Generator::after_having_modifiers(Expr* e) {
 }
 
 std::vector<std::string> Generator::offset_limit_modifiers(Expr* e, bool fetch, Expr* limit) {
+  if (limit == nullptr && !has(e, key::offset)) return {};
   if (fetch) return {sql(e, key::offset), sql(limit)};
   return {sql(limit), sql(e, key::offset)};
 }
 
 std::vector<std::string> Generator::after_limit_modifiers(Expr* e) {
+  if (!has_any(e, {key::locks, key::sample})) return {};
   ExpressionsOptions o;
   o.key = key::locks;
   o.sep = " ";
@@ -62,13 +67,14 @@ std::vector<std::string> Generator::after_limit_modifiers(Expr* e) {
 }
 
 std::string Generator::options_modifier(Expr* e) {
+  if (!has(e, key::options)) return {};
   ExpressionsOptions o;
   o.key = key::options;
   return wrap_if(" ", expressions(e, o));
 }
 
 std::string Generator::select_sql(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   Expr* into = e->arg(key::into).node();
   if (!t.supports_select_into && into) into->pop();
 

@@ -23,6 +23,19 @@ inline std::string wrap_if(std::string_view prefix, const std::string& sql,
 
 // Python truthiness of an argument.
 inline bool has(const Expr* e, ArgKey key) { return e->arg(key).truthy(); }
+// Whether any of `keys` is truthy, in one pass over the node's arguments.
+inline bool has_any(const Expr* e, std::initializer_list<ArgKey> keys) {
+  for (const Arg& a : e->args()) {
+    if (!a.truthy()) continue;
+    for (ArgKey k : keys) {
+      if (a.key() == k) return true;
+    }
+  }
+  return false;
+}
+// Whether `root` or a node below it is of class `cls`: a plain recursion, cheaper than a walk for
+// the checks that tell whether a rewrite has anything to do.
+bool contains_class(const Expr* root, const NodeClass* cls);
 // The argument is a bool False (not merely absent).
 inline bool is_false(const Expr* e, ArgKey key) {
   Arg a = e->arg(key);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "sqlkit/dialect/text_map.hpp"
@@ -177,7 +178,7 @@ struct GeneratorTables {
   std::string named_placeholder_token = ":";
   std::set<std::string> expression_precedes_properties_creatables;
   std::unordered_map<const NodeClass*, PropertyLocation> properties_location;
-  std::set<std::string> reserved_keywords;  // lower-case words that must be quoted
+  std::unordered_set<std::string> reserved_keywords;  // lower-case words that must be quoted
   std::vector<const NodeClass*> with_separated_comments;
   std::vector<const NodeClass*> exclude_comments;
   std::vector<const NodeClass*> unwrapped_interval_values;

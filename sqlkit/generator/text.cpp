@@ -1,5 +1,7 @@
 #include "sqlkit/generator/text.hpp"
 
+#include <cstring>
+
 namespace sqlkit {
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {
@@ -14,9 +16,14 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
 std::string concat(std::initializer_list<std::string_view> parts) {
   size_t size = 0;
   for (std::string_view p : parts) size += p.size();
-  std::string out;
-  out.reserve(size);
-  for (std::string_view p : parts) out += p;
+  // Sized once and copied into, with no growth checks per part.
+  std::string out(size, '\0');
+  char* at = out.data();
+  for (std::string_view p : parts) {
+    if (p.empty()) continue;
+    std::memcpy(at, p.data(), p.size());
+    at += p.size();
+  }
   return out;
 }
 
@@ -89,8 +96,6 @@ std::string ascii_upper(std::string_view s) {
   }
   return out;
 }
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string to_decimal(std::string_view digits, int base) {
   std::vector<int> decimal = {0};  // least significant digit first

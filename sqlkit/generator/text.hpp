@@ -38,7 +38,7 @@ size_t code_points(std::string_view s);
 std::string csv(const std::vector<std::string>& parts, std::string_view sep = ", ");
 std::string csv(std::initializer_list<std::string_view> parts, std::string_view sep = ", ");
 std::string ascii_upper(std::string_view s);
-bool is_ascii_digit(char c);
+inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 // Python's str(int(digits, base)) for any length; non-digits are skipped.
 std::string to_decimal(std::string_view digits, int base);
 // Converts a time format with a mapping, longest key first (the reference's format_time).

@@ -296,6 +296,7 @@ Generator::PropertiesByLocation MySQLGenerator::locate_properties(Expr* properti
 
 // Only WINDOW and QUALIFY follow HAVING here (no CLUSTER, DISTRIBUTE or SORT BY).
 std::vector<std::string> MySQLGenerator::after_having_modifiers(Expr* e) {
+  if (!has_any(e, {key::windows, key::qualify})) return {};
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;

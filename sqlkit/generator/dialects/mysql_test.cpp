@@ -17,6 +17,9 @@ struct Case {
 };
 
 const Case kCases[] = {
+    // Escapes amid plain runs, a non-ASCII character and a quote.
+    {"mysql", R"sql(SELECT 'a\nb\tc\\d é\'q', 'plain', '\\')sql",
+     R"sql(SELECT 'a\nb\tc\\d é''q', 'plain', '\\')sql"},
     {"mysql", R"sql(SHOW FULL COLUMNS FROM t FROM db LIKE '%a%')sql",
      R"sql(SHOW FULL COLUMNS FROM t FROM db LIKE '%a%')sql"},
     {"mysql", R"sql(SHOW PROFILE CPU, BLOCK IO FOR QUERY 2 OFFSET 1 LIMIT 3)sql",

@@ -248,6 +248,7 @@ std::string OracleGenerator::table_sql(Expr* e) { return table_sql(e, " "); }
 std::string OracleGenerator::subquery_sql(Expr* e) { return subquery_sql(e, " "); }
 
 std::vector<std::string> OracleGenerator::after_having_modifiers(Expr* e) {
+  if (!has_any(e, {key::windows, key::qualify})) return {};
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;

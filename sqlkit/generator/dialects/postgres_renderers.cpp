@@ -22,6 +22,7 @@ bool is_json_array_cast(const Expr* e) {
 
 std::vector<std::string> PostgresGenerator::after_having_modifiers(Expr* e) {
   // Postgres has no CLUSTER/DISTRIBUTE/SORT BY.
+  if (!has_any(e, {key::windows, key::qualify})) return {};
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;

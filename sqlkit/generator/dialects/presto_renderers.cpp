@@ -197,6 +197,7 @@ std::string PrestoGenerator::transaction_sql(Expr* e) {
 
 // Presto has no CLUSTER/DISTRIBUTE/SORT BY.
 std::vector<std::string> PrestoGenerator::after_having_modifiers(Expr* e) {
+  if (!has_any(e, {key::windows, key::qualify})) return {};
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;
@@ -206,6 +207,7 @@ std::vector<std::string> PrestoGenerator::after_having_modifiers(Expr* e) {
 
 std::vector<std::string> PrestoGenerator::offset_limit_modifiers(Expr* expression, bool,
                                                                  Expr* limit) {
+  if (limit == nullptr && !has(expression, key::offset)) return {};
   return {sql(expression, key::offset), sql(limit)};
 }
 

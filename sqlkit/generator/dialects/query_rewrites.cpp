@@ -261,7 +261,9 @@ Expr* cast_to_date(Arena& arena, Expr* e) {
 }
 
 Expr* unnest_generate_date_array_using_recursive_cte(Expr* expression) {
-  if (!expression->is(exp::Select)) return expression;
+  if (!expression->is(exp::Select) || !contains_class(expression, exp::GenerateDateArray)) {
+    return expression;
+  }
   Arena& arena = expression->arena();
   int count = 0;
   std::vector<Expr*> recursive_ctes;

@@ -462,6 +462,7 @@ std::string TSQLGenerator::executesql_sql(Expr* e) { return execute_sql(e); }
 
 std::vector<std::string> TSQLGenerator::after_having_modifiers(Expr* e) {
   // Only WINDOW and QUALIFY: T-SQL has no CLUSTER/DISTRIBUTE/SORT BY.
+  if (!has_any(e, {key::windows, key::qualify})) return {};
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;
