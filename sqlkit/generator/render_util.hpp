@@ -1,5 +1,6 @@
 #pragma once
 // Idioms the renderers repeat: an optional piece with a prefix, and Python-style argument tests.
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -65,5 +66,12 @@ inline bool is_numeric_typed(const Expr* e) {
          in_data_type_set(DataTypeSet::NUMERIC_TYPES, type->arg(key::this_).text());
 }
 inline std::string upper_text(const Expr* e, ArgKey key) { return ascii_upper(e->text(key)); }
+
+// A copy of an operand that the reference copies without a check: a tree read at a lenient error
+// level may lack it, and then generation fails as the reference's does.
+inline Expr* copy_operand(const Expr* operand) {
+  if (operand == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'copy'");
+  return operand->copy();
+}
 
 }  // namespace sqlkit

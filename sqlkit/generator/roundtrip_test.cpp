@@ -203,6 +203,7 @@ TEST(GeneratorIncompleteTrees, FailWhereTheReferenceFails) {
       {"duckdb", "SELECT 'foo' LIKE ANY()"},
       {"duckdb", "SELECT 'foo' ILIKE ALL()"},
       {"mysql", "SELECT * FROM t QUALIFY"},
+      {"starrocks", "DELETE FROM t WHERE a<BETWEEN 1 AND 10"},
   };
   for (const Case& c : cases) {
     ParseResult parsed = parse(c.sql, c.dialect, ErrorLevel::IGNORE);

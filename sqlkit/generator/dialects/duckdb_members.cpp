@@ -498,15 +498,15 @@ std::string DuckDBGenerator::arraytostring_sql(Expr* e) {
     Expr* coalesce = make(exp::Coalesce, {{key::this_, value}, {key::expressions, {fallback}}});
     Expr* lambda = make(exp::Lambda, {{key::this_, coalesce}, {key::expressions, {x->copy()}}});
     Expr* transform =
-        make(exp::Transform, {{key::this_, e->this_()->copy()}, {key::expression, lambda}});
+        make(exp::Transform, {{key::this_, copy_operand(e->this_())}, {key::expression, lambda}});
     return make(exp::ArrayToString,
-                {{key::this_, transform}, {key::expression, e->expression()->copy()}});
+                {{key::this_, transform}, {key::expression, copy_operand(e->expression())}});
   };
   if (has(e, key::null_is_empty)) {
     Expr* result = coalescing(string_literal(""), true);
     if (has(e, key::null_delim_is_null)) {
-      Expr* is_null = make(
-          exp::Is, {{key::this_, e->expression()->copy()}, {key::expression, make(exp::Null)}});
+      Expr* is_null = make(exp::Is, {{key::this_, copy_operand(e->expression())},
+                                     {key::expression, make(exp::Null)}});
       return "CASE WHEN " + sql(is_null) + " THEN NULL ELSE " + sql(result) + " END";
     }
     return sql(result);
@@ -519,15 +519,15 @@ std::string DuckDBGenerator::split_sql(Expr* e) {
   std::string base = func("STR_SPLIT", {e->this_(), e->expression()});
   std::string whens;
   if (has(e, key::null_returns_null)) {
-    Expr* is_null =
-        make(exp::Is, {{key::this_, e->expression()->copy()}, {key::expression, make(exp::Null)}});
+    Expr* is_null = make(
+        exp::Is, {{key::this_, copy_operand(e->expression())}, {key::expression, make(exp::Null)}});
     whens += " WHEN " + sql(is_null) + " THEN NULL";
   }
   if (has(e, key::empty_delimiter_returns_whole)) {
-    Expr* empty = make(
-        exp::EQ, {{key::this_, e->expression()->copy()}, {key::expression, string_literal("")}});
+    Expr* empty = make(exp::EQ, {{key::this_, copy_operand(e->expression())},
+                                 {key::expression, string_literal("")}});
     whens += " WHEN " + sql(empty) + " THEN " +
-             sql(make(exp::Array, {{key::expressions, {e->this_()->copy()}}}));
+             sql(make(exp::Array, {{key::expressions, {copy_operand(e->this_())}}}));
   }
   if (whens.empty()) return base;
   return "CASE" + whens + " ELSE " + base + " END";
@@ -646,7 +646,7 @@ std::string DuckDBGenerator::withingroup_sql(Expr* e) {
     Expr* order = e->expression();
     if (order == nullptr || !order->is(exp::Order)) return sql(fn);
     // DuckDB takes the ORDER BY inside ARRAY_AGG.
-    fn->set(key::this_, make(exp::Order, {{key::this_, fn->this_()->copy()},
+    fn->set(key::this_, make(exp::Order, {{key::this_, copy_operand(fn->this_())},
                                           {key::expressions, order->expressions()}}));
     return function_fallback_sql(fn);
   }

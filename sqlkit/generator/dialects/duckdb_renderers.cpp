@@ -102,8 +102,8 @@ std::string array_overlaps_sql(G& g, Expr* e) {
   };
   Expr* check_nulls = g.make(
       exp::And, {{key::this_, has_null(e->this_())}, {key::expression, has_null(e->expression())}});
-  Expr* overlap = g.make(exp::ArrayOverlaps, {{key::this_, e->this_()->copy()},
-                                              {key::expression, e->expression()->copy()}});
+  Expr* overlap = g.make(exp::ArrayOverlaps, {{key::this_, copy_operand(e->this_())},
+                                              {key::expression, copy_operand(e->expression())}});
   Expr* either =
       g.make(exp::Or, {{key::this_, g.make(exp::Paren, {{key::this_, overlap}})},
                        {key::expression, g.make(exp::Paren, {{key::this_, check_nulls}})}});

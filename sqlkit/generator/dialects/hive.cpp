@@ -386,10 +386,10 @@ const GeneratorTables& HiveGenerator::class_tables() {
     tr[exp::RegexpSplit] = renamed<"SPLIT">;
     tr[exp::Right] = [](G& g, Expr* e) {
       Expr* minus_one = g.make(
-          exp::Sub, {{key::this_, e->expression()->copy()}, {key::expression, number(g, 1)}});
-      Expr* start =
-          g.make(exp::Sub, {{key::this_, g.make(exp::Length, {{key::this_, e->this_()->copy()}})},
-                            {key::expression, g.make(exp::Paren, {{key::this_, minus_one}})}});
+          exp::Sub, {{key::this_, copy_operand(e->expression())}, {key::expression, number(g, 1)}});
+      Expr* start = g.make(
+          exp::Sub, {{key::this_, g.make(exp::Length, {{key::this_, copy_operand(e->this_())}})},
+                     {key::expression, g.make(exp::Paren, {{key::this_, minus_one}})}});
       return g.sql(g.make(exp::Substring, {{key::this_, e->this_()}, {key::start, start}}));
     };
     tr[exp::SchemaCommentProperty] = [](G& g, Expr* e) { return g.naked_property(e); };

@@ -316,7 +316,7 @@ void add_transforms(GeneratorTables& t) {
         {{key::this_, e->this_()}, {key::start, number(g, 1)}, {key::length, e->expression()}}));
   };
   tr[exp::Right] = [](G& g, Expr* e) {
-    Expr* length = g.make(exp::Length, {{key::this_, e->this_()->copy()}});
+    Expr* length = g.make(exp::Length, {{key::this_, copy_operand(e->this_())}});
     Expr* minus_one =
         g.make(exp::Sub, {{key::this_, e->expression()}, {key::expression, number(g, 1)}});
     Expr* start =

@@ -53,7 +53,7 @@ Expr* known_value_type(Generator& g, const Expr* e) {
       Expr* kind = x->is(exp::PropertyEQ) ? known_value_type(g, x->expression()) : nullptr;
       if (kind == nullptr) return nullptr;
       fields.push_back(
-          g.make(exp::ColumnDef, {{key::this_, x->this_()->copy()}, {key::kind, kind}}));
+          g.make(exp::ColumnDef, {{key::this_, copy_operand(x->this_())}, {key::kind, kind}}));
     }
     return data_type(g, "STRUCT", fields);
   }

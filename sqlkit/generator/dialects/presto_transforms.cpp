@@ -316,7 +316,7 @@ std::string explode_to_unnest_sql(G& g, Expr* e) {
   Expr* this_ = e->this_();
   Expr* alias = e->arg(key::alias).node();
   if (this_ != nullptr && this_->is(exp::Inline)) {
-    Expr* explode = g.make(exp::Explode, {{key::this_, this_->this_()->copy()}});
+    Expr* explode = g.make(exp::Explode, {{key::this_, copy_operand(this_->this_())}});
     this_->replace(explode);
     this_ = explode;
   }
@@ -359,7 +359,7 @@ void ts_or_ds_add_cast(G& g, Expr* e) {
   if (return_type == nullptr) {
     return_type = g.make(exp::DataType, {{key::this_, Value::member("DATE")}});
   }
-  Expr* this_ = e->this_()->copy();
+  Expr* this_ = copy_operand(e->this_());
   if (type_name(return_type) == "DATE") this_ = cast_once(g, this_, "TIMESTAMP");
   e->this_()->replace(cast_once(g, this_, return_type->copy()));
 }

@@ -19,9 +19,9 @@ std::string delete_sql(G& g, Expr* e) {
   Expr* where = e->arg(key::where).node();
   if (where != nullptr) {
     for (Expr* between : where->find_all(exp::Between).to_vector()) {
-      Expr* low = g.make(exp::GTE, {{key::this_, between->this_()->copy()},
+      Expr* low = g.make(exp::GTE, {{key::this_, copy_operand(between->this_())},
                                     {key::expression, between->arg(key::low).node()}});
-      Expr* high = g.make(exp::LTE, {{key::this_, between->this_()->copy()},
+      Expr* high = g.make(exp::LTE, {{key::this_, copy_operand(between->this_())},
                                      {key::expression, between->arg(key::high).node()}});
       between->replace(g.make(exp::And, {{key::this_, low}, {key::expression, high}}));
     }
