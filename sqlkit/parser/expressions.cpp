@@ -458,6 +458,7 @@ Expr* Parser::_parse_factor() {
 }
 
 Expr* Parser::_parse_unary() {
+  const NestingGuard nesting(*this);
   if (_match_set(tables_->unary_parsers)) {
     return tables_->unary_parsers[_prev->token_type](*this);
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -971,6 +972,25 @@ class Parser {
   size_t _chunk_index = 0;
   int _pipe_cte_counter = 0;
   int64_t node_count_ = 0;
+  // Expressions and types nest through recursion; a text nested deeper than kMaxNesting stops
+  // the parse (as the reference's recursion limit does) before the stack runs out.
+  static constexpr int kMaxNesting = 400;
+  int nesting_ = 0;
+  class NestingGuard {
+   public:
+    explicit NestingGuard(Parser& parser) : parser_(parser) {
+      if (++parser_.nesting_ > kMaxNesting) {
+        --parser_.nesting_;
+        throw std::runtime_error("maximum recursion depth exceeded");
+      }
+    }
+    ~NestingGuard() { --parser_.nesting_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+   private:
+    Parser& parser_;
+  };
   // The names the fast column and table paths read, kept between calls to save allocations.
   Exprs name_parts_;
   // CONNECT BY parses PRIOR as a function; the reference adds it to its table for that span.

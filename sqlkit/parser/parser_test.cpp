@@ -177,6 +177,27 @@ TEST(ParserErrors, IncompleteDotPathInLambdaUnderIgnore) {
   EXPECT_FALSE(parsed.result.statements.empty());
 }
 
+// Deep nesting stops with an error instead of running out of stack, at every error level.
+TEST(ParserErrors, NestingTooDeepStopsTheParse) {
+  auto nested = [](int depth, std::string_view open, std::string_view close) {
+    std::string sql = "SELECT ";
+    for (int i = 0; i < depth; ++i) sql += open;
+    sql += "1";
+    for (int i = 0; i < depth; ++i) sql += close;
+    return sql;
+  };
+  EXPECT_FALSE(testing_util::parse(nested(300, "(", ")")).result.statements.empty());
+  for (ErrorLevel level : {ErrorLevel::IGNORE, ErrorLevel::IMMEDIATE}) {
+    EXPECT_THROW(testing_util::parse(nested(5000, "(", ")"), level), std::runtime_error);
+    EXPECT_THROW(testing_util::parse(nested(5000, "- ", ""), level), std::runtime_error);
+  }
+  std::string types = "SELECT CAST(x AS ";
+  for (int i = 0; i < 500; ++i) types += "ARRAY<";
+  types += "INT";
+  for (int i = 0; i < 500; ++i) types += "> ";
+  EXPECT_THROW(testing_util::parse(types + ")"), std::runtime_error);
+}
+
 TEST(ParserThreads, ParsesOnManyThreadsAgree) {
   // Each thread has its own Parser; the class tables are shared and only read.
   std::vector<std::vector<std::vector<std::string>>> results(8);

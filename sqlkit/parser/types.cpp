@@ -28,6 +28,7 @@ Expr* column_to_dot(Arena& arena, Expr* column) {
 
 Expr* Parser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
                            bool with_collation) {
+  const NestingGuard nesting(*this);
   const ParserTables& t = *tables_;
   int64_t index = _index;
   Expr* this_ = nullptr;

@@ -147,6 +147,10 @@ const GeneratorTables& SparkGenerator::class_tables() {
     tr[exp::EndsWith] = renamed<"ENDSWITH">;
     tr[exp::JSONKeys] = renamed<"JSON_OBJECT_KEYS">;
     tr[exp::PartitionedByProperty] = [](G& g, Expr* e) {
+      // A lenient parse may leave the list out; the reference fails on it too.
+      if (e->this_() == nullptr) {
+        throw std::runtime_error("'NoneType' object has no attribute 'expressions'");
+      }
       SqlArgs names;
       for (Expr* item : e->this_()->expressions()) names.emplace_back(normalize_partition(g, item));
       ExpressionsOptions o;
