@@ -647,6 +647,8 @@ std::string Parser::token_repr(const Token& token) {
 // ----- statements -----
 
 Expr* Parser::_parse_statement() {
+  // Statements nest too (DESCRIBE of a statement, and "DESC." rereads its own statement).
+  const NestingGuard nesting(*this);
   if (!present(_curr)) return nullptr;
 
   if (_match_set(tables_->statement_parsers)) {

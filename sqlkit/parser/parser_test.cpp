@@ -196,6 +196,9 @@ TEST(ParserErrors, NestingTooDeepStopsTheParse) {
   types += "INT";
   for (int i = 0; i < 500; ++i) types += "> ";
   EXPECT_THROW(testing_util::parse(types + ")"), std::runtime_error);
+  // DESC followed by a dot reads its own statement again, as in the reference, which stops at
+  // its recursion limit.
+  EXPECT_THROW(testing_util::parse("DESC.IBE x"), std::runtime_error);
 }
 
 TEST(ParserThreads, ParsesOnManyThreadsAgree) {
