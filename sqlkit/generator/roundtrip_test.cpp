@@ -205,6 +205,7 @@ TEST(GeneratorIncompleteTrees, FailWhereTheReferenceFails) {
       {"mysql", "SELECT * FROM t QUALIFY"},
       {"starrocks", "DELETE FROM t WHERE a<BETWEEN 1 AND 10"},
       {"spark", "CREATE TABLE t (c1 INT) PARTITION BY --(c1)"},
+      {"", "SELECT TO_ARRAY()"},
   };
   for (const Case& c : cases) {
     ParseResult parsed = parse(c.sql, c.dialect, ErrorLevel::IGNORE);
