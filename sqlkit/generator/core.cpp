@@ -72,38 +72,6 @@ void Generator::preprocess(Expr*& expression) {
   if (tables().ensure_bools) ensure_bools(expression);
 }
 
-bool contains_class(const Expr* root, const NodeClass* cls) {
-  if (root->is(cls)) return true;
-  for (const Arg& a : root->args()) {
-    if (Expr* child = a.node()) {
-      if (contains_class(child, cls)) return true;
-      continue;
-    }
-    for (Expr* item : a.list()) {
-      if (item != nullptr && contains_class(item, cls)) return true;
-    }
-  }
-  return false;
-}
-
-namespace {
-// Calls `fn` on `node` and then on every node below it, parents first. A node's children are read
-// after `fn` has seen it, as a walk reads them, so the nodes `fn` puts in are visited too.
-template <class Fn>
-void visit_nodes(Expr* node, Fn& fn) {
-  fn(node);
-  for (const Arg& a : node->args()) {
-    if (Expr* child = a.node()) {
-      visit_nodes(child, fn);
-      continue;
-    }
-    for (Expr* item : a.list()) {
-      if (item != nullptr) visit_nodes(item, fn);
-    }
-  }
-}
-}  // namespace
-
 void Generator::ensure_bools(Expr* root) {
   // Numbers, columns and numeric-typed values used as conditions become `<> 0`.
   auto ensure_bool = [&](Expr* node) {
@@ -115,8 +83,7 @@ void Generator::ensure_bools(Expr* root) {
       node->replace(make(exp::NEQ, {{key::this_, node->copy(arena())}, {key::expression, zero}}));
     }
   };
-  // Each node changes only its own operands, so the order among unrelated nodes does not matter.
-  auto visit = [&](Expr* node) {
+  for (Expr* node : root->walk()) {
     if (node->is(exp::Connector)) {
       ensure_bool(node->this_());
       ensure_bool(node->expression());
@@ -129,8 +96,7 @@ void Generator::ensure_bools(Expr* root) {
     } else if (node->is({exp::Where, exp::Having})) {
       ensure_bool(node->this_());
     }
-  };
-  visit_nodes(root, visit);
+  }
 }
 
 Expr* Generator::move_ctes_to_top_level(Expr* expression) {
@@ -138,7 +104,7 @@ Expr* Generator::move_ctes_to_top_level(Expr* expression) {
   // not resolved, as in the reference).
   if (expression->parent() != nullptr ||
       !tables().expressions_without_nested_ctes.count(expression->cls()) ||
-      !contains_class(expression, exp::With)) {
+      expression->find(exp::With) == nullptr) {
     return expression;
   }
   std::vector<Expr*> withs = expression->find_all(exp::With).to_vector();

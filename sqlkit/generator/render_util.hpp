@@ -34,9 +34,6 @@ inline bool has_any(const Expr* e, std::initializer_list<ArgKey> keys) {
   }
   return false;
 }
-// Whether `root` or a node below it is of class `cls`: a plain recursion, cheaper than a walk for
-// the checks that tell whether a rewrite has anything to do.
-bool contains_class(const Expr* root, const NodeClass* cls);
 // The argument is a bool False (not merely absent).
 inline bool is_false(const Expr* e, ArgKey key) {
   Arg a = e->arg(key);

@@ -8,6 +8,8 @@ namespace sqlkit {
 
 Walk::Walk(Expr* root, bool bfs, Prune prune, std::vector<const NodeClass*> filter)
     : bfs_(bfs), prune_(std::move(prune)), filter_(std::move(filter)) {
+  // Statements hold tens of nodes: one allocation covers most walks.
+  pending_.reserve(64);
   if (root != nullptr) pending_.push_back(root);
 }
 

@@ -261,7 +261,7 @@ Expr* cast_to_date(Arena& arena, Expr* e) {
 }
 
 Expr* unnest_generate_date_array_using_recursive_cte(Expr* expression) {
-  if (!expression->is(exp::Select) || !contains_class(expression, exp::GenerateDateArray)) {
+  if (!expression->is(exp::Select) || expression->find(exp::GenerateDateArray) == nullptr) {
     return expression;
   }
   Arena& arena = expression->arena();
