@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Times sqlkit-dump against the reference library doing the same work (parse, dump, generate)
-on one corpus file, the two in turn, and prints each run's wall times and their ratio.
+"""Times sqlkit against the reference library doing the same work (parse, dump, generate) on one
+corpus file, the two in turn, and prints each run's times and their ratio: whole processes
+(tools/sqlkit-dump against bench/reference_dump.py), and for the generic file also the work alone
+in process (bench/parser_bench's BM_ParseDumpGenerateGenericCorpus against the reference's loop
+timed inside Python, start-up and imports left out).
 
 Usage: compare_reference.py BUILD_DIR [DIALECT] [RUNS]
 """
@@ -20,17 +23,58 @@ corpus = os.path.join(shared, "corpus", "sqlglot-30.9.0", f"{dialect}.jsonl")
 cases = "".join(json.dumps({"sql": json.loads(l)["sql"]}, ensure_ascii=False) + "\n"
                 for l in open(corpus, encoding="utf-8"))
 
+# The reference's loop timed in its own process, after its imports.
+REFERENCE_IN_PROCESS = """
+import io, sys, time
+sys.path.insert(0, sys.argv[1])
+import reference_dump
+cases = sys.stdin.read()
+sys.argv = ["reference_dump.py", sys.argv[2]]
+sys.stdin, out = io.StringIO(cases), io.StringIO()
+real_stdout, sys.stdout = sys.stdout, out
+start = time.perf_counter()
+reference_dump.main()
+elapsed = time.perf_counter() - start
+sys.stdout = real_stdout
+print(elapsed)
+"""
+
 
 def wall(cmd):
     start = time.perf_counter()
-    subprocess.run(cmd, input=cases, text=True, stdout=subprocess.DEVNULL, check=True)
+    subprocess.run(cmd, input=cases, text=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 
 
-ratios = []
-for i in range(runs):
-    ours = wall([os.path.join(build, "tools", "sqlkit-dump"), dialect])
-    ref = wall([sys.executable, os.path.join(root, "bench", "reference_dump.py"), dialect])
-    ratios.append(ref / ours)
-    print(f"run {i + 1}: sqlkit {ours:.3f}s  reference {ref:.3f}s  ratio {ref / ours:.1f}x")
-print(f"median ratio {statistics.median(ratios):.1f}x")
+def reference_in_process():
+    done = subprocess.run([sys.executable, "-c", REFERENCE_IN_PROCESS,
+                           os.path.join(root, "bench"), dialect],
+                          input=cases, text=True, capture_output=True, check=True)
+    return float(done.stdout.strip().splitlines()[-1])
+
+
+def ours_in_process():
+    done = subprocess.run([os.path.join(build, "bench", "parser_bench"),
+                           "--benchmark_filter=^BM_ParseDumpGenerateGenericCorpus$",
+                           "--benchmark_format=json", "--benchmark_min_time=0.5"],
+                          env={**os.environ, "OSTREL_SHARED_DIR": shared},
+                          text=True, capture_output=True, check=True)
+    [bench] = json.loads(done.stdout)["benchmarks"]
+    assert bench["time_unit"] == "ms"
+    return bench["real_time"] / 1000
+
+
+def compare(label, ours, reference):
+    ratios = []
+    for i in range(runs):
+        a, b = ours(), reference()
+        ratios.append(b / a)
+        print(f"{label} run {i + 1}: sqlkit {a:.4f}s  reference {b:.3f}s  ratio {b / a:.1f}x")
+    print(f"{label} median ratio {statistics.median(ratios):.1f}x")
+
+
+compare("whole process", lambda: wall([os.path.join(build, "tools", "sqlkit-dump"), dialect]),
+        lambda: wall([sys.executable, os.path.join(root, "bench", "reference_dump.py"), dialect]))
+if dialect == "generic":
+    compare("in process", ours_in_process, reference_in_process)
