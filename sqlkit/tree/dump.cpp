@@ -50,7 +50,7 @@ class DumpText {
     size_ += s.size();
   }
   void put_json_string(std::string_view s) {
-    reserve(json_string_length(s));
+    reserve(json_string_capacity(s.size()));
     size_ = static_cast<size_t>(write_json_string(text_.data() + size_, s) - text_.data());
   }
   std::string finish() {

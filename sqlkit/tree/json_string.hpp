@@ -9,9 +9,10 @@ namespace sqlkit {
 // it: quotes, backslashes and control characters escaped, everything else as it is.
 void append_json_string(std::string& out, std::string_view text);
 
-// The same in two steps, for writers with their own buffer: the bytes the JSON string takes
-// (quotes included), then the writing of exactly those bytes at `out`, which returns their end.
-size_t json_string_length(std::string_view text);
+// The same for writers with their own buffer, in one pass: the most bytes the JSON string of a
+// text of `text_size` bytes can take (quotes included, every byte a \u00XX), and the writing of
+// it at `out`, which must have that room; returns the end of what was written.
+constexpr size_t json_string_capacity(size_t text_size) { return 6 * text_size + 2; }
 char* write_json_string(char* out, std::string_view text);
 
 }  // namespace sqlkit
