@@ -2,6 +2,8 @@
 // lists are left out; texts are JSON strings with non-ASCII characters kept as they are.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -151,26 +153,56 @@ void put_value(DumpText& out, const Arg& a) {
   }
 }
 
+// None, False and empty lists are left out; an empty text is shown.
+bool shown(const Arg& a) { return a.is_text() || a.truthy(); }
+
+// Whether the shown arguments are stored in the order of the class's arg_types, as the parser
+// mostly builds them; an argument the class does not declare is never shown.
+bool in_arg_types_order(std::span<const Arg> args, std::span<const ArgType> types) {
+  size_t next_type = 0;
+  for (const Arg& a : args) {
+    if (!shown(a)) continue;
+    while (next_type < types.size() && types[next_type].key != a.key()) ++next_type;
+    if (next_type == types.size()) return false;
+    ++next_type;
+  }
+  return true;
+}
+
+// ArgKey::name is out of line and dumps ask it for every argument: the built-in names, at hand.
+std::string_view key_name(ArgKey key) {
+  static const auto kBuiltinNames = [] {
+    std::array<std::string_view, detail::kBuiltinArgKeyCount> names;
+    for (uint16_t id = 0; id < names.size(); ++id) names[id] = ArgKey(id).name();
+    return names;
+  }();
+  return key.id() < kBuiltinNames.size() ? kBuiltinNames[key.id()] : key.name();
+}
+
+void put_arg(DumpText& out, bool& first, const Arg& a) {
+  if (!first) out.put(", ");
+  first = false;
+  out.put(key_name(a.key()));
+  out.put('=');
+  put_value(out, a);
+}
+
 void put_node(DumpText& out, const Expr& e) {
   out.put(e.cls()->name());
   out.put('(');
   bool first = true;
-  size_t unseen = e.args().size();  // stored arguments not reached yet: none left, nothing to show
-  for (const ArgType& type : e.cls()->arg_types()) {
-    if (unseen == 0) break;
-    std::span<const Arg> args = e.args();
-    auto slot = std::find_if(args.begin(), args.end(),
-                             [&](const Arg& stored) { return stored.key() == type.key; });
-    if (slot == args.end()) continue;
-    --unseen;
-    const Arg& a = *slot;
-    bool empty_list = a.is_sequence() && !a.truthy();
-    if (a.is_null() || (a.is_bool() && !a.boolean()) || empty_list) continue;
-    if (!first) out.put(", ");
-    first = false;
-    out.put(type.key.name());
-    out.put('=');
-    put_value(out, a);
+  const std::span<const Arg> args = e.args();
+  const std::span<const ArgType> types = e.cls()->arg_types();
+  if (in_arg_types_order(args, types)) {
+    for (const Arg& a : args) {
+      if (shown(a)) put_arg(out, first, a);
+    }
+  } else {
+    for (const ArgType& type : types) {
+      auto slot = std::find_if(args.begin(), args.end(),
+                               [&](const Arg& stored) { return stored.key() == type.key; });
+      if (slot != args.end() && shown(*slot)) put_arg(out, first, *slot);
+    }
   }
   out.put(')');
 }
