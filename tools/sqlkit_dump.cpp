@@ -94,6 +94,20 @@ class JsonLines {
     }
     return *this;
   }
+  // A statement's tree dump, as text() of it would write it.
+  JsonLines& tree(const sqlkit::Expr& statement) {
+    separate();
+    const size_t start = size_;
+    put('"');
+    size_ = sqlkit::write_nested_dump(text_, size_, statement);
+    put('"');
+    if (!valid_utf8(std::string_view(text_).substr(start, size_ - start))) {
+      size_ = start;
+      fresh_ = true;
+      text(statement.dump());
+    }
+    return *this;
+  }
   JsonLines& raw(std::string_view value) {
     separate();
     put(value);
@@ -109,6 +123,12 @@ class JsonLines {
     put(bracket);
     fresh_ = false;
     return *this;
+  }
+  // Where the output stands, to drop what a failed case wrote.
+  size_t mark() const { return size_; }
+  void drop_back_to(size_t mark) {
+    size_ = mark;
+    fresh_ = true;
   }
   void end_line() {
     put('\n');
@@ -264,36 +284,35 @@ class InputLine {
 };
 
 void dump_case(JsonLines& out, std::string_view sql, const sqlkit::Dialect& dialect) {
-  std::vector<std::string> trees;
-  std::vector<std::string> sqls;
-  std::vector<bool> empty;
+  const size_t line_start = out.mark();
+  std::vector<std::optional<std::string>> sqls;
   try {
     sqlkit::ParseResult parsed = sqlkit::parse(sql, dialect);
+    out.open('{').key("ok").raw("true").key("trees").open('[');
     for (sqlkit::Expr* statement : parsed.statements) {
-      empty.push_back(statement == nullptr);
-      if (statement == nullptr) continue;
-      trees.push_back(statement->dump());
+      if (statement == nullptr) {
+        out.raw("null");
+        sqls.emplace_back();
+        continue;
+      }
+      out.tree(*statement);
       // The tree is not needed after this, so the generator may change it in place.
-      sqls.push_back(sqlkit::generate(statement, dialect, {}, false));
+      sqls.emplace_back(sqlkit::generate(statement, dialect, {}, false));
     }
   } catch (const std::exception& e) {
+    out.drop_back_to(line_start);
     out.open('{').key("ok").raw("false").key("error").text(first_line(e.what())).close('}');
     return;
   }
-  out.open('{').key("ok").raw("true");
-  for (auto [name, texts] : {std::pair{"trees", &trees}, std::pair{"out", &sqls}}) {
-    out.key(name).open('[');
-    size_t next = 0;
-    for (bool is_empty : empty) {
-      if (is_empty) {
-        out.raw("null");
-      } else {
-        out.text((*texts)[next++]);
-      }
+  out.close(']').key("out").open('[');
+  for (const std::optional<std::string>& text : sqls) {
+    if (text) {
+      out.text(*text);
+    } else {
+      out.raw("null");
     }
-    out.close(']');
   }
-  out.close('}');
+  out.close(']').close('}');
 }
 
 void errors_case(JsonLines& out, std::string_view sql, const sqlkit::Dialect& dialect) {

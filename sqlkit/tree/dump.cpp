@@ -37,11 +37,14 @@ void put_python_repr(std::string& out, std::string_view text) {
   out.push_back(quote);
 }
 
-// The dump's text, grown by hand: string appends of single characters are not inlined and
-// dominate otherwise.
+// Where the dump is written: a buffer grown by hand (string appends of single characters are not
+// inlined and dominate otherwise) whose size is room, not content. A nested dump is written as
+// the inside of a JSON string holds it, its quotes and backslashes escaped.
 class DumpText {
  public:
-  DumpText() { text_.resize(1024); }  // most statements dump to a few hundred bytes
+  DumpText(std::string& buffer, size_t at, bool nested)
+      : text_(buffer), size_(at), nested_(nested) {}
+  // Punctuation and the built-in names: nothing in them needs an escape.
   __attribute__((always_inline)) void put(char c) {
     reserve(1);
     text_[size_++] = c;
@@ -51,14 +54,23 @@ class DumpText {
     std::memcpy(text_.data() + size_, s.data(), s.size());
     size_ += s.size();
   }
+  // A name registered at run time, which could hold anything.
+  void put_registered_name(std::string_view s) {
+    if (!nested_) return put(s);
+    reserve(6 * s.size());
+    size_ = static_cast<size_t>(write_json_chars(text_.data() + size_, s) - text_.data());
+  }
+  void put_none() { put(nested_ ? R"(\"None\")" : R"("None")"); }  // str(None)
   void put_json_string(std::string_view s) {
-    reserve(json_string_capacity(s.size()));
-    size_ = static_cast<size_t>(write_json_string(text_.data() + size_, s) - text_.data());
+    if (nested_) {
+      reserve(nested_json_string_capacity(s.size()));
+      size_ = static_cast<size_t>(write_nested_json_string(text_.data() + size_, s) - text_.data());
+    } else {
+      reserve(json_string_capacity(s.size()));
+      size_ = static_cast<size_t>(write_json_string(text_.data() + size_, s) - text_.data());
+    }
   }
-  std::string finish() {
-    text_.resize(size_);
-    return std::move(text_);
-  }
+  size_t end() const { return size_; }
 
  private:
   void reserve(size_t n) {
@@ -67,8 +79,9 @@ class DumpText {
   __attribute__((noinline)) void grow(size_t n) {
     text_.resize(std::max(text_.size() * 2, size_ + n));
   }
-  std::string text_;
-  size_t size_ = 0;
+  std::string& text_;
+  size_t size_;
+  bool nested_;
 };
 
 void put_node(DumpText& out, const Expr& e);
@@ -94,7 +107,7 @@ void put_nodes(DumpText& out, std::span<Expr* const> nodes) {
     if (item) {
       put_node(out, *item);
     } else {
-      out.put("\"None\"");  // str(None), as a None in a Python list dumps
+      out.put_none();  // as a None in a Python list dumps
     }
   }
   out.put(']');
@@ -103,7 +116,7 @@ void put_nodes(DumpText& out, std::span<Expr* const> nodes) {
 void put_value(DumpText& out, const Arg& a) {
   switch (a.kind()) {
     case ArgKind::Null:
-      out.put("\"None\"");
+      out.put_none();
       break;
     case ArgKind::Node:
       put_node(out, *a.node());
@@ -170,25 +183,33 @@ bool in_arg_types_order(std::span<const Arg> args, std::span<const ArgType> type
 }
 
 // ArgKey::name is out of line and dumps ask it for every argument: the built-in names, at hand.
-std::string_view key_name(ArgKey key) {
+void put_key(DumpText& out, ArgKey key) {
   static const auto kBuiltinNames = [] {
     std::array<std::string_view, detail::kBuiltinArgKeyCount> names;
     for (uint16_t id = 0; id < names.size(); ++id) names[id] = ArgKey(id).name();
     return names;
   }();
-  return key.id() < kBuiltinNames.size() ? kBuiltinNames[key.id()] : key.name();
+  if (key.id() < kBuiltinNames.size()) {
+    out.put(kBuiltinNames[key.id()]);
+  } else {
+    out.put_registered_name(key.name());
+  }
 }
 
 void put_arg(DumpText& out, bool& first, const Arg& a) {
   if (!first) out.put(", ");
   first = false;
-  out.put(key_name(a.key()));
+  put_key(out, a.key());
   out.put('=');
   put_value(out, a);
 }
 
 void put_node(DumpText& out, const Expr& e) {
-  out.put(e.cls()->name());
+  if (e.cls()->id() < detail::kBuiltinClassCount) {
+    out.put(e.cls()->name());
+  } else {
+    out.put_registered_name(e.cls()->name());
+  }
   out.put('(');
   bool first = true;
   const std::span<const Arg> args = e.args();
@@ -210,9 +231,17 @@ void put_node(DumpText& out, const Expr& e) {
 }  // namespace
 
 std::string Expr::dump() const {
-  DumpText out;
+  std::string text(1024, '\0');  // most statements dump to a few hundred bytes
+  DumpText out(text, 0, false);
   put_node(out, *this);
-  return out.finish();
+  text.resize(out.end());
+  return text;
+}
+
+size_t write_nested_dump(std::string& buffer, size_t at, const Expr& node) {
+  DumpText out(buffer, at, true);
+  put_node(out, node);
+  return out.end();
 }
 
 }  // namespace sqlkit

@@ -25,11 +25,16 @@ constexpr std::array<char, 256> kEscapes = [] {
   return escapes;
 }();
 
+// One escape; `nested` escapes it once more, for a JSON string inside another.
+template <bool nested>
 char* put_escape(char* p, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
   *p++ = '\\';
-  if (kEscapes[c] != 'u') {
-    *p++ = kEscapes[c];
+  if (nested) *p++ = '\\';
+  const char escape = kEscapes[c];
+  if (escape != 'u') {
+    if (nested && (escape == '"' || escape == '\\')) *p++ = '\\';
+    *p++ = escape;
     return p;
   }
   std::memcpy(p, "u00", 3);
@@ -38,10 +43,8 @@ char* put_escape(char* p, unsigned char c) {
   return p + 5;
 }
 
-}  // namespace
-
-char* write_json_string(char* p, std::string_view text) {
-  *p++ = '"';
+template <bool nested>
+char* write_chars(char* p, std::string_view text) {
   const char* s = text.data();
   const char* const end = s + text.size();
 #ifdef __SSE2__
@@ -64,20 +67,37 @@ char* write_json_string(char* p, std::string_view text) {
     }
     const int clean = __builtin_ctz(static_cast<unsigned>(mask));
     s += clean;
-    p = put_escape(p + clean, static_cast<unsigned char>(*s++));
+    p = put_escape<nested>(p + clean, static_cast<unsigned char>(*s++));
   }
 #endif
   // Short texts and the tail: most texts are names of a few bytes.
   for (; s < end; ++s) {
     const auto c = static_cast<unsigned char>(*s);
     if (kEscapes[c]) {
-      p = put_escape(p, c);
+      p = put_escape<nested>(p, c);
     } else {
       *p++ = static_cast<char>(c);
     }
   }
+  return p;
+}
+
+}  // namespace
+
+char* write_json_chars(char* p, std::string_view text) { return write_chars<false>(p, text); }
+
+char* write_json_string(char* p, std::string_view text) {
+  *p++ = '"';
+  p = write_chars<false>(p, text);
   *p++ = '"';
   return p;
+}
+
+char* write_nested_json_string(char* p, std::string_view text) {
+  std::memcpy(p, "\\\"", 2);
+  p = write_chars<true>(p + 2, text);
+  std::memcpy(p, "\\\"", 2);
+  return p + 2;
 }
 
 void append_json_string(std::string& out, std::string_view text) {
