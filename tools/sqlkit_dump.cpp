@@ -49,19 +49,27 @@ size_t find_either(std::string_view s, size_t i, char a, char b) {
   return i;
 }
 
-bool valid_utf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
+// Where the first byte at or after `i` that is not ASCII stands (the size when none is).
+size_t next_non_ascii(std::string_view s, size_t i) {
 #ifdef __SSE2__
-    if (i + 16 <= s.size() &&
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i))) == 0) {
-      i += 16;
-      continue;
-    }
+  const auto block_at = [&](size_t at) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at))));
+  };
+  for (; i + 16 <= s.size(); i += 16) {
+    if (const unsigned mask = block_at(i)) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  if (i < s.size() && s.size() >= 16) {  // the rest, as the end of the last whole block
+    const unsigned mask = block_at(s.size() - 16) >> (16 - (s.size() - i));
+    return mask ? i + static_cast<size_t>(__builtin_ctz(mask)) : s.size();
+  }
 #endif
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+bool valid_utf8(std::string_view s) {
+  for (size_t i = next_non_ascii(s, 0); i < s.size(); i = next_non_ascii(s, i)) {
     const size_t n = sqlkit::tokens_detail::code_point_length(s, i);
     if (n == 1) return false;
     i += n;
@@ -147,11 +155,11 @@ class JsonLines {
     if (!fresh_) put(',');
     fresh_ = false;
   }
-  void put(char c) {
+  __attribute__((always_inline)) void put(char c) {
     reserve(1);
     text_[size_++] = c;
   }
-  void put(std::string_view s) {
+  __attribute__((always_inline)) void put(std::string_view s) {
     reserve(s.size());
     std::memcpy(text_.data() + size_, s.data(), s.size());
     size_ += s.size();

@@ -183,14 +183,15 @@ bool in_arg_types_order(std::span<const Arg> args, std::span<const ArgType> type
 }
 
 // ArgKey::name is out of line and dumps ask it for every argument: the built-in names, at hand.
+const auto kBuiltinKeyNames = [] {
+  std::array<std::string_view, detail::kBuiltinArgKeyCount> names;
+  for (uint16_t id = 0; id < names.size(); ++id) names[id] = ArgKey(id).name();
+  return names;
+}();
+
 void put_key(DumpText& out, ArgKey key) {
-  static const auto kBuiltinNames = [] {
-    std::array<std::string_view, detail::kBuiltinArgKeyCount> names;
-    for (uint16_t id = 0; id < names.size(); ++id) names[id] = ArgKey(id).name();
-    return names;
-  }();
-  if (key.id() < kBuiltinNames.size()) {
-    out.put(kBuiltinNames[key.id()]);
+  if (key.id() < kBuiltinKeyNames.size()) {
+    out.put(kBuiltinKeyNames[key.id()]);
   } else {
     out.put_registered_name(key.name());
   }
