@@ -164,8 +164,11 @@ class JsonLines {
     std::memcpy(text_.data() + size_, s.data(), s.size());
     size_ += s.size();
   }
-  void reserve(size_t n) {
-    if (size_ + n > text_.size()) text_.resize(std::max(text_.size() * 2, size_ + n));
+  __attribute__((always_inline)) void reserve(size_t n) {
+    if (size_ + n > text_.size()) grow(n);
+  }
+  __attribute__((noinline)) void grow(size_t n) {
+    text_.resize(std::max(text_.size() * 2, size_ + n));
   }
 
   std::string text_;

@@ -54,6 +54,12 @@ class DumpText {
     std::memcpy(text_.data() + size_, s.data(), s.size());
     size_ += s.size();
   }
+  __attribute__((always_inline)) void put(std::string_view s, char last) {
+    reserve(s.size() + 1);
+    std::memcpy(text_.data() + size_, s.data(), s.size());
+    size_ += s.size();
+    text_[size_++] = last;
+  }
   // A name registered at run time, which could hold anything.
   void put_registered_name(std::string_view s) {
     if (!nested_) return put(s);
@@ -182,36 +188,35 @@ bool in_arg_types_order(std::span<const Arg> args, std::span<const ArgType> type
   return true;
 }
 
-// ArgKey::name is out of line and dumps ask it for every argument: the built-in names, at hand.
-const auto kBuiltinKeyNames = [] {
-  std::array<std::string_view, detail::kBuiltinArgKeyCount> names;
-  for (uint16_t id = 0; id < names.size(); ++id) names[id] = ArgKey(id).name();
-  return names;
+// What comes before each argument's value, ", key=", for the built-in keys: one piece to copy,
+// where ArgKey::name is out of line.
+const auto kBuiltinKeyHeads = [] {
+  std::array<std::string, detail::kBuiltinArgKeyCount> heads;
+  for (uint16_t id = 0; id < heads.size(); ++id)
+    heads[id] = ", " + std::string(ArgKey(id).name()) + "=";
+  return heads;
 }();
 
-void put_key(DumpText& out, ArgKey key) {
-  if (key.id() < kBuiltinKeyNames.size()) {
-    out.put(kBuiltinKeyNames[key.id()]);
-  } else {
-    out.put_registered_name(key.name());
-  }
-}
-
 void put_arg(DumpText& out, bool& first, const Arg& a) {
-  if (!first) out.put(", ");
+  const ArgKey key = a.key();
+  if (key.id() < kBuiltinKeyHeads.size()) {
+    out.put(std::string_view(kBuiltinKeyHeads[key.id()]).substr(first ? 2 : 0));
+  } else {
+    if (!first) out.put(", ");
+    out.put_registered_name(key.name());
+    out.put('=');
+  }
   first = false;
-  put_key(out, a.key());
-  out.put('=');
   put_value(out, a);
 }
 
 void put_node(DumpText& out, const Expr& e) {
   if (e.cls()->id() < detail::kBuiltinClassCount) {
-    out.put(e.cls()->name());
+    out.put(e.cls()->name(), '(');
   } else {
     out.put_registered_name(e.cls()->name());
+    out.put('(');
   }
-  out.put('(');
   bool first = true;
   const std::span<const Arg> args = e.args();
   const std::span<const ArgType> types = e.cls()->arg_types();
