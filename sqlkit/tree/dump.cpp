@@ -37,6 +37,30 @@ void put_python_repr(std::string& out, std::string_view text) {
   out.push_back(quote);
 }
 
+// Copies one of the short pieces a dump is made of (names, punctuation) without a call: two
+// overlapping moves of a fixed size, reading nothing outside the piece.
+__attribute__((always_inline)) inline void copy_piece(char* to, std::string_view piece) {
+  const char* from = piece.data();
+  const size_t n = piece.size();
+  if (n >= 8 && n <= 16) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 16) {
+    std::memcpy(to, from, n);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // Where the dump is written: a buffer grown by hand (string appends of single characters are not
 // inlined and dominate otherwise) whose size is room, not content. A nested dump is written as
 // the inside of a JSON string holds it, its quotes and backslashes escaped.
@@ -51,12 +75,12 @@ class DumpText {
   }
   __attribute__((always_inline)) void put(std::string_view s) {
     reserve(s.size());
-    std::memcpy(text_.data() + size_, s.data(), s.size());
+    copy_piece(text_.data() + size_, s);
     size_ += s.size();
   }
   __attribute__((always_inline)) void put(std::string_view s, char last) {
     reserve(s.size() + 1);
-    std::memcpy(text_.data() + size_, s.data(), s.size());
+    copy_piece(text_.data() + size_, s);
     size_ += s.size();
     text_[size_++] = last;
   }
@@ -197,7 +221,7 @@ const auto kBuiltinKeyHeads = [] {
   return heads;
 }();
 
-void put_arg(DumpText& out, bool& first, const Arg& a) {
+__attribute__((always_inline)) inline void put_arg(DumpText& out, bool& first, const Arg& a) {
   const ArgKey key = a.key();
   if (key.id() < kBuiltinKeyHeads.size()) {
     out.put(std::string_view(kBuiltinKeyHeads[key.id()]).substr(first ? 2 : 0));
