@@ -67,50 +67,57 @@ __attribute__((always_inline)) inline void copy_piece(char* to, std::string_view
 class DumpText {
  public:
   DumpText(std::string& buffer, size_t at, bool nested)
-      : text_(buffer), size_(at), nested_(nested) {}
+      : buffer_(buffer),
+        at_(buffer.data() + at),
+        limit_(buffer.data() + buffer.size()),
+        nested_(nested) {}
   // Punctuation and the built-in names: nothing in them needs an escape.
   __attribute__((always_inline)) void put(char c) {
     reserve(1);
-    text_[size_++] = c;
+    *at_++ = c;
   }
   __attribute__((always_inline)) void put(std::string_view s) {
     reserve(s.size());
-    copy_piece(text_.data() + size_, s);
-    size_ += s.size();
+    copy_piece(at_, s);
+    at_ += s.size();
   }
   __attribute__((always_inline)) void put(std::string_view s, char last) {
     reserve(s.size() + 1);
-    copy_piece(text_.data() + size_, s);
-    size_ += s.size();
-    text_[size_++] = last;
+    copy_piece(at_, s);
+    at_ += s.size();
+    *at_++ = last;
   }
   // A name registered at run time, which could hold anything.
   void put_registered_name(std::string_view s) {
     if (!nested_) return put(s);
     reserve(6 * s.size());
-    size_ = static_cast<size_t>(write_json_chars(text_.data() + size_, s) - text_.data());
+    at_ = write_json_chars(at_, s);
   }
   void put_none() { put(nested_ ? R"(\"None\")" : R"("None")"); }  // str(None)
   void put_json_string(std::string_view s) {
     if (nested_) {
       reserve(nested_json_string_capacity(s.size()));
-      size_ = static_cast<size_t>(write_nested_json_string(text_.data() + size_, s) - text_.data());
+      at_ = write_nested_json_string(at_, s);
     } else {
       reserve(json_string_capacity(s.size()));
-      size_ = static_cast<size_t>(write_json_string(text_.data() + size_, s) - text_.data());
+      at_ = write_json_string(at_, s);
     }
   }
-  size_t end() const { return size_; }
+  size_t end() const { return static_cast<size_t>(at_ - buffer_.data()); }
 
  private:
-  void reserve(size_t n) {
-    if (size_ + n > text_.size()) grow(n);
+  __attribute__((always_inline)) void reserve(size_t n) {
+    if (static_cast<size_t>(limit_ - at_) < n) grow(n);
   }
   __attribute__((noinline)) void grow(size_t n) {
-    text_.resize(std::max(text_.size() * 2, size_ + n));
+    const size_t used = end();
+    buffer_.resize(std::max(buffer_.size() * 2, used + n));
+    at_ = buffer_.data() + used;
+    limit_ = buffer_.data() + buffer_.size();
   }
-  std::string& text_;
-  size_t size_;
+  std::string& buffer_;  // its size is room, not content
+  char* at_;
+  char* limit_;
   bool nested_;
 };
 
