@@ -52,10 +52,18 @@ size_t find_either(std::string_view s, size_t i, char a, char b) {
 // Where the first byte at or after `i` that is not ASCII stands (the size when none is).
 size_t next_non_ascii(std::string_view s, size_t i) {
 #ifdef __SSE2__
-  const auto block_at = [&](size_t at) {
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at))));
+  const auto load = [&](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
   };
+  const auto block_at = [&](size_t at) {
+    return static_cast<unsigned>(_mm_movemask_epi8(load(at)));
+  };
+  // Four blocks at a time while none has a high bit: tree dumps are long and mostly ASCII.
+  for (; i + 64 <= s.size(); i += 64) {
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(load(i), load(i + 16)), _mm_or_si128(load(i + 32), load(i + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
   for (; i + 16 <= s.size(); i += 16) {
     if (const unsigned mask = block_at(i)) return i + static_cast<size_t>(__builtin_ctz(mask));
   }
