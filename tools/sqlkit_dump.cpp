@@ -6,9 +6,11 @@
 // parse at RAISE (999 for a failure that is no parse error), then the lines a parse at WARN logs.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -189,7 +191,7 @@ class JsonLines {
 // an escape is never shorter than what it stands for, so the line itself holds them.
 class InputLine {
  public:
-  explicit InputLine(std::string& line) : s_(line.data()), size_(line.size()) {
+  explicit InputLine(std::span<char> line) : s_(line.data()), size_(line.size()) {
     expect('{');
     if (peek() == '}') return;
     while (true) {
@@ -302,6 +304,44 @@ class InputLine {
   std::vector<std::pair<std::string_view, std::string_view>> fields_;
 };
 
+// The lines of standard input, read a large block at a time. Each line is handed out as the part
+// of the block it stands in, to be decoded where it is.
+class InputLines {
+ public:
+  InputLines() : block_(1 << 16, '\0') {}
+  // The next line, without its newline; nothing once the input is used up.
+  std::optional<std::span<char>> next() {
+    while (true) {
+      char* newline = static_cast<char*>(std::memchr(block_.data() + begin_, '\n', end_ - begin_));
+      if (newline != nullptr) return take(static_cast<size_t>(newline - block_.data()), 1);
+      if (at_eof_) return begin_ < end_ ? std::optional(take(end_, 0)) : std::nullopt;
+      refill();
+    }
+  }
+
+ private:
+  std::span<char> take(size_t line_end, size_t separator) {
+    std::span<char> line(block_.data() + begin_, line_end - begin_);
+    begin_ = line_end + separator;
+    return line;
+  }
+  // Moves the partial line to the front, makes room for a longer one, and reads on.
+  void refill() {
+    std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    if (end_ == block_.size()) block_.resize(block_.size() * 2);
+    const size_t read = std::fread(block_.data() + end_, 1, block_.size() - end_, stdin);
+    end_ += read;
+    if (read == 0) at_eof_ = true;
+  }
+
+  std::string block_;
+  size_t begin_ = 0;  // the unread part is [begin_, end_)
+  size_t end_ = 0;
+  bool at_eof_ = false;
+};
+
 void dump_case(JsonLines& out, std::string_view sql, const sqlkit::Dialect& dialect) {
   const size_t line_start = out.mark();
   std::vector<std::optional<std::string>> sqls;
@@ -374,13 +414,15 @@ int main(int argc, char** argv) {
   std::string name = argv[1];
   const sqlkit::Dialect& dialect = sqlkit::Dialect::get_or_raise(name == "generic" ? "" : name);
   std::ios::sync_with_stdio(false);
-  std::string line;
+  InputLines lines;
   JsonLines out;
-  for (int number = 1; std::getline(std::cin, line); ++number) {
-    if (line.empty()) continue;
+  int number = 0;
+  while (std::optional<std::span<char>> line = lines.next()) {
+    ++number;
+    if (line->empty()) continue;
     std::optional<InputLine> input;
     try {
-      input.emplace(line);
+      input.emplace(*line);
     } catch (const std::runtime_error& e) {
       out.flush();
       std::cerr << "sqlkit-dump: line " << number << ": " << e.what() << "\n";
