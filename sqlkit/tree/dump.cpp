@@ -150,7 +150,7 @@ void put_nodes(DumpText& out, std::span<Expr* const> nodes) {
   out.put(']');
 }
 
-void put_value(DumpText& out, const Arg& a) {
+__attribute__((always_inline)) inline void put_value(DumpText& out, const Arg& a) {
   switch (a.kind()) {
     case ArgKind::Null:
       out.put_none();
