@@ -5,6 +5,8 @@
 
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/expr.hpp"
+#include "sqlkit/tree/json_string.hpp"
+#include "sqlkit/tree/node_class.hpp"
 
 namespace sqlkit {
 namespace {
@@ -162,6 +164,30 @@ TEST_F(DumpTest, CorpusSample) {
   EXPECT_EQ(
       select->dump(),
       R"d(Select(expressions=[Coalesce(this=Column(this=Identifier(this="a")), expressions=[Column(this=Identifier(this="b")), Column(this=Identifier(this="c"))]), Count(this=Distinct(expressions=[Column(this=Identifier(this="x"))]), big_int=true)], from_=From(this=Table(this=Identifier(this="t"))), group=Group(expressions=[Literal(this="1")])))d");
+}
+
+// The driver writes dumps straight into its JSON lines: the same bytes as the dump's JSON string.
+TEST_F(DumpTest, NestedDumpIsTheDumpsJsonString) {
+  NodeClassOptions unlisted;
+  unlisted.listed = false;
+  const NodeClass* odd = register_node_class("_Test\"Quoted", {exp::Expression},
+                                             {{"this", true}, {"back\\slash", false}}, unlisted);
+  std::vector<Expr*> trees = {
+      arena.make(
+          exp::Tuple,
+          {{key::expressions,
+            {Literal::string(arena, "a\tb\"c\\d\x01" + std::string(20, 'x') + "\"é"), nullptr}}}),
+      arena.make(exp::Tuple, {{key::expressions, Value::records(std::vector<Record>{
+                                                     {{"k", "it's \"q\""}, {"n", "a\nb"}}})}}),
+      arena.make(odd, {{key::this_, col("a")}, {"back\\slash", true}}),
+  };
+  for (Expr* tree : trees) {
+    std::string json;
+    append_json_string(json, tree->dump());
+    std::string buffer(4, '-');  // too small: the dump grows it
+    const size_t end = write_nested_dump(buffer, 1, *tree);
+    EXPECT_EQ(buffer.substr(0, end), "-" + json.substr(1, json.size() - 2)) << tree->dump();
+  }
 }
 
 }  // namespace

@@ -25,71 +25,85 @@ constexpr std::array<char, 256> kEscapes = [] {
   return escapes;
 }();
 
-// The bytes each escape adds to the text.
-constexpr std::array<uint8_t, 256> kExtra = [] {
-  std::array<uint8_t, 256> extra{};
-  for (int c = 0; c < 256; ++c) extra[c] = kEscapes[c] == 0 ? 0 : kEscapes[c] == 'u' ? 5 : 1;
-  return extra;
-}();
+// One escape; `nested` escapes it once more, for a JSON string inside another.
+template <bool nested>
+char* put_escape(char* p, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *p++ = '\\';
+  if (nested) *p++ = '\\';
+  const char escape = kEscapes[c];
+  if (escape != 'u') {
+    if (nested && (escape == '"' || escape == '\\')) *p++ = '\\';
+    *p++ = escape;
+    return p;
+  }
+  std::memcpy(p, "u00", 3);
+  p[3] = kHex[c >> 4];
+  p[4] = kHex[c & 15];
+  return p + 5;
+}
 
-// Where the first byte at or after `i` that needs an escape stands (the size when none does):
-// sixteen bytes at a time where the processor allows.
-size_t next_escape(std::string_view text, size_t i) {
+template <bool nested>
+char* write_chars(char* p, std::string_view text) {
+  const char* s = text.data();
+  const char* const end = s + text.size();
 #ifdef __SSE2__
+  // Sixteen bytes at a time, stored whole before looking at them: the room left for the rest of
+  // the text (six bytes each) always holds the block, and a block without escapes is done.
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i last_control = _mm_set1_epi8(0x1F);
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk);
+  while (end - s >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), block);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, last_control), block);
     const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)), control);
-    if (const int mask = _mm_movemask_epi8(hits))
-      return i + static_cast<size_t>(__builtin_ctz(mask));
+        _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash)), control);
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask == 0) {
+      s += 16;
+      p += 16;
+      continue;
+    }
+    const int clean = __builtin_ctz(static_cast<unsigned>(mask));
+    s += clean;
+    p = put_escape<nested>(p + clean, static_cast<unsigned char>(*s++));
   }
 #endif
-  while (i < text.size() && !kEscapes[static_cast<unsigned char>(text[i])]) ++i;
-  return i;
+  // Short texts and the tail: most texts are names of a few bytes.
+  for (; s < end; ++s) {
+    const auto c = static_cast<unsigned char>(*s);
+    if (kEscapes[c]) {
+      p = put_escape<nested>(p, c);
+    } else {
+      *p++ = static_cast<char>(c);
+    }
+  }
+  return p;
 }
 
 }  // namespace
 
-size_t json_string_length(std::string_view text) {
-  size_t length = text.size() + 2;
-  for (size_t i = next_escape(text, 0); i < text.size(); i = next_escape(text, i + 1)) {
-    length += kExtra[static_cast<unsigned char>(text[i])];
-  }
-  return length;
-}
+char* write_json_chars(char* p, std::string_view text) { return write_chars<false>(p, text); }
 
 char* write_json_string(char* p, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   *p++ = '"';
-  for (size_t run = 0; run < text.size();) {
-    const size_t i = next_escape(text, run);
-    std::memcpy(p, text.data() + run, i - run);
-    p += i - run;
-    if (i == text.size()) break;
-    const auto c = static_cast<unsigned char>(text[i]);
-    *p++ = '\\';
-    if (kEscapes[c] == 'u') {
-      std::memcpy(p, "u00", 3);
-      p[3] = kHex[c >> 4];
-      p[4] = kHex[c & 15];
-      p += 5;
-    } else {
-      *p++ = kEscapes[c];
-    }
-    run = i + 1;
-  }
+  p = write_chars<false>(p, text);
   *p++ = '"';
   return p;
 }
 
+char* write_nested_json_string(char* p, std::string_view text) {
+  std::memcpy(p, "\\\"", 2);
+  p = write_chars<true>(p + 2, text);
+  std::memcpy(p, "\\\"", 2);
+  return p + 2;
+}
+
 void append_json_string(std::string& out, std::string_view text) {
   const size_t at = out.size();
-  out.resize(at + json_string_length(text));
-  write_json_string(out.data() + at, text);
+  out.resize(at + json_string_capacity(text.size()));
+  out.resize(static_cast<size_t>(write_json_string(out.data() + at, text) - out.data()));
 }
 
 }  // namespace sqlkit
