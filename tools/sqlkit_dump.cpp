@@ -24,6 +24,7 @@
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tokens/utf8.hpp"
+#include "sqlkit/tree/dump.hpp"
 #include "sqlkit/tree/json_string.hpp"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "sqlkit/tree/dump.hpp"
 #include "sqlkit/tree/expr.hpp"
 #include "sqlkit/tree/json_string.hpp"
 

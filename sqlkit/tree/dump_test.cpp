@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sqlkit/tree/builders.hpp"
+#include "sqlkit/tree/dump.hpp"
 #include "sqlkit/tree/expr.hpp"
 #include "sqlkit/tree/json_string.hpp"
 #include "sqlkit/tree/node_class.hpp"

@@ -5,8 +5,6 @@
 
 namespace sqlkit {
 
-class Expr;
-
 // Appends `text` as a JSON string, the way Python's json.dumps(text, ensure_ascii=False) writes
 // it: quotes, backslashes and control characters escaped, everything else as it is.
 void append_json_string(std::string& out, std::string_view text);
@@ -23,10 +21,5 @@ char* write_json_chars(char* out, std::string_view text);
 // escapes escaped once more: `\"a\\n\"` for a, newline.
 constexpr size_t nested_json_string_capacity(size_t text_size) { return 7 * text_size + 4; }
 char* write_nested_json_string(char* out, std::string_view text);
-
-// The tree dump of `node` (Expr::dump) as the inside of a JSON string holds it, written at `at`
-// in `buffer` without the dump text in between; `buffer`'s size is room rather than content and
-// grows as needed. Returns where the writing ended.
-size_t write_nested_dump(std::string& buffer, size_t at, const Expr& node);
 
 }  // namespace sqlkit
