@@ -3,6 +3,8 @@
 // character, `ch_` the offset of the current character, and moving past a character counts a
 // line only when the character left is a line break.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "sqlkit/tokens/compiled_tables.hpp"
@@ -73,7 +75,8 @@ bool python_int_valid(std::string_view text, int base) {
 
 class Scanner {
  public:
-  Scanner(const Compiled& tables, std::string_view sql) : t_(tables), sql_(sql), size_(sql.size()) {
+  Scanner(const Compiled& tables, std::string_view sql)
+      : t_(tables), sql_(sql), size_(sql.size()), end_(sql.empty()) {
     tokens_.reserve(sql.size() / 3 + 8);
   }
 
@@ -203,25 +206,36 @@ class Scanner {
 
   Token& push(TokenType type) {
     prev_token_line_ = line_;
-    if (!comments_.empty() && type == TokenType::SEMICOLON && !tokens_.empty()) {
-      append_comments(tokens_.back());
-    }
+    if (!comments_.empty()) [[unlikely]]
+      return push_with_comments(type);
     Token& token = tokens_.emplace_back();
     token.token_type = type;
     token.line = line_;
     token.col = col_;
     token.start = static_cast<int>(start_);
     token.end = static_cast<int>(cur_) - 1;
-    if (!comments_.empty()) {
-      token.comments = std::move(comments_);
-      comments_.clear();
-    }
+    return token;
+  }
+
+  // Pending comments go to the new token, or before a semicolon to the token before it.
+  __attribute__((noinline)) Token& push_with_comments(TokenType type) {
+    if (type == TokenType::SEMICOLON && !tokens_.empty()) append_comments(tokens_.back());
+    Token& token = tokens_.emplace_back();
+    token.token_type = type;
+    token.line = line_;
+    token.col = col_;
+    token.start = static_cast<int>(start_);
+    token.end = static_cast<int>(cur_) - 1;
+    token.comments = std::move(comments_);
+    comments_.clear();
     return token;
   }
 
   // A command word first in a statement keeps the rest of the statement as one string.
   void after_add(TokenType type) {
-    if (!t_.commands[static_cast<size_t>(type)] || peek_is(';')) return;
+    if (!t_.commands[static_cast<size_t>(type)]) [[likely]]
+      return;
+    if (peek_is(';')) return;
     if (tokens_.size() > 1 &&
         !t_.command_prefix_tokens[static_cast<size_t>(tokens_[tokens_.size() - 2].token_type)]) {
       return;
@@ -246,11 +260,11 @@ class Scanner {
   }
 
   void scan(bool check_semicolon) {
-    while (size_ && !end_) {
+    using Lead = Compiled::Lead;
+    while (!end_) {
       // Blanks and tabs are passed in one move, landing on the last of them, as the reference
       // does; the next character then starts the token.
-      size_t p = cur_;
-      while (p < size_ && (sql_[p] == ' ' || sql_[p] == '\t')) ++p;
+      const size_t p = blanks_end(cur_);
       if (p > cur_) {
         start_ = p;
         advance_over_ascii(p - cur_);
@@ -260,14 +274,27 @@ class Scanner {
       advance(1);
 
       const unsigned char c = byte(ch_);
-      if (c < 0x80 ? !tokens_detail::kAsciiSpace[c] : !is_space_at(sql_, ch_)) {
-        if (is_digit(c)) {
+      switch (t_.lead[c]) {
+        case Lead::kSpace:
+          break;
+        case Lead::kDigit:
           scan_number();
-        } else if (t_.identifier_index[c] >= 0) {
+          break;
+        case Lead::kIdentifier:
           scan_identifier(t_.identifiers[t_.identifier_index[c]]);
-        } else {
+          break;
+        case Lead::kWord:
+          scan_var();
+          break;
+        case Lead::kSingle:
+          add(t_.single_type[c], sql_.substr(ch_, 1));
+          break;
+        case Lead::kKey:
           scan_keywords();
-        }
+          break;
+        case Lead::kNonAscii:
+          if (!is_space_at(sql_, ch_)) walk_keywords();
+          break;
       }
       if (check_semicolon && peek_is(';')) break;
     }
@@ -279,24 +306,41 @@ class Scanner {
     }
   }
 
-  // Greedy trie walk over multi-character keys (operators, multi-word keywords, comment and
-  // string openers), a white-space run matching one blank; otherwise a single token or a word.
+  // The end of the run of blanks and tabs at `p`, looked at eight bytes at a time.
+  size_t blanks_end(size_t p) const {
+    const auto is_blank = [this](size_t i) { return sql_[i] == ' ' || sql_[i] == '\t'; };
+    if (p >= size_ || !is_blank(p)) return p;
+    if (++p >= size_ || !is_blank(p)) return p;  // one blank, the usual case
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow7 = 0x7F * kOnes;
+    constexpr uint64_t kHigh = 0x80 * kOnes;
+    // The high bit of each byte of the result: whether that byte of `x` is not zero.
+    const auto nonzero = [](uint64_t x) { return ((x & kLow7) + kLow7) | x; };
+    for (; p + 8 <= size_; p += 8) {
+      uint64_t x;
+      std::memcpy(&x, sql_.data() + p, 8);
+      const uint64_t other = nonzero(x ^ (' ' * kOnes)) & nonzero(x ^ ('\t' * kOnes)) & kHigh;
+      if (other) return p + (std::countr_zero(other) >> 3);
+    }
+    while (p < size_ && is_blank(p)) ++p;
+    return p;
+  }
+
+  // A character some key starts with: the greedy trie walk over multi-character keys
+  // (operators, multi-word keywords, comment and string openers), a white-space run matching
+  // one blank; otherwise a single token or a word.
   void scan_keywords() {
     using Trie = tokens_detail::KeywordTrie;
     // Most words and punctuation share no two-character prefix with any key: they skip the
     // walk, which would stop at the second character with nothing matched.
     const unsigned char first = byte(ch_);
-    if (first < 0x80) {
-      const int32_t node = t_.trie.child(Trie::kRoot, ascii_upper(first));
-      bool no_key = node == Trie::kNoNode;
-      if (!no_key && !(t_.trie.flags(node) & Trie::kTerminal)) {
-        if (end_) {
-          no_key = true;
-        } else if (byte(cur_) < 0x80) {
-          const unsigned char second = byte(cur_);
-          const char key = tokens_detail::kAsciiSpace[second] ? ' ' : ascii_upper(second);
-          no_key = !t_.trie.has_prefix(ascii_upper(first), static_cast<unsigned char>(key));
-        }
+    const int32_t node = t_.trie.child(Trie::kRoot, ascii_upper(first));
+    if (!(t_.trie.flags(node) & Trie::kTerminal)) {
+      bool no_key = end_;
+      if (!end_ && byte(cur_) < 0x80) {
+        const unsigned char second = byte(cur_);
+        const char key = tokens_detail::kAsciiSpace[second] ? ' ' : ascii_upper(second);
+        no_key = !t_.trie.has_prefix(ascii_upper(first), static_cast<unsigned char>(key));
       }
       if (no_key) {
         if (t_.is_single[first]) return add(t_.single_type[first], sql_.substr(ch_, 1));
@@ -311,6 +355,8 @@ class Scanner {
     const unsigned char first = byte(ch_);
     bool single_token = t_.is_single[first];
     bool prev_space = false;
+    bool walked_space = false;
+    bool matched_space = false;  // whether the longest key matched spans white space
     bool at_end = false;
     long size = 0;           // characters walked past the first
     size_t word_end = 0;     // byte offset just past the longest key matched
@@ -340,26 +386,31 @@ class Scanner {
       scan += length;
       if (is_space && prev_space) continue;  // a run of white space counts once
       prev_space = is_space;
+      walked_space = walked_space || is_space;
       const int key = is_space ? ' ' : (length == 1 ? ascii_upper(static_cast<char>(b)) : -1);
       node = key < 0 ? Trie::kNoNode : t_.trie.child(node, static_cast<unsigned char>(key));
       if (node != Trie::kNoNode && (t_.trie.flags(node) & Trie::kTerminal)) {
         word_end = scan;
         word_flags = t_.trie.flags(node);
+        matched_space = walked_space;
       }
     }
 
     if (word_flags) {
-      std::string word = collapsed(ch_, word_end);
+      const std::string spaced = matched_space ? collapsed(ch_, word_end) : std::string();
+      const std::string_view word =
+          matched_space ? std::string_view(spaced) : sql_.substr(ch_, word_end - ch_);
       if (word_flags & Trie::kOpener) {
         if (scan_string(word)) return;
         if (scan_comment(word)) return;
       }
       if (prev_space || single_token || at_end) {
         advance(size - 1);
-        for (char& ch : word) ch = ascii_upper(ch);
-        const TokenType* type = t_.keywords.find_upper(word);
+        std::string upper(word);
+        for (char& ch : upper) ch = ascii_upper(ch);
+        const TokenType* type = t_.keywords.find_upper(upper);
         if (!type) throw ScanFailure{cur_};
-        add(*type, std::move(word));
+        add(*type, std::move(upper));
         return;
       }
     }
@@ -588,16 +639,12 @@ class Scanner {
   }
 
   void scan_var() {
-    using Map = tokens_detail::KeywordMap;
     size_t p = cur_;
     size_t continuation_bytes = 0;
     bool ascii = byte(ch_) < 0x80;
-    uint64_t hash = Map::hash_step(Map::kHashSeed, byte(ch_));
     while (p < size_) {
-      const unsigned char b = byte(p);
-      const uint8_t end_class = t_.word_end[b];
+      const uint8_t end_class = t_.word_end[byte(p)];
       if (end_class == 0) {
-        hash = Map::hash_step(hash, b);
         ++p;
       } else if (end_class == 1 || is_space_at(sql_, p)) {
         break;
@@ -622,20 +669,27 @@ class Scanner {
       return add(TokenType::VAR);
     }
     const std::string_view word = text();
-    const TokenType* type = ascii ? t_.keywords.find_upper(word, hash)
+    const TokenType* type = ascii ? t_.keywords.find_upper(word)
                                   : t_.keywords.find_upper(tokens_detail::upper_for_lookup(word));
     add(type ? *type : TokenType::VAR);
   }
 
   // The body of a quoted text up to `delimiter`, escapes resolved; the current character is
   // its first character.
+  // Where `text` next occurs from `from`, npos when nowhere.
+  size_t find_text(std::string_view text, size_t from) const {
+    if (text.size() != 1) return sql_.find(text, from);
+    const void* found = std::memchr(sql_.data() + from, text[0], size_ - from);
+    return found ? static_cast<const char*>(found) - sql_.data() : std::string_view::npos;
+  }
+
   std::string extract_string(std::string_view delimiter, const Compiled::CharSet& escapes,
                              bool raw_string, bool raise_unmatched) {
     const bool single_char_delimiter = code_point_count(delimiter) == 1;
     if (single_char_delimiter) {
       // Quick path: the closing delimiter is plain, with nothing to unescape before it.
       const size_t pos = ch_;
-      const size_t close = sql_.find(delimiter, pos);
+      const size_t close = find_text(delimiter, pos);
       if (close != std::string_view::npos) {
         const size_t after = close + delimiter.size();
         const bool doubled = after < size_ &&
@@ -646,8 +700,9 @@ class Scanner {
             needs_unescape && std::memchr(sql_.data() + pos, '\\', close - pos) != nullptr;
         if (!doubled && !has_backslash) {
           std::string_view body = sql_.substr(pos, close - pos);
-          const size_t last_newline = body.rfind('\n');
-          if (last_newline != std::string_view::npos) {
+          const bool multiline = std::memchr(body.data(), '\n', body.size()) != nullptr;
+          if (multiline) {
+            const size_t last_newline = body.rfind('\n');
             line_ += static_cast<int>(std::count(body.begin(), body.end(), '\n'));
             col_ = static_cast<int>(code_point_count(body.substr(last_newline + 1))) + 1;
           } else {
@@ -719,7 +774,6 @@ class Scanner {
   size_t size_;
   std::vector<Token> tokens_;
   std::vector<std::string> comments_;
-  std::string word_;
   size_t start_ = 0;
   size_t cur_ = 0;
   size_t ch_ = 0;
