@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,15 +24,20 @@ class KeywordMap {
   // The type of `word` upper-cased (ASCII letters), or nullptr when it is no keyword.
   [[gnu::always_inline]] const TokenType* find_upper(std::string_view word) const {
     if (word.size() > max_length_) return nullptr;
-    const Packed packed = pack_upper(word);
-    for (size_t slot = slot_of(packed, word.size());; slot = (slot + 1) & mask_) {
-      const Slot& s = slots_[slot];
-      if (s.size == word.size() && s.head == packed.head && s.next == packed.next &&
-          (word.size() <= kPackedBytes || rest_equal(s, word))) {
-        return &s.type;
-      }
-      if (s.size == kEmpty) return nullptr;
+    return find_packed(word, pack_upper(word));
+  }
+  // The same for a word inside a text that goes on to `text_end`: the bytes after the word
+  // may be read, which packs it with two plain loads.
+  [[gnu::always_inline]] const TokenType* find_upper_within(std::string_view word,
+                                                            const char* text_end) const {
+    if (word.size() > max_length_) return nullptr;
+    if (text_end - word.data() < static_cast<std::ptrdiff_t>(kPackedBytes)) {
+      return find_packed(word, pack_upper(word));
     }
+    const size_t n = word.size();
+    const Packed packed{upper8(low_bytes(load(word.data(), 8), n)),
+                        n > 8 ? upper8(low_bytes(load(word.data() + 8, 8), n - 8)) : 0};
+    return find_packed(word, packed);
   }
 
  private:
@@ -42,6 +48,19 @@ class KeywordMap {
     uint64_t head = 0;  // bytes 0-7, zero-filled past the end
     uint64_t next = 0;  // bytes 8-15
   };
+
+  [[gnu::always_inline]] const TokenType* find_packed(std::string_view word,
+                                                      const Packed& packed) const {
+    for (size_t slot = slot_of(packed, word.size());; slot = (slot + 1) & mask_) {
+      const Slot& s = slots_[slot];
+      if (s.size == word.size() && s.head == packed.head && s.next == packed.next &&
+          (word.size() <= kPackedBytes || rest_equal(s, word))) {
+        return &s.type;
+      }
+      if (s.size == kEmpty) return nullptr;
+    }
+  }
+
   struct Slot {
     uint64_t head = 0;
     uint64_t next = 0;
@@ -67,6 +86,10 @@ class KeywordMap {
     if (n == 0) return 0;
     const auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<uint8_t>(p[i])); };
     return byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
+  }
+  // The first `n` bytes of `x`, the others zero.
+  static uint64_t low_bytes(uint64_t x, size_t n) {
+    return n >= 8 ? x : x & ((uint64_t{1} << (8 * n)) - 1);
   }
   // ASCII letters of eight bytes upper-cased at once; other bytes unchanged.
   static uint64_t upper8(uint64_t x) {

@@ -192,19 +192,19 @@ class Scanner {
   bool chars_equal(std::string_view s) const { return sql_.compare(ch_, s.size(), s) == 0; }
 
   // A token of the text from its start to the current character.
-  void add(TokenType type) { add(type, text()); }
+  [[gnu::always_inline]] void add(TokenType type) { add(type, text()); }
 
-  void add(TokenType type, std::string_view token_text) {
+  [[gnu::always_inline]] void add(TokenType type, std::string_view token_text) {
     push(type).text.append(token_text.data(), token_text.size());
-    after_add(type);
+    if (t_.commands[static_cast<size_t>(type)]) after_command();
   }
 
   void add(TokenType type, std::string&& token_text) {
     push(type).text = std::move(token_text);
-    after_add(type);
+    if (t_.commands[static_cast<size_t>(type)]) after_command();
   }
 
-  Token& push(TokenType type) {
+  [[gnu::always_inline]] Token& push(TokenType type) {
     prev_token_line_ = line_;
     if (!comments_.empty()) [[unlikely]]
       return push_with_comments(type);
@@ -232,9 +232,7 @@ class Scanner {
   }
 
   // A command word first in a statement keeps the rest of the statement as one string.
-  void after_add(TokenType type) {
-    if (!t_.commands[static_cast<size_t>(type)]) [[likely]]
-      return;
+  __attribute__((noinline)) void after_command() {
     if (peek_is(';')) return;
     if (tokens_.size() > 1 &&
         !t_.command_prefix_tokens[static_cast<size_t>(tokens_[tokens_.size() - 2].token_type)]) {
@@ -669,7 +667,7 @@ class Scanner {
       return add(TokenType::VAR);
     }
     const std::string_view word = text();
-    const TokenType* type = ascii ? t_.keywords.find_upper(word)
+    const TokenType* type = ascii ? t_.keywords.find_upper_within(word, sql_.data() + size_)
                                   : t_.keywords.find_upper(tokens_detail::upper_for_lookup(word));
     add(type ? *type : TokenType::VAR);
   }
