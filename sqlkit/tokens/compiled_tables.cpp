@@ -156,8 +156,12 @@ Tokenizer::Compiled::Compiled(const Tables& t)
       lead[b] = Lead::kDigit;
     } else if (identifier_index[b] >= 0) {
       lead[b] = Lead::kIdentifier;
-    } else if (trie.child(Trie::kRoot, tokens_detail::ascii_upper(c)) != Trie::kNoNode) {
-      lead[b] = Lead::kKey;
+    } else if (const int32_t node = trie.child(Trie::kRoot, tokens_detail::ascii_upper(c));
+               node != Trie::kNoNode) {
+      const char start = static_cast<char>(c);
+      const bool lone_opener = (trie.flags(node) & Trie::kOpener) && trie.is_leaf(node);
+      quote_end_of[b] = lone_opener ? quote_end(std::string_view(&start, 1)) : nullptr;
+      lead[b] = quote_end_of[b] ? Lead::kQuote : Lead::kKey;
     } else {
       lead[b] = is_single[b] ? Lead::kSingle : Lead::kWord;
     }

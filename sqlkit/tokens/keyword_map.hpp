@@ -144,6 +144,8 @@ class KeywordTrie {
     return kNoNode;
   }
   uint8_t flags(int32_t node) const { return nodes_[node].flags; }
+  // Whether no longer key goes on from the node.
+  bool is_leaf(int32_t node) const { return nodes_[node].edge_count == 0; }
   // Whether some key starts with the two (upper-case) characters.
   bool has_prefix(unsigned char first, unsigned char second) const {
     return prefixes_[(static_cast<size_t>(first) << 8) | second];

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "sqlkit/tokens/compiled_tables.hpp"
 #include "sqlkit/tokens/utf8.hpp"
@@ -131,7 +132,7 @@ class Scanner {
 
   // Moves `n` characters (back when negative). Only the character left is looked at for a line
   // break, as the reference does, even when several are passed at once.
-  void advance(long n) {
+  [[gnu::always_inline]] void advance(long n) {
     const unsigned char c = cur_char();
     if (c == '\n' || c == '\r') {
       if (!(c == '\r' && peek_is('\n'))) {
@@ -146,6 +147,11 @@ class Scanner {
       end_ = cur_ >= size_;
       return;
     }
+    move_by(n);
+  }
+
+  // The move of advance(n) past its line and column count.
+  __attribute__((noinline)) void move_by(long n) {
     size_t cur = cur_;
     if (n >= 0) {
       for (long i = 0; i < n; ++i) {
@@ -289,6 +295,10 @@ class Scanner {
           break;
         case Lead::kKey:
           scan_keywords();
+          break;
+        case Lead::kQuote:
+          advance(1);
+          scan_string_body(TokenType::STRING, *t_.quote_end_of[c], 0);
           break;
         case Lead::kNonAscii:
           if (!is_space_at(sql_, ch_)) walk_keywords();
@@ -516,7 +526,7 @@ class Scanner {
       if (is_digit(p)) {
         size_t e = cur_ + 1;
         while (e < size_ && is_digit(byte(e))) ++e;
-        advance(static_cast<long>(e - cur_));
+        advance_over_ascii(e - cur_);
       } else if (p == '.' && !decimal) {
         if ((!tokens_.empty() && tokens_.back().token_type == TokenType::PARAMETER) ||
             !t_.numbers_can_have_decimals) {
@@ -560,9 +570,14 @@ class Scanner {
     }
 
     const size_t stop = number_end == std::string::npos ? cur_ : number_end;
-    std::string number(sql_.substr(start_, stop - start_));
-    if (underscores) number.erase(std::remove(number.begin(), number.end(), '_'), number.end());
-    add(TokenType::NUMBER, std::move(number));
+    const std::string_view number = sql_.substr(start_, stop - start_);
+    if (underscores) {
+      std::string digits(number);
+      digits.erase(std::remove(digits.begin(), digits.end(), '_'), digits.end());
+      add(TokenType::NUMBER, std::move(digits));
+    } else {
+      add(TokenType::NUMBER, number);
+    }
     if (cast_type) {
       add(TokenType::DCOLON, std::string_view("::"));
       add(*cast_type, sql_.substr(literal_start, cur_ - literal_start));
@@ -612,12 +627,21 @@ class Scanner {
     }
 
     advance(static_cast<long>(code_point_count(start)));
-    std::string body = extract_string(
-        end, type == TokenType::BYTE_STRING ? t_.byte_string_escapes : t_.string_escapes,
-        type == TokenType::RAW_STRING, true);
+    scan_string_body(type, end, base);
+    return true;
+  }
+
+  // From the first character of a string's body on, through its closing `end`.
+  void scan_string_body(TokenType type, std::string_view end, int base) {
+    const Compiled::CharSet& escapes =
+        type == TokenType::BYTE_STRING ? t_.byte_string_escapes : t_.string_escapes;
+    if (const std::optional<std::string_view> body = plain_body(end, escapes)) {
+      if (base && !body->empty() && !python_int_valid(*body, base)) throw ScanFailure{cur_};
+      return add(type, *body);
+    }
+    std::string body = extract_string(end, escapes, type == TokenType::RAW_STRING, true);
     if (base && !body.empty() && !python_int_valid(body, base)) throw ScanFailure{cur_};
     add(type, std::move(body));
-    return true;
   }
 
   static bool is_ascii_digits(std::string_view s) {
@@ -681,37 +705,40 @@ class Scanner {
     return found ? static_cast<const char*>(found) - sql_.data() : std::string_view::npos;
   }
 
+  // The quick path of extract_string: a one-character closing delimiter with nothing to
+  // unescape before it. Moves past the delimiter and gives the body; nullopt, not moving, when
+  // the text is not that plain.
+  std::optional<std::string_view> plain_body(std::string_view delimiter,
+                                             const Compiled::CharSet& escapes) {
+    if (code_point_count(delimiter) != 1) return std::nullopt;
+    const size_t pos = ch_;
+    const size_t close = find_text(delimiter, pos);
+    if (close == std::string_view::npos) return std::nullopt;
+    const size_t after = close + delimiter.size();
+    const bool doubled = after < size_ && sql_.compare(after, delimiter.size(), delimiter) == 0 &&
+                         escapes[static_cast<unsigned char>(delimiter[0])];
+    const bool needs_unescape = !t_.unescaped_sequences.empty() || escapes['\\'];
+    const bool has_backslash =
+        needs_unescape && std::memchr(sql_.data() + pos, '\\', close - pos) != nullptr;
+    if (doubled || has_backslash) return std::nullopt;
+    const std::string_view body = sql_.substr(pos, close - pos);
+    if (std::memchr(body.data(), '\n', body.size()) != nullptr) {
+      const size_t last_newline = body.rfind('\n');
+      line_ += static_cast<int>(std::count(body.begin(), body.end(), '\n'));
+      col_ = static_cast<int>(code_point_count(body.substr(last_newline + 1))) + 1;
+    } else {
+      col_ += static_cast<int>(code_point_count(body));
+    }
+    set_current(after);
+    return body;
+  }
+
   std::string extract_string(std::string_view delimiter, const Compiled::CharSet& escapes,
                              bool raw_string, bool raise_unmatched) {
-    const bool single_char_delimiter = code_point_count(delimiter) == 1;
-    if (single_char_delimiter) {
-      // Quick path: the closing delimiter is plain, with nothing to unescape before it.
-      const size_t pos = ch_;
-      const size_t close = find_text(delimiter, pos);
-      if (close != std::string_view::npos) {
-        const size_t after = close + delimiter.size();
-        const bool doubled = after < size_ &&
-                             sql_.compare(after, delimiter.size(), delimiter) == 0 &&
-                             escapes[static_cast<unsigned char>(delimiter[0])];
-        const bool needs_unescape = !t_.unescaped_sequences.empty() || escapes['\\'];
-        const bool has_backslash =
-            needs_unescape && std::memchr(sql_.data() + pos, '\\', close - pos) != nullptr;
-        if (!doubled && !has_backslash) {
-          std::string_view body = sql_.substr(pos, close - pos);
-          const bool multiline = std::memchr(body.data(), '\n', body.size()) != nullptr;
-          if (multiline) {
-            const size_t last_newline = body.rfind('\n');
-            line_ += static_cast<int>(std::count(body.begin(), body.end(), '\n'));
-            col_ = static_cast<int>(code_point_count(body.substr(last_newline + 1))) + 1;
-          } else {
-            col_ += static_cast<int>(code_point_count(body));
-          }
-          set_current(close + delimiter.size());
-          return std::string(body);
-        }
-      }
+    if (const std::optional<std::string_view> body = plain_body(delimiter, escapes)) {
+      return std::string(*body);
     }
-
+    const bool single_char_delimiter = code_point_count(delimiter) == 1;
     const long delimiter_chars = static_cast<long>(code_point_count(delimiter));
     std::string out;
     while (true) {
