@@ -474,14 +474,11 @@ class Scanner {
                                                    : std::string_view());
       advance(static_cast<long>(code_point_count(comment_end)) - 1);
     } else {
+      // No byte of a multi-byte character is a line break: the comment ends at the first one.
       size_t p = cur_;
-      int cols = 0;
-      while (p < size_ && sql_[p] != '\n' && sql_[p] != '\r') {
-        p += code_point_length(sql_, p);
-        ++cols;
-      }
-      if (cols) {
-        col_ += cols;
+      while (p < size_ && sql_[p] != '\n' && sql_[p] != '\r') ++p;
+      if (p > cur_) {
+        col_ += static_cast<int>(code_point_count(sql_.substr(cur_, p - cur_)));
         set_current(p);
       }
       const size_t body_start = std::min(start_ + comment_start.size(), cur_);
@@ -660,7 +657,7 @@ class Scanner {
     add(TokenType::IDENTIFIER, extract_string(identifier.end, identifier.escapes, false, true));
   }
 
-  void scan_var() {
+  [[gnu::always_inline]] void scan_var() {
     size_t p = cur_;
     size_t continuation_bytes = 0;
     bool ascii = byte(ch_) < 0x80;
