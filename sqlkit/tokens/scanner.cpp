@@ -3,6 +3,7 @@
 // character, `ch_` the offset of the current character, and moving past a character counts a
 // line only when the character left is a line break.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,12 @@ struct ScanFailure {
   size_t position;      // byte offset reached
   size_t overflow = 0;  // characters the pass tried to move beyond the end
 };
+
+constexpr std::array<bool, 256> kBlankOrTab = [] {
+  std::array<bool, 256> blank{};
+  blank[' '] = blank['\t'] = true;
+  return blank;
+}();
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -100,7 +107,9 @@ class Scanner {
   std::string_view peek_char() const { return end_ ? std::string_view() : char_at(cur_); }
   bool peek_is_space() const { return !end_ && is_space_at(sql_, cur_); }
   bool peek_is_single() const { return !end_ && t_.is_single[byte(cur_)]; }
-  std::string_view text() const { return sql_.substr(start_, cur_ - start_); }
+  // `size` bytes of the text from `from`, both known to be within it.
+  std::string_view view(size_t from, size_t size) const { return {sql_.data() + from, size}; }
+  std::string_view text() const { return view(start_, cur_ - start_); }
 
   // The reference's error context: 50 characters either side of the position reached, the
   // text's last character left out.
@@ -212,8 +221,7 @@ class Scanner {
 
   [[gnu::always_inline]] Token& push(TokenType type) {
     prev_token_line_ = line_;
-    if (!comments_.empty()) [[unlikely]]
-      return push_with_comments(type);
+    if (!comments_.empty()) return push_with_comments(type);
     Token& token = tokens_.emplace_back();
     token.token_type = type;
     token.line = line_;
@@ -291,7 +299,7 @@ class Scanner {
           scan_var();
           break;
         case Lead::kSingle:
-          add(t_.single_type[c], sql_.substr(ch_, 1));
+          add(t_.single_type[c], view(ch_, 1));
           break;
         case Lead::kKey:
           scan_keywords();
@@ -316,7 +324,7 @@ class Scanner {
 
   // The end of the run of blanks and tabs at `p`, looked at eight bytes at a time.
   size_t blanks_end(size_t p) const {
-    const auto is_blank = [this](size_t i) { return sql_[i] == ' ' || sql_[i] == '\t'; };
+    const auto is_blank = [this](size_t i) { return kBlankOrTab[byte(i)]; };
     if (p >= size_ || !is_blank(p)) return p;
     if (++p >= size_ || !is_blank(p)) return p;  // one blank, the usual case
     constexpr uint64_t kOnes = 0x0101010101010101ull;
@@ -351,7 +359,7 @@ class Scanner {
         no_key = !t_.trie.has_prefix(ascii_upper(first), static_cast<unsigned char>(key));
       }
       if (no_key) {
-        if (t_.is_single[first]) return add(t_.single_type[first], sql_.substr(ch_, 1));
+        if (t_.is_single[first]) return add(t_.single_type[first], view(ch_, 1));
         return scan_var();
       }
     }
@@ -424,7 +432,7 @@ class Scanner {
     }
 
     if (t_.is_single[first]) {
-      add(t_.single_type[first], sql_.substr(ch_, 1));
+      add(t_.single_type[first], view(ch_, 1));
       return;
     }
     scan_var();
@@ -567,7 +575,7 @@ class Scanner {
     }
 
     const size_t stop = number_end == std::string::npos ? cur_ : number_end;
-    const std::string_view number = sql_.substr(start_, stop - start_);
+    const std::string_view number = view(start_, stop - start_);
     if (underscores) {
       std::string digits(number);
       digits.erase(std::remove(digits.begin(), digits.end(), '_'), digits.end());
