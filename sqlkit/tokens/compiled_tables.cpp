@@ -146,6 +146,27 @@ Tokenizer::Compiled::Compiled(const Tables& t)
   for (const FormatString& f : format_strings) add_trie_key(f.start, Trie::kOpener);
   trie.build(trie_keys);
 
+  for (size_t b = 0; b < 256; ++b) {
+    const auto c = static_cast<unsigned char>(b);
+    if (b >= 0x80) {
+      lead[b] = Lead::kNonAscii;
+    } else if (tokens_detail::kAsciiSpace[b]) {
+      lead[b] = Lead::kSpace;
+    } else if (c >= '0' && c <= '9') {
+      lead[b] = Lead::kDigit;
+    } else if (identifier_index[b] >= 0) {
+      lead[b] = Lead::kIdentifier;
+    } else if (const int32_t node = trie.child(Trie::kRoot, tokens_detail::ascii_upper(c));
+               node != Trie::kNoNode) {
+      const char start = static_cast<char>(c);
+      const bool lone_opener = (trie.flags(node) & Trie::kOpener) && trie.is_leaf(node);
+      quote_end_of[b] = lone_opener ? quote_end(std::string_view(&start, 1)) : nullptr;
+      lead[b] = quote_end_of[b] ? Lead::kQuote : Lead::kKey;
+    } else {
+      lead[b] = is_single[b] ? Lead::kSingle : Lead::kWord;
+    }
+  }
+
   for (TokenType type : t.commands) commands.set(static_cast<size_t>(type));
   for (TokenType type : t.command_prefix_tokens)
     command_prefix_tokens.set(static_cast<size_t>(type));

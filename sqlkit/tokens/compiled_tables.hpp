@@ -39,6 +39,22 @@ struct Tokenizer::Compiled {
   const std::string* unescaped(std::string_view pair) const;
   const TokenType* numeric_literal(std::string_view upper_suffix) const;
 
+  // What a token's first byte starts, so the scan dispatches on one lookup. kKey: some key of
+  // the trie starts with the character, which may make it a longer token.
+  // kQuote: a one-character quote that no longer key starts with.
+  enum class Lead : uint8_t {
+    kSpace,
+    kDigit,
+    kIdentifier,
+    kWord,
+    kSingle,
+    kKey,
+    kQuote,
+    kNonAscii
+  };
+  std::array<Lead, 256> lead{};
+  std::array<const std::string*, 256> quote_end_of{};  // per kQuote byte
+
   std::array<bool, 256> is_single{};
   // Per byte: whether it ends a word (white space, or a single token that is no var-single
   // token); non-ASCII bytes are marked kCheckWordEnd and decoded.

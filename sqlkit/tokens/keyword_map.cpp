@@ -7,37 +7,36 @@
 namespace sqlkit::tokens_detail {
 
 void KeywordMap::build(const std::vector<std::pair<std::string, TokenType>>& entries) {
-  entries_ = entries;
   max_length_ = 0;
-  for (const auto& entry : entries_) max_length_ = std::max(max_length_, entry.first.size());
+  rests_.clear();
   size_t capacity = 16;
   shift_ = 60;
-  while (capacity < entries_.size() * 2) {
+  while (capacity < entries.size() * 2) {
     capacity <<= 1;
     --shift_;
   }
   slots_.assign(capacity, Slot{});
   mask_ = capacity - 1;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const uint64_t h = hash(entries_[i].first);
-    size_t slot = slot_of(h);
-    while (slots_[slot].entry != -1) slot = (slot + 1) & mask_;
-    slots_[slot] = Slot{tag_of(h), static_cast<int32_t>(i)};
+  for (const auto& [key, type] : entries) {
+    max_length_ = std::max(max_length_, key.size());
+    const Packed packed = pack(key);
+    size_t slot = slot_of(packed, key.size());
+    while (slots_[slot].size != kEmpty) slot = (slot + 1) & mask_;
+    Slot& s = slots_[slot];
+    s = Slot{packed.head, packed.next, static_cast<uint32_t>(key.size()), type, 0};
+    if (key.size() > kPackedBytes) {
+      s.rest = static_cast<uint16_t>(rests_.size());
+      rests_.push_back(key.substr(kPackedBytes));
+    }
   }
 }
 
-const TokenType* KeywordMap::find_upper(std::string_view word, uint64_t hash) const {
-  if (word.size() > max_length_) return nullptr;
-  for (size_t slot = slot_of(hash);; slot = (slot + 1) & mask_) {
-    const int32_t index = slots_[slot].entry;
-    if (index < 0) return nullptr;
-    if (slots_[slot].tag != tag_of(hash)) continue;
-    const std::string& key = entries_[index].first;
-    if (key.size() != word.size()) continue;
-    size_t i = 0;
-    while (i < key.size() && key[i] == ascii_upper(word[i])) ++i;
-    if (i == key.size()) return &entries_[index].second;
+bool KeywordMap::rest_equal(const Slot& slot, std::string_view word) const {
+  const std::string& rest = rests_[slot.rest];
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != ascii_upper(word[kPackedBytes + i])) return false;
   }
+  return true;
 }
 
 void KeywordTrie::build(const std::vector<std::pair<std::string, uint8_t>>& keys) {

@@ -3,7 +3,11 @@
 // character, `ch_` the offset of the current character, and moving past a character counts a
 // line only when the character left is a line break.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "sqlkit/tokens/compiled_tables.hpp"
 #include "sqlkit/tokens/utf8.hpp"
@@ -24,6 +28,12 @@ struct ScanFailure {
   size_t position;      // byte offset reached
   size_t overflow = 0;  // characters the pass tried to move beyond the end
 };
+
+constexpr std::array<bool, 256> kBlankOrTab = [] {
+  std::array<bool, 256> blank{};
+  blank[' '] = blank['\t'] = true;
+  return blank;
+}();
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -73,7 +83,8 @@ bool python_int_valid(std::string_view text, int base) {
 
 class Scanner {
  public:
-  Scanner(const Compiled& tables, std::string_view sql) : t_(tables), sql_(sql), size_(sql.size()) {
+  Scanner(const Compiled& tables, std::string_view sql)
+      : t_(tables), sql_(sql), size_(sql.size()), end_(sql.empty()) {
     tokens_.reserve(sql.size() / 3 + 8);
   }
 
@@ -96,7 +107,9 @@ class Scanner {
   std::string_view peek_char() const { return end_ ? std::string_view() : char_at(cur_); }
   bool peek_is_space() const { return !end_ && is_space_at(sql_, cur_); }
   bool peek_is_single() const { return !end_ && t_.is_single[byte(cur_)]; }
-  std::string_view text() const { return sql_.substr(start_, cur_ - start_); }
+  // `size` bytes of the text from `from`, both known to be within it.
+  std::string_view view(size_t from, size_t size) const { return {sql_.data() + from, size}; }
+  std::string_view text() const { return view(start_, cur_ - start_); }
 
   // The reference's error context: 50 characters either side of the position reached, the
   // text's last character left out.
@@ -128,7 +141,7 @@ class Scanner {
 
   // Moves `n` characters (back when negative). Only the character left is looked at for a line
   // break, as the reference does, even when several are passed at once.
-  void advance(long n) {
+  [[gnu::always_inline]] void advance(long n) {
     const unsigned char c = cur_char();
     if (c == '\n' || c == '\r') {
       if (!(c == '\r' && peek_is('\n'))) {
@@ -143,6 +156,11 @@ class Scanner {
       end_ = cur_ >= size_;
       return;
     }
+    move_by(n);
+  }
+
+  // The move of advance(n) past its line and column count.
+  __attribute__((noinline)) void move_by(long n) {
     size_t cur = cur_;
     if (n >= 0) {
       for (long i = 0; i < n; ++i) {
@@ -189,39 +207,47 @@ class Scanner {
   bool chars_equal(std::string_view s) const { return sql_.compare(ch_, s.size(), s) == 0; }
 
   // A token of the text from its start to the current character.
-  void add(TokenType type) { add(type, text()); }
+  [[gnu::always_inline]] void add(TokenType type) { add(type, text()); }
 
-  void add(TokenType type, std::string_view token_text) {
+  [[gnu::always_inline]] void add(TokenType type, std::string_view token_text) {
     push(type).text.append(token_text.data(), token_text.size());
-    after_add(type);
+    if (t_.commands[static_cast<size_t>(type)]) after_command();
   }
 
   void add(TokenType type, std::string&& token_text) {
     push(type).text = std::move(token_text);
-    after_add(type);
+    if (t_.commands[static_cast<size_t>(type)]) after_command();
   }
 
-  Token& push(TokenType type) {
+  [[gnu::always_inline]] Token& push(TokenType type) {
     prev_token_line_ = line_;
-    if (!comments_.empty() && type == TokenType::SEMICOLON && !tokens_.empty()) {
-      append_comments(tokens_.back());
-    }
+    if (!comments_.empty()) return push_with_comments(type);
     Token& token = tokens_.emplace_back();
     token.token_type = type;
     token.line = line_;
     token.col = col_;
     token.start = static_cast<int>(start_);
     token.end = static_cast<int>(cur_) - 1;
-    if (!comments_.empty()) {
-      token.comments = std::move(comments_);
-      comments_.clear();
-    }
+    return token;
+  }
+
+  // Pending comments go to the new token, or before a semicolon to the token before it.
+  __attribute__((noinline)) Token& push_with_comments(TokenType type) {
+    if (type == TokenType::SEMICOLON && !tokens_.empty()) append_comments(tokens_.back());
+    Token& token = tokens_.emplace_back();
+    token.token_type = type;
+    token.line = line_;
+    token.col = col_;
+    token.start = static_cast<int>(start_);
+    token.end = static_cast<int>(cur_) - 1;
+    token.comments = std::move(comments_);
+    comments_.clear();
     return token;
   }
 
   // A command word first in a statement keeps the rest of the statement as one string.
-  void after_add(TokenType type) {
-    if (!t_.commands[static_cast<size_t>(type)] || peek_is(';')) return;
+  __attribute__((noinline)) void after_command() {
+    if (peek_is(';')) return;
     if (tokens_.size() > 1 &&
         !t_.command_prefix_tokens[static_cast<size_t>(tokens_[tokens_.size() - 2].token_type)]) {
       return;
@@ -246,11 +272,11 @@ class Scanner {
   }
 
   void scan(bool check_semicolon) {
-    while (size_ && !end_) {
+    using Lead = Compiled::Lead;
+    while (!end_) {
       // Blanks and tabs are passed in one move, landing on the last of them, as the reference
       // does; the next character then starts the token.
-      size_t p = cur_;
-      while (p < size_ && (sql_[p] == ' ' || sql_[p] == '\t')) ++p;
+      const size_t p = blanks_end(cur_);
       if (p > cur_) {
         start_ = p;
         advance_over_ascii(p - cur_);
@@ -260,14 +286,31 @@ class Scanner {
       advance(1);
 
       const unsigned char c = byte(ch_);
-      if (c < 0x80 ? !tokens_detail::kAsciiSpace[c] : !is_space_at(sql_, ch_)) {
-        if (is_digit(c)) {
+      switch (t_.lead[c]) {
+        case Lead::kSpace:
+          break;
+        case Lead::kDigit:
           scan_number();
-        } else if (t_.identifier_index[c] >= 0) {
+          break;
+        case Lead::kIdentifier:
           scan_identifier(t_.identifiers[t_.identifier_index[c]]);
-        } else {
+          break;
+        case Lead::kWord:
+          scan_var();
+          break;
+        case Lead::kSingle:
+          add(t_.single_type[c], view(ch_, 1));
+          break;
+        case Lead::kKey:
           scan_keywords();
-        }
+          break;
+        case Lead::kQuote:
+          advance(1);
+          scan_string_body(TokenType::STRING, *t_.quote_end_of[c], 0);
+          break;
+        case Lead::kNonAscii:
+          if (!is_space_at(sql_, ch_)) walk_keywords();
+          break;
       }
       if (check_semicolon && peek_is(';')) break;
     }
@@ -279,27 +322,44 @@ class Scanner {
     }
   }
 
-  // Greedy trie walk over multi-character keys (operators, multi-word keywords, comment and
-  // string openers), a white-space run matching one blank; otherwise a single token or a word.
+  // The end of the run of blanks and tabs at `p`, looked at eight bytes at a time.
+  size_t blanks_end(size_t p) const {
+    const auto is_blank = [this](size_t i) { return kBlankOrTab[byte(i)]; };
+    if (p >= size_ || !is_blank(p)) return p;
+    if (++p >= size_ || !is_blank(p)) return p;  // one blank, the usual case
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow7 = 0x7F * kOnes;
+    constexpr uint64_t kHigh = 0x80 * kOnes;
+    // The high bit of each byte of the result: whether that byte of `x` is not zero.
+    const auto nonzero = [](uint64_t x) { return ((x & kLow7) + kLow7) | x; };
+    for (; p + 8 <= size_; p += 8) {
+      uint64_t x;
+      std::memcpy(&x, sql_.data() + p, 8);
+      const uint64_t other = nonzero(x ^ (' ' * kOnes)) & nonzero(x ^ ('\t' * kOnes)) & kHigh;
+      if (other) return p + (std::countr_zero(other) >> 3);
+    }
+    while (p < size_ && is_blank(p)) ++p;
+    return p;
+  }
+
+  // A character some key starts with: the greedy trie walk over multi-character keys
+  // (operators, multi-word keywords, comment and string openers), a white-space run matching
+  // one blank; otherwise a single token or a word.
   void scan_keywords() {
     using Trie = tokens_detail::KeywordTrie;
     // Most words and punctuation share no two-character prefix with any key: they skip the
     // walk, which would stop at the second character with nothing matched.
     const unsigned char first = byte(ch_);
-    if (first < 0x80) {
-      const int32_t node = t_.trie.child(Trie::kRoot, ascii_upper(first));
-      bool no_key = node == Trie::kNoNode;
-      if (!no_key && !(t_.trie.flags(node) & Trie::kTerminal)) {
-        if (end_) {
-          no_key = true;
-        } else if (byte(cur_) < 0x80) {
-          const unsigned char second = byte(cur_);
-          const char key = tokens_detail::kAsciiSpace[second] ? ' ' : ascii_upper(second);
-          no_key = !t_.trie.has_prefix(ascii_upper(first), static_cast<unsigned char>(key));
-        }
+    const int32_t node = t_.trie.child(Trie::kRoot, ascii_upper(first));
+    if (!(t_.trie.flags(node) & Trie::kTerminal)) {
+      bool no_key = end_;
+      if (!end_ && byte(cur_) < 0x80) {
+        const unsigned char second = byte(cur_);
+        const char key = tokens_detail::kAsciiSpace[second] ? ' ' : ascii_upper(second);
+        no_key = !t_.trie.has_prefix(ascii_upper(first), static_cast<unsigned char>(key));
       }
       if (no_key) {
-        if (t_.is_single[first]) return add(t_.single_type[first], sql_.substr(ch_, 1));
+        if (t_.is_single[first]) return add(t_.single_type[first], view(ch_, 1));
         return scan_var();
       }
     }
@@ -311,6 +371,8 @@ class Scanner {
     const unsigned char first = byte(ch_);
     bool single_token = t_.is_single[first];
     bool prev_space = false;
+    bool walked_space = false;
+    bool matched_space = false;  // whether the longest key matched spans white space
     bool at_end = false;
     long size = 0;           // characters walked past the first
     size_t word_end = 0;     // byte offset just past the longest key matched
@@ -340,32 +402,37 @@ class Scanner {
       scan += length;
       if (is_space && prev_space) continue;  // a run of white space counts once
       prev_space = is_space;
+      walked_space = walked_space || is_space;
       const int key = is_space ? ' ' : (length == 1 ? ascii_upper(static_cast<char>(b)) : -1);
       node = key < 0 ? Trie::kNoNode : t_.trie.child(node, static_cast<unsigned char>(key));
       if (node != Trie::kNoNode && (t_.trie.flags(node) & Trie::kTerminal)) {
         word_end = scan;
         word_flags = t_.trie.flags(node);
+        matched_space = walked_space;
       }
     }
 
     if (word_flags) {
-      std::string word = collapsed(ch_, word_end);
+      const std::string spaced = matched_space ? collapsed(ch_, word_end) : std::string();
+      const std::string_view word =
+          matched_space ? std::string_view(spaced) : sql_.substr(ch_, word_end - ch_);
       if (word_flags & Trie::kOpener) {
         if (scan_string(word)) return;
         if (scan_comment(word)) return;
       }
       if (prev_space || single_token || at_end) {
         advance(size - 1);
-        for (char& ch : word) ch = ascii_upper(ch);
-        const TokenType* type = t_.keywords.find_upper(word);
+        std::string upper(word);
+        for (char& ch : upper) ch = ascii_upper(ch);
+        const TokenType* type = t_.keywords.find_upper(upper);
         if (!type) throw ScanFailure{cur_};
-        add(*type, std::move(word));
+        add(*type, std::move(upper));
         return;
       }
     }
 
     if (t_.is_single[first]) {
-      add(t_.single_type[first], sql_.substr(ch_, 1));
+      add(t_.single_type[first], view(ch_, 1));
       return;
     }
     scan_var();
@@ -415,14 +482,11 @@ class Scanner {
                                                    : std::string_view());
       advance(static_cast<long>(code_point_count(comment_end)) - 1);
     } else {
+      // No byte of a multi-byte character is a line break: the comment ends at the first one.
       size_t p = cur_;
-      int cols = 0;
-      while (p < size_ && sql_[p] != '\n' && sql_[p] != '\r') {
-        p += code_point_length(sql_, p);
-        ++cols;
-      }
-      if (cols) {
-        col_ += cols;
+      while (p < size_ && sql_[p] != '\n' && sql_[p] != '\r') ++p;
+      if (p > cur_) {
+        col_ += static_cast<int>(code_point_count(sql_.substr(cur_, p - cur_)));
         set_current(p);
       }
       const size_t body_start = std::min(start_ + comment_start.size(), cur_);
@@ -467,7 +531,7 @@ class Scanner {
       if (is_digit(p)) {
         size_t e = cur_ + 1;
         while (e < size_ && is_digit(byte(e))) ++e;
-        advance(static_cast<long>(e - cur_));
+        advance_over_ascii(e - cur_);
       } else if (p == '.' && !decimal) {
         if ((!tokens_.empty() && tokens_.back().token_type == TokenType::PARAMETER) ||
             !t_.numbers_can_have_decimals) {
@@ -511,9 +575,14 @@ class Scanner {
     }
 
     const size_t stop = number_end == std::string::npos ? cur_ : number_end;
-    std::string number(sql_.substr(start_, stop - start_));
-    if (underscores) number.erase(std::remove(number.begin(), number.end(), '_'), number.end());
-    add(TokenType::NUMBER, std::move(number));
+    const std::string_view number = view(start_, stop - start_);
+    if (underscores) {
+      std::string digits(number);
+      digits.erase(std::remove(digits.begin(), digits.end(), '_'), digits.end());
+      add(TokenType::NUMBER, std::move(digits));
+    } else {
+      add(TokenType::NUMBER, number);
+    }
     if (cast_type) {
       add(TokenType::DCOLON, std::string_view("::"));
       add(*cast_type, sql_.substr(literal_start, cur_ - literal_start));
@@ -563,12 +632,21 @@ class Scanner {
     }
 
     advance(static_cast<long>(code_point_count(start)));
-    std::string body = extract_string(
-        end, type == TokenType::BYTE_STRING ? t_.byte_string_escapes : t_.string_escapes,
-        type == TokenType::RAW_STRING, true);
+    scan_string_body(type, end, base);
+    return true;
+  }
+
+  // From the first character of a string's body on, through its closing `end`.
+  void scan_string_body(TokenType type, std::string_view end, int base) {
+    const Compiled::CharSet& escapes =
+        type == TokenType::BYTE_STRING ? t_.byte_string_escapes : t_.string_escapes;
+    if (const std::optional<std::string_view> body = plain_body(end, escapes)) {
+      if (base && !body->empty() && !python_int_valid(*body, base)) throw ScanFailure{cur_};
+      return add(type, *body);
+    }
+    std::string body = extract_string(end, escapes, type == TokenType::RAW_STRING, true);
     if (base && !body.empty() && !python_int_valid(body, base)) throw ScanFailure{cur_};
     add(type, std::move(body));
-    return true;
   }
 
   static bool is_ascii_digits(std::string_view s) {
@@ -587,17 +665,13 @@ class Scanner {
     add(TokenType::IDENTIFIER, extract_string(identifier.end, identifier.escapes, false, true));
   }
 
-  void scan_var() {
-    using Map = tokens_detail::KeywordMap;
+  [[gnu::always_inline]] void scan_var() {
     size_t p = cur_;
     size_t continuation_bytes = 0;
     bool ascii = byte(ch_) < 0x80;
-    uint64_t hash = Map::hash_step(Map::kHashSeed, byte(ch_));
     while (p < size_) {
-      const unsigned char b = byte(p);
-      const uint8_t end_class = t_.word_end[b];
+      const uint8_t end_class = t_.word_end[byte(p)];
       if (end_class == 0) {
-        hash = Map::hash_step(hash, b);
         ++p;
       } else if (end_class == 1 || is_space_at(sql_, p)) {
         break;
@@ -622,43 +696,54 @@ class Scanner {
       return add(TokenType::VAR);
     }
     const std::string_view word = text();
-    const TokenType* type = ascii ? t_.keywords.find_upper(word, hash)
+    const TokenType* type = ascii ? t_.keywords.find_upper_within(word, sql_.data() + size_)
                                   : t_.keywords.find_upper(tokens_detail::upper_for_lookup(word));
     add(type ? *type : TokenType::VAR);
   }
 
   // The body of a quoted text up to `delimiter`, escapes resolved; the current character is
   // its first character.
+  // Where `text` next occurs from `from`, npos when nowhere.
+  size_t find_text(std::string_view text, size_t from) const {
+    if (text.size() != 1) return sql_.find(text, from);
+    const void* found = std::memchr(sql_.data() + from, text[0], size_ - from);
+    return found ? static_cast<const char*>(found) - sql_.data() : std::string_view::npos;
+  }
+
+  // The quick path of extract_string: a one-character closing delimiter with nothing to
+  // unescape before it. Moves past the delimiter and gives the body; nullopt, not moving, when
+  // the text is not that plain.
+  std::optional<std::string_view> plain_body(std::string_view delimiter,
+                                             const Compiled::CharSet& escapes) {
+    if (code_point_count(delimiter) != 1) return std::nullopt;
+    const size_t pos = ch_;
+    const size_t close = find_text(delimiter, pos);
+    if (close == std::string_view::npos) return std::nullopt;
+    const size_t after = close + delimiter.size();
+    const bool doubled = after < size_ && sql_.compare(after, delimiter.size(), delimiter) == 0 &&
+                         escapes[static_cast<unsigned char>(delimiter[0])];
+    const bool needs_unescape = !t_.unescaped_sequences.empty() || escapes['\\'];
+    const bool has_backslash =
+        needs_unescape && std::memchr(sql_.data() + pos, '\\', close - pos) != nullptr;
+    if (doubled || has_backslash) return std::nullopt;
+    const std::string_view body = sql_.substr(pos, close - pos);
+    if (std::memchr(body.data(), '\n', body.size()) != nullptr) {
+      const size_t last_newline = body.rfind('\n');
+      line_ += static_cast<int>(std::count(body.begin(), body.end(), '\n'));
+      col_ = static_cast<int>(code_point_count(body.substr(last_newline + 1))) + 1;
+    } else {
+      col_ += static_cast<int>(code_point_count(body));
+    }
+    set_current(after);
+    return body;
+  }
+
   std::string extract_string(std::string_view delimiter, const Compiled::CharSet& escapes,
                              bool raw_string, bool raise_unmatched) {
-    const bool single_char_delimiter = code_point_count(delimiter) == 1;
-    if (single_char_delimiter) {
-      // Quick path: the closing delimiter is plain, with nothing to unescape before it.
-      const size_t pos = ch_;
-      const size_t close = sql_.find(delimiter, pos);
-      if (close != std::string_view::npos) {
-        const size_t after = close + delimiter.size();
-        const bool doubled = after < size_ &&
-                             sql_.compare(after, delimiter.size(), delimiter) == 0 &&
-                             escapes[static_cast<unsigned char>(delimiter[0])];
-        const bool needs_unescape = !t_.unescaped_sequences.empty() || escapes['\\'];
-        const bool has_backslash =
-            needs_unescape && std::memchr(sql_.data() + pos, '\\', close - pos) != nullptr;
-        if (!doubled && !has_backslash) {
-          std::string_view body = sql_.substr(pos, close - pos);
-          const size_t last_newline = body.rfind('\n');
-          if (last_newline != std::string_view::npos) {
-            line_ += static_cast<int>(std::count(body.begin(), body.end(), '\n'));
-            col_ = static_cast<int>(code_point_count(body.substr(last_newline + 1))) + 1;
-          } else {
-            col_ += static_cast<int>(code_point_count(body));
-          }
-          set_current(close + delimiter.size());
-          return std::string(body);
-        }
-      }
+    if (const std::optional<std::string_view> body = plain_body(delimiter, escapes)) {
+      return std::string(*body);
     }
-
+    const bool single_char_delimiter = code_point_count(delimiter) == 1;
     const long delimiter_chars = static_cast<long>(code_point_count(delimiter));
     std::string out;
     while (true) {
@@ -719,7 +804,6 @@ class Scanner {
   size_t size_;
   std::vector<Token> tokens_;
   std::vector<std::string> comments_;
-  std::string word_;
   size_t start_ = 0;
   size_t cur_ = 0;
   size_t ch_ = 0;

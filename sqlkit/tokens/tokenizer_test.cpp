@@ -61,6 +61,25 @@ const std::vector<DialectCase>& dialect_cases() {
            {"COMMA", ","},
            {"NATIONAL_STRING", "n"},
        }},
+      // Keywords in any case, of any length (more than sixteen letters too), near the end of
+      // the text or not; a longer word is no keyword.
+      {"",
+       "Select a As b, CURRENT_timestamp, current_timestampx, localtimestamp FROM t WHERE a iS "
+       "nuLL Or x bEtWeen 1 and 2 unioN all",
+       {
+           {"SELECT", "Select"},   {"VAR", "a"},
+           {"ALIAS", "As"},        {"VAR", "b"},
+           {"COMMA", ","},         {"CURRENT_TIMESTAMP", "CURRENT_timestamp"},
+           {"COMMA", ","},         {"VAR", "current_timestampx"},
+           {"COMMA", ","},         {"LOCALTIMESTAMP", "localtimestamp"},
+           {"FROM", "FROM"},       {"VAR", "t"},
+           {"WHERE", "WHERE"},     {"VAR", "a"},
+           {"IS", "iS"},           {"NULL", "nuLL"},
+           {"OR", "Or"},           {"VAR", "x"},
+           {"BETWEEN", "bEtWeen"}, {"NUMBER", "1"},
+           {"AND", "and"},         {"NUMBER", "2"},
+           {"UNION", "unioN"},     {"ALL", "all"},
+       }},
       {"",
        "SELECT 1.5e-3, .5, 1e, 1_000, 0x1F, 0b101",
        {
@@ -737,6 +756,21 @@ TEST(TokenizerTest, PositionsAreLinesCharacterColumnsAndByteOffsets) {
       EXPECT_EQ(tokens[i].start, c.positions[i].start) << "token " << i;
       EXPECT_EQ(tokens[i].end, c.positions[i].end) << "token " << i;
     }
+  }
+}
+
+// A run of blanks and tabs of any length is passed in one move: the next token starts after it.
+TEST(TokenizerTest, BlankRunsOfAnyLengthEndWhereTheNextTokenStarts) {
+  for (int blanks = 0; blanks <= 20; ++blanks) {
+    std::string sql = "(";
+    for (int i = 0; i < blanks; ++i) sql += i % 7 == 3 ? '\t' : ' ';
+    sql += "b";
+    SCOPED_TRACE(sql);
+    const std::vector<Token> tokens = Tokenizer::for_dialect("").tokenize(sql);
+    ASSERT_EQ(tokens.size(), 2u) << describe(tokens);
+    EXPECT_EQ(tokens[1].start, blanks + 1);
+    EXPECT_EQ(tokens[1].end, blanks + 1);
+    EXPECT_EQ(tokens[1].col, blanks + 2);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -35,8 +37,15 @@ inline size_t code_point_length(std::string_view s, size_t i) {
 }
 
 inline size_t code_point_count(std::string_view s) {
-  size_t count = 0;
-  for (size_t i = 0; i < s.size(); i += code_point_length(s, i)) ++count;
+  // Each byte of an ASCII prefix is a character: skip it eight bytes at a time.
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  size_t count = i;
+  for (; i < s.size(); i += code_point_length(s, i)) ++count;
   return count;
 }
 
