@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace sqlkit {
 
@@ -41,13 +40,6 @@ void Arena::add_cleanup(void* object, void (*destroy)(void*)) {
   auto* c = static_cast<Cleanup*>(allocate(sizeof(Cleanup), alignof(Cleanup)));
   *c = Cleanup{object, destroy, cleanups_};
   cleanups_ = c;
-}
-
-std::string_view Arena::store(std::string_view text) {
-  if (text.empty()) return {};
-  auto* p = static_cast<char*>(allocate(text.size(), 1));
-  std::memcpy(p, text.data(), text.size());
-  return {p, text.size()};
 }
 
 }  // namespace sqlkit

@@ -15,17 +15,20 @@
 #include "sqlkit/tree/class_info.hpp"
 
 namespace sqlkit {
+
+std::atomic<const detail::ClassInfo*> detail::g_class_infos[detail::kMaxClasses];
+
 namespace {
 
 using detail::ClassInfo;
 using detail::kBuiltinClassCount;
 using detail::kBuiltinClasses;
 
-constexpr uint32_t kMaxClasses = 1 << 14;
+using detail::g_class_infos;
+using detail::kMaxClasses;
 
-// Id -> class and id -> derived info; slots are written once, then read without locks.
+// Id -> class; slots are written once, then read without locks.
 std::atomic<const NodeClass*> g_classes[kMaxClasses];
-std::atomic<const ClassInfo*> g_infos[kMaxClasses];
 
 // Python's C3 linearisation; nullopt when the bases admit no consistent order.
 std::optional<std::vector<const NodeClass*>> c3_mro(const NodeClass* cls,
@@ -215,7 +218,7 @@ struct Registry {
       const NodeClass* cls = &kBuiltinClasses[id];
       ClassInfo& info = builtin_infos[id];
       info.mro = *c3_mro(cls, cls->bases());
-      g_infos[id].store(&info, std::memory_order_release);
+      g_class_infos[id].store(&info, std::memory_order_release);
     }
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
       const NodeClass* cls = &kBuiltinClasses[id];
@@ -307,7 +310,7 @@ struct Registry {
       rc->info.renderer = rc->info.mro[i]->info().renderer;
     }
     ++count;
-    g_infos[id].store(&rc->info, std::memory_order_release);
+    g_class_infos[id].store(&rc->info, std::memory_order_release);
     g_classes[id].store(cls, std::memory_order_release);
     if (options.listed) {
       by_name[rc->name] = cls;
@@ -339,13 +342,9 @@ bool NodeClass::is_required(ArgKey key) const {
   return false;
 }
 
-const detail::ClassInfo& NodeClass::info() const {
-  const ClassInfo* info = g_infos[l_.id].load(std::memory_order_acquire);
-  if (info == nullptr) {
-    registry();
-    info = g_infos[l_.id].load(std::memory_order_acquire);
-  }
-  return *info;
+const detail::ClassInfo& NodeClass::info_after_registry() const {
+  registry();
+  return *g_class_infos[l_.id].load(std::memory_order_acquire);
 }
 
 std::string NodeClass::python_repr() const {
