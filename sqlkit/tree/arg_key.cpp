@@ -10,13 +10,16 @@
 #include <unordered_map>
 
 namespace sqlkit {
-namespace {
 
-constexpr std::string_view kBuiltinNames[] = {
+constinit const std::string_view detail::kBuiltinArgKeyNames[detail::kBuiltinArgKeyCount] = {
 #define SQLKIT_ARG_KEY(ident, name) name,
 #include "sqlkit/nodes/arg_keys.def"
 #undef SQLKIT_ARG_KEY
 };
+
+namespace {
+
+using detail::kBuiltinArgKeyNames;
 
 // Names of keys interned at run time, in chunks that never move, so that readers can map an id to
 // its name without taking the lock.
@@ -32,7 +35,7 @@ struct Interner {
 
   Interner() {
     for (uint16_t i = 0; i < detail::kBuiltinArgKeyCount; ++i) {
-      builtin_ids.emplace(kBuiltinNames[i], i);
+      builtin_ids.emplace(kBuiltinArgKeyNames[i], i);
     }
   }
 
@@ -66,7 +69,7 @@ struct Interner {
   }
 
   std::string_view name(uint16_t id) {
-    if (id < detail::kBuiltinArgKeyCount) return kBuiltinNames[id];
+    if (id < detail::kBuiltinArgKeyCount) return kBuiltinArgKeyNames[id];
     uint32_t runtime = id - detail::kBuiltinArgKeyCount;
     std::string* names = chunks[runtime / kChunkSize].load(std::memory_order_acquire);
     if (names == nullptr) return {};
@@ -84,9 +87,8 @@ Interner& interner() {
 
 ArgKey::ArgKey(std::string_view name) : id_(interner().intern(name)) {}
 
-std::string_view ArgKey::name() const {
+std::string_view ArgKey::runtime_name() const {
   if (is_none()) return {};
-  if (id_ < detail::kBuiltinArgKeyCount) return kBuiltinNames[id_];
   return interner().name(id_);
 }
 

@@ -368,6 +368,8 @@ constexpr std::string_view kMetaMarker = "sqlglot.meta";
 }  // namespace
 
 void Expr::add_comments(const std::vector<std::string>& comments, bool prepend) {
+  // The parser hands every node its (mostly empty) pending comments: no extra part for none.
+  if (comments.empty()) return;
   Extra& e = extra();
   for (const std::string& comment : comments) {
     size_t marker = comment.find(kMetaMarker);
@@ -409,21 +411,12 @@ std::vector<std::string> Expr::pop_comments() {
 }
 
 void Expr::set_comments(std::vector<std::string> comments) {
+  if (extra_ == nullptr && comments.empty()) return;
   extra().comments = std::move(comments);
-}
-
-void Expr::set_position(Position position) {
-  position_ = position;
-  flags_ |= kHasPosition;
 }
 
 Expr* Expr::update_positions(const Expr* other) {
   if (other != nullptr && other->has_position()) set_position(other->position_);
-  return this;
-}
-
-Expr* Expr::update_positions(int32_t line, int32_t col, int32_t start, int32_t end) {
-  set_position(Position{line, col, start, end});
   return this;
 }
 

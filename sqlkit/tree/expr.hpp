@@ -182,10 +182,16 @@ class Expr {
 
   bool has_position() const { return flags_ & kHasPosition; }
   Position position() const { return position_; }
-  void set_position(Position position);
+  void set_position(Position position) {
+    position_ = position;
+    flags_ |= kHasPosition;
+  }
   // Copies the other node's position, if it has one.
   Expr* update_positions(const Expr* other);
-  Expr* update_positions(int32_t line, int32_t col, int32_t start, int32_t end);
+  Expr* update_positions(int32_t line, int32_t col, int32_t start, int32_t end) {
+    set_position(Position{line, col, start, end});
+    return this;
+  }
   const MetaValue* meta(std::string_view key) const;
   void set_meta(std::string_view key, MetaValue value);
 
