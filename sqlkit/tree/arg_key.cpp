@@ -34,6 +34,7 @@ struct Interner {
   uint32_t count = detail::kBuiltinArgKeyCount;
 
   Interner() {
+    builtin_ids.reserve(detail::kBuiltinArgKeyCount);
     for (uint16_t i = 0; i < detail::kBuiltinArgKeyCount; ++i) {
       builtin_ids.emplace(kBuiltinArgKeyNames[i], i);
     }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "sqlkit/tree/arena.hpp"
 #include "sqlkit/tree/class_info.hpp"
 
 namespace sqlkit {
@@ -30,25 +31,37 @@ using detail::kMaxClasses;
 // Id -> class; slots are written once, then read without locks.
 std::atomic<const NodeClass*> g_classes[kMaxClasses];
 
-// Python's C3 linearisation; nullopt when the bases admit no consistent order.
-std::optional<std::vector<const NodeClass*>> c3_mro(const NodeClass* cls,
-                                                    std::span<const NodeClass* const> bases) {
+// Vectors the C3 merge reuses from class to class.
+struct MroScratch {
+  std::vector<std::span<const NodeClass* const>> sequences;
+  std::vector<size_t> heads;
+  std::vector<const NodeClass*> out;
+};
+
+// Python's C3 linearisation, kept in `arena`; nullopt when the bases admit no consistent order.
+std::optional<std::span<const NodeClass* const>> c3_mro(const NodeClass* cls,
+                                                        std::span<const NodeClass* const> bases,
+                                                        Arena& arena, MroScratch& scratch) {
+  auto keep = [&arena](std::span<const NodeClass* const> first,
+                       std::span<const NodeClass* const> rest) {
+    auto* items = static_cast<const NodeClass**>(arena.allocate(
+        (first.size() + rest.size()) * sizeof(const NodeClass*), alignof(const NodeClass*)));
+    std::copy(first.begin(), first.end(), items);
+    std::copy(rest.begin(), rest.end(), items + first.size());
+    return std::span<const NodeClass* const>(items, first.size() + rest.size());
+  };
   if (bases.size() == 1) {
     // One base: the class, then its base's order (what the merge gives, without the work).
-    auto mro = bases[0]->mro();
-    std::vector<const NodeClass*> out{cls};
-    out.insert(out.end(), mro.begin(), mro.end());
-    return out;
+    return keep({&cls, 1}, bases[0]->mro());
   }
-  std::vector<std::span<const NodeClass* const>> sequences;
-  sequences.reserve(bases.size() + 1);
+  auto& sequences = scratch.sequences;
+  sequences.clear();
   for (const NodeClass* base : bases) sequences.push_back(base->mro());
   sequences.push_back(bases);
-  std::vector<const NodeClass*> out{cls};
-  size_t total = 1;
-  for (auto sequence : sequences) total += sequence.size();
-  out.reserve(total);
-  std::vector<size_t> heads(sequences.size(), 0);
+  auto& out = scratch.out;
+  out.assign(1, cls);
+  auto& heads = scratch.heads;
+  heads.assign(sequences.size(), 0);
   for (;;) {
     bool empty = true;
     const NodeClass* chosen = nullptr;
@@ -64,7 +77,7 @@ std::optional<std::vector<const NodeClass*>> c3_mro(const NodeClass* cls,
       }
       if (!in_tail) chosen = candidate;
     }
-    if (empty) return out;
+    if (empty) return keep(out, {});
     if (chosen == nullptr) return std::nullopt;
     out.push_back(chosen);
     for (size_t s = 0; s < sequences.size(); ++s) {
@@ -82,14 +95,13 @@ struct Override {
 };
 
 template <class Rule, size_t N>
-Rule resolve(const std::vector<const NodeClass*>& mro, const std::array<Override<Rule>, N>& table,
-             Rule fallback) {
-  for (const NodeClass* c : mro) {
-    for (const auto& o : table) {
-      if (o.cls == c) return o.rule;
+void take_rule(const std::array<Override<Rule>, N>& table, const NodeClass* cls, Rule& rule) {
+  for (const auto& o : table) {
+    if (o.cls == cls) {
+      rule = o.rule;
+      return;
     }
   }
-  return fallback;
 }
 
 void derive_rules(ClassInfo& info) {
@@ -151,23 +163,55 @@ void derive_rules(ClassInfo& info) {
       {exp::DateTrunc, InitHook::DateTrunc},
       {exp::TimeUnit, InitHook::TimeUnit},
   }};
-  info.name = resolve(info.mro, kName, NameRule::Default);
-  info.output_name = resolve(info.mro, kOutputName, OutputNameRule::Default);
-  info.alias_or_name = resolve(info.mro, kAliasOrName, AliasOrNameRule::Default);
-  info.is_star = resolve(info.mro, kIsStar, IsStarRule::Default);
-  info.unnest = resolve(info.mro, kUnnest, UnnestRule::Paren);
-  info.init = resolve(info.mro, kInit, InitHook::None);
+  enum : uint8_t {
+    kNameBit = 1,
+    kOutputNameBit = 2,
+    kAliasOrNameBit = 4,
+    kIsStarBit = 8,
+    kUnnestBit = 16,
+    kInitBit = 32,
+    kAllBits = 63
+  };
+  // Which tables name each built-in class: most classes along an MRO are in none.
+  static const std::vector<uint8_t> kTablesOf = [] {
+    std::vector<uint8_t> marks(kBuiltinClassCount, 0);
+    auto mark = [&marks](const auto& table, uint8_t bit) {
+      for (const auto& o : table) marks[o.cls->id()] |= bit;
+    };
+    mark(kName, kNameBit);
+    mark(kOutputName, kOutputNameBit);
+    mark(kAliasOrName, kAliasOrNameBit);
+    mark(kIsStar, kIsStarBit);
+    mark(kUnnest, kUnnestBit);
+    mark(kInit, kInitBit);
+    return marks;
+  }();
+  // The first class along the MRO that a table names decides that rule; the defaults stand
+  // when none does.
+  uint8_t open = kAllBits;
+  for (const NodeClass* c : info.mro) {
+    uint8_t here = c->id() < kBuiltinClassCount ? (kTablesOf[c->id()] & open) : 0;
+    if (here == 0) continue;
+    if (here & kNameBit) take_rule(kName, c, info.name);
+    if (here & kOutputNameBit) take_rule(kOutputName, c, info.output_name);
+    if (here & kAliasOrNameBit) take_rule(kAliasOrName, c, info.alias_or_name);
+    if (here & kIsStarBit) take_rule(kIsStar, c, info.is_star);
+    if (here & kUnnestBit) take_rule(kUnnest, c, info.unnest);
+    if (here & kInitBit) take_rule(kInit, c, info.init);
+    open &= static_cast<uint8_t>(~here);
+    if (open == 0) break;
+  }
 }
 
-void derive_sql_names(const NodeClass* cls, ClassInfo& info) {
+void derive_sql_names(const NodeClass* cls, ClassInfo& info, Arena& arena) {
   if (!cls->is_subclass_of(exp::Func) || cls == exp::Func) return;
   auto declared = cls->declared_sql_names();
   if (!declared.empty()) {
-    info.sql_names.assign(declared.begin(), declared.end());
+    info.sql_names = declared;  // the class's own storage lives as long as the class
     return;
   }
-  info.sql_name_storage.push_back(camel_to_snake_case(cls->name()));
-  info.sql_names.push_back(info.sql_name_storage.back());
+  auto* name = arena.create<std::string_view>(arena.store(camel_to_snake_case(cls->name())));
+  info.sql_names = std::span<const std::string_view>(name, 1);
 }
 
 std::string ascii_lower(std::string_view s) {
@@ -178,10 +222,24 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
-void derive_required_args(const NodeClass* cls, ClassInfo& info) {
-  for (const ArgType& type : cls->arg_types()) {
-    if (type.required) info.required_args.push_back(type.key);
+void derive_required_args(const NodeClass* cls, ClassInfo& info, Arena& arena) {
+  auto types = cls->arg_types();
+  size_t count =
+      std::count_if(types.begin(), types.end(), [](const ArgType& t) { return t.required; });
+  if (count == 0) return;
+  auto* keys = static_cast<ArgKey*>(arena.allocate(count * sizeof(ArgKey), alignof(ArgKey)));
+  size_t n = 0;
+  for (const ArgType& type : types) {
+    if (type.required) keys[n++] = type.key;
   }
+  info.required_args = std::span<const ArgKey>(keys, count);
+}
+
+// Everything the registry derives once, in one arena: MROs, SQL names, required keys.
+void derive_info(const NodeClass* cls, ClassInfo& info, Arena& arena) {
+  derive_rules(info);
+  derive_sql_names(cls, info, arena);
+  derive_required_args(cls, info, arena);
 }
 
 struct RuntimeClass {
@@ -199,32 +257,35 @@ struct RuntimeClass {
 
 struct Registry {
   std::shared_mutex mutex;
-  std::unordered_map<std::string, const NodeClass*> by_name;
-  std::unordered_map<std::string, const NodeClass*> by_key;
+  // Keys view names held by the classes, which live for the process.
+  std::unordered_map<std::string_view, const NodeClass*> by_name;
+  std::unordered_map<std::string_view, const NodeClass*> by_key;
   std::unordered_map<std::string_view, const NodeClass*> functions;  // built-ins only: no lock
   std::vector<const NodeClass*> all_functions;
   std::unique_ptr<ClassInfo[]> builtin_infos;
+  Arena storage{64 * 1024};
+  MroScratch scratch;
   uint32_t count = kBuiltinClassCount;
 
   Registry() : builtin_infos(new ClassInfo[kBuiltinClassCount]) {
+    by_name.reserve(kBuiltinClassCount * 2);
+    by_key.reserve(kBuiltinClassCount * 2);
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
       const NodeClass* cls = &kBuiltinClasses[id];
       g_classes[id].store(cls, std::memory_order_relaxed);
-      by_name.emplace(std::string(cls->name()), cls);
-      by_key[std::string(cls->key())] = cls;  // Expression takes "expression" from Expr
+      by_name.emplace(cls->name(), cls);
+      by_key[cls->key()] = cls;  // Expression takes "expression" from Expr
     }
     // Bases precede their subclasses, so each MRO can use its bases' MROs.
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
       const NodeClass* cls = &kBuiltinClasses[id];
       ClassInfo& info = builtin_infos[id];
-      info.mro = *c3_mro(cls, cls->bases());
+      info.mro = *c3_mro(cls, cls->bases(), storage, scratch);
       g_class_infos[id].store(&info, std::memory_order_release);
     }
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
       const NodeClass* cls = &kBuiltinClasses[id];
-      derive_rules(builtin_infos[id]);
-      derive_sql_names(cls, builtin_infos[id]);
-      derive_required_args(cls, builtin_infos[id]);
+      derive_info(cls, builtin_infos[id], storage);
       if (cls->is_subclass_of(exp::Func) && cls != exp::Func && cls != exp::AggFunc &&
           cls != exp::Anonymous) {
         all_functions.push_back(cls);
@@ -232,6 +293,7 @@ struct Registry {
     }
     std::sort(all_functions.begin(), all_functions.end(),
               [](const NodeClass* a, const NodeClass* b) { return a->name() < b->name(); });
+    functions.reserve(all_functions.size() * 2);
     for (const NodeClass* cls : all_functions) {
       for (std::string_view sql_name : builtin_infos[cls->id()].sql_names) {
         functions[sql_name] = cls;
@@ -245,7 +307,7 @@ struct Registry {
       if (base == nullptr) throw std::invalid_argument("node class base is null");
     }
     std::unique_lock lock(mutex);
-    auto existing = by_name.find(std::string(name));
+    auto existing = by_name.find(name);
     if (options.listed && existing != by_name.end() && !options.replace) {
       throw std::invalid_argument("node class '" + std::string(name) + "' is already registered");
     }
@@ -295,16 +357,14 @@ struct Registry {
         .flags = flags,
     });
     const NodeClass* cls = &*rc->cls;
-    auto mro = c3_mro(cls, cls->bases());
+    auto mro = c3_mro(cls, cls->bases(), storage, scratch);
     if (!mro) {
       delete rc;
       throw std::invalid_argument("node class '" + std::string(name) +
                                   "': no consistent method resolution order for its bases");
     }
-    rc->info.mro = std::move(*mro);
-    derive_rules(rc->info);
-    derive_sql_names(cls, rc->info);
-    derive_required_args(cls, rc->info);
+    rc->info.mro = *mro;
+    derive_info(cls, rc->info, storage);
     rc->info.renderer = options.renderer;
     for (size_t i = 1; i < rc->info.mro.size() && rc->info.renderer == nullptr; ++i) {
       rc->info.renderer = rc->info.mro[i]->info().renderer;
@@ -374,14 +434,14 @@ const NodeClass* register_node_class(std::string_view name,
 const NodeClass* find_node_class(std::string_view name) {
   Registry& r = registry();
   std::shared_lock lock(r.mutex);
-  auto it = r.by_name.find(std::string(name));
+  auto it = r.by_name.find(name);
   return it == r.by_name.end() ? nullptr : it->second;
 }
 
 const NodeClass* find_node_class_by_key(std::string_view key) {
   Registry& r = registry();
   std::shared_lock lock(r.mutex);
-  auto it = r.by_key.find(std::string(key));
+  auto it = r.by_key.find(key);
   return it == r.by_key.end() ? nullptr : it->second;
 }
 
@@ -405,12 +465,15 @@ const NodeClass* node_class_by_id(uint32_t id) {
 }
 
 std::string camel_to_snake_case(std::string_view name) {
-  std::string out;
-  out.reserve(name.size() + 8);
+  auto is_upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  size_t breaks = name.empty() ? 0 : std::count_if(name.begin() + 1, name.end(), is_upper);
+  // Sized once: the registry derives hundreds of these at start-up.
+  std::string out(name.size() + breaks, '_');
+  size_t o = 0;
   for (size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
-    if (i > 0 && c >= 'A' && c <= 'Z') out.push_back('_');
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    if (i > 0 && is_upper(c)) ++o;
+    out[o++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   return out;
 }
