@@ -125,7 +125,7 @@ class NodeClass {
   }
 
  private:
-  const detail::ClassInfo& info_after_registry() const;
+  [[gnu::cold]] const detail::ClassInfo& info_after_registry() const;
 
   Layout l_;
 };
