@@ -29,6 +29,8 @@ struct InitArg {
 // is not thread-safe: one thread builds a tree at a time; finished trees may be read from many.
 class Arena {
  public:
+  static constexpr size_t kFirstBlockSize = 16 * 1024;
+
   Arena() = default;
   explicit Arena(size_t first_block_size) : next_block_size_(first_block_size) {}
   Arena(const Arena&) = delete;
@@ -96,7 +98,7 @@ class Arena {
   char* end_ = nullptr;
   Block* blocks_ = nullptr;
   Cleanup* cleanups_ = nullptr;
-  size_t next_block_size_ = 16 * 1024;
+  size_t next_block_size_ = kFirstBlockSize;
   size_t bytes_used_ = 0;
   size_t bytes_reserved_ = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sqlkit/tree/builders.hpp"
@@ -388,6 +390,26 @@ TEST_F(ExprTest, ErrorMessagesAsTheReferenceWritesThem) {
       register_node_class("_TestModuleNode", {exp::Expression}, {{"this", true}}, options);
   EXPECT_EQ(arena.make(custom)->error_messages().front(),
             "Required keyword: 'this' missing for <class 'grammar.nodes._TestModuleNode'>");
+}
+
+TEST(ArenaTest, ArenasOnEndingThreadsRecycleTheirFirstBlocks) {
+  // Each thread keeps a few freed first blocks for its next arenas and frees them as it ends.
+  auto build_and_check = [] {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<std::unique_ptr<Arena>> live;
+      for (int i = 0; i < 6; ++i) {
+        auto& arena = live.emplace_back(std::make_unique<Arena>());
+        Expr* c = column(*arena, "c" + std::to_string(i), "t");
+        EXPECT_EQ(arena->bytes_reserved(), Arena::kFirstBlockSize);
+        EXPECT_EQ(c->name(), "c" + std::to_string(i));
+        EXPECT_EQ(c->text(key::table), "t");
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(build_and_check);
+  for (std::thread& t : threads) t.join();
+  build_and_check();
 }
 
 TEST_F(ExprTest, NodesAreSmall) {
