@@ -257,9 +257,12 @@ struct RuntimeClass {
 
 struct Registry {
   std::shared_mutex mutex;
-  // Keys view names held by the classes, which live for the process.
+  // The lookups by name are built on first use (many runs make no such lookup); keys view names
+  // held by the classes, which live for the process.
+  std::once_flag names_built;
   std::unordered_map<std::string_view, const NodeClass*> by_name;
   std::unordered_map<std::string_view, const NodeClass*> by_key;
+  std::once_flag functions_built;
   std::unordered_map<std::string_view, const NodeClass*> functions;  // built-ins only: no lock
   std::vector<const NodeClass*> all_functions;
   std::unique_ptr<ClassInfo[]> builtin_infos;
@@ -268,13 +271,8 @@ struct Registry {
   uint32_t count = kBuiltinClassCount;
 
   Registry() : builtin_infos(new ClassInfo[kBuiltinClassCount]) {
-    by_name.reserve(kBuiltinClassCount * 2);
-    by_key.reserve(kBuiltinClassCount * 2);
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
-      const NodeClass* cls = &kBuiltinClasses[id];
-      g_classes[id].store(cls, std::memory_order_relaxed);
-      by_name.emplace(cls->name(), cls);
-      by_key[cls->key()] = cls;  // Expression takes "expression" from Expr
+      g_classes[id].store(&kBuiltinClasses[id], std::memory_order_relaxed);
     }
     // Bases precede their subclasses, so each MRO can use its bases' MROs.
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
@@ -293,12 +291,30 @@ struct Registry {
     }
     std::sort(all_functions.begin(), all_functions.end(),
               [](const NodeClass* a, const NodeClass* b) { return a->name() < b->name(); });
-    functions.reserve(all_functions.size() * 2);
-    for (const NodeClass* cls : all_functions) {
-      for (std::string_view sql_name : builtin_infos[cls->id()].sql_names) {
-        functions[sql_name] = cls;
+  }
+
+  // Before any use of by_name or by_key (classes registered at run time come after).
+  void build_name_maps() {
+    std::call_once(names_built, [this] {
+      by_name.reserve(kBuiltinClassCount * 2);
+      by_key.reserve(kBuiltinClassCount * 2);
+      for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
+        const NodeClass* cls = &kBuiltinClasses[id];
+        by_name.emplace(cls->name(), cls);
+        by_key[cls->key()] = cls;  // Expression takes "expression" from Expr
       }
-    }
+    });
+  }
+
+  void build_functions() {
+    std::call_once(functions_built, [this] {
+      functions.reserve(all_functions.size() * 2);
+      for (const NodeClass* cls : all_functions) {
+        for (std::string_view sql_name : builtin_infos[cls->id()].sql_names) {
+          functions[sql_name] = cls;
+        }
+      }
+    });
   }
 
   const NodeClass* add(std::string_view name, const std::vector<const NodeClass*>& bases,
@@ -306,6 +322,7 @@ struct Registry {
     for (const NodeClass* base : bases) {
       if (base == nullptr) throw std::invalid_argument("node class base is null");
     }
+    build_name_maps();
     std::unique_lock lock(mutex);
     auto existing = by_name.find(name);
     if (options.listed && existing != by_name.end() && !options.replace) {
@@ -433,6 +450,7 @@ const NodeClass* register_node_class(std::string_view name,
 
 const NodeClass* find_node_class(std::string_view name) {
   Registry& r = registry();
+  r.build_name_maps();
   std::shared_lock lock(r.mutex);
   auto it = r.by_name.find(name);
   return it == r.by_name.end() ? nullptr : it->second;
@@ -440,13 +458,15 @@ const NodeClass* find_node_class(std::string_view name) {
 
 const NodeClass* find_node_class_by_key(std::string_view key) {
   Registry& r = registry();
+  r.build_name_maps();
   std::shared_lock lock(r.mutex);
   auto it = r.by_key.find(key);
   return it == r.by_key.end() ? nullptr : it->second;
 }
 
 const NodeClass* find_function(std::string_view sql_name) {
-  const Registry& r = registry();
+  Registry& r = registry();
+  r.build_functions();
   auto it = r.functions.find(sql_name);
   return it == r.functions.end() ? nullptr : it->second;
 }
