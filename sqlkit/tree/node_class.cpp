@@ -69,12 +69,18 @@ std::optional<std::span<const NodeClass* const>> c3_mro(const NodeClass* cls,
       if (heads[s] >= sequences[s].size()) continue;
       empty = false;
       const NodeClass* candidate = sequences[s][heads[s]];
+      // What is left of a base's MRO is its ancestors not yet chosen, and the candidate is not
+      // chosen yet: its ancestry bits answer for the tail without a search.
       bool in_tail = false;
-      for (size_t t = 0; t < sequences.size() && !in_tail; ++t) {
-        auto tail_begin = sequences[t].begin() + static_cast<std::ptrdiff_t>(heads[t]) + 1;
-        in_tail = heads[t] < sequences[t].size() &&
-                  std::find(tail_begin, sequences[t].end(), candidate) != sequences[t].end();
+      for (size_t t = 0; t < bases.size() && !in_tail; ++t) {
+        in_tail = heads[t] < sequences[t].size() && sequences[t][heads[t]] != candidate &&
+                  bases[t]->is_subclass_of(candidate);
       }
+      size_t last = bases.size();
+      auto tail_begin = sequences[last].begin() + static_cast<std::ptrdiff_t>(heads[last]) + 1;
+      in_tail = in_tail ||
+                (heads[last] < sequences[last].size() &&
+                 std::find(tail_begin, sequences[last].end(), candidate) != sequences[last].end());
       if (!in_tail) chosen = candidate;
     }
     if (empty) return keep(out, {});
