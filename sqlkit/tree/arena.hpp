@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -28,6 +29,8 @@ struct InitArg {
 // is not thread-safe: one thread builds a tree at a time; finished trees may be read from many.
 class Arena {
  public:
+  static constexpr size_t kFirstBlockSize = 16 * 1024;
+
   Arena() = default;
   explicit Arena(size_t first_block_size) : next_block_size_(first_block_size) {}
   Arena(const Arena&) = delete;
@@ -59,13 +62,20 @@ class Arena {
   }
 
   // A copy of `text` in the arena (not NUL-terminated).
-  std::string_view store(std::string_view text);
+  std::string_view store(std::string_view text) {
+    if (text.empty()) return {};
+    auto* p = static_cast<char*>(allocate(text.size(), 1));
+    std::memcpy(p, text.data(), text.size());
+    return {p, text.size()};
+  }
 
   // A new node of class `cls` with `args` set in order, as the reference's constructor: keys given
   // a null value keep their place, children get their parent, and class hooks run (a TimeUnit's
   // unit becomes a Var, DateTrunc's unit a string).
-  Expr* make(const NodeClass* cls, std::initializer_list<InitArg> args = {});
   Expr* make(const NodeClass* cls, std::span<const InitArg> args);
+  Expr* make(const NodeClass* cls, std::initializer_list<InitArg> args = {}) {
+    return make(cls, std::span<const InitArg>(args.begin(), args.size()));
+  }
 
   // Bytes handed out so far (for measurements).
   size_t bytes_used() const { return bytes_used_; }
@@ -80,13 +90,15 @@ class Arena {
   };
 
   void* allocate_slow(size_t size, size_t align);
+  // make() for the classes whose constructors rewrite their arguments.
+  Expr* make_hooked(const NodeClass* cls, std::span<const InitArg> args);
   void add_cleanup(void* object, void (*destroy)(void*));
 
   char* cursor_ = nullptr;
   char* end_ = nullptr;
   Block* blocks_ = nullptr;
   Cleanup* cleanups_ = nullptr;
-  size_t next_block_size_ = 16 * 1024;
+  size_t next_block_size_ = kFirstBlockSize;
   size_t bytes_used_ = 0;
   size_t bytes_reserved_ = 0;
 };

@@ -1,22 +1,45 @@
 #include "sqlkit/tree/arg_key.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace sqlkit {
-namespace {
 
-constexpr std::string_view kBuiltinNames[] = {
+constexpr std::string_view detail::kBuiltinArgKeyNames[detail::kBuiltinArgKeyCount] = {
 #define SQLKIT_ARG_KEY(ident, name) name,
 #include "sqlkit/nodes/arg_keys.def"
 #undef SQLKIT_ARG_KEY
 };
+
+namespace {
+
+using detail::kBuiltinArgKeyNames;
+
+// The built-in names in order, sorted when compiling: looking one up needs no table built at
+// start-up.
+constexpr auto kSortedBuiltins = [] {
+  std::array<std::pair<std::string_view, uint16_t>, detail::kBuiltinArgKeyCount> sorted{};
+  for (uint16_t i = 0; i < detail::kBuiltinArgKeyCount; ++i)
+    sorted[i] = {kBuiltinArgKeyNames[i], i};
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}();
+
+std::optional<uint16_t> builtin_id(std::string_view name) {
+  auto it = std::lower_bound(kSortedBuiltins.begin(), kSortedBuiltins.end(), name,
+                             [](const auto& entry, std::string_view n) { return entry.first < n; });
+  if (it == kSortedBuiltins.end() || it->first != name) return std::nullopt;
+  return it->second;
+}
 
 // Names of keys interned at run time, in chunks that never move, so that readers can map an id to
 // its name without taking the lock.
@@ -24,20 +47,13 @@ constexpr size_t kChunkSize = 256;
 constexpr size_t kMaxKeys = 0xFFFF;  // 0xFFFF itself is none()
 
 struct Interner {
-  std::unordered_map<std::string_view, uint16_t> builtin_ids;  // never changes: read without lock
   std::shared_mutex mutex;
   std::unordered_map<std::string_view, uint16_t> ids;
   std::array<std::atomic<std::string*>, kMaxKeys / kChunkSize + 1> chunks{};
   uint32_t count = detail::kBuiltinArgKeyCount;
 
-  Interner() {
-    for (uint16_t i = 0; i < detail::kBuiltinArgKeyCount; ++i) {
-      builtin_ids.emplace(kBuiltinNames[i], i);
-    }
-  }
-
   uint16_t intern(std::string_view name) {
-    if (auto it = builtin_ids.find(name); it != builtin_ids.end()) return it->second;
+    if (auto id = builtin_id(name)) return *id;
     {
       std::shared_lock lock(mutex);
       if (auto it = ids.find(name); it != ids.end()) return it->second;
@@ -59,14 +75,14 @@ struct Interner {
   }
 
   uint16_t find(std::string_view name) {
-    if (auto it = builtin_ids.find(name); it != builtin_ids.end()) return it->second;
+    if (auto id = builtin_id(name)) return *id;
     std::shared_lock lock(mutex);
     auto it = ids.find(name);
     return it == ids.end() ? ArgKey::none().id() : it->second;
   }
 
   std::string_view name(uint16_t id) {
-    if (id < detail::kBuiltinArgKeyCount) return kBuiltinNames[id];
+    if (id < detail::kBuiltinArgKeyCount) return kBuiltinArgKeyNames[id];
     uint32_t runtime = id - detail::kBuiltinArgKeyCount;
     std::string* names = chunks[runtime / kChunkSize].load(std::memory_order_acquire);
     if (names == nullptr) return {};
@@ -84,9 +100,8 @@ Interner& interner() {
 
 ArgKey::ArgKey(std::string_view name) : id_(interner().intern(name)) {}
 
-std::string_view ArgKey::name() const {
+std::string_view ArgKey::runtime_name() const {
   if (is_none()) return {};
-  if (id_ < detail::kBuiltinArgKeyCount) return kBuiltinNames[id_];
   return interner().name(id_);
 }
 

@@ -6,6 +6,16 @@
 
 namespace sqlkit {
 
+namespace detail {
+enum BuiltinArgKeyId : uint16_t {
+#define SQLKIT_ARG_KEY(ident, name) kArgKey_##ident,
+#include "sqlkit/nodes/arg_keys.def"
+#undef SQLKIT_ARG_KEY
+  kBuiltinArgKeyCount
+};
+extern const std::string_view kBuiltinArgKeyNames[kBuiltinArgKeyCount];
+}  // namespace detail
+
 // An interned argument name ("this", "expressions", "from_", ...). Nodes store the small id rather
 // than a string; the built-in names have fixed ids (`key::this_`), others are interned on first
 // use.
@@ -24,27 +34,23 @@ class ArgKey {
   constexpr uint16_t id() const { return id_; }
   constexpr bool is_none() const { return id_ == kNoneId; }
   explicit constexpr operator bool() const { return !is_none(); }
-  // The name as written in the reference ("from_"); empty for none().
-  std::string_view name() const;
+  // The name as written in the reference ("from_"); empty for none(). Dumps ask it of every
+  // argument, so the built-in names need no call.
+  std::string_view name() const {
+    return id_ < detail::kBuiltinArgKeyCount ? detail::kBuiltinArgKeyNames[id_] : runtime_name();
+  }
 
   friend constexpr bool operator==(ArgKey a, ArgKey b) = default;
 
  private:
+  std::string_view runtime_name() const;
+
   static constexpr uint16_t kNoneId = 0xFFFF;
   uint16_t id_ = kNoneId;
 };
 
 // Looks a name up without interning it; none() when no node can hold it.
 ArgKey find_arg_key(std::string_view name);
-
-namespace detail {
-enum BuiltinArgKeyId : uint16_t {
-#define SQLKIT_ARG_KEY(ident, name) kArgKey_##ident,
-#include "sqlkit/nodes/arg_keys.def"
-#undef SQLKIT_ARG_KEY
-  kBuiltinArgKeyCount
-};
-}  // namespace detail
 
 // Built-in keys; a name that is a C++ keyword gets a trailing underscore (`key::this_`).
 namespace key {

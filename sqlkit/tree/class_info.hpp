@@ -4,9 +4,8 @@
 // reference's property overrides (name, output_name, ...) it inherits.
 
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "sqlkit/tree/node_class.hpp"
 
@@ -44,11 +43,11 @@ enum class UnnestRule : uint8_t { Paren, Subquery };
 enum class InitHook : uint8_t { None, TimeUnit, DateTrunc };
 
 struct ClassInfo {
-  std::vector<const NodeClass*> mro;
-  std::vector<std::string> sql_name_storage;
-  std::vector<std::string_view> sql_names;
+  // Views of storage the registry keeps for the process.
+  std::span<const NodeClass* const> mro;
+  std::span<const std::string_view> sql_names;
   // The keys of the required arg_types, in order: what validation checks on every new node.
-  std::vector<ArgKey> required_args;
+  std::span<const ArgKey> required_args;
   NameRule name = NameRule::Default;
   OutputNameRule output_name = OutputNameRule::Default;
   AliasOrNameRule alias_or_name = AliasOrNameRule::Default;

@@ -49,27 +49,58 @@ void Expr::remove_slot(Arg* slot) {
   --nargs_;
 }
 
+Expr* Expr::create(Arena& arena, const NodeClass* cls, std::span<const InitArg> args) {
+  Expr* node = create(arena, cls, args.size());
+  // A bit per key id modulo 64: keys are nearly always distinct, and a clear bit proves it
+  // without scanning the slots written so far.
+  uint64_t seen = 0;
+  for (const InitArg& a : args) {
+    uint64_t bit = uint64_t{1} << (a.key.id() & 63);
+    Arg* slot = (seen & bit) != 0 ? node->find_slot(a.key) : nullptr;
+    seen |= bit;
+    if (slot == nullptr) {
+      // Room for every argument was made above: no growth check.
+      slot = &node->args_[node->nargs_++];
+      slot->key_ = a.key;
+    }
+    node->store(*slot, a.value);
+  }
+  return node;
+}
+
 // Copies `value` into the slot (texts and lists into this node's arena) and adopts children.
 void Expr::store(Arg& slot, const Value& value) {
-  ArgKey key = slot.key_;
   slot.kind_ = value.kind();
   slot.flags_ = 0;
   slot.size_ = 0;
   slot.u_.node = nullptr;
+  // Most values are nodes, bools or nulls: they need no copying.
   switch (value.kind()) {
     case ArgKind::Null:
-      break;
-    case ArgKind::Node:
-      slot.u_.node = value.node();
-      break;
+      return;
+    case ArgKind::Node: {
+      Expr* child = value.node();
+      slot.u_.node = child;
+      child->parent_ = this;
+      child->arg_key_ = slot.key_;
+      child->index_ = -1;
+      return;
+    }
     case ArgKind::Bool:
       slot.size_ = value.boolean() ? 1 : 0;
-      break;
+      return;
+    default:
+      store_copy(slot, value);
+  }
+}
+
+void Expr::store_copy(Arg& slot, const Value& value) {
+  switch (value.kind()) {
     case ArgKind::Text: {
       std::string_view text = arena_->store(value.text());
       slot.u_.chars = text.data();
       slot.size_ = static_cast<uint32_t>(text.size());
-      if (value.is_member() || (key == key::this_ && cls_->is_data_type())) {
+      if (value.is_member() || (slot.key_ == key::this_ && cls_->is_data_type())) {
         slot.flags_ = Arg::kMember;
       }
       break;
@@ -80,6 +111,7 @@ void Expr::store(Arg& slot, const Value& value) {
       std::copy(nodes.begin(), nodes.end(), items);
       slot.u_.items = items;
       slot.size_ = static_cast<uint32_t>(nodes.size());
+      adopt(slot.key_, slot);
       break;
     }
     case ArgKind::TextList: {
@@ -112,8 +144,9 @@ void Expr::store(Arg& slot, const Value& value) {
       slot.size_ = static_cast<uint32_t>(copy->size());
       break;
     }
+    default:
+      break;
   }
-  adopt(key, slot);
 }
 
 void Expr::adopt(ArgKey key, const Arg& slot) {
@@ -335,6 +368,8 @@ constexpr std::string_view kMetaMarker = "sqlglot.meta";
 }  // namespace
 
 void Expr::add_comments(const std::vector<std::string>& comments, bool prepend) {
+  // The parser hands every node its (mostly empty) pending comments: no extra part for none.
+  if (comments.empty()) return;
   Extra& e = extra();
   for (const std::string& comment : comments) {
     size_t marker = comment.find(kMetaMarker);
@@ -376,21 +411,12 @@ std::vector<std::string> Expr::pop_comments() {
 }
 
 void Expr::set_comments(std::vector<std::string> comments) {
+  if (extra_ == nullptr && comments.empty()) return;
   extra().comments = std::move(comments);
-}
-
-void Expr::set_position(Position position) {
-  position_ = position;
-  flags_ |= kHasPosition;
 }
 
 Expr* Expr::update_positions(const Expr* other) {
   if (other != nullptr && other->has_position()) set_position(other->position_);
-  return this;
-}
-
-Expr* Expr::update_positions(int32_t line, int32_t col, int32_t start, int32_t end) {
-  set_position(Position{line, col, start, end});
   return this;
 }
 

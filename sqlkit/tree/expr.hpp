@@ -182,10 +182,16 @@ class Expr {
 
   bool has_position() const { return flags_ & kHasPosition; }
   Position position() const { return position_; }
-  void set_position(Position position);
+  void set_position(Position position) {
+    position_ = position;
+    flags_ |= kHasPosition;
+  }
   // Copies the other node's position, if it has one.
   Expr* update_positions(const Expr* other);
-  Expr* update_positions(int32_t line, int32_t col, int32_t start, int32_t end);
+  Expr* update_positions(int32_t line, int32_t col, int32_t start, int32_t end) {
+    set_position(Position{line, col, start, end});
+    return this;
+  }
   const MetaValue* meta(std::string_view key) const;
   void set_meta(std::string_view key, MetaValue value);
 
@@ -214,7 +220,15 @@ class Expr {
 
   Expr(const NodeClass* cls, Arena* arena) : cls_(cls), arena_(arena) {}
   // A node without arguments, with room for `capacity` of them next to it.
-  static Expr* create(Arena& arena, const NodeClass* cls, size_t capacity);
+  static Expr* create(Arena& arena, const NodeClass* cls, size_t capacity) {
+    void* memory = arena.allocate(sizeof(Expr) + capacity * sizeof(Arg), alignof(Expr));
+    Expr* node = new (memory) Expr(cls, &arena);
+    node->args_ = reinterpret_cast<Arg*>(node + 1);
+    node->capacity_ = static_cast<uint16_t>(capacity);
+    return node;
+  }
+  // A node with `args` set in order (a repeated key keeps its first place), before class hooks.
+  static Expr* create(Arena& arena, const NodeClass* cls, std::span<const InitArg> args);
   // Nodes hold a handful of arguments: a linear scan beats any index.
   const Arg* find_slot(ArgKey key) const {
     for (uint16_t i = 0; i < nargs_; ++i) {
@@ -228,6 +242,7 @@ class Expr {
   Arg* add_slot(ArgKey key);
   void remove_slot(Arg* slot);
   void store(Arg& slot, const Value& value);
+  void store_copy(Arg& slot, const Value& value);
   void adopt(ArgKey key, const Arg& slot);
   void invalidate_hash();
   bool extra_has_comments() const;

@@ -71,55 +71,45 @@ void time_unit_init(Arena& arena, Expr* node) {
   }
 }
 
-}  // namespace
-
-Expr* Expr::create(Arena& arena, const NodeClass* cls, size_t capacity) {
-  void* memory = arena.allocate(sizeof(Expr) + capacity * sizeof(Arg), alignof(Expr));
-  Expr* node = new (memory) Expr(cls, &arena);
-  node->args_ = reinterpret_cast<Arg*>(node + 1);
-  node->capacity_ = static_cast<uint16_t>(capacity);
-  return node;
+// DateTrunc turns a word unit into an upper-case string, unabbreviated unless asked not to.
+std::vector<InitArg> date_trunc_args(Arena& arena, std::span<const InitArg> args) {
+  static const ArgKey kUnabbreviate("unabbreviate");
+  std::vector<InitArg> rewritten;
+  bool unabbreviate = true;
+  for (const InitArg& a : args) {
+    if (a.key == kUnabbreviate) {
+      unabbreviate = a.value.kind() != ArgKind::Bool || a.value.boolean();
+    } else {
+      rewritten.push_back(a);
+    }
+  }
+  for (InitArg& a : rewritten) {
+    Expr* unit = a.key == key::unit ? a.value.node() : nullptr;
+    if (unit == nullptr || !is_unit_word(unit, /*exact_class=*/false)) continue;
+    std::string name = ascii_upper(unit->name());
+    std::string_view full = unabbreviate ? unabbreviated_unit(name) : std::string_view();
+    a.value = arena.make(exp::Literal, {{key::this_, full.empty() ? std::string_view(name) : full},
+                                        {key::is_string, true}});
+  }
+  return rewritten;
 }
 
-Expr* Arena::make(const NodeClass* cls, std::initializer_list<InitArg> args) {
-  return make(cls, std::span<const InitArg>(args.begin(), args.size()));
+}  // namespace
+
+// Kept out of line so that the common path of make() stays a check and a jump.
+__attribute__((noinline)) Expr* Arena::make_hooked(const NodeClass* cls,
+                                                   std::span<const InitArg> args) {
+  if (cls->info().init == detail::InitHook::DateTrunc) {
+    return Expr::create(*this, cls, date_trunc_args(*this, args));
+  }
+  Expr* node = Expr::create(*this, cls, args);
+  time_unit_init(*this, node);
+  return node;
 }
 
 Expr* Arena::make(const NodeClass* cls, std::span<const InitArg> args) {
-  detail::InitHook hook = cls->info().init;
-  std::vector<InitArg> rewritten;
-  if (hook == detail::InitHook::DateTrunc) {
-    // DateTrunc turns a word unit into an upper-case string, unabbreviated unless asked not to.
-    static const ArgKey kUnabbreviate("unabbreviate");
-    bool unabbreviate = true;
-    for (const InitArg& a : args) {
-      if (a.key == kUnabbreviate) {
-        unabbreviate = a.value.kind() != ArgKind::Bool || a.value.boolean();
-      } else {
-        rewritten.push_back(a);
-      }
-    }
-    for (InitArg& a : rewritten) {
-      Expr* unit = a.key == key::unit ? a.value.node() : nullptr;
-      if (unit == nullptr || !is_unit_word(unit, /*exact_class=*/false)) continue;
-      std::string name = ascii_upper(unit->name());
-      std::string_view full = unabbreviate ? unabbreviated_unit(name) : std::string_view();
-      Expr* literal = make(
-          exp::Literal,
-          {{key::this_, full.empty() ? std::string_view(name) : full}, {key::is_string, true}});
-      a.value = literal;
-    }
-    args = rewritten;
-  }
-
-  Expr* node = Expr::create(*this, cls, args.size());
-  for (const InitArg& a : args) {
-    Arg* slot = node->find_slot(a.key);
-    if (slot == nullptr) slot = node->add_slot(a.key);
-    node->store(*slot, a.value);
-  }
-  if (hook == detail::InitHook::TimeUnit) time_unit_init(*this, node);
-  return node;
+  if (cls->info().init != detail::InitHook::None) return make_hooked(cls, args);
+  return Expr::create(*this, cls, args);
 }
 
 }  // namespace sqlkit

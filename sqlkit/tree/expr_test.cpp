@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sqlkit/tree/builders.hpp"
@@ -37,6 +39,59 @@ TEST_F(ExprTest, ArgumentsKeepInsertionOrderAndNullSlots) {
   EXPECT_EQ(keys(c), (std::vector<std::string>{"this", "db", "catalog", "join_mark"}));
   EXPECT_FALSE(c->has_arg(key::table));
   EXPECT_TRUE(c->arg(key::join_mark).boolean());
+}
+
+TEST_F(ExprTest, RepeatedConstructorKeysKeepTheirFirstPlace) {
+  // Key ids 64 apart share a bit of the constructor's quick distinctness check.
+  ArgKey near_twin(static_cast<uint16_t>(key::this_.id() + 64));
+  Expr* a = ident("a");
+  Expr* b = ident("b");
+  Expr* node =
+      arena.make(exp::Anonymous,
+                 {{key::this_, a}, {near_twin, true}, {key::expressions, {a}}, {key::this_, b}});
+  ASSERT_EQ(node->args().size(), 3u);
+  EXPECT_EQ(node->args()[0].key(), key::this_);
+  EXPECT_EQ(node->this_(), b);
+  EXPECT_EQ(node->args()[1].key(), near_twin);
+  EXPECT_TRUE(node->arg(near_twin).boolean());
+  EXPECT_EQ(node->expressions().size(), 1u);
+}
+
+TEST_F(ExprTest, ValuesAnswerOnlyForTheirKind) {
+  Expr* a = ident("a");
+  std::vector<Expr*> nodes{a};
+  std::vector<std::string_view> texts{"x"};
+  std::vector<Record> records{{{"k", "v"}}};
+  std::vector<std::vector<Expr*>> lists{{a}};
+  struct Case {
+    Value value;
+    ArgKind kind;
+  };
+  const Case cases[] = {
+      {Value(), ArgKind::Null},
+      {Value(a), ArgKind::Node},
+      {Value(true), ArgKind::Bool},
+      {Value("t"), ArgKind::Text},
+      {Value(nodes), ArgKind::List},
+      {Value::texts(texts), ArgKind::TextList},
+      {Value::records(records), ArgKind::Records},
+      {Value::lists(lists), ArgKind::Lists},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    const Value& v = c.value;
+    EXPECT_EQ(v.kind(), c.kind);
+    EXPECT_EQ(v.node() != nullptr, c.kind == ArgKind::Node);
+    EXPECT_EQ(v.boolean(), c.kind == ArgKind::Bool);
+    EXPECT_EQ(v.text().empty(), c.kind != ArgKind::Text);
+    EXPECT_EQ(v.nodes().empty(), c.kind != ArgKind::List);
+    EXPECT_EQ(v.texts().empty(), c.kind != ArgKind::TextList);
+    EXPECT_EQ(v.records().empty(), c.kind != ArgKind::Records);
+    EXPECT_EQ(v.lists().empty(), c.kind != ArgKind::Lists);
+  }
+  EXPECT_EQ(Value(static_cast<Expr*>(nullptr)).kind(), ArgKind::Null);
+  EXPECT_FALSE(Value(false).boolean());
+  EXPECT_TRUE(Value::member("INT").is_member());
 }
 
 TEST_F(ExprTest, ListAndSingleStayDistinct) {
@@ -335,6 +390,26 @@ TEST_F(ExprTest, ErrorMessagesAsTheReferenceWritesThem) {
       register_node_class("_TestModuleNode", {exp::Expression}, {{"this", true}}, options);
   EXPECT_EQ(arena.make(custom)->error_messages().front(),
             "Required keyword: 'this' missing for <class 'grammar.nodes._TestModuleNode'>");
+}
+
+TEST(ArenaTest, ArenasOnEndingThreadsRecycleTheirFirstBlocks) {
+  // Each thread keeps a few freed first blocks for its next arenas and frees them as it ends.
+  auto build_and_check = [] {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<std::unique_ptr<Arena>> live;
+      for (int i = 0; i < 6; ++i) {
+        auto& arena = live.emplace_back(std::make_unique<Arena>());
+        Expr* c = column(*arena, "c" + std::to_string(i), "t");
+        EXPECT_EQ(arena->bytes_reserved(), Arena::kFirstBlockSize);
+        EXPECT_EQ(c->name(), "c" + std::to_string(i));
+        EXPECT_EQ(c->text(key::table), "t");
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(build_and_check);
+  for (std::thread& t : threads) t.join();
+  build_and_check();
 }
 
 TEST_F(ExprTest, NodesAreSmall) {

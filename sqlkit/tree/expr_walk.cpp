@@ -87,7 +87,14 @@ Walk Expr::find_all(ClassList classes, bool bfs) const {
   return Walk(const_cast<Expr*>(this), bfs, {}, std::vector<const NodeClass*>(classes));
 }
 
-Expr* Expr::find(ClassList classes, bool bfs) const { return find_all(classes, bfs).next(); }
+Expr* Expr::find(ClassList classes, bool bfs) const {
+  // The classes outlive this search: no filter copy for the walk.
+  Walk walk(const_cast<Expr*>(this), bfs, {});
+  while (Expr* node = walk.next()) {
+    if (node->is(classes)) return node;
+  }
+  return nullptr;
+}
 
 std::vector<Expr*> Expr::flatten(bool unnest) const {
   std::vector<Expr*> out;

@@ -12,40 +12,56 @@
 #include <unordered_map>
 #include <utility>
 
+#include "sqlkit/tree/arena.hpp"
 #include "sqlkit/tree/class_info.hpp"
 
 namespace sqlkit {
+
+std::atomic<const detail::ClassInfo*> detail::g_class_infos[detail::kMaxClasses];
+
 namespace {
 
 using detail::ClassInfo;
 using detail::kBuiltinClassCount;
 using detail::kBuiltinClasses;
 
-constexpr uint32_t kMaxClasses = 1 << 14;
+using detail::g_class_infos;
+using detail::kMaxClasses;
 
-// Id -> class and id -> derived info; slots are written once, then read without locks.
+// Id -> class; slots are written once, then read without locks.
 std::atomic<const NodeClass*> g_classes[kMaxClasses];
-std::atomic<const ClassInfo*> g_infos[kMaxClasses];
 
-// Python's C3 linearisation; nullopt when the bases admit no consistent order.
-std::optional<std::vector<const NodeClass*>> c3_mro(const NodeClass* cls,
-                                                    std::span<const NodeClass* const> bases) {
+// Vectors the C3 merge reuses from class to class.
+struct MroScratch {
+  std::vector<std::span<const NodeClass* const>> sequences;
+  std::vector<size_t> heads;
+  std::vector<const NodeClass*> out;
+};
+
+// Python's C3 linearisation, kept in `arena`; nullopt when the bases admit no consistent order.
+std::optional<std::span<const NodeClass* const>> c3_mro(const NodeClass* cls,
+                                                        std::span<const NodeClass* const> bases,
+                                                        Arena& arena, MroScratch& scratch) {
+  auto keep = [&arena](std::span<const NodeClass* const> first,
+                       std::span<const NodeClass* const> rest) {
+    auto* items = static_cast<const NodeClass**>(arena.allocate(
+        (first.size() + rest.size()) * sizeof(const NodeClass*), alignof(const NodeClass*)));
+    std::copy(first.begin(), first.end(), items);
+    std::copy(rest.begin(), rest.end(), items + first.size());
+    return std::span<const NodeClass* const>(items, first.size() + rest.size());
+  };
   if (bases.size() == 1) {
     // One base: the class, then its base's order (what the merge gives, without the work).
-    auto mro = bases[0]->mro();
-    std::vector<const NodeClass*> out{cls};
-    out.insert(out.end(), mro.begin(), mro.end());
-    return out;
+    return keep({&cls, 1}, bases[0]->mro());
   }
-  std::vector<std::span<const NodeClass* const>> sequences;
-  sequences.reserve(bases.size() + 1);
+  auto& sequences = scratch.sequences;
+  sequences.clear();
   for (const NodeClass* base : bases) sequences.push_back(base->mro());
   sequences.push_back(bases);
-  std::vector<const NodeClass*> out{cls};
-  size_t total = 1;
-  for (auto sequence : sequences) total += sequence.size();
-  out.reserve(total);
-  std::vector<size_t> heads(sequences.size(), 0);
+  auto& out = scratch.out;
+  out.assign(1, cls);
+  auto& heads = scratch.heads;
+  heads.assign(sequences.size(), 0);
   for (;;) {
     bool empty = true;
     const NodeClass* chosen = nullptr;
@@ -53,15 +69,21 @@ std::optional<std::vector<const NodeClass*>> c3_mro(const NodeClass* cls,
       if (heads[s] >= sequences[s].size()) continue;
       empty = false;
       const NodeClass* candidate = sequences[s][heads[s]];
+      // What is left of a base's MRO is its ancestors not yet chosen, and the candidate is not
+      // chosen yet: its ancestry bits answer for the tail without a search.
       bool in_tail = false;
-      for (size_t t = 0; t < sequences.size() && !in_tail; ++t) {
-        auto tail_begin = sequences[t].begin() + static_cast<std::ptrdiff_t>(heads[t]) + 1;
-        in_tail = heads[t] < sequences[t].size() &&
-                  std::find(tail_begin, sequences[t].end(), candidate) != sequences[t].end();
+      for (size_t t = 0; t < bases.size() && !in_tail; ++t) {
+        in_tail = heads[t] < sequences[t].size() && sequences[t][heads[t]] != candidate &&
+                  bases[t]->is_subclass_of(candidate);
       }
+      size_t last = bases.size();
+      auto tail_begin = sequences[last].begin() + static_cast<std::ptrdiff_t>(heads[last]) + 1;
+      in_tail = in_tail ||
+                (heads[last] < sequences[last].size() &&
+                 std::find(tail_begin, sequences[last].end(), candidate) != sequences[last].end());
       if (!in_tail) chosen = candidate;
     }
-    if (empty) return out;
+    if (empty) return keep(out, {});
     if (chosen == nullptr) return std::nullopt;
     out.push_back(chosen);
     for (size_t s = 0; s < sequences.size(); ++s) {
@@ -79,14 +101,13 @@ struct Override {
 };
 
 template <class Rule, size_t N>
-Rule resolve(const std::vector<const NodeClass*>& mro, const std::array<Override<Rule>, N>& table,
-             Rule fallback) {
-  for (const NodeClass* c : mro) {
-    for (const auto& o : table) {
-      if (o.cls == c) return o.rule;
+void take_rule(const std::array<Override<Rule>, N>& table, const NodeClass* cls, Rule& rule) {
+  for (const auto& o : table) {
+    if (o.cls == cls) {
+      rule = o.rule;
+      return;
     }
   }
-  return fallback;
 }
 
 void derive_rules(ClassInfo& info) {
@@ -148,23 +169,55 @@ void derive_rules(ClassInfo& info) {
       {exp::DateTrunc, InitHook::DateTrunc},
       {exp::TimeUnit, InitHook::TimeUnit},
   }};
-  info.name = resolve(info.mro, kName, NameRule::Default);
-  info.output_name = resolve(info.mro, kOutputName, OutputNameRule::Default);
-  info.alias_or_name = resolve(info.mro, kAliasOrName, AliasOrNameRule::Default);
-  info.is_star = resolve(info.mro, kIsStar, IsStarRule::Default);
-  info.unnest = resolve(info.mro, kUnnest, UnnestRule::Paren);
-  info.init = resolve(info.mro, kInit, InitHook::None);
+  enum : uint8_t {
+    kNameBit = 1,
+    kOutputNameBit = 2,
+    kAliasOrNameBit = 4,
+    kIsStarBit = 8,
+    kUnnestBit = 16,
+    kInitBit = 32,
+    kAllBits = 63
+  };
+  // Which tables name each built-in class: most classes along an MRO are in none.
+  static const std::vector<uint8_t> kTablesOf = [] {
+    std::vector<uint8_t> marks(kBuiltinClassCount, 0);
+    auto mark = [&marks](const auto& table, uint8_t bit) {
+      for (const auto& o : table) marks[o.cls->id()] |= bit;
+    };
+    mark(kName, kNameBit);
+    mark(kOutputName, kOutputNameBit);
+    mark(kAliasOrName, kAliasOrNameBit);
+    mark(kIsStar, kIsStarBit);
+    mark(kUnnest, kUnnestBit);
+    mark(kInit, kInitBit);
+    return marks;
+  }();
+  // The first class along the MRO that a table names decides that rule; the defaults stand
+  // when none does.
+  uint8_t open = kAllBits;
+  for (const NodeClass* c : info.mro) {
+    uint8_t here = c->id() < kBuiltinClassCount ? (kTablesOf[c->id()] & open) : 0;
+    if (here == 0) continue;
+    if (here & kNameBit) take_rule(kName, c, info.name);
+    if (here & kOutputNameBit) take_rule(kOutputName, c, info.output_name);
+    if (here & kAliasOrNameBit) take_rule(kAliasOrName, c, info.alias_or_name);
+    if (here & kIsStarBit) take_rule(kIsStar, c, info.is_star);
+    if (here & kUnnestBit) take_rule(kUnnest, c, info.unnest);
+    if (here & kInitBit) take_rule(kInit, c, info.init);
+    open &= static_cast<uint8_t>(~here);
+    if (open == 0) break;
+  }
 }
 
-void derive_sql_names(const NodeClass* cls, ClassInfo& info) {
+void derive_sql_names(const NodeClass* cls, ClassInfo& info, Arena& arena) {
   if (!cls->is_subclass_of(exp::Func) || cls == exp::Func) return;
   auto declared = cls->declared_sql_names();
   if (!declared.empty()) {
-    info.sql_names.assign(declared.begin(), declared.end());
+    info.sql_names = declared;  // the class's own storage lives as long as the class
     return;
   }
-  info.sql_name_storage.push_back(camel_to_snake_case(cls->name()));
-  info.sql_names.push_back(info.sql_name_storage.back());
+  auto* name = arena.create<std::string_view>(arena.store(camel_to_snake_case(cls->name())));
+  info.sql_names = std::span<const std::string_view>(name, 1);
 }
 
 std::string ascii_lower(std::string_view s) {
@@ -175,10 +228,24 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
-void derive_required_args(const NodeClass* cls, ClassInfo& info) {
-  for (const ArgType& type : cls->arg_types()) {
-    if (type.required) info.required_args.push_back(type.key);
+void derive_required_args(const NodeClass* cls, ClassInfo& info, Arena& arena) {
+  auto types = cls->arg_types();
+  size_t count =
+      std::count_if(types.begin(), types.end(), [](const ArgType& t) { return t.required; });
+  if (count == 0) return;
+  auto* keys = static_cast<ArgKey*>(arena.allocate(count * sizeof(ArgKey), alignof(ArgKey)));
+  size_t n = 0;
+  for (const ArgType& type : types) {
+    if (type.required) keys[n++] = type.key;
   }
+  info.required_args = std::span<const ArgKey>(keys, count);
+}
+
+// Everything the registry derives once, in one arena: MROs, SQL names, required keys.
+void derive_info(const NodeClass* cls, ClassInfo& info, Arena& arena) {
+  derive_rules(info);
+  derive_sql_names(cls, info, arena);
+  derive_required_args(cls, info, arena);
 }
 
 struct RuntimeClass {
@@ -196,32 +263,33 @@ struct RuntimeClass {
 
 struct Registry {
   std::shared_mutex mutex;
-  std::unordered_map<std::string, const NodeClass*> by_name;
-  std::unordered_map<std::string, const NodeClass*> by_key;
+  // The lookups by name are built on first use (many runs make no such lookup); keys view names
+  // held by the classes, which live for the process.
+  std::once_flag names_built;
+  std::unordered_map<std::string_view, const NodeClass*> by_name;
+  std::unordered_map<std::string_view, const NodeClass*> by_key;
+  std::once_flag functions_built;
   std::unordered_map<std::string_view, const NodeClass*> functions;  // built-ins only: no lock
   std::vector<const NodeClass*> all_functions;
   std::unique_ptr<ClassInfo[]> builtin_infos;
+  Arena storage{64 * 1024};
+  MroScratch scratch;
   uint32_t count = kBuiltinClassCount;
 
   Registry() : builtin_infos(new ClassInfo[kBuiltinClassCount]) {
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
-      const NodeClass* cls = &kBuiltinClasses[id];
-      g_classes[id].store(cls, std::memory_order_relaxed);
-      by_name.emplace(std::string(cls->name()), cls);
-      by_key[std::string(cls->key())] = cls;  // Expression takes "expression" from Expr
+      g_classes[id].store(&kBuiltinClasses[id], std::memory_order_relaxed);
     }
     // Bases precede their subclasses, so each MRO can use its bases' MROs.
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
       const NodeClass* cls = &kBuiltinClasses[id];
       ClassInfo& info = builtin_infos[id];
-      info.mro = *c3_mro(cls, cls->bases());
-      g_infos[id].store(&info, std::memory_order_release);
+      info.mro = *c3_mro(cls, cls->bases(), storage, scratch);
+      g_class_infos[id].store(&info, std::memory_order_release);
     }
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
       const NodeClass* cls = &kBuiltinClasses[id];
-      derive_rules(builtin_infos[id]);
-      derive_sql_names(cls, builtin_infos[id]);
-      derive_required_args(cls, builtin_infos[id]);
+      derive_info(cls, builtin_infos[id], storage);
       if (cls->is_subclass_of(exp::Func) && cls != exp::Func && cls != exp::AggFunc &&
           cls != exp::Anonymous) {
         all_functions.push_back(cls);
@@ -229,11 +297,30 @@ struct Registry {
     }
     std::sort(all_functions.begin(), all_functions.end(),
               [](const NodeClass* a, const NodeClass* b) { return a->name() < b->name(); });
-    for (const NodeClass* cls : all_functions) {
-      for (std::string_view sql_name : builtin_infos[cls->id()].sql_names) {
-        functions[sql_name] = cls;
+  }
+
+  // Before any use of by_name or by_key (classes registered at run time come after).
+  void build_name_maps() {
+    std::call_once(names_built, [this] {
+      by_name.reserve(kBuiltinClassCount * 2);
+      by_key.reserve(kBuiltinClassCount * 2);
+      for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
+        const NodeClass* cls = &kBuiltinClasses[id];
+        by_name.emplace(cls->name(), cls);
+        by_key[cls->key()] = cls;  // Expression takes "expression" from Expr
       }
-    }
+    });
+  }
+
+  void build_functions() {
+    std::call_once(functions_built, [this] {
+      functions.reserve(all_functions.size() * 2);
+      for (const NodeClass* cls : all_functions) {
+        for (std::string_view sql_name : builtin_infos[cls->id()].sql_names) {
+          functions[sql_name] = cls;
+        }
+      }
+    });
   }
 
   const NodeClass* add(std::string_view name, const std::vector<const NodeClass*>& bases,
@@ -241,8 +328,9 @@ struct Registry {
     for (const NodeClass* base : bases) {
       if (base == nullptr) throw std::invalid_argument("node class base is null");
     }
+    build_name_maps();
     std::unique_lock lock(mutex);
-    auto existing = by_name.find(std::string(name));
+    auto existing = by_name.find(name);
     if (options.listed && existing != by_name.end() && !options.replace) {
       throw std::invalid_argument("node class '" + std::string(name) + "' is already registered");
     }
@@ -292,22 +380,20 @@ struct Registry {
         .flags = flags,
     });
     const NodeClass* cls = &*rc->cls;
-    auto mro = c3_mro(cls, cls->bases());
+    auto mro = c3_mro(cls, cls->bases(), storage, scratch);
     if (!mro) {
       delete rc;
       throw std::invalid_argument("node class '" + std::string(name) +
                                   "': no consistent method resolution order for its bases");
     }
-    rc->info.mro = std::move(*mro);
-    derive_rules(rc->info);
-    derive_sql_names(cls, rc->info);
-    derive_required_args(cls, rc->info);
+    rc->info.mro = *mro;
+    derive_info(cls, rc->info, storage);
     rc->info.renderer = options.renderer;
     for (size_t i = 1; i < rc->info.mro.size() && rc->info.renderer == nullptr; ++i) {
       rc->info.renderer = rc->info.mro[i]->info().renderer;
     }
     ++count;
-    g_infos[id].store(&rc->info, std::memory_order_release);
+    g_class_infos[id].store(&rc->info, std::memory_order_release);
     g_classes[id].store(cls, std::memory_order_release);
     if (options.listed) {
       by_name[rc->name] = cls;
@@ -339,13 +425,9 @@ bool NodeClass::is_required(ArgKey key) const {
   return false;
 }
 
-const detail::ClassInfo& NodeClass::info() const {
-  const ClassInfo* info = g_infos[l_.id].load(std::memory_order_acquire);
-  if (info == nullptr) {
-    registry();
-    info = g_infos[l_.id].load(std::memory_order_acquire);
-  }
-  return *info;
+const detail::ClassInfo& NodeClass::info_after_registry() const {
+  registry();
+  return *g_class_infos[l_.id].load(std::memory_order_acquire);
 }
 
 std::string NodeClass::python_repr() const {
@@ -374,20 +456,23 @@ const NodeClass* register_node_class(std::string_view name,
 
 const NodeClass* find_node_class(std::string_view name) {
   Registry& r = registry();
+  r.build_name_maps();
   std::shared_lock lock(r.mutex);
-  auto it = r.by_name.find(std::string(name));
+  auto it = r.by_name.find(name);
   return it == r.by_name.end() ? nullptr : it->second;
 }
 
 const NodeClass* find_node_class_by_key(std::string_view key) {
   Registry& r = registry();
+  r.build_name_maps();
   std::shared_lock lock(r.mutex);
-  auto it = r.by_key.find(std::string(key));
+  auto it = r.by_key.find(key);
   return it == r.by_key.end() ? nullptr : it->second;
 }
 
 const NodeClass* find_function(std::string_view sql_name) {
-  const Registry& r = registry();
+  Registry& r = registry();
+  r.build_functions();
   auto it = r.functions.find(sql_name);
   return it == r.functions.end() ? nullptr : it->second;
 }
@@ -406,12 +491,15 @@ const NodeClass* node_class_by_id(uint32_t id) {
 }
 
 std::string camel_to_snake_case(std::string_view name) {
-  std::string out;
-  out.reserve(name.size() + 8);
+  auto is_upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  size_t breaks = name.empty() ? 0 : std::count_if(name.begin() + 1, name.end(), is_upper);
+  // Sized once: the registry derives hundreds of these at start-up.
+  std::string out(name.size() + breaks, '_');
+  size_t o = 0;
   for (size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
-    if (i > 0 && c >= 'A' && c <= 'Z') out.push_back('_');
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    if (i > 0 && is_upper(c)) ++o;
+    out[o++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   return out;
 }

@@ -14,6 +14,7 @@
 // after SQLKIT_MODULE("sqlglot.expressions.<group>"), the module its classes report. Grammars add
 // classes at run time with register_node_class().
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -49,7 +50,10 @@ enum NodeClassFlag : uint16_t {
 
 namespace detail {
 struct ClassInfo;
-}
+inline constexpr uint32_t kMaxClasses = 1 << 14;
+// Id -> derived info; slots are written once, then read without locks.
+extern std::atomic<const ClassInfo*> g_class_infos[kMaxClasses];
+}  // namespace detail
 
 class NodeClass {
  public:
@@ -114,9 +118,15 @@ class NodeClass {
   // The class's own renderer, or its nearest ancestor's along the MRO; null for none.
   NodeRenderer renderer() const;
 
-  const detail::ClassInfo& info() const;
+  // Asked for every new node: a load, once the registry is built.
+  const detail::ClassInfo& info() const {
+    const detail::ClassInfo* info = detail::g_class_infos[l_.id].load(std::memory_order_acquire);
+    return info != nullptr ? *info : info_after_registry();
+  }
 
  private:
+  [[gnu::cold]] const detail::ClassInfo& info_after_registry() const;
+
   Layout l_;
 };
 

@@ -183,6 +183,14 @@ TEST(ArgKeys, BuiltinAndInterned) {
   EXPECT_EQ(custom.name(), "custom_key_for_test");
   EXPECT_EQ(ArgKey("custom_key_for_test"), custom);
   EXPECT_EQ(find_arg_key("custom_key_for_test"), custom);
+  // Every built-in name finds its own key, and a name between two of them finds none.
+  for (uint16_t id = 0; id < detail::kBuiltinArgKeyCount; ++id) {
+    ArgKey builtin(id);
+    ASSERT_EQ(find_arg_key(builtin.name()), builtin) << builtin.name();
+    ASSERT_EQ(ArgKey(builtin.name()), builtin) << builtin.name();
+  }
+  EXPECT_EQ(find_arg_key("thisx"), ArgKey::none());
+  EXPECT_EQ(find_arg_key(""), ArgKey::none());
 }
 
 TEST(DataTypes, MembersAndSets) {

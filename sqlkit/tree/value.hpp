@@ -31,17 +31,24 @@ enum class ArgKind : uint8_t {
 using Record = std::vector<std::pair<std::string, std::string>>;
 
 // A value to store into a node (Expr::set, Arena::make). It only refers to its content; storing
-// copies texts and lists into the node's arena.
+// copies texts and lists into the node's arena. 16 bytes, so that the initializer lists of
+// Arena::make stay small.
 class Value {
  public:
   Value() = default;
   Value(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-  Value(Expr* node) : kind_(node ? ArgKind::Node : ArgKind::Null), node_(node) {}   // NOLINT
-  Value(bool b) : kind_(ArgKind::Bool), bool_(b) {}                                 // NOLINT
-  Value(std::string_view text) : kind_(ArgKind::Text), text_(text) {}               // NOLINT
-  Value(const char* text) : Value(std::string_view(text)) {}                        // NOLINT
-  Value(const std::string& text) : Value(std::string_view(text)) {}                 // NOLINT
-  Value(std::span<Expr* const> nodes) : kind_(ArgKind::List), nodes_(nodes) {}      // NOLINT
+  Value(Expr* node) : kind_(node ? ArgKind::Node : ArgKind::Null) { u_.node = node; }  // NOLINT
+  Value(bool b) : size_(b ? 1 : 0), kind_(ArgKind::Bool) {}                            // NOLINT
+  Value(std::string_view text)                                                         // NOLINT
+      : size_(static_cast<uint32_t>(text.size())), kind_(ArgKind::Text) {
+    u_.chars = text.data();
+  }
+  Value(const char* text) : Value(std::string_view(text)) {}         // NOLINT
+  Value(const std::string& text) : Value(std::string_view(text)) {}  // NOLINT
+  Value(std::span<Expr* const> nodes)                                // NOLINT
+      : size_(static_cast<uint32_t>(nodes.size())), kind_(ArgKind::List) {
+    u_.nodes = nodes.data();
+  }
   Value(const std::vector<Expr*>& nodes) : Value(std::span<Expr* const>(nodes)) {}  // NOLINT
   Value(std::initializer_list<Expr*> nodes)                                         // NOLINT
       : Value(std::span<Expr* const>(nodes.begin(), nodes.size())) {}
@@ -58,43 +65,64 @@ class Value {
   static Value texts(std::span<const std::string_view> items) {
     Value v;
     v.kind_ = ArgKind::TextList;
-    v.texts_ = items;
+    v.size_ = static_cast<uint32_t>(items.size());
+    v.u_.texts = items.data();
     return v;
   }
   static Value lists(std::span<const std::vector<Expr*>> items) {
     Value v;
     v.kind_ = ArgKind::Lists;
-    v.lists_ = items;
+    v.size_ = static_cast<uint32_t>(items.size());
+    v.u_.lists = items.data();
     return v;
   }
   static Value records(std::span<const Record> items) {
     Value v;
     v.kind_ = ArgKind::Records;
-    v.records_ = items;
+    v.size_ = static_cast<uint32_t>(items.size());
+    v.u_.records = items.data();
     return v;
   }
 
   ArgKind kind() const { return kind_; }
   bool is_member() const { return member_; }
-  Expr* node() const { return kind_ == ArgKind::Node ? node_ : nullptr; }
-  std::span<Expr* const> nodes() const { return nodes_; }
-  std::string_view text() const { return text_; }
-  bool boolean() const { return bool_; }
-  std::span<const std::string_view> texts() const { return texts_; }
-  std::span<const Record> records() const { return records_; }
-  std::span<const std::vector<Expr*>> lists() const { return lists_; }
+  Expr* node() const { return kind_ == ArgKind::Node ? u_.node : nullptr; }
+  std::span<Expr* const> nodes() const {
+    return kind_ == ArgKind::List ? std::span<Expr* const>(u_.nodes, size_)
+                                  : std::span<Expr* const>();
+  }
+  std::string_view text() const {
+    return kind_ == ArgKind::Text ? std::string_view(u_.chars, size_) : std::string_view();
+  }
+  bool boolean() const { return kind_ == ArgKind::Bool && size_ != 0; }
+  std::span<const std::string_view> texts() const {
+    return kind_ == ArgKind::TextList ? std::span<const std::string_view>(u_.texts, size_)
+                                      : std::span<const std::string_view>();
+  }
+  std::span<const Record> records() const {
+    return kind_ == ArgKind::Records ? std::span<const Record>(u_.records, size_)
+                                     : std::span<const Record>();
+  }
+  std::span<const std::vector<Expr*>> lists() const {
+    return kind_ == ArgKind::Lists ? std::span<const std::vector<Expr*>>(u_.lists, size_)
+                                   : std::span<const std::vector<Expr*>>();
+  }
 
  private:
+  union Payload {
+    Expr* node;
+    Expr* const* nodes;
+    const char* chars;
+    const std::string_view* texts;
+    const Record* records;
+    const std::vector<Expr*>* lists;
+  };
+  Payload u_{nullptr};
+  uint32_t size_ = 0;  // list length, text length, or the bool
   ArgKind kind_ = ArgKind::Null;
-  bool bool_ = false;
   bool member_ = false;
-  Expr* node_ = nullptr;
-  std::string_view text_;
-  std::span<Expr* const> nodes_;
-  std::span<const std::string_view> texts_;
-  std::span<const Record> records_;
-  std::span<const std::vector<Expr*>> lists_;
 };
+static_assert(sizeof(Value) == 16);
 
 // One stored argument: its key and value. 16 bytes; texts and lists live in the node's arena.
 class Arg {
