@@ -1482,7 +1482,8 @@ Expr* Parser::_parse_pivot() {
   if (!_match(TT::FOR)) raise_error("Expecting FOR");
 
   Exprs fields;
-  while (true) {
+  // A field starts with a column, so at ')' the attempt would only fail (and throw).
+  while (_curr->token_type != TT::R_PAREN) {
     Expr* field = _try_parse([&] { return _parse_pivot_in(); });
     if (field == nullptr) break;
     fields.push_back(field);
