@@ -233,13 +233,41 @@ std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
   reset();
   sql_ = sql;
   tables_ = &tables();
-  has_exponent_ = !tables_->exponent.keys().empty();
-  no_paren_initials_.reset();
-  for (const auto& entry : tables_->no_paren_function_parsers) {
-    no_paren_initials_.set(entry.first.empty() ? 0 : static_cast<unsigned char>(entry.first[0]));
-  }
+  derived_ = derived_tables(*tables_);
   _split_chunks(raw_tokens);
   return _parse_batch_statements(parse_method, false);
+}
+
+const Parser::DerivedTables& Parser::derived_tables(const ParserTables& tables) {
+  // Each dialect's tables live as long as the program; a thread keeps what it derived from the
+  // last ones it saw (parsers copy it: a parse may start another one with other tables).
+  thread_local const ParserTables* derived_for = nullptr;
+  thread_local DerivedTables derived;
+  if (derived_for == &tables) return derived;
+
+  derived.has_exponent = !tables.exponent.keys().empty();
+  derived.no_paren_initials.reset();
+  for (const auto& entry : tables.no_paren_function_parsers) {
+    derived.no_paren_initials.set(entry.first.empty() ? 0
+                                                      : static_cast<unsigned char>(entry.first[0]));
+  }
+  // From the tightest level up, each level adds its own operators to those below it.
+  using TT = TokenType;
+  auto& followers = derived.chain_followers;
+  followers[kFactorLevel] = tables.factor.keys() | tables.exponent.keys();
+  followers[kTermLevel] = followers[kFactorLevel] | tables.term.keys();
+  // DPIPE counts even where it is no operator: a follower only costs the full descent.
+  followers[kBitwiseLevel] = followers[kTermLevel] | tables.bitwise.keys() |
+                             TokenSet{TT::DPIPE, TT::DQMARK, TT::LT, TT::GT};
+  followers[kRangeLevel] = followers[kBitwiseLevel] | tables.range_parsers.keys() |
+                           TokenSet{TT::NOT, TT::ISNULL, TT::NOTNULL, TT::IS};
+  followers[kComparisonLevel] = followers[kRangeLevel] | tables.comparison.keys();
+  followers[kEqualityLevel] = followers[kComparisonLevel] | tables.equality.keys();
+  followers[kConjunctionLevel] = followers[kEqualityLevel] | tables.conjunction.keys();
+  followers[kDisjunctionLevel] = followers[kConjunctionLevel] | tables.disjunction.keys();
+  followers[kAssignmentLevel] = followers[kDisjunctionLevel] | tables.assignment.keys();
+  derived_for = &tables;
+  return derived;
 }
 
 void Parser::_split_chunks(const std::vector<Token>& tokens) {

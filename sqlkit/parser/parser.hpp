@@ -4,6 +4,7 @@
 // Parser, overrides `_parse_*` methods and builds its ParserTables from a copy of its parent's
 // (see `class_tables()`). Tables are built once and only read; a Parser instance holds the state
 // of one parse at a time, so parses on many threads each use their own Parser.
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -942,7 +943,8 @@ class Parser {
   ParserRule _no_paren_function_parser(std::string_view name) const {
     unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
     if (first >= 'a' && first <= 'z') first = static_cast<unsigned char>(first - 'a' + 'A');
-    if (first < 0x80 && !no_paren_initials_[first] && !(prior_is_function_ && first == 'P')) {
+    if (first < 0x80 && !derived_.no_paren_initials[first] &&
+        !(prior_is_function_ && first == 'P')) {
       return nullptr;
     }
     return _find_no_paren_function_parser(name);
@@ -962,9 +964,36 @@ class Parser {
   std::vector<std::string> diagnostics_;
   std::shared_ptr<Arena> arena_;
   const ParserTables* tables_ = nullptr;
-  bool has_exponent_ = false;  // whether tables_ has EXPONENT operators
-  // The first bytes of the NO_PAREN_FUNCTION_PARSERS keys (see _no_paren_function_parser).
-  std::bitset<256> no_paren_initials_;
+  // What the rules read of tables_ in derived form, worked out once per set of tables.
+  struct DerivedTables {
+    bool has_exponent = false;  // whether the tables have EXPONENT operators
+    // The first bytes of the NO_PAREN_FUNCTION_PARSERS keys (see _no_paren_function_parser).
+    std::bitset<256> no_paren_initials;
+    // Per level of the precedence chain (ChainLevel): the tokens after an operand that make
+    // that level or a tighter one do more than hand the operand back.
+    std::array<TokenSet, 9> chain_followers;
+  };
+  static const DerivedTables& derived_tables(const ParserTables& tables);
+  DerivedTables derived_;
+  enum ChainLevel {
+    kAssignmentLevel,
+    kDisjunctionLevel,
+    kConjunctionLevel,
+    kEqualityLevel,
+    kComparisonLevel,
+    kRangeLevel,
+    kBitwiseLevel,
+    kTermLevel,
+    kFactorLevel,
+  };
+  // The operand the chain from `level` down starts with. Each level of the chain parses its
+  // operand first and then only looks at the token after it, so when no operator of `level`
+  // or a tighter one follows, the levels in between would hand the operand back unchanged and
+  // are skipped. Otherwise the operand goes down through `next_level` to the next
+  // _parse_unary, which takes it instead of parsing one.
+  Expr* _parse_chain_operand(ChainLevel level, ParserRule next_level);
+  Expr* pending_operand_ = nullptr;
+  bool has_pending_operand_ = false;
   // The statement being parsed: a run of the tokens, as are all statements in _chunks.
   std::span<const Token> _tokens;
   int64_t _tokens_size = 0;
