@@ -148,13 +148,14 @@ Parser::Parser(const DialectSettings& dialect, ErrorLevel error_level, int error
       tokenizer_(tokenizer),
       sentinel_(&sentinel()),
       prev_comments_(&sentinel_->comments) {
-  if (tokenizer_ != nullptr) {
-    for (TokenType type : tokenizer_->tables().commands) commands_.insert(type);
-  } else {
-    commands_ = {TokenType::COMMAND, TokenType::EXECUTE, TokenType::FETCH, TokenType::RENAME,
-                 TokenType::SHOW};
-  }
   reset();
+}
+
+bool Parser::_is_command(TokenType type) const {
+  if (tokenizer_ != nullptr) return tokenizer_->tables().commands.contains(type);
+  static const TokenSet commands = {TokenType::COMMAND, TokenType::EXECUTE, TokenType::FETCH,
+                                    TokenType::RENAME, TokenType::SHOW};
+  return commands.contains(type);
 }
 
 const Tokenizer& Parser::tokenizer() const {
@@ -686,7 +687,10 @@ Expr* Parser::_parse_statement() {
     return stmt;
   }
 
-  if (_match_set(commands_)) return _parse_command();
+  if (_is_command(_curr->token_type)) {
+    _advance();
+    return _parse_command();
+  }
 
   if (_match_text_seq("WHILE")) return _parse_whileblock();
 

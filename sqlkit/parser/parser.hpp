@@ -958,7 +958,6 @@ class Parser {
   int max_errors_;
   int max_nodes_;
   const Tokenizer* tokenizer_;
-  TokenSet commands_;  // the dialect tokenizer's COMMANDS
   std::string_view sql_;
   std::vector<ParseError> errors_;
   std::vector<std::string> diagnostics_;
@@ -1028,6 +1027,8 @@ class Parser {
 
  private:
   void _advance_edge();
+  // Whether `type` is one of the dialect tokenizer's COMMANDS.
+  bool _is_command(TokenType type) const;
   bool _match_text_seq_words(std::initializer_list<std::string_view> texts, bool advance);
   ParserRule _find_no_paren_function_parser(std::string_view name) const;
   // Splits the tokens into _chunks, one per statement.
