@@ -34,7 +34,7 @@ bool asks_for_anonymous(const std::vector<std::string>& comments) {
 Value value_of(const TextOrNode& v) { return v.text ? Value(*v.text) : Value(v.node); }
 
 bool is_null_treatment(const Expr* node) {
-  return node != nullptr && node->is({exp::IgnoreNulls, exp::RespectNulls});
+  return node->is(exp::IgnoreNulls) || node->is(exp::RespectNulls);
 }
 
 // Whether an IGNORE or RESPECT NULLS lies below `node`: few aggregates have one, and this
@@ -45,7 +45,9 @@ bool holds_null_treatment(const Expr* node) {
       if (is_null_treatment(child) || holds_null_treatment(child)) return true;
     } else if (arg.is_list()) {
       for (Expr* item : arg.list()) {
-        if (item != nullptr && (is_null_treatment(item) || holds_null_treatment(item))) return true;
+        if (item != nullptr && (is_null_treatment(item) || holds_null_treatment(item))) {
+          return true;
+        }
       }
     }
   }
