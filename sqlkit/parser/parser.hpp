@@ -467,7 +467,7 @@ class Parser {
   bool _match_texts(std::initializer_list<std::string_view> texts, bool advance = true);
   template <typename C>
   bool _match_texts(const C& texts, bool advance = true) {
-    if (_curr->token_type == TokenType::STRING || !present(_curr)) return false;
+    if (texts.empty() || _curr->token_type == TokenType::STRING || !present(_curr)) return false;
     if (!texts.contains(UpperKey(_curr->text).view())) return false;
     if (advance) _advance();
     return true;

@@ -729,7 +729,8 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
   std::optional<std::string> hint;
   if (_match_texts(tables_->join_hints)) hint = _prev->text;
   bool join = _match(TT::JOIN) || (kind != nullptr && kind->token_type == TT::STRAIGHT_JOIN);
-  std::vector<std::string> join_comments = _prev_comments();
+  // Token comments stay as they are for the whole parse: no copy unless a join is built.
+  const std::vector<std::string>& join_comments = _prev_comments();
 
   if (!skip_join_token && !join) {
     _retreat(index);
