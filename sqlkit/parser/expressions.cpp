@@ -1275,14 +1275,15 @@ Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
   if (_can_parse_named_window()) return this_;
 
   bool any_token = _match(TT::ALIAS);
-  std::vector<std::string> comments = _prev_comments();
+  // Token comments stay as they are for the whole parse: copied only for an alias.
+  const std::vector<std::string>& alias_token_comments = _prev_comments();
 
   if (explicit_ && !any_token) return this_;
 
   if (_match(TT::L_PAREN)) {
     Exprs names = _parse_csv([&] { return _parse_id_var(any_token); });
-    Expr* aliases =
-        build(exp::Aliases, {{key::this_, this_}, {key::expressions, names}}, &comments);
+    Expr* aliases = build(exp::Aliases, {{key::this_, this_}, {key::expressions, names}},
+                          &alias_token_comments);
     _match_r_paren(aliases);
     return aliases;
   }
@@ -1291,6 +1292,7 @@ Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
   if (alias == nullptr && tables_->string_aliases) alias = _parse_string_as_identifier();
 
   if (alias != nullptr) {
+    std::vector<std::string> comments = alias_token_comments;
     std::vector<std::string> alias_comments = alias->pop_comments();
     comments.insert(comments.end(), alias_comments.begin(), alias_comments.end());
     this_ = build(exp::Alias, {{key::this_, this_}, {key::alias, alias}}, &comments);
