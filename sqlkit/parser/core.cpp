@@ -506,7 +506,7 @@ ParserRule Parser::_find_parser(const TextTable<ParserRule>& parsers) {
 
 // ----- errors -----
 
-void Parser::raise_error(std::string_view message, const Token* token) {
+ParseError Parser::_error_at(std::string_view message, const Token* token) const {
   static const Token empty_string(TokenType::STRING, "");
   if (token == nullptr || !present(token)) {
     token = present(_curr) ? _curr : present(_prev) ? _prev : &empty_string;
@@ -523,9 +523,13 @@ void Parser::raise_error(std::string_view message, const Token* token) {
   record.start_context = std::move(highlighted.start_context);
   record.highlight = std::move(highlighted.highlight);
   record.end_context = std::move(highlighted.end_context);
-  ParseError error(formatted, {std::move(record)});
-  if (error_level_ == ErrorLevel::IMMEDIATE) throw error;
-  errors_.push_back(std::move(error));
+  return ParseError(formatted, {std::move(record)});
+}
+
+void Parser::raise_error(std::string_view message, const Token* token) {
+  // The error is thrown as made, with no local left for the unwinding to destroy here.
+  if (error_level_ == ErrorLevel::IMMEDIATE) throw _error_at(message, token);
+  errors_.push_back(_error_at(message, token));
 }
 
 Expr* Parser::validate_expression(Expr* expression, const Exprs* args) {

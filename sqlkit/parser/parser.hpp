@@ -1027,6 +1027,8 @@ class Parser {
 
  private:
   void _advance_edge();
+  // The error raise_error() raises at `token` (or the current token).
+  ParseError _error_at(std::string_view message, const Token* token) const;
   // Whether `type` is one of the dialect tokenizer's COMMANDS.
   bool _is_command(TokenType type) const;
   bool _match_text_seq_words(std::initializer_list<std::string_view> texts, bool advance);
