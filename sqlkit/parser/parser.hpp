@@ -1070,7 +1070,11 @@ template <typename F>
 Exprs Parser::_parse_csv(F&& parse_method, TokenType sep) {
   Exprs items;
   Expr* parse_result = parse_method();
-  if (parse_result != nullptr) items.push_back(parse_result);
+  if (parse_result != nullptr) {
+    // Most lists are short: one allocation instead of one per doubling.
+    items.reserve(4);
+    items.push_back(parse_result);
+  }
   while (_match(sep)) {
     _add_comments(parse_result);
     parse_result = parse_method();
