@@ -248,9 +248,11 @@ const Parser::DerivedTables& Parser::derived_tables(const ParserTables& tables) 
 
   derived.has_exponent = !tables.exponent.keys().empty();
   derived.no_paren_initials.reset();
+  derived.no_paren_lengths.reset();
   for (const auto& entry : tables.no_paren_function_parsers) {
     derived.no_paren_initials.set(entry.first.empty() ? 0
                                                       : static_cast<unsigned char>(entry.first[0]));
+    derived.no_paren_lengths.set(std::min(entry.first.size(), derived.no_paren_lengths.size() - 1));
   }
   // From the tightest level up, each level adds its own operators to those below it.
   using TT = TokenType;
@@ -402,13 +404,6 @@ void Parser::_advance_chunk() {
 }
 
 namespace {
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 bool unicode_upper_equals(std::string_view text, std::string_view expected) {
   return Parser::upper(text) == expected;
 }

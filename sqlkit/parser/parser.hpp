@@ -931,6 +931,12 @@ class Parser {
                                    bool reverse_args = false);
   static bool present(const Token* token) { return token->token_type != TokenType::SENTINEL; }
   static std::string upper(std::string_view text);
+  static bool is_ascii(std::string_view text) {
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+  }
   static std::string lower(std::string_view text);
   // The <class '...'> text the reference prints for a node class.
   static std::string class_repr(const NodeClass* cls);
@@ -945,6 +951,11 @@ class Parser {
     if (first >= 'a' && first <= 'z') first = static_cast<unsigned char>(first - 'a' + 'A');
     if (first < 0x80 && !derived_.no_paren_initials[first] &&
         !(prior_is_function_ && first == 'P')) {
+      return nullptr;
+    }
+    // An ASCII name keeps its length upper-cased, so no key of another length can match it.
+    if (!prior_is_function_ && name.size() < derived_.no_paren_lengths.size() &&
+        !derived_.no_paren_lengths[name.size()] && is_ascii(name)) {
       return nullptr;
     }
     return _find_no_paren_function_parser(name);
@@ -968,6 +979,8 @@ class Parser {
     bool has_exponent = false;  // whether the tables have EXPONENT operators
     // The first bytes of the NO_PAREN_FUNCTION_PARSERS keys (see _no_paren_function_parser).
     std::bitset<256> no_paren_initials;
+    // The lengths of those keys (one past the last bit: any longer one).
+    std::bitset<32> no_paren_lengths;
     // Per level of the precedence chain (ChainLevel): the tokens after an operand that make
     // that level or a tighter one do more than hand the operand back.
     std::array<TokenSet, 9> chain_followers;
