@@ -177,6 +177,7 @@ void Parser::reset() {
   _chunk_index = 0;
   node_count_ = 0;
   nesting_ = 0;
+  has_pending_operand_ = false;
   prior_is_function_ = false;
   // An arena nothing was put in and nobody else holds is as good as a new one.
   if (!arena_ || arena_.use_count() > 1 || arena_->bytes_reserved() > 0) arena_ = Arena::create();
