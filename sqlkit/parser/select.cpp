@@ -405,10 +405,14 @@ Expr* Parser::_implicit_unnests_to_explicit(Expr* this_) {
 }
 
 Expr* Parser::_parse_query_modifiers(Expr* this_) {
+  // Past the last token no join, lateral or modifier can follow.
   bool modifiable = false;
-  if (this_ != nullptr) {
+  if (this_ != nullptr && present(_curr)) {
     for (const NodeClass* cls : tables_->modifiables) {
-      if (this_->is(cls)) modifiable = true;
+      if (this_->is(cls)) {
+        modifiable = true;
+        break;
+      }
     }
   }
   if (modifiable) {
