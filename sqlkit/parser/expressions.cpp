@@ -1268,6 +1268,9 @@ Expr* Parser::_parse_operator(Expr* this_) {
 // ----- aliases and names -----
 
 Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
+  // Past the last token there is no alias, nor a clause to look out for.
+  if (!present(_curr)) return this_;
+
   // LIMIT and OFFSET may be clauses or aliases: a clause wins when it parses.
   if (_can_parse_limit_or_offset()) return this_;
 

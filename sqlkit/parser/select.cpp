@@ -2047,7 +2047,8 @@ Expr* Parser::parse_set_operation(Expr* this_, bool consume_pipe) {
 }
 
 Expr* Parser::_parse_set_operations(Expr* this_) {
-  while (this_ != nullptr) {
+  // Past the last token no set operation follows.
+  while (this_ != nullptr && present(_curr)) {
     Expr* setop = parse_set_operation(this_);
     if (setop == nullptr) break;
     this_ = setop;
