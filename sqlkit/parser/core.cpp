@@ -235,21 +235,28 @@ std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
   reset();
   sql_ = sql;
   tables_ = &tables();
-  derived_ = derived_tables(*tables_);
+  derived_ = &derived_tables(*tables_);
   _split_chunks(raw_tokens);
   return _parse_batch_statements(parse_method, false);
 }
 
 const Parser::DerivedTables& Parser::derived_tables(const ParserTables& tables) {
-  // Each dialect's tables live as long as the program; a thread keeps what it derived from the
-  // last ones it saw (parsers copy it: a parse may start another one with other tables).
-  thread_local const ParserTables* derived_for = nullptr;
-  thread_local DerivedTables derived;
-  if (derived_for == &tables) return derived;
+  // Each dialect's tables live as long as the program, and so do the values derived from them;
+  // a thread keeps its own, so that no lock is needed.
+  thread_local std::unordered_map<const ParserTables*, std::unique_ptr<DerivedTables>> by_tables;
+  thread_local const ParserTables* last_tables = nullptr;
+  thread_local const DerivedTables* last_derived = nullptr;
+  if (last_tables == &tables) return *last_derived;
+  std::unique_ptr<DerivedTables>& entry = by_tables[&tables];
+  if (entry == nullptr) entry = std::make_unique<DerivedTables>(derive_tables(tables));
+  last_tables = &tables;
+  last_derived = entry.get();
+  return *entry;
+}
 
+Parser::DerivedTables Parser::derive_tables(const ParserTables& tables) {
+  DerivedTables derived;
   derived.has_exponent = !tables.exponent.keys().empty();
-  derived.no_paren_initials.reset();
-  derived.no_paren_lengths.reset();
   for (const auto& entry : tables.no_paren_function_parsers) {
     derived.no_paren_initials.set(entry.first.empty() ? 0
                                                       : static_cast<unsigned char>(entry.first[0]));
@@ -270,7 +277,6 @@ const Parser::DerivedTables& Parser::derived_tables(const ParserTables& tables) 
   followers[kConjunctionLevel] = followers[kEqualityLevel] | tables.conjunction.keys();
   followers[kDisjunctionLevel] = followers[kConjunctionLevel] | tables.disjunction.keys();
   followers[kAssignmentLevel] = followers[kDisjunctionLevel] | tables.assignment.keys();
-  derived_for = &tables;
   return derived;
 }
 

@@ -136,7 +136,7 @@ Expr* Parser::_parse_expression() { return _parse_alias(_parse_assignment()); }
 Expr* Parser::_parse_chain_operand(ChainLevel level, ParserRule next_level) {
   Expr* operand = _parse_unary();
   const Token* token = _curr;
-  if (!derived_.chain_followers[level].contains(token->token_type) &&
+  if (!derived_->chain_followers[level].contains(token->token_type) &&
       (token->token_type == TT::STRING || !may_upper_to_at(token->text))) {
     return operand;
   }
@@ -464,7 +464,7 @@ Expr* Parser::_parse_term() {
 }
 
 Expr* Parser::_parse_factor() {
-  auto operand = [&] { return derived_.has_exponent ? _parse_exponent() : _parse_unary(); };
+  auto operand = [&] { return derived_->has_exponent ? _parse_exponent() : _parse_unary(); };
   Expr* this_ = _parse_at_time_zone(operand());
 
   while (_match_set(tables_->factor)) {

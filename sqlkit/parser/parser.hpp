@@ -949,13 +949,13 @@ class Parser {
   ParserRule _no_paren_function_parser(std::string_view name) const {
     unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
     if (first >= 'a' && first <= 'z') first = static_cast<unsigned char>(first - 'a' + 'A');
-    if (first < 0x80 && !derived_.no_paren_initials[first] &&
+    if (first < 0x80 && !derived_->no_paren_initials[first] &&
         !(prior_is_function_ && first == 'P')) {
       return nullptr;
     }
     // An ASCII name keeps its length upper-cased, so no key of another length can match it.
-    if (!prior_is_function_ && name.size() < derived_.no_paren_lengths.size() &&
-        !derived_.no_paren_lengths[name.size()] && is_ascii(name)) {
+    if (!prior_is_function_ && name.size() < derived_->no_paren_lengths.size() &&
+        !derived_->no_paren_lengths[name.size()] && is_ascii(name)) {
       return nullptr;
     }
     return _find_no_paren_function_parser(name);
@@ -986,7 +986,8 @@ class Parser {
     std::array<TokenSet, 9> chain_followers;
   };
   static const DerivedTables& derived_tables(const ParserTables& tables);
-  DerivedTables derived_;
+  static DerivedTables derive_tables(const ParserTables& tables);
+  const DerivedTables* derived_ = nullptr;
   enum ChainLevel {
     kAssignmentLevel,
     kDisjunctionLevel,
