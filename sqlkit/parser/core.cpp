@@ -148,13 +148,14 @@ Parser::Parser(const DialectSettings& dialect, ErrorLevel error_level, int error
       tokenizer_(tokenizer),
       sentinel_(&sentinel()),
       prev_comments_(&sentinel_->comments) {
-  if (tokenizer_ != nullptr) {
-    for (TokenType type : tokenizer_->tables().commands) commands_.insert(type);
-  } else {
-    commands_ = {TokenType::COMMAND, TokenType::EXECUTE, TokenType::FETCH, TokenType::RENAME,
-                 TokenType::SHOW};
-  }
   reset();
+}
+
+bool Parser::_is_command(TokenType type) const {
+  if (tokenizer_ != nullptr) return tokenizer_->tables().commands.contains(type);
+  static const TokenSet commands = {TokenType::COMMAND, TokenType::EXECUTE, TokenType::FETCH,
+                                    TokenType::RENAME, TokenType::SHOW};
+  return commands.contains(type);
 }
 
 const Tokenizer& Parser::tokenizer() const {
@@ -176,6 +177,7 @@ void Parser::reset() {
   _chunk_index = 0;
   node_count_ = 0;
   nesting_ = 0;
+  has_pending_operand_ = false;
   prior_is_function_ = false;
   // An arena nothing was put in and nobody else holds is as good as a new one.
   if (!arena_ || arena_.use_count() > 1 || arena_->bytes_reserved() > 0) arena_ = Arena::create();
@@ -233,13 +235,49 @@ std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
   reset();
   sql_ = sql;
   tables_ = &tables();
-  has_exponent_ = !tables_->exponent.keys().empty();
-  no_paren_initials_.reset();
-  for (const auto& entry : tables_->no_paren_function_parsers) {
-    no_paren_initials_.set(entry.first.empty() ? 0 : static_cast<unsigned char>(entry.first[0]));
-  }
+  derived_ = &derived_tables(*tables_);
   _split_chunks(raw_tokens);
   return _parse_batch_statements(parse_method, false);
+}
+
+const Parser::DerivedTables& Parser::derived_tables(const ParserTables& tables) {
+  // Each dialect's tables live as long as the program, and so do the values derived from them;
+  // a thread keeps its own, so that no lock is needed.
+  thread_local std::unordered_map<const ParserTables*, std::unique_ptr<DerivedTables>> by_tables;
+  thread_local const ParserTables* last_tables = nullptr;
+  thread_local const DerivedTables* last_derived = nullptr;
+  if (last_tables == &tables) return *last_derived;
+  std::unique_ptr<DerivedTables>& entry = by_tables[&tables];
+  if (entry == nullptr) entry = std::make_unique<DerivedTables>(derive_tables(tables));
+  last_tables = &tables;
+  last_derived = entry.get();
+  return *entry;
+}
+
+Parser::DerivedTables Parser::derive_tables(const ParserTables& tables) {
+  DerivedTables derived;
+  derived.has_exponent = !tables.exponent.keys().empty();
+  for (const auto& entry : tables.no_paren_function_parsers) {
+    derived.no_paren_initials.set(entry.first.empty() ? 0
+                                                      : static_cast<unsigned char>(entry.first[0]));
+    derived.no_paren_lengths.set(std::min(entry.first.size(), derived.no_paren_lengths.size() - 1));
+  }
+  // From the tightest level up, each level adds its own operators to those below it.
+  using TT = TokenType;
+  auto& followers = derived.chain_followers;
+  followers[kFactorLevel] = tables.factor.keys() | tables.exponent.keys();
+  followers[kTermLevel] = followers[kFactorLevel] | tables.term.keys();
+  // DPIPE counts even where it is no operator: a follower only costs the full descent.
+  followers[kBitwiseLevel] = followers[kTermLevel] | tables.bitwise.keys() |
+                             TokenSet{TT::DPIPE, TT::DQMARK, TT::LT, TT::GT};
+  followers[kRangeLevel] = followers[kBitwiseLevel] | tables.range_parsers.keys() |
+                           TokenSet{TT::NOT, TT::ISNULL, TT::NOTNULL, TT::IS};
+  followers[kComparisonLevel] = followers[kRangeLevel] | tables.comparison.keys();
+  followers[kEqualityLevel] = followers[kComparisonLevel] | tables.equality.keys();
+  followers[kConjunctionLevel] = followers[kEqualityLevel] | tables.conjunction.keys();
+  followers[kDisjunctionLevel] = followers[kConjunctionLevel] | tables.disjunction.keys();
+  followers[kAssignmentLevel] = followers[kDisjunctionLevel] | tables.assignment.keys();
+  return derived;
 }
 
 void Parser::_split_chunks(const std::vector<Token>& tokens) {
@@ -373,13 +411,6 @@ void Parser::_advance_chunk() {
 }
 
 namespace {
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 bool unicode_upper_equals(std::string_view text, std::string_view expected) {
   return Parser::upper(text) == expected;
 }
@@ -477,7 +508,7 @@ ParserRule Parser::_find_parser(const TextTable<ParserRule>& parsers) {
 
 // ----- errors -----
 
-void Parser::raise_error(std::string_view message, const Token* token) {
+ParseError Parser::_error_at(std::string_view message, const Token* token) const {
   static const Token empty_string(TokenType::STRING, "");
   if (token == nullptr || !present(token)) {
     token = present(_curr) ? _curr : present(_prev) ? _prev : &empty_string;
@@ -494,9 +525,13 @@ void Parser::raise_error(std::string_view message, const Token* token) {
   record.start_context = std::move(highlighted.start_context);
   record.highlight = std::move(highlighted.highlight);
   record.end_context = std::move(highlighted.end_context);
-  ParseError error(formatted, {std::move(record)});
-  if (error_level_ == ErrorLevel::IMMEDIATE) throw error;
-  errors_.push_back(std::move(error));
+  return ParseError(formatted, {std::move(record)});
+}
+
+void Parser::raise_error(std::string_view message, const Token* token) {
+  // The error is thrown as made, with no local left for the unwinding to destroy here.
+  if (error_level_ == ErrorLevel::IMMEDIATE) throw _error_at(message, token);
+  errors_.push_back(_error_at(message, token));
 }
 
 Expr* Parser::validate_expression(Expr* expression, const Exprs* args) {
@@ -658,7 +693,10 @@ Expr* Parser::_parse_statement() {
     return stmt;
   }
 
-  if (_match_set(commands_)) return _parse_command();
+  if (_is_command(_curr->token_type)) {
+    _advance();
+    return _parse_command();
+  }
 
   if (_match_text_seq("WHILE")) return _parse_whileblock();
 

@@ -116,14 +116,38 @@ std::vector<IntervalPart> interval_string_parts(std::string_view text) {
   return parts;
 }
 
+// Whether upper(text) may be "AT" (of AT TIME ZONE, matched by text): ASCII bytes decide as
+// far as they go, as in _match_text_seq.
+bool may_upper_to_at(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) return true;
+    if (i >= 2 || (c & ~0x20U) != static_cast<unsigned char>("AT"[i])) return false;
+  }
+  return text.size() == 2;
+}
+
 }  // namespace
 
 // ----- the precedence chain -----
 
 Expr* Parser::_parse_expression() { return _parse_alias(_parse_assignment()); }
 
+Expr* Parser::_parse_chain_operand(ChainLevel level, ParserRule next_level) {
+  Expr* operand = _parse_unary();
+  const Token* token = _curr;
+  if (!derived_->chain_followers[level].contains(token->token_type) &&
+      (token->token_type == TT::STRING || !may_upper_to_at(token->text))) {
+    return operand;
+  }
+  pending_operand_ = operand;
+  has_pending_operand_ = true;
+  return next_level(*this);
+}
+
 Expr* Parser::_parse_assignment() {
-  Expr* this_ = _parse_disjunction();
+  Expr* this_ =
+      _parse_chain_operand(kAssignmentLevel, [](Parser& p) { return p._parse_disjunction(); });
   if (this_ == nullptr && tables_->assignment.contains(_next->token_type)) {
     // <non-identifier token> := <expr>
     const Token* token = _advance_any(true);
@@ -142,27 +166,39 @@ Expr* Parser::_parse_assignment() {
   return this_;
 }
 
-#define SQLKIT_BINARY_LEVEL(method, table, operand)                                 \
-  Expr* Parser::method() {                                                          \
-    Expr* this_ = operand();                                                        \
-    while (_match_set(tables_->table)) {                                            \
-      const NodeClass* cls = tables_->table[_prev->token_type];                     \
-      const std::vector<std::string>& comments = _prev_comments();                  \
-      Expr* rhs = operand();                                                        \
-      this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}}, &comments); \
-    }                                                                               \
-    return this_;                                                                   \
+// `this <op> operand` for each operator of `table`, left to right.
+#define SQLKIT_BINARY_LOOP(table, operand)                                        \
+  while (_match_set(tables_->table)) {                                            \
+    const NodeClass* cls = tables_->table[_prev->token_type];                     \
+    const std::vector<std::string>& comments = _prev_comments();                  \
+    Expr* rhs = operand();                                                        \
+    this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}}, &comments); \
   }
 
-SQLKIT_BINARY_LEVEL(_parse_disjunction, disjunction, _parse_conjunction)
-SQLKIT_BINARY_LEVEL(_parse_conjunction, conjunction, _parse_equality)
-SQLKIT_BINARY_LEVEL(_parse_equality, equality, _parse_comparison)
-SQLKIT_BINARY_LEVEL(_parse_comparison, comparison, _parse_range)
-SQLKIT_BINARY_LEVEL(_parse_exponent, exponent, _parse_unary)
+#define SQLKIT_BINARY_LEVEL(method, table, level, operand)                            \
+  Expr* Parser::method() {                                                            \
+    Expr* this_ = _parse_chain_operand(level, [](Parser& p) { return p.operand(); }); \
+    SQLKIT_BINARY_LOOP(table, operand)                                                \
+    return this_;                                                                     \
+  }
+
+SQLKIT_BINARY_LEVEL(_parse_disjunction, disjunction, kDisjunctionLevel, _parse_conjunction)
+SQLKIT_BINARY_LEVEL(_parse_conjunction, conjunction, kConjunctionLevel, _parse_equality)
+SQLKIT_BINARY_LEVEL(_parse_equality, equality, kEqualityLevel, _parse_comparison)
+SQLKIT_BINARY_LEVEL(_parse_comparison, comparison, kComparisonLevel, _parse_range)
+
+// The tightest level, under the chain's shortcut (see _parse_chain_operand).
+Expr* Parser::_parse_exponent() {
+  Expr* this_ = _parse_unary();
+  SQLKIT_BINARY_LOOP(exponent, _parse_unary)
+  return this_;
+}
 #undef SQLKIT_BINARY_LEVEL
+#undef SQLKIT_BINARY_LOOP
 
 Expr* Parser::_parse_range(Expr* this_) {
-  if (this_ == nullptr) this_ = _parse_bitwise();
+  if (this_ == nullptr)
+    this_ = _parse_chain_operand(kRangeLevel, [](Parser& p) { return p._parse_bitwise(); });
   bool negate = _match(TT::NOT);
 
   if (_match_set(tables_->range_parsers)) {
@@ -373,7 +409,7 @@ Expr* Parser::_parse_interval(bool require_interval) {
 }
 
 Expr* Parser::_parse_bitwise() {
-  Expr* this_ = _parse_term();
+  Expr* this_ = _parse_chain_operand(kBitwiseLevel, [](Parser& p) { return p._parse_term(); });
 
   while (true) {
     if (_match_set(tables_->bitwise)) {
@@ -404,7 +440,7 @@ Expr* Parser::_parse_bitwise() {
 }
 
 Expr* Parser::_parse_term() {
-  Expr* this_ = _parse_factor();
+  Expr* this_ = _parse_chain_operand(kTermLevel, [](Parser& p) { return p._parse_factor(); });
 
   while (_match_set(tables_->term)) {
     const NodeClass* cls = tables_->term[_prev->token_type];
@@ -428,7 +464,7 @@ Expr* Parser::_parse_term() {
 }
 
 Expr* Parser::_parse_factor() {
-  auto operand = [&] { return has_exponent_ ? _parse_exponent() : _parse_unary(); };
+  auto operand = [&] { return derived_->has_exponent ? _parse_exponent() : _parse_unary(); };
   Expr* this_ = _parse_at_time_zone(operand());
 
   while (_match_set(tables_->factor)) {
@@ -458,6 +494,10 @@ Expr* Parser::_parse_factor() {
 }
 
 Expr* Parser::_parse_unary() {
+  if (has_pending_operand_) {
+    has_pending_operand_ = false;
+    return pending_operand_;
+  }
   const NestingGuard nesting(*this);
   if (_match_set(tables_->unary_parsers)) {
     return tables_->unary_parsers[_prev->token_type](*this);
@@ -1228,6 +1268,9 @@ Expr* Parser::_parse_operator(Expr* this_) {
 // ----- aliases and names -----
 
 Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
+  // Past the last token there is no alias, nor a clause to look out for.
+  if (!present(_curr)) return this_;
+
   // LIMIT and OFFSET may be clauses or aliases: a clause wins when it parses.
   if (_can_parse_limit_or_offset()) return this_;
 
@@ -1235,14 +1278,15 @@ Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
   if (_can_parse_named_window()) return this_;
 
   bool any_token = _match(TT::ALIAS);
-  std::vector<std::string> comments = _prev_comments();
+  // Token comments stay as they are for the whole parse: copied only for an alias.
+  const std::vector<std::string>& alias_token_comments = _prev_comments();
 
   if (explicit_ && !any_token) return this_;
 
   if (_match(TT::L_PAREN)) {
     Exprs names = _parse_csv([&] { return _parse_id_var(any_token); });
-    Expr* aliases =
-        build(exp::Aliases, {{key::this_, this_}, {key::expressions, names}}, &comments);
+    Expr* aliases = build(exp::Aliases, {{key::this_, this_}, {key::expressions, names}},
+                          &alias_token_comments);
     _match_r_paren(aliases);
     return aliases;
   }
@@ -1251,6 +1295,7 @@ Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
   if (alias == nullptr && tables_->string_aliases) alias = _parse_string_as_identifier();
 
   if (alias != nullptr) {
+    std::vector<std::string> comments = alias_token_comments;
     std::vector<std::string> alias_comments = alias->pop_comments();
     comments.insert(comments.end(), alias_comments.begin(), alias_comments.end());
     this_ = build(exp::Alias, {{key::this_, this_}, {key::alias, alias}}, &comments);

@@ -33,6 +33,27 @@ bool asks_for_anonymous(const std::vector<std::string>& comments) {
 // A rule's text-or-node result as an argument value (it refers to `v`'s text).
 Value value_of(const TextOrNode& v) { return v.text ? Value(*v.text) : Value(v.node); }
 
+bool is_null_treatment(const Expr* node) {
+  return node->is(exp::IgnoreNulls) || node->is(exp::RespectNulls);
+}
+
+// Whether an IGNORE or RESPECT NULLS lies below `node`: few aggregates have one, and this
+// answers without the breadth-first walk that finds the first.
+bool holds_null_treatment(const Expr* node) {
+  for (const Arg& arg : node->args()) {
+    if (Expr* child = arg.node()) {
+      if (is_null_treatment(child) || holds_null_treatment(child)) return true;
+    } else if (arg.is_list()) {
+      for (Expr* item : arg.list()) {
+        if (item != nullptr && (is_null_treatment(item) || holds_null_treatment(item))) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ----- calls -----
@@ -808,7 +829,7 @@ Expr* Parser::_parse_window(Expr* this_, bool alias) {
   }
 
   // FIRST_VALUE(x IGNORE NULLS) OVER ... is read as FIRST_VALUE(x) IGNORE NULLS OVER ...
-  if (this_ != nullptr && this_->is(exp::AggFunc)) {
+  if (this_ != nullptr && this_->is(exp::AggFunc) && holds_null_treatment(this_)) {
     Expr* ignore_respect = this_->find({exp::IgnoreNulls, exp::RespectNulls});
     if (ignore_respect != nullptr && ignore_respect != this_) {
       const NodeClass* cls = ignore_respect->cls();

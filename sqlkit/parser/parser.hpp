@@ -4,6 +4,7 @@
 // Parser, overrides `_parse_*` methods and builds its ParserTables from a copy of its parent's
 // (see `class_tables()`). Tables are built once and only read; a Parser instance holds the state
 // of one parse at a time, so parses on many threads each use their own Parser.
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -466,7 +467,7 @@ class Parser {
   bool _match_texts(std::initializer_list<std::string_view> texts, bool advance = true);
   template <typename C>
   bool _match_texts(const C& texts, bool advance = true) {
-    if (_curr->token_type == TokenType::STRING || !present(_curr)) return false;
+    if (texts.empty() || _curr->token_type == TokenType::STRING || !present(_curr)) return false;
     if (!texts.contains(UpperKey(_curr->text).view())) return false;
     if (advance) _advance();
     return true;
@@ -930,6 +931,12 @@ class Parser {
                                    bool reverse_args = false);
   static bool present(const Token* token) { return token->token_type != TokenType::SENTINEL; }
   static std::string upper(std::string_view text);
+  static bool is_ascii(std::string_view text) {
+    for (char c : text) {
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+  }
   static std::string lower(std::string_view text);
   // The <class '...'> text the reference prints for a node class.
   static std::string class_repr(const NodeClass* cls);
@@ -942,7 +949,13 @@ class Parser {
   ParserRule _no_paren_function_parser(std::string_view name) const {
     unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
     if (first >= 'a' && first <= 'z') first = static_cast<unsigned char>(first - 'a' + 'A');
-    if (first < 0x80 && !no_paren_initials_[first] && !(prior_is_function_ && first == 'P')) {
+    if (first < 0x80 && !derived_->no_paren_initials[first] &&
+        !(prior_is_function_ && first == 'P')) {
+      return nullptr;
+    }
+    // An ASCII name keeps its length upper-cased, so no key of another length can match it.
+    if (!prior_is_function_ && name.size() < derived_->no_paren_lengths.size() &&
+        !derived_->no_paren_lengths[name.size()] && is_ascii(name)) {
       return nullptr;
     }
     return _find_no_paren_function_parser(name);
@@ -956,15 +969,44 @@ class Parser {
   int max_errors_;
   int max_nodes_;
   const Tokenizer* tokenizer_;
-  TokenSet commands_;  // the dialect tokenizer's COMMANDS
   std::string_view sql_;
   std::vector<ParseError> errors_;
   std::vector<std::string> diagnostics_;
   std::shared_ptr<Arena> arena_;
   const ParserTables* tables_ = nullptr;
-  bool has_exponent_ = false;  // whether tables_ has EXPONENT operators
-  // The first bytes of the NO_PAREN_FUNCTION_PARSERS keys (see _no_paren_function_parser).
-  std::bitset<256> no_paren_initials_;
+  // What the rules read of tables_ in derived form, worked out once per set of tables.
+  struct DerivedTables {
+    bool has_exponent = false;  // whether the tables have EXPONENT operators
+    // The first bytes of the NO_PAREN_FUNCTION_PARSERS keys (see _no_paren_function_parser).
+    std::bitset<256> no_paren_initials;
+    // The lengths of those keys (one past the last bit: any longer one).
+    std::bitset<32> no_paren_lengths;
+    // Per level of the precedence chain (ChainLevel): the tokens after an operand that make
+    // that level or a tighter one do more than hand the operand back.
+    std::array<TokenSet, 9> chain_followers;
+  };
+  static const DerivedTables& derived_tables(const ParserTables& tables);
+  static DerivedTables derive_tables(const ParserTables& tables);
+  const DerivedTables* derived_ = nullptr;
+  enum ChainLevel {
+    kAssignmentLevel,
+    kDisjunctionLevel,
+    kConjunctionLevel,
+    kEqualityLevel,
+    kComparisonLevel,
+    kRangeLevel,
+    kBitwiseLevel,
+    kTermLevel,
+    kFactorLevel,
+  };
+  // The operand the chain from `level` down starts with. Each level of the chain parses its
+  // operand first and then only looks at the token after it, so when no operator of `level`
+  // or a tighter one follows, the levels in between would hand the operand back unchanged and
+  // are skipped. Otherwise the operand goes down through `next_level` to the next
+  // _parse_unary, which takes it instead of parsing one.
+  Expr* _parse_chain_operand(ChainLevel level, ParserRule next_level);
+  Expr* pending_operand_ = nullptr;
+  bool has_pending_operand_ = false;
   // The statement being parsed: a run of the tokens, as are all statements in _chunks.
   std::span<const Token> _tokens;
   int64_t _tokens_size = 0;
@@ -999,6 +1041,10 @@ class Parser {
 
  private:
   void _advance_edge();
+  // The error raise_error() raises at `token` (or the current token).
+  ParseError _error_at(std::string_view message, const Token* token) const;
+  // Whether `type` is one of the dialect tokenizer's COMMANDS.
+  bool _is_command(TokenType type) const;
   bool _match_text_seq_words(std::initializer_list<std::string_view> texts, bool advance);
   ParserRule _find_no_paren_function_parser(std::string_view name) const;
   // Splits the tokens into _chunks, one per statement.
@@ -1038,7 +1084,11 @@ template <typename F>
 Exprs Parser::_parse_csv(F&& parse_method, TokenType sep) {
   Exprs items;
   Expr* parse_result = parse_method();
-  if (parse_result != nullptr) items.push_back(parse_result);
+  if (parse_result != nullptr) {
+    // Most lists are short: one allocation instead of one per doubling.
+    items.reserve(4);
+    items.push_back(parse_result);
+  }
   while (_match(sep)) {
     _add_comments(parse_result);
     parse_result = parse_method();

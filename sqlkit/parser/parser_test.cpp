@@ -165,6 +165,21 @@ TEST(ParserTrees, MatchTheReference) {
   }
 }
 
+// An operator of each level of the precedence chain right after an operand (the chain skips
+// its levels when none follows), AT TIME ZONE matched by its text in any case.
+TEST(ParserTrees, OperatorsRightAfterAnOperand) {
+  const std::vector<TreeCase> cases = {
+      {R"sql(SELECT a AT TIME ZONE 'UTC', b ?? c, d << 1, e >> 2, f COLLATE g, h ISNULL, i NOTNULL, j IS NOT NULL, k NOT BETWEEN 1 AND 2, l at time zone m)sql",
+       {R"sql(Select(expressions=[AtTimeZone(this=Column(this=Identifier(this="a")), zone=Literal(this="UTC", is_string=true)), Coalesce(this=Column(this=Identifier(this="b")), expressions=[Column(this=Identifier(this="c"))]), BitwiseLeftShift(this=Column(this=Identifier(this="d")), expression=Literal(this="1")), BitwiseRightShift(this=Column(this=Identifier(this="e")), expression=Literal(this="2")), Collate(this=Column(this=Identifier(this="f")), expression=Var(this="g")), Is(this=Column(this=Identifier(this="h")), expression=Null()), Not(this=Is(this=Column(this=Identifier(this="i")), expression=Null())), Not(this=Is(this=Column(this=Identifier(this="j")), expression=Null())), Not(this=Between(this=Column(this=Identifier(this="k")), low=Literal(this="1"), high=Literal(this="2"))), AtTimeZone(this=Column(this=Identifier(this="l")), zone=Column(this=Identifier(this="m")))]))sql"}},
+      {R"sql(SELECT a := 1, b = c AND d <> e OR NOT f, g ^ h & i | j, 2 * 3 + 1 > 4)sql",
+       {R"sql(Select(expressions=[PropertyEQ(this=Identifier(this="a"), expression=Literal(this="1")), Or(this=And(this=EQ(this=Column(this=Identifier(this="b")), expression=Column(this=Identifier(this="c"))), expression=NEQ(this=Column(this=Identifier(this="d")), expression=Column(this=Identifier(this="e")))), expression=Not(this=Column(this=Identifier(this="f")))), BitwiseOr(this=BitwiseAnd(this=BitwiseXor(this=Column(this=Identifier(this="g")), expression=Column(this=Identifier(this="h"))), expression=Column(this=Identifier(this="i"))), expression=Column(this=Identifier(this="j"))), GT(this=Add(this=Mul(this=Literal(this="2"), expression=Literal(this="3")), expression=Literal(this="1")), expression=Literal(this="4"))]))sql"}},
+  };
+  for (const TreeCase& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(testing_util::parse_dumps(c.sql), c.trees);
+  }
+}
+
 TEST(ParserTrees, EmptyStatementsAreNull) {
   EXPECT_EQ(testing_util::parse_dumps(";;SELECT 1"),
             (std::vector<std::string>{"", "", R"(Select(expressions=[Literal(this="1")]))"}));

@@ -405,10 +405,14 @@ Expr* Parser::_implicit_unnests_to_explicit(Expr* this_) {
 }
 
 Expr* Parser::_parse_query_modifiers(Expr* this_) {
+  // Past the last token no join, lateral or modifier can follow.
   bool modifiable = false;
-  if (this_ != nullptr) {
+  if (this_ != nullptr && present(_curr)) {
     for (const NodeClass* cls : tables_->modifiables) {
-      if (this_->is(cls)) modifiable = true;
+      if (this_->is(cls)) {
+        modifiable = true;
+        break;
+      }
     }
   }
   if (modifiable) {
@@ -729,7 +733,8 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
   std::optional<std::string> hint;
   if (_match_texts(tables_->join_hints)) hint = _prev->text;
   bool join = _match(TT::JOIN) || (kind != nullptr && kind->token_type == TT::STRAIGHT_JOIN);
-  std::vector<std::string> join_comments = _prev_comments();
+  // Token comments stay as they are for the whole parse: no copy unless a join is built.
+  const std::vector<std::string>& join_comments = _prev_comments();
 
   if (!skip_join_token && !join) {
     _retreat(index);
@@ -1482,7 +1487,8 @@ Expr* Parser::_parse_pivot() {
   if (!_match(TT::FOR)) raise_error("Expecting FOR");
 
   Exprs fields;
-  while (true) {
+  // A field starts with a column, so at ')' the attempt would only fail (and throw).
+  while (_curr->token_type != TT::R_PAREN) {
     Expr* field = _try_parse([&] { return _parse_pivot_in(); });
     if (field == nullptr) break;
     fields.push_back(field);
@@ -2041,7 +2047,8 @@ Expr* Parser::parse_set_operation(Expr* this_, bool consume_pipe) {
 }
 
 Expr* Parser::_parse_set_operations(Expr* this_) {
-  while (this_ != nullptr) {
+  // Past the last token no set operation follows.
+  while (this_ != nullptr && present(_curr)) {
     Expr* setop = parse_set_operation(this_);
     if (setop == nullptr) break;
     this_ = setop;
