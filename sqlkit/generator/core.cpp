@@ -158,7 +158,8 @@ Expr* Generator::cast(Expr* expression, std::string_view to) {
 std::string Generator::sql(Expr* expression, bool comment) {
   if (expression == nullptr) return {};
   if (arena_ == nullptr) arena_ = &expression->arena();
-  std::string out = sql_dispatch(expression);
+  RenderFn render = cached_tables().transforms.find(expression->cls());
+  std::string out = render != nullptr ? render(*this, expression) : sql_fallback(expression);
   if (!options_.comments || !comment || !expression->has_comments()) return out;
   return maybe_comment(std::move(out), expression);
 }
@@ -173,9 +174,7 @@ std::string Generator::sql(Expr* expression, ArgKey key, bool) {
   return {};
 }
 
-std::string Generator::sql_dispatch(Expr* expression) {
-  RenderFn render = cached_tables().transforms.find(expression->cls());
-  if (render != nullptr) return render(*this, expression);
+std::string Generator::sql_fallback(Expr* expression) {
   if (expression->is(exp::Func)) return function_fallback_sql(expression);
   if (expression->is(exp::Property)) return property_sql(expression);
   throw ValueError("Unsupported expression type " + std::string(expression->cls()->name()));
@@ -213,6 +212,7 @@ std::string Generator::wrap(Expr* expression) {
   std::string this_sql = expression->is({exp::Select, exp::SetOperation})
                              ? sql(expression)
                              : sql(expression, key::this_);
+  if (!options_.pretty && !this_sql.empty()) return enclose("(", std::move(this_sql), ")");
   return wrap(this_sql);
 }
 
@@ -320,15 +320,28 @@ std::string Generator::expressions(const SqlArgs& items, const ExpressionsOption
 template <class Item>
 std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOptions& o) {
   if (items.empty()) return {};
+  // Appends one item's text: the first one (with no prefix) becomes the result without a copy.
+  auto append = [](std::string& out, std::string_view prefix, std::string&& s) {
+    if (out.empty() && prefix.empty()) {
+      out = std::move(s);
+    } else {
+      out += prefix;
+      out += s;
+    }
+  };
   if (o.flat) {
     std::string out;
     bool first = true;
     for (const auto& item : items) {
-      const std::string* text = item_text(item);
-      std::string s = text ? *text : sql(item_node(item));
-      if (s.empty()) continue;
-      if (!first) out += o.sep;
-      out += s;
+      if (const std::string* text = item_text(item)) {
+        if (text->empty()) continue;
+        if (!first) out += o.sep;
+        out += *text;
+      } else {
+        std::string s = sql(item_node(item));
+        if (s.empty()) continue;
+        append(out, first ? std::string_view() : o.sep, std::move(s));
+      }
       first = false;
     }
     return out;
@@ -341,11 +354,16 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
     for (size_t i = 0; i < count; ++i) {
       const std::string* text = item_text(items[i]);
       Expr* node = item_node(items[i]);
-      std::string s = text ? *text : sql(node, false);
-      if (s.empty()) continue;
-      out += o.prefix;
-      out += s;
-      if (!text && node->has_comments()) out += maybe_comment("", node);
+      if (text != nullptr) {
+        if (text->empty()) continue;
+        out += o.prefix;
+        out += *text;
+      } else {
+        std::string s = sql(node, false);
+        if (s.empty()) continue;
+        append(out, o.prefix, std::move(s));
+        if (node->has_comments()) out += maybe_comment("", node);
+      }
       if (i + 1 < count) out += o.sep;
     }
     if (!o.indent) return out;

@@ -17,17 +17,23 @@ std::string Generator::identifier_sql(Expr* e) {
   bool quoted = has(e, key::quoted);
   bool normalize = options_.normalize && !quoted;
   const auto& reserved = cached_tables().reserved_keywords;
+  const std::string& end = dialect_.identifier_end;
+  // Under Identify::NEVER only a quoted identifier can be quoted, so most names need no lookup.
+  bool quote = quoted ||
+               (options_.identify != Identify::NEVER && can_quote(dialect_, *e, options_.identify));
+  if (!normalize && reserved.empty() && !quote && (end.empty() || name.find(end) == name.npos) &&
+      (dialect_.identifiers_can_start_with_digit || name.empty() || !is_ascii_digit(name[0]))) {
+    return std::string(name);
+  }
   // The lower-cased name serves only normalization and the reserved-word test.
   std::string lower = normalize || !reserved.empty() ? unicode::lower(name) : std::string();
   std::string_view text = normalize ? std::string_view(lower) : name;
-  const std::string& end = dialect_.identifier_end;
   std::string escaped;
   if (!end.empty() && text.find(end) != std::string_view::npos) {
     escaped = replace_all(text, end, escaped_identifier_end_);
     text = escaped;
   }
-  if (!(quoted || can_quote(dialect_, *e, options_.identify) ||
-        (!reserved.empty() && reserved.count(lower)) ||
+  if (!(quote || (!reserved.empty() && reserved.count(lower)) ||
         (!dialect_.identifiers_can_start_with_digit && !text.empty() && is_ascii_digit(text[0])))) {
     return std::string(text);
   }
@@ -181,14 +187,19 @@ std::string Generator::objectidentifier_sql(Expr* e) {
 // --- columns and names
 
 std::string Generator::column_parts(Expr* e) {
+  // The first part's text becomes the result, so an unqualified column is not copied again.
   std::string out;
   bool first = true;
   for (ArgKey k : {key::catalog, key::db, key::table, key::this_}) {
     Expr* part = e->arg(k).node();
     if (part == nullptr) continue;
-    if (!first) out += '.';
-    out += sql(part);
-    first = false;
+    if (first) {
+      out = sql(part);
+      first = false;
+    } else {
+      out += '.';
+      out += sql(part);
+    }
   }
   return out;
 }
@@ -246,6 +257,7 @@ std::string Generator::columnposition_sql(Expr* e) {
 // --- operators
 
 std::string Generator::paren_sql(Expr* e) {
+  if (!options_.pretty) return enclose("(", sql(e, key::this_), ")");
   std::string inner = seg(indent(sql(e, key::this_)), "");
   return concat({"(", inner, seg(")", "")});
 }

@@ -667,7 +667,8 @@ class Generator {
  private:
   mutable const GeneratorTables* tables_ = nullptr;
   static void add_member_renderers(GeneratorTables& t);
-  std::string sql_dispatch(Expr* expression);
+  // The SQL of a node whose class has no renderer of its own.
+  std::string sql_fallback(Expr* expression);
   // The body of both expressions(): over nodes, or over SqlArgs.
   template <class Item>
   std::string expressions_of(std::span<Item> items, const ExpressionsOptions& options);

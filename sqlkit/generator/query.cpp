@@ -158,7 +158,10 @@ std::string Generator::select_sql(Expr* e) {
   return out;
 }
 
-std::string Generator::from_sql(Expr* e) { return concat({seg("FROM"), " ", sql(e, key::this_)}); }
+std::string Generator::from_sql(Expr* e) {
+  if (!options_.pretty) return enclose(" FROM ", sql(e, key::this_));
+  return concat({seg("FROM"), " ", sql(e, key::this_)});
+}
 
 std::string Generator::into_sql(Expr* e) {
   unsupported_args(e, {key::expressions});
@@ -168,12 +171,14 @@ std::string Generator::into_sql(Expr* e) {
 }
 
 std::string Generator::where_sql(Expr* e) {
+  if (!options_.pretty) return enclose(" WHERE ", sql(e, key::this_));
   return concat({seg("WHERE"), sep(), indent(sql(e, key::this_))});
 }
 
 std::string Generator::prewhere_sql(Expr*) { return ""; }
 
 std::string Generator::having_sql(Expr* e) {
+  if (!options_.pretty) return enclose(" HAVING ", sql(e, key::this_));
   return concat({seg("HAVING"), sep(), indent(sql(e, key::this_))});
 }
 
@@ -584,15 +589,38 @@ std::string Generator::table_parts(Expr* e) {
   bool first = true;
   for (ArgKey k : {key::catalog, key::db, key::this_}) {
     if (e->arg(k).is_null()) continue;
-    if (!first) out += '.';
-    out += sql(e, k);
-    first = false;
+    if (first) {
+      out = sql(e, k);
+      first = false;
+    } else {
+      out += '.';
+      out += sql(e, k);
+    }
   }
   return out;
 }
 
+namespace {
+// A table with nothing but its name and alias, as most are (an `indexed` of false still counts).
+bool is_plain_table(const Expr* e) {
+  for (const Arg& a : e->args()) {
+    ArgKey k = a.key();
+    if (k == key::this_ || k == key::db || k == key::catalog || k == key::alias) continue;
+    if (k == key::indexed ? !a.is_null() : a.truthy()) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::string Generator::table_sql(Expr* e, std::string_view s) {
   std::string table = table_parts(e);
+  if (is_plain_table(e)) {
+    if (std::string alias = sql(e, key::alias); !alias.empty()) {
+      table += s;
+      table += alias;
+    }
+    return table;
+  }
   std::string only = has(e, key::only) ? "ONLY " : "";
   std::string partition = wrap_if(" ", sql(e, key::partition));
   std::string version = wrap_if(" ", sql(e, key::version));

@@ -10,6 +10,24 @@
 
 namespace sqlkit {
 
+// `prefix + body + suffix`, in body's own buffer when it has room: a renderer's text usually
+// gains only a keyword or brackets on its way up, and a new buffer each time would copy it whole.
+inline std::string enclose(std::string_view prefix, std::string&& body,
+                           std::string_view suffix = "") {
+  size_t size = prefix.size() + body.size() + suffix.size();
+  if (size <= body.capacity()) {
+    body.insert(0, prefix);
+    body += suffix;
+    return std::move(body);
+  }
+  std::string out;
+  out.reserve(size);
+  out += prefix;
+  out += body;
+  out += suffix;
+  return out;
+}
+
 // `prefix + sql + suffix` when sql is not empty, else "" (the reference's f" {x}" if x else "").
 inline std::string wrap_if(std::string_view prefix, const std::string& sql,
                            std::string_view suffix = "") {
@@ -20,6 +38,11 @@ inline std::string wrap_if(std::string_view prefix, const std::string& sql,
   out += sql;
   out += suffix;
   return out;
+}
+inline std::string wrap_if(std::string_view prefix, std::string&& sql,
+                           std::string_view suffix = "") {
+  if (sql.empty()) return {};
+  return enclose(prefix, std::move(sql), suffix);
 }
 
 // Python truthiness of an argument.
