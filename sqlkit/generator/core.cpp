@@ -69,7 +69,7 @@ std::string Generator::generate(const Expr* expression, bool copy) {
 
 void Generator::preprocess(Expr*& expression) {
   expression = move_ctes_to_top_level(expression);
-  if (tables().ensure_bools) ensure_bools(expression);
+  if (cached_tables().ensure_bools) ensure_bools(expression);
 }
 
 void Generator::ensure_bools(Expr* root) {
@@ -103,7 +103,7 @@ Expr* Generator::move_ctes_to_top_level(Expr* expression) {
   // Dialects that allow CTEs only at the top get the nested ones moved up (name clashes are
   // not resolved, as in the reference).
   if (expression->parent() != nullptr ||
-      !tables().expressions_without_nested_ctes.count(expression->cls()) ||
+      !cached_tables().expressions_without_nested_ctes.count(expression->cls()) ||
       expression->find(exp::With) == nullptr) {
     return expression;
   }
@@ -262,7 +262,7 @@ std::string Generator::maybe_comment(std::string sql, Expr* expression, bool sep
 std::string Generator::maybe_comment(std::string sql, std::span<const std::string> comments,
                                      bool separated, Expr* expression) {
   if (!options_.comments || comments.empty()) return sql;
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   auto is_any = [&](const std::vector<const NodeClass*>& classes) {
     if (expression == nullptr) return false;
     return std::any_of(classes.begin(), classes.end(),
@@ -426,13 +426,16 @@ std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
     bool first = true;
     for (const auto& a : args) {
       if (!a.present()) continue;
-      if (!first) out += s;
-      first = false;
       if (a.is_text()) {
+        if (!first) out += s;
         out += a.text();
+      } else if (first) {
+        out = sql(a.node());
       } else {
+        out += s;
         out += sql(a.node());
       }
+      first = false;
     }
     return out;
   }
@@ -456,11 +459,10 @@ std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
 
 std::string Generator::func(std::string_view name, const SqlArgs& args, std::string_view prefix,
                             std::string_view suffix, bool normalize) {
-  std::string out = normalize ? normalize_func(name) : std::string(name);
-  out += prefix;
-  out += format_args(args);
-  out += suffix;
-  return out;
+  std::string head = normalize ? normalize_func(name) : std::string(name);
+  head += prefix;
+  // The arguments are the longer part: the name goes in front of them.
+  return enclose(head, format_args(args), suffix);
 }
 
 std::string Generator::function_fallback_sql(Expr* expression) {
@@ -500,10 +502,12 @@ std::string Generator::binary(Expr* expression, std::string op) {
     }
     std::string op_sql = maybe_comment(std::move(op), expression->comments());
     std::string out = sql(left);
+    std::string right_sql = sql(right);
+    out.reserve(out.size() + op_sql.size() + right_sql.size() + 2);
     out += ' ';
     out += op_sql;
     out += ' ';
-    out += sql(right);
+    out += right_sql;
     return out;
   }
 
@@ -615,7 +619,7 @@ std::string Generator::connector_sql(Expr* expression, std::string_view) {
 // --- shared pieces
 
 std::string Generator::naked_property(Expr* expression) {
-  const auto& names = tables().property_to_name;
+  const auto& names = cached_tables().property_to_name;
   auto it = names.find(expression->cls());
   std::string name;
   if (it == names.end()) {
@@ -628,7 +632,8 @@ std::string Generator::naked_property(Expr* expression) {
 }
 
 std::string Generator::token_sql(std::string_view token_type_name) {
-  if (const std::string* mapped = tables().token_mapping.get(token_type_name)) return *mapped;
+  if (const std::string* mapped = cached_tables().token_mapping.get(token_type_name))
+    return *mapped;
   return std::string(token_type_name);
 }
 
@@ -642,19 +647,12 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
   if (supports) {
     // With single-byte ASCII keys (the usual case) only the bytes that start a key can change, so
     // the runs between them are copied whole: an ASCII byte is always a character of its own.
-    std::string starts;
-    bool ascii_keys = true;
-    for (const auto& [key, value] : dialect_.escaped_sequences) {
-      if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) {
-        ascii_keys = false;
-        break;
-      }
-      starts += key[0];
-    }
+    const std::string* starts = escape_starts();
+    bool ascii_keys = starts != nullptr;
     size_t offset = 0;
     while (offset < text.size()) {
       if (ascii_keys) {
-        size_t next = std::min(text.find_first_of(starts, offset), text.size());
+        size_t next = std::min(text.find_first_of(*starts, offset), text.size());
         out += text.substr(offset, next - offset);
         offset = next;
         if (offset == text.size()) break;
@@ -682,13 +680,36 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
   return out;
 }
 
+const std::string* Generator::escape_starts() const {
+  if (!escape_starts_known_) {
+    escape_starts_known_ = true;
+    for (const auto& [key, value] : dialect_.escaped_sequences) {
+      if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) {
+        escape_keys_ascii_ = false;
+        break;
+      }
+      escape_starts_ += key[0];
+    }
+  }
+  return escape_keys_ascii_ ? &escape_starts_ : nullptr;
+}
+
+bool Generator::escapes_nothing(std::string_view text) const {
+  if (dialect_.strings_support_escaped_sequences) {
+    const std::string* starts = escape_starts();
+    if (starts == nullptr || text.find_first_of(*starts) != text.npos) return false;
+  }
+  if (options_.pretty && text.find('\n') != text.npos) return false;
+  return text.find(dialect_.quote_end) == text.npos;
+}
+
 // The escapes come from the subclass's tables, which its constructor cannot see yet.
 std::string Generator::escaped_quote_end() const {
   return cached_tables().string_escape + dialect_.quote_end;
 }
 
 std::string Generator::escaped_byte_quote_end() const {
-  return dialect_.byte_end ? tables().string_escape + *dialect_.byte_end : std::string();
+  return dialect_.byte_end ? cached_tables().string_escape + *dialect_.byte_end : std::string();
 }
 
 std::optional<std::string> Generator::format_time(Expr* expression) {

@@ -134,6 +134,8 @@ class Generator {
                          std::optional<std::string> escaped_delimiter = std::nullopt,
                          bool is_byte_string = false);
   std::string replace_line_breaks(std::string_view text) const;
+  // Whether escape_str(text) with its defaults returns the text unchanged.
+  bool escapes_nothing(std::string_view text) const;
   // A closing quote escaped inside a string (or a byte string) of this dialect.
   std::string escaped_quote_end() const;
   std::string escaped_byte_quote_end() const;
@@ -666,6 +668,12 @@ class Generator {
 
  private:
   mutable const GeneratorTables* tables_ = nullptr;
+  // The first bytes of the dialect's escaped sequences, or null when one is not a single ASCII
+  // byte; worked out on first use.
+  const std::string* escape_starts() const;
+  mutable std::string escape_starts_;
+  mutable bool escape_starts_known_ = false;
+  mutable bool escape_keys_ascii_ = true;
   static void add_member_renderers(GeneratorTables& t);
   // The SQL of a node whose class has no renderer of its own.
   std::string sql_fallback(Expr* expression);

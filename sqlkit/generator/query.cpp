@@ -200,7 +200,7 @@ std::string Generator::group_sql(Expr* e) {
   std::string grouping_sets = list(key::grouping_sets);
   std::string cube = list(key::cube);
   std::string rollup = list(key::rollup);
-  const std::string& gs = tables().groupings_sep;
+  const std::string& gs = cached_tables().groupings_sep;
   std::string groupings =
       csv({grouping_sets.empty() ? "" : seg(grouping_sets), cube.empty() ? "" : seg(cube),
            rollup.empty() ? "" : seg(rollup), has(e, key::totals) ? seg("WITH TOTALS") : ""},
@@ -265,7 +265,7 @@ std::string Generator::ordered_sql(Expr* e) {
     nulls_sort_change = " NULLS LAST";
   }
 
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (!nulls_sort_change.empty() && t.null_ordering_supported != true) {
     Expr* window = e->find_ancestor({exp::Window, exp::Select});
     Expr* window_this = nullptr;
@@ -380,7 +380,7 @@ std::string Generator::limitoptions_sql(Expr* e) {
 }
 
 std::string Generator::lock_sql(Expr* e) {
-  if (!tables().locking_reads_supported) {
+  if (!cached_tables().locking_reads_supported) {
     unsupported("Locking reads using 'FOR UPDATE/SHARE' are not supported");
     return "";
   }
@@ -407,7 +407,7 @@ std::string Generator::distinct_sql(Expr* e) {
   ExpressionsOptions flat;
   flat.flat = true;
   std::string this_sql = expressions(e, flat);
-  if (!tables().multi_arg_distinct && e->expressions().size() > 1) {
+  if (!cached_tables().multi_arg_distinct && e->expressions().size() > 1) {
     std::vector<Expr*> ifs;
     for (Expr* a : e->expressions()) {
       // As the reference's `arg.is_(NULL)`, a binary operand is parenthesized.
@@ -426,12 +426,12 @@ std::string Generator::distinct_sql(Expr* e) {
 }
 
 std::string Generator::hint_sql(Expr* e) {
-  if (!tables().query_hints) {
+  if (!cached_tables().query_hints) {
     unsupported("Hints are not supported");
     return "";
   }
   ExpressionsOptions o;
-  o.sep = tables().query_hint_sep;
+  o.sep = cached_tables().query_hint_sep;
   return " /*+ " + std::string(strip(expressions(e, o))) + " */";
 }
 
@@ -442,7 +442,7 @@ std::string Generator::with_sql(Expr* e) {
   flat.flat = true;
   std::string s = expressions(e, flat);
   std::string recursive =
-      tables().cte_recursive_keyword_required && has(e, key::recursive) ? "RECURSIVE " : "";
+      cached_tables().cte_recursive_keyword_required && has(e, key::recursive) ? "RECURSIVE " : "";
   std::string search = wrap_if(" ", sql(e, key::search));
   return concat({"WITH ", recursive, s, search});
 }
@@ -466,7 +466,7 @@ std::string Generator::tablealias_sql(Expr* e) {
   cols.key = key::columns;
   cols.flat = true;
   std::string columns = wrap_if("(", expressions(e, cols), ")");
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (!columns.empty() && !t.supports_table_alias_columns &&
       !(t.supports_named_cte_columns && e->parent() && e->parent()->is(exp::CTE))) {
     columns.clear();
@@ -491,7 +491,7 @@ std::string Generator::set_operation(Expr* e) {
   Arg distinct_arg = e->arg(key::distinct);
   bool is_except_or_intersect = e->cls() == exp::Except || e->cls() == exp::Intersect;
   if (is_false(e, key::distinct) && is_except_or_intersect &&
-      !tables().except_intersect_support_all_clause) {
+      !cached_tables().except_intersect_support_all_clause) {
     unsupported(op_name + " ALL is not supported");
   }
   std::optional<bool> default_distinct;
@@ -520,7 +520,7 @@ std::string Generator::set_operation(Expr* e) {
 }
 
 std::string Generator::set_operations(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (!t.set_op_modifiers) {
     Expr* limit = e->arg(key::limit).node();
     Expr* order = e->arg(key::order).node();
@@ -642,7 +642,7 @@ std::string Generator::table_sql(Expr* e, std::string_view s) {
   hints_o.key = key::hints;
   hints_o.sep = " ";
   std::string hints = expressions(e, hints_o);
-  hints = !hints.empty() && tables().table_hints ? " " + hints : "";
+  hints = !hints.empty() && cached_tables().table_hints ? " " + hints : "";
   ExpressionsOptions flat_none;
   flat_none.sep = "";
   flat_none.flat = true;
@@ -699,7 +699,7 @@ std::string Generator::tablefromrows_sql(Expr* e) {
 }
 
 std::string Generator::tablesample_sql(Expr* e, std::optional<std::string> keyword) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   std::string method = sql(e, key::method);
   method = !method.empty() && t.tablesample_with_method ? method + " " : "";
   std::string numerator = sql(e, key::bucket_numerator);
@@ -721,7 +721,7 @@ std::string Generator::tablesample_sql(Expr* e, std::optional<std::string> keywo
 std::string Generator::tablesample_sql(Expr* e) { return tablesample_sql(e, std::nullopt); }
 
 std::string Generator::join_sql(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   std::string kind = upper_text(e, key::kind);
   std::string side = (!t.semi_anti_join_with_side && (kind == "SEMI" || kind == "ANTI"))
                          ? ""
@@ -801,7 +801,7 @@ std::string Generator::unnest_sql(Expr* e) {
   std::string args = expressions(e, flat);
   Expr* alias = e->arg(key::alias).node();
   Arg offset = e->arg(key::offset);
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (t.unnest_with_ordinality && alias && offset.node()) {
     alias->append(key::columns, offset.node());
     e->set(key::offset, nullptr);
@@ -828,7 +828,7 @@ std::string Generator::unnest_sql(Expr* e) {
 }
 
 std::string Generator::values_sql(Expr* e, bool values_as_table) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   values_as_table = values_as_table && t.values_as_table;
   if (values_as_table || !e->find_ancestor({exp::From, exp::Join})) {
     std::string args = expressions(e);
@@ -957,7 +957,7 @@ std::string Generator::star_sql(Expr* e) {
   o.flat = true;
   o.key = key::except_;
   std::string except = expressions(e, o);
-  except = except.empty() ? "" : seg(tables().star_except) + " (" + except + ")";
+  except = except.empty() ? "" : seg(cached_tables().star_except) + " (" + except + ")";
   o.key = key::replace;
   std::string replace = expressions(e, o);
   replace = replace.empty() ? "" : seg("REPLACE") + " (" + replace + ")";
@@ -1007,7 +1007,7 @@ std::string Generator::windowspec_sql(Expr* e) {
   std::string window_spec = kind + " BETWEEN " + start + " AND " + end;
   std::string exclude = sql(e, key::exclude);
   if (!exclude.empty()) {
-    if (tables().supports_window_exclude) {
+    if (cached_tables().supports_window_exclude) {
       window_spec += " EXCLUDE " + exclude;
     } else {
       unsupported("EXCLUDE clause is not supported in the WINDOW clause");
