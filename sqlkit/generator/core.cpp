@@ -164,16 +164,6 @@ std::string Generator::sql(Expr* expression, bool comment) {
   return maybe_comment(std::move(out), expression);
 }
 
-std::string Generator::sql(Expr* expression, ArgKey key, bool) {
-  if (expression == nullptr) return {};
-  Arg value = expression->arg(key);
-  if (!value) return {};
-  // As in the reference, an argument's node keeps its comments even when `comment` is false.
-  if (value.is_node()) return sql(value.node());
-  if (value.is_text()) return std::string(value.text());
-  return {};
-}
-
 std::string Generator::sql_fallback(Expr* expression) {
   if (expression->is(exp::Func)) return function_fallback_sql(expression);
   if (expression->is(exp::Property)) return property_sql(expression);

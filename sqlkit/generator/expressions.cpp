@@ -188,11 +188,24 @@ std::string Generator::objectidentifier_sql(Expr* e) {
 // --- columns and names
 
 std::string Generator::column_parts(Expr* e) {
+  // The parts, picked out in one pass over the arguments.
+  Expr* parts[4] = {};
+  for (const Arg& a : e->args()) {
+    ArgKey k = a.key();
+    if (k == key::this_) {
+      parts[3] = a.node();
+    } else if (k == key::table) {
+      parts[2] = a.node();
+    } else if (k == key::db) {
+      parts[1] = a.node();
+    } else if (k == key::catalog) {
+      parts[0] = a.node();
+    }
+  }
   // The first part's text becomes the result, so an unqualified column is not copied again.
   std::string out;
   bool first = true;
-  for (ArgKey k : {key::catalog, key::db, key::table, key::this_}) {
-    Expr* part = e->arg(k).node();
+  for (Expr* part : parts) {
     if (part == nullptr) continue;
     if (first) {
       out = sql(part);

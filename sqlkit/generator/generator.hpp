@@ -93,8 +93,16 @@ class Generator {
   // --- dispatch
   // Renders a node (empty for null), with its comments unless `comment` is false.
   std::string sql(Expr* expression, bool comment = true);
-  // Renders the argument under `key`: a node's SQL, a text as is, "" otherwise.
-  std::string sql(Expr* expression, ArgKey key, bool comment = true);
+  // Renders the argument under `key`: a node's SQL, a text as is, "" otherwise. Inline, as
+  // renderers ask for many arguments that are absent. As in the reference, an argument's node
+  // keeps its comments even when `comment` is false.
+  std::string sql(Expr* expression, ArgKey key, bool /*comment*/ = true) {
+    if (expression == nullptr) return {};
+    Arg value = expression->arg(key);
+    if (value.is_node()) return sql(value.node());
+    if (value.is_text()) return std::string(value.text());
+    return {};
+  }
 
   // --- formatting helpers
   virtual void preprocess(Expr*& expression);

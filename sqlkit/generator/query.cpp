@@ -5,7 +5,27 @@
 
 namespace sqlkit {
 
+namespace {
+// The clauses query_modifiers renders itself, in its order.
+enum QueryModifier {
+  kJoins,
+  kMatch,
+  kLaterals,
+  kPrewhere,
+  kWhere,
+  kConnect,
+  kGroup,
+  kHaving,
+  kOrder,
+  kFor
+};
+const KeyFilter kQueryModifierKeys({key::joins, key::match, key::laterals, key::prewhere,
+                                    key::where, key::connect, key::group, key::having, key::order,
+                                    key::for_});
+}  // namespace
+
 std::string Generator::query_modifiers(Expr* e, std::initializer_list<std::string_view> sqls) {
+  uint64_t set = kQueryModifierKeys.set_in(e);
   Expr* limit = e->arg(key::limit).node();
   const GeneratorTables& t = cached_tables();
   if (t.limit_fetch == LimitFetch::LIMIT && limit && limit->is(exp::Fetch)) {
@@ -18,23 +38,28 @@ std::string Generator::query_modifiers(Expr* e, std::initializer_list<std::strin
   }
 
   // The pieces are only concatenated, so they go straight into one text.
+  // Clauses found absent above are not looked up again.
   std::string out = concat(sqls);
-  for (Expr* join : e->arg(key::joins).list()) out += sql(join);
-  out += sql(e, key::match);
-  for (Expr* lateral : e->arg(key::laterals).list()) out += sql(lateral);
-  out += sql(e, key::prewhere);
-  out += sql(e, key::where);
-  out += sql(e, key::connect);
-  out += sql(e, key::group);
-  out += sql(e, key::having);
+  if (bit_set(set, kJoins)) {
+    for (Expr* join : e->arg(key::joins).list()) out += sql(join);
+  }
+  if (bit_set(set, kMatch)) out += sql(e, key::match);
+  if (bit_set(set, kLaterals)) {
+    for (Expr* lateral : e->arg(key::laterals).list()) out += sql(lateral);
+  }
+  if (bit_set(set, kPrewhere)) out += sql(e, key::prewhere);
+  if (bit_set(set, kWhere)) out += sql(e, key::where);
+  if (bit_set(set, kConnect)) out += sql(e, key::connect);
+  if (bit_set(set, kGroup)) out += sql(e, key::group);
+  if (bit_set(set, kHaving)) out += sql(e, key::having);
   for (const std::string& s : after_having_modifiers(e)) out += s;
-  out += sql(e, key::order);
+  if (bit_set(set, kOrder)) out += sql(e, key::order);
   for (const std::string& s : offset_limit_modifiers(e, limit && limit->is(exp::Fetch), limit)) {
     out += s;
   }
   for (const std::string& s : after_limit_modifiers(e)) out += s;
   out += options_modifier(e);
-  out += sql(e, key::for_);
+  if (bit_set(set, kFor)) out += sql(e, key::for_);
   return out;
 }
 
@@ -73,14 +98,22 @@ std::string Generator::options_modifier(Expr* e) {
   return wrap_if(" ", expressions(e, o));
 }
 
+namespace {
+// The optional parts of a SELECT that are usually absent.
+enum SelectPart { kHint, kDistinct, kKind, kOperationModifiers, kInto, kWith };
+const KeyFilter kSelectPartKeys({key::hint, key::distinct, key::kind, key::operation_modifiers,
+                                 key::into, key::with_});
+}  // namespace
+
 std::string Generator::select_sql(Expr* e) {
   const GeneratorTables& t = cached_tables();
+  uint64_t set = kSelectPartKeys.set_in(e);
   Expr* into = e->arg(key::into).node();
   if (!t.supports_select_into && into) into->pop();
 
-  std::string hint = sql(e, key::hint);
-  std::string distinct = wrap_if(" ", sql(e, key::distinct));
-  std::string kind = sql(e, key::kind);
+  std::string hint = bit_set(set, kHint) ? sql(e, key::hint) : std::string();
+  std::string distinct = bit_set(set, kDistinct) ? wrap_if(" ", sql(e, key::distinct)) : "";
+  std::string kind = bit_set(set, kKind) ? sql(e, key::kind) : std::string();
 
   Expr* limit = e->arg(key::limit).node();
   std::string top;
@@ -110,10 +143,13 @@ std::string Generator::select_sql(Expr* e) {
     }
   }
 
-  ExpressionsOptions mods;
-  mods.key = key::operation_modifiers;
-  mods.sep = " ";
-  std::string operation_modifiers = wrap_if(sep(), expressions(e, mods));
+  std::string operation_modifiers;
+  if (bit_set(set, kOperationModifiers)) {
+    ExpressionsOptions mods;
+    mods.key = key::operation_modifiers;
+    mods.sep = " ";
+    operation_modifiers = wrap_if(sep(), expressions(e, mods));
+  }
 
   Arg exclude = e->arg(key::exclude);
   if (!t.star_exclude_requires_derived_table && exclude) {
@@ -128,13 +164,15 @@ std::string Generator::select_sql(Expr* e) {
   std::string_view last = t.limit_is_top ? top : distinct;
   std::string out = query_modifiers(
       e, {"SELECT", first, hint, last, operation_modifiers, kind, exprs.empty() ? "" : sep(), exprs,
-          sql(e, key::into, false), sql(e, key::from_, false)});
+          bit_set(set, kInto) ? sql(e, key::into, false) : "", sql(e, key::from_, false)});
 
-  if (has(e, key::with_)) {
-    out = maybe_comment(std::move(out), e);
-    e->pop_comments();
+  if (bit_set(set, kWith)) {
+    if (has(e, key::with_)) {
+      out = maybe_comment(std::move(out), e);
+      e->pop_comments();
+    }
+    out = prepend_ctes(e, std::move(out));
   }
-  out = prepend_ctes(e, std::move(out));
 
   if (t.star_exclude_requires_derived_table && exclude) {
     std::vector<Expr*> excluded(exclude.list().begin(), exclude.list().end());
