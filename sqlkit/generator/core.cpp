@@ -155,13 +155,16 @@ Expr* Generator::cast(Expr* expression, std::string_view to) {
 
 // --- dispatch
 
-std::string Generator::sql(Expr* expression, bool comment) {
-  if (expression == nullptr) return {};
+std::string Generator::render_node(Expr* expression, bool comment) {
   if (arena_ == nullptr) arena_ = &expression->arena();
   RenderFn render = cached_tables().transforms.find(expression->cls());
   std::string out = render != nullptr ? render(*this, expression) : sql_fallback(expression);
-  if (!options_.comments || !comment || !expression->has_comments()) return out;
-  return maybe_comment(std::move(out), expression);
+  // Asked after rendering, which may move the node's comments elsewhere. One named result, so
+  // that the text is not moved on its way out.
+  if (options_.comments && comment && expression->has_comments()) {
+    out = maybe_comment(std::move(out), expression);
+  }
+  return out;
 }
 
 std::string Generator::sql_fallback(Expr* expression) {
@@ -238,10 +241,11 @@ std::string Generator::replace_line_breaks(std::string_view text) const {
 // --- comments
 
 std::string Generator::sanitize_comment(std::string comment) const {
-  if (!comment.empty() && !is_space(comment.front())) comment = " " + comment;
-  if (!comment.empty() && !is_space(comment.back())) comment += " ";
-  comment = replace_all(comment, "*/", "* /");
-  return replace_all(comment, "/*", "/ *");
+  if (!comment.empty() && !is_space(comment.front())) comment.insert(0, 1, ' ');
+  if (!comment.empty() && !is_space(comment.back())) comment += ' ';
+  if (comment.find("*/") != std::string::npos) comment = replace_all(comment, "*/", "* /");
+  if (comment.find("/*") != std::string::npos) comment = replace_all(comment, "/*", "/ *");
+  return comment;
 }
 
 std::string Generator::maybe_comment(std::string sql, Expr* expression, bool separated) {
@@ -309,9 +313,11 @@ std::string Generator::expressions(const SqlArgs& items, const ExpressionsOption
 
 template <class Item>
 std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOptions& o) {
-  if (items.empty()) return {};
+  // Every path returns `out`, so the text is built in place of the result.
+  std::string out;
+  if (items.empty()) return out;
   // Appends one item's text: the first one (with no prefix) becomes the result without a copy.
-  auto append = [](std::string& out, std::string_view prefix, std::string&& s) {
+  auto append = [&out](std::string_view prefix, std::string&& s) {
     if (out.empty() && prefix.empty()) {
       out = std::move(s);
     } else {
@@ -320,7 +326,6 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
     }
   };
   if (o.flat) {
-    std::string out;
     bool first = true;
     for (const auto& item : items) {
       if (const std::string* text = item_text(item)) {
@@ -330,7 +335,7 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
       } else {
         std::string s = sql(item_node(item));
         if (s.empty()) continue;
-        append(out, first ? std::string_view() : o.sep, std::move(s));
+        append(first ? std::string_view() : o.sep, std::move(s));
       }
       first = false;
     }
@@ -339,8 +344,8 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
 
   size_t count = items.size();
   if (!options_.pretty) {
-    // One line: the items are only concatenated, so build the text in place.
-    std::string out;
+    // One line: the items are only concatenated (indent() changes nothing), so build the text
+    // in place.
     for (size_t i = 0; i < count; ++i) {
       const std::string* text = item_text(items[i]);
       Expr* node = item_node(items[i]);
@@ -351,13 +356,12 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
       } else {
         std::string s = sql(node, false);
         if (s.empty()) continue;
-        append(out, o.prefix, std::move(s));
+        append(o.prefix, std::move(s));
         if (node->has_comments()) out += maybe_comment("", node);
       }
       if (i + 1 < count) out += o.sep;
     }
-    if (!o.indent) return out;
-    return indent(std::move(out), 0, std::nullopt, o.skip_first, o.skip_last);
+    return out;
   }
   std::vector<std::string> result;
   for (size_t i = 0; i < count; ++i) {
@@ -375,7 +379,6 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
     }
   }
 
-  std::string out;
   if (!o.dynamic || too_wide(result)) {
     if (o.new_line) {
       result.insert(result.begin(), "");
@@ -388,8 +391,8 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
   } else {
     for (const auto& r : result) out += r;
   }
-  if (!o.indent) return out;
-  return indent(std::move(out), 0, std::nullopt, o.skip_first, o.skip_last);
+  if (o.indent) out = indent(std::move(out), 0, std::nullopt, o.skip_first, o.skip_last);
+  return out;
 }
 
 std::string Generator::no_identify_expressions(Expr* expression, const ExpressionsOptions& o) {
@@ -410,9 +413,9 @@ std::string Generator::op_expressions(std::string_view op, Expr* expression, boo
 }
 
 std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
+  std::string out;  // every path returns it, so it is built in place of the result
   if (!options_.pretty) {
     // One line: the texts are only joined, so build the result in place.
-    std::string out;
     bool first = true;
     for (const auto& a : args) {
       if (!a.present()) continue;
@@ -442,9 +445,11 @@ std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
       joined += sqls[i];
     }
     joined += "\n";
-    return indent(joined, 0, std::nullopt, true, true);
+    out = indent(joined, 0, std::nullopt, true, true);
+  } else {
+    out = join(sqls, s);
   }
-  return join(sqls, s);
+  return out;
 }
 
 std::string Generator::func(std::string_view name, const SqlArgs& args, std::string_view prefix,
@@ -481,27 +486,33 @@ std::string Generator::function_fallback_sql(Expr* expression) {
 
 // --- operators
 
-std::string Generator::binary(Expr* expression, std::string op) {
+std::string Generator::binary(Expr* expression, std::string_view op) {
   const NodeClass* binary_type = expression->cls();
   Expr* left = expression->this_();
   Expr* right = expression->expression();
+  std::string out;
   if (!(left && left->cls() == binary_type) && !(right && right->cls() == binary_type)) {
     // No operand of the same type to flatten: the common case needs no stack.
+    std::string op_text;
     if (std::string op_func = sql(expression, key::operator_); !op_func.empty()) {
-      op = "OPERATOR(" + op_func + ")";
+      op_text = "OPERATOR(" + op_func + ")";
+      op = op_text;
     }
-    std::string op_sql = maybe_comment(std::move(op), expression->comments());
-    std::string out = sql(left);
+    if (options_.comments && expression->has_comments()) {
+      op_text = maybe_comment(std::string(op), expression->comments());
+      op = op_text;
+    }
+    out = sql(left);
     std::string right_sql = sql(right);
-    out.reserve(out.size() + op_sql.size() + right_sql.size() + 2);
+    out.reserve(out.size() + op.size() + right_sql.size() + 2);
     out += ' ';
-    out += op_sql;
+    out += op;
     out += ' ';
     out += right_sql;
     return out;
   }
 
-  std::string out;
+  std::string op_text(op);
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};
   while (!stack.empty()) {
@@ -514,10 +525,10 @@ std::string Generator::binary(Expr* expression, std::string op) {
     Expr* node = std::get<Expr*>(item);
     if (node != nullptr && node->cls() == binary_type) {
       if (std::string op_func = sql(node, key::operator_); !op_func.empty()) {
-        op = "OPERATOR(" + op_func + ")";
+        op_text = "OPERATOR(" + op_func + ")";
       }
       stack.emplace_back(node->expression());
-      stack.emplace_back(" " + maybe_comment(op, node->comments()) + " ");
+      stack.emplace_back(" " + maybe_comment(op_text, node->comments()) + " ");
       stack.emplace_back(node->this_());
     } else {
       out += sql(node);
@@ -537,26 +548,30 @@ std::string_view connector_op(const Expr* node) {
 std::string Generator::connector_sql(Expr* expression, std::string_view) {
   Expr* left = expression->this_();
   Expr* right = expression->expression();
+  std::string out;  // every path returns it, so it is built in place of the result
   if (!options_.pretty && expression->expressions().empty() &&
       !(left && left->is(exp::Connector)) && !(right && right->is(exp::Connector))) {
     // Two plain operands: no stack is needed to flatten the chain.
-    std::string op(connector_op(expression));
+    std::string_view op = connector_op(expression);
+    std::string commented;
     if (expression->has_comments() && options_.comments) {
-      op = maybe_comment(op, expression->comments());
+      commented = maybe_comment(std::string(op), expression->comments());
+      op = commented;
     }
-    std::string out = sql(left);
+    out = sql(left);
+    std::string right_sql = sql(right);
+    out.reserve(out.size() + op.size() + right_sql.size() + 2);
     out += ' ';
     out += op;
     out += ' ';
-    out += sql(right);
+    out += right_sql;
     return out;
   }
 
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};
   bool pretty = options_.pretty;
-  std::string out;  // the text so far, on one line
-  bool first = true;
+  bool first = true;  // `out` holds the text so far, on one line
   std::vector<std::string> sqls;
   std::vector<std::string> ops;
   while (!stack.empty()) {
@@ -602,8 +617,8 @@ std::string Generator::connector_sql(Expr* expression, std::string_view) {
       sqls.push_back(std::move(s));
     }
   }
-  if (!pretty) return out;
-  return join(sqls, too_wide(sqls) ? "\n" : " ");
+  if (pretty) out = join(sqls, too_wide(sqls) ? "\n" : " ");
+  return out;
 }
 
 // --- shared pieces

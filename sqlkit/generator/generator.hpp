@@ -92,7 +92,10 @@ class Generator {
 
   // --- dispatch
   // Renders a node (empty for null), with its comments unless `comment` is false.
-  std::string sql(Expr* expression, bool comment = true);
+  std::string sql(Expr* expression, bool comment = true) {
+    if (expression == nullptr) return {};
+    return render_node(expression, comment);
+  }
   // Renders the argument under `key`: a node's SQL, a text as is, "" otherwise. Inline, as
   // renderers ask for many arguments that are absent. As in the reference, an argument's node
   // keeps its comments even when `comment` is false.
@@ -132,7 +135,7 @@ class Generator {
                            bool normalize = true);
   std::string format_args(const SqlArgs& args, std::string_view sep = ", ");
   bool too_wide(const std::vector<std::string>& args) const;
-  std::string binary(Expr* expression, std::string op);
+  std::string binary(Expr* expression, std::string_view op);
   std::string connector_sql(Expr* expression, std::string_view op);
   std::string function_fallback_sql(Expr* expression);
   std::string naked_property(Expr* expression);
@@ -683,8 +686,13 @@ class Generator {
   mutable bool escape_starts_known_ = false;
   mutable bool escape_keys_ascii_ = true;
   static void add_member_renderers(GeneratorTables& t);
+  // sql() of a node: its renderer's text, and its comments. It returns one named text, which
+  // the compiler then builds in place (a second kind of return would cost a move per node).
+  std::string render_node(Expr* expression, bool comment);
   // The SQL of a node whose class has no renderer of its own.
   std::string sql_fallback(Expr* expression);
+  // table_sql of a table with nothing but its name and alias.
+  std::string plain_table_sql(Expr* e, std::string_view s);
   // The body of both expressions(): over nodes, or over SqlArgs.
   template <class Item>
   std::string expressions_of(std::span<Item> items, const ExpressionsOptions& options);

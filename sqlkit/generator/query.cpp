@@ -650,15 +650,18 @@ bool is_plain_table(const Expr* e) {
 }
 }  // namespace
 
-std::string Generator::table_sql(Expr* e, std::string_view s) {
+std::string Generator::plain_table_sql(Expr* e, std::string_view s) {
   std::string table = table_parts(e);
-  if (is_plain_table(e)) {
-    if (std::string alias = sql(e, key::alias); !alias.empty()) {
-      table += s;
-      table += alias;
-    }
-    return table;
+  if (std::string alias = sql(e, key::alias); !alias.empty()) {
+    table += s;
+    table += alias;
   }
+  return table;
+}
+
+std::string Generator::table_sql(Expr* e, std::string_view s) {
+  if (is_plain_table(e)) return plain_table_sql(e, s);
+  std::string table = table_parts(e);
   std::string only = has(e, key::only) ? "ONLY " : "";
   std::string partition = wrap_if(" ", sql(e, key::partition));
   std::string version = wrap_if(" ", sql(e, key::version));

@@ -15,18 +15,10 @@ namespace sqlkit {
 // gains only a keyword or brackets on its way up, and a new buffer each time would copy it whole.
 inline std::string enclose(std::string_view prefix, std::string&& body,
                            std::string_view suffix = "") {
-  size_t size = prefix.size() + body.size() + suffix.size();
-  if (size <= body.capacity()) {
-    body.insert(0, prefix);
-    body += suffix;
-    return std::move(body);
-  }
-  std::string out;
-  out.reserve(size);
-  out += prefix;
-  out += body;
-  out += suffix;
-  return out;
+  body.reserve(prefix.size() + body.size() + suffix.size());
+  body.insert(0, prefix);
+  body += suffix;
+  return std::move(body);
 }
 
 // `prefix + sql + suffix` when sql is not empty, else "" (the reference's f" {x}" if x else "").
