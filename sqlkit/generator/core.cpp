@@ -153,6 +153,11 @@ Expr* Generator::cast(Expr* expression, std::string_view to) {
   return make(exp::Cast, {{key::this_, expression}, {key::to, type}});
 }
 
+const GeneratorTables& Generator::load_tables() const {
+  tables_ = &tables();
+  return *tables_;
+}
+
 // --- dispatch
 
 std::string Generator::render_node(Expr* expression, bool comment) {

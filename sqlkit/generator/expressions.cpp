@@ -12,19 +12,36 @@ namespace sqlkit {
 // --- leaves
 
 std::string Generator::identifier_sql(Expr* e) {
-  // An Identifier's name is its text.
-  std::string_view name = e->text(key::this_);
-  bool quoted = has(e, key::quoted);
-  bool normalize = options_.normalize && !quoted;
-  const auto& reserved = cached_tables().reserved_keywords;
+  // An Identifier's name is its text; both arguments are read in one pass.
+  std::string_view name;
+  bool quoted = false;
+  bool text_name = false;
+  for (const Arg& a : e->args()) {
+    if (a.key() == key::this_) {
+      text_name = a.is_text() && !a.is_member();
+      name = a.text();
+    } else if (a.key() == key::quoted) {
+      quoted = a.truthy();
+    }
+  }
+  if (!text_name) name = e->text(key::this_);
+  // The common case: a name written as is. Under Identify::NEVER only a quoted identifier is
+  // quoted.
   const std::string& end = dialect_.identifier_end;
-  // Under Identify::NEVER only a quoted identifier can be quoted, so most names need no lookup.
-  bool quote = quoted ||
-               (options_.identify != Identify::NEVER && can_quote(dialect_, *e, options_.identify));
-  if (!normalize && reserved.empty() && !quote && (end.empty() || name.find(end) == name.npos) &&
+  if (!quoted && !options_.normalize && options_.identify == Identify::NEVER &&
+      cached_tables().reserved_keywords.empty() && !contains(name, end) &&
       (dialect_.identifiers_can_start_with_digit || name.empty() || !is_ascii_digit(name[0]))) {
     return std::string(name);
   }
+  return decorated_identifier_sql(e, name, quoted);
+}
+
+std::string Generator::decorated_identifier_sql(Expr* e, std::string_view name, bool quoted) {
+  bool normalize = options_.normalize && !quoted;
+  const auto& reserved = cached_tables().reserved_keywords;
+  const std::string& end = dialect_.identifier_end;
+  bool quote = quoted ||
+               (options_.identify != Identify::NEVER && can_quote(dialect_, *e, options_.identify));
   // The lower-cased name serves only normalization and the reserved-word test.
   std::string lower = normalize || !reserved.empty() ? unicode::lower(name) : std::string();
   std::string_view text = normalize ? std::string_view(lower) : name;

@@ -74,8 +74,7 @@ class Generator {
   // tables(), asked once: renderers read it for nearly every node. Not for constructors, which
   // would see their base class's tables.
   const GeneratorTables& cached_tables() const {
-    if (tables_ == nullptr) tables_ = &tables();
-    return *tables_;
+    return tables_ != nullptr ? *tables_ : load_tables();
   }
 
   // The SQL of `expression`. With `copy` the tree is copied first, as rendering may edit it;
@@ -679,6 +678,8 @@ class Generator {
 
  private:
   mutable const GeneratorTables* tables_ = nullptr;
+  // The first cached_tables(): kept out of line so that the check inlines everywhere.
+  const GeneratorTables& load_tables() const;
   // The first bytes of the dialect's escaped sequences, or null when one is not a single ASCII
   // byte; worked out on first use.
   const std::string* escape_starts() const;
@@ -691,6 +692,8 @@ class Generator {
   std::string render_node(Expr* expression, bool comment);
   // The SQL of a node whose class has no renderer of its own.
   std::string sql_fallback(Expr* expression);
+  // identifier_sql of a name that is normalized, escaped or quoted.
+  std::string decorated_identifier_sql(Expr* e, std::string_view name, bool quoted);
   // table_sql of a table with nothing but its name and alias.
   std::string plain_table_sql(Expr* e, std::string_view s);
   // The body of both expressions(): over nodes, or over SqlArgs.
