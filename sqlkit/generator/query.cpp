@@ -22,6 +22,9 @@ enum QueryModifier {
 const KeyFilter kQueryModifierKeys({key::joins, key::match, key::laterals, key::prewhere,
                                     key::where, key::connect, key::group, key::having, key::order,
                                     key::for_});
+const KeyFilter kAfterHavingKeys({key::cluster, key::distribute, key::sort, key::windows,
+                                  key::qualify});
+const KeyFilter kAfterLimitKeys({key::locks, key::sample});
 }  // namespace
 
 std::string Generator::query_modifiers(Expr* e, std::initializer_list<std::string_view> sqls) {
@@ -64,9 +67,8 @@ std::string Generator::query_modifiers(Expr* e, std::initializer_list<std::strin
 }
 
 std::vector<std::string> Generator::after_having_modifiers(Expr* e) {
-  if (!has_any(e, {key::cluster, key::distribute, key::sort, key::windows, key::qualify})) {
-    return {};
-  }
+  // A key set to a false value renders nothing, like an absent one.
+  if (kAfterHavingKeys.set_in(e) == 0) return {};
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;
@@ -84,7 +86,7 @@ std::vector<std::string> Generator::offset_limit_modifiers(Expr* e, bool fetch, 
 }
 
 std::vector<std::string> Generator::after_limit_modifiers(Expr* e) {
-  if (!has_any(e, {key::locks, key::sample})) return {};
+  if (kAfterLimitKeys.set_in(e) == 0) return {};
   ExpressionsOptions o;
   o.key = key::locks;
   o.sep = " ";
