@@ -418,25 +418,8 @@ std::string Generator::op_expressions(std::string_view op, Expr* expression, boo
 }
 
 std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
-  std::string out;  // every path returns it, so it is built in place of the result
-  if (!options_.pretty) {
-    // One line: the texts are only joined, so build the result in place.
-    bool first = true;
-    for (const auto& a : args) {
-      if (!a.present()) continue;
-      if (a.is_text()) {
-        if (!first) out += s;
-        out += a.text();
-      } else if (first) {
-        out = sql(a.node());
-      } else {
-        out += s;
-        out += sql(a.node());
-      }
-      first = false;
-    }
-    return out;
-  }
+  if (!options_.pretty) return one_line_args(args, s);
+  std::string out;  // the one text returned, so it is built in place of the result
   std::vector<std::string> sqls;
   for (const auto& a : args) {
     if (!a.present()) continue;
@@ -453,6 +436,25 @@ std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
     out = indent(joined, 0, std::nullopt, true, true);
   } else {
     out = join(sqls, s);
+  }
+  return out;
+}
+
+std::string Generator::one_line_args(const SqlArgs& args, std::string_view s) {
+  // The texts are only joined: the first one is built in place of the result, the others are
+  // appended to it.
+  auto text_of = [&](const SqlArg& a) { return a.is_text() ? a.text() : sql(a.node()); };
+  auto at = std::find_if(args.begin(), args.end(), [](const SqlArg& a) { return a.present(); });
+  std::string out = at != args.end() ? text_of(*at) : std::string();
+  if (at == args.end()) return out;
+  for (++at; at != args.end(); ++at) {
+    if (!at->present()) continue;
+    out += s;
+    if (at->is_text()) {
+      out += at->text();
+    } else {
+      out += sql(at->node());
+    }
   }
   return out;
 }
@@ -491,32 +493,36 @@ std::string Generator::function_fallback_sql(Expr* expression) {
 
 // --- operators
 
+std::string Generator::binary_operands(Expr* expression, std::string_view op) {
+  std::string op_text;
+  if (std::string op_func = sql(expression, key::operator_); !op_func.empty()) {
+    op_text = "OPERATOR(" + op_func + ")";
+    op = op_text;
+  }
+  if (options_.comments && expression->has_comments()) {
+    op_text = maybe_comment(std::string(op), expression->comments());
+    op = op_text;
+  }
+  std::string out = sql(expression->this_());
+  std::string right_sql = sql(expression->expression());
+  out.reserve(out.size() + op.size() + right_sql.size() + 2);
+  out += ' ';
+  out += op;
+  out += ' ';
+  out += right_sql;
+  return out;
+}
+
 std::string Generator::binary(Expr* expression, std::string_view op) {
   const NodeClass* binary_type = expression->cls();
   Expr* left = expression->this_();
   Expr* right = expression->expression();
-  std::string out;
+  // No operand of the same type to flatten: the common case needs no stack.
   if (!(left && left->cls() == binary_type) && !(right && right->cls() == binary_type)) {
-    // No operand of the same type to flatten: the common case needs no stack.
-    std::string op_text;
-    if (std::string op_func = sql(expression, key::operator_); !op_func.empty()) {
-      op_text = "OPERATOR(" + op_func + ")";
-      op = op_text;
-    }
-    if (options_.comments && expression->has_comments()) {
-      op_text = maybe_comment(std::string(op), expression->comments());
-      op = op_text;
-    }
-    out = sql(left);
-    std::string right_sql = sql(right);
-    out.reserve(out.size() + op.size() + right_sql.size() + 2);
-    out += ' ';
-    out += op;
-    out += ' ';
-    out += right_sql;
-    return out;
+    return binary_operands(expression, op);
   }
 
+  std::string out;
   std::string op_text(op);
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};

@@ -219,18 +219,15 @@ std::string Generator::column_parts(Expr* e) {
       parts[0] = a.node();
     }
   }
-  // The first part's text becomes the result, so an unqualified column is not copied again.
-  std::string out;
-  bool first = true;
-  for (Expr* part : parts) {
-    if (part == nullptr) continue;
-    if (first) {
-      out = sql(part);
-      first = false;
-    } else {
-      out += '.';
-      out += sql(part);
-    }
+  // The first part's text is built in place of the result, so an unqualified column is not
+  // copied again.
+  size_t i = 0;
+  while (i < 4 && parts[i] == nullptr) ++i;
+  std::string out = i < 4 ? sql(parts[i]) : std::string();
+  for (++i; i < 4; ++i) {
+    if (parts[i] == nullptr) continue;
+    out += '.';
+    out += sql(parts[i]);
   }
   return out;
 }

@@ -694,6 +694,10 @@ class Generator {
   std::string sql_fallback(Expr* expression);
   // identifier_sql of a name that is normalized, escaped or quoted.
   std::string decorated_identifier_sql(Expr* e, std::string_view name, bool quoted);
+  // binary() of a node whose operands are not of its own type.
+  std::string binary_operands(Expr* expression, std::string_view op);
+  // format_args on one line.
+  std::string one_line_args(const SqlArgs& args, std::string_view sep);
   // table_sql of a table with nothing but its name and alias.
   std::string plain_table_sql(Expr* e, std::string_view s);
   // The body of both expressions(): over nodes, or over SqlArgs.

@@ -1,4 +1,6 @@
 // Queries: SELECT and its clauses, set operations, CTEs, tables, joins, windows.
+#include <array>
+
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -625,17 +627,16 @@ std::string Generator::subquery_sql(Expr* e) { return subquery_sql(e, " AS "); }
 // --- sources
 
 std::string Generator::table_parts(Expr* e) {
-  std::string out;
-  bool first = true;
+  // The parts a table sets, in order; the first one's text is built in place of the result.
+  std::array<ArgKey, 3> parts;
+  size_t count = 0;
   for (ArgKey k : {key::catalog, key::db, key::this_}) {
-    if (e->arg(k).is_null()) continue;
-    if (first) {
-      out = sql(e, k);
-      first = false;
-    } else {
-      out += '.';
-      out += sql(e, k);
-    }
+    if (!e->arg(k).is_null()) parts[count++] = k;
+  }
+  std::string out = count > 0 ? sql(e, parts[0]) : std::string();
+  for (size_t i = 1; i < count; ++i) {
+    out += '.';
+    out += sql(e, parts[i]);
   }
   return out;
 }
