@@ -556,29 +556,33 @@ std::string_view connector_op(const Expr* node) {
 }
 }  // namespace
 
+std::string Generator::connector_operands(Expr* expression) {
+  std::string_view op = connector_op(expression);
+  std::string commented;
+  if (expression->has_comments() && options_.comments) {
+    commented = maybe_comment(std::string(op), expression->comments());
+    op = commented;
+  }
+  std::string out = sql(expression->this_());
+  std::string right_sql = sql(expression->expression());
+  out.reserve(out.size() + op.size() + right_sql.size() + 2);
+  out += ' ';
+  out += op;
+  out += ' ';
+  out += right_sql;
+  return out;
+}
+
 std::string Generator::connector_sql(Expr* expression, std::string_view) {
   Expr* left = expression->this_();
   Expr* right = expression->expression();
-  std::string out;  // every path returns it, so it is built in place of the result
   if (!options_.pretty && expression->expressions().empty() &&
       !(left && left->is(exp::Connector)) && !(right && right->is(exp::Connector))) {
     // Two plain operands: no stack is needed to flatten the chain.
-    std::string_view op = connector_op(expression);
-    std::string commented;
-    if (expression->has_comments() && options_.comments) {
-      commented = maybe_comment(std::string(op), expression->comments());
-      op = commented;
-    }
-    out = sql(left);
-    std::string right_sql = sql(right);
-    out.reserve(out.size() + op.size() + right_sql.size() + 2);
-    out += ' ';
-    out += op;
-    out += ' ';
-    out += right_sql;
-    return out;
+    return connector_operands(expression);
   }
 
+  std::string out;
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};
   bool pretty = options_.pretty;

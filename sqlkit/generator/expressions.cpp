@@ -29,7 +29,7 @@ std::string Generator::identifier_sql(Expr* e) {
   // quoted.
   const std::string& end = dialect_.identifier_end;
   if (!quoted && !options_.normalize && options_.identify == Identify::NEVER &&
-      cached_tables().reserved_keywords.empty() && !contains(name, end) &&
+      cached_tables().reserved_keywords.empty() && (end.empty() || name.find(end) == name.npos) &&
       (dialect_.identifiers_can_start_with_digit || name.empty() || !is_ascii_digit(name[0]))) {
     return std::string(name);
   }

@@ -696,6 +696,8 @@ class Generator {
   std::string decorated_identifier_sql(Expr* e, std::string_view name, bool quoted);
   // binary() of a node whose operands are not of its own type.
   std::string binary_operands(Expr* expression, std::string_view op);
+  // connector_sql of one line whose operands are no connectors.
+  std::string connector_operands(Expr* expression);
   // format_args on one line.
   std::string one_line_args(const SqlArgs& args, std::string_view sep);
   // table_sql of a table with nothing but its name and alias.

@@ -23,16 +23,6 @@ inline std::string_view rstrip(std::string_view s) {
 }
 inline std::string_view strip(std::string_view s) { return lstrip(rstrip(s)); }
 
-// Whether `part` occurs in `s`; a plain loop for the usual one-byte part of a short text, where a
-// library search costs more than the scan.
-inline bool contains(std::string_view s, std::string_view part) {
-  if (part.size() != 1) return !part.empty() && s.find(part) != std::string_view::npos;
-  for (char c : s) {
-    if (c == part[0]) return true;
-  }
-  return false;
-}
-
 inline bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
