@@ -223,6 +223,12 @@ std::string Generator::wrap(const std::string& this_sql) {
 std::string Generator::normalize_func(std::string_view name) const {
   switch (normalize_functions_) {
     case NormalizeFunctions::UPPER:
+      // Most names are upper-case ASCII already (the node classes' SQL names).
+      if (std::none_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+          })) {
+        return std::string(name);
+      }
       return unicode::upper(name);
     case NormalizeFunctions::LOWER:
       return unicode::lower(name);
