@@ -26,9 +26,7 @@ std::string concat_messages(const std::vector<std::string>& messages, int maximu
 Generator::Generator(const DialectSettings& dialect, GeneratorOptions options)
     : dialect_(dialect),
       options_(std::move(options)),
-      normalize_functions_(options_.normalize_functions.value_or(dialect.normalize_functions)) {
-  escaped_identifier_end_ = dialect_.identifier_end + dialect_.identifier_end;
-}
+      normalize_functions_(options_.normalize_functions.value_or(dialect.normalize_functions)) {}
 
 std::string Generator::generate(const Expr* expression, bool copy) {
   Expr* root = const_cast<Expr*>(expression);

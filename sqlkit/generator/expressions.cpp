@@ -47,7 +47,7 @@ std::string Generator::decorated_identifier_sql(Expr* e, std::string_view name, 
   std::string_view text = normalize ? std::string_view(lower) : name;
   std::string escaped;
   if (!end.empty() && text.find(end) != std::string_view::npos) {
-    escaped = replace_all(text, end, escaped_identifier_end_);
+    escaped = replace_all(text, end, end + end);
     text = escaped;
   }
   if (!(quote || (!reserved.empty() && reserved.count(lower)) ||

@@ -670,7 +670,6 @@ class Generator {
   NormalizeFunctions normalize_functions_;
   std::vector<std::string> unsupported_messages_;
   std::vector<std::string> diagnostics_;
-  std::string escaped_identifier_end_;
   int next_name_ = 0;
   bool quote_json_path_key_using_brackets_ = true;
   std::unique_ptr<Arena> scratch_;
