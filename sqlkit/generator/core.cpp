@@ -577,20 +577,69 @@ std::string Generator::connector_operands(Expr* expression) {
   return out;
 }
 
+std::string Generator::one_line_connector(Expr* expression) {
+  // The chain's operands and operators in order, each joined to the text by a space. An entry
+  // is a node to render, or (with `op`) a connector whose operator comes next.
+  struct Entry {
+    Expr* node;
+    bool op;
+  };
+  std::vector<Entry> stack;
+  stack.reserve(8);
+  stack.push_back({expression, false});
+  std::string out;
+  bool first = true;
+  while (!stack.empty()) {
+    Entry entry = stack.back();
+    stack.pop_back();
+    Expr* node = entry.node;
+    std::string s;
+    if (entry.op) {
+      s = connector_op(node);
+      if (node->has_comments() && options_.comments) {
+        s = maybe_comment(std::move(s), node->comments());
+      }
+    } else if (node != nullptr && node->is(exp::Connector)) {
+      if (node->expressions().empty()) {
+        stack.push_back({node->expression(), false});
+        stack.push_back({node, true});
+        stack.push_back({node->this_(), false});
+        continue;
+      }
+      std::string sep = " " + std::string(connector_op(node)) + " ";
+      ExpressionsOptions o;
+      o.sep = sep;
+      s = expressions(node, o);
+    } else {
+      s = sql(node);
+    }
+    if (first) {
+      out = std::move(s);
+      first = false;
+    } else {
+      out += ' ';
+      out += s;
+    }
+  }
+  return out;
+}
+
 std::string Generator::connector_sql(Expr* expression, std::string_view) {
-  Expr* left = expression->this_();
-  Expr* right = expression->expression();
-  if (!options_.pretty && expression->expressions().empty() &&
-      !(left && left->is(exp::Connector)) && !(right && right->is(exp::Connector))) {
+  if (!options_.pretty) {
+    Expr* left = expression->this_();
+    Expr* right = expression->expression();
     // Two plain operands: no stack is needed to flatten the chain.
-    return connector_operands(expression);
+    if (expression->expressions().empty() && !(left && left->is(exp::Connector)) &&
+        !(right && right->is(exp::Connector))) {
+      return connector_operands(expression);
+    }
+    return one_line_connector(expression);
   }
 
-  std::string out;
+  // Pretty: an operator is merged into the operand after it, and the pieces go on separate lines
+  // when they are too wide for one.
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};
-  bool pretty = options_.pretty;
-  bool first = true;  // `out` holds the text so far, on one line
   std::vector<std::string> sqls;
   std::vector<std::string> ops;
   while (!stack.empty()) {
@@ -610,7 +659,7 @@ std::string Generator::connector_sql(Expr* expression, std::string_view) {
         stack.emplace_back(op);
         stack.emplace_back(node->this_());
       }
-      if (pretty) ops.push_back(op);
+      ops.push_back(op);
       continue;
     }
     std::string s;
@@ -619,25 +668,13 @@ std::string Generator::connector_sql(Expr* expression, std::string_view) {
     } else if (auto* text = std::get_if<std::string>(&item)) {
       s = std::move(*text);
     }
-    if (!pretty) {
-      // On one line every piece is joined by a space, merged or not.
-      if (first) {
-        out = std::move(s);
-        first = false;
-      } else {
-        out += ' ';
-        out += s;
-      }
-      continue;
-    }
     if (!sqls.empty() && std::find(ops.begin(), ops.end(), sqls.back()) != ops.end()) {
       sqls.back() += " " + s;
     } else {
       sqls.push_back(std::move(s));
     }
   }
-  if (pretty) out = join(sqls, too_wide(sqls) ? "\n" : " ");
-  return out;
+  return join(sqls, too_wide(sqls) ? "\n" : " ");
 }
 
 // --- shared pieces

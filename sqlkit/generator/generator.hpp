@@ -697,6 +697,8 @@ class Generator {
   std::string binary_operands(Expr* expression, std::string_view op);
   // connector_sql of one line whose operands are no connectors.
   std::string connector_operands(Expr* expression);
+  // connector_sql of a chain on one line.
+  std::string one_line_connector(Expr* expression);
   // format_args on one line.
   std::string one_line_args(const SqlArgs& args, std::string_view sep);
   // table_sql of a table with nothing but its name and alias.
