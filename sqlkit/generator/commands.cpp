@@ -37,7 +37,7 @@ std::string Generator::use_sql(Expr* e) {
 
 std::string Generator::setitem_sql(Expr* e) {
   std::string kind = sql(e, key::kind);
-  if (!tables().set_assignment_requires_variable_keyword && kind == "VARIABLE") {
+  if (!cached_tables().set_assignment_requires_variable_keyword && kind == "VARIABLE") {
     kind.clear();
   } else {
     kind = wrap_if("", kind, " ");
@@ -156,8 +156,9 @@ std::string Generator::declareitem_sql(Expr* e) {
   o.key = key::this_;
   std::string variables = expressions(e, o);
   std::string default_sql = sql(e, key::default_);
-  default_sql =
-      default_sql.empty() ? "" : " " + tables().declare_default_assignment + " " + default_sql;
+  default_sql = default_sql.empty()
+                    ? ""
+                    : " " + cached_tables().declare_default_assignment + " " + default_sql;
   std::string kind = sql(e, key::kind);
   Expr* kind_node = e->arg(key::kind).node();
   if (kind_node && kind_node->is(exp::Schema)) kind = "TABLE " + kind;

@@ -26,9 +26,7 @@ std::string concat_messages(const std::vector<std::string>& messages, int maximu
 Generator::Generator(const DialectSettings& dialect, GeneratorOptions options)
     : dialect_(dialect),
       options_(std::move(options)),
-      normalize_functions_(options_.normalize_functions.value_or(dialect.normalize_functions)) {
-  escaped_identifier_end_ = dialect_.identifier_end + dialect_.identifier_end;
-}
+      normalize_functions_(options_.normalize_functions.value_or(dialect.normalize_functions)) {}
 
 std::string Generator::generate(const Expr* expression, bool copy) {
   Expr* root = const_cast<Expr*>(expression);
@@ -69,7 +67,7 @@ std::string Generator::generate(const Expr* expression, bool copy) {
 
 void Generator::preprocess(Expr*& expression) {
   expression = move_ctes_to_top_level(expression);
-  if (tables().ensure_bools) ensure_bools(expression);
+  if (cached_tables().ensure_bools) ensure_bools(expression);
 }
 
 void Generator::ensure_bools(Expr* root) {
@@ -103,7 +101,7 @@ Expr* Generator::move_ctes_to_top_level(Expr* expression) {
   // Dialects that allow CTEs only at the top get the nested ones moved up (name clashes are
   // not resolved, as in the reference).
   if (expression->parent() != nullptr ||
-      !tables().expressions_without_nested_ctes.count(expression->cls()) ||
+      !cached_tables().expressions_without_nested_ctes.count(expression->cls()) ||
       expression->find(exp::With) == nullptr) {
     return expression;
   }
@@ -153,29 +151,26 @@ Expr* Generator::cast(Expr* expression, std::string_view to) {
   return make(exp::Cast, {{key::this_, expression}, {key::to, type}});
 }
 
+const GeneratorTables& Generator::load_tables() const {
+  tables_ = &tables();
+  return *tables_;
+}
+
 // --- dispatch
 
-std::string Generator::sql(Expr* expression, bool comment) {
-  if (expression == nullptr) return {};
+std::string Generator::render_node(Expr* expression, bool comment) {
   if (arena_ == nullptr) arena_ = &expression->arena();
-  std::string out = sql_dispatch(expression);
-  if (!options_.comments || !comment || !expression->has_comments()) return out;
-  return maybe_comment(std::move(out), expression);
-}
-
-std::string Generator::sql(Expr* expression, ArgKey key, bool) {
-  if (expression == nullptr) return {};
-  Arg value = expression->arg(key);
-  if (!value) return {};
-  // As in the reference, an argument's node keeps its comments even when `comment` is false.
-  if (value.is_node()) return sql(value.node());
-  if (value.is_text()) return std::string(value.text());
-  return {};
-}
-
-std::string Generator::sql_dispatch(Expr* expression) {
   RenderFn render = cached_tables().transforms.find(expression->cls());
-  if (render != nullptr) return render(*this, expression);
+  std::string out = render != nullptr ? render(*this, expression) : sql_fallback(expression);
+  // Asked after rendering, which may move the node's comments elsewhere. One named result, so
+  // that the text is not moved on its way out.
+  if (options_.comments && comment && expression->has_comments()) {
+    out = maybe_comment(std::move(out), expression);
+  }
+  return out;
+}
+
+std::string Generator::sql_fallback(Expr* expression) {
   if (expression->is(exp::Func)) return function_fallback_sql(expression);
   if (expression->is(exp::Property)) return property_sql(expression);
   throw ValueError("Unsupported expression type " + std::string(expression->cls()->name()));
@@ -213,6 +208,7 @@ std::string Generator::wrap(Expr* expression) {
   std::string this_sql = expression->is({exp::Select, exp::SetOperation})
                              ? sql(expression)
                              : sql(expression, key::this_);
+  if (!options_.pretty && !this_sql.empty()) return enclose("(", std::move(this_sql), ")");
   return wrap(this_sql);
 }
 
@@ -225,6 +221,12 @@ std::string Generator::wrap(const std::string& this_sql) {
 std::string Generator::normalize_func(std::string_view name) const {
   switch (normalize_functions_) {
     case NormalizeFunctions::UPPER:
+      // Most names are upper-case ASCII already (the node classes' SQL names).
+      if (std::none_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+          })) {
+        return std::string(name);
+      }
       return unicode::upper(name);
     case NormalizeFunctions::LOWER:
       return unicode::lower(name);
@@ -248,10 +250,11 @@ std::string Generator::replace_line_breaks(std::string_view text) const {
 // --- comments
 
 std::string Generator::sanitize_comment(std::string comment) const {
-  if (!comment.empty() && !is_space(comment.front())) comment = " " + comment;
-  if (!comment.empty() && !is_space(comment.back())) comment += " ";
-  comment = replace_all(comment, "*/", "* /");
-  return replace_all(comment, "/*", "/ *");
+  if (!comment.empty() && !is_space(comment.front())) comment.insert(0, 1, ' ');
+  if (!comment.empty() && !is_space(comment.back())) comment += ' ';
+  if (comment.find("*/") != std::string::npos) comment = replace_all(comment, "*/", "* /");
+  if (comment.find("/*") != std::string::npos) comment = replace_all(comment, "/*", "/ *");
+  return comment;
 }
 
 std::string Generator::maybe_comment(std::string sql, Expr* expression, bool separated) {
@@ -262,7 +265,7 @@ std::string Generator::maybe_comment(std::string sql, Expr* expression, bool sep
 std::string Generator::maybe_comment(std::string sql, std::span<const std::string> comments,
                                      bool separated, Expr* expression) {
   if (!options_.comments || comments.empty()) return sql;
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   auto is_any = [&](const std::vector<const NodeClass*>& classes) {
     if (expression == nullptr) return false;
     return std::any_of(classes.begin(), classes.end(),
@@ -319,16 +322,30 @@ std::string Generator::expressions(const SqlArgs& items, const ExpressionsOption
 
 template <class Item>
 std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOptions& o) {
-  if (items.empty()) return {};
+  // Every path returns `out`, so the text is built in place of the result.
+  std::string out;
+  if (items.empty()) return out;
+  // Appends one item's text: the first one (with no prefix) becomes the result without a copy.
+  auto append = [&out](std::string_view prefix, std::string&& s) {
+    if (out.empty() && prefix.empty()) {
+      out = std::move(s);
+    } else {
+      out += prefix;
+      out += s;
+    }
+  };
   if (o.flat) {
-    std::string out;
     bool first = true;
     for (const auto& item : items) {
-      const std::string* text = item_text(item);
-      std::string s = text ? *text : sql(item_node(item));
-      if (s.empty()) continue;
-      if (!first) out += o.sep;
-      out += s;
+      if (const std::string* text = item_text(item)) {
+        if (text->empty()) continue;
+        if (!first) out += o.sep;
+        out += *text;
+      } else {
+        std::string s = sql(item_node(item));
+        if (s.empty()) continue;
+        append(first ? std::string_view() : o.sep, std::move(s));
+      }
       first = false;
     }
     return out;
@@ -336,20 +353,24 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
 
   size_t count = items.size();
   if (!options_.pretty) {
-    // One line: the items are only concatenated, so build the text in place.
-    std::string out;
+    // One line: the items are only concatenated (indent() changes nothing), so build the text
+    // in place.
     for (size_t i = 0; i < count; ++i) {
       const std::string* text = item_text(items[i]);
       Expr* node = item_node(items[i]);
-      std::string s = text ? *text : sql(node, false);
-      if (s.empty()) continue;
-      out += o.prefix;
-      out += s;
-      if (!text && node->has_comments()) out += maybe_comment("", node);
+      if (text != nullptr) {
+        if (text->empty()) continue;
+        out += o.prefix;
+        out += *text;
+      } else {
+        std::string s = sql(node, false);
+        if (s.empty()) continue;
+        append(o.prefix, std::move(s));
+        if (node->has_comments()) out += maybe_comment("", node);
+      }
       if (i + 1 < count) out += o.sep;
     }
-    if (!o.indent) return out;
-    return indent(std::move(out), 0, std::nullopt, o.skip_first, o.skip_last);
+    return out;
   }
   std::vector<std::string> result;
   for (size_t i = 0; i < count; ++i) {
@@ -367,7 +388,6 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
     }
   }
 
-  std::string out;
   if (!o.dynamic || too_wide(result)) {
     if (o.new_line) {
       result.insert(result.begin(), "");
@@ -380,8 +400,8 @@ std::string Generator::expressions_of(std::span<Item> items, const ExpressionsOp
   } else {
     for (const auto& r : result) out += r;
   }
-  if (!o.indent) return out;
-  return indent(std::move(out), 0, std::nullopt, o.skip_first, o.skip_last);
+  if (o.indent) out = indent(std::move(out), 0, std::nullopt, o.skip_first, o.skip_last);
+  return out;
 }
 
 std::string Generator::no_identify_expressions(Expr* expression, const ExpressionsOptions& o) {
@@ -402,22 +422,8 @@ std::string Generator::op_expressions(std::string_view op, Expr* expression, boo
 }
 
 std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
-  if (!options_.pretty) {
-    // One line: the texts are only joined, so build the result in place.
-    std::string out;
-    bool first = true;
-    for (const auto& a : args) {
-      if (!a.present()) continue;
-      if (!first) out += s;
-      first = false;
-      if (a.is_text()) {
-        out += a.text();
-      } else {
-        out += sql(a.node());
-      }
-    }
-    return out;
-  }
+  if (!options_.pretty) return one_line_args(args, s);
+  std::string out;  // the one text returned, so it is built in place of the result
   std::vector<std::string> sqls;
   for (const auto& a : args) {
     if (!a.present()) continue;
@@ -431,18 +437,38 @@ std::string Generator::format_args(const SqlArgs& args, std::string_view s) {
       joined += sqls[i];
     }
     joined += "\n";
-    return indent(joined, 0, std::nullopt, true, true);
+    out = indent(joined, 0, std::nullopt, true, true);
+  } else {
+    out = join(sqls, s);
   }
-  return join(sqls, s);
+  return out;
+}
+
+std::string Generator::one_line_args(const SqlArgs& args, std::string_view s) {
+  // The texts are only joined: the first one is built in place of the result, the others are
+  // appended to it.
+  auto text_of = [&](const SqlArg& a) { return a.is_text() ? a.text() : sql(a.node()); };
+  auto at = std::find_if(args.begin(), args.end(), [](const SqlArg& a) { return a.present(); });
+  std::string out = at != args.end() ? text_of(*at) : std::string();
+  if (at == args.end()) return out;
+  for (++at; at != args.end(); ++at) {
+    if (!at->present()) continue;
+    out += s;
+    if (at->is_text()) {
+      out += at->text();
+    } else {
+      out += sql(at->node());
+    }
+  }
+  return out;
 }
 
 std::string Generator::func(std::string_view name, const SqlArgs& args, std::string_view prefix,
                             std::string_view suffix, bool normalize) {
-  std::string out = normalize ? normalize_func(name) : std::string(name);
-  out += prefix;
-  out += format_args(args);
-  out += suffix;
-  return out;
+  std::string head = normalize ? normalize_func(name) : std::string(name);
+  head += prefix;
+  // The arguments are the longer part: the name goes in front of them.
+  return enclose(head, format_args(args), suffix);
 }
 
 std::string Generator::function_fallback_sql(Expr* expression) {
@@ -471,25 +497,37 @@ std::string Generator::function_fallback_sql(Expr* expression) {
 
 // --- operators
 
-std::string Generator::binary(Expr* expression, std::string op) {
+std::string Generator::binary_operands(Expr* expression, std::string_view op) {
+  std::string op_text;
+  if (std::string op_func = sql(expression, key::operator_); !op_func.empty()) {
+    op_text = "OPERATOR(" + op_func + ")";
+    op = op_text;
+  }
+  if (options_.comments && expression->has_comments()) {
+    op_text = maybe_comment(std::string(op), expression->comments());
+    op = op_text;
+  }
+  std::string out = sql(expression->this_());
+  std::string right_sql = sql(expression->expression());
+  out.reserve(out.size() + op.size() + right_sql.size() + 2);
+  out += ' ';
+  out += op;
+  out += ' ';
+  out += right_sql;
+  return out;
+}
+
+std::string Generator::binary(Expr* expression, std::string_view op) {
   const NodeClass* binary_type = expression->cls();
   Expr* left = expression->this_();
   Expr* right = expression->expression();
+  // No operand of the same type to flatten: the common case needs no stack.
   if (!(left && left->cls() == binary_type) && !(right && right->cls() == binary_type)) {
-    // No operand of the same type to flatten: the common case needs no stack.
-    if (std::string op_func = sql(expression, key::operator_); !op_func.empty()) {
-      op = "OPERATOR(" + op_func + ")";
-    }
-    std::string op_sql = maybe_comment(std::move(op), expression->comments());
-    std::string out = sql(left);
-    out += ' ';
-    out += op_sql;
-    out += ' ';
-    out += sql(right);
-    return out;
+    return binary_operands(expression, op);
   }
 
   std::string out;
+  std::string op_text(op);
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};
   while (!stack.empty()) {
@@ -502,10 +540,10 @@ std::string Generator::binary(Expr* expression, std::string op) {
     Expr* node = std::get<Expr*>(item);
     if (node != nullptr && node->cls() == binary_type) {
       if (std::string op_func = sql(node, key::operator_); !op_func.empty()) {
-        op = "OPERATOR(" + op_func + ")";
+        op_text = "OPERATOR(" + op_func + ")";
       }
       stack.emplace_back(node->expression());
-      stack.emplace_back(" " + maybe_comment(op, node->comments()) + " ");
+      stack.emplace_back(" " + maybe_comment(op_text, node->comments()) + " ");
       stack.emplace_back(node->this_());
     } else {
       out += sql(node);
@@ -522,29 +560,86 @@ std::string_view connector_op(const Expr* node) {
 }
 }  // namespace
 
-std::string Generator::connector_sql(Expr* expression, std::string_view) {
-  Expr* left = expression->this_();
-  Expr* right = expression->expression();
-  if (!options_.pretty && expression->expressions().empty() &&
-      !(left && left->is(exp::Connector)) && !(right && right->is(exp::Connector))) {
-    // Two plain operands: no stack is needed to flatten the chain.
-    std::string op(connector_op(expression));
-    if (expression->has_comments() && options_.comments) {
-      op = maybe_comment(op, expression->comments());
+std::string Generator::connector_operands(Expr* expression) {
+  std::string_view op = connector_op(expression);
+  std::string commented;
+  if (expression->has_comments() && options_.comments) {
+    commented = maybe_comment(std::string(op), expression->comments());
+    op = commented;
+  }
+  std::string out = sql(expression->this_());
+  std::string right_sql = sql(expression->expression());
+  out.reserve(out.size() + op.size() + right_sql.size() + 2);
+  out += ' ';
+  out += op;
+  out += ' ';
+  out += right_sql;
+  return out;
+}
+
+std::string Generator::one_line_connector(Expr* expression) {
+  // The chain's operands and operators in order, each joined to the text by a space. An entry
+  // is a node to render, or (with `op`) a connector whose operator comes next.
+  struct Entry {
+    Expr* node;
+    bool op;
+  };
+  std::vector<Entry> stack;
+  stack.reserve(8);
+  stack.push_back({expression, false});
+  std::string out;
+  bool first = true;
+  while (!stack.empty()) {
+    Entry entry = stack.back();
+    stack.pop_back();
+    Expr* node = entry.node;
+    std::string s;
+    if (entry.op) {
+      s = connector_op(node);
+      if (node->has_comments() && options_.comments) {
+        s = maybe_comment(std::move(s), node->comments());
+      }
+    } else if (node != nullptr && node->is(exp::Connector)) {
+      if (node->expressions().empty()) {
+        stack.push_back({node->expression(), false});
+        stack.push_back({node, true});
+        stack.push_back({node->this_(), false});
+        continue;
+      }
+      std::string sep = " " + std::string(connector_op(node)) + " ";
+      ExpressionsOptions o;
+      o.sep = sep;
+      s = expressions(node, o);
+    } else {
+      s = sql(node);
     }
-    std::string out = sql(left);
-    out += ' ';
-    out += op;
-    out += ' ';
-    out += sql(right);
-    return out;
+    if (first) {
+      out = std::move(s);
+      first = false;
+    } else {
+      out += ' ';
+      out += s;
+    }
+  }
+  return out;
+}
+
+std::string Generator::connector_sql(Expr* expression, std::string_view) {
+  if (!options_.pretty) {
+    Expr* left = expression->this_();
+    Expr* right = expression->expression();
+    // Two plain operands: no stack is needed to flatten the chain.
+    if (expression->expressions().empty() && !(left && left->is(exp::Connector)) &&
+        !(right && right->is(exp::Connector))) {
+      return connector_operands(expression);
+    }
+    return one_line_connector(expression);
   }
 
+  // Pretty: an operator is merged into the operand after it, and the pieces go on separate lines
+  // when they are too wide for one.
   using Item = std::variant<Expr*, std::string>;
   std::vector<Item> stack = {expression};
-  bool pretty = options_.pretty;
-  std::string out;  // the text so far, on one line
-  bool first = true;
   std::vector<std::string> sqls;
   std::vector<std::string> ops;
   while (!stack.empty()) {
@@ -564,7 +659,7 @@ std::string Generator::connector_sql(Expr* expression, std::string_view) {
         stack.emplace_back(op);
         stack.emplace_back(node->this_());
       }
-      if (pretty) ops.push_back(op);
+      ops.push_back(op);
       continue;
     }
     std::string s;
@@ -573,31 +668,19 @@ std::string Generator::connector_sql(Expr* expression, std::string_view) {
     } else if (auto* text = std::get_if<std::string>(&item)) {
       s = std::move(*text);
     }
-    if (!pretty) {
-      // On one line every piece is joined by a space, merged or not.
-      if (first) {
-        out = std::move(s);
-        first = false;
-      } else {
-        out += ' ';
-        out += s;
-      }
-      continue;
-    }
     if (!sqls.empty() && std::find(ops.begin(), ops.end(), sqls.back()) != ops.end()) {
       sqls.back() += " " + s;
     } else {
       sqls.push_back(std::move(s));
     }
   }
-  if (!pretty) return out;
   return join(sqls, too_wide(sqls) ? "\n" : " ");
 }
 
 // --- shared pieces
 
 std::string Generator::naked_property(Expr* expression) {
-  const auto& names = tables().property_to_name;
+  const auto& names = cached_tables().property_to_name;
   auto it = names.find(expression->cls());
   std::string name;
   if (it == names.end()) {
@@ -610,7 +693,8 @@ std::string Generator::naked_property(Expr* expression) {
 }
 
 std::string Generator::token_sql(std::string_view token_type_name) {
-  if (const std::string* mapped = tables().token_mapping.get(token_type_name)) return *mapped;
+  if (const std::string* mapped = cached_tables().token_mapping.get(token_type_name))
+    return *mapped;
   return std::string(token_type_name);
 }
 
@@ -624,19 +708,12 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
   if (supports) {
     // With single-byte ASCII keys (the usual case) only the bytes that start a key can change, so
     // the runs between them are copied whole: an ASCII byte is always a character of its own.
-    std::string starts;
-    bool ascii_keys = true;
-    for (const auto& [key, value] : dialect_.escaped_sequences) {
-      if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) {
-        ascii_keys = false;
-        break;
-      }
-      starts += key[0];
-    }
+    const std::string* starts = escape_starts();
+    bool ascii_keys = starts != nullptr;
     size_t offset = 0;
     while (offset < text.size()) {
       if (ascii_keys) {
-        size_t next = std::min(text.find_first_of(starts, offset), text.size());
+        size_t next = std::min(text.find_first_of(*starts, offset), text.size());
         out += text.substr(offset, next - offset);
         offset = next;
         if (offset == text.size()) break;
@@ -664,13 +741,36 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
   return out;
 }
 
+const std::string* Generator::escape_starts() const {
+  if (!escape_starts_known_) {
+    escape_starts_known_ = true;
+    for (const auto& [key, value] : dialect_.escaped_sequences) {
+      if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) {
+        escape_keys_ascii_ = false;
+        break;
+      }
+      escape_starts_ += key[0];
+    }
+  }
+  return escape_keys_ascii_ ? &escape_starts_ : nullptr;
+}
+
+bool Generator::escapes_nothing(std::string_view text) const {
+  if (dialect_.strings_support_escaped_sequences) {
+    const std::string* starts = escape_starts();
+    if (starts == nullptr || text.find_first_of(*starts) != text.npos) return false;
+  }
+  if (options_.pretty && text.find('\n') != text.npos) return false;
+  return text.find(dialect_.quote_end) == text.npos;
+}
+
 // The escapes come from the subclass's tables, which its constructor cannot see yet.
 std::string Generator::escaped_quote_end() const {
   return cached_tables().string_escape + dialect_.quote_end;
 }
 
 std::string Generator::escaped_byte_quote_end() const {
-  return dialect_.byte_end ? tables().string_escape + *dialect_.byte_end : std::string();
+  return dialect_.byte_end ? cached_tables().string_escape + *dialect_.byte_end : std::string();
 }
 
 std::optional<std::string> Generator::format_time(Expr* expression) {

@@ -50,7 +50,7 @@ std::string Generator::create_sql(Expr* e) {
     expression_sql = begin + sep() + expression_sql;
     Expr* body = e->expression();
     if (!body->is(exp::MacroOverloads) &&
-        (tables().create_function_return_as || !body->is(exp::Return))) {
+        (cached_tables().create_function_return_as || !body->is(exp::Return))) {
       std::string postalias;
       const auto& post_alias = at(PropertyLocation::POST_ALIAS);
       if (!post_alias.empty()) postalias = properties_of(post_alias, "", ", ", "", false);
@@ -92,9 +92,10 @@ std::string Generator::create_sql(Expr* e) {
   std::string no_schema_binding = has(e, key::no_schema_binding) ? " WITH NO SCHEMA BINDING" : "";
   std::string clone = wrap_if(" ", sql(e, key::clone));
 
-  std::string properties_expression = tables().expression_precedes_properties_creatables.count(kind)
-                                          ? expression_sql + properties_sql
-                                          : properties_sql + expression_sql;
+  std::string properties_expression =
+      cached_tables().expression_precedes_properties_creatables.count(kind)
+          ? expression_sql + properties_sql
+          : properties_sql + expression_sql;
   std::string out = "CREATE" + modifiers + " " + kind + concurrently + exists + " " + this_sql +
                     properties_expression + postexpression + index_sql + no_schema_binding + clone;
   return prepend_ctes(e, out);
@@ -163,7 +164,7 @@ std::string Generator::triggerevent_sql(Expr* e) {
 
 std::string Generator::clone_sql(Expr* e) {
   std::string shallow = has(e, key::shallow) ? "SHALLOW " : "";
-  std::string keyword = has(e, key::copy) && tables().supports_table_copy ? "COPY" : "CLONE";
+  std::string keyword = has(e, key::copy) && cached_tables().supports_table_copy ? "COPY" : "CLONE";
   return shallow + keyword + " " + sql(e, key::this_);
 }
 
@@ -184,8 +185,9 @@ std::string Generator::drop_sql(Expr* e) {
   if (const std::string* mapped = dialect_.inverse_creatable_kind_mapping.get(kind)) {
     if (!mapped->empty()) kind = *mapped;
   }
-  std::string iceberg =
-      has(e, key::iceberg) && tables().supports_drop_alter_iceberg_property ? " ICEBERG" : "";
+  std::string iceberg = has(e, key::iceberg) && cached_tables().supports_drop_alter_iceberg_property
+                            ? " ICEBERG"
+                            : "";
   std::string exists = has(e, key::exists) ? " IF EXISTS " : " ";
   std::string concurrently = has(e, key::concurrently) ? " CONCURRENTLY" : "";
   std::string on_cluster = wrap_if(" ", sql(e, key::cluster));
@@ -213,7 +215,8 @@ std::string Generator::columndef_sql(Expr* e, std::string_view s) {
   std::string exists = has(e, key::exists) ? "IF NOT EXISTS " : "";
   kind = kind.empty() ? "" : std::string(s) + kind;
   std::string position = wrap_if(" ", sql(e, key::position));
-  if (!tables().computed_column_with_type && e->find(exp::ComputedColumnConstraint)) kind.clear();
+  if (!cached_tables().computed_column_with_type && e->find(exp::ComputedColumnConstraint))
+    kind.clear();
   return exists + column + kind + constraints + position;
 }
 std::string Generator::columndef_sql(Expr* e) { return columndef_sql(e, " "); }
@@ -320,7 +323,7 @@ std::string Generator::inoutcolumnconstraint_sql(Expr* e) {
   if (has(e, key::variadic)) return "VARIADIC";
   bool input = has(e, key::input_);
   bool output = has(e, key::output);
-  if (input && output) return "IN" + tables().inout_separator + "OUT";
+  if (input && output) return "IN" + cached_tables().inout_separator + "OUT";
   if (input) return "IN";
   if (output) return "OUT";
   return "";
@@ -442,7 +445,7 @@ std::string Generator::index_sql(Expr* e) {
   std::string amp = has(e, key::amp) ? "AMP " : "";
   std::string name = wrap_if("", sql(e, key::this_), " ");
   std::string table = sql(e, key::table);
-  table = table.empty() ? "" : tables().index_on + " " + table;
+  table = table.empty() ? "" : cached_tables().index_on + " " + table;
   std::string index = table.empty() ? "INDEX " : "";
   return unique + primary + amp + index + name + table + sql(e, key::params);
 }
@@ -491,8 +494,9 @@ std::string Generator::alter_sql(Expr* e) {
     size_t start = actions_sql.find_first_not_of('\n');
     actions_sql = start == std::string::npos ? "" : actions_sql.substr(start);
   }
-  std::string iceberg =
-      has(e, key::iceberg) && tables().supports_drop_alter_iceberg_property ? "ICEBERG " : "";
+  std::string iceberg = has(e, key::iceberg) && cached_tables().supports_drop_alter_iceberg_property
+                            ? "ICEBERG "
+                            : "";
   std::string exists = has(e, key::exists) ? " IF EXISTS" : "";
   std::string on_cluster = wrap_if(" ", sql(e, key::cluster));
   std::string only = has(e, key::only) ? " ONLY" : "";
@@ -514,7 +518,7 @@ std::string Generator::add_column_sql(Expr* e) {
   std::string column_text;
   if (e->is(exp::Schema)) {
     column_text = " COLUMNS";
-  } else if (e->is(exp::ColumnDef) && tables().alter_table_include_column_keyword) {
+  } else if (e->is(exp::ColumnDef) && cached_tables().alter_table_include_column_keyword) {
     column_text = " COLUMN";
   }
   return "ADD" + column_text + " " + s;
@@ -526,7 +530,7 @@ std::string Generator::altercolumn_sql(Expr* e) {
   if (!dtype.empty()) {
     std::string collate = wrap_if(" COLLATE ", sql(e, key::collate));
     std::string using_ = wrap_if(" USING ", sql(e, key::using_));
-    std::string set_type = wrap_if("", tables().alter_set_type, " ");
+    std::string set_type = wrap_if("", cached_tables().alter_set_type, " ");
     return "ALTER COLUMN " + this_sql + " " + set_type + dtype + collate + using_;
   }
   std::string default_sql = sql(e, key::default_);
@@ -547,12 +551,12 @@ std::string Generator::modifycolumn_sql(Expr* e) {
   std::string this_sql = sql(e, key::this_);
   std::string rename_from = sql(e, key::rename_from);
   if (!rename_from.empty()) {
-    if (!tables().supports_change_column) {
+    if (!cached_tables().supports_change_column) {
       unsupported("CHANGE COLUMN is not supported in this dialect");
     }
     return "CHANGE COLUMN " + rename_from + " " + this_sql;
   }
-  if (!tables().supports_modify_column)
+  if (!cached_tables().supports_modify_column)
     unsupported("MODIFY COLUMN is not supported in this dialect");
   return "MODIFY COLUMN " + this_sql;
 }
@@ -579,7 +583,7 @@ std::string Generator::altersortkey_sql(Expr* e) {
 
 std::string Generator::alterrename_sql(Expr* e, bool include_to) {
   Expr* target = e;
-  if (!tables().rename_table_with_db) {
+  if (!cached_tables().rename_table_with_db) {
     target = e->copy(arena());
     for (Expr* t : target->find_all(exp::Table).to_vector()) {
       t->set(key::db, nullptr);
@@ -603,7 +607,7 @@ std::string Generator::alterset_sql(Expr* e) {
   ExpressionsOptions flat;
   flat.flat = true;
   std::string exprs = expressions(e, flat);
-  if (tables().alter_set_wrapped) exprs = "(" + exprs + ")";
+  if (cached_tables().alter_set_wrapped) exprs = "(" + exprs + ")";
   return "SET " + exprs;
 }
 

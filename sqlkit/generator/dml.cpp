@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 std::string Generator::insert_sql(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   std::string hint = sql(e, key::hint);
   bool overwrite = has(e, key::overwrite);
   std::string this_sql;
@@ -54,7 +54,8 @@ std::string Generator::onconflict_sql(Expr* e) {
   flat.flat = true;
   std::string exprs = expressions(e, flat);
   if (!exprs.empty()) {
-    exprs = std::string(" ") + (tables().duplicate_key_update_with_set ? "SET " : "") + exprs;
+    exprs =
+        std::string(" ") + (cached_tables().duplicate_key_update_with_set ? "SET " : "") + exprs;
   }
   return conflict + constraint + conflict_keys + action + exprs + sql(e, key::where);
 }
@@ -66,7 +67,7 @@ std::string Generator::returning_sql(Expr* e) {
 }
 
 std::string Generator::update_sql(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   std::string hint = sql(e, key::hint);
   std::string this_sql = sql(e, key::this_);
   std::string join_sql, from_sql;
@@ -125,14 +126,15 @@ std::string Generator::delete_sql(Expr* e) {
   o.key = key::tables;
   std::string tables_sql = wrap_if(" ", expressions(e, o));
   std::string expression_sql =
-      tables().returning_end ? this_sql + using_ + cluster + where + returning + order + limit
-                             : returning + this_sql + using_ + cluster + where + order + limit;
+      cached_tables().returning_end
+          ? this_sql + using_ + cluster + where + returning + order + limit
+          : returning + this_sql + using_ + cluster + where + order + limit;
   return prepend_ctes(e, "DELETE" + hint + tables_sql + expression_sql);
 }
 
 std::string Generator::when_sql(Expr* e) {
   std::string matched = has(e, key::matched) ? "MATCHED" : "NOT MATCHED";
-  std::string source = tables().matched_by_source && has(e, key::source) ? " BY SOURCE" : "";
+  std::string source = cached_tables().matched_by_source && has(e, key::source) ? " BY SOURCE" : "";
   std::string condition = wrap_if(" AND ", sql(e, key::condition));
   Expr* then_node = e->arg(key::then).node();
   std::string then;
@@ -156,7 +158,7 @@ std::string Generator::when_sql(Expr* e) {
   }
   if (is_insert || is_update) {
     std::string where = sql(then_node, key::where);
-    if (!where.empty() && !tables().supports_merge_where) {
+    if (!where.empty() && !cached_tables().supports_merge_where) {
       unsupported(std::string("WHERE clause in MERGE ") + (is_insert ? "INSERT" : "UPDATE") +
                   " is not supported");
       where.clear();
@@ -256,7 +258,7 @@ std::string Generator::copyparameter_sql(Expr* e) {
   }
   std::string value = sql(e, key::expression);
   if (value.empty()) return option;
-  return option + (tables().copy_params_eq_required ? " = " : " ") + value;
+  return option + (cached_tables().copy_params_eq_required ? " = " : " ") + value;
 }
 
 std::string Generator::credentials_sql(Expr* e) {
@@ -284,7 +286,7 @@ std::string Generator::credentials_sql(Expr* e) {
 }
 
 std::string Generator::copy_sql(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   std::string this_sql = sql(e, key::this_);
   this_sql = t.copy_has_into_keyword ? " INTO " + this_sql : " " + this_sql;
   std::string credentials = sql(e, key::credentials);

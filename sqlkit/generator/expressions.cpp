@@ -12,22 +12,45 @@ namespace sqlkit {
 // --- leaves
 
 std::string Generator::identifier_sql(Expr* e) {
-  // An Identifier's name is its text.
-  std::string_view name = e->text(key::this_);
-  bool quoted = has(e, key::quoted);
+  // An Identifier's name is its text; both arguments are read in one pass.
+  std::string_view name;
+  bool quoted = false;
+  bool text_name = false;
+  for (const Arg& a : e->args()) {
+    if (a.key() == key::this_) {
+      text_name = a.is_text() && !a.is_member();
+      name = a.text();
+    } else if (a.key() == key::quoted) {
+      quoted = a.truthy();
+    }
+  }
+  if (!text_name) name = e->text(key::this_);
+  // The common case: a name written as is. Under Identify::NEVER only a quoted identifier is
+  // quoted.
+  const std::string& end = dialect_.identifier_end;
+  if (!quoted && !options_.normalize && options_.identify == Identify::NEVER &&
+      cached_tables().reserved_keywords.empty() && (end.empty() || name.find(end) == name.npos) &&
+      (dialect_.identifiers_can_start_with_digit || name.empty() || !is_ascii_digit(name[0]))) {
+    return std::string(name);
+  }
+  return decorated_identifier_sql(e, name, quoted);
+}
+
+std::string Generator::decorated_identifier_sql(Expr* e, std::string_view name, bool quoted) {
   bool normalize = options_.normalize && !quoted;
   const auto& reserved = cached_tables().reserved_keywords;
+  const std::string& end = dialect_.identifier_end;
+  bool quote = quoted ||
+               (options_.identify != Identify::NEVER && can_quote(dialect_, *e, options_.identify));
   // The lower-cased name serves only normalization and the reserved-word test.
   std::string lower = normalize || !reserved.empty() ? unicode::lower(name) : std::string();
   std::string_view text = normalize ? std::string_view(lower) : name;
-  const std::string& end = dialect_.identifier_end;
   std::string escaped;
   if (!end.empty() && text.find(end) != std::string_view::npos) {
-    escaped = replace_all(text, end, escaped_identifier_end_);
+    escaped = replace_all(text, end, end + end);
     text = escaped;
   }
-  if (!(quoted || can_quote(dialect_, *e, options_.identify) ||
-        (!reserved.empty() && reserved.count(lower)) ||
+  if (!(quote || (!reserved.empty() && reserved.count(lower)) ||
         (!dialect_.identifiers_can_start_with_digit && !text.empty() && is_ascii_digit(text[0])))) {
     return std::string(text);
   }
@@ -46,6 +69,7 @@ std::string Generator::identifier_sql(Expr* e) {
 std::string Generator::literal_sql(Expr* e) {
   std::string_view text = e->text(key::this_);
   if (!e->is_string()) return std::string(text);
+  if (escapes_nothing(text)) return concat({dialect_.quote_start, text, dialect_.quote_end});
   return concat({dialect_.quote_start, escape_str(text), dialect_.quote_end});
 }
 
@@ -130,12 +154,12 @@ std::string Generator::unicodestring_sql(Expr* e) {
   }
   std::string marker = escape ? std::string(escape->name()) : "\\";
   std::string escape_sql =
-      escape && tables().supports_uescape ? " UESCAPE " + sql(escape) : std::string();
-  if (!dialect_.unicode_start || (escape && !tables().supports_uescape)) {
+      escape && cached_tables().supports_uescape ? " UESCAPE " + sql(escape) : std::string();
+  if (!dialect_.unicode_start || (escape && !cached_tables().supports_uescape)) {
     // Rewrites <marker><digits> as the target's escape of those digits.
     std::string out;
     size_t i = 0;
-    std::string sub = tables().unicode_substitute.value_or(prefix_sub);
+    std::string sub = cached_tables().unicode_substitute.value_or(prefix_sub);
     while (i < this_sql.size()) {
       if (!marker.empty() && this_sql.compare(i, marker.size(), marker) == 0) {
         size_t j = i + marker.size();
@@ -159,12 +183,12 @@ std::string Generator::heredoc_sql(Expr* e) {
 }
 
 std::string Generator::placeholder_sql(Expr* e) {
-  if (has(e, key::this_)) return tables().named_placeholder_token + std::string(e->name());
+  if (has(e, key::this_)) return cached_tables().named_placeholder_token + std::string(e->name());
   return "?";
 }
 
 std::string Generator::parameter_sql(Expr* e) {
-  return tables().parameter_token + sql(e, key::this_);
+  return cached_tables().parameter_token + sql(e, key::this_);
 }
 
 std::string Generator::sessionparameter_sql(Expr* e) {
@@ -181,14 +205,29 @@ std::string Generator::objectidentifier_sql(Expr* e) {
 // --- columns and names
 
 std::string Generator::column_parts(Expr* e) {
-  std::string out;
-  bool first = true;
-  for (ArgKey k : {key::catalog, key::db, key::table, key::this_}) {
-    Expr* part = e->arg(k).node();
-    if (part == nullptr) continue;
-    if (!first) out += '.';
-    out += sql(part);
-    first = false;
+  // The parts, picked out in one pass over the arguments.
+  Expr* parts[4] = {};
+  for (const Arg& a : e->args()) {
+    ArgKey k = a.key();
+    if (k == key::this_) {
+      parts[3] = a.node();
+    } else if (k == key::table) {
+      parts[2] = a.node();
+    } else if (k == key::db) {
+      parts[1] = a.node();
+    } else if (k == key::catalog) {
+      parts[0] = a.node();
+    }
+  }
+  // The first part's text is built in place of the result, so an unqualified column is not
+  // copied again.
+  size_t i = 0;
+  while (i < 4 && parts[i] == nullptr) ++i;
+  std::string out = i < 4 ? sql(parts[i]) : std::string();
+  for (++i; i < 4; ++i) {
+    if (parts[i] == nullptr) continue;
+    out += '.';
+    out += sql(parts[i]);
   }
   return out;
 }
@@ -211,6 +250,7 @@ std::string Generator::dot_sql(Expr* e) {
 std::string Generator::alias_sql(Expr* e) {
   std::string out = sql(e, key::this_);
   if (std::string alias = sql(e, key::alias); !alias.empty()) {
+    out.reserve(out.size() + alias.size() + 4);
     out += " AS ";
     out += alias;
   }
@@ -224,9 +264,10 @@ std::string Generator::pivotalias_sql(Expr* e) {
   if (alias && pivot && pivot->is(exp::Pivot) && has(pivot, key::unpivot)) {
     bool identifier_alias = alias->is(exp::Identifier);
     bool literal_alias = alias->is(exp::Literal);
-    if (identifier_alias && !tables().unpivot_aliases_are_identifiers) {
+    if (identifier_alias && !cached_tables().unpivot_aliases_are_identifiers) {
       alias->replace(string_literal(alias->output_name()));
-    } else if (!identifier_alias && literal_alias && tables().unpivot_aliases_are_identifiers) {
+    } else if (!identifier_alias && literal_alias &&
+               cached_tables().unpivot_aliases_are_identifiers) {
       alias->replace(to_identifier(arena(), alias->output_name()));
     }
   }
@@ -246,6 +287,7 @@ std::string Generator::columnposition_sql(Expr* e) {
 // --- operators
 
 std::string Generator::paren_sql(Expr* e) {
+  if (!options_.pretty) return enclose("(", sql(e, key::this_), ")");
   std::string inner = seg(indent(sql(e, key::this_)), "");
   return concat({"(", inner, seg(")", "")});
 }
@@ -291,7 +333,7 @@ std::string Generator::kwarg_sql(Expr* e) { return binary(e, "=>"); }
 std::string Generator::operator_sql(Expr* e) { return binary(e, ""); }
 
 std::string Generator::collate_sql(Expr* e) {
-  if (tables().collate_is_func) return function_fallback_sql(e);
+  if (cached_tables().collate_is_func) return function_fallback_sql(e);
   return binary(e, "COLLATE");
 }
 
@@ -338,7 +380,7 @@ std::string Generator::intdiv_sql(Expr* e) {
 
 std::string Generator::is_sql(Expr* e) {
   Expr* rhs = e->expression();
-  if (!tables().is_bool_allowed && rhs && rhs->is(exp::Boolean)) {
+  if (!cached_tables().is_bool_allowed && rhs && rhs->is(exp::Boolean)) {
     Expr* lhs = e->this_();
     return has(rhs, key::this_) ? sql(lhs) : sql(not_(arena(), lhs));
   }
@@ -352,7 +394,7 @@ std::string Generator::like_sql_impl(Expr* e, Expr* escape) {
   std::string op = is_like ? "LIKE" : "ILIKE";
   if (has(e, key::negate)) op = "NOT " + op;
 
-  if (rhs && rhs->is({exp::All, exp::Any}) && !tables().supports_like_quantifiers) {
+  if (rhs && rhs->is({exp::All, exp::Any}) && !cached_tables().supports_like_quantifiers) {
     Expr* inner = rhs->this_() ? rhs->this_()->unnest() : nullptr;
     std::vector<Expr*> exprs;
     if (inner && inner->is(exp::Tuple)) {
@@ -395,7 +437,8 @@ std::string Generator::ilike_sql(Expr* e) { return like_sql_impl(e, nullptr); }
 std::string Generator::escape_sql(Expr* e) {
   Expr* this_node = e->this_();
   if (this_node && this_node->is({exp::Like, exp::ILike}) && this_node->expression() &&
-      this_node->expression()->is({exp::All, exp::Any}) && !tables().supports_like_quantifiers) {
+      this_node->expression()->is({exp::All, exp::Any}) &&
+      !cached_tables().supports_like_quantifiers) {
     return like_sql_impl(this_node, e);
   }
   return binary(e, "ESCAPE");
@@ -406,7 +449,7 @@ std::string Generator::between_sql(Expr* e) {
   std::string low = sql(e, key::low);
   std::string high = sql(e, key::high);
   Arg symmetric = e->arg(key::symmetric);
-  bool supports = tables().supports_between_flags;
+  bool supports = cached_tables().supports_between_flags;
   if (symmetric.truthy() && !supports) {
     return "(" + this_sql + " BETWEEN " + low + " AND " + high + " OR " + this_sql + " BETWEEN " +
            high + " AND " + low + ")";
@@ -508,7 +551,7 @@ std::string Generator::jsoncast_sql(Expr* e) { return cast_sql(e, ""); }
 std::string Generator::interval_sql(Expr* e) {
   Expr* unit_node = e->arg(key::unit).node();
   std::string unit = unit_node ? sql(unit_node) : "";
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (!t.interval_allows_plural_form) {
     if (const std::string* singular = t.time_part_singulars.get(unit)) unit = *singular;
   }
@@ -632,7 +675,7 @@ std::string Generator::opclass_sql(Expr* e) {
 }
 
 std::string Generator::filter_sql(Expr* e) {
-  if (tables().aggregate_filter_supported) {
+  if (cached_tables().aggregate_filter_supported) {
     // The aggregate first: rendering it may add to the filter's condition.
     std::string this_sql = sql(e, key::this_);
     std::string where(strip(sql(e, key::expression)));
@@ -655,7 +698,7 @@ std::string Generator::respectnulls_sql(Expr* e) { return embed_ignore_nulls(e, 
 
 std::string Generator::embed_ignore_nulls(Expr* e, std::string_view text) {
   Expr* this_node = e->this_();
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   for (const NodeClass* c : t.respect_ignore_nulls_unsupported_expressions) {
     if (this_node && this_node->is(c)) {
       unsupported("RESPECT/IGNORE NULLS is not supported for " + std::string(this_node->key()) +

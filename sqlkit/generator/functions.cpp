@@ -76,7 +76,7 @@ std::string Generator::strtotime_sql(Expr* e) {
 std::string Generator::extract_sql(Expr* e) {
   Expr* part = e->this_();
   std::string this_sql =
-      tables().extract_allows_quotes ? sql(part) : (part ? std::string(part->name()) : "");
+      cached_tables().extract_allows_quotes ? sql(part) : (part ? std::string(part->name()) : "");
   return "EXTRACT(" + this_sql + " FROM " + sql(e, key::expression) + ")";
 }
 
@@ -120,7 +120,7 @@ std::string Generator::concat_sql(Expr* e) {
     return sql(chain);
   }
   std::vector<Expr*> args = convert_concat_args(e);
-  if (!tables().supports_single_arg_concat && args.size() == 1) return sql(args[0]);
+  if (!cached_tables().supports_single_arg_concat && args.size() == 1) return sql(args[0]);
   SqlArgs sargs(args.begin(), args.end());
   return func("CONCAT", sargs);
 }
@@ -144,13 +144,13 @@ std::string Generator::concatws_sql(Expr* e) {
 }
 
 std::string Generator::hex_sql(Expr* e) {
-  std::string text = func(tables().hex_func, {sql(e, key::this_)});
+  std::string text = func(cached_tables().hex_func, {sql(e, key::this_)});
   if (dialect_.hex_lowercase) text = func("LOWER", {text});
   return text;
 }
 
 std::string Generator::lowerhex_sql(Expr* e) {
-  std::string text = func(tables().hex_func, {sql(e, key::this_)});
+  std::string text = func(cached_tables().hex_func, {sql(e, key::this_)});
   if (!dialect_.hex_lowercase) text = func("LOWER", {text});
   return text;
 }
@@ -169,7 +169,7 @@ std::string Generator::log_sql(Expr* e) {
 }
 
 std::string Generator::try_sql(Expr* e) {
-  if (!tables().try_supported) {
+  if (!cached_tables().try_supported) {
     unsupported("Unsupported TRY function");
     return sql(e, key::this_);
   }
@@ -177,7 +177,7 @@ std::string Generator::try_sql(Expr* e) {
 }
 
 std::string Generator::nvl2_sql(Expr* e) {
-  if (tables().nvl2_supported) return function_fallback_sql(e);
+  if (cached_tables().nvl2_supported) return function_fallback_sql(e);
   Expr* is_null = make(exp::Is, {{key::this_, e->this_()}, {key::expression, null(arena())}});
   Expr* branch = make(
       exp::If, {{key::this_, not_(arena(), is_null)}, {key::true_, e->arg(key::true_).node()}});
@@ -205,7 +205,7 @@ std::string Generator::struct_sql(Expr* e) {
 }
 
 std::string Generator::arrayany_sql(Expr* e) {
-  if (tables().can_implement_array_any) {
+  if (cached_tables().can_implement_array_any) {
     // A tree parsed at IGNORE may lack either argument.
     auto copy = [this](Expr* x) { return x ? x->copy(arena()) : nullptr; };
     Expr* filtered = make(exp::ArrayFilter, {{key::this_, copy(e->this_())},
@@ -248,7 +248,7 @@ std::string Generator::arrayagg_sql(Expr* e) {
 
 std::string Generator::arraysize_sql(Expr* e) {
   Expr* dim = e->expression();
-  const auto& required = tables().array_size_dim_required;
+  const auto& required = cached_tables().array_size_dim_required;
   if (dim && !required.has_value()) {
     if (!(dim->is_int() && dim->name() == "1")) {
       unsupported("Cannot transpile dimension argument for ARRAY_LENGTH");
@@ -256,7 +256,7 @@ std::string Generator::arraysize_sql(Expr* e) {
     dim = nullptr;
   }
   if (required.value_or(false) && !dim) dim = Literal::number(arena(), 1LL);
-  return func(tables().array_size_name, {e->this_(), dim});
+  return func(cached_tables().array_size_name, {e->this_(), dim});
 }
 
 std::string Generator::dateadd_sql(Expr* e) {
@@ -264,7 +264,7 @@ std::string Generator::dateadd_sql(Expr* e) {
 }
 
 std::string Generator::lastday_sql(Expr* e) {
-  if (tables().last_day_supports_date_part) return function_fallback_sql(e);
+  if (cached_tables().last_day_supports_date_part) return function_fallback_sql(e);
   std::string unit(e->text(key::unit));
   if (!unit.empty() && unit != "MONTH") unsupported("Date parts are not supported in LAST_DAY.");
   return func("LAST_DAY", {e->this_()});
@@ -348,7 +348,7 @@ std::string Generator::tochar_sql(Expr* e) {
 
 std::string Generator::tonumber_sql(Expr* e) {
   unsupported_args(e, {key::default_});
-  if (!tables().supports_to_number) {
+  if (!cached_tables().supports_to_number) {
     unsupported("Unsupported TO_NUMBER function");
     return sql(cast(e->this_(), "DOUBLE"));
   }
@@ -371,7 +371,7 @@ std::string Generator::string_sql(Expr* e) {
 }
 
 std::string Generator::median_sql(Expr* e) {
-  if (!tables().supports_median) {
+  if (!cached_tables().supports_median) {
     return sql(make(exp::PercentileCont,
                     {{key::this_, e->this_()}, {key::expression, Literal::number(arena(), 0.5)}}));
   }
@@ -379,7 +379,7 @@ std::string Generator::median_sql(Expr* e) {
 }
 
 std::string Generator::unixseconds_sql(Expr* e) {
-  if (tables().supports_unix_seconds) return function_fallback_sql(e);
+  if (cached_tables().supports_unix_seconds) return function_fallback_sql(e);
   Expr* start = cast(string_literal("1970-01-01 00:00:00+00"), "TIMESTAMPTZ");
   return sql(make(
       exp::TimestampDiff,
@@ -387,7 +387,7 @@ std::string Generator::unixseconds_sql(Expr* e) {
 }
 
 std::string Generator::parsejson_sql(Expr* e) {
-  const auto& name = tables().parse_json_name;
+  const auto& name = cached_tables().parse_json_name;
   if (!name) return sql(e->this_());
   return func(*name, {e->this_(), e->expression()});
 }
@@ -405,12 +405,12 @@ std::string Generator::pad_sql(Expr* e) {
   std::string prefix = has(e, key::is_left) ? "L" : "R";
   std::string fill = sql(e, key::fill_pattern);
   SqlArg fill_arg = fill.empty() ? SqlArg(nullptr) : SqlArg(fill);
-  if (fill.empty() && tables().pad_fill_pattern_is_required) fill_arg = SqlArg("' '");
+  if (fill.empty() && cached_tables().pad_fill_pattern_is_required) fill_arg = SqlArg("' '");
   return func(prefix + "PAD", {e->this_(), e->expression(), fill_arg});
 }
 
 std::string Generator::converttimezone_sql(Expr* e) {
-  if (tables().supports_convert_timezone) return function_fallback_sql(e);
+  if (cached_tables().supports_convert_timezone) return function_fallback_sql(e);
   Expr* source_tz = e->arg(key::source_tz).node();
   Expr* target_tz = e->arg(key::target_tz).node();
   Expr* timestamp = e->arg(key::timestamp).node();
@@ -432,7 +432,7 @@ std::string Generator::explodinggenerateseries_sql(Expr* e) {
   Expr* series = arena().make(exp::GenerateSeries, std::span<const InitArg>(args));
   Expr* parent = e->parent();
   if (parent && parent->is({exp::Alias, exp::TableAlias})) parent = parent->parent();
-  if (tables().supports_exploding_projections &&
+  if (cached_tables().supports_exploding_projections &&
       !(parent && parent->is({exp::Table, exp::Unnest}))) {
     return sql(make(exp::Unnest, {{key::expressions, std::vector<Expr*>{series}}}));
   }
@@ -445,7 +445,7 @@ std::string Generator::explodinggenerateseries_sql(Expr* e) {
 std::string Generator::decodecase_sql(Expr* e) {
   SqlArgs args;
   for (Expr* x : e->expressions()) args.emplace_back(x);
-  if (tables().supports_decode_case) return func("DECODE", args);
+  if (cached_tables().supports_decode_case) return func("DECODE", args);
   auto items = e->expressions();
   if (items.empty()) return func("DECODE", args);
   Expr* decode_expr = items[0];
@@ -537,7 +537,7 @@ std::string Generator::anyvalue_sql(Expr* e) {
 std::string Generator::matchagainst_sql(Expr* e) {
   SqlArgs args;
   for (Expr* x : e->expressions()) {
-    if (tables().match_against_table_prefix && x->is(exp::Table)) {
+    if (cached_tables().match_against_table_prefix && x->is(exp::Table)) {
       args.emplace_back("TABLE " + sql(x));
     } else {
       args.emplace_back(x);
@@ -743,7 +743,7 @@ std::string Generator::convert_sql(Expr* e) {
   Expr* to = e->this_();
   Expr* value = e->expression();
   if (!to || !value) return "";
-  const auto& text_types = tables().parameterizable_text_types;
+  const auto& text_types = cached_tables().parameterizable_text_types;
   std::string type(to->arg(key::this_).text());
   if (to->expressions().empty() && text_types.count(type)) {
     // Text types get T-SQL's default length.

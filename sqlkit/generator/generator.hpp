@@ -74,8 +74,7 @@ class Generator {
   // tables(), asked once: renderers read it for nearly every node. Not for constructors, which
   // would see their base class's tables.
   const GeneratorTables& cached_tables() const {
-    if (tables_ == nullptr) tables_ = &tables();
-    return *tables_;
+    return tables_ != nullptr ? *tables_ : load_tables();
   }
 
   // The SQL of `expression`. With `copy` the tree is copied first, as rendering may edit it;
@@ -92,9 +91,20 @@ class Generator {
 
   // --- dispatch
   // Renders a node (empty for null), with its comments unless `comment` is false.
-  std::string sql(Expr* expression, bool comment = true);
-  // Renders the argument under `key`: a node's SQL, a text as is, "" otherwise.
-  std::string sql(Expr* expression, ArgKey key, bool comment = true);
+  std::string sql(Expr* expression, bool comment = true) {
+    if (expression == nullptr) return {};
+    return render_node(expression, comment);
+  }
+  // Renders the argument under `key`: a node's SQL, a text as is, "" otherwise. Inline, as
+  // renderers ask for many arguments that are absent. As in the reference, an argument's node
+  // keeps its comments even when `comment` is false.
+  std::string sql(Expr* expression, ArgKey key, bool /*comment*/ = true) {
+    if (expression == nullptr) return {};
+    Arg value = expression->arg(key);
+    if (value.is_node()) return sql(value.node());
+    if (value.is_text()) return std::string(value.text());
+    return {};
+  }
 
   // --- formatting helpers
   virtual void preprocess(Expr*& expression);
@@ -124,7 +134,7 @@ class Generator {
                            bool normalize = true);
   std::string format_args(const SqlArgs& args, std::string_view sep = ", ");
   bool too_wide(const std::vector<std::string>& args) const;
-  std::string binary(Expr* expression, std::string op);
+  std::string binary(Expr* expression, std::string_view op);
   std::string connector_sql(Expr* expression, std::string_view op);
   std::string function_fallback_sql(Expr* expression);
   std::string naked_property(Expr* expression);
@@ -134,6 +144,8 @@ class Generator {
                          std::optional<std::string> escaped_delimiter = std::nullopt,
                          bool is_byte_string = false);
   std::string replace_line_breaks(std::string_view text) const;
+  // Whether escape_str(text) with its defaults returns the text unchanged.
+  bool escapes_nothing(std::string_view text) const;
   // A closing quote escaped inside a string (or a byte string) of this dialect.
   std::string escaped_quote_end() const;
   std::string escaped_byte_quote_end() const;
@@ -658,7 +670,6 @@ class Generator {
   NormalizeFunctions normalize_functions_;
   std::vector<std::string> unsupported_messages_;
   std::vector<std::string> diagnostics_;
-  std::string escaped_identifier_end_;
   int next_name_ = 0;
   bool quote_json_path_key_using_brackets_ = true;
   std::unique_ptr<Arena> scratch_;
@@ -666,8 +677,32 @@ class Generator {
 
  private:
   mutable const GeneratorTables* tables_ = nullptr;
+  // The first cached_tables(): kept out of line so that the check inlines everywhere.
+  const GeneratorTables& load_tables() const;
+  // The first bytes of the dialect's escaped sequences, or null when one is not a single ASCII
+  // byte; worked out on first use.
+  const std::string* escape_starts() const;
+  mutable std::string escape_starts_;
+  mutable bool escape_starts_known_ = false;
+  mutable bool escape_keys_ascii_ = true;
   static void add_member_renderers(GeneratorTables& t);
-  std::string sql_dispatch(Expr* expression);
+  // sql() of a node: its renderer's text, and its comments. It returns one named text, which
+  // the compiler then builds in place (a second kind of return would cost a move per node).
+  std::string render_node(Expr* expression, bool comment);
+  // The SQL of a node whose class has no renderer of its own.
+  std::string sql_fallback(Expr* expression);
+  // identifier_sql of a name that is normalized, escaped or quoted.
+  std::string decorated_identifier_sql(Expr* e, std::string_view name, bool quoted);
+  // binary() of a node whose operands are not of its own type.
+  std::string binary_operands(Expr* expression, std::string_view op);
+  // connector_sql of one line whose operands are no connectors.
+  std::string connector_operands(Expr* expression);
+  // connector_sql of a chain on one line.
+  std::string one_line_connector(Expr* expression);
+  // format_args on one line.
+  std::string one_line_args(const SqlArgs& args, std::string_view sep);
+  // table_sql of a table with nothing but its name and alias.
+  std::string plain_table_sql(Expr* e, std::string_view s);
   // The body of both expressions(): over nodes, or over SqlArgs.
   template <class Item>
   std::string expressions_of(std::span<Item> items, const ExpressionsOptions& options);

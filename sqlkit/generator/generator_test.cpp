@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
@@ -100,6 +101,17 @@ TEST_F(GeneratorTest, SetOperationsAndCtes) {
   EXPECT_EQ(gen(u), "WITH c AS (SELECT 1 AS x) SELECT * FROM c UNION ALL SELECT 2");
   EXPECT_EQ(gen(u, pretty()),
             "WITH c AS (\n  SELECT\n    1 AS x\n)\nSELECT\n  *\nFROM c\nUNION ALL\nSELECT\n  2");
+}
+
+TEST_F(GeneratorTest, KeyFilterFindsTheKeysANodeSets) {
+  // A key a constructor set to None does not count; keys outside the list are ignored.
+  Expr* s = make(exp::Select, {{key::hint, nullptr},
+                               {key::expressions, std::vector<Expr*>{col("a")}},
+                               {key::where, make(exp::Where, {{key::this_, num(1)}})}});
+  ASSERT_TRUE(s->has_arg(key::hint));
+  KeyFilter filter({key::hint, key::where, key::from_, key::limit});
+  EXPECT_EQ(filter.set_in(s), 0b0010u);
+  EXPECT_EQ(filter.set_in(col("a")), 0u);
 }
 
 TEST_F(GeneratorTest, IdentifierQuoting) {

@@ -6,7 +6,8 @@
 namespace sqlkit {
 
 std::string Generator::jsonkeyvalue_sql(Expr* e) {
-  return sql(e, key::this_) + tables().json_key_value_pair_sep + " " + sql(e, key::expression);
+  return sql(e, key::this_) + cached_tables().json_key_value_pair_sep + " " +
+         sql(e, key::expression);
 }
 
 std::string Generator::jsonpath_sql(Expr* e) {
@@ -16,14 +17,14 @@ std::string Generator::jsonpath_sql(Expr* e) {
   std::string path(lstrip(expressions(e, o)));
   while (!path.empty() && path.front() == '.') path.erase(path.begin());
   if (has(e, key::escape)) path = escape_str(path);
-  if (tables().quote_json_path) path = dialect_.quote_start + path + dialect_.quote_end;
+  if (cached_tables().quote_json_path) path = dialect_.quote_start + path + dialect_.quote_end;
   return path;
 }
 
 std::string Generator::json_path_part(Expr* part) {
   if (part == nullptr) return "";
   if (part->is(exp::JSONPathPart)) {
-    const GeneratorTables& t = tables();
+    const GeneratorTables& t = cached_tables();
     RenderFn render = t.transforms.find(part->cls());
     if (render == nullptr || !t.supported_json_path_parts.count(part->cls())) {
       unsupported("Unsupported JSONPathPart type " + std::string(part->cls()->name()));
@@ -38,7 +39,7 @@ std::string Generator::json_path_part(const Arg& value) {
   if (value.is_node()) return json_path_part(value.node());
   if (value.is_text()) {
     std::string text(value.text());
-    if (quote_json_path_key_using_brackets_ && tables().json_path_single_quote_escape) {
+    if (quote_json_path_key_using_brackets_ && cached_tables().json_path_single_quote_escape) {
       return "\\'" + text + "\\'";
     }
     return "\"" + replace_all(text, "\"", "\\\"") + "\"";
@@ -55,7 +56,7 @@ std::string Generator::jsonpathkey_sql(Expr* e) {
   std::string_view text = this_arg.text();
   if (this_arg.is_text() && is_safe_identifier(text)) return "." + std::string(text);
   std::string s = json_path_part(this_arg);
-  if (quote_json_path_key_using_brackets_ && tables().json_path_bracketed_key_supported) {
+  if (quote_json_path_key_using_brackets_ && cached_tables().json_path_bracketed_key_supported) {
     return "[" + s + "]";
   }
   return "." + s;

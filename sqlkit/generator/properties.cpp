@@ -16,7 +16,7 @@ PropertyLocation location_of(const GeneratorTables& t, const Expr* p) {
 Generator::PropertiesByLocation Generator::locate_properties(Expr* properties) {
   PropertiesByLocation locs;
   for (Expr* p : properties->expressions()) {
-    PropertyLocation loc = location_of(tables(), p);
+    PropertyLocation loc = location_of(cached_tables(), p);
     if (loc != PropertyLocation::UNSUPPORTED) {
       locs[loc].push_back(p);
     } else {
@@ -29,7 +29,7 @@ Generator::PropertiesByLocation Generator::locate_properties(Expr* properties) {
 std::string Generator::properties_sql(Expr* e) {
   std::vector<Expr*> root, with;
   for (Expr* p : e->expressions()) {
-    PropertyLocation loc = location_of(tables(), p);
+    PropertyLocation loc = location_of(cached_tables(), p);
     if (loc == PropertyLocation::POST_WITH) with.push_back(p);
     if (loc == PropertyLocation::POST_SCHEMA) root.push_back(p);
   }
@@ -69,7 +69,7 @@ std::string Generator::properties_of(const std::vector<Expr*>& props, std::strin
 }
 
 std::string Generator::with_properties(Expr* properties_node) {
-  return properties(properties_node, seg(tables().with_properties_prefix, ""));
+  return properties(properties_node, seg(cached_tables().with_properties_prefix, ""));
 }
 
 std::string Generator::property_name(Expr* e, bool string_key) {
@@ -80,7 +80,7 @@ std::string Generator::property_name(Expr* e, bool string_key) {
 
 std::string Generator::property_sql(Expr* e) {
   if (e->cls() == exp::Property) return property_name(e) + "=" + sql(e, key::value);
-  const auto& names = tables().property_to_name;
+  const auto& names = cached_tables().property_to_name;
   auto it = names.find(e->cls());
   std::string name = "None";
   if (it == names.end()) {
@@ -99,7 +99,7 @@ std::string Generator::characterset_sql(Expr* e) {
 std::string Generator::uuidproperty_sql(Expr* e) { return "UUID " + sql(e, key::this_); }
 
 std::string Generator::likeproperty_sql(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (t.supports_create_table_like) {
     std::vector<std::string> options;
     for (Expr* x : e->expressions()) {

@@ -1,11 +1,36 @@
 // Queries: SELECT and its clauses, set operations, CTEs, tables, joins, windows.
+#include <array>
+
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
 
+namespace {
+// The clauses query_modifiers renders itself, in its order.
+enum QueryModifier {
+  kJoins,
+  kMatch,
+  kLaterals,
+  kPrewhere,
+  kWhere,
+  kConnect,
+  kGroup,
+  kHaving,
+  kOrder,
+  kFor
+};
+const KeyFilter kQueryModifierKeys({key::joins, key::match, key::laterals, key::prewhere,
+                                    key::where, key::connect, key::group, key::having, key::order,
+                                    key::for_});
+const KeyFilter kAfterHavingKeys({key::cluster, key::distribute, key::sort, key::windows,
+                                  key::qualify});
+const KeyFilter kAfterLimitKeys({key::locks, key::sample});
+}  // namespace
+
 std::string Generator::query_modifiers(Expr* e, std::initializer_list<std::string_view> sqls) {
+  uint64_t set = kQueryModifierKeys.set_in(e);
   Expr* limit = e->arg(key::limit).node();
   const GeneratorTables& t = cached_tables();
   if (t.limit_fetch == LimitFetch::LIMIT && limit && limit->is(exp::Fetch)) {
@@ -18,30 +43,34 @@ std::string Generator::query_modifiers(Expr* e, std::initializer_list<std::strin
   }
 
   // The pieces are only concatenated, so they go straight into one text.
+  // Clauses found absent above are not looked up again.
   std::string out = concat(sqls);
-  for (Expr* join : e->arg(key::joins).list()) out += sql(join);
-  out += sql(e, key::match);
-  for (Expr* lateral : e->arg(key::laterals).list()) out += sql(lateral);
-  out += sql(e, key::prewhere);
-  out += sql(e, key::where);
-  out += sql(e, key::connect);
-  out += sql(e, key::group);
-  out += sql(e, key::having);
+  if (bit_set(set, kJoins)) {
+    for (Expr* join : e->arg(key::joins).list()) out += sql(join);
+  }
+  if (bit_set(set, kMatch)) out += sql(e, key::match);
+  if (bit_set(set, kLaterals)) {
+    for (Expr* lateral : e->arg(key::laterals).list()) out += sql(lateral);
+  }
+  if (bit_set(set, kPrewhere)) out += sql(e, key::prewhere);
+  if (bit_set(set, kWhere)) out += sql(e, key::where);
+  if (bit_set(set, kConnect)) out += sql(e, key::connect);
+  if (bit_set(set, kGroup)) out += sql(e, key::group);
+  if (bit_set(set, kHaving)) out += sql(e, key::having);
   for (const std::string& s : after_having_modifiers(e)) out += s;
-  out += sql(e, key::order);
+  if (bit_set(set, kOrder)) out += sql(e, key::order);
   for (const std::string& s : offset_limit_modifiers(e, limit && limit->is(exp::Fetch), limit)) {
     out += s;
   }
   for (const std::string& s : after_limit_modifiers(e)) out += s;
   out += options_modifier(e);
-  out += sql(e, key::for_);
+  if (bit_set(set, kFor)) out += sql(e, key::for_);
   return out;
 }
 
 std::vector<std::string> Generator::after_having_modifiers(Expr* e) {
-  if (!has_any(e, {key::cluster, key::distribute, key::sort, key::windows, key::qualify})) {
-    return {};
-  }
+  // A key set to a false value renders nothing, like an absent one.
+  if (kAfterHavingKeys.set_in(e) == 0) return {};
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;
@@ -59,7 +88,7 @@ std::vector<std::string> Generator::offset_limit_modifiers(Expr* e, bool fetch, 
 }
 
 std::vector<std::string> Generator::after_limit_modifiers(Expr* e) {
-  if (!has_any(e, {key::locks, key::sample})) return {};
+  if (kAfterLimitKeys.set_in(e) == 0) return {};
   ExpressionsOptions o;
   o.key = key::locks;
   o.sep = " ";
@@ -73,14 +102,22 @@ std::string Generator::options_modifier(Expr* e) {
   return wrap_if(" ", expressions(e, o));
 }
 
+namespace {
+// The optional parts of a SELECT that are usually absent.
+enum SelectPart { kHint, kDistinct, kKind, kOperationModifiers, kInto, kWith };
+const KeyFilter kSelectPartKeys({key::hint, key::distinct, key::kind, key::operation_modifiers,
+                                 key::into, key::with_});
+}  // namespace
+
 std::string Generator::select_sql(Expr* e) {
   const GeneratorTables& t = cached_tables();
+  uint64_t set = kSelectPartKeys.set_in(e);
   Expr* into = e->arg(key::into).node();
   if (!t.supports_select_into && into) into->pop();
 
-  std::string hint = sql(e, key::hint);
-  std::string distinct = wrap_if(" ", sql(e, key::distinct));
-  std::string kind = sql(e, key::kind);
+  std::string hint = bit_set(set, kHint) ? sql(e, key::hint) : std::string();
+  std::string distinct = bit_set(set, kDistinct) ? wrap_if(" ", sql(e, key::distinct)) : "";
+  std::string kind = bit_set(set, kKind) ? sql(e, key::kind) : std::string();
 
   Expr* limit = e->arg(key::limit).node();
   std::string top;
@@ -110,10 +147,13 @@ std::string Generator::select_sql(Expr* e) {
     }
   }
 
-  ExpressionsOptions mods;
-  mods.key = key::operation_modifiers;
-  mods.sep = " ";
-  std::string operation_modifiers = wrap_if(sep(), expressions(e, mods));
+  std::string operation_modifiers;
+  if (bit_set(set, kOperationModifiers)) {
+    ExpressionsOptions mods;
+    mods.key = key::operation_modifiers;
+    mods.sep = " ";
+    operation_modifiers = wrap_if(sep(), expressions(e, mods));
+  }
 
   Arg exclude = e->arg(key::exclude);
   if (!t.star_exclude_requires_derived_table && exclude) {
@@ -128,13 +168,15 @@ std::string Generator::select_sql(Expr* e) {
   std::string_view last = t.limit_is_top ? top : distinct;
   std::string out = query_modifiers(
       e, {"SELECT", first, hint, last, operation_modifiers, kind, exprs.empty() ? "" : sep(), exprs,
-          sql(e, key::into, false), sql(e, key::from_, false)});
+          bit_set(set, kInto) ? sql(e, key::into, false) : "", sql(e, key::from_, false)});
 
-  if (has(e, key::with_)) {
-    out = maybe_comment(std::move(out), e);
-    e->pop_comments();
+  if (bit_set(set, kWith)) {
+    if (has(e, key::with_)) {
+      out = maybe_comment(std::move(out), e);
+      e->pop_comments();
+    }
+    out = prepend_ctes(e, std::move(out));
   }
-  out = prepend_ctes(e, std::move(out));
 
   if (t.star_exclude_requires_derived_table && exclude) {
     std::vector<Expr*> excluded(exclude.list().begin(), exclude.list().end());
@@ -158,7 +200,10 @@ std::string Generator::select_sql(Expr* e) {
   return out;
 }
 
-std::string Generator::from_sql(Expr* e) { return concat({seg("FROM"), " ", sql(e, key::this_)}); }
+std::string Generator::from_sql(Expr* e) {
+  if (!options_.pretty) return enclose(" FROM ", sql(e, key::this_));
+  return concat({seg("FROM"), " ", sql(e, key::this_)});
+}
 
 std::string Generator::into_sql(Expr* e) {
   unsupported_args(e, {key::expressions});
@@ -168,12 +213,14 @@ std::string Generator::into_sql(Expr* e) {
 }
 
 std::string Generator::where_sql(Expr* e) {
+  if (!options_.pretty) return enclose(" WHERE ", sql(e, key::this_));
   return concat({seg("WHERE"), sep(), indent(sql(e, key::this_))});
 }
 
 std::string Generator::prewhere_sql(Expr*) { return ""; }
 
 std::string Generator::having_sql(Expr* e) {
+  if (!options_.pretty) return enclose(" HAVING ", sql(e, key::this_));
   return concat({seg("HAVING"), sep(), indent(sql(e, key::this_))});
 }
 
@@ -195,7 +242,7 @@ std::string Generator::group_sql(Expr* e) {
   std::string grouping_sets = list(key::grouping_sets);
   std::string cube = list(key::cube);
   std::string rollup = list(key::rollup);
-  const std::string& gs = tables().groupings_sep;
+  const std::string& gs = cached_tables().groupings_sep;
   std::string groupings =
       csv({grouping_sets.empty() ? "" : seg(grouping_sets), cube.empty() ? "" : seg(cube),
            rollup.empty() ? "" : seg(rollup), has(e, key::totals) ? seg("WITH TOTALS") : ""},
@@ -260,7 +307,7 @@ std::string Generator::ordered_sql(Expr* e) {
     nulls_sort_change = " NULLS LAST";
   }
 
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (!nulls_sort_change.empty() && t.null_ordering_supported != true) {
     Expr* window = e->find_ancestor({exp::Window, exp::Select});
     Expr* window_this = nullptr;
@@ -375,7 +422,7 @@ std::string Generator::limitoptions_sql(Expr* e) {
 }
 
 std::string Generator::lock_sql(Expr* e) {
-  if (!tables().locking_reads_supported) {
+  if (!cached_tables().locking_reads_supported) {
     unsupported("Locking reads using 'FOR UPDATE/SHARE' are not supported");
     return "";
   }
@@ -402,7 +449,7 @@ std::string Generator::distinct_sql(Expr* e) {
   ExpressionsOptions flat;
   flat.flat = true;
   std::string this_sql = expressions(e, flat);
-  if (!tables().multi_arg_distinct && e->expressions().size() > 1) {
+  if (!cached_tables().multi_arg_distinct && e->expressions().size() > 1) {
     std::vector<Expr*> ifs;
     for (Expr* a : e->expressions()) {
       // As the reference's `arg.is_(NULL)`, a binary operand is parenthesized.
@@ -421,12 +468,12 @@ std::string Generator::distinct_sql(Expr* e) {
 }
 
 std::string Generator::hint_sql(Expr* e) {
-  if (!tables().query_hints) {
+  if (!cached_tables().query_hints) {
     unsupported("Hints are not supported");
     return "";
   }
   ExpressionsOptions o;
-  o.sep = tables().query_hint_sep;
+  o.sep = cached_tables().query_hint_sep;
   return " /*+ " + std::string(strip(expressions(e, o))) + " */";
 }
 
@@ -437,7 +484,7 @@ std::string Generator::with_sql(Expr* e) {
   flat.flat = true;
   std::string s = expressions(e, flat);
   std::string recursive =
-      tables().cte_recursive_keyword_required && has(e, key::recursive) ? "RECURSIVE " : "";
+      cached_tables().cte_recursive_keyword_required && has(e, key::recursive) ? "RECURSIVE " : "";
   std::string search = wrap_if(" ", sql(e, key::search));
   return concat({"WITH ", recursive, s, search});
 }
@@ -461,7 +508,7 @@ std::string Generator::tablealias_sql(Expr* e) {
   cols.key = key::columns;
   cols.flat = true;
   std::string columns = wrap_if("(", expressions(e, cols), ")");
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (!columns.empty() && !t.supports_table_alias_columns &&
       !(t.supports_named_cte_columns && e->parent() && e->parent()->is(exp::CTE))) {
     columns.clear();
@@ -486,7 +533,7 @@ std::string Generator::set_operation(Expr* e) {
   Arg distinct_arg = e->arg(key::distinct);
   bool is_except_or_intersect = e->cls() == exp::Except || e->cls() == exp::Intersect;
   if (is_false(e, key::distinct) && is_except_or_intersect &&
-      !tables().except_intersect_support_all_clause) {
+      !cached_tables().except_intersect_support_all_clause) {
     unsupported(op_name + " ALL is not supported");
   }
   std::optional<bool> default_distinct;
@@ -515,7 +562,7 @@ std::string Generator::set_operation(Expr* e) {
 }
 
 std::string Generator::set_operations(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (!t.set_op_modifiers) {
     Expr* limit = e->arg(key::limit).node();
     Expr* order = e->arg(key::order).node();
@@ -580,18 +627,43 @@ std::string Generator::subquery_sql(Expr* e) { return subquery_sql(e, " AS "); }
 // --- sources
 
 std::string Generator::table_parts(Expr* e) {
-  std::string out;
-  bool first = true;
+  // The parts a table sets, in order; the first one's text is built in place of the result.
+  std::array<ArgKey, 3> parts;
+  size_t count = 0;
   for (ArgKey k : {key::catalog, key::db, key::this_}) {
-    if (e->arg(k).is_null()) continue;
-    if (!first) out += '.';
-    out += sql(e, k);
-    first = false;
+    if (!e->arg(k).is_null()) parts[count++] = k;
+  }
+  std::string out = count > 0 ? sql(e, parts[0]) : std::string();
+  for (size_t i = 1; i < count; ++i) {
+    out += '.';
+    out += sql(e, parts[i]);
   }
   return out;
 }
 
+namespace {
+// A table with nothing but its name and alias, as most are (an `indexed` of false still counts).
+bool is_plain_table(const Expr* e) {
+  for (const Arg& a : e->args()) {
+    ArgKey k = a.key();
+    if (k == key::this_ || k == key::db || k == key::catalog || k == key::alias) continue;
+    if (k == key::indexed ? !a.is_null() : a.truthy()) return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::string Generator::plain_table_sql(Expr* e, std::string_view s) {
+  std::string table = table_parts(e);
+  if (std::string alias = sql(e, key::alias); !alias.empty()) {
+    table += s;
+    table += alias;
+  }
+  return table;
+}
+
 std::string Generator::table_sql(Expr* e, std::string_view s) {
+  if (is_plain_table(e)) return plain_table_sql(e, s);
   std::string table = table_parts(e);
   std::string only = has(e, key::only) ? "ONLY " : "";
   std::string partition = wrap_if(" ", sql(e, key::partition));
@@ -614,7 +686,7 @@ std::string Generator::table_sql(Expr* e, std::string_view s) {
   hints_o.key = key::hints;
   hints_o.sep = " ";
   std::string hints = expressions(e, hints_o);
-  hints = !hints.empty() && tables().table_hints ? " " + hints : "";
+  hints = !hints.empty() && cached_tables().table_hints ? " " + hints : "";
   ExpressionsOptions flat_none;
   flat_none.sep = "";
   flat_none.flat = true;
@@ -671,7 +743,7 @@ std::string Generator::tablefromrows_sql(Expr* e) {
 }
 
 std::string Generator::tablesample_sql(Expr* e, std::optional<std::string> keyword) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   std::string method = sql(e, key::method);
   method = !method.empty() && t.tablesample_with_method ? method + " " : "";
   std::string numerator = sql(e, key::bucket_numerator);
@@ -693,7 +765,7 @@ std::string Generator::tablesample_sql(Expr* e, std::optional<std::string> keywo
 std::string Generator::tablesample_sql(Expr* e) { return tablesample_sql(e, std::nullopt); }
 
 std::string Generator::join_sql(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   std::string kind = upper_text(e, key::kind);
   std::string side = (!t.semi_anti_join_with_side && (kind == "SEMI" || kind == "ANTI"))
                          ? ""
@@ -773,7 +845,7 @@ std::string Generator::unnest_sql(Expr* e) {
   std::string args = expressions(e, flat);
   Expr* alias = e->arg(key::alias).node();
   Arg offset = e->arg(key::offset);
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   if (t.unnest_with_ordinality && alias && offset.node()) {
     alias->append(key::columns, offset.node());
     e->set(key::offset, nullptr);
@@ -800,7 +872,7 @@ std::string Generator::unnest_sql(Expr* e) {
 }
 
 std::string Generator::values_sql(Expr* e, bool values_as_table) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   values_as_table = values_as_table && t.values_as_table;
   if (values_as_table || !e->find_ancestor({exp::From, exp::Join})) {
     std::string args = expressions(e);
@@ -929,7 +1001,7 @@ std::string Generator::star_sql(Expr* e) {
   o.flat = true;
   o.key = key::except_;
   std::string except = expressions(e, o);
-  except = except.empty() ? "" : seg(tables().star_except) + " (" + except + ")";
+  except = except.empty() ? "" : seg(cached_tables().star_except) + " (" + except + ")";
   o.key = key::replace;
   std::string replace = expressions(e, o);
   replace = replace.empty() ? "" : seg("REPLACE") + " (" + replace + ")";
@@ -979,7 +1051,7 @@ std::string Generator::windowspec_sql(Expr* e) {
   std::string window_spec = kind + " BETWEEN " + start + " AND " + end;
   std::string exclude = sql(e, key::exclude);
   if (!exclude.empty()) {
-    if (tables().supports_window_exclude) {
+    if (cached_tables().supports_window_exclude) {
       window_spec += " EXCLUDE " + exclude;
     } else {
       unsupported("EXCLUDE clause is not supported in the WINDOW clause");

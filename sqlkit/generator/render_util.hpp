@@ -3,12 +3,23 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sqlkit/generator/text.hpp"
 #include "sqlkit/tree/data_types.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace sqlkit {
+
+// `prefix + body + suffix`, in body's own buffer when it has room: a renderer's text usually
+// gains only a keyword or brackets on its way up, and a new buffer each time would copy it whole.
+inline std::string enclose(std::string_view prefix, std::string&& body,
+                           std::string_view suffix = "") {
+  body.reserve(prefix.size() + body.size() + suffix.size());
+  body.insert(0, prefix);
+  body += suffix;
+  return std::move(body);
+}
 
 // `prefix + sql + suffix` when sql is not empty, else "" (the reference's f" {x}" if x else "").
 inline std::string wrap_if(std::string_view prefix, const std::string& sql,
@@ -21,6 +32,39 @@ inline std::string wrap_if(std::string_view prefix, const std::string& sql,
   out += suffix;
   return out;
 }
+inline std::string wrap_if(std::string_view prefix, std::string&& sql,
+                           std::string_view suffix = "") {
+  if (sql.empty()) return {};
+  return enclose(prefix, std::move(sql), suffix);
+}
+
+// Which of a fixed list of keys a node sets (to anything but None), found in one pass over its
+// arguments: renderers ask for many keys that are usually absent, and each lookup alone scans
+// them all. Bit i of the answer stands for the list's i-th key.
+class KeyFilter {
+ public:
+  explicit KeyFilter(std::initializer_list<ArgKey> keys) {
+    uint8_t position = 0;
+    for (ArgKey k : keys) {
+      if (k.id() >= position_of_.size()) position_of_.resize(k.id() + 1, 0);
+      position_of_[k.id()] = ++position;
+    }
+  }
+  uint64_t set_in(const Expr* e) const {
+    uint64_t bits = 0;
+    for (const Arg& a : e->args()) {
+      uint16_t id = a.key().id();
+      if (id < position_of_.size() && position_of_[id] != 0 && !a.is_null()) {
+        bits |= uint64_t{1} << (position_of_[id] - 1);
+      }
+    }
+    return bits;
+  }
+
+ private:
+  std::vector<uint8_t> position_of_;  // key id -> 1 + its position in the list, 0 if absent
+};
+inline bool bit_set(uint64_t bits, int position) { return (bits >> position) & 1; }
 
 // Python truthiness of an argument.
 inline bool has(const Expr* e, ArgKey key) { return e->arg(key).truthy(); }

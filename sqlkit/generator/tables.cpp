@@ -259,9 +259,9 @@ void add_data_tables(GeneratorTables& t) {
 
 using G = Generator;
 
-std::string keyword_renderer(G& g, Expr* e) { return g.tables().keyword_sql.at(e->cls()); }
+std::string keyword_renderer(G& g, Expr* e) { return g.cached_tables().keyword_sql.at(e->cls()); }
 std::string this_prefix_renderer(G& g, Expr* e) {
-  return g.tables().this_prefix_sql.at(e->cls()) + g.sql(e, key::this_);
+  return g.cached_tables().this_prefix_sql.at(e->cls()) + g.sql(e, key::this_);
 }
 std::string flat_expressions(G& g, Expr* e, ArgKey k = key::expressions) {
   ExpressionsOptions o;

@@ -7,7 +7,8 @@ namespace sqlkit {
 
 std::string Generator::datatypeparam_sql(Expr* e) {
   std::string specifier = sql(e, key::expression);
-  specifier = !specifier.empty() && tables().data_type_specifiers_allowed ? " " + specifier : "";
+  specifier =
+      !specifier.empty() && cached_tables().data_type_specifiers_allowed ? " " + specifier : "";
   return sql(e, key::this_) + specifier;
 }
 
@@ -49,7 +50,7 @@ void Generator::datatype_param_bound_limiter(Expr* e, std::string_view type_valu
 }
 
 std::string Generator::datatype_sql(Expr* e) {
-  const GeneratorTables& t = tables();
+  const GeneratorTables& t = cached_tables();
   bool expr_nested = has(e, key::nested);
   // A DataType.Type member is a text flagged as such; other texts are types spelled out.
   Arg this_arg = e->arg(key::this_);

@@ -593,7 +593,7 @@ std::string HiveGenerator::datatype_sql(Expr* e) {
   std::string type(this_arg.text());
   auto params = e->expressions();
   if (this_arg.is_member()) {
-    if (tables().parameterizable_text_types.count(type) &&
+    if (cached_tables().parameterizable_text_types.count(type) &&
         (params.empty() || params[0]->name() == "MAX")) {
       e->set(key::this_, dtype::TEXT);
       e->set(key::expressions, Value());

@@ -211,7 +211,7 @@ std::string OracleGenerator::hint_sql(Expr* e) {
     }
   }
   ExpressionsOptions o;
-  o.sep = tables().query_hint_sep;
+  o.sep = cached_tables().query_hint_sep;
   return " /*+ " + std::string(strip(expressions(hints, o))) + " */";
 }
 

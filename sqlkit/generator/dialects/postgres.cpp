@@ -667,7 +667,7 @@ std::string array_concat_sql(Generator& g, Expr* e, std::string_view name) {
   Exprs all_args{e->this_()};
   for (Expr* x : e->expressions()) all_args.push_back(x);
   auto call = [&](const Exprs& args) -> std::string {
-    if (g.tables().array_concat_is_var_len) {
+    if (g.cached_tables().array_concat_is_var_len) {
       SqlArgs sql_args(args.begin(), args.end());
       return g.func(name, sql_args);
     }

@@ -193,7 +193,7 @@ std::string PostgresGenerator::interval_sql(Expr* e) {
 std::string PostgresGenerator::placeholder_sql(Expr* e) {
   if (has(e, key::jdbc)) return "?";
   std::string name = has(e, key::this_) ? "(" + std::string(e->name()) + ")" : "";
-  return tables().named_placeholder_token + name + "s";
+  return cached_tables().named_placeholder_token + name + "s";
 }
 
 std::string PostgresGenerator::arraycontains_sql(Expr* e) {

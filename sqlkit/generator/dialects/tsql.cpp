@@ -101,7 +101,7 @@ std::string json_extract_sql(G& g, Expr* e) {
 std::string time_str_to_time_sql(G& g, Expr* e) {
   bool zone = has(e, key::zone);
   Expr* cast = tsql_gen::cast_unless_same(g, e->this_(), zone ? "TIMESTAMPTZ" : "TIMESTAMP",
-                                          &g.tables().type_mapping);
+                                          &g.cached_tables().type_mapping);
   std::string out = g.sql(cast);
   // Without AT TIME ZONE, a cast back to DATETIME2 would drop the offset.
   if (zone) out += " AT TIME ZONE 'UTC'";
