@@ -145,7 +145,8 @@ Expr* explode_projection_to_unnest(G& g, Expr* expression, int index_offset) {
                                        {key::columns, {to_identifier(arena, series_alias)}}}));
   std::vector<Expr*> arrays;
 
-  std::vector<Expr*> selects(expression->expressions().begin(), expression->expressions().end());
+  const std::span<Expr* const> projections = expression->expressions();
+  std::vector<Expr*> selects(projections.begin(), projections.end());
   for (Expr* select : selects) {
     Expr* explode = select->find(exp::Explode);
     if (explode == nullptr) continue;
