@@ -167,6 +167,29 @@ TEST_F(DumpTest, CorpusSample) {
       R"d(Select(expressions=[Coalesce(this=Column(this=Identifier(this="a")), expressions=[Column(this=Identifier(this="b")), Column(this=Identifier(this="c"))]), Count(this=Distinct(expressions=[Column(this=Identifier(this="x"))]), big_int=true)], from_=From(this=Table(this=Identifier(this="t"))), group=Group(expressions=[Literal(this="1")])))d");
 }
 
+// The parser builds chains of operators without recursion, as long as the input: the dump of a
+// chain far deeper than the call stack could follow.
+TEST_F(DumpTest, DeepChain) {
+  constexpr size_t kOperands = 100000;
+  std::vector<Expr*> operands;
+  for (size_t i = 0; i < kOperands; ++i) operands.push_back(col("a"));
+  Expr* chain = or_(arena, operands);  // Or(this=Or(this=..., expression=a), expression=a)
+  const std::string dump = chain->dump();
+  const std::string operand = R"(Column(this=Identifier(this="a")))";
+  const std::string start = "Or(this=Or(this=Or(this=";
+  const std::string end = ", expression=" + operand + "), expression=" + operand + ")";
+  EXPECT_EQ(dump.size(),
+            (kOperands - 1) * (std::string("Or(this=, expression=)").size() + operand.size()) +
+                operand.size());
+  EXPECT_EQ(dump.substr(0, start.size()), start);
+  EXPECT_EQ(dump.substr(dump.size() - end.size()), end);
+  std::string json;
+  append_json_string(json, dump);
+  std::string buffer;
+  const size_t nested_end = write_nested_dump(buffer, 0, *chain);
+  EXPECT_TRUE(buffer.substr(0, nested_end) == json.substr(1, json.size() - 2));
+}
+
 // The driver writes dumps straight into its JSON lines: the same bytes as the dump's JSON string.
 TEST_F(DumpTest, NestedDumpIsTheDumpsJsonString) {
   NodeClassOptions unlisted;
