@@ -84,11 +84,12 @@ class DumpText {
     copy_piece(at_, s);
     at_ += s.size();
   }
-  __attribute__((always_inline)) void put(std::string_view s, char last) {
-    reserve(s.size() + 1);
-    copy_piece(at_, s);
-    at_ += s.size();
-    *at_++ = last;
+  // A piece with `kMove` bytes readable from `from`: one move of a fixed size.
+  template <size_t kMove>
+  __attribute__((always_inline)) void put_piece(const char* from, size_t size) {
+    reserve(kMove);
+    std::memcpy(at_, from, kMove);
+    at_ += size;
   }
   // A name registered at run time, which could hold anything.
   void put_registered_name(std::string_view s) {
@@ -143,6 +144,7 @@ void put_record(DumpText& out, const Record& record) {
 // None, False and empty lists are left out; an empty text is shown.
 bool shown(const Arg& a) { return a.is_text() || a.truthy(); }
 
+// Whether the walk enters the value: a node or a list of them.
 bool holds_nodes(const Arg& a) {
   constexpr unsigned kNodeKinds = 1u << static_cast<unsigned>(ArgKind::Node) |
                                   1u << static_cast<unsigned>(ArgKind::List) |
@@ -150,18 +152,51 @@ bool holds_nodes(const Arg& a) {
   return (kNodeKinds >> static_cast<unsigned>(a.kind())) & 1u;
 }
 
-// What comes before each argument's value, ", key=", for the built-in keys: one piece to copy,
-// where ArgKey::name is out of line.
-const auto kBuiltinKeyHeads = [] {
-  std::array<std::string, detail::kBuiltinArgKeyCount> heads;
-  for (uint16_t id = 0; id < heads.size(); ++id)
-    heads[id] = ", " + std::string(ArgKey(id).name()) + "=";
-  return heads;
-}();
+// The pieces a dump is mostly made of, for the built-in classes and keys: "Name(" and ", key=",
+// each in a row it is moved out of in one move of a fixed size (a key head also from after its
+// ", "), where the names are out of line and copying them by their length takes branches. A row's
+// last byte is its piece's length, 0 for a piece that does not fit (then written the usual way).
+using HeadRow = std::array<char, 48>;
+constexpr size_t kClassHeadMove = 48;  // the whole row
+constexpr size_t kKeyHeadMove = 32;    // from 0 or 2: inside the row either way
+
+template <size_t N>
+std::array<HeadRow, N> make_heads(std::string_view before, auto name_of, char after, size_t room) {
+  std::array<HeadRow, N> rows{};
+  for (size_t id = 0; id < N; ++id) {
+    const std::string_view name = name_of(id);
+    const size_t size = before.size() + name.size() + 1;
+    if (size > room) continue;
+    std::memcpy(rows[id].data(), before.data(), before.size());
+    std::memcpy(rows[id].data() + before.size(), name.data(), name.size());
+    rows[id][size - 1] = after;
+    rows[id].back() = static_cast<char>(size);
+  }
+  return rows;
+}
+
+const auto kClassHeads = make_heads<detail::kBuiltinClassCount>(
+    "", [](size_t id) { return detail::kBuiltinClasses[id].name(); }, '(', kClassHeadMove - 1);
+const auto kKeyHeads = make_heads<detail::kBuiltinArgKeyCount>(
+    ", ", [](size_t id) { return ArgKey(static_cast<uint16_t>(id)).name(); }, '=', kKeyHeadMove);
+
+__attribute__((always_inline)) inline void put_class_head(DumpText& out, const NodeClass& cls) {
+  const size_t size =
+      cls.id() < kClassHeads.size() ? static_cast<uint8_t>(kClassHeads[cls.id()].back()) : 0;
+  if (size != 0) {
+    out.put_piece<kClassHeadMove>(kClassHeads[cls.id()].data(), size);
+  } else {
+    out.put_registered_name(cls.name());
+    out.put('(');
+  }
+}
 
 __attribute__((always_inline)) inline void put_arg_head(DumpText& out, bool& first, ArgKey key) {
-  if (key.id() < kBuiltinKeyHeads.size()) {
-    out.put(std::string_view(kBuiltinKeyHeads[key.id()]).substr(first ? 2 : 0));
+  const size_t size =
+      key.id() < kKeyHeads.size() ? static_cast<uint8_t>(kKeyHeads[key.id()].back()) : 0;
+  if (size != 0) {
+    const size_t skip = first ? 2 : 0;
+    out.put_piece<kKeyHeadMove>(kKeyHeads[key.id()].data() + skip, size - skip);
   } else {
     if (!first) out.put(", ");
     out.put_registered_name(key.name());
@@ -246,6 +281,8 @@ struct Cursor {
   const Expr* node;  // whose arguments ArgsByType looks up
 };
 
+// Opens `e` to be written in arg_types order, what was written of its arguments (from
+// `args_start` on) dropped.
 __attribute__((noinline)) bool open_by_type(DumpText& out, const Expr& e, size_t args_start,
                                             Cursor& at) {
   out.rewind(args_start);
@@ -260,15 +297,12 @@ __attribute__((noinline)) bool open_by_type(DumpText& out, const Expr& e, size_t
 
 // Writes the node's name and opens its arguments at `at`. The values before the first that holds
 // nodes are written at once, so a node without any (most of them: names, literals) is written
-// whole; a node whose arguments are out of arg_types order drops them again and is opened to be
-// written in that order. Returns whether the node is left open.
-__attribute__((always_inline)) inline bool open_node(DumpText& out, const Expr& e, Cursor& at) {
-  if (e.cls()->id() < detail::kBuiltinClassCount) {
-    out.put(e.cls()->name(), '(');
-  } else {
-    out.put_registered_name(e.cls()->name());
-    out.put('(');
-  }
+// whole. Otherwise `entered` is that first value, its key written and the cursor past it; or, for
+// a node whose arguments are out of arg_types order, nullptr, what was written of them dropped
+// and the node opened to be written in that order. Returns whether the node is left open.
+__attribute__((always_inline)) inline bool open_node(DumpText& out, const Expr& e, Cursor& at,
+                                                     const Arg*& entered) {
+  put_class_head(out, *e.cls());
   const size_t args_start = out.end();
   const std::span<const ArgType> types = e.cls()->arg_types();
   const Arg* const end = e.args().data() + e.args().size();
@@ -276,16 +310,23 @@ __attribute__((always_inline)) inline bool open_node(DumpText& out, const Expr& 
   size_t next_type = 0;
   for (const Arg* arg = e.args().data(); arg != end; ++arg) {
     if (!shown(*arg)) continue;
-    if (!skip_past(types, next_type, arg->key())) return open_by_type(out, e, args_start, at);
+    if (!skip_past(types, next_type, arg->key())) {
+      entered = nullptr;
+      return open_by_type(out, e, args_start, at);
+    }
     if (holds_nodes(*arg)) {
       for (const Arg* later = arg + 1; later != end; ++later) {
-        if (shown(*later) && !skip_past(types, next_type, later->key()))
+        if (shown(*later) && !skip_past(types, next_type, later->key())) {
+          entered = nullptr;
           return open_by_type(out, e, args_start, at);
+        }
       }
+      put_arg_head(out, first, arg->key());
       at.kind = Cursor::Kind::Args;
-      at.first = first;
-      at.next.arg = arg;
+      at.first = false;
+      at.next.arg = arg + 1;
       at.end.arg = end;
+      entered = arg;
       return true;
     }
     put_arg_head(out, first, arg->key());
@@ -359,6 +400,15 @@ class OpenLevels {
   Cursor* limit_ = base_ + near_.size();
 };
 
+// Opens the list of `value` (a List or Lists) at `at`.
+void open_list(DumpText& out, const Arg& value, Cursor& at) {
+  if (value.kind() == ArgKind::List) {
+    open_items(out, value.list(), at);
+  } else {
+    open_lists(out, value.lists(), at);
+  }
+}
+
 // The dump of `root`, walked with a stack of its own so that depth is bounded by memory only
 // (the parser builds left-deep chains of operators as long as the input). The outermost level is
 // a list around the root that is not written.
@@ -387,17 +437,13 @@ void put_tree(DumpText& out, const Expr& root) {
           continue;
         }
         put_arg_head(out, at->first, arg->key());
-        if (arg->kind() == ArgKind::Node) {
-          child = arg->node();
-          break;
+        if (arg->kind() != ArgKind::Node) {
+          at = levels.inside(at);
+          open_list(out, *arg, *at);
+          continue;
         }
-        at = levels.inside(at);
-        if (arg->kind() == ArgKind::List) {
-          open_items(out, arg->list(), *at);
-        } else {
-          open_lists(out, arg->lists(), *at);
-        }
-        continue;
+        child = arg->node();
+        break;
       }
       case Cursor::Kind::Items: {
         if (at->next.item == at->end.item) {
@@ -429,8 +475,20 @@ void put_tree(DumpText& out, const Expr& root) {
         continue;
       }
     }
-    Cursor* inner = levels.inside(at);
-    if (open_node(out, *child, *inner)) at = inner;
+    // Down from `child` as long as each node's first value holding nodes is a node.
+    for (;;) {
+      Cursor* inner = levels.inside(at);
+      const Arg* entered;
+      if (!open_node(out, *child, *inner, entered)) break;
+      at = inner;
+      if (!entered) break;
+      if (entered->kind() != ArgKind::Node) {
+        at = levels.inside(at);
+        open_list(out, *entered, *at);
+        break;
+      }
+      child = entered->node();
+    }
   }
 }
 
