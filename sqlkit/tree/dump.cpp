@@ -303,7 +303,7 @@ __attribute__((noinline)) bool open_by_type(DumpText& out, const Expr& e, size_t
 __attribute__((always_inline)) inline bool open_node(DumpText& out, const Expr& e, Cursor& at,
                                                      const Arg*& entered) {
   put_class_head(out, *e.cls());
-  const size_t args_start = out.end();
+  size_t args_start = 0;  // where the values written here begin, once there are some
   const std::span<const ArgType> types = e.cls()->arg_types();
   const Arg* const end = e.args().data() + e.args().size();
   bool first = true;
@@ -312,13 +312,13 @@ __attribute__((always_inline)) inline bool open_node(DumpText& out, const Expr& 
     if (!shown(*arg)) continue;
     if (!skip_past(types, next_type, arg->key())) {
       entered = nullptr;
-      return open_by_type(out, e, args_start, at);
+      return open_by_type(out, e, first ? out.end() : args_start, at);
     }
     if (holds_nodes(*arg)) {
       for (const Arg* later = arg + 1; later != end; ++later) {
         if (shown(*later) && !skip_past(types, next_type, later->key())) {
           entered = nullptr;
-          return open_by_type(out, e, args_start, at);
+          return open_by_type(out, e, first ? out.end() : args_start, at);
         }
       }
       put_arg_head(out, first, arg->key());
@@ -329,6 +329,7 @@ __attribute__((always_inline)) inline bool open_node(DumpText& out, const Expr& 
       entered = arg;
       return true;
     }
+    if (first) args_start = out.end();
     put_arg_head(out, first, arg->key());
     put_leaf_value(out, *arg);
   }

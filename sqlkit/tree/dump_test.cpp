@@ -113,6 +113,16 @@ TEST_F(DumpTest, OmitsNoneFalseEmptyListsAndUnknownKeys) {
       R"d(Select(expressions=[Star(except_=[Column(this=Identifier(this="a"))])], from_=From(this=Table(this=Identifier(this="t"))), order=Order(expressions=[Ordered(this=Column(this=Identifier(this="x")), desc=true)])))d");
 }
 
+TEST_F(DumpTest, ArgsStoredOutOfArgTypesOrder) {
+  // x DESC, with the flag stored before the column: written in arg_types order all the same.
+  Expr* ordered = arena.make(exp::Ordered, {{key::desc, true}, {key::this_, col("x")}});
+  EXPECT_EQ(ordered->dump(), R"d(Ordered(this=Column(this=Identifier(this="x")), desc=true))d");
+  std::string buffer;
+  const size_t end = write_nested_dump(buffer, 0, *ordered);
+  EXPECT_EQ(buffer.substr(0, end),
+            R"d(Ordered(this=Column(this=Identifier(this=\"x\")), desc=true))d");
+}
+
 TEST_F(DumpTest, TextListsAndNoneItems) {
   // BEGIN READ WRITE, ISOLATION LEVEL SERIALIZABLE
   std::vector<std::string_view> modes{"READ WRITE", "ISOLATION LEVEL SERIALIZABLE"};
