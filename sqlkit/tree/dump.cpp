@@ -380,7 +380,8 @@ class OpenLevels {
   OpenLevels(const OpenLevels&) = delete;
   OpenLevels& operator=(const OpenLevels&) = delete;
   Cursor* outermost() { return base_; }
-  // The place for a level inside `at`.
+  // The place for a level inside `at`, which is the innermost from then on (the levels may move
+  // to more room, and `at` is left behind).
   __attribute__((always_inline)) Cursor* inside(Cursor* at) {
     return at + 1 == limit_ ? grow() : at + 1;
   }
@@ -478,10 +479,11 @@ void put_tree(DumpText& out, const Expr& root) {
     }
     // Down from `child` as long as each node's first value holding nodes is a node.
     for (;;) {
-      Cursor* inner = levels.inside(at);
+      Cursor opened;
       const Arg* entered;
-      if (!open_node(out, *child, *inner, entered)) break;
-      at = inner;
+      if (!open_node(out, *child, opened, entered)) break;
+      at = levels.inside(at);
+      *at = opened;
       if (!entered) break;
       if (entered->kind() != ArgKind::Node) {
         at = levels.inside(at);

@@ -179,12 +179,15 @@ TEST_F(DumpTest, CorpusSample) {
 
 // The parser builds chains of operators without recursion, as long as the input: the dump of a
 // chain far deeper than the call stack could follow.
-TEST_F(DumpTest, DeepChain) {
+TEST_F(DumpTest, DeepChains) {
+  auto chain = [&](size_t operands) {  // Or(this=Or(this=..., expression=a), expression=a)
+    std::vector<Expr*> items;
+    for (size_t i = 0; i < operands; ++i) items.push_back(col("a"));
+    return or_(arena, items);
+  };
   constexpr size_t kOperands = 100000;
-  std::vector<Expr*> operands;
-  for (size_t i = 0; i < kOperands; ++i) operands.push_back(col("a"));
-  Expr* chain = or_(arena, operands);  // Or(this=Or(this=..., expression=a), expression=a)
-  const std::string dump = chain->dump();
+  Expr* deep = chain(kOperands);
+  const std::string dump = deep->dump();
   const std::string operand = R"(Column(this=Identifier(this="a")))";
   const std::string start = "Or(this=Or(this=Or(this=";
   const std::string end = ", expression=" + operand + "), expression=" + operand + ")";
@@ -196,8 +199,17 @@ TEST_F(DumpTest, DeepChain) {
   std::string json;
   append_json_string(json, dump);
   std::string buffer;
-  const size_t nested_end = write_nested_dump(buffer, 0, *chain);
+  const size_t nested_end = write_nested_dump(buffer, 0, *deep);
   EXPECT_TRUE(buffer.substr(0, nested_end) == json.substr(1, json.size() - 2));
+  // Chains ending about where the walk's levels first outgrow the call stack, each followed by a
+  // deeper one: the same text as the chains dumped alone.
+  for (size_t depth = 50; depth < 80; ++depth) {
+    Expr* first = chain(depth);
+    Expr* second = chain(depth + 100);
+    const std::string alone = first->dump() + ", " + second->dump();
+    Expr* tuple = arena.make(exp::Tuple, {{key::expressions, {first, second}}});
+    EXPECT_EQ(tuple->dump(), "Tuple(expressions=[" + alone + "])") << depth;
+  }
 }
 
 // The driver writes dumps straight into its JSON lines: the same bytes as the dump's JSON string.
