@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "sqlkit/tree/dump.hpp"
@@ -69,6 +70,7 @@ class DumpText {
  public:
   DumpText(std::string& buffer, size_t at, bool nested)
       : buffer_(buffer),
+        start_(buffer.data()),
         at_(buffer.data() + at),
         limit_(buffer.data() + buffer.size()),
         nested_(nested) {}
@@ -82,11 +84,12 @@ class DumpText {
     copy_piece(at_, s);
     at_ += s.size();
   }
-  __attribute__((always_inline)) void put(std::string_view s, char last) {
-    reserve(s.size() + 1);
-    copy_piece(at_, s);
-    at_ += s.size();
-    *at_++ = last;
+  // A piece with `kMove` bytes readable from `from`: one move of a fixed size.
+  template <size_t kMove>
+  __attribute__((always_inline)) void put_piece(const char* from, size_t size) {
+    reserve(kMove);
+    std::memcpy(at_, from, kMove);
+    at_ += size;
   }
   // A name registered at run time, which could hold anything.
   void put_registered_name(std::string_view s) {
@@ -104,7 +107,9 @@ class DumpText {
       at_ = write_json_string(at_, s);
     }
   }
-  size_t end() const { return static_cast<size_t>(at_ - buffer_.data()); }
+  size_t end() const { return static_cast<size_t>(at_ - start_); }
+  // Drops what was written from `end` on.
+  void rewind(size_t end) { at_ = start_ + end; }
 
  private:
   __attribute__((always_inline)) void reserve(size_t n) {
@@ -113,16 +118,16 @@ class DumpText {
   __attribute__((noinline)) void grow(size_t n) {
     const size_t used = end();
     buffer_.resize(std::max(buffer_.size() * 2, used + n));
-    at_ = buffer_.data() + used;
-    limit_ = buffer_.data() + buffer_.size();
+    start_ = buffer_.data();
+    at_ = start_ + used;
+    limit_ = start_ + buffer_.size();
   }
   std::string& buffer_;  // its size is room, not content
+  char* start_;          // buffer_.data()
   char* at_;
   char* limit_;
   bool nested_;
 };
-
-void put_node(DumpText& out, const Expr& e);
 
 void put_record(DumpText& out, const Record& record) {
   std::string dict = "{";
@@ -136,28 +141,97 @@ void put_record(DumpText& out, const Record& record) {
   out.put_json_string(dict);
 }
 
-void put_nodes(DumpText& out, std::span<Expr* const> nodes) {
+// None, False and empty lists are left out; an empty text is shown.
+bool shown(const Arg& a) { return a.is_text() || a.truthy(); }
+
+// Whether the walk enters the value: a node or a list of them.
+bool holds_nodes(const Arg& a) {
+  constexpr unsigned kNodeKinds = 1u << static_cast<unsigned>(ArgKind::Node) |
+                                  1u << static_cast<unsigned>(ArgKind::List) |
+                                  1u << static_cast<unsigned>(ArgKind::Lists);
+  return (kNodeKinds >> static_cast<unsigned>(a.kind())) & 1u;
+}
+
+// The pieces a dump is mostly made of, for the built-in classes and keys: "Name(" and ", key=",
+// each in a row it is moved out of in one move of a fixed size (a key head also from after its
+// ", "), where the names are out of line and copying them by their length takes branches. A row's
+// last byte is its piece's length, 0 for a piece that does not fit (then written the usual way).
+using HeadRow = std::array<char, 48>;
+constexpr size_t kClassHeadMove = 48;  // the whole row
+constexpr size_t kKeyHeadMove = 32;    // from 0 or 2: inside the row either way
+
+template <size_t N>
+std::array<HeadRow, N> make_heads(std::string_view before, auto name_of, char after, size_t room) {
+  std::array<HeadRow, N> rows{};
+  for (size_t id = 0; id < N; ++id) {
+    const std::string_view name = name_of(id);
+    const size_t size = before.size() + name.size() + 1;
+    if (size > room) continue;
+    std::memcpy(rows[id].data(), before.data(), before.size());
+    std::memcpy(rows[id].data() + before.size(), name.data(), name.size());
+    rows[id][size - 1] = after;
+    rows[id].back() = static_cast<char>(size);
+  }
+  return rows;
+}
+
+const auto kClassHeads = make_heads<detail::kBuiltinClassCount>(
+    "", [](size_t id) { return detail::kBuiltinClasses[id].name(); }, '(', kClassHeadMove - 1);
+const auto kKeyHeads = make_heads<detail::kBuiltinArgKeyCount>(
+    ", ", [](size_t id) { return ArgKey(static_cast<uint16_t>(id)).name(); }, '=', kKeyHeadMove);
+
+__attribute__((always_inline)) inline void put_class_head(DumpText& out, const NodeClass& cls) {
+  const size_t size =
+      cls.id() < kClassHeads.size() ? static_cast<uint8_t>(kClassHeads[cls.id()].back()) : 0;
+  if (size != 0) {
+    out.put_piece<kClassHeadMove>(kClassHeads[cls.id()].data(), size);
+  } else {
+    out.put_registered_name(cls.name());
+    out.put('(');
+  }
+}
+
+__attribute__((always_inline)) inline void put_arg_head(DumpText& out, bool& first, ArgKey key) {
+  const size_t size =
+      key.id() < kKeyHeads.size() ? static_cast<uint8_t>(kKeyHeads[key.id()].back()) : 0;
+  if (size != 0) {
+    const size_t skip = first ? 2 : 0;
+    out.put_piece<kKeyHeadMove>(kKeyHeads[key.id()].data() + skip, size - skip);
+  } else {
+    if (!first) out.put(", ");
+    out.put_registered_name(key.name());
+    out.put('=');
+  }
+  first = false;
+}
+
+void put_text_list(DumpText& out, std::span<const std::string_view> texts) {
   out.put('[');
   bool first = true;
-  for (Expr* item : nodes) {
+  for (std::string_view t : texts) {
     if (!first) out.put(", ");
     first = false;
-    if (item) {
-      put_node(out, *item);
-    } else {
-      out.put_none();  // as a None in a Python list dumps
-    }
+    out.put_json_string(t);
   }
   out.put(']');
 }
 
-__attribute__((always_inline)) inline void put_value(DumpText& out, const Arg& a) {
+void put_records(DumpText& out, std::span<const Record> records) {
+  out.put('[');
+  bool first = true;
+  for (const Record& r : records) {
+    if (!first) out.put(", ");
+    first = false;
+    put_record(out, r);
+  }
+  out.put(']');
+}
+
+// The values that hold no nodes, written whole.
+__attribute__((always_inline)) inline void put_leaf_value(DumpText& out, const Arg& a) {
   switch (a.kind()) {
     case ArgKind::Null:
       out.put_none();
-      break;
-    case ArgKind::Node:
-      put_node(out, *a.node());
       break;
     case ArgKind::Bool:
       out.put("true");
@@ -165,105 +239,260 @@ __attribute__((always_inline)) inline void put_value(DumpText& out, const Arg& a
     case ArgKind::Text:
       out.put_json_string(a.text());
       break;
+    case ArgKind::TextList:
+      put_text_list(out, a.texts());
+      break;
+    case ArgKind::Records:
+      put_records(out, a.records());
+      break;
+    case ArgKind::Node:
     case ArgKind::List:
-      put_nodes(out, a.list());
-      break;
-    case ArgKind::TextList: {
-      out.put('[');
-      bool first = true;
-      for (std::string_view t : a.texts()) {
-        if (!first) out.put(", ");
-        first = false;
-        out.put_json_string(t);
-      }
-      out.put(']');
-      break;
-    }
-    case ArgKind::Lists: {
-      out.put('[');
-      bool first = true;
-      for (std::span<Expr* const> inner : a.lists()) {
-        if (!first) out.put(", ");
-        first = false;
-        put_nodes(out, inner);
-      }
-      out.put(']');
-      break;
-    }
-    case ArgKind::Records: {
-      out.put('[');
-      bool first = true;
-      for (const Record& r : a.records()) {
-        if (!first) out.put(", ");
-        first = false;
-        put_record(out, r);
-      }
-      out.put(']');
-      break;
-    }
+    case ArgKind::Lists:
+      break;  // the walk enters these
   }
 }
 
-// None, False and empty lists are left out; an empty text is shown.
-bool shown(const Arg& a) { return a.is_text() || a.truthy(); }
-
-// Whether the shown arguments are stored in the order of the class's arg_types, as the parser
-// mostly builds them; an argument the class does not declare is never shown.
-bool in_arg_types_order(std::span<const Arg> args, std::span<const ArgType> types) {
-  size_t next_type = 0;
-  for (const Arg& a : args) {
-    if (!shown(a)) continue;
-    while (next_type < types.size() && types[next_type].key != a.key()) ++next_type;
-    if (next_type == types.size()) return false;
-    ++next_type;
-  }
+// Moves `next_type` past `key`'s entry in the class's arg_types; false when there is none after
+// it. The parser mostly stores arguments in arg_types order; one out of it, or one the class does
+// not declare (and so never shown), makes the dump look each argument up in that order.
+__attribute__((always_inline)) inline bool skip_past(std::span<const ArgType> types,
+                                                     size_t& next_type, ArgKey key) {
+  while (next_type < types.size() && types[next_type].key != key) ++next_type;
+  if (next_type == types.size()) return false;
+  ++next_type;
   return true;
 }
 
-// What comes before each argument's value, ", key=", for the built-in keys: one piece to copy,
-// where ArgKey::name is out of line.
-const auto kBuiltinKeyHeads = [] {
-  std::array<std::string, detail::kBuiltinArgKeyCount> heads;
-  for (uint16_t id = 0; id < heads.size(); ++id)
-    heads[id] = ", " + std::string(ArgKey(id).name()) + "=";
-  return heads;
-}();
+// Where the walk stands in one open node or list: the arguments of a node (in stored order, or
+// in arg_types order looking each one up), the items of a list of nodes, or the lists of a list
+// of lists.
+struct Cursor {
+  enum class Kind : uint8_t { Args, ArgsByType, Items, Lists };
+  union Position {
+    const Arg* arg;
+    const ArgType* type;
+    const Expr* const* item;
+    const std::span<Expr* const>* list;
+  };
+  Kind kind;
+  bool first;  // nothing written inside yet
+  Position next;
+  Position end;
+  const Expr* node;  // whose arguments ArgsByType looks up
+};
 
-__attribute__((always_inline)) inline void put_arg(DumpText& out, bool& first, const Arg& a) {
-  const ArgKey key = a.key();
-  if (key.id() < kBuiltinKeyHeads.size()) {
-    out.put(std::string_view(kBuiltinKeyHeads[key.id()]).substr(first ? 2 : 0));
-  } else {
-    if (!first) out.put(", ");
-    out.put_registered_name(key.name());
-    out.put('=');
-  }
-  first = false;
-  put_value(out, a);
+// Opens `e` to be written in arg_types order, what was written of its arguments (from
+// `args_start` on) dropped.
+__attribute__((noinline)) bool open_by_type(DumpText& out, const Expr& e, size_t args_start,
+                                            Cursor& at) {
+  out.rewind(args_start);
+  const std::span<const ArgType> types = e.cls()->arg_types();
+  at.kind = Cursor::Kind::ArgsByType;
+  at.first = true;
+  at.next.type = types.data();
+  at.end.type = types.data() + types.size();
+  at.node = &e;
+  return true;
 }
 
-void put_node(DumpText& out, const Expr& e) {
-  if (e.cls()->id() < detail::kBuiltinClassCount) {
-    out.put(e.cls()->name(), '(');
-  } else {
-    out.put_registered_name(e.cls()->name());
-    out.put('(');
-  }
-  bool first = true;
-  const std::span<const Arg> args = e.args();
+// Writes the node's name and opens its arguments at `at`. The values before the first that holds
+// nodes are written at once, so a node without any (most of them: names, literals) is written
+// whole. Otherwise `entered` is that first value, its key written and the cursor past it; or, for
+// a node whose arguments are out of arg_types order, nullptr, what was written of them dropped
+// and the node opened to be written in that order. Returns whether the node is left open.
+__attribute__((always_inline)) inline bool open_node(DumpText& out, const Expr& e, Cursor& at,
+                                                     const Arg*& entered) {
+  put_class_head(out, *e.cls());
+  size_t args_start = 0;  // where the values written here begin, once there are some
   const std::span<const ArgType> types = e.cls()->arg_types();
-  if (in_arg_types_order(args, types)) {
-    for (const Arg& a : args) {
-      if (shown(a)) put_arg(out, first, a);
+  const Arg* const end = e.args().data() + e.args().size();
+  bool first = true;
+  size_t next_type = 0;
+  for (const Arg* arg = e.args().data(); arg != end; ++arg) {
+    if (!shown(*arg)) continue;
+    if (!skip_past(types, next_type, arg->key())) {
+      entered = nullptr;
+      return open_by_type(out, e, first ? out.end() : args_start, at);
     }
-  } else {
-    for (const ArgType& type : types) {
-      auto slot = std::find_if(args.begin(), args.end(),
-                               [&](const Arg& stored) { return stored.key() == type.key; });
-      if (slot != args.end() && shown(*slot)) put_arg(out, first, *slot);
+    if (holds_nodes(*arg)) {
+      for (const Arg* later = arg + 1; later != end; ++later) {
+        if (shown(*later) && !skip_past(types, next_type, later->key())) {
+          entered = nullptr;
+          return open_by_type(out, e, first ? out.end() : args_start, at);
+        }
+      }
+      put_arg_head(out, first, arg->key());
+      at.kind = Cursor::Kind::Args;
+      at.first = false;
+      at.next.arg = arg + 1;
+      at.end.arg = end;
+      entered = arg;
+      return true;
     }
+    if (first) args_start = out.end();
+    put_arg_head(out, first, arg->key());
+    put_leaf_value(out, *arg);
   }
   out.put(')');
+  return false;
+}
+
+void open_items(DumpText& out, std::span<Expr* const> items, Cursor& at) {
+  out.put('[');
+  at.kind = Cursor::Kind::Items;
+  at.first = true;
+  at.next.item = items.data();
+  at.end.item = items.data() + items.size();
+}
+
+void open_lists(DumpText& out, std::span<const std::span<Expr* const>> lists, Cursor& at) {
+  out.put('[');
+  at.kind = Cursor::Kind::Lists;
+  at.first = true;
+  at.next.list = lists.data();
+  at.end.list = lists.data() + lists.size();
+}
+
+// The next shown argument in arg_types order, or nullptr.
+const Arg* next_arg_by_type(Cursor& at) {
+  const std::span<const Arg> args = at.node->args();
+  while (at.next.type != at.end.type) {
+    const ArgKey key = (at.next.type++)->key;
+    auto slot = std::find_if(args.begin(), args.end(),
+                             [&](const Arg& stored) { return stored.key() == key; });
+    if (slot != args.end() && shown(*slot)) return &*slot;
+  }
+  return nullptr;
+}
+
+// The next shown argument of the node open at `at`, or nullptr when all are written.
+__attribute__((always_inline)) inline const Arg* next_arg(Cursor& at) {
+  if (at.kind == Cursor::Kind::ArgsByType) return next_arg_by_type(at);
+  while (at.next.arg != at.end.arg && !shown(*at.next.arg)) ++at.next.arg;
+  return at.next.arg != at.end.arg ? at.next.arg++ : nullptr;
+}
+
+// The cursors of the open levels, the innermost last. Most trees are a few dozen levels deep:
+// those levels stay on the call stack, and only deeper ones take heap memory, as much as needed.
+class OpenLevels {
+ public:
+  OpenLevels() = default;
+  OpenLevels(const OpenLevels&) = delete;
+  OpenLevels& operator=(const OpenLevels&) = delete;
+  Cursor* outermost() { return base_; }
+  // The place for a level inside `at`, which is the innermost from then on (the levels may move
+  // to more room, and `at` is left behind).
+  __attribute__((always_inline)) Cursor* inside(Cursor* at) {
+    return at + 1 == limit_ ? grow() : at + 1;
+  }
+
+ private:
+  __attribute__((noinline)) Cursor* grow() {
+    const size_t size = static_cast<size_t>(limit_ - base_);
+    auto larger = std::make_unique<Cursor[]>(2 * size);
+    std::copy(base_, limit_, larger.get());
+    heap_ = std::move(larger);
+    base_ = heap_.get();
+    limit_ = base_ + 2 * size;
+    return base_ + size;
+  }
+  std::array<Cursor, 64> near_;
+  std::unique_ptr<Cursor[]> heap_;
+  Cursor* base_ = near_.data();
+  Cursor* limit_ = base_ + near_.size();
+};
+
+// Opens the list of `value` (a List or Lists) at `at`.
+void open_list(DumpText& out, const Arg& value, Cursor& at) {
+  if (value.kind() == ArgKind::List) {
+    open_items(out, value.list(), at);
+  } else {
+    open_lists(out, value.lists(), at);
+  }
+}
+
+// The dump of `root`, walked with a stack of its own so that depth is bounded by memory only
+// (the parser builds left-deep chains of operators as long as the input). The outermost level is
+// a list around the root that is not written.
+void put_tree(DumpText& out, const Expr& root) {
+  OpenLevels levels;
+  const Expr* const around_root[] = {&root};
+  Cursor* at = levels.outermost();
+  at->kind = Cursor::Kind::Items;
+  at->first = true;
+  at->next.item = around_root;
+  at->end.item = around_root + 1;
+  for (;;) {
+    // Each pass writes up to the next node to open, or enters a list, or closes a level.
+    const Expr* child;
+    switch (at->kind) {
+      case Cursor::Kind::Args:
+      case Cursor::Kind::ArgsByType: {
+        const Arg* arg;
+        while ((arg = next_arg(*at)) && !holds_nodes(*arg)) {
+          put_arg_head(out, at->first, arg->key());
+          put_leaf_value(out, *arg);
+        }
+        if (!arg) {
+          out.put(')');
+          --at;
+          continue;
+        }
+        put_arg_head(out, at->first, arg->key());
+        if (arg->kind() != ArgKind::Node) {
+          at = levels.inside(at);
+          open_list(out, *arg, *at);
+          continue;
+        }
+        child = arg->node();
+        break;
+      }
+      case Cursor::Kind::Items: {
+        if (at->next.item == at->end.item) {
+          if (at == levels.outermost()) return;
+          out.put(']');
+          --at;
+          continue;
+        }
+        if (!at->first) out.put(", ");
+        at->first = false;
+        child = *at->next.item++;
+        if (!child) {
+          out.put_none();  // as a None in a Python list dumps
+          continue;
+        }
+        break;
+      }
+      case Cursor::Kind::Lists: {
+        if (at->next.list == at->end.list) {
+          out.put(']');
+          --at;
+          continue;
+        }
+        if (!at->first) out.put(", ");
+        at->first = false;
+        const std::span<Expr* const> inner = *at->next.list++;
+        at = levels.inside(at);
+        open_items(out, inner, *at);
+        continue;
+      }
+    }
+    // Down from `child` as long as each node's first value holding nodes is a node.
+    for (;;) {
+      Cursor opened;
+      const Arg* entered;
+      if (!open_node(out, *child, opened, entered)) break;
+      at = levels.inside(at);
+      *at = opened;
+      if (!entered) break;
+      if (entered->kind() != ArgKind::Node) {
+        at = levels.inside(at);
+        open_list(out, *entered, *at);
+        break;
+      }
+      child = entered->node();
+    }
+  }
 }
 
 }  // namespace
@@ -271,14 +500,14 @@ void put_node(DumpText& out, const Expr& e) {
 std::string Expr::dump() const {
   std::string text(1024, '\0');  // most statements dump to a few hundred bytes
   DumpText out(text, 0, false);
-  put_node(out, *this);
+  put_tree(out, *this);
   text.resize(out.end());
   return text;
 }
 
 size_t write_nested_dump(std::string& buffer, size_t at, const Expr& node) {
   DumpText out(buffer, at, true);
-  put_node(out, node);
+  put_tree(out, node);
   return out.end();
 }
 

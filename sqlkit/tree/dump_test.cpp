@@ -113,6 +113,16 @@ TEST_F(DumpTest, OmitsNoneFalseEmptyListsAndUnknownKeys) {
       R"d(Select(expressions=[Star(except_=[Column(this=Identifier(this="a"))])], from_=From(this=Table(this=Identifier(this="t"))), order=Order(expressions=[Ordered(this=Column(this=Identifier(this="x")), desc=true)])))d");
 }
 
+TEST_F(DumpTest, ArgsStoredOutOfArgTypesOrder) {
+  // x DESC, with the flag stored before the column: written in arg_types order all the same.
+  Expr* ordered = arena.make(exp::Ordered, {{key::desc, true}, {key::this_, col("x")}});
+  EXPECT_EQ(ordered->dump(), R"d(Ordered(this=Column(this=Identifier(this="x")), desc=true))d");
+  std::string buffer;
+  const size_t end = write_nested_dump(buffer, 0, *ordered);
+  EXPECT_EQ(buffer.substr(0, end),
+            R"d(Ordered(this=Column(this=Identifier(this=\"x\")), desc=true))d");
+}
+
 TEST_F(DumpTest, TextListsAndNoneItems) {
   // BEGIN READ WRITE, ISOLATION LEVEL SERIALIZABLE
   std::vector<std::string_view> modes{"READ WRITE", "ISOLATION LEVEL SERIALIZABLE"};
@@ -165,6 +175,41 @@ TEST_F(DumpTest, CorpusSample) {
   EXPECT_EQ(
       select->dump(),
       R"d(Select(expressions=[Coalesce(this=Column(this=Identifier(this="a")), expressions=[Column(this=Identifier(this="b")), Column(this=Identifier(this="c"))]), Count(this=Distinct(expressions=[Column(this=Identifier(this="x"))]), big_int=true)], from_=From(this=Table(this=Identifier(this="t"))), group=Group(expressions=[Literal(this="1")])))d");
+}
+
+// The parser builds chains of operators without recursion, as long as the input: the dump of a
+// chain far deeper than the call stack could follow.
+TEST_F(DumpTest, DeepChains) {
+  auto chain = [&](size_t operands) {  // Or(this=Or(this=..., expression=a), expression=a)
+    std::vector<Expr*> items;
+    for (size_t i = 0; i < operands; ++i) items.push_back(col("a"));
+    return or_(arena, items);
+  };
+  constexpr size_t kOperands = 100000;
+  Expr* deep = chain(kOperands);
+  const std::string dump = deep->dump();
+  const std::string operand = R"(Column(this=Identifier(this="a")))";
+  const std::string start = "Or(this=Or(this=Or(this=";
+  const std::string end = ", expression=" + operand + "), expression=" + operand + ")";
+  EXPECT_EQ(dump.size(),
+            (kOperands - 1) * (std::string("Or(this=, expression=)").size() + operand.size()) +
+                operand.size());
+  EXPECT_EQ(dump.substr(0, start.size()), start);
+  EXPECT_EQ(dump.substr(dump.size() - end.size()), end);
+  std::string json;
+  append_json_string(json, dump);
+  std::string buffer;
+  const size_t nested_end = write_nested_dump(buffer, 0, *deep);
+  EXPECT_TRUE(buffer.substr(0, nested_end) == json.substr(1, json.size() - 2));
+  // Chains ending about where the walk's levels first outgrow the call stack, each followed by a
+  // deeper one: the same text as the chains dumped alone.
+  for (size_t depth = 50; depth < 80; ++depth) {
+    Expr* first = chain(depth);
+    Expr* second = chain(depth + 100);
+    const std::string alone = first->dump() + ", " + second->dump();
+    Expr* tuple = arena.make(exp::Tuple, {{key::expressions, {first, second}}});
+    EXPECT_EQ(tuple->dump(), "Tuple(expressions=[" + alone + "])") << depth;
+  }
 }
 
 // The driver writes dumps straight into its JSON lines: the same bytes as the dump's JSON string.
