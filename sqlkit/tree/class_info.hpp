@@ -3,6 +3,7 @@
 // What the tree code derives from a class's ancestry: its MRO, its SQL names and which of the
 // reference's property overrides (name, output_name, ...) it inherits.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -41,6 +42,11 @@ enum class IsStarRule : uint8_t {
 };
 enum class UnnestRule : uint8_t { Paren, Subquery };
 enum class InitHook : uint8_t { None, TimeUnit, DateTrunc };
+
+// Derived with the built-in class table at compile time: a built-in class's MRO, and the
+// built-in ids in the order of their names.
+std::span<const NodeClass* const> builtin_mro(uint32_t id);
+extern const std::array<uint16_t, kBuiltinClassCount> kBuiltinIdsByName;
 
 struct ClassInfo {
   // Views of storage the registry keeps for the process.

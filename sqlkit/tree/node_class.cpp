@@ -280,23 +280,21 @@ struct Registry {
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
       g_classes[id].store(&kBuiltinClasses[id], std::memory_order_relaxed);
     }
-    // Bases precede their subclasses, so each MRO can use its bases' MROs.
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
-      const NodeClass* cls = &kBuiltinClasses[id];
       ClassInfo& info = builtin_infos[id];
-      info.mro = *c3_mro(cls, cls->bases(), storage, scratch);
+      info.mro = detail::builtin_mro(id);
       g_class_infos[id].store(&info, std::memory_order_release);
     }
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
+      derive_info(&kBuiltinClasses[id], builtin_infos[id], storage);
+    }
+    for (uint16_t id : detail::kBuiltinIdsByName) {
       const NodeClass* cls = &kBuiltinClasses[id];
-      derive_info(cls, builtin_infos[id], storage);
       if (cls->is_subclass_of(exp::Func) && cls != exp::Func && cls != exp::AggFunc &&
           cls != exp::Anonymous) {
         all_functions.push_back(cls);
       }
     }
-    std::sort(all_functions.begin(), all_functions.end(),
-              [](const NodeClass* a, const NodeClass* b) { return a->name() < b->name(); });
   }
 
   // Before any use of by_name or by_key (classes registered at run time come after).

@@ -1,10 +1,13 @@
 // The built-in class table, computed at compile time from sqlkit/nodes/*.def so that the
 // `exp::` constants are usable during static initialisation.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "sqlkit/tree/class_info.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace sqlkit::detail {
@@ -203,8 +206,8 @@ static_assert(sizeof(kArgCounts) / sizeof(kArgCounts[0]) == kCount);
 static_assert(sizeof(kSqlNameCounts) / sizeof(kSqlNameCounts[0]) == kCount);
 static_assert(sizeof(kFlags) / sizeof(kFlags[0]) == kCount);
 
-template <size_t N>
-constexpr std::array<uint32_t, kCount> offsets(const uint16_t (&counts)[N]) {
+template <class Counts>
+constexpr std::array<uint32_t, kCount> offsets(const Counts& counts) {
   std::array<uint32_t, kCount> out{};
   uint32_t offset = 0;
   for (uint32_t i = 0; i < kCount; ++i) {
@@ -244,6 +247,93 @@ constexpr AncestorTable ancestor_table() {
 }
 constexpr AncestorTable kAncestors = ancestor_table();
 
+// Python's C3 linearisation of every built-in class, over ids: the class, then the merge of its
+// bases' orders and of its bases list. Bases come first, so their orders are ready.
+constexpr uint32_t kMaxMroLength = 32;
+struct MroTable {
+  std::array<std::array<uint16_t, kMaxMroLength>, kCount> ids{};
+  std::array<uint16_t, kCount> lengths{};
+};
+
+constexpr MroTable mro_table() {
+  MroTable table{};
+  constexpr uint32_t kMaxSequences = 8;
+  for (uint32_t id = 0; id < kCount; ++id) {
+    const uint32_t base_count = kBaseCounts[id];
+    const uint32_t* bases = kBaseIds + kBaseOffsets[id];
+    // Sequence s < base_count is base s's order; the last is the bases list.
+    auto length_of = [&](uint32_t s) {
+      return s < base_count ? uint32_t{table.lengths[bases[s]]} : base_count;
+    };
+    auto item = [&](uint32_t s, uint32_t at) {
+      return s < base_count ? uint32_t{table.ids[bases[s]][at]} : bases[at];
+    };
+    std::array<uint32_t, kMaxSequences> heads{};
+    auto& out = table.ids[id];
+    uint32_t length = 0;
+    out[length++] = static_cast<uint16_t>(id);
+    for (;;) {
+      bool empty = true;
+      bool found = false;
+      uint32_t chosen = 0;
+      for (uint32_t s = 0; s <= base_count && !found; ++s) {
+        if (heads[s] >= length_of(s)) continue;
+        empty = false;
+        uint32_t candidate = item(s, heads[s]);
+        bool in_tail = false;
+        for (uint32_t t = 0; t <= base_count && !in_tail; ++t) {
+          for (uint32_t at = heads[t] + 1; at < length_of(t) && !in_tail; ++at) {
+            in_tail = item(t, at) == candidate;
+          }
+        }
+        if (!in_tail) {
+          chosen = candidate;
+          found = true;
+        }
+      }
+      if (empty) break;
+      if (!found || length == kMaxMroLength) throw "no consistent method resolution order";
+      out[length++] = static_cast<uint16_t>(chosen);
+      for (uint32_t s = 0; s <= base_count; ++s) {
+        if (heads[s] < length_of(s) && item(s, heads[s]) == chosen) ++heads[s];
+      }
+    }
+    table.lengths[id] = static_cast<uint16_t>(length);
+  }
+  return table;
+}
+constexpr MroTable kMroTable = mro_table();
+// Only the lengths are read at run time; the ids are in kMroPointers.
+constexpr std::array<uint16_t, kCount> kMroLengths = kMroTable.lengths;
+
+constexpr uint32_t mro_total() {
+  uint32_t total = 0;
+  for (uint16_t length : kMroLengths) total += length;
+  return total;
+}
+constexpr std::array<uint32_t, kCount> kMroOffsets = offsets(kMroLengths);
+
+constexpr std::array<const NodeClass*, mro_total()> mro_pointers() {
+  std::array<const NodeClass*, mro_total()> out{};
+  for (uint32_t id = 0; id < kCount; ++id) {
+    for (uint32_t i = 0; i < kMroLengths[id]; ++i) {
+      out[kMroOffsets[id] + i] = &kBuiltinClasses[kMroTable.ids[id][i]];
+    }
+  }
+  return out;
+}
+constexpr std::array<const NodeClass*, mro_total()> kMroPointers = mro_pointers();
+
+constexpr std::array<uint16_t, kCount> ids_by_name() {
+  std::array<uint16_t, kCount> ids{};
+  for (uint32_t id = 0; id < kCount; ++id) ids[id] = static_cast<uint16_t>(id);
+  auto name = [](uint16_t id) {
+    return std::string_view(&kNameChars[kNameOffsets[id]], kNameLengths[id]);
+  };
+  std::sort(ids.begin(), ids.end(), [&](uint16_t a, uint16_t b) { return name(a) < name(b); });
+  return ids;
+}
+
 constexpr NodeClass::Layout layout(uint32_t id) {
   return NodeClass::Layout{
       .name = std::string_view(&kNameChars[kNameOffsets[id]], kNameLengths[id]),
@@ -277,5 +367,11 @@ constinit const NodeClass kBuiltinClasses[kBuiltinClassCount] = {
 #include "sqlkit/nodes/all.def"
 #include "sqlkit/tree/undef_node_macros.inc"
 };
+
+std::span<const NodeClass* const> builtin_mro(uint32_t id) {
+  return {kMroPointers.data() + kMroOffsets[id], kMroLengths[id]};
+}
+
+constinit const std::array<uint16_t, kBuiltinClassCount> kBuiltinIdsByName = ids_by_name();
 
 }  // namespace sqlkit::detail
