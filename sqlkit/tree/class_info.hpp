@@ -63,4 +63,9 @@ struct ClassInfo {
   NodeRenderer renderer = nullptr;
 };
 
+// The property overrides of every built-in class, derived at compile time (the other members
+// are left empty), and their derivation for a class registered at run time, from its MRO.
+extern const std::array<ClassInfo, kBuiltinClassCount> kBuiltinRules;
+void derive_rules(ClassInfo& info);
+
 }  // namespace sqlkit::detail

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "sqlkit/tree/class_info.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -324,6 +325,91 @@ constexpr std::array<const NodeClass*, mro_total()> mro_pointers() {
 }
 constexpr std::array<const NodeClass*, mro_total()> kMroPointers = mro_pointers();
 
+// The classes whose bodies override a property, with what they do; the first one met along a
+// class's MRO decides. Expression holds the defaults and stops the search.
+template <class Rule>
+struct Override {
+  uint32_t id;
+  Rule rule;
+};
+
+constexpr Override<NameRule> kName[] = {
+    {kClass_Star, NameRule::Star},           {kClass_Placeholder, NameRule::Placeholder},
+    {kClass_Null, NameRule::Null},           {kClass_Dot, NameRule::ExpressionName},
+    {kClass_Anonymous, NameRule::Anonymous}, {kClass_Ordered, NameRule::ThisName},
+    {kClass_From, NameRule::ThisName},       {kClass_DataTypeParam, NameRule::ThisName},
+    {kClass_Execute, NameRule::ThisName},    {kClass_Cast, NameRule::ThisName},
+    {kClass_Table, NameRule::Table},         {kClass_Expression, NameRule::Default},
+};
+constexpr Override<OutputNameRule> kOutputName[] = {
+    {kClass_Column, OutputNameRule::Name},
+    {kClass_Literal, OutputNameRule::Name},
+    {kClass_Identifier, OutputNameRule::Name},
+    {kClass_Star, OutputNameRule::Name},
+    {kClass_Dot, OutputNameRule::Name},
+    {kClass_Cast, OutputNameRule::Name},
+    {kClass_TableColumn, OutputNameRule::Name},
+    {kClass_Alias, OutputNameRule::Alias},
+    {kClass_Subquery, OutputNameRule::Alias},
+    {kClass_Bracket, OutputNameRule::Bracket},
+    {kClass_Paren, OutputNameRule::ParenThisName},
+    {kClass_JSONExtract, OutputNameRule::JSONExtract},
+    {kClass_JSONExtractScalar, OutputNameRule::ExpressionOutputName},
+    {kClass_JSONPath, OutputNameRule::JSONPath},
+    {kClass_Expression, OutputNameRule::Default},
+};
+constexpr Override<AliasOrNameRule> kAliasOrName[] = {
+    {kClass_From, AliasOrNameRule::ThisAliasOrName},
+    {kClass_Join, AliasOrNameRule::ThisAliasOrName},
+    {kClass_Expression, AliasOrNameRule::Default},
+};
+constexpr Override<IsStarRule> kIsStar[] = {
+    {kClass_Dot, IsStarRule::ExpressionIsStar}, {kClass_SetOperation, IsStarRule::SetOperation},
+    {kClass_Select, IsStarRule::AnyExpression}, {kClass_Subquery, IsStarRule::ThisIsStar},
+    {kClass_Expression, IsStarRule::Default},
+};
+constexpr Override<UnnestRule> kUnnest[] = {
+    {kClass_Subquery, UnnestRule::Subquery},
+    {kClass_Expression, UnnestRule::Paren},
+};
+// Constructors: Expression has none of its own, so the search runs on to the traits.
+constexpr Override<InitHook> kInit[] = {
+    {kClass_DateTrunc, InitHook::DateTrunc},
+    {kClass_TimeUnit, InitHook::TimeUnit},
+};
+
+// Sets `rule` from the first class of `mro` (ids; run-time classes name no override) that
+// `table` names.
+template <class Ids, class Rule, size_t N>
+constexpr void take_rule(const Ids& mro, const Override<Rule> (&table)[N], Rule& rule) {
+  for (uint32_t id : mro) {
+    for (const auto& o : table) {
+      if (o.id == id) {
+        rule = o.rule;
+        return;
+      }
+    }
+  }
+}
+
+template <class Ids>
+constexpr void derive_rules_of(const Ids& mro, ClassInfo& info) {
+  take_rule(mro, kName, info.name);
+  take_rule(mro, kOutputName, info.output_name);
+  take_rule(mro, kAliasOrName, info.alias_or_name);
+  take_rule(mro, kIsStar, info.is_star);
+  take_rule(mro, kUnnest, info.unnest);
+  take_rule(mro, kInit, info.init);
+}
+
+constexpr std::array<ClassInfo, kCount> builtin_rules() {
+  std::array<ClassInfo, kCount> out{};
+  for (uint32_t id = 0; id < kCount; ++id) {
+    derive_rules_of(std::span(kMroTable.ids[id].data(), kMroLengths[id]), out[id]);
+  }
+  return out;
+}
+
 constexpr std::array<uint16_t, kCount> ids_by_name() {
   std::array<uint16_t, kCount> ids{};
   for (uint32_t id = 0; id < kCount; ++id) ids[id] = static_cast<uint16_t>(id);
@@ -373,5 +459,14 @@ std::span<const NodeClass* const> builtin_mro(uint32_t id) {
 }
 
 constinit const std::array<uint16_t, kBuiltinClassCount> kBuiltinIdsByName = ids_by_name();
+
+constinit const std::array<ClassInfo, kBuiltinClassCount> kBuiltinRules = builtin_rules();
+
+void derive_rules(ClassInfo& info) {
+  std::vector<uint32_t> ids;
+  ids.reserve(info.mro.size());
+  for (const NodeClass* cls : info.mro) ids.push_back(cls->id());
+  derive_rules_of(ids, info);
+}
 
 }  // namespace sqlkit::detail
