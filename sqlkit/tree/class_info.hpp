@@ -47,6 +47,8 @@ enum class InitHook : uint8_t { None, TimeUnit, DateTrunc };
 // built-in ids in the order of their names.
 std::span<const NodeClass* const> builtin_mro(uint32_t id);
 extern const std::array<uint16_t, kBuiltinClassCount> kBuiltinIdsByName;
+// The SQL names of a built-in class: those it declares or, for a function, its default one.
+std::span<const std::string_view> builtin_sql_names(uint32_t id);
 
 struct ClassInfo {
   // Views of storage the registry keeps for the process.

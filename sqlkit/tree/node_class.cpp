@@ -124,7 +124,7 @@ void derive_required_args(const NodeClass* cls, ClassInfo& info, Arena& arena) {
   info.required_args = std::span<const ArgKey>(keys, count);
 }
 
-// Everything the registry derives once, in one arena: MROs, SQL names, required keys.
+// What a class registered at run time derives besides its MRO, in the registry's arena.
 void derive_info(const NodeClass* cls, ClassInfo& info, Arena& arena) {
   derive_sql_names(cls, info, arena);
   derive_required_args(cls, info, arena);
@@ -166,10 +166,11 @@ struct Registry {
       ClassInfo& info = builtin_infos[id];
       info = detail::kBuiltinRules[id];
       info.mro = detail::builtin_mro(id);
+      info.sql_names = detail::builtin_sql_names(id);
       g_class_infos[id].store(&info, std::memory_order_release);
     }
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
-      derive_info(&kBuiltinClasses[id], builtin_infos[id], storage);
+      derive_required_args(&kBuiltinClasses[id], builtin_infos[id], storage);
     }
     for (uint16_t id : detail::kBuiltinIdsByName) {
       const NodeClass* cls = &kBuiltinClasses[id];

@@ -410,6 +410,61 @@ constexpr std::array<ClassInfo, kCount> builtin_rules() {
   return out;
 }
 
+// A function class that declares no SQL names is called by its name in snake case, upper:
+// "ArrayAgg" -> "ARRAY_AGG" (what camel_to_snake_case gives).
+constexpr bool is_function(uint32_t id) {
+  return id != kClass_Func && ((kAncestors[id][kClass_Func / 64] >> (kClass_Func % 64)) & 1);
+}
+constexpr bool takes_default_sql_name(uint32_t id) {
+  return is_function(id) && kSqlNameCounts[id] == 0;
+}
+
+constexpr uint32_t default_sql_name_chars() {
+  uint32_t total = 0;
+  for (uint32_t id = 0; id < kCount; ++id) {
+    if (!takes_default_sql_name(id)) continue;
+    total += kNameLengths[id];
+    for (uint32_t i = 1; i < kNameLengths[id]; ++i) {
+      char c = kNameChars[kNameOffsets[id] + i];
+      total += c >= 'A' && c <= 'Z';
+    }
+  }
+  return total;
+}
+
+struct DefaultSqlNames {
+  std::array<char, default_sql_name_chars()> chars{};
+  std::array<uint32_t, kCount> offsets{};
+  std::array<uint16_t, kCount> lengths{};
+};
+
+constexpr DefaultSqlNames default_sql_names() {
+  DefaultSqlNames out{};
+  uint32_t at = 0;
+  for (uint32_t id = 0; id < kCount; ++id) {
+    if (!takes_default_sql_name(id)) continue;
+    out.offsets[id] = at;
+    for (uint32_t i = 0; i < kNameLengths[id]; ++i) {
+      char c = kNameChars[kNameOffsets[id] + i];
+      if (i > 0 && c >= 'A' && c <= 'Z') out.chars[at++] = '_';
+      out.chars[at++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    out.lengths[id] = static_cast<uint16_t>(at - out.offsets[id]);
+  }
+  return out;
+}
+constexpr DefaultSqlNames kDefaultSqlNameTable = default_sql_names();
+
+constexpr std::array<std::string_view, kCount> default_sql_name_views() {
+  std::array<std::string_view, kCount> out{};
+  for (uint32_t id = 0; id < kCount; ++id) {
+    out[id] = std::string_view(kDefaultSqlNameTable.chars.data() + kDefaultSqlNameTable.offsets[id],
+                               kDefaultSqlNameTable.lengths[id]);
+  }
+  return out;
+}
+constexpr std::array<std::string_view, kCount> kDefaultSqlNames = default_sql_name_views();
+
 constexpr std::array<uint16_t, kCount> ids_by_name() {
   std::array<uint16_t, kCount> ids{};
   for (uint32_t id = 0; id < kCount; ++id) ids[id] = static_cast<uint16_t>(id);
@@ -461,6 +516,12 @@ std::span<const NodeClass* const> builtin_mro(uint32_t id) {
 constinit const std::array<uint16_t, kBuiltinClassCount> kBuiltinIdsByName = ids_by_name();
 
 constinit const std::array<ClassInfo, kBuiltinClassCount> kBuiltinRules = builtin_rules();
+
+std::span<const std::string_view> builtin_sql_names(uint32_t id) {
+  if (!is_function(id)) return {};
+  if (kSqlNameCounts[id] > 0) return {kSqlNames + kSqlNameOffsets[id], kSqlNameCounts[id]};
+  return {&kDefaultSqlNames[id], 1};
+}
 
 void derive_rules(ClassInfo& info) {
   std::vector<uint32_t> ids;
