@@ -4,7 +4,36 @@ find_package(Threads REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
-find_package(ICU REQUIRED COMPONENTS uc i18n)
+# ICU's targets choose per program between the shared libraries and the archives that libicu-dev
+# also ships: a program that sets OSTREL_STATIC_RUNTIME links the archives, which spares the
+# loader the relocations of ICU and of the libstdc++ it pulls in (most of a short run's start-up).
+foreach(component IN ITEMS uc i18n)
+  add_library(ICU::${component} INTERFACE IMPORTED)
+endforeach()
+find_package(ICU REQUIRED COMPONENTS uc i18n data)
+find_library(ICU_UC_ARCHIVE NAMES libicuuc.a)
+find_library(ICU_I18N_ARCHIVE NAMES libicui18n.a)
+find_library(ICU_DATA_ARCHIVE NAMES libicudata.a)
+set(static_runtime "$<BOOL:$<TARGET_PROPERTY:OSTREL_STATIC_RUNTIME>>")
+foreach(component IN ITEMS uc i18n)
+  string(TOUPPER ${component} upper)
+  if(ICU_${upper}_ARCHIVE AND ICU_DATA_ARCHIVE)
+    set(library "$<IF:${static_runtime},${ICU_${upper}_ARCHIVE};${ICU_DATA_ARCHIVE},${ICU_${upper}_LIBRARY}>")
+  else()
+    set(library "${ICU_${upper}_LIBRARY}")
+  endif()
+  set_target_properties(ICU::${component} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${ICU_INCLUDE_DIR}"
+                        INTERFACE_LINK_LIBRARIES "${library}")
+endforeach()
+set_property(TARGET ICU::i18n APPEND PROPERTY INTERFACE_LINK_LIBRARIES ICU::uc)
+set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${CMAKE_DL_LIBS} Threads::Threads)
+
+# A short-lived program that loads no C++ shared library links ICU, libstdc++ and libgcc into
+# itself and is not position independent, so that the loader has next to nothing to relocate.
+function(ostrel_static_runtime target)
+  set_target_properties(${target} PROPERTIES OSTREL_STATIC_RUNTIME ON)
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -no-pie)
+endfunction()
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 if(OSTREL_BENCH)
   find_package(benchmark REQUIRED)

@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 const DialectSettings& ClickHouse::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Dialect::class_settings();
     s.index_offset = 1;
     s.normalize_functions = NormalizeFunctions::NONE;
@@ -25,7 +25,7 @@ const DialectSettings& ClickHouse::class_settings() {
     s.set_op_distinct_by_default = {
         {"Except", false}, {"Intersect", false}, {"Union", std::nullopt}};
     return finish_settings(std::move(s), Tokenizer::for_dialect("clickhouse"));
-  }();
+  }());
   return settings;
 }
 

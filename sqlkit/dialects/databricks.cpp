@@ -6,12 +6,12 @@
 namespace sqlkit {
 
 const DialectSettings& Databricks::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Spark::class_settings();
     s.safe_division = false;
     s.copy_params_are_csv = false;
     return finish_settings(std::move(s), Tokenizer::for_dialect("databricks"));
-  }();
+  }());
   return settings;
 }
 

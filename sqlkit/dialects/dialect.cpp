@@ -6,11 +6,11 @@
 namespace sqlkit {
 
 const DialectSettings& Dialect::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = base_settings();
     derive_settings(s, Tokenizer::for_dialect(""), /*is_generic_dialect=*/true);
     return s;
-  }();
+  }());
   return settings;
 }
 

@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 const DialectSettings& DuckDB::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Dialect::class_settings();
     s.null_ordering = NullOrdering::NULLS_ARE_LAST;
     s.supports_user_defined_types = true;
@@ -29,7 +29,7 @@ const DialectSettings& DuckDB::class_settings() {
         {"%f_five", "%n"}, {"%f_seven", "%n"}, {"%f_eight", "%n"}, {"%f_nine", "%n"},
     };
     return finish_settings(std::move(s), Tokenizer::for_dialect("duckdb"));
-  }();
+  }());
   return settings;
 }
 

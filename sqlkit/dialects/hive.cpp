@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 const DialectSettings& Hive::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Dialect::class_settings();
     s.alias_post_tablesample = true;
     s.identifiers_can_start_with_digit = true;
@@ -30,7 +30,7 @@ const DialectSettings& Hive::class_settings() {
     s.dateint_format = "'yyyyMMdd'";
     s.time_format = "'yyyy-MM-dd HH:mm:ss'";
     return finish_settings(std::move(s), Tokenizer::for_dialect("hive"));
-  }();
+  }());
   return settings;
 }
 

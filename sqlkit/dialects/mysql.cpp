@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 const DialectSettings& MySQL::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Dialect::class_settings();
     s.promote_to_inferred_datetime_type = true;
     s.identifiers_can_start_with_digit = true;
@@ -29,7 +29,7 @@ const DialectSettings& MySQL::class_settings() {
       s.valid_interval_units.insert(unit);
     }
     return finish_settings(std::move(s), Tokenizer::for_dialect("mysql"));
-  }();
+  }());
   return settings;
 }
 

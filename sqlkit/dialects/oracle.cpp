@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 const DialectSettings& Oracle::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Dialect::class_settings();
     s.alias_post_tablesample = true;
     s.tablesample_size_is_percent = true;
@@ -24,7 +24,7 @@ const DialectSettings& Oracle::class_settings() {
     // `WHERE "ROWNUM" = ...` does not work where `WHERE ROWNUM = ...` does.
     s.quotes_pseudocolumns = false;
     return finish_settings(std::move(s), Tokenizer::for_dialect("oracle"));
-  }();
+  }());
   return settings;
 }
 

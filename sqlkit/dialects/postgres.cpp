@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 const DialectSettings& Postgres::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Dialect::class_settings();
     s.index_offset = 1;
     s.typed_division = true;
@@ -28,7 +28,7 @@ const DialectSettings& Postgres::class_settings() {
         {"yy", "%y"},      {"YY", "%y"},    {"yyyy", "%Y"},   {"YYYY", "%Y"},
     };
     return finish_settings(std::move(s), Tokenizer::for_dialect("postgres"));
-  }();
+  }());
   return settings;
 }
 

@@ -8,7 +8,7 @@
 namespace sqlkit {
 
 const DialectSettings& Presto::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Dialect::class_settings();
     s.index_offset = 1;
     s.null_ordering = NullOrdering::NULLS_ARE_LAST;
@@ -26,7 +26,7 @@ const DialectSettings& Presto::class_settings() {
     s.normalization_strategy = NormalizationStrategy::CASE_INSENSITIVE;
     s.supported_settings.insert("variant_extract_is_json_extract");
     return finish_settings(std::move(s), Tokenizer::for_dialect("presto"));
-  }();
+  }());
   return settings;
 }
 

@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 const DialectSettings& Redshift::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Postgres::class_settings();
     s.normalization_strategy = NormalizationStrategy::CASE_INSENSITIVE;
     s.supports_user_defined_types = false;
@@ -21,7 +21,7 @@ const DialectSettings& Redshift::class_settings() {
     s.time_mapping.set("MON", "%b");
     s.time_mapping.set("MONTH", "%B");
     return finish_settings(std::move(s), Tokenizer::for_dialect("redshift"));
-  }();
+  }());
   return settings;
 }
 

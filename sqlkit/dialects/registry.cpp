@@ -29,7 +29,8 @@ std::string settings_key(const std::vector<std::pair<std::string, SettingValue>>
 }  // namespace
 
 DialectRegistry& DialectRegistry::instance() {
-  static DialectRegistry registry;
+  // Dialects live for the process; tearing them down at exit is wasted work.
+  static DialectRegistry& registry = *new DialectRegistry();
   return registry;
 }
 

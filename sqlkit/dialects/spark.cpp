@@ -6,14 +6,14 @@
 namespace sqlkit {
 
 const DialectSettings& Spark::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Spark2::class_settings();
     s.supports_order_by_all = true;
     s.supports_limit_all = true;
     s.supports_null_type = true;
     s.array_funcs_propagates_nulls = true;
     return finish_settings(std::move(s), Tokenizer::for_dialect("spark"));
-  }();
+  }());
   return settings;
 }
 

@@ -8,12 +8,12 @@
 namespace sqlkit {
 
 const DialectSettings& Spark2::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Hive::class_settings();
     s.alter_table_supports_cascade = false;
     s.initcap_default_delimiter_chars = std::string(" ");  // a literal here trips GCC 12 -Wrestrict
     return finish_settings(std::move(s), Tokenizer::for_dialect("spark2"));
-  }();
+  }());
   return settings;
 }
 

@@ -6,12 +6,12 @@
 namespace sqlkit {
 
 const DialectSettings& StarRocks::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = MySQL::class_settings();
     s.strict_json_path_syntax = false;
     s.index_offset = 1;
     return finish_settings(std::move(s), Tokenizer::for_dialect("starrocks"));
-  }();
+  }());
   return settings;
 }
 

@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 const DialectSettings& Teradata::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Dialect::class_settings();
     s.typed_division = true;
     s.time_mapping = {
@@ -18,7 +18,7 @@ const DialectSettings& Teradata::class_settings() {
         {"EEEE", "%A"},
     };
     return finish_settings(std::move(s), Tokenizer::for_dialect("teradata"));
-  }();
+  }());
   return settings;
 }
 

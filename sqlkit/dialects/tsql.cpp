@@ -6,7 +6,7 @@
 namespace sqlkit {
 
 const DialectSettings& TSQL::class_settings() {
-  static const DialectSettings settings = [] {
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = Dialect::class_settings();
     s.log_base_first = false;
     s.typed_division = true;
@@ -43,7 +43,7 @@ const DialectSettings& TSQL::class_settings() {
         {"yyyy", "%Y"},   {"yy", "%y"},
     };
     return finish_settings(std::move(s), Tokenizer::for_dialect("tsql"));
-  }();
+  }());
   return settings;
 }
 

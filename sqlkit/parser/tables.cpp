@@ -33,7 +33,8 @@ void add_bare(Options& out, std::initializer_list<std::string> keys) {
 }  // namespace
 
 const ParserTables& Parser::class_tables() {
-  static const ParserTables tables = [] {
+  // Like every parser's tables, kept for the process: freeing them at exit is wasted work.
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t;
 
     // --- functions
@@ -978,7 +979,7 @@ const ParserTables& Parser::class_tables() {
     t.modifiables = {exp::Query, exp::Table, exp::TableFromRows, exp::Values};
     t.set_op_modifiers = {key::order, key::limit, key::offset};
     return t;
-  }();
+  }());
   return tables;
 }
 

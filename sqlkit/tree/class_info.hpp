@@ -3,6 +3,7 @@
 // What the tree code derives from a class's ancestry: its MRO, its SQL names and which of the
 // reference's property overrides (name, output_name, ...) it inherits.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -42,6 +43,13 @@ enum class IsStarRule : uint8_t {
 enum class UnnestRule : uint8_t { Paren, Subquery };
 enum class InitHook : uint8_t { None, TimeUnit, DateTrunc };
 
+// Derived with the built-in class table at compile time: a built-in class's MRO, and the
+// built-in ids in the order of their names.
+std::span<const NodeClass* const> builtin_mro(uint32_t id);
+extern const std::array<uint16_t, kBuiltinClassCount> kBuiltinIdsByName;
+// The SQL names of a built-in class: those it declares or, for a function, its default one.
+std::span<const std::string_view> builtin_sql_names(uint32_t id);
+
 struct ClassInfo {
   // Views of storage the registry keeps for the process.
   std::span<const NodeClass* const> mro;
@@ -56,5 +64,10 @@ struct ClassInfo {
   InitHook init = InitHook::None;
   NodeRenderer renderer = nullptr;
 };
+
+// The property overrides of every built-in class, derived at compile time (the other members
+// are left empty), and their derivation for a class registered at run time, from its MRO.
+extern const std::array<ClassInfo, kBuiltinClassCount> kBuiltinRules;
+void derive_rules(ClassInfo& info);
 
 }  // namespace sqlkit::detail

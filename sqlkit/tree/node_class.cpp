@@ -92,123 +92,6 @@ std::optional<std::span<const NodeClass* const>> c3_mro(const NodeClass* cls,
   }
 }
 
-// The classes whose bodies override a property, with what they do; the first one met along a
-// class's MRO decides. Expression holds the defaults and stops the search.
-template <class Rule>
-struct Override {
-  const NodeClass* cls;
-  Rule rule;
-};
-
-template <class Rule, size_t N>
-void take_rule(const std::array<Override<Rule>, N>& table, const NodeClass* cls, Rule& rule) {
-  for (const auto& o : table) {
-    if (o.cls == cls) {
-      rule = o.rule;
-      return;
-    }
-  }
-}
-
-void derive_rules(ClassInfo& info) {
-  using detail::AliasOrNameRule;
-  using detail::InitHook;
-  using detail::IsStarRule;
-  using detail::NameRule;
-  using detail::OutputNameRule;
-  using detail::UnnestRule;
-  static const std::array<Override<NameRule>, 12> kName{{
-      {exp::Star, NameRule::Star},
-      {exp::Placeholder, NameRule::Placeholder},
-      {exp::Null, NameRule::Null},
-      {exp::Dot, NameRule::ExpressionName},
-      {exp::Anonymous, NameRule::Anonymous},
-      {exp::Ordered, NameRule::ThisName},
-      {exp::From, NameRule::ThisName},
-      {exp::DataTypeParam, NameRule::ThisName},
-      {exp::Execute, NameRule::ThisName},
-      {exp::Cast, NameRule::ThisName},
-      {exp::Table, NameRule::Table},
-      {exp::Expression, NameRule::Default},
-  }};
-  static const std::array<Override<OutputNameRule>, 15> kOutputName{{
-      {exp::Column, OutputNameRule::Name},
-      {exp::Literal, OutputNameRule::Name},
-      {exp::Identifier, OutputNameRule::Name},
-      {exp::Star, OutputNameRule::Name},
-      {exp::Dot, OutputNameRule::Name},
-      {exp::Cast, OutputNameRule::Name},
-      {exp::TableColumn, OutputNameRule::Name},
-      {exp::Alias, OutputNameRule::Alias},
-      {exp::Subquery, OutputNameRule::Alias},
-      {exp::Bracket, OutputNameRule::Bracket},
-      {exp::Paren, OutputNameRule::ParenThisName},
-      {exp::JSONExtract, OutputNameRule::JSONExtract},
-      {exp::JSONExtractScalar, OutputNameRule::ExpressionOutputName},
-      {exp::JSONPath, OutputNameRule::JSONPath},
-      {exp::Expression, OutputNameRule::Default},
-  }};
-  static const std::array<Override<AliasOrNameRule>, 3> kAliasOrName{{
-      {exp::From, AliasOrNameRule::ThisAliasOrName},
-      {exp::Join, AliasOrNameRule::ThisAliasOrName},
-      {exp::Expression, AliasOrNameRule::Default},
-  }};
-  static const std::array<Override<IsStarRule>, 5> kIsStar{{
-      {exp::Dot, IsStarRule::ExpressionIsStar},
-      {exp::SetOperation, IsStarRule::SetOperation},
-      {exp::Select, IsStarRule::AnyExpression},
-      {exp::Subquery, IsStarRule::ThisIsStar},
-      {exp::Expression, IsStarRule::Default},
-  }};
-  static const std::array<Override<UnnestRule>, 2> kUnnest{{
-      {exp::Subquery, UnnestRule::Subquery},
-      {exp::Expression, UnnestRule::Paren},
-  }};
-  // Constructors: Expression has none of its own, so the search runs on to the traits.
-  static const std::array<Override<InitHook>, 2> kInit{{
-      {exp::DateTrunc, InitHook::DateTrunc},
-      {exp::TimeUnit, InitHook::TimeUnit},
-  }};
-  enum : uint8_t {
-    kNameBit = 1,
-    kOutputNameBit = 2,
-    kAliasOrNameBit = 4,
-    kIsStarBit = 8,
-    kUnnestBit = 16,
-    kInitBit = 32,
-    kAllBits = 63
-  };
-  // Which tables name each built-in class: most classes along an MRO are in none.
-  static const std::vector<uint8_t> kTablesOf = [] {
-    std::vector<uint8_t> marks(kBuiltinClassCount, 0);
-    auto mark = [&marks](const auto& table, uint8_t bit) {
-      for (const auto& o : table) marks[o.cls->id()] |= bit;
-    };
-    mark(kName, kNameBit);
-    mark(kOutputName, kOutputNameBit);
-    mark(kAliasOrName, kAliasOrNameBit);
-    mark(kIsStar, kIsStarBit);
-    mark(kUnnest, kUnnestBit);
-    mark(kInit, kInitBit);
-    return marks;
-  }();
-  // The first class along the MRO that a table names decides that rule; the defaults stand
-  // when none does.
-  uint8_t open = kAllBits;
-  for (const NodeClass* c : info.mro) {
-    uint8_t here = c->id() < kBuiltinClassCount ? (kTablesOf[c->id()] & open) : 0;
-    if (here == 0) continue;
-    if (here & kNameBit) take_rule(kName, c, info.name);
-    if (here & kOutputNameBit) take_rule(kOutputName, c, info.output_name);
-    if (here & kAliasOrNameBit) take_rule(kAliasOrName, c, info.alias_or_name);
-    if (here & kIsStarBit) take_rule(kIsStar, c, info.is_star);
-    if (here & kUnnestBit) take_rule(kUnnest, c, info.unnest);
-    if (here & kInitBit) take_rule(kInit, c, info.init);
-    open &= static_cast<uint8_t>(~here);
-    if (open == 0) break;
-  }
-}
-
 void derive_sql_names(const NodeClass* cls, ClassInfo& info, Arena& arena) {
   if (!cls->is_subclass_of(exp::Func) || cls == exp::Func) return;
   auto declared = cls->declared_sql_names();
@@ -241,9 +124,8 @@ void derive_required_args(const NodeClass* cls, ClassInfo& info, Arena& arena) {
   info.required_args = std::span<const ArgKey>(keys, count);
 }
 
-// Everything the registry derives once, in one arena: MROs, SQL names, required keys.
+// What a class registered at run time derives besides its MRO, in the registry's arena.
 void derive_info(const NodeClass* cls, ClassInfo& info, Arena& arena) {
-  derive_rules(info);
   derive_sql_names(cls, info, arena);
   derive_required_args(cls, info, arena);
 }
@@ -280,23 +162,23 @@ struct Registry {
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
       g_classes[id].store(&kBuiltinClasses[id], std::memory_order_relaxed);
     }
-    // Bases precede their subclasses, so each MRO can use its bases' MROs.
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
-      const NodeClass* cls = &kBuiltinClasses[id];
       ClassInfo& info = builtin_infos[id];
-      info.mro = *c3_mro(cls, cls->bases(), storage, scratch);
+      info = detail::kBuiltinRules[id];
+      info.mro = detail::builtin_mro(id);
+      info.sql_names = detail::builtin_sql_names(id);
       g_class_infos[id].store(&info, std::memory_order_release);
     }
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
+      derive_required_args(&kBuiltinClasses[id], builtin_infos[id], storage);
+    }
+    for (uint16_t id : detail::kBuiltinIdsByName) {
       const NodeClass* cls = &kBuiltinClasses[id];
-      derive_info(cls, builtin_infos[id], storage);
       if (cls->is_subclass_of(exp::Func) && cls != exp::Func && cls != exp::AggFunc &&
           cls != exp::Anonymous) {
         all_functions.push_back(cls);
       }
     }
-    std::sort(all_functions.begin(), all_functions.end(),
-              [](const NodeClass* a, const NodeClass* b) { return a->name() < b->name(); });
   }
 
   // Before any use of by_name or by_key (classes registered at run time come after).
@@ -387,6 +269,7 @@ struct Registry {
                                   "': no consistent method resolution order for its bases");
     }
     rc->info.mro = *mro;
+    detail::derive_rules(rc->info);
     derive_info(cls, rc->info, storage);
     rc->info.renderer = options.renderer;
     for (size_t i = 1; i < rc->info.mro.size() && rc->info.renderer == nullptr; ++i) {

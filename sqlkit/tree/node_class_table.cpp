@@ -1,10 +1,14 @@
 // The built-in class table, computed at compile time from sqlkit/nodes/*.def so that the
 // `exp::` constants are usable during static initialisation.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
+#include "sqlkit/tree/class_info.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace sqlkit::detail {
@@ -203,8 +207,8 @@ static_assert(sizeof(kArgCounts) / sizeof(kArgCounts[0]) == kCount);
 static_assert(sizeof(kSqlNameCounts) / sizeof(kSqlNameCounts[0]) == kCount);
 static_assert(sizeof(kFlags) / sizeof(kFlags[0]) == kCount);
 
-template <size_t N>
-constexpr std::array<uint32_t, kCount> offsets(const uint16_t (&counts)[N]) {
+template <class Counts>
+constexpr std::array<uint32_t, kCount> offsets(const Counts& counts) {
   std::array<uint32_t, kCount> out{};
   uint32_t offset = 0;
   for (uint32_t i = 0; i < kCount; ++i) {
@@ -244,6 +248,233 @@ constexpr AncestorTable ancestor_table() {
 }
 constexpr AncestorTable kAncestors = ancestor_table();
 
+// Python's C3 linearisation of every built-in class, over ids: the class, then the merge of its
+// bases' orders and of its bases list. Bases come first, so their orders are ready.
+constexpr uint32_t kMaxMroLength = 32;
+struct MroTable {
+  std::array<std::array<uint16_t, kMaxMroLength>, kCount> ids{};
+  std::array<uint16_t, kCount> lengths{};
+};
+
+constexpr MroTable mro_table() {
+  MroTable table{};
+  constexpr uint32_t kMaxSequences = 8;
+  for (uint32_t id = 0; id < kCount; ++id) {
+    const uint32_t base_count = kBaseCounts[id];
+    const uint32_t* bases = kBaseIds + kBaseOffsets[id];
+    // Sequence s < base_count is base s's order; the last is the bases list.
+    auto length_of = [&](uint32_t s) {
+      return s < base_count ? uint32_t{table.lengths[bases[s]]} : base_count;
+    };
+    auto item = [&](uint32_t s, uint32_t at) {
+      return s < base_count ? uint32_t{table.ids[bases[s]][at]} : bases[at];
+    };
+    std::array<uint32_t, kMaxSequences> heads{};
+    auto& out = table.ids[id];
+    uint32_t length = 0;
+    out[length++] = static_cast<uint16_t>(id);
+    for (;;) {
+      bool empty = true;
+      bool found = false;
+      uint32_t chosen = 0;
+      for (uint32_t s = 0; s <= base_count && !found; ++s) {
+        if (heads[s] >= length_of(s)) continue;
+        empty = false;
+        uint32_t candidate = item(s, heads[s]);
+        bool in_tail = false;
+        for (uint32_t t = 0; t <= base_count && !in_tail; ++t) {
+          for (uint32_t at = heads[t] + 1; at < length_of(t) && !in_tail; ++at) {
+            in_tail = item(t, at) == candidate;
+          }
+        }
+        if (!in_tail) {
+          chosen = candidate;
+          found = true;
+        }
+      }
+      if (empty) break;
+      if (!found || length == kMaxMroLength) throw "no consistent method resolution order";
+      out[length++] = static_cast<uint16_t>(chosen);
+      for (uint32_t s = 0; s <= base_count; ++s) {
+        if (heads[s] < length_of(s) && item(s, heads[s]) == chosen) ++heads[s];
+      }
+    }
+    table.lengths[id] = static_cast<uint16_t>(length);
+  }
+  return table;
+}
+constexpr MroTable kMroTable = mro_table();
+// Only the lengths are read at run time; the ids are in kMroPointers.
+constexpr std::array<uint16_t, kCount> kMroLengths = kMroTable.lengths;
+
+constexpr uint32_t mro_total() {
+  uint32_t total = 0;
+  for (uint16_t length : kMroLengths) total += length;
+  return total;
+}
+constexpr std::array<uint32_t, kCount> kMroOffsets = offsets(kMroLengths);
+
+constexpr std::array<const NodeClass*, mro_total()> mro_pointers() {
+  std::array<const NodeClass*, mro_total()> out{};
+  for (uint32_t id = 0; id < kCount; ++id) {
+    for (uint32_t i = 0; i < kMroLengths[id]; ++i) {
+      out[kMroOffsets[id] + i] = &kBuiltinClasses[kMroTable.ids[id][i]];
+    }
+  }
+  return out;
+}
+constexpr std::array<const NodeClass*, mro_total()> kMroPointers = mro_pointers();
+
+// The classes whose bodies override a property, with what they do; the first one met along a
+// class's MRO decides. Expression holds the defaults and stops the search.
+template <class Rule>
+struct Override {
+  uint32_t id;
+  Rule rule;
+};
+
+constexpr Override<NameRule> kName[] = {
+    {kClass_Star, NameRule::Star},           {kClass_Placeholder, NameRule::Placeholder},
+    {kClass_Null, NameRule::Null},           {kClass_Dot, NameRule::ExpressionName},
+    {kClass_Anonymous, NameRule::Anonymous}, {kClass_Ordered, NameRule::ThisName},
+    {kClass_From, NameRule::ThisName},       {kClass_DataTypeParam, NameRule::ThisName},
+    {kClass_Execute, NameRule::ThisName},    {kClass_Cast, NameRule::ThisName},
+    {kClass_Table, NameRule::Table},         {kClass_Expression, NameRule::Default},
+};
+constexpr Override<OutputNameRule> kOutputName[] = {
+    {kClass_Column, OutputNameRule::Name},
+    {kClass_Literal, OutputNameRule::Name},
+    {kClass_Identifier, OutputNameRule::Name},
+    {kClass_Star, OutputNameRule::Name},
+    {kClass_Dot, OutputNameRule::Name},
+    {kClass_Cast, OutputNameRule::Name},
+    {kClass_TableColumn, OutputNameRule::Name},
+    {kClass_Alias, OutputNameRule::Alias},
+    {kClass_Subquery, OutputNameRule::Alias},
+    {kClass_Bracket, OutputNameRule::Bracket},
+    {kClass_Paren, OutputNameRule::ParenThisName},
+    {kClass_JSONExtract, OutputNameRule::JSONExtract},
+    {kClass_JSONExtractScalar, OutputNameRule::ExpressionOutputName},
+    {kClass_JSONPath, OutputNameRule::JSONPath},
+    {kClass_Expression, OutputNameRule::Default},
+};
+constexpr Override<AliasOrNameRule> kAliasOrName[] = {
+    {kClass_From, AliasOrNameRule::ThisAliasOrName},
+    {kClass_Join, AliasOrNameRule::ThisAliasOrName},
+    {kClass_Expression, AliasOrNameRule::Default},
+};
+constexpr Override<IsStarRule> kIsStar[] = {
+    {kClass_Dot, IsStarRule::ExpressionIsStar}, {kClass_SetOperation, IsStarRule::SetOperation},
+    {kClass_Select, IsStarRule::AnyExpression}, {kClass_Subquery, IsStarRule::ThisIsStar},
+    {kClass_Expression, IsStarRule::Default},
+};
+constexpr Override<UnnestRule> kUnnest[] = {
+    {kClass_Subquery, UnnestRule::Subquery},
+    {kClass_Expression, UnnestRule::Paren},
+};
+// Constructors: Expression has none of its own, so the search runs on to the traits.
+constexpr Override<InitHook> kInit[] = {
+    {kClass_DateTrunc, InitHook::DateTrunc},
+    {kClass_TimeUnit, InitHook::TimeUnit},
+};
+
+// Sets `rule` from the first class of `mro` (ids; run-time classes name no override) that
+// `table` names.
+template <class Ids, class Rule, size_t N>
+constexpr void take_rule(const Ids& mro, const Override<Rule> (&table)[N], Rule& rule) {
+  for (uint32_t id : mro) {
+    for (const auto& o : table) {
+      if (o.id == id) {
+        rule = o.rule;
+        return;
+      }
+    }
+  }
+}
+
+template <class Ids>
+constexpr void derive_rules_of(const Ids& mro, ClassInfo& info) {
+  take_rule(mro, kName, info.name);
+  take_rule(mro, kOutputName, info.output_name);
+  take_rule(mro, kAliasOrName, info.alias_or_name);
+  take_rule(mro, kIsStar, info.is_star);
+  take_rule(mro, kUnnest, info.unnest);
+  take_rule(mro, kInit, info.init);
+}
+
+constexpr std::array<ClassInfo, kCount> builtin_rules() {
+  std::array<ClassInfo, kCount> out{};
+  for (uint32_t id = 0; id < kCount; ++id) {
+    derive_rules_of(std::span(kMroTable.ids[id].data(), kMroLengths[id]), out[id]);
+  }
+  return out;
+}
+
+// A function class that declares no SQL names is called by its name in snake case, upper:
+// "ArrayAgg" -> "ARRAY_AGG" (what camel_to_snake_case gives).
+constexpr bool is_function(uint32_t id) {
+  return id != kClass_Func && ((kAncestors[id][kClass_Func / 64] >> (kClass_Func % 64)) & 1);
+}
+constexpr bool takes_default_sql_name(uint32_t id) {
+  return is_function(id) && kSqlNameCounts[id] == 0;
+}
+
+constexpr uint32_t default_sql_name_chars() {
+  uint32_t total = 0;
+  for (uint32_t id = 0; id < kCount; ++id) {
+    if (!takes_default_sql_name(id)) continue;
+    total += kNameLengths[id];
+    for (uint32_t i = 1; i < kNameLengths[id]; ++i) {
+      char c = kNameChars[kNameOffsets[id] + i];
+      total += c >= 'A' && c <= 'Z';
+    }
+  }
+  return total;
+}
+
+struct DefaultSqlNames {
+  std::array<char, default_sql_name_chars()> chars{};
+  std::array<uint32_t, kCount> offsets{};
+  std::array<uint16_t, kCount> lengths{};
+};
+
+constexpr DefaultSqlNames default_sql_names() {
+  DefaultSqlNames out{};
+  uint32_t at = 0;
+  for (uint32_t id = 0; id < kCount; ++id) {
+    if (!takes_default_sql_name(id)) continue;
+    out.offsets[id] = at;
+    for (uint32_t i = 0; i < kNameLengths[id]; ++i) {
+      char c = kNameChars[kNameOffsets[id] + i];
+      if (i > 0 && c >= 'A' && c <= 'Z') out.chars[at++] = '_';
+      out.chars[at++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    out.lengths[id] = static_cast<uint16_t>(at - out.offsets[id]);
+  }
+  return out;
+}
+constexpr DefaultSqlNames kDefaultSqlNameTable = default_sql_names();
+
+constexpr std::array<std::string_view, kCount> default_sql_name_views() {
+  std::array<std::string_view, kCount> out{};
+  for (uint32_t id = 0; id < kCount; ++id) {
+    out[id] = std::string_view(kDefaultSqlNameTable.chars.data() + kDefaultSqlNameTable.offsets[id],
+                               kDefaultSqlNameTable.lengths[id]);
+  }
+  return out;
+}
+constexpr std::array<std::string_view, kCount> kDefaultSqlNames = default_sql_name_views();
+
+constexpr std::array<uint16_t, kCount> ids_by_name() {
+  std::array<uint16_t, kCount> ids{};
+  for (uint32_t id = 0; id < kCount; ++id) ids[id] = static_cast<uint16_t>(id);
+  auto name = [](uint16_t id) {
+    return std::string_view(&kNameChars[kNameOffsets[id]], kNameLengths[id]);
+  };
+  std::sort(ids.begin(), ids.end(), [&](uint16_t a, uint16_t b) { return name(a) < name(b); });
+  return ids;
+}
+
 constexpr NodeClass::Layout layout(uint32_t id) {
   return NodeClass::Layout{
       .name = std::string_view(&kNameChars[kNameOffsets[id]], kNameLengths[id]),
@@ -277,5 +508,26 @@ constinit const NodeClass kBuiltinClasses[kBuiltinClassCount] = {
 #include "sqlkit/nodes/all.def"
 #include "sqlkit/tree/undef_node_macros.inc"
 };
+
+std::span<const NodeClass* const> builtin_mro(uint32_t id) {
+  return {kMroPointers.data() + kMroOffsets[id], kMroLengths[id]};
+}
+
+constinit const std::array<uint16_t, kBuiltinClassCount> kBuiltinIdsByName = ids_by_name();
+
+constinit const std::array<ClassInfo, kBuiltinClassCount> kBuiltinRules = builtin_rules();
+
+std::span<const std::string_view> builtin_sql_names(uint32_t id) {
+  if (!is_function(id)) return {};
+  if (kSqlNameCounts[id] > 0) return {kSqlNames + kSqlNameOffsets[id], kSqlNameCounts[id]};
+  return {&kDefaultSqlNames[id], 1};
+}
+
+void derive_rules(ClassInfo& info) {
+  std::vector<uint32_t> ids;
+  ids.reserve(info.mro.size());
+  for (const NodeClass* cls : info.mro) ids.push_back(cls->id());
+  derive_rules_of(ids, info);
+}
 
 }  // namespace sqlkit::detail

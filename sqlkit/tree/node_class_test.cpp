@@ -97,6 +97,19 @@ TEST(NodeClassTable, LookupsAndTheRootKey) {
   EXPECT_EQ(std::find(functions.begin(), functions.end(), exp::Anonymous), functions.end());
 }
 
+// Built-in orders are linearised at compile time, run-time classes when registered: the same
+// bases must give the same order either way.
+TEST(NodeClassRegistry, RuntimeOrderMatchesTheBuiltInOne) {
+  for (const NodeClass* builtin : {exp::JSONArrayContains, exp::Corr, exp::Subquery, exp::Insert,
+                                   exp::DateDiff, exp::Exists, exp::And, exp::Count}) {
+    std::vector<const NodeClass*> bases(builtin->bases().begin(), builtin->bases().end());
+    NodeClassOptions unlisted;
+    unlisted.listed = false;
+    const NodeClass* twin = register_node_class(builtin->name(), bases, {}, unlisted);
+    EXPECT_EQ(names(twin->mro()), names(builtin->mro())) << builtin->name();
+  }
+}
+
 TEST(NodeClassRegistry, RuntimeClassWithSeveralBases) {
   const NodeClass* stmt = register_node_class(
       "_TestDdlStatement", {exp::Expression, exp::Predicate}, {{"this", true}, {"kind", false}});

@@ -350,7 +350,7 @@ bool ClickHouseParser::resolve_aggregate(std::string_view name, std::string& bas
 }
 
 const ParserTables& ClickHouseParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
     t.modifiers_attached_to_set_op = false;
     t.interval_spans = false;
@@ -439,7 +439,7 @@ const ParserTables& ClickHouseParser::class_tables() {
                               [](Parser& p) { return self(p)._parse_query_parameter(); });
     t.statement_parsers.set(TT::DETACH, [](Parser& p) { return self(p)._parse_detach(); });
     return t;
-  }();
+  }());
   return tables;
 }
 

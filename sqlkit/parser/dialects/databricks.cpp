@@ -38,7 +38,7 @@ FunctionTable databricks_functions(FunctionTable t) {
 }  // namespace
 
 const ParserTables& DatabricksParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = SparkParser::class_tables();
     t.log_defaults_to_ln = true;
     t.strict_cast = true;
@@ -55,7 +55,7 @@ const ParserTables& DatabricksParser::class_tables() {
     });
     t.cast_column_operators.insert(TT::QDCOLON);
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -39,7 +39,7 @@ Expr* build_date_trunc(Parser& p, const NodeClass*, Exprs& args) {
 }  // namespace
 
 const ParserTables& DorisParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = MySQLParser::class_tables();
 
     t.functions["ADDDATE"] = {date_delta_day<exp::DateAdd>, nullptr};
@@ -73,7 +73,7 @@ const ParserTables& DorisParser::class_tables() {
       return self(p)._parse_refresh_property();
     };
     return t;
-  }();
+  }());
   return tables;
 }
 

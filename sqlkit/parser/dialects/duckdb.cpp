@@ -176,7 +176,7 @@ FunctionTable duckdb_functions(FunctionTable t) {
 }  // namespace
 
 const ParserTables& DuckDBParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
     t.map_keys_are_arbitrary_expressions = true;
     t.pivot_column_naming = "agg_name_if_aliased_or_multiple";
@@ -243,7 +243,7 @@ const ParserTables& DuckDBParser::class_tables() {
 
     t.set_parsers["VARIABLE"] = [](Parser& p) { return p._parse_set_item_assignment("VARIABLE"); };
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -133,7 +133,7 @@ Expr* build_with_ignore_nulls(Parser& p, const NodeClass* cls, Exprs& args) {
 }
 
 const ParserTables& HiveParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
     t.log_defaults_to_ln = true;
     t.strict_cast = false;
@@ -163,7 +163,7 @@ const ParserTables& HiveParser::class_tables() {
       return self(p)._parse_alter_table_change();
     };
     return t;
-  }();
+  }());
   return tables;
 }
 

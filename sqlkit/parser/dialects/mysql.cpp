@@ -236,7 +236,7 @@ const Options& MySQLParser::profile_types() {
 }
 
 const ParserTables& MySQLParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
 
     t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
@@ -335,7 +335,7 @@ const ParserTables& MySQLParser::class_tables() {
     t.values_followed_by_paren = false;
     t.supports_partition_selection = true;
     return t;
-  }();
+  }());
   return tables;
 }
 

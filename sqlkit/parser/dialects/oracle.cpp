@@ -89,7 +89,7 @@ const Options& OracleParser::query_restrictions() {
 }
 
 const ParserTables& OracleParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
 
     t.window_before_paren_tokens = {TT::OVER, TT::KEEP};
@@ -163,7 +163,7 @@ const ParserTables& OracleParser::class_tables() {
     // SELECT UNIQUE is the old spelling of SELECT DISTINCT.
     t.distinct_tokens = {TT::DISTINCT, TT::UNIQUE};
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -175,7 +175,7 @@ const TokenSet& PostgresParser::arg_mode_tokens() {
 }
 
 const ParserTables& PostgresParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
     t.supports_omitted_interval_span_unit = true;
     t.json_arrows_require_json_type = true;
@@ -234,7 +234,7 @@ const ParserTables& PostgresParser::class_tables() {
       return build_arrow(p, exp::JSONExtractScalar, this_, path);
     });
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -159,7 +159,7 @@ FunctionTable presto_functions(FunctionTable t) {
 }  // namespace
 
 const ParserTables& PrestoParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
     t.values_followed_by_paren = false;
     t.zone_aware_timestamp_constructor = true;
@@ -169,7 +169,7 @@ const ParserTables& PrestoParser::class_tables() {
     t.functions = presto_functions(std::move(t.functions));
     t.function_parsers.erase("TRIM");
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -138,7 +138,7 @@ FunctionTable redshift_functions(FunctionTable t) {
 }  // namespace
 
 const ParserTables& RedshiftParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = PostgresParser::class_tables();
     t.functions = redshift_functions(std::move(t.functions));
     t.no_paren_functions.set(TT::CURRENT_USER_ID, exp::CurrentUserId);
@@ -153,7 +153,7 @@ const ParserTables& RedshiftParser::class_tables() {
     };
     t.supports_implicit_unnest = true;
     return t;
-  }();
+  }());
   return tables;
 }
 

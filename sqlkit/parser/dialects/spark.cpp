@@ -102,7 +102,7 @@ FunctionTable spark_functions(FunctionTable t) {
 }  // namespace
 
 const ParserTables& SparkParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Spark2Parser::class_tables();
     t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
     t.set_parsers["VAR"] = [](Parser& p) { return self(p)._parse_set_item_assignment("VARIABLE"); };
@@ -115,7 +115,7 @@ const ParserTables& SparkParser::class_tables() {
     t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p)._parse_substring(); };
     t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p)._parse_declare(); });
     return t;
-  }();
+  }());
   return tables;
 }
 

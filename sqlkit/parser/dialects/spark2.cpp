@@ -125,7 +125,7 @@ Expr* build_as_cast(Parser& p, Exprs& args, std::string_view type) {
 }
 
 const ParserTables& Spark2Parser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = HiveParser::class_tables();
     t.trim_pattern_first = true;
     t.pivot_column_naming = "agg_name_if_multiple";
@@ -142,7 +142,7 @@ const ParserTables& Spark2Parser::class_tables() {
     t.function_parsers[kShuffleHash] = join_hint<kShuffleHash>;
     t.function_parsers[kShuffleReplicateNl] = join_hint<kShuffleReplicateNl>;
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -54,7 +54,7 @@ FunctionTable sqlite_functions(FunctionTable t) {
 }  // namespace
 
 const ParserTables& SQLiteParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
     t.string_aliases = true;
     t.alter_rename_requires_column = false;
@@ -80,7 +80,7 @@ const ParserTables& SQLiteParser::class_tables() {
       return Parser::binary_range_parser(p, exp::Match, this_);
     });
     return t;
-  }();
+  }());
   return tables;
 }
 

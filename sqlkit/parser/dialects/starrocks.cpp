@@ -21,7 +21,7 @@ Expr* date_delta_day(Parser& p, const NodeClass*, Exprs& args) {
 }  // namespace
 
 const ParserTables& StarRocksParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = MySQLParser::class_tables();
 
     // LEFT SEMI JOIN and LEFT ANTI JOIN are joins here, not aliases.
@@ -66,7 +66,7 @@ const ParserTables& StarRocksParser::class_tables() {
       return self(p)._parse_refresh_property();
     };
     return t;
-  }();
+  }());
   return tables;
 }
 

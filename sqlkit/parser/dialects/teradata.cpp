@@ -62,7 +62,7 @@ const TextSet& charset_translators() {
 }  // namespace
 
 const ParserTables& TeradataParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
     t.tablesample_csv = true;
     t.values_followed_by_paren = false;
@@ -89,7 +89,7 @@ const ParserTables& TeradataParser::class_tables() {
     t.exponent = {};
     t.exponent.set(TT::DSTAR, exp::Pow);
     return t;
-  }();
+  }());
   return tables;
 }
 

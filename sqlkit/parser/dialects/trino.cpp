@@ -52,7 +52,7 @@ Expr* TrinoParser::_parse_json_query() {
 }
 
 const ParserTables& TrinoParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = PrestoParser::class_tables();
     t.no_paren_functions.set(TT::CURRENT_CATALOG, exp::CurrentCatalog);
     t.functions["VERSION"] = from_arg_list_builder(exp::CurrentVersion);
@@ -61,7 +61,7 @@ const ParserTables& TrinoParser::class_tables() {
     t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p)._parse_json_value(); };
     t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p)._parse_string_agg(); };
     return t;
-  }();
+  }());
   return tables;
 }
 

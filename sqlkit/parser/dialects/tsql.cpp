@@ -88,7 +88,7 @@ const TokenSet& TSQLParser::returns_table_tokens() {
 }
 
 const ParserTables& TSQLParser::class_tables() {
-  static const ParserTables tables = [] {
+  static const ParserTables& tables = *new ParserTables([] {
     ParserTables t = Parser::class_tables();
 
     t.set_requires_assignment_delimiter = false;
@@ -153,7 +153,7 @@ const ParserTables& TSQLParser::class_tables() {
 
     t.odbc_datetime_literals = {{"d", exp::Date}, {"t", exp::Time}, {"ts", exp::Timestamp}};
     return t;
-  }();
+  }());
   return tables;
 }
 
