@@ -472,27 +472,52 @@ std::string Generator::func(std::string_view name, const SqlArgs& args, std::str
 }
 
 std::string Generator::function_fallback_sql(Expr* expression) {
-  SqlArgs args;
-  args.reserve(expression->cls()->arg_types().size());
-  for (const ArgType& type : expression->cls()->arg_types()) {
-    Arg value = expression->arg(type.key);
-    if (value.is_list()) {
-      for (Expr* item : value.list()) args.emplace_back(item);
-    } else if (value.is_node()) {
-      args.emplace_back(value.node());
-    } else if (value.is_text()) {
-      args.emplace_back(std::string(value.text()));
-    }
-  }
   std::string_view name = expression->cls()->sql_name();
   if (dialect_.preserve_original_names) {
     if (const MetaValue* original = expression->meta("name")) {
       if (const auto* text = std::get_if<std::string>(original); text && !text->empty()) {
-        return func(*text, args);
+        name = *text;
       }
     }
   }
-  return func(name, args);
+  // Each argument in order: a node, or (with a null node) a text.
+  auto each_arg = [&](auto&& use) {
+    for (const ArgType& type : expression->cls()->arg_types()) {
+      Arg value = expression->arg(type.key);
+      if (value.is_list()) {
+        for (Expr* item : value.list()) {
+          if (item != nullptr) use(item, std::string_view());
+        }
+      } else if (value.is_node()) {
+        use(value.node(), std::string_view());
+      } else if (value.is_text()) {
+        use(nullptr, value.text());
+      }
+    }
+  };
+  if (options_.pretty) {
+    SqlArgs args;
+    args.reserve(expression->cls()->arg_types().size());
+    each_arg([&args](Expr* node, std::string_view text) {
+      node != nullptr ? args.emplace_back(node) : args.emplace_back(text);
+    });
+    return func(name, args);
+  }
+  // On one line the arguments are only joined, so they are rendered straight into the text.
+  std::string out = normalize_func(name);
+  out += '(';
+  bool first = true;
+  each_arg([&](Expr* node, std::string_view text) {
+    if (!first) out += ", ";
+    first = false;
+    if (node != nullptr) {
+      out += sql(node);
+    } else {
+      out += text;
+    }
+  });
+  out += ')';
+  return out;
 }
 
 // --- operators
