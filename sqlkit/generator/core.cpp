@@ -472,27 +472,52 @@ std::string Generator::func(std::string_view name, const SqlArgs& args, std::str
 }
 
 std::string Generator::function_fallback_sql(Expr* expression) {
-  SqlArgs args;
-  args.reserve(expression->cls()->arg_types().size());
-  for (const ArgType& type : expression->cls()->arg_types()) {
-    Arg value = expression->arg(type.key);
-    if (value.is_list()) {
-      for (Expr* item : value.list()) args.emplace_back(item);
-    } else if (value.is_node()) {
-      args.emplace_back(value.node());
-    } else if (value.is_text()) {
-      args.emplace_back(std::string(value.text()));
-    }
-  }
   std::string_view name = expression->cls()->sql_name();
   if (dialect_.preserve_original_names) {
     if (const MetaValue* original = expression->meta("name")) {
       if (const auto* text = std::get_if<std::string>(original); text && !text->empty()) {
-        return func(*text, args);
+        name = *text;
       }
     }
   }
-  return func(name, args);
+  // Each argument in order: a node, or (with a null node) a text.
+  auto each_arg = [&](auto&& use) {
+    for (const ArgType& type : expression->cls()->arg_types()) {
+      Arg value = expression->arg(type.key);
+      if (value.is_list()) {
+        for (Expr* item : value.list()) {
+          if (item != nullptr) use(item, std::string_view());
+        }
+      } else if (value.is_node()) {
+        use(value.node(), std::string_view());
+      } else if (value.is_text()) {
+        use(nullptr, value.text());
+      }
+    }
+  };
+  if (options_.pretty) {
+    SqlArgs args;
+    args.reserve(expression->cls()->arg_types().size());
+    each_arg([&args](Expr* node, std::string_view text) {
+      node != nullptr ? args.emplace_back(node) : args.emplace_back(text);
+    });
+    return func(name, args);
+  }
+  // On one line the arguments are only joined, so they are rendered straight into the text.
+  std::string out = normalize_func(name);
+  out += '(';
+  bool first = true;
+  each_arg([&](Expr* node, std::string_view text) {
+    if (!first) out += ", ";
+    first = false;
+    if (node != nullptr) {
+      out += sql(node);
+    } else {
+      out += text;
+    }
+  });
+  out += ')';
+  return out;
 }
 
 // --- operators
@@ -526,28 +551,51 @@ std::string Generator::binary(Expr* expression, std::string_view op) {
     return binary_operands(expression, op);
   }
 
+  // The chain's operands and operators in order. An operator is usually `op` itself; one with
+  // its own function or comments is rendered when its node is reached, as the reference does,
+  // and kept aside. A function, once seen, applies to the operators after it too.
+  struct Entry {
+    Expr* node;  // an operand, when `text` is kOperand
+    int text;    // kOperand, kPlainOp, or an index into `texts`
+  };
+  constexpr int kOperand = -1;
+  constexpr int kPlainOp = -2;
+  std::vector<Entry> stack;
+  stack.reserve(8);
+  stack.push_back({expression, kOperand});
+  std::vector<std::string> texts;
+  std::string op_text;  // the operator function's text, once one is seen
   std::string out;
-  std::string op_text(op);
-  using Item = std::variant<Expr*, std::string>;
-  std::vector<Item> stack = {expression};
   while (!stack.empty()) {
-    Item item = std::move(stack.back());
+    Entry entry = stack.back();
     stack.pop_back();
-    if (auto* text = std::get_if<std::string>(&item)) {
-      out += *text;
+    if (entry.text == kPlainOp) {
+      out += ' ';
+      out += op;
+      out += ' ';
       continue;
     }
-    Expr* node = std::get<Expr*>(item);
-    if (node != nullptr && node->cls() == binary_type) {
-      if (std::string op_func = sql(node, key::operator_); !op_func.empty()) {
-        op_text = "OPERATOR(" + op_func + ")";
-      }
-      stack.emplace_back(node->expression());
-      stack.emplace_back(" " + maybe_comment(op_text, node->comments()) + " ");
-      stack.emplace_back(node->this_());
-    } else {
-      out += sql(node);
+    if (entry.text >= 0) {
+      out += texts[entry.text];
+      continue;
     }
+    Expr* node = entry.node;
+    if (node == nullptr || node->cls() != binary_type) {
+      out += sql(node);
+      continue;
+    }
+    if (std::string op_func = sql(node, key::operator_); !op_func.empty()) {
+      op_text = "OPERATOR(" + op_func + ")";
+    }
+    stack.push_back({node->expression(), kOperand});
+    if (op_text.empty() && !(options_.comments && node->has_comments())) {
+      stack.push_back({nullptr, kPlainOp});
+    } else {
+      std::string_view current = op_text.empty() ? op : std::string_view(op_text);
+      texts.push_back(" " + maybe_comment(std::string(current), node->comments()) + " ");
+      stack.push_back({nullptr, static_cast<int>(texts.size() - 1)});
+    }
+    stack.push_back({node->this_(), kOperand});
   }
   return out;
 }

@@ -88,6 +88,12 @@ const RoundTrip kCases[] = {
     {"WITH c AS (SELECT a FROM t) SELECT * FROM c /* trailing */",
      "WITH c AS (SELECT a FROM t) SELECT * FROM c /* trailing */",
      "WITH c AS (\n  SELECT\n    a\n  FROM t\n)\nSELECT\n  *\nFROM c /* trailing */"},
+    // A comment on an operator inside a chain stays with that operator.
+    {"SELECT a + /* c1 */ b + c FROM t", "SELECT a + /* c1 */ b + c FROM t",
+     "SELECT\n  a + /* c1 */ b + c\nFROM t"},
+    {"SELECT COALESCE(x, 'y', 3), CONCAT(a, b) FROM t",
+     "SELECT COALESCE(x, 'y', 3), CONCAT(a, b) FROM t",
+     "SELECT\n  COALESCE(x, 'y', 3),\n  CONCAT(a, b)\nFROM t"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, GeneratorRoundTrip, ::testing::ValuesIn(kCases));

@@ -6,6 +6,9 @@ namespace sqlkit {
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {
   std::string out;
+  size_t size = parts.empty() ? 0 : sep.size() * (parts.size() - 1);
+  for (const std::string& p : parts) size += p.size();
+  out.reserve(size);
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += sep;
     out += parts[i];
