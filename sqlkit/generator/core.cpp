@@ -522,6 +522,22 @@ std::string Generator::function_fallback_sql(Expr* expression) {
 
 // --- operators
 
+namespace {
+
+// `this op expression`, the text of the left operand grown in place.
+std::string operands_around(Generator& g, Expr* expression, std::string_view op) {
+  std::string out = g.sql(expression->this_());
+  std::string right_sql = g.sql(expression->expression());
+  out.reserve(out.size() + op.size() + right_sql.size() + 2);
+  out += ' ';
+  out += op;
+  out += ' ';
+  out += right_sql;
+  return out;
+}
+
+}  // namespace
+
 std::string Generator::binary_operands(Expr* expression, std::string_view op) {
   std::string op_text;
   if (std::string op_func = sql(expression, key::operator_); !op_func.empty()) {
@@ -532,14 +548,7 @@ std::string Generator::binary_operands(Expr* expression, std::string_view op) {
     op_text = maybe_comment(std::string(op), expression->comments());
     op = op_text;
   }
-  std::string out = sql(expression->this_());
-  std::string right_sql = sql(expression->expression());
-  out.reserve(out.size() + op.size() + right_sql.size() + 2);
-  out += ' ';
-  out += op;
-  out += ' ';
-  out += right_sql;
-  return out;
+  return operands_around(*this, expression, op);
 }
 
 std::string Generator::binary(Expr* expression, std::string_view op) {
@@ -615,14 +624,7 @@ std::string Generator::connector_operands(Expr* expression) {
     commented = maybe_comment(std::string(op), expression->comments());
     op = commented;
   }
-  std::string out = sql(expression->this_());
-  std::string right_sql = sql(expression->expression());
-  out.reserve(out.size() + op.size() + right_sql.size() + 2);
-  out += ' ';
-  out += op;
-  out += ' ';
-  out += right_sql;
-  return out;
+  return operands_around(*this, expression, op);
 }
 
 std::string Generator::one_line_connector(Expr* expression) {
