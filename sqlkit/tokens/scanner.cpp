@@ -222,6 +222,11 @@ class Scanner {
   [[gnu::always_inline]] Token& push(TokenType type) {
     prev_token_line_ = line_;
     if (!comments_.empty()) return push_with_comments(type);
+    return emplace_token(type);
+  }
+
+  // A token of `type` ending at the current character.
+  [[gnu::always_inline]] Token& emplace_token(TokenType type) {
     Token& token = tokens_.emplace_back();
     token.token_type = type;
     token.line = line_;
@@ -234,12 +239,7 @@ class Scanner {
   // Pending comments go to the new token, or before a semicolon to the token before it.
   __attribute__((noinline)) Token& push_with_comments(TokenType type) {
     if (type == TokenType::SEMICOLON && !tokens_.empty()) append_comments(tokens_.back());
-    Token& token = tokens_.emplace_back();
-    token.token_type = type;
-    token.line = line_;
-    token.col = col_;
-    token.start = static_cast<int>(start_);
-    token.end = static_cast<int>(cur_) - 1;
+    Token& token = emplace_token(type);
     token.comments = std::move(comments_);
     comments_.clear();
     return token;
