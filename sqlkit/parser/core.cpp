@@ -1,6 +1,7 @@
 // The parser's core: construction, the token cursor, the batch loop over statements, error
 // reporting and the Command fall-back.
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "sqlkit/dialect/unicode_case.hpp"
@@ -211,6 +212,18 @@ Parser::DerivedTables Parser::derive_tables(const ParserTables& tables) {
   followers[kConjunctionLevel] = followers[kEqualityLevel] | tables.conjunction.keys();
   followers[kDisjunctionLevel] = followers[kConjunctionLevel] | tables.disjunction.keys();
   followers[kAssignmentLevel] = followers[kDisjunctionLevel] | tables.assignment.keys();
+  // The tokens some rule under _parse_expression (or the alias after it) consumes first.
+  TokenSet expression_starts = tables.unary_parsers.keys() | tables.primary_parsers.keys() |
+                               tables.placeholder_parsers.keys() |
+                               tables.no_paren_functions.keys() | tables.identifier_tokens |
+                               tables.type_tokens | tables.func_tokens | tables.id_var_tokens |
+                               tables.alias_tokens | tables.ambiguous_alias_tokens |
+                               tables.brackets | followers[kAssignmentLevel];
+  bool select_is_no_paren_function =
+      std::any_of(tables.no_paren_function_parsers.begin(), tables.no_paren_function_parsers.end(),
+                  [](const auto& entry) { return entry.first == "SELECT"; });
+  derived.select_starts_no_expression =
+      !expression_starts.contains(TT::SELECT) && !select_is_no_paren_function;
   return derived;
 }
 
@@ -645,7 +658,12 @@ Expr* Parser::_parse_statement() {
 
   if (_match_text_seq("WHILE")) return _parse_whileblock();
 
-  Expr* expression = _parse_expression();
+  // At SELECT the base grammar's expression rules all fail without moving (unless `SELECT :=`
+  // names a column), so the attempt is skipped; dialect parsers override rules on that path.
+  bool query_first =
+      _curr->token_type == TokenType::SELECT && derived_->select_starts_no_expression &&
+      !tables_->assignment.contains(_next->token_type) && typeid(*this) == typeid(Parser);
+  Expr* expression = query_first ? nullptr : _parse_expression();
   expression = expression != nullptr ? _parse_set_operations(expression) : _parse_select();
 
   if (expression != nullptr && expression->is(exp::Subquery) && _match(TokenType::PIPE_GT, false)) {
