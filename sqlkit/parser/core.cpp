@@ -1,6 +1,7 @@
 // The parser's core: construction, the token cursor, the batch loop over statements, error
 // reporting and the Command fall-back.
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "sqlkit/dialect/unicode_case.hpp"
@@ -33,72 +34,6 @@ size_t code_point_count(std::string_view text) {
   size_t count = 0;
   for (char c : text) count += is_continuation_byte(static_cast<unsigned char>(c)) ? 0 : 1;
   return count;
-}
-
-// The module of the reference that defines each built-in node class, for class_repr().
-const std::unordered_map<const NodeClass*, std::string_view>& class_modules() {
-  static const auto modules = [] {
-    std::unordered_map<const NodeClass*, std::string_view> out;
-    auto add = [&](std::string_view module, std::initializer_list<const NodeClass*> classes) {
-      for (const NodeClass* cls : classes) out[cls] = module;
-    };
-#define SQLKIT_NODE(ident, name) exp::ident,
-#define SQLKIT_BASE(ident)
-#define SQLKIT_ARG(key, required)
-#define SQLKIT_SQL_NAME(name)
-#define SQLKIT_FLAG(flag)
-#define SQLKIT_END(ident)
-    add("core", {
-#include "sqlkit/nodes/core.def"
-                });
-    add("datatypes", {
-#include "sqlkit/nodes/datatypes.def"
-                     });
-    add("constraints", {
-#include "sqlkit/nodes/constraints.def"
-                       });
-    add("properties", {
-#include "sqlkit/nodes/properties.def"
-                      });
-    add("query", {
-#include "sqlkit/nodes/query.def"
-                 });
-    add("ddl", {
-#include "sqlkit/nodes/ddl.def"
-               });
-    add("dml", {
-#include "sqlkit/nodes/dml.def"
-               });
-    add("math", {
-#include "sqlkit/nodes/math.def"
-                });
-    add("string", {
-#include "sqlkit/nodes/string.def"
-                  });
-    add("temporal", {
-#include "sqlkit/nodes/temporal.def"
-                    });
-    add("aggregate", {
-#include "sqlkit/nodes/aggregate.def"
-                     });
-    add("array", {
-#include "sqlkit/nodes/array.def"
-                 });
-    add("json", {
-#include "sqlkit/nodes/json.def"
-                });
-    add("functions", {
-#include "sqlkit/nodes/functions.def"
-                     });
-#undef SQLKIT_NODE
-#undef SQLKIT_BASE
-#undef SQLKIT_ARG
-#undef SQLKIT_SQL_NAME
-#undef SQLKIT_FLAG
-#undef SQLKIT_END
-    return out;
-  }();
-  return modules;
 }
 
 // Python's repr of a str.
@@ -277,6 +212,18 @@ Parser::DerivedTables Parser::derive_tables(const ParserTables& tables) {
   followers[kConjunctionLevel] = followers[kEqualityLevel] | tables.conjunction.keys();
   followers[kDisjunctionLevel] = followers[kConjunctionLevel] | tables.disjunction.keys();
   followers[kAssignmentLevel] = followers[kDisjunctionLevel] | tables.assignment.keys();
+  // The tokens some rule under _parse_expression (or the alias after it) consumes first.
+  TokenSet expression_starts = tables.unary_parsers.keys() | tables.primary_parsers.keys() |
+                               tables.placeholder_parsers.keys() |
+                               tables.no_paren_functions.keys() | tables.identifier_tokens |
+                               tables.type_tokens | tables.func_tokens | tables.id_var_tokens |
+                               tables.alias_tokens | tables.ambiguous_alias_tokens |
+                               tables.brackets | followers[kAssignmentLevel];
+  bool select_is_no_paren_function =
+      std::any_of(tables.no_paren_function_parsers.begin(), tables.no_paren_function_parsers.end(),
+                  [](const auto& entry) { return entry.first == "SELECT"; });
+  derived.select_starts_no_expression =
+      !expression_starts.contains(TT::SELECT) && !select_is_no_paren_function;
   return derived;
 }
 
@@ -534,27 +481,39 @@ void Parser::raise_error(std::string_view message, const Token* token) {
   errors_.push_back(_error_at(message, token));
 }
 
+namespace {
+// The error paths of validate_expression, kept out of its body: it runs for nearly every node.
+[[gnu::cold, gnu::noinline]] void raise_too_many_nodes(Parser& parser, int max_nodes) {
+  parser.raise_error("Maximum number of AST nodes (" + std::to_string(max_nodes) + ") exceeded");
+}
+
+[[gnu::cold, gnu::noinline]] void raise_missing_arg(Parser& parser, ArgKey key,
+                                                    const NodeClass* cls) {
+  parser.raise_error("Required keyword: '" + std::string(key.name()) + "' missing for " +
+                     Parser::class_repr(cls));
+}
+
+[[gnu::cold, gnu::noinline]] void raise_too_many_args(Parser& parser, size_t given,
+                                                      size_t supported) {
+  parser.raise_error("The number of provided arguments (" + std::to_string(given) +
+                     ") is greater than the maximum number of supported arguments (" +
+                     std::to_string(supported) + ")");
+}
+}  // namespace
+
 Expr* Parser::validate_expression(Expr* expression, const Exprs* args) {
-  if (max_nodes_ > -1) {
-    ++node_count_;
-    if (node_count_ > max_nodes_) {
-      raise_error("Maximum number of AST nodes (" + std::to_string(max_nodes_) + ") exceeded");
-    }
-  }
+  if (max_nodes_ > -1 && ++node_count_ > max_nodes_) raise_too_many_nodes(*this, max_nodes_);
   if (error_level_ == ErrorLevel::IGNORE || expression == nullptr) return expression;
   const NodeClass* cls = expression->cls();
   for (ArgKey key : cls->info().required_args) {
     Arg value = expression->arg(key);
     if (value.is_null() || (value.is_list() && value.list().empty())) {
-      raise_error("Required keyword: '" + std::string(key.name()) + "' missing for " +
-                  class_repr(cls));
+      raise_missing_arg(*this, key, cls);
     }
   }
   if (args != nullptr && cls->is_subclass_of(exp::Func) && args->size() > cls->arg_types().size() &&
       !cls->is_var_len_args()) {
-    raise_error("The number of provided arguments (" + std::to_string(args->size()) +
-                ") is greater than the maximum number of supported arguments (" +
-                std::to_string(cls->arg_types().size()) + ")");
+    raise_too_many_args(*this, args->size(), cls->arg_types().size());
   }
   return expression;
 }
@@ -659,10 +618,9 @@ std::string Parser::lower(std::string_view text) {
 }
 
 std::string Parser::class_repr(const NodeClass* cls) {
-  const auto& modules = class_modules();
-  auto it = modules.find(cls);
-  std::string module = it != modules.end() ? "sqlglot.expressions." + std::string(it->second)
-                                           : std::string("sqlglot.expressions");
+  // A built-in class carries its module; one registered at run time is shown in the package.
+  bool built_in = cls->id() < detail::kBuiltinClassCount;
+  std::string module(built_in ? cls->module() : std::string_view("sqlglot.expressions"));
   return "<class '" + module + "." + std::string(cls->name()) + "'>";
 }
 
@@ -700,7 +658,12 @@ Expr* Parser::_parse_statement() {
 
   if (_match_text_seq("WHILE")) return _parse_whileblock();
 
-  Expr* expression = _parse_expression();
+  // At SELECT the base grammar's expression rules all fail without moving (unless `SELECT :=`
+  // names a column), so the attempt is skipped; dialect parsers override rules on that path.
+  bool query_first =
+      _curr->token_type == TokenType::SELECT && derived_->select_starts_no_expression &&
+      !tables_->assignment.contains(_next->token_type) && typeid(*this) == typeid(Parser);
+  Expr* expression = query_first ? nullptr : _parse_expression();
   expression = expression != nullptr ? _parse_set_operations(expression) : _parse_select();
 
   if (expression != nullptr && expression->is(exp::Subquery) && _match(TokenType::PIPE_GT, false)) {

@@ -984,6 +984,8 @@ class Parser {
     // Per level of the precedence chain (ChainLevel): the tokens after an operand that make
     // that level or a tighter one do more than hand the operand back.
     std::array<TokenSet, 9> chain_followers;
+    // Whether no rule of the expression grammar takes a SELECT token (see _parse_statement).
+    bool select_starts_no_expression = false;
   };
   static const DerivedTables& derived_tables(const ParserTables& tables);
   static DerivedTables derive_tables(const ParserTables& tables);

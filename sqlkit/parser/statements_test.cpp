@@ -37,6 +37,16 @@ TEST(Set, Assignments) {
   });
 }
 
+// A statement at SELECT is a query, but for `SELECT := ...`, where SELECT names a column.
+TEST(StatementStart, SelectIsAQueryUnlessAssigned) {
+  expect_dumps({
+      {"SELECT a FROM t",
+       R"~(Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t")))))~"},
+      {"SELECT := 1",
+       R"~(PropertyEQ(this=Identifier(this="SELECT"), expression=Literal(this="1")))~"},
+  });
+}
+
 TEST(Set, Transactions) {
   expect_dumps({
       {"SET TRANSACTION ISOLATION LEVEL READ COMMITTED, READ ONLY",
