@@ -404,7 +404,7 @@ std::string Generator::like_sql_impl(Expr* e, Expr* escape) {
     }
     auto make_like = [&](Expr* x) {
       Expr* like = make(is_like ? exp::Like : exp::ILike,
-                        {{key::this_, this_node->copy(arena())},
+                        {{key::this_, this_node ? this_node->copy(arena()) : nullptr},
                          {key::expression, x},
                          {key::negate, e->arg(key::negate).truthy() ? Value(true) : Value()}});
       if (escape) {

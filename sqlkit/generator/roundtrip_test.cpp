@@ -189,6 +189,7 @@ TEST(GeneratorIncompleteTrees, AreWrittenAsTheReferenceWritesThem) {
        "(ARRAY_LENGTH(qred) = 0 OR ARRAY_LENGTH(LIST_FILTER(qred)) <> 0)"},
       {"postgres", "MERGE INTO x USING y ON a = b WHEN MATCHED THEN UPDATE SET x.=a",
        "MERGE INTO x USING y ON a = b WHEN MATCHED THEN UPDATE SET  = a"},
+      {"duckdb", "LIKE ALL (ARRAY[1, 2])", "LIKE [1, 2]"},
   };
   for (const Case& c : cases) {
     ParseResult parsed = parse(c.sql, c.dialect, ErrorLevel::IGNORE);
