@@ -1091,10 +1091,13 @@ Exprs Parser::_parse_csv(F&& parse_method, TokenType sep) {
     items.reserve(4);
     items.push_back(parse_result);
   }
-  while (_match(sep)) {
+  for (int64_t before = _index; _match(sep); before = _index) {
     _add_comments(parse_result);
     parse_result = parse_method();
     if (parse_result != nullptr) items.push_back(parse_result);
+    // A rule that gives the separator back would have the list read it forever (the reference
+    // hangs there); the list ends and the caller meets the rest.
+    if (_index <= before) break;
   }
   return items;
 }

@@ -216,6 +216,19 @@ TEST(ParserErrors, NestingTooDeepStopsTheParse) {
   EXPECT_THROW(testing_util::parse("DESC.IBE x"), std::runtime_error);
 }
 
+// A list item whose rule gives back the separator before it (a column constraint here) would
+// have the list read that separator forever, as the reference does; the list ends there instead.
+TEST(ParserErrors, ListItemGivingBackItsSeparatorEndsTheList) {
+  for (ErrorLevel level : {ErrorLevel::RAISE, ErrorLevel::IMMEDIATE}) {
+    EXPECT_THROW(testing_util::parse("CREATE TABLE t (b INT GENERATED ALWAYS AS ,NOT a)", level),
+                 ParseError);
+  }
+  EXPECT_EQ(
+      testing_util::parse("CREATE TABLE t (b INT GENERATED ALWAYS AS ,NOT a)", ErrorLevel::IGNORE)
+          .result.statements.size(),
+      1u);
+}
+
 TEST(ParserThreads, ParsesOnManyThreadsAgree) {
   // Each thread has its own Parser; the class tables are shared and only read.
   std::vector<std::vector<std::vector<std::string>>> results(8);
