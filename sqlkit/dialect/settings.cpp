@@ -198,6 +198,14 @@ void derive_settings(DialectSettings& s, const Tokenizer& tokenizer, bool is_gen
     s.unescaped_sequences = std::move(merged);
   }
   s.escaped_sequences = s.unescaped_sequences.inverted();
+  s.escaped_sequence_starts.emplace();
+  for (const auto& [key, value] : s.escaped_sequences) {
+    if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) {
+      s.escaped_sequence_starts.reset();
+      break;
+    }
+    *s.escaped_sequence_starts += key[0];
+  }
   s.supports_column_join_marks = t.keywords.contains("(+)");
 
   if (!is_generic_dialect) s.initcap_supports_custom_delimiters = false;

@@ -123,6 +123,9 @@ struct DialectSettings {
   TextMap inverse_format_mapping;
   TextMap inverse_creatable_kind_mapping;
   TextMap escaped_sequences;  // character -> escaped sequence
+  // The first bytes of escaped_sequences' keys, when every key is one ASCII byte (the usual
+  // case): only those bytes can change in an escaped string.
+  std::optional<std::string> escaped_sequence_starts;
   std::string quote_start = "'";
   std::string quote_end = "'";
   std::string identifier_start = "\"";

@@ -758,8 +758,8 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
   if (supports) {
     // With single-byte ASCII keys (the usual case) only the bytes that start a key can change, so
     // the runs between them are copied whole: an ASCII byte is always a character of its own.
-    const std::string* starts = escape_starts();
-    bool ascii_keys = starts != nullptr;
+    const std::optional<std::string>& starts = dialect_.escaped_sequence_starts;
+    bool ascii_keys = starts.has_value();
     size_t offset = 0;
     while (offset < text.size()) {
       if (ascii_keys) {
@@ -791,24 +791,10 @@ std::string Generator::escape_str(std::string_view text, bool escape_backslash,
   return out;
 }
 
-const std::string* Generator::escape_starts() const {
-  if (!escape_starts_known_) {
-    escape_starts_known_ = true;
-    for (const auto& [key, value] : dialect_.escaped_sequences) {
-      if (key.size() != 1 || static_cast<unsigned char>(key[0]) >= 0x80) {
-        escape_keys_ascii_ = false;
-        break;
-      }
-      escape_starts_ += key[0];
-    }
-  }
-  return escape_keys_ascii_ ? &escape_starts_ : nullptr;
-}
-
 bool Generator::escapes_nothing(std::string_view text) const {
   if (dialect_.strings_support_escaped_sequences) {
-    const std::string* starts = escape_starts();
-    if (starts == nullptr || text.find_first_of(*starts) != text.npos) return false;
+    const std::optional<std::string>& starts = dialect_.escaped_sequence_starts;
+    if (!starts || text.find_first_of(*starts) != text.npos) return false;
   }
   if (options_.pretty && text.find('\n') != text.npos) return false;
   return text.find(dialect_.quote_end) == text.npos;

@@ -679,12 +679,6 @@ class Generator {
   mutable const GeneratorTables* tables_ = nullptr;
   // The first cached_tables(): kept out of line so that the check inlines everywhere.
   const GeneratorTables& load_tables() const;
-  // The first bytes of the dialect's escaped sequences, or null when one is not a single ASCII
-  // byte; worked out on first use.
-  const std::string* escape_starts() const;
-  mutable std::string escape_starts_;
-  mutable bool escape_starts_known_ = false;
-  mutable bool escape_keys_ascii_ = true;
   static void add_member_renderers(GeneratorTables& t);
   // sql() of a node: its renderer's text, and its comments. It returns one named text, which
   // the compiler then builds in place (a second kind of return would cost a move per node).
