@@ -192,7 +192,12 @@ class JsonLines {
 // an escape is never shorter than what it stands for, so the line itself holds them.
 class InputLine {
  public:
-  explicit InputLine(std::span<char> line) : s_(line.data()), size_(line.size()) {
+  // Reads `line` in place of the one read before; the field list keeps its room.
+  void read(std::span<char> line) {
+    s_ = line.data();
+    size_ = line.size();
+    i_ = 0;
+    fields_.clear();
     expect('{');
     if (peek() == '}') return;
     while (true) {
@@ -299,8 +304,8 @@ class InputLine {
     }
   }
 
-  char* s_;
-  size_t size_;
+  char* s_ = nullptr;
+  size_t size_ = 0;
   size_t i_ = 0;
   std::vector<std::pair<std::string_view, std::string_view>> fields_;
 };
@@ -343,9 +348,11 @@ class InputLines {
   bool at_eof_ = false;
 };
 
-void dump_case(JsonLines& out, std::string_view sql, const sqlkit::Dialect& dialect) {
+// `sqls` is scratch room for the generated texts, which are written after all the trees.
+void dump_case(JsonLines& out, std::string_view sql, const sqlkit::Dialect& dialect,
+               std::vector<std::optional<std::string>>& sqls) {
   const size_t line_start = out.mark();
-  std::vector<std::optional<std::string>> sqls;
+  sqls.clear();
   try {
     sqlkit::ParseResult parsed = sqlkit::parse(sql, dialect);
     out.open('{').key("ok").raw("true").key("trees").open('[');
@@ -417,23 +424,24 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   InputLines lines;
   JsonLines out;
+  InputLine input;
+  std::vector<std::optional<std::string>> generated;  // one case's, kept for its room
   int number = 0;
   while (std::optional<std::span<char>> line = lines.next()) {
     ++number;
     if (line->empty()) continue;
-    std::optional<InputLine> input;
     try {
-      input.emplace(*line);
+      input.read(*line);
     } catch (const std::runtime_error& e) {
       out.flush();
       std::cerr << "sqlkit-dump: line " << number << ": " << e.what() << "\n";
       return 2;
     }
-    const std::string_view sql = input->get("sql");
-    if (input->get("mode") == "errors") {
+    const std::string_view sql = input.get("sql");
+    if (input.get("mode") == "errors") {
       errors_case(out, sql, dialect);
     } else {
-      dump_case(out, sql, dialect);
+      dump_case(out, sql, dialect, generated);
     }
     out.end_line();
   }

@@ -15,17 +15,73 @@ ParseResult parse(std::string_view sql, std::string_view dialect, ErrorLevel err
   return parse(sql, Dialect::get_or_raise(dialect), error_level, diagnostics);
 }
 
+namespace {
+
+// What one parse call needs besides its result: the token list and the parser. Each thread keeps
+// those of its last call for the next one, since building them anew costs as much as parsing a
+// short statement. A call made while the thread's own are in use (a rule parsing text of its
+// own) gets fresh ones.
+class ParseWorkspace {
+ public:
+  ParseWorkspace(const Dialect& dialect, ErrorLevel error_level) : kept_(&kept()) {
+    if (kept_->busy) {
+      kept_ = nullptr;
+      parser_ = dialect.make_parser(error_level);
+      return;
+    }
+    kept_->busy = true;
+    if (kept_->dialect != dialect.serial() || kept_->error_level != error_level || !kept_->parser) {
+      kept_->parser = dialect.make_parser(error_level);
+      kept_->dialect = dialect.serial();
+      kept_->error_level = error_level;
+    }
+  }
+  ParseWorkspace(const ParseWorkspace&) = delete;
+  ParseWorkspace& operator=(const ParseWorkspace&) = delete;
+  ~ParseWorkspace() {
+    if (kept_ == nullptr) return;
+    kept_->parser->clear_diagnostics();
+    // The tokens of a long script are not worth their memory.
+    if (kept_->tokens.capacity() > kKeptTokens) std::vector<Token>().swap(kept_->tokens);
+    kept_->busy = false;
+  }
+
+  Parser& parser() { return kept_ ? *kept_->parser : *parser_; }
+  std::vector<Token>& tokens() { return kept_ ? kept_->tokens : tokens_; }
+
+ private:
+  static constexpr size_t kKeptTokens = 1 << 14;
+  struct Kept {
+    uint64_t dialect = 0;  // Dialect::serial
+    ErrorLevel error_level = ErrorLevel::IMMEDIATE;
+    std::unique_ptr<Parser> parser;
+    std::vector<Token> tokens;
+    bool busy = false;
+  };
+  static Kept& kept() {
+    thread_local Kept per_thread;
+    return per_thread;
+  }
+  Kept* kept_;
+  std::unique_ptr<Parser> parser_;
+  std::vector<Token> tokens_;
+};
+
+}  // namespace
+
 ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error_level,
                   std::vector<std::string>* diagnostics) {
-  std::vector<Token> tokens = dialect.tokenize(sql);
-  std::unique_ptr<Parser> parser = dialect.make_parser(error_level);
+  ParseWorkspace workspace(dialect, error_level);
+  std::vector<Token>& tokens = workspace.tokens();
+  dialect.tokenizer().tokenize(sql, tokens);
+  Parser& parser = workspace.parser();
   auto hand_over = [&] {
     if (diagnostics == nullptr) return;
-    const auto& lines = parser->diagnostics();
+    const auto& lines = parser.diagnostics();
     diagnostics->insert(diagnostics->end(), lines.begin(), lines.end());
   };
   try {
-    ParseResult result = parser->parse(tokens, sql);
+    ParseResult result = parser.parse(tokens, sql);
     hand_over();
     return result;
   } catch (...) {
@@ -51,7 +107,26 @@ std::string generate(const Expr* expression, std::string_view dialect,
 
 std::string generate(const Expr* expression, const Dialect& dialect,
                      const GeneratorOptions& options, bool copy) {
-  return dialect.make_generator(options)->generate(expression, copy);
+  // As with parsers, each thread keeps the generator of its last call for the next one.
+  struct Kept {
+    uint64_t dialect = 0;  // Dialect::serial
+    GeneratorOptions options;
+    std::unique_ptr<Generator> generator;
+    bool busy = false;
+  };
+  thread_local Kept kept;
+  if (kept.busy) return dialect.make_generator(options)->generate(expression, copy);
+  if (!kept.generator || kept.dialect != dialect.serial() || kept.options != options) {
+    kept.generator = dialect.make_generator(options);
+    kept.dialect = dialect.serial();
+    kept.options = options;
+  }
+  kept.busy = true;
+  struct Release {
+    bool& busy;
+    ~Release() { busy = false; }
+  } release{kept.busy};
+  return kept.generator->generate(expression, copy);
 }
 
 std::vector<std::string> transpile(std::string_view sql, std::string_view read,

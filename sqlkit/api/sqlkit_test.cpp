@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/tree/expr.hpp"
 
 namespace sqlkit {
 namespace {
@@ -24,6 +25,49 @@ TEST(Tokenize, ReadsTheTextInTheNamedDialect) {
 TEST(Tokenize, RejectsAnUnknownDialectAndUnreadableText) {
   EXPECT_THROW(tokenize("SELECT 1", "nosuchdialect"), ValueError);
   EXPECT_THROW(tokenize("SELECT 'open", "mysql"), TokenError);
+}
+
+// A dialect made by the caller, which may live shorter than the thread that parses with it.
+class CallerDialect : public Dialect {
+ public:
+  explicit CallerDialect(bool typed_division)
+      : Dialect("caller", settings_with(typed_division), Tokenizer::for_dialect("")) {}
+
+ private:
+  static DialectSettings settings_with(bool typed_division) {
+    DialectSettings settings = class_settings();
+    settings.typed_division = typed_division;
+    return settings;
+  }
+};
+
+TEST(ParseAndGenerate, EachCallStandsAloneThoughTheThreadKeepsItsParserAndGenerator) {
+  ParseResult first = parse("SELECT a FROM t WHERE b = 1");
+  std::vector<std::string> logged;
+  // An unreadable statement at WARN logs its errors, and they stay with that call.
+  parse("SELECT * FROM (", "mysql", ErrorLevel::WARN, &logged);
+  EXPECT_FALSE(logged.empty());
+  std::vector<std::string> clean;
+  ParseResult second = parse("SELECT x FROM u", "mysql", ErrorLevel::WARN, &clean);
+  EXPECT_TRUE(clean.empty());
+
+  // Earlier trees outlive later parses.
+  EXPECT_EQ(generate(first.statements.at(0)), "SELECT a FROM t WHERE b = 1");
+  EXPECT_EQ(generate(second.statements.at(0), "mysql"), "SELECT x FROM u");
+  GeneratorOptions pretty;
+  pretty.pretty = true;
+  EXPECT_EQ(generate(first.statements.at(0), "", pretty), "SELECT\n  a\nFROM t\nWHERE\n  b = 1");
+  EXPECT_EQ(generate(first.statements.at(0)), "SELECT a FROM t WHERE b = 1");
+}
+
+TEST(ParseAndGenerate, DialectsMadeOneAfterAnotherEachParseWithTheirOwnSettings) {
+  for (bool typed : {true, false, true}) {
+    CallerDialect dialect(typed);
+    ParseResult parsed = parse("SELECT a / b", dialect);
+    const bool dumped_typed =
+        parsed.statements.at(0)->dump().find("typed=true") != std::string::npos;
+    EXPECT_EQ(dumped_typed, typed);
+  }
 }
 
 }  // namespace

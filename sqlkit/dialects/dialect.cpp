@@ -1,5 +1,6 @@
 #include "sqlkit/dialects/dialect.hpp"
 
+#include <atomic>
 #include <typeinfo>
 #include <utility>
 
@@ -17,7 +18,10 @@ const DialectSettings& Dialect::class_settings() {
 Dialect::Dialect() : Dialect("", class_settings(), Tokenizer::for_dialect("")) {}
 
 Dialect::Dialect(std::string name, const DialectSettings& settings, const Tokenizer& tokenizer)
-    : name_(std::move(name)), settings_(settings), tokenizer_(&tokenizer) {}
+    : name_(std::move(name)), settings_(settings), tokenizer_(&tokenizer) {
+  static std::atomic<uint64_t> instances{0};
+  serial_ = ++instances;
+}
 
 DialectSettings Dialect::finish_settings(DialectSettings settings, const Tokenizer& tokenizer) {
   derive_settings(settings, tokenizer, /*is_generic_dialect=*/false);

@@ -2,6 +2,7 @@
 // A SQL dialect: its settings, its tokenizer and (added by the parser and generator libraries)
 // its parser and generator. Each dialect is a class deriving from its parent's, whose settings
 // are a copy of the parent's with edits; the registry hands out one instance per key.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ class Dialect {
   const std::string& name() const { return name_; }
   const DialectSettings& settings() const { return settings_; }
   const Tokenizer& tokenizer() const { return *tokenizer_; }
+  // Tells instances apart over the whole run, as an address does not: a destroyed instance's
+  // address can be a later one's.
+  uint64_t serial() const { return serial_; }
 
   std::vector<Token> tokenize(std::string_view sql) const;
 
@@ -91,6 +95,7 @@ class Dialect {
   std::string name_;
   DialectSettings settings_;
   const Tokenizer* tokenizer_;
+  uint64_t serial_;
 };
 
 }  // namespace sqlkit

@@ -25,6 +25,8 @@ struct GeneratorOptions {
   bool leading_comma = false;  // pretty projections start lines with the comma
   int max_text_width = 80;     // segment length above which pretty output breaks lines
   bool comments = true;        // keep comments in the output
+
+  bool operator==(const GeneratorOptions&) const = default;
 };
 
 // Raised for a construct the target dialect cannot express, under ErrorLevel RAISE/IMMEDIATE.

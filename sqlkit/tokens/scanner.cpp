@@ -83,18 +83,18 @@ bool python_int_valid(std::string_view text, int base) {
 
 class Scanner {
  public:
-  Scanner(const Compiled& tables, std::string_view sql)
-      : t_(tables), sql_(sql), size_(sql.size()), end_(sql.empty()) {
+  Scanner(const Compiled& tables, std::string_view sql, std::vector<Token>& tokens)
+      : t_(tables), sql_(sql), size_(sql.size()), tokens_(tokens), end_(sql.empty()) {
+    tokens_.clear();
     tokens_.reserve(sql.size() / 3 + 8);
   }
 
-  std::vector<Token> run() {
+  void run() {
     try {
       scan(false);
     } catch (const ScanFailure& failure) {
       throw TokenError("Error tokenizing '" + context(failure) + "'");
     }
-    return std::move(tokens_);
   }
 
  private:
@@ -802,7 +802,7 @@ class Scanner {
   const Compiled& t_;
   std::string_view sql_;
   size_t size_;
-  std::vector<Token> tokens_;
+  std::vector<Token>& tokens_;
   std::vector<std::string> comments_;
   size_t start_ = 0;
   size_t cur_ = 0;
@@ -817,7 +817,13 @@ class Scanner {
 }  // namespace
 
 std::vector<Token> Tokenizer::tokenize(std::string_view sql) const {
-  return Scanner(*compiled_, sql).run();
+  std::vector<Token> tokens;
+  tokenize(sql, tokens);
+  return tokens;
+}
+
+void Tokenizer::tokenize(std::string_view sql, std::vector<Token>& tokens) const {
+  Scanner(*compiled_, sql, tokens).run();
 }
 
 }  // namespace sqlkit

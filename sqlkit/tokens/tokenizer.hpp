@@ -41,6 +41,8 @@ class Tokenizer {
 
   // The tokens of `sql`, comments attached. Throws TokenError for text it cannot read.
   std::vector<Token> tokenize(std::string_view sql) const;
+  // The same into `tokens`, whose room is reused: what was in it is dropped.
+  void tokenize(std::string_view sql, std::vector<Token>& tokens) const;
 
   struct Compiled;
 
