@@ -40,9 +40,15 @@ class ParseWorkspace {
   ParseWorkspace& operator=(const ParseWorkspace&) = delete;
   ~ParseWorkspace() {
     if (kept_ == nullptr) return;
+    // Only room is kept: the parser lets go of the result's arena, and the tokens of a long
+    // script are not worth their memory.
+    kept_->parser->reset();
     kept_->parser->clear_diagnostics();
-    // The tokens of a long script are not worth their memory.
-    if (kept_->tokens.capacity() > kKeptTokens) std::vector<Token>().swap(kept_->tokens);
+    if (kept_->tokens.capacity() > kKeptTokens) {
+      std::vector<Token>().swap(kept_->tokens);
+    } else {
+      kept_->tokens.clear();
+    }
     kept_->busy = false;
   }
 

@@ -60,6 +60,14 @@ TEST(ParseAndGenerate, EachCallStandsAloneThoughTheThreadKeepsItsParserAndGenera
   EXPECT_EQ(generate(first.statements.at(0)), "SELECT a FROM t WHERE b = 1");
 }
 
+TEST(ParseAndGenerate, TheTreesOfACallAreFreedWithItsResult) {
+  ParseResult parsed = parse("SELECT a FROM t");
+  std::weak_ptr<Arena> trees = parsed.arena;
+  EXPECT_EQ(generate(parsed.statements.at(0), "", {}, /*copy=*/true), "SELECT a FROM t");
+  parsed = {};
+  EXPECT_TRUE(trees.expired());
+}
+
 TEST(ParseAndGenerate, DialectsMadeOneAfterAnotherEachParseWithTheirOwnSettings) {
   for (bool typed : {true, false, true}) {
     CallerDialect dialect(typed);

@@ -30,6 +30,15 @@ Generator::Generator(const DialectSettings& dialect, GeneratorOptions options)
 
 std::string Generator::generate(const Expr* expression, bool copy) {
   Expr* root = const_cast<Expr*>(expression);
+  // The copy serves this call only: a generator kept for later calls does not hold on to it.
+  struct DropCopy {
+    Generator& generator;
+    ~DropCopy() {
+      if (generator.scratch_ == nullptr) return;
+      generator.scratch_.reset();
+      generator.arena_ = nullptr;
+    }
+  } drop_copy{*this};
   if (copy) {
     scratch_ = std::make_unique<Arena>();
     root = expression->copy(*scratch_);
