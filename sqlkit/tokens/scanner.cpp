@@ -823,7 +823,7 @@ std::vector<Token> Tokenizer::tokenize(std::string_view sql) const {
 }
 
 void Tokenizer::tokenize(std::string_view sql, std::vector<Token>& tokens) const {
-  Scanner(*compiled_, sql, tokens).run();
+  Scanner(compiled(), sql, tokens).run();
 }
 
 }  // namespace sqlkit

@@ -1,5 +1,6 @@
 #include "sqlkit/tokens/tokenizer.hpp"
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -8,12 +9,23 @@
 
 namespace sqlkit {
 
+struct Tokenizer::LazyCompiled {
+  std::once_flag once;
+  std::unique_ptr<const Compiled> tables;
+};
+
 Tokenizer::Tokenizer(std::shared_ptr<const Tables> tables)
-    : tables_(std::move(tables)), compiled_(std::make_unique<const Compiled>(*tables_)) {}
+    : tables_(std::move(tables)), compiled_(std::make_unique<LazyCompiled>()) {}
 
 Tokenizer::Tokenizer(Tokenizer&&) noexcept = default;
 Tokenizer& Tokenizer::operator=(Tokenizer&&) noexcept = default;
 Tokenizer::~Tokenizer() = default;
+
+const Tokenizer::Compiled& Tokenizer::compiled() const {
+  std::call_once(compiled_->once,
+                 [this] { compiled_->tables = std::make_unique<const Compiled>(*tables_); });
+  return *compiled_->tables;
+}
 
 const Tokenizer& Tokenizer::for_dialect(std::string_view key) {
   namespace d = tokenizer_dialects;

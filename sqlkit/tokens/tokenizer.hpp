@@ -47,8 +47,13 @@ class Tokenizer {
   struct Compiled;
 
  private:
+  // The scanning tables, built on first use: a dialect whose tables only seed its children's
+  // never needs them.
+  const Compiled& compiled() const;
+  struct LazyCompiled;
+
   std::shared_ptr<const Tables> tables_;
-  std::unique_ptr<const Compiled> compiled_;
+  std::unique_ptr<LazyCompiled> compiled_;
 };
 
 // The data a dialect's tokenizer is made of, named after the reference's class attributes.
