@@ -658,11 +658,8 @@ Expr* Parser::_parse_statement() {
 
   if (_match_text_seq("WHILE")) return _parse_whileblock();
 
-  // At SELECT the base grammar's expression rules all fail without moving (unless `SELECT :=`
-  // names a column), so the attempt is skipped; dialect parsers override rules on that path.
-  bool query_first =
-      _curr->token_type == TokenType::SELECT && derived_->select_starts_no_expression &&
-      !tables_->assignment.contains(_next->token_type) && typeid(*this) == typeid(Parser);
+  // Where the expression rules would all fail at SELECT without moving, they are not tried.
+  bool query_first = _curr->token_type == TokenType::SELECT && !_select_may_start_expression();
   Expr* expression = query_first ? nullptr : _parse_expression();
   expression = expression != nullptr ? _parse_set_operations(expression) : _parse_select();
 
@@ -670,6 +667,11 @@ Expr* Parser::_parse_statement() {
     expression = _parse_pipe_syntax_query(expression);
   }
   return _parse_query_modifiers(expression);
+}
+
+bool Parser::_select_may_start_expression() const {
+  // `SELECT := ...` names a column; otherwise the tables decide.
+  return !derived_->select_starts_no_expression || tables_->assignment.contains(_next->token_type);
 }
 
 void Parser::_warn_unsupported() {

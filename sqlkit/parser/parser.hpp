@@ -508,6 +508,9 @@ class Parser {
   Expr* _identifier_expression(const Token* token = nullptr,
                                std::optional<bool> quoted = std::nullopt);
   virtual Expr* _parse_statement();
+  // Whether the expression rules may take the SELECT at _curr; where they cannot, a statement
+  // at SELECT goes straight to the query rules. A parser whose own rules act there says so.
+  virtual bool _select_may_start_expression() const;
   virtual Expr* _parse_command();
   virtual Expr* _parse_as_command(const Token* start);
   virtual Expr* _parse_condition();

@@ -270,6 +270,11 @@ Expr* DuckDBParser::_parse_lambda(bool alias) {
                {{key::this_, this_}, {key::expressions, expressions}, {key::colon, true}});
 }
 
+bool DuckDBParser::_select_may_start_expression() const {
+  // `SELECT: ...` reads SELECT as a prefix alias.
+  return Parser::_select_may_start_expression() || _next->token_type == TT::COLON;
+}
+
 Expr* DuckDBParser::_parse_expression() {
   // Prefix aliases: `foo: 1`.
   if (_next->token_type == TT::COLON) {

@@ -27,6 +27,7 @@ class DuckDBParser : public Parser {
   Expr* _parse_function_properties() override;
   Expr* _parse_lambda(bool alias = false) override;
   Expr* _parse_expression() override;
+  bool _select_may_start_expression() const override;
   Expr* _parse_table(bool schema = false, bool joins = false,
                      const TokenSet* alias_tokens = nullptr, bool parse_bracket = false,
                      bool is_db_reference = false, bool parse_partition = false,

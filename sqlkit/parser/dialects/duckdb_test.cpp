@@ -90,5 +90,18 @@ TEST(DuckDBParserTest, ForceCheckpointFallsBackToCommand) {
                                              "Falling back to parsing as a 'Command'."});
 }
 
+// A statement's SELECT followed by a colon is a prefix alias to DuckDB, however it ends.
+TEST(DuckDBParserTest, SelectBeforeAColonIsReadAsAPrefixAlias) {
+  try {
+    parse("SELECT: 1", "duckdb");
+    FAIL() << "parsed";
+  } catch (const ParseError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.substr(0, message.find('\n')),
+              "Required keyword: 'this' missing for <class 'sqlglot.expressions.core.Alias'>. "
+              "Line 1, Col: 6.");
+  }
+}
+
 }  // namespace
 }  // namespace sqlkit
