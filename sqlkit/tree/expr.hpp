@@ -5,10 +5,12 @@
 // its arena alive. Navigation returns mutable pointers from const nodes, as trees are graphs of
 // pointers shared by their users.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,6 +62,9 @@ class Walk {
   };
 
   Walk(Expr* root, bool bfs, Prune prune, std::vector<const NodeClass*> filter = {});
+  // The pending nodes may sit in the walk itself, which therefore stays where it is made.
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
   iterator begin() { return iterator(this); }
   iterator end() { return iterator(); }
   // The next node, nullptr at the end.
@@ -70,11 +75,22 @@ class Walk {
  private:
   bool matches(const Expr* node) const;
   void expand(Expr* node);
+  void push(Expr* node) {
+    if (size_ == capacity_) grow();
+    pending_[size_++] = node;
+  }
+  void grow();
 
   bool bfs_;
   Prune prune_;
   std::vector<const NodeClass*> filter_;
-  std::vector<Expr*> pending_;  // a stack (dfs) or a queue read from head_ (bfs)
+  // The pending nodes, a stack (dfs) or a queue read from head_ (bfs). Most walks stay within
+  // the room inside the walk; a wider tree moves them to the heap.
+  std::array<Expr*, 32> near_;
+  std::unique_ptr<Expr*[]> far_;
+  Expr** pending_ = near_.data();
+  size_t size_ = 0;
+  size_t capacity_ = near_.size();
   size_t head_ = 0;
   Expr* last_ = nullptr;  // yielded, children not read yet
 };

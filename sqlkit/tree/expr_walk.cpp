@@ -1,6 +1,7 @@
 // Traversal: walk (bfs/dfs with pruning), find, find_all, flatten and transform.
 
 #include <algorithm>
+#include <memory>
 
 #include "sqlkit/tree/expr.hpp"
 
@@ -8,9 +9,15 @@ namespace sqlkit {
 
 Walk::Walk(Expr* root, bool bfs, Prune prune, std::vector<const NodeClass*> filter)
     : bfs_(bfs), prune_(std::move(prune)), filter_(std::move(filter)) {
-  // Statements hold tens of nodes: one allocation covers most walks.
-  pending_.reserve(64);
-  if (root != nullptr) pending_.push_back(root);
+  if (root != nullptr) push(root);
+}
+
+void Walk::grow() {
+  auto larger = std::make_unique<Expr*[]>(2 * capacity_);
+  std::copy(pending_, pending_ + size_, larger.get());
+  far_ = std::move(larger);
+  pending_ = far_.get();
+  capacity_ *= 2;
 }
 
 bool Walk::matches(const Expr* node) const {
@@ -26,10 +33,10 @@ void Walk::expand(Expr* node) {
   if (bfs_) {
     for (const Arg& a : args) {
       if (Expr* child = a.node()) {
-        pending_.push_back(child);
+        push(child);
       } else {
         for (Expr* item : a.list()) {
-          if (item != nullptr) pending_.push_back(item);
+          if (item != nullptr) push(item);
         }
       }
     }
@@ -38,11 +45,11 @@ void Walk::expand(Expr* node) {
   // A stack: push the children last to first so that they come out first to last.
   for (auto it = args.rbegin(); it != args.rend(); ++it) {
     if (Expr* child = it->node()) {
-      pending_.push_back(child);
+      push(child);
     } else {
       auto items = it->list();
       for (auto item = items.rbegin(); item != items.rend(); ++item) {
-        if (*item != nullptr) pending_.push_back(*item);
+        if (*item != nullptr) push(*item);
       }
     }
   }
@@ -57,16 +64,12 @@ Expr* Walk::next() {
     }
     Expr* node = nullptr;
     if (bfs_) {
-      if (head_ == pending_.size()) return nullptr;
+      if (head_ == size_) return nullptr;
       node = pending_[head_++];
-      if (head_ == pending_.size()) {
-        pending_.clear();
-        head_ = 0;
-      }
+      if (head_ == size_) size_ = head_ = 0;
     } else {
-      if (pending_.empty()) return nullptr;
-      node = pending_.back();
-      pending_.pop_back();
+      if (size_ == 0) return nullptr;
+      node = pending_[--size_];
     }
     last_ = node;
     if (matches(node)) return node;
