@@ -821,14 +821,15 @@ void Generator::add_member_renderers(GeneratorTables& t) {
 }
 
 const GeneratorTables& Generator::class_tables() {
-  static const GeneratorTables tables = [] {
+  // Like every generator's tables, kept for the process: freeing them at exit is wasted work.
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t;
     add_data_tables(t);
     add_member_renderers(t);
     // The reference's TRANSFORMS win over its `*_sql` members.
     add_transform_renderers(t);
     return t;
-  }();
+  }());
   return tables;
 }
 

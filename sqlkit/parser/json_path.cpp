@@ -12,7 +12,7 @@ using TT = TokenType;
 
 // The tokenizer of JSON paths: punctuation only, every word a VAR, whole numbers.
 const Tokenizer& json_path_tokenizer() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     auto tables = std::make_shared<Tokenizer::Tables>();
     tables->keywords = {{"..", TT::DOT}};
     tables->single_tokens = {{'(', TT::L_PAREN},   {')', TT::R_PAREN}, {'[', TT::L_BRACKET},
@@ -27,7 +27,7 @@ const Tokenizer& json_path_tokenizer() {
     tables->string_escapes = "\\";
     tables->numbers_can_have_decimals = false;
     return Tokenizer(tables);
-  }();
+  }());
   return tokenizer;
 }
 

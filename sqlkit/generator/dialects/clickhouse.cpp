@@ -134,7 +134,7 @@ void add_renames(GeneratorTables& t) {
 }  // namespace
 
 const GeneratorTables& ClickHouseGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
     t.select_kinds = {};
     t.try_supported = false;
@@ -178,7 +178,7 @@ const GeneratorTables& ClickHouseGenerator::class_tables() {
     t.transforms[exp::TimestampTrunc] = method<G, &G::timestamptrunc_sql>();
     t.transforms[exp::DateTrunc] = method<G, &G::timestamptrunc_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

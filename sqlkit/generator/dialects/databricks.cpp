@@ -26,7 +26,7 @@ std::string date_delta_sql(G& g, Expr* e) {
 }  // namespace
 
 const GeneratorTables& DatabricksGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = SparkGenerator::class_tables();
     t.tablesample_seed_keyword = "REPEATABLE";
     t.copy_params_are_wrapped = false;
@@ -70,7 +70,7 @@ const GeneratorTables& DatabricksGenerator::class_tables() {
     tr[exp::CurrentCatalog] = [](G&, Expr*) { return std::string("CURRENT_CATALOG()"); };
     tr[exp::Uniform] = method<DatabricksGenerator, &DatabricksGenerator::uniform_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -81,7 +81,7 @@ void add_transforms(GeneratorTables& t) {
 }  // namespace
 
 const GeneratorTables& DorisGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = MySQLGenerator::class_tables();
     t.last_day_supports_date_part = false;
     t.with_properties_prefix = "PROPERTIES";
@@ -571,7 +571,7 @@ const GeneratorTables& DorisGenerator::class_tables() {
                            "xor",
                            "year"};
     return t;
-  }();
+  }());
   return tables;
 }
 

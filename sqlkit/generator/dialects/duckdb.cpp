@@ -161,7 +161,7 @@ void add_flags(GeneratorTables& t) {
 }  // namespace
 
 const GeneratorTables& DuckDBGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
     add_flags(t);
     add_type_mapping(t);
@@ -198,7 +198,7 @@ const GeneratorTables& DuckDBGenerator::class_tables() {
     t.transforms[exp::BitwiseXor] = method<D, &D::bitwisexor_sql>();
     t.transforms[exp::JarowinklerSimilarity] = method<D, &D::jarowinklersimilarity_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -249,7 +249,7 @@ bool HiveGenerator::reads_ts_or_ds(const Expr* function) const {
 }
 
 const GeneratorTables& HiveGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
     t.select_kinds = {};
     t.try_supported = false;
@@ -475,7 +475,7 @@ const GeneratorTables& HiveGenerator::class_tables() {
     t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
     t.properties_location[exp::WithDataProperty] = PropertyLocation::UNSUPPORTED;
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -535,7 +535,7 @@ void remove_ts_or_ds_to_date(Expr* e, std::initializer_list<ArgKey> keys) {
 }  // namespace mysql_family
 
 const GeneratorTables& MySQLGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
 
     t.select_kinds = {};
@@ -610,7 +610,7 @@ const GeneratorTables& MySQLGenerator::class_tables() {
     t.transforms[exp::PartitionByListProperty] = method<M, &M::partitionbylistproperty_sql>();
     t.transforms[exp::PartitionList] = method<M, &M::partitionlist_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

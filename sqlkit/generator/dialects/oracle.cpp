@@ -116,7 +116,7 @@ void add_transforms(GeneratorTables& t) {
 }  // namespace
 
 const GeneratorTables& OracleGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
 
     t.select_kinds = {};
@@ -168,7 +168,7 @@ const GeneratorTables& OracleGenerator::class_tables() {
     t.transforms[exp::Coalesce] = method<O, &O::coalesce_sql>();
     t.transforms[exp::IsAscii] = method<O, &O::isascii_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

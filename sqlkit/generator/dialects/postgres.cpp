@@ -706,7 +706,7 @@ std::string array_concat_sql(Generator& g, Expr* e, std::string_view name) {
 }  // namespace postgres_family
 
 const GeneratorTables& PostgresGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
     t.select_kinds = {};
     t.try_supported = false;
@@ -765,7 +765,7 @@ const GeneratorTables& PostgresGenerator::class_tables() {
     t.transforms[exp::SchemaCommentProperty] = method<P, &P::schemacommentproperty_sql>();
     t.transforms[exp::CommentColumnConstraint] = method<P, &P::commentcolumnconstraint_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

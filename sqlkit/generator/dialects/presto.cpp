@@ -371,7 +371,7 @@ void add_reserved_keywords(GeneratorTables& t) {
 }  // namespace
 
 const GeneratorTables& PrestoGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
     t.select_kinds = {};
     t.supports_decode_case = false;
@@ -428,7 +428,7 @@ const GeneratorTables& PrestoGenerator::class_tables() {
     t.transforms[exp::JSONExtract] = method<P, &P::jsonextract_sql>();
     t.transforms[exp::GroupConcat] = method<P, &P::groupconcat_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

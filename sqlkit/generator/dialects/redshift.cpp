@@ -160,7 +160,7 @@ void add_transforms(GeneratorTables& t) {
 }  // namespace
 
 const GeneratorTables& RedshiftGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = PostgresGenerator::class_tables();
     t.locking_reads_supported = false;
     t.query_hints = false;
@@ -367,7 +367,7 @@ const GeneratorTables& RedshiftGenerator::class_tables() {
         "without",
     };
     return t;
-  }();
+  }());
   return tables;
 }
 

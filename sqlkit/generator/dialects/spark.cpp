@@ -103,7 +103,7 @@ std::string date_delta_to_binary_interval_op(Generator& g, Expr* e) {
 }  // namespace spark_family
 
 const GeneratorTables& SparkGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Spark2Generator::class_tables();
     t.supports_to_number = true;
     t.pad_fill_pattern_is_required = false;
@@ -177,7 +177,7 @@ const GeneratorTables& SparkGenerator::class_tables() {
     tr[exp::ReadParquet] = method<SparkGenerator, &SparkGenerator::readparquet_sql>();
     tr[exp::AnyValue] = method<SparkGenerator, &SparkGenerator::anyvalue_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -80,7 +80,7 @@ Expr* Spark2Generator::temporary_storage_provider(Expr* e) {
 }
 
 const GeneratorTables& Spark2Generator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = HiveGenerator::class_tables();
     t.query_hints = true;
     t.nvl2_supported = true;
@@ -167,7 +167,7 @@ const GeneratorTables& Spark2Generator::class_tables() {
       return rewritten == e ? g.withingroup_sql(e) : g.sql(rewritten);
     };
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -152,7 +152,7 @@ void add_transforms(GeneratorTables& t) {
 }  // namespace
 
 const GeneratorTables& SQLiteGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
     t.select_kinds = {};
     t.try_supported = false;
@@ -214,7 +214,7 @@ const GeneratorTables& SQLiteGenerator::class_tables() {
     t.transforms[exp::CurrentSchema] = method<S, &S::currentschema_sql>();
     t.transforms[exp::GenerateSeries] = method<S, &S::generateseries_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

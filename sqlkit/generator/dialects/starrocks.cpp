@@ -93,7 +93,7 @@ void add_transforms(GeneratorTables& t) {
 }  // namespace
 
 const GeneratorTables& StarRocksGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = MySQLGenerator::class_tables();
     t.except_intersect_support_all_clause = false;
     t.json_type_required_for_extraction = false;
@@ -270,7 +270,7 @@ const GeneratorTables& StarRocksGenerator::class_tables() {
                            "where",
                            "with"};
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -91,7 +91,7 @@ ExpressionsOptions flat_list() {
 }  // namespace
 
 const GeneratorTables& TeradataGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
     t.select_kinds = {};
     t.try_supported = false;
@@ -122,7 +122,7 @@ const GeneratorTables& TeradataGenerator::class_tables() {
     t.transforms[exp::RangeN] = method<T, &T::rangen_sql>();
     t.transforms[exp::LockingStatement] = method<T, &T::lockingstatement_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

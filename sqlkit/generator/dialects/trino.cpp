@@ -116,7 +116,7 @@ std::string TrinoGenerator::groupconcat_sql(Expr* e) {
 }
 
 const GeneratorTables& TrinoGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = PrestoGenerator::class_tables();
     t.except_intersect_support_all_clause = true;
     t.properties_location[exp::LocationProperty] = PropertyLocation::POST_WITH;
@@ -136,7 +136,7 @@ const GeneratorTables& TrinoGenerator::class_tables() {
     tr[exp::TimeStrToTime] = time_str_to_time_sql;
     tr[exp::Trim] = dialect_common::trim_sql;
     return t;
-  }();
+  }());
   return tables;
 }
 

@@ -184,7 +184,7 @@ void add_transforms(GeneratorTables& t) {
 }  // namespace
 
 const GeneratorTables& TSQLGenerator::class_tables() {
-  static const GeneratorTables tables = [] {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t = Generator::class_tables();
 
     t.select_kinds = {};
@@ -254,7 +254,7 @@ const GeneratorTables& TSQLGenerator::class_tables() {
     t.transforms[exp::IsAscii] = method<T, &T::isascii_sql>();
     t.transforms[exp::Coalesce] = method<T, &T::coalesce_sql>();
     return t;
-  }();
+  }());
   return tables;
 }
 

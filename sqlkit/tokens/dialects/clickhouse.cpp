@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& clickhouse() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.identifiers = {{"\"", "\""}, {"`", "`"}};
     t.bit_strings = {{"0b", ""}};
@@ -58,7 +58,7 @@ const Tokenizer& clickhouse() {
                     });
     t.keywords.erase("/*+");
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

@@ -4,14 +4,14 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& databricks() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = spark().tables();
     put(t.keywords, {
                         {"STREAM", TokenType::STREAM},
                         {"VOID", TokenType::VOID},
                     });
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

@@ -4,7 +4,8 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& base() {
-  static const Tokenizer tokenizer = [] {
+  // Like every dialect's tokenizer, kept for the process: freeing it at exit is wasted work.
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t;
     t.single_tokens = {
         {'(', TokenType::L_PAREN},
@@ -373,7 +374,7 @@ const Tokenizer& base() {
     t.tokens_preceding_hint = {TokenType::SELECT, TokenType::INSERT, TokenType::UPDATE,
                                TokenType::DELETE};
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

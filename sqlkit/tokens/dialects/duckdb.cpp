@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& duckdb() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.byte_strings = {{"e'", "'"}, {"E'", "'"}};
     t.byte_string_escapes = std::string("'\\");
@@ -53,7 +53,7 @@ const Tokenizer& duckdb() {
                     });
     t.keywords.erase("/*+");
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

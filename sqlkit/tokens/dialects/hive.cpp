@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& hive() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.quotes = {{"'", "'"}, {"\"", "\""}};
     t.identifiers = {{"`", "`"}};
@@ -28,7 +28,7 @@ const Tokenizer& hive() {
                         {"SERDEPROPERTIES", TokenType::SERDE_PROPERTIES},
                     });
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& mysql() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.quotes = {{"'", "'"}, {"\"", "\""}};
     t.identifiers = {{"`", "`"}};
@@ -84,7 +84,7 @@ const Tokenizer& mysql() {
                         {"@@", TokenType::SESSION_PARAMETER},
                     });
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& oracle() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.unicode_strings = {{"U'", "'"}, {"u'", "'"}};
     t.var_single_tokens = std::string("#$@");
@@ -25,7 +25,7 @@ const Tokenizer& oracle() {
                         {"SYSTIMESTAMP", TokenType::SYSTIMESTAMP},
                     });
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& postgres() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.bit_strings = {{"b'", "'"}, {"B'", "'"}};
     t.byte_strings = {{"e'", "'"}, {"E'", "'"}};
@@ -62,7 +62,7 @@ const Tokenizer& postgres() {
     t.keywords.erase("/*+");
     t.keywords.erase("DIV");
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& presto() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.hex_strings = {{"x'", "'"}, {"X'", "'"}};
     t.unicode_strings = {{"U&'", "'"}, {"u&'", "'"}};
@@ -25,7 +25,7 @@ const Tokenizer& presto() {
     t.keywords.erase("/*+");
     t.keywords.erase("QUALIFY");
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& redshift() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = postgres().tables();
     t.bit_strings = {};
     t.hex_strings = {};
@@ -25,7 +25,7 @@ const Tokenizer& redshift() {
                     });
     t.keywords.erase("VALUES");
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

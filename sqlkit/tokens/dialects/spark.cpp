@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& spark() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = spark2().tables();
     t.raw_strings = {{"r'", "'"}, {"R'", "'"}, {"r\"", "\""}, {"R\"", "\""}};
     t.string_escapes_allowed_in_raw_strings = false;
@@ -12,7 +12,7 @@ const Tokenizer& spark() {
                         {"DECLARE", TokenType::DECLARE},
                     });
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

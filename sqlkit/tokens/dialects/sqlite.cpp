@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& sqlite() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.identifiers = {{"\"", "\""}, {"[", "]"}, {"`", "`"}};
     t.hex_strings = {{"x'", "'"}, {"X'", "'"}, {"0x", ""}, {"0X", ""}};
@@ -18,7 +18,7 @@ const Tokenizer& sqlite() {
                     });
     t.keywords.erase("/*+");
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

@@ -4,13 +4,13 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& starrocks() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = mysql().tables();
     put(t.keywords, {
                         {"LARGEINT", TokenType::INT128},
                     });
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

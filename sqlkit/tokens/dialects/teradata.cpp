@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& teradata() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.hex_strings = {{"X'", "'"}, {"x'", "'"}, {"0x", ""}};
     t.single_tokens.erase('%');
@@ -34,7 +34,7 @@ const Tokenizer& teradata() {
                     });
     t.keywords.erase("/*+");
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

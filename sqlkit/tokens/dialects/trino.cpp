@@ -4,13 +4,13 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& trino() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = presto().tables();
     put(t.keywords, {
                         {"REFRESH", TokenType::REFRESH},
                     });
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 

@@ -4,7 +4,7 @@
 namespace sqlkit::tokenizer_dialects {
 
 const Tokenizer& tsql() {
-  static const Tokenizer tokenizer = [] {
+  static const Tokenizer& tokenizer = *new Tokenizer([] {
     Tokenizer::Tables t = base().tables();
     t.quotes = {{"'", "'"}, {"\"", "\""}};
     t.identifiers = {{"[", "]"}, {"\"", "\""}};
@@ -42,7 +42,7 @@ const Tokenizer& tsql() {
                     });
     t.keywords.erase("/*+");
     return make(std::move(t));
-  }();
+  }());
   return tokenizer;
 }
 
