@@ -131,8 +131,8 @@ using FunctionTable = TextTable<FunctionBuilder>;
 // Option keyword -> the keyword sequences that may follow it (none: the keyword alone).
 using Options = TextTable<std::vector<std::vector<std::string>>>;
 
-// The reference's Parser class attributes, one member each (snake_case). A class copies its
-// parent's tables and edits them once, in its `class_tables()`.
+// The reference's Parser class attributes, one member each (snake_case). A class builds its
+// parent's tables and edits them, once, in its `class_tables()`.
 struct ParserTables {
   // --- rule tables
   FunctionTable functions;
@@ -345,6 +345,9 @@ class Parser {
   Parser& operator=(const Parser&) = delete;
 
   static const ParserTables& class_tables();
+  // Builds this class's tables into default ones: its parent's, then its own edits. Each class
+  // builds its tables from scratch this way, so that a dialect does not make its ancestors'.
+  static void build_tables(ParserTables& t);
   // A dialect parser overrides this to return its class's tables. Rules read tables_, the
   // result cached at the start of each parse.
   virtual const ParserTables& tables() const { return class_tables(); }

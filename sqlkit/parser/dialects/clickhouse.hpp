@@ -15,6 +15,7 @@ class ClickHouseParser : public Parser {
   using Parser::Parser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // An aggregate name split into its base function and its combinator suffixes, outermost

@@ -37,23 +37,28 @@ FunctionTable databricks_functions(FunctionTable t) {
 
 }  // namespace
 
+void DatabricksParser::build_tables(ParserTables& t) {
+  SparkParser::build_tables(t);
+  t.log_defaults_to_ln = true;
+  t.strict_cast = true;
+  t.colon_is_variant_extract = true;
+  t.functions = databricks_functions(std::move(t.functions));
+  t.no_paren_function_parsers["CURDATE"] = [](Parser& p) {
+    return static_cast<DatabricksParser&>(p)._parse_curdate();
+  };
+  t.factor.set(TT::COLON, exp::JSONExtract);
+  // The base column operators with `?::`, a cast that yields NULL on failure.
+  t.column_operators = Parser::class_tables().column_operators;
+  t.column_operators.set(TT::QDCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
+    return p.build_cast(false, {{key::this_, this_}, {key::to, to}});
+  });
+  t.cast_column_operators.insert(TT::QDCOLON);
+}
+
 const ParserTables& DatabricksParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = SparkParser::class_tables();
-    t.log_defaults_to_ln = true;
-    t.strict_cast = true;
-    t.colon_is_variant_extract = true;
-    t.functions = databricks_functions(std::move(t.functions));
-    t.no_paren_function_parsers["CURDATE"] = [](Parser& p) {
-      return static_cast<DatabricksParser&>(p)._parse_curdate();
-    };
-    t.factor.set(TT::COLON, exp::JSONExtract);
-    // The base column operators with `?::`, a cast that yields NULL on failure.
-    t.column_operators = Parser::class_tables().column_operators;
-    t.column_operators.set(TT::QDCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
-      return p.build_cast(false, {{key::this_, this_}, {key::to, to}});
-    });
-    t.cast_column_operators.insert(TT::QDCOLON);
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -10,6 +10,7 @@ class DatabricksParser : public SparkParser {
   using SparkParser::SparkParser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // CURDATE, with optional parentheses.

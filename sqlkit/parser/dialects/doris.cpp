@@ -38,40 +38,44 @@ Expr* build_date_trunc(Parser& p, const NodeClass*, Exprs& args) {
 
 }  // namespace
 
+void DorisParser::build_tables(ParserTables& t) {
+  MySQLParser::build_tables(t);
+  t.functions["ADDDATE"] = {date_delta_day<exp::DateAdd>, nullptr};
+  t.functions["COLLECT_SET"] = from_arg_list_builder(exp::ArrayUniqueAgg);
+  t.functions["DATE_ADD"] = {date_delta_day<exp::DateAdd>, nullptr};
+  t.functions["DATE_SUB"] = {date_delta_day<exp::DateSub>, nullptr};
+  t.functions["DATE_TRUNC"] = {build_date_trunc, nullptr};
+  t.functions["L2_DISTANCE"] = from_arg_list_builder(exp::EuclideanDistance);
+  t.functions["MONTHS_ADD"] = from_arg_list_builder(exp::AddMonths);
+  t.functions["REGEXP"] = from_arg_list_builder(exp::RegexpLike);
+  t.functions["SUBDATE"] = {date_delta_day<exp::DateSub>, nullptr};
+  t.functions["TO_DATE"] = from_arg_list_builder(exp::TsOrDsToDate);
+
+  t.function_parsers.erase("GROUP_CONCAT");
+  t.no_paren_functions.erase(TT::CURRENT_DATE);
+
+  t.property_parsers["PROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_wrapped_properties();
+  };
+  t.property_parsers["UNIQUE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
+  };
+  // A plain KEY (no UNIQUE, DUPLICATE or AGGREGATE before it) is a non-unique key.
+  t.property_parsers["KEY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
+  };
+  t.property_parsers["BUILD"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_build_property();
+  };
+  t.property_parsers["REFRESH"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_refresh_property();
+  };
+}
+
 const ParserTables& DorisParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = MySQLParser::class_tables();
-
-    t.functions["ADDDATE"] = {date_delta_day<exp::DateAdd>, nullptr};
-    t.functions["COLLECT_SET"] = from_arg_list_builder(exp::ArrayUniqueAgg);
-    t.functions["DATE_ADD"] = {date_delta_day<exp::DateAdd>, nullptr};
-    t.functions["DATE_SUB"] = {date_delta_day<exp::DateSub>, nullptr};
-    t.functions["DATE_TRUNC"] = {build_date_trunc, nullptr};
-    t.functions["L2_DISTANCE"] = from_arg_list_builder(exp::EuclideanDistance);
-    t.functions["MONTHS_ADD"] = from_arg_list_builder(exp::AddMonths);
-    t.functions["REGEXP"] = from_arg_list_builder(exp::RegexpLike);
-    t.functions["SUBDATE"] = {date_delta_day<exp::DateSub>, nullptr};
-    t.functions["TO_DATE"] = from_arg_list_builder(exp::TsOrDsToDate);
-
-    t.function_parsers.erase("GROUP_CONCAT");
-    t.no_paren_functions.erase(TT::CURRENT_DATE);
-
-    t.property_parsers["PROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_wrapped_properties();
-    };
-    t.property_parsers["UNIQUE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
-    };
-    // A plain KEY (no UNIQUE, DUPLICATE or AGGREGATE before it) is a non-unique key.
-    t.property_parsers["KEY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
-    };
-    t.property_parsers["BUILD"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_build_property();
-    };
-    t.property_parsers["REFRESH"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_refresh_property();
-    };
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

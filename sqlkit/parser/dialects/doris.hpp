@@ -10,6 +10,7 @@ class DorisParser : public MySQLParser {
   using MySQLParser::MySQLParser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   Parsed _parse_partition_property() override;

@@ -175,73 +175,78 @@ FunctionTable duckdb_functions(FunctionTable t) {
 
 }  // namespace
 
+void DuckDBParser::build_tables(ParserTables& t) {
+  Parser::build_tables(t);
+  t.map_keys_are_arbitrary_expressions = true;
+  t.pivot_column_naming = "agg_name_if_aliased_or_multiple";
+
+  t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
+  t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
+  t.no_paren_functions.set(TT::CURRENT_CATALOG, exp::CurrentCatalog);
+  t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
+
+  t.bitwise.erase(TT::CARET);
+  t.range_parsers.set(TT::DAMP, [](Parser& p, Expr* this_) {
+    return Parser::binary_range_parser(p, exp::ArrayOverlaps, this_);
+  });
+  t.range_parsers.set(TT::CARET_AT, [](Parser& p, Expr* this_) {
+    return Parser::binary_range_parser(p, exp::StartsWith, this_);
+  });
+  t.range_parsers.set(TT::TILDE, [](Parser& p, Expr* this_) {
+    return Parser::binary_range_parser(p, exp::RegexpFullMatch, this_);
+  });
+  t.exponent.set(TT::CARET, exp::Pow);
+  t.exponent.set(TT::DSTAR, exp::Pow);
+
+  t.functions_with_aliased_args.insert("STRUCT_PACK");
+
+  t.show_parsers = {
+      {"TABLES", [](Parser& p) { return self(p)._parse_show_duckdb("TABLES"); }},
+      {"ALL TABLES", [](Parser& p) { return self(p)._parse_show_duckdb("ALL TABLES"); }},
+  };
+
+  t.functions = duckdb_functions(std::move(t.functions));
+
+  t.function_parsers.erase("DECODE");
+  for (const char* name : {"GROUP_CONCAT", "LISTAGG", "STRINGAGG"}) {
+    t.function_parsers[name] = [](Parser& p) { return p._parse_string_agg(); };
+  }
+
+  t.no_paren_function_parsers["MAP"] = [](Parser& p) { return self(p)._parse_map(); };
+  // Not validated, as in the reference: a bare `@` parses.
+  t.no_paren_function_parsers["@"] = [](Parser& p) -> Expr* {
+    return p.make(exp::Abs, {{key::this_, p._parse_bitwise()}});
+  };
+
+  t.placeholder_parsers.set(TT::PARAMETER, [](Parser& p) -> Expr* {
+    if (p._match(TT::NUMBER) || p._match_set(p.tables().id_var_tokens)) {
+      return p.build(exp::Placeholder, {{key::this_, p.store(p._prev->text)}});
+    }
+    return nullptr;
+  });
+
+  t.type_converters["DECIMAL"] = [](Parser& p, Expr* data_type) {
+    return build_default_decimal_type(p, data_type, 18, 3);
+  };
+  t.type_converters["TEXT"] = [](Parser&, Expr* data_type) {
+    data_type->set(key::expressions, nullptr);
+    return data_type;
+  };
+
+  t.statement_parsers.set(TT::ATTACH, [](Parser& p) { return self(p)._parse_attach_detach(); });
+  t.statement_parsers.set(TT::DETACH,
+                          [](Parser& p) { return self(p)._parse_attach_detach(false); });
+  t.statement_parsers.set(TT::FORCE, [](Parser& p) { return self(p)._parse_force(); });
+  t.statement_parsers.set(TT::INSTALL, [](Parser& p) { return self(p)._parse_install(); });
+  t.statement_parsers.set(TT::SHOW, [](Parser& p) { return p._parse_show(); });
+
+  t.set_parsers["VARIABLE"] = [](Parser& p) { return p._parse_set_item_assignment("VARIABLE"); };
+}
+
 const ParserTables& DuckDBParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Parser::class_tables();
-    t.map_keys_are_arbitrary_expressions = true;
-    t.pivot_column_naming = "agg_name_if_aliased_or_multiple";
-
-    t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
-    t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
-    t.no_paren_functions.set(TT::CURRENT_CATALOG, exp::CurrentCatalog);
-    t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
-
-    t.bitwise.erase(TT::CARET);
-    t.range_parsers.set(TT::DAMP, [](Parser& p, Expr* this_) {
-      return Parser::binary_range_parser(p, exp::ArrayOverlaps, this_);
-    });
-    t.range_parsers.set(TT::CARET_AT, [](Parser& p, Expr* this_) {
-      return Parser::binary_range_parser(p, exp::StartsWith, this_);
-    });
-    t.range_parsers.set(TT::TILDE, [](Parser& p, Expr* this_) {
-      return Parser::binary_range_parser(p, exp::RegexpFullMatch, this_);
-    });
-    t.exponent.set(TT::CARET, exp::Pow);
-    t.exponent.set(TT::DSTAR, exp::Pow);
-
-    t.functions_with_aliased_args.insert("STRUCT_PACK");
-
-    t.show_parsers = {
-        {"TABLES", [](Parser& p) { return self(p)._parse_show_duckdb("TABLES"); }},
-        {"ALL TABLES", [](Parser& p) { return self(p)._parse_show_duckdb("ALL TABLES"); }},
-    };
-
-    t.functions = duckdb_functions(std::move(t.functions));
-
-    t.function_parsers.erase("DECODE");
-    for (const char* name : {"GROUP_CONCAT", "LISTAGG", "STRINGAGG"}) {
-      t.function_parsers[name] = [](Parser& p) { return p._parse_string_agg(); };
-    }
-
-    t.no_paren_function_parsers["MAP"] = [](Parser& p) { return self(p)._parse_map(); };
-    // Not validated, as in the reference: a bare `@` parses.
-    t.no_paren_function_parsers["@"] = [](Parser& p) -> Expr* {
-      return p.make(exp::Abs, {{key::this_, p._parse_bitwise()}});
-    };
-
-    t.placeholder_parsers.set(TT::PARAMETER, [](Parser& p) -> Expr* {
-      if (p._match(TT::NUMBER) || p._match_set(p.tables().id_var_tokens)) {
-        return p.build(exp::Placeholder, {{key::this_, p.store(p._prev->text)}});
-      }
-      return nullptr;
-    });
-
-    t.type_converters["DECIMAL"] = [](Parser& p, Expr* data_type) {
-      return build_default_decimal_type(p, data_type, 18, 3);
-    };
-    t.type_converters["TEXT"] = [](Parser&, Expr* data_type) {
-      data_type->set(key::expressions, nullptr);
-      return data_type;
-    };
-
-    t.statement_parsers.set(TT::ATTACH, [](Parser& p) { return self(p)._parse_attach_detach(); });
-    t.statement_parsers.set(TT::DETACH,
-                            [](Parser& p) { return self(p)._parse_attach_detach(false); });
-    t.statement_parsers.set(TT::FORCE, [](Parser& p) { return self(p)._parse_force(); });
-    t.statement_parsers.set(TT::INSTALL, [](Parser& p) { return self(p)._parse_install(); });
-    t.statement_parsers.set(TT::SHOW, [](Parser& p) { return p._parse_show(); });
-
-    t.set_parsers["VARIABLE"] = [](Parser& p) { return p._parse_set_item_assignment("VARIABLE"); };
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

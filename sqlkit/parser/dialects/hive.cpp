@@ -132,36 +132,41 @@ Expr* build_with_ignore_nulls(Parser& p, const NodeClass* cls, Exprs& args) {
   return this_;
 }
 
+void HiveParser::build_tables(ParserTables& t) {
+  Parser::build_tables(t);
+  t.log_defaults_to_ln = true;
+  t.strict_cast = false;
+  t.values_followed_by_paren = false;
+  t.joins_have_equal_precedence = true;
+  t.add_join_on_true = true;
+  t.alter_table_partitions = true;
+
+  t.function_parsers["PERCENTILE"] = [](Parser& p) {
+    return self(p)._parse_quantile_function(exp::Quantile);
+  };
+  t.function_parsers["PERCENTILE_APPROX"] = [](Parser& p) {
+    return self(p)._parse_quantile_function(exp::ApproxQuantile);
+  };
+  t.functions = hive_functions(std::move(t.functions));
+  t.no_paren_function_parsers["TRANSFORM"] = [](Parser& p) { return self(p)._parse_transform(); };
+  t.no_paren_functions.erase(TT::CURRENT_TIME);
+
+  t.property_parsers["SERDEPROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    Exprs props = self(p)._parse_wrapped_csv([&] { return self(p)._parse_property().node; });
+    return p.make(exp::SerdeProperties, {{key::expressions, props}});
+  };
+  t.property_parsers["USING"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_using_property();
+  };
+  t.alter_parsers["CHANGE"] = [](Parser& p) -> Parsed {
+    return self(p)._parse_alter_table_change();
+  };
+}
+
 const ParserTables& HiveParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Parser::class_tables();
-    t.log_defaults_to_ln = true;
-    t.strict_cast = false;
-    t.values_followed_by_paren = false;
-    t.joins_have_equal_precedence = true;
-    t.add_join_on_true = true;
-    t.alter_table_partitions = true;
-
-    t.function_parsers["PERCENTILE"] = [](Parser& p) {
-      return self(p)._parse_quantile_function(exp::Quantile);
-    };
-    t.function_parsers["PERCENTILE_APPROX"] = [](Parser& p) {
-      return self(p)._parse_quantile_function(exp::ApproxQuantile);
-    };
-    t.functions = hive_functions(std::move(t.functions));
-    t.no_paren_function_parsers["TRANSFORM"] = [](Parser& p) { return self(p)._parse_transform(); };
-    t.no_paren_functions.erase(TT::CURRENT_TIME);
-
-    t.property_parsers["SERDEPROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      Exprs props = self(p)._parse_wrapped_csv([&] { return self(p)._parse_property().node; });
-      return p.make(exp::SerdeProperties, {{key::expressions, props}});
-    };
-    t.property_parsers["USING"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_using_property();
-    };
-    t.alter_parsers["CHANGE"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_table_change();
-    };
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

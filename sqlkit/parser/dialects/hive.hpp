@@ -12,6 +12,7 @@ class HiveParser : public Parser {
   using Parser::Parser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // Whether ALTER TABLE ... CHANGE [COLUMN] c TYPE t is ALTER COLUMN's type change.

@@ -235,105 +235,109 @@ const Options& MySQLParser::profile_types() {
   return types;
 }
 
+void MySQLParser::build_tables(ParserTables& t) {
+  Parser::build_tables(t);
+  t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
+  t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
+
+  t.id_var_tokens.erase(TT::STRAIGHT_JOIN);
+  t.func_tokens |= {TT::DATABASE, TT::MOD, TT::SCHEMA, TT::VALUES, TT::CHARACTER_SET};
+  t.conjunction.set(TT::DAMP, exp::And);
+  t.conjunction.set(TT::XOR, exp::Xor);
+  t.disjunction.set(TT::DPIPE, exp::Or);
+  t.table_alias_tokens = (t.table_alias_tokens | TokenSet{TT::ANTI, TT::SEMI}) -
+                         t.table_index_hint_tokens - TokenSet{TT::STRAIGHT_JOIN};
+
+  t.range_parsers.set(TT::SOUNDS_LIKE, [](Parser& p, Expr* this_) -> Expr* {
+    Expr* left = p.build(exp::Soundex, {{key::this_, this_}});
+    Expr* right = p.build(exp::Soundex, {{key::this_, self(p)._parse_term()}});
+    return p.build(exp::EQ, {{key::this_, left}, {key::expression, right}});
+  });
+  t.range_parsers.set(TT::MEMBER_OF, [](Parser& p, Expr* this_) -> Expr* {
+    Expr* list = self(p)._parse_wrapped([&] { return self(p)._parse_expression(); });
+    return p.build(exp::JSONArrayContains, {{key::this_, this_}, {key::expression, list}});
+  });
+
+  t.functions = mysql_functions(std::move(t.functions));
+  t.function_parsers["GROUP_CONCAT"] = [](Parser& p) { return self(p)._parse_group_concat(); };
+  t.function_parsers["VALUES"] = [](Parser& p) -> Expr* {
+    Expr* column = self(p)._parse_id_var();
+    return p.build(exp::Anonymous, {{key::this_, "VALUES"}, {key::expressions, {column}}});
+  };
+  t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p)._parse_json_value(); };
+  t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p)._parse_substring(); };
+
+  t.statement_parsers.set(TT::SHOW, [](Parser& p) { return self(p)._parse_show(); });
+  t.show_parsers = show_parsers(std::make_index_sequence<kShowForms.size()>());
+
+  t.property_parsers["LOCK"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_property_assignment(exp::LockProperty);
+  };
+  t.property_parsers["PARTITION BY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_partition_property();
+  };
+
+  t.set_parsers["PERSIST"] = [](Parser& p) {
+    return self(p)._parse_set_item_assignment("PERSIST");
+  };
+  t.set_parsers["PERSIST_ONLY"] = [](Parser& p) {
+    return self(p)._parse_set_item_assignment("PERSIST_ONLY");
+  };
+  t.set_parsers["CHARACTER SET"] = [](Parser& p) {
+    return self(p)._parse_set_item_charset("CHARACTER SET");
+  };
+  t.set_parsers["CHARSET"] = [](Parser& p) {
+    return self(p)._parse_set_item_charset("CHARACTER SET");
+  };
+  t.set_parsers["NAMES"] = [](Parser& p) { return self(p)._parse_set_item_names(); };
+
+  t.constraint_parsers["FULLTEXT"] = [](Parser& p) {
+    return self(p)._parse_index_constraint("FULLTEXT");
+  };
+  t.constraint_parsers["INDEX"] = [](Parser& p) { return self(p)._parse_index_constraint(); };
+  t.constraint_parsers["KEY"] = [](Parser& p) { return self(p)._parse_index_constraint(); };
+  t.constraint_parsers["SPATIAL"] = [](Parser& p) {
+    return self(p)._parse_index_constraint("SPATIAL");
+  };
+  t.constraint_parsers["ZEROFILL"] = [](Parser& p) {
+    return p.build(exp::ZeroFillColumnConstraint);
+  };
+  t.constraint_parsers["INVISIBLE"] = [](Parser& p) {
+    return p.build(exp::InvisibleColumnConstraint);
+  };
+
+  t.alter_parsers["CHANGE"] = [](Parser& p) -> Parsed {
+    return self(p)._parse_alter_table_modify(true);
+  };
+  t.alter_parsers["MODIFY"] = [](Parser& p) -> Parsed {
+    return self(p)._parse_alter_table_modify();
+  };
+  t.alter_parsers["AUTO_INCREMENT"] = [](Parser& p) -> Parsed {
+    return self(p)._parse_property_assignment(exp::AutoIncrementProperty);
+  };
+  t.alter_alter_parsers["INDEX"] = [](Parser& p) {
+    return self(p)._parse_alter_table_alter_index();
+  };
+
+  for (const char* word : {"FULLTEXT", "INDEX", "KEY", "SPATIAL"}) {
+    t.schema_unnamed_constraints.insert(word);
+  }
+  t.type_tokens.insert(TT::SET);
+  t.enum_type_tokens.insert(TT::SET);
+  t.operation_modifiers = {"HIGH_PRIORITY",      "STRAIGHT_JOIN",     "SQL_SMALL_RESULT",
+                           "SQL_BIG_RESULT",     "SQL_BUFFER_RESULT", "SQL_NO_CACHE",
+                           "SQL_CALC_FOUND_ROWS"};
+
+  t.log_defaults_to_ln = true;
+  t.string_aliases = true;
+  t.values_followed_by_paren = false;
+  t.supports_partition_selection = true;
+}
+
 const ParserTables& MySQLParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Parser::class_tables();
-
-    t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
-    t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
-
-    t.id_var_tokens.erase(TT::STRAIGHT_JOIN);
-    t.func_tokens |= {TT::DATABASE, TT::MOD, TT::SCHEMA, TT::VALUES, TT::CHARACTER_SET};
-    t.conjunction.set(TT::DAMP, exp::And);
-    t.conjunction.set(TT::XOR, exp::Xor);
-    t.disjunction.set(TT::DPIPE, exp::Or);
-    t.table_alias_tokens = (t.table_alias_tokens | TokenSet{TT::ANTI, TT::SEMI}) -
-                           t.table_index_hint_tokens - TokenSet{TT::STRAIGHT_JOIN};
-
-    t.range_parsers.set(TT::SOUNDS_LIKE, [](Parser& p, Expr* this_) -> Expr* {
-      Expr* left = p.build(exp::Soundex, {{key::this_, this_}});
-      Expr* right = p.build(exp::Soundex, {{key::this_, self(p)._parse_term()}});
-      return p.build(exp::EQ, {{key::this_, left}, {key::expression, right}});
-    });
-    t.range_parsers.set(TT::MEMBER_OF, [](Parser& p, Expr* this_) -> Expr* {
-      Expr* list = self(p)._parse_wrapped([&] { return self(p)._parse_expression(); });
-      return p.build(exp::JSONArrayContains, {{key::this_, this_}, {key::expression, list}});
-    });
-
-    t.functions = mysql_functions(std::move(t.functions));
-    t.function_parsers["GROUP_CONCAT"] = [](Parser& p) { return self(p)._parse_group_concat(); };
-    t.function_parsers["VALUES"] = [](Parser& p) -> Expr* {
-      Expr* column = self(p)._parse_id_var();
-      return p.build(exp::Anonymous, {{key::this_, "VALUES"}, {key::expressions, {column}}});
-    };
-    t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p)._parse_json_value(); };
-    t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p)._parse_substring(); };
-
-    t.statement_parsers.set(TT::SHOW, [](Parser& p) { return self(p)._parse_show(); });
-    t.show_parsers = show_parsers(std::make_index_sequence<kShowForms.size()>());
-
-    t.property_parsers["LOCK"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_property_assignment(exp::LockProperty);
-    };
-    t.property_parsers["PARTITION BY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_partition_property();
-    };
-
-    t.set_parsers["PERSIST"] = [](Parser& p) {
-      return self(p)._parse_set_item_assignment("PERSIST");
-    };
-    t.set_parsers["PERSIST_ONLY"] = [](Parser& p) {
-      return self(p)._parse_set_item_assignment("PERSIST_ONLY");
-    };
-    t.set_parsers["CHARACTER SET"] = [](Parser& p) {
-      return self(p)._parse_set_item_charset("CHARACTER SET");
-    };
-    t.set_parsers["CHARSET"] = [](Parser& p) {
-      return self(p)._parse_set_item_charset("CHARACTER SET");
-    };
-    t.set_parsers["NAMES"] = [](Parser& p) { return self(p)._parse_set_item_names(); };
-
-    t.constraint_parsers["FULLTEXT"] = [](Parser& p) {
-      return self(p)._parse_index_constraint("FULLTEXT");
-    };
-    t.constraint_parsers["INDEX"] = [](Parser& p) { return self(p)._parse_index_constraint(); };
-    t.constraint_parsers["KEY"] = [](Parser& p) { return self(p)._parse_index_constraint(); };
-    t.constraint_parsers["SPATIAL"] = [](Parser& p) {
-      return self(p)._parse_index_constraint("SPATIAL");
-    };
-    t.constraint_parsers["ZEROFILL"] = [](Parser& p) {
-      return p.build(exp::ZeroFillColumnConstraint);
-    };
-    t.constraint_parsers["INVISIBLE"] = [](Parser& p) {
-      return p.build(exp::InvisibleColumnConstraint);
-    };
-
-    t.alter_parsers["CHANGE"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_table_modify(true);
-    };
-    t.alter_parsers["MODIFY"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_table_modify();
-    };
-    t.alter_parsers["AUTO_INCREMENT"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_property_assignment(exp::AutoIncrementProperty);
-    };
-    t.alter_alter_parsers["INDEX"] = [](Parser& p) {
-      return self(p)._parse_alter_table_alter_index();
-    };
-
-    for (const char* word : {"FULLTEXT", "INDEX", "KEY", "SPATIAL"}) {
-      t.schema_unnamed_constraints.insert(word);
-    }
-    t.type_tokens.insert(TT::SET);
-    t.enum_type_tokens.insert(TT::SET);
-    t.operation_modifiers = {"HIGH_PRIORITY",      "STRAIGHT_JOIN",     "SQL_SMALL_RESULT",
-                             "SQL_BIG_RESULT",     "SQL_BUFFER_RESULT", "SQL_NO_CACHE",
-                             "SQL_CALC_FOUND_ROWS"};
-
-    t.log_defaults_to_ln = true;
-    t.string_aliases = true;
-    t.values_followed_by_paren = false;
-    t.supports_partition_selection = true;
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -15,6 +15,7 @@ class MySQLParser : public Parser {
   using Parser::Parser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // PROFILE_TYPES: the words SHOW PROFILE accepts.

@@ -88,80 +88,84 @@ const Options& OracleParser::query_restrictions() {
   return restrictions;
 }
 
+void OracleParser::build_tables(ParserTables& t) {
+  Parser::build_tables(t);
+  t.window_before_paren_tokens = {TT::OVER, TT::KEEP};
+  t.values_followed_by_paren = false;
+  t.functions = oracle_functions(std::move(t.functions));
+
+  t.no_paren_function_parsers["NEXT"] = [](Parser& p) { return self(p)._parse_next_value_for(); };
+  t.no_paren_function_parsers["PRIOR"] = [](Parser& p) {
+    return p.build(exp::Prior, {{key::this_, self(p)._parse_bitwise()}});
+  };
+  t.no_paren_function_parsers["SYSDATE"] = [](Parser& p) {
+    return p.build(exp::CurrentTimestamp, {{key::sysdate, true}});
+  };
+  t.no_paren_function_parsers["DBMS_RANDOM"] = [](Parser& p) {
+    return self(p)._parse_dbms_random();
+  };
+
+  t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
+  t.no_paren_functions.set(TT::SYSTIMESTAMP, exp::Systimestamp);
+
+  t.function_parsers.erase("CONVERT");
+  t.function_parsers["JSON_ARRAY"] = [](Parser& p) { return self(p)._parse_oracle_json_array(); };
+  t.function_parsers["JSON_ARRAYAGG"] = [](Parser& p) {
+    return self(p)._parse_oracle_json_arrayagg();
+  };
+  t.function_parsers["JSON_EXISTS"] = [](Parser& p) { return self(p)._parse_json_exists(); };
+  t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p)._parse_string_agg(); };
+  t.function_parsers["TO_NUMBER"] = [](Parser& p) { return self(p)._parse_to_number(); };
+
+  // GLOBAL and PRIVATE only make a property before TEMPORARY.
+  t.property_parsers["GLOBAL"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    if (!self(p)._match_text_seq("TEMPORARY")) return {};
+    return p.build(exp::TemporaryProperty, {{key::this_, "GLOBAL"}});
+  };
+  t.property_parsers["PRIVATE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    if (!self(p)._match_text_seq("TEMPORARY")) return {};
+    return p.build(exp::TemporaryProperty, {{key::this_, "PRIVATE"}});
+  };
+  t.property_parsers["FORCE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return p.build(exp::ForceProperty);
+  };
+
+  t.query_modifier_parsers.set(TT::ORDER_SIBLINGS_BY, [](Parser& p) -> QueryModifier {
+    return {key::order, self(p)._parse_order()};
+  });
+  t.query_modifier_parsers.set(TT::WITH, [](Parser& p) -> QueryModifier {
+    const Token* modifier_token = p._curr;
+    Expr* restriction = self(p)._parse_query_restrictions();
+    if (restriction == nullptr) {
+      // The reference stores [None] here, which it then finds set the next time round.
+      p.raise_error("Found multiple 'WITH' clauses", modifier_token);
+      return {key::options, Parsed()};
+    }
+    return {key::options, Parsed(Exprs{restriction})};
+  });
+
+  // Oracle's own type literals replace the base ones.
+  t.type_literal_parsers = {
+      {std::string(dtype::DATE),
+       [](Parser& p, Expr* this_, Expr*) -> Expr* {
+         return p.build(exp::DateStrToDate, {{key::this_, this_}});
+       }},
+      {std::string(dtype::TIMESTAMP),
+       [](Parser& p, Expr* this_, Expr*) -> Expr* {
+         // NLS_TIMESTAMP_FORMAT's default.
+         Expr* format = dialect_format_time(p, p.dialect(), "\"%Y-%m-%d %H:%M:%S.%f\"");
+         return p.make(exp::StrToTime, {{key::this_, this_}, {key::format, format}});
+       }},
+  };
+
+  // SELECT UNIQUE is the old spelling of SELECT DISTINCT.
+  t.distinct_tokens = {TT::DISTINCT, TT::UNIQUE};
+}
+
 const ParserTables& OracleParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Parser::class_tables();
-
-    t.window_before_paren_tokens = {TT::OVER, TT::KEEP};
-    t.values_followed_by_paren = false;
-    t.functions = oracle_functions(std::move(t.functions));
-
-    t.no_paren_function_parsers["NEXT"] = [](Parser& p) { return self(p)._parse_next_value_for(); };
-    t.no_paren_function_parsers["PRIOR"] = [](Parser& p) {
-      return p.build(exp::Prior, {{key::this_, self(p)._parse_bitwise()}});
-    };
-    t.no_paren_function_parsers["SYSDATE"] = [](Parser& p) {
-      return p.build(exp::CurrentTimestamp, {{key::sysdate, true}});
-    };
-    t.no_paren_function_parsers["DBMS_RANDOM"] = [](Parser& p) {
-      return self(p)._parse_dbms_random();
-    };
-
-    t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
-    t.no_paren_functions.set(TT::SYSTIMESTAMP, exp::Systimestamp);
-
-    t.function_parsers.erase("CONVERT");
-    t.function_parsers["JSON_ARRAY"] = [](Parser& p) { return self(p)._parse_oracle_json_array(); };
-    t.function_parsers["JSON_ARRAYAGG"] = [](Parser& p) {
-      return self(p)._parse_oracle_json_arrayagg();
-    };
-    t.function_parsers["JSON_EXISTS"] = [](Parser& p) { return self(p)._parse_json_exists(); };
-    t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p)._parse_string_agg(); };
-    t.function_parsers["TO_NUMBER"] = [](Parser& p) { return self(p)._parse_to_number(); };
-
-    // GLOBAL and PRIVATE only make a property before TEMPORARY.
-    t.property_parsers["GLOBAL"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      if (!self(p)._match_text_seq("TEMPORARY")) return {};
-      return p.build(exp::TemporaryProperty, {{key::this_, "GLOBAL"}});
-    };
-    t.property_parsers["PRIVATE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      if (!self(p)._match_text_seq("TEMPORARY")) return {};
-      return p.build(exp::TemporaryProperty, {{key::this_, "PRIVATE"}});
-    };
-    t.property_parsers["FORCE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return p.build(exp::ForceProperty);
-    };
-
-    t.query_modifier_parsers.set(TT::ORDER_SIBLINGS_BY, [](Parser& p) -> QueryModifier {
-      return {key::order, self(p)._parse_order()};
-    });
-    t.query_modifier_parsers.set(TT::WITH, [](Parser& p) -> QueryModifier {
-      const Token* modifier_token = p._curr;
-      Expr* restriction = self(p)._parse_query_restrictions();
-      if (restriction == nullptr) {
-        // The reference stores [None] here, which it then finds set the next time round.
-        p.raise_error("Found multiple 'WITH' clauses", modifier_token);
-        return {key::options, Parsed()};
-      }
-      return {key::options, Parsed(Exprs{restriction})};
-    });
-
-    // Oracle's own type literals replace the base ones.
-    t.type_literal_parsers = {
-        {std::string(dtype::DATE),
-         [](Parser& p, Expr* this_, Expr*) -> Expr* {
-           return p.build(exp::DateStrToDate, {{key::this_, this_}});
-         }},
-        {std::string(dtype::TIMESTAMP),
-         [](Parser& p, Expr* this_, Expr*) -> Expr* {
-           // NLS_TIMESTAMP_FORMAT's default.
-           Expr* format = dialect_format_time(p, p.dialect(), "\"%Y-%m-%d %H:%M:%S.%f\"");
-           return p.make(exp::StrToTime, {{key::this_, this_}, {key::format, format}});
-         }},
-    };
-
-    // SELECT UNIQUE is the old spelling of SELECT DISTINCT.
-    t.distinct_tokens = {TT::DISTINCT, TT::UNIQUE};
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

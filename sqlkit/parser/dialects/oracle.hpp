@@ -13,6 +13,7 @@ class OracleParser : public Parser {
   using Parser::Parser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // QUERY_RESTRICTIONS: the WITH ... forms that end a query.

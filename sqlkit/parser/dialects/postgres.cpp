@@ -174,65 +174,69 @@ const TokenSet& PostgresParser::arg_mode_tokens() {
   return tokens;
 }
 
+void PostgresParser::build_tables(ParserTables& t) {
+  Parser::build_tables(t);
+  t.supports_omitted_interval_span_unit = true;
+  t.json_arrows_require_json_type = true;
+
+  t.property_parsers.erase("INPUT");
+  t.property_parsers["SET"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return p.build(exp::SetConfigProperty, {{key::this_, self(p)._parse_set()}});
+  };
+
+  t.placeholder_parsers.set(TT::PLACEHOLDER, [](Parser& p) -> Expr* {
+    return p.build(exp::Placeholder, {{key::jdbc, true}});
+  });
+  t.placeholder_parsers.set(TT::MOD, [](Parser& p) { return self(p)._parse_query_parameter(); });
+
+  t.functions = postgres_functions(std::move(t.functions));
+
+  t.no_paren_function_parsers["VARIADIC"] = [](Parser& p) -> Expr* {
+    return p.build(exp::Variadic, {{key::this_, self(p)._parse_bitwise()}});
+  };
+  t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
+  t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
+  t.no_paren_functions.set(TT::CURRENT_CATALOG, exp::CurrentCatalog);
+  t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
+  t.no_paren_functions.set(TT::CURRENT_SCHEMA, exp::CurrentSchema);
+
+  t.function_parsers["DATE_PART"] = [](Parser& p) { return self(p)._parse_date_part(); };
+  t.function_parsers["JSON_AGG"] = [](Parser& p) -> Expr* {
+    Expr* this_ = self(p)._parse_lambda();
+    return p.build(exp::JSONArrayAgg, {{key::this_, this_}, {key::order, self(p)._parse_order()}});
+  };
+  t.function_parsers["JSONB_EXISTS"] = [](Parser& p) { return self(p)._parse_jsonb_exists(); };
+
+  t.bitwise.set(TT::HASH, exp::BitwiseXor);
+  t.exponent = {{TT::CARET, exp::Pow}};
+
+  t.range_parsers.set(TT::DAMP, [](Parser& p, Expr* this_) {
+    return Parser::binary_range_parser(p, exp::ArrayOverlaps, this_);
+  });
+  t.range_parsers.set(TT::DAT, [](Parser& p, Expr* this_) -> Expr* {
+    Expr* against = self(p)._parse_bitwise();
+    return p.build(exp::MatchAgainst, {{key::this_, against}, {key::expressions, {this_}}});
+  });
+
+  t.statement_parsers.set(TT::END, [](Parser& p) { return self(p)._parse_commit_or_rollback(); });
+
+  // `~` is RLIKE in Postgres (the binary regex match); alone before an operand it is NOT.
+  t.unary_parsers.set(TT::RLIKE, [](Parser& p) -> Expr* {
+    return p.build(exp::BitwiseNot, {{key::this_, self(p)._parse_unary()}});
+  });
+
+  t.column_operators.set(TT::ARROW, [](Parser& p, Expr* this_, Expr* path) {
+    return build_arrow(p, exp::JSONExtract, this_, path);
+  });
+  t.column_operators.set(TT::DARROW, [](Parser& p, Expr* this_, Expr* path) {
+    return build_arrow(p, exp::JSONExtractScalar, this_, path);
+  });
+}
+
 const ParserTables& PostgresParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Parser::class_tables();
-    t.supports_omitted_interval_span_unit = true;
-    t.json_arrows_require_json_type = true;
-
-    t.property_parsers.erase("INPUT");
-    t.property_parsers["SET"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return p.build(exp::SetConfigProperty, {{key::this_, self(p)._parse_set()}});
-    };
-
-    t.placeholder_parsers.set(TT::PLACEHOLDER, [](Parser& p) -> Expr* {
-      return p.build(exp::Placeholder, {{key::jdbc, true}});
-    });
-    t.placeholder_parsers.set(TT::MOD, [](Parser& p) { return self(p)._parse_query_parameter(); });
-
-    t.functions = postgres_functions(std::move(t.functions));
-
-    t.no_paren_function_parsers["VARIADIC"] = [](Parser& p) -> Expr* {
-      return p.build(exp::Variadic, {{key::this_, self(p)._parse_bitwise()}});
-    };
-    t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
-    t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
-    t.no_paren_functions.set(TT::CURRENT_CATALOG, exp::CurrentCatalog);
-    t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
-    t.no_paren_functions.set(TT::CURRENT_SCHEMA, exp::CurrentSchema);
-
-    t.function_parsers["DATE_PART"] = [](Parser& p) { return self(p)._parse_date_part(); };
-    t.function_parsers["JSON_AGG"] = [](Parser& p) -> Expr* {
-      Expr* this_ = self(p)._parse_lambda();
-      return p.build(exp::JSONArrayAgg,
-                     {{key::this_, this_}, {key::order, self(p)._parse_order()}});
-    };
-    t.function_parsers["JSONB_EXISTS"] = [](Parser& p) { return self(p)._parse_jsonb_exists(); };
-
-    t.bitwise.set(TT::HASH, exp::BitwiseXor);
-    t.exponent = {{TT::CARET, exp::Pow}};
-
-    t.range_parsers.set(TT::DAMP, [](Parser& p, Expr* this_) {
-      return Parser::binary_range_parser(p, exp::ArrayOverlaps, this_);
-    });
-    t.range_parsers.set(TT::DAT, [](Parser& p, Expr* this_) -> Expr* {
-      Expr* against = self(p)._parse_bitwise();
-      return p.build(exp::MatchAgainst, {{key::this_, against}, {key::expressions, {this_}}});
-    });
-
-    t.statement_parsers.set(TT::END, [](Parser& p) { return self(p)._parse_commit_or_rollback(); });
-
-    // `~` is RLIKE in Postgres (the binary regex match); alone before an operand it is NOT.
-    t.unary_parsers.set(TT::RLIKE, [](Parser& p) -> Expr* {
-      return p.build(exp::BitwiseNot, {{key::this_, self(p)._parse_unary()}});
-    });
-
-    t.column_operators.set(TT::ARROW, [](Parser& p, Expr* this_, Expr* path) {
-      return build_arrow(p, exp::JSONExtract, this_, path);
-    });
-    t.column_operators.set(TT::DARROW, [](Parser& p, Expr* this_, Expr* path) {
-      return build_arrow(p, exp::JSONExtractScalar, this_, path);
-    });
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -15,6 +15,7 @@ class PostgresParser : public Parser {
   using Parser::Parser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // ARG_MODE_TOKENS: the words that may give a function parameter's mode.

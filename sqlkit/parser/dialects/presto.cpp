@@ -158,16 +158,21 @@ FunctionTable presto_functions(FunctionTable t) {
 
 }  // namespace
 
+void PrestoParser::build_tables(ParserTables& t) {
+  Parser::build_tables(t);
+  t.values_followed_by_paren = false;
+  t.zone_aware_timestamp_constructor = true;
+  t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
+  t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
+  t.table_alias_tokens |= {TT::ANTI, TT::SEMI};
+  t.functions = presto_functions(std::move(t.functions));
+  t.function_parsers.erase("TRIM");
+}
+
 const ParserTables& PrestoParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Parser::class_tables();
-    t.values_followed_by_paren = false;
-    t.zone_aware_timestamp_constructor = true;
-    t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
-    t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
-    t.table_alias_tokens |= {TT::ANTI, TT::SEMI};
-    t.functions = presto_functions(std::move(t.functions));
-    t.function_parsers.erase("TRIM");
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

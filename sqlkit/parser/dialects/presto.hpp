@@ -11,6 +11,7 @@ class PrestoParser : public Parser {
   using Parser::Parser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 };
 

@@ -137,21 +137,26 @@ FunctionTable redshift_functions(FunctionTable t) {
 
 }  // namespace
 
+void RedshiftParser::build_tables(ParserTables& t) {
+  PostgresParser::build_tables(t);
+  t.functions = redshift_functions(std::move(t.functions));
+  t.no_paren_functions.set(TT::CURRENT_USER_ID, exp::CurrentUserId);
+  t.no_paren_function_parsers["APPROXIMATE"] = [](Parser& p) {
+    return self(p)._parse_approximate_count();
+  };
+  t.no_paren_function_parsers["SYSDATE"] = [](Parser& p) -> Expr* {
+    return p.build(exp::CurrentTimestamp, {{key::sysdate, true}});
+  };
+  t.function_parsers["OBJECT_TRANSFORM"] = [](Parser& p) {
+    return self(p)._parse_object_transform();
+  };
+  t.supports_implicit_unnest = true;
+}
+
 const ParserTables& RedshiftParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = PostgresParser::class_tables();
-    t.functions = redshift_functions(std::move(t.functions));
-    t.no_paren_functions.set(TT::CURRENT_USER_ID, exp::CurrentUserId);
-    t.no_paren_function_parsers["APPROXIMATE"] = [](Parser& p) {
-      return self(p)._parse_approximate_count();
-    };
-    t.no_paren_function_parsers["SYSDATE"] = [](Parser& p) -> Expr* {
-      return p.build(exp::CurrentTimestamp, {{key::sysdate, true}});
-    };
-    t.function_parsers["OBJECT_TRANSFORM"] = [](Parser& p) {
-      return self(p)._parse_object_transform();
-    };
-    t.supports_implicit_unnest = true;
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -11,6 +11,7 @@ class RedshiftParser : public PostgresParser {
   using PostgresParser::PostgresParser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // OBJECT_TRANSFORM(path [KEEP ...] [SET ...]).

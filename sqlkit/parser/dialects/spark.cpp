@@ -101,19 +101,24 @@ FunctionTable spark_functions(FunctionTable t) {
 
 }  // namespace
 
+void SparkParser::build_tables(ParserTables& t) {
+  Spark2Parser::build_tables(t);
+  t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
+  t.set_parsers["VAR"] = [](Parser& p) { return self(p)._parse_set_item_assignment("VARIABLE"); };
+  t.set_parsers["VARIABLE"] = [](Parser& p) {
+    return self(p)._parse_set_item_assignment("VARIABLE");
+  };
+  t.functions = spark_functions(std::move(t.functions));
+  t.placeholder_parsers.set(TT::L_BRACE,
+                            [](Parser& p) { return self(p)._parse_query_parameter(); });
+  t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p)._parse_substring(); };
+  t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p)._parse_declare(); });
+}
+
 const ParserTables& SparkParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Spark2Parser::class_tables();
-    t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
-    t.set_parsers["VAR"] = [](Parser& p) { return self(p)._parse_set_item_assignment("VARIABLE"); };
-    t.set_parsers["VARIABLE"] = [](Parser& p) {
-      return self(p)._parse_set_item_assignment("VARIABLE");
-    };
-    t.functions = spark_functions(std::move(t.functions));
-    t.placeholder_parsers.set(TT::L_BRACE,
-                              [](Parser& p) { return self(p)._parse_query_parameter(); });
-    t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p)._parse_substring(); };
-    t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p)._parse_declare(); });
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -10,6 +10,7 @@ class SparkParser : public Spark2Parser {
   using Spark2Parser::Spark2Parser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // {name}: a widget placeholder.

@@ -124,23 +124,28 @@ Expr* build_as_cast(Parser& p, Exprs& args, std::string_view type) {
                             {key::to, p.make(exp::DataType, {{key::this_, type}})}});
 }
 
+void Spark2Parser::build_tables(ParserTables& t) {
+  HiveParser::build_tables(t);
+  t.trim_pattern_first = true;
+  t.pivot_column_naming = "agg_name_if_multiple";
+  t.functions = spark2_functions(std::move(t.functions));
+  t.function_parsers["APPROX_PERCENTILE"] = [](Parser& p) {
+    return static_cast<Spark2Parser&>(p)._parse_quantile_function(exp::ApproxQuantile);
+  };
+  t.function_parsers[kBroadcast] = join_hint<kBroadcast>;
+  t.function_parsers[kBroadcastJoin] = join_hint<kBroadcastJoin>;
+  t.function_parsers[kMapJoin] = join_hint<kMapJoin>;
+  t.function_parsers[kMerge] = join_hint<kMerge>;
+  t.function_parsers[kShuffleMerge] = join_hint<kShuffleMerge>;
+  t.function_parsers[kMergeJoin] = join_hint<kMergeJoin>;
+  t.function_parsers[kShuffleHash] = join_hint<kShuffleHash>;
+  t.function_parsers[kShuffleReplicateNl] = join_hint<kShuffleReplicateNl>;
+}
+
 const ParserTables& Spark2Parser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = HiveParser::class_tables();
-    t.trim_pattern_first = true;
-    t.pivot_column_naming = "agg_name_if_multiple";
-    t.functions = spark2_functions(std::move(t.functions));
-    t.function_parsers["APPROX_PERCENTILE"] = [](Parser& p) {
-      return static_cast<Spark2Parser&>(p)._parse_quantile_function(exp::ApproxQuantile);
-    };
-    t.function_parsers[kBroadcast] = join_hint<kBroadcast>;
-    t.function_parsers[kBroadcastJoin] = join_hint<kBroadcastJoin>;
-    t.function_parsers[kMapJoin] = join_hint<kMapJoin>;
-    t.function_parsers[kMerge] = join_hint<kMerge>;
-    t.function_parsers[kShuffleMerge] = join_hint<kShuffleMerge>;
-    t.function_parsers[kMergeJoin] = join_hint<kMergeJoin>;
-    t.function_parsers[kShuffleHash] = join_hint<kShuffleHash>;
-    t.function_parsers[kShuffleReplicateNl] = join_hint<kShuffleReplicateNl>;
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -14,6 +14,7 @@ class Spark2Parser : public HiveParser {
   using HiveParser::HiveParser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // Renders an aggregation as Spark SQL with lower-case function names. Pivot columns of

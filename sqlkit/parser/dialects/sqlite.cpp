@@ -53,32 +53,37 @@ FunctionTable sqlite_functions(FunctionTable t) {
 
 }  // namespace
 
+void SQLiteParser::build_tables(ParserTables& t) {
+  Parser::build_tables(t);
+  t.string_aliases = true;
+  t.alter_rename_requires_column = false;
+  t.joins_have_equal_precedence = true;
+  t.add_join_on_true = true;
+  t.table_alias_tokens |= {TT::ANTI, TT::SEMI};
+
+  t.functions = sqlite_functions(std::move(t.functions));
+
+  t.property_parsers["USING"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_module_property();
+  };
+  t.property_parsers["VIRTUAL"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return p.build(exp::VirtualProperty);
+  };
+
+  t.statement_parsers.set(TT::ATTACH, [](Parser& p) { return self(p)._parse_attach_detach(); });
+  t.statement_parsers.set(TT::DETACH,
+                          [](Parser& p) { return self(p)._parse_attach_detach(false); });
+  t.statement_parsers.set(TT::PRAGMA, [](Parser& p) { return self(p)._parse_pragma(); });
+
+  t.range_parsers.set(TT::MATCH, [](Parser& p, Expr* this_) {
+    return Parser::binary_range_parser(p, exp::Match, this_);
+  });
+}
+
 const ParserTables& SQLiteParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Parser::class_tables();
-    t.string_aliases = true;
-    t.alter_rename_requires_column = false;
-    t.joins_have_equal_precedence = true;
-    t.add_join_on_true = true;
-    t.table_alias_tokens |= {TT::ANTI, TT::SEMI};
-
-    t.functions = sqlite_functions(std::move(t.functions));
-
-    t.property_parsers["USING"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_module_property();
-    };
-    t.property_parsers["VIRTUAL"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return p.build(exp::VirtualProperty);
-    };
-
-    t.statement_parsers.set(TT::ATTACH, [](Parser& p) { return self(p)._parse_attach_detach(); });
-    t.statement_parsers.set(TT::DETACH,
-                            [](Parser& p) { return self(p)._parse_attach_detach(false); });
-    t.statement_parsers.set(TT::PRAGMA, [](Parser& p) { return self(p)._parse_pragma(); });
-
-    t.range_parsers.set(TT::MATCH, [](Parser& p, Expr* this_) {
-      return Parser::binary_range_parser(p, exp::Match, this_);
-    });
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

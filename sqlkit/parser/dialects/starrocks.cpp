@@ -20,51 +20,53 @@ Expr* date_delta_day(Parser& p, const NodeClass*, Exprs& args) {
 
 }  // namespace
 
-const ParserTables& StarRocksParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = MySQLParser::class_tables();
+void StarRocksParser::build_tables(ParserTables& t) {
+  MySQLParser::build_tables(t);
+  // LEFT SEMI JOIN and LEFT ANTI JOIN are joins here, not aliases.
+  t.table_alias_tokens -= TokenSet{TT::ANTI, TT::SEMI};
 
-    // LEFT SEMI JOIN and LEFT ANTI JOIN are joins here, not aliases.
-    t.table_alias_tokens -= TokenSet{TT::ANTI, TT::SEMI};
-
-    t.functions["ADDDATE"] = {date_delta_day<exp::DateAdd>, nullptr};
-    t.functions["DATE_ADD"] = {date_delta_day<exp::DateAdd>, nullptr};
-    t.functions["DATE_SUB"] = {date_delta_day<exp::DateSub>, nullptr};
-    t.functions["SUBDATE"] = {date_delta_day<exp::DateSub>, nullptr};
-    t.functions["DATE_TRUNC"] = {
-        [](Parser& p, const NodeClass*, Exprs& args) {
-          return p.make(exp::TimestampTrunc,
-                        {{key::this_, arg_at(args, 1)}, {key::unit, arg_at(args, 0)}});
-        },
-        nullptr};
-    t.functions["DATEDIFF"] = {[](Parser& p, const NodeClass*, Exprs& args) {
-                                 return p.make(exp::DateDiff,
-                                               {{key::this_, arg_at(args, 0)},
-                                                {key::expression, arg_at(args, 1)},
-                                                {key::unit, p.string_literal("DAY")}});
+  t.functions["ADDDATE"] = {date_delta_day<exp::DateAdd>, nullptr};
+  t.functions["DATE_ADD"] = {date_delta_day<exp::DateAdd>, nullptr};
+  t.functions["DATE_SUB"] = {date_delta_day<exp::DateSub>, nullptr};
+  t.functions["SUBDATE"] = {date_delta_day<exp::DateSub>, nullptr};
+  t.functions["DATE_TRUNC"] = {[](Parser& p, const NodeClass*, Exprs& args) {
+                                 return p.make(exp::TimestampTrunc, {{key::this_, arg_at(args, 1)},
+                                                                     {key::unit, arg_at(args, 0)}});
                                },
                                nullptr};
-    t.functions["DATE_DIFF"] = {[](Parser& p, const NodeClass*, Exprs& args) {
-                                  return p.make(exp::DateDiff, {{key::this_, arg_at(args, 1)},
-                                                                {key::expression, arg_at(args, 2)},
-                                                                {key::unit, arg_at(args, 0)}});
-                                },
-                                nullptr};
-    t.functions["ARRAY_FLATTEN"] = from_arg_list_builder(exp::Flatten);
-    t.functions["REGEXP"] = from_arg_list_builder(exp::RegexpLike);
+  t.functions["DATEDIFF"] = {[](Parser& p, const NodeClass*, Exprs& args) {
+                               return p.make(exp::DateDiff, {{key::this_, arg_at(args, 0)},
+                                                             {key::expression, arg_at(args, 1)},
+                                                             {key::unit, p.string_literal("DAY")}});
+                             },
+                             nullptr};
+  t.functions["DATE_DIFF"] = {[](Parser& p, const NodeClass*, Exprs& args) {
+                                return p.make(exp::DateDiff, {{key::this_, arg_at(args, 1)},
+                                                              {key::expression, arg_at(args, 2)},
+                                                              {key::unit, arg_at(args, 0)}});
+                              },
+                              nullptr};
+  t.functions["ARRAY_FLATTEN"] = from_arg_list_builder(exp::Flatten);
+  t.functions["REGEXP"] = from_arg_list_builder(exp::RegexpLike);
 
-    t.property_parsers["PROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_wrapped_properties();
-    };
-    t.property_parsers["UNIQUE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
-    };
-    t.property_parsers["ROLLUP"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_rollup_property();
-    };
-    t.property_parsers["REFRESH"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_refresh_property();
-    };
+  t.property_parsers["PROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_wrapped_properties();
+  };
+  t.property_parsers["UNIQUE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
+  };
+  t.property_parsers["ROLLUP"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_rollup_property();
+  };
+  t.property_parsers["REFRESH"] = [](Parser& p, const PropertyArgs&) -> Parsed {
+    return self(p)._parse_refresh_property();
+  };
+}
+
+const ParserTables& StarRocksParser::class_tables() {
+  static const ParserTables& tables = *new ParserTables([] {
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -11,6 +11,7 @@ class StarRocksParser : public MySQLParser {
   using MySQLParser::MySQLParser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   Expr* _parse_create() override;

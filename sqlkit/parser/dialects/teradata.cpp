@@ -61,33 +61,38 @@ const TextSet& charset_translators() {
 
 }  // namespace
 
+void TeradataParser::build_tables(ParserTables& t) {
+  Parser::build_tables(t);
+  t.tablesample_csv = true;
+  t.values_followed_by_paren = false;
+  t.table_alias_tokens |= {TT::ANTI, TT::SEMI};
+  t.func_tokens.erase(TT::REPLACE);
+
+  t.statement_parsers.set(TT::DATABASE, [](Parser& p) {
+    return p.build(exp::Use, {{key::this_, self(p)._parse_table(false)}});
+  });
+  t.statement_parsers.set(TT::REPLACE, [](Parser& p) { return self(p)._parse_create(); });
+  t.statement_parsers.set(TT::LOCK, [](Parser& p) { return self(p)._parse_locking_statement(); });
+
+  t.set_parsers["QUERY_BAND"] = [](Parser& p) { return self(p)._parse_query_band(); };
+
+  t.function_parsers["TRYCAST"] = t.function_parsers.at("TRY_CAST");
+  t.function_parsers["RANGE_N"] = [](Parser& p) { return self(p)._parse_rangen(); };
+  t.function_parsers["TRANSLATE"] = [](Parser& p) { return self(p)._parse_translate(); };
+
+  t.functions["CARDINALITY"] = FunctionBuilder{build_from_arg_list, exp::ArraySize};
+  t.functions["RANDOM"] = FunctionBuilder{[](Parser& p, const NodeClass*, Exprs& args) {
+    return p.make(exp::Rand, {{key::lower, arg_at(args, 0)}, {key::upper, arg_at(args, 1)}});
+  }};
+
+  t.exponent = {};
+  t.exponent.set(TT::DSTAR, exp::Pow);
+}
+
 const ParserTables& TeradataParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Parser::class_tables();
-    t.tablesample_csv = true;
-    t.values_followed_by_paren = false;
-    t.table_alias_tokens |= {TT::ANTI, TT::SEMI};
-    t.func_tokens.erase(TT::REPLACE);
-
-    t.statement_parsers.set(TT::DATABASE, [](Parser& p) {
-      return p.build(exp::Use, {{key::this_, self(p)._parse_table(false)}});
-    });
-    t.statement_parsers.set(TT::REPLACE, [](Parser& p) { return self(p)._parse_create(); });
-    t.statement_parsers.set(TT::LOCK, [](Parser& p) { return self(p)._parse_locking_statement(); });
-
-    t.set_parsers["QUERY_BAND"] = [](Parser& p) { return self(p)._parse_query_band(); };
-
-    t.function_parsers["TRYCAST"] = t.function_parsers.at("TRY_CAST");
-    t.function_parsers["RANGE_N"] = [](Parser& p) { return self(p)._parse_rangen(); };
-    t.function_parsers["TRANSLATE"] = [](Parser& p) { return self(p)._parse_translate(); };
-
-    t.functions["CARDINALITY"] = FunctionBuilder{build_from_arg_list, exp::ArraySize};
-    t.functions["RANDOM"] = FunctionBuilder{[](Parser& p, const NodeClass*, Exprs& args) {
-      return p.make(exp::Rand, {{key::lower, arg_at(args, 0)}, {key::upper, arg_at(args, 1)}});
-    }};
-
-    t.exponent = {};
-    t.exponent.set(TT::DSTAR, exp::Pow);
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -10,6 +10,7 @@ class TeradataParser : public Parser {
   using Parser::Parser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   virtual Expr* _parse_locking_statement();

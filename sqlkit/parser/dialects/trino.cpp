@@ -51,15 +51,20 @@ Expr* TrinoParser::_parse_json_query() {
                                   {key::on_condition, on_condition}});
 }
 
+void TrinoParser::build_tables(ParserTables& t) {
+  PrestoParser::build_tables(t);
+  t.no_paren_functions.set(TT::CURRENT_CATALOG, exp::CurrentCatalog);
+  t.functions["VERSION"] = from_arg_list_builder(exp::CurrentVersion);
+  t.function_parsers["TRIM"] = [](Parser& p) { return self(p)._parse_trim(); };
+  t.function_parsers["JSON_QUERY"] = [](Parser& p) { return self(p)._parse_json_query(); };
+  t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p)._parse_json_value(); };
+  t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p)._parse_string_agg(); };
+}
+
 const ParserTables& TrinoParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = PrestoParser::class_tables();
-    t.no_paren_functions.set(TT::CURRENT_CATALOG, exp::CurrentCatalog);
-    t.functions["VERSION"] = from_arg_list_builder(exp::CurrentVersion);
-    t.function_parsers["TRIM"] = [](Parser& p) { return self(p)._parse_trim(); };
-    t.function_parsers["JSON_QUERY"] = [](Parser& p) { return self(p)._parse_json_query(); };
-    t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p)._parse_json_value(); };
-    t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p)._parse_string_agg(); };
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

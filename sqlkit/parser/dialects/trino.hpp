@@ -10,6 +10,7 @@ class TrinoParser : public PrestoParser {
   using PrestoParser::PrestoParser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // JSON_QUERY_OPTIONS: the wrapper behaviours JSON_QUERY accepts.

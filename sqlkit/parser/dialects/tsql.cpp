@@ -87,71 +87,75 @@ const TokenSet& TSQLParser::returns_table_tokens() {
   return tokens;
 }
 
+void TSQLParser::build_tables(ParserTables& t) {
+  Parser::build_tables(t);
+  t.set_requires_assignment_delimiter = false;
+  t.log_defaults_to_ln = true;
+  t.string_aliases = true;
+  t.no_paren_if_commands = false;
+
+  t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
+
+  t.query_modifier_parsers.set(TT::OPTION, [](Parser& p) -> QueryModifier {
+    return {key::options, Parsed(self(p)._parse_options())};
+  });
+  t.query_modifier_parsers.set(TT::FOR, [](Parser& p) -> QueryModifier {
+    return {key::for_, self(p)._parse_for()};
+  });
+
+  // BEGIN always starts a block in T-SQL, never a name.
+  t.id_var_tokens.erase(TT::BEGIN);
+  t.alias_tokens.erase(TT::BEGIN);
+  t.table_alias_tokens =
+      (t.table_alias_tokens | TokenSet{TT::ANTI, TT::SEMI}) - TokenSet{TT::BEGIN};
+  t.comment_table_alias_tokens.erase(TT::BEGIN);
+  t.update_alias_tokens.erase(TT::BEGIN);
+
+  t.functions = tsql_functions(std::move(t.functions));
+
+  t.join_hints = {"LOOP", "HASH", "MERGE", "REMOTE"};
+  t.procedure_options.clear();
+  add_bare(t.procedure_options,
+           {"ENCRYPTION", "RECOMPILE", "SCHEMABINDING", "NATIVE_COMPILATION", "EXECUTE"});
+
+  t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p)._parse_declare(); });
+  t.statement_parsers.set(TT::EXECUTE, [](Parser& p) { return self(p)._parse_execute(); });
+
+  t.range_parsers.set(TT::DCOLON, [](Parser& p, Expr* this_) -> Expr* {
+    Expr* rhs = self(p)._parse_function();
+    if (rhs == nullptr) rhs = self(p)._parse_var(true);
+    return p.build(exp::ScopeResolution, {{key::this_, this_}, {key::expression, rhs}});
+  });
+
+  t.no_paren_function_parsers["NEXT"] = [](Parser& p) { return self(p)._parse_next_value_for(); };
+
+  t.function_parsers["JSON_ARRAYAGG"] = [](Parser& p) -> Expr* {
+    Expr* this_ = self(p)._parse_bitwise();
+    Expr* order = self(p)._parse_order();
+    TextOrNode null_handling = self(p)._parse_on_handling("NULL", {"NULL", "ABSENT"});
+    Value handling = null_handling.text ? Value(*null_handling.text) : Value(null_handling.node);
+    return p.build(exp::JSONArrayAgg,
+                   {{key::this_, this_}, {key::order, order}, {key::null_handling, handling}});
+  };
+  t.function_parsers["DATEPART"] = [](Parser& p) { return self(p)._parse_datepart(); };
+
+  // `::` casts to a known type; otherwise it resolves a name in a scope.
+  t.column_operators.set(TT::DCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
+    if (to != nullptr && to->is(exp::DataType) && to->arg(key::this_).text() != "USERDEFINED") {
+      return p.build(exp::Cast, {{key::this_, this_}, {key::to, to}});
+    }
+    return p.build(exp::ScopeResolution, {{key::this_, this_}, {key::expression, to}});
+  });
+
+  t.set_op_modifiers = {key::offset};
+
+  t.odbc_datetime_literals = {{"d", exp::Date}, {"t", exp::Time}, {"ts", exp::Timestamp}};
+}
+
 const ParserTables& TSQLParser::class_tables() {
   static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t = Parser::class_tables();
-
-    t.set_requires_assignment_delimiter = false;
-    t.log_defaults_to_ln = true;
-    t.string_aliases = true;
-    t.no_paren_if_commands = false;
-
-    t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
-
-    t.query_modifier_parsers.set(TT::OPTION, [](Parser& p) -> QueryModifier {
-      return {key::options, Parsed(self(p)._parse_options())};
-    });
-    t.query_modifier_parsers.set(TT::FOR, [](Parser& p) -> QueryModifier {
-      return {key::for_, self(p)._parse_for()};
-    });
-
-    // BEGIN always starts a block in T-SQL, never a name.
-    t.id_var_tokens.erase(TT::BEGIN);
-    t.alias_tokens.erase(TT::BEGIN);
-    t.table_alias_tokens =
-        (t.table_alias_tokens | TokenSet{TT::ANTI, TT::SEMI}) - TokenSet{TT::BEGIN};
-    t.comment_table_alias_tokens.erase(TT::BEGIN);
-    t.update_alias_tokens.erase(TT::BEGIN);
-
-    t.functions = tsql_functions(std::move(t.functions));
-
-    t.join_hints = {"LOOP", "HASH", "MERGE", "REMOTE"};
-    t.procedure_options.clear();
-    add_bare(t.procedure_options,
-             {"ENCRYPTION", "RECOMPILE", "SCHEMABINDING", "NATIVE_COMPILATION", "EXECUTE"});
-
-    t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p)._parse_declare(); });
-    t.statement_parsers.set(TT::EXECUTE, [](Parser& p) { return self(p)._parse_execute(); });
-
-    t.range_parsers.set(TT::DCOLON, [](Parser& p, Expr* this_) -> Expr* {
-      Expr* rhs = self(p)._parse_function();
-      if (rhs == nullptr) rhs = self(p)._parse_var(true);
-      return p.build(exp::ScopeResolution, {{key::this_, this_}, {key::expression, rhs}});
-    });
-
-    t.no_paren_function_parsers["NEXT"] = [](Parser& p) { return self(p)._parse_next_value_for(); };
-
-    t.function_parsers["JSON_ARRAYAGG"] = [](Parser& p) -> Expr* {
-      Expr* this_ = self(p)._parse_bitwise();
-      Expr* order = self(p)._parse_order();
-      TextOrNode null_handling = self(p)._parse_on_handling("NULL", {"NULL", "ABSENT"});
-      Value handling = null_handling.text ? Value(*null_handling.text) : Value(null_handling.node);
-      return p.build(exp::JSONArrayAgg,
-                     {{key::this_, this_}, {key::order, order}, {key::null_handling, handling}});
-    };
-    t.function_parsers["DATEPART"] = [](Parser& p) { return self(p)._parse_datepart(); };
-
-    // `::` casts to a known type; otherwise it resolves a name in a scope.
-    t.column_operators.set(TT::DCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
-      if (to != nullptr && to->is(exp::DataType) && to->arg(key::this_).text() != "USERDEFINED") {
-        return p.build(exp::Cast, {{key::this_, this_}, {key::to, to}});
-      }
-      return p.build(exp::ScopeResolution, {{key::this_, this_}, {key::expression, to}});
-    });
-
-    t.set_op_modifiers = {key::offset};
-
-    t.odbc_datetime_literals = {{"d", exp::Date}, {"t", exp::Time}, {"ts", exp::Timestamp}};
+    ParserTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -14,6 +14,7 @@ class TSQLParser : public Parser {
   using Parser::Parser;
 
   static const ParserTables& class_tables();
+  static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
   // OPTIONS: the query hints OPTION(...) accepts.
