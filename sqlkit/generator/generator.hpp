@@ -4,7 +4,7 @@
 // `*_sql` members with the reference's names, a default for functions (`NAME(args)`) and the
 // formatting helpers (`seg`, `sep`, `indent`, `wrap`, `expressions`, `func`, ...).
 //
-// A dialect generator derives from Generator, builds its tables once by copying its parent's
+// A dialect generator derives from Generator, builds its tables once over its parent's
 // (`class_tables()`), and overrides `tables()` and the members it renders differently. A
 // Generator instance serves one generation at a time; many may run at once on one thread each.
 #include <map>
@@ -70,6 +70,9 @@ class Generator {
 
   // The tables of the generic generator; subclasses start theirs from a copy of these.
   static const GeneratorTables& class_tables();
+  // Builds this class's tables into default ones: its parent's, then its own edits, so that a
+  // dialect does not make its ancestors' tables.
+  static void build_tables(GeneratorTables& t);
   virtual const GeneratorTables& tables() const { return class_tables(); }
   // tables(), asked once: renderers read it for nearly every node. Not for constructors, which
   // would see their base class's tables.

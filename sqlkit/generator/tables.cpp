@@ -820,14 +820,18 @@ void Generator::add_member_renderers(GeneratorTables& t) {
   t.transforms[exp::ModelAttribute] = method<&Generator::modelattribute_sql>();
 }
 
+void Generator::build_tables(GeneratorTables& t) {
+  add_data_tables(t);
+  add_member_renderers(t);
+  // The reference's TRANSFORMS win over its `*_sql` members.
+  add_transform_renderers(t);
+}
+
 const GeneratorTables& Generator::class_tables() {
   // Like every generator's tables, kept for the process: freeing them at exit is wasted work.
   static const GeneratorTables& tables = *new GeneratorTables([] {
     GeneratorTables t;
-    add_data_tables(t);
-    add_member_renderers(t);
-    // The reference's TRANSFORMS win over its `*_sql` members.
-    add_transform_renderers(t);
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -1,7 +1,7 @@
 #pragma once
 // The SQL parser: recursive descent with precedence climbing over a token list, shaped like
 // sqlglot's Parser so that dialect parsers map onto it one to one. A dialect parser derives from
-// Parser, overrides `_parse_*` methods and builds its ParserTables from a copy of its parent's
+// Parser, overrides `_parse_*` methods and builds its ParserTables over its parent's
 // (see `class_tables()`). Tables are built once and only read; a Parser instance holds the state
 // of one parse at a time, so parses on many threads each use their own Parser.
 #include <array>

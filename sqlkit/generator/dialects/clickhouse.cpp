@@ -133,50 +133,55 @@ void add_renames(GeneratorTables& t) {
 
 }  // namespace
 
+void ClickHouseGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  t.select_kinds = {};
+  t.try_supported = false;
+  t.supports_uescape = false;
+  t.supports_decode_case = false;
+  t.query_hints = false;
+  t.struct_delimiter = {"(", ")"};
+  t.nvl2_supported = false;
+  t.tablesample_requires_parens = false;
+  t.tablesample_size_is_rows = false;
+  t.tablesample_keywords = "SAMPLE";
+  t.last_day_supports_date_part = false;
+  t.can_implement_array_any = true;
+  t.supports_to_number = false;
+  t.join_hints = false;
+  t.table_hints = false;
+  t.groupings_sep = "";
+  t.set_op_modifiers = false;
+  t.array_size_name = "LENGTH";
+  t.wrap_derived_values = false;
+  t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
+
+  add_type_mapping(t);
+  add_renames(t);
+  clickhouse_renderers::add_transforms(t);
+
+  t.properties_location[exp::DefinerProperty] = PropertyLocation::POST_SCHEMA;
+  t.properties_location[exp::OnCluster] = PropertyLocation::POST_NAME;
+  t.properties_location[exp::PartitionedByProperty] = PropertyLocation::POST_SCHEMA;
+  t.properties_location[exp::ToTableProperty] = PropertyLocation::POST_NAME;
+  t.properties_location[exp::UuidProperty] = PropertyLocation::POST_NAME;
+  t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
+
+  t.transforms[exp::GroupConcat] = method<G, &G::groupconcat_sql>();
+  t.transforms[exp::StrToDate] = method<G, &G::strtodate_sql>();
+  t.transforms[exp::RegexpILike] = method<G, &G::regexpilike_sql>();
+  t.transforms[exp::PartitionId] = method<G, &G::partitionid_sql>();
+  t.transforms[exp::ReplacePartition] = method<G, &G::replacepartition_sql>();
+  t.transforms[exp::ProjectionDef] = method<G, &G::projectiondef_sql>();
+  t.transforms[exp::NestedJSONSelect] = method<G, &G::nestedjsonselect_sql>();
+  t.transforms[exp::TimestampTrunc] = method<G, &G::timestamptrunc_sql>();
+  t.transforms[exp::DateTrunc] = method<G, &G::timestamptrunc_sql>();
+}
+
 const GeneratorTables& ClickHouseGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-    t.select_kinds = {};
-    t.try_supported = false;
-    t.supports_uescape = false;
-    t.supports_decode_case = false;
-    t.query_hints = false;
-    t.struct_delimiter = {"(", ")"};
-    t.nvl2_supported = false;
-    t.tablesample_requires_parens = false;
-    t.tablesample_size_is_rows = false;
-    t.tablesample_keywords = "SAMPLE";
-    t.last_day_supports_date_part = false;
-    t.can_implement_array_any = true;
-    t.supports_to_number = false;
-    t.join_hints = false;
-    t.table_hints = false;
-    t.groupings_sep = "";
-    t.set_op_modifiers = false;
-    t.array_size_name = "LENGTH";
-    t.wrap_derived_values = false;
-    t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
-
-    add_type_mapping(t);
-    add_renames(t);
-    clickhouse_renderers::add_transforms(t);
-
-    t.properties_location[exp::DefinerProperty] = PropertyLocation::POST_SCHEMA;
-    t.properties_location[exp::OnCluster] = PropertyLocation::POST_NAME;
-    t.properties_location[exp::PartitionedByProperty] = PropertyLocation::POST_SCHEMA;
-    t.properties_location[exp::ToTableProperty] = PropertyLocation::POST_NAME;
-    t.properties_location[exp::UuidProperty] = PropertyLocation::POST_NAME;
-    t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
-
-    t.transforms[exp::GroupConcat] = method<G, &G::groupconcat_sql>();
-    t.transforms[exp::StrToDate] = method<G, &G::strtodate_sql>();
-    t.transforms[exp::RegexpILike] = method<G, &G::regexpilike_sql>();
-    t.transforms[exp::PartitionId] = method<G, &G::partitionid_sql>();
-    t.transforms[exp::ReplacePartition] = method<G, &G::replacepartition_sql>();
-    t.transforms[exp::ProjectionDef] = method<G, &G::projectiondef_sql>();
-    t.transforms[exp::NestedJSONSelect] = method<G, &G::nestedjsonselect_sql>();
-    t.transforms[exp::TimestampTrunc] = method<G, &G::timestamptrunc_sql>();
-    t.transforms[exp::DateTrunc] = method<G, &G::timestamptrunc_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -13,6 +13,7 @@ class ClickHouseGenerator : public Generator {
   using Generator::Generator;
 
   static const GeneratorTables& class_tables();
+  static void build_tables(GeneratorTables& t);
   const GeneratorTables& tables() const override { return class_tables(); }
   std::string_view dialect_class_name() const override { return "ClickHouse"; }
 

@@ -25,50 +25,55 @@ std::string date_delta_sql(G& g, Expr* e) {
 
 }  // namespace
 
+void DatabricksGenerator::build_tables(GeneratorTables& t) {
+  SparkGenerator::build_tables(t);
+  t.tablesample_seed_keyword = "REPEATABLE";
+  t.copy_params_are_wrapped = false;
+  t.copy_params_eq_required = true;
+  t.json_path_single_quote_escape = false;
+  t.quote_json_path = false;
+  t.parse_json_name = "PARSE_JSON";
+  t.type_mapping.set("NULL", "VOID");
+
+  auto& tr = t.transforms;
+  const auto& base = Generator::class_tables().transforms;
+  for (const NodeClass* cls : {exp::RegexpLike, exp::TryCast}) {
+    tr[cls] = base.find(cls);
+  }
+  tr[exp::CurrentVersion] = [](G&, Expr*) { return std::string("CURRENT_VERSION()"); };
+  tr[exp::DateAdd] = date_delta_sql<"DATEADD">;
+  tr[exp::DateDiff] = date_delta_sql<"DATEDIFF">;
+  tr[exp::DatetimeAdd] = [](G& g, Expr* e) {
+    return g.func("TIMESTAMPADD", {e->arg(key::unit).node(), e->expression(), e->this_()});
+  };
+  tr[exp::DatetimeSub] = [](G& g, Expr* e) {
+    Expr* negated = g.make(exp::Mul, {{key::this_, e->expression()},
+                                      {key::expression, Literal::number(g.arena(), -1)}});
+    return g.func("TIMESTAMPADD", {e->arg(key::unit).node(), negated, e->this_()});
+  };
+  tr[exp::DatetimeTrunc] = [](G& g, Expr* e) {
+    return g.func("DATE_TRUNC", {dialect_common::unit_to_str(g, e), e->this_()});
+  };
+  tr[exp::GroupConcat] = spark_family::groupconcat_sql;
+  tr[exp::JSONExtract] = jsonextract_sql;
+  tr[exp::JSONExtractScalar] = jsonextract_sql;
+  tr[exp::JSONPathRoot] = [](G&, Expr*) { return std::string(); };
+  tr[exp::ToChar] = [](G& g, Expr* e) {
+    if (has(e, key::is_numeric)) {
+      return g.cast_sql(g.make(
+          exp::Cast,
+          {{key::this_, e->this_()}, {key::to, g.make(exp::DataType, {{key::this_, "STRING"}})}}));
+    }
+    return g.function_fallback_sql(e);
+  };
+  tr[exp::CurrentCatalog] = [](G&, Expr*) { return std::string("CURRENT_CATALOG()"); };
+  tr[exp::Uniform] = method<DatabricksGenerator, &DatabricksGenerator::uniform_sql>();
+}
+
 const GeneratorTables& DatabricksGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = SparkGenerator::class_tables();
-    t.tablesample_seed_keyword = "REPEATABLE";
-    t.copy_params_are_wrapped = false;
-    t.copy_params_eq_required = true;
-    t.json_path_single_quote_escape = false;
-    t.quote_json_path = false;
-    t.parse_json_name = "PARSE_JSON";
-    t.type_mapping.set("NULL", "VOID");
-
-    auto& tr = t.transforms;
-    const auto& base = Generator::class_tables().transforms;
-    for (const NodeClass* cls : {exp::RegexpLike, exp::TryCast}) {
-      tr[cls] = base.find(cls);
-    }
-    tr[exp::CurrentVersion] = [](G&, Expr*) { return std::string("CURRENT_VERSION()"); };
-    tr[exp::DateAdd] = date_delta_sql<"DATEADD">;
-    tr[exp::DateDiff] = date_delta_sql<"DATEDIFF">;
-    tr[exp::DatetimeAdd] = [](G& g, Expr* e) {
-      return g.func("TIMESTAMPADD", {e->arg(key::unit).node(), e->expression(), e->this_()});
-    };
-    tr[exp::DatetimeSub] = [](G& g, Expr* e) {
-      Expr* negated = g.make(exp::Mul, {{key::this_, e->expression()},
-                                        {key::expression, Literal::number(g.arena(), -1)}});
-      return g.func("TIMESTAMPADD", {e->arg(key::unit).node(), negated, e->this_()});
-    };
-    tr[exp::DatetimeTrunc] = [](G& g, Expr* e) {
-      return g.func("DATE_TRUNC", {dialect_common::unit_to_str(g, e), e->this_()});
-    };
-    tr[exp::GroupConcat] = spark_family::groupconcat_sql;
-    tr[exp::JSONExtract] = jsonextract_sql;
-    tr[exp::JSONExtractScalar] = jsonextract_sql;
-    tr[exp::JSONPathRoot] = [](G&, Expr*) { return std::string(); };
-    tr[exp::ToChar] = [](G& g, Expr* e) {
-      if (has(e, key::is_numeric)) {
-        return g.cast_sql(
-            g.make(exp::Cast, {{key::this_, e->this_()},
-                               {key::to, g.make(exp::DataType, {{key::this_, "STRING"}})}}));
-      }
-      return g.function_fallback_sql(e);
-    };
-    tr[exp::CurrentCatalog] = [](G&, Expr*) { return std::string("CURRENT_CATALOG()"); };
-    tr[exp::Uniform] = method<DatabricksGenerator, &DatabricksGenerator::uniform_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -13,6 +13,7 @@ class DorisGenerator : public MySQLGenerator {
   using MySQLGenerator::MySQLGenerator;
 
   static const GeneratorTables& class_tables();
+  static void build_tables(GeneratorTables& t);
   const GeneratorTables& tables() const override { return class_tables(); }
   std::string_view dialect_class_name() const override { return "Doris"; }
 

@@ -160,43 +160,48 @@ void add_flags(GeneratorTables& t) {
 
 }  // namespace
 
+void DuckDBGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  add_flags(t);
+  add_type_mapping(t);
+  add_reserved_keywords(t);
+
+  // CREATE TABLE takes almost no properties.
+  for (auto& [cls, location] : t.properties_location) location = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::LikeProperty] = PropertyLocation::POST_SCHEMA;
+  t.properties_location[exp::TemporaryProperty] = PropertyLocation::POST_CREATE;
+  t.properties_location[exp::ReturnsProperty] = PropertyLocation::POST_ALIAS;
+  t.properties_location[exp::SequenceProperties] = PropertyLocation::POST_EXPRESSION;
+  t.properties_location[exp::IcebergProperty] = PropertyLocation::POST_CREATE;
+
+  duckdb_render::add_transforms(t);
+
+  using D = DuckDBGenerator;
+  t.transforms[exp::SortArray] = method<D, &D::sortarray_sql>();
+  t.transforms[exp::StrPosition] = method<D, &D::strposition_sql>();
+  t.transforms[exp::Substring] = method<D, &D::substring_sql>();
+  t.transforms[exp::TimeFromParts] = method<D, &D::timefromparts_sql>();
+  t.transforms[exp::TimestampFromParts] = method<D, &D::timestampfromparts_sql>();
+  t.transforms[exp::Length] = method<D, &D::length_sql>();
+  t.transforms[exp::RegexpExtract] = method<D, &D::regexpextract_sql>();
+  t.transforms[exp::RegexpExtractAll] = method<D, &D::regexpextract_sql>();
+  t.transforms[exp::RegexpReplace] = method<D, &D::regexpreplace_sql>();
+  t.transforms[exp::RegexpLike] = method<D, &D::regexplike_sql>();
+  t.transforms[exp::ArrayDistinct] = method<D, &D::arraydistinct_sql>();
+  t.transforms[exp::ArrayToString] = method<D, &D::arraytostring_sql>();
+  t.transforms[exp::Split] = method<D, &D::split_sql>();
+  t.transforms[exp::DateTrunc] = method<D, &D::datetrunc_sql>();
+  t.transforms[exp::TimestampTrunc] = method<D, &D::timestamptrunc_sql>();
+  t.transforms[exp::Round] = method<D, &D::round_sql>();
+  t.transforms[exp::JSONExtractScalar] = method<D, &D::jsonextractscalar_sql>();
+  t.transforms[exp::BitwiseXor] = method<D, &D::bitwisexor_sql>();
+  t.transforms[exp::JarowinklerSimilarity] = method<D, &D::jarowinklersimilarity_sql>();
+}
+
 const GeneratorTables& DuckDBGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-    add_flags(t);
-    add_type_mapping(t);
-    add_reserved_keywords(t);
-
-    // CREATE TABLE takes almost no properties.
-    for (auto& [cls, location] : t.properties_location) location = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::LikeProperty] = PropertyLocation::POST_SCHEMA;
-    t.properties_location[exp::TemporaryProperty] = PropertyLocation::POST_CREATE;
-    t.properties_location[exp::ReturnsProperty] = PropertyLocation::POST_ALIAS;
-    t.properties_location[exp::SequenceProperties] = PropertyLocation::POST_EXPRESSION;
-    t.properties_location[exp::IcebergProperty] = PropertyLocation::POST_CREATE;
-
-    duckdb_render::add_transforms(t);
-
-    using D = DuckDBGenerator;
-    t.transforms[exp::SortArray] = method<D, &D::sortarray_sql>();
-    t.transforms[exp::StrPosition] = method<D, &D::strposition_sql>();
-    t.transforms[exp::Substring] = method<D, &D::substring_sql>();
-    t.transforms[exp::TimeFromParts] = method<D, &D::timefromparts_sql>();
-    t.transforms[exp::TimestampFromParts] = method<D, &D::timestampfromparts_sql>();
-    t.transforms[exp::Length] = method<D, &D::length_sql>();
-    t.transforms[exp::RegexpExtract] = method<D, &D::regexpextract_sql>();
-    t.transforms[exp::RegexpExtractAll] = method<D, &D::regexpextract_sql>();
-    t.transforms[exp::RegexpReplace] = method<D, &D::regexpreplace_sql>();
-    t.transforms[exp::RegexpLike] = method<D, &D::regexplike_sql>();
-    t.transforms[exp::ArrayDistinct] = method<D, &D::arraydistinct_sql>();
-    t.transforms[exp::ArrayToString] = method<D, &D::arraytostring_sql>();
-    t.transforms[exp::Split] = method<D, &D::split_sql>();
-    t.transforms[exp::DateTrunc] = method<D, &D::datetrunc_sql>();
-    t.transforms[exp::TimestampTrunc] = method<D, &D::timestamptrunc_sql>();
-    t.transforms[exp::Round] = method<D, &D::round_sql>();
-    t.transforms[exp::JSONExtractScalar] = method<D, &D::jsonextractscalar_sql>();
-    t.transforms[exp::BitwiseXor] = method<D, &D::bitwisexor_sql>();
-    t.transforms[exp::JarowinklerSimilarity] = method<D, &D::jarowinklersimilarity_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

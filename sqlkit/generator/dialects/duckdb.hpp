@@ -14,6 +14,7 @@ class DuckDBGenerator : public Generator {
   using Generator::Generator;
 
   static const GeneratorTables& class_tables();
+  static void build_tables(GeneratorTables& t);
   const GeneratorTables& tables() const override { return class_tables(); }
   std::string_view dialect_class_name() const override { return "DuckDB"; }
 

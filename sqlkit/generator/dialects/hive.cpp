@@ -248,232 +248,232 @@ bool HiveGenerator::reads_ts_or_ds(const Expr* function) const {
   return function->is({exp::DateDiff, exp::Day, exp::Month, exp::Year});
 }
 
+void HiveGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  t.select_kinds = {};
+  t.try_supported = false;
+  t.supports_uescape = false;
+  t.supports_decode_case = false;
+  t.limit_fetch = LimitFetch::LIMIT;
+  t.tablesample_with_method = false;
+  t.join_hints = false;
+  t.table_hints = false;
+  t.query_hints = false;
+  t.index_on = "ON TABLE";
+  t.extract_allows_quotes = false;
+  t.nvl2_supported = false;
+  t.last_day_supports_date_part = false;
+  t.json_path_single_quote_escape = true;
+  t.supports_to_number = false;
+  t.with_properties_prefix = "TBLPROPERTIES";
+  t.parse_json_name = std::nullopt;
+  t.pad_fill_pattern_is_required = true;
+  t.supports_median = false;
+  t.array_size_name = "SIZE";
+  t.alter_set_type = "";
+  t.string_escape = "\\";
+  t.expressions_without_nested_ctes = {exp::Insert, exp::Select, exp::Subquery, exp::SetOperation};
+  t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript,
+                                 exp::JSONPathWildcard};
+
+  for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"BIT", "BOOLEAN"},
+           {"BLOB", "BINARY"},
+           {"DATETIME", "TIMESTAMP"},
+           {"ROWVERSION", "BINARY"},
+           {"TEXT", "STRING"},
+           {"TIME", "TIMESTAMP"},
+           {"TIMESTAMPNTZ", "TIMESTAMP"},
+           {"TIMESTAMPTZ", "TIMESTAMP"},
+           {"UTINYINT", "SMALLINT"},
+           {"VARBINARY", "BINARY"},
+       }) {
+    t.type_mapping.set(from, to);
+  }
+
+  auto& tr = t.transforms;
+  tr[exp::Property] = [](G& g, Expr* e) {
+    return g.property_name(e, true) + "=" + g.sql(e, key::value);
+  };
+  tr[exp::AnyValue] = renamed<"FIRST">;
+  tr[exp::ApproxDistinct] = [](G& g, Expr* e) {
+    return g.func("APPROX_COUNT_DISTINCT", {e->this_()});
+  };
+  tr[exp::ArgMax] = [](G& g, Expr* e) {
+    g.unsupported_args(e, {key::count});
+    return g.func("MAX_BY", {e->this_(), e->expression()});
+  };
+  tr[exp::ArgMin] = [](G& g, Expr* e) {
+    g.unsupported_args(e, {key::count});
+    return g.func("MIN_BY", {e->this_(), e->expression()});
+  };
+  tr[exp::Array] = [](G& g, Expr* e) {
+    return g.function_fallback_sql(hive_family::inherit_struct_field_names(e));
+  };
+  tr[exp::ArrayConcat] = renamed<"CONCAT">;
+  tr[exp::ArrayToString] = [](G& g, Expr* e) {
+    return g.func("CONCAT_WS", {e->expression(), e->this_()});
+  };
+  tr[exp::ArraySort] = [](G& g, Expr* e) {
+    if (has(e, key::expression)) {
+      g.unsupported("Hive's SORT_ARRAY does not support a comparator.");
+    }
+    return g.func("SORT_ARRAY", {e->this_()});
+  };
+  tr[exp::With] = no_recursive_cte_sql;
+  tr[exp::DateAdd] = add_date_sql;
+  tr[exp::DateDiff] = date_diff_sql;
+  tr[exp::DateStrToDate] = [](G& g, Expr* e) { return g.sql(g.cast(e->this_(), "DATE")); };
+  tr[exp::DateSub] = add_date_sql;
+  tr[exp::DateToDi] = [](G& g, Expr* e) {
+    return "CAST(DATE_FORMAT(" + g.sql(e, key::this_) + ", " + std::string(kHiveDateintFormat) +
+           ") AS INT)";
+  };
+  tr[exp::DiToDate] = [](G& g, Expr* e) {
+    return "TO_DATE(CAST(" + g.sql(e, key::this_) + " AS STRING), " +
+           std::string(kHiveDateintFormat) + ")";
+  };
+  tr[exp::StorageHandlerProperty] = [](G& g, Expr* e) {
+    return "STORED BY " + g.sql(e, key::this_);
+  };
+  tr[exp::FromBase64] = renamed<"UNBASE64">;
+  tr[exp::GenerateSeries] = sequence_sql;
+  tr[exp::GenerateDateArray] = sequence_sql;
+  tr[exp::If] = [](G& g, Expr* e) {
+    return g.func("IF", {e->this_(), e->arg(key::true_).node(), e->arg(key::false_).node()});
+  };
+  tr[exp::ILike] = no_ilike_sql;
+  tr[exp::IntDiv] = [](G& g, Expr* e) { return g.binary(e, "DIV"); };
+  tr[exp::IsNan] = renamed<"ISNAN">;
+  tr[exp::JSONExtract] = [](G& g, Expr* e) {
+    return g.func("GET_JSON_OBJECT", {e->this_(), e->expression()});
+  };
+  tr[exp::JSONExtractScalar] = tr[exp::JSONExtract];
+  tr[exp::JSONFormat] = json_format_sql;
+  tr[exp::Left] = [](G& g, Expr* e) {
+    return g.sql(g.make(
+        exp::Substring,
+        {{key::this_, e->this_()}, {key::start, number(g, 1)}, {key::length, e->expression()}}));
+  };
+  tr[exp::Map] = var_map_sql;
+  tr[exp::Max] = max_or_greatest;
+  tr[exp::MD5Digest] = [](G& g, Expr* e) { return g.func("UNHEX", {g.func("MD5", {e->this_()})}); };
+  tr[exp::Min] = min_or_least;
+  tr[exp::MonthsBetween] = [](G& g, Expr* e) {
+    return g.func("MONTHS_BETWEEN", {e->this_(), e->expression()});
+  };
+  tr[exp::NotNullColumnConstraint] = [](G&, Expr* e) {
+    return std::string(has(e, key::allow_null) ? "" : "NOT NULL");
+  };
+  tr[exp::VarMap] = var_map_sql;
+  tr[exp::Create] = [](G& g, Expr* e) {
+    Expr* create = self(g).preprocess_create(e);
+    return g.create_sql(create);
+  };
+  tr[exp::Quantile] = renamed<"PERCENTILE">;
+  tr[exp::ApproxQuantile] = renamed<"PERCENTILE_APPROX">;
+  tr[exp::RegexpExtract] = regexp_extract_sql;
+  tr[exp::RegexpExtractAll] = regexp_extract_sql;
+  tr[exp::RegexpReplace] = [](G& g, Expr* e) {
+    return g.func("REGEXP_REPLACE", {e->this_(), e->expression(), e->arg(key::replacement).node()});
+  };
+  tr[exp::RegexpLike] = [](G& g, Expr* e) { return g.binary(e, "RLIKE"); };
+  tr[exp::RegexpSplit] = renamed<"SPLIT">;
+  tr[exp::Right] = [](G& g, Expr* e) {
+    Expr* minus_one = g.make(
+        exp::Sub, {{key::this_, copy_operand(e->expression())}, {key::expression, number(g, 1)}});
+    Expr* start = g.make(
+        exp::Sub, {{key::this_, g.make(exp::Length, {{key::this_, copy_operand(e->this_())}})},
+                   {key::expression, g.make(exp::Paren, {{key::this_, minus_one}})}});
+    return g.sql(g.make(exp::Substring, {{key::this_, e->this_()}, {key::start, start}}));
+  };
+  tr[exp::SchemaCommentProperty] = [](G& g, Expr* e) { return g.naked_property(e); };
+  tr[exp::ArrayUniqueAgg] = renamed<"COLLECT_SET">;
+  tr[exp::Split] = [](G& g, Expr* e) {
+    return g.func("SPLIT", {e->this_(), g.func("CONCAT", {"'\\\\Q'", e->expression(), "'\\\\E'"})});
+  };
+  tr[exp::Select] = [](G& g, Expr* e) {
+    return dialect_common::rewritten_query_sql(g, self(g).preprocess_select(e));
+  };
+  tr[exp::StrPosition] = str_position_sql;
+  tr[exp::StrToDate] = [](G& g, Expr* e) { return str_to_datetime_sql(g, e, "DATE"); };
+  tr[exp::StrToTime] = [](G& g, Expr* e) { return str_to_datetime_sql(g, e, "TIMESTAMP"); };
+  tr[exp::StrToUnix] = str_to_unix_sql;
+  tr[exp::StructExtract] = [](G& g, Expr* e) {
+    Expr* name = to_identifier(g.arena(), e->expression()->name());
+    return g.sql(e, key::this_) + "." + g.sql(name);
+  };
+  tr[exp::StarMap] = renamed<"MAP">;
+  tr[exp::Table] = [](G& g, Expr* e) {
+    Expr* rewritten = hive_family::unnest_generate_series(g, e);
+    return rewritten == e ? g.table_sql(e) : g.sql(rewritten);
+  };
+  tr[exp::TimeStrToDate] = renamed<"TO_DATE">;
+  tr[exp::TimeStrToTime] = [](G& g, Expr* e) {
+    return g.sql(g.cast(e->this_(), has(e, key::zone) ? "TIMESTAMPTZ" : "TIMESTAMP"));
+  };
+  tr[exp::TimeStrToUnix] = renamed<"UNIX_TIMESTAMP">;
+  tr[exp::TimestampTrunc] = [](G& g, Expr* e) {
+    return g.func("TRUNC", {e->this_(), dialect_common::unit_to_str(g, e)});
+  };
+  tr[exp::TimeToUnix] = renamed<"UNIX_TIMESTAMP">;
+  tr[exp::ToBase64] = renamed<"BASE64">;
+  tr[exp::TsOrDiToDi] = [](G& g, Expr* e) {
+    return "CAST(SUBSTR(REPLACE(CAST(" + g.sql(e, key::this_) +
+           " AS STRING), '-', ''), 1, 8) AS INT)";
+  };
+  tr[exp::TsOrDsAdd] = add_date_sql;
+  tr[exp::TsOrDsDiff] = date_diff_sql;
+  tr[exp::TsOrDsToDate] = to_date_sql;
+  tr[exp::TryCast] = [](G& g, Expr* e) { return g.cast_sql(e); };
+  tr[exp::Trim] = dialect_common::trim_sql;
+  tr[exp::Unicode] = renamed<"ASCII">;
+  tr[exp::UnixToStr] = [](G& g, Expr* e) {
+    return g.func("FROM_UNIXTIME", {e->this_(), hive_family::non_default_time_format(g, e)});
+  };
+  tr[exp::UnixToTime] = unix_to_time_sql;
+  tr[exp::UnixToTimeStr] = renamed<"FROM_UNIXTIME">;
+  tr[exp::Unnest] = renamed<"EXPLODE">;
+  tr[exp::PartitionedByProperty] = [](G& g, Expr* e) {
+    return "PARTITIONED BY " + g.sql(e, key::this_);
+  };
+  tr[exp::NumberToStr] = renamed<"FORMAT_NUMBER">;
+  tr[exp::National] = [](G& g, Expr* e) { return g.national_sql(e, ""); };
+  tr[exp::ClusteredColumnConstraint] = [](G& g, Expr* e) { return add_prefix_keyword(g, e, ""); };
+  tr[exp::NonClusteredColumnConstraint] = tr[exp::ClusteredColumnConstraint];
+  tr[exp::NotForReplicationColumnConstraint] = [](G&, Expr*) { return std::string(); };
+  tr[exp::OnProperty] = [](G&, Expr*) { return std::string(); };
+  tr[exp::PartitionedByBucket] = [](G& g, Expr* e) {
+    return g.func("BUCKET", {e->expression(), e->this_()});
+  };
+  tr[exp::PartitionByTruncate] = [](G& g, Expr* e) {
+    return g.func("TRUNCATE", {e->expression(), e->this_()});
+  };
+  tr[exp::PrimaryKeyColumnConstraint] = [](G&, Expr*) { return std::string("PRIMARY KEY"); };
+  tr[exp::WeekOfYear] = renamed<"WEEKOFYEAR">;
+  tr[exp::DayOfMonth] = renamed<"DAYOFMONTH">;
+  tr[exp::DayOfWeek] = renamed<"DAYOFWEEK">;
+  tr[exp::Levenshtein] = [](G& g, Expr* e) {
+    g.unsupported_args(e, {key::ins_cost, key::del_cost, key::sub_cost, key::max_dist});
+    return dialect_common::rename_func(g, "LEVENSHTEIN", e);
+  };
+  tr[exp::RowFormatSerdeProperty] =
+      method<HiveGenerator, &HiveGenerator::rowformatserdeproperty_sql>();
+  tr[exp::SerdeProperties] = method<HiveGenerator, &HiveGenerator::serdeproperties_sql>();
+  tr[exp::Trunc] = method<HiveGenerator, &HiveGenerator::trunc_sql>();
+  tr[exp::TimeToStr] = method<HiveGenerator, &HiveGenerator::timetostr_sql>();
+  tr[exp::FileFormatProperty] = method<HiveGenerator, &HiveGenerator::fileformatproperty_sql>();
+
+  t.properties_location[exp::FileFormatProperty] = PropertyLocation::POST_SCHEMA;
+  t.properties_location[exp::PartitionedByProperty] = PropertyLocation::POST_SCHEMA;
+  t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::WithDataProperty] = PropertyLocation::UNSUPPORTED;
+}
+
 const GeneratorTables& HiveGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-    t.select_kinds = {};
-    t.try_supported = false;
-    t.supports_uescape = false;
-    t.supports_decode_case = false;
-    t.limit_fetch = LimitFetch::LIMIT;
-    t.tablesample_with_method = false;
-    t.join_hints = false;
-    t.table_hints = false;
-    t.query_hints = false;
-    t.index_on = "ON TABLE";
-    t.extract_allows_quotes = false;
-    t.nvl2_supported = false;
-    t.last_day_supports_date_part = false;
-    t.json_path_single_quote_escape = true;
-    t.supports_to_number = false;
-    t.with_properties_prefix = "TBLPROPERTIES";
-    t.parse_json_name = std::nullopt;
-    t.pad_fill_pattern_is_required = true;
-    t.supports_median = false;
-    t.array_size_name = "SIZE";
-    t.alter_set_type = "";
-    t.string_escape = "\\";
-    t.expressions_without_nested_ctes = {exp::Insert, exp::Select, exp::Subquery,
-                                         exp::SetOperation};
-    t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript,
-                                   exp::JSONPathWildcard};
-
-    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"BIT", "BOOLEAN"},
-             {"BLOB", "BINARY"},
-             {"DATETIME", "TIMESTAMP"},
-             {"ROWVERSION", "BINARY"},
-             {"TEXT", "STRING"},
-             {"TIME", "TIMESTAMP"},
-             {"TIMESTAMPNTZ", "TIMESTAMP"},
-             {"TIMESTAMPTZ", "TIMESTAMP"},
-             {"UTINYINT", "SMALLINT"},
-             {"VARBINARY", "BINARY"},
-         }) {
-      t.type_mapping.set(from, to);
-    }
-
-    auto& tr = t.transforms;
-    tr[exp::Property] = [](G& g, Expr* e) {
-      return g.property_name(e, true) + "=" + g.sql(e, key::value);
-    };
-    tr[exp::AnyValue] = renamed<"FIRST">;
-    tr[exp::ApproxDistinct] = [](G& g, Expr* e) {
-      return g.func("APPROX_COUNT_DISTINCT", {e->this_()});
-    };
-    tr[exp::ArgMax] = [](G& g, Expr* e) {
-      g.unsupported_args(e, {key::count});
-      return g.func("MAX_BY", {e->this_(), e->expression()});
-    };
-    tr[exp::ArgMin] = [](G& g, Expr* e) {
-      g.unsupported_args(e, {key::count});
-      return g.func("MIN_BY", {e->this_(), e->expression()});
-    };
-    tr[exp::Array] = [](G& g, Expr* e) {
-      return g.function_fallback_sql(hive_family::inherit_struct_field_names(e));
-    };
-    tr[exp::ArrayConcat] = renamed<"CONCAT">;
-    tr[exp::ArrayToString] = [](G& g, Expr* e) {
-      return g.func("CONCAT_WS", {e->expression(), e->this_()});
-    };
-    tr[exp::ArraySort] = [](G& g, Expr* e) {
-      if (has(e, key::expression)) {
-        g.unsupported("Hive's SORT_ARRAY does not support a comparator.");
-      }
-      return g.func("SORT_ARRAY", {e->this_()});
-    };
-    tr[exp::With] = no_recursive_cte_sql;
-    tr[exp::DateAdd] = add_date_sql;
-    tr[exp::DateDiff] = date_diff_sql;
-    tr[exp::DateStrToDate] = [](G& g, Expr* e) { return g.sql(g.cast(e->this_(), "DATE")); };
-    tr[exp::DateSub] = add_date_sql;
-    tr[exp::DateToDi] = [](G& g, Expr* e) {
-      return "CAST(DATE_FORMAT(" + g.sql(e, key::this_) + ", " + std::string(kHiveDateintFormat) +
-             ") AS INT)";
-    };
-    tr[exp::DiToDate] = [](G& g, Expr* e) {
-      return "TO_DATE(CAST(" + g.sql(e, key::this_) + " AS STRING), " +
-             std::string(kHiveDateintFormat) + ")";
-    };
-    tr[exp::StorageHandlerProperty] = [](G& g, Expr* e) {
-      return "STORED BY " + g.sql(e, key::this_);
-    };
-    tr[exp::FromBase64] = renamed<"UNBASE64">;
-    tr[exp::GenerateSeries] = sequence_sql;
-    tr[exp::GenerateDateArray] = sequence_sql;
-    tr[exp::If] = [](G& g, Expr* e) {
-      return g.func("IF", {e->this_(), e->arg(key::true_).node(), e->arg(key::false_).node()});
-    };
-    tr[exp::ILike] = no_ilike_sql;
-    tr[exp::IntDiv] = [](G& g, Expr* e) { return g.binary(e, "DIV"); };
-    tr[exp::IsNan] = renamed<"ISNAN">;
-    tr[exp::JSONExtract] = [](G& g, Expr* e) {
-      return g.func("GET_JSON_OBJECT", {e->this_(), e->expression()});
-    };
-    tr[exp::JSONExtractScalar] = tr[exp::JSONExtract];
-    tr[exp::JSONFormat] = json_format_sql;
-    tr[exp::Left] = [](G& g, Expr* e) {
-      return g.sql(g.make(
-          exp::Substring,
-          {{key::this_, e->this_()}, {key::start, number(g, 1)}, {key::length, e->expression()}}));
-    };
-    tr[exp::Map] = var_map_sql;
-    tr[exp::Max] = max_or_greatest;
-    tr[exp::MD5Digest] = [](G& g, Expr* e) {
-      return g.func("UNHEX", {g.func("MD5", {e->this_()})});
-    };
-    tr[exp::Min] = min_or_least;
-    tr[exp::MonthsBetween] = [](G& g, Expr* e) {
-      return g.func("MONTHS_BETWEEN", {e->this_(), e->expression()});
-    };
-    tr[exp::NotNullColumnConstraint] = [](G&, Expr* e) {
-      return std::string(has(e, key::allow_null) ? "" : "NOT NULL");
-    };
-    tr[exp::VarMap] = var_map_sql;
-    tr[exp::Create] = [](G& g, Expr* e) {
-      Expr* create = self(g).preprocess_create(e);
-      return g.create_sql(create);
-    };
-    tr[exp::Quantile] = renamed<"PERCENTILE">;
-    tr[exp::ApproxQuantile] = renamed<"PERCENTILE_APPROX">;
-    tr[exp::RegexpExtract] = regexp_extract_sql;
-    tr[exp::RegexpExtractAll] = regexp_extract_sql;
-    tr[exp::RegexpReplace] = [](G& g, Expr* e) {
-      return g.func("REGEXP_REPLACE",
-                    {e->this_(), e->expression(), e->arg(key::replacement).node()});
-    };
-    tr[exp::RegexpLike] = [](G& g, Expr* e) { return g.binary(e, "RLIKE"); };
-    tr[exp::RegexpSplit] = renamed<"SPLIT">;
-    tr[exp::Right] = [](G& g, Expr* e) {
-      Expr* minus_one = g.make(
-          exp::Sub, {{key::this_, copy_operand(e->expression())}, {key::expression, number(g, 1)}});
-      Expr* start = g.make(
-          exp::Sub, {{key::this_, g.make(exp::Length, {{key::this_, copy_operand(e->this_())}})},
-                     {key::expression, g.make(exp::Paren, {{key::this_, minus_one}})}});
-      return g.sql(g.make(exp::Substring, {{key::this_, e->this_()}, {key::start, start}}));
-    };
-    tr[exp::SchemaCommentProperty] = [](G& g, Expr* e) { return g.naked_property(e); };
-    tr[exp::ArrayUniqueAgg] = renamed<"COLLECT_SET">;
-    tr[exp::Split] = [](G& g, Expr* e) {
-      return g.func("SPLIT",
-                    {e->this_(), g.func("CONCAT", {"'\\\\Q'", e->expression(), "'\\\\E'"})});
-    };
-    tr[exp::Select] = [](G& g, Expr* e) {
-      return dialect_common::rewritten_query_sql(g, self(g).preprocess_select(e));
-    };
-    tr[exp::StrPosition] = str_position_sql;
-    tr[exp::StrToDate] = [](G& g, Expr* e) { return str_to_datetime_sql(g, e, "DATE"); };
-    tr[exp::StrToTime] = [](G& g, Expr* e) { return str_to_datetime_sql(g, e, "TIMESTAMP"); };
-    tr[exp::StrToUnix] = str_to_unix_sql;
-    tr[exp::StructExtract] = [](G& g, Expr* e) {
-      Expr* name = to_identifier(g.arena(), e->expression()->name());
-      return g.sql(e, key::this_) + "." + g.sql(name);
-    };
-    tr[exp::StarMap] = renamed<"MAP">;
-    tr[exp::Table] = [](G& g, Expr* e) {
-      Expr* rewritten = hive_family::unnest_generate_series(g, e);
-      return rewritten == e ? g.table_sql(e) : g.sql(rewritten);
-    };
-    tr[exp::TimeStrToDate] = renamed<"TO_DATE">;
-    tr[exp::TimeStrToTime] = [](G& g, Expr* e) {
-      return g.sql(g.cast(e->this_(), has(e, key::zone) ? "TIMESTAMPTZ" : "TIMESTAMP"));
-    };
-    tr[exp::TimeStrToUnix] = renamed<"UNIX_TIMESTAMP">;
-    tr[exp::TimestampTrunc] = [](G& g, Expr* e) {
-      return g.func("TRUNC", {e->this_(), dialect_common::unit_to_str(g, e)});
-    };
-    tr[exp::TimeToUnix] = renamed<"UNIX_TIMESTAMP">;
-    tr[exp::ToBase64] = renamed<"BASE64">;
-    tr[exp::TsOrDiToDi] = [](G& g, Expr* e) {
-      return "CAST(SUBSTR(REPLACE(CAST(" + g.sql(e, key::this_) +
-             " AS STRING), '-', ''), 1, 8) AS INT)";
-    };
-    tr[exp::TsOrDsAdd] = add_date_sql;
-    tr[exp::TsOrDsDiff] = date_diff_sql;
-    tr[exp::TsOrDsToDate] = to_date_sql;
-    tr[exp::TryCast] = [](G& g, Expr* e) { return g.cast_sql(e); };
-    tr[exp::Trim] = dialect_common::trim_sql;
-    tr[exp::Unicode] = renamed<"ASCII">;
-    tr[exp::UnixToStr] = [](G& g, Expr* e) {
-      return g.func("FROM_UNIXTIME", {e->this_(), hive_family::non_default_time_format(g, e)});
-    };
-    tr[exp::UnixToTime] = unix_to_time_sql;
-    tr[exp::UnixToTimeStr] = renamed<"FROM_UNIXTIME">;
-    tr[exp::Unnest] = renamed<"EXPLODE">;
-    tr[exp::PartitionedByProperty] = [](G& g, Expr* e) {
-      return "PARTITIONED BY " + g.sql(e, key::this_);
-    };
-    tr[exp::NumberToStr] = renamed<"FORMAT_NUMBER">;
-    tr[exp::National] = [](G& g, Expr* e) { return g.national_sql(e, ""); };
-    tr[exp::ClusteredColumnConstraint] = [](G& g, Expr* e) { return add_prefix_keyword(g, e, ""); };
-    tr[exp::NonClusteredColumnConstraint] = tr[exp::ClusteredColumnConstraint];
-    tr[exp::NotForReplicationColumnConstraint] = [](G&, Expr*) { return std::string(); };
-    tr[exp::OnProperty] = [](G&, Expr*) { return std::string(); };
-    tr[exp::PartitionedByBucket] = [](G& g, Expr* e) {
-      return g.func("BUCKET", {e->expression(), e->this_()});
-    };
-    tr[exp::PartitionByTruncate] = [](G& g, Expr* e) {
-      return g.func("TRUNCATE", {e->expression(), e->this_()});
-    };
-    tr[exp::PrimaryKeyColumnConstraint] = [](G&, Expr*) { return std::string("PRIMARY KEY"); };
-    tr[exp::WeekOfYear] = renamed<"WEEKOFYEAR">;
-    tr[exp::DayOfMonth] = renamed<"DAYOFMONTH">;
-    tr[exp::DayOfWeek] = renamed<"DAYOFWEEK">;
-    tr[exp::Levenshtein] = [](G& g, Expr* e) {
-      g.unsupported_args(e, {key::ins_cost, key::del_cost, key::sub_cost, key::max_dist});
-      return dialect_common::rename_func(g, "LEVENSHTEIN", e);
-    };
-    tr[exp::RowFormatSerdeProperty] =
-        method<HiveGenerator, &HiveGenerator::rowformatserdeproperty_sql>();
-    tr[exp::SerdeProperties] = method<HiveGenerator, &HiveGenerator::serdeproperties_sql>();
-    tr[exp::Trunc] = method<HiveGenerator, &HiveGenerator::trunc_sql>();
-    tr[exp::TimeToStr] = method<HiveGenerator, &HiveGenerator::timetostr_sql>();
-    tr[exp::FileFormatProperty] = method<HiveGenerator, &HiveGenerator::fileformatproperty_sql>();
-
-    t.properties_location[exp::FileFormatProperty] = PropertyLocation::POST_SCHEMA;
-    t.properties_location[exp::PartitionedByProperty] = PropertyLocation::POST_SCHEMA;
-    t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::WithDataProperty] = PropertyLocation::UNSUPPORTED;
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

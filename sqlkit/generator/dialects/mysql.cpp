@@ -534,81 +534,85 @@ void remove_ts_or_ds_to_date(Expr* e, std::initializer_list<ArgKey> keys) {
 
 }  // namespace mysql_family
 
+void MySQLGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  t.select_kinds = {};
+  t.try_supported = false;
+  t.supports_uescape = false;
+  t.supports_decode_case = false;
+  t.supports_modify_column = true;
+  t.supports_change_column = true;
+  t.interval_allows_plural_form = false;
+  t.locking_reads_supported = true;
+  t.null_ordering_supported = std::nullopt;
+  t.join_hints = false;
+  t.table_hints = true;
+  t.duplicate_key_update_with_set = false;
+  t.query_hint_sep = " ";
+  t.values_as_table = false;
+  t.nvl2_supported = false;
+  t.last_day_supports_date_part = false;
+  t.json_type_required_for_extraction = true;
+  t.json_path_bracketed_key_supported = false;
+  t.json_key_value_pair_sep = ",";
+  t.supports_to_number = false;
+  t.parse_json_name = std::nullopt;
+  t.pad_fill_pattern_is_required = true;
+  t.wrap_derived_values = false;
+  t.supports_median = false;
+  t.update_statement_supports_from = false;
+  t.limit_fetch = LimitFetch::LIMIT;
+  t.limit_only_literals = true;
+
+  // MySQL's type names replace the base generator's (BLOB stays BLOB, LONGTEXT LONGTEXT).
+  t.type_mapping = TextMap();
+  for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"NCHAR", "CHAR"},
+           {"NVARCHAR", "VARCHAR"},
+           {"INET", "INET"},
+           {"ROWVERSION", "VARBINARY"},
+           {"UBIGINT", "BIGINT"},
+           {"UINT", "INT"},
+           {"UMEDIUMINT", "MEDIUMINT"},
+           {"USMALLINT", "SMALLINT"},
+           {"UTINYINT", "TINYINT"},
+           {"UDECIMAL", "DECIMAL"},
+           {"UDOUBLE", "DOUBLE"},
+           {"DATETIME2", "DATETIME"},
+           {"SMALLDATETIME", "DATETIME"},
+           {"TIMESTAMP", "DATETIME"},
+           {"TIMESTAMPNTZ", "DATETIME"},
+           {"TIMESTAMPTZ", "TIMESTAMP"},
+           {"TIMESTAMPLTZ", "TIMESTAMP"},
+       }) {
+    t.type_mapping.set(from, to);
+  }
+
+  t.properties_location[exp::TransientProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::PartitionedByProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::PartitionByRangeProperty] = PropertyLocation::POST_SCHEMA;
+  t.properties_location[exp::PartitionByListProperty] = PropertyLocation::POST_SCHEMA;
+
+  add_reserved_keywords(t);
+  add_transforms(t);
+
+  using M = MySQLGenerator;
+  t.transforms[exp::MakeInterval] = method<M, &M::makeinterval_sql>();
+  t.transforms[exp::Array] = method<M, &M::array_sql>();
+  t.transforms[exp::ArrayContainsAll] = method<M, &M::arraycontainsall_sql>();
+  t.transforms[exp::JSONArrayContains] = method<M, &M::jsonarraycontains_sql>();
+  t.transforms[exp::TimestampTrunc] = method<M, &M::timestamptrunc_sql>();
+  t.transforms[exp::IsAscii] = method<M, &M::isascii_sql>();
+  t.transforms[exp::CurrentSchema] = method<M, &M::currentschema_sql>();
+  t.transforms[exp::PartitionByListProperty] = method<M, &M::partitionbylistproperty_sql>();
+  t.transforms[exp::PartitionList] = method<M, &M::partitionlist_sql>();
+}
+
 const GeneratorTables& MySQLGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-
-    t.select_kinds = {};
-    t.try_supported = false;
-    t.supports_uescape = false;
-    t.supports_decode_case = false;
-    t.supports_modify_column = true;
-    t.supports_change_column = true;
-    t.interval_allows_plural_form = false;
-    t.locking_reads_supported = true;
-    t.null_ordering_supported = std::nullopt;
-    t.join_hints = false;
-    t.table_hints = true;
-    t.duplicate_key_update_with_set = false;
-    t.query_hint_sep = " ";
-    t.values_as_table = false;
-    t.nvl2_supported = false;
-    t.last_day_supports_date_part = false;
-    t.json_type_required_for_extraction = true;
-    t.json_path_bracketed_key_supported = false;
-    t.json_key_value_pair_sep = ",";
-    t.supports_to_number = false;
-    t.parse_json_name = std::nullopt;
-    t.pad_fill_pattern_is_required = true;
-    t.wrap_derived_values = false;
-    t.supports_median = false;
-    t.update_statement_supports_from = false;
-    t.limit_fetch = LimitFetch::LIMIT;
-    t.limit_only_literals = true;
-
-    // MySQL's type names replace the base generator's (BLOB stays BLOB, LONGTEXT LONGTEXT).
-    t.type_mapping = TextMap();
-    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"NCHAR", "CHAR"},
-             {"NVARCHAR", "VARCHAR"},
-             {"INET", "INET"},
-             {"ROWVERSION", "VARBINARY"},
-             {"UBIGINT", "BIGINT"},
-             {"UINT", "INT"},
-             {"UMEDIUMINT", "MEDIUMINT"},
-             {"USMALLINT", "SMALLINT"},
-             {"UTINYINT", "TINYINT"},
-             {"UDECIMAL", "DECIMAL"},
-             {"UDOUBLE", "DOUBLE"},
-             {"DATETIME2", "DATETIME"},
-             {"SMALLDATETIME", "DATETIME"},
-             {"TIMESTAMP", "DATETIME"},
-             {"TIMESTAMPNTZ", "DATETIME"},
-             {"TIMESTAMPTZ", "TIMESTAMP"},
-             {"TIMESTAMPLTZ", "TIMESTAMP"},
-         }) {
-      t.type_mapping.set(from, to);
-    }
-
-    t.properties_location[exp::TransientProperty] = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::PartitionedByProperty] = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::PartitionByRangeProperty] = PropertyLocation::POST_SCHEMA;
-    t.properties_location[exp::PartitionByListProperty] = PropertyLocation::POST_SCHEMA;
-
-    add_reserved_keywords(t);
-    add_transforms(t);
-
-    using M = MySQLGenerator;
-    t.transforms[exp::MakeInterval] = method<M, &M::makeinterval_sql>();
-    t.transforms[exp::Array] = method<M, &M::array_sql>();
-    t.transforms[exp::ArrayContainsAll] = method<M, &M::arraycontainsall_sql>();
-    t.transforms[exp::JSONArrayContains] = method<M, &M::jsonarraycontains_sql>();
-    t.transforms[exp::TimestampTrunc] = method<M, &M::timestamptrunc_sql>();
-    t.transforms[exp::IsAscii] = method<M, &M::isascii_sql>();
-    t.transforms[exp::CurrentSchema] = method<M, &M::currentschema_sql>();
-    t.transforms[exp::PartitionByListProperty] = method<M, &M::partitionbylistproperty_sql>();
-    t.transforms[exp::PartitionList] = method<M, &M::partitionlist_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -115,58 +115,62 @@ void add_transforms(GeneratorTables& t) {
 
 }  // namespace
 
+void OracleGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  t.select_kinds = {};
+  t.try_supported = false;
+  t.supports_uescape = false;
+  t.locking_reads_supported = true;
+  t.supports_merge_where = true;
+  t.join_hints = false;
+  t.table_hints = false;
+  t.data_type_specifiers_allowed = true;
+  t.alter_table_include_column_keyword = false;
+  t.limit_fetch = LimitFetch::FETCH;
+  t.tablesample_keywords = "SAMPLE";
+  t.last_day_supports_date_part = false;
+  t.supports_select_into = true;
+  t.tz_to_with_time_zone = true;
+  t.supports_window_exclude = true;
+  t.query_hint_sep = " ";
+  t.supports_decode_case = true;
+
+  for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"BLOB", "BLOB"},
+           {"TINYINT", "SMALLINT"},
+           {"SMALLINT", "SMALLINT"},
+           {"INT", "INT"},
+           {"BIGINT", "INT"},
+           {"DECIMAL", "NUMBER"},
+           {"DOUBLE", "DOUBLE PRECISION"},
+           {"VARCHAR", "VARCHAR2"},
+           {"NVARCHAR", "NVARCHAR2"},
+           {"NCHAR", "NCHAR"},
+           {"TEXT", "CLOB"},
+           {"TIMETZ", "TIME"},
+           {"TIMESTAMPNTZ", "TIMESTAMP"},
+           {"TIMESTAMPTZ", "TIMESTAMP"},
+           {"BINARY", "BLOB"},
+           {"VARBINARY", "BLOB"},
+           {"ROWVERSION", "BLOB"},
+       }) {
+    t.type_mapping.set(from, to);
+  }
+
+  t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
+
+  add_transforms(t);
+
+  using O = OracleGenerator;
+  t.transforms[exp::CurrentTimestamp] = method<O, &O::currenttimestamp_sql>();
+  t.transforms[exp::Coalesce] = method<O, &O::coalesce_sql>();
+  t.transforms[exp::IsAscii] = method<O, &O::isascii_sql>();
+}
+
 const GeneratorTables& OracleGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-
-    t.select_kinds = {};
-    t.try_supported = false;
-    t.supports_uescape = false;
-    t.locking_reads_supported = true;
-    t.supports_merge_where = true;
-    t.join_hints = false;
-    t.table_hints = false;
-    t.data_type_specifiers_allowed = true;
-    t.alter_table_include_column_keyword = false;
-    t.limit_fetch = LimitFetch::FETCH;
-    t.tablesample_keywords = "SAMPLE";
-    t.last_day_supports_date_part = false;
-    t.supports_select_into = true;
-    t.tz_to_with_time_zone = true;
-    t.supports_window_exclude = true;
-    t.query_hint_sep = " ";
-    t.supports_decode_case = true;
-
-    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"BLOB", "BLOB"},
-             {"TINYINT", "SMALLINT"},
-             {"SMALLINT", "SMALLINT"},
-             {"INT", "INT"},
-             {"BIGINT", "INT"},
-             {"DECIMAL", "NUMBER"},
-             {"DOUBLE", "DOUBLE PRECISION"},
-             {"VARCHAR", "VARCHAR2"},
-             {"NVARCHAR", "NVARCHAR2"},
-             {"NCHAR", "NCHAR"},
-             {"TEXT", "CLOB"},
-             {"TIMETZ", "TIME"},
-             {"TIMESTAMPNTZ", "TIMESTAMP"},
-             {"TIMESTAMPTZ", "TIMESTAMP"},
-             {"BINARY", "BLOB"},
-             {"VARBINARY", "BLOB"},
-             {"ROWVERSION", "BLOB"},
-         }) {
-      t.type_mapping.set(from, to);
-    }
-
-    t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
-
-    add_transforms(t);
-
-    using O = OracleGenerator;
-    t.transforms[exp::CurrentTimestamp] = method<O, &O::currenttimestamp_sql>();
-    t.transforms[exp::Coalesce] = method<O, &O::coalesce_sql>();
-    t.transforms[exp::IsAscii] = method<O, &O::isascii_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

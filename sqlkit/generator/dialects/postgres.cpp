@@ -705,65 +705,70 @@ std::string array_concat_sql(Generator& g, Expr* e, std::string_view name) {
 
 }  // namespace postgres_family
 
+void PostgresGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  t.select_kinds = {};
+  t.try_supported = false;
+  t.supports_uescape = false;
+  t.supports_decode_case = false;
+  t.single_string_interval = true;
+  t.rename_table_with_db = false;
+  t.locking_reads_supported = true;
+  t.join_hints = false;
+  t.table_hints = false;
+  t.query_hints = false;
+  t.nvl2_supported = false;
+  t.parameter_token = "$";
+  t.named_placeholder_token = "%";
+  t.tablesample_size_is_rows = false;
+  t.tablesample_seed_keyword = "REPEATABLE";
+  t.supports_select_into = true;
+  t.json_type_required_for_extraction = true;
+  t.supports_unlogged_tables = true;
+  t.like_property_inside_schema = true;
+  t.multi_arg_distinct = false;
+  t.can_implement_array_any = true;
+  t.supports_window_exclude = true;
+  t.copy_has_into_keyword = false;
+  t.array_concat_is_var_len = false;
+  t.supports_median = false;
+  t.array_size_dim_required = true;
+  t.supports_between_flags = true;
+  t.inout_separator = "";
+  t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
+
+  for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"TINYINT", "SMALLINT"},
+           {"FLOAT", "REAL"},
+           {"DOUBLE", "DOUBLE PRECISION"},
+           {"BINARY", "BYTEA"},
+           {"VARBINARY", "BYTEA"},
+           {"ROWVERSION", "BYTEA"},
+           {"DATETIME", "TIMESTAMP"},
+           {"TIMESTAMPNTZ", "TIMESTAMP"},
+           {"BLOB", "BYTEA"},
+       }) {
+    t.type_mapping.set(from, to);
+  }
+
+  t.properties_location[exp::PartitionedByProperty] = PropertyLocation::POST_SCHEMA;
+  t.properties_location[exp::TransientProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
+
+  add_transforms(t);
+  using P = PostgresGenerator;
+  t.transforms[exp::Array] = method<P, &P::array_sql>();
+  t.transforms[exp::IsAscii] = method<P, &P::isascii_sql>();
+  t.transforms[exp::CurrentSchema] = method<P, &P::currentschema_sql>();
+  t.transforms[exp::ArrayContains] = method<P, &P::arraycontains_sql>();
+  t.transforms[exp::SchemaCommentProperty] = method<P, &P::schemacommentproperty_sql>();
+  t.transforms[exp::CommentColumnConstraint] = method<P, &P::commentcolumnconstraint_sql>();
+}
+
 const GeneratorTables& PostgresGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-    t.select_kinds = {};
-    t.try_supported = false;
-    t.supports_uescape = false;
-    t.supports_decode_case = false;
-    t.single_string_interval = true;
-    t.rename_table_with_db = false;
-    t.locking_reads_supported = true;
-    t.join_hints = false;
-    t.table_hints = false;
-    t.query_hints = false;
-    t.nvl2_supported = false;
-    t.parameter_token = "$";
-    t.named_placeholder_token = "%";
-    t.tablesample_size_is_rows = false;
-    t.tablesample_seed_keyword = "REPEATABLE";
-    t.supports_select_into = true;
-    t.json_type_required_for_extraction = true;
-    t.supports_unlogged_tables = true;
-    t.like_property_inside_schema = true;
-    t.multi_arg_distinct = false;
-    t.can_implement_array_any = true;
-    t.supports_window_exclude = true;
-    t.copy_has_into_keyword = false;
-    t.array_concat_is_var_len = false;
-    t.supports_median = false;
-    t.array_size_dim_required = true;
-    t.supports_between_flags = true;
-    t.inout_separator = "";
-    t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
-
-    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"TINYINT", "SMALLINT"},
-             {"FLOAT", "REAL"},
-             {"DOUBLE", "DOUBLE PRECISION"},
-             {"BINARY", "BYTEA"},
-             {"VARBINARY", "BYTEA"},
-             {"ROWVERSION", "BYTEA"},
-             {"DATETIME", "TIMESTAMP"},
-             {"TIMESTAMPNTZ", "TIMESTAMP"},
-             {"BLOB", "BYTEA"},
-         }) {
-      t.type_mapping.set(from, to);
-    }
-
-    t.properties_location[exp::PartitionedByProperty] = PropertyLocation::POST_SCHEMA;
-    t.properties_location[exp::TransientProperty] = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
-
-    add_transforms(t);
-    using P = PostgresGenerator;
-    t.transforms[exp::Array] = method<P, &P::array_sql>();
-    t.transforms[exp::IsAscii] = method<P, &P::isascii_sql>();
-    t.transforms[exp::CurrentSchema] = method<P, &P::currentschema_sql>();
-    t.transforms[exp::ArrayContains] = method<P, &P::arraycontains_sql>();
-    t.transforms[exp::SchemaCommentProperty] = method<P, &P::schemacommentproperty_sql>();
-    t.transforms[exp::CommentColumnConstraint] = method<P, &P::commentcolumnconstraint_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

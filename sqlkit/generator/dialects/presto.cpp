@@ -370,63 +370,68 @@ void add_reserved_keywords(GeneratorTables& t) {
 
 }  // namespace
 
+void PrestoGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  t.select_kinds = {};
+  t.supports_decode_case = false;
+  t.interval_allows_plural_form = false;
+  t.join_hints = false;
+  t.table_hints = false;
+  t.query_hints = false;
+  t.is_bool_allowed = false;
+  t.tz_to_with_time_zone = true;
+  t.nvl2_supported = false;
+  t.struct_delimiter = {"(", ")"};
+  t.limit_only_literals = true;
+  t.supports_single_arg_concat = false;
+  t.like_property_inside_schema = true;
+  t.multi_arg_distinct = false;
+  t.supports_to_number = false;
+  t.hex_func = "TO_HEX";
+  t.parse_json_name = "JSON_PARSE";
+  t.pad_fill_pattern_is_required = true;
+  t.except_intersect_support_all_clause = false;
+  t.supports_median = false;
+  t.array_size_name = "CARDINALITY";
+
+  t.properties_location[exp::LocationProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
+
+  for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"BINARY", "VARBINARY"},
+           {"BIT", "BOOLEAN"},
+           {"DATETIME", "TIMESTAMP"},
+           {"DATETIME64", "TIMESTAMP"},
+           {"FLOAT", "REAL"},
+           {"HLLSKETCH", "HYPERLOGLOG"},
+           {"INT", "INTEGER"},
+           {"STRUCT", "ROW"},
+           {"TEXT", "VARCHAR"},
+           {"TIMESTAMPTZ", "TIMESTAMP"},
+           {"TIMESTAMPNTZ", "TIMESTAMP"},
+           {"TIMETZ", "TIME"},
+       }) {
+    t.type_mapping.set(from, to);
+  }
+
+  add_reserved_keywords(t);
+  add_renames(t);
+  add_bitwise(t);
+  add_temporal(t);
+  add_transforms(t);
+
+  using P = PrestoGenerator;
+  t.transforms[exp::JSONFormat] = method<P, &P::jsonformat_sql>();
+  t.transforms[exp::MD5] = method<P, &P::md5_sql>();
+  t.transforms[exp::StrToUnix] = method<P, &P::strtounix_sql>();
+  t.transforms[exp::JSONExtract] = method<P, &P::jsonextract_sql>();
+  t.transforms[exp::GroupConcat] = method<P, &P::groupconcat_sql>();
+}
+
 const GeneratorTables& PrestoGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-    t.select_kinds = {};
-    t.supports_decode_case = false;
-    t.interval_allows_plural_form = false;
-    t.join_hints = false;
-    t.table_hints = false;
-    t.query_hints = false;
-    t.is_bool_allowed = false;
-    t.tz_to_with_time_zone = true;
-    t.nvl2_supported = false;
-    t.struct_delimiter = {"(", ")"};
-    t.limit_only_literals = true;
-    t.supports_single_arg_concat = false;
-    t.like_property_inside_schema = true;
-    t.multi_arg_distinct = false;
-    t.supports_to_number = false;
-    t.hex_func = "TO_HEX";
-    t.parse_json_name = "JSON_PARSE";
-    t.pad_fill_pattern_is_required = true;
-    t.except_intersect_support_all_clause = false;
-    t.supports_median = false;
-    t.array_size_name = "CARDINALITY";
-
-    t.properties_location[exp::LocationProperty] = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
-
-    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"BINARY", "VARBINARY"},
-             {"BIT", "BOOLEAN"},
-             {"DATETIME", "TIMESTAMP"},
-             {"DATETIME64", "TIMESTAMP"},
-             {"FLOAT", "REAL"},
-             {"HLLSKETCH", "HYPERLOGLOG"},
-             {"INT", "INTEGER"},
-             {"STRUCT", "ROW"},
-             {"TEXT", "VARCHAR"},
-             {"TIMESTAMPTZ", "TIMESTAMP"},
-             {"TIMESTAMPNTZ", "TIMESTAMP"},
-             {"TIMETZ", "TIME"},
-         }) {
-      t.type_mapping.set(from, to);
-    }
-
-    add_reserved_keywords(t);
-    add_renames(t);
-    add_bitwise(t);
-    add_temporal(t);
-    add_transforms(t);
-
-    using P = PrestoGenerator;
-    t.transforms[exp::JSONFormat] = method<P, &P::jsonformat_sql>();
-    t.transforms[exp::MD5] = method<P, &P::md5_sql>();
-    t.transforms[exp::StrToUnix] = method<P, &P::strtounix_sql>();
-    t.transforms[exp::JSONExtract] = method<P, &P::jsonextract_sql>();
-    t.transforms[exp::GroupConcat] = method<P, &P::groupconcat_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -159,213 +159,218 @@ void add_transforms(GeneratorTables& t) {
 
 }  // namespace
 
+void RedshiftGenerator::build_tables(GeneratorTables& t) {
+  PostgresGenerator::build_tables(t);
+  t.locking_reads_supported = false;
+  t.query_hints = false;
+  t.values_as_table = false;
+  t.tz_to_with_time_zone = true;
+  t.nvl2_supported = true;
+  t.last_day_supports_date_part = false;
+  t.can_implement_array_any = false;
+  t.multi_arg_distinct = true;
+  t.copy_params_are_wrapped = false;
+  t.hex_func = "TO_HEX";
+  t.parse_json_name = "JSON_PARSE";
+  t.array_concat_is_var_len = false;
+  t.supports_convert_timezone = true;
+  t.except_intersect_support_all_clause = false;
+  t.supports_median = true;
+  t.alter_set_type = "TYPE";
+  t.supports_decode_case = true;
+  t.supports_between_flags = false;
+  t.limit_fetch = LimitFetch::LIMIT;
+  t.star_except = "EXCLUDE";
+  t.star_exclude_requires_derived_table = false;
+  // Redshift's properties follow the schema without a WITH.
+  t.with_properties_prefix = " ";
+  // Backslash comes first among Redshift's string escapes.
+  t.string_escape = "\\";
+
+  for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"BINARY", "VARBYTE"},
+           {"BLOB", "VARBYTE"},
+           {"INT", "INTEGER"},
+           {"TIMETZ", "TIME"},
+           {"TIMESTAMPTZ", "TIMESTAMP"},
+           {"VARBINARY", "VARBYTE"},
+           {"ROWVERSION", "VARBYTE"},
+       }) {
+    t.type_mapping.set(from, to);
+  }
+
+  add_transforms(t);
+  using R = RedshiftGenerator;
+  t.transforms[exp::StPoint] = method<R, &R::stpoint_sql>();
+  t.transforms[exp::ObjectTransform] = method<R, &R::objecttransform_sql>();
+  t.transforms[exp::ApproxQuantile] = method<R, &R::approxquantile_sql>();
+
+  // Words that must be quoted ("encrypt     " with its blanks, as the reference spells it).
+  t.reserved_keywords = {
+      "aes128",
+      "aes256",
+      "all",
+      "allowoverwrite",
+      "analyse",
+      "analyze",
+      "and",
+      "any",
+      "array",
+      "as",
+      "asc",
+      "authorization",
+      "az64",
+      "backup",
+      "between",
+      "binary",
+      "blanksasnull",
+      "both",
+      "bytedict",
+      "bzip2",
+      "case",
+      "cast",
+      "check",
+      "collate",
+      "column",
+      "constraint",
+      "create",
+      "credentials",
+      "cross",
+      "current_date",
+      "current_time",
+      "current_timestamp",
+      "current_user",
+      "current_user_id",
+      "default",
+      "deferrable",
+      "deflate",
+      "defrag",
+      "delta",
+      "delta32k",
+      "desc",
+      "disable",
+      "distinct",
+      "do",
+      "else",
+      "emptyasnull",
+      "enable",
+      "encode",
+      "encrypt     ",
+      "encryption",
+      "end",
+      "except",
+      "explicit",
+      "false",
+      "for",
+      "foreign",
+      "freeze",
+      "from",
+      "full",
+      "globaldict256",
+      "globaldict64k",
+      "grant",
+      "group",
+      "gzip",
+      "having",
+      "identity",
+      "ignore",
+      "ilike",
+      "in",
+      "initially",
+      "inner",
+      "intersect",
+      "interval",
+      "into",
+      "is",
+      "isnull",
+      "join",
+      "leading",
+      "left",
+      "like",
+      "limit",
+      "localtime",
+      "localtimestamp",
+      "lun",
+      "luns",
+      "lzo",
+      "lzop",
+      "minus",
+      "mostly16",
+      "mostly32",
+      "mostly8",
+      "natural",
+      "new",
+      "not",
+      "notnull",
+      "null",
+      "nulls",
+      "off",
+      "offline",
+      "offset",
+      "oid",
+      "old",
+      "on",
+      "only",
+      "open",
+      "or",
+      "order",
+      "outer",
+      "overlaps",
+      "parallel",
+      "partition",
+      "percent",
+      "permissions",
+      "pivot",
+      "placing",
+      "primary",
+      "raw",
+      "readratio",
+      "recover",
+      "references",
+      "rejectlog",
+      "resort",
+      "respect",
+      "restore",
+      "right",
+      "select",
+      "session_user",
+      "similar",
+      "snapshot",
+      "some",
+      "sysdate",
+      "system",
+      "table",
+      "tag",
+      "tdes",
+      "text255",
+      "text32k",
+      "then",
+      "timestamp",
+      "to",
+      "top",
+      "trailing",
+      "true",
+      "truncatecolumns",
+      "type",
+      "union",
+      "unique",
+      "unnest",
+      "unpivot",
+      "user",
+      "using",
+      "verbose",
+      "wallet",
+      "when",
+      "where",
+      "with",
+      "without",
+  };
+}
+
 const GeneratorTables& RedshiftGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = PostgresGenerator::class_tables();
-    t.locking_reads_supported = false;
-    t.query_hints = false;
-    t.values_as_table = false;
-    t.tz_to_with_time_zone = true;
-    t.nvl2_supported = true;
-    t.last_day_supports_date_part = false;
-    t.can_implement_array_any = false;
-    t.multi_arg_distinct = true;
-    t.copy_params_are_wrapped = false;
-    t.hex_func = "TO_HEX";
-    t.parse_json_name = "JSON_PARSE";
-    t.array_concat_is_var_len = false;
-    t.supports_convert_timezone = true;
-    t.except_intersect_support_all_clause = false;
-    t.supports_median = true;
-    t.alter_set_type = "TYPE";
-    t.supports_decode_case = true;
-    t.supports_between_flags = false;
-    t.limit_fetch = LimitFetch::LIMIT;
-    t.star_except = "EXCLUDE";
-    t.star_exclude_requires_derived_table = false;
-    // Redshift's properties follow the schema without a WITH.
-    t.with_properties_prefix = " ";
-    // Backslash comes first among Redshift's string escapes.
-    t.string_escape = "\\";
-
-    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"BINARY", "VARBYTE"},
-             {"BLOB", "VARBYTE"},
-             {"INT", "INTEGER"},
-             {"TIMETZ", "TIME"},
-             {"TIMESTAMPTZ", "TIMESTAMP"},
-             {"VARBINARY", "VARBYTE"},
-             {"ROWVERSION", "VARBYTE"},
-         }) {
-      t.type_mapping.set(from, to);
-    }
-
-    add_transforms(t);
-    using R = RedshiftGenerator;
-    t.transforms[exp::StPoint] = method<R, &R::stpoint_sql>();
-    t.transforms[exp::ObjectTransform] = method<R, &R::objecttransform_sql>();
-    t.transforms[exp::ApproxQuantile] = method<R, &R::approxquantile_sql>();
-
-    // Words that must be quoted ("encrypt     " with its blanks, as the reference spells it).
-    t.reserved_keywords = {
-        "aes128",
-        "aes256",
-        "all",
-        "allowoverwrite",
-        "analyse",
-        "analyze",
-        "and",
-        "any",
-        "array",
-        "as",
-        "asc",
-        "authorization",
-        "az64",
-        "backup",
-        "between",
-        "binary",
-        "blanksasnull",
-        "both",
-        "bytedict",
-        "bzip2",
-        "case",
-        "cast",
-        "check",
-        "collate",
-        "column",
-        "constraint",
-        "create",
-        "credentials",
-        "cross",
-        "current_date",
-        "current_time",
-        "current_timestamp",
-        "current_user",
-        "current_user_id",
-        "default",
-        "deferrable",
-        "deflate",
-        "defrag",
-        "delta",
-        "delta32k",
-        "desc",
-        "disable",
-        "distinct",
-        "do",
-        "else",
-        "emptyasnull",
-        "enable",
-        "encode",
-        "encrypt     ",
-        "encryption",
-        "end",
-        "except",
-        "explicit",
-        "false",
-        "for",
-        "foreign",
-        "freeze",
-        "from",
-        "full",
-        "globaldict256",
-        "globaldict64k",
-        "grant",
-        "group",
-        "gzip",
-        "having",
-        "identity",
-        "ignore",
-        "ilike",
-        "in",
-        "initially",
-        "inner",
-        "intersect",
-        "interval",
-        "into",
-        "is",
-        "isnull",
-        "join",
-        "leading",
-        "left",
-        "like",
-        "limit",
-        "localtime",
-        "localtimestamp",
-        "lun",
-        "luns",
-        "lzo",
-        "lzop",
-        "minus",
-        "mostly16",
-        "mostly32",
-        "mostly8",
-        "natural",
-        "new",
-        "not",
-        "notnull",
-        "null",
-        "nulls",
-        "off",
-        "offline",
-        "offset",
-        "oid",
-        "old",
-        "on",
-        "only",
-        "open",
-        "or",
-        "order",
-        "outer",
-        "overlaps",
-        "parallel",
-        "partition",
-        "percent",
-        "permissions",
-        "pivot",
-        "placing",
-        "primary",
-        "raw",
-        "readratio",
-        "recover",
-        "references",
-        "rejectlog",
-        "resort",
-        "respect",
-        "restore",
-        "right",
-        "select",
-        "session_user",
-        "similar",
-        "snapshot",
-        "some",
-        "sysdate",
-        "system",
-        "table",
-        "tag",
-        "tdes",
-        "text255",
-        "text32k",
-        "then",
-        "timestamp",
-        "to",
-        "top",
-        "trailing",
-        "true",
-        "truncatecolumns",
-        "type",
-        "union",
-        "unique",
-        "unnest",
-        "unpivot",
-        "user",
-        "using",
-        "verbose",
-        "wallet",
-        "when",
-        "where",
-        "with",
-        "without",
-    };
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -102,80 +102,85 @@ std::string date_delta_to_binary_interval_op(Generator& g, Expr* e) {
 
 }  // namespace spark_family
 
+void SparkGenerator::build_tables(GeneratorTables& t) {
+  Spark2Generator::build_tables(t);
+  t.supports_to_number = true;
+  t.pad_fill_pattern_is_required = false;
+  t.supports_convert_timezone = true;
+  t.supports_median = true;
+  t.supports_unix_seconds = true;
+  t.supports_decode_case = true;
+  t.set_assignment_requires_variable_keyword = true;
+
+  t.type_mapping.set("MONEY", "DECIMAL");
+  t.type_mapping.set("SMALLMONEY", "DECIMAL");
+  t.type_mapping.set("UUID", "STRING");
+  t.type_mapping.set("TIMESTAMPLTZ", "TIMESTAMP_LTZ");
+  t.type_mapping.set("TIMESTAMPNTZ", "TIMESTAMP_NTZ");
+  t.type_param_settings["MONEY"] = {{15, 4}, {}};
+  t.type_param_settings["SMALLMONEY"] = {{6, 4}, {}};
+
+  auto& tr = t.transforms;
+  const auto& base = Generator::class_tables().transforms;
+  for (const NodeClass* cls : {exp::AnyValue, exp::DateDiff, exp::With}) {
+    tr[cls] = base.find(cls);
+  }
+  tr[exp::ArrayConstructCompact] = [](G& g, Expr* e) {
+    SqlArgs items(e->expressions().begin(), e->expressions().end());
+    return g.func("ARRAY_COMPACT", {g.func("ARRAY", items)});
+  };
+  tr[exp::ArrayInsert] = [](G& g, Expr* e) {
+    return g.func("ARRAY_INSERT", {e->this_(), e->arg(key::position).node(), e->expression()});
+  };
+  tr[exp::ArrayAppend] = array_append_sql<"ARRAY_APPEND">;
+  tr[exp::ArrayPrepend] = array_append_sql<"ARRAY_PREPEND">;
+  tr[exp::BitwiseAndAgg] = renamed<"BIT_AND">;
+  tr[exp::BitwiseOrAgg] = renamed<"BIT_OR">;
+  tr[exp::BitwiseXorAgg] = renamed<"BIT_XOR">;
+  tr[exp::BitwiseCount] = renamed<"BIT_COUNT">;
+  tr[exp::CurrentVersion] = renamed<"VERSION">;
+  tr[exp::DateFromUnixDate] = renamed<"DATE_FROM_UNIX_DATE">;
+  tr[exp::DatetimeAdd] = spark_family::date_delta_to_binary_interval_op;
+  tr[exp::DatetimeSub] = spark_family::date_delta_to_binary_interval_op;
+  tr[exp::GroupConcat] = spark_family::groupconcat_sql;
+  tr[exp::EndsWith] = renamed<"ENDSWITH">;
+  tr[exp::JSONKeys] = renamed<"JSON_OBJECT_KEYS">;
+  tr[exp::PartitionedByProperty] = [](G& g, Expr* e) {
+    // A lenient parse may leave the list out; the reference fails on it too.
+    if (e->this_() == nullptr) {
+      throw std::runtime_error("'NoneType' object has no attribute 'expressions'");
+    }
+    SqlArgs names;
+    for (Expr* item : e->this_()->expressions()) names.emplace_back(normalize_partition(g, item));
+    ExpressionsOptions o;
+    o.skip_first = true;
+    return "PARTITIONED BY " + g.wrap(g.expressions(names, o));
+  };
+  tr[exp::SafeAdd] = renamed<"TRY_ADD">;
+  tr[exp::SafeDivide] = renamed<"TRY_DIVIDE">;
+  tr[exp::SafeMultiply] = renamed<"TRY_MULTIPLY">;
+  tr[exp::SafeSubtract] = renamed<"TRY_SUBTRACT">;
+  tr[exp::StartsWith] = renamed<"STARTSWITH">;
+  tr[exp::TimeAdd] = spark_family::date_delta_to_binary_interval_op;
+  tr[exp::TimeSub] = spark_family::date_delta_to_binary_interval_op;
+  tr[exp::TsOrDsAdd] = spark_family::dateadd_sql;
+  tr[exp::TimestampAdd] = spark_family::dateadd_sql;
+  tr[exp::TimestampFromParts] = renamed<"MAKE_TIMESTAMP">;
+  tr[exp::TimestampSub] = spark_family::date_delta_to_binary_interval_op;
+  tr[exp::DatetimeDiff] = timestampdiff_sql;
+  tr[exp::TimestampDiff] = timestampdiff_sql;
+  tr[exp::TryCast] = [](G& g, Expr* e) {
+    return has(e, key::safe) ? g.trycast_sql(e) : g.cast_sql(e);
+  };
+  tr[exp::DateDiff] = method<SparkGenerator, &SparkGenerator::datediff_sql>();
+  tr[exp::ReadParquet] = method<SparkGenerator, &SparkGenerator::readparquet_sql>();
+  tr[exp::AnyValue] = method<SparkGenerator, &SparkGenerator::anyvalue_sql>();
+}
+
 const GeneratorTables& SparkGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Spark2Generator::class_tables();
-    t.supports_to_number = true;
-    t.pad_fill_pattern_is_required = false;
-    t.supports_convert_timezone = true;
-    t.supports_median = true;
-    t.supports_unix_seconds = true;
-    t.supports_decode_case = true;
-    t.set_assignment_requires_variable_keyword = true;
-
-    t.type_mapping.set("MONEY", "DECIMAL");
-    t.type_mapping.set("SMALLMONEY", "DECIMAL");
-    t.type_mapping.set("UUID", "STRING");
-    t.type_mapping.set("TIMESTAMPLTZ", "TIMESTAMP_LTZ");
-    t.type_mapping.set("TIMESTAMPNTZ", "TIMESTAMP_NTZ");
-    t.type_param_settings["MONEY"] = {{15, 4}, {}};
-    t.type_param_settings["SMALLMONEY"] = {{6, 4}, {}};
-
-    auto& tr = t.transforms;
-    const auto& base = Generator::class_tables().transforms;
-    for (const NodeClass* cls : {exp::AnyValue, exp::DateDiff, exp::With}) {
-      tr[cls] = base.find(cls);
-    }
-    tr[exp::ArrayConstructCompact] = [](G& g, Expr* e) {
-      SqlArgs items(e->expressions().begin(), e->expressions().end());
-      return g.func("ARRAY_COMPACT", {g.func("ARRAY", items)});
-    };
-    tr[exp::ArrayInsert] = [](G& g, Expr* e) {
-      return g.func("ARRAY_INSERT", {e->this_(), e->arg(key::position).node(), e->expression()});
-    };
-    tr[exp::ArrayAppend] = array_append_sql<"ARRAY_APPEND">;
-    tr[exp::ArrayPrepend] = array_append_sql<"ARRAY_PREPEND">;
-    tr[exp::BitwiseAndAgg] = renamed<"BIT_AND">;
-    tr[exp::BitwiseOrAgg] = renamed<"BIT_OR">;
-    tr[exp::BitwiseXorAgg] = renamed<"BIT_XOR">;
-    tr[exp::BitwiseCount] = renamed<"BIT_COUNT">;
-    tr[exp::CurrentVersion] = renamed<"VERSION">;
-    tr[exp::DateFromUnixDate] = renamed<"DATE_FROM_UNIX_DATE">;
-    tr[exp::DatetimeAdd] = spark_family::date_delta_to_binary_interval_op;
-    tr[exp::DatetimeSub] = spark_family::date_delta_to_binary_interval_op;
-    tr[exp::GroupConcat] = spark_family::groupconcat_sql;
-    tr[exp::EndsWith] = renamed<"ENDSWITH">;
-    tr[exp::JSONKeys] = renamed<"JSON_OBJECT_KEYS">;
-    tr[exp::PartitionedByProperty] = [](G& g, Expr* e) {
-      // A lenient parse may leave the list out; the reference fails on it too.
-      if (e->this_() == nullptr) {
-        throw std::runtime_error("'NoneType' object has no attribute 'expressions'");
-      }
-      SqlArgs names;
-      for (Expr* item : e->this_()->expressions()) names.emplace_back(normalize_partition(g, item));
-      ExpressionsOptions o;
-      o.skip_first = true;
-      return "PARTITIONED BY " + g.wrap(g.expressions(names, o));
-    };
-    tr[exp::SafeAdd] = renamed<"TRY_ADD">;
-    tr[exp::SafeDivide] = renamed<"TRY_DIVIDE">;
-    tr[exp::SafeMultiply] = renamed<"TRY_MULTIPLY">;
-    tr[exp::SafeSubtract] = renamed<"TRY_SUBTRACT">;
-    tr[exp::StartsWith] = renamed<"STARTSWITH">;
-    tr[exp::TimeAdd] = spark_family::date_delta_to_binary_interval_op;
-    tr[exp::TimeSub] = spark_family::date_delta_to_binary_interval_op;
-    tr[exp::TsOrDsAdd] = spark_family::dateadd_sql;
-    tr[exp::TimestampAdd] = spark_family::dateadd_sql;
-    tr[exp::TimestampFromParts] = renamed<"MAKE_TIMESTAMP">;
-    tr[exp::TimestampSub] = spark_family::date_delta_to_binary_interval_op;
-    tr[exp::DatetimeDiff] = timestampdiff_sql;
-    tr[exp::TimestampDiff] = timestampdiff_sql;
-    tr[exp::TryCast] = [](G& g, Expr* e) {
-      return has(e, key::safe) ? g.trycast_sql(e) : g.cast_sql(e);
-    };
-    tr[exp::DateDiff] = method<SparkGenerator, &SparkGenerator::datediff_sql>();
-    tr[exp::ReadParquet] = method<SparkGenerator, &SparkGenerator::readparquet_sql>();
-    tr[exp::AnyValue] = method<SparkGenerator, &SparkGenerator::anyvalue_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

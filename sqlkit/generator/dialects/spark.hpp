@@ -10,6 +10,7 @@ class SparkGenerator : public Spark2Generator {
   using Spark2Generator::Spark2Generator;
 
   static const GeneratorTables& class_tables();
+  static void build_tables(GeneratorTables& t);
   const GeneratorTables& tables() const override { return class_tables(); }
   std::string_view dialect_class_name() const override { return "Spark"; }
 

@@ -79,93 +79,98 @@ Expr* Spark2Generator::temporary_storage_provider(Expr* e) {
   return e;
 }
 
-const GeneratorTables& Spark2Generator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = HiveGenerator::class_tables();
-    t.query_hints = true;
-    t.nvl2_supported = true;
-    t.can_implement_array_any = true;
-    t.alter_set_type = "TYPE";
-    t.wrap_derived_values = false;
-    t.create_function_return_as = false;
+void Spark2Generator::build_tables(GeneratorTables& t) {
+  HiveGenerator::build_tables(t);
+  t.query_hints = true;
+  t.nvl2_supported = true;
+  t.can_implement_array_any = true;
+  t.alter_set_type = "TYPE";
+  t.wrap_derived_values = false;
+  t.create_function_return_as = false;
 
-    t.properties_location[exp::EngineProperty] = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::AutoIncrementProperty] = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::CharacterSetProperty] = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::CollateProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::EngineProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::AutoIncrementProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::CharacterSetProperty] = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::CollateProperty] = PropertyLocation::UNSUPPORTED;
 
-    auto& tr = t.transforms;
-    const auto& base = Generator::class_tables().transforms;
-    // Hive's renderings that Spark 2 does not keep: the base ones apply again.
-    for (const NodeClass* cls :
-         {exp::ArraySort, exp::ILike, exp::Left, exp::MonthsBetween, exp::Right}) {
-      tr[cls] = base.find(cls);
-    }
-    tr[exp::ApproxDistinct] = renamed<"APPROX_COUNT_DISTINCT">;
-    tr[exp::ArraySum] = [](G& g, Expr* e) {
-      return "AGGREGATE(" + g.sql(e, key::this_) + ", 0, (acc, x) -> acc + x, acc -> acc)";
-    };
-    tr[exp::ArrayToString] = renamed<"ARRAY_JOIN">;
-    tr[exp::ArraySlice] = renamed<"SLICE">;
-    tr[exp::AtTimeZone] = [](G& g, Expr* e) {
-      return g.func("FROM_UTC_TIMESTAMP", {e->this_(), e->arg(key::zone).node()});
-    };
-    tr[exp::BitwiseLeftShift] = renamed<"SHIFTLEFT">;
-    tr[exp::BitwiseRightShift] = renamed<"SHIFTRIGHT">;
-    tr[exp::DateFromParts] = renamed<"MAKE_DATE">;
-    tr[exp::DateTrunc] = [](G& g, Expr* e) {
-      return g.func("TRUNC", {e->this_(), dialect_common::unit_to_str(g, e)});
-    };
-    tr[exp::DayOfMonth] = renamed<"DAYOFMONTH">;
-    tr[exp::DayOfWeek] = renamed<"DAYOFWEEK">;
-    tr[exp::DayOfWeekIso] = [](G& g, Expr* e) {
-      return "((" + g.func("DAYOFWEEK", {e->this_()}) + " % 7) + 1)";
-    };
-    tr[exp::DayOfYear] = renamed<"DAYOFYEAR">;
-    tr[exp::Format] = renamed<"FORMAT_STRING">;
-    tr[exp::From] = [](G& g, Expr* e) { return g.from_sql(unalias_pivot(g, e)); };
-    tr[exp::FromTimeZone] = [](G& g, Expr* e) {
-      return g.func("TO_UTC_TIMESTAMP", {e->this_(), e->arg(key::zone).node()});
-    };
-    tr[exp::LogicalAnd] = renamed<"BOOL_AND">;
-    tr[exp::LogicalOr] = renamed<"BOOL_OR">;
-    tr[exp::Map] = map_sql;
-    tr[exp::Pivot] = [](G& g, Expr* e) {
-      // The pivot's fields name unqualified columns.
-      for (Expr* field : e->arg(key::fields).list()) {
-        std::vector<Expr*> columns;
-        for (Expr* c : field->find_all(exp::Column)) columns.push_back(c);
-        for (Expr* c : columns) {
-          if (c->this_() != nullptr && has(c, key::table)) {
-            c->replace(g.make(exp::Column, {{key::this_, c->this_()}}));
-          }
+  auto& tr = t.transforms;
+  const auto& base = Generator::class_tables().transforms;
+  // Hive's renderings that Spark 2 does not keep: the base ones apply again.
+  for (const NodeClass* cls :
+       {exp::ArraySort, exp::ILike, exp::Left, exp::MonthsBetween, exp::Right}) {
+    tr[cls] = base.find(cls);
+  }
+  tr[exp::ApproxDistinct] = renamed<"APPROX_COUNT_DISTINCT">;
+  tr[exp::ArraySum] = [](G& g, Expr* e) {
+    return "AGGREGATE(" + g.sql(e, key::this_) + ", 0, (acc, x) -> acc + x, acc -> acc)";
+  };
+  tr[exp::ArrayToString] = renamed<"ARRAY_JOIN">;
+  tr[exp::ArraySlice] = renamed<"SLICE">;
+  tr[exp::AtTimeZone] = [](G& g, Expr* e) {
+    return g.func("FROM_UTC_TIMESTAMP", {e->this_(), e->arg(key::zone).node()});
+  };
+  tr[exp::BitwiseLeftShift] = renamed<"SHIFTLEFT">;
+  tr[exp::BitwiseRightShift] = renamed<"SHIFTRIGHT">;
+  tr[exp::DateFromParts] = renamed<"MAKE_DATE">;
+  tr[exp::DateTrunc] = [](G& g, Expr* e) {
+    return g.func("TRUNC", {e->this_(), dialect_common::unit_to_str(g, e)});
+  };
+  tr[exp::DayOfMonth] = renamed<"DAYOFMONTH">;
+  tr[exp::DayOfWeek] = renamed<"DAYOFWEEK">;
+  tr[exp::DayOfWeekIso] = [](G& g, Expr* e) {
+    return "((" + g.func("DAYOFWEEK", {e->this_()}) + " % 7) + 1)";
+  };
+  tr[exp::DayOfYear] = renamed<"DAYOFYEAR">;
+  tr[exp::Format] = renamed<"FORMAT_STRING">;
+  tr[exp::From] = [](G& g, Expr* e) { return g.from_sql(unalias_pivot(g, e)); };
+  tr[exp::FromTimeZone] = [](G& g, Expr* e) {
+    return g.func("TO_UTC_TIMESTAMP", {e->this_(), e->arg(key::zone).node()});
+  };
+  tr[exp::LogicalAnd] = renamed<"BOOL_AND">;
+  tr[exp::LogicalOr] = renamed<"BOOL_OR">;
+  tr[exp::Map] = map_sql;
+  tr[exp::Pivot] = [](G& g, Expr* e) {
+    // The pivot's fields name unqualified columns.
+    for (Expr* field : e->arg(key::fields).list()) {
+      std::vector<Expr*> columns;
+      for (Expr* c : field->find_all(exp::Column)) columns.push_back(c);
+      for (Expr* c : columns) {
+        if (c->this_() != nullptr && has(c, key::table)) {
+          c->replace(g.make(exp::Column, {{key::this_, c->this_()}}));
         }
       }
-      return g.pivot_sql(e);
-    };
-    tr[exp::Reduce] = renamed<"AGGREGATE">;
-    tr[exp::RegexpReplace] = [](G& g, Expr* e) {
-      return g.func("REGEXP_REPLACE", {e->this_(), e->expression(), e->arg(key::replacement).node(),
-                                       e->arg(key::position).node()});
-    };
-    tr[exp::SHA2Digest] = [](G& g, Expr* e) {
-      Expr* length = e->arg(key::length).node();
-      return g.func("SHA2", {e->this_(), length ? length : Literal::number(g.arena(), 256)});
-    };
-    tr[exp::StrToDate] = str_to_date_sql;
-    tr[exp::StrToTime] = [](G& g, Expr* e) {
-      return g.func("TO_TIMESTAMP", {e->this_(), SqlArg::maybe(g.format_time(e))});
-    };
-    tr[exp::TimestampTrunc] = [](G& g, Expr* e) {
-      return g.func("DATE_TRUNC", {dialect_common::unit_to_str(g, e), e->this_()});
-    };
-    tr[exp::UnixToTime] = unix_to_time_sql;
-    tr[exp::VariancePop] = renamed<"VAR_POP">;
-    tr[exp::WeekOfYear] = renamed<"WEEKOFYEAR">;
-    tr[exp::WithinGroup] = [](G& g, Expr* e) {
-      Expr* rewritten = hive_family::remove_within_group_for_percentiles(g, e);
-      return rewritten == e ? g.withingroup_sql(e) : g.sql(rewritten);
-    };
+    }
+    return g.pivot_sql(e);
+  };
+  tr[exp::Reduce] = renamed<"AGGREGATE">;
+  tr[exp::RegexpReplace] = [](G& g, Expr* e) {
+    return g.func("REGEXP_REPLACE", {e->this_(), e->expression(), e->arg(key::replacement).node(),
+                                     e->arg(key::position).node()});
+  };
+  tr[exp::SHA2Digest] = [](G& g, Expr* e) {
+    Expr* length = e->arg(key::length).node();
+    return g.func("SHA2", {e->this_(), length ? length : Literal::number(g.arena(), 256)});
+  };
+  tr[exp::StrToDate] = str_to_date_sql;
+  tr[exp::StrToTime] = [](G& g, Expr* e) {
+    return g.func("TO_TIMESTAMP", {e->this_(), SqlArg::maybe(g.format_time(e))});
+  };
+  tr[exp::TimestampTrunc] = [](G& g, Expr* e) {
+    return g.func("DATE_TRUNC", {dialect_common::unit_to_str(g, e), e->this_()});
+  };
+  tr[exp::UnixToTime] = unix_to_time_sql;
+  tr[exp::VariancePop] = renamed<"VAR_POP">;
+  tr[exp::WeekOfYear] = renamed<"WEEKOFYEAR">;
+  tr[exp::WithinGroup] = [](G& g, Expr* e) {
+    Expr* rewritten = hive_family::remove_within_group_for_percentiles(g, e);
+    return rewritten == e ? g.withingroup_sql(e) : g.sql(rewritten);
+  };
+}
+
+const GeneratorTables& Spark2Generator::class_tables() {
+  static const GeneratorTables& tables = *new GeneratorTables([] {
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

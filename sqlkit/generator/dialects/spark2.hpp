@@ -10,6 +10,7 @@ class Spark2Generator : public HiveGenerator {
   using HiveGenerator::HiveGenerator;
 
   static const GeneratorTables& class_tables();
+  static void build_tables(GeneratorTables& t);
   const GeneratorTables& tables() const override { return class_tables(); }
   std::string_view dialect_class_name() const override { return "Spark2"; }
 

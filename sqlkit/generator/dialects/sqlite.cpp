@@ -151,68 +151,73 @@ void add_transforms(GeneratorTables& t) {
 
 }  // namespace
 
+void SQLiteGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  t.select_kinds = {};
+  t.try_supported = false;
+  t.supports_uescape = false;
+  t.supports_decode_case = false;
+  t.join_hints = false;
+  t.table_hints = false;
+  t.query_hints = false;
+  t.nvl2_supported = false;
+  t.json_path_bracketed_key_supported = false;
+  t.supports_create_table_like = false;
+  t.supports_table_alias_columns = false;
+  t.supports_to_number = false;
+  t.supports_window_exclude = true;
+  t.except_intersect_support_all_clause = false;
+  t.supports_median = false;
+  t.json_key_value_pair_sep = ",";
+  t.parse_json_name = std::nullopt;
+  t.limit_fetch = LimitFetch::LIMIT;
+  t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
+
+  t.type_mapping.erase("BLOB");
+  for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"BOOLEAN", "INTEGER"},
+           {"TINYINT", "INTEGER"},
+           {"SMALLINT", "INTEGER"},
+           {"INT", "INTEGER"},
+           {"BIGINT", "INTEGER"},
+           {"FLOAT", "REAL"},
+           {"DOUBLE", "REAL"},
+           {"DECIMAL", "REAL"},
+           {"CHAR", "TEXT"},
+           {"NCHAR", "TEXT"},
+           {"VARCHAR", "TEXT"},
+           {"NVARCHAR", "TEXT"},
+           {"BINARY", "BLOB"},
+           {"VARBINARY", "BLOB"},
+       }) {
+    t.type_mapping.set(from, to);
+  }
+  t.token_mapping.set("AUTO_INCREMENT", "AUTOINCREMENT");
+
+  // Table properties are unsupported except the few SQLite has.
+  for (auto& [cls, location] : t.properties_location) location = PropertyLocation::UNSUPPORTED;
+  t.properties_location[exp::LikeProperty] = PropertyLocation::POST_SCHEMA;
+  t.properties_location[exp::ModuleProperty] = PropertyLocation::POST_SCHEMA;
+  t.properties_location[exp::TemporaryProperty] = PropertyLocation::POST_CREATE;
+  t.properties_location[exp::VirtualProperty] = PropertyLocation::POST_CREATE;
+
+  add_transforms(t);
+  using S = SQLiteGenerator;
+  t.transforms[exp::JSONExtract] = method<S, &S::jsonextract_sql>();
+  t.transforms[exp::DateDiff] = method<S, &S::datediff_sql>();
+  t.transforms[exp::GroupConcat] = method<S, &S::groupconcat_sql>();
+  t.transforms[exp::Least] = method<S, &S::least_sql>();
+  t.transforms[exp::Greatest] = method<S, &S::greatest_sql>();
+  t.transforms[exp::Trunc] = method<S, &S::trunc_sql>();
+  t.transforms[exp::IsAscii] = method<S, &S::isascii_sql>();
+  t.transforms[exp::CurrentSchema] = method<S, &S::currentschema_sql>();
+  t.transforms[exp::GenerateSeries] = method<S, &S::generateseries_sql>();
+}
+
 const GeneratorTables& SQLiteGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-    t.select_kinds = {};
-    t.try_supported = false;
-    t.supports_uescape = false;
-    t.supports_decode_case = false;
-    t.join_hints = false;
-    t.table_hints = false;
-    t.query_hints = false;
-    t.nvl2_supported = false;
-    t.json_path_bracketed_key_supported = false;
-    t.supports_create_table_like = false;
-    t.supports_table_alias_columns = false;
-    t.supports_to_number = false;
-    t.supports_window_exclude = true;
-    t.except_intersect_support_all_clause = false;
-    t.supports_median = false;
-    t.json_key_value_pair_sep = ",";
-    t.parse_json_name = std::nullopt;
-    t.limit_fetch = LimitFetch::LIMIT;
-    t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
-
-    t.type_mapping.erase("BLOB");
-    for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"BOOLEAN", "INTEGER"},
-             {"TINYINT", "INTEGER"},
-             {"SMALLINT", "INTEGER"},
-             {"INT", "INTEGER"},
-             {"BIGINT", "INTEGER"},
-             {"FLOAT", "REAL"},
-             {"DOUBLE", "REAL"},
-             {"DECIMAL", "REAL"},
-             {"CHAR", "TEXT"},
-             {"NCHAR", "TEXT"},
-             {"VARCHAR", "TEXT"},
-             {"NVARCHAR", "TEXT"},
-             {"BINARY", "BLOB"},
-             {"VARBINARY", "BLOB"},
-         }) {
-      t.type_mapping.set(from, to);
-    }
-    t.token_mapping.set("AUTO_INCREMENT", "AUTOINCREMENT");
-
-    // Table properties are unsupported except the few SQLite has.
-    for (auto& [cls, location] : t.properties_location) location = PropertyLocation::UNSUPPORTED;
-    t.properties_location[exp::LikeProperty] = PropertyLocation::POST_SCHEMA;
-    t.properties_location[exp::ModuleProperty] = PropertyLocation::POST_SCHEMA;
-    t.properties_location[exp::TemporaryProperty] = PropertyLocation::POST_CREATE;
-    t.properties_location[exp::VirtualProperty] = PropertyLocation::POST_CREATE;
-
-    add_transforms(t);
-    using S = SQLiteGenerator;
-    t.transforms[exp::JSONExtract] = method<S, &S::jsonextract_sql>();
-    t.transforms[exp::DateDiff] = method<S, &S::datediff_sql>();
-    t.transforms[exp::GroupConcat] = method<S, &S::groupconcat_sql>();
-    t.transforms[exp::Least] = method<S, &S::least_sql>();
-    t.transforms[exp::Greatest] = method<S, &S::greatest_sql>();
-    t.transforms[exp::Trunc] = method<S, &S::trunc_sql>();
-    t.transforms[exp::IsAscii] = method<S, &S::isascii_sql>();
-    t.transforms[exp::CurrentSchema] = method<S, &S::currentschema_sql>();
-    t.transforms[exp::GenerateSeries] = method<S, &S::generateseries_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

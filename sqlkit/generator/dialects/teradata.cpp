@@ -90,37 +90,42 @@ ExpressionsOptions flat_list() {
 
 }  // namespace
 
+void TeradataGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  t.select_kinds = {};
+  t.try_supported = false;
+  t.supports_uescape = false;
+  t.supports_decode_case = false;
+  t.limit_is_top = true;
+  t.join_hints = false;
+  t.table_hints = false;
+  t.query_hints = false;
+  t.tablesample_keywords = "SAMPLE";
+  t.last_day_supports_date_part = false;
+  t.can_implement_array_any = true;
+  t.tz_to_with_time_zone = true;
+  t.array_size_name = "CARDINALITY";
+
+  t.type_mapping.set("GEOMETRY", "ST_GEOMETRY");
+  t.type_mapping.set("DOUBLE", "DOUBLE PRECISION");
+  t.type_mapping.set("TIMESTAMPTZ", "TIMESTAMP");
+
+  t.properties_location[exp::OnCommitProperty] = PropertyLocation::POST_INDEX;
+  t.properties_location[exp::PartitionedByProperty] = PropertyLocation::POST_EXPRESSION;
+  t.properties_location[exp::StabilityProperty] = PropertyLocation::POST_CREATE;
+
+  add_transforms(t);
+  using T = TeradataGenerator;
+  t.transforms[exp::CurrentTimestamp] = method<T, &T::currenttimestamp_sql>();
+  t.transforms[exp::PartitionedByProperty] = method<T, &T::partitionedbyproperty_sql>();
+  t.transforms[exp::RangeN] = method<T, &T::rangen_sql>();
+  t.transforms[exp::LockingStatement] = method<T, &T::lockingstatement_sql>();
+}
+
 const GeneratorTables& TeradataGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-    t.select_kinds = {};
-    t.try_supported = false;
-    t.supports_uescape = false;
-    t.supports_decode_case = false;
-    t.limit_is_top = true;
-    t.join_hints = false;
-    t.table_hints = false;
-    t.query_hints = false;
-    t.tablesample_keywords = "SAMPLE";
-    t.last_day_supports_date_part = false;
-    t.can_implement_array_any = true;
-    t.tz_to_with_time_zone = true;
-    t.array_size_name = "CARDINALITY";
-
-    t.type_mapping.set("GEOMETRY", "ST_GEOMETRY");
-    t.type_mapping.set("DOUBLE", "DOUBLE PRECISION");
-    t.type_mapping.set("TIMESTAMPTZ", "TIMESTAMP");
-
-    t.properties_location[exp::OnCommitProperty] = PropertyLocation::POST_INDEX;
-    t.properties_location[exp::PartitionedByProperty] = PropertyLocation::POST_EXPRESSION;
-    t.properties_location[exp::StabilityProperty] = PropertyLocation::POST_CREATE;
-
-    add_transforms(t);
-    using T = TeradataGenerator;
-    t.transforms[exp::CurrentTimestamp] = method<T, &T::currenttimestamp_sql>();
-    t.transforms[exp::PartitionedByProperty] = method<T, &T::partitionedbyproperty_sql>();
-    t.transforms[exp::RangeN] = method<T, &T::rangen_sql>();
-    t.transforms[exp::LockingStatement] = method<T, &T::lockingstatement_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

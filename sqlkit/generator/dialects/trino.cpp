@@ -115,26 +115,31 @@ std::string TrinoGenerator::groupconcat_sql(Expr* e) {
   return sql(make(exp::WithinGroup, {{key::this_, listagg}, {key::expression, order}}));
 }
 
+void TrinoGenerator::build_tables(GeneratorTables& t) {
+  PrestoGenerator::build_tables(t);
+  t.except_intersect_support_all_clause = true;
+  t.properties_location[exp::LocationProperty] = PropertyLocation::POST_WITH;
+  t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
+
+  auto& tr = t.transforms;
+  tr[exp::ArraySum] = [](G& g, Expr* e) {
+    return "REDUCE(" + g.sql(e, key::this_) + ", 0, (acc, x) -> acc + x, acc -> acc)";
+  };
+  tr[exp::ArrayUniqueAgg] = [](G& g, Expr* e) {
+    return "ARRAY_AGG(DISTINCT " + g.sql(e, key::this_) + ")";
+  };
+  tr[exp::CurrentVersion] = dialect_common::renamed<"VERSION">;
+  tr[exp::LocationProperty] = [](G& g, Expr* e) { return g.property_sql(e); };
+  tr[exp::Merge] = merge_without_target_sql;
+  tr[exp::Select] = presto_family::select_sql<false>;
+  tr[exp::TimeStrToTime] = time_str_to_time_sql;
+  tr[exp::Trim] = dialect_common::trim_sql;
+}
+
 const GeneratorTables& TrinoGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = PrestoGenerator::class_tables();
-    t.except_intersect_support_all_clause = true;
-    t.properties_location[exp::LocationProperty] = PropertyLocation::POST_WITH;
-    t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
-
-    auto& tr = t.transforms;
-    tr[exp::ArraySum] = [](G& g, Expr* e) {
-      return "REDUCE(" + g.sql(e, key::this_) + ", 0, (acc, x) -> acc + x, acc -> acc)";
-    };
-    tr[exp::ArrayUniqueAgg] = [](G& g, Expr* e) {
-      return "ARRAY_AGG(DISTINCT " + g.sql(e, key::this_) + ")";
-    };
-    tr[exp::CurrentVersion] = dialect_common::renamed<"VERSION">;
-    tr[exp::LocationProperty] = [](G& g, Expr* e) { return g.property_sql(e); };
-    tr[exp::Merge] = merge_without_target_sql;
-    tr[exp::Select] = presto_family::select_sql<false>;
-    tr[exp::TimeStrToTime] = time_str_to_time_sql;
-    tr[exp::Trim] = dialect_common::trim_sql;
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;

@@ -13,6 +13,7 @@ class TrinoGenerator : public PrestoGenerator {
   using PrestoGenerator::PrestoGenerator;
 
   static const GeneratorTables& class_tables();
+  static void build_tables(GeneratorTables& t);
   const GeneratorTables& tables() const override { return class_tables(); }
   std::string_view dialect_class_name() const override { return "Trino"; }
 

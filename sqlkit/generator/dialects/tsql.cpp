@@ -183,76 +183,80 @@ void add_transforms(GeneratorTables& t) {
 
 }  // namespace
 
+void TSQLGenerator::build_tables(GeneratorTables& t) {
+  Generator::build_tables(t);
+  t.select_kinds = {};
+  t.try_supported = false;
+  t.supports_uescape = false;
+  t.supports_decode_case = false;
+  t.limit_is_top = true;
+  t.query_hints = false;
+  t.returning_end = false;
+  t.nvl2_supported = false;
+  t.alter_table_include_column_keyword = false;
+  t.limit_fetch = LimitFetch::FETCH;
+  t.computed_column_with_type = false;
+  t.cte_recursive_keyword_required = false;
+  t.ensure_bools = true;
+  t.null_ordering_supported = std::nullopt;
+  t.supports_single_arg_concat = false;
+  t.tablesample_seed_keyword = "REPEATABLE";
+  t.supports_select_into = true;
+  t.json_path_bracketed_key_supported = false;
+  t.supports_to_number = false;
+  t.set_op_modifiers = false;
+  t.copy_params_eq_required = true;
+  t.parse_json_name = std::nullopt;
+  t.except_intersect_support_all_clause = false;
+  t.alter_set_wrapped = true;
+  t.alter_set_type = "";
+
+  t.expressions_without_nested_ctes = {exp::Create, exp::Delete, exp::Insert, exp::Intersect,
+                                       exp::Except, exp::Merge,  exp::Select, exp::Subquery,
+                                       exp::Union,  exp::Update};
+  t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
+
+  t.type_mapping.erase("NCHAR");
+  t.type_mapping.erase("NVARCHAR");
+  for (const auto& [from, to] : TextMap{{"BOOLEAN", "BIT"},
+                                        {"DATETIME2", "DATETIME2"},
+                                        {"DECIMAL", "NUMERIC"},
+                                        {"DOUBLE", "FLOAT"},
+                                        {"INT", "INTEGER"},
+                                        {"ROWVERSION", "ROWVERSION"},
+                                        {"TEXT", "VARCHAR(MAX)"},
+                                        {"TIMESTAMP", "DATETIME2"},
+                                        {"TIMESTAMPNTZ", "DATETIME2"},
+                                        {"TIMESTAMPTZ", "DATETIMEOFFSET"},
+                                        {"SMALLDATETIME", "SMALLDATETIME"},
+                                        {"UTINYINT", "TINYINT"},
+                                        {"VARIANT", "SQL_VARIANT"},
+                                        {"UUID", "UNIQUEIDENTIFIER"}}) {
+    t.type_mapping.set(from, to);
+  }
+
+  t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
+
+  add_transforms(t);
+
+  using T = TSQLGenerator;
+  t.transforms[exp::SplitPart] = method<T, &T::splitpart_sql>();
+  t.transforms[exp::TimeFromParts] = method<T, &T::timefromparts_sql>();
+  t.transforms[exp::TimestampFromParts] = method<T, &T::timestampfromparts_sql>();
+  t.transforms[exp::Count] = method<T, &T::count_sql>();
+  t.transforms[exp::DateDiff] = method<T, &T::datediff_sql>();
+  t.transforms[exp::ReturnsProperty] = method<T, &T::returnsproperty_sql>();
+  t.transforms[exp::Length] = method<T, &T::length_sql>();
+  t.transforms[exp::Right] = method<T, &T::right_sql>();
+  t.transforms[exp::Left] = method<T, &T::left_sql>();
+  t.transforms[exp::IsAscii] = method<T, &T::isascii_sql>();
+  t.transforms[exp::Coalesce] = method<T, &T::coalesce_sql>();
+}
+
 const GeneratorTables& TSQLGenerator::class_tables() {
   static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t = Generator::class_tables();
-
-    t.select_kinds = {};
-    t.try_supported = false;
-    t.supports_uescape = false;
-    t.supports_decode_case = false;
-    t.limit_is_top = true;
-    t.query_hints = false;
-    t.returning_end = false;
-    t.nvl2_supported = false;
-    t.alter_table_include_column_keyword = false;
-    t.limit_fetch = LimitFetch::FETCH;
-    t.computed_column_with_type = false;
-    t.cte_recursive_keyword_required = false;
-    t.ensure_bools = true;
-    t.null_ordering_supported = std::nullopt;
-    t.supports_single_arg_concat = false;
-    t.tablesample_seed_keyword = "REPEATABLE";
-    t.supports_select_into = true;
-    t.json_path_bracketed_key_supported = false;
-    t.supports_to_number = false;
-    t.set_op_modifiers = false;
-    t.copy_params_eq_required = true;
-    t.parse_json_name = std::nullopt;
-    t.except_intersect_support_all_clause = false;
-    t.alter_set_wrapped = true;
-    t.alter_set_type = "";
-
-    t.expressions_without_nested_ctes = {exp::Create, exp::Delete, exp::Insert, exp::Intersect,
-                                         exp::Except, exp::Merge,  exp::Select, exp::Subquery,
-                                         exp::Union,  exp::Update};
-    t.supported_json_path_parts = {exp::JSONPathKey, exp::JSONPathRoot, exp::JSONPathSubscript};
-
-    t.type_mapping.erase("NCHAR");
-    t.type_mapping.erase("NVARCHAR");
-    for (const auto& [from, to] : TextMap{{"BOOLEAN", "BIT"},
-                                          {"DATETIME2", "DATETIME2"},
-                                          {"DECIMAL", "NUMERIC"},
-                                          {"DOUBLE", "FLOAT"},
-                                          {"INT", "INTEGER"},
-                                          {"ROWVERSION", "ROWVERSION"},
-                                          {"TEXT", "VARCHAR(MAX)"},
-                                          {"TIMESTAMP", "DATETIME2"},
-                                          {"TIMESTAMPNTZ", "DATETIME2"},
-                                          {"TIMESTAMPTZ", "DATETIMEOFFSET"},
-                                          {"SMALLDATETIME", "SMALLDATETIME"},
-                                          {"UTINYINT", "TINYINT"},
-                                          {"VARIANT", "SQL_VARIANT"},
-                                          {"UUID", "UNIQUEIDENTIFIER"}}) {
-      t.type_mapping.set(from, to);
-    }
-
-    t.properties_location[exp::VolatileProperty] = PropertyLocation::UNSUPPORTED;
-
-    add_transforms(t);
-
-    using T = TSQLGenerator;
-    t.transforms[exp::SplitPart] = method<T, &T::splitpart_sql>();
-    t.transforms[exp::TimeFromParts] = method<T, &T::timefromparts_sql>();
-    t.transforms[exp::TimestampFromParts] = method<T, &T::timestampfromparts_sql>();
-    t.transforms[exp::Count] = method<T, &T::count_sql>();
-    t.transforms[exp::DateDiff] = method<T, &T::datediff_sql>();
-    t.transforms[exp::ReturnsProperty] = method<T, &T::returnsproperty_sql>();
-    t.transforms[exp::Length] = method<T, &T::length_sql>();
-    t.transforms[exp::Right] = method<T, &T::right_sql>();
-    t.transforms[exp::Left] = method<T, &T::left_sql>();
-    t.transforms[exp::IsAscii] = method<T, &T::isascii_sql>();
-    t.transforms[exp::Coalesce] = method<T, &T::coalesce_sql>();
+    GeneratorTables t;
+    build_tables(t);
     return t;
   }());
   return tables;
