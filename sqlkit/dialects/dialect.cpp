@@ -6,14 +6,8 @@
 
 namespace sqlkit {
 
-const DialectSettings& Dialect::class_settings() {
-  static const DialectSettings& settings = *new DialectSettings([] {
-    DialectSettings s = base_settings();
-    derive_settings(s, Tokenizer::for_dialect(""), /*is_generic_dialect=*/true);
-    return s;
-  }());
-  return settings;
-}
+// The generic dialect's settings are the generator's defaults.
+const DialectSettings& Dialect::class_settings() { return default_dialect_settings(); }
 
 Dialect::Dialect() : Dialect("", class_settings(), Tokenizer::for_dialect("")) {}
 

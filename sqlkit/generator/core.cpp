@@ -835,11 +835,12 @@ std::string Generator::prepend_ctes(Expr* expression, std::string s) {
 namespace sqlkit {
 
 const DialectSettings& default_dialect_settings() {
-  static const DialectSettings settings = [] {
+  // Kept for the process, as the dialects' settings are.
+  static const DialectSettings& settings = *new DialectSettings([] {
     DialectSettings s = base_settings();
-    derive_settings(s, Tokenizer::for_dialect(""), true);
+    derive_settings(s, Tokenizer::for_dialect(""), /*is_generic_dialect=*/true);
     return s;
-  }();
+  }());
   return settings;
 }
 
