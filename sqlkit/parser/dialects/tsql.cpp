@@ -80,9 +80,12 @@ const TextSet& TSQLParser::column_definition_modes() {
 }
 
 const TokenSet& TSQLParser::returns_table_tokens() {
+  // The base grammar's id_var_tokens without TABLE and the type tokens. This class's own sets
+  // differ from the base ones only by BEGIN, put back here, so that the base tables need not be
+  // built for this set alone.
   static const TokenSet tokens = [] {
-    const ParserTables& base = Parser::class_tables();
-    return base.id_var_tokens - TokenSet{TT::TABLE} - base.type_tokens;
+    const ParserTables& own = class_tables();
+    return (own.id_var_tokens | TokenSet{TT::BEGIN}) - TokenSet{TT::TABLE} - own.type_tokens;
   }();
   return tokens;
 }

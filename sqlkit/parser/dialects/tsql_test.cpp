@@ -83,6 +83,13 @@ TEST(TSQLParser, BeginIsNoName) {
   EXPECT_THROW(parse("SELECT begin FROM t", "tsql"), ParseError);
 }
 
+// The set is worked out from T-SQL's own tables; it must stay the base grammar's.
+TEST(TSQLParser, ReturnsTableTokensAreTheBaseIdVarTokensWithoutTableAndTypes) {
+  const ParserTables& base = Parser::class_tables();
+  EXPECT_EQ(TSQLParser::returns_table_tokens(),
+            base.id_var_tokens - TokenSet{TokenType::TABLE} - base.type_tokens);
+}
+
 TEST(TSQLParser, UnknownQueryOptionIsAnError) {
   EXPECT_THROW(parse("SELECT 1 OPTION(NOPE)", "tsql"), ParseError);
 }
