@@ -30,11 +30,11 @@ class ParseWorkspace {
       return;
     }
     kept_->busy = true;
-    if (kept_->dialect != dialect.serial() || kept_->error_level != error_level || !kept_->parser) {
+    if (kept_->dialect != dialect.serial() || !kept_->parser) {
       kept_->parser = dialect.make_parser(error_level);
       kept_->dialect = dialect.serial();
-      kept_->error_level = error_level;
     }
+    kept_->parser->set_error_level(error_level);
   }
   ParseWorkspace(const ParseWorkspace&) = delete;
   ParseWorkspace& operator=(const ParseWorkspace&) = delete;
@@ -59,7 +59,6 @@ class ParseWorkspace {
   static constexpr size_t kKeptTokens = 1 << 14;
   struct Kept {
     uint64_t dialect = 0;  // Dialect::serial
-    ErrorLevel error_level = ErrorLevel::IMMEDIATE;
     std::unique_ptr<Parser> parser;
     std::vector<Token> tokens;
     bool busy = false;

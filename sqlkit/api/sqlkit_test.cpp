@@ -47,6 +47,9 @@ TEST(ParseAndGenerate, EachCallStandsAloneThoughTheThreadKeepsItsParserAndGenera
   // An unreadable statement at WARN logs its errors, and they stay with that call.
   parse("SELECT * FROM (", "mysql", ErrorLevel::WARN, &logged);
   EXPECT_FALSE(logged.empty());
+  // Each call parses at its own level.
+  EXPECT_THROW(parse("SELECT * FROM (", "mysql"), ParseError);
+  EXPECT_NO_THROW(parse("SELECT * FROM (", "mysql", ErrorLevel::IGNORE));
   std::vector<std::string> clean;
   ParseResult second = parse("SELECT x FROM u", "mysql", ErrorLevel::WARN, &clean);
   EXPECT_TRUE(clean.empty());

@@ -375,6 +375,8 @@ class Parser {
 
   const std::vector<ParseError>& errors() const { return errors_; }
   ErrorLevel error_level() const { return error_level_; }
+  // The level of the parses to come, so that one parser serves calls at any level.
+  void set_error_level(ErrorLevel level) { error_level_ = level; }
   const DialectSettings& dialect() const { return *dialect_; }
   const Tokenizer& tokenizer() const;
   Arena& arena() const { return *arena_; }
