@@ -303,6 +303,7 @@ Expr* build_array_remove(Parser& p, const NodeClass*, Exprs& args) {
 
 FunctionTable base_functions() {
   FunctionTable table;
+  table.reserve(1024);  // about 800 names: no rehashing on the way
   // Later classes win a shared name, as in the reference's FUNCTION_BY_NAME.
   for (const NodeClass* cls : all_functions()) {
     for (std::string_view name : cls->sql_names()) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 namespace sqlkit::tokens_detail {
 
@@ -40,42 +39,58 @@ bool KeywordMap::rest_equal(const Slot& slot, std::string_view word) const {
 }
 
 void KeywordTrie::build(const std::vector<std::pair<std::string, uint8_t>>& keys) {
-  // Build as nested maps first, then lay the nodes out flat, edges of a node side by side.
-  struct Building {
-    std::map<unsigned char, size_t> children;
-    uint8_t flags = 0;
-  };
-  std::vector<Building> tree(1);
+  // The keys in order, so that those below any node form one run: the nodes are laid out depth
+  // first from that, a node's edges side by side, with no structure built on the way.
+  std::vector<const Key*> sorted;
+  sorted.reserve(keys.size());
   prefixes_.reset();
-  for (const auto& [key, flags] : keys) {
+  for (const Key& entry : keys) {
+    const std::string& key = entry.first;
     if (key.size() >= 2) {
       prefixes_.set((static_cast<size_t>(static_cast<unsigned char>(key[0])) << 8) |
                     static_cast<unsigned char>(key[1]));
     }
-    size_t node = 0;
-    for (char ch : key) {
-      auto c = static_cast<unsigned char>(ch);
-      auto it = tree[node].children.find(c);
-      if (it == tree[node].children.end()) {
-        tree.emplace_back();
-        it = tree[node].children.emplace(c, tree.size() - 1).first;
-      }
-      node = it->second;
-    }
-    tree[node].flags |= flags;
+    sorted.push_back(&entry);
   }
-  nodes_.assign(tree.size(), Node{});
+  std::sort(sorted.begin(), sorted.end(),
+            [](const Key* a, const Key* b) { return a->first < b->first; });
+  nodes_.clear();
   edges_.clear();
+  add_node(sorted, 0);
   std::fill(std::begin(root_), std::end(root_), kNoNode);
-  for (size_t i = 0; i < tree.size(); ++i) {
-    nodes_[i].flags = tree[i].flags;
-    nodes_[i].first_edge = static_cast<uint32_t>(edges_.size());
-    nodes_[i].edge_count = static_cast<uint32_t>(tree[i].children.size());
-    for (const auto& [c, child] : tree[i].children) {
-      edges_.push_back(Edge{c, static_cast<int32_t>(child)});
-      if (i == 0) root_[c] = static_cast<int32_t>(child);
-    }
+  for (uint32_t i = 0; i < nodes_[kRoot].edge_count; ++i) {
+    const Edge& edge = edges_[nodes_[kRoot].first_edge + i];
+    root_[edge.c] = edge.child;
   }
+}
+
+int32_t KeywordTrie::add_node(std::span<const Key* const> keys, size_t depth) {
+  // `keys` share their first `depth` characters; those that end there sort first.
+  const auto id = static_cast<int32_t>(nodes_.size());
+  nodes_.emplace_back();
+  size_t begin = 0;
+  uint8_t flags = 0;
+  while (begin < keys.size() && keys[begin]->first.size() == depth) flags |= keys[begin++]->second;
+  auto char_at = [&](size_t i) { return static_cast<unsigned char>(keys[i]->first[depth]); };
+  auto run_end = [&](size_t i) {
+    const unsigned char c = char_at(i);
+    while (i < keys.size() && char_at(i) == c) ++i;
+    return i;
+  };
+  uint32_t children = 0;
+  for (size_t i = begin; i < keys.size(); i = run_end(i)) ++children;
+  const auto first_edge = static_cast<uint32_t>(edges_.size());
+  nodes_[id] = Node{first_edge, children, flags};
+  edges_.resize(first_edge + children);
+  uint32_t edge = first_edge;
+  for (size_t i = begin; i < keys.size();) {
+    const size_t end = run_end(i);
+    const unsigned char c = char_at(i);
+    const int32_t child = add_node(keys.subspan(i, end - i), depth + 1);
+    edges_[edge++] = Edge{c, child};
+    i = end;
+  }
+  return id;
 }
 
 }  // namespace sqlkit::tokens_detail

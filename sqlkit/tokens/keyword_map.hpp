@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -161,6 +162,9 @@ class KeywordTrie {
     unsigned char c;
     int32_t child;
   };
+  using Key = std::pair<std::string, uint8_t>;
+  // Lays out the node below which `keys` (in order) lie, and the nodes under it.
+  int32_t add_node(std::span<const Key* const> keys, size_t depth);
   int32_t root_[256];
   std::bitset<65536> prefixes_;
   std::vector<Node> nodes_;
