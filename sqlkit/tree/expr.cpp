@@ -22,13 +22,6 @@ Expr** allocate_items(Arena& arena, size_t capacity) {
 
 }  // namespace
 
-bool Expr::is(ClassList classes) const {
-  for (const NodeClass* c : classes) {
-    if (cls_->is_subclass_of(c)) return true;
-  }
-  return false;
-}
-
 Arg* Expr::add_slot(ArgKey key) {
   if (nargs_ == capacity_) {
     uint16_t capacity = capacity_ < 2 ? 2 : static_cast<uint16_t>(capacity_ * 2);

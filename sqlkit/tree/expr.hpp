@@ -105,7 +105,12 @@ class Expr {
   std::string_view key() const { return cls_->key(); }
   Arena& arena() const { return *arena_; }
   bool is(const NodeClass* c) const { return cls_->is_subclass_of(c); }
-  bool is(ClassList classes) const;
+  bool is(ClassList classes) const {
+    for (const NodeClass* c : classes) {
+      if (cls_->is_subclass_of(c)) return true;
+    }
+    return false;
+  }
   bool isinstance(const NodeClass* c) const { return is(c); }
   bool isinstance(ClassList classes) const { return is(classes); }
 

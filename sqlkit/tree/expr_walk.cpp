@@ -21,7 +21,6 @@ void Walk::grow() {
 }
 
 bool Walk::matches(const Expr* node) const {
-  if (filter_.empty()) return true;
   for (const NodeClass* c : filter_) {
     if (node->is(c)) return true;
   }
@@ -32,9 +31,9 @@ void Walk::expand(Expr* node) {
   auto args = node->args();
   if (bfs_) {
     for (const Arg& a : args) {
-      if (Expr* child = a.node()) {
-        push(child);
-      } else {
+      if (a.kind() == ArgKind::Node) {
+        if (Expr* child = a.node()) push(child);
+      } else if (a.kind() == ArgKind::List) {
         for (Expr* item : a.list()) {
           if (item != nullptr) push(item);
         }
@@ -44,9 +43,9 @@ void Walk::expand(Expr* node) {
   }
   // A stack: push the children last to first so that they come out first to last.
   for (auto it = args.rbegin(); it != args.rend(); ++it) {
-    if (Expr* child = it->node()) {
-      push(child);
-    } else {
+    if (it->kind() == ArgKind::Node) {
+      if (Expr* child = it->node()) push(child);
+    } else if (it->kind() == ArgKind::List) {
       auto items = it->list();
       for (auto item = items.rbegin(); item != items.rend(); ++item) {
         if (*item != nullptr) push(*item);
@@ -72,7 +71,7 @@ Expr* Walk::next() {
       node = pending_[--size_];
     }
     last_ = node;
-    if (matches(node)) return node;
+    if (filter_.empty() || matches(node)) return node;
   }
 }
 
