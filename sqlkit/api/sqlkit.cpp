@@ -1,5 +1,8 @@
 #include "sqlkit/api/sqlkit.hpp"
 
+#include <memory>
+#include <optional>
+
 namespace sqlkit {
 
 std::vector<Token> tokenize(std::string_view sql, std::string_view dialect) {
@@ -17,76 +20,83 @@ ParseResult parse(std::string_view sql, std::string_view dialect, ErrorLevel err
 
 namespace {
 
-// What one parse call needs besides its result: the token list and the parser. Each thread keeps
-// those of its last call for the next one, since building them anew costs as much as parsing a
-// short statement. A call made while the thread's own are in use (a rule parsing text of its
-// own) gets fresh ones.
-class ParseWorkspace {
+// A slot of things one call needs besides its result, which each thread keeps from call to call
+// since building them anew costs as much as a short statement's work. A call made while the
+// thread's slot is in use (a nested call) gets a fresh slot of its own.
+template <class Slot>
+class ThreadSlot {
  public:
-  ParseWorkspace(const Dialect& dialect, ErrorLevel error_level) : kept_(&kept()) {
-    if (kept_->busy) {
-      kept_ = nullptr;
-      parser_ = dialect.make_parser(error_level);
-      return;
-    }
-    kept_->busy = true;
-    if (kept_->dialect != dialect.serial() || !kept_->parser) {
-      kept_->parser = dialect.make_parser(error_level);
-      kept_->dialect = dialect.serial();
-    }
-    kept_->parser->set_error_level(error_level);
+  ThreadSlot() : slot_(&kept()) {
+    if (slot_->busy) slot_ = &own_.emplace();
+    slot_->busy = true;
   }
-  ParseWorkspace(const ParseWorkspace&) = delete;
-  ParseWorkspace& operator=(const ParseWorkspace&) = delete;
-  ~ParseWorkspace() {
-    if (kept_ == nullptr) return;
-    // Only room is kept: the parser lets go of the result's arena, and the tokens of a long
-    // script are not worth their memory.
-    kept_->parser->reset();
-    kept_->parser->clear_diagnostics();
-    if (kept_->tokens.capacity() > kKeptTokens) {
-      std::vector<Token>().swap(kept_->tokens);
-    } else {
-      kept_->tokens.clear();
-    }
-    kept_->busy = false;
+  ThreadSlot(const ThreadSlot&) = delete;
+  ThreadSlot& operator=(const ThreadSlot&) = delete;
+  ~ThreadSlot() {
+    slot_->release();
+    slot_->busy = false;
   }
-
-  Parser& parser() { return kept_ ? *kept_->parser : *parser_; }
-  std::vector<Token>& tokens() { return kept_ ? kept_->tokens : tokens_; }
+  Slot* operator->() { return slot_; }
 
  private:
-  static constexpr size_t kKeptTokens = 1 << 14;
-  struct Kept {
-    uint64_t dialect = 0;  // Dialect::serial
-    std::unique_ptr<Parser> parser;
-    std::vector<Token> tokens;
-    bool busy = false;
-  };
-  static Kept& kept() {
-    thread_local Kept per_thread;
+  static Slot& kept() {
+    thread_local Slot per_thread;
     return per_thread;
   }
-  Kept* kept_;
-  std::unique_ptr<Parser> parser_;
-  std::vector<Token> tokens_;
+  Slot* slot_;
+  std::optional<Slot> own_;
+};
+
+struct ParseSlot {
+  uint64_t dialect = 0;  // Dialect::serial of the parser
+  std::unique_ptr<Parser> parser;
+  std::vector<Token> tokens;
+  bool busy = false;
+
+  // Only room is kept: the parser lets go of the result's arena, and the tokens of a long script
+  // are not worth their memory.
+  void release() {
+    if (parser) {
+      parser->reset();
+      parser->clear_diagnostics();
+    }
+    if (tokens.capacity() > kKeptTokens) {
+      std::vector<Token>().swap(tokens);
+    } else {
+      tokens.clear();
+    }
+  }
+  static constexpr size_t kKeptTokens = 1 << 14;
+};
+
+struct GenerateSlot {
+  uint64_t dialect = 0;  // Dialect::serial of the generator
+  GeneratorOptions options;
+  std::unique_ptr<Generator> generator;
+  bool busy = false;
+
+  void release() {}
 };
 
 }  // namespace
 
 ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error_level,
                   std::vector<std::string>* diagnostics) {
-  ParseWorkspace workspace(dialect, error_level);
-  std::vector<Token>& tokens = workspace.tokens();
-  dialect.tokenizer().tokenize(sql, tokens);
-  Parser& parser = workspace.parser();
+  ThreadSlot<ParseSlot> slot;
+  if (!slot->parser || slot->dialect != dialect.serial()) {
+    slot->parser = dialect.make_parser(error_level);
+    slot->dialect = dialect.serial();
+  }
+  Parser& parser = *slot->parser;
+  parser.set_error_level(error_level);
+  dialect.tokenizer().tokenize(sql, slot->tokens);
   auto hand_over = [&] {
     if (diagnostics == nullptr) return;
     const auto& lines = parser.diagnostics();
     diagnostics->insert(diagnostics->end(), lines.begin(), lines.end());
   };
   try {
-    ParseResult result = parser.parse(tokens, sql);
+    ParseResult result = parser.parse(slot->tokens, sql);
     hand_over();
     return result;
   } catch (...) {
@@ -112,26 +122,13 @@ std::string generate(const Expr* expression, std::string_view dialect,
 
 std::string generate(const Expr* expression, const Dialect& dialect,
                      const GeneratorOptions& options, bool copy) {
-  // As with parsers, each thread keeps the generator of its last call for the next one.
-  struct Kept {
-    uint64_t dialect = 0;  // Dialect::serial
-    GeneratorOptions options;
-    std::unique_ptr<Generator> generator;
-    bool busy = false;
-  };
-  thread_local Kept kept;
-  if (kept.busy) return dialect.make_generator(options)->generate(expression, copy);
-  if (!kept.generator || kept.dialect != dialect.serial() || kept.options != options) {
-    kept.generator = dialect.make_generator(options);
-    kept.dialect = dialect.serial();
-    kept.options = options;
+  ThreadSlot<GenerateSlot> slot;
+  if (!slot->generator || slot->dialect != dialect.serial() || slot->options != options) {
+    slot->generator = dialect.make_generator(options);
+    slot->dialect = dialect.serial();
+    slot->options = options;
   }
-  kept.busy = true;
-  struct Release {
-    bool& busy;
-    ~Release() { busy = false; }
-  } release{kept.busy};
-  return kept.generator->generate(expression, copy);
+  return slot->generator->generate(expression, copy);
 }
 
 std::vector<std::string> transpile(std::string_view sql, std::string_view read,

@@ -29,20 +29,17 @@ Generator::Generator(const DialectSettings& dialect, GeneratorOptions options)
       normalize_functions_(options_.normalize_functions.value_or(dialect.normalize_functions)) {}
 
 std::string Generator::generate(const Expr* expression, bool copy) {
+  // The copy, and the arena new nodes go to, serve this call only: a generator kept for later
+  // calls holds on to neither.
+  std::optional<Arena> scratch;
+  struct EndOfCall {
+    Arena*& arena;
+    ~EndOfCall() { arena = nullptr; }
+  } end_of_call{arena_};
   Expr* root = const_cast<Expr*>(expression);
-  // The copy serves this call only: a generator kept for later calls does not hold on to it.
-  struct DropCopy {
-    Generator& generator;
-    ~DropCopy() {
-      if (generator.scratch_ == nullptr) return;
-      generator.scratch_.reset();
-      generator.arena_ = nullptr;
-    }
-  } drop_copy{*this};
   if (copy) {
-    scratch_ = std::make_unique<Arena>();
-    root = expression->copy(*scratch_);
-    arena_ = scratch_.get();
+    root = expression->copy(scratch.emplace());
+    arena_ = &*scratch;
   } else {
     arena_ = &root->arena();
   }

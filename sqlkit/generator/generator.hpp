@@ -675,7 +675,6 @@ class Generator {
   std::vector<std::string> diagnostics_;
   int next_name_ = 0;
   bool quote_json_path_key_using_brackets_ = true;
-  std::unique_ptr<Arena> scratch_;
   Arena* arena_ = nullptr;
 
  private:

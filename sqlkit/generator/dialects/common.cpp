@@ -7,6 +7,11 @@
 
 namespace sqlkit::dialect_common {
 
+void restore_base_transforms(GeneratorTables& t, std::initializer_list<const NodeClass*> classes) {
+  const auto& base = Generator::class_tables().transforms;
+  for (const NodeClass* cls : classes) t.transforms[cls] = base.find(cls);
+}
+
 std::string rename_func(Generator& g, std::string_view name, Expr* e) {
   SqlArgs args;
   for (const Arg& arg : e->args()) {

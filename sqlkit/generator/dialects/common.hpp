@@ -2,6 +2,7 @@
 // Renderers and SELECT rewrites that several dialects' generators share (the reference's dialect
 // helpers and transforms module).
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ template <Name N>
 std::string renamed(Generator& g, Expr* e) {
   return rename_func(g, N.view(), e);
 }
+
+// Puts back the base generator's renderings of `classes`, where a parent dialect replaced them.
+void restore_base_transforms(GeneratorTables& t, std::initializer_list<const NodeClass*> classes);
 
 // MAX/MIN of one argument, GREATEST/LEAST of several.
 std::string max_or_greatest(Generator& g, Expr* e);

@@ -36,10 +36,7 @@ void DatabricksGenerator::build_tables(GeneratorTables& t) {
   t.type_mapping.set("NULL", "VOID");
 
   auto& tr = t.transforms;
-  const auto& base = Generator::class_tables().transforms;
-  for (const NodeClass* cls : {exp::RegexpLike, exp::TryCast}) {
-    tr[cls] = base.find(cls);
-  }
+  dialect_common::restore_base_transforms(t, {exp::RegexpLike, exp::TryCast});
   tr[exp::CurrentVersion] = [](G&, Expr*) { return std::string("CURRENT_VERSION()"); };
   tr[exp::DateAdd] = date_delta_sql<"DATEADD">;
   tr[exp::DateDiff] = date_delta_sql<"DATEDIFF">;

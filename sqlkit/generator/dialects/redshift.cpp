@@ -88,16 +88,10 @@ std::string sort_key_sql(G& g, Expr* e) {
          ")";
 }
 
-void restore_base(GeneratorTables& t, std::initializer_list<const NodeClass*> classes) {
-  const auto& base = Generator::class_tables().transforms;
-  for (const NodeClass* cls : classes) {
-    t.transforms[cls] = base.find(cls);
-  }
-}
-
 void add_transforms(GeneratorTables& t) {
-  restore_base(t, {exp::Pivot, exp::ParseJSON, exp::AnyValue, exp::LastDay, exp::SHA2, exp::Getbit,
-                   exp::Round, exp::TryCast});
+  dialect_common::restore_base_transforms(
+      t, {exp::Pivot, exp::ParseJSON, exp::AnyValue, exp::LastDay, exp::SHA2, exp::Getbit,
+          exp::Round, exp::TryCast});
   auto& tr = t.transforms;
   tr[exp::ArrayConcat] = [](G& g, Expr* e) {
     return postgres_family::array_concat_sql(g, e, "ARRAY_CONCAT");

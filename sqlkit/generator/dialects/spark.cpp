@@ -121,10 +121,7 @@ void SparkGenerator::build_tables(GeneratorTables& t) {
   t.type_param_settings["SMALLMONEY"] = {{6, 4}, {}};
 
   auto& tr = t.transforms;
-  const auto& base = Generator::class_tables().transforms;
-  for (const NodeClass* cls : {exp::AnyValue, exp::DateDiff, exp::With}) {
-    tr[cls] = base.find(cls);
-  }
+  dialect_common::restore_base_transforms(t, {exp::AnyValue, exp::DateDiff, exp::With});
   tr[exp::ArrayConstructCompact] = [](G& g, Expr* e) {
     SqlArgs items(e->expressions().begin(), e->expressions().end());
     return g.func("ARRAY_COMPACT", {g.func("ARRAY", items)});

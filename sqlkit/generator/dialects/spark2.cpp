@@ -94,12 +94,9 @@ void Spark2Generator::build_tables(GeneratorTables& t) {
   t.properties_location[exp::CollateProperty] = PropertyLocation::UNSUPPORTED;
 
   auto& tr = t.transforms;
-  const auto& base = Generator::class_tables().transforms;
   // Hive's renderings that Spark 2 does not keep: the base ones apply again.
-  for (const NodeClass* cls :
-       {exp::ArraySort, exp::ILike, exp::Left, exp::MonthsBetween, exp::Right}) {
-    tr[cls] = base.find(cls);
-  }
+  dialect_common::restore_base_transforms(
+      t, {exp::ArraySort, exp::ILike, exp::Left, exp::MonthsBetween, exp::Right});
   tr[exp::ApproxDistinct] = renamed<"APPROX_COUNT_DISTINCT">;
   tr[exp::ArraySum] = [](G& g, Expr* e) {
     return "AGGREGATE(" + g.sql(e, key::this_) + ", 0, (acc, x) -> acc + x, acc -> acc)";
