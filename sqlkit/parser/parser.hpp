@@ -348,6 +348,8 @@ class Parser {
   // Builds this class's tables into default ones: its parent's, then its own edits. Each class
   // builds its tables from scratch this way, so that a dialect does not make its ancestors'.
   static void build_tables(ParserTables& t);
+  // The base grammar's column operators, for a dialect that goes back to them.
+  static TokenMap<ColumnOperator> base_column_operators();
   // A dialect parser overrides this to return its class's tables. Rules read tables_, the
   // result cached at the start of each parse.
   virtual const ParserTables& tables() const { return class_tables(); }

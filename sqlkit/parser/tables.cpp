@@ -32,6 +32,40 @@ void add_bare(Options& out, std::initializer_list<std::string> keys) {
 
 }  // namespace
 
+TokenMap<ColumnOperator> Parser::base_column_operators() {
+  TokenMap<ColumnOperator> ops;
+  ops.set(TT::DOT, nullptr);
+  ops.set(TT::DOTCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
+    return p.build(exp::JSONCast, {{key::this_, this_}, {key::to, to}});
+  });
+  ops.set(TT::DCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
+    return p.build_cast(p.tables().strict_cast, {{key::this_, this_}, {key::to, to}});
+  });
+  ops.set(TT::ARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
+    return p.build(exp::JSONExtract,
+                   {{key::this_, this_},
+                    {key::expression, p._to_json_path(path)},
+                    {key::only_json_types, p.tables().json_arrows_require_json_type}});
+  });
+  ops.set(TT::DARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
+    return p.build(exp::JSONExtractScalar,
+                   {{key::this_, this_},
+                    {key::expression, p._to_json_path(path)},
+                    {key::only_json_types, p.tables().json_arrows_require_json_type},
+                    {key::scalar_only, p.dialect().json_extract_scalar_scalar_only}});
+  });
+  ops.set(TT::HASH_ARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
+    return p.build(exp::JSONBExtract, {{key::this_, this_}, {key::expression, path}});
+  });
+  ops.set(TT::DHASH_ARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
+    return p.build(exp::JSONBExtractScalar, {{key::this_, this_}, {key::expression, path}});
+  });
+  ops.set(TT::PLACEHOLDER, [](Parser& p, Expr* this_, Expr* k) -> Expr* {
+    return p.build(exp::JSONBContains, {{key::this_, this_}, {key::expression, k}});
+  });
+  return ops;
+}
+
 void Parser::build_tables(ParserTables& t) {
   // --- functions
   t.functions = base_functions();
@@ -391,35 +425,7 @@ void Parser::build_tables(ParserTables& t) {
   });
   t.lambda_arg_terminators = {TT::COMMA, TT::R_PAREN};
 
-  t.column_operators.set(TT::DOT, nullptr);
-  t.column_operators.set(TT::DOTCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
-    return p.build(exp::JSONCast, {{key::this_, this_}, {key::to, to}});
-  });
-  t.column_operators.set(TT::DCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
-    return p.build_cast(p.tables().strict_cast, {{key::this_, this_}, {key::to, to}});
-  });
-  t.column_operators.set(TT::ARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
-    return p.build(exp::JSONExtract,
-                   {{key::this_, this_},
-                    {key::expression, p._to_json_path(path)},
-                    {key::only_json_types, p.tables().json_arrows_require_json_type}});
-  });
-  t.column_operators.set(TT::DARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
-    return p.build(exp::JSONExtractScalar,
-                   {{key::this_, this_},
-                    {key::expression, p._to_json_path(path)},
-                    {key::only_json_types, p.tables().json_arrows_require_json_type},
-                    {key::scalar_only, p.dialect().json_extract_scalar_scalar_only}});
-  });
-  t.column_operators.set(TT::HASH_ARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
-    return p.build(exp::JSONBExtract, {{key::this_, this_}, {key::expression, path}});
-  });
-  t.column_operators.set(TT::DHASH_ARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
-    return p.build(exp::JSONBExtractScalar, {{key::this_, this_}, {key::expression, path}});
-  });
-  t.column_operators.set(TT::PLACEHOLDER, [](Parser& p, Expr* this_, Expr* k) -> Expr* {
-    return p.build(exp::JSONBContains, {{key::this_, this_}, {key::expression, k}});
-  });
+  t.column_operators = base_column_operators();
   t.cast_column_operators = {TT::DOTCOLON, TT::DCOLON};
 
   t.expression_parsers = {

@@ -48,7 +48,7 @@ void DatabricksParser::build_tables(ParserTables& t) {
   };
   t.factor.set(TT::COLON, exp::JSONExtract);
   // The base column operators with `?::`, a cast that yields NULL on failure.
-  t.column_operators = Parser::class_tables().column_operators;
+  t.column_operators = Parser::base_column_operators();
   t.column_operators.set(TT::QDCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
     return p.build_cast(false, {{key::this_, this_}, {key::to, to}});
   });
