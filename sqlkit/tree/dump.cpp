@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -160,25 +161,45 @@ using HeadRow = std::array<char, 48>;
 constexpr size_t kClassHeadMove = 48;  // the whole row
 constexpr size_t kKeyHeadMove = 32;    // from 0 or 2: inside the row either way
 
+// The built-in names, known when compiling, so that the rows are data rather than work at start.
+constexpr std::string_view kClassNames[] = {
+#define SQLKIT_NODE(ident, name) name,
+#define SQLKIT_BASE(ident)
+#define SQLKIT_ARG(key, required)
+#define SQLKIT_SQL_NAME(name)
+#define SQLKIT_FLAG(flag)
+#define SQLKIT_END(ident)
+#define SQLKIT_MODULE(module)
+#include "sqlkit/nodes/all.def"
+#include "sqlkit/tree/undef_node_macros.inc"
+};
+constexpr std::string_view kKeyNames[] = {
+#define SQLKIT_ARG_KEY(ident, name) name,
+#include "sqlkit/nodes/arg_keys.def"
+#undef SQLKIT_ARG_KEY
+};
+static_assert(std::size(kClassNames) == detail::kBuiltinClassCount);
+static_assert(std::size(kKeyNames) == detail::kBuiltinArgKeyCount);
+
 template <size_t N>
-std::array<HeadRow, N> make_heads(std::string_view before, auto name_of, char after, size_t room) {
+constexpr std::array<HeadRow, N> make_heads(std::string_view before,
+                                            const std::string_view (&names)[N], char after,
+                                            size_t room) {
   std::array<HeadRow, N> rows{};
   for (size_t id = 0; id < N; ++id) {
-    const std::string_view name = name_of(id);
+    const std::string_view name = names[id];
     const size_t size = before.size() + name.size() + 1;
     if (size > room) continue;
-    std::memcpy(rows[id].data(), before.data(), before.size());
-    std::memcpy(rows[id].data() + before.size(), name.data(), name.size());
+    std::copy(before.begin(), before.end(), rows[id].begin());
+    std::copy(name.begin(), name.end(), rows[id].begin() + before.size());
     rows[id][size - 1] = after;
     rows[id].back() = static_cast<char>(size);
   }
   return rows;
 }
 
-const auto kClassHeads = make_heads<detail::kBuiltinClassCount>(
-    "", [](size_t id) { return detail::kBuiltinClasses[id].name(); }, '(', kClassHeadMove - 1);
-const auto kKeyHeads = make_heads<detail::kBuiltinArgKeyCount>(
-    ", ", [](size_t id) { return ArgKey(static_cast<uint16_t>(id)).name(); }, '=', kKeyHeadMove);
+constexpr auto kClassHeads = make_heads("", kClassNames, '(', kClassHeadMove - 1);
+constexpr auto kKeyHeads = make_heads(", ", kKeyNames, '=', kKeyHeadMove);
 
 __attribute__((always_inline)) inline void put_class_head(DumpText& out, const NodeClass& cls) {
   const size_t size =
