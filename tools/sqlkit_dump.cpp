@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -93,7 +94,7 @@ bool valid_utf8(std::string_view s) {
 // replacement characters a JSON library writes for it.
 class JsonLines {
  public:
-  JsonLines() { text_.resize(1 << 16); }
+  JsonLines() { text_.resize(kRoom); }
   JsonLines& key(std::string_view name) {
     separate();
     put('"');
@@ -161,7 +162,10 @@ class JsonLines {
   }
 
  private:
-  static constexpr size_t kFlushSize = 1 << 16;
+  // Written out once past half the room, so that a line seldom has to grow the buffer (and touch
+  // fresh memory) before it is.
+  static constexpr size_t kRoom = 1 << 16;
+  static constexpr size_t kFlushSize = kRoom / 2;
   void separate() {
     if (!fresh_) put(',');
     fresh_ = false;
@@ -314,12 +318,13 @@ class InputLine {
 // of the block it stands in, to be decoded where it is.
 class InputLines {
  public:
-  InputLines() : block_(1 << 16, '\0') {}
+  // The block is not cleared: pages a short input never reaches are never touched.
+  InputLines() : block_(new char[kFirstRoom]), room_(kFirstRoom) {}
   // The next line, without its newline; nothing once the input is used up.
   std::optional<std::span<char>> next() {
     while (true) {
-      char* newline = static_cast<char*>(std::memchr(block_.data() + begin_, '\n', end_ - begin_));
-      if (newline != nullptr) return take(static_cast<size_t>(newline - block_.data()), 1);
+      char* newline = static_cast<char*>(std::memchr(block_.get() + begin_, '\n', end_ - begin_));
+      if (newline != nullptr) return take(static_cast<size_t>(newline - block_.get()), 1);
       if (at_eof_) return begin_ < end_ ? std::optional(take(end_, 0)) : std::nullopt;
       refill();
     }
@@ -327,22 +332,29 @@ class InputLines {
 
  private:
   std::span<char> take(size_t line_end, size_t separator) {
-    std::span<char> line(block_.data() + begin_, line_end - begin_);
+    std::span<char> line(block_.get() + begin_, line_end - begin_);
     begin_ = line_end + separator;
     return line;
   }
   // Moves the partial line to the front, makes room for a longer one, and reads on.
   void refill() {
-    std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+    std::memmove(block_.get(), block_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
-    if (end_ == block_.size()) block_.resize(block_.size() * 2);
-    const size_t read = std::fread(block_.data() + end_, 1, block_.size() - end_, stdin);
+    if (end_ == room_) {
+      std::unique_ptr<char[]> larger(new char[2 * room_]);
+      std::memcpy(larger.get(), block_.get(), end_);
+      block_ = std::move(larger);
+      room_ *= 2;
+    }
+    const size_t read = std::fread(block_.get() + end_, 1, room_ - end_, stdin);
     end_ += read;
     if (read == 0) at_eof_ = true;
   }
 
-  std::string block_;
+  static constexpr size_t kFirstRoom = 1 << 16;
+  std::unique_ptr<char[]> block_;
+  size_t room_;
   size_t begin_ = 0;  // the unread part is [begin_, end_)
   size_t end_ = 0;
   bool at_eof_ = false;
