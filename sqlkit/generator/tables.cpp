@@ -1,4 +1,5 @@
 // The generic generator's tables: flags, data tables and the render function of each class.
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -828,13 +829,7 @@ void Generator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& Generator::class_tables() {
-  // Like every generator's tables, kept for the process: freeing them at exit is wasted work.
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &Generator::build_tables>();
 }
 
 }  // namespace sqlkit

@@ -1,5 +1,6 @@
 // The base parser's class tables, built once. Each entry mirrors the reference's; dialect
 // parsers copy these and edit them in their own class_tables().
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/parser.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -979,13 +980,7 @@ void Parser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& Parser::class_tables() {
-  // Like every parser's tables, kept for the process: freeing them at exit is wasted work.
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &Parser::build_tables>();
 }
 
 }  // namespace sqlkit

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/clickhouse_renderers.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/postgres.hpp"
@@ -179,12 +180,7 @@ void ClickHouseGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& ClickHouseGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &ClickHouseGenerator::build_tables>();
 }
 
 }  // namespace sqlkit

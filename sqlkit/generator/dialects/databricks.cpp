@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sqlkit/dialect/identifiers.hpp"
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -68,12 +69,7 @@ void DatabricksGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& DatabricksGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &DatabricksGenerator::build_tables>();
 }
 
 Expr* DatabricksGenerator::preprocess_select(Expr* e) {

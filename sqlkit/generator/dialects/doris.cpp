@@ -1,6 +1,7 @@
 // Doris's generator tables and renderers.
 #include "sqlkit/generator/dialects/doris.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
 namespace sqlkit {
@@ -572,12 +573,7 @@ void DorisGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& DorisGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &DorisGenerator::build_tables>();
 }
 
 std::string DorisGenerator::create_sql(Expr* e) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/duckdb_renderers.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
@@ -199,12 +200,7 @@ void DuckDBGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& DuckDBGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &DuckDBGenerator::build_tables>();
 }
 
 }  // namespace sqlkit

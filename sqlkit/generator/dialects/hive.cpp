@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -471,12 +472,7 @@ void HiveGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& HiveGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &HiveGenerator::build_tables>();
 }
 
 Expr* HiveGenerator::preprocess_select(Expr* e) {

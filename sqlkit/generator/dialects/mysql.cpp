@@ -1,6 +1,7 @@
 // MySQL's generator tables: flags, type names, reserved words and the TRANSFORMS entries.
 #include "sqlkit/generator/dialects/mysql.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
 namespace sqlkit {
@@ -610,12 +611,7 @@ void MySQLGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& MySQLGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &MySQLGenerator::build_tables>();
 }
 
 }  // namespace sqlkit

@@ -1,6 +1,7 @@
 // Oracle's generator tables: flags, type names and the TRANSFORMS entries, and its renderers.
 #include "sqlkit/generator/dialects/oracle.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/mysql.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
@@ -168,12 +169,7 @@ void OracleGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& OracleGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &OracleGenerator::build_tables>();
 }
 
 std::string OracleGenerator::currenttimestamp_sql(Expr* e) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "sqlkit/dialect/identifiers.hpp"
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -766,12 +767,7 @@ void PostgresGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& PostgresGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &PostgresGenerator::build_tables>();
 }
 
 }  // namespace sqlkit

@@ -1,6 +1,7 @@
 // Presto's generator tables: flags, type names, reserved words and the TRANSFORMS entries.
 #include "sqlkit/generator/dialects/presto.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/presto_transforms.hpp"
@@ -429,12 +430,7 @@ void PrestoGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& PrestoGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &PrestoGenerator::build_tables>();
 }
 
 }  // namespace sqlkit

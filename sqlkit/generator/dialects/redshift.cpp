@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -362,12 +363,7 @@ void RedshiftGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& RedshiftGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &RedshiftGenerator::build_tables>();
 }
 
 std::string RedshiftGenerator::stpoint_sql(Expr* e) {

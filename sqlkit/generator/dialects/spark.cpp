@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -175,12 +176,7 @@ void SparkGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& SparkGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &SparkGenerator::build_tables>();
 }
 
 Expr* SparkGenerator::preprocess_create(Expr* e) {

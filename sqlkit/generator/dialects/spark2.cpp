@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -165,12 +166,7 @@ void Spark2Generator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& Spark2Generator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &Spark2Generator::build_tables>();
 }
 
 std::string Spark2Generator::struct_sql(Expr* e) { return Generator::struct_sql(e); }

@@ -1,6 +1,7 @@
 // SQLite's generator tables and its renderers.
 #include "sqlkit/generator/dialects/sqlite.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
@@ -215,12 +216,7 @@ void SQLiteGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& SQLiteGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &SQLiteGenerator::build_tables>();
 }
 
 // A single-column table PRIMARY KEY moves onto its column, and AUTOINCREMENT goes after the

@@ -1,6 +1,7 @@
 // StarRocks's generator tables and renderers.
 #include "sqlkit/generator/dialects/starrocks.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
 namespace sqlkit {
@@ -271,12 +272,7 @@ void StarRocksGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& StarRocksGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &StarRocksGenerator::build_tables>();
 }
 
 // The primary key is written after the schema, among the properties (after ENGINE if first).

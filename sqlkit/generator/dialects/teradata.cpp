@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
@@ -123,12 +124,7 @@ void TeradataGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& TeradataGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &TeradataGenerator::build_tables>();
 }
 
 std::string TeradataGenerator::currenttimestamp_sql(Expr* e) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "sqlkit/dialect/identifiers.hpp"
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/presto_transforms.hpp"
 #include "sqlkit/generator/render_util.hpp"
@@ -137,12 +138,7 @@ void TrinoGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& TrinoGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &TrinoGenerator::build_tables>();
 }
 
 }  // namespace sqlkit

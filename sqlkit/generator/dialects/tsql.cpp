@@ -1,6 +1,7 @@
 // T-SQL's generator tables: flags, type names and the TRANSFORMS entries.
 #include "sqlkit/generator/dialects/tsql.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/tsql_helpers.hpp"
 #include "sqlkit/generator/render_util.hpp"
@@ -254,12 +255,7 @@ void TSQLGenerator::build_tables(GeneratorTables& t) {
 }
 
 const GeneratorTables& TSQLGenerator::class_tables() {
-  static const GeneratorTables& tables = *new GeneratorTables([] {
-    GeneratorTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<GeneratorTables, &TSQLGenerator::build_tables>();
 }
 
 }  // namespace sqlkit

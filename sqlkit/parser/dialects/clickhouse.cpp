@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -439,12 +440,7 @@ void ClickHouseParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& ClickHouseParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &ClickHouseParser::build_tables>();
 }
 
 }  // namespace sqlkit

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 
@@ -56,12 +57,7 @@ void DatabricksParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& DatabricksParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &DatabricksParser::build_tables>();
 }
 
 Expr* DatabricksParser::_parse_curdate() {

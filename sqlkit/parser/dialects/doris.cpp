@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 
@@ -73,12 +74,7 @@ void DorisParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& DorisParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &DorisParser::build_tables>();
 }
 
 Parsed DorisParser::_parse_partition_property() {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 
@@ -244,12 +245,7 @@ void DuckDBParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& DuckDBParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &DuckDBParser::build_tables>();
 }
 
 Expr* DuckDBParser::_parse_function_properties() {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -164,12 +165,7 @@ void HiveParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& HiveParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &HiveParser::build_tables>();
 }
 
 Expr* HiveParser::_parse_transform() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 
@@ -335,12 +336,7 @@ void MySQLParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& MySQLParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &MySQLParser::build_tables>();
 }
 
 }  // namespace sqlkit

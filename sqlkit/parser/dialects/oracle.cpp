@@ -1,6 +1,7 @@
 // Oracle's parser tables and the rules it parses its own way.
 #include "sqlkit/parser/dialects/oracle.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -163,12 +164,7 @@ void OracleParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& OracleParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &OracleParser::build_tables>();
 }
 
 Expr* OracleParser::_parse_to_number() {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -234,12 +235,7 @@ void PostgresParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& PostgresParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &PostgresParser::build_tables>();
 }
 
 Expr* PostgresParser::to_interval(std::string_view text) {

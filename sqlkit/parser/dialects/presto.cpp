@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 
@@ -170,12 +171,7 @@ void PrestoParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& PrestoParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &PrestoParser::build_tables>();
 }
 
 }  // namespace sqlkit

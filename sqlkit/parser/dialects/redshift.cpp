@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sqlkit/dialect/identifiers.hpp"
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -154,12 +155,7 @@ void RedshiftParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& RedshiftParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &RedshiftParser::build_tables>();
 }
 
 Expr* RedshiftParser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens,

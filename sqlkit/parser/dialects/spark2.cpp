@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -143,12 +144,7 @@ void Spark2Parser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& Spark2Parser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &Spark2Parser::build_tables>();
 }
 
 Expr* Spark2Parser::_parse_drop_column() {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 
 namespace sqlkit {
@@ -81,12 +82,7 @@ void SQLiteParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& SQLiteParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &SQLiteParser::build_tables>();
 }
 
 Expr* SQLiteParser::_parse_unique() {

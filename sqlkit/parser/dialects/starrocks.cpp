@@ -1,6 +1,7 @@
 // StarRocks's parser: table edits over MySQL's, its properties, partitions and UNNEST alias.
 #include "sqlkit/parser/dialects/starrocks.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 
@@ -64,12 +65,7 @@ void StarRocksParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& StarRocksParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &StarRocksParser::build_tables>();
 }
 
 // ROLLUP (name (col, ...) [FROM index] [PROPERTIES (...)], ...)

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 
 namespace sqlkit {
@@ -90,12 +91,7 @@ void TeradataParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& TeradataParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &TeradataParser::build_tables>();
 }
 
 Expr* TeradataParser::_parse_locking_statement() {

@@ -1,6 +1,7 @@
 // Trino's parser tables: its edits over Presto's and its SQL/JSON function forms.
 #include "sqlkit/parser/dialects/trino.hpp"
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 
 namespace sqlkit {
@@ -62,12 +63,7 @@ void TrinoParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& TrinoParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &TrinoParser::build_tables>();
 }
 
 }  // namespace sqlkit

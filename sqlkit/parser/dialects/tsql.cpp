@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/parser/dialects/tsql_functions.hpp"
 
 namespace sqlkit {
@@ -156,12 +157,7 @@ void TSQLParser::build_tables(ParserTables& t) {
 }
 
 const ParserTables& TSQLParser::class_tables() {
-  static const ParserTables& tables = *new ParserTables([] {
-    ParserTables t;
-    build_tables(t);
-    return t;
-  }());
-  return tables;
+  return kept_tables<ParserTables, &TSQLParser::build_tables>();
 }
 
 // ----- T-SQL statements and clauses -----
