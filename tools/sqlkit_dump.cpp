@@ -319,7 +319,7 @@ class InputLine {
 class InputLines {
  public:
   // The block is not cleared: pages a short input never reaches are never touched.
-  InputLines() : block_(new char[kFirstRoom]), room_(kFirstRoom) {}
+  InputLines() : block_(std::make_unique_for_overwrite<char[]>(kFirstRoom)), room_(kFirstRoom) {}
   // The next line, without its newline; nothing once the input is used up.
   std::optional<std::span<char>> next() {
     while (true) {
@@ -342,7 +342,7 @@ class InputLines {
     end_ -= begin_;
     begin_ = 0;
     if (end_ == room_) {
-      std::unique_ptr<char[]> larger(new char[2 * room_]);
+      auto larger = std::make_unique_for_overwrite<char[]>(2 * room_);
       std::memcpy(larger.get(), block_.get(), end_);
       block_ = std::move(larger);
       room_ *= 2;
