@@ -72,11 +72,17 @@ std::string Generator::generate(const Expr* expression, bool copy) {
 }
 
 void Generator::preprocess(Expr*& expression) {
-  expression = move_ctes_to_top_level(expression);
-  if (cached_tables().ensure_bools) ensure_bools(expression);
+  const GeneratorTables& t = cached_tables();
+  bool moves_ctes = expression->parent() == nullptr &&
+                    t.expressions_without_nested_ctes.count(expression->cls()) != 0;
+  // The two steps touch different nodes, so their order does not matter, and the pass of the
+  // first also finds whether the second has anything to move.
+  bool has_with = t.ensure_bools ? ensure_bools(expression)
+                                 : moves_ctes && expression->find(exp::With) != nullptr;
+  if (moves_ctes && has_with) expression = move_nested_ctes(expression);
 }
 
-void Generator::ensure_bools(Expr* root) {
+bool Generator::ensure_bools(Expr* root) {
   // Numbers, columns and numeric-typed values used as conditions become `<> 0`.
   auto ensure_bool = [&](Expr* node) {
     if (node == nullptr) return;
@@ -87,8 +93,17 @@ void Generator::ensure_bools(Expr* root) {
       node->replace(make(exp::NEQ, {{key::this_, node->copy(arena())}, {key::expression, zero}}));
     }
   };
-  for (Expr* node : root->walk()) {
-    if (node->is(exp::Connector)) {
+  // Each node is looked at before its children are taken, which may just have been replaced; the
+  // order among nodes does not matter. The buffer is kept for the next statement.
+  thread_local std::vector<Expr*> pending;
+  pending.assign(1, root);
+  bool has_with = false;
+  while (!pending.empty()) {
+    Expr* node = pending.back();
+    pending.pop_back();
+    if (node->is(exp::With)) {
+      has_with = true;
+    } else if (node->is(exp::Connector)) {
       ensure_bool(node->this_());
       ensure_bool(node->expression());
     } else if (node->is(exp::Not)) {
@@ -100,7 +115,9 @@ void Generator::ensure_bools(Expr* root) {
     } else if (node->is({exp::Where, exp::Having})) {
       ensure_bool(node->this_());
     }
+    node->for_each_child([&](Expr* child) { pending.push_back(child); });
   }
+  return has_with;
 }
 
 Expr* Generator::move_ctes_to_top_level(Expr* expression) {
@@ -111,6 +128,10 @@ Expr* Generator::move_ctes_to_top_level(Expr* expression) {
       expression->find(exp::With) == nullptr) {
     return expression;
   }
+  return move_nested_ctes(expression);
+}
+
+Expr* Generator::move_nested_ctes(Expr* expression) {
   std::vector<Expr*> withs = expression->find_all(exp::With).to_vector();
   Expr* top = expression->arg(key::with_).node();
   for (Expr* inner : withs) {

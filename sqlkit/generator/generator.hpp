@@ -112,7 +112,10 @@ class Generator {
   // --- formatting helpers
   virtual void preprocess(Expr*& expression);
   Expr* move_ctes_to_top_level(Expr* expression);
-  void ensure_bools(Expr* root);
+  // The moving itself, for a top-level statement that holds a With.
+  Expr* move_nested_ctes(Expr* expression);
+  // Returns whether the tree holds a With.
+  bool ensure_bools(Expr* root);
   // The dialect's class name as unsupported-construct messages give it.
   virtual std::string_view dialect_class_name() const { return "Dialect"; }
   void unsupported(const std::string& message);

@@ -161,6 +161,9 @@ class Expr {
   // --- traversal (orders equal the reference's)
   // Child nodes in argument order, lists exploded.
   std::vector<Expr*> iter_expressions(bool reverse = false) const;
+  // Calls `visit` on each child node in argument order, lists exploded, without a vector.
+  template <typename Visit>
+  void for_each_child(Visit&& visit) const;
   Walk walk(bool bfs = true, Prune prune = {}) const;
   Walk bfs(Prune prune = {}) const { return walk(true, std::move(prune)); }
   Walk dfs(Prune prune = {}) const { return walk(false, std::move(prune)); }
@@ -284,6 +287,19 @@ class Expr {
   uint16_t flags_ = 0;
   int32_t index_ = -1;
 };
+
+template <typename Visit>
+void Expr::for_each_child(Visit&& visit) const {
+  for (const Arg& a : args()) {
+    if (a.kind() == ArgKind::Node) {
+      if (Expr* child = a.node()) visit(child);
+    } else if (a.kind() == ArgKind::List) {
+      for (Expr* item : a.list()) {
+        if (item != nullptr) visit(item);
+      }
+    }
+  }
+}
 
 // For hashed containers of nodes compared structurally.
 struct ExprHash {

@@ -90,10 +90,32 @@ Walk Expr::find_all(ClassList classes, bool bfs) const {
 }
 
 Expr* Expr::find(ClassList classes, bool bfs) const {
-  // The classes outlive this search: no filter copy for the walk.
-  Walk walk(const_cast<Expr*>(this), bfs, {});
-  while (Expr* node = walk.next()) {
+  // Searches are frequent and mostly find nothing, so they skip the general walk. One buffer per
+  // thread serves them all: a search runs no code that could search again.
+  thread_local std::vector<Expr*> pending;
+  pending.clear();
+  pending.push_back(const_cast<Expr*>(this));
+  if (bfs) {
+    // A node is tested when it is queued, which is the order it would come out in.
+    if (is(classes)) return pending.front();
+    for (size_t head = 0; head < pending.size(); ++head) {
+      Expr* found = nullptr;
+      pending[head]->for_each_child([&](Expr* child) {
+        if (found == nullptr && child->is(classes)) found = child;
+        pending.push_back(child);
+      });
+      if (found != nullptr) return found;
+    }
+    return nullptr;
+  }
+  while (!pending.empty()) {
+    Expr* node = pending.back();
+    pending.pop_back();
     if (node->is(classes)) return node;
+    // Children go on the stack last to first so that they come off first to last.
+    size_t first = pending.size();
+    node->for_each_child([&](Expr* child) { pending.push_back(child); });
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
   }
   return nullptr;
 }
