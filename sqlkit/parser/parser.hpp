@@ -23,6 +23,7 @@
 #include "sqlkit/dialect/settings.hpp"
 #include "sqlkit/parser/errors.hpp"
 #include "sqlkit/parser/token_set.hpp"
+#include "sqlkit/tokens/text_table.hpp"
 #include "sqlkit/tokens/token.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/expr.hpp"
@@ -117,16 +118,6 @@ struct FunctionBuilder {
   explicit operator bool() const { return build != nullptr; }
 };
 
-// Texts hash as string_views, so that the tables can be searched without building a std::string.
-// Not noexcept: libstdc++ then keeps each key's hash in its node, as it does for std::string keys,
-// instead of hashing the keys of a bucket again on every lookup.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
-template <typename V>
-using TextTable = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 using FunctionTable = TextTable<FunctionBuilder>;
 // Option keyword -> the keyword sequences that may follow it (none: the keyword alone).
 using Options = TextTable<std::vector<std::vector<std::string>>>;

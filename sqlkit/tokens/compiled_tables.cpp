@@ -132,8 +132,9 @@ Tokenizer::Compiled::Compiled(const Tables& t)
   // Keys with a blank or a single-token character need the greedy trie walk; plain words are
   // found by the word scan.
   auto needs_trie = [&](std::string_view key) {
-    return std::any_of(key.begin(), key.end(),
-                       [&](char c) { return c == ' ' || t.single_tokens.count(c) != 0; });
+    return std::any_of(key.begin(), key.end(), [&](char c) {
+      return c == ' ' || is_single[static_cast<unsigned char>(c)];
+    });
   };
   using Trie = tokens_detail::KeywordTrie;
   std::vector<std::pair<std::string, uint8_t>> trie_keys;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sqlkit/tokens/errors.hpp"
+#include "sqlkit/tokens/text_table.hpp"
 #include "sqlkit/tokens/token.hpp"
 #include "sqlkit/tokens/token_type.hpp"
 
@@ -62,7 +63,7 @@ struct Tokenizer::Tables {
   // Upper-case keys; a multi-word key has single blanks ("ORDER BY") and matches any run of
   // white space in the text. Keys that hold a blank or a single-token character are matched
   // greedily through a trie, the others as whole words.
-  std::map<std::string, TokenType> keywords;
+  TextTable<TokenType> keywords;
   std::map<char, TokenType> single_tokens;
 
   std::vector<Delimiters> quotes;

@@ -35,7 +35,7 @@ const Tokenizer& teradata();
 // falsely (-Wrestrict) on assigning a short literal to a std::string member.
 
 // Adds or replaces keyword entries.
-inline void put(std::map<std::string, TokenType>& keywords,
+inline void put(TextTable<TokenType>& keywords,
                 std::initializer_list<std::pair<const char*, TokenType>> entries) {
   for (const auto& [key, type] : entries) keywords[key] = type;
 }
