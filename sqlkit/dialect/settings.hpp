@@ -16,6 +16,7 @@
 
 #include "sqlkit/dialect/strategies.hpp"
 #include "sqlkit/dialect/text_map.hpp"
+#include "sqlkit/tokens/text_table.hpp"
 
 namespace sqlkit {
 
@@ -107,8 +108,8 @@ struct DialectSettings {
   bool least_greatest_ignores_nulls = true;
   bool prioritize_non_literal_types = false;
   bool alias_post_version = true;
-  TextMap date_part_mapping;                   // date part alias -> canonical date part
-  std::set<std::string> valid_interval_units;  // extended with date_part_mapping's texts
+  TextMap date_part_mapping;     // date part alias -> canonical date part
+  TextSet valid_interval_units;  // extended with date_part_mapping's texts
   std::set<std::string> supported_settings = {"normalization_strategy", "version"};
   // Entries this class adds to the inverse of time_mapping. Not inherited: deriving a class's
   // settings merges and clears them.

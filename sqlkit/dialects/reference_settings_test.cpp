@@ -41,6 +41,10 @@ std::string json(const std::set<std::string>& values) {
   return json_list(items);
 }
 
+std::string json(const TextSet& values) {
+  return json(std::set<std::string>(values.begin(), values.end()));
+}
+
 std::string json(const TextMap& map) {
   std::map<std::string, std::string> sorted(map.begin(), map.end());
   std::vector<std::string> items;
