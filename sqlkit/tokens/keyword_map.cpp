@@ -44,8 +44,10 @@ void KeywordTrie::build(const std::vector<std::pair<std::string, uint8_t>>& keys
   std::vector<const Key*> sorted;
   sorted.reserve(keys.size());
   prefixes_.reset();
+  size_t characters = 0;  // at most one node and one edge per character
   for (const Key& entry : keys) {
     const std::string& key = entry.first;
+    characters += key.size();
     if (key.size() >= 2) {
       prefixes_.set((static_cast<size_t>(static_cast<unsigned char>(key[0])) << 8) |
                     static_cast<unsigned char>(key[1]));
@@ -56,6 +58,8 @@ void KeywordTrie::build(const std::vector<std::pair<std::string, uint8_t>>& keys
             [](const Key* a, const Key* b) { return a->first < b->first; });
   nodes_.clear();
   edges_.clear();
+  nodes_.reserve(characters + 1);
+  edges_.reserve(characters);
   add_node(sorted, 0);
   std::fill(std::begin(root_), std::end(root_), kNoNode);
   for (uint32_t i = 0; i < nodes_[kRoot].edge_count; ++i) {
