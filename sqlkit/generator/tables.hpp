@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "sqlkit/dialect/text_map.hpp"
+#include "sqlkit/tokens/text_table.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace sqlkit {
@@ -178,7 +178,7 @@ struct GeneratorTables {
   std::string named_placeholder_token = ":";
   std::set<std::string> expression_precedes_properties_creatables;
   std::unordered_map<const NodeClass*, PropertyLocation> properties_location;
-  std::unordered_set<std::string> reserved_keywords;  // lower-case words that must be quoted
+  TextSet reserved_keywords;  // lower-case words that must be quoted
   std::vector<const NodeClass*> with_separated_comments;
   std::vector<const NodeClass*> exclude_comments;
   std::vector<const NodeClass*> unwrapped_interval_values;
