@@ -137,7 +137,7 @@ Expr* build_null_propagating(Parser& p, const NodeClass* cls, Exprs& args, bool 
 
 void add(FunctionTable& table, std::initializer_list<std::string_view> names,
          Expr* (*build)(Parser&, const NodeClass*, Exprs&), const NodeClass* cls = nullptr) {
-  for (std::string_view name : names) table[std::string(name)] = FunctionBuilder{build, cls};
+  for (std::string_view name : names) table[name] = FunctionBuilder{build, cls};
 }
 
 }  // namespace
@@ -307,7 +307,7 @@ FunctionTable base_functions() {
   // Later classes win a shared name, as in the reference's FUNCTION_BY_NAME.
   for (const NodeClass* cls : all_functions()) {
     for (std::string_view name : cls->sql_names()) {
-      table[std::string(name)] = from_arg_list_builder(cls);
+      table[name] = from_arg_list_builder(cls);
     }
   }
   add(table, {"COALESCE", "IFNULL", "NVL"}, build_coalesce);

@@ -821,10 +821,10 @@ void Parser::build_tables(ParserTables& t) {
   t.key_value_definitions = {exp::Alias, exp::EQ, exp::PropertyEQ, exp::Slice};
 
   for (std::string_view name : exp::ArgMax->sql_names()) {
-    t.function_parsers[std::string(name)] = RULE(p._parse_max_min_by(exp::ArgMax));
+    t.function_parsers[name] = RULE(p._parse_max_min_by(exp::ArgMax));
   }
   for (std::string_view name : exp::ArgMin->sql_names()) {
-    t.function_parsers[std::string(name)] = RULE(p._parse_max_min_by(exp::ArgMin));
+    t.function_parsers[name] = RULE(p._parse_max_min_by(exp::ArgMin));
   }
   TextTable<ParserRule> function_parsers = {
       {"CAST", RULE(p._parse_cast(p.tables().strict_cast))},

@@ -19,7 +19,7 @@ DuckDBParser& self(Parser& p) { return static_cast<DuckDBParser&>(p); }
 Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
 
 void add(FunctionTable& table, std::string_view name, Build build, const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
+  table[name] = FunctionBuilder{build, cls};
 }
 
 Expr* build_sort_array_desc(Parser& p, const NodeClass*, Exprs& args) {

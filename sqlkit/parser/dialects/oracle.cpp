@@ -55,7 +55,7 @@ Expr* build_trunc(Parser& p, const NodeClass*, Exprs& args) {
 
 void add(FunctionTable& table, std::string_view name,
          Expr* (*build)(Parser&, const NodeClass*, Exprs&), const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
+  table[name] = FunctionBuilder{build, cls};
 }
 
 FunctionTable oracle_functions(FunctionTable t) {

@@ -15,7 +15,7 @@ SQLiteParser& self(Parser& p) { return static_cast<SQLiteParser&>(p); }
 
 void add(FunctionTable& table, std::string_view name,
          Expr* (*build)(Parser&, const NodeClass*, Exprs&), const NodeClass* cls = nullptr) {
-  table[std::string(name)] = FunctionBuilder{build, cls};
+  table[name] = FunctionBuilder{build, cls};
 }
 
 // Functions SQLite reads as plain calls rather than as typed date nodes.
