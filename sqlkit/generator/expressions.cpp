@@ -29,11 +29,26 @@ std::string Generator::identifier_sql(Expr* e) {
   // quoted.
   const std::string& end = dialect_.identifier_end;
   if (!quoted && !options_.normalize && options_.identify == Identify::NEVER &&
-      cached_tables().reserved_keywords.empty() && (end.empty() || name.find(end) == name.npos) &&
+      !may_be_reserved(name) && (end.empty() || name.find(end) == name.npos) &&
       (dialect_.identifiers_can_start_with_digit || name.empty() || !is_ascii_digit(name[0]))) {
     return std::string(name);
   }
   return decorated_identifier_sql(e, name, quoted);
+}
+
+bool Generator::may_be_reserved(std::string_view name) const {
+  const TextSet& reserved = cached_tables().reserved_keywords;
+  if (reserved.empty()) return false;
+  // Short ASCII names, nearly all of them, are lower-cased on the stack; the others take the
+  // full path, which lower-cases by Unicode rules.
+  char lower[32];
+  if (name.size() > sizeof lower) return true;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  }
+  return reserved.contains(std::string_view(lower, name.size()));
 }
 
 std::string Generator::decorated_identifier_sql(Expr* e, std::string_view name, bool quoted) {

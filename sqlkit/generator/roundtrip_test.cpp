@@ -221,5 +221,27 @@ TEST(GeneratorIncompleteTrees, FailWhereTheReferenceFails) {
   }
 }
 
+// A dialect with reserved words quotes an unquoted name that is one, in any case, and leaves
+// the others (a longer word, a non-ASCII name) as they are.
+TEST(GeneratorIdentifiers, ReservedWordsAreQuoted) {
+  struct Case {
+    const char* dialect;
+    const char* sql;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"mysql", "SELECT t.order, t.Key, t.selects, t.ordér FROM t",
+       "SELECT t.`order`, t.`Key`, t.selects, t.ordér FROM t"},
+      {"mysql", "SELECT t.a_name_longer_than_thirty_two_bytes_xyz FROM t",
+       "SELECT t.a_name_longer_than_thirty_two_bytes_xyz FROM t"},
+      {"", "SELECT t.order FROM t", "SELECT t.order FROM t"},
+  };
+  for (const Case& c : cases) {
+    ParseResult parsed = parse(c.sql, c.dialect);
+    ASSERT_EQ(parsed.statements.size(), 1u) << c.sql;
+    EXPECT_EQ(generate(parsed.statements[0], c.dialect), c.expected) << c.sql;
+  }
+}
+
 }  // namespace
 }  // namespace sqlkit
