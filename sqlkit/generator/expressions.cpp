@@ -29,7 +29,8 @@ std::string Generator::identifier_sql(Expr* e) {
   // quoted.
   const std::string& end = dialect_.identifier_end;
   if (!quoted && !options_.normalize && options_.identify == Identify::NEVER &&
-      !may_be_reserved(name) && (end.empty() || name.find(end) == name.npos) &&
+      (cached_tables().reserved_keywords.empty() || !may_be_reserved(name)) &&
+      (end.empty() || name.find(end) == name.npos) &&
       (dialect_.identifiers_can_start_with_digit || name.empty() || !is_ascii_digit(name[0]))) {
     return std::string(name);
   }
@@ -37,8 +38,6 @@ std::string Generator::identifier_sql(Expr* e) {
 }
 
 bool Generator::may_be_reserved(std::string_view name) const {
-  const TextSet& reserved = cached_tables().reserved_keywords;
-  if (reserved.empty()) return false;
   // Short ASCII names, nearly all of them, are lower-cased on the stack; the others take the
   // full path, which lower-cases by Unicode rules.
   char lower[32];
@@ -48,7 +47,7 @@ bool Generator::may_be_reserved(std::string_view name) const {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
     lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
   }
-  return reserved.contains(std::string_view(lower, name.size()));
+  return cached_tables().reserved_keywords.contains(std::string_view(lower, name.size()));
 }
 
 std::string Generator::decorated_identifier_sql(Expr* e, std::string_view name, bool quoted) {

@@ -692,7 +692,8 @@ class Generator {
   std::string sql_fallback(Expr* expression);
   // identifier_sql of a name that is normalized, escaped or quoted.
   std::string decorated_identifier_sql(Expr* e, std::string_view name, bool quoted);
-  // Whether the name may be a reserved word of the dialect (true when that takes the full test).
+  // Whether the name may be one of the dialect's reserved words, which there are (true when that
+  // takes the full test).
   bool may_be_reserved(std::string_view name) const;
   // binary() of a node whose operands are not of its own type.
   std::string binary_operands(Expr* expression, std::string_view op);
