@@ -95,14 +95,24 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
     const auto& lines = parser.diagnostics();
     diagnostics->insert(diagnostics->end(), lines.begin(), lines.end());
   };
-  try {
-    ParseResult result = parser.parse(slot->tokens, sql);
-    hand_over();
-    return result;
-  } catch (...) {
-    hand_over();
-    throw;
-  }
+  // A failed parse hands its diagnostics over on the way out, without catching and throwing the
+  // error again: unwinding a deep parse a second time costs more than the rest of the parse.
+  struct OnFailure {
+    decltype(hand_over)& run;
+    bool armed = true;
+    ~OnFailure() {
+      if (!armed) return;
+      try {
+        run();
+      } catch (...) {
+        // Out of memory while the error is on its way: the error is the one to report.
+      }
+    }
+  } on_failure{hand_over};
+  ParseResult result = parser.parse(slot->tokens, sql);
+  on_failure.armed = false;
+  hand_over();
+  return result;
 }
 
 ParseResult parse_one(std::string_view sql, std::string_view dialect, ErrorLevel error_level) {

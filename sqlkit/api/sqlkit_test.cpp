@@ -63,6 +63,14 @@ TEST(ParseAndGenerate, EachCallStandsAloneThoughTheThreadKeepsItsParserAndGenera
   EXPECT_EQ(generate(first.statements.at(0)), "SELECT a FROM t WHERE b = 1");
 }
 
+TEST(ParseAndGenerate, AFailedParseStillHandsOverWhatItLogged) {
+  // The first statement falls back to a Command, which is logged; the second one fails.
+  std::vector<std::string> logged;
+  EXPECT_THROW(parse("SET y; SELECT * FROM (", "", ErrorLevel::IMMEDIATE, &logged), ParseError);
+  EXPECT_EQ(logged, std::vector<std::string>{"'SET y' contains unsupported syntax. Falling back "
+                                             "to parsing as a 'Command'."});
+}
+
 TEST(ParseAndGenerate, TheTreesOfACallAreFreedWithItsResult) {
   ParseResult parsed = parse("SELECT a FROM t");
   std::weak_ptr<Arena> trees = parsed.arena;
