@@ -72,14 +72,18 @@ std::string Generator::generate(const Expr* expression, bool copy) {
 }
 
 void Generator::preprocess(Expr*& expression) {
-  const GeneratorTables& t = cached_tables();
-  bool moves_ctes = expression->parent() == nullptr &&
-                    t.expressions_without_nested_ctes.count(expression->cls()) != 0;
+  const bool moves_ctes = keeps_ctes_at_top(expression);
   // The two steps touch different nodes, so their order does not matter, and the pass of the
   // first also finds whether the second has anything to move.
-  bool has_with = t.ensure_bools ? ensure_bools(expression)
-                                 : moves_ctes && expression->find(exp::With) != nullptr;
+  const bool has_with = cached_tables().ensure_bools
+                            ? ensure_bools(expression)
+                            : moves_ctes && expression->find(exp::With) != nullptr;
   if (moves_ctes && has_with) expression = move_nested_ctes(expression);
+}
+
+bool Generator::keeps_ctes_at_top(const Expr* expression) const {
+  return expression->parent() == nullptr &&
+         cached_tables().expressions_without_nested_ctes.count(expression->cls()) != 0;
 }
 
 bool Generator::ensure_bools(Expr* root) {
@@ -123,11 +127,7 @@ bool Generator::ensure_bools(Expr* root) {
 Expr* Generator::move_ctes_to_top_level(Expr* expression) {
   // Dialects that allow CTEs only at the top get the nested ones moved up (name clashes are
   // not resolved, as in the reference).
-  if (expression->parent() != nullptr ||
-      !cached_tables().expressions_without_nested_ctes.count(expression->cls()) ||
-      expression->find(exp::With) == nullptr) {
-    return expression;
-  }
+  if (!keeps_ctes_at_top(expression) || expression->find(exp::With) == nullptr) return expression;
   return move_nested_ctes(expression);
 }
 

@@ -112,7 +112,9 @@ class Generator {
   // --- formatting helpers
   virtual void preprocess(Expr*& expression);
   Expr* move_ctes_to_top_level(Expr* expression);
-  // The moving itself, for a top-level statement that holds a With.
+  // Whether `expression` is a top-level statement of a class whose CTEs must all be at the top.
+  bool keeps_ctes_at_top(const Expr* expression) const;
+  // The moving itself, for such a statement that holds a With.
   Expr* move_nested_ctes(Expr* expression);
   // Returns whether the tree holds a With.
   bool ensure_bools(Expr* root);

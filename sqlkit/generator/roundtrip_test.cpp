@@ -175,27 +175,33 @@ TEST(GeneratorPreprocess, NestedCtesMoveUpAndConditionsBecomeBooleans) {
   }
 }
 
-// A parse at IGNORE leaves trees without arguments that the grammar requires (fuzz findings);
-// they are written as the reference writes them.
-TEST(GeneratorIncompleteTrees, AreWrittenAsTheReferenceWritesThem) {
-  struct Case {
-    const char* dialect;
-    const char* sql;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"presto", "SELECT ELEMENT_AT(ARRAY[12, , ]3, 2)", "SELECT ELEMENT_AT(ARRAY[12])"},
-      {"duckdb", "ARRAY_ANY(qred)",
-       "(ARRAY_LENGTH(qred) = 0 OR ARRAY_LENGTH(LIST_FILTER(qred)) <> 0)"},
-      {"postgres", "MERGE INTO x USING y ON a = b WHEN MATCHED THEN UPDATE SET x.=a",
-       "MERGE INTO x USING y ON a = b WHEN MATCHED THEN UPDATE SET  = a"},
-      {"duckdb", "LIKE ALL (ARRAY[1, 2])", "LIKE [1, 2]"},
-  };
-  for (const Case& c : cases) {
-    ParseResult parsed = parse(c.sql, c.dialect, ErrorLevel::IGNORE);
+// Each text parsed (at `level`) and written in one dialect, against the reference's output.
+struct DialectCase {
+  const char* dialect;
+  const char* sql;
+  const char* expected;
+};
+void expect_written(std::initializer_list<DialectCase> cases, ErrorLevel level) {
+  for (const DialectCase& c : cases) {
+    ParseResult parsed = parse(c.sql, c.dialect, level);
     ASSERT_EQ(parsed.statements.size(), 1u) << c.sql;
     EXPECT_EQ(generate(parsed.statements[0], c.dialect), c.expected) << c.sql;
   }
+}
+
+// A parse at IGNORE leaves trees without arguments that the grammar requires (fuzz findings);
+// they are written as the reference writes them.
+TEST(GeneratorIncompleteTrees, AreWrittenAsTheReferenceWritesThem) {
+  expect_written(
+      {
+          {"presto", "SELECT ELEMENT_AT(ARRAY[12, , ]3, 2)", "SELECT ELEMENT_AT(ARRAY[12])"},
+          {"duckdb", "ARRAY_ANY(qred)",
+           "(ARRAY_LENGTH(qred) = 0 OR ARRAY_LENGTH(LIST_FILTER(qred)) <> 0)"},
+          {"postgres", "MERGE INTO x USING y ON a = b WHEN MATCHED THEN UPDATE SET x.=a",
+           "MERGE INTO x USING y ON a = b WHEN MATCHED THEN UPDATE SET  = a"},
+          {"duckdb", "LIKE ALL (ARRAY[1, 2])", "LIKE [1, 2]"},
+      },
+      ErrorLevel::IGNORE);
 }
 
 // Where the reference's generator fails on a tree (fuzz findings), so does this one, with an
@@ -224,23 +230,15 @@ TEST(GeneratorIncompleteTrees, FailWhereTheReferenceFails) {
 // A dialect with reserved words quotes an unquoted name that is one, in any case, and leaves
 // the others (a longer word, a non-ASCII name) as they are.
 TEST(GeneratorIdentifiers, ReservedWordsAreQuoted) {
-  struct Case {
-    const char* dialect;
-    const char* sql;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"mysql", "SELECT t.order, t.Key, t.selects, t.ordér FROM t",
-       "SELECT t.`order`, t.`Key`, t.selects, t.ordér FROM t"},
-      {"mysql", "SELECT t.a_name_longer_than_thirty_two_bytes_xyz FROM t",
-       "SELECT t.a_name_longer_than_thirty_two_bytes_xyz FROM t"},
-      {"", "SELECT t.order FROM t", "SELECT t.order FROM t"},
-  };
-  for (const Case& c : cases) {
-    ParseResult parsed = parse(c.sql, c.dialect);
-    ASSERT_EQ(parsed.statements.size(), 1u) << c.sql;
-    EXPECT_EQ(generate(parsed.statements[0], c.dialect), c.expected) << c.sql;
-  }
+  expect_written(
+      {
+          {"mysql", "SELECT t.order, t.Key, t.selects, t.ordér FROM t",
+           "SELECT t.`order`, t.`Key`, t.selects, t.ordér FROM t"},
+          {"mysql", "SELECT t.a_name_longer_than_thirty_two_bytes_xyz FROM t",
+           "SELECT t.a_name_longer_than_thirty_two_bytes_xyz FROM t"},
+          {"", "SELECT t.order FROM t", "SELECT t.order FROM t"},
+      },
+      ErrorLevel::IMMEDIATE);
 }
 
 }  // namespace

@@ -185,9 +185,6 @@ class TextTable : public text_table_detail::TextIndex<std::pair<std::string, V>,
     return this->find_or_add(
         key, [&] { return std::pair<std::string, V>(key, V(std::forward<Args>(args)...)); });
   }
-  std::pair<typename TextTable::iterator, bool> insert(const std::pair<std::string, V>& entry) {
-    return emplace(entry.first, entry.second);
-  }
   const V& at(std::string_view key) const {
     auto it = this->find(key);
     if (it == this->end()) throw std::out_of_range("no entry for the key");
@@ -203,17 +200,9 @@ class TextSet : public text_table_detail::TextIndex<std::string, text_table_deta
     reserve(texts.size());
     for (std::string_view text : texts) insert(text);
   }
-  template <typename It>
-  TextSet(It first, It last) {
-    for (; first != last; ++first) insert(std::string_view(*first));
-  }
 
   std::pair<iterator, bool> insert(std::string_view text) {
     return find_or_add(text, [&] { return std::string(text); });
-  }
-  template <typename It>
-  void insert(It first, It last) {
-    for (; first != last; ++first) insert(std::string_view(*first));
   }
 };
 

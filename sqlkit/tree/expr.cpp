@@ -278,15 +278,7 @@ bool Expr::is_leaf() const {
 
 std::vector<Expr*> Expr::iter_expressions(bool reverse) const {
   std::vector<Expr*> out;
-  for (const Arg& a : args()) {
-    if (a.kind_ == ArgKind::Node) {
-      out.push_back(a.u_.node);
-    } else if (a.kind_ == ArgKind::List) {
-      for (Expr* item : a.list()) {
-        if (item != nullptr) out.push_back(item);
-      }
-    }
-  }
+  for_each_child([&out](Expr* child) { out.push_back(child); });
   if (reverse) std::reverse(out.begin(), out.end());
   return out;
 }

@@ -28,30 +28,10 @@ bool Walk::matches(const Expr* node) const {
 }
 
 void Walk::expand(Expr* node) {
-  auto args = node->args();
-  if (bfs_) {
-    for (const Arg& a : args) {
-      if (a.kind() == ArgKind::Node) {
-        if (Expr* child = a.node()) push(child);
-      } else if (a.kind() == ArgKind::List) {
-        for (Expr* item : a.list()) {
-          if (item != nullptr) push(item);
-        }
-      }
-    }
-    return;
-  }
-  // A stack: push the children last to first so that they come out first to last.
-  for (auto it = args.rbegin(); it != args.rend(); ++it) {
-    if (it->kind() == ArgKind::Node) {
-      if (Expr* child = it->node()) push(child);
-    } else if (it->kind() == ArgKind::List) {
-      auto items = it->list();
-      for (auto item = items.rbegin(); item != items.rend(); ++item) {
-        if (*item != nullptr) push(*item);
-      }
-    }
-  }
+  const size_t first = size_;
+  node->for_each_child([this](Expr* child) { push(child); });
+  // A stack: the children go on last to first so that they come off first to last.
+  if (!bfs_) std::reverse(pending_ + first, pending_ + size_);
 }
 
 Expr* Walk::next() {
@@ -112,7 +92,7 @@ Expr* Expr::find(ClassList classes, bool bfs) const {
     Expr* node = pending.back();
     pending.pop_back();
     if (node->is(classes)) return node;
-    // Children go on the stack last to first so that they come off first to last.
+    // As in Walk::expand: children last to first on the stack.
     size_t first = pending.size();
     node->for_each_child([&](Expr* child) { pending.push_back(child); });
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
