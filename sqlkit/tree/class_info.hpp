@@ -54,8 +54,6 @@ struct ClassInfo {
   // Views of storage the registry keeps for the process.
   std::span<const NodeClass* const> mro;
   std::span<const std::string_view> sql_names;
-  // The keys of the required arg_types, in order: what validation checks on every new node.
-  std::span<const ArgKey> required_args;
   NameRule name = NameRule::Default;
   OutputNameRule output_name = OutputNameRule::Default;
   AliasOrNameRule alias_or_name = AliasOrNameRule::Default;

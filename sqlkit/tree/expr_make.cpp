@@ -108,7 +108,7 @@ __attribute__((noinline)) Expr* Arena::make_hooked(const NodeClass* cls,
 }
 
 Expr* Arena::make(const NodeClass* cls, std::span<const InitArg> args) {
-  if (cls->info().init != detail::InitHook::None) return make_hooked(cls, args);
+  if (cls->has_init_hook()) return make_hooked(cls, args);
   return Expr::create(*this, cls, args);
 }
 

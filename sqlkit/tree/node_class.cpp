@@ -111,25 +111,6 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
-void derive_required_args(const NodeClass* cls, ClassInfo& info, Arena& arena) {
-  auto types = cls->arg_types();
-  size_t count =
-      std::count_if(types.begin(), types.end(), [](const ArgType& t) { return t.required; });
-  if (count == 0) return;
-  auto* keys = static_cast<ArgKey*>(arena.allocate(count * sizeof(ArgKey), alignof(ArgKey)));
-  size_t n = 0;
-  for (const ArgType& type : types) {
-    if (type.required) keys[n++] = type.key;
-  }
-  info.required_args = std::span<const ArgKey>(keys, count);
-}
-
-// What a class registered at run time derives besides its MRO, in the registry's arena.
-void derive_info(const NodeClass* cls, ClassInfo& info, Arena& arena) {
-  derive_sql_names(cls, info, arena);
-  derive_required_args(cls, info, arena);
-}
-
 struct RuntimeClass {
   std::string name;
   std::string key;
@@ -168,9 +149,6 @@ struct Registry {
       info.mro = detail::builtin_mro(id);
       info.sql_names = detail::builtin_sql_names(id);
       g_class_infos[id].store(&info, std::memory_order_release);
-    }
-    for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
-      derive_required_args(&kBuiltinClasses[id], builtin_infos[id], storage);
     }
     for (uint16_t id : detail::kBuiltinIdsByName) {
       const NodeClass* cls = &kBuiltinClasses[id];
@@ -246,7 +224,7 @@ struct Registry {
       }
     }
     for (const std::string& n : rc->sql_name_storage) rc->sql_names.push_back(n);
-    rc->cls.emplace(NodeClass::Layout{
+    NodeClass::Layout layout{
         .name = rc->name,
         .key = rc->key,
         .bases = rc->bases.data(),
@@ -259,8 +237,9 @@ struct Registry {
         .arg_count = static_cast<uint16_t>(rc->arg_types.size()),
         .sql_name_count = static_cast<uint16_t>(rc->sql_names.size()),
         .ancestor_words = static_cast<uint16_t>(rc->ancestors.size()),
-        .flags = flags,
-    });
+        .flags = static_cast<uint16_t>(flags & ~kFlagInitHook),
+    };
+    rc->cls.emplace(layout);
     const NodeClass* cls = &*rc->cls;
     auto mro = c3_mro(cls, cls->bases(), storage, scratch);
     if (!mro) {
@@ -270,7 +249,12 @@ struct Registry {
     }
     rc->info.mro = *mro;
     detail::derive_rules(rc->info);
-    derive_info(cls, rc->info, storage);
+    derive_sql_names(cls, rc->info, storage);
+    if (rc->info.init != detail::InitHook::None) {
+      // The hook comes from the order just derived; the class is not published yet.
+      layout.flags |= kFlagInitHook;
+      rc->cls.emplace(layout);
+    }
     rc->info.renderer = options.renderer;
     for (size_t i = 1; i < rc->info.mro.size() && rc->info.renderer == nullptr; ++i) {
       rc->info.renderer = rc->info.mro[i]->info().renderer;

@@ -46,6 +46,9 @@ enum NodeClassFlag : uint16_t {
   kFlagCast = 1 << 3,         // is_cast
   kFlagDataType = 1 << 4,     // is_data_type
   kFlagPrimitive = 1 << 5,    // is_primitive
+  // Derived, not set by a class body: the constructor rewrites its arguments (a hook of the
+  // class or of an ancestor), which node creation asks of every node.
+  kFlagInitHook = 1 << 6,
 };
 
 namespace detail {
@@ -105,6 +108,7 @@ class NodeClass {
   bool is_cast() const { return l_.flags & kFlagCast; }
   bool is_data_type() const { return l_.flags & kFlagDataType; }
   bool is_primitive() const { return l_.flags & kFlagPrimitive; }
+  bool has_init_hook() const { return l_.flags & kFlagInitHook; }
   uint16_t flags() const { return l_.flags; }
 
   // A function class's SQL names: the declared `_sql_names`, else the class name in upper snake

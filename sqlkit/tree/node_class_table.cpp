@@ -402,6 +402,12 @@ constexpr void derive_rules_of(const Ids& mro, ClassInfo& info) {
   take_rule(mro, kInit, info.init);
 }
 
+constexpr uint16_t init_hook_flag(uint32_t id) {
+  InitHook hook = InitHook::None;
+  take_rule(std::span(kMroTable.ids[id].data(), kMroLengths[id]), kInit, hook);
+  return hook == InitHook::None ? 0 : kFlagInitHook;
+}
+
 constexpr std::array<ClassInfo, kCount> builtin_rules() {
   std::array<ClassInfo, kCount> out{};
   for (uint32_t id = 0; id < kCount; ++id) {
@@ -491,7 +497,7 @@ constexpr NodeClass::Layout layout(uint32_t id) {
       .arg_count = kArgCounts[id],
       .sql_name_count = kSqlNameCounts[id],
       .ancestor_words = static_cast<uint16_t>(kWords),
-      .flags = kFlags[id],
+      .flags = static_cast<uint16_t>(kFlags[id] | init_hook_flag(id)),
   };
 }
 

@@ -131,6 +131,21 @@ TEST(NodeClassRegistry, RuntimeClassWithSeveralBases) {
   EXPECT_EQ(node->dump(), "_TestSubStatement(this=\"x\")");
 }
 
+TEST(NodeClassRegistry, ConstructorHooksFollowTheOrder) {
+  EXPECT_TRUE(exp::DateTrunc->has_init_hook());
+  EXPECT_TRUE(exp::TimeUnit->has_init_hook());
+  EXPECT_FALSE(exp::Column->has_init_hook());
+  // Through the second base: the first has no hook.
+  const NodeClass* cls = register_node_class("_TestUnitFunc", {exp::Func, exp::TimeUnit},
+                                             {{"this", true}, {"unit", false}});
+  EXPECT_TRUE(cls->has_init_hook());
+  Arena arena;
+  Expr* node = arena.make(cls, {{"this", "x"}, {"unit", arena.make(exp::Var, {{"this", "D"}})}});
+  EXPECT_EQ(node->dump(), R"(_TestUnitFunc(this="x", unit=Var(this="DAY")))");
+  const NodeClass* plain = register_node_class("_TestPlainFunc", {exp::Func}, {{"unit", false}});
+  EXPECT_FALSE(plain->has_init_hook());
+}
+
 TEST(NodeClassRegistry, FunctionClassesInheritNamesAndFlags) {
   const NodeClass* f = register_node_class("TestApprox", {exp::ApproxDistinct},
                                            {{"this", true}, {"accuracy", false}});
