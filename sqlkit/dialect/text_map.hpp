@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "sqlkit/tokens/text_table.hpp"
+
 namespace sqlkit {
 
 class TextMap {
@@ -15,8 +17,21 @@ class TextMap {
   using Entry = std::pair<std::string, std::string>;
 
   TextMap() = default;
-  TextMap(std::initializer_list<Entry> entries) {
-    for (const auto& [key, value] : entries) set(key, value);
+  // As a dictionary display: a repeated key keeps its first place and takes the last value.
+  // The base tables hold about a hundred entries, too many to look each one up in turn.
+  TextMap(std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
+    entries_.reserve(entries.size());
+    TextTable<size_t> positions;
+    positions.reserve(entries.size());
+    for (const auto& [key, value] : entries) {
+      auto known = positions.find(key);
+      if (known != positions.end()) {
+        entries_[known->second].second = value;
+      } else {
+        positions[key] = entries_.size();
+        entries_.emplace_back(std::string(key), std::string(value));
+      }
+    }
   }
 
   // The value under `key`, or null.

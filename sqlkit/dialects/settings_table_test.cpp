@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sqlkit/dialects/dialect.hpp"
 #include "sqlkit/dialects/duckdb.hpp"
@@ -785,6 +786,13 @@ TEST(DialectSettingsTable, MatchesTheReferencePerDialect) {
 }
 
 const std::string* lookup(const TextMap& map, std::string_view key) { return map.get(key); }
+
+TEST(TextMap, ADisplayKeepsARepeatedKeyInItsFirstPlaceWithTheLastValue) {
+  const TextMap map{{"a", "1"}, {"b", "2"}, {"a", "3"}, {"c", "4"}, {"b", "5"}};
+  const std::vector<TextMap::Entry> entries(map.begin(), map.end());
+  const std::vector<TextMap::Entry> expected{{"a", "3"}, {"b", "5"}, {"c", "4"}};
+  EXPECT_EQ(entries, expected);
+}
 
 TEST(DialectSettings, MappingEntriesAsTheReferenceDerivesThem) {
   const DialectSettings& mysql = Dialect::get_or_raise("mysql").settings();
