@@ -43,12 +43,9 @@ enum class IsStarRule : uint8_t {
 enum class UnnestRule : uint8_t { Paren, Subquery };
 enum class InitHook : uint8_t { None, TimeUnit, DateTrunc };
 
-// Derived with the built-in class table at compile time: a built-in class's MRO, and the
-// built-in ids in the order of their names.
-std::span<const NodeClass* const> builtin_mro(uint32_t id);
-extern const std::array<uint16_t, kBuiltinClassCount> kBuiltinIdsByName;
-// The SQL names of a built-in class: those it declares or, for a function, its default one.
-std::span<const std::string_view> builtin_sql_names(uint32_t id);
+// The built-in function classes that a name can call (every Func but Func, AggFunc and
+// Anonymous), in the order of their names.
+std::span<const NodeClass* const> builtin_functions();
 
 struct ClassInfo {
   // Views of storage the registry keeps for the process.
@@ -63,9 +60,9 @@ struct ClassInfo {
   NodeRenderer renderer = nullptr;
 };
 
-// The property overrides of every built-in class, derived at compile time (the other members
-// are left empty), and their derivation for a class registered at run time, from its MRO.
-extern const std::array<ClassInfo, kBuiltinClassCount> kBuiltinRules;
+// Every built-in class's info, derived at compile time, and the derivation of the property
+// overrides for a class registered at run time, from its MRO.
+extern const std::array<ClassInfo, kBuiltinClassCount> kBuiltinInfos;
 void derive_rules(ClassInfo& info);
 
 }  // namespace sqlkit::detail

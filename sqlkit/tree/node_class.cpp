@@ -17,15 +17,12 @@
 
 namespace sqlkit {
 
-std::atomic<const detail::ClassInfo*> detail::g_class_infos[detail::kMaxClasses];
-
 namespace {
 
 using detail::ClassInfo;
 using detail::kBuiltinClassCount;
 using detail::kBuiltinClasses;
 
-using detail::g_class_infos;
 using detail::kMaxClasses;
 
 // Id -> class; slots are written once, then read without locks.
@@ -133,29 +130,13 @@ struct Registry {
   std::unordered_map<std::string_view, const NodeClass*> by_key;
   std::once_flag functions_built;
   std::unordered_map<std::string_view, const NodeClass*> functions;  // built-ins only: no lock
-  std::vector<const NodeClass*> all_functions;
-  std::unique_ptr<ClassInfo[]> builtin_infos;
   Arena storage{64 * 1024};
   MroScratch scratch;
   uint32_t count = kBuiltinClassCount;
 
-  Registry() : builtin_infos(new ClassInfo[kBuiltinClassCount]) {
+  Registry() {
     for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
       g_classes[id].store(&kBuiltinClasses[id], std::memory_order_relaxed);
-    }
-    for (uint32_t id = 0; id < kBuiltinClassCount; ++id) {
-      ClassInfo& info = builtin_infos[id];
-      info = detail::kBuiltinRules[id];
-      info.mro = detail::builtin_mro(id);
-      info.sql_names = detail::builtin_sql_names(id);
-      g_class_infos[id].store(&info, std::memory_order_release);
-    }
-    for (uint16_t id : detail::kBuiltinIdsByName) {
-      const NodeClass* cls = &kBuiltinClasses[id];
-      if (cls->is_subclass_of(exp::Func) && cls != exp::Func && cls != exp::AggFunc &&
-          cls != exp::Anonymous) {
-        all_functions.push_back(cls);
-      }
     }
   }
 
@@ -174,9 +155,10 @@ struct Registry {
 
   void build_functions() {
     std::call_once(functions_built, [this] {
-      functions.reserve(all_functions.size() * 2);
-      for (const NodeClass* cls : all_functions) {
-        for (std::string_view sql_name : builtin_infos[cls->id()].sql_names) {
+      const auto all = detail::builtin_functions();
+      functions.reserve(all.size() * 2);
+      for (const NodeClass* cls : all) {
+        for (std::string_view sql_name : cls->sql_names()) {
           functions[sql_name] = cls;
         }
       }
@@ -238,6 +220,7 @@ struct Registry {
         .sql_name_count = static_cast<uint16_t>(rc->sql_names.size()),
         .ancestor_words = static_cast<uint16_t>(rc->ancestors.size()),
         .flags = static_cast<uint16_t>(flags & ~kFlagInitHook),
+        .info = &rc->info,
     };
     rc->cls.emplace(layout);
     const NodeClass* cls = &*rc->cls;
@@ -260,7 +243,6 @@ struct Registry {
       rc->info.renderer = rc->info.mro[i]->info().renderer;
     }
     ++count;
-    g_class_infos[id].store(&rc->info, std::memory_order_release);
     g_classes[id].store(cls, std::memory_order_release);
     if (options.listed) {
       by_name[rc->name] = cls;
@@ -290,11 +272,6 @@ bool NodeClass::is_required(ArgKey key) const {
     if (a.key == key) return a.required;
   }
   return false;
-}
-
-const detail::ClassInfo& NodeClass::info_after_registry() const {
-  registry();
-  return *g_class_infos[l_.id].load(std::memory_order_acquire);
 }
 
 std::string NodeClass::python_repr() const {
@@ -344,7 +321,7 @@ const NodeClass* find_function(std::string_view sql_name) {
   return it == r.functions.end() ? nullptr : it->second;
 }
 
-std::span<const NodeClass* const> all_functions() { return registry().all_functions; }
+std::span<const NodeClass* const> all_functions() { return detail::builtin_functions(); }
 
 size_t node_class_count() {
   Registry& r = registry();

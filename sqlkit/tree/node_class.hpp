@@ -14,7 +14,6 @@
 // after SQLKIT_MODULE("sqlglot.expressions.<group>"), the module its classes report. Grammars add
 // classes at run time with register_node_class().
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -54,8 +53,6 @@ enum NodeClassFlag : uint16_t {
 namespace detail {
 struct ClassInfo;
 inline constexpr uint32_t kMaxClasses = 1 << 14;
-// Id -> derived info; slots are written once, then read without locks.
-extern std::atomic<const ClassInfo*> g_class_infos[kMaxClasses];
 }  // namespace detail
 
 class NodeClass {
@@ -75,6 +72,7 @@ class NodeClass {
     uint16_t sql_name_count;
     uint16_t ancestor_words;
     uint16_t flags;
+    const detail::ClassInfo* info;  // filled in before the class is published
   };
   constexpr explicit NodeClass(const Layout& layout) : l_(layout) {}
   NodeClass(const NodeClass&) = delete;
@@ -122,15 +120,9 @@ class NodeClass {
   // The class's own renderer, or its nearest ancestor's along the MRO; null for none.
   NodeRenderer renderer() const;
 
-  // Asked for every new node: a load, once the registry is built.
-  const detail::ClassInfo& info() const {
-    const detail::ClassInfo* info = detail::g_class_infos[l_.id].load(std::memory_order_acquire);
-    return info != nullptr ? *info : info_after_registry();
-  }
+  const detail::ClassInfo& info() const { return *l_.info; }
 
  private:
-  [[gnu::cold]] const detail::ClassInfo& info_after_registry() const;
-
   Layout l_;
 };
 

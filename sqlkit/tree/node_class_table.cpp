@@ -481,6 +481,39 @@ constexpr std::array<uint16_t, kCount> ids_by_name() {
   return ids;
 }
 
+// What a built-in class derives, whole: its MRO and SQL names are views of the tables above.
+constexpr std::array<ClassInfo, kCount> builtin_infos() {
+  std::array<ClassInfo, kCount> out = builtin_rules();
+  for (uint32_t id = 0; id < kCount; ++id) {
+    out[id].mro =
+        std::span<const NodeClass* const>(kMroPointers.data() + kMroOffsets[id], kMroLengths[id]);
+    if (!is_function(id)) continue;
+    out[id].sql_names =
+        kSqlNameCounts[id] > 0
+            ? std::span<const std::string_view>(kSqlNames + kSqlNameOffsets[id], kSqlNameCounts[id])
+            : std::span<const std::string_view>(&kDefaultSqlNames[id], 1);
+  }
+  return out;
+}
+
+// The function classes a name can call, by name: every Func but the abstract bases.
+constexpr bool is_callable_function(uint32_t id) {
+  return is_function(id) && id != kClass_AggFunc && id != kClass_Anonymous;
+}
+constexpr size_t callable_function_count() {
+  size_t count = 0;
+  for (uint32_t id = 0; id < kCount; ++id) count += is_callable_function(id) ? 1 : 0;
+  return count;
+}
+constexpr std::array<const NodeClass*, callable_function_count()> functions_by_name() {
+  std::array<const NodeClass*, callable_function_count()> out{};
+  size_t at = 0;
+  for (uint16_t id : ids_by_name()) {
+    if (is_callable_function(id)) out[at++] = &kBuiltinClasses[id];
+  }
+  return out;
+}
+
 constexpr NodeClass::Layout layout(uint32_t id) {
   return NodeClass::Layout{
       .name = std::string_view(&kNameChars[kNameOffsets[id]], kNameLengths[id]),
@@ -498,6 +531,7 @@ constexpr NodeClass::Layout layout(uint32_t id) {
       .sql_name_count = kSqlNameCounts[id],
       .ancestor_words = static_cast<uint16_t>(kWords),
       .flags = static_cast<uint16_t>(kFlags[id] | init_hook_flag(id)),
+      .info = &kBuiltinInfos[id],
   };
 }
 
@@ -515,19 +549,13 @@ constinit const NodeClass kBuiltinClasses[kBuiltinClassCount] = {
 #include "sqlkit/tree/undef_node_macros.inc"
 };
 
-std::span<const NodeClass* const> builtin_mro(uint32_t id) {
-  return {kMroPointers.data() + kMroOffsets[id], kMroLengths[id]};
-}
+constinit const std::array<ClassInfo, kBuiltinClassCount> kBuiltinInfos = builtin_infos();
 
-constinit const std::array<uint16_t, kBuiltinClassCount> kBuiltinIdsByName = ids_by_name();
+namespace {
+constinit const auto kFunctionsByName = functions_by_name();
+}  // namespace
 
-constinit const std::array<ClassInfo, kBuiltinClassCount> kBuiltinRules = builtin_rules();
-
-std::span<const std::string_view> builtin_sql_names(uint32_t id) {
-  if (!is_function(id)) return {};
-  if (kSqlNameCounts[id] > 0) return {kSqlNames + kSqlNameOffsets[id], kSqlNameCounts[id]};
-  return {&kDefaultSqlNames[id], 1};
-}
+std::span<const NodeClass* const> builtin_functions() { return kFunctionsByName; }
 
 void derive_rules(ClassInfo& info) {
   std::vector<uint32_t> ids;
