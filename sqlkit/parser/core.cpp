@@ -505,11 +505,13 @@ Expr* Parser::validate_expression(Expr* expression, const Exprs* args) {
   if (max_nodes_ > -1 && ++node_count_ > max_nodes_) raise_too_many_nodes(*this, max_nodes_);
   if (error_level_ == ErrorLevel::IGNORE || expression == nullptr) return expression;
   const NodeClass* cls = expression->cls();
-  for (const ArgType& type : cls->arg_types()) {
-    if (!type.required) continue;
-    Arg value = expression->arg(type.key);
-    if (value.is_null() || (value.is_list() && value.list().empty())) {
-      raise_missing_arg(*this, type.key, cls);
+  if (cls->has_required_args()) {
+    for (const ArgType& type : cls->arg_types()) {
+      if (!type.required) continue;
+      Arg value = expression->arg(type.key);
+      if (value.is_null() || (value.is_list() && value.list().empty())) {
+        raise_missing_arg(*this, type.key, cls);
+      }
     }
   }
   if (args != nullptr && cls->is_subclass_of(exp::Func) && args->size() > cls->arg_types().size() &&

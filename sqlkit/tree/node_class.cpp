@@ -219,7 +219,11 @@ struct Registry {
         .arg_count = static_cast<uint16_t>(rc->arg_types.size()),
         .sql_name_count = static_cast<uint16_t>(rc->sql_names.size()),
         .ancestor_words = static_cast<uint16_t>(rc->ancestors.size()),
-        .flags = static_cast<uint16_t>(flags & ~kFlagInitHook),
+        .flags = static_cast<uint16_t>((flags & ~(kFlagInitHook | kFlagRequiredArgs)) |
+                                       (std::any_of(arg_types.begin(), arg_types.end(),
+                                                    [](const ArgType& t) { return t.required; })
+                                            ? kFlagRequiredArgs
+                                            : 0)),
         .info = &rc->info,
     };
     rc->cls.emplace(layout);

@@ -48,6 +48,8 @@ enum NodeClassFlag : uint16_t {
   // Derived, not set by a class body: the constructor rewrites its arguments (a hook of the
   // class or of an ancestor), which node creation asks of every node.
   kFlagInitHook = 1 << 6,
+  // Derived: some argument is required, which validation checks on every new node.
+  kFlagRequiredArgs = 1 << 7,
 };
 
 namespace detail {
@@ -107,6 +109,7 @@ class NodeClass {
   bool is_data_type() const { return l_.flags & kFlagDataType; }
   bool is_primitive() const { return l_.flags & kFlagPrimitive; }
   bool has_init_hook() const { return l_.flags & kFlagInitHook; }
+  bool has_required_args() const { return l_.flags & kFlagRequiredArgs; }
   uint16_t flags() const { return l_.flags; }
 
   // A function class's SQL names: the declared `_sql_names`, else the class name in upper snake

@@ -514,6 +514,13 @@ constexpr std::array<const NodeClass*, callable_function_count()> functions_by_n
   return out;
 }
 
+constexpr uint16_t required_args_flag(uint32_t id) {
+  for (uint32_t i = 0; i < kArgCounts[id]; ++i) {
+    if (kArgTypes[kArgOffsets[id] + i].required) return kFlagRequiredArgs;
+  }
+  return 0;
+}
+
 constexpr NodeClass::Layout layout(uint32_t id) {
   return NodeClass::Layout{
       .name = std::string_view(&kNameChars[kNameOffsets[id]], kNameLengths[id]),
@@ -530,7 +537,7 @@ constexpr NodeClass::Layout layout(uint32_t id) {
       .arg_count = kArgCounts[id],
       .sql_name_count = kSqlNameCounts[id],
       .ancestor_words = static_cast<uint16_t>(kWords),
-      .flags = static_cast<uint16_t>(kFlags[id] | init_hook_flag(id)),
+      .flags = static_cast<uint16_t>(kFlags[id] | init_hook_flag(id) | required_args_flag(id)),
       .info = &kBuiltinInfos[id],
   };
 }

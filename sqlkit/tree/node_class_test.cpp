@@ -146,6 +146,15 @@ TEST(NodeClassRegistry, ConstructorHooksFollowTheOrder) {
   EXPECT_FALSE(plain->has_init_hook());
 }
 
+TEST(NodeClassRegistry, RequiredArgumentsAreFlagged) {
+  EXPECT_TRUE(exp::Column->has_required_args());  // this
+  EXPECT_FALSE(exp::Select->has_required_args());
+  EXPECT_TRUE(
+      register_node_class("_TestNeedsThis", {exp::Select}, {{"this", true}})->has_required_args());
+  EXPECT_FALSE(register_node_class("_TestNeedsNothing", {exp::Column}, {{"this", false}})
+                   ->has_required_args());
+}
+
 TEST(NodeClassRegistry, FunctionClassesInheritNamesAndFlags) {
   const NodeClass* f = register_node_class("TestApprox", {exp::ApproxDistinct},
                                            {{"this", true}, {"accuracy", false}});
