@@ -738,6 +738,24 @@ class Scanner {
     return body;
   }
 
+  // How many characters from the current one need none of the steps of extract_string: ASCII
+  // that is neither an escape, the delimiter's first character nor a line break. The run ends on
+  // an ASCII character, which advance_over_ascii lands on; the text's last character is left to
+  // the steps, which see the end there.
+  size_t plain_run(char delimiter_start, const Compiled::CharSet& escapes) const {
+    size_t p = ch_;
+    while (p + 1 < size_) {
+      const unsigned char b = byte(p);
+      if (b >= 0x80 || escapes[b] || b == static_cast<unsigned char>(delimiter_start) ||
+          b == '\n' || b == '\r') {
+        break;
+      }
+      ++p;
+    }
+    if (p > ch_ && byte(p) >= 0x80) --p;
+    return p - ch_;
+  }
+
   std::string extract_string(std::string_view delimiter, const Compiled::CharSet& escapes,
                              bool raw_string, bool raise_unmatched) {
     if (const std::optional<std::string_view> body = plain_body(delimiter, escapes)) {
@@ -747,6 +765,10 @@ class Scanner {
     const long delimiter_chars = static_cast<long>(code_point_count(delimiter));
     std::string out;
     while (true) {
+      if (const size_t run = plain_run(delimiter[0], escapes); run > 0) {
+        out.append(sql_.data() + ch_, run);
+        advance_over_ascii(run);
+      }
       const unsigned char c = byte(ch_);
       const bool c_escape = escapes[c] && c < 0x80;
       if (!raw_string && !t_.unescaped_sequences.empty() && !end_ && c_escape) {
