@@ -136,6 +136,8 @@ std::string convert_time_format(std::string_view format, const TextMap& mapping)
     size_t best = 0;
     const std::string* replacement = nullptr;
     for (const auto& [from, to] : mapping) {
+      // Most keys fail on their first character.
+      if (from.empty() || from[0] != format[i]) continue;
       if (from.size() > best && format.substr(i, from.size()) == from) {
         best = from.size();
         replacement = &to;

@@ -83,34 +83,35 @@ std::string decremented(const std::string& text) { return std::to_string(std::st
 std::optional<std::string> format_time(std::string_view format, const TextMap& mapping) {
   if (format.empty()) return std::nullopt;
   enum class Trie { FAILED, PREFIX, EXISTS };
-  // One step of the trie walk from the node reached by `prefix`.
-  auto step = [&](const std::string& prefix, char c) {
-    std::string next = prefix + c;
+  // One step of the trie walk: whether `walked` (the characters from the trie's root, the new
+  // one last) is a key, a key's prefix, or neither.
+  auto step = [&](std::string_view walked) {
     bool found = false;
     for (const auto& [key, value] : mapping) {
       // Asked for every character of the format: most keys fail on their length or first one.
-      if (key.size() < next.size() || key[0] != next[0]) continue;
-      if (key.compare(0, next.size(), next) != 0) continue;
-      if (key.size() == next.size()) return Trie::EXISTS;
+      if (key.size() < walked.size() || key[0] != walked[0]) continue;
+      if (key.compare(0, walked.size(), walked) != 0) continue;
+      if (key.size() == walked.size()) return Trie::EXISTS;
       found = true;
     }
     return found ? Trie::PREFIX : Trie::FAILED;
   };
-  auto mapped = [&](const std::string& chars) {
+  std::string out;
+  auto put_mapped = [&](std::string_view chars) {
     const std::string* value = mapping.get(chars);
-    return value != nullptr ? *value : chars;
+    out += value != nullptr ? std::string_view(*value) : chars;
   };
 
+  // Every piece below is a part of the format: the walked characters always end at `end`.
   size_t start = 0;
   size_t end = 1;
-  std::string node;  // the characters walked from the trie's root
-  std::string out;
-  std::optional<std::string> sym;
-  std::string chars;
+  size_t walked = 0;  // how many characters the trie walk has taken
+  std::optional<std::string_view> sym;
+  std::string_view chars;
   Trie result = Trie::FAILED;
   while (end <= format.size()) {
-    chars = std::string(format.substr(start, end - start));
-    result = step(node, chars.back());
+    chars = format.substr(start, end - start);
+    result = step(format.substr(end - walked - 1, walked + 1));
     if (result == Trie::FAILED) {
       if (sym) {
         end -= 1;
@@ -121,16 +122,16 @@ std::optional<std::string> format_time(std::string_view format, const TextMap& m
         end = start + 1;
       }
       start += chars.size();
-      out += mapped(chars);
-      node.clear();
+      put_mapped(chars);
+      walked = 0;
     } else {
-      node += chars.back();
+      ++walked;
       if (result == Trie::EXISTS) sym = chars;
     }
     end += 1;
   }
   // A trailing partial match is kept as the reference keeps it.
-  if (result != Trie::FAILED) out += mapped(chars);
+  if (result != Trie::FAILED) put_mapped(chars);
   return out;
 }
 
