@@ -1,6 +1,8 @@
 // The generator's machinery: generation entry points, dispatch, comments and the formatting
 // helpers every renderer uses.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <variant>
 
 #include "sqlkit/dialect/errors.hpp"
@@ -86,6 +88,35 @@ bool Generator::keeps_ctes_at_top(const Expr* expression) const {
          cached_tables().expressions_without_nested_ctes.count(expression->cls()) != 0;
 }
 
+namespace {
+
+// What the bool pass does at a node of a class: its subclass tests, made once per class.
+enum class BoolRole : uint8_t { kNone, kWith, kConnector, kNot, kIf, kCondition };
+
+BoolRole bool_role_of(const NodeClass* cls) {
+  if (cls->is_subclass_of(exp::With)) return BoolRole::kWith;
+  if (cls->is_subclass_of(exp::Connector)) return BoolRole::kConnector;
+  if (cls->is_subclass_of(exp::Not)) return BoolRole::kNot;
+  if (cls->is_subclass_of(exp::If)) return BoolRole::kIf;
+  if (cls->is_subclass_of(exp::Where) || cls->is_subclass_of(exp::Having)) {
+    return BoolRole::kCondition;
+  }
+  return BoolRole::kNone;
+}
+
+BoolRole bool_role(const NodeClass* cls) {
+  static const auto kBuiltinRoles = [] {
+    std::array<BoolRole, detail::kBuiltinClassCount> roles{};
+    for (uint32_t id = 0; id < roles.size(); ++id) {
+      roles[id] = bool_role_of(&detail::kBuiltinClasses[id]);
+    }
+    return roles;
+  }();
+  return cls->id() < kBuiltinRoles.size() ? kBuiltinRoles[cls->id()] : bool_role_of(cls);
+}
+
+}  // namespace
+
 bool Generator::ensure_bools(Expr* root) {
   // Numbers, columns and numeric-typed values used as conditions become `<> 0`.
   auto ensure_bool = [&](Expr* node) {
@@ -105,19 +136,26 @@ bool Generator::ensure_bools(Expr* root) {
   while (!pending.empty()) {
     Expr* node = pending.back();
     pending.pop_back();
-    if (node->is(exp::With)) {
-      has_with = true;
-    } else if (node->is(exp::Connector)) {
-      ensure_bool(node->this_());
-      ensure_bool(node->expression());
-    } else if (node->is(exp::Not)) {
-      ensure_bool(node->this_());
-    } else if (node->is(exp::If)) {
-      // In CASE x WHEN n ... the number is not the whole predicate.
-      Expr* parent = node->parent();
-      if (!(parent && parent->is(exp::Case) && parent->this_())) ensure_bool(node->this_());
-    } else if (node->is({exp::Where, exp::Having})) {
-      ensure_bool(node->this_());
+    switch (bool_role(node->cls())) {
+      case BoolRole::kNone:
+        break;
+      case BoolRole::kWith:
+        has_with = true;
+        break;
+      case BoolRole::kConnector:
+        ensure_bool(node->this_());
+        ensure_bool(node->expression());
+        break;
+      case BoolRole::kIf: {
+        // In CASE x WHEN n ... the number is not the whole predicate.
+        Expr* parent = node->parent();
+        if (!(parent && parent->is(exp::Case) && parent->this_())) ensure_bool(node->this_());
+        break;
+      }
+      case BoolRole::kNot:
+      case BoolRole::kCondition:
+        ensure_bool(node->this_());
+        break;
     }
     node->for_each_child([&](Expr* child) { pending.push_back(child); });
   }
