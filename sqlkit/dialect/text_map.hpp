@@ -1,7 +1,9 @@
 #pragma once
 // An insertion-ordered text-to-text table, as the dialect settings' mappings are dictionaries
 // whose order shows (an inverse mapping keeps the last key of a repeated value).
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -80,6 +82,40 @@ class TextMap {
 
  private:
   std::vector<Entry> entries_;
+};
+
+// The entries of a TextMap grouped by their key's first byte, for scans that try every key at
+// each position of a text (the time formats): each position then looks only at the keys that
+// can match there. Built per scan, as the maps are small and copied with the settings.
+class FirstByteIndex {
+ public:
+  explicit FirstByteIndex(const TextMap& map)
+      : entries_(map.empty() ? nullptr : &*map.begin()), next_(map.size(), kNone) {
+    heads_.fill(kNone);
+    // Backwards, so that each chain lists its entries in map order.
+    for (size_t i = next_.size(); i-- > 0;) {
+      const std::string& key = entries_[i].first;
+      if (key.empty()) continue;
+      const auto first = static_cast<unsigned char>(key[0]);
+      next_[i] = heads_[first];
+      heads_[first] = static_cast<uint32_t>(i);
+    }
+  }
+
+  // Calls `visit(entry)` for each entry whose key starts with `c`, in map order, until it
+  // returns false.
+  template <class Visit>
+  void for_each_starting_with(char c, Visit&& visit) const {
+    for (uint32_t i = heads_[static_cast<unsigned char>(c)]; i != kNone; i = next_[i]) {
+      if (!visit(entries_[i])) return;
+    }
+  }
+
+ private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  const TextMap::Entry* entries_;  // the map's, which sit in one vector
+  std::array<uint32_t, 256> heads_;
+  std::vector<uint32_t> next_;
 };
 
 }  // namespace sqlkit

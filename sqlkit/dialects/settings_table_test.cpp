@@ -794,6 +794,24 @@ TEST(TextMap, ADisplayKeepsARepeatedKeyInItsFirstPlaceWithTheLastValue) {
   EXPECT_EQ(entries, expected);
 }
 
+TEST(TextMap, AFirstByteIndexListsTheKeysOfAByteInMapOrder) {
+  const TextMap map{{"MM", "1"}, {"", "2"}, {"DD", "3"}, {"M", "4"}, {"MI", "5"}};
+  const FirstByteIndex index(map);
+  auto keys_of = [&](char c, size_t most) {
+    std::vector<std::string> keys;
+    index.for_each_starting_with(c, [&](const TextMap::Entry& entry) {
+      keys.push_back(entry.first);
+      return keys.size() < most;
+    });
+    return keys;
+  };
+  EXPECT_EQ(keys_of('M', 9), (std::vector<std::string>{"MM", "M", "MI"}));
+  EXPECT_EQ(keys_of('M', 2), (std::vector<std::string>{"MM", "M"}));  // stops when asked
+  EXPECT_EQ(keys_of('D', 9), (std::vector<std::string>{"DD"}));
+  EXPECT_TRUE(keys_of('Y', 9).empty());
+  EXPECT_TRUE(keys_of('\0', 9).empty());  // the empty key is never listed
+}
+
 TEST(DialectSettings, MappingEntriesAsTheReferenceDerivesThem) {
   const DialectSettings& mysql = Dialect::get_or_raise("mysql").settings();
   ASSERT_NE(lookup(mysql.inverse_time_mapping, "%H:%M:%S"), nullptr);

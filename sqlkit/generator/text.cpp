@@ -130,19 +130,20 @@ std::string to_decimal(std::string_view digits, int base) {
 }
 
 std::string convert_time_format(std::string_view format, const TextMap& mapping) {
+  const FirstByteIndex keys(mapping);
   std::string out;
   size_t i = 0;
   while (i < format.size()) {
     size_t best = 0;
     const std::string* replacement = nullptr;
-    for (const auto& [from, to] : mapping) {
-      // Most keys fail on their first character.
-      if (from.empty() || from[0] != format[i]) continue;
+    keys.for_each_starting_with(format[i], [&](const TextMap::Entry& entry) {
+      const auto& [from, to] = entry;
       if (from.size() > best && format.substr(i, from.size()) == from) {
         best = from.size();
         replacement = &to;
       }
-    }
+      return true;
+    });
     if (replacement != nullptr) {
       out += *replacement;
       i += best;

@@ -85,16 +85,16 @@ std::optional<std::string> format_time(std::string_view format, const TextMap& m
   enum class Trie { FAILED, PREFIX, EXISTS };
   // One step of the trie walk: whether `walked` (the characters from the trie's root, the new
   // one last) is a key, a key's prefix, or neither.
+  const FirstByteIndex keys(mapping);
   auto step = [&](std::string_view walked) {
-    bool found = false;
-    for (const auto& [key, value] : mapping) {
-      // Asked for every character of the format: most keys fail on their length or first one.
-      if (key.size() < walked.size() || key[0] != walked[0]) continue;
-      if (key.compare(0, walked.size(), walked) != 0) continue;
-      if (key.size() == walked.size()) return Trie::EXISTS;
-      found = true;
-    }
-    return found ? Trie::PREFIX : Trie::FAILED;
+    Trie result = Trie::FAILED;
+    keys.for_each_starting_with(walked[0], [&](const TextMap::Entry& entry) {
+      const std::string& key = entry.first;
+      if (key.size() < walked.size() || key.compare(0, walked.size(), walked) != 0) return true;
+      result = key.size() == walked.size() ? Trie::EXISTS : Trie::PREFIX;
+      return result != Trie::EXISTS;
+    });
+    return result;
   };
   std::string out;
   auto put_mapped = [&](std::string_view chars) {
