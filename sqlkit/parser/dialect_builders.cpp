@@ -102,7 +102,8 @@ std::optional<std::string> format_time(std::string_view format, const TextMap& m
     out += value != nullptr ? std::string_view(*value) : chars;
   };
 
-  // Every piece below is a part of the format: the walked characters always end at `end`.
+  // Every piece below is a view of the format: the characters walked so far are the `walked`
+  // ones before format[end - 1], the one each step tries.
   size_t start = 0;
   size_t end = 1;
   size_t walked = 0;  // how many characters the trie walk has taken
