@@ -26,12 +26,11 @@ class TextMap {
     TextTable<size_t> positions;
     positions.reserve(entries.size());
     for (const auto& [key, value] : entries) {
-      auto known = positions.find(key);
-      if (known != positions.end()) {
-        entries_[known->second].second = value;
-      } else {
-        positions[key] = entries_.size();
+      const auto [at, added] = positions.emplace(key, entries_.size());
+      if (added) {
         entries_.emplace_back(std::string(key), std::string(value));
+      } else {
+        entries_[at->second].second = value;
       }
     }
   }

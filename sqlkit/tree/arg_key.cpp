@@ -14,12 +14,6 @@
 
 namespace sqlkit {
 
-constexpr std::string_view detail::kBuiltinArgKeyNames[detail::kBuiltinArgKeyCount] = {
-#define SQLKIT_ARG_KEY(ident, name) name,
-#include "sqlkit/nodes/arg_keys.def"
-#undef SQLKIT_ARG_KEY
-};
-
 namespace {
 
 using detail::kBuiltinArgKeyNames;

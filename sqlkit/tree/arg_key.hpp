@@ -13,7 +13,11 @@ enum BuiltinArgKeyId : uint16_t {
 #undef SQLKIT_ARG_KEY
   kBuiltinArgKeyCount
 };
-extern const std::string_view kBuiltinArgKeyNames[kBuiltinArgKeyCount];
+inline constexpr std::string_view kBuiltinArgKeyNames[kBuiltinArgKeyCount] = {
+#define SQLKIT_ARG_KEY(ident, name) name,
+#include "sqlkit/nodes/arg_keys.def"
+#undef SQLKIT_ARG_KEY
+};
 }  // namespace detail
 
 // An interned argument name ("this", "expressions", "from_", ...). Nodes store the small id rather

@@ -65,4 +65,13 @@ struct ClassInfo {
 extern const std::array<ClassInfo, kBuiltinClassCount> kBuiltinInfos;
 void derive_rules(ClassInfo& info);
 
+// The flags a class derives rather than sets: from its rules and its argument types.
+constexpr uint16_t derived_flags(const ClassInfo& rules, std::span<const ArgType> arg_types) {
+  uint16_t flags = rules.init != InitHook::None ? kFlagInitHook : 0;
+  for (const ArgType& type : arg_types) {
+    if (type.required) return flags | kFlagRequiredArgs;
+  }
+  return flags;
+}
+
 }  // namespace sqlkit::detail

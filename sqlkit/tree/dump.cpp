@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string>
 
+#include "sqlkit/tree/builtin_class_names.hpp"
 #include "sqlkit/tree/dump.hpp"
 #include "sqlkit/tree/expr.hpp"
 #include "sqlkit/tree/json_string.hpp"
@@ -161,26 +161,6 @@ using HeadRow = std::array<char, 48>;
 constexpr size_t kClassHeadMove = 48;  // the whole row
 constexpr size_t kKeyHeadMove = 32;    // from 0 or 2: inside the row either way
 
-// The built-in names, known when compiling, so that the rows are data rather than work at start.
-constexpr std::string_view kClassNames[] = {
-#define SQLKIT_NODE(ident, name) name,
-#define SQLKIT_BASE(ident)
-#define SQLKIT_ARG(key, required)
-#define SQLKIT_SQL_NAME(name)
-#define SQLKIT_FLAG(flag)
-#define SQLKIT_END(ident)
-#define SQLKIT_MODULE(module)
-#include "sqlkit/nodes/all.def"
-#include "sqlkit/tree/undef_node_macros.inc"
-};
-constexpr std::string_view kKeyNames[] = {
-#define SQLKIT_ARG_KEY(ident, name) name,
-#include "sqlkit/nodes/arg_keys.def"
-#undef SQLKIT_ARG_KEY
-};
-static_assert(std::size(kClassNames) == detail::kBuiltinClassCount);
-static_assert(std::size(kKeyNames) == detail::kBuiltinArgKeyCount);
-
 template <size_t N>
 constexpr std::array<HeadRow, N> make_heads(std::string_view before,
                                             const std::string_view (&names)[N], char after,
@@ -198,8 +178,8 @@ constexpr std::array<HeadRow, N> make_heads(std::string_view before,
   return rows;
 }
 
-constexpr auto kClassHeads = make_heads("", kClassNames, '(', kClassHeadMove - 1);
-constexpr auto kKeyHeads = make_heads(", ", kKeyNames, '=', kKeyHeadMove);
+constexpr auto kClassHeads = make_heads("", detail::kBuiltinClassNames, '(', kClassHeadMove - 1);
+constexpr auto kKeyHeads = make_heads(", ", detail::kBuiltinArgKeyNames, '=', kKeyHeadMove);
 
 __attribute__((always_inline)) inline void put_class_head(DumpText& out, const NodeClass& cls) {
   const size_t size =

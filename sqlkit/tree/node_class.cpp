@@ -219,11 +219,7 @@ struct Registry {
         .arg_count = static_cast<uint16_t>(rc->arg_types.size()),
         .sql_name_count = static_cast<uint16_t>(rc->sql_names.size()),
         .ancestor_words = static_cast<uint16_t>(rc->ancestors.size()),
-        .flags = static_cast<uint16_t>((flags & ~(kFlagInitHook | kFlagRequiredArgs)) |
-                                       (std::any_of(arg_types.begin(), arg_types.end(),
-                                                    [](const ArgType& t) { return t.required; })
-                                            ? kFlagRequiredArgs
-                                            : 0)),
+        .flags = static_cast<uint16_t>(flags & ~(kFlagInitHook | kFlagRequiredArgs)),
         .info = &rc->info,
     };
     rc->cls.emplace(layout);
@@ -237,11 +233,9 @@ struct Registry {
     rc->info.mro = *mro;
     detail::derive_rules(rc->info);
     derive_sql_names(cls, rc->info, storage);
-    if (rc->info.init != detail::InitHook::None) {
-      // The hook comes from the order just derived; the class is not published yet.
-      layout.flags |= kFlagInitHook;
-      rc->cls.emplace(layout);
-    }
+    // The derived flags need the order just derived; the class is not published yet.
+    layout.flags |= detail::derived_flags(rc->info, rc->arg_types);
+    rc->cls.emplace(layout);
     rc->info.renderer = options.renderer;
     for (size_t i = 1; i < rc->info.mro.size() && rc->info.renderer == nullptr; ++i) {
       rc->info.renderer = rc->info.mro[i]->info().renderer;

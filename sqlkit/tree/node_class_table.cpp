@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sqlkit/tree/builtin_class_names.hpp"
 #include "sqlkit/tree/class_info.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -16,53 +17,42 @@ namespace {
 
 constexpr uint32_t kCount = kBuiltinClassCount;
 
-// Each pass over the tables defines every macro of the format and keeps one part of each entry.
+constexpr std::string_view name_of(uint32_t id) { return kBuiltinClassNames[id]; }
 
-// "Expr\0Expression\0...": every class name, NUL-separated.
-constexpr char kNameChars[] =
-#define SQLKIT_NODE(ident, name) name "\0"
-#define SQLKIT_BASE(ident)
-#define SQLKIT_ARG(key, required)
-#define SQLKIT_SQL_NAME(name)
-#define SQLKIT_FLAG(flag)
-#define SQLKIT_END(ident)
-#define SQLKIT_MODULE(module)
-#include "sqlkit/nodes/all.def"
-#include "sqlkit/tree/undef_node_macros.inc"
-    ;
+// The names' characters with a NUL after each, as the keys are laid out.
+constexpr size_t kNameCharCount = [] {
+  size_t total = 0;
+  for (std::string_view name : kBuiltinClassNames) total += name.size() + 1;
+  return total;
+}();
 
-constexpr uint16_t kNameLengths[] = {
-#define SQLKIT_NODE(ident, name) sizeof(name) - 1,
-#define SQLKIT_BASE(ident)
-#define SQLKIT_ARG(key, required)
-#define SQLKIT_SQL_NAME(name)
-#define SQLKIT_FLAG(flag)
-#define SQLKIT_END(ident)
-#define SQLKIT_MODULE(module)
-#include "sqlkit/nodes/all.def"
-#include "sqlkit/tree/undef_node_macros.inc"
-};
-
-constexpr std::array<char, sizeof(kNameChars)> lower_names() {
-  std::array<char, sizeof(kNameChars)> out{};
-  for (size_t i = 0; i < sizeof(kNameChars); ++i) {
-    char c = kNameChars[i];
-    out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return out;
-}
-constexpr std::array<char, sizeof(kNameChars)> kKeyChars = lower_names();
-
+// Where each name starts in kKeyChars.
 constexpr std::array<uint32_t, kCount> name_offsets() {
   std::array<uint32_t, kCount> out{};
   uint32_t offset = 0;
   for (uint32_t i = 0; i < kCount; ++i) {
     out[i] = offset;
-    offset += kNameLengths[i] + 1;
+    offset += static_cast<uint32_t>(name_of(i).size()) + 1;
   }
   return out;
 }
 constexpr std::array<uint32_t, kCount> kNameOffsets = name_offsets();
+
+// Every name lower-cased, NUL-separated: the classes' keys.
+constexpr std::array<char, kNameCharCount> lower_names() {
+  std::array<char, kNameCharCount> out{};
+  for (uint32_t id = 0; id < kCount; ++id) {
+    const std::string_view name = name_of(id);
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i];
+      out[kNameOffsets[id] + i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  return out;
+}
+constexpr std::array<char, kNameCharCount> kKeyChars = lower_names();
+
+// Each pass over the tables defines every macro of the format and keeps one part of each entry.
 
 // Per-class counts: "0 +1 +1," for a class with two bases.
 constexpr uint16_t kBaseCounts[] = {
@@ -402,12 +392,6 @@ constexpr void derive_rules_of(const Ids& mro, ClassInfo& info) {
   take_rule(mro, kInit, info.init);
 }
 
-constexpr uint16_t init_hook_flag(uint32_t id) {
-  InitHook hook = InitHook::None;
-  take_rule(std::span(kMroTable.ids[id].data(), kMroLengths[id]), kInit, hook);
-  return hook == InitHook::None ? 0 : kFlagInitHook;
-}
-
 constexpr std::array<ClassInfo, kCount> builtin_rules() {
   std::array<ClassInfo, kCount> out{};
   for (uint32_t id = 0; id < kCount; ++id) {
@@ -415,6 +399,7 @@ constexpr std::array<ClassInfo, kCount> builtin_rules() {
   }
   return out;
 }
+constexpr std::array<ClassInfo, kCount> kBuiltinRules = builtin_rules();
 
 // A function class that declares no SQL names is called by its name in snake case, upper:
 // "ArrayAgg" -> "ARRAY_AGG" (what camel_to_snake_case gives).
@@ -429,11 +414,9 @@ constexpr uint32_t default_sql_name_chars() {
   uint32_t total = 0;
   for (uint32_t id = 0; id < kCount; ++id) {
     if (!takes_default_sql_name(id)) continue;
-    total += kNameLengths[id];
-    for (uint32_t i = 1; i < kNameLengths[id]; ++i) {
-      char c = kNameChars[kNameOffsets[id] + i];
-      total += c >= 'A' && c <= 'Z';
-    }
+    const std::string_view name = name_of(id);
+    total += static_cast<uint32_t>(name.size());
+    for (size_t i = 1; i < name.size(); ++i) total += name[i] >= 'A' && name[i] <= 'Z';
   }
   return total;
 }
@@ -450,8 +433,9 @@ constexpr DefaultSqlNames default_sql_names() {
   for (uint32_t id = 0; id < kCount; ++id) {
     if (!takes_default_sql_name(id)) continue;
     out.offsets[id] = at;
-    for (uint32_t i = 0; i < kNameLengths[id]; ++i) {
-      char c = kNameChars[kNameOffsets[id] + i];
+    const std::string_view name = name_of(id);
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i];
       if (i > 0 && c >= 'A' && c <= 'Z') out.chars[at++] = '_';
       out.chars[at++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
@@ -474,16 +458,13 @@ constexpr std::array<std::string_view, kCount> kDefaultSqlNames = default_sql_na
 constexpr std::array<uint16_t, kCount> ids_by_name() {
   std::array<uint16_t, kCount> ids{};
   for (uint32_t id = 0; id < kCount; ++id) ids[id] = static_cast<uint16_t>(id);
-  auto name = [](uint16_t id) {
-    return std::string_view(&kNameChars[kNameOffsets[id]], kNameLengths[id]);
-  };
-  std::sort(ids.begin(), ids.end(), [&](uint16_t a, uint16_t b) { return name(a) < name(b); });
+  std::sort(ids.begin(), ids.end(), [](uint16_t a, uint16_t b) { return name_of(a) < name_of(b); });
   return ids;
 }
 
 // What a built-in class derives, whole: its MRO and SQL names are views of the tables above.
 constexpr std::array<ClassInfo, kCount> builtin_infos() {
-  std::array<ClassInfo, kCount> out = builtin_rules();
+  std::array<ClassInfo, kCount> out = kBuiltinRules;
   for (uint32_t id = 0; id < kCount; ++id) {
     out[id].mro =
         std::span<const NodeClass* const>(kMroPointers.data() + kMroOffsets[id], kMroLengths[id]);
@@ -514,19 +495,12 @@ constexpr std::array<const NodeClass*, callable_function_count()> functions_by_n
   return out;
 }
 
-constexpr uint16_t required_args_flag(uint32_t id) {
-  for (uint32_t i = 0; i < kArgCounts[id]; ++i) {
-    if (kArgTypes[kArgOffsets[id] + i].required) return kFlagRequiredArgs;
-  }
-  return 0;
-}
-
 constexpr NodeClass::Layout layout(uint32_t id) {
   return NodeClass::Layout{
-      .name = std::string_view(&kNameChars[kNameOffsets[id]], kNameLengths[id]),
+      .name = name_of(id),
       // The root class keeps the reference's default key.
       .key = id == kClass_Expr ? std::string_view("expression")
-                               : std::string_view(&kKeyChars[kNameOffsets[id]], kNameLengths[id]),
+                               : std::string_view(&kKeyChars[kNameOffsets[id]], name_of(id).size()),
       .bases = kBasePointers + kBaseOffsets[id],
       .arg_types = kArgTypes + kArgOffsets[id],
       .sql_names = kSqlNames + kSqlNameOffsets[id],
@@ -537,7 +511,9 @@ constexpr NodeClass::Layout layout(uint32_t id) {
       .arg_count = kArgCounts[id],
       .sql_name_count = kSqlNameCounts[id],
       .ancestor_words = static_cast<uint16_t>(kWords),
-      .flags = static_cast<uint16_t>(kFlags[id] | init_hook_flag(id) | required_args_flag(id)),
+      .flags = static_cast<uint16_t>(
+          kFlags[id] |
+          derived_flags(kBuiltinRules[id], std::span(kArgTypes + kArgOffsets[id], kArgCounts[id]))),
       .info = &kBuiltinInfos[id],
   };
 }
