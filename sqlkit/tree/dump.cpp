@@ -425,7 +425,7 @@ void put_tree(DumpText& out, const Expr& root) {
   at->end.item = around_root + 1;
   for (;;) {
     // Each pass writes up to the next node to open, or enters a list, or closes a level.
-    const Expr* child;
+    const Expr* child = nullptr;
     switch (at->kind) {
       case Cursor::Kind::Args:
       case Cursor::Kind::ArgsByType: {
