@@ -372,8 +372,8 @@ std::string Generator::string_sql(Expr* e) {
 
 std::string Generator::median_sql(Expr* e) {
   if (!cached_tables().supports_median) {
-    return sql(make(exp::PercentileCont,
-                    {{key::this_, e->this_()}, {key::expression, Literal::number(arena(), 0.5)}}));
+    return sql(make(exp::PercentileCont, {{key::this_, e->this_()},
+                                          {key::expression, Literal::number(arena(), "0.5")}}));
   }
   return function_fallback_sql(e);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/generator/generator_test_util.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -173,6 +174,24 @@ TEST_F(GeneratorTest, FunctionsUseTheirSqlNameAndArgumentOrder) {
   Expr* cast = make(exp::Cast, {{key::this_, col("x")},
                                 {key::to, make(exp::DataType, {{key::this_, Value("NVARCHAR")}})}});
   EXPECT_EQ(gen(cast), "CAST(x AS VARCHAR)");
+}
+
+// Dialects without MEDIAN write the continuous percentile at one half.
+TEST_F(GeneratorTest, MedianBecomesTheHalfPercentileWhereUnsupported) {
+  const struct {
+    const char* dialect;
+    const char* expected;
+  } cases[] = {
+      {"mysql", "SELECT PERCENTILE_CONT(x, 0.5) FROM t"},
+      {"postgres", "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x) FROM t"},
+      {"presto", "SELECT PERCENTILE_CONT(x, 0.5) FROM t"},
+      {"tsql", "SELECT MEDIAN(x) FROM t"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(testing_util::transpiled_lines("SELECT MEDIAN(x) FROM t", c.dialect, c.dialect),
+              c.expected)
+        << c.dialect;
+  }
 }
 
 TEST_F(GeneratorTest, OperatorsNestWithoutExtraParentheses) {

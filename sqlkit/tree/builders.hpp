@@ -3,6 +3,7 @@
 // Builders over already-built nodes and plain names, as the reference's helpers give them.
 // Builders that parse SQL text (select, condition, parse_identifier, ...) belong to the parser.
 
+#include <concepts>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -47,6 +48,9 @@ struct Literal {
   // A number literal from its text; a negative number becomes Neg(Literal(abs)).
   static Expr* number(Arena& arena, std::string_view text);
   static Expr* number(Arena& arena, long long value);
+  // A fraction would be cut to the integer overload: give its text instead.
+  template <std::floating_point T>
+  static Expr* number(Arena& arena, T value) = delete;
 };
 struct Dot {
   // Dot(Dot(a, b), c) from [a, b, c]; throws std::invalid_argument for fewer than two.

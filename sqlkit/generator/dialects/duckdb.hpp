@@ -54,7 +54,7 @@ class DuckDBGenerator : public Generator {
   virtual std::string timestamptrunc_sql(Expr* e);
   virtual std::string round_sql(Expr* e);
   virtual std::string jsonextractscalar_sql(Expr* e);
-  virtual std::string bitwisexor_sql(Expr* e);
+  std::string bitwisexor_sql(Expr* e) override;
   virtual std::string jarowinklersimilarity_sql(Expr* e);
 
  protected:
