@@ -1,8 +1,9 @@
 # Profile-guided optimisation. An optimised GCC build first builds an instrumented sqlkit-dump in
 # a build of its own, runs it over sample SQL of every dialect (scripts/pgo-train), and then
-# compiles everything with the counts it wrote: the parser and generator are branchy code whose
-# hot paths the compiler cannot guess, and the profile is worth about a tenth of their time.
-# Functions the samples never reach are optimised as usual.
+# compiles what sqlkit-dump is made of with the counts it wrote, for link-time optimisation as
+# well: the parser and generator are branchy code whose hot paths the compiler cannot guess, and
+# the two together are worth about a seventh of their time. Functions the samples never reach are
+# optimised as usual.
 set(pgo_default OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$"
    AND NOT OSTREL_SANITIZE AND NOT OSTREL_FUZZ)
@@ -90,13 +91,35 @@ function(ostrel_use_profile)
   endif()
   set(targets "")
   ostrel_link_closure(sqlkit-dump targets)
+  ostrel_link_whole_program("${PROJECT_SOURCE_DIR}")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
       target_compile_options(${target} PRIVATE -fprofile-use -fprofile-partial-training
                              -Wno-missing-profile -Wno-restrict -Wno-free-nonheap-object
-                             -Wno-array-bounds)
+                             -Wno-array-bounds -flto=auto -ffat-lto-objects)
       add_dependencies(${target} ostrel_pgo_profile)
     endif()
+  endforeach()
+endfunction()
+
+# The programs that ship link the optimised objects as one program; the others (tests,
+# benchmarks) link their machine code as it is, which the objects also hold.
+set(OSTREL_SHIPPED_PROGRAMS sqlkit-dump)
+function(ostrel_link_whole_program dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      if(target IN_LIST OSTREL_SHIPPED_PROGRAMS)
+        target_link_options(${target} PRIVATE -flto=auto)
+      else()
+        target_link_options(${target} PRIVATE -fno-lto)
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    ostrel_link_whole_program("${subdir}")
   endforeach()
 endfunction()

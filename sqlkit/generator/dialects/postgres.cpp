@@ -675,7 +675,7 @@ std::string array_concat_sql(Generator& g, Expr* e, std::string_view name) {
     if (args.size() == 1) return g.func(name, {args[0], g.make(exp::Array)});
     std::string result = g.func(name, {args[args.size() - 2], args.back()});
     for (size_t i = args.size() - 2; i-- > 0;) {
-      result = std::string(name) + "(" + g.sql(args[i]) + ", " + result + ")";
+      result = concat({name, "(", g.sql(args[i]), ", ", result, ")"});
     }
     return result;
   };
