@@ -80,11 +80,15 @@ function(ostrel_link_closure target out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# GCC 12 takes some of libstdc++'s string and vector code, inlined deeper along hot paths and
+# across objects, for overlapping or oversized copies, frees of non-heap memory and reads out of
+# bounds.
+set(OSTREL_PGO_QUIET_WARNINGS -Wno-restrict -Wno-free-nonheap-object -Wno-array-bounds
+                              -Wno-stringop-overflow)
+
 # Those targets are compiled with the profile, once it is trained (called once all are defined).
 # Untrained functions keep the usual optimisation instead of being taken for cold code. Objects
-# the training never linked have no counts. GCC 12 takes some of libstdc++'s string and vector
-# code, inlined deeper along hot paths, for overlapping copies, frees of non-heap memory and
-# reads out of bounds.
+# the training never linked have no counts.
 function(ostrel_use_profile)
   if(NOT TARGET ostrel_pgo_profile)
     return()
@@ -96,8 +100,8 @@ function(ostrel_use_profile)
     get_target_property(type ${target} TYPE)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
       target_compile_options(${target} PRIVATE -fprofile-use -fprofile-partial-training
-                             -Wno-missing-profile -Wno-restrict -Wno-free-nonheap-object
-                             -Wno-array-bounds -flto=auto -ffat-lto-objects)
+                             -Wno-missing-profile ${OSTREL_PGO_QUIET_WARNINGS} -flto=auto
+                             -ffat-lto-objects)
       add_dependencies(${target} ostrel_pgo_profile)
     endif()
   endforeach()
@@ -112,7 +116,7 @@ function(ostrel_link_whole_program dir)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       if(target IN_LIST OSTREL_SHIPPED_PROGRAMS)
-        target_link_options(${target} PRIVATE -flto=auto)
+        target_link_options(${target} PRIVATE -flto=auto ${OSTREL_PGO_QUIET_WARNINGS})
       else()
         target_link_options(${target} PRIVATE -fno-lto)
       endif()
