@@ -27,6 +27,8 @@ elseif(OSTREL_PGO)
   set(pgo_build "${pgo_dir}/instrumented")
   set(pgo_dump "${pgo_build}/tools/sqlkit-dump")
   set(pgo_samples "${PROJECT_SOURCE_DIR}/sqlkit/tokens/testdata/reference_tokens.jsonl")
+  # Counts only fit objects compiled the same way: the instrumented build gets the same flags.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" pgo_config)
   ExternalProject_Add(ostrel_pgo_instrumented
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
     BINARY_DIR "${pgo_build}"
@@ -34,6 +36,8 @@ elseif(OSTREL_PGO)
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
                -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
                -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+               "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
+               "-DCMAKE_CXX_FLAGS_${pgo_config}=${CMAKE_CXX_FLAGS_${pgo_config}}"
                -DOSTREL_KUZU_DIR=${OSTREL_KUZU_DIR}
                -DOSTREL_BENCH=OFF -DOSTREL_PGO=OFF
                -DOSTREL_PROFILE_GENERATE=ON
