@@ -42,7 +42,7 @@ elseif(OSTREL_PGO)
                -DOSTREL_BENCH=OFF -DOSTREL_PGO=OFF
                -DOSTREL_PROFILE_GENERATE=ON
     # Counts are checked against the source paths the compiler saw: ccache must not shorten them
-    # here, as it cannot cache the optimised build's compiles and leaves their paths whole.
+    # here, as the optimised build's profiled compiles bypass it and see the paths whole.
     BUILD_COMMAND ${CMAKE_COMMAND} -E env --unset=CCACHE_BASEDIR
                   ${CMAKE_COMMAND} --build <BINARY_DIR> --target sqlkit-dump
     BUILD_ALWAYS ON
@@ -107,6 +107,9 @@ function(ostrel_use_profile)
                              -Wno-missing-profile ${OSTREL_PGO_QUIET_WARNINGS} -flto=auto
                              -ffat-lto-objects)
       add_dependencies(${target} ostrel_pgo_profile)
+      # Not through ccache, whose base directory would shorten the source paths the counts are
+      # checked against (it cannot cache these compiles anyway).
+      set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER "")
     endif()
   endforeach()
 endfunction()

@@ -19,7 +19,7 @@ TEST(SmallBlockCacheTest, SizesRoundUpToTheirClass) {
     size_t size;
     bool cached;
     size_t block;
-  } cases[] = {{0, false, 0},  {1, true, 16},   {16, true, 16},
+  } cases[] = {{0, false, 0},  {1, true, 16},    {16, true, 16},
                {17, true, 32}, {512, true, 512}, {513, false, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(SmallBlockCache::caches(c.size), c.cached) << c.size;
