@@ -12,6 +12,7 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 build = sys.argv[1]
@@ -22,6 +23,11 @@ shared = os.environ.get("OSTREL_SHARED_DIR", os.path.join(root, "..", "shared"))
 corpus = os.path.join(shared, "corpus", "sqlglot-30.9.0", f"{dialect}.jsonl")
 cases = "".join(json.dumps({"sql": json.loads(l)["sql"]}, ensure_ascii=False) + "\n"
                 for l in open(corpus, encoding="utf-8"))
+# Whole processes read the cases from a file: fed through a pipe by this script, the writing
+# would be timed as part of the program, which is a tenth of sqlkit's time.
+cases_file = tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".jsonl", delete=False)
+cases_file.write(cases)
+cases_file.close()
 
 # The reference's loop timed in its own process, after its imports.
 REFERENCE_IN_PROCESS = """
@@ -41,10 +47,11 @@ print(elapsed)
 
 
 def wall(cmd):
-    start = time.perf_counter()
-    subprocess.run(cmd, input=cases, text=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
+    with open(cases_file.name, "rb") as stdin:
+        start = time.perf_counter()
+        subprocess.run(cmd, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True)
+        return time.perf_counter() - start
 
 
 def reference_in_process():
@@ -78,3 +85,4 @@ compare("whole process", lambda: wall([os.path.join(build, "tools", "sqlkit-dump
         lambda: wall([sys.executable, os.path.join(root, "bench", "reference_dump.py"), dialect]))
 if dialect == "generic":
     compare("in process", ours_in_process, reference_in_process)
+os.unlink(cases_file.name)
