@@ -81,8 +81,11 @@ def compare(label, ours, reference):
     print(f"{label} median ratio {statistics.median(ratios):.1f}x")
 
 
-compare("whole process", lambda: wall([os.path.join(build, "tools", "sqlkit-dump"), dialect]),
-        lambda: wall([sys.executable, os.path.join(root, "bench", "reference_dump.py"), dialect]))
-if dialect == "generic":
-    compare("in process", ours_in_process, reference_in_process)
-os.unlink(cases_file.name)
+try:
+    compare("whole process", lambda: wall([os.path.join(build, "tools", "sqlkit-dump"), dialect]),
+            lambda: wall([sys.executable, os.path.join(root, "bench", "reference_dump.py"),
+                          dialect]))
+    if dialect == "generic":
+        compare("in process", ours_in_process, reference_in_process)
+finally:
+    os.unlink(cases_file.name)
