@@ -1,0 +1,81 @@
+#pragma once
+// The parser of the system's Oracle dialect, shared by the files of this folder (one file per
+// construct family). Not for use outside the grammar: parse through the dialect name.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sqlkit/parser/dialects/oracle.hpp"
+
+namespace ostrel::lineage::parser::dialects::oracle {
+
+class CustomOracleParser : public sqlkit::OracleParser {
+ public:
+  using sqlkit::OracleParser::OracleParser;
+
+  static const sqlkit::ParserTables& class_tables();
+  const sqlkit::ParserTables& tables() const override { return class_tables(); }
+
+  // statements.cpp: PL/SQL statement words, guards and the WITH query restriction.
+  sqlkit::Expr* _parse_statement() override;
+  std::vector<sqlkit::Expr*> _parse_batch_statements(StatementMethod parse_method,
+                                                     bool sep_first_statement = true) override;
+  sqlkit::QueryModifier _parse_with_query_modifier();
+
+  // cursors.cpp
+  sqlkit::Expr* _parse_cursor();
+  sqlkit::Expr* _parse_forall();
+  // Entered with FETCH consumed; the rest of the statement is one string token.
+  sqlkit::Expr* _parse_fetch();
+
+  // function_args.cpp
+  sqlkit::Expr* _parse_function_consume_rest(std::string_view name);
+  sqlkit::Exprs _parse_function_args(bool alias = false) override;
+  bool _is_on_conversion_error_ahead() const;
+
+  // model_clause.cpp
+  bool _is_model_clause_start() const;
+  sqlkit::Expr* _parse_table_alias(const sqlkit::TokenSet* alias_tokens = nullptr) override;
+  sqlkit::Expr* _parse_query_modifiers(sqlkit::Expr* this_) override;
+
+  // table_clauses.cpp: NESTED TABLE, FETCH APPROX/EXACT and EXTERNAL MODIFY.
+  sqlkit::Expr* _parse_nested_table_property();
+  sqlkit::Expr* _parse_limit(sqlkit::Expr* this_ = nullptr, bool top = false,
+                             bool skip_limit_token = false) override;
+  sqlkit::Expr* _parse_table(bool schema = false, bool joins = false,
+                             const sqlkit::TokenSet* alias_tokens = nullptr,
+                             bool parse_bracket = false, bool is_db_reference = false,
+                             bool parse_partition = false, bool consume_pipe = false) override;
+
+  // create.cpp: the CREATE dispatch and routine headers.
+  sqlkit::Expr* _parse_create() override;
+
+  // materialized.cpp
+  static bool _is_materialized_view(std::span<const sqlkit::Token> tokens, int64_t idx);
+  static bool _is_materialized_zonemap(std::span<const sqlkit::Token> tokens, int64_t idx);
+  sqlkit::Expr* _parse_materialized_view(const sqlkit::Token* start);
+  sqlkit::Expr* _parse_materialized_zonemap(const sqlkit::Token* start);
+
+  // types.cpp: CREATE TYPE, DOMAIN, object tables and REF columns.
+  static bool _is_object_table(std::span<const sqlkit::Token> tokens, int64_t idx);
+  sqlkit::Expr* _parse_create_type(const sqlkit::Token* start);
+  sqlkit::Expr* _parse_create_domain(const sqlkit::Token* start);
+  sqlkit::Expr* _parse_object_table();
+  sqlkit::Expr* _parse_column_def(sqlkit::Expr* this_, bool computed_column = true) override;
+
+  // One item of a MEASURES list: a measure with a name (a new measure) or a bare expression.
+  struct ModelMeasure {
+    sqlkit::Expr* expression = nullptr;
+    std::optional<std::string> name;
+  };
+  std::vector<ModelMeasure> _consume_model_clause();
+  std::optional<ModelMeasure> _parse_model_measure();
+  void _inject_model_measures(sqlkit::Expr* this_, const std::vector<ModelMeasure>& measures);
+
+  // A possibly dotted name (s.typ) read as one text; empty when no identifier stands here.
+  std::string _parse_dotted_name();
+};
+
+}  // namespace ostrel::lineage::parser::dialects::oracle
