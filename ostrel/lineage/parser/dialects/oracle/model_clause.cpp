@@ -61,9 +61,11 @@ std::vector<CustomOracleParser::ModelMeasure> CustomOracleParser::_consume_model
     const sqlkit::UpperKey text(_curr->text);
     if (depth == 0) {
       if (tt == TT::SEMICOLON || tt == TT::R_PAREN) break;
-      if (model_clause_end().contains(text.view())) {
+      // Joined keywords (ORDER BY is one token) end the clause by their first word.
+      const std::string_view first_word = text.view().substr(0, text.view().find(' '));
+      if (model_clause_end().contains(first_word)) {
         // RULES AUTOMATIC ORDER and RULES SEQUENTIAL ORDER keep their ORDER.
-        const bool rule_order = text.view() == "ORDER" && present(_prev) &&
+        const bool rule_order = first_word == "ORDER" && present(_prev) &&
                                 (sqlkit::UpperKey(_prev->text).view() == "AUTOMATIC" ||
                                  sqlkit::UpperKey(_prev->text).view() == "SEQUENTIAL");
         if (!rule_order) break;
