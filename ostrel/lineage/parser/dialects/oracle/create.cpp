@@ -40,30 +40,32 @@ Expr* CustomOracleParser::_parse_create() {
 
   const bool routine = (has_curr && is_routine(_curr->token_type)) ||
                        (or_replace && is_routine(tokens[static_cast<size_t>(idx + 2)].token_type));
-  if (routine) {
-    sqlkit::Value replace;
-    if (start->token_type == TT::REPLACE || _match_pair(TT::OR, TT::REPLACE) ||
-        _match_pair(TT::OR, TT::ALTER)) {
-      replace = true;
-    }
-    if (!_match_set(tables_->creatables)) return _parse_as_command(start);
-    const Token* creatable = _prev;
-    Expr* this_ = _parse_user_defined_function(creatable->token_type);
-    // A function's result type carries no lineage; without reading it the IS after it would
-    // be left over.
-    if (_match_text_seq("RETURN")) _parse_types();
-    // The declarations and body after IS are not part of the header.
-    _match(TT::IS);
-    std::string kind = upper(creatable->text);
-    const std::string* mapped = dialect().creatable_kind_mapping.get(kind);
-    if (mapped != nullptr && !mapped->empty()) kind = *mapped;
-    return build(exp::Create, {{key::this_, this_}, {key::kind, kind}, {key::replace, replace}});
-  }
+  if (routine) return _parse_routine_header(start);
 
   if (_is_materialized_zonemap(tokens, idx)) return _parse_materialized_zonemap(start);
   if (_is_materialized_view(tokens, idx)) return _parse_materialized_view(start);
   if (_is_object_table(tokens, idx)) return _parse_object_table();
   return OracleParser::_parse_create();
+}
+
+Expr* CustomOracleParser::_parse_routine_header(const Token* start) {
+  sqlkit::Value replace;
+  if (start->token_type == TT::REPLACE || _match_pair(TT::OR, TT::REPLACE) ||
+      _match_pair(TT::OR, TT::ALTER)) {
+    replace = true;
+  }
+  if (!_match_set(tables_->creatables)) return _parse_as_command(start);
+  const Token* creatable = _prev;
+  Expr* this_ = _parse_user_defined_function(creatable->token_type);
+  // A function's result type carries no lineage; without reading it the IS after it would be
+  // left over.
+  if (_match_text_seq("RETURN")) _parse_types();
+  // The declarations and body after IS are not part of the header.
+  _match(TT::IS);
+  std::string kind = upper(creatable->text);
+  const std::string* mapped = dialect().creatable_kind_mapping.get(kind);
+  if (mapped != nullptr && !mapped->empty()) kind = *mapped;
+  return build(exp::Create, {{key::this_, this_}, {key::kind, kind}, {key::replace, replace}});
 }
 
 }  // namespace ostrel::lineage::parser::dialects::oracle

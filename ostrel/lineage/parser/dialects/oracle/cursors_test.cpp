@@ -84,6 +84,8 @@ TEST_F(CustomOracleCursorsTest, FetchIntoVariables) {
        R"(CursorFetch(this=Identifier(this="c1"), variables=[Parameter(this="a"), Parameter(this="b")]))"},
       {"fetch c1 bulk collect into t_ids limit 100",
        R"(CursorFetch(this=Identifier(this="c1"), variables=[Parameter(this="t_ids")]))"},
+      {"FETCH curseur_é INTO v_ä, w",
+       R"(CursorFetch(this=Identifier(this="curseur_é"), variables=[Parameter(this="v_ä"), Parameter(this="w")]))"},
       // A record field is one target, not the record alone.
       {"FETCH c1 INTO rec.id, v_name",
        R"(CursorFetch(this=Identifier(this="c1"), variables=[Parameter(this="rec.id"), Parameter(this="v_name")]))"},

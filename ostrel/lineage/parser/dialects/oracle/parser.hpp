@@ -49,8 +49,9 @@ class CustomOracleParser : public sqlkit::OracleParser {
                              bool parse_bracket = false, bool is_db_reference = false,
                              bool parse_partition = false, bool consume_pipe = false) override;
 
-  // create.cpp: the CREATE dispatch and routine headers.
+  // create.cpp: the CREATE dispatch and routine headers (CREATE PROCEDURE p (...) IS).
   sqlkit::Expr* _parse_create() override;
+  sqlkit::Expr* _parse_routine_header(const sqlkit::Token* start);
 
   // materialized.cpp
   static bool _is_materialized_view(std::span<const sqlkit::Token> tokens, int64_t idx);

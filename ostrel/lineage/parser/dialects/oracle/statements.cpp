@@ -39,6 +39,15 @@ bool may_be_plsql_word(TT type) {
   }
 }
 
+// A guard's text as written, token by token: string literals keep their quotes, so that
+// status = 'A' does not read as a comparison with a column A.
+std::string guard_part(const CustomOracleParser& parser, const Token& token) {
+  if (token.token_type == TT::STRING || token.token_type == TT::NATIONAL_STRING) {
+    return parser._find_sql(&token, &token);
+  }
+  return token.text;
+}
+
 }  // namespace
 
 sqlkit::QueryModifier CustomOracleParser::_parse_with_query_modifier() {
@@ -47,17 +56,6 @@ sqlkit::QueryModifier CustomOracleParser::_parse_with_query_modifier() {
   if (restriction == nullptr) return {key::options, sqlkit::Parsed()};
   return {key::options, sqlkit::Parsed(sqlkit::Exprs{restriction})};
 }
-
-// A guard's text as written, token by token: string literals keep their quotes, so that
-// status = 'A' does not read as a comparison with a column A.
-namespace {
-std::string guard_part(const CustomOracleParser& parser, const Token& token) {
-  if (token.token_type == TT::STRING || token.token_type == TT::NATIONAL_STRING) {
-    return parser._find_sql(&token, &token);
-  }
-  return token.text;
-}
-}  // namespace
 
 Expr* CustomOracleParser::_parse_statement() {
   if (!present(_curr) || !may_be_plsql_word(_curr->token_type)) {
