@@ -196,8 +196,8 @@ MaskedText::MaskedText(std::string_view sql, const LexicalRules& rules, MaskOpti
   auto copy = [&](std::size_t from, std::size_t to) {
     std::size_t i = from;
     while (i < to) {
-      std::size_t lead = sql.find(static_cast<char>(kLeadByte), i);
-      if (lead == std::string_view::npos || lead >= to) lead = to;
+      std::size_t lead = sql.substr(i, to - i).find(static_cast<char>(kLeadByte));
+      lead = lead == std::string_view::npos ? to : i + lead;
       masked_.append(sql.substr(i, lead - i));
       if (lead == to) break;
       if (lead + 2 < to && is_placeholder_char(sql, lead)) {
