@@ -1,0 +1,91 @@
+// Whole scripts through the registry: what statements and warnings each adapter gives.
+#include <gtest/gtest.h>
+
+#include "ostrel/lineage/parser/registry.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+
+namespace ostrel::lineage::parser {
+namespace {
+
+struct ScriptCase {
+  const char* dialect;
+  std::string sql;
+  std::vector<std::string> statement_keys;
+  std::vector<std::string> warning_codes;
+};
+
+class AdapterScript : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(AdapterScript, StatementsAndWarnings) {
+  const ScriptCase& c = GetParam();
+  NormalizedAST ast = get_default_registry()->parse(c.sql, c.dialect);
+  std::vector<std::string> keys;
+  for (const sqlkit::Expr* statement : ast.statements) keys.emplace_back(statement->key());
+  std::vector<std::string> codes;
+  std::string messages;
+  for (const ParseWarning& w : ast.warnings) {
+    codes.push_back(w.code);
+    messages += w.code + ": " + w.message + "\n";
+  }
+  EXPECT_EQ(keys, c.statement_keys) << c.sql;
+  EXPECT_EQ(codes, c.warning_codes) << messages;
+  EXPECT_EQ(ast.raw_sql, c.sql);
+  EXPECT_EQ(ast.dialect, get_default_registry()->get(c.dialect)->name());
+}
+
+const ScriptCase kScripts[] = {
+    {"doris",
+     "INSERT INTO r SELECT id, GROUP_CONCAT(DISTINCT name ORDER BY name SEPARATOR ',') FROM t "
+     "GROUP BY id;\nSELECT 1",
+     {"insert", "select"},
+     {}},
+    {"ob",
+     "REPLACE INTO t (a) VALUES (1);\nREPLACE INTO u SELECT a FROM t",
+     {"insert", "insert"},
+     {}},
+    {"sqlite3",
+     "INSERT OR REPLACE INTO t (a) VALUES (1);\nREPLACE INTO t (a) VALUES (2)",
+     {"insert", "insert"},
+     {}},
+    {"amazon redshift",
+     "UNLOAD ('SELECT a, APPROXIMATE COUNT(DISTINCT b) FROM t GROUP BY a') TO 's3://x' "
+     "IAM_ROLE 'arn';\nINSERT INTO u SELECT a FROM t;",
+     {"select", "insert"},
+     {}},
+    {"dm8",
+     "WITH rr AS (SELECT a FROM t) SELECT a FROM rr WITH UR;\nCREATE MATERIALIZED VIEW mv "
+     "BUILD IMMEDIATE REFRESH FAST AS SELECT a FROM t;\nSELECT a FROM t LOCK IN SHARE MODE",
+     {"select", "create", "select"},
+     {}},
+    {"td", "SEL a FROM t;\nINSERT IGNORE INTO u SELECT a FROM t", {"select", "insert"}, {}},
+    {"db2",
+     "SELECT a FROM t1 MINUS SELECT a FROM t2;\nSELECT CURRENT DATE FROM DUAL",
+     {"except", "select"},
+     {}},
+    {"db2",
+     "CONNECT TO sample;\nSELECT VALUE(a, b) FROM t WITH UR",
+     {"alias", "select"},
+     {"DIALECT_PARTIAL"}},
+    {"informix",
+     "SELECT FIRST 10 SKIP 20 id FROM t;\nSELECT * FROM t INTO TEMP tmp WITH NO LOG",
+     {"select", "select"},
+     {"DIALECT_PARTIAL"}},
+    {"hana",
+     "SELECT a FROM t WHERE APPLY_FILTER(t, :f) AND b = 1;\nSELECT a FROM t MINUS SELECT a FROM u",
+     {"select", "except"},
+     {"DIALECT_PARTIAL"}},
+    {"duckdb", "SELECT LIST_AGG(name SEPARATOR ', ') FROM t", {"select"}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Adapters, AdapterScript, testing::ValuesIn(kScripts));
+
+TEST(AdapterScriptText, LiteralsReachTheGrammarAsWritten) {
+  NormalizedAST ast = get_default_registry()->parse(
+      "SELECT 'a minus b' AS s, x FROM t -- from dual\nMINUS SELECT 'c', y FROM u", "db2");
+  ASSERT_EQ(ast.statements.size(), 1u);
+  EXPECT_EQ(sqlkit::generate(ast.statements[0]),
+            "SELECT 'a minus b' AS s, x FROM t /* from dual */ EXCEPT SELECT 'c', y FROM u");
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::parser
