@@ -1,0 +1,164 @@
+// The cut of a script into statements. sqlkit cuts at every semicolon; a cursor FOR loop and a
+// nested subprogram hold semicolon-terminated statements, so the chunks of each are joined back
+// into one statement, which then reaches the loop or subprogram rule whole. Chunks are runs of
+// the script's tokens, so a joined chunk is the run from its first chunk to its last, the
+// semicolons between them included (the body scans rely on them to see where a statement ends).
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/parser/dialects/gaussdb/blocks.hpp"
+#include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
+#include "ostrel/lineage/parser/dialects/gaussdb/parser.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+namespace {
+
+using sqlkit::Token;
+using TT = sqlkit::TokenType;
+namespace blocks = gaussdb_blocks;
+
+struct Run {
+  size_t begin = 0;
+  size_t end = 0;  // one past the last token
+};
+
+// sqlkit's cut: a chunk per statement; a semicolon with comments is a chunk of its own; a
+// trailing semicolon opens no chunk.
+std::vector<Run> cut(const std::vector<Token>& tokens) {
+  std::vector<Run> runs{Run{}};
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].token_type != TT::SEMICOLON) {
+      runs.back().end = i + 1;
+      continue;
+    }
+    if (!tokens[i].comments.empty()) runs.push_back(Run{i, i + 1});
+    if (i + 1 < tokens.size()) runs.push_back(Run{i + 1, i + 1});
+  }
+  return runs;
+}
+
+bool holds_statement(const std::vector<Token>& tokens, Run run) {
+  for (size_t i = run.begin; i < run.end; ++i) {
+    if (tokens[i].token_type != TT::SEMICOLON) return true;
+  }
+  return false;
+}
+
+std::span<const Token> span_of(const std::vector<Token>& tokens, Run run) {
+  return std::span<const Token>(tokens.data() + run.begin, run.end - run.begin);
+}
+
+// Joins each run that `starts` accepts with the runs after it until `closes` (fed every token
+// from the start run's first one on, with the tokens of the whole script) reports the end.
+template <typename Starts, typename Scanner>
+std::vector<Run> merge(const std::vector<Token>& tokens, const std::vector<Run>& runs,
+                       Starts starts) {
+  std::vector<Run> out;
+  std::span<const Token> all(tokens);
+  for (size_t idx = 0; idx < runs.size(); ++idx) {
+    Run run = runs[idx];
+    if (!holds_statement(tokens, run)) continue;
+    if (!starts(span_of(tokens, run))) {
+      out.push_back(run);
+      continue;
+    }
+    Scanner scanner;
+    bool closed = false;
+    for (size_t i = run.begin; i < run.end && !closed; ++i) {
+      closed = scanner.feed(all, i, i == run.begin);
+    }
+    while (!closed && idx + 1 < runs.size()) {
+      const Run& next = runs[++idx];
+      for (size_t i = next.begin; i < next.end && !closed; ++i) closed = scanner.feed(all, i);
+      run.end = std::max(run.end, next.end);
+    }
+    out.push_back(run);
+  }
+  return out;
+}
+
+// LoopScanner's feed with the signature merge() calls.
+struct LoopEnd {
+  blocks::LoopScanner scanner;
+  bool feed(std::span<const Token> tokens, size_t i, bool = false) {
+    return scanner.feed(tokens, i);
+  }
+};
+
+// A heading without IS, AS or BEGIN before its first semicolon declares a subprogram defined
+// elsewhere: nothing follows it that belongs to it.
+bool has_body(std::span<const Token> chunk) {
+  for (const Token& token : chunk) {
+    if (blocks::is_word(token, "IS") || blocks::is_word(token, "AS") ||
+        blocks::is_word(token, "BEGIN")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool GaussDBParser::_starts_for_loop(std::span<const Token> chunk) {
+  if (chunk.empty() || !blocks::is_word(chunk.front(), "FOR")) return false;
+  bool in = false;
+  bool loop = false;
+  for (const Token& token : chunk) {
+    in = in || blocks::is_word(token, "IN");
+    loop = loop || blocks::is_word(token, "LOOP");
+  }
+  return in && loop;
+}
+
+bool GaussDBParser::_starts_nested_subprogram(std::span<const Token> chunk) {
+  return !chunk.empty() && (blocks::is_word(chunk.front(), "PROCEDURE") ||
+                            blocks::is_word(chunk.front(), "FUNCTION"));
+}
+
+std::vector<sqlkit::Expr*> GaussDBParser::_parse(StatementMethod,
+                                                 const std::vector<Token>& raw_tokens,
+                                                 std::string_view sql) {
+  std::vector<Run> runs = cut(raw_tokens);
+  std::vector<Run> loops_joined =
+      merge<decltype(&_starts_for_loop), LoopEnd>(raw_tokens, runs, &_starts_for_loop);
+  std::vector<Run> joined = merge<bool (*)(std::span<const Token>), blocks::BlockScanner>(
+      raw_tokens, loops_joined, [](std::span<const Token> chunk) {
+        return _starts_nested_subprogram(chunk) && has_body(chunk);
+      });
+
+  reset();
+  sql_ = sql;
+  tables_ = &tables();
+  derived_ = &derived_tables(*tables_);
+  _chunks.reserve(joined.size());
+  for (Run run : joined) _chunks.push_back(span_of(raw_tokens, run));
+  return _parse_batch_statements([](Parser& p) { return p._parse_statement(); }, false);
+}
+
+std::vector<std::string> split_body_statements(std::string_view body_raw) {
+  auto trimmed = [](std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return std::string(text.substr(begin, end - begin));
+  };
+  std::vector<std::string> parts;
+  size_t start = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < body_raw.size(); ++i) {
+    char c = body_raw[i];
+    if (c == '\'') {
+      in_string = !in_string;
+    } else if (c == ';' && !in_string) {
+      parts.push_back(trimmed(body_raw.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  std::string tail = trimmed(body_raw.substr(start));
+  if (!tail.empty()) parts.push_back(std::move(tail));
+  return parts;
+}
+
+}  // namespace ostrel::lineage::parser::dialects
