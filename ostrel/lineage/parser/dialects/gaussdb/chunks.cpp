@@ -38,6 +38,42 @@ std::vector<Run> cut(const std::vector<Token>& tokens) {
   return runs;
 }
 
+// A label (<<name>>) ends its statement: the statement it labels follows without a semicolon.
+// Labels are looked for where a statement starts: first in the chunk, or after BEGIN, LOOP,
+// THEN, ELSE or DECLARE.
+std::vector<Run> split_after_labels(const std::vector<Token>& tokens, std::vector<Run> runs) {
+  std::vector<Run> out;
+  out.reserve(runs.size());
+  auto label_end = [&](size_t i, size_t end) -> size_t {
+    if (i + 3 >= end || tokens[i].token_type != TT::LT || tokens[i + 1].token_type != TT::LT ||
+        tokens[i + 3].token_type != TT::GT) {
+      return 0;
+    }
+    size_t after = i + 4;
+    if (after < end && tokens[after].token_type == TT::GT) ++after;
+    return after < end ? after : 0;
+  };
+  for (Run run : runs) {
+    size_t begin = run.begin;
+    for (size_t i = run.begin; i < run.end; ++i) {
+      bool statement_start =
+          i == begin ||
+          (i > begin &&
+           (blocks::is_word(tokens[i - 1], "BEGIN") || blocks::is_word(tokens[i - 1], "LOOP") ||
+            blocks::is_word(tokens[i - 1], "THEN") || blocks::is_word(tokens[i - 1], "ELSE") ||
+            blocks::is_word(tokens[i - 1], "DECLARE")));
+      if (!statement_start || tokens[i].token_type != TT::LT) continue;
+      if (size_t after = label_end(i, run.end)) {
+        out.push_back(Run{begin, after});
+        begin = after;
+        i = after - 1;
+      }
+    }
+    out.push_back(Run{begin, run.end});
+  }
+  return out;
+}
+
 bool holds_statement(const std::vector<Token>& tokens, Run run) {
   for (size_t i = run.begin; i < run.end; ++i) {
     if (tokens[i].token_type != TT::SEMICOLON) return true;
@@ -100,15 +136,19 @@ bool has_body(std::span<const Token> chunk) {
 
 }  // namespace
 
-bool GaussDBParser::_starts_for_loop(std::span<const Token> chunk) {
-  if (chunk.empty() || !blocks::is_word(chunk.front(), "FOR")) return false;
-  bool in = false;
-  bool loop = false;
+bool GaussDBParser::_opens_for_loop(std::span<const Token> chunk) {
+  bool for_seen = false;
+  bool in_seen = false;
   for (const Token& token : chunk) {
-    in = in || blocks::is_word(token, "IN");
-    loop = loop || blocks::is_word(token, "LOOP");
+    if (!for_seen) {
+      for_seen = blocks::is_word(token, "FOR");
+    } else if (!in_seen) {
+      in_seen = blocks::is_word(token, "IN");
+    } else if (blocks::is_word(token, "LOOP")) {
+      return true;
+    }
   }
-  return in && loop;
+  return false;
 }
 
 bool GaussDBParser::_starts_nested_subprogram(std::span<const Token> chunk) {
@@ -119,9 +159,9 @@ bool GaussDBParser::_starts_nested_subprogram(std::span<const Token> chunk) {
 std::vector<sqlkit::Expr*> GaussDBParser::_parse(StatementMethod,
                                                  const std::vector<Token>& raw_tokens,
                                                  std::string_view sql) {
-  std::vector<Run> runs = cut(raw_tokens);
+  std::vector<Run> runs = split_after_labels(raw_tokens, cut(raw_tokens));
   std::vector<Run> loops_joined =
-      merge<decltype(&_starts_for_loop), LoopEnd>(raw_tokens, runs, &_starts_for_loop);
+      merge<decltype(&_opens_for_loop), LoopEnd>(raw_tokens, runs, &_opens_for_loop);
   std::vector<Run> joined = merge<bool (*)(std::span<const Token>), blocks::BlockScanner>(
       raw_tokens, loops_joined, [](std::span<const Token> chunk) {
         return _starts_nested_subprogram(chunk) && has_body(chunk);

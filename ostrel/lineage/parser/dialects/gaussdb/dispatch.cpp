@@ -33,6 +33,18 @@ sqlkit::Expr* GaussDBParser::_parse_statement() {
       return _parse_nested_subprogram();
     case TT::DECLARE:
       return _parse_declare();
+    case TT::BEGIN:
+      // BEGIN followed by a statement opens a PL/SQL block; BEGIN [WORK | TRANSACTION] and its
+      // modes start a transaction.
+      if (present(_next) && _next->token_type != TT::SEMICOLON &&
+          !gaussdb_blocks::is_word(*_next, "TRANSACTION") &&
+          !gaussdb_blocks::is_word(*_next, "WORK") &&
+          !gaussdb_blocks::is_word(*_next, "ISOLATION") &&
+          !gaussdb_blocks::is_word(*_next, "READ") && !gaussdb_blocks::is_word(*_next, "NOT") &&
+          !gaussdb_blocks::is_word(*_next, "DEFERRABLE")) {
+        return _parse_block();
+      }
+      break;
     default:
       break;
   }

@@ -26,7 +26,9 @@ class GaussDBParser : public sqlkit::PostgresParser {
   // --- chunks.cpp: the cut into statements and the merging of loops and subprograms
   std::vector<Expr*> _parse(StatementMethod parse_method, const std::vector<Token>& raw_tokens,
                             std::string_view sql) override;
-  static bool _starts_for_loop(std::span<const Token> chunk);
+  // Whether the chunk holds FOR ... IN ... LOOP, in that order: a cursor or numeric loop begins
+  // in it (first, or as the first statement of a block).
+  static bool _opens_for_loop(std::span<const Token> chunk);
   static bool _starts_nested_subprogram(std::span<const Token> chunk);
 
   // --- dispatch.cpp
