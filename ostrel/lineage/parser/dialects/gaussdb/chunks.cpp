@@ -134,6 +134,25 @@ bool has_body(std::span<const Token> chunk) {
   return false;
 }
 
+// Whether anything in the script may need its chunks joined or split: a FOR, PROCEDURE or
+// FUNCTION keyword, or a label's "<<". Most scripts have none and take sqlkit's own cut.
+bool may_need_merging(const std::vector<Token>& tokens) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    switch (tokens[i].token_type) {
+      case TT::FOR:
+      case TT::PROCEDURE:
+      case TT::FUNCTION:
+        return true;
+      case TT::LT:
+        if (i + 1 < tokens.size() && tokens[i + 1].token_type == TT::LT) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool GaussDBParser::_opens_for_loop(std::span<const Token> chunk) {
@@ -159,6 +178,8 @@ bool GaussDBParser::_starts_nested_subprogram(std::span<const Token> chunk) {
 std::vector<sqlkit::Expr*> GaussDBParser::_parse(StatementMethod,
                                                  const std::vector<Token>& raw_tokens,
                                                  std::string_view sql) {
+  auto statement = [](Parser& p) { return p._parse_statement(); };
+  if (!may_need_merging(raw_tokens)) return Parser::_parse(statement, raw_tokens, sql);
   std::vector<Run> runs = split_after_labels(raw_tokens, cut(raw_tokens));
   std::vector<Run> loops_joined =
       merge<decltype(&_opens_for_loop), LoopEnd>(raw_tokens, runs, &_opens_for_loop);
@@ -173,7 +194,7 @@ std::vector<sqlkit::Expr*> GaussDBParser::_parse(StatementMethod,
   derived_ = &derived_tables(*tables_);
   _chunks.reserve(joined.size());
   for (Run run : joined) _chunks.push_back(span_of(raw_tokens, run));
-  return _parse_batch_statements([](Parser& p) { return p._parse_statement(); }, false);
+  return _parse_batch_statements(statement, false);
 }
 
 std::vector<std::string> split_body_statements(std::string_view body_raw) {
