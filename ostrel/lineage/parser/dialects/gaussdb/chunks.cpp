@@ -134,9 +134,11 @@ bool has_body(std::span<const Token> chunk) {
   return false;
 }
 
-// Whether anything in the script may need its chunks joined or split: a FOR, PROCEDURE or
-// FUNCTION keyword, or a label's "<<". Most scripts have none and take sqlkit's own cut.
+// Whether anything in the script may need its chunks joined, split or dropped: a FOR, PROCEDURE
+// or FUNCTION keyword, a label's "<<", or an empty statement (a leading or doubled semicolon, or
+// one carrying comments). Most scripts have none and take sqlkit's own cut.
 bool may_need_merging(const std::vector<Token>& tokens) {
+  if (tokens.empty()) return true;
   for (size_t i = 0; i < tokens.size(); ++i) {
     switch (tokens[i].token_type) {
       case TT::FOR:
@@ -145,6 +147,11 @@ bool may_need_merging(const std::vector<Token>& tokens) {
         return true;
       case TT::LT:
         if (i + 1 < tokens.size() && tokens[i + 1].token_type == TT::LT) return true;
+        break;
+      case TT::SEMICOLON:
+        if (i == 0 || tokens[i - 1].token_type == TT::SEMICOLON || !tokens[i].comments.empty()) {
+          return true;
+        }
         break;
       default:
         break;
