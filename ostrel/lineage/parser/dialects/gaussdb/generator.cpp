@@ -6,6 +6,7 @@
 
 #include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::dialects {
 
@@ -128,8 +129,14 @@ std::string GaussDBGenerator::cursordef_sql(Expr* e) {
   return "CURSOR " + sql(e, key::this_) + " FOR " + sql(e, key::expression);
 }
 
+// The targets are PL/SQL variables: written by name, not as Postgres's $n parameters.
 std::string GaussDBGenerator::cursorfetch_sql(Expr* e) {
-  return "FETCH " + sql(e, key::this_) + " INTO " + flat_list(e, "variables");
+  std::vector<std::string> names;
+  for (Expr* variable : e->arg("variables").list()) {
+    if (variable == nullptr) continue;
+    names.push_back(variable->is(exp::Parameter) ? sql(variable, key::this_) : sql(variable));
+  }
+  return "FETCH " + sql(e, key::this_) + " INTO " + text::join(names, ", ");
 }
 
 std::string GaussDBGenerator::forloop_sql(Expr* e) {
