@@ -13,15 +13,45 @@ namespace key = sqlkit::key;
 namespace exp = sqlkit::exp;
 using TT = sqlkit::TokenType;
 
-constexpr std::array<std::string_view, 39> kAlterKinds = {
-    "AGGREGATE",     "COLLATION",          "CONVERSION",    "DATABASE",    "DOMAIN",
-    "EVENT",         "EXTENSION",          "FOREIGN",       "FUNCTION",    "GROUP",
-    "INDEX",         "MATERIALIZED",       "OPERATOR",      "POLICY",      "PROCEDURE",
-    "PUBLICATION",   "ROLE",               "ROUTINE",       "RULE",        "SCHEMA",
-    "SEQUENCE",      "SERVER",             "STATISTICS",    "SUBSCRIPTION", "SYSTEM",
-    "TABLE",         "TABLESPACE",         "TEXT",          "TRANSFORM",   "TRIGGER",
-    "TYPE",          "USER",               "VIEW",          "ACCESS METHOD", "DEFAULT PRIVILEGES",
-    "FOREIGN TABLE", "LARGE OBJECT",       "MATERIALIZED VIEW", "TEXT SEARCH"};
+constexpr std::array<std::string_view, 39> kAlterKinds = {"AGGREGATE",
+                                                          "COLLATION",
+                                                          "CONVERSION",
+                                                          "DATABASE",
+                                                          "DOMAIN",
+                                                          "EVENT",
+                                                          "EXTENSION",
+                                                          "FOREIGN",
+                                                          "FUNCTION",
+                                                          "GROUP",
+                                                          "INDEX",
+                                                          "MATERIALIZED",
+                                                          "OPERATOR",
+                                                          "POLICY",
+                                                          "PROCEDURE",
+                                                          "PUBLICATION",
+                                                          "ROLE",
+                                                          "ROUTINE",
+                                                          "RULE",
+                                                          "SCHEMA",
+                                                          "SEQUENCE",
+                                                          "SERVER",
+                                                          "STATISTICS",
+                                                          "SUBSCRIPTION",
+                                                          "SYSTEM",
+                                                          "TABLE",
+                                                          "TABLESPACE",
+                                                          "TEXT",
+                                                          "TRANSFORM",
+                                                          "TRIGGER",
+                                                          "TYPE",
+                                                          "USER",
+                                                          "VIEW",
+                                                          "ACCESS METHOD",
+                                                          "DEFAULT PRIVILEGES",
+                                                          "FOREIGN TABLE",
+                                                          "LARGE OBJECT",
+                                                          "MATERIALIZED VIEW",
+                                                          "TEXT SEARCH"};
 
 bool is_alter_kind(std::string_view phrase) {
   for (std::string_view kind : kAlterKinds) {
@@ -59,7 +89,7 @@ const sqlkit::TextTable<sqlkit::ParsedRule>& multi_action_parsers() {
 
 Expr* CustomPostgresParser::_parse_alter() {
   int64_t start = _index;
-  size_t diagnostics_before = diagnostics_mark();
+  ReportMark reports_before = report_mark();
   Expr* library_result = PostgresParser::_parse_alter();
   if (library_result == nullptr || !library_result->is(exp::Command)) return library_result;
   int64_t library_end = _index;
@@ -98,10 +128,11 @@ Expr* CustomPostgresParser::_parse_alter() {
     Exprs actions = _parse_non_table_alter_actions();
     sqlkit::Value listed;
     if (!actions.empty()) listed = actions;
-    alter = build(exp::Alter,
-                  {{key::this_, name}, {key::kind, std::string_view(kind)}, {key::actions, listed}});
-    // sqlkit's fall-back warning quotes the statement, password and all.
-    if (kind == "ROLE" || kind == "USER") forget_diagnostics_since(diagnostics_before);
+    alter =
+        build(exp::Alter,
+              {{key::this_, name}, {key::kind, std::string_view(kind)}, {key::actions, listed}});
+    // Reports quote the statement, password and all.
+    if (kind == "ROLE" || kind == "USER") forget_reports_since(reports_before);
   }
   if (exists) alter->set(key::exists, true);
   if (only) alter->set(key::only, true);

@@ -39,11 +39,13 @@ Expr* CustomPostgresParser::_parse_alter_table_alter() {
   _match(TT::COLUMN);
   Expr* column = _parse_field(true);
   const auto ac = exp::AlterColumn;
-  if (_match_pair(TT::DROP, TT::DEFAULT)) return build(ac, {{key::this_, column}, {key::drop, true}});
+  if (_match_pair(TT::DROP, TT::DEFAULT))
+    return build(ac, {{key::this_, column}, {key::drop, true}});
   if (_match_pair(TT::SET, TT::DEFAULT)) {
     return build(ac, {{key::this_, column}, {key::default_, _parse_disjunction()}});
   }
-  if (_match(TT::COMMENT)) return build(ac, {{key::this_, column}, {key::comment, _parse_string()}});
+  if (_match(TT::COMMENT))
+    return build(ac, {{key::this_, column}, {key::comment, _parse_string()}});
   if (_match_text_seq({"DROP", "NOT", "NULL"})) {
     return build(ac, {{key::this_, column}, {key::drop, true}, {key::allow_null, true}});
   }
@@ -67,10 +69,9 @@ Expr* CustomPostgresParser::_parse_alter_table_alter() {
   Expr* dtype = _parse_types();
   Expr* collate = _match(TT::COLLATE) ? _parse_term() : nullptr;
   Expr* using_ = _match(TT::USING) ? _parse_disjunction() : nullptr;
-  return build(ac, {{key::this_, column},
-                    {key::dtype, dtype},
-                    {key::collate, collate},
-                    {key::using_, using_}});
+  return build(
+      ac,
+      {{key::this_, column}, {key::dtype, dtype}, {key::collate, collate}, {key::using_, using_}});
 }
 
 }  // namespace ostrel::lineage::parser::dialects::postgresql

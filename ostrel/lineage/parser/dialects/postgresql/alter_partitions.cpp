@@ -19,8 +19,8 @@ using TT = sqlkit::TokenType;
 
 // The words that start the next action and so end an ATTACH bound.
 constexpr std::array<std::string_view, 15> kActionWords = {
-    "ADD",    "ALTER", "AS",     "ATTACH", "CLUSTER BY", "DELETE", "DETACH",  "DROP",
-    "MERGE",  "NO",    "RENAME", "SET",    "SPLIT",      "SWAP",   "VALIDATE"};
+    "ADD",   "ALTER", "AS",     "ATTACH", "CLUSTER BY", "DELETE", "DETACH",  "DROP",
+    "MERGE", "NO",    "RENAME", "SET",    "SPLIT",      "SWAP",   "VALIDATE"};
 
 bool is_action_word(std::string_view word) {
   for (std::string_view action : kActionWords) {
@@ -81,8 +81,8 @@ Expr* CustomPostgresParser::_parse_alter_split_partition() {
   if (!_match_text_seq("PARTITION")) return nullptr;
   Expr* table = _parse_table(true);
   if (table == nullptr || !_match_text_seq("INTO")) return nullptr;
-  Exprs partitions = _parse_wrapped(
-      [&] { return _parse_csv([&] { return _parse_split_partition_def(); }); });
+  Exprs partitions =
+      _parse_wrapped([&] { return _parse_csv([&] { return _parse_split_partition_def(); }); });
   if (partitions.empty()) return nullptr;
   Expr* action = make(exp::AlterRename, {{key::this_, table}});
   action->set(key::kind, "SPLIT PARTITION");

@@ -46,8 +46,8 @@ Expr* CustomPostgresParser::_parse_constraint() {
       column = _curr->text;
       _advance();
     }
-    Expr* not_null = make(exp::NotNullColumnConstraint,
-                          {{key::this_, sqlkit::to_identifier(arena(), column)}});
+    Expr* not_null =
+        make(exp::NotNullColumnConstraint, {{key::this_, sqlkit::to_identifier(arena(), column)}});
     return build(exp::ColumnConstraint, {{key::kind, not_null}});
   }
   return PostgresParser::_parse_constraint();

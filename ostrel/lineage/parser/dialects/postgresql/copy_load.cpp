@@ -16,8 +16,8 @@ namespace exp = sqlkit::exp;
 using TT = sqlkit::TokenType;
 
 bool ends_file_location(TT type) {
-  return type == TT::R_PAREN || type == TT::L_PAREN || type == TT::WITH ||
-         type == TT::SEMICOLON || type == TT::COMMA;
+  return type == TT::R_PAREN || type == TT::L_PAREN || type == TT::WITH || type == TT::SEMICOLON ||
+         type == TT::COMMA;
 }
 
 bool is_parameter_value(TT type) {
@@ -36,7 +36,8 @@ Expr* CustomPostgresParser::_parse_copy() {
   _retreat(start);
   _match(TT::COPY);
   _match(TT::INTO);
-  Expr* source = _match(TT::L_PAREN, false) ? _parse_select(true, false, false) : _parse_table(true);
+  Expr* source =
+      _match(TT::L_PAREN, false) ? _parse_select(true, false, false) : _parse_table(true);
   bool from = true;
   if (_match(TT::FROM)) {
     from = true;

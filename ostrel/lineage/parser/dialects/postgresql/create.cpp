@@ -15,13 +15,12 @@ using TT = sqlkit::TokenType;
 
 // First words of the kind phrases, and the modifiers that may stand where the kind is expected.
 constexpr std::array<std::string_view, 41> kCreateKinds = {
-    "ACCESS",     "AGGREGATE",   "COLLATION",   "CONVERSION",   "DATABASE",   "DEFAULT",
-    "DOMAIN",     "EVENT",       "EXTENSION",   "FOREIGN",      "FUNCTION",   "GLOBAL",
-    "INDEX",      "LOCAL",       "MATERIALIZED", "OPERATOR",    "OR",         "POLICY",
-    "PROCEDURE",  "PROPERTY",    "PUBLICATION", "RECURSIVE",    "ROLE",       "RULE",
-    "SCHEMA",     "SEQUENCE",    "SERVER",      "STATISTICS",   "SUBSCRIPTION", "TABLE",
-    "TABLESPACE", "TEMP",        "TEMPORARY",   "TEXT",         "TRANSFORM",  "TRIGGER",
-    "TYPE",       "UNIQUE",      "UNLOGGED",    "USER",         "VIEW"};
+    "ACCESS",       "AGGREGATE", "COLLATION",  "CONVERSION", "DATABASE",  "DEFAULT",  "DOMAIN",
+    "EVENT",        "EXTENSION", "FOREIGN",    "FUNCTION",   "GLOBAL",    "INDEX",    "LOCAL",
+    "MATERIALIZED", "OPERATOR",  "OR",         "POLICY",     "PROCEDURE", "PROPERTY", "PUBLICATION",
+    "RECURSIVE",    "ROLE",      "RULE",       "SCHEMA",     "SEQUENCE",  "SERVER",   "STATISTICS",
+    "SUBSCRIPTION", "TABLE",     "TABLESPACE", "TEMP",       "TEMPORARY", "TEXT",     "TRANSFORM",
+    "TRIGGER",      "TYPE",      "UNIQUE",     "UNLOGGED",   "USER",      "VIEW"};
 
 }  // namespace
 
@@ -34,7 +33,7 @@ bool is_pg_create_kind(std::string_view word) {
 
 Expr* CustomPostgresParser::_parse_create() {
   int64_t start = _index;
-  size_t diagnostics_before = diagnostics_mark();
+  ReportMark reports_before = report_mark();
   Expr* library_result = PostgresParser::_parse_create();
   if (library_result == nullptr || !library_result->is(exp::Command)) return library_result;
   int64_t library_end = _index;
@@ -51,8 +50,8 @@ Expr* CustomPostgresParser::_parse_create() {
   if (is_pg_create_kind(kind)) {
     _advance();
     Expr* created = _parse_pg_create(kind, unique);
-    // sqlkit's fall-back warning quotes the statement, password and all.
-    if (kind == "ROLE" || kind == "USER") forget_diagnostics_since(diagnostics_before);
+    // Reports quote the statement, password and all.
+    if (kind == "ROLE" || kind == "USER") forget_reports_since(reports_before);
     return created;
   }
   _retreat(library_end);
@@ -74,8 +73,8 @@ Expr* CustomPostgresParser::parse_create_table_rest() {
           expression = source;
         } else {
           Expr* from = make(exp::From, {{key::this_, source}});
-          expression = make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}},
-                                          {key::from_, from}});
+          expression =
+              make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}, {key::from_, from}});
         }
       }
     } else if (present(_curr)) {
@@ -97,9 +96,11 @@ Expr* CustomPostgresParser::_parse_partitioned_of() {
   // Tried on its own, so that a column list sqlkit cannot read (WITH OPTIONS) leaves no error.
   Expr* parent = _try_parse([&] { return _parse_table(true); });
   if (parent == nullptr || !(at(TT::DEFAULT) || at(TT::FOR))) {
-    if (errors_.size() > errors_before) errors_.erase(errors_.begin() + static_cast<std::ptrdiff_t>(errors_before), errors_.end());
+    if (errors_.size() > errors_before)
+      errors_.erase(errors_.begin() + static_cast<std::ptrdiff_t>(errors_before), errors_.end());
     _retreat(start);
-    parent = _parse_table_parts();
+    // Schema mode: the column list must not be read as a call's arguments.
+    parent = _parse_table_parts(true);
     if (_match(TT::L_PAREN)) {
       int depth = 1;
       while (present(_curr) && depth > 0) {

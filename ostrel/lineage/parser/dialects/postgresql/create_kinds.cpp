@@ -19,6 +19,23 @@ using TT = sqlkit::TokenType;
 }  // namespace
 
 Expr* CustomPostgresParser::_parse_pg_create(const std::string& kind, std::optional<bool> unique) {
+  if (kind == "SCHEMA") return parse_create_schema();
+  if (kind == "TEMP" || kind == "TEMPORARY") return _parse_pg_create_temp_table();
+  Expr* created = parse_create_object(kind, unique);
+  // The clauses after what a form reads (a function's signature and body, an extension's
+  // schema, a domain's constraints) carry nothing lineage reads, and a valid statement must not
+  // be reported for them. A CREATE ends them: the next object of a CREATE SCHEMA.
+  int depth = 0;
+  while (present(_curr) && !(depth == 0 && _curr->token_type == TT::CREATE)) {
+    if (_curr->token_type == TT::L_PAREN) ++depth;
+    if (_curr->token_type == TT::R_PAREN && depth > 0) --depth;
+    _advance();
+  }
+  return created;
+}
+
+Expr* CustomPostgresParser::parse_create_object(const std::string& kind,
+                                                std::optional<bool> unique) {
   auto create = [&](std::string_view kind_text, Expr* name, sqlkit::Value expression = {}) {
     return build(exp::Create,
                  {{key::this_, name}, {key::kind, kind_text}, {key::expression, expression}});
@@ -27,7 +44,6 @@ Expr* CustomPostgresParser::_parse_pg_create(const std::string& kind, std::optio
     _parse_wrapped([&] { return _parse_csv([&] { return _parse_primary(); }); });
   };
 
-  if (kind == "SCHEMA") return parse_create_schema();
   if (kind == "INDEX") return parse_create_index(unique);
   if (kind == "OPERATOR") return parse_create_operator();
   if (kind == "ROLE" || kind == "USER") return parse_create_role(kind);
@@ -54,7 +70,8 @@ Expr* CustomPostgresParser::_parse_pg_create(const std::string& kind, std::optio
   }
   if (kind == "EXTENSION") {
     _parse_exists(true);
-    return create("EXTENSION", _parse_var());
+    // Any word: some extension names (hstore) are keywords of the tokenizer.
+    return create("EXTENSION", _parse_var(true));
   }
   if (kind == "TEXT") {
     _match_text_seq("SEARCH");
@@ -85,7 +102,6 @@ Expr* CustomPostgresParser::_parse_pg_create(const std::string& kind, std::optio
     _match_text_seq("GRAPH");
     return create("PROPERTY GRAPH", _parse_table(true));
   }
-  if (kind == "TEMP" || kind == "TEMPORARY") return _parse_pg_create_temp_table();
   // TABLESPACE, PUBLICATION and the kinds without a form of their own: the name alone.
   return create(kind, _parse_table(true));
 }
@@ -186,8 +202,9 @@ Expr* CustomPostgresParser::parse_create_role(const std::string& kind) {
     if (names_password) skip_to_statement_end();
     if (!words.empty()) options = string_literal(text::join(words, " "));
   }
-  return build(exp::Create,
-               {{key::this_, name}, {key::kind, std::string_view(kind)}, {key::expression, options}});
+  return build(
+      exp::Create,
+      {{key::this_, name}, {key::kind, std::string_view(kind)}, {key::expression, options}});
 }
 
 Expr* CustomPostgresParser::parse_create_view(const std::string& kind_text) {

@@ -26,7 +26,8 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
 
   // A parser object serves many parses on its thread: what PREPARE stored ends with each one.
-  std::vector<Expr*> _parse(StatementMethod parse_method, const std::vector<sqlkit::Token>& raw_tokens,
+  std::vector<Expr*> _parse(StatementMethod parse_method,
+                            const std::vector<sqlkit::Token>& raw_tokens,
                             std::string_view sql) override;
 
   // statement_dispatch.cpp
@@ -108,15 +109,20 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   // null when it does not parse. The grammar's own rules never apply to the re-parsed text.
   Expr* reparse_one(std::string_view sql);
   Exprs reparse_all(std::string_view sql, bool* failed = nullptr);
-  // Drops the lines logged since `mark`: the fall-back warning of a statement that carries a
-  // password must not reach the logs.
-  void forget_diagnostics_since(size_t mark) {
-    if (diagnostics_.size() > mark) diagnostics_.resize(mark);
-  }
-  size_t diagnostics_mark() const { return diagnostics_.size(); }
+  // How many lines and errors the parse has reported so far.
+  struct ReportMark {
+    size_t diagnostics = 0;
+    size_t errors = 0;
+  };
+  ReportMark report_mark() const { return {diagnostics_.size(), errors_.size()}; }
+  // Drops what was reported since `mark`. Reports quote the statement, so a statement that may
+  // carry a password (ROLE, USER) must leave none.
+  void forget_reports_since(const ReportMark& mark);
 
  private:
   Expr* parse_create_table_rest();
+  // The object of one CREATE kind, without what follows it.
+  Expr* parse_create_object(const std::string& kind, std::optional<bool> unique);
   Expr* parse_create_schema();
   Expr* parse_create_index(std::optional<bool> unique);
   Expr* parse_create_operator();

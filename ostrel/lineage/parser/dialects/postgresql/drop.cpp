@@ -15,18 +15,37 @@ namespace key = sqlkit::key;
 namespace exp = sqlkit::exp;
 using TT = sqlkit::TokenType;
 
-constexpr std::array<std::string_view, 31> kDropKinds = {
-    "FOREIGN DATA WRAPPER", "TEXT SEARCH CONFIGURATION", "TEXT SEARCH DICTIONARY",
-    "TEXT SEARCH PARSER",   "TEXT SEARCH TEMPLATE",      "EVENT TRIGGER",
-    "FOREIGN TABLE",        "OPERATOR CLASS",            "OPERATOR FAMILY",
-    "USER MAPPING",         "MATERIALIZED VIEW",         "AGGREGATE",
-    "CAST",                 "COLLATION",                 "CONVERSION",
-    "DOMAIN",               "EXTENSION",                 "LANGUAGE",
-    "OPERATOR",             "POLICY",                    "PUBLICATION",
-    "ROLE",                 "ROUTINE",                   "RULE",
-    "SERVER",               "STATISTICS",                "SUBSCRIPTION",
-    "TABLESPACE",           "TRANSFORM",                 "TYPE",
-    "USER"};
+constexpr std::array<std::string_view, 31> kDropKinds = {"FOREIGN DATA WRAPPER",
+                                                         "TEXT SEARCH CONFIGURATION",
+                                                         "TEXT SEARCH DICTIONARY",
+                                                         "TEXT SEARCH PARSER",
+                                                         "TEXT SEARCH TEMPLATE",
+                                                         "EVENT TRIGGER",
+                                                         "FOREIGN TABLE",
+                                                         "OPERATOR CLASS",
+                                                         "OPERATOR FAMILY",
+                                                         "USER MAPPING",
+                                                         "MATERIALIZED VIEW",
+                                                         "AGGREGATE",
+                                                         "CAST",
+                                                         "COLLATION",
+                                                         "CONVERSION",
+                                                         "DOMAIN",
+                                                         "EXTENSION",
+                                                         "LANGUAGE",
+                                                         "OPERATOR",
+                                                         "POLICY",
+                                                         "PUBLICATION",
+                                                         "ROLE",
+                                                         "ROUTINE",
+                                                         "RULE",
+                                                         "SERVER",
+                                                         "STATISTICS",
+                                                         "SUBSCRIPTION",
+                                                         "TABLESPACE",
+                                                         "TRANSFORM",
+                                                         "TYPE",
+                                                         "USER"};
 
 bool is_drop_kind(std::string_view phrase) {
   for (std::string_view kind : kDropKinds) {

@@ -77,13 +77,16 @@ Expr* CustomPostgresParser::_parse_set(bool unset, bool tag) {
   Expr* set = build(exp::Set, {{key::expressions, items}, {key::unset, unset}, {key::tag, tag}});
   if (!present(_curr)) return set;
   if (!items.empty()) {
-    // The rest of a value list (search_path = a, b) and FROM CURRENT belong to the SET; what
-    // follows them (a function's body, its other clauses) is the caller's.
-    while (at(TT::COMMA) && present(_next)) {
-      _advance(2);
+    // The rest of a value list (search_path = a, b) belongs to the SET; what
+    // follows them (a function's body, its other clauses) is the caller's. The item list may
+    // have taken the first comma already.
+    bool after_comma = _prev->token_type == TT::COMMA;
+    while (present(_curr) && (after_comma || (at(TT::COMMA) && present(_next)))) {
+      if (!after_comma) _advance();
+      _advance();
       while (at(TT::DOT) && present(_next)) _advance(2);
+      after_comma = false;
     }
-    _match_text_seq({"FROM", "CURRENT"});
     return set;
   }
   _retreat(index);

@@ -43,6 +43,13 @@ Expr* CustomPostgresParser::prepared_statement(const std::string& name) const {
   return it == prepared_statements_.end() ? nullptr : it->second;
 }
 
+void CustomPostgresParser::forget_reports_since(const ReportMark& mark) {
+  if (diagnostics_.size() > mark.diagnostics) diagnostics_.resize(mark.diagnostics);
+  if (errors_.size() > mark.errors) {
+    errors_.erase(errors_.begin() + static_cast<std::ptrdiff_t>(mark.errors), errors_.end());
+  }
+}
+
 Expr* CustomPostgresParser::reparse_one(std::string_view sql) {
   try {
     sqlkit::ParseResult parsed = sqlkit::parse_one(sql, "postgres");

@@ -138,7 +138,8 @@ Expr* CustomPostgresParser::_parse_pg_call() {
 
   size_t open = call_text.find('(');
   if (open == std::string::npos) {
-    return build(procedural_nodes().Call, {{key::this_, sqlkit::to_identifier(arena(), call_text)}});
+    return build(procedural_nodes().Call,
+                 {{key::this_, sqlkit::to_identifier(arena(), call_text)}});
   }
   std::string name = text::strip(call_text.substr(0, open));
   size_t close = matching_parenthesis(call_text, open);
@@ -156,8 +157,7 @@ Expr* CustomPostgresParser::_parse_pg_call() {
       for (Expr* projection : statements.front()->expressions()) args.push_back(projection);
     }
   }
-  return build(exp::Anonymous,
-               {{key::this_, std::string_view(name)}, {key::expressions, args}});
+  return build(exp::Anonymous, {{key::this_, std::string_view(name)}, {key::expressions, args}});
 }
 
 }  // namespace ostrel::lineage::parser::dialects::postgresql

@@ -16,15 +16,15 @@ using TT = sqlkit::TokenType;
 // The PL/pgSQL statement words that arrive as plain words. OPEN is taken before this list is
 // asked.
 constexpr std::array<std::string_view, 13> kPlCommandKeywords = {
-    "ASSERT", "CONTINUE", "ELSIF",   "EXIT",  "GET",    "IF",    "LOOP",
+    "ASSERT", "CONTINUE", "ELSIF",   "EXIT",  "GET",    "IF",   "LOOP",
     "MOVE",   "OPEN",     "PERFORM", "RAISE", "RETURN", "WHILE"};
 
 // Command words whose statement is swallowed whole into a marker of the word.
 constexpr std::array<std::string_view, 29> kSwallowedCommands = {
-    "EXPLAIN",  "FETCH",  "SHOW",  "RESET",    "VACUUM",     "REINDEX", "PREPARE", "DECLARE",
-    "REFRESH",  "LOAD",   "IF",    "ELSIF",    "ELSE",       "LOOP",    "WHILE",   "FOR",
-    "RETURN",   "RAISE",  "EXIT",  "CONTINUE", "PERFORM",    "MOVE",    "ASSERT",  "CLOSE",
-    "DISCARD",  "LISTEN", "UNLISTEN", "NOTIFY", "DEALLOCATE"};
+    "EXPLAIN", "FETCH",  "SHOW",     "RESET",    "VACUUM",    "REINDEX", "PREPARE", "DECLARE",
+    "REFRESH", "LOAD",   "IF",       "ELSIF",    "ELSE",      "LOOP",    "WHILE",   "FOR",
+    "RETURN",  "RAISE",  "EXIT",     "CONTINUE", "PERFORM",   "MOVE",    "ASSERT",  "CLOSE",
+    "DISCARD", "LISTEN", "UNLISTEN", "NOTIFY",   "DEALLOCATE"};
 
 // Command words whose marker leaves the rest of the statement in place.
 constexpr std::array<std::string_view, 4> kInPlaceCommands = {"RENAME", "EXECUTE", "SET",
@@ -43,8 +43,16 @@ bool one_of(const std::array<std::string_view, N>& words, std::string_view word)
 bool may_start_procedural(std::string_view text) {
   if (text.empty()) return false;
   switch (text[0]) {
-    case 'C': case 'c': case 'D': case 'd': case 'O': case 'o':
-    case 'P': case 'p': case 'E': case 'e':
+    case 'C':
+    case 'c':
+    case 'D':
+    case 'd':
+    case 'O':
+    case 'o':
+    case 'P':
+    case 'p':
+    case 'E':
+    case 'e':
       return true;
     default:
       return false;
