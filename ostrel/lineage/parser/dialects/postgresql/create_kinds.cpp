@@ -40,9 +40,6 @@ Expr* CustomPostgresParser::parse_create_object(const std::string& kind,
     return build(exp::Create,
                  {{key::this_, name}, {key::kind, kind_text}, {key::expression, expression}});
   };
-  auto wrapped_primaries = [&] {
-    _parse_wrapped([&] { return _parse_csv([&] { return _parse_primary(); }); });
-  };
 
   if (kind == "INDEX") return parse_create_index(unique);
   if (kind == "OPERATOR") return parse_create_operator();
@@ -54,8 +51,8 @@ Expr* CustomPostgresParser::parse_create_object(const std::string& kind,
   }
   if (kind == "AGGREGATE") {
     Expr* name = _parse_table(true);
-    wrapped_primaries();
-    wrapped_primaries();
+    skip_wrapped_options();
+    skip_wrapped_options();
     return create("AGGREGATE", name);
   }
   if (kind == "ACCESS") {
@@ -65,7 +62,9 @@ Expr* CustomPostgresParser::parse_create_object(const std::string& kind,
   if (kind == "FOREIGN") {
     _match_text_seq("TABLE");
     Expr* name = _parse_table(true);
-    _parse_wrapped([&] { return _parse_csv([&] { return _parse_field(); }); });
+    if (at(TT::L_PAREN)) {
+      _parse_wrapped([&] { return _parse_csv([&] { return _parse_field(); }); });
+    }
     return create("FOREIGN TABLE", name);
   }
   if (kind == "EXTENSION") {
@@ -209,18 +208,20 @@ Expr* CustomPostgresParser::parse_create_role(const std::string& kind) {
 
 Expr* CustomPostgresParser::parse_create_view(const std::string& kind_text) {
   Expr* name = _parse_table(true);
-  auto wrapped_primaries = [&] {
-    _parse_wrapped([&] { return _parse_csv([&] { return _parse_primary(); }); });
-  };
-  if (_match_text_seq("WITH")) {
-    if (!_match_text_seq({"NO", "SCHEMA", "BINDING"}) && at(TT::L_PAREN)) wrapped_primaries();
-  } else if (at(TT::L_PAREN)) {
-    wrapped_primaries();
+  if (!_match_text_seq("WITH") || !_match_text_seq({"NO", "SCHEMA", "BINDING"})) {
+    skip_wrapped_options();
   }
   _match(TT::ALIAS);
   return build(exp::Create, {{key::this_, name},
                              {key::kind, std::string_view(kind_text)},
                              {key::expression, parse_view_query()}});
+}
+
+void CustomPostgresParser::skip_wrapped_options() {
+  // Options are written name = value (fillfactor = 70, SFUNC = f): whole expressions.
+  if (at(TT::L_PAREN)) {
+    _parse_wrapped([&] { return _parse_csv([&] { return _parse_expression(); }); });
+  }
 }
 
 Expr* CustomPostgresParser::parse_view_query() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/dialects/postgresql/postgresql_test_util.hpp"
+#include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser::dialects::postgresql_test {
 namespace {
@@ -139,6 +140,35 @@ TEST_F(CustomPostgresTest, PostgresSpecificCreateKinds) {
        create("TRANSFORM", table("hstore"))},
   };
   for (const auto& [sql, expected] : cases) EXPECT_EQ(dump(sql), expected) << sql;
+}
+
+TEST_F(CustomPostgresTest, ValidCreateStatementsAreReadWithoutErrors) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public CASCADE",
+       create("EXTENSION", "Var(this=\"pgcrypto\")")},
+      {"CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$",
+       create("FUNCTION", "Schema(this=" + table("f") + ")")},
+      {"CREATE TABLESPACE ts OWNER bob LOCATION '/data'", create("TABLESPACE", table("ts"))},
+      {"CREATE AGGREGATE myavg(integer) (SFUNC = int4_avg_accum, STYPE = _int8)",
+       create("AGGREGATE",
+              "Schema(this=" + table("myavg") + ", expressions=[" + ident("integer") + "])")},
+      {"CREATE FOREIGN TABLE ft (a int) SERVER s",
+       create("FOREIGN TABLE", "Schema(this=" + table("ft") + ", expressions=[ColumnDef(this=" +
+                                   ident("a") + ", kind=DataType(this=\"INT\"))])")},
+      // Storage parameters are name = value pairs; the query after them is kept.
+      {"CREATE MATERIALIZED VIEW mv WITH (fillfactor = 70) AS SELECT a FROM t WITH NO DATA",
+       create("MATERIALIZED VIEW", table("mv"),
+              "expression=Select(expressions=[Column(this=" + ident("a") +
+                  ")], from_=From(this=" + table("t") + "))")},
+  };
+  static const Regex kErrorLine(R"(\. Line \d+, Col: \d+\.$)");
+  for (const auto& [sql, expected] : cases) {
+    Parsed parsed = parse(sql);
+    EXPECT_EQ(parsed.first()->dump(), expected) << sql;
+    for (const std::string& line : parsed.diagnostics) {
+      EXPECT_FALSE(kErrorLine.search(line)) << sql << ": " << line;
+    }
+  }
 }
 
 TEST_F(CustomPostgresTest, RoleOptionsNeverCarryPasswords) {

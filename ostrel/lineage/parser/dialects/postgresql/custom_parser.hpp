@@ -129,6 +129,8 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   Expr* parse_create_role(const std::string& kind);
   Expr* parse_create_view(const std::string& kind_text);
   Expr* parse_view_query();
+  // A parenthesised option list, when one follows; nothing of it is kept.
+  void skip_wrapped_options();
   Expr* parse_execute_source();
   Expr* parse_marker_after_library(Expr* library_result, int64_t start, std::string_view kind);
 
