@@ -34,7 +34,7 @@ const sqlkit::ParserTables& CustomPostgresParser::class_tables() {
 std::vector<Expr*> CustomPostgresParser::_parse(StatementMethod parse_method,
                                                 const std::vector<sqlkit::Token>& raw_tokens,
                                                 std::string_view sql) {
-  prepared_statements_.clear();
+  if (!prepared_statements_.empty()) prepared_statements_.clear();
   return PostgresParser::_parse(parse_method, raw_tokens, sql);
 }
 
