@@ -23,8 +23,9 @@ Expr* CustomPostgresParser::_parse_pg_create(const std::string& kind, std::optio
   if (kind == "TEMP" || kind == "TEMPORARY") return _parse_pg_create_temp_table();
   Expr* created = parse_create_object(kind, unique);
   // The clauses after what a form reads (a function's signature and body, an extension's
-  // schema, a domain's constraints) carry nothing lineage reads, and a valid statement must not
-  // be reported for them. A CREATE ends them: the next object of a CREATE SCHEMA.
+  // schema, a domain's constraints, a user mapping's options) carry nothing lineage reads, and
+  // a valid statement must not be reported for them, nor quoted with a password in the report.
+  // A CREATE ends them: the next object of a CREATE SCHEMA.
   int depth = 0;
   while (present(_curr) && !(depth == 0 && _curr->token_type == TT::CREATE)) {
     if (_curr->token_type == TT::L_PAREN) ++depth;
@@ -182,7 +183,6 @@ Expr* CustomPostgresParser::parse_create_role(const std::string& kind) {
   if (present(_curr)) {
     _match(TT::WITH);
     std::vector<std::string> words;
-    bool names_password = false;
     bool value_is_secret = false;
     while (present(_curr) && _curr->token_type != TT::R_PAREN) {
       // A password's value never enters the node (PASSWORD NULL says there is none).
@@ -193,12 +193,10 @@ Expr* CustomPostgresParser::parse_create_role(const std::string& kind) {
           continue;
         }
       }
-      if (upper(_curr->text) == "PASSWORD") names_password = value_is_secret = true;
+      if (upper(_curr->text) == "PASSWORD") value_is_secret = true;
       words.push_back(_curr->text);
       _advance();
     }
-    // Nothing of a statement with a password is left for error messages to quote.
-    if (names_password) skip_to_statement_end();
     if (!words.empty()) options = string_literal(text::join(words, " "));
   }
   return build(
