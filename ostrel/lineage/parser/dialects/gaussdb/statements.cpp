@@ -1,0 +1,115 @@
+// SHOW name, FORALL index IN low..high dml, the RETURNING clause with INTO and BULK COLLECT INTO
+// targets, and RENAME TABLE old TO new (built as the ALTER TABLE ... RENAME TO it means).
+#include <string>
+
+#include "ostrel/lineage/parser/dialects/gaussdb/parser.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using sqlkit::Expr;
+using TT = sqlkit::TokenType;
+
+namespace {
+
+bool is_number(const Expr* e) { return e != nullptr && e->is(exp::Literal) && e->is_number(); }
+
+bool ends_with_dot(const Expr* number) {
+  std::string_view text = number->text(key::this_);
+  return !text.empty() && text.back() == '.';
+}
+
+}  // namespace
+
+sqlkit::Expr* GaussDBParser::_parse_gaussdb_show() {
+  return build(exp::Show, {{key::this_, _parse_var(true)}});
+}
+
+sqlkit::Expr* GaussDBParser::_parse_forall() {
+  const Token* start = _curr;
+  auto fall_back = [&] { return _parse_as_command(start); };
+  auto range_dots = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      if (!_match(TT::DOT)) return false;
+    }
+    return true;
+  };
+  // A number literal written "1." before the second dot of a range.
+  auto without_dot = [&](Expr* number) {
+    std::string_view text = number->text(key::this_);
+    return number_literal(text.substr(0, text.size() - 1));
+  };
+
+  _advance();
+  Expr* index_var = _parse_id_var();
+  if (index_var == nullptr || !_match(TT::IN)) return fall_back();
+
+  Expr* lo = _parse_primary();
+  int dots = 2;
+  if (is_number(lo) && ends_with_dot(lo)) {
+    lo = without_dot(lo);
+    dots = 1;
+  } else if (lo == nullptr) {
+    // A collection bound (l_arr.FIRST) or a variable: a dotted name that stops at the range.
+    Exprs parts;
+    for (Expr* part = _parse_id_var(); part != nullptr;) {
+      parts.push_back(part);
+      part = nullptr;
+      if (_curr->token_type == TT::DOT && _next->token_type != TT::DOT) {
+        _advance();
+        part = _parse_id_var();
+      }
+    }
+    if (parts.empty()) return fall_back();
+    size_t n = parts.size();
+    lo = build(exp::Column, {{key::this_, parts[n - 1]},
+                             {key::table, n >= 2 ? parts[n - 2] : nullptr},
+                             {key::db, n >= 3 ? parts[n - 3] : nullptr}});
+  }
+  if (!range_dots(dots)) return fall_back();
+
+  Expr* hi = _parse_assignment();
+  if (hi == nullptr) hi = _parse_primary();
+  if (is_number(hi) && ends_with_dot(hi)) hi = without_dot(hi);
+
+  Expr* body = _parse_statement();
+  if (body == nullptr) return fall_back();
+  Expr* result = build(exp::ForIn, {{key::this_, index_var}, {key::expression, body}});
+  result->set("forall_lo", lo);
+  result->set("forall_hi", hi);
+  return result;
+}
+
+sqlkit::Expr* GaussDBParser::_parse_returning() {
+  if (!_match(TT::RETURNING)) return nullptr;
+  Exprs columns = _parse_csv([&] { return _parse_column(); });
+  Expr* into = nullptr;
+  if (_match(TT::BULK_COLLECT_INTO)) {
+    Exprs targets = _parse_csv([&] { return _parse_id_var(); });
+    into = build(exp::Into, {{key::bulk_collect, true}, {key::expressions, targets}});
+  } else if (_match(TT::INTO)) {
+    // One target stays a plain identifier; several are kept together in an Into.
+    Exprs targets = _parse_csv([&] { return _parse_id_var(); });
+    if (targets.size() == 1) {
+      into = targets[0];
+    } else if (targets.size() > 1) {
+      into = build(exp::Into, {{key::expressions, targets}});
+    }
+  }
+  return build(exp::Returning, {{key::expressions, columns}, {key::into, into}});
+}
+
+sqlkit::Expr* GaussDBParser::_parse_rename_table() {
+  const Token* start = _prev;
+  if (!_match(TT::TABLE)) return _parse_as_command(start);
+  Expr* old_table = _parse_table(true);
+  if (old_table == nullptr || !_match_text_seq("TO")) return _parse_as_command(start);
+  Expr* new_table = _parse_table(true);
+  if (new_table == nullptr) return _parse_as_command(start);
+  Expr* rename = build(exp::AlterRename, {{key::this_, new_table}});
+  return build(exp::Alter,
+               {{key::this_, old_table}, {key::kind, "TABLE"}, {key::actions, Exprs{rename}}});
+}
+
+}  // namespace ostrel::lineage::parser::dialects

@@ -1,0 +1,123 @@
+// The ALTER TABLE actions sqlkit has no reader for: VALIDATE CONSTRAINT, ATTACH/DETACH
+// PARTITION, NO INHERIT, SPLIT PARTITION and MERGE PARTITIONS. Each gives an AlterRename whose
+// kind names the action; the partition bounds are kept as text.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/lineage/parser/dialects/postgresql/custom_parser.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace ostrel::lineage::parser::dialects::postgresql {
+namespace {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using TT = sqlkit::TokenType;
+
+// The words that start the next action and so end an ATTACH bound.
+constexpr std::array<std::string_view, 15> kActionWords = {
+    "ADD",   "ALTER", "AS",     "ATTACH", "CLUSTER BY", "DELETE", "DETACH",  "DROP",
+    "MERGE", "NO",    "RENAME", "SET",    "SPLIT",      "SWAP",   "VALIDATE"};
+
+bool is_action_word(std::string_view word) {
+  for (std::string_view action : kActionWords) {
+    if (action == word) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Expr* CustomPostgresParser::_parse_alter_validate() {
+  if (!_match_text_seq("CONSTRAINT")) return nullptr;
+  Expr* name = _parse_id_var();
+  if (name == nullptr) return nullptr;
+  Expr* action = make(exp::AlterRename, {{key::this_, name}});
+  action->set(key::kind, "VALIDATE CONSTRAINT");
+  return action;
+}
+
+Expr* CustomPostgresParser::_parse_alter_detach_partition() {
+  if (!_match_text_seq("PARTITION")) return nullptr;
+  Expr* table = _parse_table(true);
+  if (table == nullptr) return nullptr;
+  Expr* action = make(exp::AlterRename, {{key::this_, table}});
+  action->set(key::kind, "DETACH PARTITION");
+  return action;
+}
+
+Expr* CustomPostgresParser::_parse_alter_no_inherit() {
+  if (!_match_text_seq("INHERIT")) return nullptr;
+  Expr* parent = _parse_table(true);
+  if (parent == nullptr) return nullptr;
+  Expr* action = make(exp::AlterRename, {{key::this_, parent}});
+  action->set(key::kind, "NO INHERIT");
+  return action;
+}
+
+Expr* CustomPostgresParser::_parse_alter_attach_partition() {
+  if (!_match_text_seq("PARTITION")) return nullptr;
+  Expr* table = _parse_table(true);
+  if (table == nullptr) return nullptr;
+  std::vector<std::string> bound;
+  int depth = 0;
+  while (present(_curr)) {
+    if (depth == 0 && (_curr->token_type == TT::COMMA || is_action_word(current_word()))) break;
+    if (_curr->token_type == TT::L_PAREN) ++depth;
+    if (_curr->token_type == TT::R_PAREN) --depth;
+    bound.push_back(_curr->text);
+    _advance();
+  }
+  Expr* action = make(exp::AlterRename, {{key::this_, table}});
+  action->set(key::kind, "ATTACH PARTITION");
+  if (!bound.empty()) action->set("bound", text::join(bound, " "));
+  return action;
+}
+
+Expr* CustomPostgresParser::_parse_alter_split_partition() {
+  if (!_match_text_seq("PARTITION")) return nullptr;
+  Expr* table = _parse_table(true);
+  if (table == nullptr || !_match_text_seq("INTO")) return nullptr;
+  Exprs partitions =
+      _parse_wrapped([&] { return _parse_csv([&] { return _parse_split_partition_def(); }); });
+  if (partitions.empty()) return nullptr;
+  Expr* action = make(exp::AlterRename, {{key::this_, table}});
+  action->set(key::kind, "SPLIT PARTITION");
+  action->set("new_partitions", partitions);
+  return action;
+}
+
+Expr* CustomPostgresParser::_parse_split_partition_def() {
+  if (!_match_text_seq("PARTITION")) return nullptr;
+  Expr* table = _parse_table(true);
+  if (table == nullptr) return nullptr;
+  std::vector<std::string> bound;
+  int depth = 0;
+  while (present(_curr)) {
+    if (depth == 0 && (_curr->token_type == TT::COMMA || _curr->token_type == TT::R_PAREN)) break;
+    if (_curr->token_type == TT::L_PAREN) ++depth;
+    if (_curr->token_type == TT::R_PAREN) --depth;
+    bound.push_back(_curr->text);
+    _advance();
+  }
+  Expr* definition = make(exp::AlterRename, {{key::this_, table}});
+  if (!bound.empty()) definition->set("bound", text::join(bound, " "));
+  return definition;
+}
+
+Expr* CustomPostgresParser::_parse_alter_merge_partition() {
+  if (!_match_text_seq("PARTITIONS")) return nullptr;
+  Exprs sources = _parse_wrapped([&] { return _parse_csv([&] { return _parse_table(); }); });
+  if (sources.empty() || !_match_text_seq("INTO")) return nullptr;
+  Expr* target = _parse_table(true);
+  if (target == nullptr) return nullptr;
+  Expr* action = make(exp::AlterRename, {{key::this_, target}});
+  action->set(key::kind, "MERGE PARTITIONS");
+  action->set("source_partitions", sources);
+  return action;
+}
+
+}  // namespace ostrel::lineage::parser::dialects::postgresql

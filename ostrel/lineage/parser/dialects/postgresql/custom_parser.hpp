@@ -1,0 +1,140 @@
+#pragma once
+// The PostgreSQL grammar's parser class, shared by the files of this folder (one file per family
+// of statements). Overrides let sqlkit try first and read the statement again only when sqlkit
+// gives up with a Command.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sqlkit/parser/dialects/postgres.hpp"
+
+namespace ostrel::lineage::parser::dialects::postgresql {
+
+using sqlkit::Expr;
+using sqlkit::Exprs;
+
+// Whether a CREATE of this kind word gets the grammar's own reading when sqlkit gives up.
+bool is_pg_create_kind(std::string_view word);
+
+class CustomPostgresParser : public sqlkit::PostgresParser {
+ public:
+  using sqlkit::PostgresParser::PostgresParser;
+
+  static const sqlkit::ParserTables& class_tables();
+  const sqlkit::ParserTables& tables() const override { return class_tables(); }
+
+  // A parser object serves many parses on its thread: what PREPARE stored ends with each one.
+  std::vector<Expr*> _parse(StatementMethod parse_method,
+                            const std::vector<sqlkit::Token>& raw_tokens,
+                            std::string_view sql) override;
+
+  // statement_dispatch.cpp
+  Expr* _parse_statement() override;
+  Expr* _parse_command() override;
+
+  // procedural.cpp: entered with the statement's word still current.
+  Expr* _parse_pg_open();
+  Expr* _parse_pg_do();
+  Expr* _parse_pg_prepare();
+  Expr* _parse_pg_execute();
+  Expr* _parse_pg_call();
+
+  // clauses.cpp
+  Expr* _parse_where(bool skip_where_token = false) override;
+  Expr* _parse_constraint() override;
+  Expr* _parse_atom() override;
+
+  // copy_load.cpp
+  Expr* _parse_copy() override;
+  Expr* _parse_file_location() override;
+  Exprs _parse_copy_parameters() override;
+  Expr* _parse_load() override;
+
+  // grant_comment_set.cpp
+  Expr* _parse_grant() override;
+  Expr* _parse_revoke() override;
+  Expr* _parse_pg_comment();
+  Expr* _parse_pg_set();
+  Expr* _parse_set(bool unset = false, bool tag = false) override;
+
+  // drop.cpp
+  Expr* _parse_drop(bool exists = false) override;
+
+  // alter.cpp
+  Expr* _parse_alter() override;
+  Exprs _parse_non_table_alter_actions();
+  Expr* _parse_alter_table_multi(Expr* name);
+
+  // alter_actions.cpp
+  Expr* _parse_alter_table_rename() override;
+  Expr* _parse_alter_table_set() override;
+  Expr* _parse_alter_table_alter() override;
+
+  // alter_partitions.cpp
+  Expr* _parse_alter_validate();
+  Expr* _parse_alter_attach_partition();
+  Expr* _parse_alter_split_partition();
+  Expr* _parse_split_partition_def();
+  Expr* _parse_alter_detach_partition();
+  Expr* _parse_alter_no_inherit();
+  Expr* _parse_alter_merge_partition();
+
+  // create.cpp
+  Expr* _parse_create() override;
+  Expr* _parse_partitioned_of() override;
+
+  // create_kinds.cpp; `unique` is unset when CREATE had no UNIQUE word.
+  Expr* _parse_pg_create(const std::string& kind, std::optional<bool> unique = false);
+  // create_temp_table.cpp
+  Expr* _parse_pg_create_temp_table();
+
+  // The statement a PREPARE of this parse stored under `name` (lower case), or null.
+  Expr* prepared_statement(const std::string& name) const;
+
+ protected:
+  // Skips the rest of the statement.
+  void skip_to_statement_end() {
+    while (present(_curr)) _advance();
+  }
+  bool at(sqlkit::TokenType type) const { return present(_curr) && _curr->token_type == type; }
+  // The current token's text upper-cased, or empty at the end of the statement.
+  std::string current_word() const { return present(_curr) ? upper(_curr->text) : std::string(); }
+  // The source text from `first` to `last` (both included).
+  std::string source_between(const sqlkit::Token* first, const sqlkit::Token* last) const {
+    return _find_sql(first, last);
+  }
+  // `sql` parsed alone with sqlkit's own "postgres" dialect and copied into this parse's arena;
+  // null when it does not parse. The grammar's own rules never apply to the re-parsed text.
+  Expr* reparse_one(std::string_view sql);
+  Exprs reparse_all(std::string_view sql, bool* failed = nullptr);
+  // How many lines and errors the parse has reported so far.
+  struct ReportMark {
+    size_t diagnostics = 0;
+    size_t errors = 0;
+  };
+  ReportMark report_mark() const { return {diagnostics_.size(), errors_.size()}; }
+  // Drops what was reported since `mark`. Reports quote the statement, so a statement that may
+  // carry a password (ROLE, USER) must leave none.
+  void forget_reports_since(const ReportMark& mark);
+
+ private:
+  Expr* parse_create_table_rest();
+  // The object of one CREATE kind, without what follows it.
+  Expr* parse_create_object(const std::string& kind, std::optional<bool> unique);
+  Expr* parse_create_schema();
+  Expr* parse_create_index(std::optional<bool> unique);
+  Expr* parse_create_operator();
+  Expr* parse_create_role(const std::string& kind);
+  Expr* parse_create_view(const std::string& kind_text);
+  Expr* parse_view_query();
+  // A parenthesised option list, when one follows; nothing of it is kept.
+  void skip_wrapped_options();
+  Expr* parse_execute_source();
+  Expr* parse_marker_after_library(Expr* library_result, int64_t start, std::string_view kind);
+
+  std::unordered_map<std::string, Expr*> prepared_statements_;
+};
+
+}  // namespace ostrel::lineage::parser::dialects::postgresql

@@ -1,0 +1,99 @@
+// Statement dispatch and the command words: procedural and utility statements get nodes of
+// their own before sqlkit would keep them as opaque Commands.
+#include <array>
+#include <string_view>
+
+#include "ostrel/lineage/parser/dialects/postgresql/custom_parser.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace ostrel::lineage::parser::dialects::postgresql {
+namespace {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using TT = sqlkit::TokenType;
+
+// The PL/pgSQL statement words that arrive as plain words. OPEN is taken before this list is
+// asked.
+constexpr std::array<std::string_view, 13> kPlCommandKeywords = {
+    "ASSERT", "CONTINUE", "ELSIF",   "EXIT",  "GET",    "IF",   "LOOP",
+    "MOVE",   "OPEN",     "PERFORM", "RAISE", "RETURN", "WHILE"};
+
+// Command words whose statement is swallowed whole into a marker of the word.
+constexpr std::array<std::string_view, 29> kSwallowedCommands = {
+    "EXPLAIN", "FETCH",  "SHOW",     "RESET",    "VACUUM",    "REINDEX", "PREPARE", "DECLARE",
+    "REFRESH", "LOAD",   "IF",       "ELSIF",    "ELSE",      "LOOP",    "WHILE",   "FOR",
+    "RETURN",  "RAISE",  "EXIT",     "CONTINUE", "PERFORM",   "MOVE",    "ASSERT",  "CLOSE",
+    "DISCARD", "LISTEN", "UNLISTEN", "NOTIFY",   "DEALLOCATE"};
+
+// Command words whose marker leaves the rest of the statement in place.
+constexpr std::array<std::string_view, 4> kInPlaceCommands = {"RENAME", "EXECUTE", "SET",
+                                                              "COMMENT"};
+
+template <size_t N>
+bool one_of(const std::array<std::string_view, N>& words, std::string_view word) {
+  for (std::string_view candidate : words) {
+    if (candidate == word) return true;
+  }
+  return false;
+}
+
+// Only words starting with one of these letters can open a procedural statement (CALL, DO, OPEN,
+// PREPARE, EXECUTE): most statements are ruled out without upper-casing anything.
+bool may_start_procedural(std::string_view text) {
+  if (text.empty()) return false;
+  switch (text[0]) {
+    case 'C':
+    case 'c':
+    case 'D':
+    case 'd':
+    case 'O':
+    case 'o':
+    case 'P':
+    case 'p':
+    case 'E':
+    case 'e':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Expr* CustomPostgresParser::_parse_statement() {
+  if (!present(_curr)) return PostgresParser::_parse_statement();
+
+  if (may_start_procedural(_curr->text)) {
+    sqlkit::UpperKey word(_curr->text);
+    if (word.view() == "CALL") return _parse_pg_call();
+    if (word.view() == "DO") return _parse_pg_do();
+    if (word.view() == "OPEN") return _parse_pg_open();
+    if (word.view() == "PREPARE") return _parse_pg_prepare();
+    if (word.view() == "EXECUTE") return _parse_pg_execute();
+  }
+  if (_curr->token_type == TT::VAR &&
+      one_of(kPlCommandKeywords, sqlkit::UpperKey(_curr->text).view())) {
+    _advance();
+    return _parse_command();
+  }
+  return PostgresParser::_parse_statement();
+}
+
+Expr* CustomPostgresParser::_parse_command() {
+  std::string word = upper(_prev->text);
+  if (one_of(kSwallowedCommands, word)) {
+    skip_to_statement_end();
+    return build(exp::Create, {{key::kind, std::string_view(word)}});
+  }
+  if (one_of(kInPlaceCommands, word)) {
+    if (word == "SET") {
+      return build(exp::Create,
+                   {{key::this_, sqlkit::to_identifier(arena(), "")}, {key::kind, "SET"}});
+    }
+    return build(exp::Create, {{key::kind, std::string_view(word)}});
+  }
+  return PostgresParser::_parse_command();
+}
+
+}  // namespace ostrel::lineage::parser::dialects::postgresql
