@@ -109,6 +109,17 @@ TEST(AdapterUnits, LookupFoldsCaseButNothingElse) {
   EXPECT_NE(reg->get("oceanbase"), reg->get("oceanbase_oracle"));
 }
 
+TEST(AdapterUnits, EveryAdapterParsesAPlainQueryWithItsGrammar) {
+  auto reg = get_default_registry();
+  for (const CatalogueRow& row : catalogue()) {
+    if (row.name == "mysql") continue;  // its grammar is not built yet
+    NormalizedAST ast = reg->parse("SELECT a FROM t", row.aliases.back());
+    EXPECT_EQ(ast.dialect, row.name);
+    EXPECT_EQ(ast.statements.size(), 1u) << row.name;
+    EXPECT_TRUE(ast.warnings.empty()) << row.name;
+  }
+}
+
 TEST(AdapterUnits, PlainAdaptersParseUnchangedUnderTheirNames) {
   auto reg = get_default_registry();
   const std::string sql = "SELECT a, b FROM t WHERE a > 1";

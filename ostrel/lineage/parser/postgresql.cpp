@@ -1,6 +1,10 @@
 #include "ostrel/lineage/parser/postgresql.hpp"
 
+#include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
+
 namespace ostrel::lineage::parser {
+
+PostgreSQLAdapter::PostgreSQLAdapter() { dialects::register_postgresql_dialect(); }
 
 std::string PostgreSQLAdapter::name() const { return "postgres"; }
 

@@ -9,6 +9,8 @@ namespace ostrel::lineage::parser {
 
 class PostgreSQLAdapter : public DialectAdapter {
  public:
+  // Registers the grammar behind base_dialect() before the first parse.
+  PostgreSQLAdapter();
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
