@@ -49,6 +49,7 @@ const RewriteCase kMySQL[] = {
     {"mysql", "SELECT `a -- b`, \"it\\\"s -- x\" FROM t -- it's",
      "SELECT `a -- b`, \"it\\\"s -- x\" FROM t "},
     {"mysql", "DELIMITER $$\nSELECT '$$'$$", "SELECT '$$';"},
+    {"mysql", "DELIMITER $$ -- routines follow\nEND$$ -- done\nDELIMITER ; -- back", "END;"},
 };
 
 const RewriteCase kDorisOceanBaseSQLite[] = {

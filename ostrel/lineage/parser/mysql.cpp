@@ -43,8 +43,6 @@ std::size_t inline_comment_start(std::string_view line) {
   return at == std::string_view::npos ? at : at + 1;
 }
 
-std::string rstrip_view(std::string_view s) { return text::rstrip(s); }
-
 // The client-script rules over text whose literals and block comments are hidden.
 std::string apply_client_rules(std::string_view sql) {
   std::string delimiter = ";";
@@ -61,13 +59,14 @@ std::string apply_client_rules(std::string_view sql) {
     const std::string trimmed = text::strip(raw);
     if (text::starts_with(trimmed, "--") || text::starts_with(trimmed, "#")) continue;
     std::string_view line = raw.substr(0, std::min(raw.size(), inline_comment_start(raw)));
-    if (std::optional<std::string> argument = delimiter_argument(trimmed)) {
+    // An inline comment is no part of a DELIMITER argument nor of a terminator before it.
+    if (std::optional<std::string> argument = delimiter_argument(text::strip(line))) {
       delimiter = std::move(*argument);
       continue;
     }
     std::string emitted(line);
-    if (delimiter != ";" && text::ends_with(trimmed, delimiter)) {
-      std::string cut = rstrip_view(line);
+    if (delimiter != ";") {
+      std::string cut = text::rstrip(line);
       if (text::ends_with(cut, delimiter)) {
         cut.resize(cut.size() - delimiter.size());
         emitted = cut + ";";
