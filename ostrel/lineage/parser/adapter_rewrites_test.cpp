@@ -156,6 +156,13 @@ const RewriteCase kDB2InformixHana[] = {
      "SELECT SKIP 20 FIRST 10 id FROM t; SELECT FIRST 1 SKIP ? a FROM t"},
     {"informix", "SELECT * FROM t INTO TEMP tmp WITH NO LOG",
      "SELECT * FROM t INTO tmp WITH NO LOG"},
+    // What a deletion brings together is dealt with in the same pass.
+    {"informix", "SELECT FIRST 1 SKIP 2 SKIP 3 a FROM t", "SELECT FIRST 1 a FROM t"},
+    {"db2", "SELECT 1 FROM FROM DUAL DUAL", "SELECT 1 "},
+    {"redshift",
+     "UNLOAD ('UNLOAD (''SELECT APPROXIMATE APPROXIMATE COUNT(*) FROM t'') TO ''s3://a''') TO "
+     "'s3://b'",
+     "SELECT COUNT(*) FROM t"},
     {"informix", "INSERT INTO temp_orders SELECT * FROM t MINUS SELECT * FROM u",
      "INSERT INTO temp_orders SELECT * FROM t EXCEPT SELECT * FROM u"},
     {"hana", "SELECT * FROM t WHERE APPLY_FILTER(:tab, :f) AND x = 1",

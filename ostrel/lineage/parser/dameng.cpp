@@ -31,7 +31,7 @@ std::string DamengAdapter::base_dialect() const { return "oracle"; }
 
 std::string DamengAdapter::_preprocess(std::string_view sql) const {
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("oracle");
-  return _shared::rewrite_outside_regions(sql, rules, &dameng_rewrites);
+  return _shared::settle_outside_regions(sql, rules, &dameng_rewrites);
 }
 
 }  // namespace ostrel::lineage::parser

@@ -16,7 +16,7 @@ std::string DB2Adapter::base_dialect() const { return "db2"; }
 
 std::string DB2Adapter::_preprocess(std::string_view sql) const {
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("db2");
-  return _shared::rewrite_outside_regions(sql, rules, [](std::string_view masked) {
+  return _shared::settle_outside_regions(sql, rules, [](std::string_view masked) {
     return _shared::drop_from_dual(_shared::minus_as_except(masked));
   });
 }

@@ -19,7 +19,7 @@ std::vector<std::string> DorisAdapter::aliases() const { return {"doris", "apach
 
 std::string DorisAdapter::_preprocess(std::string_view sql) const {
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("doris");
-  return _shared::rewrite_outside_regions(sql, rules, [](std::string_view masked) {
+  return _shared::settle_outside_regions(sql, rules, [](std::string_view masked) {
     return _shared::rewrite_group_concat(masked, &without_order_by);
   });
 }

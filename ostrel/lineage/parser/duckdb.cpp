@@ -28,7 +28,7 @@ std::vector<std::string> DuckDBAdapter::aliases() const { return {"duckdb"}; }
 
 std::string DuckDBAdapter::_preprocess(std::string_view sql) const {
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("duckdb");
-  return _shared::rewrite_outside_regions(sql, rules, &separator_as_argument);
+  return _shared::settle_outside_regions(sql, rules, &separator_as_argument);
 }
 
 }  // namespace ostrel::lineage::parser

@@ -29,7 +29,7 @@ std::string InformixAdapter::base_dialect() const { return "informix"; }
 
 std::string InformixAdapter::_preprocess(std::string_view sql) const {
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("informix");
-  return _shared::rewrite_outside_regions(sql, rules, &informix_rewrites);
+  return _shared::settle_outside_regions(sql, rules, &informix_rewrites);
 }
 
 std::optional<std::string> InformixAdapter::_private_syntax_hint(std::string_view sql) const {

@@ -20,7 +20,7 @@ std::string OceanBaseOracleAdapter::base_dialect() const { return "oracle"; }
 
 std::string OceanBaseMySQLAdapter::_preprocess(std::string_view sql) const {
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("mysql");
-  return _shared::rewrite_outside_regions(sql, rules, &_shared::replace_into_as_insert);
+  return _shared::settle_outside_regions(sql, rules, &_shared::replace_into_as_insert);
 }
 
 }  // namespace ostrel::lineage::parser

@@ -53,7 +53,12 @@ std::vector<std::string> RedshiftAdapter::aliases() const {
 std::string RedshiftAdapter::base_dialect() const { return "redshift"; }
 
 std::string RedshiftAdapter::_preprocess(std::string_view sql) const {
-  return _shared::rewrite_outside_regions(unwrap_unload(sql), redshift_rules(), &drop_approximate);
+  std::string text = unwrap_unload(sql);
+  // An unloaded query may itself open with an UNLOAD; each unwrap shortens the text.
+  for (std::string inner = unwrap_unload(text); inner != text; inner = unwrap_unload(text)) {
+    text = std::move(inner);
+  }
+  return _shared::settle_outside_regions(text, redshift_rules(), &drop_approximate);
 }
 
 }  // namespace ostrel::lineage::parser

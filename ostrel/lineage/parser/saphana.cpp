@@ -27,7 +27,7 @@ std::string SAPHanaAdapter::base_dialect() const { return "saphana"; }
 
 std::string SAPHanaAdapter::_preprocess(std::string_view sql) const {
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("saphana");
-  return _shared::rewrite_outside_regions(sql, rules, &hana_rewrites);
+  return _shared::settle_outside_regions(sql, rules, &hana_rewrites);
 }
 
 std::optional<std::string> SAPHanaAdapter::_private_syntax_hint(std::string_view sql) const {

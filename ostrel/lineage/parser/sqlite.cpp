@@ -10,7 +10,7 @@ std::vector<std::string> SQLiteAdapter::aliases() const { return {"sqlite", "sql
 
 std::string SQLiteAdapter::_preprocess(std::string_view sql) const {
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("sqlite");
-  return _shared::rewrite_outside_regions(sql, rules, &_shared::replace_into_as_insert);
+  return _shared::settle_outside_regions(sql, rules, &_shared::replace_into_as_insert);
 }
 
 }  // namespace ostrel::lineage::parser

@@ -27,7 +27,7 @@ std::vector<std::string> TeradataAdapter::aliases() const { return {"teradata", 
 
 std::string TeradataAdapter::_preprocess(std::string_view sql) const {
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("teradata");
-  return _shared::rewrite_outside_regions(sql, rules, &teradata_rewrites);
+  return _shared::settle_outside_regions(sql, rules, &teradata_rewrites);
 }
 
 }  // namespace ostrel::lineage::parser

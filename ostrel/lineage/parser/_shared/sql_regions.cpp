@@ -269,4 +269,18 @@ std::string rewrite_outside_regions(std::string_view sql, const LexicalRules& ru
   return masked.restore(rewrite(masked.text()));
 }
 
+std::string settle_outside_regions(std::string_view sql, const LexicalRules& rules,
+                                   const std::function<std::string(std::string_view)>& rewrite) {
+  // Each rewrite deletes or shortens what it matches, so few rounds are ever needed.
+  constexpr int kMaxRounds = 32;
+  MaskedText masked(sql, rules);
+  std::string current = rewrite(masked.text());
+  for (int round = 1; round < kMaxRounds; ++round) {
+    std::string next = rewrite(current);
+    if (next == current) break;
+    current = std::move(next);
+  }
+  return masked.restore(current);
+}
+
 }  // namespace ostrel::lineage::parser::_shared

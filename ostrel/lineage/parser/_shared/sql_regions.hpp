@@ -73,4 +73,9 @@ std::string rewrite_outside_regions(std::string_view sql, const LexicalRules& ru
                                     const std::function<std::string(std::string_view)>& rewrite,
                                     MaskOptions options = {});
 
+// The same with `rewrite` run again on its own result until that stays put, so that a second
+// preprocessing pass finds nothing left that the first one formed.
+std::string settle_outside_regions(std::string_view sql, const LexicalRules& rules,
+                                   const std::function<std::string(std::string_view)>& rewrite);
+
 }  // namespace ostrel::lineage::parser::_shared
