@@ -1,0 +1,119 @@
+// Adding, finding and enriching nodes.
+#include <utility>
+#include <vector>
+
+#include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace {
+
+bool is_container_type(NodeType type) {
+  return type == NodeType::TABLE || type == NodeType::VIEW || type == NodeType::MATERIALIZED_VIEW ||
+         type == NodeType::TEMP_TABLE;
+}
+
+std::string default_fqn(const NodeSpec& spec) {
+  std::vector<std::string> parts;
+  for (const std::string* part : {&spec.database, &spec.schema_name, &spec.table, &spec.name}) {
+    if (!part->empty()) parts.push_back(*part);
+  }
+  return parts.empty() ? spec.name : text::join(parts, ".");
+}
+
+bool names_system_schema(std::string_view dotted) {
+  for (const std::string& part : text::split(text::lower(dotted), ".")) {
+    for (std::string_view schema : GraphBuilder::SYSTEM_SCHEMAS) {
+      if (part == schema) return true;
+    }
+  }
+  return false;
+}
+
+template <class T>
+void fill_absent(std::optional<T>& field, const std::optional<T>& offered) {
+  if (!field.has_value() && offered.has_value()) field = offered;
+}
+
+}  // namespace
+
+void GraphBuilder::_update_existing_node(LineageNode& node, const NodeSpec& spec) {
+  if (spec.confidence > node.confidence) node.confidence = spec.confidence;
+  if (spec.metadata.is_object() && !spec.metadata.empty()) {
+    if (!node.metadata.is_object()) node.metadata = Json::object();
+    for (const auto& [key, value] : spec.metadata.items()) node.metadata[key] = value;
+  }
+  fill_absent(node.data_type, spec.data_type);
+  fill_absent(node.is_nullable, spec.is_nullable);
+  fill_absent(node.is_primary_key, spec.is_primary_key);
+  fill_absent(node.is_foreign_key, spec.is_foreign_key);
+  fill_absent(node.ordinal, spec.ordinal);
+  fill_absent(node.direction, spec.direction);
+}
+
+LineageNode* GraphBuilder::scan_external_nodes(std::string_view fqn) const {
+  absorb_external_nodes();
+  for (LineageNode* node : external_nodes_) {
+    if (node->fqn == fqn && !removed_nodes_.contains(node)) return node;
+  }
+  return nullptr;
+}
+
+LineageNode& GraphBuilder::add_node(NodeSpec spec) {
+  if (spec.fqn.empty()) spec.fqn = default_fqn(spec);
+  if (auto hit = node_index_.find(spec.fqn); hit != node_index_.end()) {
+    _update_existing_node(*hit->second, spec);
+    return *hit->second;
+  }
+  if (LineageNode* found = scan_external_nodes(spec.fqn)) {
+    node_index_[spec.fqn] = found;
+    _update_existing_node(*found, spec);
+    return *found;
+  }
+  if (is_container_type(spec.type) && spec.database.empty() && spec.schema_name.empty() &&
+      spec.fqn.find('.') != std::string::npos) {
+    std::vector<std::string> parts = text::split(spec.fqn, ".");
+    if (parts.size() == 2 || parts.size() == 3) spec.database = parts[0];
+    if (parts.size() == 3) spec.schema_name = parts[1];
+  }
+  bool system_table = names_system_schema(spec.fqn) || names_system_schema(spec.table);
+  LineageNode node = LineageNode::create({
+      .type = spec.type,
+      .name = std::move(spec.name),
+      .fqn = spec.fqn,
+      .table = std::move(spec.table),
+      .schema_name = std::move(spec.schema_name),
+      .database = std::move(spec.database),
+      .confidence = spec.confidence,
+      .parent_id = std::move(spec.parent_id),
+      .data_type = std::move(spec.data_type),
+      .direction = std::move(spec.direction),
+      .is_nullable = spec.is_nullable,
+      .is_primary_key = spec.is_primary_key,
+      .is_foreign_key = spec.is_foreign_key,
+      .is_distribution_key = spec.is_distribution_key,
+      .is_partition_key = spec.is_partition_key,
+      .default_value = std::move(spec.default_value),
+      .ordinal = spec.ordinal,
+      .description = std::move(spec.description),
+      .metadata = spec.metadata.is_object() ? std::move(spec.metadata) : Json::object(),
+  });
+  if (system_table) node.metadata["system_table"] = true;
+  absorb_external_nodes();
+  LineageNode& stored = graph_.add_node(std::move(node));
+  seen_nodes_ = graph_.nodes.size();
+  node_index_[spec.fqn] = &stored;
+  return stored;
+}
+
+LineageNode* GraphBuilder::get_node_by_fqn(std::string_view fqn) const {
+  auto hit = node_index_.find(std::string(fqn));
+  return hit == node_index_.end() ? nullptr : hit->second;
+}
+
+bool GraphBuilder::has_node(std::string_view fqn) const {
+  return node_index_.contains(std::string(fqn));
+}
+
+}  // namespace ostrel::lineage::resolver
