@@ -62,7 +62,7 @@ void BridgeBuilder::connect_expr_to_target(const std::vector<ResolvedNode>& sour
                        .condition = condition,
                        .metadata = options.metadata.is_object() && !options.metadata.empty()
                                        ? options.metadata
-                                       : Json::object()});
+                                       : Json()});
     }
   }
 }

@@ -27,7 +27,7 @@ std::pair<std::optional<int>, std::optional<int>> _propagate_sql_position(
 struct ConnectOptions {
   std::optional<EdgeType> default_type{};  // re-types sources that resolved as DIRECT
   std::optional<std::string> condition{};  // for sources without a condition of their own
-  Json metadata = Json::object();
+  Json metadata{};                         // null or an object
 };
 
 class BridgeBuilder {

@@ -21,48 +21,54 @@ void append_part(std::string& key, std::string_view part) {
   key += part;
 }
 
-std::string key_prefix(std::string_view source_id, EdgeType type, std::string_view target_id,
-                       std::string_view transform_expr,
-                       const std::optional<std::string>& condition) {
-  std::string key;
-  key.reserve(source_id.size() + target_id.size() + transform_expr.size() + 32);
+void write_key_prefix(std::string& key, std::string_view source_id, EdgeType type,
+                      std::string_view target_id, std::string_view transform_expr,
+                      const std::optional<std::string>& condition) {
+  key.clear();
   key += source_id;
   append_part(key, to_string(type));
   append_part(key, target_id);
   append_part(key, transform_expr);
-  append_part(key, condition.value_or(""));
-  return key;
+  append_part(key, condition ? std::string_view(*condition) : std::string_view());
+}
+
+void append_meta_part(std::string& key, const Json* value) {
+  key += kKeySeparator;
+  if (value == nullptr) return;
+  if (value->is_string()) {
+    key += value->get_ref<const std::string&>();
+  } else {
+    key += py_str(*value);
+  }
 }
 
 }  // namespace
 
 std::string GraphBuilder::_edge_key(const LineageEdge& edge) {
-  std::string key =
-      key_prefix(edge.source_id, edge.type, edge.target_id, edge.transform_expr, edge.condition);
+  std::string key;
+  write_key_prefix(key, edge.source_id, edge.type, edge.target_id, edge.transform_expr,
+                   edge.condition);
   for (std::string_view field : EDGE_KEY_META_FIELDS) {
-    const Json* value = meta_value(edge.metadata, field);
-    append_part(key, value == nullptr ? std::string() : py_str(*value));
+    append_meta_part(key, meta_value(edge.metadata, field));
   }
   return key;
 }
 
-std::string GraphBuilder::key_of(const EdgeSpec& spec, EdgeType type) const {
-  std::string key =
-      key_prefix(spec.source_id, type, spec.target_id, spec.transform_expr, spec.condition);
+void GraphBuilder::key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const {
+  write_key_prefix(key, spec.source_id, type, spec.target_id, spec.transform_expr, spec.condition);
   for (std::string_view field : EDGE_KEY_META_FIELDS) {
     // The merged metadata's value: the call's, else the branch's, else the statement's.
     const Json* value = meta_value(spec.metadata, field);
     if (value == nullptr) value = meta_value(branch_meta, field);
     if (value == nullptr) value = meta_value(statement_meta, field);
-    append_part(key, value == nullptr ? std::string() : py_str(*value));
+    append_meta_part(key, value);
   }
-  return key;
 }
 
 LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   EdgeType type = spec.type.value_or(EdgeType::DIRECT);
-  std::string key = key_of(spec, type);
-  if (auto hit = edge_index_.find(key); hit != edge_index_.end()) return *hit->second;
+  key_of(spec, type, key_buffer_);
+  if (LineageEdge* existing = edge_index_.find(key_buffer_)) return *existing;
 
   Json metadata = statement_meta.is_object() ? statement_meta : Json::object();
   for (const Json* layer : {&branch_meta, &spec.metadata}) {
@@ -77,17 +83,16 @@ LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
                                           .sql_end = spec.sql_end,
                                           .condition = std::move(spec.condition),
                                           .metadata = std::move(metadata)});
-  absorb_external_edges();
+  // The index by target catches up when it is next asked, so that runs that never ask it do
+  // not pay for it.
   LineageEdge& stored = graph_.add_edge(std::move(edge));
-  seen_edges_ = graph_.edges.size();
-  edge_index_.emplace(std::move(key), &stored);
-  edges_into_[stored.target_id].push_back(&stored);
+  edge_index_.insert_or_assign(key_buffer_, &stored);
   return stored;
 }
 
 bool GraphBuilder::has_edge(std::string_view source_id, std::string_view target_id,
                             std::string_view edge_type) const {
-  absorb_external_edges();
+  catch_up_edges_into();
   auto into = edges_into_.find(std::string(target_id));
   if (into == edges_into_.end()) return false;
   for (const LineageEdge* edge : into->second) {
@@ -100,7 +105,7 @@ bool GraphBuilder::has_edge(std::string_view source_id, std::string_view target_
 }
 
 const LineageEdge* GraphBuilder::first_positioned_edge_into(std::string_view target_id) const {
-  absorb_external_edges();
+  catch_up_edges_into();
   auto into = edges_into_.find(std::string(target_id));
   if (into == edges_into_.end()) return nullptr;
   for (const LineageEdge* edge : into->second) {

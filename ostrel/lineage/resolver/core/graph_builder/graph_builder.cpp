@@ -14,7 +14,7 @@ void GraphBuilder::index_graph() {
   edge_index_.clear();
   external_nodes_.clear();
   for (LineageNode& node : graph_.nodes) node_index_[node.fqn] = &node;
-  for (LineageEdge& edge : graph_.edges) edge_index_[_edge_key(edge)] = &edge;
+  for (LineageEdge& edge : graph_.edges) edge_index_.insert_or_assign(_edge_key(edge), &edge);
   seen_nodes_ = graph_.nodes.size();
   rebuild_edges_into();
 }
@@ -25,10 +25,10 @@ void GraphBuilder::absorb_external_nodes() const {
   }
 }
 
-void GraphBuilder::absorb_external_edges() const {
+void GraphBuilder::catch_up_edges_into() const {
   for (; seen_edges_ < graph_.edges.size(); ++seen_edges_) {
     LineageEdge& edge = graph_.edges[seen_edges_];
-    edges_into_[edge.target_id].push_back(&edge);
+    if (!removed_edges_.contains(&edge)) edges_into_[edge.target_id].push_back(&edge);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/edge_key_index.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -33,7 +34,7 @@ struct NodeSpec {
   std::string database{};
   double confidence = 1.0;
   std::optional<std::string> parent_id{};
-  Json metadata = Json::object();
+  Json metadata{};  // null or an object; null allocates nothing
   std::optional<std::string> data_type{};
   std::optional<std::string> direction{};
   std::optional<bool> is_nullable{};
@@ -55,7 +56,7 @@ struct EdgeSpec {
   std::optional<int> sql_start{};
   std::optional<int> sql_end{};
   std::optional<std::string> condition{};
-  Json metadata = Json::object();
+  Json metadata{};  // null or an object
 };
 
 class GraphBuilder {
@@ -139,28 +140,32 @@ class GraphBuilder {
 
  private:
   static void _update_existing_node(LineageNode& node, const NodeSpec& spec);
+  // Builds, appends and returns the node of a spec whose fqn is not in the graph yet.
+  LineageNode& append_new_node(NodeSpec spec);
   static std::string _edge_key(const LineageEdge& edge);
-  // The key `add_edge` would give the spec's edge, without building it.
-  std::string key_of(const EdgeSpec& spec, EdgeType type) const;
+  // Writes into `key` the key `add_edge` would give the spec's edge, without building it.
+  void key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const;
 
   void index_graph();
-  // Entries that reached the graph's lists other than through the builder since it last looked.
+  // Nodes that reached the graph's list other than through the builder, and edges of the list
+  // not yet indexed by target, since the builder last looked.
   void absorb_external_nodes() const;
-  void absorb_external_edges() const;
+  void catch_up_edges_into() const;
   LineageNode* scan_external_nodes(std::string_view fqn) const;
   void rebuild_edges_into() const;
 
   LineageGraph& graph_;
   const ResolutionContext& context_;
   mutable std::unordered_map<std::string, LineageNode*> node_index_;
-  std::unordered_map<std::string, LineageEdge*> edge_index_;
+  EdgeKeyIndex edge_index_;
+  std::string key_buffer_;  // reused, so that a duplicate costs no allocation
   std::unordered_map<std::string, LineageNode*> star_nodes_;
 
   // Nodes appended to the graph outside the builder, in list order: the only ones an index miss
   // has to scan.
   mutable std::vector<LineageNode*> external_nodes_;
   mutable std::size_t seen_nodes_ = 0;
-  // Every edge of the graph's list by target id, in list order.
+  // Every edge of the graph's list by target id, in list order, up to `seen_edges_`.
   mutable std::unordered_map<std::string, std::vector<LineageEdge*>> edges_into_;
   mutable std::size_t seen_edges_ = 0;
 

@@ -22,13 +22,29 @@ std::string default_fqn(const NodeSpec& spec) {
   return parts.empty() ? spec.name : text::join(parts, ".");
 }
 
-bool names_system_schema(std::string_view dotted) {
-  for (const std::string& part : text::split(text::lower(dotted), ".")) {
-    for (std::string_view schema : GraphBuilder::SYSTEM_SCHEMAS) {
-      if (part == schema) return true;
+// The schema names are ASCII and no other code point lower-cases to one of their letters, so a
+// byte-wise comparison equals comparing the lower-cased part.
+bool is_system_schema(std::string_view part) {
+  for (std::string_view schema : GraphBuilder::SYSTEM_SCHEMAS) {
+    if (part.size() != schema.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < part.size() && same; ++i) {
+      char c = part[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      same = c == schema[i];
     }
+    if (same) return true;
   }
   return false;
+}
+
+bool names_system_schema(std::string_view dotted) {
+  for (std::size_t start = 0;;) {
+    std::size_t dot = dotted.find('.', start);
+    if (is_system_schema(dotted.substr(start, dot - start))) return true;
+    if (dot == std::string_view::npos) return false;
+    start = dot + 1;
+  }
 }
 
 template <class T>
@@ -62,15 +78,27 @@ LineageNode* GraphBuilder::scan_external_nodes(std::string_view fqn) const {
 
 LineageNode& GraphBuilder::add_node(NodeSpec spec) {
   if (spec.fqn.empty()) spec.fqn = default_fqn(spec);
-  if (auto hit = node_index_.find(spec.fqn); hit != node_index_.end()) {
-    _update_existing_node(*hit->second, spec);
-    return *hit->second;
+  // One probe serves the lookup and the insertion of a new fqn.
+  auto [slot, is_new] = node_index_.try_emplace(spec.fqn, nullptr);
+  if (!is_new) {
+    _update_existing_node(*slot->second, spec);
+    return *slot->second;
   }
   if (LineageNode* found = scan_external_nodes(spec.fqn)) {
-    node_index_[spec.fqn] = found;
+    slot->second = found;
     _update_existing_node(*found, spec);
     return *found;
   }
+  try {
+    slot->second = &append_new_node(std::move(spec));
+  } catch (...) {
+    node_index_.erase(slot);
+    throw;
+  }
+  return *slot->second;
+}
+
+LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
   if (is_container_type(spec.type) && spec.database.empty() && spec.schema_name.empty() &&
       spec.fqn.find('.') != std::string::npos) {
     std::vector<std::string> parts = text::split(spec.fqn, ".");
@@ -103,7 +131,6 @@ LineageNode& GraphBuilder::add_node(NodeSpec spec) {
   absorb_external_nodes();
   LineageNode& stored = graph_.add_node(std::move(node));
   seen_nodes_ = graph_.nodes.size();
-  node_index_[spec.fqn] = &stored;
   return stored;
 }
 

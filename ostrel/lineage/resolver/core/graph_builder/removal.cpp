@@ -39,7 +39,7 @@ void GraphBuilder::reid_endpoints(std::string_view old_prefix, std::string_view 
     replace_prefix(relation.source_id, old_prefix, new_prefix);
     replace_prefix(relation.target_id, old_prefix, new_prefix);
   }
-  absorb_external_edges();
+  catch_up_edges_into();
   bool moved_target = false;
   for (LineageEdge& edge : graph_.edges) {
     if (is_removed(edge)) continue;
@@ -63,10 +63,7 @@ void GraphBuilder::remove_edge(LineageEdge& edge) {
   if (removed_edges_.contains(&edge)) return;
   detached_edges_.erase(&edge);
   removed_edges_.insert(&edge);
-  if (auto hit = edge_index_.find(_edge_key(edge));
-      hit != edge_index_.end() && hit->second == &edge) {
-    edge_index_.erase(hit);
-  }
+  edge_index_.erase_if_holds(_edge_key(edge), &edge);
 }
 
 void GraphBuilder::detach_edge(LineageEdge& edge) {
@@ -97,11 +94,11 @@ void GraphBuilder::compact() {
     }
   }
   std::vector<std::pair<std::string, LineageEdge*>> detached_keys;
-  for (const auto& [key, edge] : edge_index_) {
+  edge_index_.for_each([&](std::string_view key, LineageEdge* edge) {
     if (auto target = moved.find(edge); target != moved.end()) {
       detached_keys.emplace_back(key, target->second);
     }
-  }
+  });
   graph_.edges = std::move(kept_edges);
   graph_.nodes = without(graph_.nodes, removed_nodes_);
 
@@ -109,7 +106,7 @@ void GraphBuilder::compact() {
   removed_edges_.clear();
   detached_edges_.clear();
   index_graph();
-  for (auto& [key, edge] : detached_keys) edge_index_[key] = edge;
+  for (auto& [key, edge] : detached_keys) edge_index_.insert_or_assign(key, edge);
   star_nodes_.clear();
   for (const auto& [key, fqn] : star_fqns) {
     if (LineageNode* star = get_node_by_fqn(fqn)) star_nodes_[key] = star;
