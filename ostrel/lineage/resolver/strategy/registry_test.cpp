@@ -90,6 +90,20 @@ TEST(StrategyRegistry, TheBuildsUnitsGiveTwelveKeys) {
   EXPECT_EQ(oracle->sqlglot_dialect(), "customoracle");
 }
 
+TEST(StrategyRegistry, ConcurrentFirstLookupsSeeTheWholeTable) {
+  StrategyRegistry::reset();
+  std::atomic<int> complete = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      bool found = dynamic_cast<const OracleStrategy*>(StrategyRegistry::get("oracle").get());
+      if (found && StrategyRegistry::list_all().size() == 12) ++complete;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(complete, 8);
+}
+
 TEST(StrategyRegistry, UnknownNamesGetTheirOwnFallback) {
   StrategyPtr padded = StrategyRegistry::get(" oracle");
   ASSERT_NE(dynamic_cast<const FallbackStrategy*>(padded.get()), nullptr);
