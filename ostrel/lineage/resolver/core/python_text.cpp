@@ -69,23 +69,35 @@ std::string repr_of(const Json& value) {
 
 }  // namespace
 
-std::string py_str(const Json& value) {
+void append_py_str(std::string& out, const Json& value) {
   switch (value.type()) {
     case Json::value_t::string:
-      return value.get<std::string>();
+      out += value.get_ref<const std::string&>();
+      return;
     case Json::value_t::null:
-      return "None";
+      out += "None";
+      return;
     case Json::value_t::boolean:
-      return value.get<bool>() ? "True" : "False";
+      out += value.get<bool>() ? "True" : "False";
+      return;
     case Json::value_t::number_integer:
-      return std::to_string(value.get<std::int64_t>());
+      out += std::to_string(value.get<std::int64_t>());
+      return;
     case Json::value_t::number_unsigned:
-      return std::to_string(value.get<std::uint64_t>());
+      out += std::to_string(value.get<std::uint64_t>());
+      return;
     case Json::value_t::number_float:
-      return float_repr(value.get<double>());
+      out += float_repr(value.get<double>());
+      return;
     default:
-      return repr_of(value);
+      out += repr_of(value);
   }
+}
+
+std::string py_str(const Json& value) {
+  std::string out;
+  append_py_str(out, value);
+  return out;
 }
 
 }  // namespace ostrel::lineage::resolver

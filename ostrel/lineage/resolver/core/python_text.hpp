@@ -12,5 +12,7 @@ namespace ostrel::lineage::resolver {
 std::string py_repr(std::string_view text);
 // A text as it is; None, True, False; numbers as Python prints them; lists and maps in repr form.
 std::string py_str(const Json& value);
+// Appends `py_str(value)` to `out`.
+void append_py_str(std::string& out, const Json& value);
 
 }  // namespace ostrel::lineage::resolver

@@ -34,12 +34,7 @@ void write_key_prefix(std::string& key, std::string_view source_id, EdgeType typ
 
 void append_meta_part(std::string& key, const Json* value) {
   key += kKeySeparator;
-  if (value == nullptr) return;
-  if (value->is_string()) {
-    key += value->get_ref<const std::string&>();
-  } else {
-    key += py_str(*value);
-  }
+  if (value != nullptr) append_py_str(key, *value);
 }
 
 }  // namespace
