@@ -28,11 +28,28 @@ std::string digest_hex(const EVP_MD* md, std::string_view data) {
   return to_hex(digest, size);
 }
 
+// Fetched once for the process: a digest given the built-in constant fetches its
+// implementation again on every call, under the provider store's lock.
+const EVP_MD* fetched(const char* name) {
+  const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+  if (md == nullptr) throw RuntimeError("OpenSSL digest unavailable");
+  return md;
+}
+
 }  // namespace
 
-std::string md5_hex(std::string_view data) { return digest_hex(EVP_md5(), data); }
-std::string sha1_hex(std::string_view data) { return digest_hex(EVP_sha1(), data); }
-std::string sha256_hex(std::string_view data) { return digest_hex(EVP_sha256(), data); }
+std::string md5_hex(std::string_view data) {
+  static const EVP_MD* md = fetched("MD5");
+  return digest_hex(md, data);
+}
+std::string sha1_hex(std::string_view data) {
+  static const EVP_MD* md = fetched("SHA1");
+  return digest_hex(md, data);
+}
+std::string sha256_hex(std::string_view data) {
+  static const EVP_MD* md = fetched("SHA256");
+  return digest_hex(md, data);
+}
 
 std::string hmac_sha256_hex(std::string_view key, std::string_view data) {
   unsigned char mac[EVP_MAX_MD_SIZE];

@@ -1,0 +1,33 @@
+#pragma once
+// The one read-only interface through which the lineage engine asks for a table's schema facts.
+// A table is addressed innermost first: table, then schema, database and data source; an empty
+// part is not given, and `table` may itself be a dotted name. Every answer may be absent, which
+// means the table is unknown: an absent column list is never the same as an empty one.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/lineage/models/enums.hpp"
+#include "ostrel/lineage/models/table_metadata.hpp"
+
+namespace ostrel::catalog::providers {
+
+class MetadataProvider {
+ public:
+  virtual ~MetadataProvider() = default;
+
+  // The table's columns in its own column order; empty for a known table without columns.
+  virtual std::optional<std::vector<lineage::ColumnMeta>> get_columns(
+      std::string_view table, std::string_view schema = "", std::string_view database = "",
+      std::string_view datasource = "") const = 0;
+  virtual std::optional<lineage::ObjectType> get_object_type(
+      std::string_view table, std::string_view schema = "", std::string_view database = "",
+      std::string_view datasource = "") const = 0;
+  // A complete CREATE VIEW statement or the view's query alone; absent for a non-view.
+  virtual std::optional<std::string> get_view_definition(
+      std::string_view table, std::string_view schema = "", std::string_view database = "",
+      std::string_view datasource = "") const = 0;
+};
+
+}  // namespace ostrel::catalog::providers

@@ -1,0 +1,30 @@
+#include "ostrel/lineage/resolver/builtins.hpp"
+
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+const std::map<std::string, std::set<std::string>, std::less<>>& BUILTIN_IDENTIFIERS() {
+  static const std::map<std::string, std::set<std::string>, std::less<>> table = {
+      {"hive", {"GROUPING__ID"}},
+      {"spark", {"GROUPING__ID"}},
+      {"presto", {"GROUPING__ID"}},
+      {"oracle", {"LEVEL", "ORA_ROWSCN", "ROWID", "ROWNUM"}},
+      {"gaussdb",
+       {"ANALYZE", "CONNECT_BY_ISCYCLE", "CONNECT_BY_ISLEAF", "CURRENT_DATE", "CURRENT_ROLE",
+        "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRVAL", "DBTIMEZONE", "LEVEL", "LOCALTIME",
+        "LOCALTIMESTAMP", "NEXTVAL", "ROWNUM", "SESSIONTIMEZONE", "SYSDATE", "SYSTIMESTAMP", "USER",
+        "VACUUM"}},
+      {"postgresql", {}},
+  };
+  return table;
+}
+
+bool is_builtin_identifier(std::string_view name, std::string_view dialect) {
+  const auto& table = BUILTIN_IDENTIFIERS();
+  auto entry = table.find(text::lower(dialect));
+  if (entry == table.end() || entry->second.empty()) return false;
+  return entry->second.contains(text::upper(name));
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,63 @@
+// Construction, the bookkeeping of entries that reached the graph outside the builder, counts
+// and warnings.
+#include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+
+namespace ostrel::lineage::resolver {
+
+GraphBuilder::GraphBuilder(LineageGraph& graph, const ResolutionContext& context)
+    : graph_(graph), context_(context) {
+  index_graph();
+}
+
+void GraphBuilder::index_graph() {
+  node_index_.clear();
+  edge_index_.clear();
+  external_nodes_.clear();
+  for (LineageNode& node : graph_.nodes) node_index_[node.fqn] = &node;
+  for (LineageEdge& edge : graph_.edges) edge_index_.insert_or_assign(_edge_key(edge), &edge);
+  seen_nodes_ = graph_.nodes.size();
+  rebuild_edges_into();
+}
+
+void GraphBuilder::absorb_external_nodes() const {
+  for (; seen_nodes_ < graph_.nodes.size(); ++seen_nodes_) {
+    external_nodes_.push_back(&graph_.nodes[seen_nodes_]);
+  }
+}
+
+void GraphBuilder::catch_up_edges_into() const {
+  for (; seen_edges_ < graph_.edges.size(); ++seen_edges_) {
+    LineageEdge& edge = graph_.edges[seen_edges_];
+    if (!removed_edges_.contains(&edge)) edges_into_[edge.target_id].push_back(&edge);
+  }
+}
+
+void GraphBuilder::rebuild_edges_into() const {
+  edges_into_.clear();
+  for (LineageEdge& edge : graph_.edges) {
+    if (!removed_edges_.contains(&edge)) edges_into_[edge.target_id].push_back(&edge);
+  }
+  seen_edges_ = graph_.edges.size();
+}
+
+std::size_t GraphBuilder::node_count() const { return graph_.nodes.size() - removed_nodes_.size(); }
+
+std::size_t GraphBuilder::edge_count() const {
+  return graph_.edges.size() - removed_edges_.size() - detached_edges_.size();
+}
+
+void GraphBuilder::add_warning(std::string message, WarningSeverity severity, std::string code,
+                               std::string sql_fragment) {
+  graph_.add_warning(ParseWarning{.code = std::move(code),
+                                  .message = std::move(message),
+                                  .sql_fragment = std::move(sql_fragment),
+                                  .severity = severity});
+}
+
+void GraphBuilder::add_warning(std::string message, std::string_view severity, std::string code,
+                               std::string sql_fragment) {
+  add_warning(std::move(message), warning_severity_from_string(severity), std::move(code),
+              std::move(sql_fragment));
+}
+
+}  // namespace ostrel::lineage::resolver

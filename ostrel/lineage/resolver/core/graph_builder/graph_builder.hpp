@@ -1,0 +1,179 @@
+#pragma once
+// The one writer of a run's lineage graph. Nodes are identified by fqn and edges by a key of
+// their endpoints, type, texts and branch facts; adding a known one again returns the entry
+// already there. Entries are handed out by reference and stay at their address for the whole run
+// (the graph stores them in deques), so indexes, scopes and callers keep plain pointers.
+//
+// Removal is by tombstone: a removed entry leaves the indexes at once, every scan skips it, and
+// `compact` drops it from the graph's lists once, at the end of the run.
+#include <array>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/edge_key_index.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::lineage::resolver {
+
+// What `add_node` is given. The trailing fields are passed to a new node as they are; on an
+// existing node some of them fill what is still absent (absent is not false).
+struct NodeSpec {
+  NodeType type = NodeType::COLUMN;
+  std::string name{};
+  std::string fqn{};  // the non-empty ones of database, schema_name, table, name when empty
+  std::string table{};
+  std::string schema_name{};
+  std::string database{};
+  double confidence = 1.0;
+  std::optional<std::string> parent_id{};
+  Json metadata{};  // null or an object; null allocates nothing
+  std::optional<std::string> data_type{};
+  std::optional<std::string> direction{};
+  std::optional<bool> is_nullable{};
+  std::optional<bool> is_primary_key{};
+  std::optional<bool> is_foreign_key{};
+  std::optional<bool> is_distribution_key{};
+  std::optional<bool> is_partition_key{};
+  std::optional<std::string> default_value{};
+  std::optional<int> ordinal{};
+  std::optional<std::string> description{};
+};
+
+// What `add_edge` is given; an absent type is DIRECT.
+struct EdgeSpec {
+  std::string source_id{};
+  std::string target_id{};
+  std::optional<EdgeType> type{};
+  std::string transform_expr{};
+  std::optional<int> sql_start{};
+  std::optional<int> sql_end{};
+  std::optional<std::string> condition{};
+  Json metadata{};  // null or an object
+};
+
+class GraphBuilder {
+ public:
+  // Edge metadata that takes part in the edge key, in key order: the same edge written in two
+  // branches of a conditional block, or as old and new value of RETURNING, stays two edges.
+  static constexpr std::array<std::string_view, 4> EDGE_KEY_META_FIELDS = {
+      "control_flow", "branch_condition", "branch_result", "returning_version"};
+  static constexpr std::array<std::string_view, 4> SYSTEM_SCHEMAS = {"performance_schema", "sys",
+                                                                     "information_schema", "mysql"};
+
+  // Indexes the graph's existing nodes and edges; of two with one key the later is indexed.
+  // Both must outlive the builder.
+  GraphBuilder(LineageGraph& graph, const ResolutionContext& context);
+  GraphBuilder(const GraphBuilder&) = delete;
+  GraphBuilder& operator=(const GraphBuilder&) = delete;
+
+  LineageGraph& graph() const { return graph_; }
+
+  // ---- nodes
+  // The node of the spec's fqn: the existing one, enriched, or a new one. Throws what node
+  // construction throws, leaving graph and indexes as they were.
+  LineageNode& add_node(NodeSpec spec);
+  LineageNode* get_node_by_fqn(std::string_view fqn) const;
+  bool has_node(std::string_view fqn) const;
+  std::size_t node_count() const;
+
+  // ---- containers
+  // The table node of `table_fqn`, created as a TABLE when unknown; null for an empty name.
+  LineageNode* get_or_create_container(std::string_view table_fqn);
+  // The one "*" column node of a table; an unqualified name takes the run's default database.
+  LineageNode& get_or_create_star_node(std::string_view table_fqn, std::string_view table_name = "",
+                                       std::string_view database = "",
+                                       std::string_view schema_name = "");
+
+  // ---- edges
+  // The new edge, or the first equal one (which keeps its positions, texts and metadata). The
+  // edge's metadata is statement_meta, then branch_meta, then the spec's, later ones winning.
+  LineageEdge& add_edge(EdgeSpec spec);
+  // Whether an edge with these endpoints and type value text is held, whatever its texts.
+  bool has_edge(std::string_view source_id, std::string_view target_id,
+                std::string_view edge_type = "DIRECT") const;
+  std::size_t edge_count() const;
+  // The earliest edge into `target_id` still in the graph's list with a start position; the
+  // positions are read when asked, as callers backfill them.
+  const LineageEdge* first_positioned_edge_into(std::string_view target_id) const;
+
+  // ---- warnings: each call appends one
+  void add_warning(std::string message, WarningSeverity severity = WarningSeverity::WARNING,
+                   std::string code = "LINEAGE", std::string sql_fragment = "");
+  // The severity as its value text; throws ValueError for any other text, appending nothing.
+  void add_warning(std::string message, std::string_view severity, std::string code = "LINEAGE",
+                   std::string sql_fragment = "");
+
+  // ---- changes of what was written
+  // Files `node` under its current fqn after a caller changed it, dropping the entry of
+  // `old_fqn` whatever node it holds.
+  void rekey_node(std::string_view old_fqn, LineageNode& node);
+  // Edge and relation endpoints equal to `old_prefix`, or beginning with it and ".", get
+  // `new_prefix` instead (a table moved to another schema). Edge ids and keys stay.
+  void reid_endpoints(std::string_view old_prefix, std::string_view new_prefix);
+  void remove_node(LineageNode& node);
+  void remove_edge(LineageEdge& edge);
+  // Takes the edge out of the graph's list but keeps its key, so that an equal edge offered
+  // later is still a duplicate (an edge moved to a renamed column).
+  void detach_edge(LineageEdge& edge);
+  bool is_removed(const LineageNode& node) const;
+  // True for a removed or detached edge: one no longer in the graph's list.
+  bool is_removed(const LineageEdge& edge) const;
+  // Drops removed and detached entries from the graph's lists. Once, at the end of a run:
+  // references handed out before no longer hold.
+  void compact();
+
+  // ---- run-wide tables that every component holding the builder shares
+  Json statement_meta = Json::object();  // "statement_type" of the statement being resolved
+  Json branch_meta = Json::object();     // facts of the conditional branch it sits in
+  std::vector<std::string> schema_search_path{"public"};
+  std::map<std::string, std::vector<std::string>> composite_type_fields{};
+  std::map<std::string, std::map<std::string, std::string>> composite_type_dtypes{};
+  std::map<std::string, std::string> composite_type_element{};
+
+ private:
+  static void _update_existing_node(LineageNode& node, const NodeSpec& spec);
+  // Builds, appends and returns the node of a spec whose fqn is not in the graph yet.
+  LineageNode& append_new_node(NodeSpec spec);
+  static std::string _edge_key(const LineageEdge& edge);
+  // Writes into `key` the key `add_edge` would give the spec's edge, without building it.
+  void key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const;
+
+  void index_graph();
+  // Nodes that reached the graph's list other than through the builder, and edges of the list
+  // not yet indexed by target, since the builder last looked.
+  void absorb_external_nodes() const;
+  void catch_up_edges_into() const;
+  LineageNode* scan_external_nodes(std::string_view fqn) const;
+  void rebuild_edges_into() const;
+
+  LineageGraph& graph_;
+  const ResolutionContext& context_;
+  mutable std::unordered_map<std::string, LineageNode*> node_index_;
+  EdgeKeyIndex edge_index_;
+  std::string key_buffer_;  // reused, so that a duplicate costs no allocation
+  std::unordered_map<std::string, LineageNode*> star_nodes_;
+
+  // Nodes appended to the graph outside the builder, in list order: the only ones an index miss
+  // has to scan.
+  mutable std::vector<LineageNode*> external_nodes_;
+  mutable std::size_t seen_nodes_ = 0;
+  // Every edge of the graph's list by target id, in list order, up to `seen_edges_`.
+  mutable std::unordered_map<std::string, std::vector<LineageEdge*>> edges_into_;
+  mutable std::size_t seen_edges_ = 0;
+
+  std::unordered_set<const LineageNode*> removed_nodes_;
+  std::unordered_set<const LineageEdge*> removed_edges_;
+  std::unordered_set<const LineageEdge*> detached_edges_;
+  // Detached edges outlive compaction here, so their keys keep pointing somewhere.
+  std::deque<LineageEdge> detached_store_;
+};
+
+}  // namespace ostrel::lineage::resolver

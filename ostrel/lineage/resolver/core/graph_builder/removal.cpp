@@ -1,0 +1,116 @@
+// Changes of what was written: re-keying and re-identifying moved nodes, tombstones, and the one
+// compaction at the end of a run.
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace {
+
+// True when `id` was rewritten: it equals the old prefix or continues it after a dot.
+bool replace_prefix(std::string& id, std::string_view old_prefix, std::string_view new_prefix) {
+  if (!id.starts_with(old_prefix)) return false;
+  if (id.size() != old_prefix.size() && id[old_prefix.size()] != '.') return false;
+  id.replace(0, old_prefix.size(), new_prefix);
+  return true;
+}
+
+std::deque<LineageNode> without(std::deque<LineageNode>& nodes,
+                                const std::unordered_set<const LineageNode*>& dropped) {
+  std::deque<LineageNode> kept;
+  for (LineageNode& node : nodes) {
+    if (!dropped.contains(&node)) kept.push_back(std::move(node));
+  }
+  return kept;
+}
+
+}  // namespace
+
+void GraphBuilder::rekey_node(std::string_view old_fqn, LineageNode& node) {
+  node_index_.erase(std::string(old_fqn));
+  node_index_[node.fqn] = &node;
+}
+
+void GraphBuilder::reid_endpoints(std::string_view old_prefix, std::string_view new_prefix) {
+  for (Relation& relation : graph_.relations) {
+    replace_prefix(relation.source_id, old_prefix, new_prefix);
+    replace_prefix(relation.target_id, old_prefix, new_prefix);
+  }
+  catch_up_edges_into();
+  bool moved_target = false;
+  for (LineageEdge& edge : graph_.edges) {
+    if (is_removed(edge)) continue;
+    replace_prefix(edge.source_id, old_prefix, new_prefix);
+    moved_target |= replace_prefix(edge.target_id, old_prefix, new_prefix);
+  }
+  if (moved_target) rebuild_edges_into();
+}
+
+void GraphBuilder::remove_node(LineageNode& node) {
+  if (!removed_nodes_.insert(&node).second) return;
+  if (auto hit = node_index_.find(node.fqn); hit != node_index_.end() && hit->second == &node) {
+    node_index_.erase(hit);
+  }
+  if (auto star = star_nodes_.find(node.fqn); star != star_nodes_.end() && star->second == &node) {
+    star_nodes_.erase(star);
+  }
+}
+
+void GraphBuilder::remove_edge(LineageEdge& edge) {
+  if (removed_edges_.contains(&edge)) return;
+  detached_edges_.erase(&edge);
+  removed_edges_.insert(&edge);
+  edge_index_.erase_if_holds(_edge_key(edge), &edge);
+}
+
+void GraphBuilder::detach_edge(LineageEdge& edge) {
+  if (!removed_edges_.contains(&edge)) detached_edges_.insert(&edge);
+}
+
+bool GraphBuilder::is_removed(const LineageNode& node) const {
+  return removed_nodes_.contains(&node);
+}
+
+bool GraphBuilder::is_removed(const LineageEdge& edge) const {
+  return removed_edges_.contains(&edge) || detached_edges_.contains(&edge);
+}
+
+void GraphBuilder::compact() {
+  if (removed_nodes_.empty() && removed_edges_.empty() && detached_edges_.empty()) return;
+  std::vector<std::pair<std::string, std::string>> star_fqns;
+  for (const auto& [key, star] : star_nodes_) star_fqns.emplace_back(key, star->fqn);
+  // Detached edges move to the builder's own storage, so that their keys still hold them.
+  std::unordered_map<const LineageEdge*, LineageEdge*> moved;
+  std::deque<LineageEdge> kept_edges;
+  for (LineageEdge& edge : graph_.edges) {
+    if (detached_edges_.contains(&edge)) {
+      detached_store_.push_back(std::move(edge));
+      moved[&edge] = &detached_store_.back();
+    } else if (!removed_edges_.contains(&edge)) {
+      kept_edges.push_back(std::move(edge));
+    }
+  }
+  std::vector<std::pair<std::string, LineageEdge*>> detached_keys;
+  edge_index_.for_each([&](std::string_view key, LineageEdge* edge) {
+    if (auto target = moved.find(edge); target != moved.end()) {
+      detached_keys.emplace_back(key, target->second);
+    }
+  });
+  graph_.edges = std::move(kept_edges);
+  graph_.nodes = without(graph_.nodes, removed_nodes_);
+
+  removed_nodes_.clear();
+  removed_edges_.clear();
+  detached_edges_.clear();
+  index_graph();
+  for (auto& [key, edge] : detached_keys) edge_index_.insert_or_assign(key, edge);
+  star_nodes_.clear();
+  for (const auto& [key, fqn] : star_fqns) {
+    if (LineageNode* star = get_node_by_fqn(fqn)) star_nodes_[key] = star;
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,216 @@
+#include "ostrel/lineage/resolver/core/scope.hpp"
+
+#include "ostrel/lineage/resolver/core/python_text.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+TableSource TableSource::create(TableSource fields) {
+  if (fields.fqn.empty()) fields.fqn = fields.name;
+  return fields;
+}
+
+LineageNode* TableSource::get_column(std::string_view col_name) const {
+  LineageNode* const* node = columns.find(text::lower(col_name));
+  return node == nullptr ? nullptr : *node;
+}
+
+bool TableSource::has_column(std::string_view col_name) const {
+  return columns.contains(text::lower(col_name));
+}
+
+Scope::Scope(Scope* parent, const catalog::providers::MetadataProvider* metadata,
+             std::string result_table)
+    : parent_(parent), metadata_(metadata), result_table_(std::move(result_table)) {}
+
+void Scope::set_named_windows(std::unordered_map<std::string, sqlkit::Expr*> windows) {
+  named_windows_ = std::move(windows);
+}
+
+sqlkit::Expr* Scope::get_named_window(std::string_view name) const {
+  auto found = named_windows_.find(text::lower(name));
+  return found == named_windows_.end() ? nullptr : found->second;
+}
+
+void Scope::define_variable(std::string_view name, LineageNode* node) {
+  variables_.insert_or_assign(text::lower(name), node);
+}
+
+LineageNode* Scope::lookup(std::string_view name) const {
+  std::string key = text::lower(name);
+  std::string suffix = "." + key;
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    if (LineageNode* const* exact = scope->variables_.find(key)) return *exact;
+    for (const auto& [filed, node] : scope->variables_) {
+      if (filed.ends_with(suffix)) return node;
+    }
+  }
+  return nullptr;
+}
+
+LineageNode* Scope::lookup_local(std::string_view name) const {
+  LineageNode* const* node = variables_.find(text::lower(name));
+  return node == nullptr ? nullptr : *node;
+}
+
+void Scope::register_table(TableSource source) {
+  std::string key = text::lower(source.name);
+  if (TableSource* const* filed = tables_.find(key)) {
+    TableSource& existing = **filed;
+    if (!existing.columns.empty() && source.columns.empty()) {
+      if (!source.fqn.empty()) existing.fqn = std::move(source.fqn);
+      existing.is_physical = source.is_physical;
+      existing.is_cte = source.is_cte;
+      existing.is_subquery = source.is_subquery;
+      existing.is_direct_reference = source.is_direct_reference;
+      if (!source.node_type.empty()) existing.node_type = std::move(source.node_type);
+      return;
+    }
+  }
+  // A replaced source stays alive for whoever still holds it.
+  table_storage_.push_back(std::move(source));
+  tables_.insert_or_assign(key, &table_storage_.back());
+}
+
+TableSource* Scope::get_table(std::string_view name) const {
+  std::string key = text::lower(name);
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    if (TableSource* const* source = scope->tables_.find(key)) return *source;
+  }
+  return nullptr;
+}
+
+TableSource* Scope::get_table_local(std::string_view name) const {
+  TableSource* const* source = tables_.find(text::lower(name));
+  return source == nullptr ? nullptr : *source;
+}
+
+std::vector<LineageNode*> Scope::lookup_column(std::optional<std::string_view> table,
+                                               std::string_view column) const {
+  std::vector<LineageNode*> found;
+  if (table.has_value() && !table->empty()) {
+    if (TableSource* source = get_table(*table)) {
+      if (LineageNode* node = source->get_column(column)) found.push_back(node);
+    }
+    return found;
+  }
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    for (const auto& [key, source] : scope->tables_) {
+      if (LineageNode* node = source->get_column(column)) found.push_back(node);
+    }
+    if (!found.empty()) break;
+  }
+  return found;
+}
+
+std::vector<TableSource*> Scope::all_tables() const {
+  std::vector<TableSource*> sources;
+  std::unordered_set<std::string> taken;
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    for (const auto& [key, source] : scope->tables_) {
+      if (taken.insert(key).second) sources.push_back(source);
+    }
+  }
+  return sources;
+}
+
+std::vector<TableSource*> Scope::physical_tables() const {
+  std::vector<TableSource*> physical;
+  for (TableSource* source : all_tables()) {
+    if (source->is_physical) physical.push_back(source);
+  }
+  return physical;
+}
+
+std::string Scope::infer_table() const {
+  std::vector<TableSource*> physical = physical_tables();
+  if (physical.size() == 1) return physical.front()->fqn;
+  std::set<std::string> local;
+  for (const auto& [key, source] : tables_) {
+    if (source->is_physical && !source->is_cte && !source->is_subquery && !source->is_tvf) {
+      local.insert(source->fqn);
+    }
+  }
+  return local.size() == 1 ? *local.begin() : std::string();
+}
+
+OrderedMap<ColumnMap> Scope::cte_sources() const {
+  OrderedMap<ColumnMap> sources;
+  for (const TableSource* source : all_tables()) {
+    if (source->is_cte || source->is_subquery || source->is_tvf) {
+      sources.insert_or_assign(source->name, source->columns);
+    }
+  }
+  return sources;
+}
+
+const std::set<std::string>& Scope::get_merge_columns(std::string_view left_tbl,
+                                                      std::string_view right_tbl) const {
+  static const std::set<std::string> kNone;
+  std::string left = text::lower(left_tbl);
+  std::string right = text::lower(right_tbl);
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    for (const MergeKey& pair : {MergeKey{left, right}, MergeKey{right, left}}) {
+      auto found = scope->join_merge_.find(pair);
+      if (found != scope->join_merge_.end() && !found->second.empty()) return found->second;
+    }
+  }
+  return kNone;
+}
+
+std::unique_ptr<Scope> Scope::push(const VariablePairs& extra_vars) {
+  auto child = std::make_unique<Scope>(this, metadata_, result_table_);
+  child->cte_column_aliases_ = cte_column_aliases_;
+  for (const auto& [name, node] : extra_vars) child->define_variable(name, node);
+  return child;
+}
+
+const Scope& Scope::root() const {
+  const Scope* scope = this;
+  while (scope->parent_ != nullptr) scope = scope->parent_;
+  return *scope;
+}
+
+Scope& Scope::root() {
+  Scope* scope = this;
+  while (scope->parent_ != nullptr) scope = scope->parent_;
+  return *scope;
+}
+
+int Scope::depth() const {
+  int links = 0;
+  for (const Scope* scope = parent_; scope != nullptr; scope = scope->parent_) ++links;
+  return links;
+}
+
+namespace {
+
+template <class Map>
+std::string key_list(const Map& map) {
+  std::string out = "[";
+  bool first = true;
+  for (const auto& [key, value] : map) {
+    if (!first) out += ", ";
+    first = false;
+    out += py_repr(key);
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string Scope::dump_tree(int indent) const {
+  std::string prefix;
+  for (int i = 0; i < indent; ++i) prefix += "  ";
+  std::string out = prefix + "Scope(depth=" + std::to_string(depth()) + ")";
+  if (!variables_.empty()) out += "\n" + prefix + "  variables: " + key_list(variables_);
+  if (!tables_.empty()) out += "\n" + prefix + "  tables: " + key_list(tables_);
+  return out;
+}
+
+std::string Scope::to_string() const {
+  return "Scope(vars=" + std::to_string(variables_.size()) +
+         ", tables=" + std::to_string(tables_.size()) + ", depth=" + std::to_string(depth()) + ")";
+}
+
+}  // namespace ostrel::lineage::resolver

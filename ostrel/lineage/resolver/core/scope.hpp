@@ -1,0 +1,145 @@
+#pragma once
+// Nested name scopes of one run, and the table sources a statement can name.
+//
+// Names are filed lower-cased (plain lower-casing, whatever the dialect's folding); lookups walk
+// from the innermost scope outward. A scope holds nodes of the run's graph by pointer and owns
+// its table sources in stable storage; a child refers to its parent and never outlives it.
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/resolver/core/ordered_map.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace ostrel::lineage::resolver {
+
+using ColumnMap = OrderedMap<LineageNode*>;
+
+// A physical table or view, CTE, inline subquery or table-function result. The kind flags are
+// independent of each other.
+struct TableSource {
+  std::string name{};   // alias or fqn; the scope files it under this, lower-cased
+  ColumnMap columns{};  // lower-case column name -> node
+  std::string fqn{};    // `name` when empty
+  bool is_physical = true;
+  bool is_cte = false;
+  bool is_subquery = false;
+  bool is_tvf = false;
+  bool is_direct_reference = true;
+  std::string node_type = "TABLE";  // NodeType value text of the source's container node
+  std::string external_location{};
+
+  // The record with an empty fqn replaced by the name, case kept.
+  static TableSource create(TableSource fields);
+
+  LineageNode* get_column(std::string_view col_name) const;
+  bool has_column(std::string_view col_name) const;
+
+  friend bool operator==(const TableSource&, const TableSource&) = default;
+};
+
+class Scope {
+ public:
+  using VariablePairs = std::vector<std::pair<std::string, LineageNode*>>;
+  using MergeKey = std::pair<std::string, std::string>;
+
+  explicit Scope(Scope* parent = nullptr,
+                 const catalog::providers::MetadataProvider* metadata = nullptr,
+                 std::string result_table = "__result__");
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+  // ---- this scope's own fields
+  Scope* parent() const { return parent_; }
+  // The run's metadata provider, or null in a scope constructed without one.
+  const catalog::providers::MetadataProvider* metadata() const { return metadata_; }
+  const std::optional<std::string>& group_by() const { return group_by_; }
+  void set_group_by(std::optional<std::string> group_by) { group_by_ = std::move(group_by); }
+  const std::string& result_table() const { return result_table_; }
+  void set_result_table(std::string result_table) { result_table_ = std::move(result_table); }
+  // Shared with every child made by `push`: a change through one scope shows in all of them.
+  const std::shared_ptr<std::vector<std::string>>& cte_column_aliases() const {
+    return cte_column_aliases_;
+  }
+  void set_cte_column_aliases(std::shared_ptr<std::vector<std::string>> aliases) {
+    cte_column_aliases_ = std::move(aliases);
+  }
+  const OrderedMap<LineageNode*>& variables() const { return variables_; }
+  const OrderedMap<TableSource*>& tables() const { return tables_; }
+  // Callers add merge entries directly, keyed by lower-cased (left, right) names.
+  std::map<MergeKey, std::set<std::string>>& join_merge() { return join_merge_; }
+
+  // Windows are nodes of the statement's arena, keyed by lower-case name.
+  void set_named_windows(std::unordered_map<std::string, sqlkit::Expr*> windows);
+  sqlkit::Expr* get_named_window(std::string_view name) const;
+
+  // ---- variables
+  void define_variable(std::string_view name, LineageNode* node);
+  // Exact name, then the first variable filed as "<prefix>.<name>", per level outward.
+  LineageNode* lookup(std::string_view name) const;
+  LineageNode* lookup_local(std::string_view name) const;
+
+  // ---- table sources
+  // Files the source under its lower-cased name. A source without columns re-registered over
+  // one that has them updates that one in place and keeps its columns.
+  void register_table(TableSource source);
+  TableSource* get_table(std::string_view name) const;
+  TableSource* get_table_local(std::string_view name) const;
+  // A qualified column: that source's column or nothing. A bare one: every match of the nearest
+  // level that has any, in registration order (two or more: ambiguous).
+  std::vector<LineageNode*> lookup_column(std::optional<std::string_view> table,
+                                          std::string_view column) const;
+  // Nearest scope first; an inner source hides an outer one of the same name.
+  std::vector<TableSource*> all_tables() const;
+  std::vector<TableSource*> physical_tables() const;
+  // The fqn of the single physical table in play, or "".
+  std::string infer_table() const;
+  // Name as registered -> a copy of the columns, for every visible CTE, subquery or table
+  // function.
+  OrderedMap<ColumnMap> cte_sources() const;
+  // The merged columns of a join pair, in either order, from the nearest scope that has them.
+  const std::set<std::string>& get_merge_columns(std::string_view left_tbl,
+                                                 std::string_view right_tbl) const;
+
+  // ---- temporary tables: this scope only, compared exactly
+  bool is_temp_table(std::string_view fqn) const { return temp_tables_.contains(std::string(fqn)); }
+  void mark_temp_table(std::string_view fqn) { temp_tables_.emplace(fqn); }
+
+  // ---- the chain
+  bool has_metadata() const { return metadata_ != nullptr; }
+  // A child with this scope's metadata, result table and CTE column aliases.
+  std::unique_ptr<Scope> push(const VariablePairs& extra_vars = {});
+  bool is_global() const { return parent_ == nullptr; }
+  const Scope& root() const;
+  Scope& root();
+  int depth() const;
+
+  std::string dump_tree(int indent = 0) const;
+  // "Scope(vars=1, tables=2, depth=0)"
+  std::string to_string() const;
+
+ private:
+  Scope* parent_;
+  const catalog::providers::MetadataProvider* metadata_;
+  OrderedMap<LineageNode*> variables_;
+  OrderedMap<TableSource*> tables_;
+  std::deque<TableSource> table_storage_;
+  std::optional<std::string> group_by_;
+  std::string result_table_;
+  std::unordered_set<std::string> temp_tables_;
+  std::map<MergeKey, std::set<std::string>> join_merge_;
+  std::shared_ptr<std::vector<std::string>> cte_column_aliases_;
+  std::unordered_map<std::string, sqlkit::Expr*> named_windows_;
+};
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,81 @@
+#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+
+#include <vector>
+
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+
+std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context) {
+  std::vector<std::string> parts;
+  if (const sqlkit::Expr* catalog = table_expr.arg(sqlkit::key::catalog).node()) {
+    std::string_view name = catalog->name();
+    std::string text = name.empty() ? catalog->sql() : std::string(name);
+    if (!text.empty()) parts.push_back(std::move(text));
+  }
+  const sqlkit::Expr* db = table_expr.arg(sqlkit::key::db).node();
+  if (db != nullptr && !db->name().empty()) {
+    parts.emplace_back(db->name());
+  } else if (!context.DEFAULT_DB.empty()) {
+    parts.push_back(context.DEFAULT_DB);
+  }
+  parts.emplace_back(table_expr.name());
+  return text::join(parts, ".");
+}
+
+std::string _col_fqn(std::string_view table, std::string_view col_name) {
+  if (table.empty()) return std::string(col_name);
+  std::string fqn(table);
+  fqn += '.';
+  fqn += col_name;
+  return fqn;
+}
+
+std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_view fqn) {
+  if (std::size_t marker = fqn.find("::"); marker != std::string_view::npos) {
+    fqn.remove_prefix(marker + 2);
+  }
+  std::vector<std::string> parts = text::split(fqn, ".");
+  if (parts.size() == 1) return {"", "", parts[0]};
+  if (parts.size() == 2) return {"", parts[0], parts[1]};
+  return {parts[0], parts[1], parts[2]};
+}
+
+bool _is_temp_identifier(const sqlkit::Expr* tbl) {
+  if (tbl == nullptr) return false;
+  const sqlkit::Expr* identifier = tbl->this_();
+  return identifier != nullptr && identifier->arg(sqlkit::key::temporary).truthy();
+}
+
+std::string _expr_text(const sqlkit::Expr& expr) {
+  try {
+    std::string sql = expr.sql();
+    if (expr.is(sqlkit::exp::TryCast) && text::starts_with(text::upper(sql), "TRY_CAST")) {
+      sql = "CAST" + sql.substr(8);
+    }
+    return sql;
+  } catch (...) {
+  }
+  try {
+    return expr.dump();
+  } catch (...) {
+    return std::string(expr.key());
+  }
+}
+
+std::string _infer_literal_type(const sqlkit::Expr& expr) {
+  if (expr.is(sqlkit::exp::Literal)) {
+    if (expr.is_string()) return "string";
+    if (expr.is_number()) return "number";
+    std::string upper = text::upper(expr.name());
+    if (upper == "NULL" || upper == "NONE") return "null";
+    return "literal";
+  }
+  if (expr.is(sqlkit::exp::National)) return "string";
+  if (expr.is(sqlkit::exp::Anonymous)) return "function";
+  if (expr.is({sqlkit::exp::Cast, sqlkit::exp::Interval})) return "function";
+  return "expression";
+}
+
+}  // namespace ostrel::lineage::resolver

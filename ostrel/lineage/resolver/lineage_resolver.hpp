@@ -1,0 +1,51 @@
+#pragma once
+// The state one resolution run carries from statement to statement, and the naming functions
+// that turn syntax-tree tables, columns and literals into fully qualified names and texts.
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "sqlkit/tree/expr.hpp"
+
+namespace ostrel::lineage::resolver {
+
+// The trigger whose body statements are being read.
+struct TriggerContext {
+  std::string trigger_name{};  // also the fqn of the trigger's container node
+  std::string source_table{};
+  std::string trigger_condition{};  // "AFTER INSERT FOR EACH ROW"
+};
+
+// One per run, created at its start and dropped with it; never shared between runs, so analyses
+// on different threads never see each other's USE, SET, trigger or routine state. Values are
+// stored as the setting component delivers them, unfolded.
+struct ResolutionContext {
+  std::string DEFAULT_DB{};                         // database of the last USE
+  std::set<std::string> CURRENT_SQL_MODE{};         // upper-case SQL mode flags
+  std::optional<TriggerContext> TRIGGER_CONTEXT{};  // trigger whose body is read
+  std::string CURRENT_SUBPROGRAM{};                 // routine whose statements are read
+};
+
+// Catalog, database (or the run's default database) and name of a Table node, joined by ".":
+// identifier texts as written, without quotes or folding.
+std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context);
+
+// "table.column", or the column alone when the table is empty.
+std::string _col_fqn(std::string_view table, std::string_view col_name);
+
+// (database, schema, table) of a dotted name; a "source::" prefix is dropped, two parts are
+// schema and table, parts after the third are ignored.
+std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_view fqn);
+
+// Whether the table's identifier carries the grammar's "temporary" mark (T-SQL's #name).
+bool _is_temp_identifier(const sqlkit::Expr* tbl);
+
+// The node's SQL in the generic dialect, a try-cast read as a plain cast; never throws.
+std::string _expr_text(const sqlkit::Expr& expr);
+
+// "string", "number", "null", "literal", "function" or "expression".
+std::string _infer_literal_type(const sqlkit::Expr& expr);
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,105 @@
+#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+// The first Table of a statement, with the parse that owns it.
+struct ParsedTable {
+  sqlkit::ParseResult parse;
+  const sqlkit::Expr* table;
+};
+
+ParsedTable first_table(std::string_view sql, std::string_view dialect = "") {
+  sqlkit::ParseResult parse = sqlkit::parse_one(sql, dialect);
+  const sqlkit::Expr* table = parse.statements[0]->find(sqlkit::exp::Table);
+  return {std::move(parse), table};
+}
+
+TEST(TableFqn, TwoRunsAtOnceNameTheSameTableByTheirOwnDefaultDatabase) {
+  auto run = [](bool use_shop) {
+    ResolutionContext context;
+    if (use_shop) context.DEFAULT_DB = "shop";
+    ParsedTable orders = first_table("SELECT * FROM orders");
+    return _table_fqn(*orders.table, context);
+  };
+  auto with_use = std::async(std::launch::async, run, true);
+  auto without_use = std::async(std::launch::async, run, false);
+  EXPECT_EQ(with_use.get(), "shop.orders");
+  EXPECT_EQ(without_use.get(), "orders");
+}
+
+TEST(TableFqn, PartsAsWrittenAndTheDefaultDatabaseOnlyWhereOneIsMissing) {
+  ResolutionContext context{.DEFAULT_DB = "shop"};
+  struct Case {
+    const char* sql;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"SELECT * FROM db2.orders", "db2.orders"},
+                        Case{"SELECT * FROM cat.db.Orders", "cat.db.Orders"},
+                        Case{"SELECT * FROM \"My Db\".\"T\"", "My Db.T"}}) {
+    ParsedTable parsed = first_table(c.sql);
+    EXPECT_EQ(_table_fqn(*parsed.table, context), c.expected) << c.sql;
+  }
+}
+
+TEST(ParseFqnParts, SplitsDottedNames) {
+  using Parts = std::tuple<std::string, std::string, std::string>;
+  EXPECT_EQ(_parse_fqn_parts(""), Parts("", "", ""));
+  EXPECT_EQ(_parse_fqn_parts("orders"), Parts("", "", "orders"));
+  EXPECT_EQ(_parse_fqn_parts("erp::sales.orders"), Parts("", "sales", "orders"));
+  EXPECT_EQ(_parse_fqn_parts("a.b.c.d"), Parts("a", "b", "c"));
+  EXPECT_EQ(_parse_fqn_parts("x::y::z"), Parts("", "", "y::z"));
+}
+
+TEST(ColFqn, JoinsWithADotUnlessTheTableIsEmpty) {
+  EXPECT_EQ(_col_fqn("", "c"), "c");
+  EXPECT_EQ(_col_fqn("t", ""), "t.");
+  EXPECT_EQ(_col_fqn("db.t", "c"), "db.t.c");
+}
+
+TEST(IsTempIdentifier, ReadsTheGrammarsTemporaryMark) {
+  parser::dialects::register_tsql_dialect();
+  ParsedTable temp = first_table("SELECT * FROM #work", "customtsql");
+  ParsedTable plain = first_table("SELECT * FROM work", "customtsql");
+  EXPECT_TRUE(_is_temp_identifier(temp.table));
+  EXPECT_FALSE(_is_temp_identifier(plain.table));
+  EXPECT_FALSE(_is_temp_identifier(nullptr));
+}
+
+TEST(ExprText, ATryCastReadsAsACast) {
+  sqlkit::ParseResult parse = sqlkit::parse_one("SELECT TRY_CAST(x AS INT)", "tsql");
+  const sqlkit::Expr* cast = parse.statements[0]->find(sqlkit::exp::TryCast);
+  ASSERT_NE(cast, nullptr);
+  EXPECT_EQ(_expr_text(*cast), "CAST(x AS INT)");
+}
+
+TEST(InferLiteralType, ByNodeKind) {
+  struct Case {
+    const char* sql;
+    const sqlkit::NodeClass* cls;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"SELECT 'a'", sqlkit::exp::Literal, "string"},
+                        Case{"SELECT 42", sqlkit::exp::Literal, "number"},
+                        Case{"SELECT N'a'", sqlkit::exp::National, "string"},
+                        Case{"SELECT my_udf(1)", sqlkit::exp::Anonymous, "function"},
+                        Case{"SELECT CAST(x AS INT)", sqlkit::exp::Cast, "function"},
+                        Case{"SELECT INTERVAL '1' DAY", sqlkit::exp::Interval, "function"},
+                        Case{"SELECT x", sqlkit::exp::Column, "expression"}}) {
+    sqlkit::ParseResult parse = sqlkit::parse_one(c.sql);
+    const sqlkit::Expr* node = parse.statements[0]->find(c.cls);
+    ASSERT_NE(node, nullptr) << c.sql;
+    EXPECT_EQ(_infer_literal_type(*node), c.expected) << c.sql;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver
