@@ -131,6 +131,7 @@ TEST(AdapterUnits, PlainAdaptersParseUnchangedUnderTheirNames) {
     ASSERT_EQ(ast.statements.size(), 1u) << alias;
     EXPECT_TRUE(ast.warnings.empty()) << alias << ": " << ast.warnings.front().message;
     EXPECT_EQ(reg->get(alias)->_preprocess(sql), sql);
+    EXPECT_TRUE(ast.extra.empty()) << alias;
   }
 }
 
