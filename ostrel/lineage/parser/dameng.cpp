@@ -4,7 +4,6 @@
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
-
 namespace {
 
 std::string dameng_rewrites(std::string_view masked) {

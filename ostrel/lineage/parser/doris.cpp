@@ -4,7 +4,6 @@
 #include "ostrel/lineage/parser/_shared/sql_regions.hpp"
 
 namespace ostrel::lineage::parser {
-
 namespace {
 
 std::string without_order_by(const _shared::GroupConcatParts& parts) {

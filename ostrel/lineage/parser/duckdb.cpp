@@ -5,7 +5,6 @@
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
-
 namespace {
 
 std::string separator_as_argument(std::string_view masked) {

@@ -6,7 +6,6 @@
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
-
 namespace {
 
 std::string informix_rewrites(std::string_view masked) {

@@ -7,7 +7,6 @@
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser {
-
 namespace {
 
 std::string drop_approximate(std::string_view masked) {

@@ -6,7 +6,6 @@
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
-
 namespace {
 
 std::string hana_rewrites(std::string_view masked) {

@@ -5,7 +5,6 @@
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
-
 namespace {
 
 std::string expression_only(const _shared::GroupConcatParts& parts) {
