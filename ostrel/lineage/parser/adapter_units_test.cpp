@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "ostrel/lineage/parser/dialects/hive/hive.hpp"
+#include "ostrel/lineage/parser/dialects/spark.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/util/errors.hpp"
 
@@ -82,6 +84,17 @@ TEST(AdapterUnits, DefaultRegistryHasEveryNameWithNoLoadWarning) {
       // No standard row stands in for a built adapter.
       EXPECT_EQ(dynamic_cast<const StandardAdapter*>(reg->get(alias).get()), nullptr) << alias;
     }
+  }
+}
+
+TEST(AdapterUnits, BuildingTheRegistryFilesTheSystemsHiveAndSpark) {
+  reset_default_registry();
+  get_default_registry();
+  EXPECT_NE(dynamic_cast<const dialects::Hive*>(&sqlkit::Dialect::get_or_raise("hive")), nullptr);
+  EXPECT_NE(dynamic_cast<const dialects::Spark*>(&sqlkit::Dialect::get_or_raise("spark")), nullptr);
+  for (std::string_view key :
+       {"db2", "informix", "saphana", "customtsql", "customoracle", "custompostgres", "redshift"}) {
+    EXPECT_NE(sqlkit::Dialect::get(key), nullptr) << key;
   }
 }
 
