@@ -1,8 +1,10 @@
 // The Oracle adapter's parse: side data from the PL/SQL style parser, then the script cut into
 // "/" batches and semicolon statements, each read on its own so one unreadable statement costs
 // only itself.
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <set>
 
 #include "ostrel/lineage/parser/oracle.hpp"
@@ -111,13 +113,17 @@ class FragmentReader {
   void read(const std::string& fragment) { read_statement(fragment, normalise_fragment(fragment)); }
 
  private:
+  // What a parse reports besides commands: a statement its parse errors, a routine's
+  // declarations also what the grammar could only log, a cursor nothing.
+  enum class Reporting { Statement, Body, Cursor };
+
   const OracleAdapter& adapter_;
   NormalizedAST& record_;
 
   void read_statement(const std::string& fragment, const std::string& statement) {
     if (statement.empty() || iequals_ascii(statement, "NULL")) return;
     if (const std::size_t opener_end = end_of_block_opener(statement)) {
-      read_plain(fragment, text::strip(std::string_view(statement).substr(0, opener_end)));
+      read_plain(fragment, normalise_fragment(std::string_view(statement).substr(0, opener_end)));
       const std::string rest = std::string(std::string_view(statement).substr(opener_end));
       read_statement(fragment, normalise_fragment(rest));
       return;
@@ -153,7 +159,7 @@ class FragmentReader {
     if (find_word(text::upper(body), "CURSOR") == 0) {
       read_cursor(body);
     } else {
-      read_parsed(fragment, strip_trailing_semicolons(body) + ";", "oracle", true);
+      read_parsed(fragment, strip_trailing_semicolons(body) + ";", "oracle", Reporting::Body);
     }
     return true;
   }
@@ -174,14 +180,14 @@ class FragmentReader {
   }
 
   void read_cursor(const std::string& cursor_part) {
-    read_parsed(cursor_part, cursor_part + ";", adapter_.base_dialect(), false);
+    read_parsed(cursor_part, cursor_part + ";", adapter_.base_dialect(), Reporting::Cursor);
   }
 
   void read_plain(const std::string& fragment, const std::string& statement) {
     if (statement.empty()) return;
-    const std::string processed =
-        oracle_text::strip_sqlplus_lines(statement, {.remove_outer_join_markers = true});
-    read_parsed(fragment, processed, adapter_.base_dialect(), true);
+    const std::string processed = oracle_text::strip_sqlplus_lines(
+        statement, {.drop_directives = false, .remove_outer_join_markers = true});
+    read_parsed(fragment, processed, adapter_.base_dialect(), Reporting::Statement);
   }
 
   // Header nodes only: what the grammar cannot read of a header is left out quietly.
@@ -198,9 +204,17 @@ class FragmentReader {
   }
 
   void read_parsed(const std::string& fragment, const std::string& sql, const std::string& dialect,
-                   bool report_errors) {
+                   Reporting reporting) {
+    const bool report_errors = reporting != Reporting::Cursor;
+    std::vector<std::string> diagnostics;
     try {
-      sqlkit::ParseResult parsed = sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::WARN);
+      sqlkit::ParseResult parsed =
+          sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::WARN, &diagnostics);
+      if (reporting == Reporting::Body) {
+        if (std::optional<std::string> error = first_error(diagnostics)) {
+          record_.warnings.push_back(error_warning(*error, fragment));
+        }
+      }
       for (sqlkit::Expr* node : parsed.statements) {
         if (node == nullptr) continue;
         if (node->is(sqlkit::exp::Command)) {
@@ -215,6 +229,19 @@ class FragmentReader {
     } catch (const sqlkit::TokenError& error) {
       if (report_errors) record_.warnings.push_back(error_warning(error.what(), fragment));
     }
+  }
+
+  // The first line a parse logged about an error; falling back to a command is no error here.
+  static std::optional<std::string> first_error(const std::vector<std::string>& diagnostics) {
+    for (const std::string& line : diagnostics) {
+      const std::string stripped = text::strip(line);
+      if (stripped.empty() ||
+          stripped.find("Falling back to parsing as a 'Command'") != std::string::npos) {
+        continue;
+      }
+      return stripped;
+    }
+    return std::nullopt;
   }
 
   static ParseWarning skipped_warning(const sqlkit::Expr* command, const std::string& fragment) {

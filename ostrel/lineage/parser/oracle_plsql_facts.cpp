@@ -75,7 +75,8 @@ Json parameter_record(const sqlkit::Expr* parameter) {
 
 std::string declared_type_name(const std::string& fragment) {
   static const Regex kTypeDeclaration(R"(type\s+(\w+)\s+is\b)", RE_IGNORECASE);
-  std::optional<Match> match = kTypeDeclaration.match(text::strip(fragment));
+  const std::string stripped = text::strip(fragment);
+  std::optional<Match> match = kTypeDeclaration.match(stripped);
   return match ? text::lower(match->group(1)) : "";
 }
 

@@ -135,7 +135,8 @@ enum class StatementState { Idle, InStatement, InPlsqlUnit };
 // apostrophe in PROMPT it's done opens nothing.
 class LineClassifier {
  public:
-  explicit LineClassifier(std::string_view text) : sql(text) {}
+  explicit LineClassifier(std::string_view text, bool drop_directives = true)
+      : sql(text), drop_directives_(drop_directives) {}
 
   std::vector<ScriptLine> run() {
     std::vector<ScriptLine> lines;
@@ -150,6 +151,7 @@ class LineClassifier {
 
  private:
   std::string_view sql;
+  bool drop_directives_ = true;
   bool lexer_left_open_ = false;
   std::size_t lexer_opened_at_ = 0;
 
@@ -170,11 +172,12 @@ class LineClassifier {
         if (is_slash_line(content)) {
           line.kind = LineKind::Terminator;
           statement = StatementState::Idle;
-        } else if (statement == StatementState::Idle && is_sqlplus_directive(content)) {
+        } else if (drop_directives_ && statement == StatementState::Idle &&
+                   is_sqlplus_directive(content)) {
           line.kind = LineKind::Directive;
         }
       }
-      if (line.kind != LineKind::Directive) {
+      if (line.kind == LineKind::Other) {
         bool ends_with_semicolon = false;
         bool saw_code = false;
         for (std::size_t i = line.begin; i < line.end;) {
@@ -260,14 +263,14 @@ bool is_sqlplus_directive(std::string_view line) {
   auto [word, rest] = first_word(stripped);
   const std::string command = text::upper(word);
   if (command == "SET") {
-    auto [option, ignored] = first_word(text::lstrip(rest));
-    return set_options().contains(text::upper(option));
+    const std::string options = text::lstrip(rest);
+    return set_options().contains(text::upper(first_word(options).first));
   }
   return line_commands().contains(command);
 }
 
 std::string strip_sqlplus_lines(std::string_view sql, ScriptCleaning options) {
-  const std::vector<ScriptLine> lines = LineClassifier(sql).run();
+  const std::vector<ScriptLine> lines = LineClassifier(sql, options.drop_directives).run();
   std::vector<bool> code;
   if (options.remove_outer_join_markers) code = code_map(sql, lines);
   std::string out;

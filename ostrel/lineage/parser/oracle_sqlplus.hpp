@@ -11,11 +11,15 @@
 namespace ostrel::lineage::parser::oracle_text {
 
 struct ScriptCleaning {
+  // Off for a statement already cut from its script, which has lost the context that tells a
+  // directive from a statement line (EXIT WHEN alone would read as the client's EXIT).
+  bool drop_directives = true;
   // Also removes the outer-join marker "(+)" from the code (never from literals or comments).
   bool remove_outer_join_markers = false;
 };
 
-// `sql` without its directive lines (each with its line break); every other byte stays.
+// `sql` without its directive lines (each with its line break); every other byte stays unless
+// `options` asks for the markers to go.
 std::string strip_sqlplus_lines(std::string_view sql, ScriptCleaning options = {});
 
 // The stripped, non-empty pieces of `sql` between its "/" terminator lines, in text order.
