@@ -185,8 +185,7 @@ class FragmentReader {
 
   void read_plain(const std::string& fragment, const std::string& statement) {
     if (statement.empty()) return;
-    const std::string processed = oracle_text::strip_sqlplus_lines(
-        statement, {.drop_directives = false, .remove_outer_join_markers = true});
+    const std::string processed = oracle_text::remove_outer_join_markers(statement);
     read_parsed(fragment, processed, adapter_.base_dialect(), Reporting::Statement);
   }
 
@@ -278,8 +277,7 @@ NormalizedAST OracleAdapter::parse(std::string_view sql) const {
 
   // Directives go first, with the context that tells them from statement lines.
   std::vector<std::string> fragments;
-  for (const std::string& batch :
-       oracle_text::split_slash_batches(oracle_text::strip_sqlplus_lines(sql))) {
+  for (const std::string& batch : oracle_text::cleaned_slash_batches(sql)) {
     for (std::string& fragment : oracle_text::split_plsql(batch)) {
       fragments.push_back(std::move(fragment));
     }

@@ -47,6 +47,16 @@ const std::set<std::string, std::less<>>& set_options() {
   return words;
 }
 
+// Upper-cased `word`: ASCII directly, anything else through the full case mapping.
+std::string upper_word(std::string_view word) {
+  std::string out(word);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) return text::upper(word);
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
 // The first word of `s` up to its first white space, and what follows that word.
 std::pair<std::string_view, std::string_view> first_word(std::string_view s) {
   std::size_t at = 0;
@@ -97,7 +107,7 @@ std::vector<std::string> leading_words(std::string_view s, std::size_t at, std::
     std::size_t end = at;
     while (end < s.size() && is_word_byte(s[end])) ++end;
     if (end == at) break;
-    words.push_back(text::upper(s.substr(at, end - at)));
+    words.push_back(upper_word(s.substr(at, end - at)));
     at = end;
   }
   return words;
@@ -258,13 +268,17 @@ std::vector<bool> code_map(std::string_view sql, const std::vector<ScriptLine>& 
 }  // namespace
 
 bool is_sqlplus_directive(std::string_view line) {
-  const std::string stripped = text::lstrip(line);
+  // Most lines begin with ASCII: skip its blanks without decoding.
+  std::size_t begin = 0;
+  while (begin < line.size() && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
+  const std::string stripped = text::lstrip(line.substr(begin));
   if (stripped.empty()) return false;
   auto [word, rest] = first_word(stripped);
-  const std::string command = text::upper(word);
+  if (word.size() > 40) return false;  // longer than any directive, even after case mapping
+  const std::string command = upper_word(word);
   if (command == "SET") {
     const std::string options = text::lstrip(rest);
-    return set_options().contains(text::upper(first_word(options).first));
+    return set_options().contains(upper_word(first_word(options).first));
   }
   return line_commands().contains(command);
 }
@@ -286,20 +300,42 @@ std::string strip_sqlplus_lines(std::string_view sql, ScriptCleaning options) {
   return out;
 }
 
-std::vector<std::string> split_slash_batches(std::string_view sql) {
+namespace {
+
+// The batches between terminator lines, each made of its lines that `keep` accepts.
+std::vector<std::string> batches_of(std::string_view sql, bool drop_directives) {
   std::vector<std::string> batches;
-  std::size_t batch_begin = 0;
-  auto close_batch = [&](std::size_t end) {
-    std::string batch = text::strip(sql.substr(batch_begin, end - batch_begin));
-    if (!batch.empty()) batches.push_back(std::move(batch));
+  std::string batch;
+  auto close_batch = [&] {
+    std::string stripped = text::strip(batch);
+    if (!stripped.empty()) batches.push_back(std::move(stripped));
+    batch.clear();
   };
-  for (const ScriptLine& line : LineClassifier(sql).run()) {
-    if (line.kind != LineKind::Terminator) continue;
-    close_batch(line.begin);
-    batch_begin = line.next;
+  for (const ScriptLine& line : LineClassifier(sql, drop_directives).run()) {
+    if (line.kind == LineKind::Terminator) {
+      close_batch();
+    } else if (line.kind == LineKind::Other) {
+      batch.append(sql.substr(line.begin, line.next - line.begin));
+    }
   }
-  close_batch(sql.size());
+  close_batch();
   return batches;
+}
+
+}  // namespace
+
+std::vector<std::string> split_slash_batches(std::string_view sql) {
+  return batches_of(sql, false);
+}
+
+std::vector<std::string> cleaned_slash_batches(std::string_view sql) {
+  return batches_of(sql, true);
+}
+
+std::string remove_outer_join_markers(std::string_view statement) {
+  if (statement.find("(+)") == std::string_view::npos) return std::string(statement);
+  return strip_sqlplus_lines(statement,
+                             {.drop_directives = false, .remove_outer_join_markers = true});
 }
 
 }  // namespace ostrel::lineage::parser::oracle_text

@@ -25,6 +25,12 @@ std::string strip_sqlplus_lines(std::string_view sql, ScriptCleaning options = {
 // The stripped, non-empty pieces of `sql` between its "/" terminator lines, in text order.
 std::vector<std::string> split_slash_batches(std::string_view sql);
 
+// The same batches with their directive lines dropped: what the adapter reads.
+std::vector<std::string> cleaned_slash_batches(std::string_view sql);
+
+// `statement`, cut from its script already, without the outer-join markers of its code.
+std::string remove_outer_join_markers(std::string_view statement);
+
 // Whether `line` is a client directive by its first word (for SET, by its option word).
 bool is_sqlplus_directive(std::string_view line);
 

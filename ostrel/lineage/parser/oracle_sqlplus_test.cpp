@@ -83,5 +83,12 @@ TEST(OracleSqlplus, SplitsAtSlashLines) {
   }
 }
 
+TEST(OracleSqlplus, CleanedBatchesLoseTheirDirectivesOnly) {
+  EXPECT_EQ(cleaned_slash_batches("PROMPT it's\nSELECT 1 FROM dual;\n/\nSHOW ERRORS\nBEGIN\n"
+                                  "  EXIT WHEN x;\nEND;\n/\n"),
+            (std::vector<std::string>{"SELECT 1 FROM dual;", "BEGIN\n  EXIT WHEN x;\nEND;"}));
+  EXPECT_EQ(remove_outer_join_markers("EXIT WHEN a(+) = b"), "EXIT WHEN a = b");
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::parser::oracle_text
