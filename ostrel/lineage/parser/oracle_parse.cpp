@@ -129,7 +129,7 @@ class FragmentReader {
       return;
     }
     if (read_routine(fragment, statement)) return;
-    if (read_cursor_behind_header(fragment, statement)) return;
+    if (read_cursor_behind_header(statement)) return;
     read_plain(fragment, statement);
   }
 
@@ -165,7 +165,7 @@ class FragmentReader {
   }
 
   // A header in front of a cursor declaration (DECLARE CURSOR c IS ...).
-  bool read_cursor_behind_header(const std::string&, const std::string& statement) {
+  bool read_cursor_behind_header(const std::string& statement) {
     const std::string upper = text::upper(statement);
     if (upper.size() != statement.size()) return false;
     const std::ptrdiff_t cursor = find_word(upper, "CURSOR");

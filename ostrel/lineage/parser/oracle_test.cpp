@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -181,6 +184,44 @@ EXIT
             "delete condition update column cursordef alias alias cursorfetch condition "
             "update alias create");
   EXPECT_EQ(codes(parsed), "");
+
+  // Written with carriage-return line ends, the script reads the same.
+  const NormalizedAST crlf = adapter().parse(text::replace(script, "\n", "\r\n"));
+  EXPECT_EQ(kinds(crlf), kinds(parsed));
+  EXPECT_EQ(codes(crlf), "");
+}
+
+// A PL/SQL style parser that describes one routine, or fails.
+class FixedPlsqlStyle : public styles::StyleParser {
+ public:
+  explicit FixedPlsqlStyle(bool fails) : fails_(fails) {}
+  std::string style_name() const override { return "plsql"; }
+  styles::StyleParseResult parse(std::string_view, std::string_view) const override {
+    if (fails_) throw std::runtime_error("style failure");
+    styles::StyleParseResult result;
+    result.working_sql = "SELECT b FROM elsewhere";
+    result.extra_statements = {"DELETE FROM elsewhere"};
+    result.subprograms = Json::array({Json{{"name", "from_style"}}});
+    return result;
+  }
+
+ private:
+  bool fails_;
+};
+
+TEST(OracleAdapterParse, TakesOnlySideDataFromTheStyleParser) {
+  const std::string script = "CREATE OR REPLACE PROCEDURE p IS v NUMBER;\nSELECT a FROM t;";
+  styles::StyleParserRegistry::register_(std::make_shared<FixedPlsqlStyle>(false));
+  NormalizedAST described = adapter().parse(script);
+  styles::StyleParserRegistry::register_(std::make_shared<FixedPlsqlStyle>(true));
+  NormalizedAST failed = adapter().parse(script);
+  styles::StyleParserRegistry::clear();
+
+  EXPECT_EQ(kinds(described), "create alias select");
+  EXPECT_EQ(*described.extra.subprograms, Json::array({Json{{"name", "from_style"}}}));
+  EXPECT_EQ(kinds(failed), "create alias select");
+  ASSERT_EQ(failed.extra.subprograms->size(), 1u);
+  EXPECT_EQ((*failed.extra.subprograms)[0]["name"], "p");
 }
 
 TEST(OracleAdapterParse, IsReachedByItsAliases) {
