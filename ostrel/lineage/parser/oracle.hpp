@@ -1,6 +1,10 @@
 #pragma once
-// Oracle: the system's Oracle grammar.
+// Oracle: the system's Oracle grammar, with its own parse for SQL*Plus scripts that mix plain
+// SQL with PL/SQL units: client directives dropped, "/" batches and semicolon statements read one
+// at a time, routine headers apart from their declarations.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
@@ -14,6 +18,18 @@ class OracleAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
+
+  // Client directives dropped and outer-join markers "(+)" removed from the code.
+  std::string _preprocess(std::string_view sql) const override;
+
+  static std::ptrdiff_t _find_word(std::string_view text_upper, std::string_view word);
+  static bool _is_create_table_prefix(std::string_view text_upper);
+  static std::vector<std::string> _split_plsql(std::string_view sql);
+  static std::string _strip_sqlplus_lines(std::string_view sql);
+  static std::vector<std::string> _split_slash_batches(std::string_view sql);
+
+  // Statement by statement; the PL/SQL style parser, when there is one, only adds side data.
+  NormalizedAST parse(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -34,7 +34,8 @@ bool SideData::empty() const {
          !exception_dml && !trigger_info && !pkg_variables && !pkg_edges && !pkg_var_edges &&
          !cross_proc && !branch_conditions && !trigger_tables && !goto_analysis && !gaussdb_ctor &&
          !loop_conditions && !dml_subprogram_map && !extra_statement_subprograms &&
-         !extra_ast_nodes && !style_warnings && !alter_event_updates && !server_defs && !payload;
+         !extra_ast_nodes && !style_warnings && !alter_event_updates && !server_defs &&
+         !oracle_variables && !payload;
 }
 
 AdapterPayload payload_from_extra(const SideData& extra) {

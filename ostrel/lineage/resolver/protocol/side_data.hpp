@@ -61,6 +61,8 @@ struct SideData {
   std::optional<Json> style_warnings{};
   std::optional<Json> alter_event_updates{};
   std::optional<Json> server_defs{};
+  // The Oracle adapter's declared PL/SQL variables: lower-cased name -> "PLSQL" (an object).
+  std::optional<Json> oracle_variables{};
 
   // "__payload__": a ready typed payload.
   std::optional<AdapterPayload> payload{};

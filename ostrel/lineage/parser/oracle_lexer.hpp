@@ -1,0 +1,53 @@
+#pragma once
+// Where the code of an Oracle script is: outside '...' literals, "..." identifiers, -- and /* */
+// comments, read as sqlkit's Oracle tokenizer reads them (doubled quotes stay inside, comments do
+// not nest). A literal, identifier or block comment that is never closed opens nothing: its
+// opening character counts as code, so one stray quote spoils one statement and not the rest of
+// the script.
+#include <cstddef>
+#include <string_view>
+#include <unordered_set>
+
+namespace ostrel::lineage::parser::oracle_text {
+
+enum class LexState { Code, Literal, Identifier, BlockComment, LineComment };
+
+class OracleLexer {
+ public:
+  // `stray`: offsets of openers known to be left open, which count as code.
+  OracleLexer(std::string_view text, const std::unordered_set<std::size_t>& stray)
+      : text_(text), stray_(stray) {}
+
+  // Reads the construct at `at` and returns the offset after it; `is_code` tells whether those
+  // bytes are code (opening and closing marks are not).
+  std::size_t advance(std::size_t at, bool& is_code);
+  // A line comment ends with its line, also where the line breaks in a way the tokenizer skips.
+  void end_line() {
+    if (state_ == LexState::LineComment) state_ = LexState::Code;
+  }
+  LexState state() const { return state_; }
+  // Where the literal, identifier or block comment being read was opened.
+  std::size_t opened_at() const { return opened_at_; }
+  // Whether the text ends inside something a tokenizer would reject as unterminated.
+  bool left_open() const { return state_ != LexState::Code && state_ != LexState::LineComment; }
+
+ private:
+  std::string_view text_;
+  const std::unordered_set<std::size_t>& stray_;
+  LexState state_ = LexState::Code;
+  std::size_t opened_at_ = 0;
+};
+
+// Runs `pass(stray)` until it reads the text to its end with nothing left open; `pass` returns
+// whether something was left open and at which opener, which then joins `stray`.
+template <class Pass>
+void lex_with_recovery(Pass&& pass) {
+  std::unordered_set<std::size_t> stray;
+  for (;;) {
+    std::size_t opener = 0;
+    if (!pass(stray, opener)) return;
+    stray.insert(opener);
+  }
+}
+
+}  // namespace ostrel::lineage::parser::oracle_text

@@ -1,0 +1,303 @@
+// The Oracle adapter's parse: side data from the PL/SQL style parser, then the script cut into
+// "/" batches and semicolon statements, each read on its own so one unreadable statement costs
+// only itself.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <set>
+
+#include "ostrel/lineage/parser/oracle.hpp"
+#include "ostrel/lineage/parser/oracle_fragments.hpp"
+#include "ostrel/lineage/parser/oracle_plsql_facts.hpp"
+#include "ostrel/lineage/parser/oracle_sqlplus.hpp"
+#include "ostrel/lineage/parser/styles/style_registry.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tokens/errors.hpp"
+
+namespace ostrel::lineage::parser {
+namespace {
+
+using oracle_text::find_word;
+
+constexpr std::size_t kFragmentLength = 200;
+constexpr std::size_t kRenderedLength = 100;
+
+bool is_word_byte(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$' || c == '#' ||
+         c == '"' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  }
+  return true;
+}
+
+// Whether `s` begins with the keyword as a whole word (followed by white space, ";" or nothing).
+bool starts_with_keyword(std::string_view s, std::string_view keyword) {
+  if (s.size() < keyword.size() || !iequals_ascii(s.substr(0, keyword.size()), keyword)) {
+    return false;
+  }
+  if (s.size() == keyword.size()) return true;
+  const char next = s[keyword.size()];
+  return next == ';' || std::isspace(static_cast<unsigned char>(next)) != 0;
+}
+
+// Whether `s` ends with the keyword as a whole word: t_loop does not end with LOOP.
+bool ends_with_keyword(std::string_view s, std::string_view keyword) {
+  if (s.size() < keyword.size()) return false;
+  const std::size_t at = s.size() - keyword.size();
+  return iequals_ascii(s.substr(at), keyword) && (at == 0 || !is_word_byte(s[at - 1]));
+}
+
+std::string strip_trailing_semicolons(std::string_view s) {
+  return text::strip(text::rstrip(s, ";"));
+}
+
+// What follows END in END IF, END LOOP, END CASE or END name: nothing to read.
+bool is_block_end_tail(std::string_view rest) {
+  const std::string word = strip_trailing_semicolons(rest);
+  return std::all_of(word.begin(), word.end(), is_word_byte);
+}
+
+// The statement of a fragment without the block words around it; empty when nothing is left.
+std::string normalise_fragment(std::string_view fragment) {
+  std::string s = text::strip(fragment);
+  for (std::string_view keyword : {"BEGIN", "END", "LOOP"}) {
+    const bool trailing = keyword != "END" && ends_with_keyword(s, keyword);
+    if (starts_with_keyword(s, keyword)) {
+      s = text::strip(std::string_view(s).substr(keyword.size()));
+      if (keyword == "END" && is_block_end_tail(s)) return "";
+    }
+    if (trailing && ends_with_keyword(s, keyword)) {
+      s = text::strip(std::string_view(s).substr(0, s.size() - keyword.size()));
+    }
+  }
+  return strip_trailing_semicolons(s);
+}
+
+// Where the opening words of a block end and its first statement begins (FOR ... LOOP, IF ...
+// THEN, ELSE, EXCEPTION, WHEN ... THEN), or 0 when the statement opens no block.
+std::size_t end_of_block_opener(std::string_view s) {
+  struct Opener {
+    std::string_view first;
+    std::string_view last;
+  };
+  static constexpr std::array<Opener, 7> kOpeners = {{{"FOR", "LOOP"},
+                                                      {"WHILE", "LOOP"},
+                                                      {"IF", "THEN"},
+                                                      {"ELSIF", "THEN"},
+                                                      {"WHEN", "THEN"},
+                                                      {"ELSE", "ELSE"},
+                                                      {"EXCEPTION", "EXCEPTION"}}};
+  for (const Opener& opener : kOpeners) {
+    if (!starts_with_keyword(s, opener.first)) continue;
+    const std::size_t end = opener.first == opener.last
+                                ? opener.first.size()
+                                : oracle_text::end_of_top_level_word(s, opener.last);
+    if (end == 0 || text::strip(s.substr(end)).empty()) return 0;
+    return end;
+  }
+  return 0;
+}
+
+class FragmentReader {
+ public:
+  FragmentReader(const OracleAdapter& adapter, NormalizedAST& record)
+      : adapter_(adapter), record_(record) {}
+
+  void read(const std::string& fragment) { read_statement(fragment, normalise_fragment(fragment)); }
+
+ private:
+  // What a parse reports besides commands: a statement its parse errors, a routine's
+  // declarations also what the grammar could only log, a cursor nothing.
+  enum class Reporting { Statement, Body, Cursor };
+
+  const OracleAdapter& adapter_;
+  NormalizedAST& record_;
+
+  void read_statement(const std::string& fragment, const std::string& statement) {
+    if (statement.empty() || iequals_ascii(statement, "NULL")) return;
+    if (const std::size_t opener_end = end_of_block_opener(statement)) {
+      read_plain(fragment, normalise_fragment(std::string_view(statement).substr(0, opener_end)));
+      const std::string rest = std::string(std::string_view(statement).substr(opener_end));
+      read_statement(fragment, normalise_fragment(rest));
+      return;
+    }
+    if (read_routine(fragment, statement)) return;
+    if (read_cursor_behind_header(statement)) return;
+    read_plain(fragment, statement);
+  }
+
+  // CREATE PROCEDURE, FUNCTION or PACKAGE ... IS followed by its first declaration: the header
+  // and the declaration are read apart.
+  bool read_routine(const std::string& fragment, const std::string& statement) {
+    const std::string upper = text::upper(statement);
+    const std::ptrdiff_t is = find_word(upper, "IS");
+    if (is < 0 || upper.size() != statement.size()) return false;
+    const auto at = static_cast<std::size_t>(is);
+    const std::string before = text::strip(std::string_view(statement).substr(0, at));
+    const std::string after = text::strip(std::string_view(statement).substr(at + 2));
+    const std::string before_upper = text::upper(before);
+    if (after.empty() || !before_upper.starts_with("CREATE ") ||
+        oracle_text::is_create_table_prefix(before_upper) ||
+        !oracle_text::is_routine_prefix(before_upper)) {
+      return false;
+    }
+    read_header(before + " IS");
+    std::string body = after;
+    for (std::string_view keyword : {"BEGIN", "LOOP"}) {
+      if (starts_with_keyword(body, keyword)) {
+        body = text::strip(std::string_view(body).substr(keyword.size()));
+      }
+    }
+    if (body.empty()) return true;
+    if (find_word(text::upper(body), "CURSOR") == 0) {
+      read_cursor(body);
+    } else {
+      read_parsed(fragment, strip_trailing_semicolons(body) + ";", "oracle", Reporting::Body);
+    }
+    return true;
+  }
+
+  // A header in front of a cursor declaration (DECLARE CURSOR c IS ...).
+  bool read_cursor_behind_header(const std::string& statement) {
+    const std::string upper = text::upper(statement);
+    if (upper.size() != statement.size()) return false;
+    const std::ptrdiff_t cursor = find_word(upper, "CURSOR");
+    const std::ptrdiff_t is = find_word(upper, "IS");
+    if (cursor <= 0 || is < 0 || cursor >= is) return false;
+    const auto at = static_cast<std::size_t>(cursor);
+    const std::string header = text::strip(std::string_view(statement).substr(0, at));
+    if (!header.empty()) read_header(header);
+    const std::string cursor_part = text::strip(std::string_view(statement).substr(at));
+    if (!cursor_part.empty()) read_cursor(cursor_part);
+    return true;
+  }
+
+  void read_cursor(const std::string& cursor_part) {
+    read_parsed(cursor_part, cursor_part + ";", adapter_.base_dialect(), Reporting::Cursor);
+  }
+
+  void read_plain(const std::string& fragment, const std::string& statement) {
+    if (statement.empty()) return;
+    const std::string processed = oracle_text::remove_outer_join_markers(statement);
+    read_parsed(fragment, processed, adapter_.base_dialect(), Reporting::Statement);
+  }
+
+  // Header nodes only: what the grammar cannot read of a header is left out quietly.
+  void read_header(const std::string& header) {
+    try {
+      SafeParseResult parsed = adapter_._safe_parse(header);
+      for (sqlkit::Expr* node : parsed.statements) {
+        if (!node->is(sqlkit::exp::Command)) record_.statements.push_back(node);
+      }
+      if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
+    } catch (const sqlkit::TokenError&) {
+      // The declarations after the header still count.
+    }
+  }
+
+  void read_parsed(const std::string& fragment, const std::string& sql, const std::string& dialect,
+                   Reporting reporting) {
+    const bool report_errors = reporting != Reporting::Cursor;
+    std::vector<std::string> diagnostics;
+    try {
+      sqlkit::ParseResult parsed =
+          sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::WARN, &diagnostics);
+      if (reporting == Reporting::Body) {
+        if (std::optional<std::string> error = first_error(diagnostics)) {
+          record_.warnings.push_back(error_warning(*error, fragment));
+        }
+      }
+      for (sqlkit::Expr* node : parsed.statements) {
+        if (node == nullptr) continue;
+        if (node->is(sqlkit::exp::Command)) {
+          record_.warnings.push_back(skipped_warning(node, fragment));
+          continue;
+        }
+        record_.statements.push_back(node);
+      }
+      if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
+    } catch (const sqlkit::ParseError& error) {
+      if (report_errors) record_.warnings.push_back(error_warning(error.what(), fragment));
+    } catch (const sqlkit::TokenError& error) {
+      if (report_errors) record_.warnings.push_back(error_warning(error.what(), fragment));
+    }
+  }
+
+  // The first line a parse logged about an error; falling back to a command is no error here.
+  static std::optional<std::string> first_error(const std::vector<std::string>& diagnostics) {
+    for (const std::string& line : diagnostics) {
+      const std::string stripped = text::strip(line);
+      if (stripped.empty() ||
+          stripped.find("Falling back to parsing as a 'Command'") != std::string::npos) {
+        continue;
+      }
+      return stripped;
+    }
+    return std::nullopt;
+  }
+
+  static ParseWarning skipped_warning(const sqlkit::Expr* command, const std::string& fragment) {
+    return ParseWarning{
+        .code = "STMT_SKIPPED",
+        .message = "Unsupported Oracle syntax: " +
+                   text::slice(sqlkit::generate(command, "customoracle"), 0, kRenderedLength),
+        .sql_fragment = text::slice(fragment, 0, kFragmentLength)};
+  }
+
+  static ParseWarning error_warning(std::string_view error, const std::string& fragment) {
+    return ParseWarning{.code = "PARSE_ERROR",
+                        .message = "Failed to parse: " + std::string(error),
+                        .sql_fragment = text::slice(fragment, 0, kFragmentLength)};
+  }
+};
+
+void add_style_side_data(std::string_view sql, const std::string& name, resolver::SideData& extra) {
+  try {
+    _lazy_register_all_styles();
+    auto style_parser = styles::StyleParserFactory::for_sql(sql, name);
+    if (!style_parser) return;
+    style_parser->parse(sql, name).merge_into_extra(extra);
+  } catch (const std::exception&) {
+    // Side data is best effort; the statements are read below in any case.
+  }
+}
+
+}  // namespace
+
+NormalizedAST OracleAdapter::parse(std::string_view sql) const {
+  NormalizedAST record{.raw_sql = std::string(sql), .dialect = name()};
+  add_style_side_data(sql, record.dialect, record.extra);
+
+  // Directives go first, with the context that tells them from statement lines.
+  std::vector<std::string> fragments;
+  for (const std::string& batch : oracle_text::cleaned_slash_batches(sql)) {
+    for (std::string& fragment : oracle_text::split_plsql(batch)) {
+      fragments.push_back(std::move(fragment));
+    }
+  }
+
+  std::set<std::string> user_types;
+  for (const std::string& fragment : fragments) {
+    std::string type_name = oracle_text::declared_type_name(fragment);
+    if (!type_name.empty()) user_types.insert(std::move(type_name));
+  }
+  Json variables = oracle_text::extract_oracle_variables(fragments, user_types);
+  if (!variables.empty()) record.extra.oracle_variables = std::move(variables);
+
+  FragmentReader reader(*this, record);
+  for (const std::string& fragment : fragments) reader.read(fragment);
+
+  if (!record.extra.subprograms) {
+    record.extra.subprograms = oracle_text::extract_subprograms_from_ast(record.statements);
+  }
+  return record;
+}
+
+}  // namespace ostrel::lineage::parser
