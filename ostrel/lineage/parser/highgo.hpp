@@ -1,0 +1,17 @@
+#pragma once
+// HighGo: sqlkit's PostgreSQL dialect.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/parser/base/dialect_adapter.hpp"
+
+namespace ostrel::lineage::parser {
+
+class HighGoAdapter : public DialectAdapter {
+ public:
+  std::string name() const override;
+  std::vector<std::string> aliases() const override;
+  std::string base_dialect() const override;
+};
+
+}  // namespace ostrel::lineage::parser

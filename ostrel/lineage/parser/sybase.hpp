@@ -1,0 +1,17 @@
+#pragma once
+// Sybase ASE: sqlkit's T-SQL dialect.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/parser/base/dialect_adapter.hpp"
+
+namespace ostrel::lineage::parser {
+
+class SybaseAdapter : public DialectAdapter {
+ public:
+  std::string name() const override;
+  std::vector<std::string> aliases() const override;
+  std::string base_dialect() const override;
+};
+
+}  // namespace ostrel::lineage::parser
