@@ -62,14 +62,14 @@ bool is_set_operator(TT type) {
   return type == TT::UNION || type == TT::EXCEPT || type == TT::INTERSECT;
 }
 
-// A query keyword that carries on the statement before it: the second query of a set
-// operation, or a MERGE action after THEN.
+// A query keyword that carries on the statement before it: the query of a CREATE VIEW ... AS,
+// the second query of a set operation, or a MERGE action after THEN.
 bool continues_previous(const std::vector<Token>& tokens, std::size_t i) {
   if (i == 0) return false;
   const TT before = tokens[i - 1].token_type;
   const TT type = tokens[i].token_type;
   if (type == TT::SELECT) {
-    if (is_set_operator(before)) return true;
+    if (before == TT::ALIAS || is_set_operator(before)) return true;
     if ((before == TT::ALL || before == TT::DISTINCT) && i >= 2 &&
         is_set_operator(tokens[i - 2].token_type)) {
       return true;

@@ -118,6 +118,7 @@ NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
         continue;
       }
       const std::string captured = text::strip(text::join(diagnostics, "\n"));
+      bool skipped = false;
       for (sqlkit::Expr* statement : parsed.statements) {
         if (statement == nullptr) continue;
         if (!statement->is(sqlkit::exp::Command)) {
@@ -125,11 +126,14 @@ NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
           continue;
         }
         if (is_cursor_command(statement)) continue;
+        skipped = true;
         record.warnings.push_back(ParseWarning{
             .code = "STMT_SKIPPED",
             .message = captured.empty() ? std::string("Unsupported T-SQL syntax") : captured,
             .sql_fragment = text::slice(fragment, 0, kFragmentLength)});
       }
+      // The grammar read the statement only in part: its tree is kept, but not as a clean one.
+      if (!skipped && !captured.empty()) record.warnings.push_back(batch_error(captured, fragment));
       if (parsed.arena) record.arenas.push_back(std::move(parsed.arena));
     }
   }
