@@ -106,5 +106,90 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Text as pg_dump writes it, with the storage clauses of a hand-tuned schema.
+constexpr std::string_view kDumpScript = R"sql(--
+-- PostgreSQL database dump
+--
+
+SET statement_timeout = 0;
+SET client_encoding = 'UTF8';
+SELECT pg_catalog.set_config('search_path', '', false);
+SET default_tablespace = '';
+
+CREATE SCHEMA sales;
+
+ALTER SCHEMA sales OWNER TO app;
+
+--
+-- Name: orders; Type: TABLE; Schema: sales; Owner: app
+--
+
+CREATE TABLE sales.orders (
+    id integer NOT NULL,
+    customer_id integer,
+    amount numeric(10,2),
+    note text DEFAULT 'kept in TABLESPACE fast'
+)
+TABLESPACE fast;
+
+ALTER TABLE sales.orders OWNER TO app;
+
+CREATE SEQUENCE sales.orders_id_seq
+    AS integer
+    START WITH 1
+    INCREMENT BY 1
+    NO MINVALUE
+    NO MAXVALUE
+    CACHE 1;
+
+ALTER SEQUENCE sales.orders_id_seq OWNED BY sales.orders.id;
+
+--
+-- Name: big_orders; Type: VIEW; Schema: sales; Owner: app
+--
+
+CREATE VIEW sales.big_orders AS
+ SELECT o.id,
+    o.amount
+   FROM orders o
+  WHERE (o.amount > (1000)::numeric);
+
+TABLE big_orders;
+
+ALTER TABLE ONLY sales.orders
+    ADD CONSTRAINT orders_pkey PRIMARY KEY (id) USING INDEX TABLESPACE idx;
+
+CREATE INDEX orders_customer_idx ON sales.orders USING btree (customer_id) TABLESPACE idx;
+
+--
+-- PostgreSQL database dump complete
+--
+)sql";
+
+TEST(PostgresScript, ParsesAPgDumpTextStatementByStatement) {
+  const NormalizedAST record = get_default_registry()->parse(kDumpScript, "postgresql");
+  for (const ParseWarning& warning : record.warnings) {
+    ADD_FAILURE() << warning.code << ": " << warning.message << " in " << warning.sql_fragment;
+  }
+  const std::vector<std::string> statements = sqls(record);
+  // The trailing comment comes back as a statement of its own.
+  ASSERT_EQ(statements.size(), 15u);
+  EXPECT_EQ(statements[6],
+            "/* Name: orders; Type: TABLE; Schema: sales; Owner: app */ CREATE TABLE sales.orders "
+            "(id INT NOT NULL, customer_id INT, amount DECIMAL(10, 2), "
+            "note TEXT DEFAULT 'kept in TABLESPACE fast')");
+  EXPECT_EQ(statements[10],
+            "/* Name: big_orders; Type: VIEW; Schema: sales; Owner: app */ CREATE VIEW "
+            "sales.big_orders AS SELECT o.id, o.amount FROM sales.orders AS o WHERE "
+            "(o.amount > CAST((1000) AS DECIMAL))");
+  EXPECT_EQ(statements[11], "SELECT * FROM big_orders");
+  EXPECT_EQ(
+      statements[12],
+      "ALTER TABLE ONLY sales.orders ADD CONSTRAINT orders_pkey PRIMARY KEY (id) USING INDEX");
+  EXPECT_EQ(statements[13],
+            "CREATE INDEX orders_customer_idx ON sales.orders USING btree(customer_id)");
+  EXPECT_EQ(record.raw_sql, kDumpScript);
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::parser
