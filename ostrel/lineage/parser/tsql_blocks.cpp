@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -13,9 +14,9 @@ using TT = sqlkit::TokenType;
 
 // BEGIN TRAN[SACTION] and BEGIN DISTRIBUTED TRAN start a transaction, which no END closes.
 bool starts_transaction(const sqlkit::Token* next) {
-  if (next == nullptr) return false;
-  const std::string word = text::upper(next->text);
-  return word == "TRAN" || word == "TRANSACTION" || word == "DISTRIBUTED";
+  return next != nullptr &&
+         (upper_equals(next->text, "TRAN") || upper_equals(next->text, "TRANSACTION") ||
+          upper_equals(next->text, "DISTRIBUTED"));
 }
 
 // The text token that holds the rest of a command statement, not a quoted literal.
@@ -24,21 +25,29 @@ bool is_command_rest(const sqlkit::Token& token, const sqlkit::Token& before,
   return token.token_type == TT::STRING && commands.contains(before.token_type);
 }
 
-void append_tokens(std::string_view text, std::size_t offset, std::vector<sqlkit::Token>& out) {
+// The offset in `text` of the command rest at `i`, or npos when the token is none. The rest's
+// own offsets are not those of its text: it is found after the command word.
+std::size_t command_rest_offset(const std::vector<sqlkit::Token>& tokens, std::size_t i,
+                                const std::set<TT>& commands, std::string_view text) {
+  if (i == 0 || !is_command_rest(tokens[i], tokens[i - 1], commands)) {
+    return std::string_view::npos;
+  }
+  const std::size_t at = text.find(tokens[i].text, static_cast<std::size_t>(tokens[i - 1].end) + 1);
+  return at != std::string_view::npos && text[at] == '\'' ? std::string_view::npos : at;
+}
+
+void append_tokens(std::string_view text, std::size_t offset, std::vector<sqlkit::Token> tokens,
+                   std::vector<sqlkit::Token>& out) {
   const sqlkit::Tokenizer& tokenizer = sqlkit::Tokenizer::for_dialect("tsql");
   const std::set<TT>& commands = tokenizer.tables().commands;
-  std::vector<sqlkit::Token> tokens = tokenizer.tokenize(text);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    sqlkit::Token& token = tokens[i];
-    // The rest's offsets are not those of its text: find the text after the command word.
-    const std::size_t rest =
-        i > 0 && is_command_rest(token, tokens[i - 1], commands)
-            ? text.find(token.text, static_cast<std::size_t>(tokens[i - 1].end) + 1)
-            : std::string_view::npos;
-    if (rest != std::string_view::npos && text[rest] != '\'') {
-      append_tokens(text.substr(rest, token.text.size()), offset + rest, out);
+    const std::size_t rest = command_rest_offset(tokens, i, commands, text);
+    if (rest != std::string_view::npos) {
+      const std::string_view rest_text = text.substr(rest, tokens[i].text.size());
+      append_tokens(rest_text, offset + rest, tokenizer.tokenize(rest_text), out);
       continue;
     }
+    sqlkit::Token& token = tokens[i];
     token.start += static_cast<int>(offset);
     token.end += static_cast<int>(offset);
     out.push_back(std::move(token));
@@ -48,9 +57,18 @@ void append_tokens(std::string_view text, std::size_t offset, std::vector<sqlkit
 }  // namespace
 
 std::vector<sqlkit::Token> statement_tokens(std::string_view text) {
-  std::vector<sqlkit::Token> tokens;
-  append_tokens(text, 0, tokens);
-  return tokens;
+  const sqlkit::Tokenizer& tokenizer = sqlkit::Tokenizer::for_dialect("tsql");
+  const std::set<TT>& commands = tokenizer.tables().commands;
+  std::vector<sqlkit::Token> tokens = tokenizer.tokenize(text);
+  bool has_rest = false;
+  for (std::size_t i = 0; i < tokens.size() && !has_rest; ++i) {
+    has_rest = command_rest_offset(tokens, i, commands, text) != std::string_view::npos;
+  }
+  if (!has_rest) return tokens;
+  std::vector<sqlkit::Token> out;
+  out.reserve(tokens.size() + 16);
+  append_tokens(text, 0, std::move(tokens), out);
+  return out;
 }
 
 void BlockNesting::feed(const sqlkit::Token& token, const sqlkit::Token* next) {
@@ -71,6 +89,19 @@ void BlockNesting::feed(const sqlkit::Token& token, const sqlkit::Token* next) {
     default:
       return;
   }
+}
+
+bool upper_equals(std::string_view word, std::string_view upper) {
+  const bool ascii = std::all_of(word.begin(), word.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return text::upper(word) == upper;
+  if (word.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c =
+        word[i] >= 'a' && word[i] <= 'z' ? static_cast<char>(word[i] - 'a' + 'A') : word[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
 }
 
 bool begins_line(const sqlkit::Token& token, const char* text) {

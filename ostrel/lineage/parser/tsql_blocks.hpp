@@ -2,6 +2,7 @@
 // Block nesting of a T-SQL token stream for the statement splitters: BEGIN ... END blocks, with
 // CASE ... END and BEGIN TRANSACTION kept apart so that neither moves the block depth.
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,14 @@ class BlockNesting {
 // semicolon, FETCH, ...) as one text token; that text is read as tokens too, so that the
 // BEGIN CATCH after an END TRY still opens a block. Throws sqlkit::TokenError.
 std::vector<sqlkit::Token> statement_tokens(std::string_view text);
+
+// The keyword splitter's cut of a stripped batch, given the batch's statement_tokens.
+std::vector<std::string> cut_at_keywords(std::string_view stripped,
+                                         const std::vector<sqlkit::Token>& tokens);
+
+// Whether `word`, upper-cased, is `upper` (an upper-case ASCII word). ASCII words are compared
+// without the full case mapping, which only non-ASCII letters need.
+bool upper_equals(std::string_view word, std::string_view upper);
 
 // Whether the token begins a line of `text`: a line feed stands right before it.
 bool begins_line(const sqlkit::Token& token, const char* text);

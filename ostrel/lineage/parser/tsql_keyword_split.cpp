@@ -19,9 +19,9 @@ constexpr std::array kStatementTokens = {TT::DECLARE, TT::SELECT,   TT::INSERT, 
 constexpr std::size_t kCursorLookahead = 11;
 
 bool is_cursor_word(const Token& token) {
-  if (token.token_type != TT::VAR) return false;
-  const std::string word = text::upper(token.text);
-  return word == "OPEN" || word == "CLOSE" || word == "DEALLOCATE";
+  return token.token_type == TT::VAR &&
+         (_tsql::upper_equals(token.text, "OPEN") || _tsql::upper_equals(token.text, "CLOSE") ||
+          _tsql::upper_equals(token.text, "DEALLOCATE"));
 }
 
 bool is_statement_keyword(const Token& token) {
@@ -44,8 +44,9 @@ bool opens_routine(const std::vector<Token>& tokens, std::size_t i) {
     kind += 2;
   }
   if (kind >= tokens.size()) return false;
-  const std::string word = text::upper(tokens[kind].text);
-  return word == "PROC" || word == "PROCEDURE" || word == "FUNCTION" || word == "TRIGGER";
+  const std::string_view word = tokens[kind].text;
+  return _tsql::upper_equals(word, "PROC") || _tsql::upper_equals(word, "PROCEDURE") ||
+         _tsql::upper_equals(word, "FUNCTION") || _tsql::upper_equals(word, "TRIGGER");
 }
 
 // DECLARE name CURSOR ...: its query runs on until the next cursor statement.
@@ -53,7 +54,9 @@ bool opens_cursor(const std::vector<Token>& tokens, std::size_t i) {
   const std::size_t last = std::min(tokens.size(), i + 1 + kCursorLookahead);
   for (std::size_t j = i + 1; j < last; ++j) {
     if (tokens[j].token_type == TT::DECLARE) return false;
-    if (tokens[j].token_type == TT::VAR && text::upper(tokens[j].text) == "CURSOR") return true;
+    if (tokens[j].token_type == TT::VAR && _tsql::upper_equals(tokens[j].text, "CURSOR")) {
+      return true;
+    }
   }
   return false;
 }
@@ -80,11 +83,10 @@ bool continues_previous(const std::vector<Token>& tokens, std::size_t i) {
 
 }  // namespace
 
-std::vector<std::string> TSQLAdapter::_split_by_keywords(std::string_view batch) {
-  const std::string stripped = text::strip(batch);
-  if (stripped.empty()) return {};
-  const std::vector<Token> tokens = _tsql::statement_tokens(stripped);
+namespace _tsql {
 
+std::vector<std::string> cut_at_keywords(std::string_view stripped,
+                                         const std::vector<Token>& tokens) {
   _tsql::BlockNesting nesting;
   std::size_t paren_depth = 0;
   enum class Body { NONE, CURSOR, ROUTINE } body = Body::NONE;
@@ -140,15 +142,22 @@ std::vector<std::string> TSQLAdapter::_split_by_keywords(std::string_view batch)
     if (!continues_previous(tokens, i)) mark(token);
   }
 
-  if (positions.size() == 1) return {stripped};
+  if (positions.size() == 1) return {std::string(stripped)};
   std::vector<std::string> pieces;
   for (std::size_t k = 0; k < positions.size(); ++k) {
     const std::size_t end = k + 1 < positions.size() ? positions[k + 1] : stripped.size();
-    std::string piece =
-        text::strip(std::string_view(stripped).substr(positions[k], end - positions[k]));
+    std::string piece = text::strip(stripped.substr(positions[k], end - positions[k]));
     if (!piece.empty()) pieces.push_back(std::move(piece));
   }
   return pieces;
+}
+
+}  // namespace _tsql
+
+std::vector<std::string> TSQLAdapter::_split_by_keywords(std::string_view batch) {
+  const std::string stripped = text::strip(batch);
+  if (stripped.empty()) return {};
+  return _tsql::cut_at_keywords(stripped, _tsql::statement_tokens(stripped));
 }
 
 }  // namespace ostrel::lineage::parser

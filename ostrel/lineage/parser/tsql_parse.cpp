@@ -2,7 +2,7 @@
 #include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
-#include "ostrel/util/regex.hpp"
+#include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tokens/errors.hpp"
@@ -11,38 +11,6 @@ namespace ostrel::lineage::parser {
 namespace {
 
 constexpr std::size_t kFragmentLength = 200;
-
-// GO, optionally with a repeat count: the batch runs once for lineage.
-bool is_go_line(std::string_view line) {
-  static const Regex go_line(R"(^\s*GO(?:\s+\d+)?\s*(;|--.*|/\*.*?\*/)?\s*$)", RE_IGNORECASE);
-  return go_line.match(line).has_value();
-}
-
-// The batches between GO lines; the whole text when there are fewer than two.
-std::vector<std::string> go_batches(std::string_view sql) {
-  std::vector<std::string> batches;
-  std::string current;
-  bool has_lines = false;
-  std::size_t at = 0;
-  while (at <= sql.size()) {
-    const std::size_t newline = sql.find('\n', at);
-    const std::size_t line_end = newline == std::string_view::npos ? sql.size() : newline;
-    const std::string_view line = sql.substr(at, line_end - at);
-    at = line_end + 1;
-    if (is_go_line(line)) {
-      if (has_lines) batches.push_back(std::move(current));
-      current.clear();
-      has_lines = false;
-      continue;
-    }
-    if (has_lines) current.push_back('\n');
-    current.append(line);
-    has_lines = true;
-  }
-  if (has_lines) batches.push_back(std::move(current));
-  if (batches.size() <= 1) return {std::string(sql)};
-  return batches;
-}
 
 ParseWarning batch_error(std::string_view message, std::string_view fragment) {
   return ParseWarning{.code = "BATCH_PARSE_ERROR",
@@ -101,7 +69,7 @@ NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
   collect_routine_records(sql, canonical, record.extra);
 
-  for (const std::string& batch : go_batches(sql)) {
+  for (const std::string& batch : _tsql::go_batches(sql)) {
     const std::string trimmed = text::strip(batch);
     if (trimmed.empty()) continue;
     for (const std::string& fragment : batch_fragments(trimmed, record.warnings)) {

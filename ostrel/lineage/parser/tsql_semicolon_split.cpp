@@ -87,7 +87,8 @@ std::vector<std::string> TSQLAdapter::_split_batch_by_semicolons(std::string_vie
     std::string piece = text::strip(std::string_view(stripped).substr(from, to - from));
     if (!piece.empty() && piece != ";") fragments.push_back(std::move(piece));
   }
-  if (fragments.size() <= 1) return _split_by_keywords(stripped);
+  // The keyword splitter reads the same tokens.
+  if (fragments.size() <= 1) return _tsql::cut_at_keywords(stripped, tokens);
 
   std::vector<std::string> merged;
   for (std::size_t i = 0; i < fragments.size();) {
