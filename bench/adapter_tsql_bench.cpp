@@ -6,6 +6,7 @@
 
 #include "ostrel/lineage/parser/tsql.hpp"
 #include "ostrel/lineage/parser/tsql_batches.hpp"
+#include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace {
@@ -73,7 +74,7 @@ void split_and_preprocess(benchmark::State& state, const std::string& sql) {
   for (auto _ : state) {
     fragments = 0;
     for (const std::string& batch : ostrel::lineage::parser::_tsql::go_batches(sql)) {
-      const std::string trimmed = ostrel::text::strip(batch);
+      const std::string trimmed = ostrel::lineage::parser::_tsql::strip(batch);
       if (trimmed.empty()) continue;
       for (const std::string& fragment : TSQLAdapter::_split_batch_by_semicolons(trimmed)) {
         benchmark::DoNotOptimize(adapter._preprocess(fragment));

@@ -104,6 +104,23 @@ bool upper_equals(std::string_view word, std::string_view upper) {
   return true;
 }
 
+std::string strip(std::string_view s) {
+  auto ascii_space = [](char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
+  };
+  std::size_t begin = 0;
+  std::size_t end = s.size();
+  while (begin < end && ascii_space(s[begin])) ++begin;
+  while (end > begin && ascii_space(s[end - 1])) --end;
+  const std::string_view inner = s.substr(begin, end - begin);
+  // Unicode white space can only stand at an end that is not ASCII.
+  if (!inner.empty() && (static_cast<unsigned char>(inner.front()) >= 0x80 ||
+                         static_cast<unsigned char>(inner.back()) >= 0x80)) {
+    return text::strip(inner);
+  }
+  return std::string(inner);
+}
+
 bool begins_line(const sqlkit::Token& token, const char* text) {
   return token.start > 0 && text[token.start - 1] == '\n';
 }

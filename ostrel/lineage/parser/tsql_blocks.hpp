@@ -35,6 +35,9 @@ std::vector<std::string> cut_at_keywords(std::string_view stripped,
 // without the full case mapping, which only non-ASCII letters need.
 bool upper_equals(std::string_view word, std::string_view upper);
 
+// text::strip, quicker on texts whose ends are ASCII.
+std::string strip(std::string_view s);
+
 // Whether the token begins a line of `text`: a line feed stands right before it.
 bool begins_line(const sqlkit::Token& token, const char* text);
 

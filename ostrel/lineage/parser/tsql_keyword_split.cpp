@@ -146,7 +146,7 @@ std::vector<std::string> cut_at_keywords(std::string_view stripped,
   std::vector<std::string> pieces;
   for (std::size_t k = 0; k < positions.size(); ++k) {
     const std::size_t end = k + 1 < positions.size() ? positions[k + 1] : stripped.size();
-    std::string piece = text::strip(stripped.substr(positions[k], end - positions[k]));
+    std::string piece = _tsql::strip(stripped.substr(positions[k], end - positions[k]));
     if (!piece.empty()) pieces.push_back(std::move(piece));
   }
   return pieces;
@@ -155,7 +155,7 @@ std::vector<std::string> cut_at_keywords(std::string_view stripped,
 }  // namespace _tsql
 
 std::vector<std::string> TSQLAdapter::_split_by_keywords(std::string_view batch) {
-  const std::string stripped = text::strip(batch);
+  const std::string stripped = _tsql::strip(batch);
   if (stripped.empty()) return {};
   return _tsql::cut_at_keywords(stripped, _tsql::statement_tokens(stripped));
 }

@@ -3,6 +3,7 @@
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
 #include "ostrel/lineage/parser/tsql_batches.hpp"
+#include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tokens/errors.hpp"
@@ -38,7 +39,7 @@ std::vector<std::string> batch_fragments(const std::string& batch,
   for (const ParseWarning& dropped : readable.warnings) {
     warnings.push_back(batch_error(dropped.message, dropped.sql_fragment));
   }
-  const std::string rest = text::strip(readable.text);
+  const std::string rest = _tsql::strip(readable.text);
   if (rest.empty()) return {};
   try {
     return TSQLAdapter::_split_batch_by_semicolons(rest);
@@ -70,7 +71,7 @@ NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
   collect_routine_records(sql, canonical, record.extra);
 
   for (const std::string& batch : _tsql::go_batches(sql)) {
-    const std::string trimmed = text::strip(batch);
+    const std::string trimmed = _tsql::strip(batch);
     if (trimmed.empty()) continue;
     for (const std::string& fragment : batch_fragments(trimmed, record.warnings)) {
       std::vector<std::string> diagnostics;
@@ -85,7 +86,7 @@ NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
         record.warnings.push_back(batch_error(error.what(), fragment));
         continue;
       }
-      const std::string captured = text::strip(text::join(diagnostics, "\n"));
+      const std::string captured = _tsql::strip(text::join(diagnostics, "\n"));
       bool skipped = false;
       for (sqlkit::Expr* statement : parsed.statements) {
         if (statement == nullptr) continue;

@@ -66,7 +66,7 @@ bool begins_with_create(std::string_view piece) {
 }  // namespace
 
 std::vector<std::string> TSQLAdapter::_split_batch_by_semicolons(std::string_view batch) {
-  const std::string stripped = text::strip(batch);
+  const std::string stripped = _tsql::strip(batch);
   if (stripped.empty()) return {};
   const std::vector<sqlkit::Token> tokens = _tsql::statement_tokens(stripped);
 
@@ -84,7 +84,7 @@ std::vector<std::string> TSQLAdapter::_split_batch_by_semicolons(std::string_vie
     const std::size_t from = split_positions[k];
     const std::size_t to =
         k + 1 < split_positions.size() ? split_positions[k + 1] : stripped.size();
-    std::string piece = text::strip(std::string_view(stripped).substr(from, to - from));
+    std::string piece = _tsql::strip(std::string_view(stripped).substr(from, to - from));
     if (!piece.empty() && piece != ";") fragments.push_back(std::move(piece));
   }
   // The keyword splitter reads the same tokens.
