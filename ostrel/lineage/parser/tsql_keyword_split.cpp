@@ -61,6 +61,27 @@ bool opens_cursor(const std::vector<Token>& tokens, std::size_t i) {
   return false;
 }
 
+// WITH name [(columns)] AS (: a common table expression, whose statement follows it.
+bool opens_cte(const std::vector<Token>& tokens, std::size_t i) {
+  std::size_t j = i + 1;
+  if (j >= tokens.size() ||
+      (tokens[j].token_type != TT::VAR && tokens[j].token_type != TT::IDENTIFIER)) {
+    return false;
+  }
+  ++j;
+  if (j < tokens.size() && tokens[j].token_type == TT::L_PAREN) {
+    while (j < tokens.size() && tokens[j].token_type != TT::R_PAREN) ++j;
+    ++j;
+  }
+  return j + 1 < tokens.size() && tokens[j].token_type == TT::ALIAS &&
+         tokens[j + 1].token_type == TT::L_PAREN;
+}
+
+bool is_cte_statement(TT type) {
+  return type == TT::SELECT || type == TT::INSERT || type == TT::UPDATE || type == TT::DELETE ||
+         type == TT::MERGE;
+}
+
 bool is_set_operator(TT type) {
   return type == TT::UNION || type == TT::EXCEPT || type == TT::INTERSECT;
 }
@@ -92,6 +113,8 @@ std::vector<std::string> cut_at_keywords(std::string_view stripped,
   enum class Body { NONE, CURSOR, ROUTINE } body = Body::NONE;
   // An INSERT whose rows have not come yet: its SELECT or EXEC on a later line belongs to it.
   bool insert_awaits_rows = false;
+  // A WITH clause whose statement has not come yet: that statement belongs to it.
+  bool cte_awaits_statement = false;
   std::vector<std::size_t> positions = {0};
   auto mark = [&](const Token& token) {
     if (_tsql::begins_line(token, stripped.data())) {
@@ -131,6 +154,18 @@ std::vector<std::string> cut_at_keywords(std::string_view stripped,
     }
     if (nesting.inside_block() || paren_depth > 0) continue;
 
+    if (type == TT::WITH && opens_cte(tokens, i)) {
+      const TT before = i > 0 ? tokens[i - 1].token_type : TT::SEMICOLON;
+      if (before != TT::ALIAS) mark(token);
+      cte_awaits_statement = true;
+      insert_awaits_rows = false;
+      continue;
+    }
+    if (cte_awaits_statement && is_cte_statement(type)) {
+      cte_awaits_statement = false;
+      insert_awaits_rows = type == TT::INSERT;
+      continue;
+    }
     const bool rows_of_insert = insert_awaits_rows && (type == TT::SELECT || type == TT::EXECUTE ||
                                                        type == TT::VALUES || type == TT::DEFAULT);
     if (rows_of_insert) {

@@ -68,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"view keeps its query",
                   "CREATE VIEW v\nAS\nSELECT a\nFROM t\nSELECT 2",
                   {"CREATE VIEW v\nAS\nSELECT a\nFROM t", "SELECT 2"}},
+        SplitCase{
+            "a with clause keeps its statement",
+            "SELECT 1\nWITH x AS (\nSELECT a FROM t\n), y (b) AS (SELECT 2)\nSELECT a FROM x\n"
+            "CREATE VIEW v\nWITH SCHEMABINDING\nAS\nWITH z AS (SELECT 3)\nSELECT * FROM z",
+            {"SELECT 1", "WITH x AS (\nSELECT a FROM t\n), y (b) AS (SELECT 2)\nSELECT a FROM x",
+             "CREATE VIEW v\nWITH SCHEMABINDING\nAS\nWITH z AS (SELECT 3)\nSELECT * FROM z"}},
         SplitCase{"union keeps its second query",
                   "SELECT a FROM t\nUNION ALL\nSELECT b FROM u",
                   {"SELECT a FROM t\nUNION ALL\nSELECT b FROM u"}},
