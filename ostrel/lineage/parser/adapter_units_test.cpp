@@ -88,10 +88,18 @@ TEST(AdapterUnits, DefaultRegistryHasEveryNameWithNoLoadWarning) {
 TEST(AdapterUnits, LookupFoldsCaseButNothingElse) {
   auto reg = get_default_registry();
   const std::vector<std::pair<std::string, std::string>> found = {
-      {"ClickHouse", "clickhouse"}, {"CH", "clickhouse"},       {"SQL Server", "tsql"},
-      {"MSSQL", "tsql"},            {"PostgreSQL", "postgres"}, {"openGauss", "postgres"},
-      {"SAP HANA", "hana"},         {"IBM DB2", "db2"},         {"Amazon Redshift", "redshift"},
-      {"OB", "oceanbase"},          {"TiDB", "mysql"},          {"Databricks", "spark"},
+      {"ClickHouse", "clickhouse"},
+      {"CH", "clickhouse"},
+      {"SQL Server", "tsql"},
+      {"MSSQL", "tsql"},
+      {"PostgreSQL", "postgres"},
+      {"openGauss", "postgres"},
+      {"SAP HANA", "hana"},
+      {"IBM DB2", "db2"},
+      {"Amazon Redshift", "redshift"},
+      {"OB", "oceanbase"},
+      {"TiDB", "mysql"},
+      {"Databricks", "spark"},
   };
   for (const auto& [alias, name] : found) EXPECT_EQ(reg->get(alias)->name(), name) << alias;
   for (std::string_view missing : {"sql  server", " mysql", "auto", "AUTO", "gaussdb"}) {
@@ -104,9 +112,8 @@ TEST(AdapterUnits, LookupFoldsCaseButNothingElse) {
 TEST(AdapterUnits, PlainAdaptersParseUnchangedUnderTheirNames) {
   auto reg = get_default_registry();
   const std::string sql = "SELECT a, b FROM t WHERE a > 1";
-  for (std::string_view alias :
-       {"CH", "GBase8a", "HighGo", "HiveQL", "KES", "ShenTong", "PrestoSQL", "Trino", "Delta",
-        "StarRocks", "OceanBase_Oracle"}) {
+  for (std::string_view alias : {"CH", "GBase8a", "HighGo", "HiveQL", "KES", "ShenTong",
+                                 "PrestoSQL", "Trino", "Delta", "StarRocks", "OceanBase_Oracle"}) {
     NormalizedAST ast = reg->parse(sql, alias);
     EXPECT_EQ(ast.dialect, reg->get(alias)->name());
     EXPECT_EQ(ast.raw_sql, sql);

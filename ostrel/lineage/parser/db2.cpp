@@ -1,9 +1,11 @@
 #include "ostrel/lineage/parser/db2.hpp"
 
+#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
+#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
 #include "ostrel/lineage/parser/dialects/db2.hpp"
+#include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
-
 DB2Adapter::DB2Adapter() { dialects::register_db2_dialect(); }
 
 std::string DB2Adapter::name() const { return "db2"; }
@@ -11,5 +13,21 @@ std::string DB2Adapter::name() const { return "db2"; }
 std::vector<std::string> DB2Adapter::aliases() const { return {"db2", "ibm db2"}; }
 
 std::string DB2Adapter::base_dialect() const { return "db2"; }
+
+std::string DB2Adapter::_preprocess(std::string_view sql) const {
+  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("db2");
+  return _shared::rewrite_outside_regions(sql, rules, [](std::string_view masked) {
+    return _shared::drop_from_dual(_shared::minus_as_except(masked));
+  });
+}
+
+std::optional<std::string> DB2Adapter::_private_syntax_hint(std::string_view sql) const {
+  static const Regex private_syntax(
+      R"(\bCONNECT\s+TO\b|\bSPECIAL\s+REGISTER\b|\bAUDIT\s+TABLE\b|\bVALUES\s+IDENTITY_VAL_LOCAL\b)",
+      RE_IGNORECASE);
+  if (!private_syntax.search(sql)) return std::nullopt;
+  return "SQL contains DB2-specific syntax (CONNECT TO, SPECIAL REGISTER, etc.); lineage coverage "
+         "may be incomplete. Consider reviewing manually.";
+}
 
 }  // namespace ostrel::lineage::parser

@@ -1,5 +1,6 @@
 #pragma once
 // IBM DB2: the system's DB2 grammar.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ class DB2Adapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
+  // MINUS as EXCEPT; FROM DUAL dropped.
+  std::string _preprocess(std::string_view sql) const override;
+  // CONNECT TO, SPECIAL REGISTER, AUDIT TABLE, VALUES IDENTITY_VAL_LOCAL.
+  std::optional<std::string> _private_syntax_hint(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

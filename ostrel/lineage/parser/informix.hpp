@@ -1,5 +1,6 @@
 #pragma once
 // IBM Informix: the system's Informix grammar.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ class InformixAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
+  // FIRST n SKIP m loses its SKIP; INTO TEMP as INTO; MINUS as EXCEPT; FROM DUAL dropped.
+  std::string _preprocess(std::string_view sql) const override;
+  // FIRST n SKIP, INTO TEMP, MATCHES.
+  std::optional<std::string> _private_syntax_hint(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -1,11 +1,113 @@
 #include "ostrel/lineage/parser/mysql.hpp"
 
+#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
+#include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tokens/errors.hpp"
+
 namespace ostrel::lineage::parser {
+namespace {
+
+constexpr std::string_view kDelimiterCommand = "DELIMITER ";
+
+bool is_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The argument of a DELIMITER command line (upper-cased, the line begins with "DELIMITER "),
+// or none.
+std::optional<std::string> delimiter_argument(std::string_view trimmed) {
+  const std::size_t n = kDelimiterCommand.size();
+  if (trimmed.size() >= n && is_ascii(trimmed.substr(0, n))) {
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = trimmed[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != kDelimiterCommand[i]) return std::nullopt;
+    }
+    return text::strip(trimmed.substr(n));
+  }
+  // Letters such as the dotless i upper-case to ASCII ones.
+  if (!text::starts_with(text::upper(text::slice(trimmed, 0, n)), kDelimiterCommand)) {
+    return std::nullopt;
+  }
+  return text::strip(text::slice(trimmed, static_cast<std::ptrdiff_t>(n), text::length(trimmed)));
+}
+
+std::size_t inline_comment_start(std::string_view line) {
+  // The blank or tab in front of the two hyphens stays with the line.
+  std::size_t at = std::min(line.find(" -- "), line.find("\t--\t"));
+  return at == std::string_view::npos ? at : at + 1;
+}
+
+std::string rstrip_view(std::string_view s) { return text::rstrip(s); }
+
+// The client-script rules over text whose literals and block comments are hidden.
+std::string apply_client_rules(std::string_view sql) {
+  std::string delimiter = ";";
+  std::string out;
+  out.reserve(sql.size());
+  bool first = true;
+  std::size_t at = 0;
+  while (at <= sql.size()) {
+    std::size_t newline = sql.find('\n', at);
+    const bool last = newline == std::string_view::npos;
+    std::string_view raw = sql.substr(at, last ? std::string_view::npos : newline - at);
+    at = last ? sql.size() + 1 : newline + 1;
+
+    const std::string trimmed = text::strip(raw);
+    if (text::starts_with(trimmed, "--") || text::starts_with(trimmed, "#")) continue;
+    std::string_view line = raw.substr(0, std::min(raw.size(), inline_comment_start(raw)));
+    if (std::optional<std::string> argument = delimiter_argument(trimmed)) {
+      delimiter = std::move(*argument);
+      continue;
+    }
+    std::string emitted(line);
+    if (delimiter != ";" && text::ends_with(trimmed, delimiter)) {
+      std::string cut = rstrip_view(line);
+      if (text::ends_with(cut, delimiter)) {
+        cut.resize(cut.size() - delimiter.size());
+        emitted = cut + ";";
+      }
+    }
+    if (!first) out.push_back('\n');
+    out.append(emitted);
+    first = false;
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string MySQLAdapter::name() const { return "mysql"; }
 
 std::vector<std::string> MySQLAdapter::aliases() const { return {"mysql", "tidb", "mariadb"}; }
 
 std::string MySQLAdapter::base_dialect() const { return "custommysql"; }
+
+std::string MySQLAdapter::_preprocess(std::string_view sql) const {
+  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("mysql");
+  return _shared::rewrite_outside_regions(sql, rules, apply_client_rules,
+                                          _shared::MaskOptions{.line_comments = false});
+}
+
+NormalizedAST MySQLAdapter::parse(std::string_view sql) const {
+  try {
+    return DialectAdapter::parse(sql);
+  } catch (const sqlkit::TokenError&) {
+    // Parsed again below without the statements the tokenizer cannot read.
+  }
+  _shared::ReadableScript readable =
+      _shared::drop_unreadable_statements(_preprocess(sql), base_dialect());
+  NormalizedAST record = DialectAdapter::parse(readable.text);
+  _fill_warning_positions(readable.warnings, sql);
+  record.warnings.insert(record.warnings.begin(), readable.warnings.begin(),
+                         readable.warnings.end());
+  record.raw_sql = std::string(sql);
+  return record;
+}
 
 }  // namespace ostrel::lineage::parser

@@ -1,5 +1,7 @@
 #pragma once
-// MySQL, TiDB and MariaDB: the system's MySQL grammar.
+// MySQL, TiDB and MariaDB: the system's MySQL grammar. Client scripts are turned into plain
+// statement text first: comment lines go, inline comments are cut and DELIMITER commands are
+// carried out.
 #include <string>
 #include <vector>
 
@@ -12,6 +14,13 @@ class MySQLAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
+  // Drops comment lines and DELIMITER commands, cuts inline comments and writes ";" for a custom
+  // terminator at the end of a line. Literals, quoted identifiers and block comments are read as
+  // such: a line inside one is never dropped or cut.
+  std::string _preprocess(std::string_view sql) const override;
+  // The common parse; a statement the tokenizer cannot read (an unclosed quote or comment) is
+  // left out with a warning instead of failing the whole script.
+  NormalizedAST parse(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -1,7 +1,9 @@
 #include "ostrel/lineage/parser/oceanbase.hpp"
 
-namespace ostrel::lineage::parser {
+#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
+#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
 
+namespace ostrel::lineage::parser {
 std::string OceanBaseMySQLAdapter::name() const { return "oceanbase"; }
 
 std::vector<std::string> OceanBaseMySQLAdapter::aliases() const {
@@ -15,5 +17,10 @@ std::string OceanBaseOracleAdapter::name() const { return "oceanbase_oracle"; }
 std::vector<std::string> OceanBaseOracleAdapter::aliases() const { return {"oceanbase_oracle"}; }
 
 std::string OceanBaseOracleAdapter::base_dialect() const { return "oracle"; }
+
+std::string OceanBaseMySQLAdapter::_preprocess(std::string_view sql) const {
+  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("mysql");
+  return _shared::rewrite_outside_regions(sql, rules, &_shared::replace_into_as_insert);
+}
 
 }  // namespace ostrel::lineage::parser

@@ -12,6 +12,8 @@ class OceanBaseMySQLAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
+  // REPLACE INTO as INSERT INTO.
+  std::string _preprocess(std::string_view sql) const override;
 };
 
 class OceanBaseOracleAdapter : public DialectAdapter {

@@ -14,6 +14,9 @@ class RedshiftAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
+  // An UNLOAD at the start of the text becomes the query it unloads; APPROXIMATE goes from
+  // PERCENTILE_CONT, PERCENTILE_DISC and COUNT calls.
+  std::string _preprocess(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

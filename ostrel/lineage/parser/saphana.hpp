@@ -1,5 +1,6 @@
 #pragma once
 // SAP HANA: the system's SAP HANA grammar.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ class SAPHanaAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
+  // APPLY_FILTER(...) as 1=1; MINUS as EXCEPT; FROM DUAL dropped.
+  std::string _preprocess(std::string_view sql) const override;
+  // SERIES_GENERATE, APPLY_FILTER.
+  std::optional<std::string> _private_syntax_hint(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -1,9 +1,33 @@
 #include "ostrel/lineage/parser/teradata.hpp"
 
+#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
+#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/util/regex.hpp"
+
 namespace ostrel::lineage::parser {
+
+namespace {
+
+std::string expression_only(const _shared::GroupConcatParts& parts) {
+  return "GROUP_CONCAT(" + parts.expression + ")";
+}
+
+std::string teradata_rewrites(std::string_view masked) {
+  static const Regex sel(R"(\bSEL\b)", RE_IGNORECASE);
+  static const Regex insert_ignore(R"(\bINSERT\s+IGNORE\b)", RE_IGNORECASE);
+  std::string text = insert_ignore.sub("INSERT", sel.sub("SELECT", masked));
+  return _shared::rewrite_group_concat(text, &expression_only);
+}
+
+}  // namespace
 
 std::string TeradataAdapter::name() const { return "teradata"; }
 
 std::vector<std::string> TeradataAdapter::aliases() const { return {"teradata", "td"}; }
+
+std::string TeradataAdapter::_preprocess(std::string_view sql) const {
+  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("teradata");
+  return _shared::rewrite_outside_regions(sql, rules, &teradata_rewrites);
+}
 
 }  // namespace ostrel::lineage::parser

@@ -11,6 +11,8 @@ class TeradataAdapter : public DialectAdapter {
  public:
   std::string name() const override;
   std::vector<std::string> aliases() const override;
+  // SEL as SELECT, INSERT IGNORE as INSERT, GROUP_CONCAT without ORDER BY and SEPARATOR.
+  std::string _preprocess(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -1,0 +1,36 @@
+#pragma once
+// Keeps one unreadable statement from sinking a whole script: statements cut at the semicolons
+// outside literals and comments, and the ones the tokenizer cannot read left out with a warning.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+
+namespace ostrel::lineage::parser::_shared {
+
+// One statement of a script: its text without the semicolon that ends it, and where it starts.
+struct StatementSpan {
+  std::string_view text;
+  std::size_t offset = 0;
+};
+
+// The statements of `sql` cut at every semicolon outside literals, quoted identifiers and
+// comments. A quote or comment that never closes is read as plain text, so that it stays in the
+// statement where it opens. Empty and blank pieces are kept, so the spans cover the whole text.
+std::vector<StatementSpan> split_at_semicolons(std::string_view sql, const LexicalRules& rules);
+
+struct ReadableScript {
+  // The script with each unreadable statement and its semicolon replaced by its line breaks
+  // alone, so that the lines after it keep their numbers.
+  std::string text;
+  // One PARSE_ERROR per statement left out: the tokenizer's message and the statement's start.
+  std::vector<ParseWarning> warnings;
+};
+
+// Leaves out every statement of `sql` that the tokenizer of the parser dialect `dialect` cannot
+// read.
+ReadableScript drop_unreadable_statements(std::string_view sql, std::string_view dialect);
+
+}  // namespace ostrel::lineage::parser::_shared
