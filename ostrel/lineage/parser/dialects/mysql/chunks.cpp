@@ -1,0 +1,108 @@
+// Cutting a script into statement chunks: at semicolons as sqlkit does, then a leading EXIT or
+// QUIT split off the statement after it, and the chunks of a routine, trigger or event body
+// between BEGIN and its END joined into the statement that owns them.
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ostrel/lineage/parser/dialects/mysql/parser.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+namespace {
+
+using sqlkit::Token;
+using TT = sqlkit::TokenType;
+using Chunk = std::span<const Token>;
+
+// Client commands that take no words: written without a semicolon, the next statement follows
+// in the same chunk. Those that take words (FLUSH PRIVILEGES, XA START 'x', DELIMITER //) are
+// whole statements and stay one chunk.
+bool is_wordless_client_command(const Token& token) {
+  if (token.token_type != TT::VAR && token.token_type != TT::COMMAND) return false;
+  std::string word = CustomMySQLParser::word(&token);
+  return word == "EXIT" || word == "QUIT";
+}
+
+// Whether the chunk creates a routine, trigger or event (after OR REPLACE, DEFINER = u@h and
+// the view-style options); only those own a BEGIN ... END body.
+bool creates_body_owner(Chunk chunk) {
+  static const std::unordered_set<std::string> kOwners = {"PROCEDURE", "FUNCTION", "TRIGGER",
+                                                          "EVENT"};
+  if (chunk.empty() || chunk[0].token_type != TT::CREATE) return false;
+  for (size_t i = 1; i < chunk.size() && i < 16; ++i) {
+    std::string word = CustomMySQLParser::word(&chunk[i]);
+    if (kOwners.contains(word)) return true;
+    if (word == "TABLE" || word == "VIEW" || word == "INDEX" || word == "(") return false;
+  }
+  return false;
+}
+
+// How the depth of BEGIN ... END blocks changes over the tokens of a chunk.
+struct BlockDepth {
+  int depth = 0;
+  bool opened = false;
+
+  void scan(Chunk chunk) {
+    for (size_t i = 0; i < chunk.size(); ++i) {
+      std::string word = CustomMySQLParser::word(&chunk[i]);
+      std::string previous = i > 0 ? CustomMySQLParser::word(&chunk[i - 1]) : "";
+      if (word == "BEGIN" || (word == "CASE" && previous != "END")) {
+        ++depth;
+        opened = opened || word == "BEGIN";
+      } else if (word == "END") {
+        std::string next = i + 1 < chunk.size() ? CustomMySQLParser::word(&chunk[i + 1]) : "";
+        if (next != "IF" && next != "LOOP" && next != "WHILE" && next != "REPEAT") --depth;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<sqlkit::Expr*> CustomMySQLParser::_parse(StatementMethod parse_method,
+                                                     const std::vector<Token>& raw_tokens,
+                                                     std::string_view sql) {
+  reset();
+  sql_ = sql;
+  tables_ = &tables();
+  derived_ = &derived_tables(*tables_);
+
+  std::vector<Chunk> chunks;
+  size_t total = raw_tokens.size();
+  size_t start = 0;
+  for (size_t i = 0; i <= total; ++i) {
+    if (i < total && raw_tokens[i].token_type != TT::SEMICOLON) continue;
+    chunks.emplace_back(raw_tokens.data() + start, i - start);
+    if (i == total) break;
+    if (!raw_tokens[i].comments.empty()) chunks.emplace_back(&raw_tokens[i], 1);
+    if (i + 1 == total) break;
+    start = i + 1;
+  }
+
+  _chunks.clear();
+  for (size_t c = 0; c < chunks.size(); ++c) {
+    Chunk chunk = chunks[c];
+    if (chunk.size() > 1 && is_wordless_client_command(chunk[0])) {
+      _chunks.push_back(chunk.first(1));
+      _chunks.push_back(chunk.subspan(1));
+      continue;
+    }
+    if (creates_body_owner(chunk)) {
+      BlockDepth block;
+      block.scan(chunk);
+      // The body's statements and its END join the CREATE (through the semicolons between
+      // them, which the chunks share with the token list).
+      while (block.opened && block.depth > 0 && c + 1 < chunks.size()) {
+        Chunk next = chunks[++c];
+        if (next.empty()) continue;
+        block.scan(next);
+        chunk = Chunk(chunk.data(), static_cast<size_t>(next.data() + next.size() - chunk.data()));
+      }
+    }
+    _chunks.push_back(chunk);
+  }
+  return _parse_batch_statements(parse_method, false);
+}
+
+}  // namespace ostrel::lineage::parser::dialects

@@ -1,0 +1,112 @@
+// CREATE SERVER (held by name), CREATE EVENT with a one-statement body, ALTER EVENT with its
+// RENAME TO.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/parser/dialects/mysql/parser.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+namespace {
+
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+using sqlkit::Expr;
+using TT = sqlkit::TokenType;
+
+}  // namespace
+
+std::string CustomMySQLParser::_table_fqn(const Expr* tbl) {
+  std::vector<std::string> parts;
+  if (sqlkit::Arg db = tbl->arg(key::db)) {
+    parts.emplace_back(db.is_node() && !db.node()->name().empty() ? db.node()->name()
+                                                                  : std::string(db.text()));
+  }
+  parts.emplace_back(tbl->name());
+  return text::join(parts, ".");
+}
+
+Expr* CustomMySQLParser::_parse_create_server() {
+  _match(TT::CREATE);
+  _advance();
+  Expr* name = present(_curr) ? _parse_var(true) : nullptr;
+  // The options (FOREIGN DATA WRAPPER, OPTIONS (...), passwords among them) are not kept.
+  while (present(_curr) && _curr->token_type != TT::SEMICOLON) _advance();
+  return ddl_statement("CREATE SERVER " + (name != nullptr ? name->sql() : std::string("server")));
+}
+
+// CREATE EVENT [IF NOT EXISTS] [db.]name ... DO body.
+Expr* CustomMySQLParser::_parse_create_event() {
+  _match(TT::CREATE);
+  skip_definer();
+  _advance();
+  _match_text_seq({"IF", "NOT", "EXISTS"});
+  if (!present(_curr)) return _parse_as_command(_prev);
+  Expr* name = _parse_table_parts(true);
+  if (name == nullptr) return _parse_as_command(_prev);
+
+  while (present(_curr) && word(_curr) != "DO") _advance();
+  if (!present(_curr)) return _parse_as_command(_prev);
+  _advance();
+
+  if (present(_curr) && word(_curr) != "BEGIN") {
+    Expr* body = _parse_statement();
+    if (body != nullptr && !body->is({exp::Command, exp::Semicolon})) {
+      return build(exp::Create,
+                   {{key::this_, name}, {key::kind, "EVENT"}, {key::expression, body}});
+    }
+    return ddl_statement(_table_fqn(name));
+  }
+
+  // The compound body is read from the script text by the stored-routine parser.
+  skip_compound_block();
+  _match(TT::SEMICOLON);
+  return build(exp::Create, {{key::this_, name}, {key::kind, "EVENT"}});
+}
+
+void CustomMySQLParser::skip_compound_block() {
+  if (present(_curr)) _advance();
+  int depth = 1;
+  while (present(_curr) && depth > 0) {
+    std::string current = word(_curr);
+    if (current == "BEGIN" || (current == "CASE" && word(_prev) != "END")) {
+      ++depth;
+    } else if (current == "END") {
+      std::string next = word(_next);
+      if (next != "IF" && next != "LOOP" && next != "WHILE" && next != "REPEAT") --depth;
+    }
+    _advance();
+  }
+}
+
+Expr* CustomMySQLParser::_parse_alter_event() {
+  _advance(2);
+  Expr* name = _parse_table(true);
+  if (name == nullptr) return _parse_as_command(_prev);
+
+  std::string new_name;
+  while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
+    if (word(_curr) == "RENAME" && word(_next) == "TO") {
+      _advance(2);
+      if (present(_curr) && _curr->token_type != TT::SEMICOLON) {
+        if (Expr* renamed = _parse_table(true)) new_name = _table_fqn(renamed);
+      }
+      continue;
+    }
+    _advance();
+  }
+
+  std::string name_text = name->is(exp::Table) ? _table_fqn(name) : name->sql();
+  sqlkit::Exprs actions;
+  if (!new_name.empty()) {
+    actions.push_back(make(exp::AlterRename, {{key::this_, sqlkit::to_table(arena(), new_name)}}));
+  }
+  Expr* alter = make(exp::Alter, {{key::this_, sqlkit::to_table(arena(), name_text)},
+                                  {key::kind, "EVENT"},
+                                  {key::actions, actions}});
+  // An ALTER EVENT that renames nothing has no action, which is no fault of the statement.
+  return actions.empty() ? alter : expression(alter);
+}
+
+}  // namespace ostrel::lineage::parser::dialects
