@@ -37,7 +37,12 @@ Expr* CustomMySQLParser::_parse_alter() {
     if (!present(_next)) break;
     _advance();
     auto parser = tables_->alter_parsers.find(sqlkit::UpperKey(_prev->text).view());
-    if (parser == tables_->alter_parsers.end()) break;
+    if (parser == tables_->alter_parsers.end()) {
+      // Given back, so that the options after the actions (ALGORITHM=INPLACE, LOCK=NONE) and
+      // NOT VALID are read as such.
+      _retreat(_index - 1);
+      break;
+    }
     for (Expr* item : parser->second(*this).nodes()) {
       (is_table_option(item) ? options : actions).push_back(item);
     }
@@ -47,9 +52,9 @@ Expr* CustomMySQLParser::_parse_alter() {
   if (actions.empty()) actions = options;
 
   bool not_valid = _match_text_seq({"NOT", "VALID"});
-  for (Expr* property : _parse_csv([&] { return _parse_property().node; })) {
-    options.push_back(property);
-  }
+  do {
+    for (Expr* property : _parse_property().nodes()) options.push_back(property);
+  } while (_match(TT::COMMA));
   bool cascade = dialect().alter_table_supports_cascade && _match_text_seq("CASCADE");
 
   return build(exp::Alter, {{key::this_, this_},

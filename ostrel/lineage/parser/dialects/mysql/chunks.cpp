@@ -20,20 +20,26 @@ using Chunk = std::span<const Token>;
 // whole statements and stay one chunk.
 bool is_wordless_client_command(const Token& token) {
   if (token.token_type != TT::VAR && token.token_type != TT::COMMAND) return false;
-  std::string word = CustomMySQLParser::word(&token);
-  return word == "EXIT" || word == "QUIT";
+  return CustomMySQLParser::is_word(&token, "EXIT") || CustomMySQLParser::is_word(&token, "QUIT");
 }
 
 // Whether the chunk creates a routine, trigger or event (after OR REPLACE, DEFINER = u@h and
 // the view-style options); only those own a BEGIN ... END body.
 bool creates_body_owner(Chunk chunk) {
-  static const std::unordered_set<std::string> kOwners = {"PROCEDURE", "FUNCTION", "TRIGGER",
-                                                          "EVENT"};
+  static const std::unordered_set<std::string_view> kOwners = {"PROCEDURE", "FUNCTION", "TRIGGER",
+                                                               "EVENT"};
   if (chunk.empty() || chunk[0].token_type != TT::CREATE) return false;
   for (size_t i = 1; i < chunk.size() && i < 16; ++i) {
-    std::string word = CustomMySQLParser::word(&chunk[i]);
-    if (kOwners.contains(word)) return true;
-    if (word == "TABLE" || word == "VIEW" || word == "INDEX" || word == "(") return false;
+    switch (chunk[i].token_type) {
+      case TT::TABLE:
+      case TT::VIEW:
+      case TT::INDEX:
+      case TT::L_PAREN:
+        return false;
+      default:
+        break;
+    }
+    if (kOwners.contains(sqlkit::UpperKey(chunk[i].text).view())) return true;
   }
   return false;
 }

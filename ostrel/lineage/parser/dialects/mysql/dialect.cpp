@@ -1,5 +1,7 @@
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "ostrel/lineage/parser/dialects/mysql/parser.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
@@ -18,6 +20,11 @@ Parsed property_assignment(Parser& p, const sqlkit::NodeClass* cls) {
   return p._parse_property_assignment(cls);
 }
 
+// A statement held as text shows that text, in any dialect.
+std::string render_ddl_statement(const sqlkit::Expr& node, std::string_view) {
+  return "_DdlStatement(this=" + std::string(node.text(sqlkit::key::this_)) + ")";
+}
+
 }  // namespace
 
 const MySQLNodes& mysql_nodes() {
@@ -31,8 +38,10 @@ const MySQLNodes& mysql_nodes() {
     n.PartitionByProperty =
         sqlkit::register_node_class("_PartitionByProperty", {sqlkit::exp::Property},
                                     {{"partition_type", true}, {"partition_cols", false}});
-    n.DdlStatement =
-        sqlkit::register_node_class("_DdlStatement", {sqlkit::exp::Expression}, {{"this", true}});
+    sqlkit::NodeClassOptions text_form;
+    text_form.renderer = &render_ddl_statement;
+    n.DdlStatement = sqlkit::register_node_class("_DdlStatement", {sqlkit::exp::Expression},
+                                                 {{"this", true}}, text_form);
     return n;
   }();
   return nodes;

@@ -1,8 +1,8 @@
 // Statement dispatch by leading word: client commands, account, replication and maintenance
 // statements held as text, DROP with MySQL's extensions, and a trailing INTO on queries.
-#include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ostrel/lineage/parser/dialects/mysql/parser.hpp"
@@ -18,58 +18,86 @@ using TT = sqlkit::TokenType;
 
 using Handler = Expr* (CustomMySQLParser::*)();
 
-// A leading word and its statement reader; a null reader holds the statement as text.
-struct LeadingWord {
-  std::string_view word;
-  Handler handler;
+// What a statement's leading word leads to.
+enum class Lead {
+  kReader,  // a statement reader of the grammar (`reader`)
+  kText,    // held as text
+  kSet,     // SET: text for accounts and transactions, else sqlkit's SET
+  kTable,   // TABLE t
+  kDrop,    // DROP with MySQL's extensions
+  kCreate,  // CREATE: servers, events and accounts here, the rest through sqlkit
+  kAlter,   // ALTER: events and accounts here, the rest through sqlkit
+  kShow,    // SHOW CREATE ... and SHOW COUNT(*) as text
 };
 
-constexpr std::array<LeadingWord, 25> kLeadingWords = {{
-    {"DELIMITER", &CustomMySQLParser::_parse_delimiter},
-    {"EXIT", &CustomMySQLParser::_parse_exit_or_quit},
-    {"QUIT", &CustomMySQLParser::_parse_exit_or_quit},
-    {"CALL", &CustomMySQLParser::_parse_call},
-    {"PREPARE", &CustomMySQLParser::_parse_prepare},
-    {"EXECUTE", &CustomMySQLParser::_parse_execute_mysql},
-    {"DEALLOCATE", &CustomMySQLParser::_parse_deallocate_prepare},
-    {"RETURN", &CustomMySQLParser::_parse_return_stmt},
-    {"FETCH", &CustomMySQLParser::_parse_fetch_cursor},
-    {"KILL", &CustomMySQLParser::_parse_kill},
-    {"GET", &CustomMySQLParser::_parse_get_diagnostics},
-    {"LOAD", &CustomMySQLParser::_parse_load_mysql},
-    {"HANDLER", nullptr},
-    {"RENAME", &CustomMySQLParser::_parse_rename_mysql},
-    {"LOCK", nullptr},
-    {"UNLOCK", nullptr},
-    {"REPLACE", &CustomMySQLParser::_parse_replace},
-    {"FLUSH", nullptr},
-    {"RESET", nullptr},
-    {"HELP", nullptr},
-    {"CACHE", nullptr},
-    {"XA", nullptr},
-    {"CHANGE", nullptr},
-    {"STOP", nullptr},
-    {"START", nullptr},
-}};
+struct LeadingWord {
+  Lead lead;
+  Handler reader = nullptr;
+};
 
-// The word itself, or a multi-word keyword token that begins with it (DEALLOCATE PREPARE).
-bool opens_with(std::string_view text, std::string_view word) {
-  return text == word ||
-         (text.size() > word.size() && text.starts_with(word) && text[word.size()] == ' ');
+// Statements that carry no lineage are held as text. Account statements among them carry
+// passwords: held as text, they never reach a diagnostic.
+const std::unordered_map<std::string_view, LeadingWord>& leading_words() {
+  static const std::unordered_map<std::string_view, LeadingWord> kWords = [] {
+    std::unordered_map<std::string_view, LeadingWord> words = {
+        {"DELIMITER", {Lead::kReader, &CustomMySQLParser::_parse_delimiter}},
+        {"EXIT", {Lead::kReader, &CustomMySQLParser::_parse_exit_or_quit}},
+        {"QUIT", {Lead::kReader, &CustomMySQLParser::_parse_exit_or_quit}},
+        {"CALL", {Lead::kReader, &CustomMySQLParser::_parse_call}},
+        {"PREPARE", {Lead::kReader, &CustomMySQLParser::_parse_prepare}},
+        {"EXECUTE", {Lead::kReader, &CustomMySQLParser::_parse_execute_mysql}},
+        {"DEALLOCATE", {Lead::kReader, &CustomMySQLParser::_parse_deallocate_prepare}},
+        {"RETURN", {Lead::kReader, &CustomMySQLParser::_parse_return_stmt}},
+        {"FETCH", {Lead::kReader, &CustomMySQLParser::_parse_fetch_cursor}},
+        {"KILL", {Lead::kReader, &CustomMySQLParser::_parse_kill}},
+        {"GET", {Lead::kReader, &CustomMySQLParser::_parse_get_diagnostics}},
+        {"LOAD", {Lead::kReader, &CustomMySQLParser::_parse_load_mysql}},
+        {"RENAME", {Lead::kReader, &CustomMySQLParser::_parse_rename_mysql}},
+        {"REPLACE", {Lead::kReader, &CustomMySQLParser::_parse_replace}},
+        {"SET", {Lead::kSet}},
+        {"TABLE", {Lead::kTable}},
+        {"DROP", {Lead::kDrop}},
+        {"CREATE", {Lead::kCreate}},
+        {"ALTER", {Lead::kAlter}},
+        {"SHOW", {Lead::kShow}},
+    };
+    for (std::string_view word :
+         {"HANDLER", "LOCK",    "UNLOCK", "FLUSH",    "RESET",   "HELP",     "CACHE",
+          "XA",      "CHANGE",  "STOP",   "START",    "GRANT",   "REVOKE",   "IF",
+          "LOOP",    "WHILE",   "REPEAT", "LEAVE",    "ITERATE", "SIGNAL",   "RESIGNAL",
+          "FOR",     "ANALYZE", "CHECK",  "OPTIMIZE", "REPAIR",  "CHECKSUM", "TRUNCATE"}) {
+      words.emplace(word, LeadingWord{Lead::kText});
+    }
+    return words;
+  }();
+  return kWords;
 }
 
 using Words = std::unordered_set<std::string_view>;
 
-// Statements that carry no lineage, held as text. Account statements among them carry
-// passwords: held as text, they never reach a diagnostic.
 const Words kTextSet = {"ROLE", "DEFAULT", "RESOURCE", "PASSWORD", "TRANSACTION"};
-const Words kTextStatements = {"GRANT", "REVOKE",   "IF",     "LOOP",     "WHILE",   "REPEAT",
-                               "LEAVE", "ITERATE",  "SIGNAL", "RESIGNAL", "FOR",     "ANALYZE",
-                               "CHECK", "OPTIMIZE", "REPAIR", "CHECKSUM", "TRUNCATE"};
 const Words kTextCreate = {"TABLESPACE", "USER", "ROLE", "RESOURCE", "SPATIAL", "LOGFILE", "UNDO"};
 const Words kTextAlter = {"USER",    "ROLE",      "SERVER",   "TABLESPACE", "RESOURCE",
                           "LOGFILE", "PROCEDURE", "FUNCTION", "INSTANCE"};
 const Words kTextShow = {"CREATE", "COUNT", "COUNT(*)", "SPATIAL"};
+
+// Token types whose text is never one of the leading words: most statements start with one.
+bool never_leads(TT type) {
+  switch (type) {
+    case TT::SELECT:
+    case TT::INSERT:
+    case TT::UPDATE:
+    case TT::DELETE:
+    case TT::WITH:
+    case TT::L_PAREN:
+    case TT::VALUES:
+    case TT::STRING:
+    case TT::NUMBER:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool is_query(const Expr* node) {
   return node != nullptr &&
@@ -100,40 +128,58 @@ const sqlkit::Token* CustomMySQLParser::definer_end() {
 }
 
 Expr* CustomMySQLParser::_parse_statement() {
-  if (!present(_curr)) return MySQLParser::_parse_statement();
-  std::string token_text = word(_curr);
-
-  for (const LeadingWord& leading : kLeadingWords) {
-    if (!opens_with(token_text, leading.word)) continue;
-    if (leading.handler == nullptr) return _parse_generic_ddl({});
-    return (this->*leading.handler)();
+  if (!present(_curr) || never_leads(_curr->token_type)) return library_statement();
+  sqlkit::UpperKey upper_text(_curr->text);
+  std::string_view token_text = upper_text.view();
+  // A multi-word keyword token (DEALLOCATE PREPARE, LOCK TABLES) leads by its first word.
+  std::string_view first_word = token_text.substr(0, token_text.find(' '));
+  auto found = leading_words().find(first_word);
+  if (found == leading_words().end()) return library_statement();
+  const LeadingWord& leading = found->second;
+  // The other rules compare the whole token.
+  if (leading.lead != Lead::kReader && leading.lead != Lead::kText && first_word != token_text) {
+    return library_statement();
   }
 
   std::string next_text = word(_next);
-  if (token_text == "SET" && kTextSet.contains(next_text)) return _parse_generic_ddl({});
-  if (token_text == "TABLE") return _parse_table_statement();
-  if (token_text == "DROP") return _parse_drop_mysql();
-  if (kTextStatements.contains(token_text)) return _parse_generic_ddl({});
-  if (token_text == "CREATE") {
-    if (next_text == "TABLE:") return _parse_as_command(_curr);
-    // DEFINER = user may stand before EVENT as before a routine or trigger.
-    if (next_text == "DEFINER") next_text = word(definer_end());
-    if (next_text == "SERVER") return _parse_create_server();
-    if (next_text == "EVENT") return _parse_create_event();
-    if (kTextCreate.contains(next_text)) return _parse_generic_ddl({});
-    // CREATE OR REPLACE: accounts and the like are text; views, routines and triggers are
-    // parsed like their plain CREATE.
-    if (next_text == "OR" && _index + 3 < _tokens_size &&
-        kTextCreate.contains(word(&_tokens[static_cast<size_t>(_index + 3)]))) {
+  switch (leading.lead) {
+    case Lead::kReader:
+      return (this->*leading.reader)();
+    case Lead::kText:
       return _parse_generic_ddl({});
-    }
+    case Lead::kSet:
+      if (kTextSet.contains(next_text)) return _parse_generic_ddl({});
+      break;
+    case Lead::kTable:
+      return _parse_table_statement();
+    case Lead::kDrop:
+      return _parse_drop_mysql();
+    case Lead::kCreate:
+      if (next_text == "TABLE:") return _parse_as_command(_curr);
+      // DEFINER = user may stand before EVENT as before a routine or trigger.
+      if (next_text == "DEFINER") next_text = word(definer_end());
+      if (next_text == "SERVER") return _parse_create_server();
+      if (next_text == "EVENT") return _parse_create_event();
+      if (kTextCreate.contains(next_text)) return _parse_generic_ddl({});
+      // CREATE OR REPLACE: accounts and the like are text; views, routines and triggers are
+      // parsed like their plain CREATE.
+      if (next_text == "OR" && _index + 3 < _tokens_size &&
+          kTextCreate.contains(word(&_tokens[static_cast<size_t>(_index + 3)]))) {
+        return _parse_generic_ddl({});
+      }
+      break;
+    case Lead::kAlter:
+      if (next_text == "EVENT") return _parse_alter_event();
+      if (kTextAlter.contains(next_text)) return _parse_generic_ddl({});
+      break;
+    case Lead::kShow:
+      if (kTextShow.contains(next_text)) return _parse_generic_ddl({});
+      break;
   }
-  if (token_text == "ALTER") {
-    if (next_text == "EVENT") return _parse_alter_event();
-    if (kTextAlter.contains(next_text)) return _parse_generic_ddl({});
-  }
-  if (token_text == "SHOW" && kTextShow.contains(next_text)) return _parse_generic_ddl({});
+  return library_statement();
+}
 
+Expr* CustomMySQLParser::library_statement() {
   Expr* statement = MySQLParser::_parse_statement();
   if (is_query(statement)) {
     if (Expr* into = _parse_into()) statement->set(key::into, into);

@@ -24,6 +24,8 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
 
   // --- dispatch, client commands, generic DDL (dispatch.cpp)
   sqlkit::Expr* _parse_statement() override;
+  // sqlkit's MySQL statement, with a trailing INTO on a query.
+  sqlkit::Expr* library_statement();
   // The statement from the current token on as text, after `prefix` when one is given.
   sqlkit::Expr* _parse_generic_ddl(std::string_view prefix);
   sqlkit::Expr* _parse_exit_or_quit();

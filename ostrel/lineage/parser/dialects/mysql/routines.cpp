@@ -26,7 +26,7 @@ void skip_characteristics(CustomMySQLParser& p) {
                p._match_text_seq({"CONTAINS", "SQL"}) || p._match_text_seq({"NO", "SQL"}) ||
                p._match_text_seq({"READS", "SQL", "DATA"}) ||
                p._match_text_seq({"MODIFIES", "SQL", "DATA"})) {
-    } else if (p._match_text_seq({"SQL", "SECURITY"})) {
+    } else if (p._match_text_seq({"SQL", "SECURITY"}) || p._match_text_seq("SQL SECURITY")) {
       p._advance();
     } else {
       return;
