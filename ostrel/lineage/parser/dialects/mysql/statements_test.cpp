@@ -56,6 +56,8 @@ TEST_F(StatementsTest, PreparedStatements) {
        "Execute(this=Identifier(this=\"s\"), expressions=[Parameter(this=\"a\"), "
        "Parameter(this=\"b\")])"},
       {"DEALLOCATE   PREPARE s", "DeallocatePrepare(this=Identifier(this=\"s\"))"},
+      // A lone "@" is an empty name.
+      {"EXECUTE s USING @", "Execute(this=Identifier(this=\"s\"), expressions=[Var(this=\"\")])"},
   });
   std::vector<std::string> diagnostics;
   mysql_dump("PREPARE", &diagnostics);
@@ -125,6 +127,19 @@ TEST_F(StatementsTest, LoadData) {
   EXPECT_EQ(set_items.list()[1]->sql("custommysql"), "d = a");
 
   EXPECT_TRUE(mysql_dump("LOAD DATA INFILE '' INTO TABLE t", nullptr).starts_with("Command("));
+}
+
+// What the grammar does not take over reads as in sqlkit's MySQL.
+TEST_F(StatementsTest, InheritedStatementsReadAsInSqlkitsMySQL) {
+  for (const char* sql :
+       {"SELECT CONVERT(x USING utf8mb4), CHAR(65 USING utf8) FROM t",
+        "SELECT a, ROW_NUMBER() OVER (PARTITION BY b ORDER BY c) AS rn FROM t WHERE d LIKE 'x%'",
+        "INSERT INTO t (a, b) VALUES (1, 2) ON DUPLICATE KEY UPDATE b = VALUES(b)",
+        "DELETE FROM t WHERE a = 1 LIMIT 2", "CREATE TABLE t (a INT PRIMARY KEY, b TEXT)",
+        "UPDATE t SET a = a + 1 WHERE b IN (SELECT b FROM s)", "SHOW FULL COLUMNS FROM t",
+        "SELECT * FROM t TABLESAMPLE (10 PERCENT)", "USE db1"}) {
+    EXPECT_EQ(mysql_dump(sql, nullptr), parse_dump(sql, "mysql")) << sql;
+  }
 }
 
 TEST_F(StatementsTest, StatementsHeldAsTextShowTheirText) {
