@@ -51,6 +51,7 @@ struct BlockDepth {
 
   void scan(Chunk chunk) {
     for (size_t i = 0; i < chunk.size(); ++i) {
+      if (!CustomMySQLParser::is_block_word(chunk[i])) continue;
       std::string word = CustomMySQLParser::word(&chunk[i]);
       std::string previous = i > 0 ? CustomMySQLParser::word(&chunk[i - 1]) : "";
       if (word == "BEGIN" || (word == "CASE" && previous != "END")) {

@@ -65,10 +65,19 @@ Expr* CustomMySQLParser::_parse_create_event() {
   return build(exp::Create, {{key::this_, name}, {key::kind, "EVENT"}});
 }
 
+bool CustomMySQLParser::is_block_word(const sqlkit::Token& token) {
+  // A string or quoted name that reads BEGIN or END opens or closes nothing.
+  return token.token_type != TT::STRING && token.token_type != TT::IDENTIFIER;
+}
+
 void CustomMySQLParser::skip_compound_block() {
   if (present(_curr)) _advance();
   int depth = 1;
   while (present(_curr) && depth > 0) {
+    if (!is_block_word(*_curr)) {
+      _advance();
+      continue;
+    }
     std::string current = word(_curr);
     if (current == "BEGIN" || (current == "CASE" && word(_prev) != "END")) {
       ++depth;

@@ -128,6 +128,8 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   }
   // Steps over the rest of the statement (to the end of the chunk).
   void skip_statement();
+  // Whether the token may open or close a BEGIN ... END block.
+  static bool is_block_word(const sqlkit::Token& token);
   // Skips a BEGIN ... END block from the current BEGIN through its matching END. Control-flow
   // ends (END IF, END LOOP, END WHILE, END REPEAT) do not close it.
   void skip_compound_block();

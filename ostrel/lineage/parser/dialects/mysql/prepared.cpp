@@ -4,7 +4,6 @@
 
 #include "ostrel/lineage/parser/dialects/mysql/parser.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
-#include "sqlkit/tokens/errors.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace ostrel::lineage::parser::dialects {

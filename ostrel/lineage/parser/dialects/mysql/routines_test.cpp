@@ -138,7 +138,7 @@ TEST_F(RoutinesTest, CompoundEventBodiesEndAtTheirOwnEnd) {
   std::vector<std::string> diagnostics;
   std::vector<std::string> dumps = parse_dumps(
       "CREATE EVENT e1 ON SCHEDULE EVERY 1 DAY DO BEGIN IF x THEN SELECT 1; END IF; lbl: LOOP "
-      "LEAVE lbl; END LOOP; CASE WHEN y THEN SELECT 2; END CASE; END; SELECT 3",
+      "LEAVE lbl; END LOOP; CASE WHEN y THEN SELECT 'end'; END CASE; END; SELECT 3",
       "custommysql", &diagnostics);
   EXPECT_EQ(dumps, (std::vector<std::string>{"Create(this=" + table("e1") + ", kind=\"EVENT\")",
                                              "Select(expressions=[Literal(this=\"3\")])"}));
