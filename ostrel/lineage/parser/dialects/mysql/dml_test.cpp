@@ -28,6 +28,10 @@ TEST_F(QueryAndDmlTest, TableStatementsAndQueries) {
        "Union(this=" + star_from("t1") + ", expression=" + star_from("t2") + ", distinct=true)"},
       {"INSERT INTO t2 TABLE t1",
        "Insert(this=" + table("t2") + ", expression=" + star_from("t1") + ")"},
+      // A quoted `table` is a table name.
+      {"SELECT * FROM `table`",
+       "Select(expressions=[Star()], from_=From(this=Table(this=Identifier(this=\"table\", "
+       "quoted=true))))"},
       {"SELECT * FROM t WHERE x IN (TABLE t)",
        star_from("t", ", where=Where(this=In(this=" + column("x") +
                           ", query=Subquery(this=" + star_from("t") + ")))")},

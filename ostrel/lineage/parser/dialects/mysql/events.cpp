@@ -91,8 +91,9 @@ void CustomMySQLParser::skip_compound_block() {
 
 Expr* CustomMySQLParser::_parse_alter_event() {
   _advance(2);
-  Expr* name = _parse_table(true);
-  if (name == nullptr) return _parse_as_command(_prev);
+  const sqlkit::Token* start = _prev;
+  Expr* name = present(_curr) ? _parse_table(true) : nullptr;
+  if (name == nullptr) return _parse_as_command(start);
 
   std::string new_name;
   while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
@@ -107,6 +108,7 @@ Expr* CustomMySQLParser::_parse_alter_event() {
   }
 
   std::string name_text = name->is(exp::Table) ? _table_fqn(name) : name->sql();
+  if (name_text.empty()) return _parse_as_command(start);
   sqlkit::Exprs actions;
   if (!new_name.empty()) {
     actions.push_back(make(exp::AlterRename, {{key::this_, sqlkit::to_table(arena(), new_name)}}));

@@ -57,8 +57,9 @@ Expr* CustomMySQLParser::_parse_call() {
   } else {
     call = read_call();
   }
-  Expr* procedure = call.first != nullptr ? call.first : sqlkit::to_table(arena(), "");
-  return build(procedural_nodes().Call, {{key::this_, procedure}, {key::expressions, call.second}});
+  // Without a name the node's required-argument check reports the call.
+  return build(procedural_nodes().Call,
+               {{key::this_, call.first}, {key::expressions, call.second}});
 }
 
 namespace {

@@ -49,7 +49,9 @@ bool CustomMySQLParser::is_word(const sqlkit::Token* token, std::string_view upp
 
 Expr* CustomMySQLParser::_parse_select(bool nested, bool table, bool parse_subquery_alias,
                                        bool parse_set_operation, bool consume_pipe, Expr* from_) {
-  if (is_word(_curr, "TABLE")) {
+  // Only the keyword: a quoted `table` is a name, and reading it as TABLE t would have the
+  // table rule ask for a query here again, without end.
+  if (_curr->token_type == TT::TABLE) {
     Expr* query = parse_table_query(*this);
     if (!parse_set_operation) return query;
     Expr* combined = _parse_set_operations(query);
@@ -70,7 +72,7 @@ Expr* CustomMySQLParser::_parse_table_statement() {
 }
 
 Expr* CustomMySQLParser::_parse_select_or_expression(bool alias) {
-  if (is_word(_curr, "TABLE")) {
+  if (_curr->token_type == TT::TABLE) {
     int64_t saved = _index;
     _advance();
     if (Expr* table = _parse_table(true)) {

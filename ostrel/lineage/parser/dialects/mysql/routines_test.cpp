@@ -130,6 +130,7 @@ TEST_F(RoutinesTest, ServersAndEvents) {
        "Alter(this=" + e1 + ", kind=\"EVENT\", actions=[AlterRename(this=" + table("e2") + ")])"},
       {"ALTER EVENT e1 ON SCHEDULE EVERY 2 DAY ENABLE", "Alter(this=" + e1 + ", kind=\"EVENT\")"},
   });
+  EXPECT_TRUE(mysql_dump("ALTER EVENT", nullptr).starts_with("Command(")) << "no event name";
 }
 
 // The event body's own END IF and END LOOP do not close it, and the statements after the event

@@ -41,6 +41,10 @@ TEST_F(StatementsTest, Call) {
   });
   sqlkit::ParseResult parsed = sqlkit::parse("CALL p(1)", "custommysql");
   EXPECT_EQ(parsed.statements[0]->cls(), procedural_nodes().Call);
+  std::vector<std::string> diagnostics;
+  mysql_dump("CALL", &diagnostics);
+  ASSERT_FALSE(diagnostics.empty());
+  EXPECT_NE(diagnostics.front().find("'this' missing"), std::string::npos);
 }
 
 TEST_F(StatementsTest, PreparedStatements) {
