@@ -15,6 +15,16 @@ namespace key = sqlkit::key;
 using sqlkit::Expr;
 using TT = sqlkit::TokenType;
 
+// The db.name of an event as a table node (a catalog part is dropped); none without a name.
+Expr* event_table(sqlkit::Arena& arena, const Expr* name) {
+  if (name == nullptr || !name->is(exp::Table) || name->name().empty()) return nullptr;
+  std::string db;
+  if (sqlkit::Arg part = name->arg(key::db)) {
+    db = part.is_node() && !part.node()->name().empty() ? part.node()->name() : part.text();
+  }
+  return sqlkit::table_(arena, name->name(), db);
+}
+
 }  // namespace
 
 std::string CustomMySQLParser::_table_fqn(const Expr* tbl) {
@@ -95,27 +105,24 @@ Expr* CustomMySQLParser::_parse_alter_event() {
   Expr* name = present(_curr) ? _parse_table(true) : nullptr;
   if (name == nullptr) return _parse_as_command(start);
 
-  std::string new_name;
+  Expr* event = event_table(arena(), name);
+  if (event == nullptr) return _parse_as_command(start);
+  Expr* renamed = nullptr;
   while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
     if (word(_curr) == "RENAME" && word(_next) == "TO") {
       _advance(2);
       if (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-        if (Expr* renamed = _parse_table(true)) new_name = _table_fqn(renamed);
+        if (Expr* target = event_table(arena(), _parse_table(true))) renamed = target;
       }
       continue;
     }
     _advance();
   }
 
-  std::string name_text = name->is(exp::Table) ? _table_fqn(name) : name->sql();
-  if (name_text.empty()) return _parse_as_command(start);
   sqlkit::Exprs actions;
-  if (!new_name.empty()) {
-    actions.push_back(make(exp::AlterRename, {{key::this_, sqlkit::to_table(arena(), new_name)}}));
-  }
-  Expr* alter = make(exp::Alter, {{key::this_, sqlkit::to_table(arena(), name_text)},
-                                  {key::kind, "EVENT"},
-                                  {key::actions, actions}});
+  if (renamed != nullptr) actions.push_back(make(exp::AlterRename, {{key::this_, renamed}}));
+  Expr* alter =
+      make(exp::Alter, {{key::this_, event}, {key::kind, "EVENT"}, {key::actions, actions}});
   // An ALTER EVENT that renames nothing has no action, which is no fault of the statement.
   return actions.empty() ? alter : expression(alter);
 }
