@@ -28,10 +28,28 @@ void CustomMySQLParser::skip_definer() {
   }
 }
 
+bool CustomMySQLParser::at_compound_body() {
+  if (word(_curr) == "BEGIN") return true;
+  // label: BEGIN
+  return _next->token_type == TT::COLON && _index + 2 < _tokens_size &&
+         word(&_tokens[static_cast<size_t>(_index + 2)]) == "BEGIN";
+}
+
 Expr* CustomMySQLParser::compound_body() {
   const sqlkit::Token* first = _curr;
-  skip_compound_block();
+  skip_labeled_block();
   return ddl_statement(source_text(first, _prev));
+}
+
+void CustomMySQLParser::skip_labeled_block() {
+  std::string label;
+  if (_next->token_type == TT::COLON) {
+    label = word(_curr);
+    _advance(2);
+  }
+  skip_compound_block();
+  // END label
+  if (!label.empty() && word(_curr) == label) _advance();
 }
 
 Expr* CustomMySQLParser::_parse_create() {
@@ -80,7 +98,7 @@ Expr* CustomMySQLParser::_parse_create_trigger_mysql() {
   if (_match_texts({"FOLLOWS", "PRECEDES"})) _parse_id_var();
 
   Expr* body = nullptr;
-  if (word(_curr) == "BEGIN") {
+  if (at_compound_body()) {
     body = compound_body();
   } else if (present(_curr)) {
     body = _parse_statement();

@@ -91,7 +91,6 @@ bool never_leads(TT type) {
     case TT::WITH:
     case TT::L_PAREN:
     case TT::VALUES:
-    case TT::STRING:
     case TT::NUMBER:
       return true;
     default:

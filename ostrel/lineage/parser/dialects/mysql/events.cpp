@@ -60,7 +60,7 @@ Expr* CustomMySQLParser::_parse_create_event() {
   if (!present(_curr)) return _parse_as_command(_prev);
   _advance();
 
-  if (present(_curr) && word(_curr) != "BEGIN") {
+  if (present(_curr) && !at_compound_body()) {
     Expr* body = _parse_statement();
     if (body != nullptr && !body->is({exp::Command, exp::Semicolon})) {
       return build(exp::Create,
@@ -70,7 +70,7 @@ Expr* CustomMySQLParser::_parse_create_event() {
   }
 
   // The compound body is read from the script text by the stored-routine parser.
-  skip_compound_block();
+  skip_labeled_block();
   _match(TT::SEMICOLON);
   return build(exp::Create, {{key::this_, name}, {key::kind, "EVENT"}});
 }

@@ -138,6 +138,10 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   void skip_definer();
   // The token after CREATE DEFINER = user, the parser standing on CREATE (it stays there).
   const sqlkit::Token* definer_end();
+  // skip_compound_block() after an optional `label:`, and the label after END.
+  void skip_labeled_block();
+  // Whether a BEGIN ... END body starts here, with or without a label.
+  bool at_compound_body();
   // A BEGIN ... END body as one statement holding its text (its statements are read from the
   // script text by the stored-routine parser).
   sqlkit::Expr* compound_body();

@@ -71,7 +71,7 @@ Expr* CustomMySQLParser::_parse_create_mysql_procedure() {
   } else if (kind == TT::FUNCTION && word(_curr) == "RETURN") {
     _advance();
     body = _parse_expression();
-  } else if (word(_curr) == "BEGIN") {
+  } else if (at_compound_body()) {
     body = compound_body();
   } else if (present(_curr)) {
     body = _parse_statement();

@@ -87,6 +87,11 @@ TEST_F(RoutinesTest, ProceduresAndFunctionsWithParameterDirections) {
        "this=\"a\"), " +
            int_type + ")]), kind=\"FUNCTION\", expression=Add(this=" + column("a") +
            ", expression=Literal(this=\"1\")))"},
+      {"CREATE PROCEDURE p(IN a INT) body: BEGIN LEAVE body; END body",
+       "Create(this=StoredProcedure(this=Var(this=\"p\"), expressions=[ColumnDef(this=Var(this="
+       "\"a\"), " +
+           int_type +
+           ")]), kind=\"PROCEDURE\", expression=" + ddl("body: BEGIN LEAVE body; END body") + ")"},
       {"CREATE FUNCTION f() RETURNS INT READS SQL DATA BEGIN RETURN 1; END",
        "Create(this=UserDefinedFunction(this=Var(this=\"f\")), kind=\"FUNCTION\", expression=" +
            ddl("BEGIN RETURN 1; END") + ")"},
