@@ -53,9 +53,7 @@ void parse_corpus(benchmark::State& state, const char* dialect) {
 }
 
 void BM_ParseMySQLCorpusSqlkit(benchmark::State& state) { parse_corpus(state, "mysql"); }
-void BM_ParseMySQLCorpusCustomMySQL(benchmark::State& state) {
-  parse_corpus(state, "custommysql");
-}
+void BM_ParseMySQLCorpusCustomMySQL(benchmark::State& state) { parse_corpus(state, "custommysql"); }
 BENCHMARK(BM_ParseMySQLCorpusSqlkit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseMySQLCorpusCustomMySQL)->Unit(benchmark::kMillisecond);
 
