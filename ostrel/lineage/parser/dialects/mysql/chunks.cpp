@@ -3,7 +3,6 @@
 // between BEGIN and its END joined into the statement that owns them.
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "ostrel/lineage/parser/dialects/mysql/parser.hpp"
@@ -26,8 +25,6 @@ bool is_wordless_client_command(const Token& token) {
 // Whether the chunk creates a routine, trigger or event (after OR REPLACE, DEFINER = u@h and
 // the view-style options); only those own a BEGIN ... END body.
 bool creates_body_owner(Chunk chunk) {
-  static const std::unordered_set<std::string_view> kOwners = {"PROCEDURE", "FUNCTION", "TRIGGER",
-                                                               "EVENT"};
   if (chunk.empty() || chunk[0].token_type != TT::CREATE) return false;
   for (size_t i = 1; i < chunk.size() && i < 16; ++i) {
     switch (chunk[i].token_type) {
@@ -39,7 +36,13 @@ bool creates_body_owner(Chunk chunk) {
       default:
         break;
     }
-    if (kOwners.contains(sqlkit::UpperKey(chunk[i].text).view())) return true;
+    const Token* token = &chunk[i];
+    if (CustomMySQLParser::is_word(token, "PROCEDURE") ||
+        CustomMySQLParser::is_word(token, "FUNCTION") ||
+        CustomMySQLParser::is_word(token, "TRIGGER") ||
+        CustomMySQLParser::is_word(token, "EVENT")) {
+      return true;
+    }
   }
   return false;
 }
@@ -50,16 +53,20 @@ struct BlockDepth {
   bool opened = false;
 
   void scan(Chunk chunk) {
+    using P = CustomMySQLParser;
     for (size_t i = 0; i < chunk.size(); ++i) {
-      if (!CustomMySQLParser::is_block_word(chunk[i])) continue;
-      std::string word = CustomMySQLParser::word(&chunk[i]);
-      std::string previous = i > 0 ? CustomMySQLParser::word(&chunk[i - 1]) : "";
-      if (word == "BEGIN" || (word == "CASE" && previous != "END")) {
+      const Token* token = &chunk[i];
+      if (!P::is_block_word(*token)) continue;
+      bool begin = P::is_word(token, "BEGIN");
+      if (begin || (P::is_word(token, "CASE") && !(i > 0 && P::is_word(&chunk[i - 1], "END")))) {
         ++depth;
-        opened = opened || word == "BEGIN";
-      } else if (word == "END") {
-        std::string next = i + 1 < chunk.size() ? CustomMySQLParser::word(&chunk[i + 1]) : "";
-        if (next != "IF" && next != "LOOP" && next != "WHILE" && next != "REPEAT") --depth;
+        opened = opened || begin;
+      } else if (P::is_word(token, "END")) {
+        const Token* next = i + 1 < chunk.size() ? &chunk[i + 1] : nullptr;
+        bool ends_other =
+            next != nullptr && (P::is_word(next, "IF") || P::is_word(next, "LOOP") ||
+                                P::is_word(next, "WHILE") || P::is_word(next, "REPEAT"));
+        if (!ends_other) --depth;
       }
     }
   }
@@ -75,18 +82,24 @@ std::vector<sqlkit::Expr*> CustomMySQLParser::_parse(StatementMethod parse_metho
   tables_ = &tables();
   derived_ = &derived_tables(*tables_);
 
-  std::vector<Chunk> chunks;
+  _chunks.clear();
   size_t total = raw_tokens.size();
   size_t start = 0;
+  bool rework = false;
   for (size_t i = 0; i <= total; ++i) {
     if (i < total && raw_tokens[i].token_type != TT::SEMICOLON) continue;
-    chunks.emplace_back(raw_tokens.data() + start, i - start);
+    Chunk chunk(raw_tokens.data() + start, i - start);
+    rework = rework || (chunk.size() > 1 && is_wordless_client_command(chunk[0])) ||
+             creates_body_owner(chunk);
+    _chunks.push_back(chunk);
     if (i == total) break;
-    if (!raw_tokens[i].comments.empty()) chunks.emplace_back(&raw_tokens[i], 1);
+    if (!raw_tokens[i].comments.empty()) _chunks.emplace_back(&raw_tokens[i], 1);
     if (i + 1 == total) break;
     start = i + 1;
   }
+  if (!rework) return _parse_batch_statements(parse_method, false);
 
+  std::vector<Chunk> chunks = std::move(_chunks);
   _chunks.clear();
   for (size_t c = 0; c < chunks.size(); ++c) {
     Chunk chunk = chunks[c];

@@ -56,17 +56,17 @@ Expr* CustomMySQLParser::_parse_create() {
   int64_t saved = _index;
   _match_pair(TT::OR, TT::REPLACE);
   skip_definer();
-  std::string kind = word(_curr);
-  bool routine = kind == "FUNCTION" || (kind == "PROCEDURE" && _has_mysql_procedure_params());
-  bool marker = kind == "PROCEDURE" && !routine;
+  bool procedure = is_word(_curr, "PROCEDURE");
+  bool routine = is_word(_curr, "FUNCTION") || (procedure && _has_mysql_procedure_params());
+  bool trigger = is_word(_curr, "TRIGGER");
   _retreat(saved);
 
   if (routine) return _parse_create_mysql_procedure();
-  if (marker) {
+  if (procedure) {
     skip_statement();
     return ddl_statement("CREATE PROCEDURE");
   }
-  if (kind == "TRIGGER") return _parse_create_trigger_mysql();
+  if (trigger) return _parse_create_trigger_mysql();
   return MySQLParser::_parse_create();
 }
 

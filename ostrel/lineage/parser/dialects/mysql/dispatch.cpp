@@ -140,12 +140,14 @@ Expr* CustomMySQLParser::_parse_statement() {
     return library_statement();
   }
 
-  std::string next_text = word(_next);
+  if (leading.lead == Lead::kReader) return (this->*leading.reader)();
+  if (leading.lead == Lead::kText) return _parse_generic_ddl({});
+  sqlkit::UpperKey next_key(_next->text);
+  std::string_view next_text = next_key.view();
   switch (leading.lead) {
     case Lead::kReader:
-      return (this->*leading.reader)();
     case Lead::kText:
-      return _parse_generic_ddl({});
+      break;
     case Lead::kSet:
       if (kTextSet.contains(next_text)) return _parse_generic_ddl({});
       break;
@@ -155,15 +157,17 @@ Expr* CustomMySQLParser::_parse_statement() {
       return _parse_drop_mysql();
     case Lead::kCreate:
       if (next_text == "TABLE:") return _parse_as_command(_curr);
-      // DEFINER = user may stand before EVENT as before a routine or trigger.
-      if (next_text == "DEFINER") next_text = word(definer_end());
       if (next_text == "SERVER") return _parse_create_server();
-      if (next_text == "EVENT") return _parse_create_event();
+      // DEFINER = user may stand before EVENT as before a routine or trigger.
+      if (next_text == "EVENT" || (next_text == "DEFINER" && is_word(definer_end(), "EVENT"))) {
+        return _parse_create_event();
+      }
       if (kTextCreate.contains(next_text)) return _parse_generic_ddl({});
       // CREATE OR REPLACE: accounts and the like are text; views, routines and triggers are
       // parsed like their plain CREATE.
       if (next_text == "OR" && _index + 3 < _tokens_size &&
-          kTextCreate.contains(word(&_tokens[static_cast<size_t>(_index + 3)]))) {
+          kTextCreate.contains(
+              sqlkit::UpperKey(_tokens[static_cast<size_t>(_index + 3)].text).view())) {
         return _parse_generic_ddl({});
       }
       break;
