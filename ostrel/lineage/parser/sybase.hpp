@@ -1,6 +1,9 @@
 #pragma once
-// Sybase ASE: sqlkit's T-SQL dialect.
+// Sybase ASE: sqlkit's T-SQL dialect, with the ASE clauses it cannot read taken out first and a
+// hint where such syntax limits the lineage.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
@@ -12,6 +15,12 @@ class SybaseAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
+
+  // Drops SET ROWCOUNT n, HOLDLOCK/NOHOLDLOCK and COMPUTE clauses, turns INSERT IGNORE into
+  // INSERT and GROUP_CONCAT(x ORDER BY ... SEPARATOR 's') into GROUP_CONCAT(x); literals,
+  // quoted identifiers and comments stay as they are.
+  std::string _preprocess(std::string_view sql) const override;
+  std::optional<std::string> _private_syntax_hint(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -1,6 +1,8 @@
 #include "ostrel/lineage/parser/tsql.hpp"
 
+#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
 #include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
+#include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
 
@@ -13,5 +15,33 @@ std::vector<std::string> TSQLAdapter::aliases() const {
 }
 
 std::string TSQLAdapter::base_dialect() const { return "customtsql"; }
+
+std::string TSQLAdapter::_preprocess(std::string_view sql) const {
+  static const Regex nocount_line(R"(^\s*SET\s+NOCOUNT\s+(ON|OFF)\s*(;|--.*|/\*.*?\*/)?\s*$)",
+                                  RE_IGNORECASE);
+  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("tsql");
+  const std::vector<_shared::Region> regions = rules.regions(sql);
+  auto region = regions.begin();
+
+  std::string out;
+  out.reserve(sql.size());
+  bool first = true;
+  std::size_t at = 0;
+  while (at <= sql.size()) {
+    const std::size_t newline = sql.find('\n', at);
+    const std::size_t line_end = newline == std::string_view::npos ? sql.size() : newline;
+    const std::string_view line = sql.substr(at, line_end - at);
+    while (region != regions.end() && region->end <= at) ++region;
+    // A line that goes on with a literal or block comment begun above is no statement.
+    const bool continues_region = region != regions.end() && region->begin < at;
+    if (continues_region || !nocount_line.match(line)) {
+      if (!first) out.push_back('\n');
+      out.append(line);
+      first = false;
+    }
+    at = line_end + 1;
+  }
+  return out;
+}
 
 }  // namespace ostrel::lineage::parser

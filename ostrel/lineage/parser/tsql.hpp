@@ -1,6 +1,9 @@
 #pragma once
-// SQL Server: the system's T-SQL grammar.
+// SQL Server: the system's T-SQL grammar, fed one statement at a time. Scripts are cut into GO
+// batches and each batch into statements before parsing, since the grammar would read the
+// statements after a CREATE PROC as part of its body.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
@@ -14,6 +17,20 @@ class TSQLAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
+
+  // Drops the lines that hold nothing but SET NOCOUNT ON|OFF; lines inside literals and
+  // comments stay.
+  std::string _preprocess(std::string_view sql) const override;
+
+  // The statements of one batch, cut at semicolons outside BEGIN ... END; a routine keeps the
+  // pieces that follow it up to the next CREATE. Throws sqlkit::TokenError for unreadable text.
+  static std::vector<std::string> _split_batch_by_semicolons(std::string_view batch);
+  // The statements of a batch without usable semicolons, cut where a statement keyword begins
+  // a line outside parentheses and blocks. Throws sqlkit::TokenError for unreadable text.
+  static std::vector<std::string> _split_by_keywords(std::string_view batch);
+
+  // GO batches, then statements, each parsed on its own; unreadable statements become warnings.
+  NormalizedAST parse(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -41,7 +41,9 @@ const sqlkit::ParserTables& DB2Parser::class_tables() {
   static const sqlkit::ParserTables tables = [] {
     sqlkit::ParserTables t = Parser::class_tables();
     // VALUE is DB2's COALESCE: the very node a COALESCE call builds.
-    t.functions["VALUE"] = t.functions.at("COALESCE");
+    // Copied out first: inserting VALUE may move the entry being read.
+    auto coalesce = t.functions.at("COALESCE");
+    t.functions["VALUE"] = std::move(coalesce);
     add_anonymous_functions(t.functions, std::make_index_sequence<kAnonymousFunctions.size()>());
     return t;
   }();

@@ -1,12 +1,9 @@
 #include "ostrel/lineage/resolver/strategy/mysql.hpp"
 
-#include "ostrel/lineage/resolver/strategy/grammar_stand_in.hpp"
-#include "sqlkit/dialects/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
 
 namespace ostrel::lineage::resolver {
 
-void MySQLStrategy::register_grammar() const {
-  register_stand_in_grammar<sqlkit::MySQL>("custommysql");
-}
+void MySQLStrategy::register_grammar() const { parser::dialects::register_mysql_dialect(); }
 
 }  // namespace ostrel::lineage::resolver

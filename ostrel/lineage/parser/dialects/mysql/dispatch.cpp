@@ -1,0 +1,254 @@
+// Statement dispatch by leading word: client commands, account, replication and maintenance
+// statements held as text, DROP with MySQL's extensions, and a trailing INTO on queries.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ostrel/lineage/parser/dialects/mysql/parser.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+namespace {
+
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+using sqlkit::Expr;
+using TT = sqlkit::TokenType;
+
+using Handler = Expr* (CustomMySQLParser::*)();
+
+// What a statement's leading word leads to.
+enum class Lead {
+  kReader,  // a statement reader of the grammar (`reader`)
+  kText,    // held as text
+  kSet,     // SET: text for accounts and transactions, else sqlkit's SET
+  kTable,   // TABLE t
+  kDrop,    // DROP with MySQL's extensions
+  kCreate,  // CREATE: servers, events and accounts here, the rest through sqlkit
+  kAlter,   // ALTER: events and accounts here, the rest through sqlkit
+  kShow,    // SHOW CREATE ... and SHOW COUNT(*) as text
+};
+
+struct LeadingWord {
+  Lead lead;
+  Handler reader = nullptr;
+};
+
+// Statements that carry no lineage are held as text. Account statements among them carry
+// passwords: held as text, they never reach a diagnostic.
+const std::unordered_map<std::string_view, LeadingWord>& leading_words() {
+  static const std::unordered_map<std::string_view, LeadingWord> kWords = [] {
+    std::unordered_map<std::string_view, LeadingWord> words = {
+        {"DELIMITER", {Lead::kReader, &CustomMySQLParser::_parse_delimiter}},
+        {"EXIT", {Lead::kReader, &CustomMySQLParser::_parse_exit_or_quit}},
+        {"QUIT", {Lead::kReader, &CustomMySQLParser::_parse_exit_or_quit}},
+        {"CALL", {Lead::kReader, &CustomMySQLParser::_parse_call}},
+        {"PREPARE", {Lead::kReader, &CustomMySQLParser::_parse_prepare}},
+        {"EXECUTE", {Lead::kReader, &CustomMySQLParser::_parse_execute_mysql}},
+        {"DEALLOCATE", {Lead::kReader, &CustomMySQLParser::_parse_deallocate_prepare}},
+        {"RETURN", {Lead::kReader, &CustomMySQLParser::_parse_return_stmt}},
+        {"FETCH", {Lead::kReader, &CustomMySQLParser::_parse_fetch_cursor}},
+        {"KILL", {Lead::kReader, &CustomMySQLParser::_parse_kill}},
+        {"GET", {Lead::kReader, &CustomMySQLParser::_parse_get_diagnostics}},
+        {"LOAD", {Lead::kReader, &CustomMySQLParser::_parse_load_mysql}},
+        {"RENAME", {Lead::kReader, &CustomMySQLParser::_parse_rename_mysql}},
+        {"REPLACE", {Lead::kReader, &CustomMySQLParser::_parse_replace}},
+        {"SET", {Lead::kSet}},
+        {"TABLE", {Lead::kTable}},
+        {"DROP", {Lead::kDrop}},
+        {"CREATE", {Lead::kCreate}},
+        {"ALTER", {Lead::kAlter}},
+        {"SHOW", {Lead::kShow}},
+    };
+    for (std::string_view word :
+         {"HANDLER", "LOCK",    "UNLOCK", "FLUSH",    "RESET",   "HELP",     "CACHE",
+          "XA",      "CHANGE",  "STOP",   "START",    "GRANT",   "REVOKE",   "IF",
+          "LOOP",    "WHILE",   "REPEAT", "LEAVE",    "ITERATE", "SIGNAL",   "RESIGNAL",
+          "FOR",     "ANALYZE", "CHECK",  "OPTIMIZE", "REPAIR",  "CHECKSUM", "TRUNCATE"}) {
+      words.emplace(word, LeadingWord{Lead::kText});
+    }
+    return words;
+  }();
+  return kWords;
+}
+
+using Words = std::unordered_set<std::string_view>;
+
+const Words kTextSet = {"ROLE", "DEFAULT", "RESOURCE", "PASSWORD", "TRANSACTION"};
+const Words kTextCreate = {"TABLESPACE", "USER", "ROLE", "RESOURCE", "SPATIAL", "LOGFILE", "UNDO"};
+const Words kTextAlter = {"USER",    "ROLE",      "SERVER",   "TABLESPACE", "RESOURCE",
+                          "LOGFILE", "PROCEDURE", "FUNCTION", "INSTANCE"};
+const Words kTextShow = {"CREATE", "COUNT", "COUNT(*)", "SPATIAL"};
+
+// Token types whose text is never one of the leading words: most statements start with one.
+bool never_leads(TT type) {
+  switch (type) {
+    case TT::SELECT:
+    case TT::INSERT:
+    case TT::UPDATE:
+    case TT::DELETE:
+    case TT::WITH:
+    case TT::L_PAREN:
+    case TT::VALUES:
+    case TT::NUMBER:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_query(const Expr* node) {
+  return node != nullptr &&
+         node->is({exp::Select, exp::Subquery, exp::Union, exp::Except, exp::Intersect});
+}
+
+}  // namespace
+
+std::string CustomMySQLParser::word(const sqlkit::Token* token) {
+  return token != nullptr && present(token) ? upper(token->text) : std::string();
+}
+
+Expr* CustomMySQLParser::ddl_statement(std::string_view text) {
+  return make(mysql_nodes().DdlStatement, {{key::this_, text}});
+}
+
+void CustomMySQLParser::skip_statement() {
+  while (present(_curr)) _advance();
+}
+
+const sqlkit::Token* CustomMySQLParser::definer_end() {
+  int64_t saved = _index;
+  _advance();
+  skip_definer();
+  const sqlkit::Token* after = _curr;
+  _retreat(saved);
+  return after;
+}
+
+Expr* CustomMySQLParser::_parse_statement() {
+  if (!present(_curr) || never_leads(_curr->token_type)) return library_statement();
+  sqlkit::UpperKey upper_text(_curr->text);
+  std::string_view token_text = upper_text.view();
+  // A multi-word keyword token (DEALLOCATE PREPARE, LOCK TABLES) leads by its first word.
+  std::string_view first_word = token_text.substr(0, token_text.find(' '));
+  auto found = leading_words().find(first_word);
+  if (found == leading_words().end()) return library_statement();
+  const LeadingWord& leading = found->second;
+  // The other rules compare the whole token.
+  if (leading.lead != Lead::kReader && leading.lead != Lead::kText && first_word != token_text) {
+    return library_statement();
+  }
+
+  if (leading.lead == Lead::kReader) return (this->*leading.reader)();
+  if (leading.lead == Lead::kText) return _parse_generic_ddl({});
+  sqlkit::UpperKey next_key(_next->text);
+  std::string_view next_text = next_key.view();
+  switch (leading.lead) {
+    case Lead::kReader:
+    case Lead::kText:
+      break;
+    case Lead::kSet:
+      if (kTextSet.contains(next_text)) return _parse_generic_ddl({});
+      break;
+    case Lead::kTable:
+      return _parse_table_statement();
+    case Lead::kDrop:
+      return _parse_drop_mysql();
+    case Lead::kCreate:
+      if (next_text == "TABLE:") return _parse_as_command(_curr);
+      if (next_text == "SERVER") return _parse_create_server();
+      // DEFINER = user may stand before EVENT as before a routine or trigger.
+      if (next_text == "EVENT" || (next_text == "DEFINER" && is_word(definer_end(), "EVENT"))) {
+        return _parse_create_event();
+      }
+      if (kTextCreate.contains(next_text)) return _parse_generic_ddl({});
+      // CREATE OR REPLACE: accounts and the like are text; views, routines and triggers are
+      // parsed like their plain CREATE.
+      if (next_text == "OR" && _index + 3 < _tokens_size &&
+          kTextCreate.contains(
+              sqlkit::UpperKey(_tokens[static_cast<size_t>(_index + 3)].text).view())) {
+        return _parse_generic_ddl({});
+      }
+      break;
+    case Lead::kAlter:
+      if (next_text == "EVENT") return _parse_alter_event();
+      if (kTextAlter.contains(next_text)) return _parse_generic_ddl({});
+      break;
+    case Lead::kShow:
+      if (kTextShow.contains(next_text)) return _parse_generic_ddl({});
+      break;
+  }
+  return library_statement();
+}
+
+Expr* CustomMySQLParser::library_statement() {
+  Expr* statement = MySQLParser::_parse_statement();
+  if (is_query(statement)) {
+    if (Expr* into = _parse_into()) statement->set(key::into, into);
+  }
+  return statement;
+}
+
+Expr* CustomMySQLParser::_parse_generic_ddl(std::string_view prefix) {
+  const sqlkit::Token* first = present(_curr) ? _curr : nullptr;
+  const sqlkit::Token* last = nullptr;
+  while (present(_curr)) {
+    if (_curr->token_type == TT::SEMICOLON) {
+      _advance();
+      break;
+    }
+    last = _curr;
+    _advance();
+  }
+  std::string text(prefix);
+  if (first != nullptr && last != nullptr) {
+    if (!text.empty()) text += ' ';
+    text += source_text(first, last);
+  }
+  return ddl_statement(text);
+}
+
+Expr* CustomMySQLParser::_parse_exit_or_quit() {
+  _advance();
+  return ddl_statement("EXIT");
+}
+
+Expr* CustomMySQLParser::_parse_delimiter() {
+  int line = _curr->line;
+  _advance();
+  // The new delimiter (the rest of the line, // or $$ as several tokens) is the preprocessing's
+  // business; here it is only passed over.
+  while (present(_curr) && _curr->line == line) _advance();
+  return make(exp::Semicolon);
+}
+
+Expr* CustomMySQLParser::_parse_drop_mysql() {
+  const sqlkit::Token* drop = _curr;
+  _match_text_seq("DROP");
+  bool exists = _parse_exists();
+
+  if (_match_text_seq("CHECK")) {
+    Expr* name = _parse_var(true);
+    return build(exp::Drop, {{key::this_, name}, {key::kind, "CHECK"}, {key::exists, exists}});
+  }
+  if (_match_text_seq("SPATIAL")) {
+    _match_text_seq("REFERENCE");
+    _match_text_seq("SYSTEM");
+    Expr* srid = _parse_primary();
+    return build(
+        exp::Drop,
+        {{key::this_, srid}, {key::kind, "SPATIAL REFERENCE SYSTEM"}, {key::exists, exists}});
+  }
+  static const Words kTextDrops = {"USER", "ROLE", "RESOURCE", "UNDO", "TABLESPACE", "LOGFILE"};
+  if (kTextDrops.contains(word(_curr))) {
+    // The whole statement, from DROP on.
+    _retreat(drop - _tokens.data());
+    return _parse_generic_ddl({});
+  }
+  // The library falls back to a command from its previous token: DROP itself.
+  _prev = drop;
+  return _parse_drop(exists);
+}
+
+}  // namespace ostrel::lineage::parser::dialects

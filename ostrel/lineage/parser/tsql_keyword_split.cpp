@@ -1,0 +1,198 @@
+// Statement cutting for T-SQL batches written without semicolons: a statement keyword that
+// begins a line at the top level starts a new statement.
+#include <algorithm>
+#include <array>
+
+#include "ostrel/lineage/parser/tsql.hpp"
+#include "ostrel/lineage/parser/tsql_blocks.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::parser {
+namespace {
+
+using sqlkit::Token;
+using TT = sqlkit::TokenType;
+
+constexpr std::array kStatementTokens = {TT::DECLARE, TT::SELECT,   TT::INSERT,  TT::UPDATE,
+                                         TT::DELETE,  TT::MERGE,    TT::CREATE,  TT::ALTER,
+                                         TT::DROP,    TT::TRUNCATE, TT::EXECUTE, TT::FETCH};
+constexpr std::size_t kCursorLookahead = 11;
+
+bool is_cursor_word(const Token& token) {
+  return token.token_type == TT::VAR &&
+         (_tsql::upper_equals(token.text, "OPEN") || _tsql::upper_equals(token.text, "CLOSE") ||
+          _tsql::upper_equals(token.text, "DEALLOCATE"));
+}
+
+bool is_statement_keyword(const Token& token) {
+  return std::find(kStatementTokens.begin(), kStatementTokens.end(), token.token_type) !=
+             kStatementTokens.end() ||
+         is_cursor_word(token);
+}
+
+bool ends_cursor_body(const Token& token) {
+  return token.token_type == TT::FETCH || token.token_type == TT::DECLARE ||
+         token.token_type == TT::CREATE || is_cursor_word(token);
+}
+
+// CREATE [OR ALTER] PROC|PROCEDURE|FUNCTION|TRIGGER at `i`: a routine whose body runs on
+// without semicolons.
+bool opens_routine(const std::vector<Token>& tokens, std::size_t i) {
+  std::size_t kind = i + 1;
+  if (kind + 1 < tokens.size() && tokens[kind].token_type == TT::OR &&
+      tokens[kind + 1].token_type == TT::ALTER) {
+    kind += 2;
+  }
+  if (kind >= tokens.size()) return false;
+  const std::string_view word = tokens[kind].text;
+  return _tsql::upper_equals(word, "PROC") || _tsql::upper_equals(word, "PROCEDURE") ||
+         _tsql::upper_equals(word, "FUNCTION") || _tsql::upper_equals(word, "TRIGGER");
+}
+
+// DECLARE name CURSOR ...: its query runs on until the next cursor statement.
+bool opens_cursor(const std::vector<Token>& tokens, std::size_t i) {
+  const std::size_t last = std::min(tokens.size(), i + 1 + kCursorLookahead);
+  for (std::size_t j = i + 1; j < last; ++j) {
+    if (tokens[j].token_type == TT::DECLARE) return false;
+    if (tokens[j].token_type == TT::VAR && _tsql::upper_equals(tokens[j].text, "CURSOR")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// WITH name [(columns)] AS (: a common table expression, whose statement follows it.
+bool opens_cte(const std::vector<Token>& tokens, std::size_t i) {
+  std::size_t j = i + 1;
+  if (j >= tokens.size() ||
+      (tokens[j].token_type != TT::VAR && tokens[j].token_type != TT::IDENTIFIER)) {
+    return false;
+  }
+  ++j;
+  if (j < tokens.size() && tokens[j].token_type == TT::L_PAREN) {
+    while (j < tokens.size() && tokens[j].token_type != TT::R_PAREN) ++j;
+    ++j;
+  }
+  return j + 1 < tokens.size() && tokens[j].token_type == TT::ALIAS &&
+         tokens[j + 1].token_type == TT::L_PAREN;
+}
+
+bool is_cte_statement(TT type) {
+  return type == TT::SELECT || type == TT::INSERT || type == TT::UPDATE || type == TT::DELETE ||
+         type == TT::MERGE;
+}
+
+bool is_set_operator(TT type) {
+  return type == TT::UNION || type == TT::EXCEPT || type == TT::INTERSECT;
+}
+
+// A query keyword that carries on the statement before it: the query of a CREATE VIEW ... AS,
+// the second query of a set operation, or a MERGE action after THEN.
+bool continues_previous(const std::vector<Token>& tokens, std::size_t i) {
+  if (i == 0) return false;
+  const TT before = tokens[i - 1].token_type;
+  const TT type = tokens[i].token_type;
+  if (type == TT::SELECT) {
+    if (before == TT::ALIAS || is_set_operator(before)) return true;
+    if ((before == TT::ALL || before == TT::DISTINCT) && i >= 2 &&
+        is_set_operator(tokens[i - 2].token_type)) {
+      return true;
+    }
+  }
+  return before == TT::THEN && (type == TT::UPDATE || type == TT::DELETE || type == TT::INSERT);
+}
+
+}  // namespace
+
+namespace _tsql {
+
+std::vector<std::string> cut_at_keywords(std::string_view stripped,
+                                         const std::vector<Token>& tokens) {
+  _tsql::BlockNesting nesting;
+  std::size_t paren_depth = 0;
+  enum class Body { NONE, CURSOR, ROUTINE } body = Body::NONE;
+  // An INSERT whose rows have not come yet: its SELECT or EXEC on a later line belongs to it.
+  bool insert_awaits_rows = false;
+  // A WITH clause whose statement has not come yet: that statement belongs to it.
+  bool cte_awaits_statement = false;
+  std::vector<std::size_t> positions = {0};
+  auto mark = [&](const Token& token) {
+    if (_tsql::begins_line(token, stripped.data())) {
+      positions.push_back(static_cast<std::size_t>(token.start));
+    }
+  };
+
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const Token& token = tokens[i];
+    const TT type = token.token_type;
+    if (type == TT::L_PAREN) {
+      ++paren_depth;
+    } else if (type == TT::R_PAREN) {
+      paren_depth -= paren_depth > 0 ? 1 : 0;
+    } else {
+      nesting.feed(token, i + 1 < tokens.size() ? &tokens[i + 1] : nullptr);
+    }
+    const bool top_level = paren_depth == 0 && !nesting.inside_block();
+
+    if (body == Body::CURSOR) {
+      if (!top_level || !ends_cursor_body(token)) continue;
+      body = Body::NONE;
+    } else if (body == Body::ROUTINE) {
+      if (!top_level || type != TT::CREATE || !_tsql::begins_line(token, stripped.data())) continue;
+      body = Body::NONE;
+    }
+
+    if (top_level && type == TT::CREATE && opens_routine(tokens, i)) {
+      body = Body::ROUTINE;
+      mark(token);
+      continue;
+    }
+    if (top_level && type == TT::DECLARE && opens_cursor(tokens, i)) {
+      body = Body::CURSOR;
+      mark(token);
+      continue;
+    }
+    if (nesting.inside_block() || paren_depth > 0) continue;
+
+    if (type == TT::WITH && opens_cte(tokens, i)) {
+      const TT before = i > 0 ? tokens[i - 1].token_type : TT::SEMICOLON;
+      if (before != TT::ALIAS) mark(token);
+      cte_awaits_statement = true;
+      insert_awaits_rows = false;
+      continue;
+    }
+    if (cte_awaits_statement && is_cte_statement(type)) {
+      cte_awaits_statement = false;
+      insert_awaits_rows = type == TT::INSERT;
+      continue;
+    }
+    const bool rows_of_insert = insert_awaits_rows && (type == TT::SELECT || type == TT::EXECUTE ||
+                                                       type == TT::VALUES || type == TT::DEFAULT);
+    if (rows_of_insert) {
+      insert_awaits_rows = false;
+      continue;
+    }
+    if (!is_statement_keyword(token)) continue;
+    insert_awaits_rows = type == TT::INSERT;
+    if (!continues_previous(tokens, i)) mark(token);
+  }
+
+  if (positions.size() == 1) return {std::string(stripped)};
+  std::vector<std::string> pieces;
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    const std::size_t end = k + 1 < positions.size() ? positions[k + 1] : stripped.size();
+    std::string piece = _tsql::strip(stripped.substr(positions[k], end - positions[k]));
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+}  // namespace _tsql
+
+std::vector<std::string> TSQLAdapter::_split_by_keywords(std::string_view batch) {
+  const std::string stripped = _tsql::strip(batch);
+  if (stripped.empty()) return {};
+  return _tsql::cut_at_keywords(stripped, _tsql::statement_tokens(stripped));
+}
+
+}  // namespace ostrel::lineage::parser

@@ -1,0 +1,112 @@
+// The T-SQL adapter's own parse: GO batches, statements, one grammar parse per statement.
+#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
+#include "ostrel/lineage/parser/styles/style_registry.hpp"
+#include "ostrel/lineage/parser/tsql.hpp"
+#include "ostrel/lineage/parser/tsql_batches.hpp"
+#include "ostrel/lineage/parser/tsql_blocks.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tokens/errors.hpp"
+
+namespace ostrel::lineage::parser {
+namespace {
+
+constexpr std::size_t kFragmentLength = 200;
+
+ParseWarning batch_error(std::string_view message, std::string_view fragment) {
+  return ParseWarning{.code = "BATCH_PARSE_ERROR",
+                      .message = "Failed to parse statement: " + std::string(message),
+                      .sql_fragment = text::slice(fragment, 0, kFragmentLength)};
+}
+
+bool is_cursor_command(const sqlkit::Expr* command) {
+  const std::vector<std::string> words =
+      text::split(text::upper(command->text(sqlkit::key::this_)), 1);
+  if (words.empty()) return false;
+  return words[0] == "OPEN" || words[0] == "CLOSE" || words[0] == "DEALLOCATE";
+}
+
+// The statements of a batch. A batch the tokenizer cannot read loses only the statements it
+// cannot read, each with a warning.
+std::vector<std::string> batch_fragments(const std::string& batch,
+                                         std::vector<ParseWarning>& warnings) {
+  try {
+    return TSQLAdapter::_split_batch_by_semicolons(batch);
+  } catch (const sqlkit::TokenError&) {
+    // Cut below without the unreadable statements.
+  }
+  _shared::ReadableScript readable = _shared::drop_unreadable_statements(batch, "tsql");
+  for (const ParseWarning& dropped : readable.warnings) {
+    warnings.push_back(batch_error(dropped.message, dropped.sql_fragment));
+  }
+  const std::string rest = _tsql::strip(readable.text);
+  if (rest.empty()) return {};
+  try {
+    return TSQLAdapter::_split_batch_by_semicolons(rest);
+  } catch (const sqlkit::TokenError& error) {
+    warnings.push_back(batch_error(error.what(), rest));
+    return {};
+  }
+}
+
+// Lets the T-SQL style parser describe the routines; its text and statements are not used.
+void collect_routine_records(std::string_view sql, const std::string& name,
+                             resolver::SideData& extra) {
+  try {
+    _lazy_register_all_styles();
+    auto style_parser = styles::StyleParserFactory::for_sql(sql, name);
+    if (!style_parser) return;
+    style_parser->parse(sql, name).merge_into_extra(extra);
+  } catch (const std::exception&) {
+    // Routine records are best effort; the statements are parsed all the same.
+  }
+}
+
+}  // namespace
+
+NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
+  const std::string canonical = name();
+  const std::string dialect = base_dialect();
+  NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
+  collect_routine_records(sql, canonical, record.extra);
+
+  for (const std::string& batch : _tsql::go_batches(sql)) {
+    const std::string trimmed = _tsql::strip(batch);
+    if (trimmed.empty()) continue;
+    for (const std::string& fragment : batch_fragments(trimmed, record.warnings)) {
+      std::vector<std::string> diagnostics;
+      sqlkit::ParseResult parsed;
+      try {
+        parsed =
+            sqlkit::parse(_preprocess(fragment), dialect, sqlkit::ErrorLevel::WARN, &diagnostics);
+      } catch (const sqlkit::ParseError& error) {
+        record.warnings.push_back(batch_error(error.what(), fragment));
+        continue;
+      } catch (const sqlkit::TokenError& error) {
+        record.warnings.push_back(batch_error(error.what(), fragment));
+        continue;
+      }
+      const std::string captured = _tsql::strip(text::join(diagnostics, "\n"));
+      bool skipped = false;
+      for (sqlkit::Expr* statement : parsed.statements) {
+        if (statement == nullptr) continue;
+        if (!statement->is(sqlkit::exp::Command)) {
+          record.statements.push_back(statement);
+          continue;
+        }
+        if (is_cursor_command(statement)) continue;
+        skipped = true;
+        record.warnings.push_back(ParseWarning{
+            .code = "STMT_SKIPPED",
+            .message = captured.empty() ? std::string("Unsupported T-SQL syntax") : captured,
+            .sql_fragment = text::slice(fragment, 0, kFragmentLength)});
+      }
+      // The grammar read the statement only in part: its tree is kept, but not as a clean one.
+      if (!skipped && !captured.empty()) record.warnings.push_back(batch_error(captured, fragment));
+      if (parsed.arena) record.arenas.push_back(std::move(parsed.arena));
+    }
+  }
+  return record;
+}
+
+}  // namespace ostrel::lineage::parser
