@@ -125,7 +125,6 @@ TEST(AdapterUnits, LookupFoldsCaseButNothingElse) {
 TEST(AdapterUnits, EveryAdapterParsesAPlainQueryWithItsGrammar) {
   auto reg = get_default_registry();
   for (const CatalogueRow& row : catalogue()) {
-    if (row.name == "mysql") continue;  // its grammar is not built yet
     NormalizedAST ast = reg->parse("SELECT a FROM t", row.aliases.back());
     EXPECT_EQ(ast.dialect, row.name);
     EXPECT_EQ(ast.statements.size(), 1u) << row.name;

@@ -3,6 +3,7 @@
 #include "ostrel/lineage/parser/_shared/sql_regions.hpp"
 #include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tokens/errors.hpp"
 
@@ -80,6 +81,8 @@ std::string apply_client_rules(std::string_view sql) {
 }
 
 }  // namespace
+
+MySQLAdapter::MySQLAdapter() { dialects::register_mysql_dialect(); }
 
 std::string MySQLAdapter::name() const { return "mysql"; }
 

@@ -11,6 +11,8 @@ namespace ostrel::lineage::parser {
 
 class MySQLAdapter : public DialectAdapter {
  public:
+  // Registers the grammar behind base_dialect() before the first parse.
+  MySQLAdapter();
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
