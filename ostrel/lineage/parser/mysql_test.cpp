@@ -35,10 +35,9 @@ TEST(MySQLAdapter, ClientScriptParsesAsPlainStatements) {
     NormalizedAST ast = get_default_registry()->parse(sql, alias);
     EXPECT_EQ(ast.dialect, "mysql");
     EXPECT_EQ(ast.raw_sql, sql);
-    std::vector<std::string> keys = statement_keys(ast);
-    ASSERT_GE(keys.size(), 2u) << alias;
-    EXPECT_EQ(keys[keys.size() - 2], "insert");
-    EXPECT_EQ(keys.back(), "select");
+    // The trigger is one statement: its body's semicolon no longer ends it.
+    EXPECT_EQ(statement_keys(ast), (std::vector<std::string>{"create", "insert", "select"}))
+        << alias;
     EXPECT_EQ(warning_codes(ast), std::vector<std::string>{}) << alias;
   }
 }
