@@ -9,6 +9,7 @@
 #include "ostrel/lineage/parser/dialects/spark.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {
@@ -81,6 +82,7 @@ TEST(AdapterUnits, DefaultRegistryHasEveryNameWithNoLoadWarning) {
   for (const CatalogueRow& row : catalogue()) {
     for (const std::string& alias : row.aliases) {
       EXPECT_EQ(reg->get(alias)->name(), row.name) << alias;
+      EXPECT_EQ(reg->get(text::upper(alias)), reg->get(alias)) << alias;
       // No standard row stands in for a built adapter.
       EXPECT_EQ(dynamic_cast<const StandardAdapter*>(reg->get(alias).get()), nullptr) << alias;
     }
