@@ -1,6 +1,8 @@
 // Whole scripts through the registry: what statements and warnings each adapter gives.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ostrel/lineage/parser/registry.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -34,6 +36,12 @@ TEST_P(AdapterScript, StatementsAndWarnings) {
 }
 
 const ScriptCase kScripts[] = {
+    {"mariadb",
+     "DELIMITER //\nCREATE TRIGGER trg BEFORE INSERT ON o FOR EACH ROW\nBEGIN\n  SET NEW.a = "
+     "1;\nEND //\nDELIMITER ;\nINSERT INTO r SELECT a FROM o; -- copy",
+     {"create", "insert"},
+     {}},
+    {"tidb", "SELECT 1;\nSELECT 'x FROM t;\nSELECT 2", {"select", "select"}, {"PARSE_ERROR"}},
     {"doris",
      "INSERT INTO r SELECT id, GROUP_CONCAT(DISTINCT name ORDER BY name SEPARATOR ',') FROM t "
      "GROUP BY id;\nSELECT 1",
@@ -78,6 +86,33 @@ const ScriptCase kScripts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Adapters, AdapterScript, testing::ValuesIn(kScripts));
+
+std::vector<std::string> keys_of(const ScriptCase& c) {
+  std::vector<std::string> keys;
+  for (const sqlkit::Expr* statement : get_default_registry()->parse(c.sql, c.dialect).statements) {
+    keys.emplace_back(statement->key());
+  }
+  return keys;
+}
+
+// One adapter instance serves every thread: the first parses of each dialect race here.
+TEST(AdapterScriptThreads, ConcurrentFirstParsesAgree) {
+  reset_default_registry();
+  constexpr int kThreads = 8;
+  std::vector<std::vector<std::vector<std::string>>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&seen, t] {
+      for (const ScriptCase& c : kScripts) seen[t].push_back(keys_of(c));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (std::size_t i = 0; i < std::size(kScripts); ++i) {
+      EXPECT_EQ(seen[t][i], kScripts[i].statement_keys) << kScripts[i].dialect;
+    }
+  }
+}
 
 TEST(AdapterScriptText, LiteralsReachTheGrammarAsWritten) {
   NormalizedAST ast = get_default_registry()->parse(
