@@ -130,6 +130,8 @@ const RewriteCase kDameng[] = {
 const RewriteCase kTeradata[] = {
     {"teradata", "sel a from t", "SELECT a from t"},
     {"td", "SELECT SELECTED, SEL_DATE, XSEL FROM t", "SELECT SELECTED, SEL_DATE, XSEL FROM t"},
+    {"teradata", "SEL t.sel, sel.a, b AS sel FROM t sel WHERE sel = 1 AND (SEL 1)",
+     "SELECT t.sel, sel.a, b AS sel FROM t sel WHERE sel = 1 AND (SELECT 1)"},
     {"teradata", "SEL 'sel' AS \"sel\" FROM t /* sel */ -- sel",
      "SELECT 'sel' AS \"sel\" FROM t /* sel */ -- sel"},
     {"teradata", "insert ignore\ninto t values (1); INSERT IGNORE_FLAG",

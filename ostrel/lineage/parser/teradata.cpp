@@ -12,7 +12,12 @@ std::string expression_only(const _shared::GroupConcatParts& parts) {
 }
 
 std::string teradata_rewrites(std::string_view masked) {
-  static const Regex sel(R"(\bSEL\b)", RE_IGNORECASE);
+  // SEL as the keyword only: a column or alias named sel (t.sel, sel = 1, AS sel FROM,
+  // FROM t sel WHERE) stays.
+  static const Regex sel(
+      R"((?<![.\w])SEL\b(?!\s*(?:[,.);=]|$)|\s+(?:FROM|WHERE|GROUP|ORDER|HAVING|QUALIFY|JOIN|)"
+      R"(INNER|LEFT|RIGHT|FULL|CROSS|ON|UNION|EXCEPT|INTERSECT|MINUS)\b))",
+      RE_IGNORECASE);
   static const Regex insert_ignore(R"(\bINSERT\s+IGNORE\b)", RE_IGNORECASE);
   std::string text = insert_ignore.sub("INSERT", sel.sub("SELECT", masked));
   return _shared::rewrite_group_concat(text, &expression_only);
