@@ -42,7 +42,7 @@ Outcome replay(std::string_view sql, const Dialect& dialect, ErrorLevel level) {
 
 struct Finding {
   const char* file;
-  const char* dialect;  // the one the first byte picks
+  const char* dialect;  // the one the first byte picked among the built-in dialects
   Outcome strict;       // at IMMEDIATE
   Outcome lenient;      // at IGNORE
 };
@@ -56,14 +56,11 @@ TEST(HostileInput, FuzzFindingsEndInAnError) {
       // Each DATE( is read as a type and again as a function.
       {"slow-nesting-mysql.bin", "mysql", Outcome::kParseError, Outcome::kWorkExceeded},
   };
-  const std::vector<std::string> names = Dialect::registered_names();
   for (const Finding& finding : findings) {
     SCOPED_TRACE(finding.file);
     const std::string data = read_finding(finding.file);
     ASSERT_FALSE(data.empty()) << "set OSTREL_SOURCE_DIR";
-    const std::string& name = names[static_cast<unsigned char>(data[0]) % names.size()];
-    ASSERT_EQ(name, finding.dialect);
-    const Dialect& dialect = Dialect::get_or_raise(name);
+    const Dialect& dialect = Dialect::get_or_raise(finding.dialect);
     const std::string_view sql = std::string_view(data).substr(1);
     EXPECT_EQ(replay(sql, dialect, ErrorLevel::IMMEDIATE), finding.strict);
     EXPECT_EQ(replay(sql, dialect, ErrorLevel::IGNORE), finding.lenient);

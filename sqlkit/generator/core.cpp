@@ -223,7 +223,32 @@ const GeneratorTables& Generator::load_tables() const {
 
 // --- dispatch
 
+namespace {
+
+// Renderers recurse once per level of the tree, and a grammar's renderer may start a generator
+// of its own, so the levels are counted per thread. Chains of one binary operator render
+// without recursion; any other nesting this deep is no text a parse gives.
+constexpr int kMaxRenderDepth = 3000;
+thread_local int render_depth = 0;
+
+class RenderLevel {
+ public:
+  RenderLevel() {
+    if (++render_depth > kMaxRenderDepth) {
+      --render_depth;
+      throw TreeTooDeepError("Maximum generator depth (" + std::to_string(kMaxRenderDepth) +
+                             " levels) exceeded");
+    }
+  }
+  ~RenderLevel() { --render_depth; }
+  RenderLevel(const RenderLevel&) = delete;
+  RenderLevel& operator=(const RenderLevel&) = delete;
+};
+
+}  // namespace
+
 std::string Generator::render_node(Expr* expression, bool comment) {
+  const RenderLevel level;
   if (arena_ == nullptr) arena_ = &expression->arena();
   RenderFn render = cached_tables().transforms.find(expression->cls());
   std::string out = render != nullptr ? render(*this, expression) : sql_fallback(expression);
