@@ -239,8 +239,9 @@ thread_local int render_depth = 0;
 const char* stack_floor() {
   thread_local const char* const floor = [] {
     pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) {
       return static_cast<const char*>(nullptr);
+    }
     void* lowest = nullptr;
     size_t size = 0;
     pthread_attr_getstack(&attributes, &lowest, &size);
@@ -250,15 +251,22 @@ const char* stack_floor() {
   return floor;
 }
 
+// Levels this shallow fit any stack: only deeper ones are checked.
+constexpr int kUncheckedDepth = 64;
+
+[[gnu::noinline]] void check_render_depth() {
+  const auto* frame = static_cast<const char*>(__builtin_frame_address(0));
+  if (render_depth > kMaxRenderDepth || frame < stack_floor()) {
+    --render_depth;
+    throw TreeTooDeepError("Maximum generator depth (" + std::to_string(kMaxRenderDepth) +
+                           " levels, or the stack) exceeded");
+  }
+}
+
 class RenderLevel {
  public:
   RenderLevel() {
-    const auto* frame = static_cast<const char*>(__builtin_frame_address(0));
-    if (++render_depth > kMaxRenderDepth || frame < stack_floor()) {
-      --render_depth;
-      throw TreeTooDeepError("Maximum generator depth (" + std::to_string(kMaxRenderDepth) +
-                             " levels, or the stack) exceeded");
-    }
+    if (++render_depth > kUncheckedDepth) check_render_depth();
   }
   ~RenderLevel() { --render_depth; }
   RenderLevel(const RenderLevel&) = delete;
