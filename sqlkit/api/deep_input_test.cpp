@@ -7,6 +7,8 @@
 
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/generator/options.hpp"
+#include "sqlkit/tree/arena.hpp"
+#include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace sqlkit {
@@ -157,6 +159,35 @@ TEST(DeepInput, ChainsAndNestingsEndInSqlOrAnError) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(parse_and_generate(c.sql(), c.dialect), c.outcome);
   }
+}
+
+// A tree no parse gives, nested through one kind of node that is no operator chain: the walks
+// over it keep their own stacks, and the generator refuses it.
+TEST(DeepInput, WalksOverAHundredThousandLevelsAndTheGeneratorRefusesThem) {
+  constexpr int kDepth = 100'000;
+  std::shared_ptr<Arena> arena = Arena::create();
+  Expr* leaf = Literal::number(*arena, 1LL);
+  Expr* root = leaf;
+  for (int i = 0; i < kDepth; ++i) root = arena->make(exp::Paren, {{key::this_, root}});
+
+  EXPECT_EQ(root->walk().to_vector().size(), kDepth + 1u);
+  EXPECT_EQ(root->walk(/*bfs=*/false).to_vector().size(), kDepth + 1u);
+  EXPECT_EQ(root->find(exp::Literal), leaf);
+  EXPECT_EQ(leaf->depth(), kDepth);
+  std::string dump = root->dump();
+  EXPECT_TRUE(dump.starts_with("Paren(this=Paren(")) << dump.substr(0, 40);
+
+  Expr* copy = root->copy();
+  EXPECT_TRUE(copy->equals(*root));
+  EXPECT_EQ(copy->hash(), root->hash());
+  Expr* two = copy->transform([&](Expr* node) -> Expr* {
+    return node->is(exp::Literal) ? Literal::number(*arena, 2LL) : node;
+  });
+  EXPECT_FALSE(two->equals(*root));
+  two->find(exp::Literal)->replace(Literal::number(*arena, 1LL));
+  EXPECT_TRUE(two->equals(*root));
+
+  EXPECT_THROW(generate(root), TreeTooDeepError);
 }
 
 }  // namespace
