@@ -35,6 +35,12 @@ class UnsupportedError : public SqlkitError {
   using SqlkitError::SqlkitError;
 };
 
+// Raised for a tree nested deeper than the generator renders (the renderers recurse per level).
+class TreeTooDeepError : public SqlkitError {
+ public:
+  using SqlkitError::SqlkitError;
+};
+
 // The first `maximum` messages joined by blank lines, then "... and N more".
 std::string concat_messages(const std::vector<std::string>& messages, int maximum);
 

@@ -1,6 +1,7 @@
 // The parser's core: construction, the token cursor, the batch loop over statements, error
 // reporting and the Command fall-back.
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -112,6 +113,8 @@ void Parser::reset() {
   _chunk_index = 0;
   node_count_ = 0;
   nesting_ = 0;
+  work_ = 0;
+  work_limit_ = kWorkBase;
   has_pending_operand_ = false;
   prior_is_function_ = false;
   // An arena nothing was put in and nobody else holds is as good as a new one.
@@ -169,6 +172,7 @@ std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
                                   const std::vector<Token>& raw_tokens, std::string_view sql) {
   reset();
   sql_ = sql;
+  work_limit_ = kWorkBase + kWorkPerToken * static_cast<int64_t>(raw_tokens.size());
   tables_ = &tables();
   derived_ = &derived_tables(*tables_);
   _split_chunks(raw_tokens);
@@ -479,6 +483,14 @@ void Parser::raise_error(std::string_view message, const Token* token) {
   // The error is thrown as made, with no local left for the unwinding to destroy here.
   if (error_level_ == ErrorLevel::IMMEDIATE) throw _error_at(message, token);
   errors_.push_back(_error_at(message, token));
+  // Kept errors hold their context: charging them bounds the memory they take too.
+  work_ += 16 + static_cast<int64_t>(std::strlen(errors_.back().what())) / 4;
+}
+
+void Parser::_raise_work_exceeded() const {
+  throw _error_at("Maximum parser work (" + std::to_string(work_limit_) +
+                      " steps) exceeded: the text backtracks too much",
+                  nullptr);
 }
 
 namespace {

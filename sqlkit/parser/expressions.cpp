@@ -160,6 +160,8 @@ Expr* Parser::_parse_assignment() {
     }
     const NodeClass* cls = tables_->assignment[_prev->token_type];
     const std::vector<std::string>& comments = _prev_comments();
+    // Assignments nest to the right, each one outside its operand's nesting.
+    const NestingGuard nesting(*this);
     Expr* rhs = _parse_assignment();
     this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}}, &comments);
   }
@@ -202,6 +204,8 @@ Expr* Parser::_parse_range(Expr* this_) {
   bool negate = _match(TT::NOT);
 
   if (_match_set(tables_->range_parsers)) {
+    // The right side of IN, LIKE, ... is parsed outside the operand's own nesting.
+    const NestingGuard nesting(*this);
     Expr* expression = tables_->range_parsers[_prev->token_type](*this, this_);
     if (expression == nullptr) return this_;
     this_ = expression;
@@ -400,6 +404,8 @@ Expr* Parser::_parse_interval(bool require_interval) {
 
   // INTERVAL 'v1' u1 [+] ... [+] 'vn' un is a sum of intervals.
   if (_match_set(TokenSet{TT::STRING, TT::NUMBER}, false)) {
+    // The sum nests to the right, one level per interval.
+    const NestingGuard nesting(*this);
     Expr* rest = _parse_interval(false);
     return build(exp::Add, {{key::this_, interval}, {key::expression, rest}});
   }
@@ -566,9 +572,12 @@ Expr* Parser::_parse_type(bool parse_interval, bool fallback_to_identifier) {
 }
 
 Expr* Parser::_parse_at_time_zone(Expr* this_) {
-  if (!_match_text_seq({"AT", "TIME", "ZONE"})) return this_;
-  Expr* zone = _parse_unary();
-  return _parse_at_time_zone(build(exp::AtTimeZone, {{key::this_, this_}, {key::zone, zone}}));
+  // A loop where the reference recurses: the chain may be as long as the text.
+  while (_match_text_seq({"AT", "TIME", "ZONE"})) {
+    Expr* zone = _parse_unary();
+    this_ = build(exp::AtTimeZone, {{key::this_, this_}, {key::zone, zone}});
+  }
+  return this_;
 }
 
 Expr* Parser::_parse_atom() {

@@ -40,16 +40,18 @@ bool is_null_treatment(const Expr* node) {
 // Whether an IGNORE or RESPECT NULLS lies below `node`: few aggregates have one, and this
 // answers without the breadth-first walk that finds the first.
 bool holds_null_treatment(const Expr* node) {
-  for (const Arg& arg : node->args()) {
-    if (Expr* child = arg.node()) {
-      if (is_null_treatment(child) || holds_null_treatment(child)) return true;
-    } else if (arg.is_list()) {
-      for (Expr* item : arg.list()) {
-        if (item != nullptr && (is_null_treatment(item) || holds_null_treatment(item))) {
-          return true;
-        }
-      }
-    }
+  // With a stack of its own: an aggregate's argument may be a chain of a hundred thousand terms.
+  thread_local std::vector<const Expr*> pending;
+  pending.assign(1, node);
+  while (!pending.empty()) {
+    const Expr* next = pending.back();
+    pending.pop_back();
+    bool found = false;
+    next->for_each_child([&](Expr* child) {
+      found = found || is_null_treatment(child);
+      pending.push_back(child);
+    });
+    if (found) return true;
   }
   return false;
 }

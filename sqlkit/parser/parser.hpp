@@ -423,6 +423,7 @@ class Parser {
   // The cursor primitives run for nearly every token, so they are inline; a move to the first
   // token or past the last one takes _advance_edge().
   void _advance(int64_t times = 1) {
+    ++work_;
     int64_t index = _index + times;
     _index = index;
     if (index <= 0 || index >= _tokens_size) return _advance_edge();
@@ -1021,9 +1022,18 @@ class Parser {
   // the parse (as the reference's recursion limit does) before the stack runs out.
   static constexpr int kMaxNesting = 400;
   int nesting_ = 0;
+  // Backtracking can re-read the same tokens exponentially often (every enclosing level retries
+  // a failed attempt), so a parse also stops once its work outgrows its tokens. Work counts
+  // moves of the cursor, entries to the nesting rules, and errors by their size.
+  static constexpr int64_t kWorkBase = 250'000;
+  static constexpr int64_t kWorkPerToken = 32;
+  int64_t work_ = 0;
+  int64_t work_limit_ = 0;
+  [[noreturn, gnu::cold, gnu::noinline]] void _raise_work_exceeded() const;
   class NestingGuard {
    public:
     explicit NestingGuard(Parser& parser) : parser_(parser) {
+      if (++parser_.work_ > parser_.work_limit_) parser_._raise_work_exceeded();
       if (++parser_.nesting_ > kMaxNesting) {
         --parser_.nesting_;
         throw std::runtime_error("maximum recursion depth exceeded");

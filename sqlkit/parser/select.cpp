@@ -103,6 +103,8 @@ Expr* Parser::_parse_wrapped_select(bool table) {
 
 Expr* Parser::_parse_select(bool nested, bool table, bool parse_subquery_alias,
                             bool parse_set_operation, bool consume_pipe, Expr* from_) {
+  // Queries nest through subqueries and set operations without passing an operand.
+  const NestingGuard nesting(*this);
   Expr* query = _parse_select_query(nested, table, parse_subquery_alias, parse_set_operation);
 
   if (consume_pipe && _match(TT::PIPE_GT, false)) {

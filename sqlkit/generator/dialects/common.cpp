@@ -1,7 +1,9 @@
 // The renderers dialects' generators share.
 #include "sqlkit/generator/dialects/common.hpp"
 
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "sqlkit/generator/render_util.hpp"
 
@@ -53,29 +55,56 @@ std::string trim_sql(Generator& g, Expr* e) {
 }
 
 std::optional<long long> folded_integer(const Expr* e) {
-  if (e == nullptr) return std::nullopt;
-  if (e->is(exp::Literal)) {
-    if (e->is_string() || !e->is_int()) return std::nullopt;
-    try {
-      return std::stoll(std::string(e->name()));
-    } catch (const std::exception&) {
+  // Evaluated bottom up with a stack of its own, as chains of terms are as long as the text.
+  struct Step {
+    const Expr* node;
+    bool operands_done;
+  };
+  thread_local std::vector<Step> steps;
+  thread_local std::vector<long long> values;
+  steps.assign(1, {e, false});
+  values.clear();
+  while (!steps.empty()) {
+    const auto [node, operands_done] = steps.back();
+    steps.pop_back();
+    if (node == nullptr) return std::nullopt;
+    if (operands_done) {
+      if (node->is(exp::Neg)) {
+        if (values.back() == std::numeric_limits<long long>::min()) return std::nullopt;
+        values.back() = -values.back();
+        continue;
+      }
+      const long long right = values.back();
+      values.pop_back();
+      long long& left = values.back();
+      // Past the range of the folded type the expression is left as written.
+      bool overflow = node->is(exp::Add)   ? __builtin_add_overflow(left, right, &left)
+                      : node->is(exp::Sub) ? __builtin_sub_overflow(left, right, &left)
+                                           : __builtin_mul_overflow(left, right, &left);
+      if (overflow) return std::nullopt;
+      continue;
+    }
+    if (node->is(exp::Literal)) {
+      if (node->is_string() || !node->is_int()) return std::nullopt;
+      try {
+        values.push_back(std::stoll(std::string(node->name())));
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    } else if (node->is(exp::Paren)) {
+      steps.push_back({node->this_(), false});
+    } else if (node->is(exp::Neg)) {
+      steps.push_back({node, true});
+      steps.push_back({node->this_(), false});
+    } else if (node->is({exp::Add, exp::Sub, exp::Mul})) {
+      steps.push_back({node, true});
+      steps.push_back({node->expression(), false});
+      steps.push_back({node->this_(), false});
+    } else {
       return std::nullopt;
     }
   }
-  if (e->is(exp::Paren)) return folded_integer(e->this_());
-  if (e->is(exp::Neg)) {
-    std::optional<long long> v = folded_integer(e->this_());
-    return v ? std::optional<long long>(-*v) : std::nullopt;
-  }
-  if (e->is({exp::Add, exp::Sub, exp::Mul})) {
-    std::optional<long long> a = folded_integer(e->this_());
-    std::optional<long long> b = folded_integer(e->expression());
-    if (!a || !b) return std::nullopt;
-    if (e->is(exp::Add)) return *a + *b;
-    if (e->is(exp::Sub)) return *a - *b;
-    return *a * *b;
-  }
-  return std::nullopt;
+  return values.back();
 }
 
 std::string max_or_greatest(Generator& g, Expr* e) {

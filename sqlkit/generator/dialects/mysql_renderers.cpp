@@ -2,6 +2,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "sqlkit/dialect/errors.hpp"
 #include "sqlkit/generator/dialects/mysql.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -257,8 +258,11 @@ std::string MySQLGenerator::makeinterval_sql(Expr* e) {
     if (value == nullptr) continue;
     std::string unit_name;
     if (value->is(exp::Kwarg)) {
+      // A lenient parse may leave out the name or the value; the reference fails on it too.
+      if (value->this_() == nullptr) throw ValueError("'NoneType' object has no attribute 'name'");
       unit_name = make_interval_unit(lower(value->this_()->name()));
       value = value->expression();
+      if (value == nullptr) throw ValueError("'NoneType' object has no attribute 'copy'");
     } else {
       unit_name = std::string(arg.key().name());
     }

@@ -198,7 +198,33 @@ std::string any_value_sql(G& g, Expr* e) {
 
 // The numeric type a node has without a schema, as the reference's type annotation finds it:
 // "INT", "DOUBLE" or "" (another or unknown type).
+std::string_view leaf_numeric_type(const Expr* e);
+
 std::string_view numeric_type(const Expr* e) {
+  // Arithmetic is INT when all its operands are, DOUBLE when one is a DOUBLE, and unknown when
+  // one is: a fold over the operands, taken with a stack of its own for long chains of terms.
+  thread_local std::vector<const Expr*> pending;
+  pending.assign(1, e);
+  bool is_double = false;
+  while (!pending.empty()) {
+    const Expr* node = pending.back();
+    pending.pop_back();
+    if (node != nullptr && node->is({exp::Paren, exp::Neg})) {
+      pending.push_back(node->this_());
+    } else if (node != nullptr && node->is({exp::Add, exp::Sub, exp::Mul, exp::Div, exp::Mod})) {
+      pending.push_back(node->expression());
+      pending.push_back(node->this_());
+    } else {
+      std::string_view type = leaf_numeric_type(node);
+      if (type.empty()) return "";
+      is_double = is_double || type == "DOUBLE";
+    }
+  }
+  return is_double ? "DOUBLE" : "INT";
+}
+
+// The numeric type of a node that is no arithmetic.
+std::string_view leaf_numeric_type(const Expr* e) {
   if (e == nullptr) return "";
   if (e->is(exp::Literal)) {
     if (e->is_string()) return "";
@@ -209,13 +235,6 @@ std::string_view numeric_type(const Expr* e) {
     std::string_view type = to != nullptr ? to->arg(key::this_).text() : "";
     if (type == "DOUBLE") return "DOUBLE";
     return in_data_type_set(DataTypeSet::INTEGER_TYPES, type) ? "INT" : "";
-  }
-  if (e->is(exp::Paren) || e->is(exp::Neg)) return numeric_type(e->this_());
-  if (e->is({exp::Add, exp::Sub, exp::Mul, exp::Div, exp::Mod})) {
-    std::string_view left = numeric_type(e->this_());
-    std::string_view right = numeric_type(e->expression());
-    if (left.empty() || right.empty()) return "";
-    return left == "DOUBLE" || right == "DOUBLE" ? "DOUBLE" : "INT";
   }
   if (e->is(
           {exp::Acos,        exp::CovarPop, exp::CovarSamp,   exp::Acosh,      exp::ApproxQuantile,

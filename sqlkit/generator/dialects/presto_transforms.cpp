@@ -276,16 +276,28 @@ Expr* cast_once(G& g, Expr* expression, std::string_view type) {
 }
 
 bool is_integer_typed(const Expr* e) {
-  if (e == nullptr) return false;
-  if (e->is(exp::Literal)) return !e->is_string() && e->is_int();
-  if (e->is({exp::Cast, exp::TryCast})) return is_integer_type(type_name(e->arg(key::to).node()));
-  if (e->is({exp::Paren, exp::Neg, exp::Alias, exp::Floor, exp::Ceil, exp::Round, exp::Sign})) {
-    return is_integer_typed(e->this_());
+  // Every operand of the arithmetic must be an integer; a stack of its own serves long chains.
+  thread_local std::vector<const Expr*> pending;
+  pending.assign(1, e);
+  while (!pending.empty()) {
+    const Expr* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) return false;
+    if (node->is(exp::Literal)) {
+      if (node->is_string() || !node->is_int()) return false;
+    } else if (node->is({exp::Cast, exp::TryCast})) {
+      if (!is_integer_type(type_name(node->arg(key::to).node()))) return false;
+    } else if (node->is({exp::Paren, exp::Neg, exp::Alias, exp::Floor, exp::Ceil, exp::Round,
+                         exp::Sign})) {
+      pending.push_back(node->this_());
+    } else if (node->is({exp::Add, exp::Sub, exp::Mul, exp::Mod, exp::IntDiv, exp::Div})) {
+      pending.push_back(node->expression());
+      pending.push_back(node->this_());
+    } else if (!returns_integer(node)) {
+      return false;
+    }
   }
-  if (e->is({exp::Add, exp::Sub, exp::Mul, exp::Mod, exp::IntDiv, exp::Div})) {
-    return is_integer_typed(e->this_()) && is_integer_typed(e->expression());
-  }
-  return returns_integer(e);
+  return true;
 }
 
 std::string str_to_time_sql(G& g, Expr* e) {

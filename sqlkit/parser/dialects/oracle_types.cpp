@@ -133,8 +133,10 @@ std::string_view promoted(std::string_view type) {
 
 }  // namespace
 
-std::string_view oracle_annotated_type(const Expr* e) {
-  if (e == nullptr) return kUnknown;
+namespace {
+
+// The type of one node, from the (cached) types of the nodes below it.
+std::string_view type_of_node(const Expr* e) {
   if (e->is(exp::DataType)) return e->arg(key::this_).text();
   if (e->is({exp::Cast, exp::TryCast})) {
     const Expr* to = e->arg(key::to).node();
@@ -169,6 +171,41 @@ std::string_view oracle_annotated_type(const Expr* e) {
     return type_by_args({e->arg(key::true_).node(), e->arg(key::false_).node()});
   }
   return kUnknown;
+}
+
+// The types found during the outermost call: a node is typed once, where the rules would ask for
+// the operands of a chain again at each of its levels.
+thread_local std::unordered_map<const Expr*, std::string_view>* known_types = nullptr;
+
+}  // namespace
+
+std::string_view oracle_annotated_type(const Expr* e) {
+  if (e == nullptr) return kUnknown;
+  if (known_types != nullptr) {
+    if (auto it = known_types->find(e); it != known_types->end()) return it->second;
+    std::string_view type = type_of_node(e);
+    known_types->emplace(e, type);
+    return type;
+  }
+  std::unordered_map<const Expr*, std::string_view> types;
+  known_types = &types;
+  struct EndOfCall {
+    ~EndOfCall() { known_types = nullptr; }
+  } end_of_call;
+  // The nodes below are typed first, deepest first with a stack of its own, so that typing a
+  // long chain of operators never recurses along it.
+  std::vector<std::pair<const Expr*, bool>> pending{{e, false}};
+  while (!pending.empty()) {
+    auto [node, children_done] = pending.back();
+    pending.pop_back();
+    if (children_done) {
+      types.emplace(node, type_of_node(node));
+      continue;
+    }
+    pending.emplace_back(node, true);
+    node->for_each_child([&](Expr* child) { pending.emplace_back(child, false); });
+  }
+  return types.at(e);
 }
 
 }  // namespace sqlkit
