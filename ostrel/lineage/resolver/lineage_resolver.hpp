@@ -26,6 +26,10 @@ struct ResolutionContext {
   std::set<std::string> CURRENT_SQL_MODE{};         // upper-case SQL mode flags
   std::optional<TriggerContext> TRIGGER_CONTEXT{};  // trigger whose body is read
   std::string CURRENT_SUBPROGRAM{};                 // routine whose statements are read
+  // Shared by every expression resolver of the run, nested ones too: subquery containers are
+  // numbered once per run, and nesting is counted across resolvers.
+  unsigned long long SUBQUERY_COUNTER = 0;
+  int RESOLVE_DEPTH = 0;
 };
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":
