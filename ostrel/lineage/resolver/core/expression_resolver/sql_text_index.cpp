@@ -66,12 +66,12 @@ std::optional<std::string> squeeze_for_index(std::string_view expr_text) {
   return squeezed;
 }
 
-std::uint32_t SqlTextIndex::bucket_of(const char* gram) {
+std::uint32_t SqlTextIndex::bucket_of(const char* gram) const {
   std::uint32_t word = static_cast<unsigned char>(gram[0]) |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(gram[1])) << 8 |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(gram[2])) << 16 |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(gram[3])) << 24;
-  return (word * 2654435761u) >> (32 - kBucketBits);
+  return (word * 2654435761u) >> (32 - bucket_bits_);
 }
 
 SqlTextIndex::SqlTextIndex(std::string raw_sql) : raw_(std::move(raw_sql)) {
@@ -104,7 +104,8 @@ SqlTextIndex::SqlTextIndex(std::string raw_sql) : raw_(std::move(raw_sql)) {
   code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
 
   // Counting sort of gram places by bucket keeps each bucket's places ascending.
-  std::size_t buckets = std::size_t{1} << kBucketBits;
+  while (bucket_bits_ < 22 && (std::size_t{1} << bucket_bits_) < squeezed_.size()) ++bucket_bits_;
+  std::size_t buckets = std::size_t{1} << bucket_bits_;
   bucket_start_.assign(buckets + 1, 0);
   std::size_t grams = squeezed_.size() >= 4 ? squeezed_.size() - 3 : 0;
   for (std::size_t i = 0; i < grams; ++i) ++bucket_start_[bucket_of(&squeezed_[i]) + 1];

@@ -35,10 +35,10 @@ class SqlTextIndex {
   std::size_t code_points_before(std::size_t byte_offset) const;
 
  private:
-  static constexpr int kBucketBits = 22;
   static constexpr std::size_t kBlock = 256;
-  static std::uint32_t bucket_of(const char* gram);
+  std::uint32_t bucket_of(const char* gram) const;
 
+  int bucket_bits_ = 8;  // about one bucket per byte, so that a small script costs little
   std::string raw_;
   std::string squeezed_;                   // white space removed, ASCII letters lower-cased
   std::vector<std::uint32_t> raw_offset_;  // byte of raw_ for each byte of squeezed_
