@@ -28,6 +28,8 @@
 
 namespace ostrel::lineage::resolver {
 
+class StatementVisitor;
+
 // The SELECT visitor steps a nested query is resolved with. One object serves one nested query;
 // it owns the scopes it returns.
 class NestedQueryVisitor {
@@ -68,8 +70,9 @@ class ExpressionResolver : public ExpressionResolving {
   ResolutionContext& context() const { return context_; }
   const std::string& raw_sql() const { return raw_sql_; }
   void set_raw_sql(std::string raw_sql);
-  const void* visitor() const { return visitor_; }
-  void set_visitor(const void* visitor) { visitor_ = visitor; }
+  // The statement visitor that owns this resolver; resolution never consults it.
+  StatementVisitor* visitor() const { return visitor_; }
+  void set_visitor(StatementVisitor* visitor) { visitor_ = visitor; }
   void set_nested_query_visitor_factory(NestedQueryVisitorFactory factory) {
     nested_visitor_factory_ = std::move(factory);
   }
@@ -179,7 +182,7 @@ class ExpressionResolver : public ExpressionResolving {
   ResolutionContext& context_;
   std::string sqlglot_dialect_;
   std::string raw_sql_;
-  const void* visitor_ = nullptr;
+  StatementVisitor* visitor_ = nullptr;
   NestedQueryVisitorFactory nested_visitor_factory_;
   std::deque<PendingVarConnect> pending_var_connects_;
   mutable NodeCatalog catalog_;
