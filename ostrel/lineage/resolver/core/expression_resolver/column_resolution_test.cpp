@@ -152,6 +152,20 @@ TEST_F(ColumnResolutionTest, CursorParameterShadowsColumnAndVariablesShadowBareN
   EXPECT_EQ(resolve_one("t.v_x", scope)->fqn, "t.v_x");
 }
 
+TEST_F(ColumnResolutionTest, TableQualifierWinsOverRoutineVariablesOfTheName) {
+  add_table(scope, "t", "t", {});
+  LineageNode& amount = graph.add_node(
+      {.type = NodeType::PARAMETER, .name = "amount", .fqn = "p.amount", .parent_id = "p"});
+  scope.define_variable("p.amount", &amount);
+  LineageNode& record =
+      graph.add_node({.type = NodeType::VARIABLE, .name = "t", .fqn = "p.t", .parent_id = "p"});
+  scope.define_variable("t", &record);
+  EXPECT_EQ(resolve_one("t.amount", scope)->fqn, "t.amount");
+  EXPECT_EQ(record.type, NodeType::VARIABLE);
+  // Unqualified, the name still reads the routine's parameter.
+  EXPECT_EQ(resolve_one("amount", scope), &amount);
+}
+
 TEST_F(ColumnResolutionTest, WholeRowOfASubqueryReadsAllItsColumns) {
   TableSource sub{.name = "sq", .fqn = "sq", .is_physical = false, .is_subquery = true};
   sub.columns.insert_or_assign("a", &graph.add_node({.name = "a", .fqn = "sq.a", .table = "sq"}));
