@@ -166,6 +166,42 @@ TEST(ExpressionResolverTest, SubqueryWhereDrawsJoinAndFilterEdgesIntoItsOwnStar)
   EXPECT_EQ(harness.graph.get_node_by_fqn("db.__subq_000001.*"), nullptr);
 }
 
+// Knows no table: a lazily made column scores as one the schema did not list.
+class EmptyProvider : public catalog::providers::MetadataProvider {
+ public:
+  std::optional<std::vector<ColumnMeta>> get_columns(std::string_view, std::string_view,
+                                                     std::string_view,
+                                                     std::string_view) const override {
+    return std::nullopt;
+  }
+  std::optional<ObjectType> get_object_type(std::string_view, std::string_view, std::string_view,
+                                            std::string_view) const override {
+    return std::nullopt;
+  }
+  std::optional<std::string> get_view_definition(std::string_view, std::string_view,
+                                                 std::string_view,
+                                                 std::string_view) const override {
+    return std::nullopt;
+  }
+};
+
+TEST(ExpressionResolverTest, NestedQueriesKeepTheCallersSchema) {
+  EmptyProvider provider;
+  SelectHarness harness(kPlain);
+  harness.metadata = &provider;
+  harness.run("SELECT (SELECT MAX(b) FROM t, v) AS m FROM u");
+  LineageNode* column = harness.graph.get_node_by_fqn("t.b");
+  ASSERT_NE(column, nullptr);
+  EXPECT_DOUBLE_EQ(column->confidence, 0.8);
+}
+
+TEST(ExpressionResolverTest, ParsedLongOrChainEndsAsAnOrdinaryError) {
+  std::string sql = "SELECT c0";
+  for (int i = 1; i < 100000; ++i) sql += " OR c" + std::to_string(i);
+  SelectHarness harness(kPlain);
+  EXPECT_THROW(harness.run(sql + " FROM t"), RuntimeError);
+}
+
 TEST(ExpressionResolverTest, RoutineWithoutReturnResolvesEachArgumentOnce) {
   SelectHarness harness(kPlain);
   harness.graph.add_node({.type = NodeType::PROCEDURE, .name = "p", .fqn = "p"});

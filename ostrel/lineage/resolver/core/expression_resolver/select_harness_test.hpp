@@ -54,7 +54,7 @@ class SelectHarness {
     arenas_.push_back(parsed.arena);
     for (sqlkit::Expr* statement : parsed.statements) {
       if (statement == nullptr) continue;
-      auto scope = std::make_unique<Scope>(&root, nullptr, "__result__");
+      auto scope = std::make_unique<Scope>(&root, metadata, "__result__");
       Scope& from_scope = statement_->_resolve_from(*statement, *scope);
       if (const sqlkit::Expr* group = statement->arg(sqlkit::key::group).node()) {
         from_scope.set_group_by(group->sql());
@@ -86,6 +86,7 @@ class SelectHarness {
   ResolutionContext context;
   GraphBuilder graph{lineage, context};
   Scope root;
+  const catalog::providers::MetadataProvider* metadata = nullptr;  // of every statement's scope
 
  private:
   const StrategyInterface& strategy_;
