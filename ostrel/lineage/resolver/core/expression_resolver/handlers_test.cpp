@@ -169,10 +169,41 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"NullLiteral", "NULL", {"__constants__.NULL DIRECT"}},
         HandlerCase{"NationalString", "N'abc'", {"__constants__.abc DIRECT"}},
         HandlerCase{"AnonymousWithoutArguments", "MY_FN()", {"__func__.MY_FN TRANSFORM [MY_FN()]"}},
+        HandlerCase{"LambdaParameterIsNoSource",
+                    "FILTER(tags, x -> x > a)",
+                    {"t.tags TRANSFORM [FILTER(tags, x -> x > a)]",
+                     "t.a TRANSFORM [FILTER(tags, x -> x > a)]"}},
+        HandlerCase{"StarAfterExpression", "(UPPER(a)).*", {"t.a TRANSFORM [UPPER(a)]"}},
+        HandlerCase{"FieldOfExpression", "(a).fld", {"t.a DIRECT"}},
+        HandlerCase{"IntervalFallsBackToItsLeaves",
+                    "INTERVAL '1' DAY",
+                    {"__constants__.'1' TRANSFORM [INTERVAL '1' DAY]"}},
         HandlerCase{"AtTimeZone",
                     "day AT TIME ZONE 'UTC'",
                     {"t.day TRANSFORM", "__constants__.'UTC' TRANSFORM"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DispatchTest, DoubleQuotedStringsAreColumnsUnderAnsiQuotes) {
+  HandlerFixture fixture(kPlain);
+  EXPECT_THAT(fixture.resolve_item("\"amount\"", "mysql"),
+              ElementsAre("__constants__.'amount' DIRECT"));
+  fixture.context.CURRENT_SQL_MODE = {"ANSI_QUOTES"};
+  EXPECT_THAT(fixture.resolve_item("\"amount\"", "mysql"), ElementsAre("t.amount DIRECT"));
+  EXPECT_THAT(fixture.resolve_item("\"two words\"", "mysql"),
+              ElementsAre("__constants__.'two words' DIRECT"));
+  EXPECT_THAT(fixture.resolve_item("\"1abc\"", "mysql"),
+              ElementsAre("__constants__.'1abc' DIRECT"));
+  EXPECT_THAT(fixture.resolve_item("42", "mysql"), ElementsAre("__constants__.42 DIRECT"));
+}
+
+TEST(DispatchTest, ValidIdentifiers) {
+  EXPECT_TRUE(_is_valid_identifier("_a1"));
+  EXPECT_TRUE(_is_valid_identifier("größe"));
+  EXPECT_FALSE(_is_valid_identifier(""));
+  EXPECT_FALSE(_is_valid_identifier("  "));
+  EXPECT_FALSE(_is_valid_identifier("1a"));
+  EXPECT_FALSE(_is_valid_identifier("a-b"));
+}
 
 TEST(FunctionCallTest, QualifiedCallFindsTheFunctionNodeWhateverItsCase) {
   HandlerFixture fixture(kPlain);

@@ -35,7 +35,16 @@ SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) c
   if (raw_sql_.empty()) return {};
   std::string expr_text = _expr_text(expr);
   if (expr_text.empty()) return {};
-  if (!text_index_) text_index_ = std::make_shared<const SqlTextIndex>(raw_sql_);
+  if (!text_index_) {
+    // The resolvers of a run share one index of the run's raw SQL.
+    const auto& shared = context_.SQL_TEXT_INDEX;
+    if (shared && shared->raw_sql() == raw_sql_) {
+      text_index_ = shared;
+    } else {
+      text_index_ = std::make_shared<const SqlTextIndex>(raw_sql_);
+      context_.SQL_TEXT_INDEX = text_index_;
+    }
+  }
   const SqlTextIndex& index = *text_index_;
   if (expr.has_position()) {
     sqlkit::Position recorded = expr.position();

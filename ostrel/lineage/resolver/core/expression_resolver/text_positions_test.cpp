@@ -129,6 +129,20 @@ TEST_F(TextPositionTest, ShortRecordedRangesFallBackToTheSearch) {
             (SqlPosition{7, 8}));
 }
 
+TEST_F(TextPositionTest, ResolversOfARunShareOneIndexOfTheSameText) {
+  std::string raw = "SELECT amount FROM t";
+  ExpressionResolver other(kPlain, graph, context);
+  resolver.set_raw_sql(raw);
+  other.set_raw_sql(raw);
+  const sqlkit::Expr& amount = item("SELECT amount");
+  EXPECT_EQ(resolver.extract_sql_position(amount), (SqlPosition{7, 13}));
+  const SqlTextIndex* first = context.SQL_TEXT_INDEX.get();
+  EXPECT_EQ(other.extract_sql_position(amount), (SqlPosition{7, 13}));
+  EXPECT_EQ(context.SQL_TEXT_INDEX.get(), first);
+  other.set_raw_sql("SELECT x, amount FROM t");
+  EXPECT_EQ(other.extract_sql_position(amount), (SqlPosition{10, 16}));
+}
+
 TEST_F(TextPositionTest, BackfillStampsOnlyNewEdgesWithoutAPosition) {
   for (const char* name : {"a", "b", "c", "x"}) graph.add_node({.name = name, .fqn = name});
   graph.add_edge({.source_id = "a", .target_id = "x"});
