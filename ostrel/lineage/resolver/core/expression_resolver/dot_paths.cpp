@@ -10,17 +10,23 @@ namespace exp = sqlkit::exp;
 
 namespace {
 
-// Every part of a qualifier chain in written order: d.s of d.s.f(x), not s alone.
+// Every part of a qualifier chain in written order: d.s of d.s.f(x), not s alone. Chains grow
+// to the left, so the walk goes down the left spine instead of recursing.
 std::string qualifier_path(const sqlkit::Expr* qualifier) {
-  if (qualifier == nullptr) return "";
-  if (qualifier->is(exp::Dot)) {
-    std::string left = qualifier_path(qualifier->this_());
-    std::string right = qualifier_path(qualifier->expression());
-    if (left.empty()) return right;
-    if (right.empty()) return left;
-    return left + "." + right;
+  std::vector<std::string> parts;
+  while (qualifier != nullptr && qualifier->is(exp::Dot)) {
+    if (const sqlkit::Expr* right = qualifier->expression(); right && !right->name().empty()) {
+      parts.emplace_back(right->name());
+    }
+    qualifier = qualifier->this_();
   }
-  return std::string(qualifier->name());
+  if (qualifier != nullptr && !qualifier->name().empty()) parts.emplace_back(qualifier->name());
+  std::string path;
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (!path.empty()) path += ".";
+    path += *part;
+  }
+  return path;
 }
 
 }  // namespace

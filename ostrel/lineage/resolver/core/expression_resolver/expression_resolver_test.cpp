@@ -202,6 +202,14 @@ TEST(ExpressionResolverTest, ParsedLongOrChainEndsAsAnOrdinaryError) {
   EXPECT_THROW(harness.run(sql + " FROM t"), RuntimeError);
 }
 
+TEST(ExpressionResolverTest, LeavesBelowANodeWithoutHandlerAreCollectedWithoutNesting) {
+  std::string chain = "c0";
+  for (int i = 1; i < 2000; ++i) chain += " OR c" + std::to_string(i);
+  SelectHarness harness(kPlain);
+  harness.run("SELECT (x, " + chain + ") AS y FROM t");
+  EXPECT_EQ(harness.lineage.edges.size(), 2001u);
+}
+
 TEST(ExpressionResolverTest, RoutineWithoutReturnResolvesEachArgumentOnce) {
   SelectHarness harness(kPlain);
   harness.graph.add_node({.type = NodeType::PROCEDURE, .name = "p", .fqn = "p"});
