@@ -1,6 +1,7 @@
 #pragma once
 // The state one resolution run carries from statement to statement, and the naming functions
 // that turn syntax-tree tables, columns and literals into fully qualified names and texts.
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +11,8 @@
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::resolver {
+
+class SqlTextIndex;
 
 // The trigger whose body statements are being read.
 struct TriggerContext {
@@ -26,6 +29,12 @@ struct ResolutionContext {
   std::set<std::string> CURRENT_SQL_MODE{};         // upper-case SQL mode flags
   std::optional<TriggerContext> TRIGGER_CONTEXT{};  // trigger whose body is read
   std::string CURRENT_SUBPROGRAM{};                 // routine whose statements are read
+  // Shared by every expression resolver of the run, nested ones too: subquery containers are
+  // numbered once per run, and nesting is counted across resolvers.
+  unsigned long long SUBQUERY_COUNTER = 0;
+  int RESOLVE_DEPTH = 0;
+  // The run's raw SQL indexed for position lookups, built by the first resolver that asks.
+  std::shared_ptr<const SqlTextIndex> SQL_TEXT_INDEX{};
 };
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":

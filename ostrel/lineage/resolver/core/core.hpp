@@ -6,3 +6,7 @@
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 
 #include "ostrel/lineage/resolver/core/bridge_builder.hpp"
+
+#include "ostrel/lineage/resolver/core/resolved_node.hpp"
+
+#include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"

@@ -1,0 +1,162 @@
+// The last steps of column resolution: a field of a record variable, or else a source column
+// created on the spot under the table the reference most likely reads, with a confidence that
+// says how sure that choice is.
+#include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
+#include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace detail = expression_resolver_detail;
+
+ExpressionResolver::StepResult ExpressionResolver::record_field(const ColumnRef& ref,
+                                                                Scope& scope) {
+  if (ref.qualified_by_source || ref.tbl_alias.empty()) return std::nullopt;
+  LineageNode* record = scope.lookup(ref.tbl_alias);
+  if (record == nullptr) {
+    std::string alias_lower = text::lower(ref.tbl_alias);
+    for (LineageNode* node : catalog_.variables_named(graph_, variable_key(ref.tbl_alias))) {
+      if (node->type == NodeType::VARIABLE && text::lower(node->name) == alias_lower &&
+          node->parent_id && !node->parent_id->empty()) {
+        record = node;
+        break;
+      }
+    }
+  }
+  if (record == nullptr ||
+      (record->type != NodeType::VARIABLE && record->type != NodeType::RECORD)) {
+    return std::nullopt;
+  }
+  record->type = NodeType::RECORD;
+  std::string record_fqn = record->fqn.empty() ? record->id : record->fqn;
+  return detail::one(&find_or_add({.type = NodeType::COLUMN,
+                                   .name = ref.col_name,
+                                   .fqn = record_fqn + "." + ref.col_name,
+                                   .table = record_fqn,
+                                   .confidence = 0.9,
+                                   .parent_id = record_fqn}));
+}
+
+std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef& ref,
+                                                                 Scope& scope) {
+  const std::string& col_name = ref.col_name;
+  spdlog::logger& log = detail::logger();
+  std::string table_key = ref.tbl_alias;
+  std::vector<TableSource*> phys;
+  if (!ref.table_name.empty()) {
+    TableSource* source = scope.get_table(ref.table_name);
+    table_key = source != nullptr ? source->fqn : ref.table_name;
+  } else if (!ref.tbl_alias.empty()) {
+    if (TableSource* source = scope.get_table(ref.tbl_alias)) table_key = source->fqn;
+  } else {
+    table_key = scope.infer_table();
+    if (table_key.empty()) {
+      phys = scope.physical_tables();
+      if (!phys.empty()) {
+        table_key = phys.front()->fqn;
+        std::string statement_type;
+        if (auto found = graph_.statement_meta.find("statement_type");
+            found != graph_.statement_meta.end() && found->is_string()) {
+          statement_type = found->get<std::string>();
+        }
+        if (phys.size() > 1 && (statement_type == "UPDATE" || statement_type == "MERGE")) {
+          std::set<std::string> phys_fqns;
+          for (TableSource* table : phys) phys_fqns.insert(table->fqn);
+          std::string col_lower = text::lower(col_name);
+          std::string found_fqn;
+          for (const LineageNode& node : graph_.graph().nodes) {
+            if (node.type != NodeType::COLUMN || graph_.is_removed(node) || node.table.empty() ||
+                !phys_fqns.contains(node.table) || text::lower(node.name) != col_lower) {
+              continue;
+            }
+            if (node.table != phys.front()->fqn) {
+              found_fqn = node.table;
+              break;
+            }
+            if (found_fqn.empty()) found_fqn = node.table;
+          }
+          if (!found_fqn.empty()) {
+            table_key = found_fqn;
+            log.debug("  lazy-create: picked table {} for column {} (UPDATE FROM)", found_fqn,
+                      col_name);
+          }
+        }
+        std::vector<TableSource*> direct_phys;
+        for (TableSource* table : phys) {
+          if (table->is_direct_reference) direct_phys.push_back(table);
+        }
+        if (scope.has_metadata() && direct_phys.size() > 1) {
+          std::vector<std::string> matches;
+          std::set<std::string> seen;
+          std::string col_lower = text::lower(col_name);
+          for (TableSource* table : direct_phys) {
+            if (!seen.insert(table->fqn).second) continue;
+            auto [database, schema, name] = _parse_fqn_parts(table->fqn);
+            auto columns = scope.metadata()->get_columns(name, schema, database);
+            if (!columns) continue;
+            for (const ColumnMeta& column : *columns) {
+              if (text::lower(column.name) == col_lower) {
+                matches.push_back(table->fqn);
+                break;
+              }
+            }
+          }
+          if (matches.size() > 1) {
+            if (!_is_inheritance_chain({matches.begin(), matches.end()})) {
+              graph_.add_warning("Column '" + col_name + "' exists in multiple tables: " +
+                                     detail::sorted_name_list(matches) + ". Resolved to '" +
+                                     matches.front() + "'.",
+                                 WarningSeverity::WARNING, "AMBIGUOUS_COLUMN");
+            }
+            table_key = matches.front();
+          }
+        }
+      } else {
+        TableSource* only = nullptr;
+        int count = 0;
+        for (TableSource* table : scope.all_tables()) {
+          if ((table->is_cte || table->is_subquery) && table->is_direct_reference) {
+            only = table;
+            ++count;
+          }
+        }
+        if (count == 1) table_key = only->name;
+      }
+    }
+  }
+  if (table_key.empty() && !ref.tbl_alias.empty()) table_key = ref.tbl_alias;
+
+  double confidence = 1.0;
+  bool has_metadata = scope.has_metadata();
+  if (ref.table_name.empty() && ref.tbl_alias.empty()) {
+    std::size_t physical = scope.physical_tables().size();
+    if (has_metadata) {
+      confidence = 0.8;
+    } else if (physical > 1) {
+      confidence = 1.0 / static_cast<double>(physical);
+    } else if (physical == 0 && table_key.empty()) {
+      confidence = 0.5;
+    }
+  } else if (!ref.table_name.empty() && has_metadata) {
+    confidence = 0.9;
+  }
+
+  if (!table_key.empty() && graph_.get_node_by_fqn(table_key) == nullptr) {
+    std::size_t dot = table_key.rfind('.');
+    graph_.add_node(
+        {.type = scope.is_temp_table(table_key) ? NodeType::TEMP_TABLE : NodeType::TABLE,
+         .name = dot == std::string::npos ? table_key : table_key.substr(dot + 1),
+         .fqn = table_key,
+         .table = table_key});
+  }
+  std::string column_fqn = table_key.empty() ? col_name : table_key + "." + col_name;
+  if (LineageNode* known = graph_.get_node_by_fqn(column_fqn)) return detail::one(known);
+  return detail::one(&graph_.add_node(
+      {.type = NodeType::COLUMN,
+       .name = col_name,
+       .fqn = column_fqn,
+       .table = table_key,
+       .confidence = confidence,
+       .parent_id = table_key.empty() ? std::nullopt : std::optional<std::string>(table_key)}));
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,181 @@
+// Column references found among the columns of the tables, CTEs and subqueries in scope, with the
+// ambiguity warning for a bare name that several unrelated physical tables have.
+#include <map>
+
+#include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
+#include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace detail = expression_resolver_detail;
+
+namespace {
+
+bool is_cte_or_subquery(const TableSource& table) { return table.is_cte || table.is_subquery; }
+
+std::string fqn_list(const std::vector<LineageNode*>& nodes) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += "'" + nodes[i]->fqn + "'";
+  }
+  return out + "]";
+}
+
+std::set<std::string> parents_of(const LineageNode& table) {
+  std::set<std::string> parents;
+  auto found = table.metadata.find("inherits_from");
+  if (found == table.metadata.end() || found->is_null()) return parents;
+  if (found->is_string()) {
+    if (!found->get<std::string>().empty()) parents.insert(text::lower(found->get<std::string>()));
+  } else if (found->is_array()) {
+    for (const Json& parent : *found) {
+      parents.insert(text::lower(parent.is_string() ? parent.get<std::string>() : parent.dump()));
+    }
+  }
+  return parents;
+}
+
+}  // namespace
+
+ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const ColumnRef& ref,
+                                                                      Scope& scope) {
+  const std::string& col_name = ref.col_name;
+  spdlog::logger& log = detail::logger();
+  if (ref.table_name.empty()) {
+    std::vector<TableSource*> tables = scope.all_tables();
+    std::string col_lower = text::lower(col_name);
+    for (TableSource* table : tables) {
+      if (!is_cte_or_subquery(*table) || text::lower(table->name) != col_lower) continue;
+      if (table->columns.empty()) break;
+      std::vector<ResolvedNode> row;
+      for (const auto& [key, column] : table->columns) row.push_back(ResolvedNode{.node = column});
+      return row;
+    }
+    std::string inferred_fqn = scope.infer_table();
+    log.debug("  inferred_fqn (physical) = {}", inferred_fqn.empty() ? "(none)" : inferred_fqn);
+    if (!inferred_fqn.empty()) {
+      TableSource* inferred = nullptr;
+      for (TableSource* table : tables) {
+        if (table->fqn == inferred_fqn) {
+          inferred = table;
+          break;
+        }
+      }
+      if (inferred != nullptr) {
+        std::vector<LineageNode*> found = scope.lookup_column(inferred->name, col_name);
+        if (!found.empty()) {
+          if (log.should_log(spdlog::level::debug)) {
+            log.debug("  found in inferred physical table {}: {}", inferred->name, fqn_list(found));
+          }
+          return detail::nodes_of(found);
+        }
+        for (const auto& [key, table] : scope.tables()) {
+          if (!is_cte_or_subquery(*table)) continue;
+          if (LineageNode* column = table->get_column(col_name)) {
+            if (log.should_log(spdlog::level::debug)) {
+              log.debug("  found in CTE/subquery {}: {} (preferring over lazy physical column)",
+                        table->name, fqn_list({column}));
+            }
+            return detail::one(column);
+          }
+        }
+        std::size_t dot = inferred_fqn.rfind('.');
+        find_or_add({.type = NodeType::TABLE,
+                     .name = dot == std::string::npos ? inferred_fqn : inferred_fqn.substr(dot + 1),
+                     .fqn = inferred_fqn,
+                     .table = inferred_fqn});
+        LineageNode& column = find_or_add({.type = NodeType::COLUMN,
+                                           .name = col_name,
+                                           .fqn = inferred_fqn + "." + col_name,
+                                           .table = inferred_fqn,
+                                           .parent_id = inferred_fqn});
+        log.debug("  created source column for {} (inferred table, no metadata)", column.fqn);
+        return detail::one(&column);
+      }
+    } else {
+      std::vector<TableSource*> direct;
+      std::vector<TableSource*> all;
+      for (TableSource* table : tables) {
+        if (!is_cte_or_subquery(*table)) continue;
+        all.push_back(table);
+        if (table->is_direct_reference) direct.push_back(table);
+      }
+      TableSource* only = nullptr;
+      if (direct.size() == 1) {
+        only = direct.front();
+      } else if (all.size() == 1) {
+        only = all.front();
+      }
+      if (only != nullptr) {
+        if (LineageNode* column = only->get_column(col_name)) return detail::one(column);
+      }
+    }
+  }
+
+  std::vector<LineageNode*> matches = scope.lookup_column(
+      ref.table_name.empty() ? std::nullopt : std::optional<std::string_view>(ref.table_name),
+      col_name);
+  if (!matches.empty()) {
+    if (ref.table_name.empty() && matches.size() > 1) {
+      std::set<std::string> physical;
+      for (LineageNode* match : matches) {
+        if (!match->table.empty() && match->confidence == 1.0) physical.insert(match->table);
+      }
+      if (physical.size() > 1 && !_is_inheritance_chain(physical)) {
+        graph_.add_warning("Column '" + col_name + "' found in multiple tables: " +
+                               detail::sorted_name_list({physical.begin(), physical.end()}) +
+                               ". Using first match.",
+                           WarningSeverity::WARNING, "AMBIGUOUS_COLUMN");
+        return detail::one(matches.front());
+      }
+    }
+    return detail::nodes_of(matches);
+  }
+
+  if (ref.qualified_by_source) return std::nullopt;
+  if (LineageNode* found = scope.lookup(col_name)) return detail::one(found);
+  std::string col_lower = text::lower(col_name);
+  for (LineageNode* node : catalog_.variables_named(graph_, variable_key(col_name))) {
+    if ((node->type == NodeType::PARAMETER || node->type == NodeType::VARIABLE) &&
+        text::lower(node->name) == col_lower) {
+      return detail::one(node);
+    }
+  }
+  return std::nullopt;
+}
+
+bool ExpressionResolver::_is_inheritance_chain(const std::set<std::string>& table_names) const {
+  if (table_names.size() < 2) return true;
+  std::set<std::string> names_lower;
+  for (const std::string& name : table_names) names_lower.insert(text::lower(name));
+  std::map<std::string, std::set<std::string>> table_info;
+  for (const LineageNode& node : graph_.graph().nodes) {
+    if (node.type != NodeType::TABLE || graph_.is_removed(node)) continue;
+    std::string key = text::lower(!node.fqn.empty() ? node.fqn : node.table);
+    if (names_lower.contains(key)) table_info[key] = parents_of(node);
+  }
+  if (table_info.size() < 2) return false;
+  std::map<std::string, std::set<std::string>> children;
+  for (const auto& [key, parents] : table_info) {
+    for (const std::string& parent : parents) children[parent].insert(key);
+  }
+  for (const std::string& start : names_lower) {
+    std::vector<std::string> stack{start};
+    std::set<std::string> visited;
+    while (!stack.empty()) {
+      std::string current = std::move(stack.back());
+      stack.pop_back();
+      if (!visited.insert(current).second) continue;
+      auto found = children.find(current);
+      if (found == children.end()) continue;
+      for (const std::string& child : found->second) {
+        if (names_lower.contains(child) && child != start) return true;
+        stack.push_back(child);
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,71 @@
+// Column references that name a variable, a parameter or a cursor parameter of the procedural
+// code, or a column of the CTEs and subqueries when no physical table is in scope. A reference
+// qualified by a table source in scope is a column and skips the variables of its name.
+#include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
+#include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace detail = expression_resolver_detail;
+
+namespace {
+
+bool is_cursor_parameter(const LineageNode& node) {
+  auto found = node.metadata.find("cursor_param");
+  return found != node.metadata.end() && found->is_boolean() && found->get<bool>();
+}
+
+// The variable a non-identifier name part stands for: "@" + its text.
+std::string embedded_variable_name(const sqlkit::Expr& col) {
+  sqlkit::Arg part = col.arg(sqlkit::key::this_);
+  std::string inner;
+  if (part.is_text()) {
+    inner = std::string(part.text());
+  } else if (const sqlkit::Expr* node = part.node()) {
+    inner = detail::name_or_text(node->arg(sqlkit::key::this_));
+  }
+  return inner.starts_with('@') ? inner : "@" + inner;
+}
+
+}  // namespace
+
+ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const ColumnRef& ref,
+                                                                         Scope& scope) {
+  const std::string& col_name = ref.col_name;
+  bool unqualified = ref.table_name.empty();
+  if (!ref.qualified_by_source) {
+    LineageNode* found = scope.lookup(col_name);
+    if (found != nullptr && is_cursor_parameter(*found)) return detail::one(found);
+  }
+  if (unqualified) {
+    LineageNode* found = scope.lookup(col_name);
+    if (found != nullptr && found->type != NodeType::TABLE && found->type != NodeType::COLUMN) {
+      return detail::one(found);
+    }
+    if (scope.physical_tables().empty()) {
+      for (TableSource* table : scope.all_tables()) {
+        if (!table->is_cte && !table->is_subquery) continue;
+        if (LineageNode* column = table->get_column(col_name)) return detail::one(column);
+      }
+    }
+    std::string suffix = "." + text::lower(col_name);
+    for (const Scope* level = &scope; level != nullptr; level = level->parent()) {
+      for (const auto& [key, node] : level->variables()) {
+        if (key.ends_with(suffix)) return detail::one(node);
+      }
+    }
+  }
+  const sqlkit::Expr* name_part = ref.col.this_();
+  if (name_part == nullptr || !name_part->is(sqlkit::exp::Identifier)) {
+    if (LineageNode* found = scope.lookup(embedded_variable_name(ref.col))) {
+      return detail::one(found);
+    }
+  }
+  if (!ref.qualified_by_source) {
+    if (LineageNode* found = scope.lookup(col_name)) return detail::one(found);
+  }
+  return std::nullopt;
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,109 @@
+#include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/util/errors.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace expression_resolver_detail {
+
+spdlog::logger& logger() {
+  static const std::shared_ptr<spdlog::logger> instance = [] {
+    constexpr const char* kName = "ostrel.lineage.resolver.core.expression_resolver";
+    if (auto existing = spdlog::get(kName)) return existing;
+    auto made = spdlog::default_logger()->clone(kName);
+    made->set_level(spdlog::default_logger()->level());
+    return made;
+  }();
+  return *instance;
+}
+
+std::string name_or_text(const sqlkit::Arg& arg) {
+  if (arg.is_text()) return std::string(arg.text());
+  if (const sqlkit::Expr* node = arg.node()) {
+    std::string_view name = node->name();
+    return name.empty() ? node->sql() : std::string(name);
+  }
+  return "";
+}
+
+std::string sorted_name_list(const std::vector<std::string>& names) {
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());  // UTF-8 byte order is code-point order
+  std::string out = "[";
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += "'" + sorted[i] + "'";
+  }
+  return out + "]";
+}
+
+}  // namespace expression_resolver_detail
+
+namespace {
+
+// Counts nesting in the run's context, so that resolvers of nested queries share one limit.
+class DepthGuard {
+ public:
+  explicit DepthGuard(ResolutionContext& context) : context_(context) {
+    if (context_.RESOLVE_DEPTH >= kMaxResolveDepth) {
+      throw RuntimeError("expression nested more than " + std::to_string(kMaxResolveDepth) +
+                         " levels deep");
+    }
+    ++context_.RESOLVE_DEPTH;
+  }
+  ~DepthGuard() { --context_.RESOLVE_DEPTH; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  ResolutionContext& context_;
+};
+
+}  // namespace
+
+ExpressionResolver::ExpressionResolver(const StrategyInterface& strategy,
+                                       GraphBuilder& graph_builder, ResolutionContext& context,
+                                       std::string sqlglot_dialect)
+    : strategy_(strategy),
+      graph_(graph_builder),
+      context_(context),
+      sqlglot_dialect_(std::move(sqlglot_dialect)) {}
+
+void ExpressionResolver::set_raw_sql(std::string raw_sql) {
+  raw_sql_ = std::move(raw_sql);
+  text_index_.reset();
+}
+
+std::vector<ResolvedNode> ExpressionResolver::resolve(const sqlkit::Expr* expr, Scope& scope) {
+  if (expr == nullptr) return {};
+  DepthGuard guard(context_);
+  if (expr->is(sqlkit::exp::Alias)) return resolve(expr->this_(), scope);
+  return _dispatch(*expr, scope);
+}
+
+std::string ExpressionResolver::_next_suffix(int n_digits) {
+  ++context_.SUBQUERY_COUNTER;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%0*llx", std::max(n_digits, 0), context_.SUBQUERY_COUNTER);
+  return digits;
+}
+
+void ExpressionResolver::run_pending_var_connects(const std::string& output_id) {
+  while (!pending_var_connects_.empty()) {
+    PendingVarConnect connect = std::move(pending_var_connects_.front());
+    pending_var_connects_.pop_front();
+    connect(output_id);
+  }
+}
+
+LineageNode& ExpressionResolver::find_or_add(NodeSpec spec) {
+  if (LineageNode* known = graph_.get_node_by_fqn(spec.fqn)) return *known;
+  return graph_.add_node(std::move(spec));
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,199 @@
+#pragma once
+// Turns one expression in its scope into the sources it reads, each with the edge type and texts
+// the caller puts on the edge it draws from that source. Creates the source nodes that are not in
+// the graph yet (lazy columns, variables, literals, functions, star nodes, subquery containers).
+//
+// Handlers return their records by value and change what inner calls returned before handing it
+// on. Nothing here catches a failure: one ends the statement.
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/resolver/core/expression_resolver/node_catalog.hpp"
+#include "ostrel/lineage/resolver/core/expression_resolver/sql_text_index.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/resolved_node.hpp"
+#include "ostrel/lineage/resolver/core/scope.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/strategy/base.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace ostrel::lineage::resolver {
+
+class StatementVisitor;
+
+// The SELECT visitor steps a nested query is resolved with. One object serves one nested query;
+// it owns the scopes it returns.
+class NestedQueryVisitor {
+ public:
+  virtual ~NestedQueryVisitor() = default;
+  virtual Scope& _resolve_cte(const sqlkit::Expr& query, Scope& scope) = 0;
+  virtual Scope& _resolve_from(const sqlkit::Expr& query, Scope& scope) = 0;
+  virtual void _resolve_joins(const sqlkit::Expr& query, Scope& scope) = 0;
+  virtual std::vector<LineageNode*> _resolve_select_list(const sqlkit::Expr& query,
+                                                         Scope& scope) = 0;
+  virtual void visit_union(const sqlkit::Expr& set_operation, Scope& scope) = 0;
+};
+
+// Builds a fresh visitor, with a resolver of its own, for one nested query.
+using NestedQueryVisitorFactory = std::function<std::unique_ptr<NestedQueryVisitor>()>;
+
+// Connects a SELECT output column (by id) to the variable of a `@v := expr`.
+using PendingVarConnect = std::function<void(const std::string& output_id)>;
+
+// A (start, end) pair of code-point offsets into the raw SQL, half-open; both set or both absent.
+struct SqlPosition {
+  std::optional<int> start{};
+  std::optional<int> end{};
+  friend bool operator==(const SqlPosition&, const SqlPosition&) = default;
+};
+
+// Past this many nested `resolve` calls a statement is given up as an ordinary error.
+inline constexpr int kMaxResolveDepth = 1000;
+
+class ExpressionResolver : public ExpressionResolving {
+ public:
+  // None is owned; all live as long as the run.
+  ExpressionResolver(const StrategyInterface& strategy, GraphBuilder& graph_builder,
+                     ResolutionContext& context, std::string sqlglot_dialect = "");
+
+  const StrategyInterface& strategy() const { return strategy_; }
+  GraphBuilder& graph() const { return graph_; }
+  ResolutionContext& context() const { return context_; }
+  const std::string& raw_sql() const { return raw_sql_; }
+  void set_raw_sql(std::string raw_sql);
+  // The statement visitor that owns this resolver; resolution never consults it.
+  StatementVisitor* visitor() const { return visitor_; }
+  void set_visitor(StatementVisitor* visitor) { visitor_ = visitor; }
+  void set_nested_query_visitor_factory(NestedQueryVisitorFactory factory) {
+    nested_visitor_factory_ = std::move(factory);
+  }
+
+  // ---- entry
+  std::vector<ResolvedNode> resolve(const sqlkit::Expr* expr, Scope& scope) override;
+  std::vector<ResolvedNode> _dispatch(const sqlkit::Expr& expr, Scope& scope);
+  // The run's next number in lower-case hex, at least `n_digits` wide.
+  std::string _next_suffix(int n_digits = 6);
+  static EdgeType _default_direct() { return EdgeType::DIRECT; }
+  static EdgeType _default_transform() { return EdgeType::TRANSFORM; }
+
+  // ---- deferred `:=` connections
+  std::deque<PendingVarConnect>& _pending_var_connects() { return pending_var_connects_; }
+  // Runs and removes every queued connection, front first, with the item's output column.
+  void run_pending_var_connects(const std::string& output_id);
+  // Drops what an expression outside the current select item queued.
+  void clear_pending_var_connects() { pending_var_connects_.clear(); }
+
+  // ---- columns
+  std::vector<ResolvedNode> _resolve_column(const sqlkit::Expr& col, Scope& scope);
+  bool _is_inheritance_chain(const std::set<std::string>& table_names) const;
+
+  // ---- leaves
+  std::vector<ResolvedNode> _resolve_var(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_literal(const sqlkit::Expr& lit);
+  static std::string _lit_fqn(std::string_view lit_name);
+  std::vector<ResolvedNode> _resolve_parameter(const sqlkit::Expr& param, Scope& scope);
+  std::vector<ResolvedNode> _resolve_session_parameter(const sqlkit::Expr& sp, Scope& scope);
+
+  // ---- stars
+  std::vector<ResolvedNode> _resolve_star(const sqlkit::Expr& star, Scope& scope);
+  std::vector<LineageNode*> _get_or_create_star_nodes(const Scope& scope);
+
+  // ---- calls and operators
+  std::vector<ResolvedNode> _resolve_function_call(const sqlkit::Expr& func, Scope& scope);
+  std::vector<ResolvedNode> _resolve_aggregate(const sqlkit::Expr& func, Scope& scope,
+                                               EdgeType edge_type);
+  std::vector<ResolvedNode> _resolve_binary(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_unary(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_case(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_subquery(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_window(const sqlkit::Expr& win, Scope& scope);
+
+  // ---- wrappers
+  std::vector<ResolvedNode> _resolve_filter(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_where(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_order(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_ordered(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_within_group(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_distinct(const sqlkit::Expr& expr, Scope& scope);
+
+  // ---- assignments, casts, predicates
+  std::vector<ResolvedNode> _resolve_property_eq(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_cast(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_in(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_between(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_bracket(const sqlkit::Expr& expr, Scope& scope);
+
+  // ---- dot paths, lambdas and the rest
+  std::vector<ResolvedNode> _resolve_dot(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_qualified_function_call(const sqlkit::Expr& expr,
+                                                             Scope& scope);
+  std::vector<ResolvedNode> _resolve_lambda(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_aliases(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_query_transform(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_at_time_zone(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> _resolve_generic_subtree(const sqlkit::Expr& expr, Scope& scope);
+
+  // ---- user-defined functions and names
+  // The RETURN parameter of a routine whose parameters are known, after wiring the arguments
+  // into them; none for any other call. `resolved_args`, when given, receives the sources of
+  // each argument it resolved (by position), so that a caller going on as for an ordinary call
+  // does not resolve an argument twice.
+  using ResolvedArgs = std::vector<std::optional<std::vector<ResolvedNode>>>;
+  std::optional<std::vector<ResolvedNode>> _bridge_udf_call(
+      std::string_view func_name, const std::vector<const sqlkit::Expr*>& args, Scope& scope,
+      ResolvedArgs* resolved_args = nullptr);
+  std::string _get_func_name(const sqlkit::Expr& func) const;
+  std::optional<std::string> _resolve_func_fqn(std::string_view func_name) const;
+  std::vector<const sqlkit::Expr*> _get_func_args(const sqlkit::Expr& func) const;
+
+  // ---- texts and positions
+  std::string _expr_text(const sqlkit::Expr& expr) const override;
+  std::string _dialect_sql(const sqlkit::Expr& expr) const;
+  SqlPosition extract_sql_position(const sqlkit::Expr& expr) const;
+  void backfill_sql_positions(std::optional<int> sql_start, std::optional<int> sql_end,
+                              std::size_t edges_before);
+
+ private:
+  // Column resolution steps; each gives a result, or none to go on with the next.
+  using StepResult = std::optional<std::vector<ResolvedNode>>;
+  struct ColumnRef;
+  StepResult column_variable_steps(const ColumnRef& ref, Scope& scope);
+  StepResult trigger_pseudo_record(const ColumnRef& ref);
+  StepResult sequence_pseudo_column(const ColumnRef& ref);
+  StepResult object_attribute(const ColumnRef& ref, Scope& scope);
+  StepResult loop_row_field(const ColumnRef& ref, Scope& scope);
+  StepResult column_table_steps(const ColumnRef& ref, Scope& scope);
+  StepResult record_field(const ColumnRef& ref, Scope& scope);
+  std::vector<ResolvedNode> lazy_source_column(const ColumnRef& ref, Scope& scope);
+
+  LineageNode& find_or_add(NodeSpec spec);
+
+  const StrategyInterface& strategy_;
+  GraphBuilder& graph_;
+  ResolutionContext& context_;
+  std::string sqlglot_dialect_;
+  std::string raw_sql_;
+  StatementVisitor* visitor_ = nullptr;
+  NestedQueryVisitorFactory nested_visitor_factory_;
+  std::deque<PendingVarConnect> pending_var_connects_;
+  mutable NodeCatalog catalog_;
+  mutable std::shared_ptr<const SqlTextIndex> text_index_;
+};
+
+// Whether `name` could be an unquoted identifier: a letter or "_", then letters, digits or "_".
+bool _is_valid_identifier(std::string_view name);
+// Whether a recorded range may be trusted as the expression's place (more than 10 characters).
+bool _position_trustworthy(std::string_view sliced, std::string_view expr_text);
+// The leftmost place where the expression text occurs in the raw SQL, whitespace-tolerant.
+SqlPosition _find_in_sql(std::string_view expr_text, std::string_view raw_sql);
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,95 @@
+// Function calls: source-less system functions, aggregates by the dialect's classification,
+// calls of the script's own functions, and the rest passing their arguments' sources through.
+// A call without argument expressions is a source of its own.
+#include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace detail = expression_resolver_detail;
+namespace exp = sqlkit::exp;
+
+namespace {
+
+// An empty list, an empty text or false.
+bool is_empty_value(const sqlkit::Arg& value) {
+  if (value.is_sequence())
+    return value.list().empty() && value.texts().empty() && value.records().empty() &&
+           value.lists().empty();
+  if (value.is_text()) return value.text().empty();
+  if (value.is_bool()) return !value.boolean();
+  return false;
+}
+
+}  // namespace
+
+std::vector<ResolvedNode> ExpressionResolver::_resolve_function_call(const sqlkit::Expr& func,
+                                                                     Scope& scope) {
+  std::string name = _get_func_name(func);
+  if (strategy_.is_no_source_function(name)) return {};
+  std::optional<EdgeType> aggregate = strategy_.classify_aggregate(name);
+  if (!aggregate && func.is(exp::AggFunc)) aggregate = EdgeType::AGGREGATION;
+  if (aggregate) return _resolve_aggregate(func, scope, *aggregate);
+
+  std::vector<const sqlkit::Expr*> args = _get_func_args(func);
+  ResolvedArgs bridged_args;
+  std::optional<std::vector<ResolvedNode>> bridged =
+      _bridge_udf_call(name, args, scope, &bridged_args);
+  std::vector<ResolvedNode> sources;
+  if (bridged) {
+    sources = std::move(*bridged);
+  } else {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (i < bridged_args.size() && bridged_args[i]) {
+        detail::append(sources, std::move(*bridged_args[i]));
+      } else {
+        detail::append(sources, resolve(args[i], scope));
+      }
+    }
+  }
+  if (!sources.empty()) {
+    std::string call_text = _expr_text(func);
+    for (ResolvedNode& source : sources) {
+      source.transform_expr = call_text;
+      if (!bridged && detail::is_direct(source)) source.edge_type = _default_transform();
+    }
+    return sources;
+  }
+  if (!args.empty()) return {};
+
+  bool flag_only = true;
+  for (const sqlkit::Arg& value : func.args()) {
+    if (is_empty_value(value)) continue;
+    if (value.is_null() || value.is_node()) {
+      flag_only = false;
+      break;
+    }
+  }
+  bool function_node = !flag_only;
+  if (flag_only) {
+    bool is_anonymous = func.is(exp::Anonymous);
+    bool is_empty_anonymous = is_anonymous && func.expressions().empty();
+    bool is_empty_func = !is_anonymous && func.is(exp::Func);
+    if (is_empty_func) {
+      for (const sqlkit::Arg& value : func.args()) {
+        if (!is_empty_value(value)) is_empty_func = false;
+      }
+    }
+    function_node = is_empty_anonymous || is_empty_func;
+  }
+  std::string call_text = _expr_text(func);
+  if (function_node) {
+    std::string fqn = _resolve_func_fqn(name).value_or(
+        name.find('.') != std::string::npos ? name : "__func__." + name);
+    LineageNode& node = find_or_add({.type = NodeType::FUNCTION, .name = name, .fqn = fqn});
+    return {ResolvedNode{
+        .node = &node, .edge_type = _default_transform(), .transform_expr = call_text}};
+  }
+  return detail::one(&find_or_add({.type = NodeType::LITERAL,
+                                   .name = call_text,
+                                   .fqn = _lit_fqn(call_text),
+                                   .parent_id = "__constants__",
+                                   .metadata = Json{{"literal_type", _infer_literal_type(func)}}}));
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,62 @@
+#pragma once
+// Helpers shared by the handler files of the expression resolver.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "ostrel/lineage/resolver/core/resolved_node.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace ostrel::lineage::resolver::expression_resolver_detail {
+
+// Column resolution's debug lines.
+spdlog::logger& logger();
+
+inline std::vector<ResolvedNode> one(LineageNode* node) { return {ResolvedNode{.node = node}}; }
+
+inline std::vector<ResolvedNode> nodes_of(const std::vector<LineageNode*>& nodes) {
+  std::vector<ResolvedNode> out;
+  out.reserve(nodes.size());
+  for (LineageNode* node : nodes) out.push_back(ResolvedNode{.node = node});
+  return out;
+}
+
+inline void append(std::vector<ResolvedNode>& into, std::vector<ResolvedNode>&& more) {
+  if (into.empty()) {
+    into = std::move(more);
+    return;
+  }
+  into.insert(into.end(), std::make_move_iterator(more.begin()),
+              std::make_move_iterator(more.end()));
+}
+
+inline bool is_direct(const ResolvedNode& input) {
+  return !input.edge_type || *input.edge_type == EdgeType::DIRECT;
+}
+
+// DIRECT becomes TRANSFORM; an empty text becomes `text` when one is given.
+inline void retype_direct(std::vector<ResolvedNode>& inputs, const std::string* fill_text) {
+  for (ResolvedNode& input : inputs) {
+    if (is_direct(input)) input.edge_type = EdgeType::TRANSFORM;
+    if (fill_text != nullptr && input.transform_expr.empty()) input.transform_expr = *fill_text;
+  }
+}
+
+// Every input TRANSFORM; an empty text becomes `text`.
+inline void transform_all(std::vector<ResolvedNode>& inputs, const std::string& text) {
+  for (ResolvedNode& input : inputs) {
+    input.edge_type = EdgeType::TRANSFORM;
+    if (input.transform_expr.empty()) input.transform_expr = text;
+  }
+}
+
+// A text argument, or the name of a node argument ("" when absent).
+std::string name_or_text(const sqlkit::Arg& arg);
+
+// "['a', 'b']" of names in code-point order.
+std::string sorted_name_list(const std::vector<std::string>& names);
+
+}  // namespace ostrel::lineage::resolver::expression_resolver_detail

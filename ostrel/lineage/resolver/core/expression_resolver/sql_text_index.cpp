@@ -1,0 +1,163 @@
+#include "ostrel/lineage/resolver/core/expression_resolver/sql_text_index.hpp"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "ostrel/util/errors.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+constexpr char32_t kKelvinSign = 0x212A;  // folds to k under caseless matching
+constexpr char32_t kLongS = 0x017F;       // folds to s
+
+bool is_letter_or_digit(char32_t cp) {
+  return (U_GET_GC_MASK(static_cast<UChar32>(cp)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+char fold_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+char32_t first_code_point(std::string_view s) {
+  std::size_t offset = 0;
+  return text::decode(s, offset);
+}
+
+char32_t last_code_point(std::string_view s) {
+  std::size_t start = s.size() - 1;
+  while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+  return first_code_point(s.substr(start));
+}
+
+}  // namespace
+
+std::optional<Regex> _sql_search_pattern(std::string_view expr_text) {
+  std::vector<std::string> tokens = text::split(expr_text);
+  if (tokens.empty()) return std::nullopt;
+  std::string pattern;
+  if (tokens.size() == 1) {
+    const std::string& token = tokens[0];
+    if (is_letter_or_digit(first_code_point(token))) pattern += "\\b";
+    pattern += regex_escape(token);
+    if (is_letter_or_digit(last_code_point(token))) pattern += "\\b";
+  } else {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (i > 0) pattern += "\\s*";
+      pattern += regex_escape(tokens[i]);
+    }
+  }
+  try {
+    return Regex(pattern, RE_IGNORECASE);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> squeeze_for_index(std::string_view expr_text) {
+  std::string squeezed;
+  for (const std::string& token : text::split(expr_text)) {
+    for (char c : token) {
+      if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+      squeezed += fold_ascii(c);
+    }
+  }
+  return squeezed;
+}
+
+std::uint32_t SqlTextIndex::bucket_of(const char* gram) const {
+  std::uint32_t word = static_cast<unsigned char>(gram[0]) |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(gram[1])) << 8 |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(gram[2])) << 16 |
+                       static_cast<std::uint32_t>(static_cast<unsigned char>(gram[3])) << 24;
+  return (word * 2654435761u) >> (32 - bucket_bits_);
+}
+
+SqlTextIndex::SqlTextIndex(std::string raw_sql) : raw_(std::move(raw_sql)) {
+  if (raw_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    throw ValueError("raw SQL too large to index");
+  }
+  squeezed_.reserve(raw_.size());
+  raw_offset_.reserve(raw_.size());
+  code_points_before_block_.reserve(raw_.size() / kBlock + 1);
+  std::size_t code_points = 0;
+  std::size_t offset = 0;
+  while (offset < raw_.size()) {
+    std::size_t start = offset;
+    char32_t cp = text::decode(raw_, offset);
+    for (std::size_t block = code_points_before_block_.size(); block * kBlock <= start; ++block) {
+      code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
+    }
+    ++code_points;
+    if (text::is_space(cp)) continue;
+    if (cp == kKelvinSign || cp == kLongS) {
+      squeezed_ += cp == kKelvinSign ? 'k' : 's';
+      raw_offset_.push_back(static_cast<std::uint32_t>(start));
+      continue;
+    }
+    for (std::size_t b = start; b < offset; ++b) {
+      squeezed_ += fold_ascii(raw_[b]);
+      raw_offset_.push_back(static_cast<std::uint32_t>(start));
+    }
+  }
+  code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
+
+  // Counting sort of gram places by bucket keeps each bucket's places ascending.
+  while (bucket_bits_ < 22 && (std::size_t{1} << bucket_bits_) < squeezed_.size()) ++bucket_bits_;
+  std::size_t buckets = std::size_t{1} << bucket_bits_;
+  bucket_start_.assign(buckets + 1, 0);
+  std::size_t grams = squeezed_.size() >= 4 ? squeezed_.size() - 3 : 0;
+  for (std::size_t i = 0; i < grams; ++i) ++bucket_start_[bucket_of(&squeezed_[i]) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
+  gram_positions_.resize(grams);
+  std::vector<std::uint32_t> fill(bucket_start_.begin(), bucket_start_.end() - 1);
+  for (std::size_t i = 0; i < grams; ++i) {
+    gram_positions_[fill[bucket_of(&squeezed_[i])]++] = static_cast<std::uint32_t>(i);
+  }
+}
+
+std::size_t SqlTextIndex::code_points_before(std::size_t byte_offset) const {
+  byte_offset = std::min(byte_offset, raw_.size());
+  std::size_t block = byte_offset / kBlock;
+  std::size_t count =
+      code_points_before_block_[std::min(block, code_points_before_block_.size() - 1)];
+  for (std::size_t b = block * kBlock; b < byte_offset; ++b) {
+    if ((static_cast<unsigned char>(raw_[b]) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::find(
+    std::string_view expr_text) const {
+  std::optional<Regex> pattern = _sql_search_pattern(expr_text);
+  if (!pattern) return std::nullopt;
+  std::optional<std::string> needle = squeeze_for_index(expr_text);
+  if (!needle || needle->size() < 4) {
+    std::optional<Match> match = pattern->search(raw_);
+    if (!match) return std::nullopt;
+    return std::pair<std::size_t, std::size_t>(match->start(), match->end());
+  }
+  std::size_t best_offset = 0;
+  std::size_t best_count = std::numeric_limits<std::size_t>::max();
+  for (std::size_t j = 0; j + 4 <= needle->size(); ++j) {
+    std::uint32_t bucket = bucket_of(needle->data() + j);
+    std::size_t count = bucket_start_[bucket + 1] - bucket_start_[bucket];
+    if (count < best_count) {
+      best_count = count;
+      best_offset = j;
+    }
+  }
+  std::uint32_t bucket = bucket_of(needle->data() + best_offset);
+  for (std::uint32_t k = bucket_start_[bucket]; k < bucket_start_[bucket + 1]; ++k) {
+    std::size_t place = gram_positions_[k];
+    if (place < best_offset) continue;
+    place -= best_offset;
+    if (squeezed_.compare(place, needle->size(), *needle) != 0) continue;
+    std::optional<Match> match = pattern->match(raw_, raw_offset_[place]);
+    if (match) return std::pair<std::size_t, std::size_t>(match->start(), match->end());
+  }
+  return std::nullopt;
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,54 @@
+#pragma once
+// Finds an expression's text in a run's raw SQL (megabytes, thousands of lookups) without scanning
+// the whole script per lookup, and turns byte offsets into code-point offsets.
+//
+// A match of the search pattern, with its white space removed, spells the expression's tokens
+// joined, so the index keeps the script with white space removed and a table of its 4-byte
+// grams: the places of the rarest gram of those tokens are the only places a match can start,
+// and the pattern itself confirms each in script order. The first confirmed place is the
+// leftmost match of a plain search.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ostrel/util/regex.hpp"
+
+namespace ostrel::lineage::resolver {
+
+// The search pattern of an expression text: its white-space separated tokens, escaped, joined by
+// optional white space; a single token is bounded by word boundaries on its letter or digit ends.
+// None for a text without tokens or a pattern the engine rejects.
+std::optional<Regex> _sql_search_pattern(std::string_view expr_text);
+
+class SqlTextIndex {
+ public:
+  explicit SqlTextIndex(std::string raw_sql);
+
+  const std::string& raw_sql() const { return raw_; }
+  // Byte range [start, end) of the leftmost match of the expression text's pattern.
+  std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view expr_text) const;
+  // Code points before the byte offset.
+  std::size_t code_points_before(std::size_t byte_offset) const;
+
+ private:
+  static constexpr std::size_t kBlock = 256;
+  std::uint32_t bucket_of(const char* gram) const;
+
+  int bucket_bits_ = 8;  // about one bucket per byte, so that a small script costs little
+  std::string raw_;
+  std::string squeezed_;                   // white space removed, ASCII letters lower-cased
+  std::vector<std::uint32_t> raw_offset_;  // byte of raw_ for each byte of squeezed_
+  std::vector<std::uint32_t> bucket_start_;
+  std::vector<std::uint32_t> gram_positions_;  // per bucket, ascending
+  std::vector<std::uint32_t> code_points_before_block_;
+};
+
+// The expression's tokens joined and folded as the index keeps the script; none when a token
+// holds a character whose case the folding does not cover (the search then decides).
+std::optional<std::string> squeeze_for_index(std::string_view expr_text);
+
+}  // namespace ostrel::lineage::resolver

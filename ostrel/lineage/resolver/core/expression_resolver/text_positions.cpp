@@ -1,0 +1,82 @@
+// Expression texts as the resolver writes them, and the places of expressions in the raw SQL,
+// counted in code points (the parser's and the regex engine's offsets are bytes).
+#include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+std::string ExpressionResolver::_expr_text(const sqlkit::Expr& expr) const {
+  return resolver::_expr_text(expr);
+}
+
+std::string ExpressionResolver::_dialect_sql(const sqlkit::Expr& expr) const {
+  try {
+    return sqlglot_dialect_.empty() ? expr.sql() : expr.sql(sqlglot_dialect_);
+  } catch (...) {
+    return _expr_text(expr);
+  }
+}
+
+bool _position_trustworthy(std::string_view sliced, std::string_view) {
+  return !sliced.empty() && text::length(sliced) > 10;
+}
+
+SqlPosition _find_in_sql(std::string_view expr_text, std::string_view raw_sql) {
+  if (expr_text.empty() || raw_sql.empty()) return {};
+  std::optional<Regex> pattern = _sql_search_pattern(expr_text);
+  if (!pattern) return {};
+  std::optional<Match> match = pattern->search(raw_sql);
+  if (!match) return {};
+  return {static_cast<int>(text::code_point_index(raw_sql, match->start())),
+          static_cast<int>(text::code_point_index(raw_sql, match->end()))};
+}
+
+SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) const {
+  if (raw_sql_.empty()) return {};
+  std::string expr_text = _expr_text(expr);
+  if (expr_text.empty()) return {};
+  if (!text_index_) {
+    // The resolvers of a run share one index of the run's raw SQL.
+    const auto& shared = context_.SQL_TEXT_INDEX;
+    if (shared && shared->raw_sql() == raw_sql_) {
+      text_index_ = shared;
+    } else {
+      text_index_ = std::make_shared<const SqlTextIndex>(raw_sql_);
+      context_.SQL_TEXT_INDEX = text_index_;
+    }
+  }
+  const SqlTextIndex& index = *text_index_;
+  if (expr.has_position()) {
+    sqlkit::Position recorded = expr.position();
+    // The parser's end is the offset of the last byte.
+    std::size_t start = static_cast<std::size_t>(std::max(recorded.start, 0));
+    std::size_t end = static_cast<std::size_t>(std::max(recorded.end, -1) + 1);
+    if (recorded.start >= 0 && end > start && end <= raw_sql_.size()) {
+      std::size_t start_cp = index.code_points_before(start);
+      std::size_t end_cp = index.code_points_before(end);
+      std::string_view sliced = std::string_view(raw_sql_).substr(start, end - start);
+      if (end_cp > start_cp && _position_trustworthy(sliced, expr_text)) {
+        return {static_cast<int>(start_cp), static_cast<int>(end_cp)};
+      }
+    }
+  }
+  auto found = index.find(expr_text);
+  if (!found) return {};
+  return {static_cast<int>(index.code_points_before(found->first)),
+          static_cast<int>(index.code_points_before(found->second))};
+}
+
+void ExpressionResolver::backfill_sql_positions(std::optional<int> sql_start,
+                                                std::optional<int> sql_end,
+                                                std::size_t edges_before) {
+  if (!sql_start) return;
+  auto& edges = graph_.graph().edges;
+  for (std::size_t i = edges_before; i < edges.size(); ++i) {
+    LineageEdge& edge = edges[i];
+    if (edge.sql_start) continue;
+    edge.sql_start = sql_start;
+    edge.sql_end = sql_end;
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,163 @@
+// Expression texts and the places of expressions in the raw SQL, in code points.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+class PlainStrategy : public DialectStrategy {
+ public:
+  std::string sqlglot_dialect() const override { return ""; }
+  CaseFolding case_folding() const override { return CaseFolding::LOWER; }
+};
+
+const PlainStrategy kPlain;
+
+class TextPositionTest : public ::testing::Test {
+ protected:
+  TextPositionTest() : resolver(kPlain, graph, context, "postgres") {}
+
+  const sqlkit::Expr& item(std::string_view sql) {
+    parsed.push_back(sqlkit::parse_one(sql));
+    return *parsed.back().statements[0]->expressions()[0];
+  }
+
+  LineageGraph lineage;
+  ResolutionContext context;
+  GraphBuilder graph{lineage, context};
+  ExpressionResolver resolver;
+  std::vector<sqlkit::ParseResult> parsed;
+};
+
+TEST_F(TextPositionTest, TryCastReadsAsCastOnlyInTheNeutralText) {
+  const sqlkit::Expr& cast = item("SELECT TRY_CAST(x AS INT)");
+  ExpressionResolver generic(kPlain, graph, context);
+  EXPECT_EQ(generic._expr_text(cast), "CAST(x AS INT)");
+  EXPECT_EQ(generic._dialect_sql(cast), "TRY_CAST(x AS INT)");
+}
+
+struct SearchCase {
+  const char* name;
+  const char* expr_text;
+  const char* raw_sql;
+  SqlPosition expected;
+};
+
+class FindInSqlTest : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(FindInSqlTest, FindsTheLeftmostPlace) {
+  const SearchCase& c = GetParam();
+  EXPECT_EQ(_find_in_sql(c.expr_text, c.raw_sql), c.expected);
+  SqlTextIndex index{std::string(c.raw_sql)};
+  auto found = index.find(c.expr_text);
+  SqlPosition indexed;
+  if (found) {
+    indexed = {static_cast<int>(index.code_points_before(found->first)),
+               static_cast<int>(index.code_points_before(found->second))};
+  }
+  EXPECT_EQ(indexed, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FindInSqlTest,
+    ::testing::Values(
+        SearchCase{"WordBoundaries", "a", "SELECT ba, a FROM t", {11, 12}},
+        SearchCase{"CodePointsAfterNonAscii", "amount", "SELECT 'é€', amount FROM t", {13, 19}},
+        SearchCase{"OptionalWhiteSpaceAndCase", "a + b", "SELECT x, A+B FROM t", {10, 13}},
+        SearchCase{"NoSpaceInsideAToken", "SUM(a)", "SELECT sum( a ) FROM t", {}},
+        SearchCase{"FirstOccurrenceWins",
+                   "UPPER(name)",
+                   "SELECT upper(name); SELECT UPPER(name)",
+                   {7, 18}},
+        SearchCase{"KelvinSignMatchesK", "kind", "SELECT \u212Aind FROM t", {7, 11}},
+        SearchCase{"BoundariesOnlyAtLetterEnds", "f(x)", "SELECT af(x)y, f(x)y", {15, 19}},
+        SearchCase{"NoBoundaryAtPunctuation", "(x)", "SELECT a(x)y", {8, 11}},
+        SearchCase{"Absent", "missing_column", "SELECT a FROM t", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The index must give the plain search's leftmost match on any text.
+TEST(SqlTextIndexTest, AgreesWithThePlainSearch) {
+  const std::vector<std::string> pieces = {"ab", "a", "b",  "abc",    "(", ")", " ", "\n", "+",
+                                           "_",  "é", "AB", "\u212A", "k", ",", "1", "ab1"};
+  std::mt19937 random(7);
+  auto text = [&](int parts) {
+    std::string out;
+    for (int i = 0; i < parts; ++i) out += pieces[random() % pieces.size()];
+    return out;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::string raw = text(300);
+    SqlTextIndex index(raw);
+    for (int query = 0; query < 20; ++query) {
+      std::string needle = text(1 + random() % 6);
+      SqlPosition indexed;
+      if (auto found = index.find(needle)) {
+        indexed = {static_cast<int>(index.code_points_before(found->first)),
+                   static_cast<int>(index.code_points_before(found->second))};
+      }
+      ASSERT_EQ(indexed, _find_in_sql(needle, raw))
+          << "needle '" << needle << "' in '" << raw << "'";
+    }
+  }
+}
+
+TEST_F(TextPositionTest, NothingIsLocatedBeforeTheRawSqlIsSet) {
+  EXPECT_EQ(resolver.extract_sql_position(item("SELECT a FROM t")), SqlPosition{});
+}
+
+TEST_F(TextPositionTest, RecordedRangesComeBackHalfOpenInCodePoints) {
+  // The comment holds the text first: only the recorded range finds the item itself.
+  std::string raw = "-- customer_identifier\nSELECT 'é', customer_identifier FROM t";
+  resolver.set_raw_sql(raw);
+  parsed.push_back(sqlkit::parse_one(raw));
+  const sqlkit::Expr& identifier = *parsed.back().statements[0]->expressions()[1]->this_();
+  ASSERT_TRUE(identifier.has_position());
+  EXPECT_EQ(resolver.extract_sql_position(identifier), (SqlPosition{35, 54}));
+}
+
+TEST_F(TextPositionTest, ShortRecordedRangesFallBackToTheSearch) {
+  std::string raw = "SELECT a AS b; SELECT a FROM t";
+  resolver.set_raw_sql(raw);
+  parsed.push_back(sqlkit::parse_one("SELECT a FROM t"));
+  EXPECT_EQ(resolver.extract_sql_position(*parsed.back().statements[0]->expressions()[0]),
+            (SqlPosition{7, 8}));
+}
+
+TEST_F(TextPositionTest, ResolversOfARunShareOneIndexOfTheSameText) {
+  std::string raw = "SELECT amount FROM t";
+  ExpressionResolver other(kPlain, graph, context);
+  resolver.set_raw_sql(raw);
+  other.set_raw_sql(raw);
+  const sqlkit::Expr& amount = item("SELECT amount");
+  EXPECT_EQ(resolver.extract_sql_position(amount), (SqlPosition{7, 13}));
+  const SqlTextIndex* first = context.SQL_TEXT_INDEX.get();
+  EXPECT_EQ(other.extract_sql_position(amount), (SqlPosition{7, 13}));
+  EXPECT_EQ(context.SQL_TEXT_INDEX.get(), first);
+  other.set_raw_sql("SELECT x, amount FROM t");
+  EXPECT_EQ(other.extract_sql_position(amount), (SqlPosition{10, 16}));
+}
+
+TEST_F(TextPositionTest, BackfillStampsOnlyNewEdgesWithoutAPosition) {
+  for (const char* name : {"a", "b", "c", "x"}) graph.add_node({.name = name, .fqn = name});
+  graph.add_edge({.source_id = "a", .target_id = "x"});
+  std::size_t before = lineage.edges.size();
+  graph.add_edge({.source_id = "b", .target_id = "x"});
+  graph.add_edge({.source_id = "c", .target_id = "x", .sql_start = 1, .sql_end = 2});
+  resolver.backfill_sql_positions(5, 9, before);
+  EXPECT_FALSE(lineage.edges[0].sql_start.has_value());
+  EXPECT_EQ(lineage.edges[1].sql_start, 5);
+  EXPECT_EQ(lineage.edges[1].sql_end, 9);
+  EXPECT_EQ(lineage.edges[2].sql_start, 1);
+  EXPECT_EQ(lineage.edges[2].sql_end, 2);
+  resolver.backfill_sql_positions(std::nullopt, std::nullopt, 0);
+  EXPECT_FALSE(lineage.edges[0].sql_start.has_value());
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,104 @@
+// Leaves that are no columns: bare words, literal constants, parameter placeholders and user or
+// system variables. Each has one node per fqn in a run.
+#include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace detail = expression_resolver_detail;
+
+namespace {
+
+std::string strip_leading_at(std::string_view name) {
+  std::size_t at = name.find_first_not_of('@');
+  return at == std::string_view::npos ? std::string() : std::string(name.substr(at));
+}
+
+}  // namespace
+
+std::string ExpressionResolver::_lit_fqn(std::string_view lit_name) {
+  return "__constants__." + std::string(lit_name);
+}
+
+std::vector<ResolvedNode> ExpressionResolver::_resolve_var(const sqlkit::Expr& expr, Scope& scope) {
+  std::string name = detail::name_or_text(expr.arg(sqlkit::key::this_));
+  if (name.empty()) return {};
+  if (LineageNode* found = scope.lookup(name)) return detail::one(found);
+  if (LineageNode* found = scope.lookup("@" + name)) return detail::one(found);
+  // Only routine parameters and variables: a bare word never binds to a table or column.
+  std::string lower = text::lower(name);
+  for (LineageNode* node : catalog_.variables_named(graph_, variable_key(name))) {
+    if (node->type != NodeType::PARAMETER && node->type != NodeType::VARIABLE) continue;
+    std::string node_lower = text::lower(node->name);
+    if (node_lower == lower || strip_leading_at(node_lower) == lower) return detail::one(node);
+  }
+  sqlkit::Arena& arena = expr.arena();
+  sqlkit::Expr* identifier = arena.make(sqlkit::exp::Identifier, {{sqlkit::key::this_, name}});
+  sqlkit::Expr* column = arena.make(sqlkit::exp::Column, {{sqlkit::key::this_, identifier}});
+  return _resolve_column(*column, scope);
+}
+
+std::vector<ResolvedNode> ExpressionResolver::_resolve_literal(const sqlkit::Expr& lit) {
+  if (lit.is(sqlkit::exp::Null)) {
+    return detail::one(&find_or_add({.type = NodeType::LITERAL,
+                                     .name = "NULL",
+                                     .fqn = _lit_fqn("NULL"),
+                                     .parent_id = "__constants__",
+                                     .metadata = Json{{"literal_type", "null"}}}));
+  }
+  std::string literal_text;
+  if (lit.is(sqlkit::exp::National)) literal_text = std::string(lit.text(sqlkit::key::this_));
+  if (literal_text.empty()) literal_text = _expr_text(lit);
+  if (text::strip(literal_text).empty()) return {};
+  std::string fqn = _lit_fqn(literal_text);
+  if (LineageNode* known = graph_.get_node_by_fqn(fqn)) return detail::one(known);
+  return detail::one(
+      &graph_.add_node({.type = NodeType::LITERAL,
+                        .name = literal_text,
+                        .fqn = fqn,
+                        .parent_id = "__constants__",
+                        .metadata = Json{{"literal_type", _infer_literal_type(lit)}}}));
+}
+
+std::vector<ResolvedNode> ExpressionResolver::_resolve_parameter(const sqlkit::Expr& param,
+                                                                 Scope& scope) {
+  std::string name(param.name());
+  std::string lookup_name = name.starts_with('@') ? name : "@" + name;
+  if (LineageNode* found = scope.lookup(lookup_name)) return detail::one(found);
+  if (LineageNode* found = scope.lookup(name)) return detail::one(found);
+  std::string prefix = strategy_.param_naming_convention();
+  if (!name.starts_with(prefix)) {
+    if (LineageNode* found = scope.lookup(prefix + name)) return detail::one(found);
+  }
+  std::string bare = strip_leading_at(name);
+  if (LineageNode* known = graph_.get_node_by_fqn("__variables__." + bare)) {
+    return detail::one(known);
+  }
+  const std::string& routine = context_.CURRENT_SUBPROGRAM;
+  std::string parent = routine.empty() ? "__variables__" : routine;
+  LineageNode& variable = graph_.add_node({.type = NodeType::VARIABLE,
+                                           .name = lookup_name,
+                                           .fqn = parent + "." + bare,
+                                           .parent_id = parent});
+  scope.define_variable(lookup_name, &variable);
+  return detail::one(&variable);
+}
+
+std::vector<ResolvedNode> ExpressionResolver::_resolve_session_parameter(const sqlkit::Expr& sp,
+                                                                         Scope& scope) {
+  std::string kind = text::upper(sp.text(sqlkit::key::kind));
+  std::string name(sp.name());
+  if (name.empty()) name = detail::name_or_text(sp.arg(sqlkit::key::this_));
+  std::string fqn = kind.empty() ? "__variables__." + name : "__variables__." + kind + "." + name;
+  std::string display = kind.empty() ? "@" + name : "@@" + kind + "." + name;
+  if (LineageNode* known = graph_.get_node_by_fqn(fqn)) return detail::one(known);
+  if (LineageNode* found = scope.lookup(name)) return detail::one(found);
+  return detail::one(&graph_.add_node({.type = NodeType::VARIABLE,
+                                       .name = display,
+                                       .fqn = fqn,
+                                       .parent_id = "__variables__",
+                                       .direction = "LOCAL"}));
+}
+
+}  // namespace ostrel::lineage::resolver
