@@ -1,15 +1,15 @@
 #pragma once
-// ostrel-search: Search and indexing module for Ostrel
-//
-// This package provides search and indexing capabilities
-// for metadata assets.
-//
-// It holds no code yet: only its description and version, which it shares with the lineage and
-// server packages.
+// The search package: named and versioned, with no search or indexing code yet.
 
 namespace ostrel::search {
 
-inline constexpr const char* DISTRIBUTION = "ostrel-search";
+inline constexpr const char* PACKAGE_TEXT =
+    "ostrel-search: Search and indexing module for Ostrel\n"
+    "\n"
+    "This package provides search and indexing capabilities\n"
+    "for metadata assets.\n";
+
+// The same version as the lineage and server packages.
 inline constexpr const char* VERSION = "0.10.0";
 
 }  // namespace ostrel::search

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ using lineage::NodeType;
 using lineage::WarningSeverity;
 
 struct ColumnMetaInput {
+  static constexpr std::string_view DESCRIPTION =
+      "Inline column definition for schema-assisted lineage.";
+
   std::string name{};  // required
   std::string data_type{};
   bool is_primary_key = false;
@@ -34,6 +38,12 @@ struct ColumnMetaInput {
 // The key it stands under in AnalyzeRequest.table_schemas names the table ("orders" or
 // "mydb.public.orders"); these fields override or supplement what that key says.
 struct TableSchemaInput {
+  static constexpr std::string_view DESCRIPTION =
+      "Inline table / view schema for schema-assisted lineage.\n\nThe key under which it stands in "
+      "table_schemas is the table identifier: a bare name such as\n\"orders\" or a qualified one "
+      "such as \"mydb.public.orders\". These fields can override or\nsupplement the hierarchy "
+      "parsed from that key.";
+
   std::string datasource{};
   std::string database{};
   std::string schema_name{};  // read from "schema" first, then "schema_name"
@@ -46,6 +56,16 @@ struct TableSchemaInput {
 };
 
 struct AnalyzeRequest {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> FIELD_DESCRIPTIONS{{
+      {"sql", "SQL statement to analyze"},
+      {"dialect", "SQL dialect (mysql/pg/auto)"},
+      {"project", "Project name for metadata context"},
+      {"table_schemas",
+       "Optional inline schema metadata. Key = table name or qualified FQN (e.g. 'orders', "
+       "'public.orders', 'mydb.public.orders'). Enables SELECT * expansion, column "
+       "disambiguation, and view traversal."},
+  }};
+
   std::string sql{};  // required
   std::string dialect = "auto";
   std::string project = "default";
@@ -123,6 +143,11 @@ struct WarningOut {
 // A metadata explorer node: `type` holds catalog asset-type texts and the keys of `properties`
 // are the catalog asset records' field names.
 struct TreeNodeOut {
+  static constexpr std::string_view DESCRIPTION =
+      "Metadata tree node, mirroring MetadataTreeNode of the lineage model.\n\n`type` holds "
+      "catalog asset-type strings; the keys of `properties` match the field names of\nthe catalog "
+      "asset records.";
+
   std::string type{};  // required
   std::string name{};  // required
   std::string fqn{};   // required

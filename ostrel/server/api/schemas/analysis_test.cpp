@@ -221,5 +221,14 @@ TEST(ListingReplies, RequireTheirFields) {
   EXPECT_EQ(to_json_text(query), R"({"fqn":"t.a","direction":"upstream","nodes":[]})");
 }
 
+TEST(AnalyzeResponse, TextFormSurvivesSqlThatIsNoUtf8) {
+  Json form = minimal_response();
+  form["sql"] = "SELECT 'caf\xe9'";
+  auto response = AnalyzeResponse::from_json(form);
+  std::string text = to_json_text(response, 2);
+  EXPECT_NE(text.find("SELECT 'caf\xef\xbf\xbd'"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("{\n  \"analysis_id\": \"a1\",", 0), 0u) << text;
+}
+
 }  // namespace
 }  // namespace ostrel::server::api::schemas

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/catalog/models/asset_type.hpp"
@@ -17,6 +18,8 @@ namespace ostrel::server::api::schemas {
 
 // Timestamps arrive already rendered as ISO-8601 text.
 struct AssetOut {
+  static constexpr std::string_view DESCRIPTION = "Asset output model.";
+
   std::string id{};                                     // required
   std::string fqn{};                                    // required
   std::string name{};                                   // required
@@ -33,6 +36,8 @@ struct AssetOut {
 };
 
 struct TableAssetOut : AssetOut {
+  static constexpr std::string_view DESCRIPTION = "Table asset output model.";
+
   std::string database{};     // required
   std::string schema_name{};  // required
   std::optional<std::int64_t> row_count{};
@@ -44,6 +49,8 @@ struct TableAssetOut : AssetOut {
 };
 
 struct ColumnAssetOut : AssetOut {
+  static constexpr std::string_view DESCRIPTION = "Column asset output model.";
+
   std::string table_fqn{};  // required
   std::string data_type{};  // required
   bool is_nullable = true;
@@ -57,6 +64,8 @@ struct ColumnAssetOut : AssetOut {
 };
 
 struct SetAssetOwnerRequest {
+  static constexpr std::string_view DESCRIPTION = "Request to set asset owner.";
+
   std::string owner_id{};  // required
 
   static SetAssetOwnerRequest from_json(const Json& input);
@@ -64,6 +73,8 @@ struct SetAssetOwnerRequest {
 };
 
 struct TransferOwnershipRequest {
+  static constexpr std::string_view DESCRIPTION = "Request to transfer asset ownership.";
+
   std::string new_owner_id{};  // required
 
   static TransferOwnershipRequest from_json(const Json& input);
@@ -72,6 +83,8 @@ struct TransferOwnershipRequest {
 
 // The user and the asset concerned come from the request path.
 struct SetAssetPermissionRequest {
+  static constexpr std::string_view DESCRIPTION = "Request to set asset permissions.";
+
   std::vector<catalog::Permission> permissions{};  // required
   bool is_deny = false;
 

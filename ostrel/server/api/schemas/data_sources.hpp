@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ostrel/catalog/models/data_source_status.hpp"
 #include "ostrel/catalog/models/data_source_type.hpp"
@@ -14,6 +15,8 @@ namespace ostrel::server::api::schemas {
 
 // Has no password field: a stored password never leaves the server in it.
 struct DataSourceOut {
+  static constexpr std::string_view DESCRIPTION = "Data source output model (without password).";
+
   std::string id{};                                               // required
   std::string name{};                                             // required
   catalog::DataSourceType type = catalog::DataSourceType::MYSQL;  // required
@@ -34,6 +37,8 @@ struct DataSourceOut {
 };
 
 struct DataSourceCreate {
+  static constexpr std::string_view DESCRIPTION = "Request to create a data source.";
+
   std::string name{};                                             // required
   catalog::DataSourceType type = catalog::DataSourceType::MYSQL;  // required
   std::string host{};
@@ -49,6 +54,8 @@ struct DataSourceCreate {
 
 // A null or absent field leaves the stored value as it is; type and status cannot change here.
 struct DataSourceUpdate {
+  static constexpr std::string_view DESCRIPTION = "Request to update a data source.";
+
   std::optional<std::string> name{};
   std::optional<std::string> host{};
   std::optional<std::int64_t> port{};
@@ -62,6 +69,8 @@ struct DataSourceUpdate {
 };
 
 struct TestConnectionRequest {
+  static constexpr std::string_view DESCRIPTION = "Request to test a data source connection.";
+
   catalog::DataSourceType type = catalog::DataSourceType::MYSQL;  // required
   std::string host{};
   std::int64_t port = 0;
@@ -75,6 +84,8 @@ struct TestConnectionRequest {
 };
 
 struct TestConnectionResponse {
+  static constexpr std::string_view DESCRIPTION = "Response for connection test.";
+
   bool success = false;   // required
   std::string message{};  // required
   std::optional<double> latency_ms{};
@@ -84,6 +95,8 @@ struct TestConnectionResponse {
 };
 
 struct FileUploadResponse {
+  static constexpr std::string_view DESCRIPTION = "Response for file upload.";
+
   std::string filename{};  // required
   std::string filepath{};  // required
   std::int64_t size = 0;   // required

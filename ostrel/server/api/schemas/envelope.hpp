@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -38,6 +39,8 @@ Json data_json(const T& data) {
 
 template <class T = Json>
 struct ApiResponse {
+  static constexpr std::string_view DESCRIPTION = "统一 API 响应格式";
+
   bool success = true;
   std::int64_t code = 0;
   std::string message{};
@@ -49,6 +52,8 @@ struct ApiResponse {
 
 template <>
 struct ApiResponse<NoData> {
+  static constexpr std::string_view DESCRIPTION = "统一 API 响应格式";
+
   bool success = true;
   std::int64_t code = 0;
   std::string message{};
@@ -59,6 +64,8 @@ struct ApiResponse<NoData> {
 
 // The envelope of a failure; no route sends it, it documents the shape.
 struct ErrorResponse {
+  static constexpr std::string_view DESCRIPTION = "错误响应";
+
   bool success = false;
   std::int64_t code = 1;
   std::string message{};  // required

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/util/json.hpp"
@@ -13,6 +14,8 @@ namespace ostrel::server::api::schemas {
 
 // A term with its sub-terms nested in `children`, each a whole term.
 struct GlossaryTermOut {
+  static constexpr std::string_view DESCRIPTION = "Glossary term output model.";
+
   std::string id{};    // required
   std::string name{};  // required
   std::string description{};
@@ -34,6 +37,8 @@ struct GlossaryTermOut {
 
 // A null `fqn` lets the glossary store derive one; a null `parentId` makes a root term.
 struct GlossaryTermCreate {
+  static constexpr std::string_view DESCRIPTION = "Request to create a glossary term.";
+
   std::string name{};  // required
   std::string description{};
   std::optional<std::string> fqn{};
@@ -50,6 +55,8 @@ struct GlossaryTermCreate {
 // A null or absent field keeps the term's value; `clearParent` makes the term a root term
 // and wins over `parentId`.
 struct GlossaryTermUpdate {
+  static constexpr std::string_view DESCRIPTION = "Request to update a glossary term.";
+
   std::optional<std::string> name{};
   std::optional<std::string> description{};
   std::optional<std::string> fqn{};
@@ -66,6 +73,8 @@ struct GlossaryTermUpdate {
 
 // The complete list of related assets; it replaces the earlier relations.
 struct GlossaryAssetRelateRequest {
+  static constexpr std::string_view DESCRIPTION = "Request to relate assets to a glossary term.";
+
   std::vector<std::string> assetFqns{};
 
   static GlossaryAssetRelateRequest from_json(const Json& input);
@@ -73,6 +82,8 @@ struct GlossaryAssetRelateRequest {
 };
 
 struct GlossaryFavoriteRequest {
+  static constexpr std::string_view DESCRIPTION = "Request to toggle a favorite.";
+
   std::string termId{};  // required
 
   static GlossaryFavoriteRequest from_json(const Json& input);
@@ -80,6 +91,8 @@ struct GlossaryFavoriteRequest {
 };
 
 struct GlossaryStatsOut {
+  static constexpr std::string_view DESCRIPTION = "Glossary statistics.";
+
   std::int64_t totalTerms = 0;
   std::int64_t totalTags = 0;
   std::int64_t termsWithChildren = 0;

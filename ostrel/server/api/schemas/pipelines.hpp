@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/util/json.hpp"
@@ -12,6 +13,8 @@
 namespace ostrel::server::api::schemas {
 
 struct PipelineTemplateOut {
+  static constexpr std::string_view DESCRIPTION = "Pipeline template output model.";
+
   std::string id{};           // required
   std::string name{};         // required
   std::string description{};  // required
@@ -26,6 +29,8 @@ struct PipelineTemplateOut {
 // `schedule` holds five blank-separated cron fields; `status` is "idle", "running",
 // "succeeded" or "failed".
 struct PipelineOut {
+  static constexpr std::string_view DESCRIPTION = "Pipeline output model.";
+
   std::string id{};            // required
   std::string name{};          // required
   std::string description{};   // required
@@ -45,6 +50,8 @@ struct PipelineOut {
 };
 
 struct PipelineCreate {
+  static constexpr std::string_view DESCRIPTION = "Request to create a pipeline.";
+
   std::string name{};  // required
   std::string description{};
   std::string dataSourceId{};  // required
@@ -58,6 +65,8 @@ struct PipelineCreate {
 
 // A null or absent field keeps the pipeline's value; so a null schedule keeps the schedule.
 struct PipelineUpdate {
+  static constexpr std::string_view DESCRIPTION = "Request to update a pipeline.";
+
   std::optional<std::string> name{};
   std::optional<std::string> description{};
   std::optional<std::string> schedule{};
@@ -69,6 +78,8 @@ struct PipelineUpdate {
 
 // `duration` is in seconds; `completedAt` is null while the run goes on.
 struct PipelineRunOut {
+  static constexpr std::string_view DESCRIPTION = "Pipeline run output model.";
+
   std::string id{};          // required
   std::string pipelineId{};  // required
   std::string status{};      // required

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/util/json.hpp"
@@ -13,6 +14,8 @@ namespace ostrel::server::api::schemas {
 
 // `role` is the role in the team, `userRole` and `status` the user account's.
 struct TeamMemberOut {
+  static constexpr std::string_view DESCRIPTION = "Team member output model.";
+
   std::string teamId{};  // required
   std::string userId{};  // required
   std::string role{};    // required
@@ -29,6 +32,8 @@ struct TeamMemberOut {
 };
 
 struct TeamOut {
+  static constexpr std::string_view DESCRIPTION = "Team output model.";
+
   std::string id{};    // required
   std::string name{};  // required
   std::string description{};
@@ -47,6 +52,8 @@ struct TeamOut {
 
 // No owner field: the creating user becomes the owner.
 struct TeamCreate {
+  static constexpr std::string_view DESCRIPTION = "Request to create a team.";
+
   std::string name{};  // required
   std::string description{};
   std::string icon = "\U0001F465";
@@ -58,6 +65,8 @@ struct TeamCreate {
 
 // A null or absent field keeps the team's value.
 struct TeamUpdate {
+  static constexpr std::string_view DESCRIPTION = "Request to update a team.";
+
   std::optional<std::string> name{};
   std::optional<std::string> description{};
   std::optional<std::string> icon{};
@@ -68,6 +77,8 @@ struct TeamUpdate {
 };
 
 struct TeamMemberAdd {
+  static constexpr std::string_view DESCRIPTION = "Request to add a member to a team.";
+
   std::string userId{};  // required
   std::string role = "member";
 
@@ -76,6 +87,8 @@ struct TeamMemberAdd {
 };
 
 struct TeamMemberUpdate {
+  static constexpr std::string_view DESCRIPTION = "Request to update a member's role.";
+
   std::string role{};  // required
 
   static TeamMemberUpdate from_json(const Json& input);
@@ -84,6 +97,9 @@ struct TeamMemberUpdate {
 
 // Serves both to assign assets to a team and to take them away.
 struct TeamAssetAssignRequest {
+  static constexpr std::string_view DESCRIPTION =
+      "Request to assign/unassign assets to/from a team.";
+
   std::vector<std::string> assetFqns{};
 
   static TeamAssetAssignRequest from_json(const Json& input);

@@ -43,10 +43,11 @@ Json enums_json(const std::vector<E>& members) {
   return out;
 }
 
-// Compact without blanks, or indented by `indent`; text stays UTF-8.
+// Compact without blanks, or indented by `indent`; text stays UTF-8. SQL read from a file may
+// hold bytes that are no UTF-8: they become U+FFFD rather than failing the whole reply.
 template <class Record>
 std::string to_json_text(const Record& record, int indent = -1) {
-  return record.to_json().dump(indent);
+  return record.to_json().dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace ostrel::server::api::schemas
