@@ -1,7 +1,8 @@
 #pragma once
 // The reply envelope. A route declares the type of `data` as the template argument: one record,
-// a list of records, Json (any value, written unchanged) or NoData (always null). `data` is read
-// and written through that type, so a derived record placed in it is written as the declared one.
+// a list of records, a list of texts, Json (any value, written unchanged) or NoData (always null).
+// `data` is read and written through that type, so a derived record placed in it is written as the
+// declared one.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ struct IsList<std::vector<T>> : std::true_type {};
 
 template <class T>
 Json data_json(const T& data) {
-  if constexpr (std::is_same_v<T, Json>) {
+  if constexpr (std::is_same_v<T, Json> || std::is_same_v<T, std::vector<std::string>>) {
     return data;
   } else if constexpr (IsList<T>::value) {
     return records_json(data);
@@ -85,6 +86,8 @@ ApiResponse<T> ApiResponse<T>::from_json(const Json& input) {
     T data{};
     if constexpr (std::is_same_v<T, Json>) {
       data = input.at("data");
+    } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+      reader.text_list("data", data);
     } else if constexpr (detail::IsList<T>::value) {
       reader.records<typename T::value_type>("data", data);
     } else {

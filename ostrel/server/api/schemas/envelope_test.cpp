@@ -34,6 +34,15 @@ TEST(ApiResponse, ErrorVariantNeedsAMessageAndNoData) {
               ElementsAre("data"));
 }
 
+TEST(ApiResponse, ListOfTextsIsCheckedElementwise) {
+  auto names = ApiResponse<std::vector<std::string>>::from_json({{"data", {"a", "b"}}});
+  EXPECT_EQ(names.to_json()["data"], Json::parse(R"(["a", "b"])"));
+  EXPECT_THAT(failed_fields([] {
+                ApiResponse<std::vector<std::string>>::from_json({{"data", {"a", 2}}});
+              }),
+              ElementsAre("data.1"));
+}
+
 TEST(ApiResponse, UntypedDataIsWrittenUnchanged) {
   Json data = Json::parse(R"({"z": [1, {"b": null}], "a": "x"})");
   auto reply = ApiResponse<>::from_json({{"data", data}});
