@@ -1,6 +1,7 @@
 #pragma once
 // Reads the fields of one validated record from its JSON form and collects every failure, so the
 // ValidationError names all offending fields at once. Keys that are no field are never looked at.
+// Each failure carries its kind and its location as steps, so an HTTP reply can list them.
 #include <array>
 #include <cstdint>
 #include <optional>
