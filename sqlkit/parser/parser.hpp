@@ -1026,7 +1026,7 @@ class Parser {
     explicit NestingGuard(Parser& parser) : parser_(parser) {
       if (++parser_.nesting_ > kMaxNesting) {
         --parser_.nesting_;
-        throw std::runtime_error("maximum recursion depth exceeded");
+        throw RecursionError("maximum recursion depth exceeded");
       }
     }
     ~NestingGuard() { --parser_.nesting_; }

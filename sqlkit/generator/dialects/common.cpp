@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 
 namespace sqlkit::dialect_common {
 
@@ -33,6 +34,17 @@ Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit) {
   return g.string_literal(unit->name());
 }
 
+OrderAndLimit unwrap_order_and_limit(Expr* this_) {
+  OrderAndLimit out{this_, nullptr, nullptr};
+  if (this_ != nullptr && this_->is(exp::Limit) && this_->this_() != nullptr) {
+    out.limit = this_;
+    out.this_ = this_->this_()->pop();
+  }
+  out.order = out.this_ != nullptr ? out.this_->find(exp::Order) : nullptr;
+  if (out.order != nullptr && out.order->this_() != nullptr) out.this_ = out.order->this_()->pop();
+  return out;
+}
+
 Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit) {
   Expr* unit = e->arg(key::unit).node();
   if (unit != nullptr && unit->is({exp::Var, exp::Placeholder, exp::WeekStart, exp::Column})) {
@@ -57,7 +69,7 @@ std::optional<long long> folded_integer(const Expr* e) {
   if (e->is(exp::Literal)) {
     if (e->is_string() || !e->is_int()) return std::nullopt;
     try {
-      return std::stoll(std::string(e->name()));
+      return int_from_text(e->name());
     } catch (const std::exception&) {
       return std::nullopt;
     }
