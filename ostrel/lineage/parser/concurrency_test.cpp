@@ -30,7 +30,10 @@ constexpr std::string_view kScript =
 TEST(ConcurrentParsing, EveryNameAndDialectFromSixteenThreads) {
   // The threads meet at the first build of the registry too.
   reset_default_registry();
-  const std::vector<std::string> parser_dialects = sqlkit::Dialect::registered_names();
+  std::vector<std::string> parser_dialects = sqlkit::Dialect::registered_names();
+  // Dialects with settings are made on first use, so the threads meet at their cache too.
+  parser_dialects.push_back("mysql, normalization_strategy = lowercase");
+  parser_dialects.push_back("duckdb, normalization_strategy = case_sensitive");
 
   std::atomic<int> parsed_texts = 0;
   std::atomic<int> failures = 0;
