@@ -120,7 +120,9 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
     result.warnings.push_back(error_warning(error.what()));
   } catch (const sqlkit::SqlkitError&) {
     // A failure outside the grammar's error reporting: parse the statements one by one, so
-    // that only the statements that fail are lost, each with a warning of its own.
+    // that only the statements that fail are lost, each with a warning of its own. The second
+    // pass logs again what the first one did.
+    diagnostics.clear();
     for (std::string_view statement_sql : statement_texts(text_to_parse, parser_dialect)) {
       try {
         keep(sqlkit::parse(statement_sql, parser_dialect, error_level, &diagnostics));

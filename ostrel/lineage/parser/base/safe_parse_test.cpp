@@ -139,6 +139,18 @@ TEST(SafeParse, AnyParserFailureCostsOnlyItsStatement) {
   }
 }
 
+TEST(SafeParse, StatementByStatementPassLogsEachLineOnce) {
+  TestAdapter hive("testsql", "hive");
+  SafeParseResult result = hive._safe_parse("CREATE FOO bar; SELECT MAP(1, 2, 3)");
+  ASSERT_EQ(result.statements.size(), 1u);
+  ASSERT_EQ(result.warnings.size(), 2u);
+  EXPECT_EQ(result.warnings[0].message, "list index out of range");
+  EXPECT_EQ(result.warnings[1].code, "PARSE_FAILED");
+  EXPECT_EQ(
+      result.warnings[1].message,
+      "'CREATE FOO bar' contains unsupported syntax. Falling back to parsing as a 'Command'.");
+}
+
 TEST(SafeParse, TextIsRewrittenBeforeParsing) {
   TestAdapter rewriting("rw", "",
                         [](std::string_view) { return std::string("SELECT 1; SELECT 2"); });
