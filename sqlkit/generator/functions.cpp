@@ -823,7 +823,7 @@ std::string Generator::toarray_sql(Expr* e) {
   // Without type annotation only an array constructor is known to be an array already.
   Expr* arg = e->this_();
   // A lenient parse may leave the operand out; the reference fails on it too.
-  if (arg == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'type'");
+  if (arg == nullptr) throw AttributeError("'NoneType' object has no attribute 'type'");
   if (arg->is(exp::Array) || known_type_is(arg, {"ARRAY"})) return sql(arg);
   Expr* is_null =
       make(exp::Is, {{key::this_, arg->copy(arena())}, {key::expression, null(arena())}});

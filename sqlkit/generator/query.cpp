@@ -74,11 +74,13 @@ std::vector<std::string> Generator::after_having_modifiers(Expr* e) {
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;
-  return {
-      sql(e, key::cluster), sql(e, key::distribute),
-      sql(e, key::sort),    has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
-      sql(e, key::qualify),
-  };
+  std::vector<std::string> out;
+  if (cached_tables().cluster_distribute_sort_after_having) {
+    out = {sql(e, key::cluster), sql(e, key::distribute), sql(e, key::sort)};
+  }
+  out.push_back(has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "");
+  out.push_back(sql(e, key::qualify));
+  return out;
 }
 
 std::vector<std::string> Generator::offset_limit_modifiers(Expr* e, bool fetch, Expr* limit) {

@@ -111,7 +111,7 @@ inline std::string upper_text(const Expr* e, ArgKey key) { return ascii_upper(e-
 // A copy of an operand that the reference copies without a check: a tree read at a lenient error
 // level may lack it, and then generation fails as the reference's does.
 inline Expr* copy_operand(const Expr* operand) {
-  if (operand == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'copy'");
+  if (operand == nullptr) throw AttributeError("'NoneType' object has no attribute 'copy'");
   return operand->copy();
 }
 

@@ -147,7 +147,7 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
   for (const NodeClass* type : expression_types) {
     auto it = tables().expression_parsers.find(type);
     if (it == tables().expression_parsers.end()) {
-      throw std::invalid_argument("No parser registered for " + class_repr(type));
+      throw TypeError("No parser registered for " + class_repr(type));
     }
     // The table entries have the batch loop's shape: a rule over the parser.
     try {
@@ -279,7 +279,7 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
 Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level) {
   auto rule = tables_->expression_parsers.find(into);
   if (rule == tables_->expression_parsers.end()) {
-    throw std::invalid_argument("No parser registered for " + class_repr(into));
+    throw TypeError("No parser registered for " + class_repr(into));
   }
   std::vector<Token> tokens = tokenizer().tokenize(sql);
 
@@ -440,7 +440,7 @@ ParserRule Parser::_find_parser(const TextTable<ParserRule>& parsers) {
   std::string joined;
   while (true) {
     // The reference fails (with no parse error) when the tokens end inside a multi-word key.
-    if (!present(_curr)) throw std::runtime_error("list index out of range");
+    if (!present(_curr)) throw IndexError("list index out of range");
     // A token's text may itself hold several words.
     if (!joined.empty()) joined += ' ';
     joined += upper(_curr->text);

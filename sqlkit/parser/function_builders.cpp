@@ -154,7 +154,7 @@ Expr* build_var_map(Parser& p, const NodeClass*, Exprs& args) {
   if (args.size() == 1 && args[0] != nullptr && args[0]->is_star()) {
     return p.make(exp::StarMap, {{key::this_, args[0]}});
   }
-  if (args.size() % 2 != 0) throw std::out_of_range("list index out of range");
+  if (args.size() % 2 != 0) throw IndexError("list index out of range");
   Exprs keys;
   Exprs values;
   for (size_t i = 0; i < args.size(); i += 2) {

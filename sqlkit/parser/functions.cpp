@@ -156,7 +156,7 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
       // A builder may decline (DATE_ADD without its interval); the reference then fails with
       // an error that is no parse error.
       if (func == nullptr)
-        throw std::logic_error("the builder of " + std::string(upper_name) + " built nothing");
+        throw AssertionError("the builder of " + std::string(upper_name) + " built nothing");
       func = validate_expression(func, &args);
       if (dialect().preserve_original_names) func->set_meta("name", std::string(name));
       result = func;

@@ -1036,7 +1036,7 @@ class Parser {
       if (++parser_.work_ > parser_.work_limit_) parser_._raise_work_exceeded();
       if (++parser_.nesting_ > kMaxNesting) {
         --parser_.nesting_;
-        throw std::runtime_error("maximum recursion depth exceeded");
+        throw RecursionError("maximum recursion depth exceeded");
       }
     }
     ~NestingGuard() { --parser_.nesting_; }

@@ -298,16 +298,6 @@ Generator::PropertiesByLocation MySQLGenerator::locate_properties(Expr* properti
   return locations;
 }
 
-// Only WINDOW and QUALIFY follow HAVING here (no CLUSTER, DISTRIBUTE or SORT BY).
-std::vector<std::string> MySQLGenerator::after_having_modifiers(Expr* e) {
-  if (!has_any(e, {key::windows, key::qualify})) return {};
-  ExpressionsOptions windows;
-  windows.key = key::windows;
-  windows.flat = true;
-  return {has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
-          sql(e, key::qualify)};
-}
-
 std::string MySQLGenerator::partition_sql(Expr* e) {
   Expr* parent = e->parent();
   if (parent != nullptr &&

@@ -266,17 +266,10 @@ std::string round_sql(G& g, Expr* e) {
 
 // LISTAGG-like aggregation as STRING_AGG(x, sep ORDER BY ...).
 std::string group_concat_sql(G& g, Expr* e) {
-  Expr* this_ = e->this_();
   Expr* separator_node = e->arg(key::separator).node();
   std::string separator =
       separator_node != nullptr ? g.sql(separator_node) : g.sql(g.string_literal(","));
-  Expr* limit = nullptr;
-  if (this_ != nullptr && this_->is(exp::Limit) && this_->this_() != nullptr) {
-    limit = this_;
-    this_ = limit->this_()->pop();
-  }
-  Expr* order = this_ != nullptr ? this_->find(exp::Order) : nullptr;
-  if (order != nullptr && order->this_() != nullptr) this_ = order->this_()->pop();
+  auto [this_, order, limit] = dialect_common::unwrap_order_and_limit(e->this_());
   std::string args = g.format_args(
       {this_, SqlArg::maybe(separator.empty() ? std::nullopt : std::optional(separator))});
   std::string modifiers = g.sql(limit);
@@ -727,6 +720,7 @@ std::string array_concat_sql(Generator& g, Expr* e, std::string_view name) {
 
 void PostgresGenerator::build_tables(GeneratorTables& t) {
   Generator::build_tables(t);
+  t.cluster_distribute_sort_after_having = false;
   t.select_kinds = {};
   t.try_supported = false;
   t.supports_uescape = false;

@@ -373,6 +373,7 @@ void add_reserved_keywords(GeneratorTables& t) {
 
 void PrestoGenerator::build_tables(GeneratorTables& t) {
   Generator::build_tables(t);
+  t.cluster_distribute_sort_after_having = false;
   t.select_kinds = {};
   t.supports_decode_case = false;
   t.interval_allows_plural_form = false;

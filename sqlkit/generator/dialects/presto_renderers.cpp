@@ -195,16 +195,6 @@ std::string PrestoGenerator::transaction_sql(Expr* e) {
   return "START TRANSACTION" + modes;
 }
 
-// Presto has no CLUSTER/DISTRIBUTE/SORT BY.
-std::vector<std::string> PrestoGenerator::after_having_modifiers(Expr* e) {
-  if (!has_any(e, {key::windows, key::qualify})) return {};
-  ExpressionsOptions windows;
-  windows.key = key::windows;
-  windows.flat = true;
-  return {has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
-          sql(e, key::qualify)};
-}
-
 std::vector<std::string> PrestoGenerator::offset_limit_modifiers(Expr* expression, bool,
                                                                  Expr* limit) {
   if (limit == nullptr && !has(expression, key::offset)) return {};

@@ -96,17 +96,10 @@ std::string TrinoGenerator::jsonextract_sql(Expr* e) {
 
 // LISTAGG(x, sep [ON OVERFLOW ...]) [WITHIN GROUP (ORDER BY ...)].
 std::string TrinoGenerator::groupconcat_sql(Expr* e) {
-  Expr* this_ = e->this_();
   Expr* separator_node = e->arg(key::separator).node();
   std::string separator = separator_node != nullptr ? sql(separator_node) : "','";
   std::string on_overflow = wrap_if(" ON OVERFLOW ", sql(e, key::on_overflow));
-  Expr* limit = nullptr;
-  if (this_ != nullptr && this_->is(exp::Limit) && this_->this_() != nullptr) {
-    limit = this_;
-    this_ = limit->this_()->pop();
-  }
-  Expr* order = this_ != nullptr ? this_->find(exp::Order) : nullptr;
-  if (order != nullptr && order->this_() != nullptr) this_ = order->this_()->pop();
+  auto [this_, order, limit] = dialect_common::unwrap_order_and_limit(e->this_());
   // The arguments are rendered once, carried as text by a Var.
   std::string args = format_args({this_, separator + on_overflow}) + sql(limit);
   Expr* listagg =

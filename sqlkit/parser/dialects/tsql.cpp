@@ -349,8 +349,7 @@ Expr* TSQLParser::_parse_into() {
   if (table != nullptr) {
     Expr* identifier = table->this_();
     // The reference fails outside the grammar on a table without a name (after an error).
-    if (identifier == nullptr)
-      throw std::runtime_error("'NoneType' object has no attribute 'args'");
+    if (identifier == nullptr) throw AttributeError("'NoneType' object has no attribute 'args'");
     if (identifier->arg(key::temporary).truthy()) into->set(key::temporary, true);
   }
   return into;
