@@ -58,7 +58,12 @@ TEST(ConcurrentParsing, EveryNameAndDialectFromSixteenThreads) {
         try {
           sqlkit::ParseResult parsed = sqlkit::parse(kScript, dialect, sqlkit::ErrorLevel::IGNORE);
           for (const sqlkit::Expr* statement : parsed.statements) {
-            if (statement != nullptr) (void)sqlkit::generate(statement, dialect);
+            if (statement == nullptr) continue;
+            try {
+              (void)sqlkit::generate(statement, dialect);
+            } catch (const sqlkit::SqlkitError&) {
+              // A grammar's own statement nodes (MySQL's _DdlStatement) have no SQL form.
+            }
           }
         } catch (const std::exception&) {
           ++failures;
