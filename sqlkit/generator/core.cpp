@@ -212,7 +212,7 @@ Expr* Generator::make(const NodeClass* cls, std::initializer_list<InitArg> args)
 Expr* Generator::string_literal(std::string_view text) { return Literal::string(arena(), text); }
 
 Expr* Generator::cast(Expr* expression, std::string_view to) {
-  Expr* type = make(exp::DataType, {{key::this_, Value::member(to)}});
+  Expr* type = make(exp::DataType, {{key::this_, ValueRef::member(to)}});
   return make(exp::Cast, {{key::this_, expression}, {key::to, type}});
 }
 

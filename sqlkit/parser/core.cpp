@@ -796,7 +796,7 @@ Expr* Parser::_parse_heredoc() {
     if (matches_tags()) {
       std::string text = _find_sql(heredoc_start, _prev);
       _advance(static_cast<int64_t>(tags.size()));
-      Value tag = tag_text ? Value(*tag_text) : Value();
+      Value tag = tag_text ? Value::text_in(arena(), *tag_text) : Value();
       return build(exp::Heredoc, {{key::this_, text}, {key::tag, tag}});
     }
     _advance();

@@ -154,7 +154,7 @@ Expr* Parser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
     }
   }
 
-  Value expressions_value = expressions ? Value(*expressions) : Value();
+  Value expressions_value = expressions ? Value::list_in(arena(), *expressions) : Value();
   if (type_token && t.timestamps.contains(*type_token)) {
     if (_match_text_seq({"WITH", "TIME", "ZONE"})) {
       maybe_func = false;
@@ -254,7 +254,7 @@ Expr* Parser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
     this_ = make(exp::DataType,
                  {{key::this_, dtype::ARRAY},
                   {key::expressions, inner},
-                  {key::values, bracket_values.empty() ? Value() : Value(bracket_values)},
+                  {key::values, bracket_values.empty() ? Value() : ValueRef(bracket_values)},
                   {key::nested, true}});
     _match(TT::R_BRACKET);
   }

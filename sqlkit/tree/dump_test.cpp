@@ -126,7 +126,7 @@ TEST_F(DumpTest, ArgsStoredOutOfArgTypesOrder) {
 TEST_F(DumpTest, TextListsAndNoneItems) {
   // BEGIN READ WRITE, ISOLATION LEVEL SERIALIZABLE
   std::vector<std::string_view> modes{"READ WRITE", "ISOLATION LEVEL SERIALIZABLE"};
-  Expr* transaction = arena.make(exp::Transaction, {{key::modes, Value::texts(modes)}});
+  Expr* transaction = arena.make(exp::Transaction, {{key::modes, ValueRef::texts(modes)}});
   EXPECT_EQ(transaction->dump(),
             R"d(Transaction(modes=["READ WRITE", "ISOLATION LEVEL SERIALIZABLE"]))d");
   transaction->append(key::modes, "X");
@@ -136,7 +136,7 @@ TEST_F(DumpTest, TextListsAndNoneItems) {
   EXPECT_EQ(tuple->dump(), R"d(Tuple(expressions=[Column(this=Identifier(this="a")), "None"]))d");
   Expr* records = arena.make(
       exp::Tuple,
-      {{key::expressions, Value::records(std::vector<Record>{{{"k", "v"}, {"n", "it's"}}})}});
+      {{key::expressions, ValueRef::records(std::vector<Record>{{{"k", "v"}, {"n", "it's"}}})}});
   EXPECT_EQ(records->dump(), R"d(Tuple(expressions=["{'k': 'v', 'n': \"it's\"}"]))d");
 }
 
@@ -146,7 +146,7 @@ TEST_F(DumpTest, ListsOfLists) {
   std::vector<std::vector<Expr*>> bounds{{low}, {Literal::string(arena, "2017-02-01")}};
   Expr* range =
       arena.make(exp::PartitionRange, {{key::this_, to_identifier(arena, "p201701", true)},
-                                       {key::expressions, Value::lists(bounds)}});
+                                       {key::expressions, ValueRef::lists(bounds)}});
   EXPECT_EQ(
       range->dump(),
       R"d(PartitionRange(this=Identifier(this="p201701", quoted=true), expressions=[[Literal(this="2017-01-01", is_string=true)], [Literal(this="2017-02-01", is_string=true)]]))d");
@@ -223,7 +223,7 @@ TEST_F(DumpTest, NestedDumpIsTheDumpsJsonString) {
           exp::Tuple,
           {{key::expressions,
             {Literal::string(arena, "a\tb\"c\\d\x01" + std::string(20, 'x') + "\"é"), nullptr}}}),
-      arena.make(exp::Tuple, {{key::expressions, Value::records(std::vector<Record>{
+      arena.make(exp::Tuple, {{key::expressions, ValueRef::records(std::vector<Record>{
                                                      {{"k", "it's \"q\""}, {"n", "a\nb"}}})}}),
       arena.make(odd, {{key::this_, col("a")}, {"back\\slash", true}}),
   };

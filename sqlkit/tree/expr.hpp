@@ -130,7 +130,8 @@ class Expr {
   // Sets `key` to `value`; a null value removes the key. With `index`, works on the list under
   // `key` like the reference: null pops the item, a list is spliced in, a node overwrites the item
   // (or is inserted before it when !overwrite); nothing happens when the index is out of range.
-  void set(ArgKey key, Value value, std::optional<int> index = std::nullopt, bool overwrite = true);
+  void set(ArgKey key, ValueRef value, std::optional<int> index = std::nullopt,
+           bool overwrite = true);
   // Appends to the list under `key`, starting a new list if the value there is not one.
   void append(ArgKey key, Expr* node);
   void append(ArgKey key, std::string_view text);
@@ -252,7 +253,8 @@ class Expr {
     return node;
   }
   // A node with `args` set in order (a repeated key keeps its first place), before class hooks.
-  static Expr* create(Arena& arena, const NodeClass* cls, std::span<const InitArg> args);
+  template <class Init>
+  static Expr* create(Arena& arena, const NodeClass* cls, std::span<const Init> args);
   // Nodes hold a handful of arguments: a linear scan beats any index.
   const Arg* find_slot(ArgKey key) const {
     for (uint16_t i = 0; i < nargs_; ++i) {
@@ -265,8 +267,8 @@ class Expr {
   }
   Arg* add_slot(ArgKey key);
   void remove_slot(Arg* slot);
-  void store(Arg& slot, const Value& value);
-  void store_copy(Arg& slot, const Value& value);
+  void store(Arg& slot, const detail::ValueData& value);
+  void store_copy(Arg& slot, const detail::ValueData& value);
   void adopt(ArgKey key, const Arg& slot);
   void invalidate_hash();
   bool extra_has_comments() const;

@@ -328,25 +328,25 @@ Expr* Expr::copy(Arena& arena) const {
             if (item) stack.emplace_back(item, child);
             items.push_back(child);
           }
-          target->store(*slot, Value(items));
+          target->store(*slot, ValueRef(items));
           break;
         }
         case ArgKind::Text:
           if (same_arena) {
             *slot = a;  // texts are immutable: share them
           } else {
-            target->store(*slot, a.is_member() ? Value::member(a.text()) : Value(a.text()));
+            target->store(*slot, a.is_member() ? ValueRef::member(a.text()) : ValueRef(a.text()));
           }
           break;
         case ArgKind::TextList:
           if (same_arena) {
             *slot = a;
           } else {
-            target->store(*slot, Value::texts(a.texts()));
+            target->store(*slot, ValueRef::texts(a.texts()));
           }
           break;
         case ArgKind::Records:
-          target->store(*slot, Value::records(a.records()));
+          target->store(*slot, ValueRef::records(a.records()));
           break;
         case ArgKind::Lists: {
           std::vector<std::vector<Expr*>> lists;
@@ -358,7 +358,7 @@ Expr* Expr::copy(Arena& arena) const {
               copied.push_back(child);
             }
           }
-          target->store(*slot, Value::lists(lists));
+          target->store(*slot, ValueRef::lists(lists));
           break;
         }
         case ArgKind::Null:

@@ -72,10 +72,10 @@ TEST_F(ExprTest, ValuesAnswerOnlyForTheirKind) {
       {Value(a), ArgKind::Node},
       {Value(true), ArgKind::Bool},
       {Value("t"), ArgKind::Text},
-      {Value(nodes), ArgKind::List},
-      {Value::texts(texts), ArgKind::TextList},
-      {Value::records(records), ArgKind::Records},
-      {Value::lists(lists), ArgKind::Lists},
+      {Value::list_in(arena, nodes), ArgKind::List},
+      {Value::texts_in(arena, texts), ArgKind::TextList},
+      {Value::records_in(arena, records), ArgKind::Records},
+      {Value::lists_in(arena, lists), ArgKind::Lists},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));

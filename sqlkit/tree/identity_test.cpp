@@ -92,7 +92,7 @@ TEST_F(IdentityTest, CopyIsEqualAndIndependent) {
   select->expressions()[0]->add_comments({"c1"});
   select->expressions()[1]->update_positions(1, 2, 3, 4);
   select->set(key::distinct, arena.make(exp::Distinct));
-  select->set("custom_texts", Value::texts(std::vector<std::string_view>{"X", "Y"}));
+  select->set("custom_texts", ValueRef::texts(std::vector<std::string_view>{"X", "Y"}));
   Arena other;
   for (Arena* target : {&arena, &other}) {
     Expr* copy = select->copy(*target);

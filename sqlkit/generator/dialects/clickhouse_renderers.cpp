@@ -24,7 +24,7 @@ std::string lower_func(std::string sql) {
 }
 
 Expr* cast_to(G& g, Expr* e, std::string_view type) {
-  Expr* to = g.make(exp::DataType, {{key::this_, Value::member(type)}});
+  Expr* to = g.make(exp::DataType, {{key::this_, ValueRef::member(type)}});
   return g.make(exp::Cast, {{key::this_, e}, {key::to, to}});
 }
 

@@ -15,7 +15,7 @@ OracleParser& self(Parser& p) { return static_cast<OracleParser&>(p); }
 
 Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
 
-Value value_of(const TextOrNode& v) { return v.text ? Value(*v.text) : Value(v.node); }
+ValueRef value_of(const TextOrNode& v) { return v.text ? ValueRef(*v.text) : Value(v.node); }
 
 bool type_in(const Expr* e, DataTypeSet set) {
   return e != nullptr && in_data_type_set(set, oracle_annotated_type(e));

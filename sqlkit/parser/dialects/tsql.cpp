@@ -137,7 +137,8 @@ void TSQLParser::build_tables(ParserTables& t) {
     Expr* this_ = self(p)._parse_bitwise();
     Expr* order = self(p)._parse_order();
     TextOrNode null_handling = self(p)._parse_on_handling("NULL", {"NULL", "ABSENT"});
-    Value handling = null_handling.text ? Value(*null_handling.text) : Value(null_handling.node);
+    Value handling = null_handling.text ? Value::text_in(p.arena(), *null_handling.text)
+                                        : Value(null_handling.node);
     return p.build(exp::JSONArrayAgg,
                    {{key::this_, this_}, {key::order, order}, {key::null_handling, handling}});
   };

@@ -101,11 +101,12 @@ TEST_F(ProceduralNodesTest, GetDiagnosticsJoinsItsPartsByBlanks) {
   };
   Expr* node =
       arena_.make(nodes().GetDiagnostics,
-                  {{"condition", "1"}, {"assignments", sqlkit::Value::records(assignments)}});
+                  {{"condition", "1"}, {"assignments", sqlkit::ValueRef::records(assignments)}});
   EXPECT_EQ(node->sql(), "GET DIAGNOSTICS CONDITION 1 @msg = MESSAGE_TEXT @st = RETURNED_SQLSTATE");
   std::vector<sqlkit::Record> empty_record = {{}};
   EXPECT_EQ(
-      arena_.make(nodes().GetDiagnostics, {{"assignments", sqlkit::Value::records(empty_record)}})
+      arena_
+          .make(nodes().GetDiagnostics, {{"assignments", sqlkit::ValueRef::records(empty_record)}})
           ->sql(),
       "GET DIAGNOSTICS @ = ");
 }
@@ -114,7 +115,7 @@ TEST_F(ProceduralNodesTest, CursorDefRendersNameAndQueryButNotParams) {
   std::vector<std::string_view> params = {"dept_id"};
   Expr* cursor = arena_.make(nodes().CursorDef, {{"this", ident("c")},
                                                  {"expression", select_of("SELECT a FROM t")},
-                                                 {"params", sqlkit::Value::texts(params)}});
+                                                 {"params", sqlkit::ValueRef::texts(params)}});
   EXPECT_EQ(cursor->sql(), "DECLARE c CURSOR FOR SELECT a FROM t");
   EXPECT_EQ(arena_.make(nodes().CursorDef, {{"this", ident("c")}})->sql(), "DECLARE c CURSOR FOR ");
   Expr* quoted = arena_.make(nodes().CursorDef,
@@ -134,7 +135,7 @@ TEST_F(ProceduralNodesTest, CursorFetchRendersTargetNamesOnly) {
   std::vector<std::string_view> texts = {"@x", "y"};
   EXPECT_EQ(arena_
                 .make(nodes().CursorFetch,
-                      {{"this", ident("c")}, {"variables", sqlkit::Value::texts(texts)}})
+                      {{"this", ident("c")}, {"variables", sqlkit::ValueRef::texts(texts)}})
                 ->sql(),
             "FETCH c INTO @x, y");
 }
