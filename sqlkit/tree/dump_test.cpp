@@ -107,7 +107,7 @@ TEST_F(DumpTest, OmitsNoneFalseEmptyListsAndUnknownKeys) {
                              {key::from_, from("t")},
                              {key::order, arena.make(exp::Order, {{key::expressions, {ordered}}})},
                              {key::where, nullptr}});
-  select->set("not_an_arg_type", col("hidden"));
+  select->set(ArgKey::intern("not_an_arg_type"), col("hidden"));
   EXPECT_EQ(
       select->dump(),
       R"d(Select(expressions=[Star(except_=[Column(this=Identifier(this="a"))])], from_=From(this=Table(this=Identifier(this="t"))), order=Order(expressions=[Ordered(this=Column(this=Identifier(this="x")), desc=true)])))d");
@@ -216,8 +216,9 @@ TEST_F(DumpTest, DeepChains) {
 TEST_F(DumpTest, NestedDumpIsTheDumpsJsonString) {
   NodeClassOptions unlisted;
   unlisted.listed = false;
-  const NodeClass* odd = register_node_class("_Test\"Quoted", {exp::Expression},
-                                             {{"this", true}, {"back\\slash", false}}, unlisted);
+  const NodeClass* odd =
+      register_node_class("_Test\"Quoted", {exp::Expression},
+                          {{"this", true}, {ArgKey::intern("back\\slash"), false}}, unlisted);
   std::vector<Expr*> trees = {
       arena.make(
           exp::Tuple,
@@ -225,7 +226,7 @@ TEST_F(DumpTest, NestedDumpIsTheDumpsJsonString) {
             {Literal::string(arena, "a\tb\"c\\d\x01" + std::string(20, 'x') + "\"é"), nullptr}}}),
       arena.make(exp::Tuple, {{key::expressions, ValueRef::records(std::vector<Record>{
                                                      {{"k", "it's \"q\""}, {"n", "a\nb"}}})}}),
-      arena.make(odd, {{key::this_, col("a")}, {"back\\slash", true}}),
+      arena.make(odd, {{key::this_, col("a")}, {ArgKey::intern("back\\slash"), true}}),
   };
   for (Expr* tree : trees) {
     std::string json;

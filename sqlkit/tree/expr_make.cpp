@@ -74,7 +74,7 @@ void time_unit_init(Arena& arena, Expr* node) {
 // DateTrunc turns a word unit into an upper-case string, unabbreviated unless asked not to.
 template <class Init>
 std::vector<detail::KeyedData> date_trunc_args(Arena& arena, std::span<const Init> args) {
-  static const ArgKey kUnabbreviate("unabbreviate");
+  static const ArgKey kUnabbreviate = ArgKey::intern("unabbreviate");
   std::vector<detail::KeyedData> rewritten;
   bool unabbreviate = true;
   for (const Init& a : args) {

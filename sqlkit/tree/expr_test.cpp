@@ -342,11 +342,11 @@ TEST_F(ExprTest, ConstructorHooksNormaliseUnits) {
   EXPECT_EQ(trunc->dump(),
             "DateTrunc(unit=Literal(this=\"MONTH\", is_string=true), "
             "this=Column(this=Identifier(this=\"d\")))");
-  Expr* keep = arena.make(
-      exp::DateTrunc,
-      {{key::unit, Literal::string(arena, "q")}, {key::this_, col("d")}, {"unabbreviate", false}});
+  Expr* keep = arena.make(exp::DateTrunc, {{key::unit, Literal::string(arena, "q")},
+                                           {key::this_, col("d")},
+                                           {ArgKey::intern("unabbreviate"), false}});
   EXPECT_EQ(keep->arg(key::unit).node()->name(), "Q");
-  EXPECT_FALSE(keep->has_arg("unabbreviate"));
+  EXPECT_FALSE(keep->has_arg(ArgKey::intern("unabbreviate")));
   // Lower-case abbreviations are not looked up, only upper-cased.
   Expr* lower = arena.make(exp::DateAdd, {{key::this_, col("d")}, {key::unit, col("d")}});
   EXPECT_EQ(lower->arg(key::unit).node()->name(), "D");

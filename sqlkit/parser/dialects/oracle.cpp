@@ -44,8 +44,9 @@ Expr* build_trunc(Parser& p, const NodeClass*, Exprs& args) {
   Expr* second = arg_at(args, 1);
   if (type_in(this_, DataTypeSet::TEMPORAL_TYPES) || type_in(second, DataTypeSet::TEXT_TYPES)) {
     Expr* unit = second != nullptr ? second : p.string_literal("DD");
-    return p.make(exp::DateTrunc,
-                  {{key::this_, this_}, {key::unit, unit}, {ArgKey("unabbreviate"), false}});
+    return p.make(
+        exp::DateTrunc,
+        {{key::this_, this_}, {key::unit, unit}, {ArgKey::intern("unabbreviate"), false}});
   }
   if (type_in(this_, DataTypeSet::NUMERIC_TYPES) || type_in(second, DataTypeSet::NUMERIC_TYPES)) {
     return p.make(exp::Trunc, {{key::this_, this_}, {key::decimals, second}});

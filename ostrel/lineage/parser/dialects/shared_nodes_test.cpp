@@ -99,16 +99,16 @@ TEST_F(ProceduralNodesTest, GetDiagnosticsJoinsItsPartsByBlanks) {
       {{"variable", "msg"}, {"item", "MESSAGE_TEXT"}},
       {{"variable", "st"}, {"item", "RETURNED_SQLSTATE"}},
   };
-  Expr* node =
-      arena_.make(nodes().GetDiagnostics,
-                  {{"condition", "1"}, {"assignments", sqlkit::ValueRef::records(assignments)}});
+  Expr* node = arena_.make(nodes().GetDiagnostics, {{"condition", "1"},
+                                                    {sqlkit::ArgKey::intern("assignments"),
+                                                     sqlkit::ValueRef::records(assignments)}});
   EXPECT_EQ(node->sql(), "GET DIAGNOSTICS CONDITION 1 @msg = MESSAGE_TEXT @st = RETURNED_SQLSTATE");
   std::vector<sqlkit::Record> empty_record = {{}};
-  EXPECT_EQ(
-      arena_
-          .make(nodes().GetDiagnostics, {{"assignments", sqlkit::ValueRef::records(empty_record)}})
-          ->sql(),
-      "GET DIAGNOSTICS @ = ");
+  EXPECT_EQ(arena_
+                .make(nodes().GetDiagnostics, {{sqlkit::ArgKey::intern("assignments"),
+                                                sqlkit::ValueRef::records(empty_record)}})
+                ->sql(),
+            "GET DIAGNOSTICS @ = ");
 }
 
 TEST_F(ProceduralNodesTest, CursorDefRendersNameAndQueryButNotParams) {
@@ -128,14 +128,15 @@ TEST_F(ProceduralNodesTest, CursorFetchRendersTargetNamesOnly) {
   Exprs targets = {arena_.make(sqlkit::exp::Parameter, {{"this", "a"}}),
                    arena_.make(sqlkit::exp::Parameter, {{"this", "b"}})};
   Expr* fetch = arena_.make(nodes().CursorFetch, {{"this", ident("c")},
-                                                  {"variables", targets},
+                                                  {sqlkit::ArgKey::intern("variables"), targets},
                                                   {"bulk_collect", true},
                                                   {"limit", sqlkit::Literal::number(arena_, 10)}});
   EXPECT_EQ(fetch->sql(), "FETCH c INTO a, b");
   std::vector<std::string_view> texts = {"@x", "y"};
   EXPECT_EQ(arena_
                 .make(nodes().CursorFetch,
-                      {{"this", ident("c")}, {"variables", sqlkit::ValueRef::texts(texts)}})
+                      {{"this", ident("c")},
+                       {sqlkit::ArgKey::intern("variables"), sqlkit::ValueRef::texts(texts)}})
                 ->sql(),
             "FETCH c INTO @x, y");
 }
