@@ -366,7 +366,7 @@ Expr* item_node(Expr* item) { return item; }
 
 std::string Generator::expressions(Expr* expression, const ExpressionsOptions& o) {
   if (expression == nullptr) return {};
-  Arg value = expression->arg(o.key);
+  Arg value = expression->find_arg(o.key);
   if (value.kind() == ArgKind::TextList) {
     SqlArgs texts(value.texts().begin(), value.texts().end());
     return expressions(texts, o);

@@ -1005,11 +1005,11 @@ Expr* Parser::_replace_lambda(Expr* node, const Exprs& expressions) {
     bool seen = false;
     for (auto& entry : lambda_types) {
       if (entry.first == name) {
-        entry.second = e->arg(key::to).node();
+        entry.second = e->find_arg(key::to).node();
         seen = true;
       }
     }
-    if (!seen) lambda_types.emplace_back(name, e->arg(key::to).node());
+    if (!seen) lambda_types.emplace_back(name, e->find_arg(key::to).node());
   }
   auto find_type = [&](std::string_view name) -> const std::pair<std::string, Expr*>* {
     for (const auto& entry : lambda_types) {

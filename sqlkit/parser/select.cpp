@@ -371,7 +371,7 @@ Expr* Parser::_parse_subquery(Expr* this_, bool parse_alias) {
 Expr* Parser::_implicit_unnests_to_explicit(Expr* this_) {
   // Redshift's implicit UNNEST (FROM t, t.arr): a join on a path of an earlier table.
   auto name_of = [](Expr* e) { return std::string(e->alias_or_name()); };
-  Expr* from = this_->arg(key::from_).node();
+  Expr* from = this_->find_arg(key::from_).node();
   if (from == nullptr || from->this_() == nullptr) return this_;
   std::vector<std::string> refs = {lower(name_of(from->this_()))};
   for (Expr* join : this_->arg(key::joins).list()) {
@@ -438,7 +438,7 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
       }
       if (modifier.key == key::limit) {
         Expr* limit = modifier.value.node;
-        Expr* offset = limit->arg(key::offset).node();
+        Expr* offset = limit->find_arg(key::offset).node();
         limit->set(key::offset, nullptr);
         if (offset != nullptr) {
           Expr* offset_node = make(exp::Offset, {{key::expression, offset}});
@@ -451,7 +451,8 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
     }
   }
 
-  if (tables_->supports_implicit_unnest && this_ != nullptr && this_->arg(key::from_).truthy()) {
+  if (tables_->supports_implicit_unnest && this_ != nullptr &&
+      this_->find_arg(key::from_).truthy()) {
     this_ = _implicit_unnests_to_explicit(this_);
   }
   return this_;
@@ -1069,7 +1070,7 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
   if (Expr* values = _parse_derived_table_values()) return values;
 
   if (Expr* subquery = _parse_select(false, true, true, true, consume_pipe)) {
-    if (!subquery->arg(key::pivots).truthy()) {
+    if (!subquery->find_arg(key::pivots).truthy()) {
       Exprs pivots = _parse_pivots();
       subquery->set(key::pivots, list_or_null(pivots));
     }
@@ -1144,7 +1145,8 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
 
   this_->set(key::hints, list_or_null(_parse_table_hints()));
 
-  if (!this_->arg(key::pivots).truthy()) this_->set(key::pivots, list_or_null(_parse_pivots()));
+  if (!this_->find_arg(key::pivots).truthy())
+    this_->set(key::pivots, list_or_null(_parse_pivots()));
 
   if (!dialect().alias_post_tablesample) this_->set(key::sample, _parse_table_sample());
 

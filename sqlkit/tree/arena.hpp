@@ -43,7 +43,7 @@ struct KeyedValue {
 // Owns the nodes of one or more trees. Memory is handed out by bumping a pointer through large
 // blocks and released all at once when the arena dies; nodes are never freed one by one. An arena
 // is not thread-safe: one thread builds a tree at a time; finished trees may be read from many.
-class Arena {
+class Arena : public std::enable_shared_from_this<Arena> {
  public:
   static constexpr size_t kFirstBlockSize = 16 * 1024;
 

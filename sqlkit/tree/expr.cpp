@@ -67,6 +67,14 @@ template Expr* Expr::create(Arena&, const NodeClass*, std::span<const detail::Ke
 
 // Copies `value` into the slot (texts and lists into this node's arena) and adopts children.
 void Expr::store(Arg& slot, const detail::ValueData& value) {
+  if (value.kind() == ArgKind::Node) {
+    if (value.node()->arena_ != arena_) [[unlikely]]
+      refuse_foreign();
+  } else if (value.kind() == ArgKind::List) {
+    check_arena(value.nodes());
+  } else if (value.kind() == ArgKind::Lists) {
+    for (const std::vector<Expr*>& inner : value.lists()) check_arena(inner);
+  }
   slot.kind_ = value.kind();
   slot.flags_ = 0;
   slot.size_ = 0;
@@ -163,6 +171,24 @@ void Expr::adopt(ArgKey key, const Arg& slot) {
   }
 }
 
+void Expr::check_arena(std::span<Expr* const> nodes) const {
+  for (const Expr* node : nodes) {
+    if (node != nullptr && node->arena_ != arena_) refuse_foreign();
+  }
+}
+
+void Expr::refuse_foreign() {
+  throw std::invalid_argument(
+      "Expr: a node of another arena cannot join this tree (it would dangle once its arena "
+      "dies); copy it into this tree's arena first");
+}
+
+void Expr::check_declared(ArgKey key) const {
+  if (cls_->has_arg_type(key)) return;
+  throw std::logic_error(std::string(cls_->name()) + " declares no argument '" +
+                         std::string(key.name()) + "'");
+}
+
 void Expr::invalidate_hash() {
   for (Expr* node = this; node != nullptr && node->cached_hash() != 0; node = node->parent_) {
     node->hash_.store(0, std::memory_order_relaxed);
@@ -198,6 +224,7 @@ void Expr::set(ArgKey key, ValueRef value, std::optional<int> index, bool overwr
     } else {
       throw std::invalid_argument("Expr::set with an index takes a node or a list of nodes");
     }
+    check_arena(inserted);
     size_t new_size = static_cast<size_t>(size) - removed + inserted.size();
     if (new_size > list_capacity(static_cast<size_t>(size))) {
       Expr** grown = allocate_items(*arena_, list_capacity(new_size));
@@ -222,6 +249,7 @@ void Expr::set(ArgKey key, ValueRef value, std::optional<int> index, bool overwr
 }
 
 void Expr::append(ArgKey key, Expr* node) {
+  if (node != nullptr && node->arena_ != arena_) refuse_foreign();
   invalidate_hash();
   Arg* slot = find_slot(key);
   if (slot == nullptr) slot = add_slot(key);

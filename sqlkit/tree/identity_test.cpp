@@ -105,7 +105,7 @@ TEST_F(IdentityTest, CopyIsEqualAndIndependent) {
     EXPECT_EQ(copy->expressions()[1]->parent(), copy);
     EXPECT_EQ(copy->expressions()[1]->index(), 1);
     EXPECT_EQ(copy->arg(ArgKey::intern("custom_texts")).texts()[1], "Y");
-    copy->expressions()[0]->set(key::this_, ident("changed"));
+    copy->expressions()[0]->set(key::this_, to_identifier(*target, "changed"));
     EXPECT_EQ(select->expressions()[0]->name(), "a");
     EXPECT_FALSE(copy->equals(*select));
   }

@@ -336,7 +336,7 @@ Expr* TSQLParser::_parse_user_defined_function(std::optional<TokenType> kind) {
     return build(exp::StoredProcedure,
                  {{key::this_, name},
                   {key::expressions, expressions},
-                  {key::wrapped, this_->arg(key::wrapped).truthy() ? Value(true) : Value()}});
+                  {key::wrapped, this_->find_arg(key::wrapped).truthy() ? Value(true) : Value()}});
   }
 
   return build(exp::UserDefinedFunction, {{key::this_, this_}});

@@ -41,13 +41,12 @@ class ProceduralNodesTest : public ::testing::Test {
   Expr* quoted_column(std::string_view name) {
     return sqlkit::column(arena_, name, {}, {}, {}, true);
   }
+  // Parsed in an arena of its own, then copied into the fixture's, which the nodes join.
   Expr* select_of(std::string_view sql) {
-    results_.push_back(sqlkit::parse_one(sql));
-    return results_.back().statements.front();
+    return sqlkit::parse_one(sql).statements.front()->copy(arena_);
   }
 
   Arena arena_;
-  std::vector<sqlkit::ParseResult> results_;
 };
 
 TEST_F(ProceduralNodesTest, CallRendersNameAndArguments) {
