@@ -95,26 +95,54 @@ int main(int argc, char** argv) {
   std::string dialect = positional.size() > 1 ? std::string(positional[1]) : "mysql";
 
   // The tokens alone, measured in a pass of their own and freed before the parse.
+  size_t before = current_rss();
   size_t token_count = 0;
+  size_t token_heap = 0;
   {
     std::vector<sqlkit::Token> tokens = sqlkit::Tokenizer::for_dialect(dialect).tokenize(script);
     token_count = tokens.size();
+    for (const sqlkit::Token& token : tokens) {
+      if (token.text.capacity() > 15) token_heap += token.text.capacity() + 1;
+      token_heap += token.comments.capacity() * sizeof(std::string);
+    }
   }
+  size_t tokens_peak = peak_rss();
 
-  size_t before = current_rss();
   sqlkit::ParseResult parsed = sqlkit::parse(script, dialect);
   size_t kept = current_rss();
   size_t peak = peak_rss();
 
   size_t statements = 0;
-  for (const sqlkit::Expr* statement : parsed.statements) statements += statement != nullptr;
+  size_t nodes = 0;
+  size_t args = 0;
+  size_t text_bytes = 0;
+  size_t positioned = 0;
+  for (sqlkit::Expr* statement : parsed.statements) {
+    if (statement == nullptr) continue;
+    ++statements;
+    for (sqlkit::Expr* node : statement->walk()) {
+      ++nodes;
+      positioned += node->has_position();
+      args += node->args().size();
+      for (const sqlkit::Arg& arg : node->args()) text_bytes += arg.text().size();
+    }
+  }
   std::printf("script            %10.1f MiB, %zu statements, %zu tokens (%zu bytes each)\n",
               mib(script.size()), statements, token_count, sizeof(sqlkit::Token));
   std::printf("resident before   %10.1f MiB\n", mib(before));
+  std::printf(
+      "tokens alone      %10.1f MiB peak over the start (%.1f MiB in the vector, %.1f MiB "
+      "of texts and comments on the heap)\n",
+      mib(tokens_peak - before), mib(token_count * sizeof(sqlkit::Token)), mib(token_heap));
   std::printf("peak              %10.1f MiB (%.1f bytes per byte of text over the start)\n",
               mib(peak), static_cast<double>(peak - before) / static_cast<double>(script.size()));
   std::printf("kept after parse  %10.1f MiB\n", mib(kept));
   std::printf("tree arena        %10.1f MiB reserved, %.1f MiB used\n",
               mib(parsed.arena->bytes_reserved()), mib(parsed.arena->bytes_used()));
+  std::printf("  nodes           %10.1f MiB (%zu of %zu bytes, %zu with a position)\n",
+              mib(nodes * sizeof(sqlkit::Expr)), nodes, sizeof(sqlkit::Expr), positioned);
+  std::printf("  argument slots  %10.1f MiB (%zu of %zu bytes)\n", mib(args * sizeof(sqlkit::Arg)),
+              args, sizeof(sqlkit::Arg));
+  std::printf("  texts           %10.1f MiB\n", mib(text_bytes));
   return 0;
 }

@@ -309,7 +309,8 @@ class Expr {
   Arg* args_ = nullptr;
   Extra* extra_ = nullptr;  // comments and metadata, rarely present
   // Cached structural hash, 0 when unknown; atomic so that threads may hash a shared tree.
-  mutable std::atomic<uint64_t> hash_ = 0;
+  // 32 bits are enough to tell trees apart before comparing them, and keep the node at 72 bytes.
+  mutable std::atomic<uint32_t> hash_ = 0;
   Position position_;
   uint16_t nargs_ = 0;
   uint16_t capacity_ = 0;
@@ -317,6 +318,8 @@ class Expr {
   uint16_t flags_ = 0;
   int32_t index_ = -1;
 };
+// A 10 MB script holds millions of nodes: every byte here is megabytes.
+static_assert(sizeof(Expr) == 72);
 
 template <typename Visit>
 void Expr::for_each_child(Visit&& visit) const {

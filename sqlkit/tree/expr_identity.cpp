@@ -252,7 +252,8 @@ size_t Expr::hash() const {
         h = mix(mix(h, key_hash), hash_item(*a, i, args.raw()));
       }
     }
-    node->hash_.store(h == 0 ? 1 : h, std::memory_order_relaxed);
+    const auto folded = static_cast<uint32_t>(h ^ (h >> 32));
+    node->hash_.store(folded == 0 ? 1 : folded, std::memory_order_relaxed);
   }
   return cached_hash();
 }
@@ -298,7 +299,7 @@ Expr* Expr::copy(Arena& arena) const {
   bool same_arena = &arena == arena_;
   auto shell = [&arena](const Expr* source) {
     Expr* target = create(arena, source->cls_, source->nargs_);
-    target->hash_.store(source->cached_hash(), std::memory_order_relaxed);
+    target->hash_.store(static_cast<uint32_t>(source->cached_hash()), std::memory_order_relaxed);
     target->position_ = source->position_;
     target->flags_ = source->flags_;
     if (source->extra_ != nullptr) target->extra_ = arena.create<Extra>(*source->extra_);
