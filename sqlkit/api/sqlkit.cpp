@@ -50,23 +50,15 @@ class ThreadSlot {
 struct ParseSlot {
   uint64_t dialect = 0;  // Dialect::serial of the parser
   std::unique_ptr<Parser> parser;
-  std::vector<Token> tokens;
   bool busy = false;
 
-  // Only room is kept: the parser lets go of the result's arena, and the tokens of a long script
-  // are not worth their memory.
+  // Only room is kept: the parser lets go of the result's arena and of the tokens it read.
   void release() {
     if (parser) {
       parser->reset();
       parser->clear_diagnostics();
     }
-    if (tokens.capacity() > kKeptTokens) {
-      std::vector<Token>().swap(tokens);
-    } else {
-      tokens.clear();
-    }
   }
-  static constexpr size_t kKeptTokens = 1 << 14;
 };
 
 struct GenerateSlot {
@@ -89,7 +81,8 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
   }
   Parser& parser = *slot->parser;
   parser.set_error_level(error_level);
-  dialect.tokenizer().tokenize(sql, slot->tokens);
+  // Read a statement at a time: a script's tokens take several times its text.
+  TokenStream stream(dialect.tokenizer(), sql);
   auto hand_over = [&] {
     if (diagnostics == nullptr) return;
     const auto& lines = parser.diagnostics();
@@ -109,7 +102,7 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
       }
     }
   } on_failure{hand_over};
-  ParseResult result = parser.parse(slot->tokens, sql);
+  ParseResult result = parser.parse(stream, sql);
   on_failure.armed = false;
   hand_over();
   return result;

@@ -373,6 +373,7 @@ Expr* Parser::_data_type_from_str(std::string_view text, bool udt) {
   std::string_view saved_sql = sql_;
   std::vector<ParseError> saved_errors;
   std::swap(saved_errors, errors_);
+  TokenStream* saved_stream = std::exchange(stream_, nullptr);
   std::swap(chunks, _chunks);
   _chunk_index = 0;
   error_level_ = ErrorLevel::IGNORE;
@@ -381,6 +382,7 @@ Expr* Parser::_data_type_from_str(std::string_view text, bool udt) {
 
   Expr* data_type = nullptr;
   auto restore = [&] {
+    stream_ = saved_stream;
     std::swap(chunks, _chunks);
     std::swap(saved_errors, errors_);
     _tokens = saved_tokens;
