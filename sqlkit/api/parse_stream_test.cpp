@@ -47,14 +47,33 @@ std::vector<std::string> dumps(const ParseResult& result) {
   return out;
 }
 
+std::vector<std::string> streamed_dumps(const Dialect& dialect, std::string_view sql) {
+  TokenStream stream(dialect.tokenizer(), sql);
+  return dumps(dialect.make_parser(ErrorLevel::IMMEDIATE)->parse(stream, sql));
+}
+
+std::vector<std::string> whole_dumps(const Dialect& dialect, std::string_view sql) {
+  std::vector<Token> tokens = dialect.tokenizer().tokenize(sql);
+  return dumps(dialect.make_parser(ErrorLevel::IMMEDIATE)->parse(tokens, sql));
+}
+
 TEST(ParseStream, EqualsTheWholeTokenList) {
   for (const Script& script : kScripts) {
     SCOPED_TRACE(std::string(script.dialect) + ": " + script.sql);
     const Dialect& dialect = Dialect::get_or_raise(script.dialect);
-    std::vector<Token> tokens = dialect.tokenizer().tokenize(script.sql);
-    ParseResult whole = dialect.make_parser(ErrorLevel::IMMEDIATE)->parse(tokens, script.sql);
-    EXPECT_EQ(dumps(parse(script.sql, dialect)), dumps(whole));
+    EXPECT_EQ(streamed_dumps(dialect, script.sql), whole_dumps(dialect, script.sql));
   }
+}
+
+// A long script goes through the stream in parse().
+TEST(ParseStream, LongScriptsAreStreamedAlike) {
+  std::string script;
+  for (int i = 0; script.size() < 100 * 1024; ++i) {
+    script += "SELECT a" + std::to_string(i) + " FROM t; -- after " + std::to_string(i) + "\n";
+    script += "SHOW TABLES; ;\n";
+  }
+  const Dialect& dialect = Dialect::get_or_raise("mysql");
+  EXPECT_EQ(dumps(parse(script, dialect)), whole_dumps(dialect, script));
 }
 
 TEST(ParseStream, StatementsHoldTheTokensOfTheText) {
@@ -95,12 +114,16 @@ TEST(ParseStream, ErrorsNameTheSamePlace) {
   }
   ASSERT_FALSE(whole_message.empty());
   try {
-    parse(sql, dialect);
+    TokenStream stream(dialect.tokenizer(), sql);
+    dialect.make_parser(ErrorLevel::IMMEDIATE)->parse(stream, sql);
     FAIL() << "no error";
   } catch (const ParseError& e) {
     EXPECT_EQ(e.what(), whole_message);
   }
-  EXPECT_THROW(parse("SELECT 1; SELECT 'open", dialect), TokenError);
+  TokenStream unreadable(dialect.tokenizer(), "SELECT 1; SELECT 'open");
+  EXPECT_THROW(
+      dialect.make_parser(ErrorLevel::IMMEDIATE)->parse(unreadable, "SELECT 1; SELECT 'open"),
+      TokenError);
 }
 
 }  // namespace

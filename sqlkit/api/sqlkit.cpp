@@ -50,6 +50,7 @@ class ThreadSlot {
 struct ParseSlot {
   uint64_t dialect = 0;  // Dialect::serial of the parser
   std::unique_ptr<Parser> parser;
+  std::vector<Token> tokens;
   bool busy = false;
 
   // Only room is kept: the parser lets go of the result's arena and of the tokens it read.
@@ -58,7 +59,11 @@ struct ParseSlot {
       parser->reset();
       parser->clear_diagnostics();
     }
+    tokens.clear();
   }
+  // A longer text is read a statement at a time: a script's tokens take several times its
+  // text. A shorter one is tokenized whole into the kept room, which costs no allocation.
+  static constexpr size_t kStreamedText = 1 << 16;
 };
 
 struct GenerateSlot {
@@ -81,8 +86,6 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
   }
   Parser& parser = *slot->parser;
   parser.set_error_level(error_level);
-  // Read a statement at a time: a script's tokens take several times its text.
-  TokenStream stream(dialect.tokenizer(), sql);
   auto hand_over = [&] {
     if (diagnostics == nullptr) return;
     const auto& lines = parser.diagnostics();
@@ -102,7 +105,14 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
       }
     }
   } on_failure{hand_over};
-  ParseResult result = parser.parse(stream, sql);
+  ParseResult result;
+  if (sql.size() > ParseSlot::kStreamedText) {
+    TokenStream stream(dialect.tokenizer(), sql);
+    result = parser.parse(stream, sql);
+  } else {
+    dialect.tokenizer().tokenize(sql, slot->tokens);
+    result = parser.parse(slot->tokens, sql);
+  }
   on_failure.armed = false;
   hand_over();
   return result;
