@@ -142,10 +142,10 @@ std::string Generator::bytestring_sql(Expr* e) {
     bool is_bytes = has(e, key::is_bytes);
     std::string delimited = *dialect_.byte_start + escaped + dialect_.byte_end.value_or("");
     if (is_bytes && !dialect_.byte_string_is_bytes_type) {
-      return sql(cast(make(exp::Var, {{key::this_, Value(delimited)}}), "BINARY"));
+      return sql(cast(make(exp::Var, {{key::this_, ValueRef(delimited)}}), "BINARY"));
     }
     if (!is_bytes && dialect_.byte_string_is_bytes_type) {
-      return sql(cast(make(exp::Var, {{key::this_, Value(delimited)}}), "VARCHAR"));
+      return sql(cast(make(exp::Var, {{key::this_, ValueRef(delimited)}}), "VARCHAR"));
     }
     return delimited;
   }

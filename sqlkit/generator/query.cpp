@@ -461,7 +461,7 @@ std::string Generator::distinct_sql(Expr* e) {
       ifs.push_back(make(exp::If, {{key::this_, cond}, {key::true_, null(arena())}}));
     }
     std::string wrapped = "(" + this_sql + ")";
-    Expr* default_ = make(exp::Var, {{key::this_, Value(wrapped)}});
+    Expr* default_ = make(exp::Var, {{key::this_, ValueRef(wrapped)}});
     this_sql = sql(make(exp::Case, {{key::ifs, ifs}, {key::default_, default_}}));
   }
   this_sql = wrap_if(" ", this_sql);

@@ -67,7 +67,7 @@ class KeyFilter {
 inline bool bit_set(uint64_t bits, int position) { return (bits >> position) & 1; }
 
 // Python truthiness of an argument.
-inline bool has(const Expr* e, ArgKey key) { return e->arg(key).truthy(); }
+inline bool has(const Expr* e, ArgKey key) { return e->find_arg(key).truthy(); }
 // Whether any of `keys` is truthy, in one pass over the node's arguments.
 inline bool has_any(const Expr* e, std::initializer_list<ArgKey> keys) {
   for (const Arg& a : e->args()) {

@@ -7,6 +7,7 @@
 
 #include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/parser/parser.hpp"
+#include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/class_info.hpp"
 
@@ -111,6 +112,11 @@ void Parser::reset() {
   _pipe_cte_counter = 0;
   _chunks.clear();
   _chunk_index = 0;
+  stream_ = nullptr;
+  pieces_.clear();
+  chunk_pieces_.clear();
+  freed_pieces_ = 0;
+  batch_depth_ = 0;
   node_count_ = 0;
   nesting_ = 0;
   work_ = 0;
@@ -126,6 +132,18 @@ void Parser::reset() {
 ParseResult Parser::parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
   auto statements = _parse([](Parser& p) { return p._parse_statement(); }, raw_tokens, sql);
   return {arena_, std::move(statements)};
+}
+
+ParseResult Parser::parse(TokenStream& stream, std::string_view sql) {
+  reset();
+  sql_ = sql;
+  tables_ = &tables();
+  derived_ = &derived_tables(*tables_);
+  stream_ = &stream;
+  auto statements = _parse_batch_statements([](Parser& p) { return p._parse_statement(); }, false);
+  ParseResult result{arena_, std::move(statements)};
+  reset();
+  return result;
 }
 
 ParseResult Parser::parse_into(const NodeClass* expression_type,
@@ -257,8 +275,15 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
     expressions.push_back(parse_method(*this));
   }
 
-  while (_chunk_index < _chunks.size()) {
+  ++batch_depth_;
+  struct DepthGuard {
+    int& depth;
+    ~DepthGuard() { --depth; }
+  } depth_guard{batch_depth_};
+  while (_chunk_index < _chunks.size() || _read_streamed_chunks()) {
     _advance_chunk();
+    // The statements before this one are parsed: the loop of the script lets go of their tokens.
+    if (batch_depth_ == 1 && !pieces_.empty()) _free_parsed_pieces();
 
     if (_match(TokenType::ELSE, false)) return expressions;
 
@@ -276,6 +301,42 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
   return expressions;
 }
 
+bool Parser::_read_streamed_chunks() {
+  if (stream_ == nullptr) return false;
+  const bool first = pieces_.empty();
+  std::vector<Token>& piece = pieces_.emplace_back();
+  if (!stream_->next(piece)) {
+    pieces_.pop_back();
+    stream_ = nullptr;
+    return false;
+  }
+  const bool last = stream_->done();
+  if (last) stream_ = nullptr;
+  const size_t before = _chunks.size();
+  // The chunks _split_chunks makes of the whole text, made piece by piece: a semicolon ends a
+  // statement and keeps its comments as one of its own; the text after the last semicolon is
+  // one more statement, and so is an empty text.
+  const size_t total = piece.size();
+  size_t start = 0;
+  for (size_t i = 0; i < total; ++i) {
+    if (piece[i].token_type != TokenType::SEMICOLON) continue;
+    _chunks.emplace_back(piece.data() + start, i - start);
+    if (!piece[i].comments.empty()) _chunks.emplace_back(&piece[i], 1);
+    start = i + 1;
+  }
+  if (last && (start < total || (total == 0 && first))) {
+    _chunks.emplace_back(piece.data() + start, total - start);
+  }
+  chunk_pieces_.resize(_chunks.size(), pieces_.size() - 1);
+  return _chunks.size() > before || _read_streamed_chunks();
+}
+
+void Parser::_free_parsed_pieces() {
+  const size_t current = chunk_pieces_[_chunk_index - 1];
+  for (; freed_pieces_ < current; ++freed_pieces_)
+    std::vector<Token>().swap(pieces_[freed_pieces_]);
+}
+
 Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level) {
   auto rule = tables_->expression_parsers.find(into);
   if (rule == tables_->expression_parsers.end()) {
@@ -284,6 +345,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
   std::vector<Token> tokens = tokenizer().tokenize(sql);
 
   // The state of the parse under way, put back afterwards.
+  TokenStream* saved_stream = std::exchange(stream_, nullptr);
   auto saved_chunks = std::move(_chunks);
   auto saved_errors = std::move(errors_);
   size_t saved_chunk_index = _chunk_index;
@@ -298,6 +360,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
   std::string_view saved_sql = sql_;
   bool saved_prior = prior_is_function_;
   auto restore = [&] {
+    stream_ = saved_stream;
     _chunks = std::move(saved_chunks);
     errors_ = std::move(saved_errors);
     _chunk_index = saved_chunk_index;
@@ -808,7 +871,7 @@ Expr* Parser::_parse_heredoc() {
     if (matches_tags()) {
       std::string text = _find_sql(heredoc_start, _prev);
       _advance(static_cast<int64_t>(tags.size()));
-      Value tag = tag_text ? Value(*tag_text) : Value();
+      Value tag = tag_text ? Value::text_in(arena(), *tag_text) : Value();
       return build(exp::Heredoc, {{key::this_, text}, {key::tag, tag}});
     }
     _advance();

@@ -129,7 +129,7 @@ Expr* build_pad(Parser& p, Exprs& args, bool is_left) {
 Expr* build_null_propagating(Parser& p, const NodeClass* cls, Exprs& args, bool variadic) {
   ArgKey second = variadic ? key::expressions : key::expression;
   Exprs tail = rest(args, 1);
-  Value second_value = variadic ? Value(tail) : Value(at(args, 1));
+  Value second_value = variadic ? Value::list_in(p.arena(), tail) : Value(at(args, 1));
   return p.make(cls, {{key::this_, at(args, 0)},
                       {second, second_value},
                       {key::null_propagation, p.dialect().array_funcs_propagates_nulls}});

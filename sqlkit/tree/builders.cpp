@@ -230,13 +230,13 @@ Expr* not_(Arena& arena, Expr* condition) {
 
 Expr* from_arg_list(Arena& arena, const NodeClass* cls, std::span<Expr* const> args) {
   auto types = cls->arg_types();
-  std::vector<InitArg> init;
+  std::vector<KeyedValue> init;
   if (cls->is_var_len_args() && !types.empty()) {
     size_t fixed = types.size() - 1;
     for (size_t i = 0; i < fixed && i < args.size(); ++i) init.push_back({types[i].key, args[i]});
     std::span<Expr* const> rest =
         args.size() > fixed ? args.subspan(fixed) : std::span<Expr* const>();
-    init.push_back({types.back().key, Value(rest)});
+    init.push_back({types.back().key, Value::list_in(arena, rest)});
   } else {
     for (size_t i = 0; i < types.size() && i < args.size(); ++i) {
       init.push_back({types[i].key, args[i]});

@@ -80,7 +80,7 @@ std::string MySQLGenerator::cast_sql(Expr* e) {
   if (is_timestamp_func_type(type)) return func("TIMESTAMP", {e->this_()});
 
   const char* mapped = type.empty() ? nullptr : cast_mapping(type);
-  if (mapped != nullptr) to->set(key::this_, Value(std::string_view(mapped)));
+  if (mapped != nullptr) to->set(key::this_, ValueRef(std::string_view(mapped)));
   return Generator::cast_sql(e);
 }
 

@@ -86,7 +86,7 @@ std::string encode_decode_sql(G& g, Expr* e, std::string_view name, bool replace
       g.unsupported("Expected utf-8 character set, got " + g.sql(charset) + ".");
     }
   }
-  return g.func(name, {e->this_(), replace ? e->arg(key::replace).node() : nullptr});
+  return g.func(name, {e->this_(), replace ? e->find_arg(key::replace).node() : nullptr});
 }
 
 std::string regexp_extract_sql(G& g, Expr* e) {

@@ -24,10 +24,10 @@ const TextMap& hive_inverse_time_mapping() {
 }
 
 Expr* data_type(Generator& g, std::string_view name, std::vector<Expr*> nested = {}) {
-  if (nested.empty()) return g.make(exp::DataType, {{key::this_, Value::member(name)}});
+  if (nested.empty()) return g.make(exp::DataType, {{key::this_, ValueRef::member(name)}});
   return g.make(
       exp::DataType,
-      {{key::this_, Value::member(name)}, {key::expressions, nested}, {key::nested, true}});
+      {{key::this_, ValueRef::member(name)}, {key::expressions, nested}, {key::nested, true}});
 }
 
 std::string_view type_name(const Expr* type) {

@@ -133,7 +133,7 @@ Expr* eliminate_qualify(Expr* expression) {
   bool is_star = false;
   for (Expr* select : expression->expressions()) {
     std::string name(select->alias_or_name());
-    Expr* identifier = select->arg(key::alias).node();
+    Expr* identifier = select->find_arg(key::alias).node();
     if (identifier == nullptr) identifier = select->this_();
     if (select->is_star()) is_star = true;
     if (identifier != nullptr && identifier->is(exp::Identifier)) {

@@ -55,7 +55,7 @@ std::string unix_to_time_sql(G& g, Expr* e) {
 Expr* unalias_pivot(G& g, Expr* from) {
   Expr* source = from->this_();
   if (source == nullptr) return from;
-  auto pivots = source->arg(key::pivots).list();
+  auto pivots = source->find_arg(key::pivots).list();
   if (pivots.empty()) return from;
   Expr* alias = pivots[0]->arg(key::alias).node();
   if (alias == nullptr) return from;

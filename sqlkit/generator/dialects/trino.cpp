@@ -33,7 +33,7 @@ std::string time_str_to_time_sql(G& g, Expr* e) {
   bool zone = has(e, key::zone);
   Expr* this_ = e->this_();
   Expr* type =
-      g.make(exp::DataType, {{key::this_, Value::member(zone ? "TIMESTAMPTZ" : "TIMESTAMP")}});
+      g.make(exp::DataType, {{key::this_, ValueRef::member(zone ? "TIMESTAMPTZ" : "TIMESTAMP")}});
   if (this_ != nullptr && this_->is(exp::Literal)) {
     int precision = subsecond_precision(this_->name());
     if (precision > 0) {

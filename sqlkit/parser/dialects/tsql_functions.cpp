@@ -257,7 +257,7 @@ Expr* tsql_cast(Parser& p, Expr* expression, std::string_view type) {
       if (existing == type || generic(existing) == generic(type)) return expression;
     }
   }
-  Expr* data_type = p.make(exp::DataType, {{key::this_, Value::member(type)}});
+  Expr* data_type = p.make(exp::DataType, {{key::this_, ValueRef::member(type)}});
   return p.make(exp::Cast, {{key::this_, expression}, {key::to, data_type}});
 }
 
