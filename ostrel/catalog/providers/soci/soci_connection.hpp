@@ -1,5 +1,6 @@
 #pragma once
-// A catalog connection over SOCI, for SQLite files and PostgreSQL and MySQL/MariaDB servers.
+// A catalog connection over SOCI, for SQLite files and PostgreSQL and MySQL/MariaDB servers. Its
+// cursors run row-returning statements, which is all the catalog lookups send.
 // Statements run outside any transaction (autocommit), so one failed statement cannot leave the
 // session refusing the next.
 #include <memory>

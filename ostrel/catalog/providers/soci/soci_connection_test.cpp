@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <soci/soci.h>
 #include <filesystem>
 
 #include "ostrel/catalog/providers/db_provider.hpp"
 #include "ostrel/util/errors.hpp"
+
+extern "C" soci::backend_factory const* factory_sqlite3();
 
 namespace ostrel::catalog::providers {
 namespace {
@@ -29,10 +32,10 @@ class CountingConnection : public CatalogConnection {
   std::shared_ptr<CatalogConnection> real_;
 };
 
-void run(CatalogConnection& connection, const std::string& sql) {
-  auto cursor = connection.cursor();
-  cursor->execute({sql});
-  cursor->close();
+// The fixture is written through a session of its own: catalog cursors only read.
+void run(const std::filesystem::path& file, const std::string& sql) {
+  soci::session session(*factory_sqlite3(), file.string());
+  session << sql;
 }
 
 struct Column {
@@ -63,7 +66,7 @@ class SqliteCatalogTest : public ::testing::Test {
              "CREATE VIEW big_orders AS SELECT id, amount FROM orders WHERE amount > 100",
              "CREATE TABLE \"it's\" (\"a\"\"b\" INT NOT NULL)",
          }) {
-      run(*real, sql);
+      run(path_, sql);
     }
     counting = std::make_shared<CountingConnection>(real);
   }
@@ -124,10 +127,10 @@ TEST_F(SqliteCatalogTest, AFailedStatementIsNotKeptAndItsErrorIsReadable) {
   ASSERT_TRUE(provider.last_error().has_value());
   EXPECT_NE(provider.last_error()->find("ALL_TAB_COLUMNS"), std::string::npos)
       << *provider.last_error();
-  run(*real,
+  run(path_,
       "CREATE TABLE ALL_TAB_COLUMNS (OWNER TEXT, TABLE_NAME TEXT, COLUMN_NAME TEXT, "
       "DATA_TYPE TEXT, NULLABLE TEXT, COLUMN_ID INT)");
-  run(*real,
+  run(path_,
       "INSERT INTO ALL_TAB_COLUMNS VALUES ('S', 'ORDERS', 'B', 'NUMBER', 'N', 2), "
       "('S', 'ORDERS', 'A', 'VARCHAR2', 'Y', 1)");
   EXPECT_EQ(columns_of(provider.get_columns("orders")),
