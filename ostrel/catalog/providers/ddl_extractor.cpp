@@ -26,6 +26,21 @@ std::string upper_ascii(std::string_view text) {
   return out;
 }
 
+// _fold, with ASCII names (nearly all of them) spared the Unicode case mapping.
+std::string fold(std::string_view name, CaseFolding folding) {
+  if (folding == CaseFolding::SENSITIVE) return std::string(name);
+  std::string out(name);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) return lineage::_fold(name, folding);
+    if (folding == CaseFolding::UPPER) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
 std::string dotted_path(const Expr* table) {
   auto [database, schema, name] = _tbl_name_parts(table);
   std::string path;
@@ -67,7 +82,10 @@ std::string_view named_column(const Expr* node) {
 
 class Extraction {
  public:
-  explicit Extraction(CaseFolding folding) : folding_(folding) {}
+  Extraction(CaseFolding folding, std::size_t statements) : folding_(folding) {
+    tables_.reserve(statements);
+    index_.reserve(statements);
+  }
 
   void handle_create(const Expr* create) {
     const Expr* query = create->expression();
@@ -81,6 +99,7 @@ class Extraction {
     if (table == nullptr || !table->is(exp::Table)) return;
 
     TableMeta meta = named_table(table);
+    meta.columns.reserve(schema->expressions().size());
     meta.object_type =
         is_temporary(create) ? lineage::ObjectType::TEMP_TABLE : lineage::ObjectType::TABLE;
     for (const Expr* entry : schema->expressions()) {
@@ -158,17 +177,30 @@ class Extraction {
     return meta;
   }
 
+  // Equal under the folding; ASCII names compare in place, with no folded copies.
   bool same_name(std::string_view a, std::string_view b) const {
-    return lineage::_fold(a, folding_) == lineage::_fold(b, folding_);
+    if (folding_ == CaseFolding::SENSITIVE) return a == b;
+    if (a.size() != b.size()) return fold(a, folding_) == fold(b, folding_);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const auto x = static_cast<unsigned char>(a[i]);
+      const auto y = static_cast<unsigned char>(b[i]);
+      if (x >= 0x80 || y >= 0x80) return fold(a, folding_) == fold(b, folding_);
+      if (x != y && ascii_lower(x) != ascii_lower(y)) return false;
+    }
+    return true;
+  }
+
+  static unsigned char ascii_lower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
   }
 
   std::string key_of(const Expr* table) const {
     auto [database, schema, name] = _tbl_name_parts(table);
-    std::string out = lineage::_fold(database, folding_);
+    std::string out = fold(database, folding_);
     out += '\x1f';
-    out += lineage::_fold(schema, folding_);
+    out += fold(schema, folding_);
     out += '\x1f';
-    out += lineage::_fold(name, folding_);
+    out += fold(name, folding_);
     return out;
   }
 
@@ -235,7 +267,7 @@ ColumnMeta _extract_col_def(const Expr* column_def) {
 }
 
 lineage::MetadataRegistry DdlExtractor::extract(const lineage::parser::NormalizedAST& ast) const {
-  Extraction extraction(case_folding_);
+  Extraction extraction(case_folding_, ast.statements.size());
   for (const Expr* statement : ast.statements) {
     if (statement == nullptr) continue;
     if (statement->is(exp::Create)) {
