@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ostrel/catalog/providers/merged_provider.hpp"
+#include <type_traits>
+
+#include "ostrel/catalog/providers.hpp"
 
 namespace ostrel::catalog::providers {
 namespace {
@@ -34,6 +36,9 @@ std::shared_ptr<const RegistryMetadataProvider> over(std::vector<TableMeta> tabl
   return std::make_shared<RegistryMetadataProvider>(
       std::make_shared<MetadataRegistry>(std::move(tables)));
 }
+
+static_assert(std::is_abstract_v<MetadataProvider>);
+static_assert(std::is_same_v<CaseFolding, lineage::CaseFolding>);
 
 TEST(RegistryMetadataProviderTest, AnswersFromTheRegistryAndTellsUnknownFromEmpty) {
   auto provider = over({table("public", "orders", {"id", "amount"}), table("public", "empty", {}),

@@ -78,8 +78,10 @@ class PostgresCatalogTest : public ::testing::Test {
     // The fixture is written through a session of its own: catalog cursors only read.
     soci::session setup(*factory_postgresql(), address);
     for (const char* sql : {
+             "SET client_min_messages = warning",
              "DROP SCHEMA IF EXISTS sales CASCADE",
              "DROP TABLE IF EXISTS public.orders",
+             "DROP TABLE IF EXISTS public.scratch",
              "CREATE SCHEMA sales",
              "CREATE TABLE sales.orders (id INT PRIMARY KEY, amount NUMERIC(10,2) NOT NULL)",
              "CREATE TABLE public.orders (note TEXT)",
@@ -115,6 +117,13 @@ TEST_F(PostgresCatalogTest, ReadsTheInformationSchema) {
   EXPECT_EQ(provider.get_object_type("orders", "sales"), ObjectType::TABLE);
   EXPECT_EQ(provider.get_object_type("big", "sales"), ObjectType::VIEW);
   EXPECT_EQ(provider.get_object_type("missing"), std::nullopt);
+}
+
+TEST_F(PostgresCatalogTest, AStatementWithoutRowsGivesNoRows) {
+  auto cursor = connection->cursor();
+  cursor->execute({"CREATE TABLE public.scratch (a INT)"});
+  EXPECT_TRUE(cursor->fetch_all().empty());
+  cursor->close();
 }
 
 TEST_F(PostgresCatalogTest, AFailedStatementLeavesTheSessionUsable) {

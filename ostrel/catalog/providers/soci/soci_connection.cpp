@@ -96,6 +96,8 @@ class SociCursor : public CatalogCursor {
     for (const std::string& value : values_) prepared, soci::use(value);
     soci::rowset<soci::row> result(prepared);
     for (const soci::row& row : result) {
+      // A statement without a result (DDL on PostgreSQL) yields column-less rows for ever.
+      if (row.size() == 0) break;
       CatalogRow values;
       values.reserve(row.size());
       for (std::size_t i = 0; i < row.size(); ++i) values.push_back(text_form(row, i));
