@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::catalog::providers {
@@ -249,7 +250,11 @@ std::tuple<std::string, std::string, std::string> _tbl_name_parts(const Expr* ta
 ColumnMeta _extract_col_def(const Expr* column_def) {
   ColumnMeta column;
   column.name = std::string(column_def->name());
-  if (const Expr* type = column_def->arg(key::kind).node()) column.data_type = type->sql();
+  // Looked up once: every column's type renders in the neutral dialect.
+  static const sqlkit::Dialect& neutral = sqlkit::Dialect::get_or_raise("");
+  if (const Expr* type = column_def->arg(key::kind).node()) {
+    column.data_type = sqlkit::generate(type, neutral);
+  }
   for (const Expr* constraint : column_def->arg(key::constraints).list()) {
     const Expr* kind = constraint == nullptr ? nullptr : constraint->arg(key::kind).node();
     if (kind == nullptr) continue;
