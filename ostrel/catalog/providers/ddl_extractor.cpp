@@ -83,10 +83,7 @@ std::string_view named_column(const Expr* node) {
 
 class Extraction {
  public:
-  Extraction(CaseFolding folding, std::size_t statements) : folding_(folding) {
-    tables_.reserve(statements);
-    index_.reserve(statements);
-  }
+  explicit Extraction(CaseFolding folding) : folding_(folding) {}
 
   void handle_create(const Expr* create) {
     const Expr* query = create->expression();
@@ -272,7 +269,7 @@ ColumnMeta _extract_col_def(const Expr* column_def) {
 }
 
 lineage::MetadataRegistry DdlExtractor::extract(const lineage::parser::NormalizedAST& ast) const {
-  Extraction extraction(case_folding_, ast.statements.size());
+  Extraction extraction(case_folding_);
   for (const Expr* statement : ast.statements) {
     if (statement == nullptr) continue;
     if (statement->is(exp::Create)) {
