@@ -16,6 +16,14 @@
 
 namespace ostrel::server::storage {
 
+// Where a traversal starts: the nodes of `fqn`, optionally only those saved under a project key
+// or for a data source (empty text sets no condition either), within `depth` hops.
+struct TraversalScope {
+  std::optional<std::string> project_id{};
+  int depth = -1;  // zero or less: the store's own bound of 30 hops
+  std::optional<std::string> datasource_id{};
+};
+
 class KuzuBackend : public StorageBackend {
  public:
   // Creates the parent directories, opens (or creates) the database and its schema.
@@ -36,21 +44,15 @@ class KuzuBackend : public StorageBackend {
   std::vector<lineage::LineageNode> get_upstream(std::string_view fqn,
                                                  std::string_view project_id,
                                                  int depth) override;
-  // An empty or absent project key or data source sets no condition on the start nodes.
-  std::vector<lineage::LineageNode> get_upstream(
-      std::string_view fqn, std::optional<std::string_view> project_id = std::nullopt,
-      int depth = -1, std::optional<std::string_view> datasource_id = std::nullopt);
+  std::vector<lineage::LineageNode> get_upstream(std::string_view fqn,
+                                                 const TraversalScope& scope = {});
   std::vector<lineage::LineageNode> get_downstream(std::string_view fqn,
                                                    std::string_view project_id,
                                                    int depth) override;
-  std::vector<lineage::LineageNode> get_downstream(
-      std::string_view fqn, std::optional<std::string_view> project_id = std::nullopt,
-      int depth = -1, std::optional<std::string_view> datasource_id = std::nullopt);
+  std::vector<lineage::LineageNode> get_downstream(std::string_view fqn,
+                                                   const TraversalScope& scope = {});
   // Edge records among every name reachable from `fqn` in either direction.
-  std::vector<Json> get_lineage_edges(std::string_view fqn,
-                                      std::optional<std::string_view> project_id = std::nullopt,
-                                      int depth = -1,
-                                      std::optional<std::string_view> datasource_id = std::nullopt);
+  std::vector<Json> get_lineage_edges(std::string_view fqn, const TraversalScope& scope = {});
   std::vector<CrossProjectResult> cross_project_search(std::string_view fqn) override;
   // A substring test anywhere in the stored fqn, case-sensitive.
   std::vector<lineage::LineageNode> search_nodes_by_prefix(std::string_view prefix);
@@ -76,9 +78,7 @@ class KuzuBackend : public StorageBackend {
   std::int64_t _project_analysis_count(std::string_view project_id);
   std::vector<kuzu::Row> run(const std::string& query, const kuzu::Params& params = {});
   std::vector<lineage::LineageNode> traverse(bool upstream, std::string_view fqn,
-                                             std::optional<std::string_view> project_id,
-                                             int depth,
-                                             std::optional<std::string_view> datasource_id);
+                                             const TraversalScope& scope);
 
   std::shared_ptr<kuzu::Database> _db;
   std::unique_ptr<kuzu::Connection> _conn;

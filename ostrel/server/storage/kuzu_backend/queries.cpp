@@ -35,21 +35,23 @@ constexpr std::string_view EDGE_COLUMNS =
 
 int max_hops(int depth) { return depth > 0 && depth < MAX_HOPS ? depth : MAX_HOPS; }
 
-bool present(const std::optional<std::string_view>& value) { return value && !value->empty(); }
+template <class Text>
+bool present(const std::optional<Text>& value) {
+  return value && !value->empty();
+}
 
 // "{fqn: $fqn[, project_id: $pid][, datasource_id: $dsid]}" with its parameters.
 std::pair<std::string, kuzu::Params> start_map(std::string_view fqn,
-                                               std::optional<std::string_view> project_id,
-                                               std::optional<std::string_view> datasource_id) {
+                                               const TraversalScope& scope) {
   std::string map = "{fqn: $fqn";
   kuzu::Params params{{"fqn", std::string(fqn)}};
-  if (present(project_id)) {
+  if (present(scope.project_id)) {
     map += ", project_id: $pid";
-    params.emplace_back("pid", std::string(*project_id));
+    params.emplace_back("pid", *scope.project_id);
   }
-  if (present(datasource_id)) {
+  if (present(scope.datasource_id)) {
     map += ", datasource_id: $dsid";
-    params.emplace_back("dsid", std::string(*datasource_id));
+    params.emplace_back("dsid", *scope.datasource_id);
   }
   map += "}";
   return {map, params};
@@ -102,10 +104,9 @@ class EdgeDeduplicator {
 }  // namespace
 
 std::vector<LineageNode> KuzuBackend::traverse(bool upstream, std::string_view fqn,
-                                               std::optional<std::string_view> project_id,
-                                               int depth,
-                                               std::optional<std::string_view> datasource_id) {
-  const auto [map, params] = start_map(fqn, project_id, datasource_id);
+                                               const TraversalScope& scope) {
+  const auto [map, params] = start_map(fqn, scope);
+  const int depth = scope.depth;
   const std::string_view var = upstream ? "upstream" : "downstream";
   const std::string pattern = upstream ? upstream_pattern(map, max_hops(depth), var)
                                        : downstream_pattern(map, max_hops(depth), var);
@@ -118,33 +119,29 @@ std::vector<LineageNode> KuzuBackend::traverse(bool upstream, std::string_view f
 
 std::vector<LineageNode> KuzuBackend::get_upstream(std::string_view fqn,
                                                    std::string_view project_id, int depth) {
-  return get_upstream(fqn, std::optional(project_id), depth, std::nullopt);
+  return get_upstream(fqn, TraversalScope{.project_id = std::string(project_id), .depth = depth});
 }
 
 std::vector<LineageNode> KuzuBackend::get_upstream(std::string_view fqn,
-                                                   std::optional<std::string_view> project_id,
-                                                   int depth,
-                                                   std::optional<std::string_view> datasource_id) {
-  return traverse(true, fqn, project_id, depth, datasource_id);
+                                                   const TraversalScope& scope) {
+  return traverse(true, fqn, scope);
 }
 
 std::vector<LineageNode> KuzuBackend::get_downstream(std::string_view fqn,
                                                      std::string_view project_id, int depth) {
-  return get_downstream(fqn, std::optional(project_id), depth, std::nullopt);
+  return get_downstream(fqn,
+                        TraversalScope{.project_id = std::string(project_id), .depth = depth});
 }
 
-std::vector<LineageNode> KuzuBackend::get_downstream(
-    std::string_view fqn, std::optional<std::string_view> project_id, int depth,
-    std::optional<std::string_view> datasource_id) {
-  return traverse(false, fqn, project_id, depth, datasource_id);
+std::vector<LineageNode> KuzuBackend::get_downstream(std::string_view fqn,
+                                                     const TraversalScope& scope) {
+  return traverse(false, fqn, scope);
 }
 
 std::vector<Json> KuzuBackend::get_lineage_edges(std::string_view fqn,
-                                                 std::optional<std::string_view> project_id,
-                                                 int depth,
-                                                 std::optional<std::string_view> datasource_id) {
-  const auto [map, params] = start_map(fqn, project_id, datasource_id);
-  const int hops = max_hops(depth);
+                                                 const TraversalScope& scope) {
+  const auto [map, params] = start_map(fqn, scope);
+  const int hops = max_hops(scope.depth);
   std::unordered_set<std::string> fqns{std::string(fqn)};
   for (const auto& row : run(upstream_pattern(map, hops, "up") + " RETURN DISTINCT up.fqn", params)) {
     fqns.insert(kuzu::text_or_empty(row["up.fqn"]));
@@ -181,7 +178,8 @@ std::vector<CrossProjectResult> KuzuBackend::cross_project_search(std::string_vi
 
 std::vector<LineageNode> KuzuBackend::search_nodes_by_prefix(std::string_view prefix) {
   std::vector<LineageNode> nodes;
-  for (const auto& row : run("MATCH (n:LineageNode) WHERE CONTAINS(n.fqn, $prefix) "
+  // Kuzu's CONTAINS finds nothing for empty text, which every name contains.
+  for (const auto& row : run("MATCH (n:LineageNode) WHERE $prefix = '' OR CONTAINS(n.fqn, $prefix) "
                              "RETURN DISTINCT " + node_columns("n"),
                              {{"prefix", std::string(prefix)}})) {
     nodes.push_back(_row_to_node(row, "n"));
