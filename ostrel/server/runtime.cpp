@@ -35,8 +35,8 @@ std::optional<std::string> home_of(std::string_view user) {
 std::string expand_user(std::string_view value) {
   if (value.empty() || value.front() != '~') return std::string(value);
   const std::size_t slash = value.find('/');
-  const std::string_view user = value.substr(1, slash == std::string_view::npos ? value.npos
-                                                                                 : slash - 1);
+  const std::string_view user =
+      value.substr(1, slash == std::string_view::npos ? value.npos : slash - 1);
   const auto home = home_of(user);
   if (!home) return std::string(value);
   return *home + std::string(slash == std::string_view::npos ? "" : value.substr(slash));
@@ -51,7 +51,10 @@ fs::path compute_base_dir() {
 }  // namespace
 
 fs::path expand_and_resolve(std::string_view value) {
-  return fs::weakly_canonical(fs::absolute(fs::path(expand_user(value))));
+  fs::path resolved = fs::weakly_canonical(fs::absolute(fs::path(expand_user(value))));
+  // weakly_canonical keeps a trailing separator from a missing "x/." tail.
+  if (!resolved.has_filename() && resolved.has_relative_path()) resolved = resolved.parent_path();
+  return resolved;
 }
 
 bool is_frozen() { return true; }

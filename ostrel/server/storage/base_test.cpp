@@ -23,8 +23,7 @@ class CountingStore : public StorageBackend {
   void save_graph(const lineage::LineageGraph&, std::string_view) override {}
   std::optional<lineage::LineageGraph> get_graph(std::string_view) override { return {}; }
   std::vector<AnalysisSummary> list_analyses(std::string_view) override { return {}; }
-  std::vector<lineage::LineageNode> get_upstream(std::string_view, std::string_view,
-                                                 int) override {
+  std::vector<lineage::LineageNode> get_upstream(std::string_view, std::string_view, int) override {
     return {};
   }
   std::vector<lineage::LineageNode> get_downstream(std::string_view, std::string_view,
@@ -86,8 +85,7 @@ TEST_F(BackendFromConfig, DefaultsOpenTheEmbeddedStoreInTheDataDirectory) {
 
 TEST_F(BackendFromConfig, GivenPathIsUsed) {
   const fs::path db = tmp_.path() / "nested" / "mine.db";
-  auto store = backend_from_config(
-      config("[storage.kuzu]\ndb_path = \"" + db.string() + "\"\n"));
+  auto store = backend_from_config(config("[storage.kuzu]\ndb_path = \"" + db.string() + "\"\n"));
   store->save_graph(lineage::LineageGraph{.id = "g1", .dialect = "ansi", .sql = "x"}, "p");
   EXPECT_TRUE(fs::exists(db));
   EXPECT_FALSE(fs::exists(tmp_.path() / "data" / "ostrel_kuzu.db"));

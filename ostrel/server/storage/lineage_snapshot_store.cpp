@@ -39,7 +39,8 @@ constexpr const char* SCHEMA[] = {
 
 bool non_empty(const std::optional<std::string>& value) { return value && !value->empty(); }
 
-void bind_optional(SQLite::Statement& statement, int index, const std::optional<std::string>& value) {
+void bind_optional(SQLite::Statement& statement, int index,
+                   const std::optional<std::string>& value) {
   if (value) {
     statement.bind(index, *value);
   } else {
@@ -102,8 +103,8 @@ std::optional<Json> LineageSnapshotStore::read_snapshot(SQLite::Database& db,
   if (!query.executeStep()) return std::nullopt;
   Json record = _row_to_snapshot(query);
   Json fqns = Json::array();
-  SQLite::Statement names(db,
-                          "SELECT fqn, change_type FROM lineage_snapshot_fqns WHERE snapshot_id = ?");
+  SQLite::Statement names(
+      db, "SELECT fqn, change_type FROM lineage_snapshot_fqns WHERE snapshot_id = ?");
   names.bind(1, snapshot_id);
   while (names.executeStep()) {
     fqns.push_back({{"fqn", column_value(names.getColumn(0))},

@@ -123,8 +123,7 @@ TEST(SnapshotStoreOpening, ReopeningKeepsDataAndAMissingDirectoryFails) {
   const std::string path = (tmp.path() / "ostrel.db").string();
   LineageSnapshotStore(path).create_snapshot({});
   EXPECT_EQ(LineageSnapshotStore(path).list_snapshots().size(), 1u);
-  EXPECT_THROW(LineageSnapshotStore((tmp.path() / "no" / "ostrel.db").string()),
-               SQLite::Exception);
+  EXPECT_THROW(LineageSnapshotStore((tmp.path() / "no" / "ostrel.db").string()), SQLite::Exception);
 }
 
 TEST(SnapshotStoreOpening, ProcessWideStoreIsRetriedAfterAFailedConstruction) {

@@ -30,7 +30,9 @@ kuzu_value* null_of(kuzu_data_type_id type_id) {
 
 kuzu_value* to_value(const ParamValue& param) {
   struct Visitor {
-    kuzu_value* operator()(const std::string& text) { return kuzu_value_create_string(text.c_str()); }
+    kuzu_value* operator()(const std::string& text) {
+      return kuzu_value_create_string(text.c_str());
+    }
     kuzu_value* operator()(std::int64_t number) { return kuzu_value_create_int64(number); }
     kuzu_value* operator()(double number) { return kuzu_value_create_double(number); }
     kuzu_value* operator()(NullOf type) {

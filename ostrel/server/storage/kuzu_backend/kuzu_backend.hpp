@@ -41,14 +41,12 @@ class KuzuBackend : public StorageBackend {
   std::optional<lineage::LineageGraph> get_graph(std::string_view analysis_id) override;
   std::vector<AnalysisSummary> list_analyses(std::string_view project_id) override;
 
-  std::vector<lineage::LineageNode> get_upstream(std::string_view fqn,
-                                                 std::string_view project_id,
+  std::vector<lineage::LineageNode> get_upstream(std::string_view fqn, std::string_view project_id,
                                                  int depth) override;
   std::vector<lineage::LineageNode> get_upstream(std::string_view fqn,
                                                  const TraversalScope& scope = {});
   std::vector<lineage::LineageNode> get_downstream(std::string_view fqn,
-                                                   std::string_view project_id,
-                                                   int depth) override;
+                                                   std::string_view project_id, int depth) override;
   std::vector<lineage::LineageNode> get_downstream(std::string_view fqn,
                                                    const TraversalScope& scope = {});
   // Edge records among every name reachable from `fqn` in either direction.

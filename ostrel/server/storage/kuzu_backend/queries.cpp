@@ -17,9 +17,9 @@ constexpr int MAX_HOPS = 30;
 
 std::string node_columns(std::string_view var) {
   static constexpr std::string_view PROPERTIES[] = {
-      "id",         "node_type",  "name",          "fqn",        "table_name",
-      "schema_name", "db_name",   "parent_id",     "data_type",  "confidence",
-      "metadata",   "project_id", "analysis_id",   "datasource_id"};
+      "id",          "node_type",  "name",        "fqn",          "table_name",
+      "schema_name", "db_name",    "parent_id",   "data_type",    "confidence",
+      "metadata",    "project_id", "analysis_id", "datasource_id"};
   std::string columns;
   for (const std::string_view property : PROPERTIES) {
     if (!columns.empty()) columns += ", ";
@@ -41,8 +41,7 @@ bool present(const std::optional<Text>& value) {
 }
 
 // "{fqn: $fqn[, project_id: $pid][, datasource_id: $dsid]}" with its parameters.
-std::pair<std::string, kuzu::Params> start_map(std::string_view fqn,
-                                               const TraversalScope& scope) {
+std::pair<std::string, kuzu::Params> start_map(std::string_view fqn, const TraversalScope& scope) {
   std::string map = "{fqn: $fqn";
   kuzu::Params params{{"fqn", std::string(fqn)}};
   if (present(scope.project_id)) {
@@ -129,8 +128,7 @@ std::vector<LineageNode> KuzuBackend::get_upstream(std::string_view fqn,
 
 std::vector<LineageNode> KuzuBackend::get_downstream(std::string_view fqn,
                                                      std::string_view project_id, int depth) {
-  return get_downstream(fqn,
-                        TraversalScope{.project_id = std::string(project_id), .depth = depth});
+  return get_downstream(fqn, TraversalScope{.project_id = std::string(project_id), .depth = depth});
 }
 
 std::vector<LineageNode> KuzuBackend::get_downstream(std::string_view fqn,
@@ -143,7 +141,8 @@ std::vector<Json> KuzuBackend::get_lineage_edges(std::string_view fqn,
   const auto [map, params] = start_map(fqn, scope);
   const int hops = max_hops(scope.depth);
   std::unordered_set<std::string> fqns{std::string(fqn)};
-  for (const auto& row : run(upstream_pattern(map, hops, "up") + " RETURN DISTINCT up.fqn", params)) {
+  for (const auto& row :
+       run(upstream_pattern(map, hops, "up") + " RETURN DISTINCT up.fqn", params)) {
     fqns.insert(kuzu::text_or_empty(row["up.fqn"]));
   }
   for (const auto& row :
@@ -180,7 +179,8 @@ std::vector<LineageNode> KuzuBackend::search_nodes_by_prefix(std::string_view pr
   std::vector<LineageNode> nodes;
   // Kuzu's CONTAINS finds nothing for empty text, which every name contains.
   for (const auto& row : run("MATCH (n:LineageNode) WHERE $prefix = '' OR CONTAINS(n.fqn, $prefix) "
-                             "RETURN DISTINCT " + node_columns("n"),
+                             "RETURN DISTINCT " +
+                                 node_columns("n"),
                              {{"prefix", std::string(prefix)}})) {
     nodes.push_back(_row_to_node(row, "n"));
   }

@@ -65,7 +65,8 @@ TEST_F(KuzuQueries, StartNodesFilteredByProjectAndDatasource) {
   store_.save_graph(chain("a1", {"t.a", "t.b"}), "p", "ds1");
   store_.save_graph(chain("a2", {"t.x", "t.b"}), "q", "ds2");
   EXPECT_EQ(ids(store_.get_upstream("t.b")), (std::set<std::string>{"a1::t.a", "a2::t.x"}));
-  EXPECT_EQ(ids(store_.get_upstream("t.b", {.project_id = "q"})), (std::set<std::string>{"a2::t.x"}));
+  EXPECT_EQ(ids(store_.get_upstream("t.b", {.project_id = "q"})),
+            (std::set<std::string>{"a2::t.x"}));
   EXPECT_EQ(ids(store_.get_upstream("t.b", {.datasource_id = "ds1"})),
             (std::set<std::string>{"a1::t.a"}));
   EXPECT_TRUE(store_.get_upstream("t.b", {.project_id = "p", .datasource_id = "ds2"}).empty());
@@ -73,8 +74,8 @@ TEST_F(KuzuQueries, StartNodesFilteredByProjectAndDatasource) {
 
 TEST_F(KuzuQueries, LineageEdgesAmongReachableNames) {
   store_.save_graph(chain("a1", {"t.a", "t.b", "t.c"}), "p");
-  store_.save_graph(chain("a2", {"t.a", "t.b"}), "q");    // same names, another project
-  store_.save_graph(chain("a3", {"u.z", "t.a"}), "q");    // from a name outside the set
+  store_.save_graph(chain("a2", {"t.a", "t.b"}), "q");  // same names, another project
+  store_.save_graph(chain("a3", {"u.z", "t.a"}), "q");  // from a name outside the set
   const auto edges = store_.get_lineage_edges("t.b", {.project_id = "p"});
   std::set<std::pair<std::string, std::string>> ends;
   for (const Json& edge : edges) {
@@ -90,8 +91,8 @@ TEST_F(KuzuQueries, LineageEdgesAmongReachableNames) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : edges[0].items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"id", "edge_id", "source_id", "target_id", "type",
-                                            "transform_expr", "confidence", "sql_start",
-                                            "sql_end", "analysis_id", "metadata"}));
+                                            "transform_expr", "confidence", "sql_start", "sql_end",
+                                            "analysis_id", "metadata"}));
   EXPECT_TRUE(store_.get_lineage_edges("no.such").empty());
 }
 
@@ -99,18 +100,19 @@ TEST_F(KuzuQueries, EdgeRecordsDeduplicateOnEndsAndType) {
   LineageGraph graph = chain("a1", {"t.a", "t.b"});
   graph.edges[0].id = "";  // stored with an empty edge id
   graph.add_edge(LineageEdge{.id = "dup", .source_id = "t.a", .target_id = "t.b"});
-  graph.add_edge(LineageEdge::create(
-      {.source_id = "t.a", .target_id = "t.b", .type = EdgeType::FILTER}));
+  graph.add_edge(
+      LineageEdge::create({.source_id = "t.a", .target_id = "t.b", .type = EdgeType::FILTER}));
   store_.save_graph(graph, "p", "ds");
-  for (const auto& edges : {store_.get_lineage_edges("t.a"), store_.get_edges_by_datasource("ds")}) {
+  for (const auto& edges :
+       {store_.get_lineage_edges("t.a"), store_.get_edges_by_datasource("ds")}) {
     ASSERT_EQ(edges.size(), 2u);
     std::multiset<std::string> types;
     for (const Json& edge : edges) types.insert(edge["type"].get<std::string>());
     EXPECT_EQ(types, (std::multiset<std::string>{"DIRECT", "FILTER"}));
   }
   auto all = store_.get_edges_by_datasource("ds");
-  const auto direct = std::find_if(all.begin(), all.end(),
-                                   [](const Json& e) { return e["type"] == "DIRECT"; });
+  const auto direct =
+      std::find_if(all.begin(), all.end(), [](const Json& e) { return e["type"] == "DIRECT"; });
   ASSERT_NE(direct, all.end());
   // Kuzu's result order is the store's order; whichever DIRECT record came first is kept.
   if ((*direct)["edge_id"] == "") EXPECT_EQ((*direct)["id"], "a1::t.a->a1::t.b");

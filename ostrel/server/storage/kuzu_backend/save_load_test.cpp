@@ -59,7 +59,8 @@ TEST_F(KuzuSaveLoad, RoundTripRemovesThePrefixAndKeepsWhatIsStored) {
       "MATCH (n:LineageNode) RETURN n.id, n.parent_id, n.data_type, n.metadata ORDER BY n.id");
   const auto rows = KuzuBackend::_result_to_rows(stored);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].dump(), R"({"n.id":"a1::t","n.parent_id":"","n.data_type":"","n.metadata":"{}"})");
+  EXPECT_EQ(rows[0].dump(),
+            R"({"n.id":"a1::t","n.parent_id":"","n.data_type":"","n.metadata":"{}"})");
   EXPECT_EQ(rows[1]["n.parent_id"], "a1::t");
   EXPECT_EQ(rows[1]["n.metadata"], "{\"k\": \"v\\u00e9\"}");
   auto analysis = store.connection().query(
@@ -159,8 +160,8 @@ TEST_F(KuzuSaveLoad, FailedSaveLeavesNothingOfItself) {
   faulty.add_node(column("t", "b"));  // a second node with the id t.b
   EXPECT_THROW(store.save_graph(faulty, "p"), kuzu::KuzuError);
   EXPECT_EQ(store.get_graph("bad"), std::nullopt);
-  auto nodes = store.connection().query(
-      "MATCH (n:LineageNode {analysis_id: 'bad'}) RETURN COUNT(n) AS cnt");
+  auto nodes =
+      store.connection().query("MATCH (n:LineageNode {analysis_id: 'bad'}) RETURN COUNT(n) AS cnt");
   EXPECT_EQ(KuzuBackend::_result_to_rows(nodes).at(0)["cnt"], 0);
   ASSERT_TRUE(store.get_graph("keep").has_value());
   EXPECT_EQ(store.get_graph("keep")->edges.size(), 1u);
@@ -190,10 +191,10 @@ TEST_F(KuzuSaveLoad, StoredValuesThatDoNotConvertFailTheLoad) {
 
 TEST(KuzuRowToNode, ColumnParentsAndStoredForms) {
   const auto row = [](std::string type, std::string fqn, std::string table, Json parent) {
-    return Json{{"n.id", "a1::x"},        {"n.node_type", type}, {"n.name", "c"},
-                {"n.fqn", fqn},           {"n.table_name", table}, {"n.schema_name", ""},
-                {"n.db_name", ""},        {"n.parent_id", parent}, {"n.data_type", "INT"},
-                {"n.confidence", 0.75},   {"n.metadata", ""}};
+    return Json{{"n.id", "a1::x"},      {"n.node_type", type},   {"n.name", "c"},
+                {"n.fqn", fqn},         {"n.table_name", table}, {"n.schema_name", ""},
+                {"n.db_name", ""},      {"n.parent_id", parent}, {"n.data_type", "INT"},
+                {"n.confidence", 0.75}, {"n.metadata", ""}};
   };
   struct Case {
     Json row;
@@ -226,8 +227,8 @@ LineageGraph large_graph(const std::string& id, int nodes) {
   for (int i = 0; i < nodes; ++i) {
     graph.add_node(column("t", "c" + std::to_string(i)));
     if (i > 0) {
-      graph.add_edge(LineageEdge::create({.source_id = "t.c" + std::to_string(i - 1),
-                                          .target_id = "t.c" + std::to_string(i)}));
+      graph.add_edge(LineageEdge::create(
+          {.source_id = "t.c" + std::to_string(i - 1), .target_id = "t.c" + std::to_string(i)}));
     }
   }
   return graph;

@@ -76,9 +76,9 @@ std::int64_t KuzuBackend::_project_analysis_count(std::string_view project_id) {
 }
 
 ProjectInfo KuzuBackend::create_project(std::string_view name, std::string_view description) {
-  const auto rows = run(
-      "MATCH (p:Project {name: $name}) RETURN p.id, p.name, p.description, p.created_at",
-      {{"name", std::string(name)}});
+  const auto rows =
+      run("MATCH (p:Project {name: $name}) RETURN p.id, p.name, p.description, p.created_at",
+          {{"name", std::string(name)}});
   if (!rows.empty()) {
     ProjectInfo existing = project_from_row(rows.front());
     existing.analysis_count = _project_analysis_count(name);
@@ -115,9 +115,11 @@ std::vector<ProjectInfo> KuzuBackend::list_projects() {
   }
   for (const std::string& key : list_project_ids()) {
     if (by_name.contains(key)) continue;
-    projects.push_back(ProjectInfo{
-        .id = key, .name = key, .description = "", .created_at = "",
-        .analysis_count = _project_analysis_count(key)});
+    projects.push_back(ProjectInfo{.id = key,
+                                   .name = key,
+                                   .description = "",
+                                   .created_at = "",
+                                   .analysis_count = _project_analysis_count(key)});
   }
   return projects;
 }
