@@ -28,6 +28,31 @@ kuzu_value* null_of(kuzu_data_type_id type_id) {
   return value;
 }
 
+kuzu_value* to_value(const ParamValue& param);
+
+kuzu_value* list_of(std::vector<kuzu_value*>& elements) {
+  kuzu_value* list = nullptr;
+  const kuzu_state state = kuzu_value_create_list(elements.size(), elements.data(), &list);
+  for (kuzu_value* element : elements) kuzu_value_destroy(element);
+  if (state != KuzuSuccess) throw KuzuError("could not build a list parameter");
+  return list;
+}
+
+kuzu_value* struct_of(const RecordList& list, const std::vector<Scalar>& record) {
+  std::vector<const char*> names;
+  std::vector<kuzu_value*> values;
+  for (std::size_t i = 0; i < list.fields.size(); ++i) {
+    names.push_back(list.fields[i].c_str());
+    values.push_back(std::visit([](const auto& v) { return to_value(ParamValue(v)); }, record[i]));
+  }
+  kuzu_value* out = nullptr;
+  const kuzu_state state =
+      kuzu_value_create_struct(names.size(), names.data(), values.data(), &out);
+  for (kuzu_value* value : values) kuzu_value_destroy(value);
+  if (state != KuzuSuccess) throw KuzuError("could not build a struct parameter");
+  return out;
+}
+
 kuzu_value* to_value(const ParamValue& param) {
   struct Visitor {
     kuzu_value* operator()(const std::string& text) {
@@ -53,11 +78,14 @@ kuzu_value* to_value(const ParamValue& param) {
       std::vector<kuzu_value*> elements;
       elements.reserve(texts.size());
       for (const auto& text : texts) elements.push_back(kuzu_value_create_string(text.c_str()));
-      kuzu_value* list = nullptr;
-      const kuzu_state state = kuzu_value_create_list(elements.size(), elements.data(), &list);
-      for (kuzu_value* element : elements) kuzu_value_destroy(element);
-      if (state != KuzuSuccess) throw KuzuError("could not build a list parameter");
-      return list;
+      return list_of(elements);
+    }
+    kuzu_value* operator()(const RecordList& list) {
+      if (list.records.empty()) throw KuzuError("an empty record list has no type");
+      std::vector<kuzu_value*> elements;
+      elements.reserve(list.records.size());
+      for (const auto& record : list.records) elements.push_back(struct_of(list, record));
+      return list_of(elements);
     }
   };
   return std::visit(Visitor{}, param);

@@ -23,8 +23,14 @@ class KuzuError : public RuntimeError {
 
 // A typed null, since Kuzu infers a parameter's type from its first bound value.
 enum class NullOf { STRING, INT64 };
+using Scalar = std::variant<std::string, std::int64_t, double, NullOf>;
+// A LIST of STRUCTs with the same fields, for statements that UNWIND many records at once.
+struct RecordList {
+  std::vector<std::string> fields;
+  std::vector<std::vector<Scalar>> records;
+};
 using ParamValue =
-    std::variant<std::string, std::int64_t, double, NullOf, std::vector<std::string>>;
+    std::variant<std::string, std::int64_t, double, NullOf, std::vector<std::string>, RecordList>;
 using Params = std::vector<std::pair<std::string, ParamValue>>;
 
 // One record of a result: column name, as RETURN writes it, to value, in column order.

@@ -35,7 +35,8 @@ class KuzuBackend : public StorageBackend {
   std::vector<ProjectInfo> list_projects() override;
 
   void save_graph(const lineage::LineageGraph& graph, std::string_view project_id) override;
-  // One transaction: a save that fails part-way leaves nothing of itself.
+  // One transaction of three statement shapes, each prepared once: a save that fails part-way
+  // leaves nothing of itself.
   void save_graph(const lineage::LineageGraph& graph, std::string_view project_id,
                   std::string_view datasource_id);
   std::optional<lineage::LineageGraph> get_graph(std::string_view analysis_id) override;
@@ -75,6 +76,7 @@ class KuzuBackend : public StorageBackend {
  private:
   std::int64_t _project_analysis_count(std::string_view project_id);
   std::vector<kuzu::Row> run(const std::string& query, const kuzu::Params& params = {});
+  void run_in_chunks(const char* statement_text, kuzu::RecordList records);
   std::vector<lineage::LineageNode> traverse(bool upstream, std::string_view fqn,
                                              const TraversalScope& scope);
 

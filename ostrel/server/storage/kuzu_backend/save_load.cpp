@@ -1,4 +1,6 @@
 // Saving one analysis, loading it back, and listing a project's analyses.
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
@@ -19,22 +21,35 @@ constexpr const char* CREATE_ANALYSIS =
     "CREATE (:Analysis {id: $id, project_id: $project_id, dialect: $dialect, sql: $sql, "
     "created_at: $created_at, node_count: $node_count, edge_count: $edge_count, "
     "warning_count: $warning_count, warnings: $warnings})";
-constexpr const char* CREATE_NODE =
-    "CREATE (:LineageNode {id: $id, name: $name, fqn: $fqn, node_type: $node_type, "
-    "table_name: $table_name, schema_name: $schema_name, db_name: $db_name, "
-    "parent_id: $parent_id, data_type: $data_type, confidence: $confidence, "
-    "project_id: $project_id, analysis_id: $analysis_id, datasource_id: $datasource_id, "
-    "metadata: $metadata})";
-constexpr const char* CREATE_EDGE =
-    "MATCH (src:LineageNode {id: $src_id}), (tgt:LineageNode {id: $tgt_id}) "
-    "CREATE (src)-[:LINEAGE {edge_id: $edge_id, edge_type: $edge_type, "
-    "transform_expr: $transform_expr, confidence: $confidence, sql_start: $sql_start, "
-    "sql_end: $sql_end, project_id: $project_id, analysis_id: $analysis_id, "
-    "datasource_id: $datasource_id, metadata: $metadata}]->(tgt)";
+// Nodes and edges go in as lists of records, a chunk per statement run: one statement per record
+// costs about a millisecond each in Kuzu.
+constexpr const char* CREATE_NODES =
+    "UNWIND $rows AS r CREATE (:LineageNode {id: r.id, name: r.name, fqn: r.fqn, "
+    "node_type: r.node_type, table_name: r.table_name, schema_name: r.schema_name, "
+    "db_name: r.db_name, parent_id: r.parent_id, data_type: r.data_type, "
+    "confidence: r.confidence, project_id: r.project_id, analysis_id: r.analysis_id, "
+    "datasource_id: r.datasource_id, metadata: r.metadata})";
+// The ends are looked up one after the other, each by a hash join on the id: written as one
+// pattern, Kuzu plans a cross product of every stored node with every other.
+constexpr const char* CREATE_EDGES =
+    "UNWIND $rows AS r WITH r, r.src_id AS src_id MATCH (src:LineageNode {id: src_id}) "
+    "WITH src, r, r.tgt_id AS tgt_id MATCH (tgt:LineageNode {id: tgt_id}) "
+    "CREATE (src)-[:LINEAGE {edge_id: r.edge_id, edge_type: r.edge_type, "
+    "transform_expr: r.transform_expr, confidence: r.confidence, sql_start: r.sql_start, "
+    "sql_end: r.sql_end, project_id: r.project_id, analysis_id: r.analysis_id, "
+    "datasource_id: r.datasource_id, metadata: r.metadata}]->(tgt)";
+const std::vector<std::string> NODE_FIELDS = {
+    "id",          "name",        "fqn",           "node_type", "table_name",
+    "schema_name", "db_name",     "parent_id",     "data_type", "confidence",
+    "project_id",  "analysis_id", "datasource_id", "metadata"};
+const std::vector<std::string> EDGE_FIELDS = {
+    "src_id",    "tgt_id",  "edge_id",    "edge_type",   "transform_expr", "confidence",
+    "sql_start", "sql_end", "project_id", "analysis_id", "datasource_id",  "metadata"};
+constexpr std::size_t CHUNK = 1000;
 
 constexpr std::size_t SQL_PREVIEW_LENGTH = 100;
 
-kuzu::ParamValue int_or_null(const std::optional<int>& value) {
+kuzu::Scalar int_or_null(const std::optional<int>& value) {
   if (value) return static_cast<std::int64_t>(*value);
   return kuzu::NullOf::INT64;
 }
@@ -73,49 +88,47 @@ void KuzuBackend::save_graph(const LineageGraph& graph, std::string_view project
   const std::string prefix = analysis_id + "::";
   std::unordered_map<std::string, std::string> id_map;
   id_map.reserve(graph.nodes.size());
-  auto node_statement = _conn->prepare(CREATE_NODE);
+  kuzu::RecordList nodes{.fields = NODE_FIELDS, .records = {}};
+  nodes.records.reserve(graph.nodes.size());
   for (const LineageNode& node : graph.nodes) {
     const std::string stored_id = prefix + node.id;
     id_map.emplace(node.id, stored_id);
     const bool has_parent = node.parent_id && !node.parent_id->empty();
-    node_statement->bind("id", stored_id);
-    node_statement->bind("name", node.name);
-    node_statement->bind("fqn", node.fqn);
-    node_statement->bind("node_type", std::string(to_string(node.type)));
-    node_statement->bind("table_name", node.table);
-    node_statement->bind("schema_name", node.schema_name);
-    node_statement->bind("db_name", node.database);
-    node_statement->bind("parent_id", has_parent ? prefix + *node.parent_id : std::string());
-    node_statement->bind("data_type", node.data_type.value_or(""));
-    node_statement->bind("confidence", node.confidence);
-    node_statement->bind("project_id", project);
-    node_statement->bind("analysis_id", analysis_id);
-    node_statement->bind("datasource_id", datasource);
-    node_statement->bind("metadata", json_dumps(node.metadata));
-    _conn->execute(*node_statement);
+    nodes.records.push_back({stored_id, node.name, node.fqn, std::string(to_string(node.type)),
+                             node.table, node.schema_name, node.database,
+                             has_parent ? prefix + *node.parent_id : std::string(),
+                             node.data_type.value_or(""), node.confidence, project, analysis_id,
+                             datasource, json_dumps(node.metadata)});
   }
+  run_in_chunks(CREATE_NODES, std::move(nodes));
 
-  auto edge_statement = _conn->prepare(CREATE_EDGE);
   const auto stored = [&](const std::string& id) {
     const auto found = id_map.find(id);
     return found == id_map.end() ? id : found->second;
   };
+  kuzu::RecordList edges{.fields = EDGE_FIELDS, .records = {}};
+  edges.records.reserve(graph.edges.size());
   for (const LineageEdge& edge : graph.edges) {
-    edge_statement->bind("src_id", stored(edge.source_id));
-    edge_statement->bind("tgt_id", stored(edge.target_id));
-    edge_statement->bind("edge_id", edge.id);
-    edge_statement->bind("edge_type", std::string(to_string(edge.type)));
-    edge_statement->bind("transform_expr", edge.transform_expr);
-    edge_statement->bind("confidence", 1.0);
-    edge_statement->bind("sql_start", int_or_null(edge.sql_start));
-    edge_statement->bind("sql_end", int_or_null(edge.sql_end));
-    edge_statement->bind("project_id", project);
-    edge_statement->bind("analysis_id", analysis_id);
-    edge_statement->bind("datasource_id", datasource);
-    edge_statement->bind("metadata", json_dumps(edge.metadata));
-    _conn->execute(*edge_statement);
+    edges.records.push_back({stored(edge.source_id), stored(edge.target_id), edge.id,
+                             std::string(to_string(edge.type)), edge.transform_expr, 1.0,
+                             int_or_null(edge.sql_start), int_or_null(edge.sql_end), project,
+                             analysis_id, datasource, json_dumps(edge.metadata)});
   }
+  run_in_chunks(CREATE_EDGES, std::move(edges));
   transaction.commit();
+}
+
+void KuzuBackend::run_in_chunks(const char* statement_text, kuzu::RecordList records) {
+  if (records.records.empty()) return;
+  auto statement = _conn->prepare(statement_text);
+  for (std::size_t start = 0; start < records.records.size(); start += CHUNK) {
+    const std::size_t end = std::min(start + CHUNK, records.records.size());
+    kuzu::RecordList chunk{.fields = records.fields, .records = {}};
+    chunk.records.assign(std::make_move_iterator(records.records.begin() + start),
+                         std::make_move_iterator(records.records.begin() + end));
+    statement->bind("rows", chunk);
+    _conn->execute(*statement);
+  }
 }
 
 std::optional<LineageGraph> KuzuBackend::get_graph(std::string_view analysis_id) {
