@@ -193,6 +193,9 @@ Connection::Connection(std::shared_ptr<Database> database) : database_(std::move
   if (kuzu_connection_init(database_->handle(), &conn_) != KuzuSuccess) {
     throw KuzuError("Could not open a Kuzu connection");
   }
+  // The store's statements are small: handing them to Kuzu's worker threads costs more than it
+  // wins, most of all on a busy machine (a 10,000-node save takes 1.8 s instead of 3).
+  kuzu_connection_set_max_num_thread_for_exec(&conn_, 1);
 }
 
 Connection::~Connection() { kuzu_connection_destroy(&conn_); }
