@@ -138,6 +138,7 @@ std::shared_ptr<Database> open_shared_database(const fs::path& path) {
   static std::map<std::string, std::weak_ptr<Database>> open;
   const std::string key = fs::weakly_canonical(fs::absolute(path)).string();
   std::lock_guard lock(guard);
+  std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
   if (auto existing = open[key].lock()) return existing;
   auto database = std::make_shared<Database>(key);
   open[key] = database;

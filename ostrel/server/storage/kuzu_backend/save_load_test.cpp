@@ -257,7 +257,8 @@ TEST_F(KuzuSaveLoad, KilledSaveLeavesNothingAfterReopening) {
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   close(ready[0]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Long enough for chunks of the save to have run inside Kuzu, far short of its end.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
