@@ -72,6 +72,14 @@ class StorageBackend {
   virtual std::vector<lineage::LineageNode> get_downstream(std::string_view fqn,
                                                            std::string_view project_id,
                                                            int depth) = 0;
+  std::vector<lineage::LineageNode> get_upstream(std::string_view fqn,
+                                                 std::string_view project_id) {
+    return get_upstream(fqn, project_id, -1);
+  }
+  std::vector<lineage::LineageNode> get_downstream(std::string_view fqn,
+                                                   std::string_view project_id) {
+    return get_downstream(fqn, project_id, -1);
+  }
   // Every occurrence of a FQN across all projects.
   virtual std::vector<CrossProjectResult> cross_project_search(std::string_view fqn) = 0;
   // Release connections / file handles.

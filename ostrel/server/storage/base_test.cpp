@@ -86,7 +86,14 @@ TEST_F(BackendFromConfig, DefaultsOpenTheEmbeddedStoreInTheDataDirectory) {
 TEST_F(BackendFromConfig, GivenPathIsUsed) {
   const fs::path db = tmp_.path() / "nested" / "mine.db";
   auto store = backend_from_config(config("[storage.kuzu]\ndb_path = \"" + db.string() + "\"\n"));
-  store->save_graph(lineage::LineageGraph{.id = "g1", .dialect = "ansi", .sql = "x"}, "p");
+  lineage::LineageGraph graph{.id = "g1", .dialect = "ansi", .sql = "x"};
+  graph.add_node(lineage::LineageNode::create({.type = lineage::NodeType::COLUMN, .name = "a"}));
+  graph.add_node(lineage::LineageNode::create({.type = lineage::NodeType::COLUMN, .name = "b"}));
+  graph.add_edge(lineage::LineageEdge::create({.source_id = "a", .target_id = "b"}));
+  store->save_graph(graph, "p");
+  // Through the interface alone, with its default depth.
+  EXPECT_EQ(store->get_upstream("b", "p").size(), 1u);
+  EXPECT_EQ(store->get_downstream("a", "p").size(), 1u);
   EXPECT_TRUE(fs::exists(db));
   EXPECT_FALSE(fs::exists(tmp_.path() / "data" / "ostrel_kuzu.db"));
 }
