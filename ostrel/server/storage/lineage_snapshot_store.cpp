@@ -62,7 +62,9 @@ LineageSnapshotStore::LineageSnapshotStore(std::string db_path) : db_path_(std::
 }
 
 SQLite::Database LineageSnapshotStore::_get_connection() const {
-  SQLite::Database db(db_path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  // The busy time-out is set at opening too: switching to WAL while another connection writes
+  // would otherwise fail at once instead of waiting.
+  SQLite::Database db(db_path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
   db.exec("PRAGMA foreign_keys = ON");
   db.exec("PRAGMA journal_mode=WAL");
   db.exec("PRAGMA busy_timeout=5000");

@@ -106,13 +106,19 @@ TEST_F(SnapshotStore, FailedCreationLeavesNoTraceAndGivesUpItsVersion) {
 
 TEST_F(SnapshotStore, ConcurrentCreationsGetDistinctVersions) {
   std::vector<std::thread> threads;
+  std::vector<std::string> errors(4);
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([this] {
-      LineageSnapshotStore own(store_.db_path());
-      for (int i = 0; i < 5; ++i) own.create_snapshot({.affected_fqns = {"x"}});
+    threads.emplace_back([this, &errors, t] {
+      try {
+        LineageSnapshotStore own(store_.db_path());
+        for (int i = 0; i < 5; ++i) own.create_snapshot({.affected_fqns = {"x"}});
+      } catch (const std::exception& error) {
+        errors[t] = error.what();
+      }
     });
   }
   for (auto& thread : threads) thread.join();
+  EXPECT_EQ(errors, std::vector<std::string>(4));
   SQLite::Database db(store_.db_path());
   EXPECT_EQ(db.execAndGet("SELECT COUNT(DISTINCT version) FROM lineage_snapshots").getInt64(), 20);
   EXPECT_EQ(db.execAndGet("SELECT MAX(version) FROM lineage_snapshots").getInt64(), 20);
