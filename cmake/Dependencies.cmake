@@ -5,6 +5,8 @@ find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(spdlog REQUIRED)
+find_package(tomlplusplus 3 REQUIRED)
+find_package(SQLiteCpp REQUIRED)
 # ICU's targets choose per program between the shared libraries and the archives that libicu-dev
 # also ships: a program that sets OSTREL_STATIC_RUNTIME links the archives, which spares the
 # loader the relocations of ICU and of the libstdc++ it pulls in (most of a short run's start-up).
