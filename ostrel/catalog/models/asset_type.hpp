@@ -1,9 +1,8 @@
 #pragma once
 // The kinds of catalogued asset.
-// Shares the lineage enumerations' machinery: to_string, repr, values, *_from_string.
 #include <string_view>
 
-#include "ostrel/lineage/models/enums.hpp"
+#include "ostrel/catalog/models/enum_support.hpp"
 
 namespace ostrel::catalog {
 
@@ -62,12 +61,6 @@ struct EnumTraits<catalog::AssetType> {
 }  // namespace ostrel::lineage
 
 namespace ostrel::catalog {
-
-using lineage::operator==;
-using lineage::operator<<;
-using lineage::repr;
-using lineage::to_string;
-using lineage::values;
 
 inline AssetType asset_type_from_string(std::string_view text) {
   return lineage::detail::enum_from_string<AssetType>(text);

@@ -1,9 +1,8 @@
 #pragma once
 // Whether a data source answered its last connection.
-// Shares the lineage enumerations' machinery: to_string, repr, values, *_from_string.
 #include <string_view>
 
-#include "ostrel/lineage/models/enums.hpp"
+#include "ostrel/catalog/models/enum_support.hpp"
 
 namespace ostrel::catalog {
 
@@ -30,12 +29,6 @@ struct EnumTraits<catalog::DataSourceStatus> {
 }  // namespace ostrel::lineage
 
 namespace ostrel::catalog {
-
-using lineage::operator==;
-using lineage::operator<<;
-using lineage::repr;
-using lineage::to_string;
-using lineage::values;
 
 inline DataSourceStatus data_source_status_from_string(std::string_view text) {
   return lineage::detail::enum_from_string<DataSourceStatus>(text);

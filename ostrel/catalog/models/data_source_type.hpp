@@ -1,9 +1,8 @@
 #pragma once
 // The kinds of database a data source connects to.
-// Shares the lineage enumerations' machinery: to_string, repr, values, *_from_string.
 #include <string_view>
 
-#include "ostrel/lineage/models/enums.hpp"
+#include "ostrel/catalog/models/enum_support.hpp"
 
 namespace ostrel::catalog {
 
@@ -82,12 +81,6 @@ struct EnumTraits<catalog::DataSourceType> {
 }  // namespace ostrel::lineage
 
 namespace ostrel::catalog {
-
-using lineage::operator==;
-using lineage::operator<<;
-using lineage::repr;
-using lineage::to_string;
-using lineage::values;
 
 inline DataSourceType data_source_type_from_string(std::string_view text) {
   return lineage::detail::enum_from_string<DataSourceType>(text);
