@@ -4,6 +4,34 @@
 
 namespace ostrel::server::api::schemas {
 
+namespace {
+
+// A new data source and a connection test carry the same connection settings, read and
+// written alike.
+template <class Request>
+void read_connection_settings(FieldReader& reader, Request& out) {
+  reader.enumeration("type", out.type, REQUIRED);
+  reader.text("host", out.host);
+  reader.integer("port", out.port);
+  reader.text("database", out.database, REQUIRED);
+  reader.text("username", out.username);
+  reader.text("password", out.password);
+  reader.object("connection_params", out.connection_params);
+}
+
+template <class Request>
+void write_connection_settings(const Request& in, Json& out) {
+  out["type"] = catalog::to_string(in.type);
+  out["host"] = in.host;
+  out["port"] = in.port;
+  out["database"] = in.database;
+  out["username"] = optional_json(in.username);
+  out["password"] = optional_json(in.password);
+  out["connection_params"] = in.connection_params;
+}
+
+}  // namespace
+
 DataSourceOut DataSourceOut::from_json(const Json& input) {
   FieldReader reader = wire_reader("DataSourceOut", input);
   DataSourceOut out;
@@ -48,13 +76,7 @@ DataSourceCreate DataSourceCreate::from_json(const Json& input) {
   FieldReader reader = wire_reader("DataSourceCreate", input);
   DataSourceCreate out;
   reader.text("name", out.name, REQUIRED);
-  reader.enumeration("type", out.type, REQUIRED);
-  reader.text("host", out.host);
-  reader.integer("port", out.port);
-  reader.text("database", out.database, REQUIRED);
-  reader.text("username", out.username);
-  reader.text("password", out.password);
-  reader.object("connection_params", out.connection_params);
+  read_connection_settings(reader, out);
   reader.finish();
   return out;
 }
@@ -62,13 +84,7 @@ DataSourceCreate DataSourceCreate::from_json(const Json& input) {
 Json DataSourceCreate::to_json() const {
   Json out = Json::object();
   out["name"] = name;
-  out["type"] = catalog::to_string(type);
-  out["host"] = host;
-  out["port"] = port;
-  out["database"] = database;
-  out["username"] = optional_json(username);
-  out["password"] = optional_json(password);
-  out["connection_params"] = connection_params;
+  write_connection_settings(*this, out);
   return out;
 }
 
@@ -101,26 +117,14 @@ Json DataSourceUpdate::to_json() const {
 TestConnectionRequest TestConnectionRequest::from_json(const Json& input) {
   FieldReader reader = wire_reader("TestConnectionRequest", input);
   TestConnectionRequest out;
-  reader.enumeration("type", out.type, REQUIRED);
-  reader.text("host", out.host);
-  reader.integer("port", out.port);
-  reader.text("database", out.database, REQUIRED);
-  reader.text("username", out.username);
-  reader.text("password", out.password);
-  reader.object("connection_params", out.connection_params);
+  read_connection_settings(reader, out);
   reader.finish();
   return out;
 }
 
 Json TestConnectionRequest::to_json() const {
   Json out = Json::object();
-  out["type"] = catalog::to_string(type);
-  out["host"] = host;
-  out["port"] = port;
-  out["database"] = database;
-  out["username"] = optional_json(username);
-  out["password"] = optional_json(password);
-  out["connection_params"] = connection_params;
+  write_connection_settings(*this, out);
   return out;
 }
 

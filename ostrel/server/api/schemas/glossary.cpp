@@ -4,6 +4,22 @@
 
 namespace ostrel::server::api::schemas {
 
+namespace {
+
+// Creating and updating a term read the same fields after its name.
+template <class Request>
+void read_term_details(FieldReader& reader, Request& out) {
+  reader.text("description", out.description);
+  reader.text("fqn", out.fqn);
+  reader.text("icon", out.icon);
+  reader.text("tag", out.tag);
+  reader.text_list("synonyms", out.synonyms);
+  reader.text_list("examples", out.examples);
+  reader.text("parentId", out.parentId);
+}
+
+}  // namespace
+
 GlossaryTermOut GlossaryTermOut::from_json(const Json& input) {
   FieldReader reader = wire_reader("GlossaryTermOut", input);
   GlossaryTermOut out;
@@ -48,13 +64,7 @@ GlossaryTermCreate GlossaryTermCreate::from_json(const Json& input) {
   FieldReader reader = wire_reader("GlossaryTermCreate", input);
   GlossaryTermCreate out;
   reader.text("name", out.name, REQUIRED);
-  reader.text("description", out.description);
-  reader.text("fqn", out.fqn);
-  reader.text("icon", out.icon);
-  reader.text("tag", out.tag);
-  reader.text_list("synonyms", out.synonyms);
-  reader.text_list("examples", out.examples);
-  reader.text("parentId", out.parentId);
+  read_term_details(reader, out);
   reader.finish();
   return out;
 }
@@ -76,13 +86,7 @@ GlossaryTermUpdate GlossaryTermUpdate::from_json(const Json& input) {
   FieldReader reader = wire_reader("GlossaryTermUpdate", input);
   GlossaryTermUpdate out;
   reader.text("name", out.name);
-  reader.text("description", out.description);
-  reader.text("fqn", out.fqn);
-  reader.text("icon", out.icon);
-  reader.text("tag", out.tag);
-  reader.text_list("synonyms", out.synonyms);
-  reader.text_list("examples", out.examples);
-  reader.text("parentId", out.parentId);
+  read_term_details(reader, out);
   reader.boolean("clearParent", out.clearParent);
   reader.finish();
   return out;
