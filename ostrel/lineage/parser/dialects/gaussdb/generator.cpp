@@ -178,8 +178,8 @@ std::string GaussDBGenerator::call_sql(Expr* e) {
 }
 
 std::string GaussDBGenerator::forin_sql(Expr* e) {
-  Expr* lo = e->arg(gaussdb_keys::kForallLo).node();
-  Expr* hi = e->arg(gaussdb_keys::kForallHi).node();
+  Expr* lo = e->find_arg(gaussdb_keys::kForallLo).node();
+  Expr* hi = e->find_arg(gaussdb_keys::kForallHi).node();
   if (lo == nullptr || hi == nullptr) return PostgresGenerator::forin_sql(e);
   return "FORALL " + sql(e, key::this_) + " IN " + sql(lo) + ".." + sql(hi) + " " +
          sql(e, key::expression);

@@ -95,7 +95,7 @@ std::string GaussDBGenerator::partition_sql(Expr* e) {
   } else {
     head = flat_list(e, key::expressions);
   }
-  std::span<Expr* const> subparts = e->arg(gaussdb_keys::kSubpartitions).list();
+  std::span<Expr* const> subparts = e->find_arg(gaussdb_keys::kSubpartitions).list();
   if (subparts.empty()) return head;
   std::vector<std::string> items;
   for (Expr* sub : subparts) {
@@ -116,7 +116,7 @@ std::string GaussDBGenerator::partition_sql(Expr* e) {
 std::string GaussDBGenerator::_partition_by_sql(Expr* e, std::string_view kind) {
   std::string out =
       "PARTITION BY " + std::string(kind) + " (" + flat_list(e, "partition_expressions") + ")";
-  if (Expr* interval = e->arg(gaussdb_keys::kInterval).node())
+  if (Expr* interval = e->find_arg(gaussdb_keys::kInterval).node())
     out += " INTERVAL (" + sql(interval) + ")";
   if (Expr* sub = e->arg("subpartition").node()) out += _subpartition_by_sql(sub);
   return out + " (" + flat_list(e, "create_expressions") + ")";

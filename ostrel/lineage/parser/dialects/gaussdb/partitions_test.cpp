@@ -53,7 +53,7 @@ TEST(GaussDBPartitionsTest, RangeWithIntervalAndMaxvalue) {
             "\"p1\"), expressions=[Literal(this=\"10\")])]), Partition(expressions=[PartitionRange("
             "this=Identifier(this=\"p2\"), expressions=[Var(this=\"MAXVALUE\")])])])");
   sqlkit::ParseResult parsed = gaussdb_test::parse(sql);
-  EXPECT_EQ(first_property(parsed)->arg(gaussdb_keys::kInterval).node()->dump(),
+  EXPECT_EQ(first_property(parsed)->find_arg(gaussdb_keys::kInterval).node()->dump(),
             "Literal(this=\"1 month\", is_string=true)");
 }
 
@@ -125,7 +125,7 @@ TEST(GaussDBPartitionsTest, SubpartitionsAreValidAndHangUnderTheirPartition) {
     EXPECT_EQ(partitioning->arg("subpartition").node()->dump(), c.key) << c.sql;
     const sqlkit::Expr* partition = partitioning->arg("create_expressions").list()[0];
     std::string subparts;
-    for (const sqlkit::Expr* sub : partition->arg(gaussdb_keys::kSubpartitions).list()) {
+    for (const sqlkit::Expr* sub : partition->find_arg(gaussdb_keys::kSubpartitions).list()) {
       subparts += sub->dump() + "|";
     }
     EXPECT_EQ(subparts, c.subparts) << c.sql;
@@ -136,7 +136,7 @@ TEST(GaussDBPartitionsTest, SubpartitionsAreValidAndHangUnderTheirPartition) {
   EXPECT_TRUE(first_property(empty)
                   ->arg("create_expressions")
                   .list()[0]
-                  ->arg(gaussdb_keys::kSubpartitions)
+                  ->find_arg(gaussdb_keys::kSubpartitions)
                   .is_null());
 }
 

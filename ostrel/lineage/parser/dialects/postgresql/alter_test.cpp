@@ -119,7 +119,7 @@ TEST_F(CustomPostgresTest, PartitionActions) {
   ASSERT_EQ(action_kinds(split.first()), std::vector<std::string>{"SPLIT PARTITION"});
   const Expr* split_action = split.first()->arg(key::actions).list()[0];
   EXPECT_EQ(split_action->this_()->name(), "sales_2024");
-  auto definitions = split_action->arg(postgresql_keys::kNewPartitions).list();
+  auto definitions = split_action->find_arg(postgresql_keys::kNewPartitions).list();
   ASSERT_EQ(definitions.size(), 2u);
   EXPECT_EQ(definitions[0]->this_()->name(), "sales_h1");
   EXPECT_EQ(definitions[0]->text(postgresql_keys::kBound),
@@ -130,7 +130,7 @@ TEST_F(CustomPostgresTest, PartitionActions) {
   const Expr* merge_action = merge.first()->arg(key::actions).list()[0];
   EXPECT_EQ(merge_action->text(key::kind), "MERGE PARTITIONS");
   EXPECT_EQ(merge_action->this_()->name(), "sales_h1");
-  auto sources = merge_action->arg(postgresql_keys::kSourcePartitions).list();
+  auto sources = merge_action->find_arg(postgresql_keys::kSourcePartitions).list();
   ASSERT_EQ(sources.size(), 2u);
   EXPECT_EQ(sources[1]->dump(), table("sales_q2"));
 
@@ -149,8 +149,11 @@ TEST_F(CustomPostgresTest, PartitionActions) {
   EXPECT_EQ(chained.first()->arg(key::actions).list()[1]->this_()->name(), "n");
 
   Parsed attach_bare = parse("ALTER TABLE t ATTACH PARTITION m");
-  EXPECT_TRUE(
-      attach_bare.first()->arg(key::actions).list()[0]->arg(postgresql_keys::kBound).is_null());
+  EXPECT_TRUE(attach_bare.first()
+                  ->arg(key::actions)
+                  .list()[0]
+                  ->find_arg(postgresql_keys::kBound)
+                  .is_null());
 
   Parsed mixed =
       parse("ALTER TABLE t VALIDATE CONSTRAINT c, NO INHERIT p, NO FORCE ROW LEVEL SECURITY");
