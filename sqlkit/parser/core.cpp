@@ -310,6 +310,8 @@ bool Parser::_read_streamed_chunks() {
     stream_ = nullptr;
     return false;
   }
+  // Streamed tokens earn their share of work as they arrive, as a whole token list does at once.
+  work_limit_ += kWorkPerToken * static_cast<int64_t>(piece.size());
   const bool last = stream_->done();
   if (last) stream_ = nullptr;
   const size_t before = _chunks.size();

@@ -17,10 +17,9 @@ using sqlkit::Expr;
 using sqlkit::NodeClass;
 using sqlkit::NodeClassOptions;
 
-// Keys of these grammar nodes that no built-in class has.
-const sqlkit::ArgKey kAssignments = sqlkit::ArgKey::intern("assignments");
-const sqlkit::ArgKey kVariables = sqlkit::ArgKey::intern("variables");
-const sqlkit::ArgKey kCallArgs = sqlkit::ArgKey::intern("call_args");
+using procedural_keys::kAssignments;
+using procedural_keys::kCallArgs;
+using procedural_keys::kVariables;
 
 constexpr std::string_view kModule = "ostrel.lineage.parser.dialects._shared";
 
@@ -139,8 +138,8 @@ ProceduralNodes define_all() {
                                  {"expression", true},
                                  {"body", false},
                                  {kCallArgs, false},
-                                 {sqlkit::ArgKey::intern("dynamic_sql"), false},
-                                 {sqlkit::ArgKey::intern("using_vars"), false}});
+                                 {procedural_keys::kDynamicSql, false},
+                                 {procedural_keys::kUsingVars, false}});
   n.Condition = define("Condition", {{"this", true}});
   n.Label = define("Label", {{"this", true}});
   n.Goto = define("Goto", {{"this", true}});
