@@ -109,6 +109,15 @@ class ValueData {
 
 }  // namespace detail
 
+// Constant-text constructors are consteval, so that a runtime text does not compile. Clang 14
+// crashes generating code for consteval calls inside braced argument lists; there they are
+// constexpr, and the GCC builds keep the guard.
+#if defined(__clang__) && __clang_major__ < 15
+#define SQLKIT_CONSTANT_TEXT constexpr
+#else
+#define SQLKIT_CONSTANT_TEXT consteval
+#endif
+
 // A value that may be kept in a local or a member: null, a node, a bool, a text of static storage
 // (a literal or a constexpr view), or a text or list already copied into an arena (text_in,
 // list_in). Nothing it refers to dies before the arena it was made in. Texts and lists that live
@@ -120,14 +129,16 @@ class Value : public detail::ValueData {
   Value(Expr* node) : ValueData(of_node(node)) {}     // NOLINT
   constexpr Value(bool b) : ValueData(of_bool(b)) {}  // NOLINT
   // A text must be a constant: a runtime text would be viewed past its end of life.
-  consteval Value(const char* literal) : Value(std::string_view(literal)) {}  // NOLINT
-  consteval Value(std::string_view literal) : ValueData(of_text(literal)) {}  // NOLINT
+  SQLKIT_CONSTANT_TEXT Value(const char* literal) : Value(std::string_view(literal)) {}  // NOLINT
+  SQLKIT_CONSTANT_TEXT Value(std::string_view literal) : ValueData(of_text(literal)) {}  // NOLINT
   // Guard against silent conversions to bool.
   Value(const Expr*) = delete;
   Value(int) = delete;
 
   // An enumeration member kept as its name (DataType's "this" is one without asking).
-  static consteval Value member(std::string_view name) { return Value(of_text(name, true)); }
+  static SQLKIT_CONSTANT_TEXT Value member(std::string_view name) {
+    return Value(of_text(name, true));
+  }
   // A text or list copied into `arena` now, for a value made before the node that takes it.
   static Value text_in(Arena& arena, std::string_view text);
   static Value member_in(Arena& arena, std::string_view name);
