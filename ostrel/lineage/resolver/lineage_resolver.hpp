@@ -43,6 +43,9 @@ struct ResolutionContext {
   std::vector<std::shared_ptr<sqlkit::Arena>> PARSED_ARENAS{};
   // Prepared statements being executed, lower-cased: one that executes itself again stops.
   std::set<std::string> EXECUTING_PREPARED{};
+  // Views whose definitions are being resolved, by fqn: run-wide, so that views reaching each
+  // other through nested queries (each with a visitor of its own) stop too.
+  std::set<std::string> RESOLVING_VIEWS{};
   // The run's raw SQL indexed for position lookups, built by the first resolver that asks.
   std::shared_ptr<const SqlTextIndex> SQL_TEXT_INDEX{};
 };

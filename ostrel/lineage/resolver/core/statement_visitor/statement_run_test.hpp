@@ -14,11 +14,14 @@
 
 namespace ostrel::lineage::resolver::testing {
 
-// Columns by "schema.table" or bare table name.
+using Tables = std::map<std::string, std::vector<std::string>>;
+using Views = std::map<std::string, std::string>;
+
+// Columns by "schema.table" or bare table name; views by bare name with their definitions.
 class TableColumnsProvider : public catalog::providers::MetadataProvider {
  public:
-  explicit TableColumnsProvider(std::map<std::string, std::vector<std::string>> tables)
-      : tables_(std::move(tables)) {}
+  explicit TableColumnsProvider(Tables tables, Views views = {})
+      : tables_(std::move(tables)), views_(std::move(views)) {}
   std::optional<std::vector<ColumnMeta>> get_columns(std::string_view table,
                                                      std::string_view schema, std::string_view,
                                                      std::string_view) const override {
@@ -30,18 +33,22 @@ class TableColumnsProvider : public catalog::providers::MetadataProvider {
     for (const std::string& name : found->second) columns.push_back({.name = name});
     return columns;
   }
-  std::optional<ObjectType> get_object_type(std::string_view, std::string_view, std::string_view,
-                                            std::string_view) const override {
+  std::optional<ObjectType> get_object_type(std::string_view table, std::string_view,
+                                            std::string_view, std::string_view) const override {
+    if (views_.contains(std::string(table))) return ObjectType::VIEW;
     return std::nullopt;
   }
-  std::optional<std::string> get_view_definition(std::string_view, std::string_view,
+  std::optional<std::string> get_view_definition(std::string_view table, std::string_view,
                                                  std::string_view,
                                                  std::string_view) const override {
-    return std::nullopt;
+    auto found = views_.find(std::string(table));
+    if (found == views_.end()) return std::nullopt;
+    return found->second;
   }
 
  private:
   std::map<std::string, std::vector<std::string>> tables_;
+  std::map<std::string, std::string> views_;
 };
 
 class StatementRun {
@@ -50,6 +57,7 @@ class StatementRun {
                         const catalog::providers::MetadataProvider* metadata = nullptr)
       : root_(nullptr, metadata) {
     parser::dialects::register_mysql_dialect();
+    lineage.dialect = dialect;
     created_ = StatementVisitorFactory::create(dialect, graph, context);
   }
 

@@ -65,6 +65,7 @@ Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   for (const sqlkit::Expr* subquery : subqueries) {
     if (!nested_subqueries.contains(subquery)) _register_subquery_source(*subquery, from_scope);
   }
+  _expand_view_references(from_scope);
   return from_scope;
 }
 

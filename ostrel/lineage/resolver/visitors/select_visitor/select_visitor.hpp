@@ -29,6 +29,11 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   void _register_table_source(const sqlkit::Expr& tbl, Scope& scope);
   void _register_subquery_source(const sqlkit::Expr& subquery, Scope& scope);
 
+  // ---- views of the catalogue, resolved from their definitions
+  void _expand_view_references(Scope& scope);
+  std::vector<LineageNode*> _resolve_view_ddl(const std::string& view_fqn,
+                                              const std::string& view_ddl, Scope& scope);
+
   // ---- the select list, for plain items: one output column per item into the result table
   std::vector<LineageNode*> _resolve_select_list(const sqlkit::Expr& stmt, Scope& scope) override;
 
