@@ -102,18 +102,15 @@ std::string StatementVisitor::trace_variable_value(const LineageNode& var_node,
                                                    std::set<std::string>& tracing) {
   // A variable whose value leads back to itself has no text.
   if (!tracing.insert(var_node.id).second) return "";
-  const auto& edges = graph().graph().edges;
   std::deque<const LineageNode*> queue{&var_node};
   std::set<std::string> visited;
   while (!queue.empty()) {
     const LineageNode* node = queue.front();
     queue.pop_front();
     if (!visited.insert(node->id).second) continue;
-    for (const LineageEdge& edge : edges) {
-      if (edge.target_id != node->id || edge.type != EdgeType::DIRECT || graph().is_removed(edge)) {
-        continue;
-      }
-      const LineageNode* source = graph().get_node_by_fqn(edge.source_id);
+    for (const LineageEdge* edge : graph().edges_into(node->id)) {
+      if (edge->type != EdgeType::DIRECT) continue;
+      const LineageNode* source = graph().get_node_by_fqn(edge->source_id);
       if (source == nullptr) continue;
       if (source->type == NodeType::LITERAL) return unquoted(source->name);
       if (source->type == NodeType::VARIABLE) queue.push_back(source);
@@ -121,11 +118,8 @@ std::string StatementVisitor::trace_variable_value(const LineageNode& var_node,
   }
 
   std::vector<const LineageEdge*> parts;
-  for (const LineageEdge& edge : edges) {
-    if (edge.target_id == var_node.id && edge.type == EdgeType::TRANSFORM &&
-        !edge.transform_expr.empty() && !graph().is_removed(edge)) {
-      parts.push_back(&edge);
-    }
+  for (const LineageEdge* edge : graph().edges_into(var_node.id)) {
+    if (edge->type == EdgeType::TRANSFORM && !edge->transform_expr.empty()) parts.push_back(edge);
   }
   if (parts.empty()) return "";
   std::string transform = text::strip(parts.front()->transform_expr);

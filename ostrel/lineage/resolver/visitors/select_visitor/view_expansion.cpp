@@ -88,20 +88,10 @@ std::vector<LineageNode*> SelectVisitor::_resolve_view_ddl(const std::string& vi
     if (statement == nullptr) continue;
     const sqlkit::Expr* query = statement->is(exp::Create) ? statement->expression() : statement;
     if (query == nullptr) continue;
-    bool is_select = query->is(exp::Select);
-    if (!is_select && !query->is({exp::Union, exp::Except, exp::Intersect})) continue;
-    std::unique_ptr<Scope> inner = scope.push();
-    inner->set_result_table(view_fqn);
-    if (is_select) {
-      visit_select(*query, *inner);
-    } else {
-      visit_union(*query, *inner);
-    }
+    if (!query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) continue;
     std::vector<LineageNode*> columns;
-    for (LineageNode& node : graph().graph().nodes) {
-      if (node.table == view_fqn && node.type == NodeType::COLUMN && !graph().is_removed(node)) {
-        columns.push_back(&node);
-      }
+    for (const auto& [column_key, node] : resolve_nested_query(*query, scope, view_fqn)) {
+      columns.push_back(node);
     }
     return columns;
   }

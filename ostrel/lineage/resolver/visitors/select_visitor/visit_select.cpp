@@ -216,11 +216,11 @@ void SelectVisitor::into_new_table(const sqlkit::Expr& stmt, const sqlkit::Expr&
   NodeType container_type = into.arg("temporary").truthy() ? NodeType::TEMP_TABLE : NodeType::TABLE;
   scope.set_result_table(target_table);
   Scope& from_scope = leading_steps(stmt, scope, /*lateral_view=*/true);
-  for (LineageNode& node : graph().graph().nodes) {
-    if (node.id == target_table && node.type == NodeType::SUBQUERY && !graph().is_removed(node)) {
-      node.type = container_type;
-      break;
-    }
+  // A table that earlier DDL made keeps its type.
+  LineageNode* container = graph().get_node_by_fqn(target_table);
+  if (container != nullptr && container->id == target_table &&
+      container->type == NodeType::SUBQUERY) {
+    container->type = container_type;
   }
   trailing_steps(stmt, from_scope, /*star_columns=*/false);
 }
