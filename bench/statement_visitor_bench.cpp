@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +18,16 @@ namespace {
 using namespace ostrel::lineage;
 using namespace ostrel::lineage::resolver;
 
-constexpr std::size_t kScriptBytes = 10'000'000;
+const std::size_t kScriptBytes =
+    std::getenv("OSTREL_BENCH_BYTES") ? std::stoul(std::getenv("OSTREL_BENCH_BYTES")) : 10'000'000;
 constexpr int kTables = 20;
 
-std::string script() {
-  std::string sql;
-  for (int i = 0; sql.size() < kScriptBytes; ++i) {
+// The script in blocks of six statements, parsed block by block as the front end splits scripts.
+std::vector<std::string> script() {
+  std::vector<std::string> blocks;
+  std::size_t bytes = 0;
+  for (int i = 0; bytes < kScriptBytes; ++i) {
+    std::string sql;
     std::string n = std::to_string(i);
     std::string t = "t" + std::to_string(i % kTables);
     sql += "SET @v" + n + " = @v" + std::to_string(i / 2) + " + " + n + ";\n";
@@ -30,8 +35,10 @@ std::string script() {
     sql += "PREPARE p" + n + " FROM @s" + n + ";\nEXECUTE p" + n + ";\n";
     sql += "WITH c AS (SELECT x, y + 1 AS y FROM " + t + ") SELECT c.x, y FROM c;\n";
     sql += "SELECT s.x, s.y FROM (SELECT a AS x, b * 2 AS y FROM " + t + ") s;\n";
+    bytes += sql.size();
+    blocks.push_back(std::move(sql));
   }
-  return sql;
+  return blocks;
 }
 
 long peak_rss_mb() {
@@ -42,7 +49,9 @@ long peak_rss_mb() {
 
 void BM_ResolveSessionAndQueryScript(benchmark::State& state) {
   parser::dialects::register_mysql_dialect();
-  std::string sql = script();
+  std::vector<std::string> blocks = script();
+  std::size_t bytes = 0;
+  for (const std::string& block : blocks) bytes += block.size();
   std::size_t edges = 0;
   for (auto _ : state) {
     LineageGraph lineage;
@@ -50,12 +59,18 @@ void BM_ResolveSessionAndQueryScript(benchmark::State& state) {
     GraphBuilder graph(lineage, context);
     auto created = StatementVisitorFactory::create("mysql", graph, context);
     Scope root;
-    sqlkit::ParseResult parsed = sqlkit::parse(sql, "custommysql");
-    for (const sqlkit::Expr* statement : parsed.statements) created.visitor->visit(statement, root);
+    std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
+    for (const std::string& block : blocks) {
+      sqlkit::ParseResult parsed = sqlkit::parse(block, "custommysql");
+      arenas.push_back(parsed.arena);
+      for (const sqlkit::Expr* statement : parsed.statements) {
+        created.visitor->visit(statement, root);
+      }
+    }
     edges = lineage.edges.size();
     benchmark::DoNotOptimize(edges);
   }
-  state.counters["script_mb"] = static_cast<double>(sql.size()) / 1e6;
+  state.counters["script_mb"] = static_cast<double>(bytes) / 1e6;
   state.counters["edges"] = static_cast<double>(edges);
   state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
 }
