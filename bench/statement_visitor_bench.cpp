@@ -76,6 +76,23 @@ void BM_ResolveSessionAndQueryScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveSessionAndQueryScript)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The parse alone, to tell the front end's share of the time above from the visitors'.
+void BM_ParseScriptOnly(benchmark::State& state) {
+  parser::dialects::register_mysql_dialect();
+  std::vector<std::string> blocks = script();
+  std::size_t statements = 0;
+  for (auto _ : state) {
+    std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
+    for (const std::string& block : blocks) {
+      sqlkit::ParseResult parsed = sqlkit::parse(block, "custommysql");
+      statements += parsed.statements.size();
+      arenas.push_back(parsed.arena);
+    }
+  }
+  benchmark::DoNotOptimize(statements);
+}
+BENCHMARK(BM_ParseScriptOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();
