@@ -74,7 +74,7 @@ class StatementVisitor {
   virtual void visit_deallocate(const sqlkit::Expr& stmt, Scope& scope);
   virtual void visit_declare(const sqlkit::Expr&, Scope&) {}
   virtual void visit_return_stmt(const sqlkit::Expr&, Scope&) {}
-  virtual void visit_get_diagnostics(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_get_diagnostics(const sqlkit::Expr& stmt, Scope& scope);
   virtual void visit_cursor_def(const sqlkit::Expr&, Scope&) {}
   virtual void visit_cursor_fetch(const sqlkit::Expr&, Scope&) {}
   virtual void visit_condition(const sqlkit::Expr&, Scope&) {}

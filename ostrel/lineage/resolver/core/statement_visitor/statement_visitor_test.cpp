@@ -86,6 +86,22 @@ TEST(SetStatement, NamesAndTransactionsMakeNothing) {
   EXPECT_THAT(run.lineage.warnings, IsEmpty());
 }
 
+TEST(GetDiagnostics, TargetsAreFedByTheItemLiteral) {
+  StatementRun run;
+  run.run(
+      "SET @rows = 0; GET DIAGNOSTICS @rows = ROW_COUNT;"
+      "GET DIAGNOSTICS CONDITION 1 @msg = MESSAGE_TEXT, @st = RETURNED_SQLSTATE;"
+      "GET DIAGNOSTICS @msg = MESSAGE_TEXT");
+  EXPECT_THAT(run.edges(),
+              ElementsAre("__constants__.0 -> __variables__.rows DIRECT",
+                          "__constants__.ROW_COUNT -> __variables__.rows DIRECT",
+                          "__constants__.MESSAGE_TEXT -> __variables__.msg DIRECT",
+                          "__constants__.RETURNED_SQLSTATE -> __variables__.st DIRECT"));
+  EXPECT_EQ(
+      run.graph.get_node_by_fqn("__constants__.ROW_COUNT")->metadata.value("literal_type", ""),
+      "diagnostic");
+}
+
 TEST(PreparedStatements, TraceConcatenationsInTextOrder) {
   StatementRun run;
   run.run(
