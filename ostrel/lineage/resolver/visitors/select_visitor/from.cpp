@@ -53,8 +53,12 @@ Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   if (const sqlkit::Expr* first = from->this_(); first != nullptr) {
     if (first->is(exp::Table) && !nested_tables.contains(first)) {
       _register_table_source(*first, from_scope);
+    } else if (first->is(exp::Values) && !nested_tables.contains(first)) {
+      _register_values_source(*first, from_scope);
     } else if (first->is(exp::Subquery) && !nested_tables.contains(first)) {
       _register_subquery_source(*first, from_scope);
+    } else if (first->is(exp::Lateral)) {
+      _register_lateral_source(*first, from_scope);
     }
   }
   for (const sqlkit::Expr* table : tables) {
@@ -65,6 +69,7 @@ Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   for (const sqlkit::Expr* subquery : subqueries) {
     if (!nested_subqueries.contains(subquery)) _register_subquery_source(*subquery, from_scope);
   }
+  for (const sqlkit::Expr* lateral : laterals) _register_lateral_source(*lateral, from_scope);
   _expand_view_references(from_scope);
   return from_scope;
 }

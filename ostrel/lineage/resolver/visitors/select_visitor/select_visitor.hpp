@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -28,6 +29,13 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   void _register_source(const sqlkit::Expr& source, Scope& scope);
   void _register_table_source(const sqlkit::Expr& tbl, Scope& scope);
   void _register_subquery_source(const sqlkit::Expr& subquery, Scope& scope);
+  void _register_lateral_source(const sqlkit::Expr& lateral, Scope& scope);
+  void _register_values_source(const sqlkit::Expr& vals, Scope& scope);
+
+  // Lower-cased VALUES source name -> lower-cased column -> the column's literal per row; only
+  // lists of more than one row, and only while the query that registered them runs.
+  using ValuesRows = OrderedMap<std::vector<LineageNode*>>;
+  std::optional<std::map<std::string, ValuesRows>> _values_multi_row{};
 
   // ---- views of the catalogue, resolved from their definitions
   void _expand_view_references(Scope& scope);
@@ -84,6 +92,8 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   // The select-list outputs of the latest query into each result table.
   std::map<std::string, std::vector<LineageNode*>> outputs_by_result_;
   std::unordered_set<const sqlkit::Expr*> registered_subqueries_;
+  // The run-wide number of each unaliased LATERAL node, which the FROM sweeps offer twice.
+  std::unordered_map<const sqlkit::Expr*, unsigned long long> lateral_numbers_;
 };
 
 // Nodes of the target classes below `root`, not entering nested queries; depth first, later

@@ -65,6 +65,28 @@ TEST(SubquerySources, AliasNamingAnInnerTableGetsItsOwnResultTable) {
   EXPECT_THAT(run.edges(), Contains("__subq_t__.a -> __result__.a DIRECT"));
 }
 
+TEST(LateralSources, UnaliasedOnesAreNumberedPerRun) {
+  StatementRun run("postgres");
+  run.run(
+      "SELECT y FROM LATERAL (SELECT 1 AS y); SELECT l.z FROM LATERAL (SELECT b AS z FROM u) l;"
+      "SELECT y FROM LATERAL (SELECT 2 AS y)");
+  EXPECT_THAT(run.warning_codes(), IsEmpty());
+  EXPECT_THAT(run.edges(), Contains("__constants__.1 -> __lateral__.__lateral_1__.y DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("u.b -> __lateral__.l.z DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("__lateral__.l.z -> __result__.z DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("__constants__.2 -> __lateral__.__lateral_2__.y DIRECT"));
+}
+
+TEST(ValuesSources, RowsAreLiteralsThatEndWithTheirQuery) {
+  StatementRun run;
+  run.run("SELECT v.a, v.col2 FROM (VALUES ROW(1, 'x'), ROW(2, 'y')) AS v(a)");
+  EXPECT_THAT(run.edges(), ElementsAre("__constants__.1 -> __result__.a DIRECT",
+                                       "__constants__.'x' -> __result__.col2 DIRECT"));
+  EXPECT_FALSE(run.visitor().select_visitor()._values_multi_row);
+  EXPECT_EQ(run.graph.get_node_by_fqn("__constants__.'y'")->metadata.value("literal_type", ""),
+            "string");
+}
+
 TEST(IntoTargets, FileVariablesAndNewTables) {
   StatementRun run;
   run.run(

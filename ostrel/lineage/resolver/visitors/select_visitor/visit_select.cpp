@@ -72,6 +72,12 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
       while (scopes.size() > keep) scopes.pop_back();
     }
   } drop{scopes_, scopes_.size()};
+  // The rows of a VALUES list belong to the query that lists it: later queries see none of them.
+  struct RestoreValues {
+    std::optional<std::map<std::string, ValuesRows>>& rows;
+    std::optional<std::map<std::string, ValuesRows>> kept;
+    ~RestoreValues() { rows = std::move(kept); }
+  } restore_values{_values_multi_row, _values_multi_row};
 
   const sqlkit::Expr* into = stmt.arg(key::into).node();
   if (into != nullptr && !into->is(exp::Into)) into = nullptr;
