@@ -28,8 +28,12 @@ Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   std::vector<const sqlkit::Expr*> tables;
   std::vector<const sqlkit::Expr*> subqueries;
   std::vector<const sqlkit::Expr*> laterals;
-  for (sqlkit::Expr* node : from->find_all({exp::Table, exp::Subquery, exp::Lateral})) {
-    if (node->is(exp::Table)) {
+  std::vector<const sqlkit::Expr*> unnests;
+  for (sqlkit::Expr* node :
+       from->find_all({exp::Table, exp::Subquery, exp::Lateral, exp::Unnest})) {
+    if (node->is(exp::Unnest)) {
+      unnests.push_back(node);
+    } else if (node->is(exp::Table)) {
       tables.push_back(node);
     } else if (node->is(exp::Subquery)) {
       subqueries.push_back(node);
@@ -70,6 +74,7 @@ Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
     if (!nested_subqueries.contains(subquery)) _register_subquery_source(*subquery, from_scope);
   }
   for (const sqlkit::Expr* lateral : laterals) _register_lateral_source(*lateral, from_scope);
+  for (const sqlkit::Expr* unnest : unnests) _register_unnest_source(*unnest, from_scope);
   _expand_view_references(from_scope);
   return from_scope;
 }

@@ -31,6 +31,7 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   void _register_subquery_source(const sqlkit::Expr& subquery, Scope& scope);
   void _register_lateral_source(const sqlkit::Expr& lateral, Scope& scope);
   void _register_values_source(const sqlkit::Expr& vals, Scope& scope);
+  void _register_unnest_source(const sqlkit::Expr& unnest, Scope& scope);
 
   // Lower-cased VALUES source name -> lower-cased column -> the column's literal per row; only
   // lists of more than one row, and only while the query that registered them runs.

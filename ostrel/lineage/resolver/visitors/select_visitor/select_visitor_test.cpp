@@ -87,6 +87,19 @@ TEST(ValuesSources, RowsAreLiteralsThatEndWithTheirQuery) {
             "string");
 }
 
+TEST(UnnestSources, ArraysFeedTheirColumns) {
+  StatementRun run("postgres");
+  run.run(
+      "SELECT u.x, u.n FROM UNNEST(ARRAY[1, 2], ARRAY[3]) WITH ORDINALITY AS u(x, y, n);"
+      "SELECT * FROM UNNEST(ARRAY[5])");
+  EXPECT_THAT(run.warning_codes(), IsEmpty());
+  EXPECT_THAT(run.edges(), Contains("__constants__.ARRAY(1, 2) -> u.x TRANSFORM [ARRAY(1, 2)]"));
+  EXPECT_THAT(run.edges(), Contains("__constants__.ARRAY(3) -> u.y TRANSFORM [ARRAY(3)]"));
+  EXPECT_THAT(run.edges(), Contains("u.n -> __result__.n DIRECT"));
+  EXPECT_THAT(run.edges(),
+              Contains("__constants__.ARRAY(5) -> unnest.__unnest_0__ TRANSFORM [ARRAY(5)]"));
+}
+
 TEST(IntoTargets, FileVariablesAndNewTables) {
   StatementRun run;
   run.run(
