@@ -38,6 +38,8 @@ struct ResolutionContext {
   // numbered once per run, and nesting is counted across resolvers.
   unsigned long long SUBQUERY_COUNTER = 0;
   int RESOLVE_DEPTH = 0;
+  // Queries, views and prepared statements resolved inside one another, across visitors.
+  int STATEMENT_DEPTH = 0;
   // Names of unaliased LATERAL sources, in decimal: unique in the run, the same every run.
   unsigned long long LATERAL_COUNTER = 0;
   // Trees parsed mid-run (prepared texts, view bodies): kept to the run's end, so that no node

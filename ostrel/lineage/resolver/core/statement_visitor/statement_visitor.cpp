@@ -73,11 +73,11 @@ void StatementVisitor::_visit_general(const sqlkit::Expr* stmt, Scope& scope) {
 }
 
 StatementDepthGuard::StatementDepthGuard(ResolutionContext& context) : context_(context) {
-  if (context_.RESOLVE_DEPTH >= kMaxResolveDepth) {
-    throw RuntimeError("statement nested more than " + std::to_string(kMaxResolveDepth) +
+  if (context_.STATEMENT_DEPTH >= kMaxStatementDepth) {
+    throw RuntimeError("queries nested more than " + std::to_string(kMaxStatementDepth) +
                        " levels deep");
   }
-  ++context_.RESOLVE_DEPTH;
+  ++context_.STATEMENT_DEPTH;
 }
 
 }  // namespace ostrel::lineage::resolver

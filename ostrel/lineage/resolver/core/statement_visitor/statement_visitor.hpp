@@ -118,12 +118,17 @@ class StatementVisitor {
   BridgeBuilder* bridge_;
 };
 
-// Counts nested statement resolution in the run's context, sharing the expression resolver's
-// limit, so that input nested too deep for the stack ends as an ordinary error.
+// Past this many queries, views and prepared statements nested in one another a statement is
+// given up as an ordinary error. One level costs several kilobytes of stack (more under the
+// sanitizers), so the limit keeps the deepest input well inside a thread's 8 MB.
+inline constexpr int kMaxStatementDepth = 256;
+
+// Counts nested statement resolution in the run's context, so that input nested too deep for
+// the stack ends as an ordinary error.
 class StatementDepthGuard {
  public:
   explicit StatementDepthGuard(ResolutionContext& context);
-  ~StatementDepthGuard() { --context_.RESOLVE_DEPTH; }
+  ~StatementDepthGuard() { --context_.STATEMENT_DEPTH; }
   StatementDepthGuard(const StatementDepthGuard&) = delete;
   StatementDepthGuard& operator=(const StatementDepthGuard&) = delete;
 

@@ -150,7 +150,7 @@ TEST(PreparedStatements, ChainsResolveUpToTheNestingLimit) {
   StatementRun deep;
   deep.run(execute_chain(10'000));
   EXPECT_THAT(deep.warning_codes(), ElementsAre("RESOLVE_ERROR"));
-  EXPECT_EQ(deep.context.RESOLVE_DEPTH, 0);
+  EXPECT_EQ(deep.context.STATEMENT_DEPTH, 0);
   EXPECT_TRUE(deep.context.EXECUTING_PREPARED.empty());
   // The statement after the failing one still resolves.
   EXPECT_THAT(deep.edges(), Contains("u.b -> __result__.b DIRECT"));

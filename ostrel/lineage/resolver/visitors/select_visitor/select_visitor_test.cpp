@@ -149,6 +149,7 @@ TEST(ViewExpansion, ChainsResolveUpToTheNestingLimit) {
   deep.run("SELECT a FROM v9999; SELECT b FROM u");
   EXPECT_THAT(deep.warning_codes(), ElementsAre("RESOLVE_ERROR"));
   EXPECT_TRUE(deep.context.RESOLVING_VIEWS.empty());
+  EXPECT_EQ(deep.context.STATEMENT_DEPTH, 0);
   EXPECT_THAT(deep.edges(), Contains("u.b -> __result__.b DIRECT"));
 }
 
