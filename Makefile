@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: setup configure build test demo bench format format-check fuzz clean
+.PHONY: setup configure build test demo bench format format-check fuzz fuzz-long clean
 
 setup:
 	bash scripts/setup
@@ -35,6 +35,10 @@ format-check:
 
 fuzz: setup
 	bash scripts/fuzz $(CURDIR)/build-fuzz 60
+
+# Each target for 30 minutes with a random seed; the work corpus stays in build-fuzz/corpus/.
+fuzz-long: setup
+	bash scripts/fuzz $(CURDIR)/build-fuzz 1800 long
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -4,56 +4,26 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "bench/corpus_cases.hpp"
 #include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {
 
-std::filesystem::path corpus_dir() {
-  const char* shared = std::getenv("OSTREL_SHARED_DIR");
-  return std::filesystem::path(shared ? shared : "/work/shared") / "corpus" / "sqlglot-30.9.0";
-}
-
 // Every `sql` text of the Postgres corpus file, the ones the reference rejected included.
 const std::vector<std::string>& postgres_cases() {
-  static const std::vector<std::string> cases = [] {
-    std::vector<std::string> out;
-    std::ifstream in(corpus_dir() / "postgres.jsonl");
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty()) out.push_back(nlohmann::json::parse(line).at("sql").get<std::string>());
-    }
-    return out;
-  }();
+  static const std::vector<std::string> cases =
+      ostrel::bench::corpus_cases("postgres.jsonl", {.only_parsed = false});
   return cases;
-}
-
-void parse_all(const std::vector<std::string>& cases, const sqlkit::Dialect& dialect) {
-  for (const std::string& sql : cases) {
-    try {
-      auto parsed = sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::IGNORE);
-      benchmark::DoNotOptimize(parsed.statements.data());
-    } catch (const std::exception&) {  // texts the tokenizer cannot read
-    }
-  }
 }
 
 void parse_corpus(benchmark::State& state, const char* dialect_name) {
   ostrel::lineage::parser::dialects::register_gaussdb_dialect();
-  const auto& cases = postgres_cases();
-  if (cases.empty()) return state.SkipWithError("corpus not found (set OSTREL_SHARED_DIR)");
-  const sqlkit::Dialect& dialect = sqlkit::Dialect::get_or_raise(dialect_name);
-  size_t bytes = 0;
-  for (const std::string& sql : cases) bytes += sql.size();
-  for (auto _ : state) parse_all(cases, dialect);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  ostrel::bench::time_corpus(state, postgres_cases(), sqlkit::Dialect::get_or_raise(dialect_name),
+                             sqlkit::ErrorLevel::IGNORE);
 }
 
 // Both dialects in turn, round after round, keeping each one's fastest pass: on a shared
@@ -69,9 +39,9 @@ void BM_PostgresCorpus_Ratio(benchmark::State& state) {
   double best_gaussdb = 1e300;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    parse_all(cases, postgres);
+    ostrel::bench::parse_each(cases, postgres, sqlkit::ErrorLevel::IGNORE);
     auto t1 = Clock::now();
-    parse_all(cases, gaussdb);
+    ostrel::bench::parse_each(cases, gaussdb, sqlkit::ErrorLevel::IGNORE);
     auto t2 = Clock::now();
     best_postgres =
         std::min(best_postgres, std::chrono::duration<double, std::milli>(t1 - t0).count());

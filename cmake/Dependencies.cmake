@@ -5,6 +5,8 @@ find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(spdlog REQUIRED)
+find_package(tomlplusplus 3 REQUIRED)
+find_package(SQLiteCpp REQUIRED)
 # ICU's targets choose per program between the shared libraries and the archives that libicu-dev
 # also ships: a program that sets OSTREL_STATIC_RUNTIME links the archives, which spares the
 # loader the relocations of ICU and of the libstdc++ it pulls in (most of a short run's start-up).
@@ -36,6 +38,14 @@ function(ostrel_static_runtime target)
   target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -no-pie)
 endfunction()
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# SOCI (libsoci-dev) ships no CMake package: its core and the backends for users' databases.
+find_path(SOCI_INCLUDE_DIR NAMES soci/soci.h REQUIRED)
+add_library(SOCI::soci INTERFACE IMPORTED)
+foreach(part IN ITEMS core sqlite3 postgresql mysql)
+  find_library(SOCI_${part}_LIBRARY NAMES soci_${part} REQUIRED)
+  target_link_libraries(SOCI::soci INTERFACE "${SOCI_${part}_LIBRARY}")
+endforeach()
+target_include_directories(SOCI::soci INTERFACE "${SOCI_INCLUDE_DIR}")
 if(OSTREL_BENCH)
   find_package(benchmark REQUIRED)
 endif()

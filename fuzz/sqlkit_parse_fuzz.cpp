@@ -1,10 +1,14 @@
 // libFuzzer target: any text, under any dialect, must tokenize, parse and generate without a
-// crash, a hang or a leak. The first input byte picks the dialect.
+// crash, a hang, a leak or an error from outside sqlkit's error root. The first input byte picks
+// the dialect.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "sqlkit/api/sqlkit.hpp"
@@ -32,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)statement->dump();
         (void)sqlkit::generate(statement, dialect);
       }
-    } catch (const std::exception&) {
-      // Rejecting text, with any error, is fine; crashing or hanging on it is not.
+    } catch (const sqlkit::SqlkitError&) {
+      // Rejecting text with sqlkit's errors is fine; crashing, hanging or raising anything
+      // else (which callers do not expect) is not.
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "sqlkit raised %s: %s\n", typeid(error).name(), error.what());
+      std::abort();
     }
   }
   return 0;

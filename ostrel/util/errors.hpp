@@ -1,7 +1,9 @@
 #pragma once
 // The system's exception hierarchy, named after the failures callers distinguish.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace ostrel {
@@ -46,10 +48,16 @@ class IOError : public Error {
   using Error::Error;
 };
 
+// Where a failed field sits: object keys and list indices from the record down. Kept apart from
+// the dotted path because keys may themselves hold dots ("mydb.public.orders").
+using FieldLocation = std::vector<std::variant<std::string, std::size_t>>;
+
 // One failed field of a validated record.
 struct FieldError {
   std::string field;    // dotted path of the field ("edges.0.source")
   std::string message;  // what is wrong with it
+  std::string type{};   // kind of failure ("missing", "string_type"); empty when not classified
+  FieldLocation location{};  // the path as steps; empty when only `field` is known
 };
 
 // A validated record rejected its input; names every offending field.

@@ -53,20 +53,17 @@ struct ParseSlot {
   std::vector<Token> tokens;
   bool busy = false;
 
-  // Only room is kept: the parser lets go of the result's arena, and the tokens of a long script
-  // are not worth their memory.
+  // Only room is kept: the parser lets go of the result's arena and of the tokens it read.
   void release() {
     if (parser) {
       parser->reset();
       parser->clear_diagnostics();
     }
-    if (tokens.capacity() > kKeptTokens) {
-      std::vector<Token>().swap(tokens);
-    } else {
-      tokens.clear();
-    }
+    tokens.clear();
   }
-  static constexpr size_t kKeptTokens = 1 << 14;
+  // A longer text is read a statement at a time: a script's tokens take several times its
+  // text. A shorter one is tokenized whole into the kept room, which costs no allocation.
+  static constexpr size_t kStreamedText = 1 << 16;
 };
 
 struct GenerateSlot {
@@ -89,7 +86,6 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
   }
   Parser& parser = *slot->parser;
   parser.set_error_level(error_level);
-  dialect.tokenizer().tokenize(sql, slot->tokens);
   auto hand_over = [&] {
     if (diagnostics == nullptr) return;
     const auto& lines = parser.diagnostics();
@@ -109,7 +105,14 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
       }
     }
   } on_failure{hand_over};
-  ParseResult result = parser.parse(slot->tokens, sql);
+  ParseResult result;
+  if (sql.size() > ParseSlot::kStreamedText) {
+    TokenStream stream(dialect.tokenizer(), sql);
+    result = parser.parse(stream, sql);
+  } else {
+    dialect.tokenizer().tokenize(sql, slot->tokens);
+    result = parser.parse(slot->tokens, sql);
+  }
   on_failure.armed = false;
   hand_over();
   return result;

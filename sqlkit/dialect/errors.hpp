@@ -1,13 +1,4 @@
 #pragma once
-// Errors the dialect layer raises, named after sqlglot's: an unknown dialect or setting, or a
-// malformed setting value.
+// The dialect layer raises ValueError for an unknown dialect or setting, or a malformed setting
+// value; it is declared with the other errors.
 #include "sqlkit/tokens/errors.hpp"
-
-namespace sqlkit {
-
-class ValueError : public SqlkitError {
- public:
-  using SqlkitError::SqlkitError;
-};
-
-}  // namespace sqlkit

@@ -19,10 +19,7 @@ const DialectSettings& MySQL::class_settings() {
     s.safe_division = true;
     s.safe_to_eliminate_double_negation = false;
     s.least_greatest_ignores_nulls = false;
-    s.time_mapping = {
-        {"%M", "%B"}, {"%c", "%-m"}, {"%e", "%-d"}, {"%h", "%I"},       {"%i", "%M"}, {"%s", "%S"},
-        {"%u", "%W"}, {"%k", "%-H"}, {"%l", "%-I"}, {"%T", "%H:%M:%S"}, {"%W", "%A"},
-    };
+    s.time_mapping = mysql_time_mapping();
     for (const char* unit : {"SECOND_MICROSECOND", "MINUTE_MICROSECOND", "MINUTE_SECOND",
                              "HOUR_MICROSECOND", "HOUR_SECOND", "HOUR_MINUTE", "DAY_MICROSECOND",
                              "DAY_SECOND", "DAY_MINUTE", "DAY_HOUR", "YEAR_MONTH"}) {

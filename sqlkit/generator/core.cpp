@@ -214,7 +214,7 @@ Expr* Generator::make(const NodeClass* cls, std::initializer_list<InitArg> args)
 Expr* Generator::string_literal(std::string_view text) { return Literal::string(arena(), text); }
 
 Expr* Generator::cast(Expr* expression, std::string_view to) {
-  Expr* type = make(exp::DataType, {{key::this_, Value::member(to)}});
+  Expr* type = make(exp::DataType, {{key::this_, ValueRef::member(to)}});
   return make(exp::Cast, {{key::this_, expression}, {key::to, type}});
 }
 
@@ -419,7 +419,7 @@ Expr* item_node(Expr* item) { return item; }
 
 std::string Generator::expressions(Expr* expression, const ExpressionsOptions& o) {
   if (expression == nullptr) return {};
-  Arg value = expression->arg(o.key);
+  Arg value = expression->find_arg(o.key);
   if (value.kind() == ArgKind::TextList) {
     SqlArgs texts(value.texts().begin(), value.texts().end());
     return expressions(texts, o);

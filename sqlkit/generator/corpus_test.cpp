@@ -101,29 +101,29 @@ class DumpReader {
       items.emplace_back(k, value());
       eat(',');
     }
-    std::vector<std::string_view> text_views;
-    std::vector<InitArg> args;
+    std::vector<KeyedValue> args;
     for (auto& [k, item] : items) {
       switch (item.kind) {
         case Item::Node:
           args.push_back({ArgKey(k), item.node});
           break;
         case Item::List:
-          args.push_back({ArgKey(k), Value(item.nodes)});
+          args.push_back({ArgKey(k), Value::list_in(arena_, item.nodes)});
           break;
         case Item::TextList:
-          text_views.assign(item.texts.begin(), item.texts.end());
-          args.push_back({ArgKey(k), Value::texts(text_views)});
+          args.push_back(
+              {ArgKey(k), Value::texts_in(arena_, std::vector<std::string_view>(
+                                                      item.texts.begin(), item.texts.end()))});
           break;
         case Item::Text:
-          args.push_back({ArgKey(k), Value(item.text)});
+          args.push_back({ArgKey(k), Value::text_in(arena_, item.text)});
           break;
         case Item::True:
           args.push_back({ArgKey(k), true});
           break;
       }
     }
-    return arena_.make(cls, std::span<const InitArg>(args));
+    return arena_.make(cls, std::span<const KeyedValue>(args));
   }
 
   Arena& arena_;

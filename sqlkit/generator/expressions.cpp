@@ -5,6 +5,7 @@
 #include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
@@ -141,10 +142,10 @@ std::string Generator::bytestring_sql(Expr* e) {
     bool is_bytes = has(e, key::is_bytes);
     std::string delimited = *dialect_.byte_start + escaped + dialect_.byte_end.value_or("");
     if (is_bytes && !dialect_.byte_string_is_bytes_type) {
-      return sql(cast(make(exp::Var, {{key::this_, Value(delimited)}}), "BINARY"));
+      return sql(cast(make(exp::Var, {{key::this_, ValueRef(delimited)}}), "BINARY"));
     }
     if (!is_bytes && dialect_.byte_string_is_bytes_type) {
-      return sql(cast(make(exp::Var, {{key::this_, Value(delimited)}}), "VARCHAR"));
+      return sql(cast(make(exp::Var, {{key::this_, ValueRef(delimited)}}), "VARCHAR"));
     }
     return delimited;
   }
@@ -428,7 +429,7 @@ std::string Generator::like_sql_impl(Expr* e, Expr* escape) {
       return like;
     };
     // An empty quantified tuple, LIKE ANY (), fails as in the reference.
-    if (exprs.empty()) throw std::out_of_range("list index out of range");
+    if (exprs.empty()) throw IndexError("list index out of range");
     bool any = rhs->is(exp::Any);
     Expr* like_expr = make_like(exprs[0]);
     for (size_t i = 1; i < exprs.size(); ++i) {
@@ -601,7 +602,7 @@ std::vector<Expr*> Generator::bracket_offset_expressions(Expr* e) {
   // The index is re-based when the tree was read with another array base. Without type
   // annotation only integer literals are known to be indexes; maps keep their keys.
   Arg offset_arg = e->arg(key::offset);
-  long long offset = offset_arg.is_text() ? std::stoll(std::string(offset_arg.text())) : 0;
+  long long offset = offset_arg.is_text() ? int_from_text(offset_arg.text()) : 0;
   long long delta = dialect_.index_offset - offset;
   Expr* index = items[0];
   Expr* container = e->this_();
@@ -616,7 +617,7 @@ std::vector<Expr*> Generator::bracket_offset_expressions(Expr* e) {
   if (delta == 0 || keyed || !literal->is(exp::Literal) || !literal->is_int()) {
     return items;
   }
-  long long value = (negative ? -1 : 1) * std::stoll(std::string(literal->name())) + delta;
+  long long value = (negative ? -1 : 1) * int_from_text(literal->name()) + delta;
   items[0] = Literal::number(arena(), value);
   return items;
 }

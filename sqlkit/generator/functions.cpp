@@ -422,14 +422,14 @@ std::string Generator::converttimezone_sql(Expr* e) {
 }
 
 std::string Generator::explodinggenerateseries_sql(Expr* e) {
-  std::vector<InitArg> args;
+  std::vector<KeyedValue> args;
   for (const Arg& a : e->args()) {
     if (a.is_node())
       args.push_back({a.key(), a.node()});
     else if (a.is_bool())
       args.push_back({a.key(), a.boolean()});
   }
-  Expr* series = arena().make(exp::GenerateSeries, std::span<const InitArg>(args));
+  Expr* series = arena().make(exp::GenerateSeries, std::span<const KeyedValue>(args));
   Expr* parent = e->parent();
   if (parent && parent->is({exp::Alias, exp::TableAlias})) parent = parent->parent();
   if (cached_tables().supports_exploding_projections &&
@@ -508,7 +508,7 @@ std::string Generator::chr_sql(Expr* e) { return chr_sql(e, "CHR"); }
 std::string Generator::uuid_sql(Expr* e) {
   std::string uuid = func("UUID", {});
   if (has(e, key::is_string) && !dialect_.uuid_is_string_type) {
-    return sql(cast(make(exp::Var, {{key::this_, Value(uuid)}}), "VARCHAR"));
+    return sql(cast(make(exp::Var, {{key::this_, ValueRef(uuid)}}), "VARCHAR"));
   }
   return uuid;
 }
@@ -748,7 +748,7 @@ std::string Generator::convert_sql(Expr* e) {
   if (to->expressions().empty() && text_types.count(type)) {
     // Text types get T-SQL's default length.
     to =
-        make(exp::DataType, {{key::this_, Value::member(type)},
+        make(exp::DataType, {{key::this_, ValueRef::member(type)},
                              {key::expressions, std::vector<Expr*>{Literal::number(arena(), 30LL)}},
                              {key::nested, false}});
   }
@@ -823,7 +823,7 @@ std::string Generator::toarray_sql(Expr* e) {
   // Without type annotation only an array constructor is known to be an array already.
   Expr* arg = e->this_();
   // A lenient parse may leave the operand out; the reference fails on it too.
-  if (arg == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'type'");
+  if (arg == nullptr) throw AttributeError("'NoneType' object has no attribute 'type'");
   if (arg->is(exp::Array) || known_type_is(arg, {"ARRAY"})) return sql(arg);
   Expr* is_null =
       make(exp::Is, {{key::this_, arg->copy(arena())}, {key::expression, null(arena())}});

@@ -103,7 +103,7 @@ class Generator {
   // keeps its comments even when `comment` is false.
   std::string sql(Expr* expression, ArgKey key, bool /*comment*/ = true) {
     if (expression == nullptr) return {};
-    Arg value = expression->arg(key);
+    Arg value = expression->find_arg(key);
     if (value.is_node()) return sql(value.node());
     if (value.is_text()) return std::string(value.text());
     return {};

@@ -28,10 +28,10 @@ class GeneratorTest : public ::testing::Test {
     return table_(arena, name, {}, {}, std::nullopt, alias);
   }
   Expr* select(std::vector<Expr*> projections, Expr* from_table,
-               std::initializer_list<InitArg> more = {}) {
+               std::initializer_list<KeyedValue> more = {}) {
     Expr* s = make(exp::Select, {{key::expressions, projections},
                                  {key::from_, make(exp::From, {{key::this_, from_table}})}});
-    for (const InitArg& a : more) s->set(a.key, a.value);
+    for (const KeyedValue& a : more) s->set(a.key, a.value);
     return s;
   }
   std::string gen(const Expr* e, GeneratorOptions options = {}) {

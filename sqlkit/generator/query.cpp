@@ -74,11 +74,13 @@ std::vector<std::string> Generator::after_having_modifiers(Expr* e) {
   ExpressionsOptions windows;
   windows.key = key::windows;
   windows.flat = true;
-  return {
-      sql(e, key::cluster), sql(e, key::distribute),
-      sql(e, key::sort),    has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
-      sql(e, key::qualify),
-  };
+  std::vector<std::string> out;
+  if (cached_tables().cluster_distribute_sort_after_having) {
+    out = {sql(e, key::cluster), sql(e, key::distribute), sql(e, key::sort)};
+  }
+  out.push_back(has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "");
+  out.push_back(sql(e, key::qualify));
+  return out;
 }
 
 std::vector<std::string> Generator::offset_limit_modifiers(Expr* e, bool fetch, Expr* limit) {
@@ -459,7 +461,7 @@ std::string Generator::distinct_sql(Expr* e) {
       ifs.push_back(make(exp::If, {{key::this_, cond}, {key::true_, null(arena())}}));
     }
     std::string wrapped = "(" + this_sql + ")";
-    Expr* default_ = make(exp::Var, {{key::this_, Value(wrapped)}});
+    Expr* default_ = make(exp::Var, {{key::this_, ValueRef(wrapped)}});
     this_sql = sql(make(exp::Case, {{key::ifs, ifs}, {key::default_, default_}}));
   }
   this_sql = wrap_if(" ", this_sql);

@@ -67,7 +67,7 @@ class KeyFilter {
 inline bool bit_set(uint64_t bits, int position) { return (bits >> position) & 1; }
 
 // Python truthiness of an argument.
-inline bool has(const Expr* e, ArgKey key) { return e->arg(key).truthy(); }
+inline bool has(const Expr* e, ArgKey key) { return e->find_arg(key).truthy(); }
 // Whether any of `keys` is truthy, in one pass over the node's arguments.
 inline bool has_any(const Expr* e, std::initializer_list<ArgKey> keys) {
   for (const Arg& a : e->args()) {
@@ -111,7 +111,7 @@ inline std::string upper_text(const Expr* e, ArgKey key) { return ascii_upper(e-
 // A copy of an operand that the reference copies without a check: a tree read at a lenient error
 // level may lack it, and then generation fails as the reference's does.
 inline Expr* copy_operand(const Expr* operand) {
-  if (operand == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'copy'");
+  if (operand == nullptr) throw AttributeError("'NoneType' object has no attribute 'copy'");
   return operand->copy();
 }
 

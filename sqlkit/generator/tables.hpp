@@ -66,6 +66,8 @@ struct GeneratorTables {
   bool ignore_nulls_in_func = false;
   bool ignore_nulls_before_order = true;
   bool locking_reads_supported = false;
+  // CLUSTER BY, DISTRIBUTE BY and SORT BY follow HAVING (WINDOW and QUALIFY always may).
+  bool cluster_distribute_sort_after_having = true;
   bool except_intersect_support_all_clause = true;
   bool wrap_derived_values = true;
   bool create_function_return_as = true;

@@ -1,6 +1,7 @@
 // Data types.
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
@@ -35,7 +36,7 @@ void Generator::datatype_param_bound_limiter(Expr* e, std::string_view type_valu
     if (bound <= 0) continue;
     Expr* value = items[i]->is(exp::DataTypeParam) ? items[i]->this_() : items[i];
     if (value && value->is(exp::Literal) && value->is_number()) {
-      long long n = std::stoll(std::string(value->name()));
+      long long n = int_from_text(value->name());
       if (n > bound) {
         unsupported(std::string(type_value) + " parameter " + std::string(value->name()) +
                     " exceeds " + std::string(dialect_class_name()) + "'s maximum of " +

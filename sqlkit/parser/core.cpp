@@ -7,6 +7,7 @@
 
 #include "sqlkit/dialect/unicode_case.hpp"
 #include "sqlkit/parser/parser.hpp"
+#include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/class_info.hpp"
 
@@ -111,6 +112,11 @@ void Parser::reset() {
   _pipe_cte_counter = 0;
   _chunks.clear();
   _chunk_index = 0;
+  stream_ = nullptr;
+  pieces_.clear();
+  chunk_pieces_.clear();
+  freed_pieces_ = 0;
+  batch_depth_ = 0;
   node_count_ = 0;
   nesting_ = 0;
   work_ = 0;
@@ -126,6 +132,18 @@ void Parser::reset() {
 ParseResult Parser::parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
   auto statements = _parse([](Parser& p) { return p._parse_statement(); }, raw_tokens, sql);
   return {arena_, std::move(statements)};
+}
+
+ParseResult Parser::parse(TokenStream& stream, std::string_view sql) {
+  reset();
+  sql_ = sql;
+  tables_ = &tables();
+  derived_ = &derived_tables(*tables_);
+  stream_ = &stream;
+  auto statements = _parse_batch_statements([](Parser& p) { return p._parse_statement(); }, false);
+  ParseResult result{arena_, std::move(statements)};
+  reset();
+  return result;
 }
 
 ParseResult Parser::parse_into(const NodeClass* expression_type,
@@ -147,7 +165,7 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
   for (const NodeClass* type : expression_types) {
     auto it = tables().expression_parsers.find(type);
     if (it == tables().expression_parsers.end()) {
-      throw std::invalid_argument("No parser registered for " + class_repr(type));
+      throw TypeError("No parser registered for " + class_repr(type));
     }
     // The table entries have the batch loop's shape: a rule over the parser.
     try {
@@ -257,8 +275,15 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
     expressions.push_back(parse_method(*this));
   }
 
-  while (_chunk_index < _chunks.size()) {
+  ++batch_depth_;
+  struct DepthGuard {
+    int& depth;
+    ~DepthGuard() { --depth; }
+  } depth_guard{batch_depth_};
+  while (_chunk_index < _chunks.size() || _read_streamed_chunks()) {
     _advance_chunk();
+    // The statements before this one are parsed: the loop of the script lets go of their tokens.
+    if (batch_depth_ == 1 && !pieces_.empty()) _free_parsed_pieces();
 
     if (_match(TokenType::ELSE, false)) return expressions;
 
@@ -276,14 +301,53 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
   return expressions;
 }
 
+bool Parser::_read_streamed_chunks() {
+  if (stream_ == nullptr) return false;
+  const bool first = pieces_.empty();
+  std::vector<Token>& piece = pieces_.emplace_back();
+  if (!stream_->next(piece)) {
+    pieces_.pop_back();
+    stream_ = nullptr;
+    return false;
+  }
+  // Streamed tokens earn their share of work as they arrive, as a whole token list does at once.
+  work_limit_ += kWorkPerToken * static_cast<int64_t>(piece.size());
+  const bool last = stream_->done();
+  if (last) stream_ = nullptr;
+  const size_t before = _chunks.size();
+  // The chunks _split_chunks makes of the whole text, made piece by piece: a semicolon ends a
+  // statement and keeps its comments as one of its own; the text after the last semicolon is
+  // one more statement, and so is an empty text.
+  const size_t total = piece.size();
+  size_t start = 0;
+  for (size_t i = 0; i < total; ++i) {
+    if (piece[i].token_type != TokenType::SEMICOLON) continue;
+    _chunks.emplace_back(piece.data() + start, i - start);
+    if (!piece[i].comments.empty()) _chunks.emplace_back(&piece[i], 1);
+    start = i + 1;
+  }
+  if (last && (start < total || (total == 0 && first))) {
+    _chunks.emplace_back(piece.data() + start, total - start);
+  }
+  chunk_pieces_.resize(_chunks.size(), pieces_.size() - 1);
+  return _chunks.size() > before || _read_streamed_chunks();
+}
+
+void Parser::_free_parsed_pieces() {
+  const size_t current = chunk_pieces_[_chunk_index - 1];
+  for (; freed_pieces_ < current; ++freed_pieces_)
+    std::vector<Token>().swap(pieces_[freed_pieces_]);
+}
+
 Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level) {
   auto rule = tables_->expression_parsers.find(into);
   if (rule == tables_->expression_parsers.end()) {
-    throw std::invalid_argument("No parser registered for " + class_repr(into));
+    throw TypeError("No parser registered for " + class_repr(into));
   }
   std::vector<Token> tokens = tokenizer().tokenize(sql);
 
   // The state of the parse under way, put back afterwards.
+  TokenStream* saved_stream = std::exchange(stream_, nullptr);
   auto saved_chunks = std::move(_chunks);
   auto saved_errors = std::move(errors_);
   size_t saved_chunk_index = _chunk_index;
@@ -298,6 +362,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
   std::string_view saved_sql = sql_;
   bool saved_prior = prior_is_function_;
   auto restore = [&] {
+    stream_ = saved_stream;
     _chunks = std::move(saved_chunks);
     errors_ = std::move(saved_errors);
     _chunk_index = saved_chunk_index;
@@ -440,7 +505,7 @@ ParserRule Parser::_find_parser(const TextTable<ParserRule>& parsers) {
   std::string joined;
   while (true) {
     // The reference fails (with no parse error) when the tokens end inside a multi-word key.
-    if (!present(_curr)) throw std::runtime_error("list index out of range");
+    if (!present(_curr)) throw IndexError("list index out of range");
     // A token's text may itself hold several words.
     if (!joined.empty()) joined += ' ';
     joined += upper(_curr->text);
@@ -808,7 +873,7 @@ Expr* Parser::_parse_heredoc() {
     if (matches_tags()) {
       std::string text = _find_sql(heredoc_start, _prev);
       _advance(static_cast<int64_t>(tags.size()));
-      Value tag = tag_text ? Value(*tag_text) : Value();
+      Value tag = tag_text ? Value::text_in(arena(), *tag_text) : Value();
       return build(exp::Heredoc, {{key::this_, text}, {key::tag, tag}});
     }
     _advance();

@@ -79,7 +79,7 @@ Expr* Parser::_parse_ttl() {
   Exprs aggregate_items;
   if (group != nullptr && _match(TT::SET)) {
     aggregate_items = _parse_csv([&] { return _parse_set_item(); });
-    aggregates = aggregate_items;
+    aggregates = Value::list_in(arena(), aggregate_items);
   }
   return build(exp::MergeTreeTTL, {{key::expressions, expressions},
                                    {key::where, where},
@@ -106,7 +106,7 @@ Expr* Parser::_parse_drop(bool exists) {
   Exprs types;
   if (_match(TT::L_PAREN, false)) {
     types = _parse_wrapped_csv([&] { return _parse_types(); });
-    expressions = types;
+    expressions = Value::list_in(arena(), types);
   }
 
   std::string cascade_or_restrict =
@@ -270,18 +270,18 @@ Expr* Parser::_parse_create() {
     Expr* execute = _parse_trigger_execute();
     if (execute == nullptr) return _parse_as_command(start);
 
-    Expr* trigger_props =
-        build(exp::TriggerProperties, {{key::table, table},
-                                       {key::timing, timing},
-                                       {key::events, events},
-                                       {key::execute, execute},
-                                       {key::constraint, is_constraint},
-                                       {key::referenced_table, referenced_table},
-                                       {key::deferrable, deferrable ? Value(*deferrable) : Value()},
-                                       {key::initially, initially ? Value(*initially) : Value()},
-                                       {key::referencing, referencing},
-                                       {key::for_each, for_each ? Value(*for_each) : Value()},
-                                       {key::when, when}});
+    Expr* trigger_props = build(exp::TriggerProperties,
+                                {{key::table, table},
+                                 {key::timing, timing},
+                                 {key::events, events},
+                                 {key::execute, execute},
+                                 {key::constraint, is_constraint},
+                                 {key::referenced_table, referenced_table},
+                                 {key::deferrable, deferrable ? ValueRef(*deferrable) : Value()},
+                                 {key::initially, initially ? ValueRef(*initially) : Value()},
+                                 {key::referencing, referencing},
+                                 {key::for_each, for_each ? ValueRef(*for_each) : Value()},
+                                 {key::when, when}});
 
     this_ = trigger_name;
     extend_props(make(exp::Properties, {{key::expressions, Exprs{trigger_props}}}));
@@ -372,7 +372,7 @@ Expr* Parser::_parse_create() {
         _match(TT::COMMA);
         index_list.push_back(index);
       }
-      indexes = index_list;
+      indexes = Value::list_in(arena(), index_list);
     } else if (create_token_type == TT::VIEW) {
       if (_match_text_seq({"WITH", "NO", "SCHEMA", "BINDING"})) no_schema_binding = true;
     } else if (create_token_type == TT::SINK || create_token_type == TT::SOURCE) {
@@ -441,7 +441,7 @@ Expr* Parser::_parse_sequence_properties() {
     }
   }
 
-  seq->set(key::options, options.empty() ? Value() : Value(options));
+  seq->set(key::options, options.empty() ? Value() : ValueRef(options));
   return _index == index ? nullptr : seq;
 }
 
@@ -458,10 +458,10 @@ Exprs Parser::_parse_trigger_events() {
     Exprs column_list;
     if (event_type == "UPDATE" && _match_text_seq("OF")) {
       column_list = _parse_csv([&] { return _parse_column(); });
-      columns = column_list;
+      columns = Value::list_in(arena(), column_list);
     }
 
-    Value this_ = event_type.empty() ? Value(false) : Value(event_type);
+    Value this_ = event_type.empty() ? Value(false) : Value::text_in(arena(), event_type);
     events.push_back(build(exp::TriggerEvent, {{key::this_, this_}, {key::columns, columns}}));
 
     if (!_match(TT::OR)) break;
@@ -572,7 +572,7 @@ Expr* Parser::_parse_truncate_table() {
                                     {key::exists, exists},
                                     {key::cluster, cluster},
                                     {key::identity, identity},
-                                    {key::option, has_option ? Value(option) : Value()},
+                                    {key::option, has_option ? ValueRef(option) : Value()},
                                     {key::partition, partition}});
 }
 

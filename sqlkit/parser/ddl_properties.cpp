@@ -209,7 +209,7 @@ Expr* Parser::_parse_fallback(bool no) {
 Expr* Parser::_parse_sql_security() {
   bool found = _match_texts(tables_->security_property_keywords);
   std::string keyword = found ? upper(_prev->text) : std::string();
-  return build(exp::SqlSecurityProperty, {{key::this_, found ? Value(keyword) : Value(false)}});
+  return build(exp::SqlSecurityProperty, {{key::this_, found ? ValueRef(keyword) : Value(false)}});
 }
 
 Expr* Parser::_parse_settings_property() {
@@ -252,7 +252,7 @@ Expr* Parser::_parse_system_versioning_property(bool with_) {
         prop->set(key::this_, _parse_table_parts());
       } else if (_match_text_seq({"DATA_CONSISTENCY_CHECK", "="})) {
         const Token* token = _advance_any();
-        prop->set(key::data_consistency, token != nullptr ? Value(upper(_prev->text)) : Value());
+        prop->set(key::data_consistency, token != nullptr ? ValueRef(upper(_prev->text)) : Value());
       } else if (_match_text_seq({"HISTORY_RETENTION_PERIOD", "="})) {
         prop->set(key::retention_period, _parse_retention_period());
       }
@@ -287,7 +287,7 @@ Expr* Parser::_parse_distributed_property() {
   Exprs hash_columns;
   if (_match_text_seq({"BY", "HASH"})) {
     hash_columns = _parse_wrapped_csv([&] { return _parse_id_var(); });
-    expressions = hash_columns;
+    expressions = Value::list_in(arena(), hash_columns);
   } else if (_match_text_seq({"BY", "RANDOM"})) {
     kind = "RANDOM";
   }
@@ -423,7 +423,7 @@ Expr* Parser::_parse_clustered_by() {
     _match_l_paren();
     sorted_items = _parse_csv([&] { return _parse_ordered(); });
     _match_r_paren();
-    sorted_by = sorted_items;
+    sorted_by = Value::list_in(arena(), sorted_items);
   }
 
   _match(TT::INTO);
@@ -465,7 +465,7 @@ Expr* Parser::_parse_datablocksize(std::optional<bool> default_, std::optional<b
   Expr* size = _parse_number();
 
   Value units;
-  if (_match_texts({"BYTES", "KBYTES", "KILOBYTES"})) units = _prev->text;
+  if (_match_texts({"BYTES", "KBYTES", "KILOBYTES"})) units = Value::text_in(arena(), _prev->text);
 
   auto opt = [](std::optional<bool> v) { return v ? Value(*v) : Value(); };
   return build(exp::DataBlocksizeProperty, {{key::size, size},
@@ -545,7 +545,7 @@ Expr* Parser::_parse_locking() {
 
   bool override_ = _match_text_seq("OVERRIDE");
 
-  auto text = [](const std::string& s) { return s.empty() ? Value() : Value(s); };
+  auto text = [](const std::string& s) { return s.empty() ? Value() : ValueRef(s); };
   return build(exp::LockingProperty, {{key::this_, this_},
                                       {key::kind, text(kind)},
                                       {key::for_or_in, text(for_or_in)},
@@ -575,13 +575,13 @@ Expr* Parser::_parse_partition_bound_spec() {
 
   if (_match(TT::IN)) {
     in_values = _parse_wrapped_csv([&] { return _parse_bitwise(); });
-    this_ = in_values;
+    this_ = Value::list_in(arena(), in_values);
   } else if (_match(TT::FROM)) {
     from_items = _parse_wrapped_csv(parse_partition_bound_expr);
-    from_expressions = from_items;
+    from_expressions = Value::list_in(arena(), from_items);
     _match_text_seq("TO");
     to_items = _parse_wrapped_csv(parse_partition_bound_expr);
-    to_expressions = to_items;
+    to_expressions = Value::list_in(arena(), to_items);
   } else if (_match_text_seq({"WITH", "(", "MODULUS"})) {
     this_ = _parse_number();
     _match_text_seq({",", "REMAINDER"});
@@ -813,7 +813,8 @@ Expr* Parser::_parse_dict_property(std::string_view this_) {
 
   _match_r_paren();
 
-  Value kind_text = kind != nullptr ? Value(kind->arg(key::this_).text()) : Value();
+  Value kind_text =
+      kind != nullptr ? Value::text_in(arena(), kind->arg(key::this_).text()) : Value();
   return build(exp::DictProperty,
                {{key::this_, this_}, {key::kind, kind_text}, {key::settings, settings}});
 }

@@ -13,9 +13,9 @@ namespace {
 using TT = TokenType;
 
 // Texts as a TextList value; `views` must outlive the value's use.
-Value text_list(const std::vector<std::string>& texts, std::vector<std::string_view>& views) {
+ValueRef text_list(const std::vector<std::string>& texts, std::vector<std::string_view>& views) {
   views.assign(texts.begin(), texts.end());
-  return Value::texts(views);
+  return ValueRef::texts(views);
 }
 
 }  // namespace
@@ -285,7 +285,8 @@ Expr* Parser::_parse_unique() {
   bool nulls = _match_text_seq({"NULLS", "NOT", "DISTINCT"});
   Expr* this_ = _parse_schema(_parse_unique_key());
   Value index_type;
-  if (_match(TT::USING) && _advance_any() != nullptr) index_type = _prev->text;
+  if (_match(TT::USING) && _advance_any() != nullptr)
+    index_type = Value::text_in(arena(), _prev->text);
   Expr* on_conflict = _parse_on_conflict();
   std::vector<std::string_view> views;
   std::vector<std::string> options = _parse_key_constraint_options();
@@ -342,7 +343,7 @@ Expr* Parser::_parse_foreign_key() {
   Exprs columns;
   if (!_match(TT::REFERENCES, false)) {
     columns = _parse_wrapped_id_vars();
-    expressions = columns;
+    expressions = Value::list_in(arena(), columns);
   }
   Expr* reference = _parse_references();
 

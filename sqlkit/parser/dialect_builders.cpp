@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sqlkit/tokens/int_text.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
 
@@ -76,7 +77,7 @@ std::string argument_sql(const Expr* node) {
 }
 
 // The decimal text of `text` minus one (text is what python_int_text gives).
-std::string decremented(const std::string& text) { return std::to_string(std::stoll(text) - 1); }
+std::string decremented(const std::string& text) { return std::to_string(int_from_text(text) - 1); }
 
 }  // namespace
 

@@ -60,8 +60,9 @@ Expr* Parser::_parse_insert() {
       return _parse_multitable_inserts(&comments);
     }
     if (_match(TokenType::OR)) {
-      alternative =
-          _match_texts(tables_->insert_alternatives) ? Value(store(_prev->text)) : Value(false);
+      alternative = _match_texts(tables_->insert_alternatives)
+                        ? Value::text_in(arena(), _prev->text)
+                        : Value(false);
     }
     _match(TokenType::INTO);
     comments.insert(comments.end(), _prev_comments().begin(), _prev_comments().end());
@@ -137,9 +138,9 @@ Expr* Parser::_parse_on_conflict() {
 
   return build(exp::OnConflict,
                {{key::duplicate, Value(duplicate)},
-                {key::expressions, expressions ? Value(*expressions) : Value()},
+                {key::expressions, expressions ? ValueRef(*expressions) : Value()},
                 {key::action, action},
-                {key::conflict_keys, conflict_keys ? Value(*conflict_keys) : Value()},
+                {key::conflict_keys, conflict_keys ? ValueRef(*conflict_keys) : Value()},
                 {key::index_predicate, index_predicate},
                 {key::constraint, constraint},
                 {key::where, _parse_where()}});
@@ -194,10 +195,10 @@ Expr* Parser::_parse_delete() {
   return build(
       exp::Delete,
       {{key::hint, hint},
-       {key::tables, tables.empty() ? Value() : Value(tables)},
+       {key::tables, tables.empty() ? Value() : ValueRef(tables)},
        {key::this_, _match(TokenType::FROM) ? Value(_parse_table(false, true)) : Value(false)},
        {key::using_, _match(TokenType::USING)
-                         ? Value(_parse_csv([&] { return _parse_table(false, true); }))
+                         ? ValueRef(_parse_csv([&] { return _parse_table(false, true); }))
                          : Value(false)},
        {key::cluster, _match(TokenType::ON) ? Value(_parse_on_property()) : Value(false)},
        {key::where, _parse_where()},
@@ -222,7 +223,7 @@ Expr* Parser::_parse_update() {
       Expr* table = from != nullptr ? from->this_() : nullptr;
       if (table != nullptr && table->is(exp::Subquery) && _match(TokenType::JOIN, false)) {
         Exprs joins = _parse_joins();
-        table->set(key::joins, joins.empty() ? Value() : Value(joins));
+        table->set(key::joins, joins.empty() ? Value() : ValueRef(joins));
       }
       update->set(key::from_, from);
     } else if (_match(TokenType::WHERE, false)) {
@@ -253,7 +254,7 @@ Expr* Parser::_parse_merge() {
                 {key::using_, using_},
                 {key::on, _match(TokenType::ON) ? Value(_parse_disjunction()) : Value(false)},
                 {key::using_cond,
-                 _match(TokenType::USING) ? Value(_parse_using_identifiers()) : Value(false)},
+                 _match(TokenType::USING) ? ValueRef(_parse_using_identifiers()) : Value(false)},
                 {key::whens, _parse_when_matched()},
                 {key::returning, _parse_returning()}});
 }
@@ -294,7 +295,7 @@ Expr* Parser::_parse_when_matched() {
         Exprs assignments;
         bool set = _match(TokenType::SET);
         if (set) assignments = _parse_csv([&] { return _parse_equality(); });
-        then = build(exp::Update, {{key::expressions, set ? Value(assignments) : Value(false)},
+        then = build(exp::Update, {{key::expressions, set ? ValueRef(assignments) : Value(false)},
                                    {key::where, _parse_where()}});
       }
     } else if (_match(TokenType::DELETE)) {

@@ -252,7 +252,7 @@ Expr* Parser::_parse_is(Expr* this_) {
     std::string kind_text;
     if (_match_texts(tables_->is_json_predicate_kind)) {
       kind_text = upper(_prev->text);
-      kind = Value(kind_text);
+      kind = Value::text_in(arena(), kind_text);
     }
     Value with;
     if (_match_text_seq("WITH")) {
@@ -951,7 +951,7 @@ Expr* Parser::_parse_session_parameter() {
 
   if (this_ != nullptr && _match(TT::DOT)) {
     kind_text = std::string(this_->name());
-    kind = Value(kind_text);
+    kind = Value::text_in(arena(), kind_text);
     this_ = _parse_var();
     if (this_ == nullptr) this_ = _parse_primary();
   }
@@ -1014,11 +1014,11 @@ Expr* Parser::_replace_lambda(Expr* node, const Exprs& expressions) {
     bool seen = false;
     for (auto& entry : lambda_types) {
       if (entry.first == name) {
-        entry.second = e->arg(key::to).node();
+        entry.second = e->find_arg(key::to).node();
         seen = true;
       }
     }
-    if (!seen) lambda_types.emplace_back(name, e->arg(key::to).node());
+    if (!seen) lambda_types.emplace_back(name, e->find_arg(key::to).node());
   }
   auto find_type = [&](std::string_view name) -> const std::pair<std::string, Expr*>* {
     for (const auto& entry : lambda_types) {
@@ -1427,9 +1427,9 @@ Expr* Parser::_parse_star_ops() {
   Exprs except = _parse_star_op({"EXCEPT", "EXCLUDE"});
   Exprs replace = _parse_star_op({"REPLACE"});
   Exprs rename = _parse_star_op({"RENAME"});
-  Expr* star = build(exp::Star, {{key::except_, except.empty() ? Value() : Value(except)},
-                                 {key::replace, replace.empty() ? Value() : Value(replace)},
-                                 {key::rename, rename.empty() ? Value() : Value(rename)}});
+  Expr* star = build(exp::Star, {{key::except_, except.empty() ? Value() : ValueRef(except)},
+                                 {key::replace, replace.empty() ? Value() : ValueRef(replace)},
+                                 {key::rename, rename.empty() ? Value() : ValueRef(rename)}});
   return star->update_positions(star_token->line, star_token->col, star_token->start,
                                 star_token->end);
 }

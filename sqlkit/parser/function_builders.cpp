@@ -129,7 +129,7 @@ Expr* build_pad(Parser& p, Exprs& args, bool is_left) {
 Expr* build_null_propagating(Parser& p, const NodeClass* cls, Exprs& args, bool variadic) {
   ArgKey second = variadic ? key::expressions : key::expression;
   Exprs tail = rest(args, 1);
-  Value second_value = variadic ? Value(tail) : Value(at(args, 1));
+  Value second_value = variadic ? Value::list_in(p.arena(), tail) : Value(at(args, 1));
   return p.make(cls, {{key::this_, at(args, 0)},
                       {second, second_value},
                       {key::null_propagation, p.dialect().array_funcs_propagates_nulls}});
@@ -154,7 +154,7 @@ Expr* build_var_map(Parser& p, const NodeClass*, Exprs& args) {
   if (args.size() == 1 && args[0] != nullptr && args[0]->is_star()) {
     return p.make(exp::StarMap, {{key::this_, args[0]}});
   }
-  if (args.size() % 2 != 0) throw std::out_of_range("list index out of range");
+  if (args.size() % 2 != 0) throw IndexError("list index out of range");
   Exprs keys;
   Exprs values;
   for (size_t i = 0; i < args.size(); i += 2) {

@@ -31,7 +31,7 @@ bool asks_for_anonymous(const std::vector<std::string>& comments) {
 }
 
 // A rule's text-or-node result as an argument value (it refers to `v`'s text).
-Value value_of(const TextOrNode& v) { return v.text ? Value(*v.text) : Value(v.node); }
+ValueRef value_of(const TextOrNode& v) { return v.text ? ValueRef(*v.text) : Value(v.node); }
 
 bool is_null_treatment(const Expr* node) {
   return node->is(exp::IgnoreNulls) || node->is(exp::RespectNulls);
@@ -156,12 +156,12 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
       // A builder may decline (DATE_ADD without its interval); the reference then fails with
       // an error that is no parse error.
       if (func == nullptr)
-        throw std::logic_error("the builder of " + std::string(upper_name) + " built nothing");
+        throw AssertionError("the builder of " + std::string(upper_name) + " built nothing");
       func = validate_expression(func, &args);
       if (dialect().preserve_original_names) func->set_meta("name", std::string(name));
       result = func;
     } else {
-      Value this_ = Value(name);
+      Value this_ = Value::text_in(arena(), name);
       if (token_type == TT::IDENTIFIER) {
         this_ = make(exp::Identifier, {{key::this_, name}, {key::quoted, true}})
                     ->update_positions(token->line, token->col, token->start, token->end);
@@ -220,10 +220,11 @@ Expr* Parser::_parse_user_defined_function(std::optional<TokenType> /*kind*/) {
 
 Expr* Parser::_parse_macro_overloads(Expr* this_, Expr* first_body, bool first_is_table) {
   Exprs first_params(this_->expressions().begin(), this_->expressions().end());
-  Exprs overloads{build(exp::MacroOverload,
-                        {{key::this_, first_body},
-                         {key::expressions, first_params.empty() ? Value() : Value(first_params)},
-                         {key::is_table, first_is_table}})};
+  Exprs overloads{
+      build(exp::MacroOverload,
+            {{key::this_, first_body},
+             {key::expressions, first_params.empty() ? Value() : ValueRef(first_params)},
+             {key::is_table, first_is_table}})};
   this_->set(key::expressions, nullptr);
   this_->set(key::wrapped, false);
 
@@ -617,7 +618,7 @@ Expr* Parser::_parse_match_against() {
   }
   return build(exp::MatchAgainst, {{key::this_, this_},
                                    {key::expressions, expressions},
-                                   {key::modifier, modifier ? Value(*modifier) : Value()}});
+                                   {key::modifier, modifier ? ValueRef(*modifier) : Value()}});
 }
 
 Expr* Parser::_parse_open_json() {
@@ -639,7 +640,7 @@ Expr* Parser::_parse_open_json() {
   if (_match_pair(TT::R_PAREN, TT::WITH)) {
     _match_l_paren();
     columns = _parse_csv(column_def);
-    expressions = Value(columns);
+    expressions = Value::list_in(arena(), columns);
   }
   return build(exp::OpenJSON,
                {{key::this_, this_}, {key::path, path}, {key::expressions, expressions}});
@@ -700,7 +701,7 @@ Expr* Parser::_parse_trim() {
   if (_match(TT::COLLATE)) collation = _parse_bitwise();
 
   return build(exp::Trim, {{key::this_, this_},
-                           {key::position, position ? Value(*position) : Value()},
+                           {key::position, position ? ValueRef(*position) : Value()},
                            {key::expression, expression},
                            {key::collation, collation}});
 }
@@ -851,7 +852,7 @@ Expr* Parser::_parse_window(Expr* this_, bool alias) {
   } else {
     over = upper(_prev->text);
   }
-  Value over_value = over ? Value(*over) : Value();
+  Value over_value = over ? Value::text_in(arena(), *over) : Value();
 
   if (!comments.empty() && func != nullptr) func->pop_comments();
 
@@ -882,11 +883,11 @@ Expr* Parser::_parse_window(Expr* this_, bool alias) {
     if (_match(TT::AND)) end = _parse_window_spec();
     Expr* exclude =
         _match_text_seq("EXCLUDE") ? _parse_var_from_options(t.window_exclude_options) : nullptr;
-    auto edge_value = [](const WindowSpecEdge& edge) -> Value {
-      return edge.text ? Value(*edge.text) : Value(edge.node);
+    auto edge_value = [](const WindowSpecEdge& edge) -> ValueRef {
+      return edge.text ? ValueRef(*edge.text) : Value(edge.node);
     };
-    auto side_value = [](const WindowSpecEdge& edge) -> Value {
-      return edge.side ? Value(*edge.side) : Value();
+    auto side_value = [](const WindowSpecEdge& edge) -> ValueRef {
+      return edge.side ? ValueRef(*edge.side) : Value();
     };
     spec = build(exp::WindowSpec, {{key::kind, *kind},
                                    {key::start, edge_value(start)},

@@ -55,10 +55,10 @@ class JsonPathParser {
         std::string key;
         if (match_var()) {
           key = parse_var_text();
-          value = Value(key);
+          value = Value::text_in(p_.arena(), key);
         } else if (match(TT::IDENTIFIER)) {
           key = prev().text;
-          value = Value(key);
+          value = Value::text_in(p_.arena(), key);
         } else if (match(TT::STAR)) {
           value = Value(p_.make(exp::JSONPathWildcard));
         }
@@ -110,7 +110,7 @@ class JsonPathParser {
     switch (literal.kind) {
       case Literal::kText:
       case Literal::kNumber:
-        return Value(p_.store(literal.text));
+        return Value::text_in(p_.arena(), literal.text);
       case Literal::kNode:
         return Value(literal.node);
       case Literal::kFalse:

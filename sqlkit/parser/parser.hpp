@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -29,6 +30,8 @@
 #include "sqlkit/tree/expr.hpp"
 
 namespace sqlkit {
+
+class TokenStream;
 
 class Parser;
 using Exprs = std::vector<Expr*>;
@@ -347,6 +350,9 @@ class Parser {
 
   // One tree per statement of `raw_tokens` (the tokens of `sql`).
   ParseResult parse(const std::vector<Token>& raw_tokens, std::string_view sql);
+  // The same, reading the tokens of `sql` from `stream` a statement at a time: a statement's
+  // tokens are freed once its tree is built, so a long script never holds all of its tokens.
+  ParseResult parse(TokenStream& stream, std::string_view sql);
   // Parses the tokens into one of `expression_types`, trying each in turn.
   ParseResult parse_into(std::span<const NodeClass* const> expression_types,
                          const std::vector<Token>& raw_tokens, std::string_view sql = {});
@@ -1016,6 +1022,17 @@ class Parser {
   int64_t _tokens_size = 0;
   std::vector<std::span<const Token>> _chunks;
   size_t _chunk_index = 0;
+  // A streamed parse: the statements' tokens read so far, a piece per read, the piece of each
+  // chunk, and how many pieces were freed. Nested parses pause the stream.
+  TokenStream* stream_ = nullptr;
+  std::deque<std::vector<Token>> pieces_;
+  std::vector<size_t> chunk_pieces_;
+  size_t freed_pieces_ = 0;
+  int batch_depth_ = 0;
+  // Reads the next statement of the stream into _chunks; false at its end.
+  bool _read_streamed_chunks();
+  // Frees the pieces of the chunks before the current one.
+  void _free_parsed_pieces();
   int _pipe_cte_counter = 0;
   int64_t node_count_ = 0;
   // Expressions and types nest through recursion; a text nested deeper than kMaxNesting stops
@@ -1036,7 +1053,7 @@ class Parser {
       if (++parser_.work_ > parser_.work_limit_) parser_._raise_work_exceeded();
       if (++parser_.nesting_ > kMaxNesting) {
         --parser_.nesting_;
-        throw std::runtime_error("maximum recursion depth exceeded");
+        throw RecursionError("maximum recursion depth exceeded");
       }
     }
     ~NestingGuard() { --parser_.nesting_; }

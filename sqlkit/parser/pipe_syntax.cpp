@@ -128,7 +128,7 @@ Expr* Parser::_parse_pipe_syntax_aggregate_group_order_by(Expr* query, bool grou
     Exprs groups;
     if (Expr* group = query->arg(key::group).node()) groups = nodes_of(group->expressions());
     for (Expr* projection : aggregates_or_groups) {
-      Expr* alias = projection->arg(key::alias).node();
+      Expr* alias = projection->find_arg(key::alias).node();
       groups.push_back(alias != nullptr ? alias->copy() : projection->copy());
     }
     query->set(key::group, make(exp::Group, {{key::expressions, groups}}));
@@ -230,7 +230,7 @@ Expr* Parser::_parse_pipe_syntax_tablesample(Expr* query) {
 Expr* Parser::_parse_pipe_syntax_query(Expr* query) {
   if (query->is(exp::Subquery)) query = select_star_from(*this, query);
 
-  if (!query->arg(key::from_).truthy()) {
+  if (!query->find_arg(key::from_).truthy()) {
     query = select_star_from(*this, make(exp::Subquery, {{key::this_, query}}));
   }
 

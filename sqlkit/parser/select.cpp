@@ -12,9 +12,11 @@ namespace {
 using TT = TokenType;
 
 // An empty list is stored as none, as the reference's `x or None`.
-Value list_or_null(const Exprs& items) { return items.empty() ? Value() : Value(items); }
+ValueRef list_or_null(const Exprs& items) { return items.empty() ? Value() : ValueRef(items); }
 
-Value text_or_null(const std::optional<std::string>& text) { return text ? Value(*text) : Value(); }
+ValueRef text_or_null(const std::optional<std::string>& text) {
+  return text ? ValueRef(*text) : Value();
+}
 
 bool is_wrapper_subquery(const Expr* e) {
   if (!e->is(exp::Subquery)) return false;
@@ -371,7 +373,7 @@ Expr* Parser::_parse_subquery(Expr* this_, bool parse_alias) {
 Expr* Parser::_implicit_unnests_to_explicit(Expr* this_) {
   // Redshift's implicit UNNEST (FROM t, t.arr): a join on a path of an earlier table.
   auto name_of = [](Expr* e) { return std::string(e->alias_or_name()); };
-  Expr* from = this_->arg(key::from_).node();
+  Expr* from = this_->find_arg(key::from_).node();
   if (from == nullptr || from->this_() == nullptr) return this_;
   std::vector<std::string> refs = {lower(name_of(from->this_()))};
   for (Expr* join : this_->arg(key::joins).list()) {
@@ -438,7 +440,7 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
       }
       if (modifier.key == key::limit) {
         Expr* limit = modifier.value.node;
-        Expr* offset = limit->arg(key::offset).node();
+        Expr* offset = limit->find_arg(key::offset).node();
         limit->set(key::offset, nullptr);
         if (offset != nullptr) {
           Expr* offset_node = make(exp::Offset, {{key::expression, offset}});
@@ -451,7 +453,8 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
     }
   }
 
-  if (tables_->supports_implicit_unnest && this_ != nullptr && this_->arg(key::from_).truthy()) {
+  if (tables_->supports_implicit_unnest && this_ != nullptr &&
+      this_->find_arg(key::from_).truthy()) {
     this_ = _implicit_unnests_to_explicit(this_);
   }
   return this_;
@@ -540,7 +543,7 @@ Expr* Parser::_parse_match_recognize_measure() {
   std::string frame;
   if (_match_texts({"FINAL", "RUNNING"})) {
     frame = upper(_prev->text);
-    window_frame = Value(frame);
+    window_frame = Value::text_in(arena(), frame);
   }
   Expr* this_ = _parse_expression();
   return build(exp::MatchRecognizeMeasure,
@@ -751,30 +754,25 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
   if (!skip_join_token && !join && !outer_apply && !cross_apply) return nullptr;
 
   Expr* this_ = _parse_table(false, false, alias_tokens, parse_bracket);
-  std::vector<InitArg> args;
+  std::vector<KeyedValue> args;
   args.push_back({key::this_, this_});
 
   Exprs expressions;
   if (kind != nullptr && kind->token_type == TT::ARRAY && _match(TT::COMMA)) {
     expressions =
         _parse_csv([&] { return _parse_table(false, false, alias_tokens, parse_bracket); });
-    args.push_back({key::expressions, expressions});
+    args.push_back({key::expressions, Value::list_in(*arena_, expressions)});
   }
 
-  std::string method_text, side_text, kind_text;
-  if (method != nullptr) {
-    method_text = upper(method->text);
-    args.push_back({key::method, method_text});
-  }
-  if (side != nullptr) {
-    side_text = upper(side->text);
-    args.push_back({key::side, side_text});
-  }
+  std::string kind_text;
+  if (method != nullptr)
+    args.push_back({key::method, Value::text_in(*arena_, upper(method->text))});
+  if (side != nullptr) args.push_back({key::side, Value::text_in(*arena_, upper(side->text))});
   if (kind != nullptr) {
     kind_text = upper(kind->text);
-    args.push_back({key::kind, kind_text});
+    args.push_back({key::kind, Value::text_in(*arena_, kind_text)});
   }
-  if (hint) args.push_back({key::hint, *hint});
+  if (hint) args.push_back({key::hint, Value::text_in(*arena_, *hint)});
 
   if (_match(TT::MATCH_CONDITION)) {
     args.push_back({key::match_condition, _parse_wrapped([&] { return _parse_comparison(); })});
@@ -806,13 +804,13 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
     } else {
       _retreat(before_joins);
     }
-    if (this_ != nullptr) this_->set(key::joins, keep ? Value(joins) : Value());
+    if (this_ != nullptr) this_->set(key::joins, keep ? ValueRef(joins) : Value());
   }
   if (on != nullptr) args.push_back({key::on, on});
-  if (has_using) args.push_back({key::using_, using_});
+  if (has_using) args.push_back({key::using_, Value::list_in(*arena_, using_)});
 
   Exprs pivots = _parse_pivots();
-  args.push_back({key::pivots, list_or_null(pivots)});
+  args.push_back({key::pivots, pivots.empty() ? Value() : Value::list_in(*arena_, pivots)});
 
   std::vector<std::string> comments = join_comments;
   for (const Token* token : {method, side, kind}) {
@@ -827,7 +825,7 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
 
   if (directed) args.push_back({key::directed, true});
 
-  return expression(arena_->make(exp::Join, std::span<const InitArg>(args)), nullptr, &comments);
+  return expression(arena_->make(exp::Join, std::span<const KeyedValue>(args)), nullptr, &comments);
 }
 
 Exprs Parser::_parse_joins(const TokenSet* alias_tokens) {
@@ -1074,7 +1072,7 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
   if (Expr* values = _parse_derived_table_values()) return values;
 
   if (Expr* subquery = _parse_select(false, true, true, true, consume_pipe)) {
-    if (!subquery->arg(key::pivots).truthy()) {
+    if (!subquery->find_arg(key::pivots).truthy()) {
       Exprs pivots = _parse_pivots();
       subquery->set(key::pivots, list_or_null(pivots));
     }
@@ -1149,7 +1147,8 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
 
   this_->set(key::hints, list_or_null(_parse_table_hints()));
 
-  if (!this_->arg(key::pivots).truthy()) this_->set(key::pivots, list_or_null(_parse_pivots()));
+  if (!this_->find_arg(key::pivots).truthy())
+    this_->set(key::pivots, list_or_null(_parse_pivots()));
 
   if (!dialect().alias_post_tablesample) this_->set(key::sample, _parse_table_sample());
 
@@ -1209,7 +1208,7 @@ Expr* Parser::_parse_historical_data() {
   if (_match(TT::L_PAREN)) {
     if (_match_texts(tables_->historical_data_kind)) {
       kind_text = upper(_prev->text);
-      kind = Value(kind_text);
+      kind = Value::text_in(arena(), kind_text);
     }
   }
   Expr* expression = _match(TT::FARROW) ? _parse_bitwise() : nullptr;
@@ -1248,7 +1247,7 @@ Expr* Parser::_parse_unnest(bool with_alias) {
         raise_error("Unexpected extra column alias in unnest.");
       Expr* name = alias->this_();
       alias->set(key::this_, nullptr);
-      alias->set(key::columns, name != nullptr ? Value(Exprs{name}) : Value());
+      alias->set(key::columns, name != nullptr ? ValueRef(Exprs{name}) : Value());
     }
     auto columns = alias->arg(key::columns).list();
     if (offset_flag && expressions.size() < columns.size()) {
@@ -1628,17 +1627,18 @@ Expr* Parser::_parse_group(bool skip_group_by_token) {
   }
 
   auto finish = [&]() {
-    std::vector<InitArg> args;
+    std::vector<KeyedValue> args;
     for (ArgKey k : order) {
       if (k == key::all) {
         args.push_back({k, *all});
       } else if (k == key::totals) {
         args.push_back({k, totals});
       } else {
-        args.push_back({k, lists[k.id()]});
+        args.push_back({k, Value::list_in(*arena_, lists[k.id()])});
       }
     }
-    return expression(arena_->make(exp::Group, std::span<const InitArg>(args)), nullptr, &comments);
+    return expression(arena_->make(exp::Group, std::span<const KeyedValue>(args)), nullptr,
+                      &comments);
   };
 
   if (_match_set(tables_->query_modifier_tokens, false)) return finish();

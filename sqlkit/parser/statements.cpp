@@ -36,15 +36,15 @@ Expr* Parser::_parse_describe() {
 
   Expr* properties = _parse_properties();
   Value expressions;
-  if (properties != nullptr) expressions = Value(properties->expressions());
+  if (properties != nullptr) expressions = Value::list_in(arena(), properties->expressions());
   Expr* partition = _parse_partition();
   return build(exp::Describe,
                {{key::this_, this_},
-                {key::style, style ? Value(*style) : Value()},
-                {key::kind, kind ? Value(*kind) : Value()},
+                {key::style, style ? ValueRef(*style) : Value()},
+                {key::kind, kind ? ValueRef(*kind) : Value()},
                 {key::expressions, expressions},
                 {key::partition, partition},
-                {key::format, format.is_list ? Value(format.list) : Value(format.node)},
+                {key::format, format.is_list ? ValueRef(format.list) : Value(format.node)},
                 {key::as_json, Value(_match_text_seq({"AS", "JSON"}))}});
 }
 
@@ -103,8 +103,8 @@ Expr* Parser::_parse_transaction() {
     if (!_match(TokenType::COMMA)) break;
   }
 
-  return build(exp::Transaction,
-               {{key::this_, this_ ? Value(*this_) : Value()}, {key::modes, Value::texts(modes)}});
+  return build(exp::Transaction, {{key::this_, this_ ? ValueRef(*this_) : Value()},
+                                  {key::modes, ValueRef::texts(modes)}});
 }
 
 Expr* Parser::_parse_commit_or_rollback() {
@@ -202,13 +202,13 @@ Expr* Parser::_parse_analyze() {
   Expr* properties = _parse_properties();
   std::vector<std::string_view> stored_options;
   for (const auto& option : options) stored_options.push_back(store(option));
-  return build(exp::Analyze, {{key::kind, kind ? Value(*kind) : Value()},
+  return build(exp::Analyze, {{key::kind, kind ? ValueRef(*kind) : Value()},
                               {key::this_, this_},
-                              {key::mode, mode ? Value(*mode) : Value()},
+                              {key::mode, mode ? ValueRef(*mode) : Value()},
                               {key::partition, partition},
                               {key::properties, properties},
                               {key::expression, inner_expression},
-                              {key::options, Value::texts(stored_options)}});
+                              {key::options, ValueRef::texts(stored_options)}});
 }
 
 Expr* Parser::_parse_analyze_statistics() {
@@ -235,14 +235,14 @@ Expr* Parser::_parse_analyze_statistics() {
     Expr* sample = _parse_number();
     std::optional<std::string> sample_kind;
     if (_match(TokenType::PERCENT)) sample_kind = upper(_prev->text);
-    expressions = {
-        build(exp::AnalyzeSample,
-              {{key::sample, sample}, {key::kind, sample_kind ? Value(*sample_kind) : Value()}})};
+    expressions = {build(
+        exp::AnalyzeSample,
+        {{key::sample, sample}, {key::kind, sample_kind ? ValueRef(*sample_kind) : Value()}})};
   }
 
   return build(exp::AnalyzeStatistics, {{key::kind, kind},
-                                        {key::option, option ? Value(*option) : Value()},
-                                        {key::this_, this_ ? Value(*this_) : Value()},
+                                        {key::option, option ? ValueRef(*option) : Value()},
+                                        {key::this_, this_ ? ValueRef(*this_) : Value()},
                                         {key::expressions, expressions}});
 }
 
@@ -263,8 +263,8 @@ Expr* Parser::_parse_analyze_validate() {
       expression_ = _parse_into();
     }
   }
-  return build(exp::AnalyzeValidate, {{key::kind, kind ? Value(*kind) : Value()},
-                                      {key::this_, this_ ? Value(*this_) : Value()},
+  return build(exp::AnalyzeValidate, {{key::kind, kind ? ValueRef(*kind) : Value()},
+                                      {key::this_, this_ ? ValueRef(*this_) : Value()},
                                       {key::expression, expression_}});
 }
 
@@ -278,7 +278,7 @@ Expr* Parser::_parse_analyze_delete() {
   std::optional<std::string> kind;
   if (_match_text_seq("SYSTEM")) kind = upper(_prev->text);
   if (!_match_text_seq("STATISTICS")) return nullptr;
-  return build(exp::AnalyzeDelete, {{key::kind, kind ? Value(*kind) : Value()}});
+  return build(exp::AnalyzeDelete, {{key::kind, kind ? ValueRef(*kind) : Value()}});
 }
 
 Expr* Parser::_parse_analyze_list() {
@@ -310,7 +310,7 @@ Expr* Parser::_parse_analyze_histogram() {
     if (!with_expressions.empty()) {
       std::vector<std::string_view> stored;
       for (const auto& text : with_expressions) stored.push_back(store(text));
-      expression_ = build(exp::AnalyzeWith, {{key::expressions, Value::texts(stored)}});
+      expression_ = build(exp::AnalyzeWith, {{key::expressions, ValueRef::texts(stored)}});
     }
 
     if (_match_texts({"MANUAL", "AUTO"}) && _match(TokenType::UPDATE, false)) {
@@ -325,7 +325,7 @@ Expr* Parser::_parse_analyze_histogram() {
                {{key::this_, this_},
                 {key::expressions, expressions},
                 {key::expression, expression_},
-                {key::update_options, update_options ? Value(*update_options) : Value()}});
+                {key::update_options, update_options ? ValueRef(*update_options) : Value()}});
 }
 
 Expr* Parser::_parse_show() {
@@ -355,7 +355,7 @@ Expr* Parser::_parse_set_item_assignment(std::optional<std::string_view> kind) {
   if (right != nullptr && right->is({exp::Column, exp::Identifier})) right = var(right->name());
 
   Expr* this_ = build(exp::EQ, {{key::this_, left}, {key::expression, right}});
-  return build(exp::SetItem, {{key::this_, this_}, {key::kind, kind ? Value(*kind) : Value()}});
+  return build(exp::SetItem, {{key::this_, this_}, {key::kind, kind ? ValueRef(*kind) : Value()}});
 }
 
 Expr* Parser::_parse_set_transaction(bool global_) {
@@ -404,7 +404,7 @@ Expr* Parser::_parse_grant_privilege() {
   }
   return build(
       exp::GrantPrivilege,
-      {{key::this_, this_}, {key::expressions, expressions ? Value(*expressions) : Value()}});
+      {{key::this_, this_}, {key::expressions, expressions ? ValueRef(*expressions) : Value()}});
 }
 
 Expr* Parser::_parse_grant_principal() {
@@ -414,7 +414,7 @@ Expr* Parser::_parse_grant_principal() {
   Expr* principal = _parse_id_var();
   if (principal == nullptr) return nullptr;
   return build(exp::GrantPrincipal,
-               {{key::this_, principal}, {key::kind, has_kind ? Value(kind) : Value(false)}});
+               {{key::this_, principal}, {key::kind, has_kind ? ValueRef(kind) : Value(false)}});
 }
 
 GrantRevokeParts Parser::_parse_grant_revoke_common() {
@@ -441,7 +441,7 @@ Expr* Parser::_parse_grant() {
   if (present(_curr)) return _parse_as_command(start);
 
   return build(exp::Grant, {{key::privileges, parts.privileges},
-                            {key::kind, parts.kind ? Value(*parts.kind) : Value()},
+                            {key::kind, parts.kind ? ValueRef(*parts.kind) : Value()},
                             {key::securable, parts.securable},
                             {key::principals, principals},
                             {key::grant_option, Value(grant_option)}});
@@ -463,11 +463,11 @@ Expr* Parser::_parse_revoke() {
   if (present(_curr)) return _parse_as_command(start);
 
   return build(exp::Revoke, {{key::privileges, parts.privileges},
-                             {key::kind, parts.kind ? Value(*parts.kind) : Value()},
+                             {key::kind, parts.kind ? ValueRef(*parts.kind) : Value()},
                              {key::securable, parts.securable},
                              {key::principals, principals},
                              {key::grant_option, Value(grant_option)},
-                             {key::cascade, cascade ? Value(*cascade) : Value()}});
+                             {key::cascade, cascade ? ValueRef(*cascade) : Value()}});
 }
 
 Expr* Parser::_parse_format_name() {

@@ -154,7 +154,7 @@ Expr* Parser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
     }
   }
 
-  Value expressions_value = expressions ? Value(*expressions) : Value();
+  Value expressions_value = expressions ? Value::list_in(arena(), *expressions) : Value();
   if (type_token && t.timestamps.contains(*type_token)) {
     if (_match_text_seq({"WITH", "TIME", "ZONE"})) {
       maybe_func = false;
@@ -254,7 +254,7 @@ Expr* Parser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
     this_ = make(exp::DataType,
                  {{key::this_, dtype::ARRAY},
                   {key::expressions, inner},
-                  {key::values, bracket_values.empty() ? Value() : Value(bracket_values)},
+                  {key::values, bracket_values.empty() ? Value() : ValueRef(bracket_values)},
                   {key::nested, true}});
     _match(TT::R_BRACKET);
   }
@@ -373,6 +373,7 @@ Expr* Parser::_data_type_from_str(std::string_view text, bool udt) {
   std::string_view saved_sql = sql_;
   std::vector<ParseError> saved_errors;
   std::swap(saved_errors, errors_);
+  TokenStream* saved_stream = std::exchange(stream_, nullptr);
   std::swap(chunks, _chunks);
   _chunk_index = 0;
   error_level_ = ErrorLevel::IGNORE;
@@ -381,6 +382,7 @@ Expr* Parser::_data_type_from_str(std::string_view text, bool udt) {
 
   Expr* data_type = nullptr;
   auto restore = [&] {
+    stream_ = saved_stream;
     std::swap(chunks, _chunks);
     std::swap(saved_errors, errors_);
     _tokens = saved_tokens;

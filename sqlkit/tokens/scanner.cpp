@@ -83,10 +83,11 @@ bool python_int_valid(std::string_view text, int base) {
 
 class Scanner {
  public:
-  Scanner(const Compiled& tables, std::string_view sql, std::vector<Token>& tokens)
+  Scanner(const Compiled& tables, std::string_view sql, std::vector<Token>& tokens,
+          bool whole_text = true)
       : t_(tables), sql_(sql), size_(sql.size()), tokens_(tokens), end_(sql.empty()) {
     tokens_.clear();
-    tokens_.reserve(sql.size() / 3 + 8);
+    if (whole_text) tokens_.reserve(sql.size() / 3 + 8);
   }
 
   void run() {
@@ -96,6 +97,18 @@ class Scanner {
       throw TokenError("Error tokenizing '" + context(failure) + "'");
     }
   }
+
+  // Scans on until a semicolon and the token after it are read (so that the comments on the
+  // semicolon's line are attached to it), or to the end of the text. Returns how many of the
+  // tokens belong to the statement, its semicolon included; the rest start the next one.
+  size_t run_statement() {
+    stop_after_semicolon_ = true;
+    checked_ = 0;
+    statement_end_ = 0;
+    run();
+    return statement_end_ != 0 && tokens_.size() > statement_end_ ? statement_end_ : tokens_.size();
+  }
+  bool at_end() const { return end_; }
 
  private:
   unsigned char byte(size_t i) const { return static_cast<unsigned char>(sql_[i]); }
@@ -271,9 +284,18 @@ class Scanner {
     comments_.clear();
   }
 
+  // Whether a semicolon of the statement under way and a token after it have been read.
+  bool statement_read() {
+    for (; checked_ < tokens_.size() && statement_end_ == 0; ++checked_) {
+      if (tokens_[checked_].token_type == TokenType::SEMICOLON) statement_end_ = checked_ + 1;
+    }
+    return statement_end_ != 0 && tokens_.size() > statement_end_;
+  }
+
   void scan(bool check_semicolon) {
     using Lead = Compiled::Lead;
     while (!end_) {
+      if (stop_after_semicolon_ && !check_semicolon && statement_read()) return;
       // Blanks and tabs are passed in one move, landing on the last of them, as the reference
       // does; the next character then starts the token.
       const size_t p = blanks_end(cur_);
@@ -834,9 +856,40 @@ class Scanner {
   int prev_token_line_ = -1;
   int command_depth_ = 0;
   bool end_ = false;
+  bool stop_after_semicolon_ = false;
+  size_t checked_ = 0;        // tokens looked at for the statement's semicolon
+  size_t statement_end_ = 0;  // just past that semicolon, 0 before it is read
 };
 
 }  // namespace
+
+struct TokenStream::State {
+  State(const Compiled& tables, std::string_view sql) : scanner(tables, sql, buffer, false) {}
+  std::vector<Token> buffer;
+  Scanner scanner;
+  bool done = false;
+};
+
+TokenStream::TokenStream(const Tokenizer& tokenizer, std::string_view sql)
+    : state_(std::make_unique<State>(tokenizer.compiled(), sql)) {}
+
+TokenStream::~TokenStream() = default;
+
+bool TokenStream::next(std::vector<Token>& statement) {
+  statement.clear();
+  if (state_->done) return false;
+  std::vector<Token>& buffer = state_->buffer;
+  const size_t end = state_->scanner.run_statement();
+  // The buffer becomes the statement, and what follows the statement is moved back.
+  statement.swap(buffer);
+  buffer.clear();
+  for (size_t i = end; i < statement.size(); ++i) buffer.push_back(std::move(statement[i]));
+  statement.resize(end);
+  state_->done = state_->scanner.at_end() && buffer.empty();
+  return true;
+}
+
+bool TokenStream::done() const { return state_->done; }
 
 std::vector<Token> Tokenizer::tokenize(std::string_view sql) const {
   std::vector<Token> tokens;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "sqlkit/tokens/errors.hpp"
+
 namespace sqlkit {
 
 namespace text_table_detail {
@@ -187,7 +189,7 @@ class TextTable : public text_table_detail::TextIndex<std::pair<std::string, V>,
   }
   const V& at(std::string_view key) const {
     auto it = this->find(key);
-    if (it == this->end()) throw std::out_of_range("no entry for the key");
+    if (it == this->end()) throw KeyError("no entry for the key");
     return it->second;
   }
 };

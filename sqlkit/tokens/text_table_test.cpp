@@ -53,7 +53,7 @@ TEST(TextTable, ADisplayKeepsTheLastValueOfARepeatedKey) {
   EXPECT_EQ(table.at("A"), 3);
   EXPECT_FALSE(table.emplace("B", 9).second);
   EXPECT_EQ(table.at("B"), 2);
-  EXPECT_THROW(table.at("C"), std::out_of_range);
+  EXPECT_THROW(table.at("C"), KeyError);
 }
 
 TEST(TextSet, InsertsOnceAndForgetsRemovedTexts) {

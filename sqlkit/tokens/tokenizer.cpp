@@ -6,6 +6,7 @@
 
 #include "sqlkit/tokens/compiled_tables.hpp"
 #include "sqlkit/tokens/dialects/dialects.hpp"
+#include "sqlkit/tokens/errors.hpp"
 
 namespace sqlkit {
 
@@ -56,7 +57,7 @@ const Tokenizer& Tokenizer::for_dialect(std::string_view key) {
   for (const Entry& entry : kDialects) {
     if (entry.key == key) return entry.get();
   }
-  throw std::invalid_argument("Unknown dialect '" + std::string(key) + "'.");
+  throw ValueError("Unknown dialect '" + std::string(key) + "'.");
 }
 
 }  // namespace sqlkit

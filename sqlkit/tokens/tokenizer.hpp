@@ -48,6 +48,7 @@ class Tokenizer {
   struct Compiled;
 
  private:
+  friend class TokenStream;
   // The scanning tables, built on first use: a dialect whose tables only seed its children's
   // never needs them.
   const Compiled& compiled() const;
@@ -55,6 +56,27 @@ class Tokenizer {
 
   std::shared_ptr<const Tables> tables_;
   std::unique_ptr<LazyCompiled> compiled_;
+};
+
+// The tokens of a script a statement at a time, for a parse that lets go of each statement's
+// tokens once its tree is built: a script's tokens take several times its text. The text must
+// outlive the stream.
+class TokenStream {
+ public:
+  TokenStream(const Tokenizer& tokenizer, std::string_view sql);
+  ~TokenStream();
+  TokenStream(const TokenStream&) = delete;
+  TokenStream& operator=(const TokenStream&) = delete;
+
+  // The next statement's tokens into `statement`, through its semicolon, or the rest of the text
+  // for the last one; false once the text is used up. Throws TokenError as tokenize does.
+  bool next(std::vector<Token>& statement);
+  // Whether the text is used up.
+  bool done() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // The data a dialect's tokenizer is made of, named after the reference's class attributes.

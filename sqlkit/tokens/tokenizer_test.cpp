@@ -848,8 +848,8 @@ TEST(TokenizerTest, EmptyAndBlankTextsHaveNoTokens) {
 }
 
 TEST(TokenizerTest, UnknownDialectKeyIsRejected) {
-  EXPECT_THROW(Tokenizer::for_dialect("nosuchdialect"), std::invalid_argument);
-  EXPECT_THROW(Tokenizer::for_dialect("MySQL"), std::invalid_argument);
+  EXPECT_THROW(Tokenizer::for_dialect("nosuchdialect"), ValueError);
+  EXPECT_THROW(Tokenizer::for_dialect("MySQL"), ValueError);
 }
 
 TEST(TokenizerTest, DialectTokenizersAreBuiltOnce) {

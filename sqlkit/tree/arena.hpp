@@ -18,8 +18,24 @@ namespace sqlkit {
 class Expr;
 class NodeClass;
 
-// One constructor argument of a node: Arena::make(exp::Column, {{"this", ident}, {"table", t}}).
+// One constructor argument of a node: Arena::make(exp::Column, {{key::this_, ident}, ...}).
+// It lends its value to the call and lives in the call's initializer list only.
 struct InitArg {
+  ArgKey key;
+  ValueRef value;
+};
+
+namespace detail {
+// A constructor argument as the node constructor rewrites it internally.
+struct KeyedData {
+  ArgKey key;
+  ValueData value;
+};
+}  // namespace detail
+
+// One constructor argument in a list built step by step (a vector handed to Arena::make): its
+// value is a Value, so that it stays sound however long the list lives.
+struct KeyedValue {
   ArgKey key;
   Value value;
 };
@@ -27,7 +43,7 @@ struct InitArg {
 // Owns the nodes of one or more trees. Memory is handed out by bumping a pointer through large
 // blocks and released all at once when the arena dies; nodes are never freed one by one. An arena
 // is not thread-safe: one thread builds a tree at a time; finished trees may be read from many.
-class Arena {
+class Arena : public std::enable_shared_from_this<Arena> {
  public:
   static constexpr size_t kFirstBlockSize = 16 * 1024;
 
@@ -72,10 +88,8 @@ class Arena {
   // A new node of class `cls` with `args` set in order, as the reference's constructor: keys given
   // a null value keep their place, children get their parent, and class hooks run (a TimeUnit's
   // unit becomes a Var, DateTrunc's unit a string).
-  Expr* make(const NodeClass* cls, std::span<const InitArg> args);
-  Expr* make(const NodeClass* cls, std::initializer_list<InitArg> args = {}) {
-    return make(cls, std::span<const InitArg>(args.begin(), args.size()));
-  }
+  Expr* make(const NodeClass* cls, std::initializer_list<InitArg> args = {});
+  Expr* make(const NodeClass* cls, std::span<const KeyedValue> args);
 
   // Bytes handed out so far (for measurements).
   size_t bytes_used() const { return bytes_used_; }
@@ -91,7 +105,8 @@ class Arena {
 
   void* allocate_slow(size_t size, size_t align);
   // make() for the classes whose constructors rewrite their arguments.
-  Expr* make_hooked(const NodeClass* cls, std::span<const InitArg> args);
+  template <class Init>
+  Expr* make_hooked(const NodeClass* cls, std::span<const Init> args);
   void add_cleanup(void* object, void (*destroy)(void*));
 
   char* cursor_ = nullptr;

@@ -27,10 +27,15 @@ class ArgKey {
  public:
   constexpr ArgKey() = default;
   constexpr explicit ArgKey(uint16_t id) : id_(id) {}
-  // Interns `name` (thread-safe; a hash lookup, so hot paths use the `key::` constants).
-  ArgKey(std::string_view name);  // NOLINT(google-explicit-constructor)
-  ArgKey(const char* name) : ArgKey(std::string_view(name)) {}         // NOLINT
-  ArgKey(const std::string& name) : ArgKey(std::string_view(name)) {}  // NOLINT
+  // Interns `name` (thread-safe; a hash lookup, so hot paths use the `key::` constants). Explicit,
+  // so that no text becomes a key unseen.
+  explicit ArgKey(std::string_view name);
+  explicit ArgKey(const std::string& name) : ArgKey(std::string_view(name)) {}
+  // A literal naming a built-in key, resolved when compiling: a misspelt name does not compile.
+  // A grammar's own key is interned from its text (ArgKey::intern).
+  consteval ArgKey(const char* literal)  // NOLINT(google-explicit-constructor)
+      : id_(builtin_id_of(literal)) {}
+  static ArgKey intern(std::string_view name) { return ArgKey(name); }
 
   // The key of a node that hangs under no parent.
   static constexpr ArgKey none() { return ArgKey(); }
@@ -48,6 +53,12 @@ class ArgKey {
 
  private:
   std::string_view runtime_name() const;
+  static consteval uint16_t builtin_id_of(std::string_view name) {
+    for (uint16_t i = 0; i < detail::kBuiltinArgKeyCount; ++i) {
+      if (detail::kBuiltinArgKeyNames[i] == name) return i;
+    }
+    throw "no built-in argument key has this name: use ArgKey::intern";
+  }
 
   static constexpr uint16_t kNoneId = 0xFFFF;
   uint16_t id_ = kNoneId;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sqlkit/tokens/errors.hpp"
+
 namespace sqlkit {
 namespace {
 
@@ -92,8 +94,8 @@ Expr* to_identifier(Arena& arena, std::string_view name, std::optional<bool> quo
 Expr* to_table(Arena& arena, std::string_view sql_path) {
   std::vector<std::string_view> parts = split_dots(sql_path);
   if (parts.size() > 3)
-    throw std::invalid_argument("to_table: too many parts in '" + std::string(sql_path) + "'");
-  if (parts.back().empty()) throw std::invalid_argument("to_table: no table name");
+    throw ValueError("to_table: too many parts in '" + std::string(sql_path) + "'");
+  if (parts.back().empty()) throw ValueError("to_table: no table name");
   Expr* table = arena.make(exp::Table);
   ArgKey keys[] = {key::this_, key::db, key::catalog};
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -145,12 +147,12 @@ Expr* column(Arena& arena, std::string_view col, std::string_view table, std::st
 }
 
 Expr* var(Arena& arena, std::string_view name) {
-  if (name.empty()) throw std::invalid_argument("Cannot convert empty name into var.");
+  if (name.empty()) throw ValueError("Cannot convert empty name into var.");
   return arena.make(exp::Var, {{key::this_, name}});
 }
 
 Expr* var(Arena& arena, const Expr* name_of) {
-  if (name_of == nullptr) throw std::invalid_argument("Cannot convert empty name into var.");
+  if (name_of == nullptr) throw ValueError("Cannot convert empty name into var.");
   return arena.make(exp::Var, {{key::this_, name_of->name()}});
 }
 
@@ -190,7 +192,7 @@ Expr* Literal::number(Arena& arena, long long value) {
 }
 
 Expr* Dot::build(Arena& arena, std::span<Expr* const> parts) {
-  if (parts.size() < 2) throw std::invalid_argument("Dot requires >= 2 expressions.");
+  if (parts.size() < 2) throw ValueError("Dot requires >= 2 expressions.");
   Expr* result = parts[0];
   for (size_t i = 1; i < parts.size(); ++i) {
     result = arena.make(exp::Dot, {{key::this_, result}, {key::expression, parts[i]}});
@@ -228,13 +230,13 @@ Expr* not_(Arena& arena, Expr* condition) {
 
 Expr* from_arg_list(Arena& arena, const NodeClass* cls, std::span<Expr* const> args) {
   auto types = cls->arg_types();
-  std::vector<InitArg> init;
+  std::vector<KeyedValue> init;
   if (cls->is_var_len_args() && !types.empty()) {
     size_t fixed = types.size() - 1;
     for (size_t i = 0; i < fixed && i < args.size(); ++i) init.push_back({types[i].key, args[i]});
     std::span<Expr* const> rest =
         args.size() > fixed ? args.subspan(fixed) : std::span<Expr* const>();
-    init.push_back({types.back().key, Value(rest)});
+    init.push_back({types.back().key, Value::list_in(arena, rest)});
   } else {
     for (size_t i = 0; i < types.size() && i < args.size(); ++i) {
       init.push_back({types[i].key, args[i]});

@@ -32,7 +32,7 @@ Expr* column(Arena& arena, std::string_view col, std::string_view table = {},
 Expr* column(Arena& arena, Expr* col, std::string_view table = {}, std::string_view db = {},
              std::string_view catalog = {}, std::optional<bool> quoted = std::nullopt);
 
-// A Var; throws std::invalid_argument for an empty name.
+// A Var; throws ValueError for an empty name.
 Expr* var(Arena& arena, std::string_view name);
 Expr* var(Arena& arena, const Expr* name_of);
 
@@ -53,7 +53,7 @@ struct Literal {
   static Expr* number(Arena& arena, T value) = delete;
 };
 struct Dot {
-  // Dot(Dot(a, b), c) from [a, b, c]; throws std::invalid_argument for fewer than two.
+  // Dot(Dot(a, b), c) from [a, b, c]; throws ValueError for fewer than two.
   static Expr* build(Arena& arena, std::span<Expr* const> parts);
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sqlkit/tokens/errors.hpp"
+
 namespace sqlkit {
 namespace {
 
@@ -35,8 +37,8 @@ TEST_F(BuildersTest, TablesAndColumnsFromDottedNames) {
       to_table(arena, "c.db.t")->dump(),
       R"d(Table(this=Identifier(this="t"), db=Identifier(this="db"), catalog=Identifier(this="c")))d");
   EXPECT_EQ(to_table(arena, "t")->args().size(), 1u);
-  EXPECT_THROW(to_table(arena, "a.b.c.d"), std::invalid_argument);
-  EXPECT_THROW(to_table(arena, "db."), std::invalid_argument);
+  EXPECT_THROW(to_table(arena, "a.b.c.d"), ValueError);
+  EXPECT_THROW(to_table(arena, "db."), ValueError);
   EXPECT_EQ(to_column(arena, "t.c")->dump(),
             R"d(Column(this=Identifier(this="c"), table=Identifier(this="t")))d");
   EXPECT_EQ(
@@ -95,9 +97,9 @@ TEST_F(BuildersTest, Constants) {
   EXPECT_TRUE(false_(arena)->arg(key::this_).is_bool());
   EXPECT_EQ(var(arena, "x")->dump(), R"d(Var(this="x"))d");
   EXPECT_EQ(var(arena, column(arena, "x", "y"))->name(), "x");
-  EXPECT_THROW(var(arena, ""), std::invalid_argument);
+  EXPECT_THROW(var(arena, ""), ValueError);
   EXPECT_EQ(paren(arena, col("a"))->dump(), R"d(Paren(this=Column(this=Identifier(this="a"))))d");
-  EXPECT_THROW(Dot::build(arena, std::vector<Expr*>{col("a")}), std::invalid_argument);
+  EXPECT_THROW(Dot::build(arena, std::vector<Expr*>{col("a")}), ValueError);
 }
 
 }  // namespace

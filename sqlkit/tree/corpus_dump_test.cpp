@@ -109,34 +109,33 @@ class DumpReader {
     while (peek() != ')') {
       if (!args.empty()) expect(", ");
       std::string key = read_word();
-      if (!cls->has_arg_type(key)) fail(key + " is no argument of " + name);
+      if (!cls->has_arg_type(ArgKey(key))) fail(key + " is no argument of " + name);
       expect("=");
       args.emplace_back(key, read_value());
     }
     expect(")");
-    std::vector<std::vector<std::string_view>> texts;
-    texts.reserve(args.size());
-    std::vector<InitArg> init;
+    std::vector<KeyedValue> init;
     for (auto& [key, v] : args) {
       switch (v.kind) {
         case ArgKind::Node:
-          init.push_back({key, v.node});
+          init.push_back({ArgKey(key), v.node});
           break;
         case ArgKind::List:
-          init.push_back({key, Value(v.nodes)});
+          init.push_back({ArgKey(key), Value::list_in(arena_, v.nodes)});
           break;
         case ArgKind::Text:
-          init.push_back({key, Value(v.text)});
+          init.push_back({ArgKey(key), Value::text_in(arena_, v.text)});
           break;
         case ArgKind::Bool:
-          init.push_back({key, true});
+          init.push_back({ArgKey(key), true});
           break;
         case ArgKind::TextList:
-          texts.emplace_back(v.texts.begin(), v.texts.end());
-          init.push_back({key, Value::texts(texts.back())});
+          init.push_back(
+              {ArgKey(key), Value::texts_in(arena_, std::vector<std::string_view>(v.texts.begin(),
+                                                                                  v.texts.end()))});
           break;
         case ArgKind::Lists:
-          init.push_back({key, Value::lists(v.lists)});
+          init.push_back({ArgKey(key), Value::lists_in(arena_, v.lists)});
           break;
         default:
           fail("unexpected value");

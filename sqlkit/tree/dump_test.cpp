@@ -107,7 +107,7 @@ TEST_F(DumpTest, OmitsNoneFalseEmptyListsAndUnknownKeys) {
                              {key::from_, from("t")},
                              {key::order, arena.make(exp::Order, {{key::expressions, {ordered}}})},
                              {key::where, nullptr}});
-  select->set("not_an_arg_type", col("hidden"));
+  select->set(ArgKey::intern("not_an_arg_type"), col("hidden"));
   EXPECT_EQ(
       select->dump(),
       R"d(Select(expressions=[Star(except_=[Column(this=Identifier(this="a"))])], from_=From(this=Table(this=Identifier(this="t"))), order=Order(expressions=[Ordered(this=Column(this=Identifier(this="x")), desc=true)])))d");
@@ -126,7 +126,7 @@ TEST_F(DumpTest, ArgsStoredOutOfArgTypesOrder) {
 TEST_F(DumpTest, TextListsAndNoneItems) {
   // BEGIN READ WRITE, ISOLATION LEVEL SERIALIZABLE
   std::vector<std::string_view> modes{"READ WRITE", "ISOLATION LEVEL SERIALIZABLE"};
-  Expr* transaction = arena.make(exp::Transaction, {{key::modes, Value::texts(modes)}});
+  Expr* transaction = arena.make(exp::Transaction, {{key::modes, ValueRef::texts(modes)}});
   EXPECT_EQ(transaction->dump(),
             R"d(Transaction(modes=["READ WRITE", "ISOLATION LEVEL SERIALIZABLE"]))d");
   transaction->append(key::modes, "X");
@@ -136,7 +136,7 @@ TEST_F(DumpTest, TextListsAndNoneItems) {
   EXPECT_EQ(tuple->dump(), R"d(Tuple(expressions=[Column(this=Identifier(this="a")), "None"]))d");
   Expr* records = arena.make(
       exp::Tuple,
-      {{key::expressions, Value::records(std::vector<Record>{{{"k", "v"}, {"n", "it's"}}})}});
+      {{key::expressions, ValueRef::records(std::vector<Record>{{{"k", "v"}, {"n", "it's"}}})}});
   EXPECT_EQ(records->dump(), R"d(Tuple(expressions=["{'k': 'v', 'n': \"it's\"}"]))d");
 }
 
@@ -146,7 +146,7 @@ TEST_F(DumpTest, ListsOfLists) {
   std::vector<std::vector<Expr*>> bounds{{low}, {Literal::string(arena, "2017-02-01")}};
   Expr* range =
       arena.make(exp::PartitionRange, {{key::this_, to_identifier(arena, "p201701", true)},
-                                       {key::expressions, Value::lists(bounds)}});
+                                       {key::expressions, ValueRef::lists(bounds)}});
   EXPECT_EQ(
       range->dump(),
       R"d(PartitionRange(this=Identifier(this="p201701", quoted=true), expressions=[[Literal(this="2017-01-01", is_string=true)], [Literal(this="2017-02-01", is_string=true)]]))d");
@@ -216,16 +216,17 @@ TEST_F(DumpTest, DeepChains) {
 TEST_F(DumpTest, NestedDumpIsTheDumpsJsonString) {
   NodeClassOptions unlisted;
   unlisted.listed = false;
-  const NodeClass* odd = register_node_class("_Test\"Quoted", {exp::Expression},
-                                             {{"this", true}, {"back\\slash", false}}, unlisted);
+  const NodeClass* odd =
+      register_node_class("_Test\"Quoted", {exp::Expression},
+                          {{"this", true}, {ArgKey::intern("back\\slash"), false}}, unlisted);
   std::vector<Expr*> trees = {
       arena.make(
           exp::Tuple,
           {{key::expressions,
             {Literal::string(arena, "a\tb\"c\\d\x01" + std::string(20, 'x') + "\"é"), nullptr}}}),
-      arena.make(exp::Tuple, {{key::expressions, Value::records(std::vector<Record>{
+      arena.make(exp::Tuple, {{key::expressions, ValueRef::records(std::vector<Record>{
                                                      {{"k", "it's \"q\""}, {"n", "a\nb"}}})}}),
-      arena.make(odd, {{key::this_, col("a")}, {"back\\slash", true}}),
+      arena.make(odd, {{key::this_, col("a")}, {ArgKey::intern("back\\slash"), true}}),
   };
   for (Expr* tree : trees) {
     std::string json;

@@ -42,12 +42,13 @@ void Expr::remove_slot(Arg* slot) {
   --nargs_;
 }
 
-Expr* Expr::create(Arena& arena, const NodeClass* cls, std::span<const InitArg> args) {
+template <class Init>
+Expr* Expr::create(Arena& arena, const NodeClass* cls, std::span<const Init> args) {
   Expr* node = create(arena, cls, args.size());
   // A bit per key id modulo 64: keys are nearly always distinct, and a clear bit proves it
   // without scanning the slots written so far.
   uint64_t seen = 0;
-  for (const InitArg& a : args) {
+  for (const Init& a : args) {
     uint64_t bit = uint64_t{1} << (a.key.id() & 63);
     Arg* slot = (seen & bit) != 0 ? node->find_slot(a.key) : nullptr;
     seen |= bit;
@@ -60,9 +61,20 @@ Expr* Expr::create(Arena& arena, const NodeClass* cls, std::span<const InitArg> 
   }
   return node;
 }
+template Expr* Expr::create(Arena&, const NodeClass*, std::span<const InitArg>);
+template Expr* Expr::create(Arena&, const NodeClass*, std::span<const KeyedValue>);
+template Expr* Expr::create(Arena&, const NodeClass*, std::span<const detail::KeyedData>);
 
 // Copies `value` into the slot (texts and lists into this node's arena) and adopts children.
-void Expr::store(Arg& slot, const Value& value) {
+void Expr::store(Arg& slot, const detail::ValueData& value) {
+  if (value.kind() == ArgKind::Node) {
+    if (value.node()->arena_ != arena_) [[unlikely]]
+      refuse_foreign();
+  } else if (value.kind() == ArgKind::List) {
+    check_arena(value.nodes());
+  } else if (value.kind() == ArgKind::Lists) {
+    for (const std::vector<Expr*>& inner : value.lists()) check_arena(inner);
+  }
   slot.kind_ = value.kind();
   slot.flags_ = 0;
   slot.size_ = 0;
@@ -87,7 +99,7 @@ void Expr::store(Arg& slot, const Value& value) {
   }
 }
 
-void Expr::store_copy(Arg& slot, const Value& value) {
+void Expr::store_copy(Arg& slot, const detail::ValueData& value) {
   switch (value.kind()) {
     case ArgKind::Text: {
       std::string_view text = arena_->store(value.text());
@@ -159,13 +171,31 @@ void Expr::adopt(ArgKey key, const Arg& slot) {
   }
 }
 
+void Expr::check_arena(std::span<Expr* const> nodes) const {
+  for (const Expr* node : nodes) {
+    if (node != nullptr && node->arena_ != arena_) refuse_foreign();
+  }
+}
+
+void Expr::refuse_foreign() {
+  throw std::invalid_argument(
+      "Expr: a node of another arena cannot join this tree (it would dangle once its arena "
+      "dies); copy it into this tree's arena first");
+}
+
+void Expr::check_declared(ArgKey key) const {
+  if (cls_->has_arg_type(key)) return;
+  throw std::logic_error(std::string(cls_->name()) + " declares no argument '" +
+                         std::string(key.name()) + "'");
+}
+
 void Expr::invalidate_hash() {
   for (Expr* node = this; node != nullptr && node->cached_hash() != 0; node = node->parent_) {
     node->hash_.store(0, std::memory_order_relaxed);
   }
 }
 
-void Expr::set(ArgKey key, Value value, std::optional<int> index, bool overwrite) {
+void Expr::set(ArgKey key, ValueRef value, std::optional<int> index, bool overwrite) {
   invalidate_hash();
   if (index) {
     Arg* slot = find_slot(key);
@@ -194,6 +224,7 @@ void Expr::set(ArgKey key, Value value, std::optional<int> index, bool overwrite
     } else {
       throw std::invalid_argument("Expr::set with an index takes a node or a list of nodes");
     }
+    check_arena(inserted);
     size_t new_size = static_cast<size_t>(size) - removed + inserted.size();
     if (new_size > list_capacity(static_cast<size_t>(size))) {
       Expr** grown = allocate_items(*arena_, list_capacity(new_size));
@@ -218,10 +249,11 @@ void Expr::set(ArgKey key, Value value, std::optional<int> index, bool overwrite
 }
 
 void Expr::append(ArgKey key, Expr* node) {
+  if (node != nullptr && node->arena_ != arena_) refuse_foreign();
   invalidate_hash();
   Arg* slot = find_slot(key);
   if (slot == nullptr) slot = add_slot(key);
-  if (slot->kind_ != ArgKind::List) store(*slot, Value(std::span<Expr* const>()));
+  if (slot->kind_ != ArgKind::List) store(*slot, ValueRef(std::span<Expr* const>()));
   size_t size = slot->size_;
   if (size + 1 > list_capacity(size)) {
     Expr** grown = allocate_items(*arena_, list_capacity(size + 1));
@@ -246,7 +278,7 @@ void Expr::append(ArgKey key, std::string_view text) {
   }
   std::vector<std::string_view> items(slot->texts().begin(), slot->texts().end());
   items.push_back(text);
-  store(*slot, Value::texts(items));
+  store(*slot, ValueRef::texts(items));
 }
 
 int Expr::depth() const {
@@ -304,7 +336,7 @@ void Expr::replace(std::span<Expr* const> nodes) {
       // A list cannot stand for a single argument: the parent is what gets replaced.
       if (value.node()->parent_ != nullptr) value.node()->parent_->replace(nodes);
     } else {
-      parent->set(arg_key_, Value(nodes), index());
+      parent->set(arg_key_, ValueRef(nodes), index());
     }
   }
   parent_ = nullptr;

@@ -23,6 +23,15 @@
 #include "sqlkit/tree/node_class.hpp"
 #include "sqlkit/tree/value.hpp"
 
+// Checked builds (debug and sanitizer builds) stop at a lookup of an undeclared argument key.
+#ifndef SQLKIT_CHECK_ARG_KEYS
+#ifdef NDEBUG
+#define SQLKIT_CHECK_ARG_KEYS 0
+#else
+#define SQLKIT_CHECK_ARG_KEYS 1
+#endif
+#endif
+
 namespace sqlkit {
 
 // Where a node came from in the source text (the reference's meta line/col/start/end).
@@ -104,6 +113,9 @@ class Expr {
   const NodeClass* cls() const { return cls_; }
   std::string_view key() const { return cls_->key(); }
   Arena& arena() const { return *arena_; }
+  // The arena's owner, for a holder of this node to keep the arena alive; null when the arena is
+  // not shared (a local one).
+  std::shared_ptr<Arena> shared_arena() const { return arena_->weak_from_this().lock(); }
   bool is(const NodeClass* c) const { return cls_->is_subclass_of(c); }
   bool is(ClassList classes) const {
     for (const NodeClass* c : classes) {
@@ -117,20 +129,32 @@ class Expr {
   // --- arguments
   // Every argument in insertion order, including keys a constructor set to null.
   std::span<const Arg> args() const { return {args_, nargs_}; }
-  // The argument under `key`; a Null Arg when absent.
+  // The argument under `key`; a Null Arg when absent. Asking for a key the node's class does not
+  // declare is a fault (a misspelt key, or the wrong class) that checked builds stop at; code
+  // that reads a key of nodes of any class uses find_arg.
   Arg arg(ArgKey key) const {
+    const Arg* slot = find_slot(key);
+    if (slot != nullptr) return *slot;
+#if SQLKIT_CHECK_ARG_KEYS
+    check_declared(key);
+#endif
+    return Arg();
+  }
+  // The argument under `key` for a node of any class; a Null Arg when absent.
+  Arg find_arg(ArgKey key) const {
     const Arg* slot = find_slot(key);
     return slot ? *slot : Arg();
   }
   bool has_arg(ArgKey key) const { return find_slot(key) != nullptr; }
-  Expr* this_() const { return arg(key::this_).node(); }
-  Expr* expression() const { return arg(key::expression).node(); }
-  std::span<Expr* const> expressions() const { return arg(key::expressions).list(); }
+  Expr* this_() const { return find_arg(key::this_).node(); }
+  Expr* expression() const { return find_arg(key::expression).node(); }
+  std::span<Expr* const> expressions() const { return find_arg(key::expressions).list(); }
 
   // Sets `key` to `value`; a null value removes the key. With `index`, works on the list under
   // `key` like the reference: null pops the item, a list is spliced in, a node overwrites the item
   // (or is inserted before it when !overwrite); nothing happens when the index is out of range.
-  void set(ArgKey key, Value value, std::optional<int> index = std::nullopt, bool overwrite = true);
+  void set(ArgKey key, ValueRef value, std::optional<int> index = std::nullopt,
+           bool overwrite = true);
   // Appends to the list under `key`, starting a new list if the value there is not one.
   void append(ArgKey key, Expr* node);
   void append(ArgKey key, std::string_view text);
@@ -252,7 +276,8 @@ class Expr {
     return node;
   }
   // A node with `args` set in order (a repeated key keeps its first place), before class hooks.
-  static Expr* create(Arena& arena, const NodeClass* cls, std::span<const InitArg> args);
+  template <class Init>
+  static Expr* create(Arena& arena, const NodeClass* cls, std::span<const Init> args);
   // Nodes hold a handful of arguments: a linear scan beats any index.
   const Arg* find_slot(ArgKey key) const {
     for (uint16_t i = 0; i < nargs_; ++i) {
@@ -265,10 +290,15 @@ class Expr {
   }
   Arg* add_slot(ArgKey key);
   void remove_slot(Arg* slot);
-  void store(Arg& slot, const Value& value);
-  void store_copy(Arg& slot, const Value& value);
+  void store(Arg& slot, const detail::ValueData& value);
+  void store_copy(Arg& slot, const detail::ValueData& value);
   void adopt(ArgKey key, const Arg& slot);
   void invalidate_hash();
+  // Throws std::invalid_argument when a node lives in another arena than this one.
+  void check_arena(std::span<Expr* const> nodes) const;
+  [[noreturn]] static void refuse_foreign();
+  // Throws std::logic_error when the class declares no argument `key`.
+  void check_declared(ArgKey key) const;
   bool extra_has_comments() const;
   uint64_t cached_hash() const { return hash_.load(std::memory_order_relaxed); }
   Extra& extra();
@@ -279,7 +309,8 @@ class Expr {
   Arg* args_ = nullptr;
   Extra* extra_ = nullptr;  // comments and metadata, rarely present
   // Cached structural hash, 0 when unknown; atomic so that threads may hash a shared tree.
-  mutable std::atomic<uint64_t> hash_ = 0;
+  // 32 bits are enough to tell trees apart before comparing them, and keep the node at 72 bytes.
+  mutable std::atomic<uint32_t> hash_ = 0;
   Position position_;
   uint16_t nargs_ = 0;
   uint16_t capacity_ = 0;
@@ -287,6 +318,8 @@ class Expr {
   uint16_t flags_ = 0;
   int32_t index_ = -1;
 };
+// A 10 MB script holds millions of nodes: every byte here is megabytes.
+static_assert(sizeof(Expr) == 72);
 
 template <typename Visit>
 void Expr::for_each_child(Visit&& visit) const {

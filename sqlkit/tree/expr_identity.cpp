@@ -252,7 +252,8 @@ size_t Expr::hash() const {
         h = mix(mix(h, key_hash), hash_item(*a, i, args.raw()));
       }
     }
-    node->hash_.store(h == 0 ? 1 : h, std::memory_order_relaxed);
+    const auto folded = static_cast<uint32_t>(h ^ (h >> 32));
+    node->hash_.store(folded == 0 ? 1 : folded, std::memory_order_relaxed);
   }
   return cached_hash();
 }
@@ -298,7 +299,7 @@ Expr* Expr::copy(Arena& arena) const {
   bool same_arena = &arena == arena_;
   auto shell = [&arena](const Expr* source) {
     Expr* target = create(arena, source->cls_, source->nargs_);
-    target->hash_.store(source->cached_hash(), std::memory_order_relaxed);
+    target->hash_.store(static_cast<uint32_t>(source->cached_hash()), std::memory_order_relaxed);
     target->position_ = source->position_;
     target->flags_ = source->flags_;
     if (source->extra_ != nullptr) target->extra_ = arena.create<Extra>(*source->extra_);
@@ -328,25 +329,25 @@ Expr* Expr::copy(Arena& arena) const {
             if (item) stack.emplace_back(item, child);
             items.push_back(child);
           }
-          target->store(*slot, Value(items));
+          target->store(*slot, ValueRef(items));
           break;
         }
         case ArgKind::Text:
           if (same_arena) {
             *slot = a;  // texts are immutable: share them
           } else {
-            target->store(*slot, a.is_member() ? Value::member(a.text()) : Value(a.text()));
+            target->store(*slot, a.is_member() ? ValueRef::member(a.text()) : ValueRef(a.text()));
           }
           break;
         case ArgKind::TextList:
           if (same_arena) {
             *slot = a;
           } else {
-            target->store(*slot, Value::texts(a.texts()));
+            target->store(*slot, ValueRef::texts(a.texts()));
           }
           break;
         case ArgKind::Records:
-          target->store(*slot, Value::records(a.records()));
+          target->store(*slot, ValueRef::records(a.records()));
           break;
         case ArgKind::Lists: {
           std::vector<std::vector<Expr*>> lists;
@@ -358,7 +359,7 @@ Expr* Expr::copy(Arena& arena) const {
               copied.push_back(child);
             }
           }
-          target->store(*slot, Value::lists(lists));
+          target->store(*slot, ValueRef::lists(lists));
           break;
         }
         case ArgKind::Null:

@@ -72,24 +72,26 @@ void time_unit_init(Arena& arena, Expr* node) {
 }
 
 // DateTrunc turns a word unit into an upper-case string, unabbreviated unless asked not to.
-std::vector<InitArg> date_trunc_args(Arena& arena, std::span<const InitArg> args) {
-  static const ArgKey kUnabbreviate("unabbreviate");
-  std::vector<InitArg> rewritten;
+template <class Init>
+std::vector<detail::KeyedData> date_trunc_args(Arena& arena, std::span<const Init> args) {
+  static const ArgKey kUnabbreviate = ArgKey::intern("unabbreviate");
+  std::vector<detail::KeyedData> rewritten;
   bool unabbreviate = true;
-  for (const InitArg& a : args) {
+  for (const Init& a : args) {
     if (a.key == kUnabbreviate) {
       unabbreviate = a.value.kind() != ArgKind::Bool || a.value.boolean();
     } else {
-      rewritten.push_back(a);
+      rewritten.push_back({a.key, a.value});
     }
   }
-  for (InitArg& a : rewritten) {
+  for (detail::KeyedData& a : rewritten) {
     Expr* unit = a.key == key::unit ? a.value.node() : nullptr;
     if (unit == nullptr || !is_unit_word(unit, /*exact_class=*/false)) continue;
     std::string name = ascii_upper(unit->name());
     std::string_view full = unabbreviate ? unabbreviated_unit(name) : std::string_view();
-    a.value = arena.make(exp::Literal, {{key::this_, full.empty() ? std::string_view(name) : full},
-                                        {key::is_string, true}});
+    a.value =
+        Value(arena.make(exp::Literal, {{key::this_, full.empty() ? std::string_view(name) : full},
+                                        {key::is_string, true}}));
   }
   return rewritten;
 }
@@ -97,19 +99,59 @@ std::vector<InitArg> date_trunc_args(Arena& arena, std::span<const InitArg> args
 }  // namespace
 
 // Kept out of line so that the common path of make() stays a check and a jump.
+template <class Init>
 __attribute__((noinline)) Expr* Arena::make_hooked(const NodeClass* cls,
-                                                   std::span<const InitArg> args) {
+                                                   std::span<const Init> args) {
   if (cls->info().init == detail::InitHook::DateTrunc) {
-    return Expr::create(*this, cls, date_trunc_args(*this, args));
+    std::vector<detail::KeyedData> rewritten = date_trunc_args(*this, args);
+    return Expr::create(*this, cls, std::span<const detail::KeyedData>(rewritten));
   }
   Expr* node = Expr::create(*this, cls, args);
   time_unit_init(*this, node);
   return node;
 }
 
-Expr* Arena::make(const NodeClass* cls, std::span<const InitArg> args) {
+Expr* Arena::make(const NodeClass* cls, std::initializer_list<InitArg> list) {
+  std::span<const InitArg> args(list.begin(), list.size());
   if (cls->has_init_hook()) return make_hooked(cls, args);
   return Expr::create(*this, cls, args);
+}
+
+Expr* Arena::make(const NodeClass* cls, std::span<const KeyedValue> args) {
+  if (cls->has_init_hook()) return make_hooked(cls, args);
+  return Expr::create(*this, cls, args);
+}
+
+Value Value::text_in(Arena& arena, std::string_view text) {
+  return Value(of_text(arena.store(text)));
+}
+
+Value Value::member_in(Arena& arena, std::string_view name) {
+  return Value(of_text(arena.store(name), true));
+}
+
+Value Value::list_in(Arena& arena, std::span<Expr* const> nodes) {
+  auto* items = static_cast<Expr**>(
+      arena.allocate(std::max<size_t>(nodes.size(), 1) * sizeof(Expr*), alignof(Expr*)));
+  std::copy(nodes.begin(), nodes.end(), items);
+  return Value(of_nodes(std::span<Expr* const>(items, nodes.size())));
+}
+
+Value Value::texts_in(Arena& arena, std::span<const std::string_view> items) {
+  auto* stored = static_cast<std::string_view*>(arena.allocate(
+      std::max<size_t>(items.size(), 1) * sizeof(std::string_view), alignof(std::string_view)));
+  for (size_t i = 0; i < items.size(); ++i) stored[i] = arena.store(items[i]);
+  return Value(of_texts(std::span<const std::string_view>(stored, items.size())));
+}
+
+Value Value::lists_in(Arena& arena, std::span<const std::vector<Expr*>> items) {
+  auto* stored = arena.create<std::vector<std::vector<Expr*>>>(items.begin(), items.end());
+  return Value(of_lists(*stored));
+}
+
+Value Value::records_in(Arena& arena, std::span<const Record> items) {
+  auto* stored = arena.create<std::vector<Record>>(items.begin(), items.end());
+  return Value(of_records(*stored));
 }
 
 }  // namespace sqlkit

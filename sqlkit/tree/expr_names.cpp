@@ -85,7 +85,7 @@ std::string_view Expr::name() const {
 }
 
 std::string_view Expr::alias() const {
-  Arg a = arg(key::alias);
+  Arg a = find_arg(key::alias);
   if (a.is_node()) return a.node()->name();
   return text(key::alias);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -72,10 +73,10 @@ TEST_F(ExprTest, ValuesAnswerOnlyForTheirKind) {
       {Value(a), ArgKind::Node},
       {Value(true), ArgKind::Bool},
       {Value("t"), ArgKind::Text},
-      {Value(nodes), ArgKind::List},
-      {Value::texts(texts), ArgKind::TextList},
-      {Value::records(records), ArgKind::Records},
-      {Value::lists(lists), ArgKind::Lists},
+      {Value::list_in(arena, nodes), ArgKind::List},
+      {Value::texts_in(arena, texts), ArgKind::TextList},
+      {Value::records_in(arena, records), ArgKind::Records},
+      {Value::lists_in(arena, lists), ArgKind::Lists},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
@@ -92,6 +93,70 @@ TEST_F(ExprTest, ValuesAnswerOnlyForTheirKind) {
   EXPECT_EQ(Value(static_cast<Expr*>(nullptr)).kind(), ArgKind::Null);
   EXPECT_FALSE(Value(false).boolean());
   EXPECT_TRUE(Value::member("INT").is_member());
+}
+
+// A node of another arena would dangle once that arena dies while this tree lives: every way
+// of storing one is refused, and the tree is left as it was.
+TEST_F(ExprTest, NodesOfAnotherArenaAreRefused) {
+  Arena other;
+  Expr* foreign = to_identifier(other, "x");
+  Expr* tuple = arena.make(exp::Tuple, {{key::expressions, {col("a")}}});
+  const std::string before = tuple->dump();
+  const std::function<void()> stores[] = {
+      [&] {
+        arena.make(exp::Paren, {{key::this_, foreign}});
+      },
+      [&] {
+        arena.make(exp::Tuple, {{key::expressions, {col("b"), foreign}}});
+      },
+      [&] { tuple->set(key::this_, foreign); },
+      [&] { tuple->set(key::expressions, foreign, 0); },
+      [&] { tuple->set(key::expressions, foreign, 0, false); },
+      [&] { tuple->append(key::expressions, foreign); },
+      [&] { tuple->expressions()[0]->replace(foreign); },
+  };
+  for (size_t i = 0; i < std::size(stores); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_THROW(stores[i](), std::invalid_argument);
+    EXPECT_EQ(tuple->dump(), before);
+    EXPECT_EQ(foreign->parent(), nullptr);
+  }
+  // A copy into this arena is the way in.
+  tuple->append(key::expressions, foreign->copy(arena));
+  EXPECT_EQ(tuple->expressions().size(), 2u);
+}
+
+TEST(ExprArenaTest, NodesOfASharedArenaCanKeepItAlive) {
+  std::weak_ptr<Arena> watched;
+  std::shared_ptr<Arena> kept;
+  Expr* node = nullptr;
+  {
+    auto arena = Arena::create();
+    watched = arena;
+    node = to_identifier(*arena, "kept");
+    kept = node->shared_arena();
+  }
+  EXPECT_FALSE(watched.expired());
+  EXPECT_EQ(node->name(), "kept");
+  kept.reset();
+  EXPECT_TRUE(watched.expired());
+  Arena local;
+  EXPECT_EQ(to_identifier(local, "x")->shared_arena(), nullptr);
+}
+
+TEST_F(ExprTest, UndeclaredKeysAreCaughtInCheckedBuilds) {
+  Expr* c = col("a", "t");
+  // Code that reads keys of nodes of any class asks through find_arg.
+  EXPECT_TRUE(find_arg_key("expression") == key::expression &&
+              c->find_arg(key::expression).is_null());
+  EXPECT_EQ(c->arg(key::table).node()->name(), "t");
+  EXPECT_TRUE(c->arg(key::db).is_null());  // declared, not set
+#if SQLKIT_CHECK_ARG_KEYS
+  EXPECT_THROW(c->arg(key::expression), std::logic_error);
+  EXPECT_THROW(c->arg(ArgKey::intern("condtion")), std::logic_error);
+#else
+  GTEST_SKIP() << "lookups are checked in debug and sanitizer builds";
+#endif
 }
 
 TEST_F(ExprTest, ListAndSingleStayDistinct) {
@@ -342,11 +407,11 @@ TEST_F(ExprTest, ConstructorHooksNormaliseUnits) {
   EXPECT_EQ(trunc->dump(),
             "DateTrunc(unit=Literal(this=\"MONTH\", is_string=true), "
             "this=Column(this=Identifier(this=\"d\")))");
-  Expr* keep = arena.make(
-      exp::DateTrunc,
-      {{key::unit, Literal::string(arena, "q")}, {key::this_, col("d")}, {"unabbreviate", false}});
+  Expr* keep = arena.make(exp::DateTrunc, {{key::unit, Literal::string(arena, "q")},
+                                           {key::this_, col("d")},
+                                           {ArgKey::intern("unabbreviate"), false}});
   EXPECT_EQ(keep->arg(key::unit).node()->name(), "Q");
-  EXPECT_FALSE(keep->has_arg("unabbreviate"));
+  EXPECT_FALSE(keep->has_arg(ArgKey::intern("unabbreviate")));
   // Lower-case abbreviations are not looked up, only upper-cased.
   Expr* lower = arena.make(exp::DateAdd, {{key::this_, col("d")}, {key::unit, col("d")}});
   EXPECT_EQ(lower->arg(key::unit).node()->name(), "D");

@@ -92,7 +92,8 @@ TEST_F(IdentityTest, CopyIsEqualAndIndependent) {
   select->expressions()[0]->add_comments({"c1"});
   select->expressions()[1]->update_positions(1, 2, 3, 4);
   select->set(key::distinct, arena.make(exp::Distinct));
-  select->set("custom_texts", Value::texts(std::vector<std::string_view>{"X", "Y"}));
+  select->set(ArgKey::intern("custom_texts"),
+              ValueRef::texts(std::vector<std::string_view>{"X", "Y"}));
   Arena other;
   for (Arena* target : {&arena, &other}) {
     Expr* copy = select->copy(*target);
@@ -103,8 +104,8 @@ TEST_F(IdentityTest, CopyIsEqualAndIndependent) {
     EXPECT_EQ(copy->expressions()[1]->position().end, 4);
     EXPECT_EQ(copy->expressions()[1]->parent(), copy);
     EXPECT_EQ(copy->expressions()[1]->index(), 1);
-    EXPECT_EQ(copy->arg("custom_texts").texts()[1], "Y");
-    copy->expressions()[0]->set(key::this_, ident("changed"));
+    EXPECT_EQ(copy->arg(ArgKey::intern("custom_texts")).texts()[1], "Y");
+    copy->expressions()[0]->set(key::this_, to_identifier(*target, "changed"));
     EXPECT_EQ(select->expressions()[0]->name(), "a");
     EXPECT_FALSE(copy->equals(*select));
   }

@@ -216,9 +216,9 @@ TEST(ArgKeys, BuiltinAndInterned) {
   EXPECT_EQ(key::from_.name(), "from_");
   EXPECT_EQ(ArgKey("expressions"), key::expressions);
   EXPECT_EQ(find_arg_key("never_interned_key_xyz"), ArgKey::none());
-  ArgKey custom("custom_key_for_test");
+  ArgKey custom = ArgKey::intern("custom_key_for_test");
   EXPECT_EQ(custom.name(), "custom_key_for_test");
-  EXPECT_EQ(ArgKey("custom_key_for_test"), custom);
+  EXPECT_EQ(ArgKey::intern("custom_key_for_test"), custom);
   EXPECT_EQ(find_arg_key("custom_key_for_test"), custom);
   // Every built-in name finds its own key, and a name between two of them finds none.
   for (uint16_t id = 0; id < detail::kBuiltinArgKeyCount; ++id) {

@@ -30,60 +30,14 @@ enum class ArgKind : uint8_t {
 // One key/value record of a Records argument; values are texts.
 using Record = std::vector<std::pair<std::string, std::string>>;
 
-// A value to store into a node (Expr::set, Arena::make). It only refers to its content; storing
-// copies texts and lists into the node's arena. 16 bytes, so that the initializer lists of
-// Arena::make stay small.
-class Value {
+class Arena;
+
+namespace detail {
+
+// What a Value or a ValueRef holds: a kind and a payload that points at the content. 16 bytes,
+// so that the initializer lists of Arena::make stay small.
+class ValueData {
  public:
-  Value() = default;
-  Value(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-  Value(Expr* node) : kind_(node ? ArgKind::Node : ArgKind::Null) { u_.node = node; }  // NOLINT
-  Value(bool b) : size_(b ? 1 : 0), kind_(ArgKind::Bool) {}                            // NOLINT
-  Value(std::string_view text)                                                         // NOLINT
-      : size_(static_cast<uint32_t>(text.size())), kind_(ArgKind::Text) {
-    u_.chars = text.data();
-  }
-  Value(const char* text) : Value(std::string_view(text)) {}         // NOLINT
-  Value(const std::string& text) : Value(std::string_view(text)) {}  // NOLINT
-  Value(std::span<Expr* const> nodes)                                // NOLINT
-      : size_(static_cast<uint32_t>(nodes.size())), kind_(ArgKind::List) {
-    u_.nodes = nodes.data();
-  }
-  Value(const std::vector<Expr*>& nodes) : Value(std::span<Expr* const>(nodes)) {}  // NOLINT
-  Value(std::initializer_list<Expr*> nodes)                                         // NOLINT
-      : Value(std::span<Expr* const>(nodes.begin(), nodes.size())) {}
-  // Guard against silent conversions to bool.
-  Value(const Expr*) = delete;
-  Value(int) = delete;
-
-  // An enumeration member kept as its name (DataType's "this" is one without asking).
-  static Value member(std::string_view name) {
-    Value v(name);
-    v.member_ = true;
-    return v;
-  }
-  static Value texts(std::span<const std::string_view> items) {
-    Value v;
-    v.kind_ = ArgKind::TextList;
-    v.size_ = static_cast<uint32_t>(items.size());
-    v.u_.texts = items.data();
-    return v;
-  }
-  static Value lists(std::span<const std::vector<Expr*>> items) {
-    Value v;
-    v.kind_ = ArgKind::Lists;
-    v.size_ = static_cast<uint32_t>(items.size());
-    v.u_.lists = items.data();
-    return v;
-  }
-  static Value records(std::span<const Record> items) {
-    Value v;
-    v.kind_ = ArgKind::Records;
-    v.size_ = static_cast<uint32_t>(items.size());
-    v.u_.records = items.data();
-    return v;
-  }
-
   ArgKind kind() const { return kind_; }
   bool is_member() const { return member_; }
   Expr* node() const { return kind_ == ArgKind::Node ? u_.node : nullptr; }
@@ -108,7 +62,7 @@ class Value {
                                    : std::span<const std::vector<Expr*>>();
   }
 
- private:
+ protected:
   union Payload {
     Expr* node;
     Expr* const* nodes;
@@ -117,12 +71,110 @@ class Value {
     const Record* records;
     const std::vector<Expr*>* lists;
   };
+  constexpr ValueData() = default;
+  static constexpr ValueData of_bool(bool b) { return ValueData(ArgKind::Bool, {}, b ? 1 : 0); }
+  static ValueData of_node(Expr* node) {
+    return ValueData(node ? ArgKind::Node : ArgKind::Null, Payload{.node = node}, 0);
+  }
+  static constexpr ValueData of_text(std::string_view text, bool member = false) {
+    return ValueData(ArgKind::Text, Payload{.chars = text.data()},
+                     static_cast<uint32_t>(text.size()), member);
+  }
+  static ValueData of_nodes(std::span<Expr* const> nodes) {
+    return ValueData(ArgKind::List, Payload{.nodes = nodes.data()},
+                     static_cast<uint32_t>(nodes.size()));
+  }
+  static ValueData of_texts(std::span<const std::string_view> items) {
+    return ValueData(ArgKind::TextList, Payload{.texts = items.data()},
+                     static_cast<uint32_t>(items.size()));
+  }
+  static ValueData of_lists(std::span<const std::vector<Expr*>> items) {
+    return ValueData(ArgKind::Lists, Payload{.lists = items.data()},
+                     static_cast<uint32_t>(items.size()));
+  }
+  static ValueData of_records(std::span<const Record> items) {
+    return ValueData(ArgKind::Records, Payload{.records = items.data()},
+                     static_cast<uint32_t>(items.size()));
+  }
+
+ private:
+  constexpr ValueData(ArgKind kind, Payload payload, uint32_t size, bool member = false)
+      : u_(payload), size_(size), kind_(kind), member_(member) {}
+
   Payload u_{nullptr};
   uint32_t size_ = 0;  // list length, text length, or the bool
   ArgKind kind_ = ArgKind::Null;
   bool member_ = false;
 };
-static_assert(sizeof(Value) == 16);
+
+}  // namespace detail
+
+// A value that may be kept in a local or a member: null, a node, a bool, a text of static storage
+// (a literal or a constexpr view), or a text or list already copied into an arena (text_in,
+// list_in). Nothing it refers to dies before the arena it was made in. Texts and lists that live
+// shorter are lent to one call as a ValueRef instead.
+class Value : public detail::ValueData {
+ public:
+  constexpr Value() = default;
+  constexpr Value(std::nullptr_t) {}                  // NOLINT(google-explicit-constructor)
+  Value(Expr* node) : ValueData(of_node(node)) {}     // NOLINT
+  constexpr Value(bool b) : ValueData(of_bool(b)) {}  // NOLINT
+  // A text must be a constant: a runtime text would be viewed past its end of life.
+  consteval Value(const char* literal) : Value(std::string_view(literal)) {}  // NOLINT
+  consteval Value(std::string_view literal) : ValueData(of_text(literal)) {}  // NOLINT
+  // Guard against silent conversions to bool.
+  Value(const Expr*) = delete;
+  Value(int) = delete;
+
+  // An enumeration member kept as its name (DataType's "this" is one without asking).
+  static consteval Value member(std::string_view name) { return Value(of_text(name, true)); }
+  // A text or list copied into `arena` now, for a value made before the node that takes it.
+  static Value text_in(Arena& arena, std::string_view text);
+  static Value member_in(Arena& arena, std::string_view name);
+  static Value list_in(Arena& arena, std::span<Expr* const> nodes);
+  static Value texts_in(Arena& arena, std::span<const std::string_view> items);
+  static Value lists_in(Arena& arena, std::span<const std::vector<Expr*>> items);
+  static Value records_in(Arena& arena, std::span<const Record> items);
+
+ private:
+  constexpr explicit Value(const ValueData& data) : ValueData(data) {}
+};
+
+// A value lent to one call (Arena::make, Expr::set), which copies the texts and lists it views
+// into the node's arena: it may view a temporary or a local. It can be neither copied nor
+// assigned, so it cannot outlive the full expression that made it.
+class ValueRef : public detail::ValueData {
+ public:
+  ValueRef() = default;
+  ValueRef(const Value& value) : ValueData(value) {}                                      // NOLINT
+  ValueRef(std::nullptr_t) {}                                                             // NOLINT
+  ValueRef(Expr* node) : ValueData(of_node(node)) {}                                      // NOLINT
+  ValueRef(bool b) : ValueData(of_bool(b)) {}                                             // NOLINT
+  ValueRef(std::string_view text) : ValueData(of_text(text)) {}                           // NOLINT
+  ValueRef(const char* text) : ValueRef(std::string_view(text)) {}                        // NOLINT
+  ValueRef(const std::string& text) : ValueRef(std::string_view(text)) {}                 // NOLINT
+  ValueRef(std::span<Expr* const> nodes) : ValueData(of_nodes(nodes)) {}                  // NOLINT
+  ValueRef(const std::vector<Expr*>& nodes) : ValueRef(std::span<Expr* const>(nodes)) {}  // NOLINT
+  ValueRef(std::initializer_list<Expr*> nodes)                                            // NOLINT
+      : ValueRef(std::span<Expr* const>(nodes.begin(), nodes.size())) {}
+  ValueRef(const ValueRef&) = delete;
+  ValueRef& operator=(const ValueRef&) = delete;
+  ValueRef(const Expr*) = delete;
+  ValueRef(int) = delete;
+
+  static ValueRef member(std::string_view name) { return ValueRef(of_text(name, true)); }
+  static ValueRef texts(std::span<const std::string_view> items) {
+    return ValueRef(of_texts(items));
+  }
+  static ValueRef lists(std::span<const std::vector<Expr*>> items) {
+    return ValueRef(of_lists(items));
+  }
+  static ValueRef records(std::span<const Record> items) { return ValueRef(of_records(items)); }
+
+ private:
+  explicit ValueRef(const ValueData& data) : ValueData(data) {}
+};
+static_assert(sizeof(Value) == 16 && sizeof(ValueRef) == 16);
 
 // One stored argument: its key and value. 16 bytes; texts and lists live in the node's arena.
 class Arg {

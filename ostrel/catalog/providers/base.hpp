@@ -3,6 +3,7 @@
 // A table is addressed innermost first: table, then schema, database and data source; an empty
 // part is not given, and `table` may itself be a dotted name. Every answer may be absent, which
 // means the table is unknown: an absent column list is never the same as an empty one.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,14 +14,18 @@
 
 namespace ostrel::catalog::providers {
 
+// A column list as handed out: immutable, so a cache can give every caller the same one. A null
+// pointer is the absent answer.
+using ColumnList = std::shared_ptr<const std::vector<lineage::ColumnMeta>>;
+
 class MetadataProvider {
  public:
   virtual ~MetadataProvider() = default;
 
   // The table's columns in its own column order; empty for a known table without columns.
-  virtual std::optional<std::vector<lineage::ColumnMeta>> get_columns(
-      std::string_view table, std::string_view schema = "", std::string_view database = "",
-      std::string_view datasource = "") const = 0;
+  virtual ColumnList get_columns(std::string_view table, std::string_view schema = "",
+                                 std::string_view database = "",
+                                 std::string_view datasource = "") const = 0;
   virtual std::optional<lineage::ObjectType> get_object_type(
       std::string_view table, std::string_view schema = "", std::string_view database = "",
       std::string_view datasource = "") const = 0;

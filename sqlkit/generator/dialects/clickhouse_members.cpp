@@ -5,6 +5,7 @@
 
 #include "sqlkit/generator/dialects/clickhouse.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 
 namespace sqlkit {
 namespace {
@@ -93,7 +94,7 @@ std::string ClickHouseGenerator::jsonpathsubscript_sql(Expr* e) {
   size_t start = this_[0] == '-' ? 1 : 0;
   if (start == this_.size()) is_int = false;
   for (size_t i = start; i < this_.size() && is_int; ++i) is_int = std::isdigit(this_[i]) != 0;
-  return is_int ? std::to_string(std::stoll(this_) + 1) : this_;
+  return is_int ? std::to_string(int_from_text(this_) + 1) : this_;
 }
 
 std::string ClickHouseGenerator::likeproperty_sql(Expr* e) { return "AS " + sql(e, key::this_); }

@@ -24,7 +24,7 @@ std::string lower_func(std::string sql) {
 }
 
 Expr* cast_to(G& g, Expr* e, std::string_view type) {
-  Expr* to = g.make(exp::DataType, {{key::this_, Value::member(type)}});
+  Expr* to = g.make(exp::DataType, {{key::this_, ValueRef::member(type)}});
   return g.make(exp::Cast, {{key::this_, e}, {key::to, to}});
 }
 
@@ -72,7 +72,7 @@ std::string delta_sql(G& g, Expr* e, std::string_view name) {
   if (!unit->is({exp::Var, exp::Placeholder, exp::WeekStart, exp::Column})) {
     unit_var = g.make(exp::Var, {{key::this_, unit->name()}});
   }
-  return g.func(name, {unit_var, e->expression(), e->this_(), e->arg(key::zone).node()});
+  return g.func(name, {unit_var, e->expression(), e->this_(), e->find_arg(key::zone).node()});
 }
 
 std::string unix_to_time_sql(G& g, Expr* e) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 
 namespace sqlkit::dialect_common {
 
@@ -33,6 +34,17 @@ Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit) {
   if (unit == nullptr) return default_unit.empty() ? nullptr : g.string_literal(default_unit);
   if (unit->cls() != exp::Var && unit->cls() != exp::Literal) return unit;
   return g.string_literal(unit->name());
+}
+
+OrderAndLimit unwrap_order_and_limit(Expr* this_) {
+  OrderAndLimit out{this_, nullptr, nullptr};
+  if (this_ != nullptr && this_->is(exp::Limit) && this_->this_() != nullptr) {
+    out.limit = this_;
+    out.this_ = this_->this_()->pop();
+  }
+  out.order = out.this_ != nullptr ? out.this_->find(exp::Order) : nullptr;
+  if (out.order != nullptr && out.order->this_() != nullptr) out.this_ = out.order->this_()->pop();
+  return out;
 }
 
 Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit) {
@@ -87,7 +99,7 @@ std::optional<long long> folded_integer(const Expr* e) {
     if (node->is(exp::Literal)) {
       if (node->is_string() || !node->is_int()) return std::nullopt;
       try {
-        values.push_back(std::stoll(std::string(node->name())));
+        values.push_back(int_from_text(node->name()));
       } catch (const std::exception&) {
         return std::nullopt;
       }

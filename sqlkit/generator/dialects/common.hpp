@@ -49,6 +49,15 @@ Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit = "DAY");
 // unit_to_var: the node's unit as a Var (DAY when absent).
 Expr* unit_to_var(Generator& g, Expr* e, std::string_view default_unit = "DAY");
 
+// An aggregate's argument with its ORDER BY and LIMIT taken out of the tree, for the aggregates
+// that write them in places of their own (LISTAGG, STRING_AGG).
+struct OrderAndLimit {
+  Expr* this_;  // what is aggregated
+  Expr* order;  // null when none
+  Expr* limit;  // null when none
+};
+OrderAndLimit unwrap_order_and_limit(Expr* this_);
+
 // SELECT rewrites for what a dialect cannot express; each returns the node to render (the same
 // one when there is nothing to rewrite).
 Expr* eliminate_distinct_on(Expr* expression);

@@ -3,6 +3,7 @@
 #include "sqlkit/generator/dialects/duckdb.hpp"
 #include "sqlkit/generator/dialects/duckdb_renderers.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 
 #include <set>
 #include <vector>
@@ -23,7 +24,7 @@ bool is_window_function_with_nulls(const Expr* e) {
 std::optional<long long> int_value(const Expr* e) {
   if (e == nullptr || !e->is_int()) return std::nullopt;
   try {
-    return std::stoll(std::string(e->name()));
+    return int_from_text(e->name());
   } catch (...) {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 // DuckDB's TRANSFORMS entries that are plain functions of the node.
 #include "sqlkit/generator/dialects/duckdb_renderers.hpp"
 
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -298,16 +299,9 @@ std::string array_position_sql(G& g, Expr* e) {
 }
 
 std::string group_concat_sql(G& g, Expr* e) {
-  Expr* this_ = e->this_();
   Expr* separator_node = e->arg(key::separator).node();
   std::string separator = separator_node ? g.sql(separator_node) : g.sql(g.string_literal(","));
-  Expr* limit = nullptr;
-  if (this_ != nullptr && this_->is(exp::Limit) && this_->this_() != nullptr) {
-    limit = this_;
-    this_ = limit->this_()->pop();
-  }
-  Expr* order = this_ != nullptr ? this_->find(exp::Order) : nullptr;
-  if (order != nullptr && order->this_() != nullptr) this_ = order->this_()->pop();
+  auto [this_, order, limit] = dialect_common::unwrap_order_and_limit(e->this_());
   std::string args = g.format_args({this_, separator});
   std::string modifiers = (order ? g.sql(order) : "") + g.sql(limit);
   return "LISTAGG(" + args + modifiers + ")";

@@ -8,6 +8,7 @@
 #include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
@@ -47,7 +48,7 @@ std::string add_date_sql(G& g, Expr* e) {
 
   Expr* increment = e->expression();
   if (increment != nullptr && increment->is(exp::Literal)) {
-    long long value = std::stoll(std::string(increment->name()));
+    long long value = int_from_text(increment->name());
     increment = number(g, value * multiplier);
   } else if (multiplier != 1 && increment != nullptr) {
     Expr* left =
@@ -599,7 +600,7 @@ std::string HiveGenerator::datatype_sql(Expr* e) {
       e->set(key::expressions, Value());
     } else if (type == dtype::FLOAT) {
       if (Expr* size = e->find(exp::DataTypeParam)) {
-        int bits = std::stoi(std::string(size->name()));
+        int bits = int_from_text(size->name());
         e->set(key::this_, bits <= 32 ? dtype::FLOAT : dtype::DOUBLE);
         e->set(key::expressions, Value());
       }

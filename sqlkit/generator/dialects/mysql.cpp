@@ -3,6 +3,7 @@
 
 #include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 
 namespace sqlkit {
 namespace {
@@ -113,7 +114,7 @@ int subsecond_precision(std::string_view timestamp) {
   if (fraction.empty()) return 0;
   fraction.resize(6, '0');
   // str(microsecond) without its trailing zeros: leading zeros vanish in the integer.
-  std::string micro = std::to_string(std::stoi(fraction));
+  std::string micro = std::to_string(int_from_text(fraction));
   while (!micro.empty() && micro.back() == '0') micro.pop_back();
   return micro.size() > 3 ? 6 : (micro.empty() ? 0 : 3);
 }
@@ -122,7 +123,7 @@ std::string time_str_to_time_sql(G& g, Expr* e) {
   bool zone = has(e, key::zone);
   Expr* this_ = e->this_();
   Expr* type =
-      g.make(exp::DataType, {{key::this_, Value::member(zone ? "TIMESTAMPTZ" : "TIMESTAMP")}});
+      g.make(exp::DataType, {{key::this_, ValueRef::member(zone ? "TIMESTAMPTZ" : "TIMESTAMP")}});
   if (!zone && this_ != nullptr && this_->is(exp::Literal)) {
     int precision = subsecond_precision(this_->name());
     if (precision > 0) {
@@ -537,6 +538,7 @@ void remove_ts_or_ds_to_date(Expr* e, std::initializer_list<ArgKey> keys) {
 
 void MySQLGenerator::build_tables(GeneratorTables& t) {
   Generator::build_tables(t);
+  t.cluster_distribute_sort_after_having = false;
   t.select_kinds = {};
   t.try_supported = false;
   t.supports_uescape = false;

@@ -45,7 +45,6 @@ class MySQLGenerator : public Generator {
   std::string partitionrange_sql(Expr* e) override;
   std::string partitionbyrangeproperty_sql(Expr* e) override;
   PropertiesByLocation locate_properties(Expr* properties) override;
-  std::vector<std::string> after_having_modifiers(Expr* expression) override;
   // LIMIT and OFFSET take literals only: constant integer arithmetic is folded first.
   std::string limit_sql(Expr* e, bool top) override;
   std::string offset_sql(Expr* e) override;

@@ -80,7 +80,7 @@ std::string MySQLGenerator::cast_sql(Expr* e) {
   if (is_timestamp_func_type(type)) return func("TIMESTAMP", {e->this_()});
 
   const char* mapped = type.empty() ? nullptr : cast_mapping(type);
-  if (mapped != nullptr) to->set(key::this_, Value(std::string_view(mapped)));
+  if (mapped != nullptr) to->set(key::this_, ValueRef(std::string_view(mapped)));
   return Generator::cast_sql(e);
 }
 
@@ -296,16 +296,6 @@ Generator::PropertiesByLocation MySQLGenerator::locate_properties(Expr* properti
     }
   }
   return locations;
-}
-
-// Only WINDOW and QUALIFY follow HAVING here (no CLUSTER, DISTRIBUTE or SORT BY).
-std::vector<std::string> MySQLGenerator::after_having_modifiers(Expr* e) {
-  if (!has_any(e, {key::windows, key::qualify})) return {};
-  ExpressionsOptions windows;
-  windows.key = key::windows;
-  windows.flat = true;
-  return {has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
-          sql(e, key::qualify)};
 }
 
 std::string MySQLGenerator::partition_sql(Expr* e) {

@@ -2,6 +2,7 @@
 #include "sqlkit/generator/dialects/oracle.hpp"
 
 #include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/mysql.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
@@ -17,19 +18,12 @@ Expr* number(G& g, std::string_view text) {
 
 // LISTAGG(x, sep [ON OVERFLOW ...]) [WITHIN GROUP (ORDER BY ...)].
 std::string group_concat_sql(G& g, Expr* e) {
-  Expr* this_ = e->this_();
   Expr* separator_node = e->arg(key::separator).node();
   std::string separator = separator_node != nullptr ? g.sql(separator_node) : "','";
   std::string on_overflow = g.sql(e, key::on_overflow);
   if (!on_overflow.empty()) on_overflow = " ON OVERFLOW " + on_overflow;
 
-  Expr* limit = nullptr;
-  if (this_ != nullptr && this_->is(exp::Limit) && this_->this_() != nullptr) {
-    limit = this_;
-    this_ = limit->this_()->pop();
-  }
-  Expr* order = this_ != nullptr ? this_->find(exp::Order) : nullptr;
-  if (order != nullptr && order->this_() != nullptr) this_ = order->this_()->pop();
+  auto [this_, order, limit] = dialect_common::unwrap_order_and_limit(e->this_());
 
   std::string args = g.format_args({this_, separator + on_overflow});
   if (order == nullptr) return g.func("LISTAGG", {args + g.sql(limit)});
@@ -118,6 +112,7 @@ void add_transforms(GeneratorTables& t) {
 
 void OracleGenerator::build_tables(GeneratorTables& t) {
   Generator::build_tables(t);
+  t.cluster_distribute_sort_after_having = false;
   t.select_kinds = {};
   t.try_supported = false;
   t.supports_uescape = false;
@@ -246,14 +241,5 @@ std::string OracleGenerator::columndef_sql(Expr* e, std::string_view s) {
 std::string OracleGenerator::table_sql(Expr* e) { return table_sql(e, " "); }
 
 std::string OracleGenerator::subquery_sql(Expr* e) { return subquery_sql(e, " "); }
-
-std::vector<std::string> OracleGenerator::after_having_modifiers(Expr* e) {
-  if (!has_any(e, {key::windows, key::qualify})) return {};
-  ExpressionsOptions windows;
-  windows.key = key::windows;
-  windows.flat = true;
-  return {has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
-          sql(e, key::qualify)};
-}
 
 }  // namespace sqlkit

@@ -32,7 +32,6 @@ class OracleGenerator : public Generator {
   std::string columndef_sql(Expr* e, std::string_view s) override;
   std::string table_sql(Expr* e) override;
   std::string subquery_sql(Expr* e) override;
-  std::vector<std::string> after_having_modifiers(Expr* e) override;
 
   virtual std::string currenttimestamp_sql(Expr* e);
   virtual std::string coalesce_sql(Expr* e);

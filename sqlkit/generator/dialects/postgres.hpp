@@ -27,7 +27,6 @@ class PostgresGenerator : public Generator {
   virtual std::string schemacommentproperty_sql(Expr* e);
   virtual std::string commentcolumnconstraint_sql(Expr* e);
 
-  std::vector<std::string> after_having_modifiers(Expr* e) override;
   std::string lateral_sql(Expr* e) override;
   std::string columndef_sql(Expr* e, std::string_view sep) override;
   std::string unnest_sql(Expr* e) override;

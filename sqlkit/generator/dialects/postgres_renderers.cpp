@@ -3,6 +3,7 @@
 
 #include "sqlkit/generator/dialects/postgres.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
@@ -19,16 +20,6 @@ bool is_json_array_cast(const Expr* e) {
 }
 
 }  // namespace
-
-std::vector<std::string> PostgresGenerator::after_having_modifiers(Expr* e) {
-  // Postgres has no CLUSTER/DISTRIBUTE/SORT BY.
-  if (!has_any(e, {key::windows, key::qualify})) return {};
-  ExpressionsOptions windows;
-  windows.key = key::windows;
-  windows.flat = true;
-  return {has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
-          sql(e, key::qualify)};
-}
 
 std::string PostgresGenerator::lateral_sql(Expr* e) {
   std::string out = Generator::lateral_sql(e);
@@ -183,7 +174,7 @@ std::string PostgresGenerator::interval_sql(Expr* e) {
   for (char& c : unit) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   Expr* this_ = e->this_();
   if (unit.rfind("quarter", 0) == 0 && this_ != nullptr && this_->is(exp::Literal)) {
-    long long months = std::stoll(std::string(this_->name())) * 3;
+    long long months = int_from_text(this_->name()) * 3;
     this_->replace(string_literal(std::to_string(months)));
     e->arg(key::unit).node()->replace(make(exp::Var, {{key::this_, "MONTH"}}));
   }

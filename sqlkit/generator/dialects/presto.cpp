@@ -86,7 +86,7 @@ std::string encode_decode_sql(G& g, Expr* e, std::string_view name, bool replace
       g.unsupported("Expected utf-8 character set, got " + g.sql(charset) + ".");
     }
   }
-  return g.func(name, {e->this_(), replace ? e->arg(key::replace).node() : nullptr});
+  return g.func(name, {e->this_(), replace ? e->find_arg(key::replace).node() : nullptr});
 }
 
 std::string regexp_extract_sql(G& g, Expr* e) {
@@ -373,6 +373,7 @@ void add_reserved_keywords(GeneratorTables& t) {
 
 void PrestoGenerator::build_tables(GeneratorTables& t) {
   Generator::build_tables(t);
+  t.cluster_distribute_sort_after_having = false;
   t.select_kinds = {};
   t.supports_decode_case = false;
   t.interval_allows_plural_form = false;

@@ -24,7 +24,6 @@ class PrestoGenerator : public Generator {
   std::string struct_sql(Expr* e) override;
   std::string interval_sql(Expr* e) override;
   std::string transaction_sql(Expr* e) override;
-  std::vector<std::string> after_having_modifiers(Expr* e) override;
   std::vector<std::string> offset_limit_modifiers(Expr* expression, bool fetch,
                                                   Expr* limit) override;
   std::string create_sql(Expr* e) override;

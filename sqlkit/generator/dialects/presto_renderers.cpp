@@ -24,10 +24,10 @@ const TextMap& hive_inverse_time_mapping() {
 }
 
 Expr* data_type(Generator& g, std::string_view name, std::vector<Expr*> nested = {}) {
-  if (nested.empty()) return g.make(exp::DataType, {{key::this_, Value::member(name)}});
+  if (nested.empty()) return g.make(exp::DataType, {{key::this_, ValueRef::member(name)}});
   return g.make(
       exp::DataType,
-      {{key::this_, Value::member(name)}, {key::expressions, nested}, {key::nested, true}});
+      {{key::this_, ValueRef::member(name)}, {key::expressions, nested}, {key::nested, true}});
 }
 
 std::string_view type_name(const Expr* type) {
@@ -193,16 +193,6 @@ std::string PrestoGenerator::transaction_sql(Expr* e) {
     modes += mode;
   }
   return "START TRANSACTION" + modes;
-}
-
-// Presto has no CLUSTER/DISTRIBUTE/SORT BY.
-std::vector<std::string> PrestoGenerator::after_having_modifiers(Expr* e) {
-  if (!has_any(e, {key::windows, key::qualify})) return {};
-  ExpressionsOptions windows;
-  windows.key = key::windows;
-  windows.flat = true;
-  return {has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
-          sql(e, key::qualify)};
 }
 
 std::vector<std::string> PrestoGenerator::offset_limit_modifiers(Expr* expression, bool,

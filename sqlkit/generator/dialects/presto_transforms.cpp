@@ -272,7 +272,7 @@ Expr* cast_once(G& g, Expr* expression, Expr* data_type) {
 }
 
 Expr* cast_once(G& g, Expr* expression, std::string_view type) {
-  return cast_once(g, expression, g.make(exp::DataType, {{key::this_, Value::member(type)}}));
+  return cast_once(g, expression, g.make(exp::DataType, {{key::this_, ValueRef::member(type)}}));
 }
 
 bool is_integer_typed(const Expr* e) {

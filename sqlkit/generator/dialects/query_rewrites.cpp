@@ -133,7 +133,7 @@ Expr* eliminate_qualify(Expr* expression) {
   bool is_star = false;
   for (Expr* select : expression->expressions()) {
     std::string name(select->alias_or_name());
-    Expr* identifier = select->arg(key::alias).node();
+    Expr* identifier = select->find_arg(key::alias).node();
     if (identifier == nullptr) identifier = select->this_();
     if (select->is_star()) is_star = true;
     if (identifier != nullptr && identifier->is(exp::Identifier)) {
@@ -150,7 +150,7 @@ Expr* eliminate_qualify(Expr* expression) {
   Expr* qualify_filters = expression->arg(key::qualify).node()->pop()->this_();
   // A QUALIFY without a condition (parsed at IGNORE) fails as in the reference.
   if (qualify_filters == nullptr) {
-    throw std::runtime_error("'NoneType' object has no attribute 'find_all'");
+    throw AttributeError("'NoneType' object has no attribute 'find_all'");
   }
   std::vector<std::pair<std::string, Expr*>> expression_by_alias;
   for (Expr* select : expression->expressions()) {

@@ -6,6 +6,7 @@
 #include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
@@ -73,16 +74,9 @@ std::string groupconcat_sql(Generator& g, Expr* e) {
          {key::expression, separator != nullptr ? separator : Literal::string(g.arena(), "")}});
     return g.sql(joined);
   }
-  Expr* this_ = e->this_();
   Expr* separator_node = e->arg(key::separator).node();
   std::string separator = separator_node != nullptr ? g.sql(separator_node) : "','";
-  Expr* limit = nullptr;
-  if (this_ != nullptr && this_->is(exp::Limit) && this_->this_() != nullptr) {
-    limit = this_;
-    this_ = limit->this_()->pop();
-  }
-  Expr* order = this_ != nullptr ? this_->find(exp::Order) : nullptr;
-  if (order != nullptr && order->this_() != nullptr) this_ = order->this_()->pop();
+  auto [this_, order, limit] = dialect_common::unwrap_order_and_limit(e->this_());
   std::string args = g.format_args({this_, separator});
   std::string modifiers = g.sql(limit);
   std::string listagg = "LISTAGG(" + args + modifiers + ")";
@@ -146,7 +140,7 @@ void SparkGenerator::build_tables(GeneratorTables& t) {
   tr[exp::PartitionedByProperty] = [](G& g, Expr* e) {
     // A lenient parse may leave the list out; the reference fails on it too.
     if (e->this_() == nullptr) {
-      throw std::runtime_error("'NoneType' object has no attribute 'expressions'");
+      throw AttributeError("'NoneType' object has no attribute 'expressions'");
     }
     SqlArgs names;
     for (Expr* item : e->this_()->expressions()) names.emplace_back(normalize_partition(g, item));
@@ -213,9 +207,9 @@ std::string SparkGenerator::bracket_sql(Expr* e) {
     std::vector<Expr*> items(e->expressions().begin(), e->expressions().end());
     Expr* index = items.empty() ? nullptr : items[0];
     Arg offset_arg = e->arg(key::offset);
-    long long offset = offset_arg.is_text() ? std::stoll(std::string(offset_arg.text())) : 0;
+    long long offset = offset_arg.is_text() ? int_from_text(offset_arg.text()) : 0;
     if (index != nullptr && offset != 1 && index->is(exp::Literal) && index->is_int()) {
-      index = Literal::number(arena(), std::stoll(std::string(index->name())) + 1 - offset);
+      index = Literal::number(arena(), int_from_text(index->name()) + 1 - offset);
     }
     return func("TRY_ELEMENT_AT", {e->this_(), index});
   }

@@ -6,6 +6,7 @@
 #include "sqlkit/dialect/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
@@ -54,7 +55,7 @@ std::string unix_to_time_sql(G& g, Expr* e) {
 Expr* unalias_pivot(G& g, Expr* from) {
   Expr* source = from->this_();
   if (source == nullptr) return from;
-  auto pivots = source->arg(key::pivots).list();
+  auto pivots = source->find_arg(key::pivots).list();
   if (pivots.empty()) return from;
   Expr* alias = pivots[0]->arg(key::alias).node();
   if (alias == nullptr) return from;
@@ -214,10 +215,10 @@ std::string Spark2Generator::bracket_sql(Expr* e) {
     std::vector<Expr*> items(e->expressions().begin(), e->expressions().end());
     Expr* index = items.empty() ? nullptr : items[0];
     Arg offset_arg = e->arg(key::offset);
-    long long offset = offset_arg.is_text() ? std::stoll(std::string(offset_arg.text())) : 0;
+    long long offset = offset_arg.is_text() ? int_from_text(offset_arg.text()) : 0;
     long long delta = 1 - offset;
     if (index != nullptr && delta != 0 && index->is(exp::Literal) && index->is_int()) {
-      index = Literal::number(arena(), std::stoll(std::string(index->name())) + delta);
+      index = Literal::number(arena(), int_from_text(index->name()) + delta);
     }
     return func("ELEMENT_AT", {e->this_(), index});
   }

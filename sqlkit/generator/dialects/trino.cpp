@@ -33,7 +33,7 @@ std::string time_str_to_time_sql(G& g, Expr* e) {
   bool zone = has(e, key::zone);
   Expr* this_ = e->this_();
   Expr* type =
-      g.make(exp::DataType, {{key::this_, Value::member(zone ? "TIMESTAMPTZ" : "TIMESTAMP")}});
+      g.make(exp::DataType, {{key::this_, ValueRef::member(zone ? "TIMESTAMPTZ" : "TIMESTAMP")}});
   if (this_ != nullptr && this_->is(exp::Literal)) {
     int precision = subsecond_precision(this_->name());
     if (precision > 0) {
@@ -96,17 +96,10 @@ std::string TrinoGenerator::jsonextract_sql(Expr* e) {
 
 // LISTAGG(x, sep [ON OVERFLOW ...]) [WITHIN GROUP (ORDER BY ...)].
 std::string TrinoGenerator::groupconcat_sql(Expr* e) {
-  Expr* this_ = e->this_();
   Expr* separator_node = e->arg(key::separator).node();
   std::string separator = separator_node != nullptr ? sql(separator_node) : "','";
   std::string on_overflow = wrap_if(" ON OVERFLOW ", sql(e, key::on_overflow));
-  Expr* limit = nullptr;
-  if (this_ != nullptr && this_->is(exp::Limit) && this_->this_() != nullptr) {
-    limit = this_;
-    this_ = limit->this_()->pop();
-  }
-  Expr* order = this_ != nullptr ? this_->find(exp::Order) : nullptr;
-  if (order != nullptr && order->this_() != nullptr) this_ = order->this_()->pop();
+  auto [this_, order, limit] = dialect_common::unwrap_order_and_limit(e->this_());
   // The arguments are rendered once, carried as text by a Var.
   std::string args = format_args({this_, separator + on_overflow}) + sql(limit);
   Expr* listagg =

@@ -186,6 +186,7 @@ void add_transforms(GeneratorTables& t) {
 
 void TSQLGenerator::build_tables(GeneratorTables& t) {
   Generator::build_tables(t);
+  t.cluster_distribute_sort_after_having = false;
   t.select_kinds = {};
   t.try_supported = false;
   t.supports_uescape = false;

@@ -65,7 +65,6 @@ class TSQLGenerator : public Generator {
   std::string whileblock_sql(Expr* e) override;
   std::string execute_sql(Expr* e) override;
   std::string executesql_sql(Expr* e) override;
-  std::vector<std::string> after_having_modifiers(Expr* e) override;
 
  protected:
   // NAME(this[, expression]) with a cast of `this` to text dropped.

@@ -7,6 +7,7 @@
 #include "sqlkit/generator/dialects/tsql.hpp"
 #include "sqlkit/generator/dialects/tsql_helpers.hpp"
 #include "sqlkit/generator/render_util.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace sqlkit {
@@ -132,7 +133,7 @@ std::string TSQLGenerator::splitpart_sql(Expr* e) {
         "SPLIT_PART can be transpiled to PARSENAME only for '.' delimiter and literal values");
     return "";
   }
-  int64_t index = split_count + 1 - std::stoll(std::string(part_index->name()));
+  int64_t index = split_count + 1 - int_from_text(part_index->name());
   return func("PARSENAME", {this_, number(*this, std::to_string(index))});
 }
 
@@ -459,15 +460,5 @@ std::string TSQLGenerator::execute_sql(Expr* e) {
 }
 
 std::string TSQLGenerator::executesql_sql(Expr* e) { return execute_sql(e); }
-
-std::vector<std::string> TSQLGenerator::after_having_modifiers(Expr* e) {
-  // Only WINDOW and QUALIFY: T-SQL has no CLUSTER/DISTRIBUTE/SORT BY.
-  if (!has_any(e, {key::windows, key::qualify})) return {};
-  ExpressionsOptions windows;
-  windows.key = key::windows;
-  windows.flat = true;
-  return {has(e, key::windows) ? seg("WINDOW ") + expressions(e, windows) : "",
-          sql(e, key::qualify)};
-}
 
 }  // namespace sqlkit

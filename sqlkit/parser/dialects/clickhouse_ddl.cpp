@@ -99,7 +99,7 @@ Expr* ClickHouseParser::_parse_partitioned_by() {
 
 Expr* ClickHouseParser::_parse_detach() {
   Value kind;
-  if (_match_set(tables_->db_creatables)) kind = Value(store(upper(_prev->text)));
+  if (_match_set(tables_->db_creatables)) kind = Value::text_in(arena(), upper(_prev->text));
   bool exists = _parse_exists();
   Expr* this_ = _parse_table_parts();
   Expr* cluster = _match(TT::ON) ? _parse_on_property() : nullptr;

@@ -121,7 +121,7 @@ Expr* DorisParser::_parse_partition_range_value() {
   _match(TT::R_BRACKET);
   _match(TT::R_PAREN);
   Expr* part_range =
-      build(exp::PartitionRange, {{key::this_, name}, {key::expressions, Value::lists(values)}});
+      build(exp::PartitionRange, {{key::this_, name}, {key::expressions, ValueRef::lists(values)}});
   return build(exp::Partition, {{key::expressions, {part_range}}});
 }
 
@@ -133,7 +133,8 @@ Expr* DorisParser::_parse_refresh_property() {
   Expr* method = _parse_var(false, nullptr, true);
   _match(TT::ON);
   Value kind;
-  if (_match_texts({"MANUAL", "COMMIT", "SCHEDULE"})) kind = Value(store(upper(_prev->text)));
+  if (_match_texts({"MANUAL", "COMMIT", "SCHEDULE"}))
+    kind = Value::text_in(arena(), upper(_prev->text));
   Expr* every = _match_text_seq("EVERY") ? _parse_number() : nullptr;
   Expr* unit = every != nullptr ? _parse_var(true) : nullptr;
   Expr* starts = _match_text_seq("STARTS") ? _parse_string() : nullptr;

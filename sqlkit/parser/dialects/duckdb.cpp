@@ -74,7 +74,7 @@ Expr* build_expressions(Parser& p, const NodeClass* cls, Exprs& args) {
 Expr* build_date_trunc(Parser& p, const NodeClass* cls, Exprs& args) {
   Expr* value = arg_at(args, 1);
   if (value != nullptr && value->is(exp::Cast) && value->arg(key::to).node() == nullptr) {
-    throw std::runtime_error("'NoneType' object has no attribute 'is_type'");
+    throw AttributeError("'NoneType' object has no attribute 'is_type'");
   }
   return date_trunc_to_time(p, cls, args);
 }

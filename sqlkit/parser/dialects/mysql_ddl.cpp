@@ -75,7 +75,7 @@ Expr* MySQLParser::_parse_index_constraint(std::optional<std::string_view> kind)
   Expr* this_ = _parse_id_var(false);
   Value index_type;
   if (_match(TT::USING) && _advance_any() != nullptr)
-    index_type = Value(std::string_view(_prev->text));
+    index_type = Value::text_in(arena(), _prev->text);
   Exprs expressions = _parse_wrapped_csv([&] { return _parse_ordered(); });
 
   Exprs options;
@@ -86,7 +86,7 @@ Expr* MySQLParser::_parse_index_constraint(std::optional<std::string_view> kind)
       option = make(exp::IndexConstraintOption, {{key::key_block_size, _parse_number()}});
     } else if (_match(TT::USING)) {
       Value using_;
-      if (_advance_any() != nullptr) using_ = Value(std::string_view(_prev->text));
+      if (_advance_any() != nullptr) using_ = Value::text_in(arena(), _prev->text);
       option = make(exp::IndexConstraintOption, {{key::using_, using_}});
     } else if (_match_text_seq({"WITH", "PARSER"})) {
       option = make(exp::IndexConstraintOption, {{key::parser, _parse_var(true)}});
@@ -109,7 +109,7 @@ Expr* MySQLParser::_parse_index_constraint(std::optional<std::string_view> kind)
 
   return build(exp::IndexColumnConstraint, {{key::this_, this_},
                                             {key::expressions, expressions},
-                                            {key::kind, kind ? Value(*kind) : Value()},
+                                            {key::kind, kind ? ValueRef(*kind) : Value()},
                                             {key::index_type, index_type},
                                             {key::options, options}});
 }

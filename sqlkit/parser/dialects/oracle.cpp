@@ -15,7 +15,7 @@ OracleParser& self(Parser& p) { return static_cast<OracleParser&>(p); }
 
 Expr* arg_at(const Exprs& args, size_t i) { return i < args.size() ? args[i] : nullptr; }
 
-Value value_of(const TextOrNode& v) { return v.text ? Value(*v.text) : Value(v.node); }
+ValueRef value_of(const TextOrNode& v) { return v.text ? ValueRef(*v.text) : Value(v.node); }
 
 bool type_in(const Expr* e, DataTypeSet set) {
   return e != nullptr && in_data_type_set(set, oracle_annotated_type(e));
@@ -44,8 +44,9 @@ Expr* build_trunc(Parser& p, const NodeClass*, Exprs& args) {
   Expr* second = arg_at(args, 1);
   if (type_in(this_, DataTypeSet::TEMPORAL_TYPES) || type_in(second, DataTypeSet::TEXT_TYPES)) {
     Expr* unit = second != nullptr ? second : p.string_literal("DD");
-    return p.make(exp::DateTrunc,
-                  {{key::this_, this_}, {key::unit, unit}, {ArgKey("unabbreviate"), false}});
+    return p.make(
+        exp::DateTrunc,
+        {{key::this_, this_}, {key::unit, unit}, {ArgKey::intern("unabbreviate"), false}});
   }
   if (type_in(this_, DataTypeSet::NUMERIC_TYPES) || type_in(second, DataTypeSet::NUMERIC_TYPES)) {
     return p.make(exp::Trunc, {{key::this_, this_}, {key::decimals, second}});

@@ -242,7 +242,7 @@ Expr* PostgresParser::to_interval(std::string_view text) {
   Expr* interval = _parse_nested(exp::Expr, "INTERVAL " + std::string(text), ErrorLevel::IMMEDIATE);
   // Like the reference's assertion, a text that is no single interval fails the parse.
   if (interval == nullptr || !interval->is(exp::Interval)) {
-    throw std::logic_error("not an interval: '" + std::string(text) + "'");
+    throw AssertionError("not an interval: '" + std::string(text) + "'");
   }
   return interval;
 }

@@ -57,7 +57,7 @@ std::string normalized_name(const DialectSettings& settings, const Expr* identif
 
 // alias_or_name after identifier normalization.
 std::string normalized_alias_or_name(const DialectSettings& settings, const Expr* e) {
-  Expr* alias = e->arg(key::alias).node();
+  Expr* alias = e->find_arg(key::alias).node();
   if (alias != nullptr && !alias->name().empty()) {
     return normalized_name(settings, alias->is(exp::TableAlias) ? alias->this_() : alias);
   }
@@ -211,7 +211,7 @@ Expr* RedshiftParser::_implicit_unnests_to_explicit(Expr* this_) {
   Expr* from = this_->arg(key::from_).node();
   if (from == nullptr || from->this_() == nullptr) return this_;
   std::vector<std::string> refs{normalized_alias_or_name(dialect(), from->this_())};
-  for (Expr* join : this_->arg(key::joins).list()) {
+  for (Expr* join : this_->find_arg(key::joins).list()) {
     Expr* table = join->this_();
     if (table == nullptr) continue;
     std::string ref = normalized_alias_or_name(dialect(), table);

@@ -32,7 +32,7 @@ Expr* cast_to_timestamp(Parser& p, Expr* value) {
   if (value->is(exp::Cast)) {
     Expr* to = value->arg(key::to).node();
     // The reference fails outside the parser on a cast without a type.
-    if (to == nullptr) throw std::runtime_error("'NoneType' object has no attribute 'this'");
+    if (to == nullptr) throw AttributeError("'NoneType' object has no attribute 'this'");
     std::string_view type = to->arg(key::this_).text();
     bool ntz_is_timestamp = static_cast<Spark2Parser&>(p).writes_ntz_as_timestamp();
     if (type == dtype::TIMESTAMP || type == dtype::TIMESTAMPTZ || type == dtype::DATETIME ||

@@ -99,7 +99,7 @@ Expr* SQLiteParser::_parse_module_property() {
   bool wrapped = _match(TT::L_PAREN, false);
   if (wrapped) expressions = _parse_wrapped_csv([&] { return _parse_id_var(); });
   return build(exp::ModuleProperty,
-               {{key::this_, name}, {key::expressions, wrapped ? Value(expressions) : Value()}});
+               {{key::this_, name}, {key::expressions, wrapped ? ValueRef(expressions) : Value()}});
 }
 
 Expr* SQLiteParser::_parse_pragma() {

@@ -153,9 +153,9 @@ Expr* StarRocksParser::_parse_partitioning_granularity_dynamic() {
 // REFRESH [DEFERRED | IMMEDIATE] [ASYNC [START (t)] EVERY (INTERVAL n unit) | MANUAL]
 Expr* StarRocksParser::_parse_refresh_property() {
   Value method;
-  if (_match_texts({"DEFERRED", "IMMEDIATE"})) method = Value(store(upper(_prev->text)));
+  if (_match_texts({"DEFERRED", "IMMEDIATE"})) method = Value::text_in(arena(), upper(_prev->text));
   Value kind;
-  if (_match_texts({"ASYNC", "MANUAL"})) kind = Value(store(upper(_prev->text)));
+  if (_match_texts({"ASYNC", "MANUAL"})) kind = Value::text_in(arena(), upper(_prev->text));
   Expr* start = nullptr;
   if (_match_text_seq("START")) start = _parse_wrapped([&] { return _parse_string(); });
   Expr* every = nullptr;

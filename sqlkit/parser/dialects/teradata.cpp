@@ -144,7 +144,7 @@ Expr* TeradataParser::_parse_query_band() {
   if (_match_text_seq({"SESSION", "VOLATILE"})) {
     scope = "SESSION VOLATILE";
   } else if (_match_texts({"SESSION", "TRANSACTION"})) {
-    scope = store(upper(_prev->text));
+    scope = Value::text_in(arena(), upper(_prev->text));
   }
   return build(exp::QueryBand, {{key::this_, band}, {key::scope, scope}, {key::update, update}});
 }

@@ -137,7 +137,8 @@ void TSQLParser::build_tables(ParserTables& t) {
     Expr* this_ = self(p)._parse_bitwise();
     Expr* order = self(p)._parse_order();
     TextOrNode null_handling = self(p)._parse_on_handling("NULL", {"NULL", "ABSENT"});
-    Value handling = null_handling.text ? Value(*null_handling.text) : Value(null_handling.node);
+    Value handling = null_handling.text ? Value::text_in(p.arena(), *null_handling.text)
+                                        : Value(null_handling.node);
     return p.build(exp::JSONArrayAgg,
                    {{key::this_, this_}, {key::order, order}, {key::null_handling, handling}});
   };
@@ -335,7 +336,7 @@ Expr* TSQLParser::_parse_user_defined_function(std::optional<TokenType> kind) {
     return build(exp::StoredProcedure,
                  {{key::this_, name},
                   {key::expressions, expressions},
-                  {key::wrapped, this_->arg(key::wrapped).truthy() ? Value(true) : Value()}});
+                  {key::wrapped, this_->find_arg(key::wrapped).truthy() ? Value(true) : Value()}});
   }
 
   return build(exp::UserDefinedFunction, {{key::this_, this_}});
@@ -349,8 +350,7 @@ Expr* TSQLParser::_parse_into() {
   if (table != nullptr) {
     Expr* identifier = table->this_();
     // The reference fails outside the grammar on a table without a name (after an error).
-    if (identifier == nullptr)
-      throw std::runtime_error("'NoneType' object has no attribute 'args'");
+    if (identifier == nullptr) throw AttributeError("'NoneType' object has no attribute 'args'");
     if (identifier->arg(key::temporary).truthy()) into->set(key::temporary, true);
   }
   return into;

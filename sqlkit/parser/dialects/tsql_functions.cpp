@@ -9,6 +9,7 @@
 
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
+#include "sqlkit/tokens/int_text.hpp"
 #include "sqlkit/tree/data_types.hpp"
 
 namespace sqlkit {
@@ -84,7 +85,7 @@ std::string date_after_1900(int64_t days) {
 // The integer value of a number literal (or its negation).
 int64_t int_value(Expr* number) {
   if (number->is(exp::Neg)) return -int_value(number->this_());
-  return std::stoll(std::string(number->name()));
+  return int_from_text(number->name());
 }
 
 // DATE_DELTA_INTERVAL: the unit names DATEADD/DATEDIFF accept for the delta units.
@@ -175,10 +176,10 @@ Expr* build_eomonth(Parser& p, const NodeClass*, Exprs& args) {
 Expr* build_hashbytes(Parser& p, const NodeClass*, Exprs& args) {
   // The reference unpacks exactly two arguments and fails outside the grammar otherwise.
   if (args.size() < 2) {
-    throw std::runtime_error("not enough values to unpack (expected 2, got " +
-                             std::to_string(args.size()) + ")");
+    throw ValueError("not enough values to unpack (expected 2, got " + std::to_string(args.size()) +
+                     ")");
   }
-  if (args.size() > 2) throw std::runtime_error("too many values to unpack (expected 2)");
+  if (args.size() > 2) throw ValueError("too many values to unpack (expected 2)");
   Expr* data = args[1];
   std::string kind = args[0]->is_string() ? Parser::upper(args[0]->name()) : "";
   if (kind == "MD5" || kind == "SHA" || kind == "SHA1") {
@@ -206,9 +207,9 @@ Expr* build_parsename(Parser& p, const NodeClass*, Exprs& args) {
     if (split_count <= 4) {
       // A text part index fails the reference's arithmetic, outside the grammar.
       if (args[1]->is_string()) {
-        throw std::runtime_error("_build_parsename() got an unexpected keyword argument 'dialect'");
+        throw TypeError("_build_parsename() got an unexpected keyword argument 'dialect'");
       }
-      int64_t part = split_count + 1 - std::stoll(std::string(args[1]->name()));
+      int64_t part = split_count + 1 - int_from_text(args[1]->name());
       return p.make(exp::SplitPart, {{key::this_, args[0]},
                                      {key::delimiter, p.string_literal(".")},
                                      {key::part_index, p.number_literal(std::to_string(part))}});
@@ -256,7 +257,7 @@ Expr* tsql_cast(Parser& p, Expr* expression, std::string_view type) {
       if (existing == type || generic(existing) == generic(type)) return expression;
     }
   }
-  Expr* data_type = p.make(exp::DataType, {{key::this_, Value::member(type)}});
+  Expr* data_type = p.make(exp::DataType, {{key::this_, ValueRef::member(type)}});
   return p.make(exp::Cast, {{key::this_, expression}, {key::to, data_type}});
 }
 

@@ -64,6 +64,24 @@ std::optional<ParseWarning> command_warning(const sqlkit::Expr* command, std::st
                       .sql_fragment = text::slice(command_text, 0, kFragmentLength)};
 }
 
+// The text of each statement, split where the parser splits them: at semicolon tokens.
+std::vector<std::string_view> statement_texts(std::string_view sql,
+                                              const sqlkit::Dialect& dialect) {
+  std::vector<std::string_view> texts;
+  std::vector<sqlkit::Token> tokens = sqlkit::tokenize(sql, dialect);
+  std::size_t first = 0;
+  for (std::size_t i = 0; i <= tokens.size(); ++i) {
+    if (i < tokens.size() && tokens[i].token_type != sqlkit::TokenType::SEMICOLON) continue;
+    if (i > first) {
+      auto start = static_cast<std::size_t>(tokens[first].start);
+      auto end = static_cast<std::size_t>(tokens[i - 1].end) + 1;
+      texts.push_back(sql.substr(start, end - start));
+    }
+    first = i + 1;
+  }
+  return texts;
+}
+
 }  // namespace
 
 SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
@@ -80,17 +98,44 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
                         .position = fragment_position};
   };
 
+  // An unknown parser dialect fails the whole text, before any statement is tried.
+  const sqlkit::Dialect& parser_dialect = sqlkit::Dialect::get_or_raise(dialect_key);
   SafeParseResult result;
   std::vector<std::string> diagnostics;
-  try {
-    sqlkit::ParseResult parsed =
-        sqlkit::parse(text_to_parse, dialect_key, error_level, &diagnostics);
-    result.arena = std::move(parsed.arena);
+  auto keep = [&](sqlkit::ParseResult parsed) {
+    if (!result.arena) {
+      result.arena = std::move(parsed.arena);
+    } else if (parsed.arena) {
+      result.arena->create<std::shared_ptr<sqlkit::Arena>>(std::move(parsed.arena));
+    }
     for (sqlkit::Expr* statement : parsed.statements) {
       if (statement != nullptr) result.statements.push_back(statement);
     }
+  };
+  try {
+    keep(sqlkit::parse(text_to_parse, parser_dialect, error_level, &diagnostics));
+  } catch (const sqlkit::TokenError&) {
+    throw;  // text the tokenizer cannot read fails as a whole
   } catch (const sqlkit::ParseError& error) {
     result.warnings.push_back(error_warning(error.what()));
+  } catch (const sqlkit::SqlkitError&) {
+    // A failure outside the grammar's error reporting: parse the statements one by one, so
+    // that only the statements that fail are lost, each with a warning of its own. The second
+    // pass logs again what the first one did.
+    diagnostics.clear();
+    for (std::string_view statement_sql : statement_texts(text_to_parse, parser_dialect)) {
+      try {
+        keep(sqlkit::parse(statement_sql, parser_dialect, error_level, &diagnostics));
+      } catch (const sqlkit::TokenError&) {
+        throw;
+      } catch (const sqlkit::SqlkitError& error) {
+        const std::string statement_fragment = text::slice(statement_sql, 0, kFragmentLength);
+        result.warnings.push_back(ParseWarning{.code = "PARSE_ERROR",
+                                               .message = error.what(),
+                                               .sql_fragment = statement_fragment,
+                                               .position = _pos_from_sql(statement_fragment, sql)});
+      }
+    }
   }
 
   const std::string captured = text::strip(text::join(diagnostics, "\n"));

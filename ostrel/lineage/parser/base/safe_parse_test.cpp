@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/lineage/parser/base/test_adapters.hpp"
 #include "ostrel/util/text.hpp"
@@ -101,6 +104,51 @@ TEST(SafeParse, DialectKeyNoneMeansBaseDialectButEmptyIsPassedOn) {
 
 TEST(SafeParse, TokenizerErrorsReachTheCaller) {
   EXPECT_THROW(generic()._safe_parse("SELECT 'abc"), sqlkit::TokenError);
+}
+
+// Failures the parser raises outside its error reporting, as the reference does with Python's
+// built-in errors: each costs only its own statement.
+TEST(SafeParse, AnyParserFailureCostsOnlyItsStatement) {
+  struct Case {
+    std::string base_dialect;
+    std::string bad_statement;
+    std::string message;  // empty: not checked
+  };
+  const std::string deep = std::string(1000, '(') + "1" + std::string(1000, ')');
+  const std::vector<Case> cases = {
+      {"hive", "SELECT MAP(1, 2, 3)", "list index out of range"},
+      {"tsql", "SELECT HASHBYTES('MD5')", "not enough values to unpack (expected 2, got 1)"},
+      {"", "SELECT " + deep, ""},  // the parser's depth limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base_dialect + ": " + c.bad_statement.substr(0, 40));
+    TestAdapter adapter("testsql", c.base_dialect);
+    const std::string sql = "SELECT a FROM t;\n" + c.bad_statement + ";\nSELECT b FROM u";
+    SafeParseResult result = adapter._safe_parse(sql);
+    ASSERT_EQ(result.statements.size(), 2u);
+    EXPECT_EQ(sqlkit::generate(result.statements[0], c.base_dialect), "SELECT a FROM t");
+    EXPECT_EQ(sqlkit::generate(result.statements[1], c.base_dialect), "SELECT b FROM u");
+    ASSERT_EQ(result.warnings.size(), 1u);
+    const ParseWarning& w = result.warnings[0];
+    EXPECT_EQ(w.code, "PARSE_ERROR");
+    if (!c.message.empty()) {
+      EXPECT_EQ(w.message, c.message);
+    }
+    EXPECT_EQ(w.sql_fragment, text::slice(c.bad_statement, 0, 200));
+    EXPECT_EQ(w.position, _pos_from_sql(w.sql_fragment, sql));
+  }
+}
+
+TEST(SafeParse, StatementByStatementPassLogsEachLineOnce) {
+  TestAdapter hive("testsql", "hive");
+  SafeParseResult result = hive._safe_parse("CREATE FOO bar; SELECT MAP(1, 2, 3)");
+  ASSERT_EQ(result.statements.size(), 1u);
+  ASSERT_EQ(result.warnings.size(), 2u);
+  EXPECT_EQ(result.warnings[0].message, "list index out of range");
+  EXPECT_EQ(result.warnings[1].code, "PARSE_FAILED");
+  EXPECT_EQ(
+      result.warnings[1].message,
+      "'CREATE FOO bar' contains unsupported syntax. Falling back to parsing as a 'Command'.");
 }
 
 TEST(SafeParse, TextIsRewrittenBeforeParsing) {

@@ -17,6 +17,10 @@ using sqlkit::Expr;
 using sqlkit::NodeClass;
 using sqlkit::NodeClassOptions;
 
+using procedural_keys::kAssignments;
+using procedural_keys::kCallArgs;
+using procedural_keys::kVariables;
+
 constexpr std::string_view kModule = "ostrel.lineage.parser.dialects._shared";
 
 // A value as text: a node rendered with no dialect (going through its own renderer when its
@@ -74,7 +78,7 @@ std::string render_return(const Expr& node, std::string_view dialect) {
 std::string render_get_diagnostics(const Expr& node, std::string_view) {
   std::vector<std::string> parts{"GET DIAGNOSTICS"};
   if (Arg condition = node.arg("condition")) parts.push_back("CONDITION " + text_form(condition));
-  for (const sqlkit::Record& assignment : node.arg("assignments").records()) {
+  for (const sqlkit::Record& assignment : node.arg(kAssignments).records()) {
     std::string variable;
     std::string item;
     for (const auto& [field, value] : assignment) {
@@ -93,7 +97,7 @@ std::string render_cursor_def(const Expr& node, std::string_view dialect) {
 }
 
 std::string render_cursor_fetch(const Expr& node, std::string_view) {
-  Arg variables = node.arg("variables");
+  Arg variables = node.arg(kVariables);
   std::vector<std::string> names;
   for (const Expr* variable : variables.list()) {
     if (variable != nullptr) names.emplace_back(variable->name());
@@ -121,21 +125,21 @@ ProceduralNodes define_all() {
   n.DeallocatePrepare = define("DeallocatePrepare", {{"this", true}}, nullptr, true);
   n.ReturnStmt = define("ReturnStmt", {{"this", true}}, &render_return);
   n.GetDiagnostics =
-      define("GetDiagnostics", {{"this", false}, {"condition", false}, {"assignments", true}},
+      define("GetDiagnostics", {{"this", false}, {"condition", false}, {kAssignments, true}},
              &render_get_diagnostics);
   n.Kill = define("Kill", {{"this", true}, {"kind", false}}, nullptr, true);
   n.CursorDef = define("CursorDef", {{"this", true}, {"expression", true}, {"params", false}},
                        &render_cursor_def);
   n.CursorFetch =
       define("CursorFetch",
-             {{"this", true}, {"variables", true}, {"bulk_collect", false}, {"limit", false}},
+             {{"this", true}, {kVariables, true}, {"bulk_collect", false}, {"limit", false}},
              &render_cursor_fetch);
   n.ForLoop = define("ForLoop", {{"this", true},
                                  {"expression", true},
                                  {"body", false},
-                                 {"call_args", false},
-                                 {"dynamic_sql", false},
-                                 {"using_vars", false}});
+                                 {kCallArgs, false},
+                                 {procedural_keys::kDynamicSql, false},
+                                 {procedural_keys::kUsingVars, false}});
   n.Condition = define("Condition", {{"this", true}});
   n.Label = define("Label", {{"this", true}});
   n.Goto = define("Goto", {{"this", true}});

@@ -7,6 +7,15 @@
 
 namespace ostrel::lineage::parser::dialects {
 
+// Keys of these nodes that no built-in class has, interned once.
+namespace procedural_keys {
+inline const sqlkit::ArgKey kAssignments = sqlkit::ArgKey::intern("assignments");
+inline const sqlkit::ArgKey kVariables = sqlkit::ArgKey::intern("variables");
+inline const sqlkit::ArgKey kCallArgs = sqlkit::ArgKey::intern("call_args");
+inline const sqlkit::ArgKey kDynamicSql = sqlkit::ArgKey::intern("dynamic_sql");
+inline const sqlkit::ArgKey kUsingVars = sqlkit::ArgKey::intern("using_vars");
+}  // namespace procedural_keys
+
 // The thirteen classes, in declaration order. All derive directly from sqlkit's Expression and
 // report the module "ostrel.lineage.parser.dialects._shared".
 struct ProceduralNodes {

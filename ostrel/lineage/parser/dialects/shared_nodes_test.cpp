@@ -41,13 +41,12 @@ class ProceduralNodesTest : public ::testing::Test {
   Expr* quoted_column(std::string_view name) {
     return sqlkit::column(arena_, name, {}, {}, {}, true);
   }
+  // Parsed in an arena of its own, then copied into the fixture's, which the nodes join.
   Expr* select_of(std::string_view sql) {
-    results_.push_back(sqlkit::parse_one(sql));
-    return results_.back().statements.front();
+    return sqlkit::parse_one(sql).statements.front()->copy(arena_);
   }
 
   Arena arena_;
-  std::vector<sqlkit::ParseResult> results_;
 };
 
 TEST_F(ProceduralNodesTest, CallRendersNameAndArguments) {
@@ -99,22 +98,23 @@ TEST_F(ProceduralNodesTest, GetDiagnosticsJoinsItsPartsByBlanks) {
       {{"variable", "msg"}, {"item", "MESSAGE_TEXT"}},
       {{"variable", "st"}, {"item", "RETURNED_SQLSTATE"}},
   };
-  Expr* node =
-      arena_.make(nodes().GetDiagnostics,
-                  {{"condition", "1"}, {"assignments", sqlkit::Value::records(assignments)}});
+  Expr* node = arena_.make(nodes().GetDiagnostics, {{"condition", "1"},
+                                                    {sqlkit::ArgKey::intern("assignments"),
+                                                     sqlkit::ValueRef::records(assignments)}});
   EXPECT_EQ(node->sql(), "GET DIAGNOSTICS CONDITION 1 @msg = MESSAGE_TEXT @st = RETURNED_SQLSTATE");
   std::vector<sqlkit::Record> empty_record = {{}};
-  EXPECT_EQ(
-      arena_.make(nodes().GetDiagnostics, {{"assignments", sqlkit::Value::records(empty_record)}})
-          ->sql(),
-      "GET DIAGNOSTICS @ = ");
+  EXPECT_EQ(arena_
+                .make(nodes().GetDiagnostics, {{sqlkit::ArgKey::intern("assignments"),
+                                                sqlkit::ValueRef::records(empty_record)}})
+                ->sql(),
+            "GET DIAGNOSTICS @ = ");
 }
 
 TEST_F(ProceduralNodesTest, CursorDefRendersNameAndQueryButNotParams) {
   std::vector<std::string_view> params = {"dept_id"};
   Expr* cursor = arena_.make(nodes().CursorDef, {{"this", ident("c")},
                                                  {"expression", select_of("SELECT a FROM t")},
-                                                 {"params", sqlkit::Value::texts(params)}});
+                                                 {"params", sqlkit::ValueRef::texts(params)}});
   EXPECT_EQ(cursor->sql(), "DECLARE c CURSOR FOR SELECT a FROM t");
   EXPECT_EQ(arena_.make(nodes().CursorDef, {{"this", ident("c")}})->sql(), "DECLARE c CURSOR FOR ");
   Expr* quoted = arena_.make(nodes().CursorDef,
@@ -127,14 +127,15 @@ TEST_F(ProceduralNodesTest, CursorFetchRendersTargetNamesOnly) {
   Exprs targets = {arena_.make(sqlkit::exp::Parameter, {{"this", "a"}}),
                    arena_.make(sqlkit::exp::Parameter, {{"this", "b"}})};
   Expr* fetch = arena_.make(nodes().CursorFetch, {{"this", ident("c")},
-                                                  {"variables", targets},
+                                                  {sqlkit::ArgKey::intern("variables"), targets},
                                                   {"bulk_collect", true},
                                                   {"limit", sqlkit::Literal::number(arena_, 10)}});
   EXPECT_EQ(fetch->sql(), "FETCH c INTO a, b");
   std::vector<std::string_view> texts = {"@x", "y"};
   EXPECT_EQ(arena_
                 .make(nodes().CursorFetch,
-                      {{"this", ident("c")}, {"variables", sqlkit::Value::texts(texts)}})
+                      {{"this", ident("c")},
+                       {sqlkit::ArgKey::intern("variables"), sqlkit::ValueRef::texts(texts)}})
                 ->sql(),
             "FETCH c INTO @x, y");
 }

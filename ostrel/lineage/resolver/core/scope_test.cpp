@@ -22,10 +22,9 @@ class ScopeTest : public ::testing::Test {
 
 class NoMetadata : public catalog::providers::MetadataProvider {
  public:
-  std::optional<std::vector<ColumnMeta>> get_columns(std::string_view, std::string_view,
-                                                     std::string_view,
-                                                     std::string_view) const override {
-    return std::nullopt;
+  catalog::providers::ColumnList get_columns(std::string_view, std::string_view, std::string_view,
+                                             std::string_view) const override {
+    return nullptr;
   }
   std::optional<ObjectType> get_object_type(std::string_view, std::string_view, std::string_view,
                                             std::string_view) const override {

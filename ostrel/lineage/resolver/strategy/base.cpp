@@ -139,7 +139,7 @@ std::optional<EdgeType> DialectStrategy::classify_window_function(
 bool DialectStrategy::is_return_table_function(const sqlkit::Expr& stmt) const {
   sqlkit::ArgKey returns = sqlkit::find_arg_key("returns");
   if (returns.is_none()) return false;
-  const sqlkit::Expr* node = stmt.arg(returns).node();
+  const sqlkit::Expr* node = stmt.find_arg(returns).node();
   return node != nullptr && node->is(sqlkit::exp::Schema);
 }
 

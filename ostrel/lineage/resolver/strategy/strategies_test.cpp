@@ -87,9 +87,10 @@ TEST(DialectStrategyBase, ReturnsTableOnlyForAColumnList) {
   sqlkit::ParseResult create = sqlkit::parse_one("CREATE TABLE t (a INT)");
   EXPECT_FALSE(base.is_return_table_function(*create.statements[0]));
   sqlkit::Expr& stmt = *create.statements[0];
-  stmt.set("returns", sqlkit::parse_one("CAST(x AS INT)").statements[0]->copy(stmt.arena()));
+  const sqlkit::ArgKey returns = sqlkit::ArgKey::intern("returns");
+  stmt.set(returns, sqlkit::parse_one("CAST(x AS INT)").statements[0]->copy(stmt.arena()));
   EXPECT_FALSE(base.is_return_table_function(stmt));
-  stmt.set("returns", stmt.this_()->copy());  // the Schema "t (a INT)"
+  stmt.set(returns, stmt.this_()->copy());  // the Schema "t (a INT)"
   EXPECT_TRUE(base.is_return_table_function(stmt));
 }
 

@@ -98,7 +98,7 @@ sqlkit::Expr* GaussDBParser::_parse_cursor_def() {
   return build(procedural_nodes().CursorDef,
                {{key::this_, name},
                 {key::expression, query},
-                {"params", params.empty() ? Value() : Value::texts(params)}});
+                {"params", params.empty() ? Value() : sqlkit::ValueRef::texts(params)}});
 }
 
 sqlkit::Expr* GaussDBParser::_parse_fetch_cursor() {
@@ -145,21 +145,22 @@ sqlkit::Expr* GaussDBParser::_parse_fetch_cursor() {
     if (_curr_is("LIMIT")) {
       _advance();
       if (_curr->token_type == TT::NUMBER) {
-        limit = Value(store(_curr->text));
+        limit = Value::text_in(arena(), _curr->text);
         _advance();
       }
     }
-    return build(procedural_nodes().CursorFetch, {{key::this_, cursor},
-                                                  {"variables", as_parameters(variables)},
-                                                  {"bulk_collect", true},
-                                                  {"limit", limit}});
+    return build(procedural_nodes().CursorFetch,
+                 {{key::this_, cursor},
+                  {procedural_keys::kVariables, as_parameters(variables)},
+                  {"bulk_collect", true},
+                  {"limit", limit}});
   }
   if (!_curr_is("INTO")) return nullptr;
   _advance();
   Exprs variables = _parse_csv([&] { return _parse_id_var(); });
   if (variables.empty()) return nullptr;
   return build(procedural_nodes().CursorFetch,
-               {{key::this_, cursor}, {"variables", as_parameters(variables)}});
+               {{key::this_, cursor}, {procedural_keys::kVariables, as_parameters(variables)}});
 }
 
 sqlkit::Expr* GaussDBParser::_parse_cursor_lifecycle() {
@@ -193,9 +194,10 @@ sqlkit::Expr* GaussDBParser::_parse_open_for_body(Expr* cursor_name) {
       if (!_match(TT::COMMA)) break;
     }
   }
-  return build(gaussdb_nodes().OpenFor, {{key::this_, cursor_name},
-                                         {key::expression, sql},
-                                         {"using", binds.empty() ? Value() : Value(binds)}});
+  return build(gaussdb_nodes().OpenFor,
+               {{key::this_, cursor_name},
+                {key::expression, sql},
+                {"using", binds.empty() ? Value() : sqlkit::ValueRef(binds)}});
 }
 
 }  // namespace ostrel::lineage::parser::dialects

@@ -42,9 +42,10 @@ sqlkit::Expr* GaussDBParser::_parse_execute_immediate() {
       if (!_match(TT::COMMA)) break;
     }
   }
-  return build(
-      gaussdb_nodes().ExecuteImmediate,
-      {{key::this_, sql}, {"into", into}, {"using", binds.empty() ? Value() : Value(binds)}});
+  return build(gaussdb_nodes().ExecuteImmediate,
+               {{key::this_, sql},
+                {"into", into},
+                {"using", binds.empty() ? Value() : sqlkit::ValueRef(binds)}});
 }
 
 sqlkit::Expr* GaussDBParser::_parse_label() {

@@ -115,11 +115,12 @@ sqlkit::Expr* GaussDBParser::_parse_for_loop() {
   _advance();
   std::vector<std::string> body = _scan_loop_body();
   std::vector<std::string_view> body_views(body.begin(), body.end());
-  return build(procedural_nodes().ForLoop,
-               {{key::this_, loop_var},
-                {key::expression, cursor},
-                {key::body, Value::texts(body_views)},
-                {"call_args", call_args.empty() ? Value() : Value(call_args)}});
+  return build(
+      procedural_nodes().ForLoop,
+      {{key::this_, loop_var},
+       {key::expression, cursor},
+       {key::body, sqlkit::ValueRef::texts(body_views)},
+       {procedural_keys::kCallArgs, call_args.empty() ? Value() : sqlkit::ValueRef(call_args)}});
 }
 
 sqlkit::Expr* GaussDBParser::_parse_for_loop_execute_body(Expr* loop_var) {
@@ -144,9 +145,9 @@ sqlkit::Expr* GaussDBParser::_parse_for_loop_execute_body(Expr* loop_var) {
   return build(procedural_nodes().ForLoop,
                {{key::this_, loop_var},
                 {key::expression, sql},
-                {key::body, Value::texts(body_views)},
-                {"dynamic_sql", true},
-                {"using_vars", binds.empty() ? Value() : Value(binds)}});
+                {key::body, sqlkit::ValueRef::texts(body_views)},
+                {procedural_keys::kDynamicSql, true},
+                {procedural_keys::kUsingVars, binds.empty() ? Value() : sqlkit::ValueRef(binds)}});
 }
 
 }  // namespace ostrel::lineage::parser::dialects

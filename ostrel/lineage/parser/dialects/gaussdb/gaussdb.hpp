@@ -14,6 +14,15 @@
 
 namespace ostrel::lineage::parser::dialects {
 
+// The grammar's own argument keys, interned once.
+namespace gaussdb_keys {
+inline const sqlkit::ArgKey kForallLo = sqlkit::ArgKey::intern("forall_lo");
+inline const sqlkit::ArgKey kForallHi = sqlkit::ArgKey::intern("forall_hi");
+inline const sqlkit::ArgKey kEnable = sqlkit::ArgKey::intern("enable");
+inline const sqlkit::ArgKey kInterval = sqlkit::ArgKey::intern("interval");
+inline const sqlkit::ArgKey kSubpartitions = sqlkit::ArgKey::intern("subpartitions");
+}  // namespace gaussdb_keys
+
 // The grammar's own node classes, in declaration order. RatioToReport is an aggregate function;
 // the others derive from Expression or Property as noted.
 struct GaussDBNodes {

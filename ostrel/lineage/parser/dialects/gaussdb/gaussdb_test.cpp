@@ -300,8 +300,10 @@ TEST(CustomGaussDBTest, Forall) {
     ASSERT_EQ(parsed.statements.size(), 1u) << c.sql;
     const sqlkit::Expr* forall = parsed.statements[0];
     ASSERT_TRUE(forall->is(sqlkit::exp::ForIn)) << forall->dump();
-    EXPECT_EQ(forall->arg("forall_lo").node()->sql("customgaussdb"), c.lo) << c.sql;
-    EXPECT_EQ(forall->arg("forall_hi").node()->sql("customgaussdb"), c.hi) << c.sql;
+    EXPECT_EQ(forall->find_arg(gaussdb_keys::kForallLo).node()->sql("customgaussdb"), c.lo)
+        << c.sql;
+    EXPECT_EQ(forall->find_arg(gaussdb_keys::kForallHi).node()->sql("customgaussdb"), c.hi)
+        << c.sql;
     EXPECT_EQ(forall->this_()->name(), "i");
   }
   EXPECT_EQ(dump("FORALL i IN INDICES OF l_arr INSERT INTO t VALUES (1)"),

@@ -132,7 +132,7 @@ std::string GaussDBGenerator::cursordef_sql(Expr* e) {
 // The targets are PL/SQL variables: written by name, not as Postgres's $n parameters.
 std::string GaussDBGenerator::cursorfetch_sql(Expr* e) {
   std::vector<std::string> names;
-  for (Expr* variable : e->arg("variables").list()) {
+  for (Expr* variable : e->arg(procedural_keys::kVariables).list()) {
     if (variable == nullptr) continue;
     names.push_back(variable->is(exp::Parameter) ? sql(variable, key::this_) : sql(variable));
   }
@@ -141,10 +141,10 @@ std::string GaussDBGenerator::cursorfetch_sql(Expr* e) {
 
 std::string GaussDBGenerator::forloop_sql(Expr* e) {
   std::string cursor;
-  if (e->arg("dynamic_sql").boolean()) {
+  if (e->arg(procedural_keys::kDynamicSql).boolean()) {
     cursor = "EXECUTE " + sql(e, key::expression);
-    std::span<Expr* const> binds = e->arg("using_vars").list();
-    if (!binds.empty()) cursor += " USING " + flat_list(e, "using_vars");
+    std::span<Expr* const> binds = e->arg(procedural_keys::kUsingVars).list();
+    if (!binds.empty()) cursor += " USING " + flat_list(e, procedural_keys::kUsingVars);
   } else {
     cursor = sql(e, key::expression);
   }
@@ -178,8 +178,8 @@ std::string GaussDBGenerator::call_sql(Expr* e) {
 }
 
 std::string GaussDBGenerator::forin_sql(Expr* e) {
-  Expr* lo = e->arg("forall_lo").node();
-  Expr* hi = e->arg("forall_hi").node();
+  Expr* lo = e->find_arg(gaussdb_keys::kForallLo).node();
+  Expr* hi = e->find_arg(gaussdb_keys::kForallHi).node();
   if (lo == nullptr || hi == nullptr) return PostgresGenerator::forin_sql(e);
   return "FORALL " + sql(e, key::this_) + " IN " + sql(lo) + ".." + sql(hi) + " " +
          sql(e, key::expression);

@@ -47,7 +47,7 @@ std::string GaussDBGenerator::partialclusterkey_sql(Expr* e) {
 }
 
 std::string GaussDBGenerator::rowmovementproperty_sql(Expr* e) {
-  sqlkit::Arg enable = e->arg("enable");
+  sqlkit::Arg enable = e->arg(gaussdb_keys::kEnable);
   bool enabled = enable.is_null() || enable.boolean();
   return enabled ? "ENABLE ROW MOVEMENT" : "DISABLE ROW MOVEMENT";
 }
@@ -75,10 +75,10 @@ std::string GaussDBGenerator::partitionlist_sql(Expr* e) {
 
 std::string GaussDBGenerator::partitionrangestartend_sql(Expr* e) {
   std::string out = "PARTITION " + sql(e, key::this_);
-  for (const char* bound : {"start", "end", "every"}) {
+  for (sqlkit::ArgKey bound : {key::start, key::end, key::every}) {
     sqlkit::Arg value = e->arg(bound);
     if (value.is_null()) continue;
-    out += " " + text::upper(bound) + "(" + sql(value.node()) + ")";
+    out += " " + text::upper(bound.name()) + "(" + sql(value.node()) + ")";
   }
   return out;
 }
@@ -95,7 +95,7 @@ std::string GaussDBGenerator::partition_sql(Expr* e) {
   } else {
     head = flat_list(e, key::expressions);
   }
-  std::span<Expr* const> subparts = e->arg("subpartitions").list();
+  std::span<Expr* const> subparts = e->find_arg(gaussdb_keys::kSubpartitions).list();
   if (subparts.empty()) return head;
   std::vector<std::string> items;
   for (Expr* sub : subparts) {
@@ -116,7 +116,8 @@ std::string GaussDBGenerator::partition_sql(Expr* e) {
 std::string GaussDBGenerator::_partition_by_sql(Expr* e, std::string_view kind) {
   std::string out =
       "PARTITION BY " + std::string(kind) + " (" + flat_list(e, "partition_expressions") + ")";
-  if (Expr* interval = e->arg("interval").node()) out += " INTERVAL (" + sql(interval) + ")";
+  if (Expr* interval = e->find_arg(gaussdb_keys::kInterval).node())
+    out += " INTERVAL (" + sql(interval) + ")";
   if (Expr* sub = e->arg("subpartition").node()) out += _subpartition_by_sql(sub);
   return out + " (" + flat_list(e, "create_expressions") + ")";
 }

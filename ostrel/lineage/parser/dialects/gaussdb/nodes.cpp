@@ -28,7 +28,8 @@ GaussDBNodes define_all() {
   n.PartitionRangeStartEnd =
       define("PartitionRangeStartEnd", {exp::Expression},
              {{"this", true}, {"start", false}, {"end", false}, {"every", false}});
-  n.RowMovementProperty = define("RowMovementProperty", {exp::Property}, {{"enable", true}});
+  n.RowMovementProperty =
+      define("RowMovementProperty", {exp::Property}, {{gaussdb_keys::kEnable, true}});
   n.TableSpaceProperty = define("TableSpaceProperty", {exp::Property}, {{"this", true}});
   n.LocalProperty = define("LocalProperty", {exp::Property}, {});
   n.PartialClusterKey = define("PartialClusterKey", {exp::Expression}, {{"expressions", true}});

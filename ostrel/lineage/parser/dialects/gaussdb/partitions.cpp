@@ -35,7 +35,7 @@ sqlkit::Expr* GaussDBParser::_parse_gaussdb_distribute_by() {
   bool takes_columns = kind == "HASH" || kind == "RANGE" || kind == "LIST" || kind == "MODULO";
   if (takes_columns && _match(TT::L_PAREN, false)) {
     columns = _parse_wrapped_csv([&] { return _parse_id_var(); });
-    expressions = Value(columns);
+    expressions = Value::list_in(arena(), columns);
   }
   return build(exp::DistributedByProperty,
                {{key::expressions, expressions}, {key::kind, std::string_view(kind)}});
@@ -90,7 +90,7 @@ sqlkit::Expr* GaussDBParser::_parse_partition_property() {
   // kept; the required definition list is then not checked.
   Expr* node =
       has_definitions ? build(partition_class(kind), args) : make(partition_class(kind), args);
-  if (interval != nullptr) node->set("interval", interval);
+  if (interval != nullptr) node->set(gaussdb_keys::kInterval, interval);
   if (subpartition != nullptr) node->set("subpartition", subpartition);
   return node;
 }
@@ -99,7 +99,7 @@ sqlkit::Expr* GaussDBParser::_parse_partition_property() {
 static Expr* wrap_partition(GaussDBParser& p, Expr* definition) {
   Exprs subparts = p._parse_subpartition_block();
   Expr* partition = p.build(exp::Partition, {{key::expressions, Exprs{definition}}});
-  if (!subparts.empty()) partition->set("subpartitions", subparts);
+  if (!subparts.empty()) partition->set(gaussdb_keys::kSubpartitions, subparts);
   return partition;
 }
 

@@ -53,7 +53,7 @@ TEST(GaussDBPartitionsTest, RangeWithIntervalAndMaxvalue) {
             "\"p1\"), expressions=[Literal(this=\"10\")])]), Partition(expressions=[PartitionRange("
             "this=Identifier(this=\"p2\"), expressions=[Var(this=\"MAXVALUE\")])])])");
   sqlkit::ParseResult parsed = gaussdb_test::parse(sql);
-  EXPECT_EQ(first_property(parsed)->arg("interval").node()->dump(),
+  EXPECT_EQ(first_property(parsed)->find_arg(gaussdb_keys::kInterval).node()->dump(),
             "Literal(this=\"1 month\", is_string=true)");
 }
 
@@ -125,7 +125,7 @@ TEST(GaussDBPartitionsTest, SubpartitionsAreValidAndHangUnderTheirPartition) {
     EXPECT_EQ(partitioning->arg("subpartition").node()->dump(), c.key) << c.sql;
     const sqlkit::Expr* partition = partitioning->arg("create_expressions").list()[0];
     std::string subparts;
-    for (const sqlkit::Expr* sub : partition->arg("subpartitions").list()) {
+    for (const sqlkit::Expr* sub : partition->find_arg(gaussdb_keys::kSubpartitions).list()) {
       subparts += sub->dump() + "|";
     }
     EXPECT_EQ(subparts, c.subparts) << c.sql;
@@ -133,8 +133,11 @@ TEST(GaussDBPartitionsTest, SubpartitionsAreValidAndHangUnderTheirPartition) {
   sqlkit::ParseResult empty = gaussdb_test::parse(
       "CREATE TABLE t (k INT) PARTITION BY LIST (k) SUBPARTITION BY HASH (d) "
       "(PARTITION p1 VALUES ('a') ())");
-  EXPECT_TRUE(
-      first_property(empty)->arg("create_expressions").list()[0]->arg("subpartitions").is_null());
+  EXPECT_TRUE(first_property(empty)
+                  ->arg("create_expressions")
+                  .list()[0]
+                  ->find_arg(gaussdb_keys::kSubpartitions)
+                  .is_null());
 }
 
 TEST(GaussDBPartitionsTest, PartitionKeyWithoutDefinitionsIsKept) {
@@ -165,8 +168,8 @@ TEST(GaussDBPartitionsTest, StorageClauses) {
             "TableSpaceProperty(this=Identifier(this=\"ts\")), RowMovementProperty(enable=true), "
             "RowMovementProperty()");
   sqlkit::ParseResult parsed = gaussdb_test::parse("CREATE TABLE t (a INT) DISABLE ROW MOVEMENT");
-  EXPECT_FALSE(first_property(parsed)->arg("enable").boolean());
-  EXPECT_TRUE(first_property(parsed)->arg("enable").is_bool());
+  EXPECT_FALSE(first_property(parsed)->arg(gaussdb_keys::kEnable).boolean());
+  EXPECT_TRUE(first_property(parsed)->arg(gaussdb_keys::kEnable).is_bool());
 
   EXPECT_EQ(dump("CREATE TABLE t (a INT, partial INT, PARTIAL CLUSTER KEY (a, partial))"),
             "Create(this=Schema(this=Table(this=Identifier(this=\"t\")), "

@@ -2,6 +2,7 @@
 // targets, and RENAME TABLE old TO new (built as the ALTER TABLE ... RENAME TO it means).
 #include <string>
 
+#include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
 #include "ostrel/lineage/parser/dialects/gaussdb/parser.hpp"
 
 namespace ostrel::lineage::parser::dialects {
@@ -76,8 +77,8 @@ sqlkit::Expr* GaussDBParser::_parse_forall() {
   Expr* body = _parse_statement();
   if (body == nullptr) return fall_back();
   Expr* result = build(exp::ForIn, {{key::this_, index_var}, {key::expression, body}});
-  result->set("forall_lo", lo);
-  result->set("forall_hi", hi);
+  result->set(gaussdb_keys::kForallLo, lo);
+  result->set(gaussdb_keys::kForallHi, hi);
   return result;
 }
 

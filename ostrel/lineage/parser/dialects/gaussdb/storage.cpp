@@ -13,7 +13,7 @@ sqlkit::Expr* GaussDBParser::_parse_tablespace() {
 
 sqlkit::Expr* GaussDBParser::_parse_row_movement(bool enable) {
   if (!_match_text_seq({"ROW", "MOVEMENT"})) return nullptr;
-  return build(gaussdb_nodes().RowMovementProperty, {{"enable", enable}});
+  return build(gaussdb_nodes().RowMovementProperty, {{gaussdb_keys::kEnable, enable}});
 }
 
 sqlkit::Expr* GaussDBParser::_parse_constraint() {

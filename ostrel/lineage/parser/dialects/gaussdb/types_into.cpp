@@ -29,7 +29,9 @@ sqlkit::Expr* GaussDBParser::_parse_types(bool check_func, bool schema, bool all
     _match_r_paren();
     return sizes;
   };
-  auto as_value = [](const std::optional<Exprs>& sizes) { return sizes ? Value(*sizes) : Value(); };
+  auto as_value = [](const std::optional<Exprs>& sizes) {
+    return sizes ? sqlkit::ValueRef(*sizes) : sqlkit::ValueRef();
+  };
 
   if (present(_curr) && gaussdb_blocks::is_word(*_curr, "TRIGGER")) {
     _advance();

@@ -113,7 +113,7 @@ Expr* CustomMySQLParser::_parse_create_trigger_mysql() {
              {key::timing, std::string(timing->name())},
              {key::events, events},
              {key::execute, execute},
-             {key::for_each, for_each ? sqlkit::Value(*for_each) : sqlkit::Value()}});
+             {key::for_each, for_each ? sqlkit::ValueRef(*for_each) : sqlkit::ValueRef()}});
   return build(
       exp::Create,
       {{key::this_, name},

@@ -32,12 +32,12 @@ const MySQLNodes& mysql_nodes() {
     MySQLNodes n{};
     n.PartitionAction = sqlkit::register_node_class("_PartitionAction", {sqlkit::exp::Expression},
                                                     {{"this", true}, {"expressions", false}});
-    n.AlterPartitionBy =
-        sqlkit::register_node_class("_AlterPartitionBy", {sqlkit::exp::Expression},
-                                    {{"partition_type", true}, {"partition_cols", false}});
-    n.PartitionByProperty =
-        sqlkit::register_node_class("_PartitionByProperty", {sqlkit::exp::Property},
-                                    {{"partition_type", true}, {"partition_cols", false}});
+    n.AlterPartitionBy = sqlkit::register_node_class(
+        "_AlterPartitionBy", {sqlkit::exp::Expression},
+        {{mysql_keys::kPartitionType, true}, {mysql_keys::kPartitionCols, false}});
+    n.PartitionByProperty = sqlkit::register_node_class(
+        "_PartitionByProperty", {sqlkit::exp::Property},
+        {{mysql_keys::kPartitionType, true}, {mysql_keys::kPartitionCols, false}});
     sqlkit::NodeClassOptions text_form;
     text_form.renderer = &render_ddl_statement;
     n.DdlStatement = sqlkit::register_node_class("_DdlStatement", {sqlkit::exp::Expression},

@@ -15,8 +15,8 @@ using sqlkit::Expr;
 using sqlkit::Exprs;
 using TT = sqlkit::TokenType;
 
-sqlkit::Value list_or_null(const Exprs& items) {
-  return items.empty() ? sqlkit::Value() : sqlkit::Value(items);
+sqlkit::ValueRef list_or_null(const Exprs& items) {
+  return items.empty() ? sqlkit::ValueRef() : sqlkit::ValueRef(items);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ Expr* CustomMySQLParser::_parse_insert() {
   _match_text_seq("LOCAL");
   sqlkit::Value alternative;
   if (_match(TT::OR) && _match_texts(tables_->insert_alternatives)) {
-    alternative = sqlkit::Value(store(_prev->text));
+    alternative = sqlkit::Value::text_in(arena(), _prev->text);
   }
   _match(TT::INTO);
   _match(TT::TABLE);

@@ -109,12 +109,12 @@ Expr* CustomMySQLParser::_parse_load_mysql() {
 
   if (table == nullptr || path.empty()) return _parse_as_command(load);
   Expr* file = make(exp::Literal, {{key::this_, path}, {key::is_string, true}});
-  Expr* copy =
-      build(exp::Copy, {{key::this_, table},
-                        {key::kind, "LOAD"},
-                        {key::files, {file}},
-                        {key::params, columns.empty() ? sqlkit::Value() : sqlkit::Value(columns)}});
-  if (!assignments.empty()) copy->set("set_items", assignments);
+  Expr* copy = build(
+      exp::Copy, {{key::this_, table},
+                  {key::kind, "LOAD"},
+                  {key::files, {file}},
+                  {key::params, columns.empty() ? sqlkit::Value() : sqlkit::ValueRef(columns)}});
+  if (!assignments.empty()) copy->set(mysql_keys::kSetItems, assignments);
   return copy;
 }
 

@@ -11,6 +11,13 @@
 
 namespace ostrel::lineage::parser::dialects {
 
+// The grammar's own argument keys, interned once.
+namespace mysql_keys {
+inline const sqlkit::ArgKey kPartitionType = sqlkit::ArgKey::intern("partition_type");
+inline const sqlkit::ArgKey kPartitionCols = sqlkit::ArgKey::intern("partition_cols");
+inline const sqlkit::ArgKey kSetItems = sqlkit::ArgKey::intern("set_items");
+}  // namespace mysql_keys
+
 // The grammar's own node classes; readers recognise them by these class names.
 struct MySQLNodes {
   const sqlkit::NodeClass* PartitionAction;      // "_PartitionAction": this*, expressions

@@ -62,8 +62,8 @@ PartitionClause parse_partition_clause(CustomMySQLParser& p, bool in_alter) {
 
 Expr* CustomMySQLParser::_parse_alter_partition_by() {
   PartitionClause clause = parse_partition_clause(*this, true);
-  return make(mysql_nodes().AlterPartitionBy,
-              {{"partition_type", clause.type}, {"partition_cols", clause.columns}});
+  return make(mysql_nodes().AlterPartitionBy, {{mysql_keys::kPartitionType, clause.type},
+                                               {mysql_keys::kPartitionCols, clause.columns}});
 }
 
 Expr* CustomMySQLParser::_parse_partition_by_or_consume() {
@@ -74,8 +74,8 @@ Expr* CustomMySQLParser::_consume_partition_by() { return _parse_hash_key_partit
 
 Expr* CustomMySQLParser::_parse_hash_key_partition_property() {
   PartitionClause clause = parse_partition_clause(*this, false);
-  return make(mysql_nodes().PartitionByProperty,
-              {{"partition_type", clause.type}, {"partition_cols", clause.columns}});
+  return make(mysql_nodes().PartitionByProperty, {{mysql_keys::kPartitionType, clause.type},
+                                                  {mysql_keys::kPartitionCols, clause.columns}});
 }
 
 Expr* CustomMySQLParser::_parse_alter_partition_action(std::string_view action) {

@@ -32,10 +32,8 @@ Expr* CustomMySQLParser::_parse_get_diagnostics() {
   _match_text_seq("DIAGNOSTICS");
 
   sqlkit::Value condition;
-  std::string condition_text;
   if (_match_text_seq("CONDITION") && present(_curr)) {
-    condition_text = _curr->text;
-    condition = sqlkit::Value(std::string_view(condition_text));
+    condition = sqlkit::Value::text_in(arena(), _curr->text);
     _advance();
   }
 
@@ -65,10 +63,10 @@ Expr* CustomMySQLParser::_parse_get_diagnostics() {
     _match(TT::COMMA);
   }
   _match(TT::SEMICOLON);
-  sqlkit::Value records =
-      assignments.empty() ? sqlkit::Value() : sqlkit::Value::records(assignments);
   return build(procedural_nodes().GetDiagnostics,
-               {{"condition", condition}, {"assignments", records}});
+               {{"condition", condition},
+                {procedural_keys::kAssignments,
+                 assignments.empty() ? sqlkit::Value() : sqlkit::ValueRef::records(assignments)}});
 }
 
 // FETCH is a command word: at the start of a statement the rest arrives as one string, which is
@@ -106,9 +104,10 @@ Expr* CustomMySQLParser::_parse_fetch_cursor() {
       if (!name.empty()) variables.push_back(sqlkit::to_identifier(arena(), name));
     }
   }
-  sqlkit::Value targets = variables.empty() ? sqlkit::Value() : sqlkit::Value(variables);
   return build(procedural_nodes().CursorFetch,
-               {{key::this_, sqlkit::to_identifier(arena(), cursor)}, {"variables", targets}});
+               {{key::this_, sqlkit::to_identifier(arena(), cursor)},
+                {procedural_keys::kVariables,
+                 variables.empty() ? sqlkit::Value() : sqlkit::ValueRef(variables)}});
 }
 
 Expr* CustomMySQLParser::_parse_kill() {

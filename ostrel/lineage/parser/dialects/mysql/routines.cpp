@@ -88,11 +88,9 @@ Expr* CustomMySQLParser::_parse_create_mysql_procedure() {
 Expr* CustomMySQLParser::_parse_mysql_procedure(TT kind) {
   Expr* name_node = _parse_var(true);
   sqlkit::Value name = name_node;
-  std::string qualified;
   if (name_node != nullptr && _match(TT::DOT)) {
     if (Expr* routine = _parse_var(true)) {
-      qualified = name_node->sql() + "." + routine->sql();
-      name = sqlkit::Value(std::string_view(qualified));
+      name = sqlkit::Value::text_in(arena(), name_node->sql() + "." + routine->sql());
     }
   }
 

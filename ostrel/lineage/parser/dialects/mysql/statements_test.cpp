@@ -124,7 +124,7 @@ TEST_F(StatementsTest, LoadData) {
       "LOAD DATA INFILE 'f.csv' INTO TABLE t FIELDS TERMINATED BY ',' (a, @b) SET c = @b * 2, d = "
       "a",
       "custommysql");
-  sqlkit::Arg set_items = parsed.statements[0]->arg("set_items");
+  sqlkit::Arg set_items = parsed.statements[0]->find_arg(mysql_keys::kSetItems);
   ASSERT_TRUE(set_items.is_list());
   ASSERT_EQ(set_items.list().size(), 2u);
   EXPECT_EQ(set_items.list()[0]->sql("custommysql"), "c = @b * 2");

@@ -79,9 +79,9 @@ Expr* CustomOracleParser::_parse_fetch() {
   for (const std::string& piece : text::split(match->group(2), ",")) {
     variables.push_back(make(exp::Parameter, {{key::this_, store(text::strip(piece))}}));
   }
-  return build(
-      procedural_nodes().CursorFetch,
-      {{key::this_, sqlkit::to_identifier(arena(), match->group(1))}, {"variables", variables}});
+  return build(procedural_nodes().CursorFetch,
+               {{key::this_, sqlkit::to_identifier(arena(), match->group(1))},
+                {procedural_keys::kVariables, variables}});
 }
 
 }  // namespace ostrel::lineage::parser::dialects::oracle

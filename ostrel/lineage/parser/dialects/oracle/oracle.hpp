@@ -19,6 +19,11 @@
 
 namespace ostrel::lineage::parser::dialects {
 
+// The grammar's own argument keys, interned once.
+namespace oracle_keys {
+inline const sqlkit::ArgKey kExternalLocation = sqlkit::ArgKey::intern("external_location");
+}  // namespace oracle_keys
+
 class CustomOracle : public sqlkit::Oracle {
  public:
   CustomOracle();

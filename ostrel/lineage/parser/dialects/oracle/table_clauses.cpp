@@ -78,7 +78,7 @@ Expr* CustomOracleParser::_parse_table(bool schema, bool joins,
       location_pending = false;
     }
   }
-  if (!path.empty()) table->set(sqlkit::ArgKey("external_location"), path);
+  if (!path.empty()) table->set(oracle_keys::kExternalLocation, path);
   return table;
 }
 

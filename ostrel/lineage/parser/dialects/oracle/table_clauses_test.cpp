@@ -72,8 +72,8 @@ ExternalTable external_table(const std::string& sql) {
       sqlkit::parse(sql, "customoracle", sqlkit::ErrorLevel::WARN, &diagnostics);
   const sqlkit::Expr* table = parsed.statements.front()->find(sqlkit::exp::Table);
   ExternalTable out;
-  if (table->has_arg("external_location")) {
-    out.location = std::string(table->text("external_location"));
+  if (table->has_arg(oracle_keys::kExternalLocation)) {
+    out.location = std::string(table->text(oracle_keys::kExternalLocation));
   }
   out.aliased = table->arg(sqlkit::key::alias).node() != nullptr;
   out.diagnostics = diagnostics.size();

@@ -127,7 +127,7 @@ Expr* CustomPostgresParser::_parse_alter() {
   } else {
     Exprs actions = _parse_non_table_alter_actions();
     sqlkit::Value listed;
-    if (!actions.empty()) listed = actions;
+    if (!actions.empty()) listed = sqlkit::Value::list_in(arena(), actions);
     alter =
         build(exp::Alter,
               {{key::this_, name}, {key::kind, std::string_view(kind)}, {key::actions, listed}});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/dialects/postgresql/custom_parser.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -73,7 +74,7 @@ Expr* CustomPostgresParser::_parse_alter_attach_partition() {
   }
   Expr* action = make(exp::AlterRename, {{key::this_, table}});
   action->set(key::kind, "ATTACH PARTITION");
-  if (!bound.empty()) action->set("bound", text::join(bound, " "));
+  if (!bound.empty()) action->set(postgresql_keys::kBound, text::join(bound, " "));
   return action;
 }
 
@@ -86,7 +87,7 @@ Expr* CustomPostgresParser::_parse_alter_split_partition() {
   if (partitions.empty()) return nullptr;
   Expr* action = make(exp::AlterRename, {{key::this_, table}});
   action->set(key::kind, "SPLIT PARTITION");
-  action->set("new_partitions", partitions);
+  action->set(postgresql_keys::kNewPartitions, partitions);
   return action;
 }
 
@@ -104,7 +105,7 @@ Expr* CustomPostgresParser::_parse_split_partition_def() {
     _advance();
   }
   Expr* definition = make(exp::AlterRename, {{key::this_, table}});
-  if (!bound.empty()) definition->set("bound", text::join(bound, " "));
+  if (!bound.empty()) definition->set(postgresql_keys::kBound, text::join(bound, " "));
   return definition;
 }
 
@@ -116,7 +117,7 @@ Expr* CustomPostgresParser::_parse_alter_merge_partition() {
   if (target == nullptr) return nullptr;
   Expr* action = make(exp::AlterRename, {{key::this_, target}});
   action->set(key::kind, "MERGE PARTITIONS");
-  action->set("source_partitions", sources);
+  action->set(postgresql_keys::kSourcePartitions, sources);
   return action;
 }
 

@@ -119,17 +119,18 @@ TEST_F(CustomPostgresTest, PartitionActions) {
   ASSERT_EQ(action_kinds(split.first()), std::vector<std::string>{"SPLIT PARTITION"});
   const Expr* split_action = split.first()->arg(key::actions).list()[0];
   EXPECT_EQ(split_action->this_()->name(), "sales_2024");
-  auto definitions = split_action->arg("new_partitions").list();
+  auto definitions = split_action->find_arg(postgresql_keys::kNewPartitions).list();
   ASSERT_EQ(definitions.size(), 2u);
   EXPECT_EQ(definitions[0]->this_()->name(), "sales_h1");
-  EXPECT_EQ(definitions[0]->text("bound"), "FOR VALUES FROM ( 2024-01-01 ) TO ( 2024-07-01 )");
+  EXPECT_EQ(definitions[0]->text(postgresql_keys::kBound),
+            "FOR VALUES FROM ( 2024-01-01 ) TO ( 2024-07-01 )");
   EXPECT_EQ(definitions[1]->this_()->name(), "sales_h2");
 
   Parsed merge = parse("ALTER TABLE sales MERGE PARTITIONS (sales_q1, sales_q2) INTO sales_h1");
   const Expr* merge_action = merge.first()->arg(key::actions).list()[0];
   EXPECT_EQ(merge_action->text(key::kind), "MERGE PARTITIONS");
   EXPECT_EQ(merge_action->this_()->name(), "sales_h1");
-  auto sources = merge_action->arg("source_partitions").list();
+  auto sources = merge_action->find_arg(postgresql_keys::kSourcePartitions).list();
   ASSERT_EQ(sources.size(), 2u);
   EXPECT_EQ(sources[1]->dump(), table("sales_q2"));
 
@@ -137,18 +138,22 @@ TEST_F(CustomPostgresTest, PartitionActions) {
       "ALTER TABLE t ATTACH PARTITION m FOR VALUES WITH (MODULUS 4, REMAINDER 0), ADD COLUMN a "
       "INT");
   EXPECT_EQ(action_kinds(attach.first()), (std::vector<std::string>{"ATTACH PARTITION", ""}));
-  EXPECT_EQ(attach.first()->arg(key::actions).list()[0]->text("bound"),
+  EXPECT_EQ(attach.first()->arg(key::actions).list()[0]->text(postgresql_keys::kBound),
             "FOR VALUES WITH ( MODULUS 4 , REMAINDER 0 )");
 
   Parsed chained =
       parse("ALTER TABLE t ATTACH PARTITION m DEFAULT DETACH PARTITION n CONCURRENTLY");
   EXPECT_EQ(action_kinds(chained.first()),
             (std::vector<std::string>{"ATTACH PARTITION", "DETACH PARTITION"}));
-  EXPECT_EQ(chained.first()->arg(key::actions).list()[0]->text("bound"), "DEFAULT");
+  EXPECT_EQ(chained.first()->arg(key::actions).list()[0]->text(postgresql_keys::kBound), "DEFAULT");
   EXPECT_EQ(chained.first()->arg(key::actions).list()[1]->this_()->name(), "n");
 
   Parsed attach_bare = parse("ALTER TABLE t ATTACH PARTITION m");
-  EXPECT_TRUE(attach_bare.first()->arg(key::actions).list()[0]->arg("bound").is_null());
+  EXPECT_TRUE(attach_bare.first()
+                  ->arg(key::actions)
+                  .list()[0]
+                  ->find_arg(postgresql_keys::kBound)
+                  .is_null());
 
   Parsed mixed =
       parse("ALTER TABLE t VALIDATE CONSTRAINT c, NO INHERIT p, NO FORCE ROW LEVEL SECURITY");

@@ -122,7 +122,7 @@ Expr* CustomPostgresParser::parse_create_schema() {
     objects.push_back(_parse_pg_create(object_kind));
   }
   sqlkit::Value expression;
-  if (!objects.empty()) expression = objects;
+  if (!objects.empty()) expression = sqlkit::Value::list_in(arena(), objects);
   return build(exp::Create,
                {{key::this_, name}, {key::kind, "SCHEMA"}, {key::expression, expression}});
 }

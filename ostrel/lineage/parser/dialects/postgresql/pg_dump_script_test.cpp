@@ -148,7 +148,8 @@ TEST_F(CustomPostgresTest, PgDumpScriptParsesStatementByStatement) {
   auto actions = attach->arg(sqlkit::key::actions).list();
   ASSERT_EQ(actions.size(), 1u) << attach->dump();
   EXPECT_EQ(actions[0]->text(sqlkit::key::kind), "ATTACH PARTITION");
-  EXPECT_EQ(actions[0]->text("bound"), "FOR VALUES FROM ( 2024-01-01 ) TO ( 2025-01-01 )");
+  EXPECT_EQ(actions[0]->text(postgresql_keys::kBound),
+            "FOR VALUES FROM ( 2024-01-01 ) TO ( 2025-01-01 )");
   EXPECT_TRUE(attach->arg(sqlkit::key::only).truthy());
 }
 

@@ -11,6 +11,13 @@
 
 namespace ostrel::lineage::parser::dialects {
 
+// The grammar's own argument keys, interned once.
+namespace postgresql_keys {
+inline const sqlkit::ArgKey kBound = sqlkit::ArgKey::intern("bound");
+inline const sqlkit::ArgKey kNewPartitions = sqlkit::ArgKey::intern("new_partitions");
+inline const sqlkit::ArgKey kSourcePartitions = sqlkit::ArgKey::intern("source_partitions");
+}  // namespace postgresql_keys
+
 class CustomPostgres : public sqlkit::Postgres {
  public:
   CustomPostgres();

@@ -107,9 +107,9 @@ Expr* CustomTSQLParser::_parse_fetch_cursor() {
     }
   }
   if (variables.empty()) return _parse_as_command(start);
-  return build(
-      procedural_nodes().CursorFetch,
-      {{key::this_, sqlkit::to_identifier(arena(), words[name_at])}, {"variables", variables}});
+  return build(procedural_nodes().CursorFetch,
+               {{key::this_, sqlkit::to_identifier(arena(), words[name_at])},
+                {sqlkit::ArgKey::intern("variables"), variables}});
 }
 
 Expr* CustomTSQLParser::_parse_statement() {

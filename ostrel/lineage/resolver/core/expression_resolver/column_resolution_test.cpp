@@ -27,13 +27,12 @@ class MapProvider : public catalog::providers::MetadataProvider {
  public:
   explicit MapProvider(std::map<std::string, std::vector<std::string>> tables)
       : tables_(std::move(tables)) {}
-  std::optional<std::vector<ColumnMeta>> get_columns(std::string_view table, std::string_view,
-                                                     std::string_view,
-                                                     std::string_view) const override {
+  catalog::providers::ColumnList get_columns(std::string_view table, std::string_view,
+                                             std::string_view, std::string_view) const override {
     auto found = tables_.find(std::string(table));
-    if (found == tables_.end()) return std::nullopt;
-    std::vector<ColumnMeta> columns;
-    for (const std::string& name : found->second) columns.push_back(ColumnMeta{.name = name});
+    if (found == tables_.end()) return nullptr;
+    auto columns = std::make_shared<std::vector<ColumnMeta>>();
+    for (const std::string& name : found->second) columns->push_back(ColumnMeta{.name = name});
     return columns;
   }
   std::optional<ObjectType> get_object_type(std::string_view, std::string_view, std::string_view,

@@ -169,10 +169,9 @@ TEST(ExpressionResolverTest, SubqueryWhereDrawsJoinAndFilterEdgesIntoItsOwnStar)
 // Knows no table: a lazily made column scores as one the schema did not list.
 class EmptyProvider : public catalog::providers::MetadataProvider {
  public:
-  std::optional<std::vector<ColumnMeta>> get_columns(std::string_view, std::string_view,
-                                                     std::string_view,
-                                                     std::string_view) const override {
-    return std::nullopt;
+  catalog::providers::ColumnList get_columns(std::string_view, std::string_view, std::string_view,
+                                             std::string_view) const override {
+    return nullptr;
   }
   std::optional<ObjectType> get_object_type(std::string_view, std::string_view, std::string_view,
                                             std::string_view) const override {

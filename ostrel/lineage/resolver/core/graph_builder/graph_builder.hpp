@@ -77,7 +77,7 @@ class GraphBuilder {
   LineageGraph& graph() const { return graph_; }
 
   // ---- nodes
-  // The node of the spec's fqn: the existing one, enriched, or a new one. Throws what node
+  // The node of the NodeSpec's fqn: the existing one, enriched, or a new one. Throws what node
   // construction throws, leaving graph and indexes as they were.
   LineageNode& add_node(NodeSpec spec);
   LineageNode* get_node_by_fqn(std::string_view fqn) const;
@@ -94,7 +94,7 @@ class GraphBuilder {
 
   // ---- edges
   // The new edge, or the first equal one (which keeps its positions, texts and metadata). The
-  // edge's metadata is statement_meta, then branch_meta, then the spec's, later ones winning.
+  // edge's metadata is statement_meta, then branch_meta, then the EdgeSpec's, later ones winning.
   LineageEdge& add_edge(EdgeSpec spec);
   // Whether an edge with these endpoints and type value text is held, whatever its texts.
   bool has_edge(std::string_view source_id, std::string_view target_id,
@@ -145,7 +145,7 @@ class GraphBuilder {
   // Builds, appends and returns the node of a spec whose fqn is not in the graph yet.
   LineageNode& append_new_node(NodeSpec spec);
   static std::string _edge_key(const LineageEdge& edge);
-  // Writes into `key` the key `add_edge` would give the spec's edge, without building it.
+  // Writes into `key` the key `add_edge` would give the EdgeSpec's edge, without building it.
   void key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const;
 
   void index_graph();

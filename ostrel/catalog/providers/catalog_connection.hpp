@@ -1,0 +1,35 @@
+#pragma once
+// The little a live-database provider needs of a connection: a cursor that executes one
+// statement with bound values, reads all its rows, and closes.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrel::catalog::providers {
+
+// A statement whose values bind, in order, to its "?" markers; nothing is spliced into the text.
+struct CatalogStatement {
+  std::string sql;
+  std::vector<std::string> values{};
+};
+
+// One value in its text form (numbers as decimal digits); absent for SQL NULL.
+using CatalogValue = std::optional<std::string>;
+using CatalogRow = std::vector<CatalogValue>;
+
+class CatalogCursor {
+ public:
+  virtual ~CatalogCursor() = default;
+  virtual void execute(const CatalogStatement& statement) = 0;
+  virtual std::vector<CatalogRow> fetch_all() = 0;
+  virtual void close() = 0;
+};
+
+class CatalogConnection {
+ public:
+  virtual ~CatalogConnection() = default;
+  virtual std::unique_ptr<CatalogCursor> cursor() = 0;
+};
+
+}  // namespace ostrel::catalog::providers

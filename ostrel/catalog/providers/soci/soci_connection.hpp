@@ -1,0 +1,32 @@
+#pragma once
+// A catalog connection over SOCI, for SQLite files and PostgreSQL and MySQL/MariaDB servers. Its
+// cursors run row-returning statements, which is all the catalog lookups send.
+// Statements run outside any transaction (autocommit), so one failed statement cannot leave the
+// session refusing the next.
+#include <memory>
+#include <string>
+
+#include "ostrel/catalog/providers/catalog_connection.hpp"
+
+namespace soci {
+class session;
+}
+
+namespace ostrel::catalog::providers {
+
+enum class SociBackend { SQLITE3, POSTGRESQL, MYSQL };
+
+class SociCatalogConnection : public CatalogConnection {
+ public:
+  // Throws RuntimeError when the database cannot be opened; the message never repeats the
+  // connection string, which may hold a password.
+  SociCatalogConnection(SociBackend backend, const std::string& connection_string);
+  ~SociCatalogConnection() override;
+
+  std::unique_ptr<CatalogCursor> cursor() override;
+
+ private:
+  std::unique_ptr<soci::session> session_;
+};
+
+}  // namespace ostrel::catalog::providers

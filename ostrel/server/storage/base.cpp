@@ -1,0 +1,75 @@
+#include "ostrel/server/storage/base.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "ostrel/server/runtime.hpp"
+#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/util/errors.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::server::storage {
+
+namespace {
+
+const toml::table EMPTY_TABLE;
+
+const toml::table& table_or_empty(const toml::table& parent, std::string_view key,
+                                  std::string_view where) {
+  const toml::node* node = parent.get(key);
+  if (node == nullptr) return EMPTY_TABLE;
+  const toml::table* table = node->as_table();
+  if (table == nullptr) throw TypeError("'" + std::string(where) + "' must be a table");
+  return *table;
+}
+
+// A key present with another kind than text is an error, not a default.
+std::optional<std::string> text_value(const toml::table& table, std::string_view key,
+                                      std::string_view where) {
+  const toml::node* node = table.get(key);
+  if (node == nullptr) return std::nullopt;
+  const auto* text = node->as_string();
+  if (text == nullptr) throw TypeError("'" + std::string(where) + "' must be a string");
+  return text->get();
+}
+
+}  // namespace
+
+StoreScope::~StoreScope() {
+  try {
+    store_.close();
+  } catch (...) {
+    // Leaving a scope never throws.
+  }
+}
+
+toml::table load_config(const std::filesystem::path& config_path) {
+  std::ifstream file(config_path, std::ios::binary);
+  if (!file) {
+    throw std::filesystem::filesystem_error("cannot open configuration file", config_path,
+                                            std::error_code(errno, std::generic_category()));
+  }
+  return toml::parse(file, config_path.string());
+}
+
+std::unique_ptr<StorageBackend> backend_from_config(const toml::table& config) {
+  const toml::table& storage_table = table_or_empty(config, "storage", "storage");
+  const std::string backend =
+      text::lower(text_value(storage_table, "backend", "storage.backend").value_or("kuzu"));
+  if (backend == "kuzu") {
+    const toml::table& kuzu_table = table_or_empty(storage_table, "kuzu", "storage.kuzu");
+    std::string db_path = text_value(kuzu_table, "db_path", "storage.kuzu.db_path").value_or("");
+    if (db_path.empty()) db_path = runtime::data_file("ostrel_kuzu.db").string();
+    return std::make_unique<KuzuBackend>(db_path);
+  }
+  if (backend == "neo4j") {
+    // The graph-server store is not part of this build.
+    throw RuntimeError(
+        "Neo4j driver not installed. This build has no graph-server support; set "
+        "storage.backend to 'kuzu'.");
+  }
+  throw ValueError("Unknown storage backend: '" + backend + "'. Choose 'kuzu' or 'neo4j'.");
+}
+
+}  // namespace ostrel::server::storage

@@ -1,0 +1,117 @@
+#pragma once
+// Owning wrappers over Kuzu's C handles. A failed call throws KuzuError with Kuzu's own message;
+// values reach queries only as bound parameters.
+#include <kuzu.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "ostrel/util/errors.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::server::storage::kuzu {
+
+class KuzuError : public RuntimeError {
+ public:
+  using RuntimeError::RuntimeError;
+};
+
+// A typed null, since Kuzu infers a parameter's type from its first bound value.
+enum class NullOf { STRING, INT64 };
+using Scalar = std::variant<std::string, std::int64_t, double, NullOf>;
+// A LIST of STRUCTs with the same fields, for statements that UNWIND many records at once.
+struct RecordList {
+  std::vector<std::string> fields;
+  std::vector<std::vector<Scalar>> records;
+};
+using ParamValue =
+    std::variant<std::string, std::int64_t, double, NullOf, std::vector<std::string>, RecordList>;
+using Params = std::vector<std::pair<std::string, ParamValue>>;
+
+// One record of a result: column name, as RETURN writes it, to value, in column order.
+using Row = Json;
+
+class Database {
+ public:
+  explicit Database(const std::filesystem::path& path);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  kuzu_database* handle() { return &db_; }
+
+ private:
+  kuzu_database db_{};
+};
+
+// Kuzu allows one open database per file in a process: stores open at once on one path share
+// it, keyed by canonical path; it closes when the last of them goes.
+std::shared_ptr<Database> open_shared_database(const std::filesystem::path& path);
+
+class QueryResult {
+ public:
+  explicit QueryResult(kuzu_query_result result) : result_(result) {}
+  ~QueryResult();
+  QueryResult(QueryResult&& other) noexcept;
+  QueryResult(const QueryResult&) = delete;
+  QueryResult& operator=(const QueryResult&) = delete;
+  QueryResult& operator=(QueryResult&&) = delete;
+
+  // Reads the result to its end.
+  std::vector<Row> rows();
+
+ private:
+  kuzu_query_result result_{};
+};
+
+class PreparedStatement {
+ public:
+  explicit PreparedStatement(kuzu_prepared_statement statement) : statement_(statement) {}
+  ~PreparedStatement();
+  PreparedStatement(const PreparedStatement&) = delete;
+  PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+  void bind(const std::string& name, const ParamValue& value);
+  kuzu_prepared_statement* handle() { return &statement_; }
+
+ private:
+  kuzu_prepared_statement statement_{};
+};
+
+class Connection {
+ public:
+  explicit Connection(std::shared_ptr<Database> database);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  QueryResult query(const std::string& text);
+  std::unique_ptr<PreparedStatement> prepare(const std::string& text);
+  QueryResult execute(PreparedStatement& statement);
+  // Prepares, binds and runs in one step.
+  QueryResult execute(const std::string& text, const Params& params);
+
+ private:
+  std::shared_ptr<Database> database_;  // outlives the connection
+  kuzu_connection conn_{};
+};
+
+// Runs a write transaction that commits in `commit()` and rolls back when left without it.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Connection& connection_;
+  bool open_ = true;
+};
+
+}  // namespace ostrel::server::storage::kuzu
