@@ -1,6 +1,7 @@
 // GET DIAGNOSTICS: each target variable fed by a literal naming the diagnostics item it reads.
 #include <string>
 
+#include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -18,7 +19,8 @@ std::string record_text(const sqlkit::Record& record, std::string_view field) {
 }  // namespace
 
 void StatementVisitor::visit_get_diagnostics(const sqlkit::Expr& stmt, Scope& scope) {
-  for (const sqlkit::Record& assignment : stmt.arg("assignments").records()) {
+  for (const sqlkit::Record& assignment :
+       stmt.arg(parser::dialects::procedural_keys::kAssignments).records()) {
     std::string variable = record_text(assignment, "variable");
     std::string item = record_text(assignment, "item");
     if (variable.empty() || item.empty()) continue;

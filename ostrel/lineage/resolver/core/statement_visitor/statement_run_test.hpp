@@ -22,15 +22,14 @@ class TableColumnsProvider : public catalog::providers::MetadataProvider {
  public:
   explicit TableColumnsProvider(Tables tables, Views views = {})
       : tables_(std::move(tables)), views_(std::move(views)) {}
-  std::optional<std::vector<ColumnMeta>> get_columns(std::string_view table,
-                                                     std::string_view schema, std::string_view,
-                                                     std::string_view) const override {
+  catalog::providers::ColumnList get_columns(std::string_view table, std::string_view schema,
+                                             std::string_view, std::string_view) const override {
     std::string key =
         schema.empty() ? std::string(table) : std::string(schema) + "." + std::string(table);
     auto found = tables_.find(key);
-    if (found == tables_.end()) return std::nullopt;
-    std::vector<ColumnMeta> columns;
-    for (const std::string& name : found->second) columns.push_back({.name = name});
+    if (found == tables_.end()) return nullptr;
+    auto columns = std::make_shared<std::vector<ColumnMeta>>();
+    for (const std::string& name : found->second) columns->push_back({.name = name});
     return columns;
   }
   std::optional<ObjectType> get_object_type(std::string_view table, std::string_view,

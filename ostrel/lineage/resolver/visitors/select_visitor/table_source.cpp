@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -79,17 +80,18 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
   }
 
   bool temporary = strategy().is_temp_table(&tbl);
-  std::string external_location(tbl.text("external_location"));
+  std::string external_location(
+      tbl.find_arg(parser::dialects::oracle_keys::kExternalLocation).text());
   ColumnMap columns;
   if (scope.metadata() != nullptr && !temporary) {
     // Schema and database first, so that sales.orders and hr.orders keep their own columns.
     auto [database, schema, table] = _parse_fqn_parts(table_fqn);
-    std::optional<std::vector<ColumnMeta>> known;
+    catalog::providers::ColumnList known;
     if (!schema.empty() || !database.empty()) {
       known = scope.metadata()->get_columns(bare_name, schema, database);
     }
     if (!known) known = scope.metadata()->get_columns(bare_name);
-    for (const ColumnMeta& column : known.value_or(std::vector<ColumnMeta>{})) {
+    for (const ColumnMeta& column : known ? *known : std::vector<ColumnMeta>{}) {
       LineageNode& node = graph().add_node(
           {.type = NodeType::COLUMN,
            .name = column.name,
