@@ -7,8 +7,13 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "sqlkit/tree/expr.hpp"
+
+namespace sqlkit {
+class Arena;
+}
 
 namespace ostrel::lineage::resolver {
 
@@ -33,6 +38,18 @@ struct ResolutionContext {
   // numbered once per run, and nesting is counted across resolvers.
   unsigned long long SUBQUERY_COUNTER = 0;
   int RESOLVE_DEPTH = 0;
+  // Queries, views and prepared statements resolved inside one another, across visitors.
+  int STATEMENT_DEPTH = 0;
+  // Names of unaliased LATERAL sources, in decimal: unique in the run, the same every run.
+  unsigned long long LATERAL_COUNTER = 0;
+  // Trees parsed mid-run (prepared texts, view bodies): kept to the run's end, so that no node
+  // address a visitor remembered is handed out again.
+  std::vector<std::shared_ptr<sqlkit::Arena>> PARSED_ARENAS{};
+  // Prepared statements being executed, lower-cased: one that executes itself again stops.
+  std::set<std::string> EXECUTING_PREPARED{};
+  // Views whose definitions are being resolved, by fqn: run-wide, so that views reaching each
+  // other through nested queries (each with a visitor of its own) stop too.
+  std::set<std::string> RESOLVING_VIEWS{};
   // The run's raw SQL indexed for position lookups, built by the first resolver that asks.
   std::shared_ptr<const SqlTextIndex> SQL_TEXT_INDEX{};
 };

@@ -33,16 +33,33 @@ sqlkit::Expr* Scope::get_named_window(std::string_view name) const {
 }
 
 void Scope::define_variable(std::string_view name, LineageNode* node) {
-  variables_.insert_or_assign(text::lower(name), node);
+  std::string key = text::lower(name);
+  if (!variables_.contains(key)) {
+    for (std::size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.', dot + 1)) {
+      variable_suffixes_.emplace(key.substr(dot + 1), key);
+    }
+  }
+  variables_.insert_or_assign(key, node);
 }
 
 LineageNode* Scope::lookup(std::string_view name) const {
   std::string key = text::lower(name);
-  std::string suffix = "." + key;
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
     if (LineageNode* const* exact = scope->variables_.find(key)) return *exact;
-    for (const auto& [filed, node] : scope->variables_) {
-      if (filed.ends_with(suffix)) return node;
+    if (auto filed = scope->variable_suffixes_.find(key);
+        filed != scope->variable_suffixes_.end()) {
+      return *scope->variables_.find(filed->second);
+    }
+  }
+  return nullptr;
+}
+
+LineageNode* Scope::lookup_dotted(std::string_view name) const {
+  std::string key = text::lower(name);
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    if (auto filed = scope->variable_suffixes_.find(key);
+        filed != scope->variable_suffixes_.end()) {
+      return *scope->variables_.find(filed->second);
     }
   }
   return nullptr;

@@ -88,6 +88,8 @@ class Scope {
   // Exact name, then the first variable filed as "<prefix>.<name>", per level outward.
   LineageNode* lookup(std::string_view name) const;
   LineageNode* lookup_local(std::string_view name) const;
+  // The first variable filed as "<prefix>.<name>", per level outward; exact names not counted.
+  LineageNode* lookup_dotted(std::string_view name) const;
 
   // ---- table sources
   // Files the source under its lower-cased name. A source without columns re-registered over
@@ -132,6 +134,9 @@ class Scope {
   Scope* parent_;
   const catalog::providers::MetadataProvider* metadata_;
   OrderedMap<LineageNode*> variables_;
+  // Each text after a "." of a filed variable name -> the first name filed with it, so that a
+  // lookup by the last part needs no scan of every variable.
+  std::unordered_map<std::string, std::string> variable_suffixes_;
   OrderedMap<TableSource*> tables_;
   std::deque<TableSource> table_storage_;
   std::optional<std::string> group_by_;

@@ -49,12 +49,7 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
         if (LineageNode* column = table->get_column(col_name)) return detail::one(column);
       }
     }
-    std::string suffix = "." + text::lower(col_name);
-    for (const Scope* level = &scope; level != nullptr; level = level->parent()) {
-      for (const auto& [key, node] : level->variables()) {
-        if (key.ends_with(suffix)) return detail::one(node);
-      }
-    }
+    if (LineageNode* dotted = scope.lookup_dotted(col_name)) return detail::one(dotted);
   }
   const sqlkit::Expr* name_part = ref.col.this_();
   if (name_part == nullptr || !name_part->is(sqlkit::exp::Identifier)) {

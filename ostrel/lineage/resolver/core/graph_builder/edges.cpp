@@ -109,4 +109,15 @@ const LineageEdge* GraphBuilder::first_positioned_edge_into(std::string_view tar
   return nullptr;
 }
 
+std::vector<const LineageEdge*> GraphBuilder::edges_into(std::string_view target_id) const {
+  catch_up_edges_into();
+  std::vector<const LineageEdge*> found;
+  auto into = edges_into_.find(std::string(target_id));
+  if (into == edges_into_.end()) return found;
+  for (const LineageEdge* edge : into->second) {
+    if (!is_removed(*edge)) found.push_back(edge);
+  }
+  return found;
+}
+
 }  // namespace ostrel::lineage::resolver

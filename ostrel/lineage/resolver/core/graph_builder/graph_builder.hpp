@@ -103,6 +103,8 @@ class GraphBuilder {
   // The earliest edge into `target_id` still in the graph's list with a start position; the
   // positions are read when asked, as callers backfill them.
   const LineageEdge* first_positioned_edge_into(std::string_view target_id) const;
+  // Every edge into `target_id` still in the graph's list, in list order.
+  std::vector<const LineageEdge*> edges_into(std::string_view target_id) const;
 
   // ---- warnings: each call appends one
   void add_warning(std::string message, WarningSeverity severity = WarningSeverity::WARNING,

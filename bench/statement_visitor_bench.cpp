@@ -1,0 +1,98 @@
+// The statement visitors at the volume of a large script: 10 MB of SET, PREPARE/EXECUTE, CTE
+// and derived-table statements parsed and resolved through one composite visitor, to finish
+// under 2 s in under 1 GB.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+
+namespace {
+
+using namespace ostrel::lineage;
+using namespace ostrel::lineage::resolver;
+
+const std::size_t kScriptBytes =
+    std::getenv("OSTREL_BENCH_BYTES") ? std::stoul(std::getenv("OSTREL_BENCH_BYTES")) : 10'000'000;
+constexpr int kTables = 20;
+
+// The script in blocks of six statements, parsed block by block as the front end splits scripts.
+std::vector<std::string> script() {
+  std::vector<std::string> blocks;
+  std::size_t bytes = 0;
+  for (int i = 0; bytes < kScriptBytes; ++i) {
+    std::string sql;
+    std::string n = std::to_string(i);
+    std::string t = "t" + std::to_string(i % kTables);
+    sql += "SET @v" + n + " = @v" + std::to_string(i / 2) + " + " + n + ";\n";
+    sql += "SET @s" + n + " = 'SELECT a, b FROM " + t + " WHERE a > 1';\n";
+    sql += "PREPARE p" + n + " FROM @s" + n + ";\nEXECUTE p" + n + ";\n";
+    sql += "WITH c AS (SELECT x, y + 1 AS y FROM " + t + ") SELECT c.x, y FROM c;\n";
+    sql += "SELECT s.x, s.y FROM (SELECT a AS x, b * 2 AS y FROM " + t + ") s;\n";
+    bytes += sql.size();
+    blocks.push_back(std::move(sql));
+  }
+  return blocks;
+}
+
+long peak_rss_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+void BM_ResolveSessionAndQueryScript(benchmark::State& state) {
+  parser::dialects::register_mysql_dialect();
+  std::vector<std::string> blocks = script();
+  std::size_t bytes = 0;
+  for (const std::string& block : blocks) bytes += block.size();
+  std::size_t edges = 0;
+  for (auto _ : state) {
+    LineageGraph lineage;
+    ResolutionContext context;
+    GraphBuilder graph(lineage, context);
+    auto created = StatementVisitorFactory::create("mysql", graph, context);
+    Scope root;
+    std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
+    for (const std::string& block : blocks) {
+      sqlkit::ParseResult parsed = sqlkit::parse(block, "custommysql");
+      arenas.push_back(parsed.arena);
+      for (const sqlkit::Expr* statement : parsed.statements) {
+        created.visitor->visit(statement, root);
+      }
+    }
+    edges = lineage.edges.size();
+    benchmark::DoNotOptimize(edges);
+  }
+  state.counters["script_mb"] = static_cast<double>(bytes) / 1e6;
+  state.counters["edges"] = static_cast<double>(edges);
+  state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
+}
+BENCHMARK(BM_ResolveSessionAndQueryScript)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The parse alone, to tell the front end's share of the time above from the visitors'.
+void BM_ParseScriptOnly(benchmark::State& state) {
+  parser::dialects::register_mysql_dialect();
+  std::vector<std::string> blocks = script();
+  std::size_t statements = 0;
+  for (auto _ : state) {
+    std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
+    for (const std::string& block : blocks) {
+      sqlkit::ParseResult parsed = sqlkit::parse(block, "custommysql");
+      statements += parsed.statements.size();
+      arenas.push_back(parsed.arena);
+    }
+  }
+  benchmark::DoNotOptimize(statements);
+}
+BENCHMARK(BM_ParseScriptOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

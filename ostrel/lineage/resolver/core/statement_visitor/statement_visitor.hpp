@@ -1,0 +1,139 @@
+#pragma once
+// The base of every statement visitor: wiring into a run, dispatch of one statement by node kind
+// to its handler, do-nothing handlers for subclasses to override, and the session statements
+// (SET of variables, PREPARE, EXECUTE, DEALLOCATE PREPARE) that every visitor handles itself.
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/core/bridge_builder.hpp"
+#include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/scope.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/strategy/base.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace ostrel::lineage::resolver {
+
+class SelectVisitor;
+class DmlVisitor;
+class DdlVisitor;
+class ProcedureVisitor;
+
+using TableIndex = std::map<std::string, std::string>;
+using ColumnHints = std::map<std::string, std::vector<std::string>>;
+
+class StatementVisitor {
+ public:
+  // Neither is owned; both live as long as the run. The visitor owns its resolver and bridge.
+  StatementVisitor(const StrategyInterface& strategy, GraphBuilder& graph,
+                   ResolutionContext& context);
+  virtual ~StatementVisitor();
+  StatementVisitor(const StatementVisitor&) = delete;
+  StatementVisitor& operator=(const StatementVisitor&) = delete;
+
+  const StrategyInterface& strategy() const { return *strategy_; }
+  GraphBuilder& graph() const { return *graph_; }
+  ResolutionContext& context() const { return *context_; }
+  ExpressionResolver& resolver() const { return *resolver_; }
+  BridgeBuilder& bridge() const { return *bridge_; }
+
+  // Hands the statement to the handler of its kind; a null statement does nothing.
+  virtual void visit(const sqlkit::Expr* stmt, Scope& scope);
+  void visit_all(const std::vector<const sqlkit::Expr*>& statements, Scope& scope);
+
+  // ---- handlers; the base ones do nothing unless said otherwise
+  virtual void visit_select(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_union(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_values(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_insert(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_update(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_delete(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_merge(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_create(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_drop(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_alter(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_call(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_command(const sqlkit::Expr&, Scope&) {}
+  virtual void _resolve_subquery_into(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_comment(const sqlkit::Expr&, Scope&) {}
+  // Variable assignments of every dialect.
+  virtual void visit_set(const sqlkit::Expr& stmt, Scope& scope);
+  virtual void visit_multitable_inserts(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_copy(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_property_eq(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_for_in(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_prepare(const sqlkit::Expr& stmt, Scope& scope);
+  // The text a variable holds according to the SET edges into it; "" when unknown.
+  virtual std::string _trace_variable_value(const LineageNode& var_node);
+  virtual void visit_execute(const sqlkit::Expr& stmt, Scope& scope);
+  virtual void visit_deallocate(const sqlkit::Expr& stmt, Scope& scope);
+  virtual void visit_declare(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_return_stmt(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_get_diagnostics(const sqlkit::Expr& stmt, Scope& scope);
+  virtual void visit_cursor_def(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_cursor_fetch(const sqlkit::Expr&, Scope&) {}
+  virtual void visit_condition(const sqlkit::Expr&, Scope&) {}
+
+  // ---- sub-visitors: they borrow this visitor's wiring and must not outlive it
+  std::unique_ptr<SelectVisitor> _make_select_visitor() const;
+  std::unique_ptr<DmlVisitor> _make_dml_visitor() const;
+  std::unique_ptr<DdlVisitor> _make_ddl_visitor() const;
+  // Sends a statement of a routine body to a fresh sub-visitor of its kind.
+  void _visit_general(const sqlkit::Expr* stmt, Scope& scope);
+
+  // ---- members the driver sets after construction
+  std::optional<TableIndex> _table_index{};
+  std::optional<ColumnHints> _column_hints{};
+  std::optional<std::map<std::string, std::string>> _dml_sp_map{};
+  // Only the composite has one; Anonymous statements need it.
+  ProcedureVisitor* _procedure_visitor = nullptr;
+
+  // Lower-cased statement name -> text; absent on a sub-visitor.
+  std::optional<std::map<std::string, std::string>> _prepared_stmts{};
+  std::optional<unsigned long long> _set_subq_counter{};
+
+ protected:
+  struct SubVisitorOf {
+    const StatementVisitor& maker;
+  };
+  // A sub-visitor: the maker's strategy, graph, resolver and bridge, nothing of its own.
+  explicit StatementVisitor(SubVisitorOf of);
+
+ private:
+  // The routine (from the driver's map) whose body the SET statement belongs to, or "".
+  std::string owning_routine(const sqlkit::Expr& stmt) const;
+  std::string trace_variable_value(const LineageNode& var_node, std::set<std::string>& tracing);
+
+  const StrategyInterface* strategy_;
+  GraphBuilder* graph_;
+  ResolutionContext* context_;
+  std::unique_ptr<ExpressionResolver> owned_resolver_;
+  std::unique_ptr<BridgeBuilder> owned_bridge_;
+  ExpressionResolver* resolver_;
+  BridgeBuilder* bridge_;
+};
+
+// Past this many queries, views and prepared statements nested in one another a statement is
+// given up as an ordinary error. One level costs several kilobytes of stack (more under the
+// sanitizers), so the limit keeps the deepest input well inside a thread's 8 MB.
+inline constexpr int kMaxStatementDepth = 256;
+
+// Counts nested statement resolution in the run's context, so that input nested too deep for
+// the stack ends as an ordinary error.
+class StatementDepthGuard {
+ public:
+  explicit StatementDepthGuard(ResolutionContext& context);
+  ~StatementDepthGuard() { --context_.STATEMENT_DEPTH; }
+  StatementDepthGuard(const StatementDepthGuard&) = delete;
+  StatementDepthGuard& operator=(const StatementDepthGuard&) = delete;
+
+ private:
+  ResolutionContext& context_;
+};
+
+}  // namespace ostrel::lineage::resolver

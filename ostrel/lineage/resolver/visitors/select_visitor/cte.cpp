@@ -1,0 +1,166 @@
+// The WITH clause: each CTE body resolved into a table of the CTE's name, registered as a source
+// of the CTE scope that the rest of the query runs in.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/visitors.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+// Gives the columns the CTE's column list names, by position, when the counts agree.
+ColumnMap apply_column_aliases(GraphBuilder& graph, const ColumnMap& columns,
+                               const std::vector<std::string>& aliases, const std::string& table) {
+  if (aliases.empty() || aliases.size() != columns.size()) return columns;
+  ColumnMap renamed;
+  std::size_t i = 0;
+  for (const auto& [old_key, node] : columns) {
+    const std::string& new_name = aliases[i++];
+    if (node->name != new_name) {
+      std::string old_fqn = node->fqn;
+      node->name = new_name;
+      node->fqn = table + "." + new_name;
+      graph.rekey_node(old_fqn, *node);
+    }
+    renamed.insert_or_assign(text::lower(new_name), node);
+  }
+  return renamed;
+}
+
+std::vector<std::string> column_alias_names(const sqlkit::Expr& cte) {
+  std::vector<std::string> names;
+  const sqlkit::Expr* alias = cte.arg(key::alias).node();
+  if (alias == nullptr || !alias->is(exp::TableAlias)) return names;
+  for (const sqlkit::Expr* column : alias->arg(key::columns).list()) {
+    if (column != nullptr) {
+      names.push_back(column->name().empty() ? column->sql() : std::string(column->name()));
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
+  const sqlkit::Expr* with = stmt.arg(key::with_).node();
+  if (with == nullptr || with->expressions().empty()) return scope;
+  Scope& cte_scope = child_scope(scope);
+  for (const sqlkit::Expr* cte : with->expressions()) {
+    if (cte == nullptr) continue;
+    std::string name(cte->alias());
+    graph().add_node({.type = NodeType::CTE, .name = name, .fqn = name, .table = name});
+    const sqlkit::Expr* body = cte->this_();
+    std::vector<std::string> aliases = column_alias_names(*cte);
+    ColumnMap columns;
+    std::size_t first_new_node = graph().graph().nodes.size();
+    if (body != nullptr) {
+      auto aliases_shared = std::make_shared<std::vector<std::string>>(aliases);
+      std::shared_ptr<std::vector<std::string>> former = cte_scope.cte_column_aliases();
+      struct Restore {
+        Scope& scope;
+        std::shared_ptr<std::vector<std::string>> former;
+        ~Restore() { scope.set_cte_column_aliases(former); }
+      } restore{cte_scope, former};
+      if (!aliases.empty()) cte_scope.set_cte_column_aliases(aliases_shared);
+      if (body->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
+        columns = resolve_nested_query(*body, cte_scope, name);
+      } else if (body->is({exp::Update, exp::Delete, exp::Insert})) {
+        std::unique_ptr<Scope> body_scope = cte_scope.push();
+        body_scope->set_result_table(name);
+        std::size_t before_body = graph().graph().nodes.size();
+        std::unique_ptr<DmlVisitor> dml = _make_dml_visitor();
+        if (body->is(exp::Update)) {
+          dml->visit_update(*body, *body_scope);
+        } else if (body->is(exp::Delete)) {
+          dml->visit_delete(*body, *body_scope);
+        } else {
+          dml->visit_insert(*body, *body_scope);
+        }
+        // Only this body's RETURNING, not every earlier one of the run.
+        std::vector<LineageNode*> returned;
+        auto& nodes = graph().graph().nodes;
+        for (std::size_t i = before_body; i < nodes.size(); ++i) {
+          if (nodes[i].table == "__returning__" && nodes[i].type == NodeType::COLUMN &&
+              !graph().is_removed(nodes[i])) {
+            returned.push_back(&nodes[i]);
+          }
+        }
+        for (LineageNode* column : returned) {
+          std::string fqn = name + "." + column->name;
+          if (graph().get_node_by_fqn(fqn) != nullptr) continue;
+          LineageNode& copy = graph().add_node({.type = NodeType::COLUMN,
+                                                .name = column->name,
+                                                .fqn = fqn,
+                                                .table = name,
+                                                .parent_id = name});
+          graph().add_edge({.source_id = column->id, .target_id = copy.id});
+        }
+        columns = collect_outputs(name, first_new_node);
+      }
+    }
+    columns = apply_column_aliases(graph(), columns, aliases, name);
+    drop_orphan_columns(name, columns, first_new_node);
+    cte_scope.register_table(TableSource::create({.name = name,
+                                                  .columns = columns,
+                                                  .fqn = name,
+                                                  .is_physical = false,
+                                                  .is_cte = true,
+                                                  .node_type = "CTE"}));
+  }
+  return cte_scope;
+}
+
+void SelectVisitor::drop_orphan_columns(const std::string& table, const ColumnMap& columns,
+                                        std::size_t first_new_node) {
+  std::unordered_set<std::string> kept;
+  for (const auto& [column_key, node] : columns) kept.insert(node->id);
+  // Columns of the table this body made and no output kept: merged into the kept column of their
+  // name, else dropped with their edges.
+  std::vector<LineageNode*> orphans;
+  auto& nodes = graph().graph().nodes;
+  for (std::size_t i = first_new_node; i < nodes.size(); ++i) {
+    LineageNode& node = nodes[i];
+    if (node.table == table && node.type == NodeType::COLUMN && node.name != "*" &&
+        !kept.contains(node.id) && !graph().is_removed(node)) {
+      orphans.push_back(&node);
+    }
+  }
+  for (LineageNode* orphan : orphans) {
+    LineageNode* replacement = columns.contains(text::lower(orphan->name))
+                                   ? *columns.find(text::lower(orphan->name))
+                                   : nullptr;
+    std::vector<LineageEdge*> touching;
+    for (LineageEdge& edge : graph().graph().edges) {
+      if ((edge.source_id == orphan->id || edge.target_id == orphan->id) &&
+          !graph().is_removed(edge)) {
+        touching.push_back(&edge);
+      }
+    }
+    for (LineageEdge* edge : touching) {
+      if (replacement != nullptr && replacement->id != orphan->id) {
+        EdgeSpec moved{
+            .source_id = edge->source_id == orphan->id ? replacement->id : edge->source_id,
+            .target_id = edge->target_id == orphan->id ? replacement->id : edge->target_id,
+            .type = edge->type,
+            .transform_expr = edge->transform_expr,
+            .sql_start = edge->sql_start,
+            .sql_end = edge->sql_end,
+            .condition = edge->condition,
+            .metadata = edge->metadata};
+        graph().remove_edge(*edge);
+        graph().add_edge(std::move(moved));
+      } else {
+        graph().remove_edge(*edge);
+      }
+    }
+    graph().remove_node(*orphan);
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

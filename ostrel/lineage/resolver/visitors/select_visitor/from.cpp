@@ -1,0 +1,82 @@
+// The FROM clause: its first item by kind, then sweeps that register every table and derived
+// table of the clause that no nested query owns. Joined items are registered by the join step.
+#include <unordered_set>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+std::string reference_key(const sqlkit::Expr& tbl) {
+  std::string_view alias = tbl.alias();
+  return alias.empty() ? _split_dblink_name(tbl).first : std::string(alias);
+}
+
+}  // namespace
+
+Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
+  Scope& from_scope = child_scope(scope);
+  const sqlkit::Expr* from = stmt.arg(key::from_).node();
+  if (from == nullptr) return from_scope;
+
+  // Sweeps collect first and register after, so that registration never changes what they see.
+  std::vector<const sqlkit::Expr*> tables;
+  std::vector<const sqlkit::Expr*> subqueries;
+  std::vector<const sqlkit::Expr*> laterals;
+  std::vector<const sqlkit::Expr*> unnests;
+  for (sqlkit::Expr* node :
+       from->find_all({exp::Table, exp::Subquery, exp::Lateral, exp::Unnest})) {
+    if (node->is(exp::Unnest)) {
+      unnests.push_back(node);
+    } else if (node->is(exp::Table)) {
+      tables.push_back(node);
+    } else if (node->is(exp::Subquery)) {
+      subqueries.push_back(node);
+    } else {
+      laterals.push_back(node);
+    }
+  }
+  std::unordered_set<const sqlkit::Expr*> nested_tables;
+  std::unordered_set<const sqlkit::Expr*> nested_subqueries;
+  for (const sqlkit::Expr* owner : subqueries) {
+    for (sqlkit::Expr* table : owner->find_all(exp::Table)) nested_tables.insert(table);
+    for (sqlkit::Expr* inner : owner->find_all(exp::Subquery)) {
+      if (inner != owner) nested_subqueries.insert(inner);
+    }
+  }
+  for (const sqlkit::Expr* owner : laterals) {
+    for (sqlkit::Expr* table : owner->find_all(exp::Table)) nested_tables.insert(table);
+    for (sqlkit::Expr* inner : owner->find_all(exp::Subquery)) nested_subqueries.insert(inner);
+  }
+
+  if (const sqlkit::Expr* first = from->this_(); first != nullptr) {
+    if (first->is(exp::Table) && !nested_tables.contains(first)) {
+      _register_table_source(*first, from_scope);
+    } else if (first->is(exp::Values) && !nested_tables.contains(first)) {
+      _register_values_source(*first, from_scope);
+    } else if (first->is(exp::Subquery) && !nested_tables.contains(first)) {
+      _register_subquery_source(*first, from_scope);
+    } else if (first->is(exp::Lateral)) {
+      _register_lateral_source(*first, from_scope);
+    }
+  }
+  for (const sqlkit::Expr* table : tables) {
+    if (nested_tables.contains(table)) continue;
+    if (from_scope.get_table_local(reference_key(*table)) != nullptr) continue;
+    _register_table_source(*table, from_scope);
+  }
+  for (const sqlkit::Expr* subquery : subqueries) {
+    if (!nested_subqueries.contains(subquery)) _register_subquery_source(*subquery, from_scope);
+  }
+  for (const sqlkit::Expr* lateral : laterals) _register_lateral_source(*lateral, from_scope);
+  for (const sqlkit::Expr* unnest : unnests) _register_unnest_source(*unnest, from_scope);
+  _expand_view_references(from_scope);
+  return from_scope;
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,77 @@
+// A derived table in FROM: its query resolved into a table of its own name (or a generated
+// one), registered as a subquery source of the outer scope.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/builders.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+void SelectVisitor::_register_subquery_source(const sqlkit::Expr& subq, Scope& scope) {
+  // The sweeps meet a derived table more than once; the first registration stands.
+  if (!registered_subqueries_.insert(&subq).second) return;
+  bool wrapped = subq.is(exp::Subquery);
+  const sqlkit::Expr* inner = wrapped ? subq.this_() : &subq;
+  std::string source_name(subq.alias());
+  if (source_name.empty()) {
+    source_name = "__subq_" + resolver()._next_suffix(6) + "__";
+    // Later readers of the tree (joins, star expansion) see the generated name.
+    if (wrapped) const_cast<sqlkit::Expr&>(subq).set(key::alias, source_name);
+  }
+  if (inner == nullptr || !inner->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
+    return;
+  }
+  // A table inside that answers to the alias would be shadowed by the derived table's output.
+  std::string result_table = source_name;
+  std::string lowered = text::lower(source_name);
+  for (sqlkit::Expr* table : inner->find_all(exp::Table)) {
+    std::string_view name = table->alias_or_name();
+    if (!name.empty() && text::lower(name) == lowered) {
+      result_table = "__subq_" + source_name + "__";
+      break;
+    }
+  }
+  ColumnMap columns = resolve_nested_query(*inner, scope, result_table);
+
+  const sqlkit::Expr* alias = wrapped ? subq.arg(key::alias).node() : nullptr;
+  std::vector<std::string> alias_columns;
+  if (alias != nullptr && alias->is(exp::TableAlias)) {
+    for (const sqlkit::Expr* column : alias->arg(key::columns).list()) {
+      if (column != nullptr) {
+        alias_columns.push_back(column->name().empty() ? column->sql()
+                                                       : std::string(column->name()));
+      }
+    }
+  }
+  if (!alias_columns.empty() && alias_columns.size() == columns.size()) {
+    ColumnMap renamed;
+    std::size_t i = 0;
+    for (const auto& [old_key, node] : columns) {
+      const std::string& new_name = alias_columns[i++];
+      std::string old_fqn = node->fqn;
+      node->name = new_name;
+      node->fqn = result_table + "." + new_name;
+      node->confidence = 1.0;
+      if (node->fqn != old_fqn) graph().rekey_node(old_fqn, *node);
+      renamed.insert_or_assign(text::lower(new_name), node);
+    }
+    columns = std::move(renamed);
+  }
+  graph().add_node({.type = NodeType::SUBQUERY,
+                    .name = result_table,
+                    .fqn = result_table,
+                    .table = result_table});
+  scope.register_table(TableSource::create({.name = source_name,
+                                            .columns = std::move(columns),
+                                            .fqn = result_table,
+                                            .is_physical = false,
+                                            .is_subquery = true,
+                                            .node_type = "SUBQUERY"}));
+}
+
+}  // namespace ostrel::lineage::resolver

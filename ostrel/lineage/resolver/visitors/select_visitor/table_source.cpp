@@ -1,0 +1,122 @@
+// A table reference in FROM: an alias of a visible CTE or derived table, a reference to one, or
+// a physical table with the columns the catalogue reports.
+#include <string>
+#include <utility>
+
+#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+bool is_derived(const TableSource& source) {
+  return source.is_cte || source.is_subquery || source.is_tvf;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl) {
+  std::string name(tbl.name());
+  const sqlkit::Expr* identifier = tbl.this_();
+  bool quoted = identifier != nullptr && identifier->arg(key::quoted).truthy();
+  std::size_t at = name.find('@');
+  if (quoted || at == std::string::npos) return {name, ""};
+  return {name.substr(0, at), name.substr(at + 1)};
+}
+
+void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope) {
+  std::string table_fqn = _table_fqn(tbl, context());
+  auto [bare_name, link] = _split_dblink_name(tbl);
+  if (!link.empty()) {
+    std::size_t at = table_fqn.rfind('@');
+    if (at != std::string::npos) table_fqn.erase(at);
+  }
+  if (table_fqn.find('.') == std::string::npos) {
+    std::string folded = text::lower(table_fqn);
+    if (_table_index) {
+      if (auto mapped = _table_index->find(folded); mapped != _table_index->end()) {
+        table_fqn = mapped->second;
+      }
+    }
+  }
+  if (strategy().is_virtual_table(bare_name)) return;
+  std::string alias(tbl.alias());
+  std::string reference = alias.empty() ? bare_name : alias;
+  if (!link.empty()) {
+    Json& servers = graph().graph().metadata["dblink_servers"];
+    if (!servers.is_object()) servers = Json::object();
+    servers[text::lower(table_fqn)] = link;
+  }
+
+  TableSource* existing = scope.get_table(reference);
+  if (existing == nullptr && reference != bare_name) {
+    if (TableSource* derived = scope.get_table(bare_name);
+        derived != nullptr && is_derived(*derived)) {
+      scope.register_table(TableSource::create({.name = reference,
+                                                .columns = derived->columns,
+                                                .fqn = derived->fqn,
+                                                .is_physical = false,
+                                                .is_cte = derived->is_cte,
+                                                .is_subquery = derived->is_subquery,
+                                                .is_tvf = derived->is_tvf,
+                                                .node_type = derived->node_type}));
+      return;
+    }
+  }
+  if (existing != nullptr && is_derived(*existing)) {
+    scope.register_table(TableSource::create({.name = existing->name,
+                                              .columns = existing->columns,
+                                              .fqn = existing->fqn,
+                                              .is_physical = false,
+                                              .is_cte = existing->is_cte,
+                                              .is_subquery = existing->is_subquery,
+                                              .node_type = existing->node_type}));
+    return;
+  }
+
+  bool temporary = strategy().is_temp_table(&tbl);
+  std::string external_location(
+      tbl.find_arg(parser::dialects::oracle_keys::kExternalLocation).text());
+  ColumnMap columns;
+  if (scope.metadata() != nullptr && !temporary) {
+    // Schema and database first, so that sales.orders and hr.orders keep their own columns.
+    auto [database, schema, table] = _parse_fqn_parts(table_fqn);
+    catalog::providers::ColumnList known;
+    if (!schema.empty() || !database.empty()) {
+      known = scope.metadata()->get_columns(bare_name, schema, database);
+    }
+    if (!known) known = scope.metadata()->get_columns(bare_name);
+    for (const ColumnMeta& column : known ? *known : std::vector<ColumnMeta>{}) {
+      LineageNode& node = graph().add_node(
+          {.type = NodeType::COLUMN,
+           .name = column.name,
+           .fqn = table_fqn + "." + column.name,
+           .table = table_fqn,
+           .parent_id = table_fqn,
+           .data_type = column.data_type.empty() ? std::nullopt
+                                                 : std::optional<std::string>(column.data_type),
+           .is_nullable = column.is_nullable,
+           .is_primary_key = column.is_primary_key});
+      columns.insert_or_assign(text::lower(column.name), &node);
+    }
+  }
+  TableSource first = TableSource::create({.name = reference,
+                                           .columns = columns,
+                                           .fqn = table_fqn,
+                                           .is_physical = !temporary,
+                                           .node_type = temporary ? "TEMP_TABLE" : "TABLE",
+                                           .external_location = external_location});
+  scope.register_table(first);
+  if (text::lower(table_fqn) != text::lower(reference)) {
+    first.name = table_fqn;
+    first.is_direct_reference = false;
+    scope.register_table(std::move(first));
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,234 @@
+// The clause order of one query and where its output goes: the scope's result table, or the
+// INTO target (a file, variables, a new table, collections).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+std::string name_or_text(const sqlkit::Expr& expr) {
+  std::string_view name = expr.name();
+  return name.empty() ? expr.sql() : std::string(name);
+}
+
+LineageNode* first_parameter_named(LineageGraph& graph, std::string_view name) {
+  std::string wanted = text::lower(name);
+  for (LineageNode& node : graph.nodes) {
+    if (node.type == NodeType::PARAMETER && text::lower(node.name) == wanted) return &node;
+  }
+  return nullptr;
+}
+
+// Output j feeds variable j, the outputs beyond the last variable feed the last one.
+void connect_outputs_to_variables(GraphBuilder& graph, const std::vector<LineageNode*>& outputs,
+                                  const std::vector<LineageNode*>& variables) {
+  if (variables.empty()) return;
+  for (std::size_t j = 0; j < outputs.size(); ++j) {
+    LineageNode* variable = variables[std::min(j, variables.size() - 1)];
+    graph.add_edge({.source_id = outputs[j]->id, .target_id = variable->id});
+  }
+}
+
+}  // namespace
+
+Scope& SelectVisitor::child_scope(Scope& parent) {
+  scopes_.push_back(parent.push());
+  return *scopes_.back();
+}
+
+Scope& SelectVisitor::leading_steps(const sqlkit::Expr& stmt, Scope& scope, bool lateral_view) {
+  Scope& cte_scope = _resolve_cte(stmt, scope);
+  Scope& from_scope = _resolve_from(stmt, cte_scope);
+  _resolve_joins(stmt, from_scope);
+  if (lateral_view && strategy().supports_lateral_view()) _resolve_lateral_view(stmt, from_scope);
+  _resolve_group_by(stmt, from_scope);
+  last_outputs_ = _resolve_select_list(stmt, from_scope);
+  return from_scope;
+}
+
+void SelectVisitor::trailing_steps(const sqlkit::Expr& stmt, Scope& from_scope, bool star_columns) {
+  _resolve_having(stmt, from_scope);
+  _resolve_qualify(stmt, from_scope);
+  _resolve_where_filter(stmt, from_scope);
+  _resolve_order_by(stmt, from_scope);
+  if (star_columns) _connect_star_columns(from_scope);
+}
+
+void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
+  StatementDepthGuard depth(context());
+  // The scopes of this query die with the call; nothing outside keeps a pointer into them.
+  struct DropScopes {
+    std::deque<std::unique_ptr<Scope>>& scopes;
+    std::size_t keep;
+    ~DropScopes() {
+      while (scopes.size() > keep) scopes.pop_back();
+    }
+  } drop{scopes_, scopes_.size()};
+  // The rows of a VALUES list belong to the query that lists it: later queries see none of them.
+  struct RestoreValues {
+    std::optional<std::map<std::string, ValuesRows>>& rows;
+    std::optional<std::map<std::string, ValuesRows>> kept;
+    ~RestoreValues() { rows = std::move(kept); }
+  } restore_values{_values_multi_row, _values_multi_row};
+
+  const sqlkit::Expr* into = stmt.arg(key::into).node();
+  if (into != nullptr && !into->is(exp::Into)) into = nullptr;
+
+  if (into == nullptr || into->arg("bulk_collect").truthy()) {
+    std::vector<std::string> collections;
+    if (into != nullptr) {
+      for (const sqlkit::Expr* entry : into->expressions()) {
+        if (entry != nullptr) collections.push_back(name_or_text(*entry));
+      }
+      scope.set_result_table(collections.size() == 1 ? "__bulk_src__" + collections.front()
+                                                     : std::string("__bulk_src__"));
+    }
+    Scope& cte_scope = _resolve_cte(stmt, scope);
+    Scope& from_scope = _resolve_from(stmt, cte_scope);
+    _resolve_joins(stmt, from_scope);
+    if (strategy().supports_hierarchical_query()) _resolve_connect_by(stmt, from_scope);
+    _resolve_pivots(stmt, from_scope);
+    if (strategy().supports_lateral_view()) _resolve_lateral_view(stmt, from_scope);
+    _resolve_group_by(stmt, from_scope);
+    _resolve_select_list(stmt, from_scope);
+    _inject_hierarchical_metadata();
+    trailing_steps(stmt, from_scope);
+    // Feeding the collections from the result table belongs to the grouping work's mapping.
+    return;
+  }
+
+  const sqlkit::Expr* target = into->this_();
+  if (target != nullptr && target->is(exp::Literal) && target->is_string()) {
+    return into_file(stmt, *target, scope);
+  }
+
+  std::vector<const sqlkit::Expr*> targets;
+  if (target != nullptr && target->is(exp::Tuple)) {
+    for (const sqlkit::Expr* item : target->expressions()) targets.push_back(item);
+  } else {
+    targets.push_back(target);
+  }
+  const sqlkit::Expr* first = targets.empty() ? nullptr : targets.front();
+  std::string first_key;
+  bool is_user_var = false;
+  if (first != nullptr && first->is(exp::Table)) {
+    first_key = _table_fqn(*first, context());
+    is_user_var = text::lstrip(first->sql("mysql")).starts_with('@');
+  } else if (first != nullptr) {
+    first_key = std::string(first->name());
+  }
+  LineageNode* bound = first_key.empty() ? nullptr : scope.lookup(first_key);
+  bool is_proc_var = !first_key.empty() && bound == nullptr && !is_user_var &&
+                     first_parameter_named(graph().graph(), first_key) != nullptr;
+
+  if ((!first_key.empty() && bound != nullptr) || is_user_var || is_proc_var) {
+    if (bound != nullptr || is_proc_var) {
+      std::vector<LineageNode*> variables;
+      for (const sqlkit::Expr* item : targets) {
+        if (item == nullptr) continue;
+        std::string name = name_or_text(*item);
+        if (LineageNode* parameter = first_parameter_named(graph().graph(), name)) {
+          variables.push_back(parameter);
+        } else if (LineageNode* node = scope.lookup(name); node != nullptr &&
+                                                           node->type != NodeType::TABLE &&
+                                                           node->type != NodeType::COLUMN) {
+          variables.push_back(node);
+        }
+      }
+      if (!variables.empty()) return into_variables(stmt, std::move(variables), false, scope);
+    }
+    if (is_user_var) {
+      std::vector<LineageNode*> variables;
+      for (const sqlkit::Expr* item : targets) {
+        if (item == nullptr) continue;
+        std::string name = name_or_text(*item);
+        name.erase(0, name.find_first_not_of('@'));
+        LineageNode& node = graph().add_node({.type = NodeType::VARIABLE,
+                                              .name = "@" + name,
+                                              .fqn = "__variables__." + name,
+                                              .parent_id = "__variables__",
+                                              .direction = "LOCAL"});
+        scope.define_variable("@" + name, &node);
+        variables.push_back(&node);
+      }
+      return into_variables(stmt, std::move(variables), true, scope);
+    }
+    // A scope name that is no variable: the INTO is ignored.
+    Scope& from_scope = leading_steps(stmt, scope);
+    return trailing_steps(stmt, from_scope);
+  }
+  into_new_table(stmt, *into, first_key, scope);
+}
+
+void SelectVisitor::into_file(const sqlkit::Expr& stmt, const sqlkit::Expr& path_literal,
+                              Scope& scope) {
+  // The path is a name for the node, never opened.
+  std::string path(path_literal.name());
+  std::size_t slash = path.rfind('/');
+  std::string file_name = slash == std::string::npos ? path : path.substr(slash + 1);
+  LineageNode& file = graph().add_node(
+      {.type = NodeType::FILE,
+       .name = file_name,
+       .fqn = path,
+       .table = file_name,
+       .metadata = Json{{"file_path", path}, {"file_format", "TEXT"}, {"is_export", true}}});
+  Scope& from_scope = leading_steps(stmt, scope);
+  for (LineageNode* output : std::vector<LineageNode*>(last_outputs_)) {
+    LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
+                                            .name = output->name,
+                                            .fqn = path + "." + output->name,
+                                            .table = path,
+                                            .parent_id = file.id});
+    graph().add_edge({.source_id = output->id, .target_id = column.id});
+  }
+  trailing_steps(stmt, from_scope);
+}
+
+void SelectVisitor::into_variables(const sqlkit::Expr& stmt, std::vector<LineageNode*> variables,
+                                   bool placeholders, Scope& scope) {
+  Scope& from_scope = leading_steps(stmt, scope);
+  std::vector<LineageNode*> outputs = last_outputs_;
+  if (placeholders) {
+    const std::string& result = scope.result_table();
+    while (outputs.size() < variables.size()) {
+      std::string name = "_col" + std::to_string(outputs.size() + 1);
+      LineageNode& placeholder = graph().add_node({.type = NodeType::COLUMN,
+                                                   .name = name,
+                                                   .fqn = result + "." + name,
+                                                   .table = result,
+                                                   .parent_id = result});
+      if (!outputs.empty()) {
+        graph().add_edge({.source_id = outputs.front()->id, .target_id = placeholder.id});
+      }
+      outputs.push_back(&placeholder);
+    }
+  }
+  connect_outputs_to_variables(graph(), outputs, variables);
+  trailing_steps(stmt, from_scope);
+}
+
+void SelectVisitor::into_new_table(const sqlkit::Expr& stmt, const sqlkit::Expr& into,
+                                   const std::string& first_key, Scope& scope) {
+  std::string target_table = first_key;
+  target_table.erase(0, target_table.find_first_not_of('#'));
+  NodeType container_type = into.arg("temporary").truthy() ? NodeType::TEMP_TABLE : NodeType::TABLE;
+  scope.set_result_table(target_table);
+  Scope& from_scope = leading_steps(stmt, scope, /*lateral_view=*/true);
+  // A table that earlier DDL made keeps its type.
+  LineageNode* container = graph().get_node_by_fqn(target_table);
+  if (container != nullptr && container->id == target_table &&
+      container->type == NodeType::SUBQUERY) {
+    container->type = container_type;
+  }
+  trailing_steps(stmt, from_scope, /*star_columns=*/false);
+}
+
+}  // namespace ostrel::lineage::resolver
