@@ -1,4 +1,4 @@
-# The shared specification folder (corpus, tools) lies beside the clone.
+# The shared folder with the reference corpus and tools lies beside the clone.
 get_filename_component(OSTREL_SHARED_DIR_DEFAULT "${PROJECT_SOURCE_DIR}/../shared" ABSOLUTE)
 set(OSTREL_SHARED_DIR "${OSTREL_SHARED_DIR_DEFAULT}" CACHE PATH "Folder with corpus/ and tools/")
 

@@ -10,7 +10,7 @@ namespace detail = expression_resolver_detail;
 
 namespace {
 
-std::string last_part(const std::string& dotted) {
+std::string last_name_segment(const std::string& dotted) {
   std::size_t dot = dotted.rfind('.');
   return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
 }
@@ -70,7 +70,7 @@ ExpressionResolver::StepResult ExpressionResolver::sequence_pseudo_column(const 
     return std::nullopt;
   }
   find_or_add({.type = NodeType::SEQUENCE,
-               .name = last_part(ref.table_name),
+               .name = last_name_segment(ref.table_name),
                .fqn = ref.table_name,
                .table = ref.table_name});
   return detail::one(&find_or_add({.type = NodeType::COLUMN,
@@ -96,7 +96,7 @@ ExpressionResolver::StepResult ExpressionResolver::object_attribute(const Column
   std::string object_fqn = table->fqn + "." + ref.table_name;
   if (scope.lookup_column(table->name, ref.table_name).empty()) {
     graph_.add_node({.type = NodeType::TABLE,
-                     .name = last_part(table->fqn),
+                     .name = last_name_segment(table->fqn),
                      .fqn = table->fqn,
                      .table = table->fqn});
     find_or_add({.type = NodeType::COLUMN,
