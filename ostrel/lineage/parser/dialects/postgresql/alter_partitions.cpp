@@ -32,31 +32,30 @@ bool is_action_word(std::string_view word) {
 
 }  // namespace
 
-Expr* CustomPostgresParser::_parse_alter_validate() {
-  if (!_match_text_seq("CONSTRAINT")) return nullptr;
-  Expr* name = _parse_id_var();
-  if (name == nullptr) return nullptr;
-  Expr* action = make(exp::AlterRename, {{key::this_, name}});
-  action->set(key::kind, "VALIDATE CONSTRAINT");
+// `<word> target` as a rename-shaped action of `kind`, the form the three one-target actions share.
+template <class ReadTarget>
+Expr* named_target_action(CustomPostgresParser& p, std::string_view word, std::string_view kind,
+                          ReadTarget read_target) {
+  if (!p._match_text_seq(word)) return nullptr;
+  Expr* target = read_target();
+  if (target == nullptr) return nullptr;
+  Expr* action = p.make(exp::AlterRename, {{key::this_, target}});
+  action->set(key::kind, sqlkit::Value::text_in(p.arena(), kind));
   return action;
+}
+
+Expr* CustomPostgresParser::_parse_alter_validate() {
+  return named_target_action(*this, "CONSTRAINT", "VALIDATE CONSTRAINT",
+                             [&] { return _parse_id_var(); });
 }
 
 Expr* CustomPostgresParser::_parse_alter_detach_partition() {
-  if (!_match_text_seq("PARTITION")) return nullptr;
-  Expr* table = _parse_table(true);
-  if (table == nullptr) return nullptr;
-  Expr* action = make(exp::AlterRename, {{key::this_, table}});
-  action->set(key::kind, "DETACH PARTITION");
-  return action;
+  return named_target_action(*this, "PARTITION", "DETACH PARTITION",
+                             [&] { return _parse_table(true); });
 }
 
 Expr* CustomPostgresParser::_parse_alter_no_inherit() {
-  if (!_match_text_seq("INHERIT")) return nullptr;
-  Expr* parent = _parse_table(true);
-  if (parent == nullptr) return nullptr;
-  Expr* action = make(exp::AlterRename, {{key::this_, parent}});
-  action->set(key::kind, "NO INHERIT");
-  return action;
+  return named_target_action(*this, "INHERIT", "NO INHERIT", [&] { return _parse_table(true); });
 }
 
 Expr* CustomPostgresParser::_parse_alter_attach_partition() {
