@@ -13,7 +13,7 @@ namespace {
 
 std::string corpus_file(std::string_view name) {
   const char* shared = std::getenv("OSTREL_SHARED_DIR");
-  std::string root = shared != nullptr ? shared : "/work/shared";
+  std::string root = shared != nullptr ? shared : "";
   return root + "/corpus/sqlglot-30.9.0/" + std::string(name) + ".jsonl";
 }
 
