@@ -99,13 +99,16 @@ TEST(Neo4jBackend, SaveRunsInOneTransactionAndMergesRelationshipsOnEdgeAndAnalys
 
   std::vector<Structure> requests = server.requests();
   std::vector<std::uint8_t> tags;
-  for (std::size_t i = 7; i < requests.size(); ++i) tags.push_back(requests[i].tag);
+  // The GOODBYE that ends each conversation is not waited for, so it may not be in yet.
+  for (std::size_t i = 7; i < requests.size(); ++i) {
+    if (requests[i].tag != message::GOODBYE) tags.push_back(requests[i].tag);
+  }
   // After the seven messages of construction: HELLO, LOGON, BEGIN, four statements each with its
-  // PULL, COMMIT, GOODBYE.
-  EXPECT_EQ(tags, (std::vector<std::uint8_t>{
-                      message::HELLO, message::LOGON, message::BEGIN, message::RUN, message::PULL,
-                      message::RUN, message::PULL, message::RUN, message::PULL, message::RUN,
-                      message::PULL, message::COMMIT, message::GOODBYE}));
+  // PULL, COMMIT.
+  EXPECT_EQ(tags, (std::vector<std::uint8_t>{message::HELLO, message::LOGON, message::BEGIN,
+                                             message::RUN, message::PULL, message::RUN,
+                                             message::PULL, message::RUN, message::PULL,
+                                             message::RUN, message::PULL, message::COMMIT}));
   std::vector<std::string> queries = server.queries();
   EXPECT_TRUE(queries[2].starts_with("MERGE (a:Analysis {id: $id})"));
   EXPECT_NE(
