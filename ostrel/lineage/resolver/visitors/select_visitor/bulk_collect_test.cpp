@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/clause_edges_test.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 
@@ -27,6 +28,7 @@ std::vector<std::string> collected(const StatementRun& run) {
 }
 
 TEST(BulkCollect, OutputColumnsFeedTheTargetsByPosition) {
+  parser::dialects::register_oracle_dialect();
   StatementRun run("oracle");
   run.run(
       "SELECT a, b BULK COLLECT INTO x, y FROM t;"
@@ -44,6 +46,7 @@ TEST(BulkCollect, OutputColumnsFeedTheTargetsByPosition) {
 }
 
 TEST(BulkCollect, EachQueryMapsTheColumnsItWrote) {
+  parser::dialects::register_oracle_dialect();
   StatementRun run("oracle");
   run.run(
       "SELECT a, b BULK COLLECT INTO x, y FROM t;"
@@ -51,6 +54,18 @@ TEST(BulkCollect, EachQueryMapsTheColumnsItWrote) {
   std::vector<std::string> lines = collected(run);
   EXPECT_THAT(lines, Contains("__bulk_src__.c -> __bulk__p.c DIRECT"));
   EXPECT_THAT(lines, Contains("__bulk_src__.d -> __bulk__q.d DIRECT"));
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("__bulk__p.a"))));
+}
+
+TEST(BulkCollect, ColumnsAnEarlierQueryMadeMapInThisQuerysOrder) {
+  parser::dialects::register_oracle_dialect();
+  StatementRun run("oracle");
+  run.run(
+      "SELECT a, b BULK COLLECT INTO x, y FROM t;"
+      "SELECT b, a BULK COLLECT INTO p, q FROM u");
+  std::vector<std::string> lines = collected(run);
+  EXPECT_THAT(lines, Contains("__bulk_src__.b -> __bulk__p.b DIRECT"));
+  EXPECT_THAT(lines, Contains("__bulk_src__.a -> __bulk__q.a DIRECT"));
   EXPECT_THAT(lines, Not(Contains(HasSubstr("__bulk__p.a"))));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/clause_edges_test.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 
@@ -75,7 +76,7 @@ TEST(Having, WhatTheClauseReadsFiltersTheResult) {
 }
 
 TEST(Qualify, SourceColumnsFilterTheResultAndSelectAliasesDoNot) {
-  StatementRun run("snowflake");
+  StatementRun run("duckdb");
   run.run(
       "SELECT a, ROW_NUMBER() OVER (PARTITION BY d ORDER BY s) AS rn FROM t QUALIFY RN = 1;"
       "SELECT b, c AS _colour FROM u QUALIFY ROW_NUMBER() OVER (PARTITION BY b, u.b, _colour "
@@ -83,7 +84,8 @@ TEST(Qualify, SourceColumnsFilterTheResultAndSelectAliasesDoNot) {
   EXPECT_THAT(run.warning_codes(), IsEmpty());
   std::vector<std::string> filters = clause_edges(run, EdgeType::FILTER);
   std::string second =
-      " FILTER (QUALIFY ROW_NUMBER() OVER (PARTITION BY b, u.b, _colour ORDER BY s) = 1)";
+      " FILTER (QUALIFY ROW_NUMBER() OVER (PARTITION BY b, u.b, _colour ORDER BY s NULLS LAST) = "
+      "1)";
   EXPECT_THAT(filters, UnorderedElementsAreArray({"u.b -> __result__.*" + second,
                                                   "u._colour -> __result__.*" + second,
                                                   "u.s -> __result__.*" + second}));
@@ -91,7 +93,7 @@ TEST(Qualify, SourceColumnsFilterTheResultAndSelectAliasesDoNot) {
 }
 
 TEST(Qualify, SubqueriesOfTheClauseGetTablesOfTheirOwn) {
-  StatementRun run("snowflake");
+  StatementRun run("duckdb");
   run.run("SELECT a FROM t QUALIFY x IN (SELECT y FROM u)");
   std::vector<std::string> edges = clause_edges(run);
   EXPECT_THAT(edges, Contains("u.y -> __where_in_000001__.y DIRECT"));
@@ -101,10 +103,11 @@ TEST(Qualify, SubqueriesOfTheClauseGetTablesOfTheirOwn) {
 }
 
 TEST(Qualify, OracleDialectsWarnOncePerRun) {
+  parser::dialects::register_oracle_dialect();
   StatementRun oracle("oracle");
   oracle.run(
-      "SELECT a FROM t QUALIFY ROW_NUMBER() OVER (ORDER BY a) = 1;"
-      "SELECT b FROM u QUALIFY ROW_NUMBER() OVER (ORDER BY b) = 1");
+      "SELECT a FROM t QUALIFY ROW_NUMBER() OVER (ORDER BY c) = 1;"
+      "SELECT b FROM u QUALIFY ROW_NUMBER() OVER (ORDER BY d) = 1");
   EXPECT_THAT(oracle.warning_codes(), ElementsAreArray({"NON_NATIVE_CLAUSE"}));
   EXPECT_THAT(clause_edges(oracle, EdgeType::FILTER), Not(IsEmpty()));
   EXPECT_EQ(oracle.lineage.warnings.front().severity, WarningSeverity::WARNING);

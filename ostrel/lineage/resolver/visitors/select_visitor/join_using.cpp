@@ -17,12 +17,14 @@ const std::string& table_text(const TableSource& source) {
   return source.fqn.empty() ? source.name : source.fqn;
 }
 
-// The sources the query block names in its own FROM and JOIN clauses, in registration order.
-// Sources of enclosing blocks are not sides of this block's joins.
-std::vector<const TableSource*> join_candidates(const Scope& scope) {
+// The sources the query block names in its own FROM and JOIN clauses, in registration order,
+// up to the one under `last_key` when it is given. Sources of enclosing blocks are not sides of
+// this block's joins, nor are those of joins further right.
+std::vector<const TableSource*> join_candidates(const Scope& scope, const std::string& last_key) {
   std::vector<const TableSource*> candidates;
   for (const auto& [name, source] : scope.tables()) {
     if (source->is_direct_reference) candidates.push_back(source);
+    if (!last_key.empty() && name == last_key) break;
   }
   return candidates;
 }
@@ -59,7 +61,7 @@ catalog::providers::ColumnList known_columns(const catalog::providers::MetadataP
 
 void SelectVisitor::_resolve_join_using(std::span<sqlkit::Expr* const> using_cols, Scope& scope,
                                         const std::string& join_kind) {
-  std::vector<const TableSource*> candidates = join_candidates(scope);
+  std::vector<const TableSource*> candidates = join_candidates(scope, join_source_key_);
   if (candidates.size() < 2) return;
   const TableSource& left = *candidates.front();
   const TableSource& right = *candidates.back();
@@ -96,7 +98,7 @@ void SelectVisitor::_resolve_join_using(std::span<sqlkit::Expr* const> using_col
 }
 
 void SelectVisitor::_resolve_natural_join(Scope& scope, const std::string& join_kind) {
-  std::vector<const TableSource*> candidates = join_candidates(scope);
+  std::vector<const TableSource*> candidates = join_candidates(scope, join_source_key_);
   if (candidates.size() < 2) return;
   const catalog::providers::MetadataProvider* provider = scope.metadata();
   if (provider == nullptr) return;

@@ -32,6 +32,14 @@ Json join_metadata(const std::string& join_kind) {
   return Json{{"join_kind", join_kind}};
 }
 
+// The name the join's source is registered under, lower-cased.
+std::string joined_source_key(const sqlkit::Expr& joined) {
+  std::string_view alias = joined.alias();
+  if (!alias.empty()) return text::lower(alias);
+  if (joined.is(exp::Table)) return text::lower(_split_dblink_name(joined).first);
+  return text::lower(joined.alias_or_name());
+}
+
 bool is_array_join(const sqlkit::Expr& join) {
   return text::upper(join.text(key::kind)) == "ARRAY";
 }
@@ -43,7 +51,13 @@ void SelectVisitor::_resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
   if (joins.empty()) {
     // Joins written inside a parenthesised FROM item.
     if (const sqlkit::Expr* from = stmt.find_arg(key::from_).node()) {
-      if (const sqlkit::Expr* first = from->this_()) joins = first->find_arg(key::joins).list();
+      const sqlkit::Expr* first = from->this_();
+      // (a JOIN b ON ...) parses as a subquery around the table that carries the joins.
+      while (first != nullptr && first->is(exp::Subquery) && first->this_() != nullptr &&
+             !first->this_()->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
+        first = first->this_();
+      }
+      if (first != nullptr) joins = first->find_arg(key::joins).list();
     }
   }
   for (const sqlkit::Expr* join : joins) {
@@ -54,6 +68,11 @@ void SelectVisitor::_resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
 void SelectVisitor::_resolve_single_join(const sqlkit::Expr& join, Scope& scope) {
   std::string join_kind = join_kind_of(join);
   const sqlkit::Expr* joined = join.this_();
+  struct ResetJoinSource {
+    std::string& key;
+    ~ResetJoinSource() { key.clear(); }
+  } reset{join_source_key_};
+  join_source_key_ = joined != nullptr ? joined_source_key(*joined) : std::string();
   if (joined != nullptr) {
     std::span<sqlkit::Expr* const> pivots = joined->find_arg(key::pivots).list();
     if (joined->is(exp::Table)) {

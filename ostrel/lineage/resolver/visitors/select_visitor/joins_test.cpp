@@ -24,6 +24,7 @@ using testing::StatementRun;
 using testing::TableColumnsProvider;
 
 struct JoinCase {
+  std::string dialect;
   std::string sql;
   std::vector<std::string> join_edges;  // every JOIN edge of the run, in order
 };
@@ -31,7 +32,7 @@ struct JoinCase {
 class JoinOn : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinOn, EqualitiesOfColumnsBecomeJoinEdges) {
-  StatementRun run;
+  StatementRun run(GetParam().dialect);
   run.run(GetParam().sql);
   EXPECT_THAT(run.warning_codes(), IsEmpty());
   EXPECT_THAT(clause_edges(run, EdgeType::JOIN), ElementsAreArray(GetParam().join_edges));
@@ -40,28 +41,40 @@ TEST_P(JoinOn, EqualitiesOfColumnsBecomeJoinEdges) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, JoinOn,
     ::testing::Values(
-        JoinCase{"SELECT o.id, c.name FROM orders o JOIN customers c ON o.customer_id = c.id",
+        JoinCase{"mysql",
+                 "SELECT o.id, c.name FROM orders o JOIN customers c ON o.customer_id = c.id",
                  {"orders.customer_id -> customers.id JOIN (o.customer_id = c.id) kind=INNER"}},
-        JoinCase{"SELECT o.id FROM orders o left outer join customers c ON c.id = o.customer_id",
+        JoinCase{"mysql",
+                 "SELECT o.id FROM orders o left outer join customers c ON c.id = o.customer_id",
                  {"customers.id -> orders.customer_id JOIN (c.id = o.customer_id) kind=LEFT"}},
-        JoinCase{"SELECT a.x FROM a CROSS JOIN b", {}}, JoinCase{"SELECT a.x FROM a, b", {}},
-        JoinCase{"SELECT o.id FROM orders o JOIN customers c ON o.customer_id = c.id AND "
+        JoinCase{"mysql", "SELECT a.x FROM a CROSS JOIN b", {}},
+        JoinCase{"mysql", "SELECT a.x FROM a, b", {}},
+        JoinCase{"mysql",
+                 "SELECT o.id FROM orders o JOIN customers c ON o.customer_id = c.id AND "
                  "c.active = 1",
                  {"orders.customer_id -> customers.id JOIN (o.customer_id = c.id) kind=INNER"}},
-        JoinCase{"SELECT a.x FROM a JOIN b ON a.k1 = b.k1 OR a.k2 = b.k2",
+        JoinCase{"mysql",
+                 "SELECT a.x FROM a JOIN b ON a.k1 = b.k1 OR a.k2 = b.k2",
                  {"a.k1 -> b.k1 JOIN (a.k1 = b.k1) kind=INNER",
                   "a.k2 -> b.k2 JOIN (a.k2 = b.k2) kind=INNER"}},
-        JoinCase{"SELECT a.x FROM a JOIN b ON a.x = a.y",
+        JoinCase{"mysql",
+                 "SELECT a.x FROM a JOIN b ON a.x = a.y",
                  {"a.x -> a.y JOIN (a.x = a.y) kind=INNER"}},
         // The subquery's own equality is no key of this join.
-        JoinCase{"SELECT a.x FROM a JOIN b ON a.id = b.id AND b.k IN (SELECT u.k FROM u WHERE "
+        JoinCase{"postgres",
+                 "SELECT a.x FROM a JOIN b ON a.id = b.id AND b.k IN (SELECT u.k FROM u WHERE "
                  "u.x = a.x)",
                  {"a.id -> b.id JOIN (a.id = b.id) kind=INNER"}},
         // Joins written inside a parenthesised FROM item.
-        JoinCase{"SELECT * FROM (a JOIN b ON a.id = b.id)",
+        JoinCase{"mysql",
+                 "SELECT * FROM (a JOIN b ON a.id = b.id)",
+                 {"a.id -> b.id JOIN (a.id = b.id) kind=INNER"}},
+        JoinCase{"postgres",
+                 "SELECT * FROM (a JOIN b ON a.id = b.id)",
                  {"a.id -> b.id JOIN (a.id = b.id) kind=INNER"}},
         // Every join of the chain keeps its own condition.
-        JoinCase{"SELECT a.x FROM a JOIN b ON a.id = b.id JOIN c ON b.id = c.bid",
+        JoinCase{"mysql",
+                 "SELECT a.x FROM a JOIN b ON a.id = b.id JOIN c ON b.id = c.bid",
                  {"a.id -> b.id JOIN (a.id = b.id) kind=INNER",
                   "b.id -> c.bid JOIN (b.id = c.bid) kind=INNER"}}));
 
@@ -78,8 +91,12 @@ TEST(JoinOn, KindStringsPutSideBeforeKindAndMethodInFront) {
                                 "a.id -> b.id JOIN (NATURAL INNER JOIN (id)) kind=NATURAL INNER"}));
 }
 
-TEST(JoinUsing, EachNamedColumnJoinsTheFirstSourceToTheLast) {
-  StatementRun run;
+// MySQL nests the joins under the first table, so its FROM sweep registers every joined table
+// before the joins are read; a join still pairs only the sources up to its own.
+class JoinUsing : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(JoinUsing, EachNamedColumnJoinsTheFirstSourceToTheLast) {
+  StatementRun run(GetParam());
   run.run(
       "SELECT * FROM orders o JOIN customers c USING (Customer_ID, region);"
       "SELECT * FROM a JOIN b USING (x) JOIN c USING (y)");
@@ -91,6 +108,8 @@ TEST(JoinUsing, EachNamedColumnJoinsTheFirstSourceToTheLast) {
                         "a.x -> b.x JOIN (USING (x)) kind=INNER",
                         "a.y -> c.y JOIN (USING (y)) kind=INNER"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, JoinUsing, ::testing::Values("mysql", "postgres"));
 
 TEST(JoinUsing, OnlyTheBlocksOwnSourcesArePaired) {
   StatementRun run;

@@ -145,6 +145,9 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   std::set<std::string> select_aliases(const sqlkit::Expr& stmt, const Scope& scope) const;
 
   std::vector<QueryBlock> blocks_;
+  // The lower-cased name the join being resolved registered its source under, "" outside one:
+  // a USING or NATURAL join pairs sources up to its own, whatever the FROM sweep registered.
+  std::string join_source_key_;
   // The entries the BULK COLLECT query being resolved wrote.
   const GraphBuilder::EntryRecorder* bulk_written_ = nullptr;
 

@@ -89,6 +89,10 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
       for (const sqlkit::Expr* entry : into->expressions()) {
         if (entry != nullptr) collections.push_back(name_or_text(*entry));
       }
+      // A single target is the clause's own operand, not a list.
+      if (collections.empty() && into->this_() != nullptr) {
+        collections.push_back(name_or_text(*into->this_()));
+      }
       scope.set_result_table(collections.size() == 1 ? "__bulk_src__" + collections.front()
                                                      : std::string("__bulk_src__"));
     }

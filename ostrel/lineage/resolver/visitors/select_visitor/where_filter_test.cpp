@@ -58,21 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "b.a_id -> __result__.* FILTER (WHERE b.a_id = a.id)",
                     "a.id -> __result__.* FILTER (WHERE b.a_id = a.id)"}},
         // Two aliases of one table: one table, so no join.
+        // Operands are met right to left.
         FilterCase{"SELECT x.id FROM t x, t y WHERE x.id = y.parent_id",
-                   {"t.id -> __result__.* FILTER (WHERE x.id = y.parent_id)",
-                    "t.parent_id -> __result__.* FILTER (WHERE x.id = y.parent_id)"}},
-        FilterCase{"SELECT a.x FROM a, b WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, FALSE))",
-                   {"a.id -> b.id JOIN (a.id = b.id)", "a.k -> b.k JOIN (a.k = b.k)",
-                    "FALSE -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, "
-                    "FALSE)))",
-                    "a.id -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, "
-                    "FALSE)))",
-                    "b.id -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, "
-                    "FALSE)))",
-                    "a.k -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, "
-                    "FALSE)))",
-                    "b.k -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, "
-                    "FALSE)))"}},
+                   {"t.parent_id -> __result__.* FILTER (WHERE x.id = y.parent_id)",
+                    "t.id -> __result__.* FILTER (WHERE x.id = y.parent_id)"}},
+        FilterCase{
+            "SELECT a.x FROM a, b WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, FALSE))",
+            {"a.k -> b.k JOIN (a.k = b.k)", "a.id -> b.id JOIN (a.id = b.id)",
+             "__constants__.FALSE -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = "
+             "b.k, FALSE)))",
+             "a.k -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, FALSE)))",
+             "b.k -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, FALSE)))",
+             "a.id -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, FALSE)))",
+             "b.id -> __result__.* FILTER (WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, "
+             "FALSE)))"}},
         FilterCase{"SELECT t.a FROM t WHERE t.x IS NULL",
                    {"t.x -> __result__.* FILTER (WHERE t.x IS NULL)"}}));
 
@@ -113,11 +112,11 @@ TEST(WhereSubqueries, SubqueriesSeeTheCatalogue) {
   TableColumnsProvider provider(testing::Tables{{"u", {"k"}}},
                                 testing::Views{{"v", "CREATE VIEW v AS SELECT k AS vk FROM u"}});
   StatementRun run("mysql", &provider);
-  run.run("SELECT a FROM t WHERE a IN (SELECT vk FROM v) AND a > (SELECT MAX(vk) FROM v)");
+  run.run("SELECT a FROM t WHERE a IN (SELECT vk FROM v) AND a > (SELECT MAX(vk) AS mx FROM v)");
   std::vector<std::string> edges = clause_edges(run);
   EXPECT_THAT(edges, Contains("u.k -> v.vk DIRECT"));
   EXPECT_THAT(edges, Contains("v.vk -> __where_in_000001__.vk DIRECT"));
-  EXPECT_THAT(edges, Contains("v.vk -> __subq_000002__.MAX(vk) AGGREGATION [MAX(vk)]"));
+  EXPECT_THAT(edges, Contains("v.vk -> __subq_000002__.mx AGGREGATION [MAX(vk)]"));
 }
 
 TEST(WhereSubqueries, OtherSubqueriesGetTablesOfTheirOwnAndFilterTheResult) {
@@ -151,13 +150,24 @@ TEST(WhereSubqueries, OnlyTheBlocksOwnSubqueryTablesFilterIt) {
   }
 }
 
+// A subquery without outputs, after USE: its table's star node sits under the database, so the
+// table has no column of its own, and the subquery's tables feed that star node.
 TEST(WhereSubqueries, ExistsWithoutColumnOutputsIsFedByItsTables) {
+  StatementRun run("postgres");
+  run.context.DEFAULT_DB = "db";  // as after USE db
+  run.run("SELECT a FROM t WHERE EXISTS (SELECT FROM orders o JOIN items i ON o.id = i.oid)");
+  EXPECT_THAT(run.warning_codes(), IsEmpty());
+  EXPECT_THAT(clause_edges(run, EdgeType::FILTER),
+              ElementsAreArray({"db.__where_exists_000001__.* -> db.__result__.* FILTER",
+                                "db.o.* -> db.__where_exists_000001__.* FILTER",
+                                "db.i.* -> db.__where_exists_000001__.* FILTER"}));
+}
+
+TEST(WhereSubqueries, ExistsWithAStarOutputFeedsTheOuterStarOnly) {
   StatementRun run;
-  run.run("SELECT a FROM t WHERE EXISTS (SELECT * FROM orders o JOIN items i ON o.id = i.oid)");
-  std::vector<std::string> edges = clause_edges(run, EdgeType::FILTER);
-  EXPECT_THAT(edges, Contains("o.* -> __where_exists_000001__.* FILTER"));
-  EXPECT_THAT(edges, Contains("i.* -> __where_exists_000001__.* FILTER"));
-  EXPECT_THAT(edges, Contains("__where_exists_000001__.* -> __result__.* FILTER"));
+  run.run("SELECT a FROM t WHERE EXISTS (SELECT * FROM orders o)");
+  EXPECT_THAT(clause_edges(run, EdgeType::FILTER),
+              ElementsAreArray({"__where_exists_000001__.* -> __result__.* FILTER"}));
 }
 
 TEST(WhereSubqueries, ExistsDropsConstantOutputsWithTheirEdges) {
