@@ -102,6 +102,17 @@ TEST(Qualify, SubqueriesOfTheClauseGetTablesOfTheirOwn) {
   EXPECT_THAT(edges, Not(Contains(HasSubstr("u.y -> __result__"))));
 }
 
+TEST(Qualify, OnlyTheBlocksOwnSubqueryTablesFilterIt) {
+  StatementRun run("duckdb");
+  run.run(
+      "SELECT a FROM t WHERE a > (SELECT MAX(y) AS m FROM u);"
+      "SELECT b FROM v QUALIFY c > (SELECT MIN(z) AS n FROM w)");
+  std::vector<std::string> filters = clause_edges(run, EdgeType::FILTER);
+  std::string clause = " FILTER (QUALIFY c > (SELECT MIN(z) AS n FROM w))";
+  EXPECT_THAT(filters, Contains("__subq_000002__.n -> __result__.*" + clause));
+  EXPECT_THAT(filters, Not(Contains("__subq_000001__.m -> __result__.*" + clause)));
+}
+
 TEST(Qualify, OracleDialectsWarnOncePerRun) {
   parser::dialects::register_oracle_dialect();
   StatementRun oracle("oracle");

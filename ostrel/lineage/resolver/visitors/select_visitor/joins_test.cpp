@@ -163,6 +163,17 @@ TEST(NaturalJoin, SharedCatalogueColumnsJoinTheLastTwoTablesByTheirNames) {
   EXPECT_EQ(run.graph.get_node_by_fqn("c.id"), nullptr);
 }
 
+TEST(NaturalJoin, OnlyTheBlocksOwnSourcesArePaired) {
+  TableColumnsProvider provider(
+      testing::Tables{{"orders", {"id"}}, {"customers", {"id"}}, {"big", {"id"}}});
+  StatementRun run("postgres", &provider);
+  run.run("SELECT id FROM big WHERE id IN (SELECT orders.id FROM orders NATURAL JOIN customers)");
+  EXPECT_THAT(
+      clause_edges(run, EdgeType::JOIN),
+      ElementsAreArray({"orders.id -> customers.id JOIN (NATURAL INNER JOIN (id)) kind=NATURAL "
+                        "INNER"}));
+}
+
 TEST(NaturalJoin, NothingIsJoinedWhenTheCatalogueDoesNotKnowBothTables) {
   TableColumnsProvider provider(testing::Tables{{"orders", {"id"}}});
   StatementRun with_catalogue("mysql", &provider);

@@ -1,5 +1,5 @@
-// Pivots of a joined source are resolved with the other pivot work; until then a pivoted source
-// stays as it was registered.
+// Pivots of a joined source are resolved with the other pivot work, which replaces this; until
+// then a pivoted source stays as it was registered.
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 
 namespace ostrel::lineage::resolver {

@@ -132,6 +132,13 @@ TEST(WhereSubqueries, OtherSubqueriesGetTablesOfTheirOwnAndFilterTheResult) {
   EXPECT_THAT(edges, Contains("__subq_000002__.n -> __result__.* FILTER " + clause));
 }
 
+TEST(WhereSubqueries, SelectListSubqueryTablesFilterTheResult) {
+  StatementRun run;
+  run.run("SELECT (SELECT MAX(b) AS mb FROM u) AS m FROM t WHERE t.x = 1");
+  EXPECT_THAT(clause_edges(run, EdgeType::FILTER),
+              Contains("__subq_000001.mb -> __result__.* FILTER (WHERE t.x = 1)"));
+}
+
 TEST(WhereSubqueries, OnlyTheBlocksOwnSubqueryTablesFilterIt) {
   StatementRun run;
   run.run(
