@@ -10,12 +10,15 @@
 namespace ostrel::lineage::resolver {
 namespace {
 
+using ::testing::AllOf;
 using testing::clause_edges;
 using ::testing::Contains;
 using ::testing::ElementsAreArray;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::StartsWith;
 using testing::StatementRun;
 using testing::TableColumnsProvider;
 
@@ -135,8 +138,11 @@ TEST(WhereSubqueries, OtherSubqueriesGetTablesOfTheirOwnAndFilterTheResult) {
 TEST(WhereSubqueries, SelectListSubqueryTablesFilterTheResult) {
   StatementRun run;
   run.run("SELECT (SELECT MAX(b) AS mb FROM u) AS m FROM t WHERE t.x = 1");
+  // The expression resolver names its tables without the closing "__"; either may resolve the
+  // item.
   EXPECT_THAT(clause_edges(run, EdgeType::FILTER),
-              Contains("__subq_000001.mb -> __result__.* FILTER (WHERE t.x = 1)"));
+              Contains(AllOf(StartsWith("__subq_000001"),
+                             EndsWith(".mb -> __result__.* FILTER (WHERE t.x = 1)"))));
 }
 
 TEST(WhereSubqueries, OnlyTheBlocksOwnSubqueryTablesFilterIt) {
