@@ -68,11 +68,12 @@ void SelectVisitor::_resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
 void SelectVisitor::_resolve_single_join(const sqlkit::Expr& join, Scope& scope) {
   std::string join_kind = join_kind_of(join);
   const sqlkit::Expr* joined = join.this_();
-  struct ResetJoinSource {
+  // Nested queries resolved below run joins of their own.
+  struct RestoreJoinSource {
     std::string& key;
-    ~ResetJoinSource() { key.clear(); }
-  } reset{join_source_key_};
-  join_source_key_ = joined != nullptr ? joined_source_key(*joined) : std::string();
+    std::string kept;
+    ~RestoreJoinSource() { key = std::move(kept); }
+  } restore{join_source_key_, join_source_key_};
   if (joined != nullptr) {
     std::span<sqlkit::Expr* const> pivots = joined->find_arg(key::pivots).list();
     if (joined->is(exp::Table)) {
@@ -98,6 +99,9 @@ void SelectVisitor::_resolve_single_join(const sqlkit::Expr& join, Scope& scope)
       _register_array_join(*joined, scope);
     }
   }
+
+  // Read after registration, which names an unaliased derived table.
+  join_source_key_ = joined != nullptr ? joined_source_key(*joined) : std::string();
 
   const sqlkit::Expr* on = join.find_arg(key::on).node();
   std::span<sqlkit::Expr* const> using_cols = join.find_arg(key::using_).list();

@@ -109,6 +109,14 @@ TEST_P(JoinUsing, EachNamedColumnJoinsTheFirstSourceToTheLast) {
                         "a.y -> c.y JOIN (USING (y)) kind=INNER"}));
 }
 
+TEST_P(JoinUsing, DerivedTablesArePairedByTheirNames) {
+  StatementRun run(GetParam());
+  run.run("SELECT * FROM a JOIN (SELECT x, y FROM w) s USING (x) JOIN c USING (y)");
+  EXPECT_THAT(clause_edges(run, EdgeType::JOIN),
+              ElementsAreArray({"a.x -> s.x JOIN (USING (x)) kind=INNER",
+                                "a.y -> c.y JOIN (USING (y)) kind=INNER"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, JoinUsing, ::testing::Values("mysql", "postgres"));
 
 TEST(JoinUsing, OnlyTheBlocksOwnSourcesArePaired) {
