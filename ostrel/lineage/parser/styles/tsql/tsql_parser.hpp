@@ -30,6 +30,7 @@ struct TsqlRoutine {
 class TsqlParser : public StyleParser {
  public:
   std::string style_name() const override { return "tsql"; }
+  std::string class_name() const override { return "TsqlParser"; }
   StyleParseResult parse(std::string_view sql, std::string_view dialect) const override;
   bool can_handle(std::string_view sql) const override;
 
