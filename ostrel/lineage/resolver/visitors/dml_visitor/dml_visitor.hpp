@@ -15,8 +15,8 @@ namespace ostrel::lineage::resolver {
 // ---- INSERT
 // What an INSERT writes into: its table, the columns it names and how the table is marked.
 struct InsertTarget {
-  const sqlkit::Expr* table = nullptr;          // the table expression, not a graph node
-  std::vector<const sqlkit::Expr*> columns{};   // the explicit column list, INSERT order
+  const sqlkit::Expr* table = nullptr;         // the table expression, not a graph node
+  std::vector<const sqlkit::Expr*> columns{};  // the explicit column list, INSERT order
   std::string table_fqn{};
   bool is_temporary = false;
   std::set<std::string> partition_keys{};
@@ -38,8 +38,7 @@ class DmlVisitor : public StatementVisitor {
 
   // ---- INSERT
   void visit_insert(const sqlkit::Expr& stmt, Scope& scope) override;
-  void _resolve_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn,
-                          Scope& scope);
+  void _resolve_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn, Scope& scope);
   InsertTarget _unwrap_insert_target(const sqlkit::Expr& stmt) const;
   void _resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope);
   void _resolve_return_query_select(const sqlkit::Expr& select_expr,
@@ -48,8 +47,7 @@ class DmlVisitor : public StatementVisitor {
   void _resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope);
   std::vector<ResolvedNode> _resolve_values_subquery(const sqlkit::Expr& val_expr, Scope& scope);
   void _register_target_columns_for_odku(const std::string& tbl_fqn,
-                                         const std::vector<std::string>& insert_cols,
-                                         Scope& scope);
+                                         const std::vector<std::string>& insert_cols, Scope& scope);
   void _register_source_table_for_odku(const UpsertSource& source, Scope& scope);
   void _resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
                                  Scope& scope, const UpsertSource& source = {});
@@ -92,16 +90,14 @@ class DmlVisitor : public StatementVisitor {
                                   const ColumnMap& source_columns, Scope& scope);
   // Edges from the intermediate columns into the target's; returns the intermediate columns a
   // star mapping added.
-  std::vector<LineageNode*> map_insert_source(const sqlkit::Expr& query,
-                                              const InsertTarget& target,
+  std::vector<LineageNode*> map_insert_source(const sqlkit::Expr& query, const InsertTarget& target,
                                               const ColumnMap& source_columns,
                                               const ColumnMap& target_columns,
                                               const std::string& result_table, Scope& scope);
   // The table whose columns an unexpanded "*" output stands for, or "".
   std::string star_source_table(const sqlkit::Expr& query, const LineageNode& star);
   // SELECT of bare columns over a "__vars_" subquery, straight into the target.
-  void resolve_vars_projection(const sqlkit::Expr& query, const InsertTarget& target,
-                               Scope& scope);
+  void resolve_vars_projection(const sqlkit::Expr& query, const InsertTarget& target, Scope& scope);
 
   // The node a RETURNING ... INTO target names, created as a variable when none is known.
   LineageNode& returning_into_target(const std::string& name, const Scope& scope);

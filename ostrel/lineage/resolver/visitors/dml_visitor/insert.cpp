@@ -165,12 +165,11 @@ LineageNode& DmlVisitor::default_source_for(const std::optional<std::string>& de
   std::string fqn = has_default ? "__constants__." + *default_value : "__constants__.DEFAULT";
   if (LineageNode* existing = graph().get_node_by_fqn(fqn)) return *existing;
   // A declared default is filed as a number whatever its text.
-  return graph().add_node(
-      {.type = NodeType::LITERAL,
-       .name = has_default ? *default_value : std::string("DEFAULT"),
-       .fqn = fqn,
-       .parent_id = "__constants__",
-       .metadata = Json{{"literal_type", has_default ? "number" : "keyword"}}});
+  return graph().add_node({.type = NodeType::LITERAL,
+                           .name = has_default ? *default_value : std::string("DEFAULT"),
+                           .fqn = fqn,
+                           .parent_id = "__constants__",
+                           .metadata = Json{{"literal_type", has_default ? "number" : "keyword"}}});
 }
 
 void DmlVisitor::resolve_default_values(const sqlkit::Expr& stmt) {

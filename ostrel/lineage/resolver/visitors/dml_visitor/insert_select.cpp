@@ -24,8 +24,7 @@ namespace {
 constexpr std::string_view kInsertSource = "__insert_src__";
 
 const sqlkit::Expr* from_clause(const sqlkit::Expr& select) {
-  const sqlkit::Expr* from = select.find_arg(key::from_).node();
-  return from != nullptr ? from : select.find_arg(key::from).node();
+  return select.find_arg(key::from_).node();
 }
 
 bool writes_star(const sqlkit::Expr& select) {
@@ -47,8 +46,9 @@ bool is_vars_projection(const sqlkit::Expr& select) {
       select.find_arg(key::having).truthy()) {
     return false;
   }
-  return std::none_of(select.expressions().begin(), select.expressions().end(),
-                      [](const sqlkit::Expr* item) { return item != nullptr && item->is(exp::Alias); });
+  return std::none_of(
+      select.expressions().begin(), select.expressions().end(),
+      [](const sqlkit::Expr* item) { return item != nullptr && item->is(exp::Alias); });
 }
 
 // Lower-cased names the upsert clause assigns, in order of first appearance.
@@ -92,9 +92,9 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
 
   GraphBuilder::EntryRecorder written(graph());
   const unsigned long long ordinal = ++context().INSERT_SOURCE_COUNTER;
-  const std::string result_table = ordinal == 1 ? std::string(kInsertSource)
-                                                : std::string(kInsertSource) + ":" +
-                                                      std::to_string(ordinal);
+  const std::string result_table = ordinal == 1
+                                       ? std::string(kInsertSource)
+                                       : std::string(kInsertSource) + ":" + std::to_string(ordinal);
   {
     std::unique_ptr<Scope> query_scope = scope.push();
     query_scope->set_result_table(result_table);
@@ -206,12 +206,9 @@ ColumnMap DmlVisitor::insert_target_columns(const sqlkit::Expr& stmt, const Inse
   return target_columns;
 }
 
-std::vector<LineageNode*> DmlVisitor::map_insert_source(const sqlkit::Expr& query,
-                                                        const InsertTarget& target,
-                                                        const ColumnMap& source_columns,
-                                                        const ColumnMap& target_columns,
-                                                        const std::string& result_table,
-                                                        Scope& scope) {
+std::vector<LineageNode*> DmlVisitor::map_insert_source(
+    const sqlkit::Expr& query, const InsertTarget& target, const ColumnMap& source_columns,
+    const ColumnMap& target_columns, const std::string& result_table, Scope& scope) {
   auto connect = [&](const LineageNode& source, const LineageNode& column,
                      std::string_view position_of) {
     auto [start, end] = _propagate_sql_position(graph(), position_of);
@@ -238,9 +235,9 @@ std::vector<LineageNode*> DmlVisitor::map_insert_source(const sqlkit::Expr& quer
     for (std::size_t i = 0; i < star_count; ++i) {
       LineageNode* column = target_named(explicit_names[i]);
       if (column == nullptr) continue;
-      LineageNode* written =
-          star_table.empty() ? nullptr
-                             : graph().get_node_by_fqn(star_table + "." + explicit_names[i]);
+      LineageNode* written = star_table.empty()
+                                 ? nullptr
+                                 : graph().get_node_by_fqn(star_table + "." + explicit_names[i]);
       if (written == nullptr || written->type != NodeType::COLUMN) {
         connect(**star, *column, (*star)->id);
         continue;
@@ -319,8 +316,8 @@ void DmlVisitor::resolve_vars_projection(const sqlkit::Expr& query, const Insert
   for (const sqlkit::Expr* item : query.expressions()) {
     if (item == nullptr || !item->is(exp::Column)) continue;
     std::string_view qualifier = item->text(key::table);
-    std::string qualified = (qualifier.empty() ? alias : std::string(qualifier)) + "." +
-                            std::string(item->name());
+    std::string qualified =
+        (qualifier.empty() ? alias : std::string(qualifier)) + "." + std::string(item->name());
     LineageNode* const* found = by_qualified.find(qualified);
     if (found == nullptr) found = by_name.find(text::lower(item->name()));
     if (found != nullptr) sources.push_back(*found);
@@ -337,7 +334,8 @@ void DmlVisitor::resolve_vars_projection(const sqlkit::Expr& query, const Insert
                                             .fqn = target.table_fqn + "." + name,
                                             .table = target.table_fqn,
                                             .parent_id = target.table_fqn});
-    bridge().add_edge({.source_id = sources[i]->id, .target_id = column.id, .type = EdgeType::DIRECT});
+    bridge().add_edge(
+        {.source_id = sources[i]->id, .target_id = column.id, .type = EdgeType::DIRECT});
   }
 }
 

@@ -31,7 +31,7 @@ std::vector<std::string> DmlVisitor::column_hints_for(const std::string& table_f
 }
 
 std::vector<std::string> DmlVisitor::metadata_column_names(const Scope& scope,
-                                                         const std::string& table_fqn) {
+                                                           const std::string& table_fqn) {
   std::vector<std::string> names;
   if (scope.metadata() == nullptr) return names;
   auto [database, schema, table] = _parse_fqn_parts(table_fqn);
@@ -53,12 +53,11 @@ std::vector<std::string> DmlVisitor::ddl_columns_of(const std::string& table_fqn
   for (const LineageNode* node : graph().nodes_of_table(table_fqn)) {
     if (node->type == NodeType::COLUMN && node->name != "*") columns.push_back(node);
   }
-  std::stable_sort(columns.begin(), columns.end(),
-                   [](const LineageNode* a, const LineageNode* b) {
-                     int left = a->ordinal.value_or(9999);
-                     int right = b->ordinal.value_or(9999);
-                     return left != right ? left < right : a->name < b->name;
-                   });
+  std::stable_sort(columns.begin(), columns.end(), [](const LineageNode* a, const LineageNode* b) {
+    int left = a->ordinal.value_or(9999);
+    int right = b->ordinal.value_or(9999);
+    return left != right ? left < right : a->name < b->name;
+  });
   for (const LineageNode* column : columns) names.push_back(column->name);
   return names;
 }
@@ -85,7 +84,7 @@ InsertTarget DmlVisitor::_unwrap_insert_target(const sqlkit::Expr& stmt) const {
     const sqlkit::Expr* alias = table->arg(key::alias).node();
     if (alias != nullptr && alias->is(exp::TableAlias)) {
       std::string_view name = alias->name();
-      target.alias = !name.empty() ? std::string(name)
+      target.alias = !name.empty()               ? std::string(name)
                      : alias->this_() != nullptr ? alias->this_()->sql()
                                                  : std::string();
       if (target.columns.empty()) target.columns = node_list(alias->arg(key::columns).list());

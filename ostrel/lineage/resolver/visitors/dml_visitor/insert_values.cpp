@@ -47,7 +47,8 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
   for (const sqlkit::Expr* column : target.columns) {
     if (column != nullptr) column_names.push_back(column_name_of(*column));
   }
-  if (!column_names.empty()) _register_target_columns_for_odku(target.table_fqn, column_names, scope);
+  if (!column_names.empty())
+    _register_target_columns_for_odku(target.table_fqn, column_names, scope);
 
   const sqlkit::Expr* conflict = stmt.arg(key::conflict).node();
   std::vector<std::string> upserts;
@@ -65,7 +66,7 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
   const sqlkit::Expr* alias = source->find_arg(key::alias).node();
   if (alias != nullptr && alias->is(exp::TableAlias)) {
     std::string_view name = alias->name();
-    row_alias = !name.empty() ? std::string(name)
+    row_alias = !name.empty()               ? std::string(name)
                 : alias->this_() != nullptr ? alias->this_()->sql()
                                             : std::string();
     for (const sqlkit::Expr* column : alias->arg(key::columns).list()) {
@@ -88,12 +89,11 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
     if (row == nullptr) continue;
     std::span<sqlkit::Expr* const> values = row_values(*row);
     if (column_count > 0 && values.size() > column_count) {
-      graph().add_warning("Row " + std::to_string(row_number) + ": VALUES has " +
-                          std::to_string(values.size()) +
-                          " expression(s) but INSERT specifies only " +
-                          std::to_string(column_count) + " column(s). " +
-                          std::to_string(values.size() - column_count) +
-                          " extra value(s) ignored (no corresponding target column).");
+      graph().add_warning(
+          "Row " + std::to_string(row_number) + ": VALUES has " + std::to_string(values.size()) +
+          " expression(s) but INSERT specifies only " + std::to_string(column_count) +
+          " column(s). " + std::to_string(values.size() - column_count) +
+          " extra value(s) ignored (no corresponding target column).");
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
       const sqlkit::Expr* value = values[i];

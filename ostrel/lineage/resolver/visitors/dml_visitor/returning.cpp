@@ -37,7 +37,7 @@ std::string target_name(const sqlkit::Expr& target) {
 }
 
 // The routine a parameter or variable belongs to, "" for one of no routine.
-std::string owning_routine(const LineageNode& node) {
+std::string routine_of(const LineageNode& node) {
   if (node.metadata.is_object()) {
     auto subprogram = node.metadata.find("subprogram");
     if (subprogram != node.metadata.end() && subprogram->is_string()) {
@@ -58,7 +58,7 @@ LineageNode& DmlVisitor::returning_into_target(const std::string& name, const Sc
   for (LineageNode& node : graph().graph().nodes) {
     if (node.type != NodeType::PARAMETER && node.type != NodeType::VARIABLE) continue;
     if (graph().is_removed(node) || text::lower(node.name) != wanted) continue;
-    std::string routine = owning_routine(node);
+    std::string routine = routine_of(node);
     if (!routine.empty() && text::lower(routine) != current) continue;
     return node;
   }

@@ -84,11 +84,8 @@ sqlkit::Expr* DmlVisitor::_rewrite_odku_values(sqlkit::Expr* expr, std::string_v
 LineageNode& DmlVisitor::target_column(const std::string& tbl_fqn, const std::string& name) {
   std::string fqn = tbl_fqn + "." + name;
   if (LineageNode* existing = graph().get_node_by_fqn(fqn)) return *existing;
-  return graph().add_node({.type = NodeType::COLUMN,
-                           .name = name,
-                           .fqn = fqn,
-                           .table = tbl_fqn,
-                           .parent_id = tbl_fqn});
+  return graph().add_node(
+      {.type = NodeType::COLUMN, .name = name, .fqn = fqn, .table = tbl_fqn, .parent_id = tbl_fqn});
 }
 
 void DmlVisitor::_register_target_columns_for_odku(const std::string& tbl_fqn,
@@ -117,9 +114,8 @@ void DmlVisitor::_register_source_table_for_odku(const UpsertSource& source, Sco
                                             .node_type = "SUBQUERY"}));
 }
 
-void DmlVisitor::_resolve_on_duplicate_key(const sqlkit::Expr& conflict,
-                                           const std::string& tbl_fqn, Scope& scope,
-                                           const UpsertSource& source) {
+void DmlVisitor::_resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
+                                           Scope& scope, const UpsertSource& source) {
   std::vector<sqlkit::Expr*> assignments;
   for (sqlkit::Expr* entry : conflict.expressions()) {
     if (entry != nullptr && entry->is(exp::EQ) && entry->this_() != nullptr) {
