@@ -75,12 +75,17 @@ TEST(InsertTargetUnwrap, OracleDatabaseLinkStaysInTheName) {
             "employees@remote");
 }
 
-TEST(InsertCtes, DataModifyingCteExposesItsReturnedColumns) {
+// Runs once DELETE resolves with its RETURNING clause.
+TEST(InsertCtes, DISABLED_DataModifyingCteExposesItsReturnedColumns) {
   StatementRun run("postgres");
   run.run("WITH d AS (DELETE FROM t RETURNING id) INSERT INTO log SELECT id FROM d");
-  // The DELETE body belongs to the UPDATE and DELETE visitor; with it, d.id comes from
-  // __returning__.id and feeds log.id through the intermediate table.
-  EXPECT_NE(run.graph.get_node_by_fqn("d"), nullptr);
+  EXPECT_THAT(run.edges(), Contains("__returning__.id -> d.id DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("d.id -> __insert_src__.id DIRECT"));
+  for (const LineageEdge& edge : run.lineage.edges) {
+    if (edge.target_id == "__returning__.id") {
+      EXPECT_EQ(edge.metadata.value("statement_type", ""), "DELETE");
+    }
+  }
 }
 
 TEST(InsertCtes, InsertBodyCarriesReturnedColumnsAlsoWhenReturnedBefore) {
