@@ -167,7 +167,7 @@ ColumnMap DmlVisitor::insert_target_columns(const sqlkit::Expr& stmt, const Inse
   if (!target.columns.empty()) {
     for (const sqlkit::Expr* column : target.columns) {
       if (column == nullptr) continue;
-      std::string name = DmlVisitor::column_name_of(*column);
+      std::string name = column_name_of(*column);
       target_columns.insert_or_assign(text::lower(name), &add_column(name, 1.0));
     }
     return target_columns;
@@ -224,7 +224,7 @@ std::vector<LineageNode*> DmlVisitor::map_insert_source(
   };
   std::vector<std::string> explicit_names;
   for (const sqlkit::Expr* column : target.columns) {
-    if (column != nullptr) explicit_names.push_back(DmlVisitor::column_name_of(*column));
+    if (column != nullptr) explicit_names.push_back(column_name_of(*column));
   }
 
   std::vector<LineageNode*> star_columns;
@@ -235,10 +235,10 @@ std::vector<LineageNode*> DmlVisitor::map_insert_source(
     for (std::size_t i = 0; i < star_count; ++i) {
       LineageNode* column = target_named(explicit_names[i]);
       if (column == nullptr) continue;
-      LineageNode* written = star_table.empty()
-                                 ? nullptr
-                                 : graph().get_node_by_fqn(star_table + "." + explicit_names[i]);
-      if (written == nullptr || written->type != NodeType::COLUMN) {
+      LineageNode* declared = star_table.empty()
+                                  ? nullptr
+                                  : graph().get_node_by_fqn(star_table + "." + explicit_names[i]);
+      if (declared == nullptr || declared->type != NodeType::COLUMN) {
         connect(**star, *column, (*star)->id);
         continue;
       }
@@ -249,8 +249,8 @@ std::vector<LineageNode*> DmlVisitor::map_insert_source(
                                                .parent_id = result_table});
       adopt_into_insert_source(through, result_table);
       star_columns.push_back(&through);
-      connect(*written, through, written->id);
-      connect(through, *column, written->id);
+      connect(*declared, through, declared->id);
+      connect(through, *column, declared->id);
     }
     std::size_t j = 0;
     for (const auto& [source_key, source] : source_columns) {

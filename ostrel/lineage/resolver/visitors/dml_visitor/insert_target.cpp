@@ -1,5 +1,5 @@
-// The target of an INSERT: the table expression, its column list, partition keys and alias, and
-// the table's fqn as the run names it.
+// The target of an INSERT (the table expression, its column list, partition keys and alias, and
+// the table's fqn as the run names it) and the names the run knows for the target's columns.
 #include <algorithm>
 #include <string>
 

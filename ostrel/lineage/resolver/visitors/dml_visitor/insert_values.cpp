@@ -47,8 +47,9 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
   for (const sqlkit::Expr* column : target.columns) {
     if (column != nullptr) column_names.push_back(column_name_of(*column));
   }
-  if (!column_names.empty())
+  if (!column_names.empty()) {
     _register_target_columns_for_odku(target.table_fqn, column_names, scope);
+  }
 
   const sqlkit::Expr* conflict = stmt.arg(key::conflict).node();
   std::vector<std::string> upserts;
