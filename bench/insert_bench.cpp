@@ -92,6 +92,23 @@ void BM_ResolveMysqlDump(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveMysqlDump)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The parse alone, to tell the front end's share of the time above from the visitors'.
+void BM_ParseMysqlDumpOnly(benchmark::State& state) {
+  parser::dialects::register_mysql_dialect();
+  std::vector<std::string> dump = mysql_dump();
+  std::size_t statements = 0;
+  for (auto _ : state) {
+    std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
+    for (const std::string& text : dump) {
+      sqlkit::ParseResult parsed = sqlkit::parse(text, "custommysql");
+      statements += parsed.statements.size();
+      arenas.push_back(parsed.arena);
+    }
+  }
+  benchmark::DoNotOptimize(statements);
+}
+BENCHMARK(BM_ParseMysqlDumpOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_ResolveInsertSelects(benchmark::State& state) {
   parser::dialects::register_mysql_dialect();
   std::vector<std::string> statements = insert_selects(static_cast<int>(state.range(0)));
