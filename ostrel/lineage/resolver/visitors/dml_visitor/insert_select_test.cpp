@@ -74,6 +74,16 @@ TEST(InsertSelect, EachStatementMapsOnlyWhatItsOwnQueryWrote) {
   EXPECT_EQ(run.graph.get_node_by_fqn("__insert_src__:2"), nullptr);
 }
 
+TEST(InsertSelect, InsertNestedInTheQueryKeepsItsIntermediateApart) {
+  StatementRun run("postgres");
+  run.run("INSERT INTO b WITH c AS (INSERT INTO a SELECT x FROM s RETURNING x) SELECT c.x FROM c");
+  EXPECT_THAT(run.edges(), Contains("s.x -> __insert_src__:2.x DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("__insert_src__:2.x -> a.x DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("c.x -> __insert_src__.x DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("__insert_src__.x -> b.x DIRECT"));
+  EXPECT_THAT(run.edges(), Not(Contains("__insert_src__:2.x -> b.x DIRECT")));
+}
+
 TEST(InsertSelect, ColumnsWithoutAListAreNamedFromHintsMetadataOrOutputs) {
   struct Case {
     const char* name;
