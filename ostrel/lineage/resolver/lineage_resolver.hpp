@@ -52,6 +52,10 @@ struct ResolutionContext {
   std::set<std::string> RESOLVING_VIEWS{};
   // The run's raw SQL indexed for position lookups, built by the first resolver that asks.
   std::shared_ptr<const SqlTextIndex> SQL_TEXT_INDEX{};
+  // ---- set operations
+  // Numbers of set-operation branch tables: every visitor of the run draws from it, so two set
+  // operations never fill one branch table.
+  unsigned long long UNION_COUNTER = 0;
 };
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":

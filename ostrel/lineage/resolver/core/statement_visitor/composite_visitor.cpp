@@ -94,7 +94,7 @@ void CompositeVisitor::visit_comment(const sqlkit::Expr& stmt, Scope& scope) {
 }
 // INTO variables of a parenthesised query belong to the set-operation work, not here yet.
 void CompositeVisitor::_resolve_subquery_into(const sqlkit::Expr& into, Scope& scope) {
-  select_visitor_->_resolve_subquery_into(into, scope);
+  select_visitor_->_resolve_into_variables(into, scope);
 }
 void CompositeVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
   StatementVisitor::visit_set(stmt, scope);
