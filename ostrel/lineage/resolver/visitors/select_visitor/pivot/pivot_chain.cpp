@@ -85,16 +85,27 @@ std::optional<SelectVisitor::PivotChain> SelectVisitor::run_pivot_chain(
   std::optional<PivotChain> chain;
   std::string alias = first_alias;
   std::string table = first_table;
+  // After the first step the source's name stands for the previous step's table: a later
+  // clause's column references read it, not the source. The entry lives only for the chain.
+  std::unique_ptr<Scope> step_scope;
   for (const sqlkit::Expr* pivot : pivots) {
     if (pivot == nullptr) continue;
     bool unpivot = pivot->arg(key::unpivot).truthy();
+    Scope& reading = step_scope ? *step_scope : scope;
     PivotStepResult step = unpivot
-                               ? _resolve_single_unpivot(*pivot, alias, table, pre_columns, scope)
-                               : _resolve_single_pivot(*pivot, alias, table, pre_columns, scope);
+                               ? _resolve_single_unpivot(*pivot, alias, table, pre_columns, reading)
+                               : _resolve_single_pivot(*pivot, alias, table, pre_columns, reading);
     if (!step || step->empty()) return std::nullopt;
     alias = table = (unpivot ? "__unpivot__" : "__pivot__") + alias;
     pre_columns.clear();
     for (const auto& [name, node] : *step) pre_columns.push_back(name);
+    step_scope = scope.push();
+    step_scope->register_table(TableSource::create({.name = first_alias,
+                                                    .columns = lower_cased(*step),
+                                                    .fqn = table,
+                                                    .is_physical = false,
+                                                    .is_subquery = true,
+                                                    .node_type = "SUBQUERY"}));
     chain = PivotChain{.result = std::move(*step), .last_table = table};
   }
   return chain;
