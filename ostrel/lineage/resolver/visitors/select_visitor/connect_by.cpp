@@ -173,9 +173,9 @@ void SelectVisitor::_resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope) 
         expected = registered_table(scope, expected);
       }
       const std::string name(column->name());
-      for (LineageNode& node : graph().graph().nodes) {
-        if (node.name != name || node.table != expected || graph().is_removed(node)) continue;
-        bridge().add_edge({.source_id = node.id,
+      for (LineageNode* node : graph().nodes_of_table(expected)) {
+        if (node->name != name) continue;
+        bridge().add_edge({.source_id = node->id,
                            .target_id = result_star().id,
                            .type = EdgeType::FILTER,
                            .condition = condition_text,

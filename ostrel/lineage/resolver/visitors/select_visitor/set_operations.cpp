@@ -61,12 +61,8 @@ std::vector<LineageNode*> distinct_by_name(const std::vector<LineageNode*>& colu
 }  // namespace
 
 std::vector<LineageNode*> SelectVisitor::column_nodes_of(std::string_view table) const {
-  std::vector<LineageNode*> columns;
-  for (LineageNode& node : graph().graph().nodes) {
-    if (node.table == table && node.type == NodeType::COLUMN && !graph().is_removed(node)) {
-      columns.push_back(&node);
-    }
-  }
+  std::vector<LineageNode*> columns = graph().nodes_of_table(table);
+  std::erase_if(columns, [](const LineageNode* node) { return node->type != NodeType::COLUMN; });
   return columns;
 }
 

@@ -52,6 +52,11 @@ TEST(SetOperations, BranchesFeedTheOutputsByPosition) {
         "__union_L_0003__.a -> __union_L_0001__.a UNION",
         "__union_R_0004__.b -> __union_L_0001__.a UNION", "v.c -> __union_R_0002__.c DIRECT",
         "__union_L_0001__.a -> __result__.a UNION", "__union_R_0002__.c -> __result__.a UNION"}},
+      // A caller that pushes a result table of its own reads the output back from it.
+      {"WITH c AS (SELECT a FROM t UNION SELECT b FROM u) SELECT a FROM c",
+       {"t.a -> __union_L_0001__.a DIRECT", "u.b -> __union_R_0002__.b DIRECT",
+        "__union_L_0001__.a -> c.a UNION", "__union_R_0002__.b -> c.a UNION",
+        "c.a -> __result__.a DIRECT"}},
   };
   for (const Case& c : cases) {
     StatementRun run;

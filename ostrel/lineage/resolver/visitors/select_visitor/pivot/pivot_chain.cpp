@@ -117,12 +117,6 @@ void SelectVisitor::drop_unused_pivot_sources(std::span<sqlkit::Expr* const> piv
                                               const OrderedMap<LineageNode*>& result) {
   std::unordered_set<std::string> pre_lower;
   for (const std::string& name : pre_columns) pre_lower.insert(text::lower(name));
-  std::unordered_set<std::string> connected;
-  for (const LineageEdge& edge : graph().graph().edges) {
-    if (graph().is_removed(edge)) continue;
-    connected.insert(edge.source_id);
-    connected.insert(edge.target_id);
-  }
   std::unordered_set<std::string> for_names;
   for (const sqlkit::Expr* pivot : pivots) {
     if (pivot == nullptr) continue;
@@ -135,7 +129,8 @@ void SelectVisitor::drop_unused_pivot_sources(std::span<sqlkit::Expr* const> piv
   for (LineageNode* node : column_nodes_of(table)) {
     std::string lowered = text::lower(node->name);
     if (node->name == "*" || !pre_lower.contains(lowered) || result.contains(node->name) ||
-        for_names.contains(lowered) || connected.contains(node->id)) {
+        for_names.contains(lowered) || !graph().edges_from(node->id).empty() ||
+        !graph().edges_to(node->id).empty()) {
       continue;
     }
     // A tombstone: the node leaves the fqn index too, so a later reference makes a new one.
