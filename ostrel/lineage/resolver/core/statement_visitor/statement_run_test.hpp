@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/parser/dialects/hive/hive.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
 #include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
@@ -60,6 +61,7 @@ class StatementRun {
     parser::dialects::register_mysql_dialect();
     parser::dialects::register_oracle_dialect();
     parser::dialects::register_tsql_dialect();
+    parser::dialects::register_hive_dialect();
     lineage.dialect = dialect;
     created_ = StatementVisitorFactory::create(dialect, graph, context);
   }
