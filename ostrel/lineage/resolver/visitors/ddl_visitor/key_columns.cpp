@@ -14,10 +14,11 @@ namespace key = sqlkit::key;
 
 namespace {
 
-// A column's own name, or the names of every column an expression uses; lower-cased.
+// A column's own name, or the names of every column an expression uses; lower-cased. Grammars
+// write a plain key list (DISTRIBUTE BY HASH (a)) as identifiers, which name columns too.
 void add_key_names(const sqlkit::Expr* expression, std::set<std::string>& names) {
   if (expression == nullptr) return;
-  if (expression->is(exp::Column)) {
+  if (expression->is({exp::Column, exp::Identifier})) {
     names.insert(text::lower(expression->name()));
     return;
   }
