@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
@@ -152,6 +153,10 @@ class DdlVisitor : public StatementVisitor {
                            const std::vector<std::string>& column_list);
   // The names of a CREATE TABLE's column list written without types; none otherwise.
   static std::vector<std::string> positional_column_names(const sqlkit::Expr* stmt);
+
+  // Ids of the graph's relations, read up to `relation_ids_seen_` entries of its list.
+  std::unordered_set<std::string> relation_ids_{};
+  std::size_t relation_ids_seen_ = 0;
 
   // The table's COLUMN nodes, "*" included, in graph order.
   std::vector<LineageNode*> table_column_nodes(std::string_view table_fqn) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
@@ -25,10 +26,19 @@ std::string name_or_sql(const sqlkit::Expr& node) {
 void DdlVisitor::record_relation(Relation relation) {
   Relation made = Relation::create(std::move(relation));
   std::vector<Relation>& relations = graph().graph().relations;
+  // Relations others appended since the last call join the index; a shorter list was edited
+  // behind it, so it is read again.
+  if (relations.size() < relation_ids_seen_) {
+    relation_ids_.clear();
+    relation_ids_seen_ = 0;
+  }
+  for (; relation_ids_seen_ < relations.size(); ++relation_ids_seen_) {
+    relation_ids_.insert(relations[relation_ids_seen_].id);
+  }
   // The same constraint seen twice (a repeated CREATE, or CREATE then ALTER) is one relation.
-  bool held = std::any_of(relations.begin(), relations.end(),
-                          [&](const Relation& existing) { return existing.id == made.id; });
-  if (!held) relations.push_back(std::move(made));
+  if (!relation_ids_.insert(made.id).second) return;
+  relations.push_back(std::move(made));
+  ++relation_ids_seen_;
 }
 
 void DdlVisitor::_apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Expr& col_def,
