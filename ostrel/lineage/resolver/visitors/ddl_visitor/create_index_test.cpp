@@ -52,6 +52,15 @@ TEST(IndexMetadata, CreateAndDropMaintainTheColumnsLists) {
   }
 }
 
+TEST(IndexMetadata, DropOnABareTableNameAfterUse) {
+  StatementRun run;
+  run.context.DEFAULT_DB = "db";
+  run.run(
+      "CREATE TABLE t (a INT); CREATE INDEX i ON t (a); CREATE INDEX j ON t (a); DROP INDEX i ON "
+      "t");
+  EXPECT_EQ(indices_of(run, "db.t.a"), R"(["j"])");
+}
+
 TEST(IndexMetadata, UnnamedIndexIsGenerated) {
   StatementRun run("postgres");
   run.run("CREATE TABLE t (a INT); CREATE INDEX ON t (a)");

@@ -53,6 +53,7 @@ void DdlVisitor::_visit_create_view(const sqlkit::Expr& stmt, Scope& scope) {
                     .schema_name = parts.schema_name,
                     .database = parts.database});
 
+  // Every set operation resolves, INTERSECT and EXCEPT as well as UNION.
   const sqlkit::Expr* query = stmt.expression();
   if (query == nullptr || !query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
     return;

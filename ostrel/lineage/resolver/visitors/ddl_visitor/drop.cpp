@@ -26,7 +26,11 @@ void DdlVisitor::visit_drop(const sqlkit::Expr& stmt, Scope&) {
     if (table != nullptr && table->is(exp::Table)) {
       table_fqn = _table_fqn(*table);
     } else if (table != nullptr && !table->name().empty()) {
-      table_fqn = std::string(table->name());
+      // A bare name is qualified as a table reference would be: after USE db the table's
+      // columns are filed under db.
+      table_fqn = context().DEFAULT_DB.empty()
+                      ? std::string(table->name())
+                      : context().DEFAULT_DB + "." + std::string(table->name());
     } else {
       return;
     }

@@ -11,7 +11,8 @@ namespace exp = sqlkit::exp;
 void DdlVisitor::resolve_create_query(CreateTableWork& work) {
   const sqlkit::Expr* query = work.stmt.expression();
   if (query == nullptr) return;
-  if (query->is({exp::Select, exp::Union})) {
+  // Every set operation resolves, INTERSECT and EXCEPT as well as UNION.
+  if (query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
     _resolve_ctas(work.tbl_fqn, query, work.scope, &work.stmt);
   } else if (query->is(exp::Table)) {
     _copy_table_structure(work.tbl_fqn, *work.tbl_node, _table_fqn(*query), work.scope);
