@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -12,12 +13,10 @@ void DdlVisitor::_copy_table_structure(const std::string& tgt_fqn, const Lineage
   std::string target_id = tgt_node.id;
   LineageNode* source = graph().get_node_by_fqn(src_fqn);
   if (source == nullptr) {
-    std::size_t dot = src_fqn.rfind('.');
-    source =
-        &graph().add_node({.type = NodeType::TABLE,
-                           .name = dot == std::string::npos ? src_fqn : src_fqn.substr(dot + 1),
-                           .fqn = src_fqn,
-                           .table = src_fqn});
+    source = &graph().add_node({.type = NodeType::TABLE,
+                                .name = ddl::last_part(src_fqn),
+                                .fqn = src_fqn,
+                                .table = src_fqn});
   }
   std::string source_id = source->id;
   if (table_column_nodes(src_fqn).empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -50,8 +51,8 @@ void add_option(const sqlkit::Expr& property, Json& record) {
   std::string option;
   if (property.cls()->name() == "Property") {
     const sqlkit::Expr* name = property.this_();
-    option = text::lower(name != nullptr ? (name->name().empty() ? name->sql() : name->name())
-                                         : property.text(key::this_));
+    option = text::lower(name != nullptr ? ddl::name_or_sql(*name)
+                                         : std::string(property.text(key::this_)));
     value = property.find_arg(key::value).node();
   } else {
     option = snake_case_kind(property.cls()->name());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -19,7 +20,7 @@ namespace {
 std::string word_of(const sqlkit::Arg& value) {
   if (value.is_text()) return std::string(value.text());
   if (const sqlkit::Expr* node = value.node()) {
-    return node->name().empty() ? node->sql() : std::string(node->name());
+    return ddl::name_or_sql(*node);
   }
   return "";
 }
@@ -37,7 +38,7 @@ void DdlVisitor::_visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
   const sqlkit::Expr* name_node = stmt.this_();
   std::string trigger_name;
   if (name_node != nullptr) {
-    trigger_name = name_node->name().empty() ? name_node->sql() : std::string(name_node->name());
+    trigger_name = ddl::name_or_sql(*name_node);
   }
 
   TriggerHeader header;

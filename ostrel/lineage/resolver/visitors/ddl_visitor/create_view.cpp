@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -13,11 +14,6 @@ namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
 namespace {
-
-std::string last_part(const std::string& fqn) {
-  std::size_t dot = fqn.rfind('.');
-  return dot == std::string::npos ? fqn : fqn.substr(dot + 1);
-}
 
 bool is_materialized(const sqlkit::Expr& stmt) {
   const sqlkit::Expr* props = stmt.arg(key::properties).node();
@@ -47,7 +43,7 @@ void DdlVisitor::_visit_create_view(const sqlkit::Expr& stmt, Scope& scope) {
   std::string view_fqn = _table_fqn(*view_ref);
   TableParts parts = _extract_table_parts(*view_ref);
   graph().add_node({.type = is_materialized(stmt) ? NodeType::MATERIALIZED_VIEW : NodeType::VIEW,
-                    .name = last_part(view_fqn),
+                    .name = ddl::last_part(view_fqn),
                     .fqn = view_fqn,
                     .table = view_fqn,
                     .schema_name = parts.schema_name,

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -10,16 +11,6 @@
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
-
-namespace {
-
-// An identifier's name, or its SQL when it has none.
-std::string name_or_sql(const sqlkit::Expr& node) {
-  std::string_view name = node.name();
-  return name.empty() ? node.sql() : std::string(name);
-}
-
-}  // namespace
 
 std::string DdlVisitor::_table_fqn(const sqlkit::Expr& tbl) const {
   return resolver::_table_fqn(tbl, context());
@@ -33,7 +24,7 @@ std::string DdlVisitor::_data_type_str(const sqlkit::Expr& kind) {
   if (base == "USER-DEFINED") {
     sqlkit::Arg udt = kind.find_arg(key::kind);
     if (udt.is_text() && !udt.text().empty()) return std::string(udt.text());
-    if (const sqlkit::Expr* named = udt.node()) return name_or_sql(*named);
+    if (const sqlkit::Expr* named = udt.node()) return ddl::name_or_sql(*named);
   }
   if (base.empty()) {
     if (const sqlkit::Expr* node = marker.node()) base = node->sql();
@@ -46,12 +37,12 @@ std::string DdlVisitor::_data_type_str(const sqlkit::Expr& kind) {
 }
 
 TableParts DdlVisitor::_extract_table_parts(const sqlkit::Expr& tbl) const {
-  TableParts parts{.table_name = name_or_sql(tbl)};
+  TableParts parts{.table_name = ddl::name_or_sql(tbl)};
   if (const sqlkit::Expr* catalog = tbl.find_arg(key::catalog).node()) {
-    parts.database = name_or_sql(*catalog);
+    parts.database = ddl::name_or_sql(*catalog);
   }
   if (const sqlkit::Expr* db = tbl.find_arg(key::db).node()) {
-    parts.schema_name = name_or_sql(*db);
+    parts.schema_name = ddl::name_or_sql(*db);
   } else if (!context().DEFAULT_DB.empty()) {
     parts.database = context().DEFAULT_DB;
   }

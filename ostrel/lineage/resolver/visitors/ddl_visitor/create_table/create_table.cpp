@@ -5,31 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
-
-namespace {
-
-bool meta_true(const Json& metadata, const char* name) {
-  auto found = metadata.find(name);
-  return found != metadata.end() && found->is_boolean() && found->get<bool>();
-}
-
-std::string last_part(const std::string& fqn) {
-  std::size_t dot = fqn.rfind('.');
-  return dot == std::string::npos ? fqn : fqn.substr(dot + 1);
-}
-
-std::string name_or_sql(const sqlkit::Expr& node) {
-  std::string_view name = node.name();
-  return name.empty() ? node.sql() : std::string(name);
-}
-
-}  // namespace
 
 void DdlVisitor::_visit_create_table(const sqlkit::Expr& stmt, Scope& scope) {
   CreateTableWork work{.stmt = stmt, .scope = scope};
@@ -62,7 +44,7 @@ bool DdlVisitor::create_table_target(CreateTableWork& work) {
   }
   if (work.table_ref == nullptr) return false;
   work.tbl_fqn = _table_fqn(*work.table_ref);
-  work.tbl_name = last_part(work.tbl_fqn);
+  work.tbl_name = ddl::last_part(work.tbl_fqn);
   work.props = work.stmt.arg(key::properties).node();
   return true;
 }
@@ -94,8 +76,8 @@ void DdlVisitor::test_temporary(CreateTableWork& work) {
 
 void DdlVisitor::warn_conflicting_definition(const CreateTableWork& work) {
   const LineageNode* existing = graph().get_node_by_fqn(work.tbl_fqn);
-  if (existing == nullptr || meta_true(existing->metadata, "_fk_stub") ||
-      !meta_true(existing->metadata, "_from_ddl")) {
+  if (existing == nullptr || ddl::flag_set(existing->metadata, "_fk_stub") ||
+      !ddl::flag_set(existing->metadata, "_from_ddl")) {
     return;
   }
   if (table_column_nodes(work.tbl_fqn).empty()) return;
@@ -123,13 +105,13 @@ void DdlVisitor::copy_partition_parent(CreateTableWork& work) {
     work.tbl_node->metadata["partition_bound"] = work.partition_bound;
   if (graph().get_node_by_fqn(parent_fqn) == nullptr) {
     graph().add_node({.type = NodeType::TABLE,
-                      .name = last_part(parent_fqn),
+                      .name = ddl::last_part(parent_fqn),
                       .fqn = parent_fqn,
                       .table = parent_fqn});
   }
   std::vector<LineageNode*> parent_columns = table_columns(parent_fqn);
   std::vector<std::string> overridden;
-  for (const sqlkit::Expr* entry : work.column_defs) overridden.push_back(name_or_sql(*entry));
+  for (const sqlkit::Expr* entry : work.column_defs) overridden.push_back(ddl::name_or_sql(*entry));
   for (const LineageNode* column : parent_columns) {
     if (std::find(overridden.begin(), overridden.end(), column->name) != overridden.end()) continue;
     copy_column(work, *column, ColumnCopy::PARENT);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -45,8 +46,7 @@ void DdlVisitor::copy_like_by_name(CreateTableWork& work) {
   auto collect = [&](const sqlkit::Expr* entry) {
     if (!entry->is(exp::LikeProperty) || entry->this_() == nullptr) return;
     const sqlkit::Expr& source = *entry->this_();
-    std::string name(source.name());
-    if (name.empty()) name = source.sql();
+    std::string name = ddl::name_or_sql(source);
     std::string fqn = source.is(exp::Table) ? _table_fqn(source) : name;
     std::pair<std::string, std::string> key{name, fqn};
     if (std::find(like_sources.begin(), like_sources.end(), key) == like_sources.end()) {
