@@ -104,5 +104,15 @@ TEST(CreateView, RedefinitionMergesIntoTheNamedColumnWithAllItsEdges) {
   expect_edges_name_live_nodes(run);
 }
 
+TEST(CreateView, RedefinitionRenamesItsOwnOutputs) {
+  StatementRun run;
+  run.run(
+      "CREATE VIEW v (a) AS SELECT x FROM t; "
+      "CREATE VIEW v (a) AS SELECT y FROM u");
+  EXPECT_THAT(run.edges(), Contains("__v_src__.y -> v.a DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("__v_src__.x -> v.a DIRECT"));
+  expect_edges_name_live_nodes(run);
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

@@ -1,6 +1,8 @@
 // CREATE ... AS query: the query is resolved into an intermediate "__<fqn>_src__", and each of
 // its output columns feeds the created object's column of the same lower-cased name. A star
 // reaches the object only while some FROM table behind it is unknown.
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -67,12 +69,22 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
                     .table = intermediate});
   std::unique_ptr<Scope> child = scope.push();
   child->set_result_table(intermediate);
+  // This query's own outputs, in the order it wrote them: an intermediate shared with an
+  // earlier definition of the target also holds that one's columns.
+  std::vector<const LineageNode*> query_outputs;
   if (select_expr != nullptr) {
+    GraphBuilder::EntryRecorder written(graph());
     std::unique_ptr<SelectVisitor> select = _make_select_visitor();
     if (select_expr->is(exp::Select)) {
       select->visit_select(*select_expr, *child);
     } else if (select_expr->is({exp::Union, exp::Except, exp::Intersect})) {
       select->visit_union(*select_expr, *child);
+    }
+    for (const LineageNode* node : written.nodes()) {
+      if (node->type != NodeType::COLUMN || node->table != intermediate) continue;
+      if (std::find(query_outputs.begin(), query_outputs.end(), node) == query_outputs.end()) {
+        query_outputs.push_back(node);
+      }
     }
   }
 
@@ -108,17 +120,23 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
     if ((star || text::ends_with(node->name, ".*")) && all_from_known) continue;
     sources.insert_or_assign(text::lower(node->name), node);
   }
+  std::map<const LineageNode*, std::size_t> output_position;
+  for (std::size_t i = 0; i < query_outputs.size(); ++i)
+    output_position.emplace(query_outputs[i], i);
   std::vector<LineageNode*> targets;
-  std::size_t position = 0;
+  std::vector<LineageNode*> outputs(query_outputs.size(), nullptr);
   for (const auto& [lowered, source] : sources) {
-    const std::string& name = position < position_names.size() ? position_names[position] : lowered;
-    ++position;
-    targets.push_back(&graph().add_node({.type = NodeType::COLUMN,
-                                         .name = name,
-                                         .fqn = tbl_fqn + "." + name,
-                                         .table = tbl_fqn,
-                                         .confidence = source->confidence,
-                                         .parent_id = tbl_fqn}));
+    auto at = output_position.find(source);
+    bool listed = at != output_position.end() && at->second < position_names.size();
+    const std::string& name = listed ? position_names[at->second] : lowered;
+    LineageNode& target = graph().add_node({.type = NodeType::COLUMN,
+                                            .name = name,
+                                            .fqn = tbl_fqn + "." + name,
+                                            .table = tbl_fqn,
+                                            .confidence = source->confidence,
+                                            .parent_id = tbl_fqn});
+    targets.push_back(&target);
+    if (at != output_position.end()) outputs[at->second] = &target;
   }
   std::size_t index = 0;
   for (const auto& [lowered, source] : sources) {
@@ -130,7 +148,9 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
                        .sql_end = positioned ? positioned->sql_end : std::nullopt});
   }
   if (stmt != nullptr) _mark_key_columns(tbl_fqn, *stmt);
-  return targets;
+  // Outputs that did not reach the target (a star left behind) have no column to return.
+  std::erase(outputs, nullptr);
+  return outputs;
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -143,8 +143,8 @@ class DdlVisitor : public StatementVisitor {
   // into an empty list.
   static void record_index_name(LineageNode& column, const std::string& index_name);
 
-  // The query's outputs as the object's columns, returned in output order. Outputs take the
-  // names of `position_names` by position, the rest their own lower-cased names.
+  // The query's outputs as the object's columns; returns this query's ones in output order.
+  // Output i takes entry i of `position_names`, the rest their own lower-cased names.
   std::vector<LineageNode*> resolve_query_columns(const std::string& tbl_fqn,
                                                   const sqlkit::Expr* select_expr, Scope& scope,
                                                   const sqlkit::Expr* stmt,
