@@ -1,6 +1,7 @@
 // CREATE SCHEMA and CREATE DATABASE: a record of the namespace and its options in the graph's
 // metadata, for the explorer tree. Dialects with a schema layer list both kinds as schemas,
 // the others both as databases.
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
+#include "sqlkit/tree/properties.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
@@ -33,31 +35,31 @@ std::string snake_case_kind(std::string_view class_name) {
   if (class_name.ends_with("Property")) class_name.remove_suffix(8);
   std::string out;
   for (char c : class_name) {
-    if (std::isupper(static_cast<unsigned char>(c))) {
-      if (!out.empty()) out += '_';
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    } else {
-      out += c;
-    }
+    if (std::isupper(static_cast<unsigned char>(c)) && !out.empty()) out += '_';
+    out += c;
   }
   return out;
 }
 
-// One option as a record entry. The key is a generic option's own name in lower case (OWNER ->
-// "owner"), or else the option's kind (CHARACTER SET -> "character_set", COLLATE -> "collate");
-// the value is the SQL text of what the option sets, null when it sets nothing.
+// One option as a record entry. The key is the option's name as the parser knows it, lower-cased
+// with blanks as "_": a generic option's own name (OWNER -> "owner"), else the parser's name for
+// the option's kind (CHARACTER SET -> "character_set", COMMENT -> "comment"), else the kind itself
+// ("Foo" of FooProperty -> "foo"). The value is the SQL text of what the option sets, null when
+// it sets nothing.
 void add_option(const sqlkit::Expr& property, Json& record) {
   const sqlkit::Expr* value = nullptr;
   std::string option;
   if (property.cls()->name() == "Property") {
     const sqlkit::Expr* name = property.this_();
-    option = text::lower(name != nullptr ? ddl::name_or_sql(*name)
-                                         : std::string(property.text(key::this_)));
+    option = name != nullptr ? ddl::name_or_sql(*name) : std::string(property.text(key::this_));
     value = property.find_arg(key::value).node();
   } else {
-    option = snake_case_kind(property.cls()->name());
+    option = std::string(sqlkit::property_name(property.cls()));
+    if (option.empty()) option = snake_case_kind(property.cls()->name());
     value = property.this_();
   }
+  option = text::lower(option);
+  std::replace(option.begin(), option.end(), ' ', '_');
   // An option never replaces the record's own name or kind.
   if (option.empty() || option == "name" || option == "kind") return;
   record[option] = value != nullptr ? Json(value->sql()) : Json(nullptr);

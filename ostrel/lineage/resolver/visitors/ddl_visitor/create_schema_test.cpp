@@ -29,7 +29,7 @@ TEST(NamespaceRecords, ListDependsOnTheDialectsSchemaLayer) {
                "CREATE DATABASE `shop` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin "
                "COMMENT 'x'",
                R"({"database_defs":[{"name":"shop","kind":"DATABASE","character_set":"utf8mb4",)"
-               R"("collate":"utf8mb4_bin","schema_comment":"'x'"}]})"},
+               R"("collate":"utf8mb4_bin","comment":"'x'"}]})"},
           Case{
               "postgres", "",
               "CREATE SCHEMA \"Sales\"; CREATE SCHEMA sales; CREATE DATABASE a WITH OWNER = bob",
