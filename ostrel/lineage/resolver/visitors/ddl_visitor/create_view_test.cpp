@@ -101,6 +101,15 @@ TEST(CreateView, RedefinitionMergesIntoTheNamedColumnWithAllItsEdges) {
       "CREATE VIEW v (Amount) AS SELECT amount FROM u");
   EXPECT_THAT(column_names(run, "v"), ElementsAre("Amount"));
   EXPECT_THAT(run.edges(), Contains("__v_src__.amount -> v.Amount DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("v.Amount -> __w_src__.amount DIRECT"));
+  expect_edges_name_live_nodes(run);
+}
+
+TEST(CreateView, EdgesLeavingARenamedColumnMoveWithIt) {
+  StatementRun run;
+  run.run("SELECT x FROM v; CREATE VIEW v (y) AS SELECT x FROM t");
+  EXPECT_THAT(run.edges(), Contains("v.y -> __result__.x DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("__v_src__.x -> v.y DIRECT"));
   expect_edges_name_live_nodes(run);
 }
 
