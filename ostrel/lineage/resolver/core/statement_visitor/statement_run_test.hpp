@@ -12,6 +12,7 @@
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -62,16 +63,15 @@ class StatementRun {
     parser::dialects::register_oracle_dialect();
     parser::dialects::register_gaussdb_dialect();
     parser::dialects::register_postgresql_dialect();
+    parser::dialects::register_tsql_dialect();
     lineage.dialect = dialect;
     created_ = StatementVisitorFactory::create(dialect, graph, context);
   }
 
-  // Parsed with the strategy's grammar, or with `grammar` when given (a system grammar such as
-  // "custompostgres" that the strategy does not name).
-  void run(std::string_view sql, std::string_view grammar = "") {
-    std::string dialect =
-        grammar.empty() ? created_.strategy->sqlglot_dialect() : std::string(grammar);
-    sqlkit::ParseResult parsed = sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::WARN);
+  void run(std::string_view sql) { run(sql, created_.strategy->sqlglot_dialect()); }
+  // Parsed with another grammar than the strategy's own, as the adapters do ("custompostgres").
+  void run(std::string_view sql, std::string_view parse_dialect) {
+    sqlkit::ParseResult parsed = sqlkit::parse(sql, parse_dialect, sqlkit::ErrorLevel::WARN);
     arenas_.push_back(parsed.arena);
     for (const sqlkit::Expr* statement : parsed.statements) {
       try {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -28,7 +27,7 @@ void DdlVisitor::_visit_create_index(const sqlkit::Expr& stmt, Scope&) {
   if (index == nullptr || index->args().empty()) return;
   std::string index_name = "(generated)";
   if (const sqlkit::Expr* name = index->find_arg(key::this_).node()) {
-    index_name = ddl::name_or_sql(*name);
+    index_name = name_or_sql(*name);
   }
   const sqlkit::Expr* table = index->find_arg(key::table).node();
   if (table == nullptr || !table->is(exp::Table)) return;

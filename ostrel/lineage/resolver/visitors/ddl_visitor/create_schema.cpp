@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ostrel/catalog/providers/hierarchy.hpp"
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -51,7 +50,7 @@ void add_option(const sqlkit::Expr& property, Json& record) {
   std::string option;
   if (property.cls()->name() == "Property") {
     const sqlkit::Expr* name = property.this_();
-    option = name != nullptr ? ddl::name_or_sql(*name) : std::string(property.text(key::this_));
+    option = name != nullptr ? name_or_sql(*name) : std::string(property.text(key::this_));
     value = property.find_arg(key::value).node();
   } else {
     option = std::string(sqlkit::property_name(property.cls()));

@@ -39,7 +39,11 @@ TEST(NamespaceRecords, ListDependsOnTheDialectsSchemaLayer) {
                R"({"database_defs":[{"name":"s","kind":"DATABASE"}]})"},
       }) {
     StatementRun run(c.dialect);
-    run.run(c.sql, c.grammar);
+    if (*c.grammar != '\0') {
+      run.run(c.sql, c.grammar);
+    } else {
+      run.run(c.sql);
+    }
     EXPECT_THAT(run.warning_codes(), IsEmpty()) << c.sql;
     EXPECT_EQ(run.lineage.metadata.dump(), c.metadata) << c.sql;
     EXPECT_THAT(run.lineage.nodes, IsEmpty()) << c.sql;

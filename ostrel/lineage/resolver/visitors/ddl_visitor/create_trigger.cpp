@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -20,7 +19,7 @@ namespace {
 std::string word_of(const sqlkit::Arg& value) {
   if (value.is_text()) return std::string(value.text());
   if (const sqlkit::Expr* node = value.node()) {
-    return ddl::name_or_sql(*node);
+    return name_or_sql(*node);
   }
   return "";
 }
@@ -38,7 +37,7 @@ void DdlVisitor::_visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
   const sqlkit::Expr* name_node = stmt.this_();
   std::string trigger_name;
   if (name_node != nullptr) {
-    trigger_name = ddl::name_or_sql(*name_node);
+    trigger_name = name_or_sql(*name_node);
   }
 
   TriggerHeader header;

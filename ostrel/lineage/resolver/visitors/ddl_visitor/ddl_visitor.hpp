@@ -1,6 +1,7 @@
 #pragma once
 // CREATE, DROP, ALTER, COPY and COMMENT into lineage: the catalogue objects a script defines and
 // the columns that feed them.
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,8 +25,7 @@ struct TableParts {
 class DdlVisitor : public StatementVisitor {
  public:
   using StatementVisitor::StatementVisitor;
-  // Its SET is SET SEARCH_PATH alone; variable SET has run on the composite already.
-  void visit_set(const sqlkit::Expr&, Scope&) override {}
+  friend class StatementVisitor;
 
   // ---- CREATE and DROP
   // Routes a CREATE to the handler of its kind; kinds without one are ignored.
@@ -51,9 +51,6 @@ class DdlVisitor : public StatementVisitor {
   // and records one relation per column pair.
   void _apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Expr& col_def,
                           const std::string& constraint_name = "");
-  // Gives the target a column for each column of the source (catalogue first, then graph).
-  void _copy_table_structure(const std::string& tgt_fqn, const LineageNode& tgt_node,
-                             const std::string& src_fqn, Scope& scope);
   // The NEW and OLD columns a trigger body mentions, fed from the trigger table's columns.
   void _rewrite_trigger_new_old(const sqlkit::Expr& body, const std::string& trigger_name,
                                 const std::string& source_table,
@@ -68,9 +65,10 @@ class DdlVisitor : public StatementVisitor {
   // The SELECT branches of a set operation, left to right; nested set operations flattened.
   static std::vector<const sqlkit::Expr*> _select_branches(const sqlkit::Expr& union_expr);
 
-  // ---- naming
+  // ---- naming shared by CREATE and ALTER
   // Catalog, database (or the run's default database) and name joined by ".", as written.
   std::string _table_fqn(const sqlkit::Expr& tbl) const;
+  static std::string _expr_text(const sqlkit::Expr& expr);
   // The type as the parser recorded it ("INT", "VARCHAR(255)", a user-defined type's name).
   static std::string _data_type_str(const sqlkit::Expr& kind);
   // A one-part qualifier is always the schema; the default database fills an unqualified name.
@@ -81,9 +79,27 @@ class DdlVisitor : public StatementVisitor {
   // Views whose definitions this visitor is resolving, by fqn.
   std::set<std::string> _resolving_views{};
 
-  friend class StatementVisitor;
+  // ---- ALTER: the driver and its action handlers
+  void visit_alter(const sqlkit::Expr& stmt, Scope& scope) override;
+  // Adds a column of `tbl_fqn` with the lineage of its generating expression, if any.
+  LineageNode& _add_column_with_computed(const std::string& tbl_fqn, const sqlkit::Expr& col_def);
+  void _apply_table_option(const std::string& table_fqn, const sqlkit::Expr& prop);
+
+  // ---- COPY and LOAD DATA
+  void visit_copy(const sqlkit::Expr& stmt, Scope& scope) override;
+  // The columns of `src_fqn` for a table created as a copy of its structure: no lineage.
+  void _copy_table_structure(const std::string& tgt_fqn, const LineageNode& tgt_node,
+                             const std::string& src_fqn, Scope& scope);
+
+  // ---- SET SEARCH_PATH, unparsed commands, COMMENT ON
+  // Commands the parser keeps unparsed that carry no lineage and deserve no warning.
+  static const std::set<std::string, std::less<>>& _KNOWN_PG_COMMANDS();
+  void visit_command(const sqlkit::Expr& stmt, Scope& scope) override;
+  void visit_comment(const sqlkit::Expr&, Scope&) override {}
+  void visit_set(const sqlkit::Expr& stmt, Scope& scope) override;
 
  private:
+  // ---- CREATE TABLE
   // What the phases of one CREATE TABLE share.
   struct CreateTableWork {
     const sqlkit::Expr& stmt;
@@ -125,7 +141,8 @@ class DdlVisitor : public StatementVisitor {
     STRUCTURE,      // LIKE of a known table: fields, no metadata
     WITH_METADATA,  // LIKE by name: fields with the key flags, all metadata
   };
-  void copy_column(const CreateTableWork& work, const LineageNode& from, ColumnCopy copy);
+  void copy_into_created_table(const CreateTableWork& work, const LineageNode& from,
+                               ColumnCopy copy);
   // A column-level REFERENCES: placeholders for its target, the column's foreign-key facts and
   // the relation.
   void apply_column_reference(const CreateTableWork& work, const std::string& col_fqn,
@@ -160,8 +177,55 @@ class DdlVisitor : public StatementVisitor {
 
   // The table's COLUMN nodes, "*" included, in graph order.
   std::vector<LineageNode*> table_column_nodes(std::string_view table_fqn) const;
-  // The table's COLUMN nodes other than "*", in graph order.
-  std::vector<LineageNode*> table_columns(std::string_view table_fqn) const;
+  // The named table's columns other than "*", in graph order.
+  std::vector<LineageNode*> table_columns(const std::string& table_fqn) const;
+
+  // ---- ALTER
+  // The statement an ALTER action belongs to, and its target as the actions so far left it.
+  struct AlterTarget {
+    const sqlkit::Expr& stmt;
+    std::string old_table;
+    NodeType node_type = NodeType::TABLE;
+  };
+  void alter_modify_column(const sqlkit::Expr& action, const AlterTarget& target);
+  void alter_column(const sqlkit::Expr& action, const AlterTarget& target);
+  void alter_drop_column(const sqlkit::Expr& action, const AlterTarget& target);
+  void alter_add_constraint(const sqlkit::Expr& action, const AlterTarget& target);
+  void alter_add_index(const sqlkit::Expr& index, const AlterTarget& target);
+  void alter_drop_index(const sqlkit::Expr& action, const AlterTarget& target);
+  void alter_drop_foreign_key(const sqlkit::Expr& action, const AlterTarget& target);
+  void alter_partition_by(const sqlkit::Expr& action, const AlterTarget& target);
+  void alter_rename_column(const sqlkit::Expr& action, const AlterTarget& target);
+  void alter_set_schema(const sqlkit::Expr& action, const AlterTarget& target);
+  // Partitions and inheritance: membership and history in table metadata, and columns copied
+  // from the parent so that later statements find them on the table itself.
+  void attach_partition(const sqlkit::Expr& action, const AlterTarget& target);
+  void merge_partitions(const sqlkit::Expr& action, const AlterTarget& target);
+  void split_partition(const sqlkit::Expr& action, const AlterTarget& target);
+  void no_inherit(const sqlkit::Expr& action, const AlterTarget& target);
+  void detach_partition(const sqlkit::Expr& action, const AlterTarget& target);
+  void validate_constraint(const sqlkit::Expr& action, const AlterTarget& target);
+  void rename_constraint(const sqlkit::Expr& action, const AlterTarget& target);
+  std::string operand_fqn(const sqlkit::Expr* operand) const;
+  LineageNode& partition_node(const std::string& fqn, const Json& metadata);
+  void copy_column(const LineageNode& source, const std::string& receiving_fqn,
+                   bool unless_present);
+  // The rename forms that reach no earlier handler; may move the target to its new name.
+  void alter_rename(const sqlkit::Expr& action, AlterTarget& target);
+  void rename_event(const std::string& new_name, const AlterTarget& target);
+  void rename_table(const sqlkit::Expr& action, const std::string& new_table, AlterTarget& target);
+  // Hands the edges leaving `from` (its RENAME edges aside) to `to`, each with its texts,
+  // positions and metadata; the old edges leave the graph but keep their keys.
+  void move_outgoing_edges(const LineageNode& from, const LineageNode& to);
+  LineageNode& column_of(const std::string& table_fqn, std::string_view name);
+
+  void load_data(const sqlkit::Expr& stmt, Scope& scope);
+  void copy_table(const sqlkit::Expr& stmt, const sqlkit::Expr& table,
+                  const std::vector<const sqlkit::Expr*>& columns);
+  void copy_query(const sqlkit::Expr& stmt, const sqlkit::Expr& query, Scope& scope);
 };
+
+// The text of a node's name, or its SQL when it has none.
+std::string name_or_sql(const sqlkit::Expr& node);
 
 }  // namespace ostrel::lineage::resolver

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -18,7 +17,7 @@ void DdlVisitor::visit_drop(const sqlkit::Expr& stmt, Scope&) {
   if (text::upper(stmt.text(key::kind)) != "INDEX") return;
   const sqlkit::Expr* index = stmt.this_();
   if (index == nullptr) return;
-  std::string index_name = ddl::name_or_sql(*index);
+  std::string index_name = name_or_sql(*index);
 
   std::optional<std::string> table_fqn;
   const sqlkit::Expr* on = stmt.find_arg(key::cluster).node();

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -43,10 +42,10 @@ void DdlVisitor::_apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Ex
   std::string table_name;
   std::span<sqlkit::Expr* const> referenced_columns;
   if (referenced->is(exp::Schema)) {
-    if (const sqlkit::Expr* table = referenced->this_()) table_name = ddl::name_or_sql(*table);
+    if (const sqlkit::Expr* table = referenced->this_()) table_name = name_or_sql(*table);
     referenced_columns = referenced->expressions();
   } else if (referenced->is(exp::Table)) {
-    table_name = ddl::name_or_sql(*referenced);
+    table_name = name_or_sql(*referenced);
   } else {
     return;
   }
@@ -64,10 +63,10 @@ void DdlVisitor::_apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Ex
                           : std::min(referencing.size(), referenced_columns.size());
   for (std::size_t i = 0; i < pairs; ++i) {
     if (referencing[i] == nullptr) continue;
-    std::string from_name = ddl::name_or_sql(*referencing[i]);
+    std::string from_name = name_or_sql(*referencing[i]);
     std::string to_name;
     if (!referenced_columns.empty() && referenced_columns[i] != nullptr) {
-      to_name = ddl::name_or_sql(*referenced_columns[i]);
+      to_name = name_or_sql(*referenced_columns[i]);
     }
     std::string from_fqn = tbl_fqn + "." + from_name;
     std::string to_fqn = to_name.empty() ? table_name : table_name + "." + to_name;

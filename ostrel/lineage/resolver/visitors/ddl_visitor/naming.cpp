@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -12,9 +11,16 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
+std::string name_or_sql(const sqlkit::Expr& node) {
+  std::string_view name = node.name();
+  return name.empty() ? node.sql() : std::string(name);
+}
+
 std::string DdlVisitor::_table_fqn(const sqlkit::Expr& tbl) const {
   return resolver::_table_fqn(tbl, context());
 }
+
+std::string DdlVisitor::_expr_text(const sqlkit::Expr& expr) { return resolver::_expr_text(expr); }
 
 std::string DdlVisitor::_data_type_str(const sqlkit::Expr& kind) {
   sqlkit::Arg marker = kind.find_arg(key::this_);
@@ -24,7 +30,7 @@ std::string DdlVisitor::_data_type_str(const sqlkit::Expr& kind) {
   if (base == "USER-DEFINED") {
     sqlkit::Arg udt = kind.find_arg(key::kind);
     if (udt.is_text() && !udt.text().empty()) return std::string(udt.text());
-    if (const sqlkit::Expr* named = udt.node()) return ddl::name_or_sql(*named);
+    if (const sqlkit::Expr* named = udt.node()) return name_or_sql(*named);
   }
   if (base.empty()) {
     if (const sqlkit::Expr* node = marker.node()) base = node->sql();
@@ -37,12 +43,12 @@ std::string DdlVisitor::_data_type_str(const sqlkit::Expr& kind) {
 }
 
 TableParts DdlVisitor::_extract_table_parts(const sqlkit::Expr& tbl) const {
-  TableParts parts{.table_name = ddl::name_or_sql(tbl)};
+  TableParts parts{.table_name = name_or_sql(tbl)};
   if (const sqlkit::Expr* catalog = tbl.find_arg(key::catalog).node()) {
-    parts.database = ddl::name_or_sql(*catalog);
+    parts.database = name_or_sql(*catalog);
   }
   if (const sqlkit::Expr* db = tbl.find_arg(key::db).node()) {
-    parts.schema_name = ddl::name_or_sql(*db);
+    parts.schema_name = name_or_sql(*db);
   } else if (!context().DEFAULT_DB.empty()) {
     parts.database = context().DEFAULT_DB;
   }
@@ -65,12 +71,6 @@ std::vector<const sqlkit::Expr*> DdlVisitor::property_list(const sqlkit::Expr* p
 std::vector<LineageNode*> DdlVisitor::table_column_nodes(std::string_view table_fqn) const {
   std::vector<LineageNode*> columns = graph().nodes_of_table(table_fqn);
   std::erase_if(columns, [](const LineageNode* node) { return node->type != NodeType::COLUMN; });
-  return columns;
-}
-
-std::vector<LineageNode*> DdlVisitor::table_columns(std::string_view table_fqn) const {
-  std::vector<LineageNode*> columns = table_column_nodes(table_fqn);
-  std::erase_if(columns, [](const LineageNode* node) { return node->name == "*"; });
   return columns;
 }
 

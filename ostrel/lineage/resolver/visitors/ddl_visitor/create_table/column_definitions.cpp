@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -142,13 +141,13 @@ void DdlVisitor::apply_column_reference(const CreateTableWork& work, const std::
   std::string table_name;
   std::optional<std::string> column_name;
   if (target != nullptr && target->is(exp::Schema)) {
-    if (const sqlkit::Expr* table = target->this_()) table_name = ddl::name_or_sql(*table);
+    if (const sqlkit::Expr* table = target->this_()) table_name = name_or_sql(*table);
     std::span<sqlkit::Expr* const> columns = target->expressions();
     if (!columns.empty() && columns[0] != nullptr && !columns[0]->name().empty()) {
       column_name = std::string(columns[0]->name());
     }
   } else if (target != nullptr && target->is(exp::Table)) {
-    table_name = ddl::name_or_sql(*target);
+    table_name = name_or_sql(*target);
   }
   if (table_name.empty()) return;
   if (graph().get_node_by_fqn(table_name) == nullptr) {

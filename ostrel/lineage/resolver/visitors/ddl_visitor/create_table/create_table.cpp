@@ -111,10 +111,10 @@ void DdlVisitor::copy_partition_parent(CreateTableWork& work) {
   }
   std::vector<LineageNode*> parent_columns = table_columns(parent_fqn);
   std::vector<std::string> overridden;
-  for (const sqlkit::Expr* entry : work.column_defs) overridden.push_back(ddl::name_or_sql(*entry));
+  for (const sqlkit::Expr* entry : work.column_defs) overridden.push_back(name_or_sql(*entry));
   for (const LineageNode* column : parent_columns) {
     if (std::find(overridden.begin(), overridden.end(), column->name) != overridden.end()) continue;
-    copy_column(work, *column, ColumnCopy::PARENT);
+    copy_into_created_table(work, *column, ColumnCopy::PARENT);
   }
   const LineageNode* parent = graph().get_node_by_fqn(parent_fqn);
   if (parent != nullptr && parent->metadata.contains("partition_by")) {
@@ -122,8 +122,8 @@ void DdlVisitor::copy_partition_parent(CreateTableWork& work) {
   }
 }
 
-void DdlVisitor::copy_column(const CreateTableWork& work, const LineageNode& from,
-                             ColumnCopy copy) {
+void DdlVisitor::copy_into_created_table(const CreateTableWork& work, const LineageNode& from,
+                                         ColumnCopy copy) {
   NodeSpec spec{.type = NodeType::COLUMN,
                 .name = from.name,
                 .fqn = work.tbl_fqn + "." + from.name,

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -29,7 +28,7 @@ void DdlVisitor::copy_like_by_fqn(CreateTableWork& work) {
     const LineageNode* source_node = graph().get_node_by_fqn(src_fqn);
     if (source_node == nullptr) continue;
     for (const LineageNode* column : table_columns(src_fqn)) {
-      copy_column(work, *column, ColumnCopy::STRUCTURE);
+      copy_into_created_table(work, *column, ColumnCopy::STRUCTURE);
     }
     for (const char* option : kLikeTableOptions) {
       if (auto found = source_node->metadata.find(option); found != source_node->metadata.end()) {
@@ -46,7 +45,7 @@ void DdlVisitor::copy_like_by_name(CreateTableWork& work) {
   auto collect = [&](const sqlkit::Expr* entry) {
     if (!entry->is(exp::LikeProperty) || entry->this_() == nullptr) return;
     const sqlkit::Expr& source = *entry->this_();
-    std::string name = ddl::name_or_sql(source);
+    std::string name = name_or_sql(source);
     std::string fqn = source.is(exp::Table) ? _table_fqn(source) : name;
     std::pair<std::string, std::string> key{name, fqn};
     if (std::find(like_sources.begin(), like_sources.end(), key) == like_sources.end()) {
@@ -64,7 +63,7 @@ void DdlVisitor::copy_like_by_name(CreateTableWork& work) {
     }
     for (const LineageNode* column : columns) {
       fqn_map[column->id] = work.tbl_fqn + "." + column->name;
-      copy_column(work, *column, ColumnCopy::WITH_METADATA);
+      copy_into_created_table(work, *column, ColumnCopy::WITH_METADATA);
     }
     if (fqn_map.empty()) continue;
     std::vector<const LineageEdge*> copies;

@@ -43,7 +43,8 @@ void DdlVisitor::mark_partition_keys_and_inherit(CreateTableWork& work) {
     std::set<std::string> present;
     for (const LineageNode* column : table_columns(work.tbl_fqn)) present.insert(column->name);
     for (const LineageNode* column : parent_columns) {
-      if (!present.contains(column->name)) copy_column(work, *column, ColumnCopy::PARENT);
+      if (!present.contains(column->name))
+        copy_into_created_table(work, *column, ColumnCopy::PARENT);
     }
   }
 }
@@ -55,7 +56,7 @@ void DdlVisitor::apply_table_constraints(CreateTableWork& work) {
   auto mark_unique = [&](const sqlkit::Expr& key_columns, const std::string& key_name) {
     for (const sqlkit::Expr* element : key_columns.expressions()) {
       if (element == nullptr) continue;
-      LineageNode* column = column_node(ddl::name_or_sql(*element));
+      LineageNode* column = column_node(name_or_sql(*element));
       if (column == nullptr) continue;
       column->metadata["is_unique"] = true;
       list_entry(column->metadata, "unique_constraints")
@@ -67,7 +68,7 @@ void DdlVisitor::apply_table_constraints(CreateTableWork& work) {
     if (entry->is(exp::PrimaryKey)) {
       for (const sqlkit::Expr* element : entry->expressions()) {
         if (element == nullptr) continue;
-        LineageNode* column = column_node(ddl::name_or_sql(*element));
+        LineageNode* column = column_node(name_or_sql(*element));
         if (column == nullptr) continue;
         column->is_primary_key = true;
         column->is_nullable = false;
@@ -108,10 +109,10 @@ void DdlVisitor::apply_table_constraints(CreateTableWork& work) {
       const sqlkit::Expr* key_columns = entry->this_();
       if (key_columns == nullptr || !key_columns->is(exp::Schema)) continue;
       const sqlkit::Expr* key_name_node = key_columns->this_();
-      mark_unique(*key_columns, key_name_node ? ddl::name_or_sql(*key_name_node) : "");
+      mark_unique(*key_columns, key_name_node ? name_or_sql(*key_name_node) : "");
     } else if (entry->is(exp::IndexColumnConstraint)) {
       const sqlkit::Expr* name_node = entry->this_();
-      std::string index_name = name_node ? ddl::name_or_sql(*name_node) : "";
+      std::string index_name = name_node ? name_or_sql(*name_node) : "";
       for (const sqlkit::Expr* element : entry->expressions()) {
         if (element == nullptr) continue;
         // Ordering wrappers hold the indexed expression; a bare identifier is the column.
@@ -137,13 +138,13 @@ void DdlVisitor::apply_unnamed_foreign_key(CreateTableWork& work, const sqlkit::
   const sqlkit::Expr* referenced = reference->this_();
   if (referenced == nullptr || !referenced->is(exp::Schema)) return;
   const sqlkit::Expr* table = referenced->this_();
-  std::string table_name = table ? ddl::name_or_sql(*table) : "";
+  std::string table_name = table ? name_or_sql(*table) : "";
   std::span<sqlkit::Expr* const> from = foreign_key.expressions();
   std::span<sqlkit::Expr* const> to = referenced->expressions();
   for (std::size_t i = 0; i < std::min(from.size(), to.size()); ++i) {
     if (from[i] == nullptr || to[i] == nullptr) continue;
-    std::string from_name = ddl::name_or_sql(*from[i]);
-    std::string to_name = ddl::name_or_sql(*to[i]);
+    std::string from_name = name_or_sql(*from[i]);
+    std::string to_name = name_or_sql(*to[i]);
     std::string reference_fqn = table_name + "." + to_name;
     LineageNode* column = graph().get_node_by_fqn(work.tbl_fqn + "." + from_name);
     if (column == nullptr) continue;

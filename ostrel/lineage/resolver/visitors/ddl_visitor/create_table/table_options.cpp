@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -58,7 +57,7 @@ void DdlVisitor::apply_table_options(CreateTableWork& work) {
       const sqlkit::Expr* keys = property->this_();
       if (keys == nullptr) continue;
       for (const sqlkit::Expr* column : keys->find_all(exp::Column, /*bfs=*/false)) {
-        std::string name = ddl::name_or_sql(*column);
+        std::string name = name_or_sql(*column);
         auto& marks = work.partition_cols_to_mark;
         if (std::find(marks.begin(), marks.end(), name) == marks.end()) marks.push_back(name);
       }
