@@ -1,6 +1,7 @@
 // CREATE VIEW: the view node, its columns fed by its query through the intermediate, and its
 // column list applied by output position.
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,7 +72,10 @@ void DdlVisitor::rename_view_columns(const std::string& view_fqn,
     std::string new_fqn;
   };
   std::vector<Move> moves;
+  // Outputs differing only in case share one column, which takes the first of their names.
+  std::set<const LineageNode*> named;
   for (std::size_t i = 0; i < outputs.size() && i < column_list.size(); ++i) {
+    if (!named.insert(outputs[i]).second) continue;
     std::string new_fqn = view_fqn + "." + column_list[i];
     if (outputs[i]->fqn == new_fqn) continue;
     moves.push_back({outputs[i], outputs[i]->fqn, column_list[i], std::move(new_fqn)});
