@@ -60,6 +60,10 @@ struct ResolutionContext {
   unsigned long long INSERT_SOURCE_COUNTER = 0;
   // Value subqueries of INSERT ... VALUES so far, each with a pseudo-table of its own.
   unsigned long long VALUES_SUBQUERY_COUNTER = 0;
+  // ---- set operations
+  // Numbers of set-operation branch tables: every visitor of the run draws from it, so two set
+  // operations never fill one branch table.
+  unsigned long long UNION_COUNTER = 0;
 };
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":

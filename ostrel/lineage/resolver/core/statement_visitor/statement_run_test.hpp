@@ -9,6 +9,7 @@
 
 #include "ostrel/catalog/providers/base.hpp"
 #include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
+#include "ostrel/lineage/parser/dialects/hive/hive.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
@@ -64,6 +65,7 @@ class StatementRun {
     parser::dialects::register_gaussdb_dialect();
     parser::dialects::register_postgresql_dialect();
     parser::dialects::register_tsql_dialect();
+    parser::dialects::register_hive_dialect();
     lineage.dialect = dialect;
     created_ = StatementVisitorFactory::create(dialect, graph, context);
   }

@@ -189,8 +189,8 @@ TEST(InsertSelect, TemporaryTargetIsATempTable) {
   EXPECT_EQ(table->type, NodeType::TEMP_TABLE);
 }
 
-// Runs once set operations resolve: the left branch names the outputs.
-TEST(InsertSelect, DISABLED_SetOperationOutputsFeedTheTarget) {
+// The left branch names the outputs.
+TEST(InsertSelect, SetOperationOutputsFeedTheTarget) {
   StatementRun run;
   run.run("INSERT INTO t (a, b) SELECT x, y FROM s UNION SELECT p, q FROM r");
   EXPECT_THAT(run.edges(), Contains("__insert_src__.x -> t.a DIRECT"));
