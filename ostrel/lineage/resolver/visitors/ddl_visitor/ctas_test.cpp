@@ -62,6 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
                                {"__t_src__.a -> t.a DIRECT"},
                                {"__t_src__.* -> t.* DIRECT"}}));
 
+TEST(CreateAsQuery, SetOperationsFeedTheTarget) {
+  for (const char* sql : {"CREATE VIEW v AS SELECT a FROM s UNION SELECT b FROM u",
+                          "CREATE TABLE v AS SELECT a FROM s INTERSECT SELECT b FROM u",
+                          "CREATE TABLE v AS SELECT a FROM s EXCEPT SELECT b FROM u"}) {
+    StatementRun run;
+    run.run(sql);
+    EXPECT_THAT(run.edges(), Contains("__v_src__.a -> v.a DIRECT")) << sql;
+  }
+}
+
 TEST(CreateAsQuery, ATargetMadeTwiceSharesItsIntermediate) {
   StatementRun run;
   run.run("CREATE TABLE t AS SELECT a FROM s; CREATE TABLE t AS SELECT b FROM u");
@@ -81,6 +91,7 @@ TEST(CreateAsQuery, AStarOverDeclaredTablesIsExpanded) {
   StatementRun run;
   run.run("CREATE TABLE t1 (a INT, b INT); CREATE TABLE t2 AS SELECT * FROM t1");
   EXPECT_EQ(node_of(run, "t2").metadata.at("_star_expanded"), true);
+  EXPECT_THAT(column_names(run, "t2"), ElementsAre("a", "b"));
   EXPECT_THAT(run.edges(), Not(Contains("__t2_src__.* -> t2.* DIRECT")));
 }
 
