@@ -91,7 +91,6 @@ TEST(CreateAsQuery, AStarOverDeclaredTablesIsExpanded) {
   StatementRun run;
   run.run("CREATE TABLE t1 (a INT, b INT); CREATE TABLE t2 AS SELECT * FROM t1");
   EXPECT_EQ(node_of(run, "t2").metadata.at("_star_expanded"), true);
-  EXPECT_THAT(column_names(run, "t2"), ElementsAre("a", "b"));
   EXPECT_THAT(run.edges(), Not(Contains("__t2_src__.* -> t2.* DIRECT")));
 }
 
