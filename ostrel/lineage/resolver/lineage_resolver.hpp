@@ -18,6 +18,7 @@ class Arena;
 namespace ostrel::lineage::resolver {
 
 class SqlTextIndex;
+class GraphOrder;
 
 // The trigger whose body statements are being read.
 struct TriggerContext {
@@ -52,6 +53,11 @@ struct ResolutionContext {
   std::set<std::string> RESOLVING_VIEWS{};
   // The run's raw SQL indexed for position lookups, built by the first resolver that asks.
   std::shared_ptr<const SqlTextIndex> SQL_TEXT_INDEX{};
+  // Projection: the number of the next "__join_<n>__" chain table, shared by every SELECT
+  // visitor of the run, so that two statements never meet in one chain table.
+  unsigned long long JOIN_COUNTER = 0;
+  // Projection: where each node and edge of the run's graph stands in its list.
+  std::shared_ptr<GraphOrder> GRAPH_ORDER{};
 };
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":
