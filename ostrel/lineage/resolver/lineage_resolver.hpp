@@ -18,7 +18,7 @@ class Arena;
 namespace ostrel::lineage::resolver {
 
 class SqlTextIndex;
-class GraphOrder;
+class ProjectionIndex;
 
 // The trigger whose body statements are being read.
 struct TriggerContext {
@@ -56,8 +56,8 @@ struct ResolutionContext {
   // Projection: the number of the next "__join_<n>__" chain table, shared by every SELECT
   // visitor of the run, so that two statements never meet in one chain table.
   unsigned long long JOIN_COUNTER = 0;
-  // Projection: where each node and edge of the run's graph stands in its list.
-  std::shared_ptr<GraphOrder> GRAPH_ORDER{};
+  // Projection: run-wide lookups by table over the graph, caught up as it grows.
+  std::shared_ptr<ProjectionIndex> PROJECTION_INDEX{};
 };
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/select_visitor/graph_order.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/projection_index.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {
 
 namespace {
-
-bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
 
 bool has_edge_between(const GraphBuilder& graph, const std::string& source_id,
                       const std::string& target_id, std::optional<EdgeType> type = std::nullopt) {
@@ -24,46 +22,10 @@ bool has_edge_between(const GraphBuilder& graph, const std::string& source_id,
   return false;
 }
 
-// Lower-cased table name -> the star output its columns join, with the parent ids as written
-// that led there, so that the table's columns can be found by exact parent.
-struct StarOutputs {
-  std::map<std::string, LineageNode*> by_table;
-  std::map<std::string, std::set<std::string>> parents;
-};
-
-StarOutputs map_star_outputs(GraphBuilder& graph, GraphOrder& order,
-                             const std::string& scope_result) {
-  StarOutputs outputs;
-  for (LineageNode* node : order.star_named_nodes()) {
-    if (graph.is_removed(*node) || !node->parent_id || node->parent_id->empty()) continue;
-    const std::string& parent = *node->parent_id;
-    bool qualifies = parent.starts_with("__result") || parent.starts_with("__subq") ||
-                     (!scope_result.empty() && parent == scope_result);
-    if (!qualifies) continue;
-    for (const LineageEdge* edge : graph.edges_to(node->id)) {
-      if (edge->type != EdgeType::DIRECT) continue;
-      const LineageNode* source = graph.get_node_by_fqn(edge->source_id);
-      if (source == nullptr || !source->parent_id || source->parent_id->empty()) continue;
-      std::string table_key = text::lower(*source->parent_id);
-      outputs.by_table[table_key] = node;
-      outputs.parents[table_key].insert(*source->parent_id);
-    }
-    if (node->name.ends_with(".*")) {
-      std::string table_name = node->name.substr(0, node->name.size() - 2);
-      std::string table_key = text::lower(table_name);
-      if (outputs.by_table.try_emplace(table_key, node).second) {
-        outputs.parents[table_key].insert(table_name);
-        outputs.parents[table_key].insert(table_key);
-      }
-    }
-  }
-  return outputs;
-}
-
 // Visits `candidates` in list order, then whatever `visit` appends, as a walk of the whole node
 // list by position would.
 template <typename Visit>
-void walk_with_appended(GraphBuilder& graph, GraphOrder& order,
+void walk_with_appended(GraphBuilder& graph, ProjectionIndex& order,
                         std::vector<LineageNode*> candidates, Visit&& visit) {
   order.sort_nodes(candidates);
   std::size_t end = graph.graph().nodes.size();
@@ -74,23 +36,33 @@ void walk_with_appended(GraphBuilder& graph, GraphOrder& order,
 }  // namespace
 
 void SelectVisitor::_connect_star_columns(Scope& scope) {
-  GraphOrder& order = graph_order(context(), graph().graph());
+  ProjectionIndex& order = projection_index(context(), graph());
   const std::string scope_result = scope.result_table();
-  StarOutputs star_outputs = map_star_outputs(graph(), order, scope_result);
 
+  // Only what changed since the last pass: the nodes made since, and every column of a table
+  // whose star output is another one now.
   std::vector<LineageNode*> linked_candidates;
-  for (const auto& [table_key, parents] : star_outputs.parents) {
-    for (const std::string& parent : parents) {
+  for (const std::string& table : order.take_changed_star_tables()) {
+    LineageNode* star_output = order.star_output_of(table, scope_result);
+    LineageNode*& linked = order.linked_star_outputs[table];
+    if (linked == star_output) continue;
+    linked = star_output;
+    if (star_output == nullptr) continue;
+    for (const std::string& parent : order.parent_spellings(table)) {
       for (LineageNode* node : graph().children_of(parent)) linked_candidates.push_back(node);
     }
+  }
+  auto& nodes = graph().graph().nodes;
+  for (std::size_t i = order.linked_nodes; i < nodes.size(); ++i) {
+    linked_candidates.push_back(&nodes[i]);
   }
   walk_with_appended(graph(), order, std::move(linked_candidates), [&](LineageNode& column) {
     if (graph().is_removed(column) || column.type != NodeType::COLUMN || column.name == "*" ||
         !column.parent_id || column.parent_id->empty()) {
       return;
     }
-    auto target = star_outputs.by_table.find(text::lower(*column.parent_id));
-    if (target == star_outputs.by_table.end()) return;
+    auto target = order.linked_star_outputs.find(text::lower(*column.parent_id));
+    if (target == order.linked_star_outputs.end() || target->second == nullptr) return;
     LineageNode& star_output = *target->second;
     if (has_edge_between(graph(), column.id, star_output.id, EdgeType::DIRECT)) return;
     const std::string output_table = star_output.parent_id.value_or("");
@@ -134,6 +106,7 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
     }
     add_output_column(column.name + "_" + std::to_string(counter));
   });
+  order.linked_nodes = nodes.size();
 
   std::vector<LineageNode*> traced_candidates;
   for (const TableSource* source : scope.all_tables()) {

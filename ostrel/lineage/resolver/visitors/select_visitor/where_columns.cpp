@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/select_visitor/graph_order.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/projection_index.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -29,7 +29,7 @@ void SelectVisitor::_inject_where_columns(const std::vector<LineageNode*>& star_
       if (edge->type == EdgeType::FILTER) filters.push_back(edge);
     }
   }
-  graph_order(context(), graph().graph()).sort_edges(filters);
+  projection_index(context(), graph()).sort_edges(filters);
 
   for (const LineageEdge* edge : filters) {
     const LineageNode* src_col = graph().get_node_by_fqn(edge->source_id);

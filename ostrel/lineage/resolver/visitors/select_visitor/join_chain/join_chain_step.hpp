@@ -12,7 +12,7 @@
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/scope.hpp"
-#include "ostrel/lineage/resolver/visitors/select_visitor/graph_order.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/projection_index.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -52,7 +52,7 @@ struct JoinChainStepInput {
 
 class JoinChainStep {
  public:
-  JoinChainStep(GraphBuilder& graph, GraphOrder& order, const Scope& scope,
+  JoinChainStep(GraphBuilder& graph, ProjectionIndex& order, const Scope& scope,
                 JoinChainStepInput input);
 
   // Selects the edges, then places and re-routes, in phase order.
@@ -85,8 +85,12 @@ class JoinChainStep {
                                      const std::string& column_name);
   // A name of `base` not yet used by a chain column of this step: base, base_2, base_3, ...
   std::string free_mid_name(const std::string& base) const;
-  // The live DIRECT edges into the result table's nodes, in list order.
-  std::vector<LineageEdge*> edges_into_result(bool star_targets);
+  // Every table a source of the step can lie in: the members, and the tables whose star
+  // columns lie in a container member.
+  std::vector<std::string> source_tables();
+  // The live edges from the nodes of those tables into the result table, in list order.
+  std::vector<LineageEdge*> edges_into_result();
+  std::vector<LineageEdge*> join_edges_of_step();
   std::vector<LineageNode*> nodes_of_table_ignoring_case(const std::string& table);
   void compute_step_merge_cols();
 
@@ -102,7 +106,7 @@ class JoinChainStep {
   void repoint_transformed_edges();
 
   GraphBuilder& graph_;
-  GraphOrder& order_;
+  ProjectionIndex& order_;
   const Scope& scope_;
   JoinChainStepInput in_;
   std::vector<Selected> direct_edges_;

@@ -15,7 +15,7 @@ bool is_container_name(const std::string& name) { return name.starts_with("__");
 
 }  // namespace
 
-JoinChainStep::JoinChainStep(GraphBuilder& graph, GraphOrder& order, const Scope& scope,
+JoinChainStep::JoinChainStep(GraphBuilder& graph, ProjectionIndex& order, const Scope& scope,
                              JoinChainStepInput input)
     : graph_(graph), order_(order), scope_(scope), in_(std::move(input)) {}
 

@@ -40,16 +40,37 @@ void JoinChainStep::run() {
   repoint_transformed_edges();
 }
 
-std::vector<LineageEdge*> JoinChainStep::edges_into_result(bool star_targets) {
-  std::vector<LineageNode*> targets = graph_.nodes_of_table(in_.result_tbl);
-  std::vector<LineageNode*> children = graph_.children_of(in_.result_tbl);
-  targets.insert(targets.end(), children.begin(), children.end());
-  std::vector<LineageEdge*> edges;
-  for (const LineageNode* target : targets) {
-    if (is_star_name(target->name) != star_targets) continue;
-    for (LineageEdge* edge : graph_.edges_to(target->id)) {
-      if (edge->type == EdgeType::DIRECT) edges.push_back(edge);
+std::vector<std::string> JoinChainStep::source_tables() {
+  NameSet tables;
+  tables.insert_all(in_.step_fqns);
+  tables.insert_all(in_.step_names);
+  for (const std::string& member : in_.step_fqns.items()) {
+    if (!member.starts_with("__")) continue;
+    for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
+      if (node->type == NodeType::COLUMN &&
+          (node->name.ends_with(".*") || node->name.ends_with("_*"))) {
+        tables.insert(node->name.substr(0, node->name.size() - 2));
+      }
     }
+  }
+  return tables.items();
+}
+
+std::vector<LineageEdge*> JoinChainStep::edges_into_result() {
+  std::vector<LineageEdge*> edges;
+  for (const std::string& table : source_tables()) {
+    std::vector<LineageEdge*> found = order_.edges_between(table, in_.result_tbl);
+    edges.insert(edges.end(), found.begin(), found.end());
+  }
+  order_.sort_edges(edges);
+  return edges;
+}
+
+std::vector<LineageEdge*> JoinChainStep::join_edges_of_step() {
+  std::vector<LineageEdge*> edges;
+  for (const std::string& table : source_tables()) {
+    std::vector<LineageEdge*> found = order_.join_edges_at(table);
+    edges.insert(edges.end(), found.begin(), found.end());
   }
   order_.sort_edges(edges);
   return edges;
@@ -57,7 +78,8 @@ std::vector<LineageEdge*> JoinChainStep::edges_into_result(bool star_targets) {
 
 void JoinChainStep::select_direct_edges() {
   const std::string next_name = text::lower(in_.next_name);
-  for (LineageEdge* edge : edges_into_result(/*star_targets=*/false)) {
+  for (LineageEdge* edge : edges_into_result()) {
+    if (edge->type != EdgeType::DIRECT) continue;
     LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
     if (tgt == nullptr || !in_result(*tgt) || is_star_name(tgt->name)) continue;
     LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
@@ -76,7 +98,8 @@ void JoinChainStep::select_direct_edges() {
 }
 
 void JoinChainStep::select_star_edges() {
-  for (LineageEdge* edge : edges_into_result(/*star_targets=*/true)) {
+  for (LineageEdge* edge : edges_into_result()) {
+    if (edge->type != EdgeType::DIRECT) continue;
     LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
     if (tgt == nullptr || !in_result(*tgt) || !is_star_name(tgt->name)) continue;
     LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
@@ -138,7 +161,7 @@ void JoinChainStep::route_star_edges() {
     graph_.add_edge(
         {.source_id = chain_star.id, .target_id = selected.tgt->id, .type = EdgeType::DIRECT});
     if (graph_.is_removed(*selected.edge)) continue;
-    graph_.repoint_edge(*selected.edge, src.id, chain_star.id, EdgeIdRule::REBUILD);
+    order_.refile(graph_.repoint_edge(*selected.edge, src.id, chain_star.id, EdgeIdRule::REBUILD));
   }
 }
 
@@ -155,7 +178,7 @@ void JoinChainStep::carry_previous_chain() {
 }
 
 void JoinChainStep::place_join_ends() {
-  for (const LineageEdge* edge : graph_.edges_of_type(EdgeType::JOIN)) {
+  for (const LineageEdge* edge : join_edges_of_step()) {
     for (const std::string* end : {&edge->source_id, &edge->target_id}) {
       LineageNode* side = graph_.get_node_by_fqn(*end);
       if (side == nullptr || side->name == "*") continue;
@@ -176,14 +199,8 @@ void JoinChainStep::place_join_ends() {
 }
 
 void JoinChainStep::place_transformed_sources() {
-  std::vector<LineageEdge*> transformed;
-  for (const LineageNode* target : graph_.nodes_of_table(in_.result_tbl)) {
-    for (LineageEdge* edge : graph_.edges_to(target->id)) {
-      if (is_transformed(*edge)) transformed.push_back(edge);
-    }
-  }
-  order_.sort_edges(transformed);
-  for (const LineageEdge* edge : transformed) {
+  for (const LineageEdge* edge : edges_into_result()) {
+    if (!is_transformed(*edge)) continue;
     LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
     if (src == nullptr || src->name == "*" || !is_member(table_of(*src))) continue;
     const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
@@ -247,20 +264,17 @@ void JoinChainStep::repoint_transformed_edges() {
   order_.sort_edges(into_chain);
   for (const LineageEdge* edge : into_chain) src_to_mid[edge->source_id] = edge->target_id;
 
-  std::vector<LineageEdge*> transformed;
-  for (const LineageNode* target : graph_.nodes_of_table(in_.result_tbl)) {
-    for (LineageEdge* edge : graph_.edges_to(target->id)) {
-      if (is_transformed(*edge)) transformed.push_back(edge);
-    }
-  }
-  order_.sort_edges(transformed);
+  // Every source of an edge into the chain lies in a member table.
+  std::vector<LineageEdge*> transformed = edges_into_result();
   for (LineageEdge* edge : transformed) {
     auto mid = src_to_mid.find(edge->source_id);
     if (mid == src_to_mid.end()) continue;
     const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
     if (tgt == nullptr || tgt->table != in_.result_tbl) continue;
+    if (!is_transformed(*edge)) continue;
     std::string target_id = edge->target_id;
-    graph_.repoint_edge(*edge, mid->second, std::move(target_id), EdgeIdRule::REBUILD);
+    order_.refile(
+        graph_.repoint_edge(*edge, mid->second, std::move(target_id), EdgeIdRule::REBUILD));
   }
 }
 

@@ -46,7 +46,7 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
   NameSet prev_chain_fqns{ordered_fqns.front()};
   NameSet prev_chain_names = first_names;
 
-  GraphOrder& order = graph_order(context(), graph().graph());
+  ProjectionIndex& order = projection_index(context(), graph());
   for (std::size_t i = 1; i < ordered_fqns.size(); ++i) {
     JoinChainStepInput step{.next_fqn = ordered_fqns[i],
                             .next_name = ordered_names[i],
