@@ -144,6 +144,12 @@ const std::set<std::string>& ProjectionIndex::parent_spellings(const std::string
   return parent_spellings_[table];
 }
 
+std::string ProjectionIndex::free_numbered_name(const std::string& table, const std::string& base) {
+  int& number = next_numbers_.try_emplace(pair_key(table, base), 2).first->second;
+  while (graph_->has_node(table + "." + base + "_" + std::to_string(number))) ++number;
+  return base + "_" + std::to_string(number);
+}
+
 std::vector<LineageEdge*> ProjectionIndex::live(const std::vector<LineageEdge*>* filed) {
   std::vector<LineageEdge*> found;
   if (filed == nullptr) return found;
@@ -158,14 +164,16 @@ std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source
                                                          std::string_view target_table) {
   catch_up();
   auto filed = edges_between_.find(pair_key(source_table, target_table));
-  std::vector<LineageEdge*> found = live(filed == edges_between_.end() ? nullptr : &filed->second);
-  std::erase_if(found, [&](const LineageEdge* edge) {
+  if (filed == edges_between_.end()) return {};
+  // Edges removed or moved to other ends since they were filed leave the bucket for good.
+  std::erase_if(filed->second, [&](const LineageEdge* edge) {
+    if (graph_->is_removed(*edge)) return true;
     const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
     const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
     return source == nullptr || target == nullptr || table_key(*source) != source_table ||
            (target->table != target_table && target->parent_id != target_table);
   });
-  return found;
+  return live(&filed->second);
 }
 
 std::vector<LineageEdge*> ProjectionIndex::join_edges_at(std::string_view table) {

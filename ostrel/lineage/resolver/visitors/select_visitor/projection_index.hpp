@@ -38,6 +38,10 @@ class ProjectionIndex {
   // Files an edge whose ends a caller moved under its new ends.
   void refile(LineageEdge& edge);
 
+  // The first "<base>_<n>" (n from 2) that names no node of `table` yet. Names once taken stay
+  // taken, so the search goes on from where the last one for the same base ended.
+  std::string free_numbered_name(const std::string& table, const std::string& base);
+
   // ---- star outputs, for the linking of later columns to them
   // The star output the columns of `table` (a lower-cased parent id) join: the last in list
   // order of those a node of that parent feeds DIRECT, else the first named "<table>.*". A star
@@ -76,6 +80,7 @@ class ProjectionIndex {
   std::unordered_map<std::string, std::vector<LineageNode*>> named_star_outputs_;
   std::unordered_map<std::string, std::set<std::string>> parent_spellings_;
   std::set<std::string> changed_star_tables_;
+  std::unordered_map<std::string, int> next_numbers_;
 };
 
 // The run's one index over `graph`, kept in the context.

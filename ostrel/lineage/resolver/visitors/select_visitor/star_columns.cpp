@@ -100,11 +100,7 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
           {.source_id = column.id, .target_id = existing->id, .type = EdgeType::DIRECT});
       return;
     }
-    int counter = 2;
-    while (graph().has_node(output_table + "." + column.name + "_" + std::to_string(counter))) {
-      ++counter;
-    }
-    add_output_column(column.name + "_" + std::to_string(counter));
+    add_output_column(order.free_numbered_name(output_table, column.name));
   });
   order.linked_nodes = nodes.size();
 

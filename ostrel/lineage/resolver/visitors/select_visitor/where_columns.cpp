@@ -29,7 +29,8 @@ void SelectVisitor::_inject_where_columns(const std::vector<LineageNode*>& star_
       if (edge->type == EdgeType::FILTER) filters.push_back(edge);
     }
   }
-  projection_index(context(), graph()).sort_edges(filters);
+  ProjectionIndex& projection = projection_index(context(), graph());
+  projection.sort_edges(filters);
 
   for (const LineageEdge* edge : filters) {
     const LineageNode* src_col = graph().get_node_by_fqn(edge->source_id);
@@ -44,13 +45,7 @@ void SelectVisitor::_inject_where_columns(const std::vector<LineageNode*>& star_
         if (out_edge->target_id == existing->id) connected = true;
       }
       if (connected) continue;
-      for (int counter = 2;; ++counter) {
-        std::string candidate = src_col->name + "_" + std::to_string(counter);
-        if (!graph().has_node(output_table + "." + candidate)) {
-          col_name = candidate;
-          break;
-        }
-      }
+      col_name = projection.free_numbered_name(output_table, src_col->name);
       out_fqn = output_table + "." + col_name;
     }
     LineageNode& output = graph().add_node({.type = NodeType::COLUMN,

@@ -79,7 +79,6 @@ class JoinChainStep {
   static std::string table_of(const LineageNode& node);
   bool in_result(const LineageNode& node) const;
   bool is_into_chain(const LineageEdge& edge) const;
-  bool is_into_previous_chain(const LineageEdge& edge) const;
   // The container column C.N fed by `source`, made when missing.
   LineageNode& bridge_into_container(const std::string& container, LineageNode& source,
                                      const std::string& column_name);
@@ -91,6 +90,8 @@ class JoinChainStep {
   // The live edges from the nodes of those tables into the result table, in list order.
   std::vector<LineageEdge*> edges_into_result();
   std::vector<LineageEdge*> join_edges_of_step();
+  // The source ids of the live DIRECT edges into the columns of `table` (targets "<table>.").
+  std::unordered_set<std::string> sources_into(const std::string& table);
   std::vector<LineageNode*> nodes_of_table_ignoring_case(const std::string& table);
   void compute_step_merge_cols();
 

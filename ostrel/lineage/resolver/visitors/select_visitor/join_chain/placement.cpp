@@ -36,10 +36,6 @@ bool JoinChainStep::is_into_chain(const LineageEdge& edge) const {
   return edge.type == EdgeType::DIRECT && edge.target_id.starts_with(in_.chain_name + ".");
 }
 
-bool JoinChainStep::is_into_previous_chain(const LineageEdge& edge) const {
-  return edge.type == EdgeType::DIRECT && edge.target_id.starts_with(in_.prev_chain_name + ".");
-}
-
 std::vector<LineageNode*> JoinChainStep::nodes_of_table_ignoring_case(const std::string& table) {
   std::vector<LineageNode*> nodes = graph_.nodes_of_table(table);
   std::string lowered = text::lower(table);

@@ -76,6 +76,21 @@ std::vector<LineageEdge*> JoinChainStep::join_edges_of_step() {
   return edges;
 }
 
+std::unordered_set<std::string> JoinChainStep::sources_into(const std::string& table) {
+  std::vector<LineageNode*> targets = nodes_of_table_ignoring_case(table);
+  std::vector<LineageNode*> children = graph_.children_of(table);
+  targets.insert(targets.end(), children.begin(), children.end());
+  std::unordered_set<std::string> sources;
+  const std::string prefix = table + ".";
+  for (const LineageNode* target : targets) {
+    if (!target->id.starts_with(prefix)) continue;
+    for (const LineageEdge* edge : graph_.edges_to(target->id)) {
+      if (edge->type == EdgeType::DIRECT) sources.insert(edge->source_id);
+    }
+  }
+  return sources;
+}
+
 void JoinChainStep::select_direct_edges() {
   const std::string next_name = text::lower(in_.next_name);
   for (LineageEdge* edge : edges_into_result()) {
@@ -166,18 +181,18 @@ void JoinChainStep::route_star_edges() {
 }
 
 void JoinChainStep::carry_previous_chain() {
+  // Placing a node adds edges from that node only, so the set taken first stays true.
+  const std::unordered_set<std::string> in_chain = sources_into(in_.chain_name);
   for (LineageNode* node : nodes_of_table_ignoring_case(in_.prev_chain_name)) {
     if (graph_.is_removed(*node) || node->type != NodeType::COLUMN || node->name == "*") continue;
     if (text::lower(node->table) != text::lower(in_.prev_chain_name)) continue;
-    bool placed = false;
-    for (const LineageEdge* edge : graph_.edges_from(node->id)) {
-      if (is_into_chain(*edge)) placed = true;
-    }
-    if (!placed) _add_col_to_chain(*node);
+    if (!in_chain.contains(node->id)) _add_col_to_chain(*node);
   }
 }
 
 void JoinChainStep::place_join_ends() {
+  // This phase adds edges into the previous chain only from nodes of tables that are no members.
+  const std::unordered_set<std::string> in_previous = sources_into(in_.prev_chain_name);
   for (const LineageEdge* edge : join_edges_of_step()) {
     for (const std::string* end : {&edge->source_id, &edge->target_id}) {
       LineageNode* side = graph_.get_node_by_fqn(*end);
@@ -189,11 +204,7 @@ void JoinChainStep::place_join_ends() {
         }
         continue;
       }
-      bool already_in_prev = false;
-      for (const LineageEdge* out : graph_.edges_from(side->id)) {
-        if (is_into_previous_chain(*out)) already_in_prev = true;
-      }
-      if (!already_in_prev) _add_col_to_chain(*side);
+      if (!in_previous.contains(side->id)) _add_col_to_chain(*side);
     }
   }
 }
@@ -210,18 +221,16 @@ void JoinChainStep::place_transformed_sources() {
 }
 
 void JoinChainStep::place_known_table_columns() {
+  // The tables whose columns arrived with the previous chain.
+  std::unordered_set<std::string> joined_before;
+  for (const std::string& source_id : sources_into(in_.prev_chain_name)) {
+    if (const LineageNode* source = graph_.get_node_by_fqn(source_id)) {
+      joined_before.insert(text::lower(source->table));
+    }
+  }
   const NameSet members = in_.step_fqns;
   for (const std::string& step_fqn : members.items()) {
-    if (step_fqn.starts_with("__")) continue;
-    bool joined_before = false;
-    for (const LineageNode* node : nodes_of_table_ignoring_case(step_fqn)) {
-      if (text::lower(node->table) != step_fqn) continue;
-      for (const LineageEdge* edge : graph_.edges_from(node->id)) {
-        if (is_into_previous_chain(*edge)) joined_before = true;
-      }
-      if (joined_before) break;
-    }
-    if (joined_before) continue;
+    if (step_fqn.starts_with("__") || joined_before.contains(step_fqn)) continue;
 
     if (const catalog::providers::MetadataProvider* provider = scope_.metadata()) {
       auto [database, schema, table] = _parse_fqn_parts(step_fqn);
