@@ -104,6 +104,14 @@ TEST(SelectList, MixingABareStarWarnsOnlyUnderMysql) {
   }
 }
 
+TEST(SelectList, UserVariableAssignmentsAreFedByTheirOutput) {
+  ProjectionRun run;
+  run.run("SELECT @v := a AS x FROM t");
+  EXPECT_THAT(run.edges(), Contains("t.a -> __result__.x DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("__result__.x -> __variables__.v DIRECT"));
+  for (const LineageEdge& edge : run.lineage.edges) EXPECT_EQ(edge.sql_start, 7);
+}
+
 TEST(SelectList, CteColumnListNamesOnlyTheCteBody) {
   ProjectionRun run;
   run.run("WITH c(x) AS (SELECT s.a FROM (SELECT a FROM t) s) SELECT x FROM c");
@@ -228,6 +236,24 @@ TEST(StarColumns, LaterColumnsOfAStarTableJoinTheResult) {
   EXPECT_THAT(after_first, Contains("a.id -> __result__.id DIRECT"));
   EXPECT_THAT(after_first, Contains("a.x -> __result__.x DIRECT"));
   EXPECT_THAT(after_first, Contains("a.* -> __result__.* DIRECT"));
+}
+
+TEST(StarColumns, FilterColumnsOfAStarQueryBecomeOutputs) {
+  ProjectionRun run;
+  run.run("SELECT * FROM t");
+  // What the WHERE step leaves: the filtering column and its FILTER edge into the result's star.
+  LineageNode& status = run.graph.add_node({.type = NodeType::COLUMN,
+                                            .name = "status",
+                                            .fqn = "t.status",
+                                            .table = "t",
+                                            .parent_id = "t"});
+  run.graph.add_edge(
+      {.source_id = status.id, .target_id = "__result__.*", .type = EdgeType::FILTER});
+  Scope scope(&run.root());
+  run.visitor()._connect_star_columns(scope);
+  EXPECT_THAT(run.edges(),
+              ElementsAre("t.* -> __result__.* DIRECT", "t.status -> __result__.* FILTER",
+                          "t.status -> __result__.status DIRECT"));
 }
 
 TEST(StarColumns, SameNamedColumnsOfTwoStarTablesAreNumberedUnlessMerged) {
