@@ -40,6 +40,7 @@ void ProjectionIndex::catch_up() {
     LineageNode& node = lineage.nodes[seen_nodes_];
     node_positions_.emplace(&node, seen_nodes_);
     if (node.name == "*" || node.name.ends_with(".*")) star_named_nodes_.push_back(&node);
+    if (node.name == "*" || node.name.ends_with("_*")) star_columns_[node.table].push_back(&node);
     if (node.name.ends_with(".*") && node.parent_id && !node.parent_id->empty()) {
       std::string named = node.name.substr(0, node.name.size() - 2);
       std::string table = text::lower(named);
@@ -174,6 +175,20 @@ std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source
            (target->table != target_table && target->parent_id != target_table);
   });
   return live(&filed->second);
+}
+
+std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& table) {
+  catch_up();
+  std::vector<LineageNode*> found;
+  auto filed = star_columns_.find(table);
+  if (filed == star_columns_.end()) return found;
+  for (LineageNode* node : filed->second) {
+    if (!graph_->is_removed(*node) && node->table == table &&
+        (node->name == "*" || node->name.ends_with("_*"))) {
+      found.push_back(node);
+    }
+  }
+  return found;
 }
 
 std::vector<LineageEdge*> ProjectionIndex::join_edges_at(std::string_view table) {

@@ -33,6 +33,8 @@ class ProjectionIndex {
   // again (`refile`).
   std::vector<LineageEdge*> edges_between(std::string_view source_table,
                                           std::string_view target_table);
+  // Live nodes of `table` (exact) named "*" or "<something>_*", in list order.
+  std::vector<LineageNode*> star_columns_of(const std::string& table);
   // Live JOIN edges with an end in `table` (lower-cased as above), in list order.
   std::vector<LineageEdge*> join_edges_at(std::string_view table);
   // Files an edge whose ends a caller moved under its new ends.
@@ -81,6 +83,7 @@ class ProjectionIndex {
   std::unordered_map<std::string, std::set<std::string>> parent_spellings_;
   std::set<std::string> changed_star_tables_;
   std::unordered_map<std::string, int> next_numbers_;
+  std::unordered_map<std::string, std::vector<LineageNode*>> star_columns_;
 };
 
 // The run's one index over `graph`, kept in the context.

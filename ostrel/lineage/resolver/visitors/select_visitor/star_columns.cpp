@@ -14,12 +14,20 @@ namespace ostrel::lineage::resolver {
 
 namespace {
 
-bool has_edge_between(const GraphBuilder& graph, const std::string& source_id,
-                      const std::string& target_id, std::optional<EdgeType> type = std::nullopt) {
-  for (const LineageEdge* edge : graph.edges_from(source_id)) {
-    if (edge->target_id == target_id && (!type || edge->type == *type)) return true;
+// The tables whose merged join columns with `table` hold `column`, from every scope up the chain.
+std::set<std::string> merge_partners(Scope& scope, const std::string& table,
+                                     const std::string& column) {
+  std::set<std::string> partners;
+  for (Scope* level = &scope; level != nullptr; level = level->parent()) {
+    for (const auto& [pair, columns] : level->join_merge()) {
+      if (pair.first == table) partners.insert(pair.second);
+      if (pair.second == table) partners.insert(pair.first);
+    }
   }
-  return false;
+  std::erase_if(partners, [&](const std::string& other) {
+    return !scope.get_merge_columns(other, table).contains(column);
+  });
+  return partners;
 }
 
 // Visits `candidates` in list order, then whatever `visit` appends, as a walk of the whole node
@@ -64,9 +72,16 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
     auto target = order.linked_star_outputs.find(text::lower(*column.parent_id));
     if (target == order.linked_star_outputs.end() || target->second == nullptr) return;
     LineageNode& star_output = *target->second;
-    if (has_edge_between(graph(), column.id, star_output.id, EdgeType::DIRECT)) return;
     const std::string output_table = star_output.parent_id.value_or("");
-    for (const LineageEdge* edge : graph().edges_from(column.id)) {
+    // Every edge from the column into the output table.
+    std::vector<LineageEdge*> into_output =
+        order.edges_between(ProjectionIndex::table_key(column), output_table);
+    std::erase_if(into_output,
+                  [&](const LineageEdge* edge) { return edge->source_id != column.id; });
+    for (const LineageEdge* edge : into_output) {
+      if (edge->target_id == star_output.id && edge->type == EdgeType::DIRECT) return;
+    }
+    for (const LineageEdge* edge : into_output) {
       if (edge->target_id == star_output.id) continue;
       const LineageNode* fed = graph().get_node_by_fqn(edge->target_id);
       if (fed != nullptr && fed->table == output_table && fed->name != "*") return;
@@ -81,18 +96,20 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
     };
     LineageNode* existing = graph().get_node_by_fqn(output_table + "." + column.name);
     if (existing == nullptr) return add_output_column(column.name);
-    if (has_edge_between(graph(), column.id, existing->id)) return;
+    for (const LineageEdge* edge : into_output) {
+      if (edge->target_id == existing->id) return;
+    }
     const std::string this_table = text::lower(*column.parent_id);
     const std::string column_key = text::lower(column.name);
+    // Merged when a DIRECT source of the existing column lies in a table this one merges with.
     bool merges = false;
-    for (const LineageEdge* edge : graph().edges_to(existing->id)) {
-      if (edge->type != EdgeType::DIRECT) continue;
-      const LineageNode* source = graph().get_node_by_fqn(edge->source_id);
-      if (source == nullptr) continue;
-      std::string other_table = text::lower(source->parent_id.value_or(""));
-      if (scope.get_merge_columns(other_table, this_table).contains(column_key)) {
-        merges = true;
-        break;
+    for (const std::string& other_table : merge_partners(scope, this_table, column_key)) {
+      for (const LineageEdge* edge : order.edges_between(other_table, output_table)) {
+        if (edge->type != EdgeType::DIRECT || edge->target_id != existing->id) continue;
+        const LineageNode* source = graph().get_node_by_fqn(edge->source_id);
+        if (source != nullptr && text::lower(source->parent_id.value_or("")) == other_table) {
+          merges = true;
+        }
       }
     }
     if (merges) {

@@ -17,10 +17,9 @@ void SelectVisitor::_inject_where_columns(const std::vector<LineageNode*>& star_
   for (const LineageNode* star : star_nodes) {
     if (seen_ids.insert(star->id).second) star_ids.push_back(star->id);
   }
-  for (const LineageNode* node : graph().nodes_of_table(output_table)) {
-    if (node->name == "*" || text::ends_with(node->name, "_*")) {
-      if (seen_ids.insert(node->id).second) star_ids.push_back(node->id);
-    }
+  ProjectionIndex& projection = projection_index(context(), graph());
+  for (const LineageNode* node : projection.star_columns_of(output_table)) {
+    if (seen_ids.insert(node->id).second) star_ids.push_back(node->id);
   }
 
   std::vector<LineageEdge*> filters;
@@ -29,7 +28,6 @@ void SelectVisitor::_inject_where_columns(const std::vector<LineageNode*>& star_
       if (edge->type == EdgeType::FILTER) filters.push_back(edge);
     }
   }
-  ProjectionIndex& projection = projection_index(context(), graph());
   projection.sort_edges(filters);
 
   for (const LineageEdge* edge : filters) {
@@ -41,8 +39,11 @@ void SelectVisitor::_inject_where_columns(const std::vector<LineageNode*>& star_
     std::string out_fqn = output_table + "." + col_name;
     if (const LineageNode* existing = graph().get_node_by_fqn(out_fqn)) {
       bool connected = false;
-      for (const LineageEdge* out_edge : graph().edges_from(src_col->id)) {
-        if (out_edge->target_id == existing->id) connected = true;
+      for (const LineageEdge* out_edge :
+           projection.edges_between(ProjectionIndex::table_key(*src_col), output_table)) {
+        if (out_edge->source_id == src_col->id && out_edge->target_id == existing->id) {
+          connected = true;
+        }
       }
       if (connected) continue;
       col_name = projection.free_numbered_name(output_table, src_col->name);
