@@ -148,6 +148,33 @@ TEST(JoinChain, StarOutputsRouteThroughChainStarColumns) {
   expect_sound_edge_ids(run);
 }
 
+TEST(JoinChain, StarColumnsFollowTheChainToItsEnd) {
+  ProjectionRun run;
+  run.run("SELECT * FROM t1 JOIN t2 ON t1.id = t2.id JOIN t3 ON t2.id = t3.id");
+  EXPECT_THAT(edges_into(run, "__result__.t1.*"), ElementsAre("__join_1__.t1_* DIRECT"));
+  EXPECT_THAT(edges_into(run, "__join_1__.t1_*"), ElementsAre("__join_0__.t1_* DIRECT"));
+  EXPECT_THAT(edges_into(run, "__join_0__.t1_*"), ElementsAre("t1.* DIRECT"));
+  EXPECT_THAT(edges_into(run, "__result__.t3.*"), ElementsAre("__join_1__.t3_* DIRECT"));
+  expect_sound_edge_ids(run);
+}
+
+TEST(JoinChain, ColumnsOfTablesDeclaredInTheScriptJoinTheChain) {
+  ProjectionRun run;
+  run.graph.add_node({.type = NodeType::TABLE,
+                      .name = "t2",
+                      .fqn = "t2",
+                      .table = "t2",
+                      .metadata = Json{{"_from_ddl", true}}});
+  run.graph.add_node(
+      {.type = NodeType::COLUMN, .name = "k", .fqn = "t2.k", .table = "t2", .parent_id = "t2"});
+  run.graph.add_node(
+      {.type = NodeType::COLUMN, .name = "q", .fqn = "t9.q", .table = "t9", .parent_id = "t9"});
+  run.run("SELECT t1.a FROM t1 JOIN t2 ON t1.id = t2.id JOIN t9 ON t1.id = t9.id");
+  EXPECT_THAT(edges_into(run, "__join_0__.k"), ElementsAre("t2.k DIRECT"));
+  // A table no DDL declared adds only what the query reads.
+  EXPECT_EQ(run.graph.get_node_by_fqn("__join_1__.q"), nullptr);
+}
+
 TEST(JoinChain, CatalogueColumnsOfJoinedTablesJoinTheChain) {
   TableColumnsProvider provider(testing::Tables{{"t2", {"k", "v"}}});
   ProjectionRun run("mysql", &provider);
