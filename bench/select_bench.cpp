@@ -48,8 +48,13 @@ class ListedColumns : public ostrel::catalog::providers::MetadataProvider {
 
 std::string table(int i) { return "t" + std::to_string(i % kTables); }
 
-// One block of statements: joins of 2 to 8 tables, stars, a CTE and a derived table.
-std::string block(int i) {
+// One block of statements: joins of 2 to 8 tables, stars, a CTE and a derived table. With
+// `fresh_aliases` each block names its CTE and derived table apart; otherwise every block reuses
+// the names, and the columns that star outputs collect under them grow with the script.
+std::string block(int i, bool fresh_aliases) {
+  std::string suffix = fresh_aliases ? std::to_string(i) : "";
+  std::string c = "c" + suffix;
+  std::string s = "s" + suffix;
   std::string sql;
   int width = 2 + i % 7;
   sql += "SELECT " + table(i) + ".id, " + table(i + width - 1) + ".v AS last_v, " + table(i) +
@@ -60,10 +65,10 @@ std::string block(int i) {
   sql += ";\n";
   sql += "SELECT * FROM " + table(i + 3) + " JOIN " + table(i + 4) + " ON " + table(i + 3) +
          ".id = " + table(i + 4) + ".id;\n";
-  sql += "WITH c AS (SELECT id, v FROM " + table(i + 5) + ") SELECT c.v, d.k FROM c JOIN " +
-         table(i + 6) + " d ON c.id = d.id;\n";
-  sql += "SELECT s.* FROM (SELECT * FROM " + table(i + 7) + ") s JOIN " + table(i + 8) +
-         " u ON s.id = u.id;\n";
+  sql += "WITH " + c + " AS (SELECT id, v FROM " + table(i + 5) + ") SELECT " + c +
+         ".v, d.k FROM " + c + " JOIN " + table(i + 6) + " d ON " + c + ".id = d.id;\n";
+  sql += "SELECT " + s + ".* FROM (SELECT * FROM " + table(i + 7) + ") " + s + " JOIN " +
+         table(i + 8) + " u ON " + s + ".id = u.id;\n";
   return sql;
 }
 
@@ -78,7 +83,7 @@ void BM_ResolveSelectScript(benchmark::State& state) {
   std::vector<std::string> blocks;
   std::size_t bytes = 0;
   for (int i = 0; bytes < kScriptBytes; ++i) {
-    blocks.push_back(block(i));
+    blocks.push_back(block(i, state.range(0) != 0));
     bytes += blocks.back().size();
   }
   ListedColumns provider;
@@ -119,7 +124,12 @@ void BM_ResolveSelectScript(benchmark::State& state) {
   state.counters["us_per_stmt_last_tenth"] = last_tenth_us;
   state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
 }
-BENCHMARK(BM_ResolveSelectScript)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResolveSelectScript)
+    ->ArgName("fresh_aliases")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
