@@ -71,7 +71,12 @@ void ProjectionIndex::file(LineageEdge& edge) {
   if (edge.type == EdgeType::DIRECT && (target->name == "*" || target->name.ends_with(".*")) &&
       source->parent_id && !source->parent_id->empty()) {
     std::string parent = text::lower(*source->parent_id);
-    star_feeds_[parent].push_back(&edge);
+    // A star output under a result table always counts; one under another table only for a
+    // query whose result that table is.
+    const std::string& target_parent = target->parent_id.value_or("");
+    bool result_table =
+        target_parent.starts_with("__result") || target_parent.starts_with("__subq");
+    star_feeds_[pair_key(parent, result_table ? std::string() : target_parent)].push_back(&edge);
     parent_spellings_[parent].insert(*source->parent_id);
     changed_star_tables_.insert(parent);
   }
@@ -105,7 +110,9 @@ LineageNode* ProjectionIndex::star_output_of(const std::string& table,
   };
   LineageNode* fed = nullptr;
   std::size_t fed_position = 0;
-  if (auto feeds = star_feeds_.find(table); feeds != star_feeds_.end()) {
+  for (const std::string& target_parent : {std::string(), scope_result}) {
+    auto feeds = star_feeds_.find(pair_key(table, target_parent));
+    if (feeds == star_feeds_.end()) continue;
     // Edges that were removed or moved away never feed a star output again.
     std::erase_if(feeds->second, [&](const LineageEdge* edge) {
       if (graph_->is_removed(*edge)) return true;
@@ -124,6 +131,7 @@ LineageNode* ProjectionIndex::star_output_of(const std::string& table,
         fed_position = position;
       }
     }
+    if (scope_result.empty()) break;
   }
   if (fed != nullptr) return fed;
   if (auto named = named_star_outputs_.find(table); named != named_star_outputs_.end()) {

@@ -76,8 +76,9 @@ class ProjectionIndex {
   std::vector<LineageNode*> star_named_nodes_;
   std::unordered_map<std::string, std::vector<LineageEdge*>> edges_between_;
   std::unordered_map<std::string, std::vector<LineageEdge*>> join_edges_;
-  // Lower-cased parent -> the DIRECT edges from its nodes into star-named nodes; star-named
-  // nodes by the lower-cased name before ".*".
+  // (lower-cased parent, parent of the star-named target or "" for a result table) -> the
+  // DIRECT edges from the parent's nodes into star-named nodes; star-named nodes by the
+  // lower-cased name before ".*".
   std::unordered_map<std::string, std::vector<LineageEdge*>> star_feeds_;
   std::unordered_map<std::string, std::vector<LineageNode*>> named_star_outputs_;
   std::unordered_map<std::string, std::set<std::string>> parent_spellings_;
