@@ -104,7 +104,33 @@ TEST(JoinChain, RoutedEdgesKeepTheirPlaceInTheSql) {
   EXPECT_EQ(routed.front()->source_id, "__join_0__.amount");
   EXPECT_EQ(routed.front()->sql_start, 7);
   EXPECT_EQ(routed.front()->sql_end, 31);
-  EXPECT_EQ(routed.front()->metadata, run.graph.edges_to("__join_0__.amount").front()->metadata);
+}
+
+TEST(JoinChain, RoutedEdgesKeepTheFactsOfTheEdgeTheyReplace) {
+  ProjectionRun run;
+  Scope scope(&run.root());
+  for (const std::string table : {"t1", "t2"}) {
+    scope.register_table(TableSource::create({.name = table}));
+  }
+  run.graph.add_node(
+      {.type = NodeType::COLUMN, .name = "a", .fqn = "t1.a", .table = "t1", .parent_id = "t1"});
+  run.graph.add_node({.type = NodeType::COLUMN,
+                      .name = "a",
+                      .fqn = "__result__.a",
+                      .table = "__result__",
+                      .parent_id = "__result__"});
+  run.graph.add_edge({.source_id = "t1.a",
+                      .target_id = "__result__.a",
+                      .sql_start = 3,
+                      .sql_end = 9,
+                      .metadata = Json{{"statement_type", "INSERT"}}});
+  run.visitor()._insert_join_chain(scope);
+  const std::vector<LineageEdge*> routed = run.graph.edges_to("__result__.a");
+  ASSERT_EQ(routed.size(), 1u);
+  EXPECT_EQ(routed.front()->source_id, "__join_0__.a");
+  EXPECT_EQ(routed.front()->sql_start, 3);
+  EXPECT_EQ(routed.front()->sql_end, 9);
+  EXPECT_EQ(routed.front()->metadata.value("statement_type", ""), "INSERT");
 }
 
 TEST(JoinChain, SelectingOneColumnTwiceSharesItsChainColumn) {
