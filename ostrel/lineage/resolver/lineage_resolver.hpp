@@ -19,6 +19,7 @@ class Arena;
 namespace ostrel::lineage::resolver {
 
 class SqlTextIndex;
+class ProjectionIndex;
 
 // The trigger whose body statements are being read.
 struct TriggerContext {
@@ -64,6 +65,11 @@ struct ResolutionContext {
   // Numbers of set-operation branch tables: every visitor of the run draws from it, so two set
   // operations never fill one branch table.
   unsigned long long UNION_COUNTER = 0;
+  // Projection: the number of the next "__join_<n>__" chain table, shared by every SELECT
+  // visitor of the run, so that two statements never meet in one chain table.
+  unsigned long long JOIN_COUNTER = 0;
+  // Projection: run-wide lookups by table over the graph, caught up as it grows.
+  std::shared_ptr<ProjectionIndex> PROJECTION_INDEX{};
 };
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":

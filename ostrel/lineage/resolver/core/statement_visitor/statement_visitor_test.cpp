@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "WITH base AS (SELECT b FROM u) SELECT b FROM base",
                     {"base.a -> __result__.a DIRECT", "u.b -> base.b DIRECT",
                      "base.b -> __result__.b DIRECT"}},
-        LineageCase{"WITH c (y) AS (SELECT x FROM t) SELECT y FROM c", {"t.x -> c.x DIRECT"}},
+        // The column list names the body's outputs as they are made.
+        LineageCase{"WITH c (y) AS (SELECT x FROM t) SELECT y FROM c",
+                    {"t.x -> c.y DIRECT", "c.y -> __result__.y DIRECT"}},
         LineageCase{"PREPARE p FROM 'INSERT INTO t (x) SELECT ? FROM u WHERE n = ''?'''; "
                     "PREPARE q FROM 'SELECT ? AS v, ''?'' AS w /* ? */'; EXECUTE q USING @a, @b",
                     {"__variables__.a -> __result__.v DIRECT",

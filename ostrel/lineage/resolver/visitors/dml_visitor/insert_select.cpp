@@ -6,6 +6,7 @@
 // the n-th one's query writes "__insert_src__:<n>.a", whose nodes then join the table
 // "__insert_src__" under those ids, so that no statement's sources feed another's target.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,18 @@ bool writes_star(const sqlkit::Expr& select) {
     if (item->is(exp::Star) || (item->is(exp::Column) && item->name() == "*")) return true;
   }
   return false;
+}
+
+// The output names the select list writes itself, its stars aside, lower-cased.
+std::set<std::string> named_outputs(const sqlkit::Expr& select) {
+  std::set<std::string> names;
+  for (const sqlkit::Expr* item : select.expressions()) {
+    if (item == nullptr || item->is(exp::Star) || (item->is(exp::Column) && item->name() == "*")) {
+      continue;
+    }
+    names.insert(text::lower(item->alias_or_name()));
+  }
+  return names;
 }
 
 // GaussDB's EXECUTE IMMEDIATE with bound values: SELECT of bare columns over "__vars_" rows.
@@ -122,6 +135,16 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
     own_nodes.push_back(node);
     if (node->name == "*" && !star_is_output) continue;
     source_columns.insert_or_assign(text::lower(node->name), node);
+  }
+  // Columns the star was linked to stand for the star's share of the target list, not for
+  // outputs of their own.
+  if (star_is_output && query.is(exp::Select) && source_columns.find("*") != nullptr) {
+    std::set<std::string> named = named_outputs(query);
+    std::vector<std::string> linked;
+    for (const auto& [key, node] : source_columns) {
+      if (key != "*" && !named.contains(key)) linked.push_back(key);
+    }
+    for (const std::string& key : linked) source_columns.erase(key);
   }
   for (LineageNode* node : own_nodes) adopt_into_insert_source(*node, result_table);
   graph().add_node({.type = NodeType::SUBQUERY,
@@ -232,35 +255,39 @@ std::vector<LineageNode*> DmlVisitor::map_insert_source(
   if (star != nullptr && !explicit_names.empty() && source_columns.size() < explicit_names.size()) {
     std::string star_table = star_source_table(query, **star);
     const std::size_t star_count = explicit_names.size() - (source_columns.size() - 1);
-    for (std::size_t i = 0; i < star_count; ++i) {
-      LineageNode* column = target_named(explicit_names[i]);
-      if (column == nullptr) continue;
-      LineageNode* declared = star_table.empty()
-                                  ? nullptr
-                                  : graph().get_node_by_fqn(star_table + "." + explicit_names[i]);
-      if (declared == nullptr || declared->type != NodeType::COLUMN) {
-        connect(**star, *column, (*star)->id);
+    // Names are taken in output order: the star covers its share where it stands, so columns
+    // written before it (or expanded from it) keep their own places.
+    std::size_t position = 0;
+    for (const auto& [source_key, source] : source_columns) {
+      if (source_key != "*") {
+        if (position < explicit_names.size()) {
+          if (LineageNode* column = target_named(explicit_names[position])) {
+            connect(*source, *column, source->id);
+          }
+        }
+        ++position;
         continue;
       }
-      LineageNode& through = graph().add_node({.type = NodeType::COLUMN,
-                                               .name = explicit_names[i],
-                                               .fqn = result_table + "." + explicit_names[i],
-                                               .table = result_table,
-                                               .parent_id = result_table});
-      adopt_into_insert_source(through, result_table);
-      star_columns.push_back(&through);
-      connect(*declared, through, declared->id);
-      connect(through, *column, declared->id);
-    }
-    std::size_t j = 0;
-    for (const auto& [source_key, source] : source_columns) {
-      if (source_key == "*") continue;
-      if (star_count + j < explicit_names.size()) {
-        if (LineageNode* column = target_named(explicit_names[star_count + j])) {
-          connect(*source, *column, source->id);
+      for (std::size_t k = 0; k < star_count && position < explicit_names.size(); ++k, ++position) {
+        const std::string& name = explicit_names[position];
+        LineageNode* column = target_named(name);
+        if (column == nullptr) continue;
+        LineageNode* declared =
+            star_table.empty() ? nullptr : graph().get_node_by_fqn(star_table + "." + name);
+        if (declared == nullptr || declared->type != NodeType::COLUMN) {
+          connect(**star, *column, (*star)->id);
+          continue;
         }
+        LineageNode& through = graph().add_node({.type = NodeType::COLUMN,
+                                                 .name = name,
+                                                 .fqn = result_table + "." + name,
+                                                 .table = result_table,
+                                                 .parent_id = result_table});
+        adopt_into_insert_source(through, result_table);
+        star_columns.push_back(&through);
+        connect(*declared, through, declared->id);
+        connect(through, *column, declared->id);
       }
-      ++j;
     }
     return star_columns;
   }

@@ -103,18 +103,17 @@ TEST(InsertCtes, InsertBodyCarriesReturnedColumnsAlsoWhenReturnedBefore) {
   EXPECT_EQ(body_edge->metadata.value("statement_type", ""), "INSERT");
 }
 
-TEST(InsertCtes, ColumnListRenamesWhenItCoversEveryColumn) {
+// A CTE's column list names its outputs by position, as far as the list reaches.
+TEST(InsertCtes, ColumnListNamesTheOutputsByPosition) {
   StatementRun run;
   run.run(
       "INSERT INTO t1 WITH c (x, y) AS (SELECT a, b FROM s) SELECT x, y FROM c;"
-      "INSERT INTO t2 WITH d (x) AS (SELECT a, b FROM s) SELECT a FROM d");
-  EXPECT_THAT(run.edges(), Contains("s.a -> c.a DIRECT"));
-  EXPECT_THAT(run.edges(), Contains("c.a -> __insert_src__.x DIRECT"));
-  const LineageNode* renamed = run.graph.get_node_by_fqn("c.x");
-  ASSERT_NE(renamed, nullptr);
-  EXPECT_EQ(renamed->name, "x");
-  EXPECT_NE(run.graph.get_node_by_fqn("d.a"), nullptr);
-  EXPECT_EQ(run.graph.get_node_by_fqn("d.x"), nullptr);
+      "INSERT INTO t2 WITH d (x) AS (SELECT a, b FROM s) SELECT x, b FROM d");
+  EXPECT_THAT(run.edges(), Contains("s.a -> c.x DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("c.x -> __insert_src__.x DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("s.a -> d.x DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("s.b -> d.b DIRECT"));
+  EXPECT_EQ(run.graph.get_node_by_fqn("d.a"), nullptr);
 }
 
 TEST(InsertCtes, StatementKindIsRestoredAfterABodyThatFails) {

@@ -69,7 +69,8 @@ Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
       } restore{cte_scope, former};
       if (!aliases.empty()) cte_scope.set_cte_column_aliases(aliases_shared);
       if (body->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
-        columns = resolve_nested_query(*body, cte_scope, name);
+        columns = resolve_nested_query(*body, cte_scope, name,
+                                       aliases.empty() ? nullptr : aliases_shared);
       } else if (body->is({exp::Update, exp::Delete, exp::Insert})) {
         std::unique_ptr<Scope> body_scope = cte_scope.push();
         body_scope->set_result_table(name);

@@ -46,11 +46,31 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   std::vector<LineageNode*> _resolve_view_ddl(const std::string& view_fqn,
                                               const std::string& view_ddl, Scope& scope);
 
-  // ---- the select list, for plain items: one output column per item into the result table
+  // ---- projection: output columns, star expansion, star column linking and the join chain
+  // Lower-cased output name -> how many select items asked for it.
+  using NameCounts = std::unordered_map<std::string, int>;
   std::vector<LineageNode*> _resolve_select_list(const sqlkit::Expr& stmt, Scope& scope) override;
+  // The output name of the select item at 0-based `index`; a CTE column list being resolved
+  // names the items by position.
+  std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index,
+                               const Scope& scope) const;
+  // One star item (`*`, `t.*`, `expr.*`) into output columns of the result table.
+  std::vector<LineageNode*> _resolve_star_output(const sqlkit::Expr& star_expr,
+                                                 const std::string& default_name, Scope& scope,
+                                                 const NameCounts* used_names);
+  // The columns that filter into the given star nodes, or into the output table's own star
+  // nodes, become output columns of `output_table`.
+  void _inject_where_columns(const std::vector<LineageNode*>& star_nodes,
+                             const std::string& output_table);
+  // Columns first met after the select list join the star outputs they belong to; then the
+  // query's join chain is built.
+  void _connect_star_columns(Scope& scope);
+  // Feeds the result of a multi-table FROM through "__join_<n>__" tables, one per source after
+  // the first.
+  void _insert_join_chain(Scope& scope);
+  // The run's next join chain number.
+  unsigned long long _next_join_id();
 
-  // ---- steps whose work belongs to star linking; they add nothing yet
-  void _connect_star_columns(Scope&) {}
 
   // ---- joins, filters, grouping and ordering
   // JOIN clauses in written order: each registers its source, then its condition's JOIN edges.
@@ -82,9 +102,6 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   // Output column i of the query just resolved into `src_table` feeds target variable i.
   void _map_bulk_collect_into(const std::vector<std::string>& target_names,
                               const std::string& src_table);
-  // The output name of the select item at 0-based `index`.
-  std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index,
-                               const Scope& scope) const;
 
   // ---- set operations, stand-alone VALUES, INTO variables, hierarchical queries, pivots and
   // lateral views
@@ -134,9 +151,21 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   // A child of `parent` that lives as long as this visitor.
   Scope& child_scope(Scope& parent);
   // Runs a nested query into `result_table` in a child of `scope`; returns its output columns
-  // keyed by lower-cased name.
+  // keyed by lower-cased name. `output_names`, a CTE's column list, names the body's outputs by
+  // position; no other nested query inherits it.
   ColumnMap resolve_nested_query(const sqlkit::Expr& body, Scope& scope,
-                                 const std::string& result_table);
+                                 const std::string& result_table,
+                                 std::shared_ptr<std::vector<std::string>> output_names = {});
+
+  // Every row after the first of a multi-row VALUES column that feeds `output` through
+  // `sources` feeds it too.
+  void connect_further_value_rows(const std::vector<ResolvedNode>& sources,
+                                  const LineageNode& output);
+  // The pieces of one star expansion.
+  struct StarExpansion;
+  void expand_registered_columns(StarExpansion& star, Scope& scope);
+  void expand_metadata_columns(StarExpansion& star, Scope& scope);
+  void add_star_fallback_outputs(StarExpansion& star, Scope& scope);
 
   // Output targets of a query with INTO, each run after the shared first steps.
   void into_file(const sqlkit::Expr& stmt, const sqlkit::Expr& path_literal, Scope& scope);
@@ -217,6 +246,10 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
 // arguments first.
 std::vector<const sqlkit::Expr*> _collect_top_level(const sqlkit::Expr* root,
                                                     sqlkit::ClassList target_types);
+// False for a column reference or a star, the answer for the aliased expression of an alias,
+// true for anything else.
+bool _is_transform(const sqlkit::Expr& expr);
+
 // Whether `ancestor` (by identity) is above `node`.
 bool _is_descendant_of(const sqlkit::Expr& node, const sqlkit::Expr& ancestor);
 

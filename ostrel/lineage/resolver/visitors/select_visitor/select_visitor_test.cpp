@@ -80,8 +80,11 @@ TEST(LateralSources, UnaliasedOnesAreNumberedPerRun) {
 TEST(ValuesSources, RowsAreLiteralsThatEndWithTheirQuery) {
   StatementRun run;
   run.run("SELECT v.a, v.col2 FROM (VALUES ROW(1, 'x'), ROW(2, 'y')) AS v(a)");
+  // Every row feeds the output column.
   EXPECT_THAT(run.edges(), ElementsAre("__constants__.1 -> __result__.a DIRECT",
-                                       "__constants__.'x' -> __result__.col2 DIRECT"));
+                                       "__constants__.2 -> __result__.a DIRECT",
+                                       "__constants__.'x' -> __result__.col2 DIRECT",
+                                       "__constants__.'y' -> __result__.col2 DIRECT"));
   EXPECT_FALSE(run.visitor().select_visitor()._values_multi_row);
   EXPECT_EQ(run.graph.get_node_by_fqn("__constants__.'y'")->metadata.value("literal_type", ""),
             "string");

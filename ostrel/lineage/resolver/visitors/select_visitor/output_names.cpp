@@ -1,5 +1,4 @@
-// Output names of select items, for the clauses that tell select aliases from source columns;
-// the projection work has the same function, which replaces this one.
+// How a select item is named in the result table, and whether it changes what it reads.
 #include <string>
 
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
@@ -10,16 +9,19 @@ namespace exp = sqlkit::exp;
 
 std::string SelectVisitor::_get_output_name(const sqlkit::Expr& sel_expr, std::size_t index,
                                             const Scope& scope) const {
-  // The column list of the CTE being resolved names its outputs.
-  if (const auto& cte_columns = scope.cte_column_aliases();
-      cte_columns != nullptr && index < cte_columns->size()) {
-    return (*cte_columns)[index];
-  }
+  const std::shared_ptr<std::vector<std::string>>& cte_names = scope.cte_column_aliases();
+  if (cte_names && index < cte_names->size()) return (*cte_names)[index];
   if (sel_expr.is(exp::Alias) && !sel_expr.alias().empty()) return std::string(sel_expr.alias());
   if (sel_expr.is(exp::Column)) return std::string(sel_expr.name());
   if (sel_expr.is(exp::Star)) return "*";
   if (!sel_expr.alias().empty()) return std::string(sel_expr.alias());
   return "_col" + std::to_string(index + 1);
+}
+
+bool _is_transform(const sqlkit::Expr& expr) {
+  if (expr.is({exp::Column, exp::Star})) return false;
+  if (expr.is(exp::Alias)) return expr.this_() == nullptr || _is_transform(*expr.this_());
+  return true;
 }
 
 }  // namespace ostrel::lineage::resolver

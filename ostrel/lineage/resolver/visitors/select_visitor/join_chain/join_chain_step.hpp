@@ -1,0 +1,121 @@
+#pragma once
+// One step of a join chain: the chain table where the chain so far meets the next FROM source,
+// the membership of the step, the placement state of its chain columns, and the nine phases
+// that re-route the result's edges through the chain table.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/scope.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/projection_index.hpp"
+
+namespace ostrel::lineage::resolver {
+
+// A set of lower-cased names that remembers the order they came in, so that every walk over it
+// is the same on every run.
+class NameSet {
+ public:
+  NameSet() = default;
+  NameSet(std::initializer_list<std::string> names) {
+    for (const std::string& name : names) insert(name);
+  }
+  void insert(const std::string& name) {
+    if (members_.insert(name).second) order_.push_back(name);
+  }
+  void insert_all(const NameSet& other) {
+    for (const std::string& name : other.order_) insert(name);
+  }
+  bool contains(const std::string& name) const { return members_.contains(name); }
+  const std::vector<std::string>& items() const { return order_; }
+
+ private:
+  std::vector<std::string> order_;
+  std::unordered_set<std::string> members_;
+};
+
+// What one step reads of the chain so far.
+struct JoinChainStepInput {
+  std::string chain_name;
+  std::string next_fqn;   // key of the source joining at this step
+  std::string next_name;  // its name as registered
+  std::string result_tbl;
+  std::string prev_chain_name;
+  NameSet prev_chain_fqns;
+  NameSet step_fqns;
+  NameSet step_names;
+};
+
+class JoinChainStep {
+ public:
+  JoinChainStep(GraphBuilder& graph, ProjectionIndex& order, const Scope& scope,
+                JoinChainStepInput input);
+
+  // Selects the edges, then places and re-routes, in phase order.
+  void run();
+
+  // The chain column that now receives `src_node`, or none when the node was placed in this
+  // step already. `mid_name_base`, when given, names the chain column.
+  std::optional<std::string> _add_col_to_chain(LineageNode& src_node,
+                                               std::string_view mid_name_base = "");
+  // The container member that holds the star column of the table `tbl_name`, or none.
+  std::optional<std::string> _find_subq_container(const std::string& tbl_name);
+
+  const JoinChainStepInput& input() const { return in_; }
+
+ private:
+  struct Selected {
+    LineageEdge* edge;
+    LineageNode* src;
+    LineageNode* tgt;
+  };
+
+  // ---- membership and lookups
+  bool is_member(const std::string& table) const;
+  static std::string table_of(const LineageNode& node);
+  bool in_result(const LineageNode& node) const;
+  bool is_into_chain(const LineageEdge& edge) const;
+  // The container column C.N fed by `source`, made when missing.
+  LineageNode& bridge_into_container(const std::string& container, LineageNode& source,
+                                     const std::string& column_name);
+  // A name of `base` not yet used by a chain column of this step: base, base_2, base_3, ...
+  std::string free_mid_name(const std::string& base) const;
+  // Every table a source of the step can lie in: the members, and the tables whose star
+  // columns lie in a container member.
+  std::vector<std::string> source_tables();
+  // The live edges from the nodes of those tables into the result table, in list order.
+  std::vector<LineageEdge*> edges_into_result();
+  std::vector<LineageEdge*> join_edges_of_step();
+  // The source ids of the live DIRECT edges into the columns of `table` (targets "<table>.").
+  std::unordered_set<std::string> sources_into(const std::string& table);
+  std::vector<LineageNode*> nodes_of_table_ignoring_case(const std::string& table);
+  void compute_step_merge_cols();
+
+  // ---- the phases
+  void select_direct_edges();
+  void select_star_edges();
+  void route_direct_edges();
+  void route_star_edges();
+  void carry_previous_chain();
+  void place_join_ends();
+  void place_transformed_sources();
+  void place_known_table_columns();
+  void repoint_transformed_edges();
+
+  GraphBuilder& graph_;
+  ProjectionIndex& order_;
+  const Scope& scope_;
+  JoinChainStepInput in_;
+  std::vector<Selected> direct_edges_;
+  std::vector<Selected> star_edges_;
+  std::unordered_set<std::string> step_merge_cols_;
+  std::unordered_set<std::string> used_mid_names_;
+  std::unordered_set<std::string> seen_src_fqns_;
+  std::unordered_map<std::string, std::optional<std::string>> containers_;
+};
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,140 @@
+// Placing a source column into the step's chain table: under a name of its own, numbered on a
+// clash, shared by the sides of a merged join column, and bridged through the intermediate
+// container that hides its table.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/join_chain/join_chain_step.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace {
+
+bool is_container_name(const std::string& name) { return name.starts_with("__"); }
+
+}  // namespace
+
+JoinChainStep::JoinChainStep(GraphBuilder& graph, ProjectionIndex& order, const Scope& scope,
+                             JoinChainStepInput input)
+    : graph_(graph), order_(order), scope_(scope), in_(std::move(input)) {}
+
+bool JoinChainStep::is_member(const std::string& table) const {
+  return in_.step_fqns.contains(table) || in_.step_names.contains(table);
+}
+
+std::string JoinChainStep::table_of(const LineageNode& node) {
+  if (!node.table.empty()) return text::lower(node.table);
+  return text::lower(node.parent_id.value_or(""));
+}
+
+bool JoinChainStep::in_result(const LineageNode& node) const {
+  return node.table == in_.result_tbl || node.parent_id == in_.result_tbl;
+}
+
+bool JoinChainStep::is_into_chain(const LineageEdge& edge) const {
+  return edge.type == EdgeType::DIRECT && edge.target_id.starts_with(in_.chain_name + ".");
+}
+
+std::vector<LineageNode*> JoinChainStep::nodes_of_table_ignoring_case(const std::string& table) {
+  std::vector<LineageNode*> nodes = graph_.nodes_of_table(table);
+  std::string lowered = text::lower(table);
+  if (lowered != table) {
+    std::vector<LineageNode*> more = graph_.nodes_of_table(lowered);
+    nodes.insert(nodes.end(), more.begin(), more.end());
+    order_.sort_nodes(nodes);
+  }
+  return nodes;
+}
+
+void JoinChainStep::compute_step_merge_cols() {
+  for (const std::string& joined : in_.prev_chain_fqns.items()) {
+    if (is_container_name(joined)) continue;
+    for (const std::string& member : in_.step_fqns.items()) {
+      if (is_container_name(member) || member == joined) continue;
+      for (const std::string& column : scope_.get_merge_columns(joined, member)) {
+        step_merge_cols_.insert(column);
+      }
+    }
+  }
+}
+
+std::string JoinChainStep::free_mid_name(const std::string& base) const {
+  if (!used_mid_names_.contains(text::lower(base))) return base;
+  for (int k = 2;; ++k) {
+    std::string candidate = base + "_" + std::to_string(k);
+    if (!used_mid_names_.contains(text::lower(candidate))) return candidate;
+  }
+}
+
+std::optional<std::string> JoinChainStep::_add_col_to_chain(LineageNode& src_node,
+                                                            std::string_view mid_name_base) {
+  std::string src_fqn = src_node.fqn.empty() ? src_node.id : src_node.fqn;
+  if (!seen_src_fqns_.insert(src_fqn).second) return std::nullopt;
+  std::string mid_name = mid_name_base.empty() ? src_node.name : std::string(mid_name_base);
+  std::string mid_key = text::lower(mid_name);
+  if (used_mid_names_.contains(mid_key)) {
+    std::string src_tbl = table_of(src_node);
+    bool merged = step_merge_cols_.contains(mid_key);
+    for (const std::string& member : in_.step_fqns.items()) {
+      if (merged) break;
+      if (is_container_name(member) || member == src_tbl) continue;
+      merged = scope_.get_merge_columns(src_tbl, member).contains(mid_key);
+    }
+    if (merged) {
+      std::string shared_fqn = in_.chain_name + "." + mid_name;
+      if (LineageNode* shared = graph_.get_node_by_fqn(shared_fqn)) {
+        graph_.add_edge(
+            {.source_id = src_node.id, .target_id = shared->id, .type = EdgeType::DIRECT});
+        return shared_fqn;
+      }
+    }
+    mid_name = free_mid_name(mid_name);
+  }
+  used_mid_names_.insert(text::lower(mid_name));
+  std::string mid_fqn = in_.chain_name + "." + mid_name;
+  LineageNode& chain_column = graph_.add_node({.type = NodeType::COLUMN,
+                                               .name = mid_name,
+                                               .fqn = mid_fqn,
+                                               .table = in_.chain_name,
+                                               .parent_id = in_.chain_name});
+  graph_.add_edge(
+      {.source_id = src_node.id, .target_id = chain_column.id, .type = EdgeType::DIRECT});
+  return mid_fqn;
+}
+
+std::optional<std::string> JoinChainStep::_find_subq_container(const std::string& tbl_name) {
+  // Star columns go only into this step's own chain table, which is no member: the answer
+  // stands for the whole step.
+  if (auto known = containers_.find(tbl_name); known != containers_.end()) return known->second;
+  std::optional<std::string> found;
+  for (const std::string& member : in_.step_fqns.items()) {
+    if (!is_container_name(member)) continue;
+    for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
+      if (node->type == NodeType::COLUMN &&
+          (node->name == tbl_name + ".*" || node->name == tbl_name + "_*") &&
+          text::lower(node->table) == member) {
+        found = member;
+        break;
+      }
+    }
+    if (found) break;
+  }
+  containers_.emplace(tbl_name, found);
+  return found;
+}
+
+LineageNode& JoinChainStep::bridge_into_container(const std::string& container, LineageNode& source,
+                                                  const std::string& column_name) {
+  std::string column_fqn = container + "." + column_name;
+  if (LineageNode* existing = graph_.get_node_by_fqn(column_fqn)) return *existing;
+  LineageNode& column = graph_.add_node({.type = NodeType::COLUMN,
+                                         .name = column_name,
+                                         .fqn = column_fqn,
+                                         .table = container,
+                                         .parent_id = container});
+  graph_.add_edge({.source_id = source.id, .target_id = column.id, .type = EdgeType::DIRECT});
+  return column;
+}
+
+}  // namespace ostrel::lineage::resolver

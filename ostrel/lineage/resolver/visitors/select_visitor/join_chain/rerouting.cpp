@@ -1,0 +1,290 @@
+// The phases of one join chain step: select the edges into the result table that come from the
+// step's tables, route them through the chain table, give the columns the join reads chain
+// columns of their own, and start transformed edges from the chain.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/join_chain/join_chain_step.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace {
+
+bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
+
+bool is_transformed(const LineageEdge& edge) {
+  return edge.type == EdgeType::TRANSFORM || edge.type == EdgeType::AGGREGATION;
+}
+
+bool from_ddl(const LineageNode& node) {
+  if (!node.metadata.is_object()) return false;
+  auto flag = node.metadata.find("_from_ddl");
+  return flag != node.metadata.end() && flag->is_boolean() && flag->get<bool>();
+}
+
+}  // namespace
+
+void JoinChainStep::run() {
+  select_direct_edges();
+  select_star_edges();
+  compute_step_merge_cols();
+  route_direct_edges();
+  route_star_edges();
+  carry_previous_chain();
+  place_join_ends();
+  place_transformed_sources();
+  place_known_table_columns();
+  repoint_transformed_edges();
+}
+
+std::vector<std::string> JoinChainStep::source_tables() {
+  NameSet tables;
+  tables.insert_all(in_.step_fqns);
+  tables.insert_all(in_.step_names);
+  for (const std::string& member : in_.step_fqns.items()) {
+    if (!member.starts_with("__")) continue;
+    for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
+      if (node->type == NodeType::COLUMN &&
+          (node->name.ends_with(".*") || node->name.ends_with("_*"))) {
+        tables.insert(node->name.substr(0, node->name.size() - 2));
+      }
+    }
+  }
+  return tables.items();
+}
+
+std::vector<LineageEdge*> JoinChainStep::edges_into_result() {
+  std::vector<LineageEdge*> edges;
+  for (const std::string& table : source_tables()) {
+    std::vector<LineageEdge*> found = order_.edges_between(table, in_.result_tbl);
+    edges.insert(edges.end(), found.begin(), found.end());
+  }
+  order_.sort_edges(edges);
+  return edges;
+}
+
+std::vector<LineageEdge*> JoinChainStep::join_edges_of_step() {
+  std::vector<LineageEdge*> edges;
+  for (const std::string& table : source_tables()) {
+    std::vector<LineageEdge*> found = order_.join_edges_at(table);
+    edges.insert(edges.end(), found.begin(), found.end());
+  }
+  order_.sort_edges(edges);
+  return edges;
+}
+
+std::unordered_set<std::string> JoinChainStep::sources_into(const std::string& table) {
+  std::vector<LineageNode*> targets = nodes_of_table_ignoring_case(table);
+  std::vector<LineageNode*> children = graph_.children_of(table);
+  targets.insert(targets.end(), children.begin(), children.end());
+  std::unordered_set<std::string> sources;
+  const std::string prefix = table + ".";
+  for (const LineageNode* target : targets) {
+    if (!target->id.starts_with(prefix)) continue;
+    for (const LineageEdge* edge : graph_.edges_to(target->id)) {
+      if (edge->type == EdgeType::DIRECT) sources.insert(edge->source_id);
+    }
+  }
+  return sources;
+}
+
+void JoinChainStep::select_direct_edges() {
+  const std::string next_name = text::lower(in_.next_name);
+  for (LineageEdge* edge : edges_into_result()) {
+    if (edge->type != EdgeType::DIRECT) continue;
+    LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
+    if (tgt == nullptr || !in_result(*tgt) || is_star_name(tgt->name)) continue;
+    LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
+    if (src == nullptr) continue;
+    std::string src_table = table_of(*src);
+    bool hidden = false;
+    if (!is_member(src_table)) {
+      if (!_find_subq_container(src_table)) continue;
+      hidden = true;
+    }
+    if (src_table == next_name || src_table == in_.next_fqn ||
+        in_.prev_chain_fqns.contains(src_table) || hidden) {
+      direct_edges_.push_back({edge, src, tgt});
+    }
+  }
+}
+
+void JoinChainStep::select_star_edges() {
+  for (LineageEdge* edge : edges_into_result()) {
+    if (edge->type != EdgeType::DIRECT) continue;
+    LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
+    if (tgt == nullptr || !in_result(*tgt) || !is_star_name(tgt->name)) continue;
+    LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
+    if (src == nullptr) continue;
+    if (src->name != "*" && !src->name.ends_with(".*") && !src->name.ends_with("_*")) continue;
+    if (is_member(table_of(*src))) star_edges_.push_back({edge, src, tgt});
+  }
+}
+
+void JoinChainStep::route_direct_edges() {
+  for (const Selected& selected : direct_edges_) {
+    LineageNode* actual_src = selected.src;
+    std::string src_table = table_of(*selected.src);
+    if (!is_member(src_table)) {
+      if (std::optional<std::string> container = _find_subq_container(src_table)) {
+        actual_src = &bridge_into_container(*container, *selected.src, selected.tgt->name);
+      }
+    }
+    LineageNode* mid_node = nullptr;
+    if (std::optional<std::string> mid_fqn = _add_col_to_chain(*actual_src, selected.tgt->name)) {
+      mid_node = graph_.get_node_by_fqn(*mid_fqn);
+    } else {
+      for (const LineageEdge* placed : graph_.edges_from(selected.src->id)) {
+        if (is_into_chain(*placed)) {
+          mid_node = graph_.get_node_by_fqn(placed->target_id);
+          break;
+        }
+      }
+    }
+    if (mid_node == nullptr) continue;
+    // The route stands where the replaced edge stood: same place in the SQL, same facts.
+    graph_.add_edge({.source_id = mid_node->id,
+                     .target_id = selected.tgt->id,
+                     .type = EdgeType::DIRECT,
+                     .sql_start = selected.edge->sql_start,
+                     .sql_end = selected.edge->sql_end,
+                     .metadata = selected.edge->metadata});
+    if (!graph_.is_removed(*selected.edge)) graph_.detach_edge(*selected.edge);
+  }
+}
+
+void JoinChainStep::route_star_edges() {
+  for (const Selected& selected : star_edges_) {
+    const LineageNode& src = *selected.src;
+    std::string base;
+    if (src.name == "*") {
+      std::string table_name = !src.table.empty() ? src.table : src.parent_id.value_or("");
+      base = (table_name.empty() ? std::string("unknown") : table_name) + "_*";
+    } else {
+      base = src.name.substr(0, src.name.size() - 2) + "_*";
+    }
+    std::string mid_name = free_mid_name(base);
+    used_mid_names_.insert(text::lower(mid_name));
+    LineageNode& chain_star = graph_.add_node({.type = NodeType::COLUMN,
+                                               .name = mid_name,
+                                               .fqn = in_.chain_name + "." + mid_name,
+                                               .table = in_.chain_name,
+                                               .parent_id = in_.chain_name});
+    graph_.add_edge(
+        {.source_id = chain_star.id, .target_id = selected.tgt->id, .type = EdgeType::DIRECT});
+    if (graph_.is_removed(*selected.edge)) continue;
+    order_.refile(graph_.repoint_edge(*selected.edge, src.id, chain_star.id, EdgeIdRule::REBUILD));
+  }
+}
+
+void JoinChainStep::carry_previous_chain() {
+  // Placing a node adds edges from that node only, so the set taken first stays true.
+  const std::unordered_set<std::string> in_chain = sources_into(in_.chain_name);
+  for (LineageNode* node : nodes_of_table_ignoring_case(in_.prev_chain_name)) {
+    if (graph_.is_removed(*node) || node->type != NodeType::COLUMN || node->name == "*") continue;
+    if (text::lower(node->table) != text::lower(in_.prev_chain_name)) continue;
+    if (!in_chain.contains(node->id)) _add_col_to_chain(*node);
+  }
+}
+
+void JoinChainStep::place_join_ends() {
+  // This phase adds edges into the previous chain only from nodes of tables that are no members.
+  const std::unordered_set<std::string> in_previous = sources_into(in_.prev_chain_name);
+  for (const LineageEdge* edge : join_edges_of_step()) {
+    for (const std::string* end : {&edge->source_id, &edge->target_id}) {
+      LineageNode* side = graph_.get_node_by_fqn(*end);
+      if (side == nullptr || side->name == "*") continue;
+      std::string side_table = table_of(*side);
+      if (!is_member(side_table)) {
+        if (std::optional<std::string> container = _find_subq_container(side_table)) {
+          _add_col_to_chain(bridge_into_container(*container, *side, side->name));
+        }
+        continue;
+      }
+      if (!in_previous.contains(side->id)) _add_col_to_chain(*side);
+    }
+  }
+}
+
+void JoinChainStep::place_transformed_sources() {
+  for (const LineageEdge* edge : edges_into_result()) {
+    if (!is_transformed(*edge)) continue;
+    LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
+    if (src == nullptr || src->name == "*" || !is_member(table_of(*src))) continue;
+    const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
+    if (tgt == nullptr || tgt->table != in_.result_tbl) continue;
+    _add_col_to_chain(*src);
+  }
+}
+
+void JoinChainStep::place_known_table_columns() {
+  // The tables whose columns arrived with the previous chain.
+  std::unordered_set<std::string> joined_before;
+  for (const std::string& source_id : sources_into(in_.prev_chain_name)) {
+    if (const LineageNode* source = graph_.get_node_by_fqn(source_id)) {
+      joined_before.insert(text::lower(source->table));
+    }
+  }
+  const NameSet members = in_.step_fqns;
+  for (const std::string& step_fqn : members.items()) {
+    if (step_fqn.starts_with("__") || joined_before.contains(step_fqn)) continue;
+
+    if (const catalog::providers::MetadataProvider* provider = scope_.metadata()) {
+      auto [database, schema, table] = _parse_fqn_parts(step_fqn);
+      catalog::providers::ColumnList listed = provider->get_columns(table, schema, database);
+      if (listed && !listed->empty()) {
+        for (const ColumnMeta& meta : *listed) {
+          std::string src_fqn = step_fqn + "." + meta.name;
+          LineageNode* column = graph_.get_node_by_fqn(src_fqn);
+          if (column == nullptr) {
+            column = &graph_.add_node({.type = NodeType::COLUMN,
+                                       .name = meta.name,
+                                       .fqn = src_fqn,
+                                       .table = step_fqn,
+                                       .parent_id = step_fqn});
+          }
+          _add_col_to_chain(*column);
+        }
+        continue;
+      }
+    }
+    const LineageNode* table_node = graph_.get_node_by_fqn(step_fqn);
+    if (table_node == nullptr || !from_ddl(*table_node)) continue;
+    for (LineageNode* node : nodes_of_table_ignoring_case(step_fqn)) {
+      if (node->type == NodeType::COLUMN && node->name != "*" &&
+          text::lower(node->table) == step_fqn) {
+        _add_col_to_chain(*node);
+      }
+    }
+  }
+}
+
+void JoinChainStep::repoint_transformed_edges() {
+  std::unordered_map<std::string, std::string> src_to_mid;
+  std::vector<LineageEdge*> into_chain;
+  for (const LineageNode* column : graph_.nodes_of_table(in_.chain_name)) {
+    for (LineageEdge* edge : graph_.edges_to(column->id)) {
+      if (is_into_chain(*edge)) into_chain.push_back(edge);
+    }
+  }
+  order_.sort_edges(into_chain);
+  for (const LineageEdge* edge : into_chain) src_to_mid[edge->source_id] = edge->target_id;
+
+  // Every source of an edge into the chain lies in a member table.
+  std::vector<LineageEdge*> transformed = edges_into_result();
+  for (LineageEdge* edge : transformed) {
+    auto mid = src_to_mid.find(edge->source_id);
+    if (mid == src_to_mid.end()) continue;
+    const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
+    if (tgt == nullptr || tgt->table != in_.result_tbl) continue;
+    if (!is_transformed(*edge)) continue;
+    std::string target_id = edge->target_id;
+    order_.refile(
+        graph_.repoint_edge(*edge, mid->second, std::move(target_id), EdgeIdRule::REBUILD));
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

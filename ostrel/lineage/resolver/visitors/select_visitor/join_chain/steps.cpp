@@ -1,0 +1,87 @@
+// The join chain of a multi-table FROM: the sources in FROM order meet pairwise, the chain so far
+// and the next source in one "__join_<n>__" table per step; the last chain table feeds the
+// result.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/join_chain/join_chain_step.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace {
+
+std::string source_key(const TableSource& source) {
+  return text::lower(source.fqn.empty() ? source.name : source.fqn);
+}
+
+}  // namespace
+
+unsigned long long SelectVisitor::_next_join_id() { return context().JOIN_COUNTER++; }
+
+void SelectVisitor::_insert_join_chain(Scope& scope) {
+  std::vector<std::string> ordered_fqns;
+  std::vector<std::string> ordered_names;
+  NameSet seen_keys;
+  for (const auto& [registered_key, source] : scope.tables()) {
+    if (!source->is_direct_reference) continue;
+    std::string key = source_key(*source);
+    if (seen_keys.contains(key)) continue;
+    seen_keys.insert(key);
+    ordered_fqns.push_back(key);
+    ordered_names.push_back(source->name);
+  }
+  if (ordered_fqns.size() < 2) return;
+  const std::string result_tbl = scope.result_table();
+
+  // The first table under every name it is registered by.
+  NameSet first_names{ordered_fqns.front(), text::lower(ordered_names.front())};
+  for (const auto& [registered_key, source] : scope.tables()) {
+    if (source->is_direct_reference && source_key(*source) == ordered_fqns.front()) {
+      first_names.insert(text::lower(source->name));
+    }
+  }
+  std::string prev_chain_name = ordered_names.front();
+  NameSet prev_chain_fqns{ordered_fqns.front()};
+  NameSet prev_chain_names = first_names;
+
+  ProjectionIndex& order = projection_index(context(), graph());
+  for (std::size_t i = 1; i < ordered_fqns.size(); ++i) {
+    JoinChainStepInput step{.next_fqn = ordered_fqns[i],
+                            .next_name = ordered_names[i],
+                            .result_tbl = result_tbl,
+                            .prev_chain_name = prev_chain_name,
+                            .prev_chain_fqns = prev_chain_fqns};
+    step.chain_name = "__join_" + std::to_string(_next_join_id()) + "__";
+    graph().add_node({.type = NodeType::SUBQUERY,
+                      .name = step.chain_name,
+                      .fqn = step.chain_name,
+                      .table = step.chain_name});
+    step.step_fqns.insert(step.next_fqn);
+    step.step_fqns.insert_all(prev_chain_fqns);
+    step.step_names.insert(text::lower(step.next_name));
+    step.step_names.insert_all(prev_chain_names);
+    // Every further name of the tables joined so far is a member too.
+    NameSet all_fqns = step.step_fqns;
+    for (const auto& [registered_key, source] : scope.tables()) {
+      if (source->is_direct_reference && all_fqns.contains(source_key(*source))) {
+        step.step_names.insert(text::lower(source->name));
+        step.step_fqns.insert(text::lower(source->name));
+      }
+    }
+
+    JoinChainStep chain_step(graph(), order, scope, std::move(step));
+    chain_step.run();
+
+    const JoinChainStepInput& done = chain_step.input();
+    std::string chain_key = text::lower(done.chain_name);
+    prev_chain_name = done.chain_name;
+    prev_chain_fqns = done.step_fqns;
+    prev_chain_fqns.insert(chain_key);
+    prev_chain_names = done.step_names;
+    prev_chain_names.insert(chain_key);
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

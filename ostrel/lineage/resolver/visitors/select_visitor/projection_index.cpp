@@ -1,0 +1,230 @@
+#include "ostrel/lineage/resolver/visitors/select_visitor/projection_index.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace {
+
+template <typename Entry>
+void sort_unique(std::vector<Entry*>& entries,
+                 const std::unordered_map<const Entry*, std::size_t>& positions) {
+  auto position = [&positions](const Entry* entry) {
+    auto found = positions.find(entry);
+    return found == positions.end() ? SIZE_MAX : found->second;
+  };
+  std::sort(entries.begin(), entries.end(),
+            [&](const Entry* a, const Entry* b) { return position(a) < position(b); });
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+}
+
+std::string pair_key(std::string_view source_table, std::string_view target_table) {
+  std::string key(source_table);
+  key += '\0';
+  key += target_table;
+  return key;
+}
+
+}  // namespace
+
+std::string ProjectionIndex::table_key(const LineageNode& node) {
+  return text::lower(!node.table.empty() ? node.table : node.parent_id.value_or(""));
+}
+
+void ProjectionIndex::catch_up() {
+  LineageGraph& lineage = graph_->graph();
+  for (; seen_nodes_ < lineage.nodes.size(); ++seen_nodes_) {
+    LineageNode& node = lineage.nodes[seen_nodes_];
+    node_positions_.emplace(&node, seen_nodes_);
+    if (node.name == "*" || node.name.ends_with(".*")) star_named_nodes_.push_back(&node);
+    if (node.name == "*" || node.name.ends_with("_*")) star_columns_[node.table].push_back(&node);
+    if (node.name.ends_with(".*") && node.parent_id && !node.parent_id->empty()) {
+      std::string named = node.name.substr(0, node.name.size() - 2);
+      std::string table = text::lower(named);
+      named_star_outputs_[table].push_back(&node);
+      parent_spellings_[table].insert(named);
+      parent_spellings_[table].insert(table);
+      changed_star_tables_.insert(table);
+    }
+  }
+  for (; seen_edges_ < lineage.edges.size(); ++seen_edges_) {
+    LineageEdge& edge = lineage.edges[seen_edges_];
+    edge_positions_.emplace(&edge, seen_edges_);
+    file(edge);
+  }
+}
+
+void ProjectionIndex::file(LineageEdge& edge) {
+  const LineageNode* source = graph_->get_node_by_fqn(edge.source_id);
+  const LineageNode* target = graph_->get_node_by_fqn(edge.target_id);
+  if (source == nullptr || target == nullptr) return;
+  if (edge.type == EdgeType::JOIN) {
+    std::string source_table = table_key(*source);
+    std::string target_table = table_key(*target);
+    join_edges_[source_table].push_back(&edge);
+    if (target_table != source_table) join_edges_[target_table].push_back(&edge);
+    return;
+  }
+  if (edge.type == EdgeType::DIRECT && (target->name == "*" || target->name.ends_with(".*")) &&
+      source->parent_id && !source->parent_id->empty()) {
+    std::string parent = text::lower(*source->parent_id);
+    // A star output under a result table always counts; one under another table only for a
+    // query whose result that table is.
+    const std::string& target_parent = target->parent_id.value_or("");
+    bool result_table =
+        target_parent.starts_with("__result") || target_parent.starts_with("__subq");
+    star_feeds_[pair_key(parent, result_table ? std::string() : target_parent)].push_back(&edge);
+    parent_spellings_[parent].insert(*source->parent_id);
+    changed_star_tables_.insert(parent);
+  }
+  std::string source_table = table_key(*source);
+  edges_between_[pair_key(source_table, target->table)].push_back(&edge);
+  if (target->parent_id && *target->parent_id != target->table) {
+    edges_between_[pair_key(source_table, *target->parent_id)].push_back(&edge);
+  }
+}
+
+void ProjectionIndex::refile(LineageEdge& edge) {
+  catch_up();
+  if (graph_->is_removed(edge)) return;
+  file(edge);
+  // The edge may have left a star output: its source's table is to be looked at again.
+  if (const LineageNode* source = graph_->get_node_by_fqn(edge.source_id);
+      source != nullptr && source->parent_id && !source->parent_id->empty()) {
+    changed_star_tables_.insert(text::lower(*source->parent_id));
+  }
+}
+
+LineageNode* ProjectionIndex::star_output_of(const std::string& table,
+                                             const std::string& scope_result) {
+  catch_up();
+  auto is_star_output = [&scope_result](const LineageNode& node) {
+    if (node.name != "*" && !node.name.ends_with(".*")) return false;
+    if (!node.parent_id || node.parent_id->empty()) return false;
+    const std::string& parent = *node.parent_id;
+    return parent.starts_with("__result") || parent.starts_with("__subq") ||
+           (!scope_result.empty() && parent == scope_result);
+  };
+  LineageNode* fed = nullptr;
+  std::size_t fed_position = 0;
+  for (const std::string& target_parent : {std::string(), scope_result}) {
+    auto feeds = star_feeds_.find(pair_key(table, target_parent));
+    if (feeds == star_feeds_.end()) continue;
+    // Edges that were removed or moved away never feed a star output again.
+    std::erase_if(feeds->second, [&](const LineageEdge* edge) {
+      if (graph_->is_removed(*edge)) return true;
+      const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
+      const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
+      return source == nullptr || target == nullptr || !source->parent_id ||
+             text::lower(*source->parent_id) != table ||
+             (target->name != "*" && !target->name.ends_with(".*"));
+    });
+    for (const LineageEdge* edge : feeds->second) {
+      LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
+      if (!is_star_output(*target)) continue;
+      std::size_t position = node_positions_[target];
+      if (fed == nullptr || position > fed_position) {
+        fed = target;
+        fed_position = position;
+      }
+    }
+    if (scope_result.empty()) break;
+  }
+  if (fed != nullptr) return fed;
+  if (auto named = named_star_outputs_.find(table); named != named_star_outputs_.end()) {
+    for (LineageNode* node : named->second) {
+      if (!graph_->is_removed(*node) && is_star_output(*node)) return node;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> ProjectionIndex::take_changed_star_tables() {
+  catch_up();
+  std::vector<std::string> changed(changed_star_tables_.begin(), changed_star_tables_.end());
+  changed_star_tables_.clear();
+  return changed;
+}
+
+const std::set<std::string>& ProjectionIndex::parent_spellings(const std::string& table) {
+  return parent_spellings_[table];
+}
+
+std::string ProjectionIndex::free_numbered_name(const std::string& table, const std::string& base) {
+  int& number = next_numbers_.try_emplace(pair_key(table, base), 2).first->second;
+  while (graph_->has_node(table + "." + base + "_" + std::to_string(number))) ++number;
+  return base + "_" + std::to_string(number);
+}
+
+std::vector<LineageEdge*> ProjectionIndex::live(const std::vector<LineageEdge*>* filed) {
+  std::vector<LineageEdge*> found;
+  if (filed == nullptr) return found;
+  for (LineageEdge* edge : *filed) {
+    if (!graph_->is_removed(*edge)) found.push_back(edge);
+  }
+  sort_unique(found, edge_positions_);
+  return found;
+}
+
+std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source_table,
+                                                         std::string_view target_table) {
+  catch_up();
+  auto filed = edges_between_.find(pair_key(source_table, target_table));
+  if (filed == edges_between_.end()) return {};
+  // Edges removed or moved to other ends since they were filed leave the bucket for good.
+  std::erase_if(filed->second, [&](const LineageEdge* edge) {
+    if (graph_->is_removed(*edge)) return true;
+    const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
+    const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
+    return source == nullptr || target == nullptr || table_key(*source) != source_table ||
+           (target->table != target_table && target->parent_id != target_table);
+  });
+  return live(&filed->second);
+}
+
+std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& table) {
+  catch_up();
+  std::vector<LineageNode*> found;
+  auto filed = star_columns_.find(table);
+  if (filed == star_columns_.end()) return found;
+  for (LineageNode* node : filed->second) {
+    if (!graph_->is_removed(*node) && node->table == table &&
+        (node->name == "*" || node->name.ends_with("_*"))) {
+      found.push_back(node);
+    }
+  }
+  return found;
+}
+
+std::vector<LineageEdge*> ProjectionIndex::join_edges_at(std::string_view table) {
+  catch_up();
+  auto filed = join_edges_.find(std::string(table));
+  return live(filed == join_edges_.end() ? nullptr : &filed->second);
+}
+
+void ProjectionIndex::sort_nodes(std::vector<LineageNode*>& nodes) {
+  catch_up();
+  sort_unique(nodes, node_positions_);
+}
+
+void ProjectionIndex::sort_edges(std::vector<LineageEdge*>& edges) {
+  catch_up();
+  sort_unique(edges, edge_positions_);
+}
+
+const std::vector<LineageNode*>& ProjectionIndex::star_named_nodes() {
+  catch_up();
+  return star_named_nodes_;
+}
+
+ProjectionIndex& projection_index(ResolutionContext& context, GraphBuilder& graph) {
+  if (!context.PROJECTION_INDEX || &context.PROJECTION_INDEX->builder() != &graph) {
+    context.PROJECTION_INDEX = std::make_shared<ProjectionIndex>(graph);
+  }
+  return *context.PROJECTION_INDEX;
+}
+
+}  // namespace ostrel::lineage::resolver

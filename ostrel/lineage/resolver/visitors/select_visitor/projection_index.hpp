@@ -1,0 +1,93 @@
+#pragma once
+// Run-wide lookups of the projection steps, kept in the run's context and caught up with the
+// graph's lists as they grow: where each node and edge stands in its list, the nodes named like
+// a star, and the edges between two tables. The builder's own indexes answer per node; the
+// questions here are per table, and a walk that gathers entries under several keys puts them
+// back in list order with `sort_nodes` and `sort_edges`.
+#include <cstddef>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+
+namespace ostrel::lineage::resolver {
+
+class ProjectionIndex {
+ public:
+  explicit ProjectionIndex(GraphBuilder& graph) : graph_(&graph) {}
+
+  const GraphBuilder& builder() const { return *graph_; }
+  // Sorts by list position; each entry appears once in the result.
+  void sort_nodes(std::vector<LineageNode*>& nodes);
+  void sort_edges(std::vector<LineageEdge*>& edges);
+  // The nodes named "*" or "<something>.*", in list order.
+  const std::vector<LineageNode*>& star_named_nodes();
+  // Live edges from a node of `source_table` (its table, else its parent, lower-cased) to a
+  // node whose table or parent is `target_table` (exact), in list order. Ends are read as they
+  // are now: an edge whose ends moved since it was filed is answered only where it was filed
+  // again (`refile`).
+  std::vector<LineageEdge*> edges_between(std::string_view source_table,
+                                          std::string_view target_table);
+  // Live nodes of `table` (exact) named "*" or "<something>_*", in list order.
+  std::vector<LineageNode*> star_columns_of(const std::string& table);
+  // Live JOIN edges with an end in `table` (lower-cased as above), in list order.
+  std::vector<LineageEdge*> join_edges_at(std::string_view table);
+  // Files an edge whose ends a caller moved under its new ends.
+  void refile(LineageEdge& edge);
+
+  // The first "<base>_<n>" (n from 2) that names no node of `table` yet. Names once taken stay
+  // taken, so the search goes on from where the last one for the same base ended.
+  std::string free_numbered_name(const std::string& table, const std::string& base);
+
+  // ---- star outputs, for the linking of later columns to them
+  // The star output the columns of `table` (a lower-cased parent id) join: the last in list
+  // order of those a node of that parent feeds DIRECT, else the first named "<table>.*". A star
+  // output is a star-named node under a result table ("__result...", "__subq...") or under
+  // `scope_result`.
+  LineageNode* star_output_of(const std::string& table, const std::string& scope_result);
+  // The lower-cased parents whose star output may have changed since the last call.
+  std::vector<std::string> take_changed_star_tables();
+  // The parent ids, as written, under which star-output feeders or names of `table` were seen.
+  const std::set<std::string>& parent_spellings(const std::string& table);
+  // Where the last linking pass stopped in the node list.
+  std::size_t linked_nodes = 0;
+  // What each parent's star output was at the last linking pass.
+  std::unordered_map<std::string, LineageNode*> linked_star_outputs;
+
+  // The lower-cased table of a node: its table, else its parent.
+  static std::string table_key(const LineageNode& node);
+
+ private:
+  // Learns what was appended since the last call: the lists only grow.
+  void catch_up();
+  void file(LineageEdge& edge);
+  std::vector<LineageEdge*> live(const std::vector<LineageEdge*>* filed);
+
+  GraphBuilder* graph_;
+  std::size_t seen_nodes_ = 0;
+  std::size_t seen_edges_ = 0;
+  std::unordered_map<const LineageNode*, std::size_t> node_positions_;
+  std::unordered_map<const LineageEdge*, std::size_t> edge_positions_;
+  std::vector<LineageNode*> star_named_nodes_;
+  std::unordered_map<std::string, std::vector<LineageEdge*>> edges_between_;
+  std::unordered_map<std::string, std::vector<LineageEdge*>> join_edges_;
+  // (lower-cased parent, parent of the star-named target or "" for a result table) -> the
+  // DIRECT edges from the parent's nodes into star-named nodes; star-named nodes by the
+  // lower-cased name before ".*".
+  std::unordered_map<std::string, std::vector<LineageEdge*>> star_feeds_;
+  std::unordered_map<std::string, std::vector<LineageNode*>> named_star_outputs_;
+  std::unordered_map<std::string, std::set<std::string>> parent_spellings_;
+  std::set<std::string> changed_star_tables_;
+  std::unordered_map<std::string, int> next_numbers_;
+  std::unordered_map<std::string, std::vector<LineageNode*>> star_columns_;
+};
+
+// The run's one index over `graph`, kept in the context.
+ProjectionIndex& projection_index(ResolutionContext& context, GraphBuilder& graph);
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,175 @@
+// After the clauses of a query: columns first met in WHERE or ORDER BY of a table behind a star
+// output become output columns of their own, columns read through a subquery or CTE are traced
+// to the table beneath its star, and the query's join chain is built.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/projection_index.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace {
+
+// The tables whose merged join columns with `table` hold `column`, from every scope up the chain.
+std::set<std::string> merge_partners(Scope& scope, const std::string& table,
+                                     const std::string& column) {
+  std::set<std::string> partners;
+  for (Scope* level = &scope; level != nullptr; level = level->parent()) {
+    for (const auto& [pair, columns] : level->join_merge()) {
+      if (pair.first == table) partners.insert(pair.second);
+      if (pair.second == table) partners.insert(pair.first);
+    }
+  }
+  std::erase_if(partners, [&](const std::string& other) {
+    return !scope.get_merge_columns(other, table).contains(column);
+  });
+  return partners;
+}
+
+// Visits `candidates` in list order, then whatever `visit` appends, as a walk of the whole node
+// list by position would.
+template <typename Visit>
+void walk_with_appended(GraphBuilder& graph, ProjectionIndex& order,
+                        std::vector<LineageNode*> candidates, Visit&& visit) {
+  order.sort_nodes(candidates);
+  std::size_t end = graph.graph().nodes.size();
+  for (LineageNode* node : candidates) visit(*node);
+  for (std::size_t i = end; i < graph.graph().nodes.size(); ++i) visit(graph.graph().nodes[i]);
+}
+
+}  // namespace
+
+void SelectVisitor::_connect_star_columns(Scope& scope) {
+  ProjectionIndex& order = projection_index(context(), graph());
+  const std::string scope_result = scope.result_table();
+
+  // Only what changed since the last pass: the nodes made since, and every column of a table
+  // whose star output is another one now.
+  std::vector<LineageNode*> linked_candidates;
+  for (const std::string& table : order.take_changed_star_tables()) {
+    LineageNode* star_output = order.star_output_of(table, scope_result);
+    LineageNode*& linked = order.linked_star_outputs[table];
+    if (linked == star_output) continue;
+    linked = star_output;
+    if (star_output == nullptr) continue;
+    for (const std::string& parent : order.parent_spellings(table)) {
+      for (LineageNode* node : graph().children_of(parent)) linked_candidates.push_back(node);
+    }
+  }
+  auto& nodes = graph().graph().nodes;
+  for (std::size_t i = order.linked_nodes; i < nodes.size(); ++i) {
+    linked_candidates.push_back(&nodes[i]);
+  }
+  walk_with_appended(graph(), order, std::move(linked_candidates), [&](LineageNode& column) {
+    if (graph().is_removed(column) || column.type != NodeType::COLUMN || column.name == "*" ||
+        !column.parent_id || column.parent_id->empty()) {
+      return;
+    }
+    auto target = order.linked_star_outputs.find(text::lower(*column.parent_id));
+    if (target == order.linked_star_outputs.end() || target->second == nullptr) return;
+    LineageNode& star_output = *target->second;
+    const std::string output_table = star_output.parent_id.value_or("");
+    // Every edge from the column into the output table.
+    std::vector<LineageEdge*> into_output =
+        order.edges_between(ProjectionIndex::table_key(column), output_table);
+    std::erase_if(into_output,
+                  [&](const LineageEdge* edge) { return edge->source_id != column.id; });
+    for (const LineageEdge* edge : into_output) {
+      if (edge->target_id == star_output.id && edge->type == EdgeType::DIRECT) return;
+    }
+    for (const LineageEdge* edge : into_output) {
+      if (edge->target_id == star_output.id) continue;
+      const LineageNode* fed = graph().get_node_by_fqn(edge->target_id);
+      if (fed != nullptr && fed->table == output_table && fed->name != "*") return;
+    }
+    auto add_output_column = [&](const std::string& name) {
+      LineageNode& output = graph().add_node({.type = NodeType::COLUMN,
+                                              .name = name,
+                                              .fqn = output_table + "." + name,
+                                              .table = output_table,
+                                              .parent_id = output_table});
+      graph().add_edge({.source_id = column.id, .target_id = output.id, .type = EdgeType::DIRECT});
+    };
+    LineageNode* existing = graph().get_node_by_fqn(output_table + "." + column.name);
+    if (existing == nullptr) return add_output_column(column.name);
+    for (const LineageEdge* edge : into_output) {
+      if (edge->target_id == existing->id) return;
+    }
+    const std::string this_table = text::lower(*column.parent_id);
+    const std::string column_key = text::lower(column.name);
+    // Merged when a DIRECT source of the existing column lies in a table this one merges with.
+    bool merges = false;
+    for (const std::string& other_table : merge_partners(scope, this_table, column_key)) {
+      for (const LineageEdge* edge : order.edges_between(other_table, output_table)) {
+        if (edge->type != EdgeType::DIRECT || edge->target_id != existing->id) continue;
+        const LineageNode* source = graph().get_node_by_fqn(edge->source_id);
+        if (source != nullptr && text::lower(source->parent_id.value_or("")) == other_table) {
+          merges = true;
+        }
+      }
+    }
+    if (merges) {
+      graph().add_edge(
+          {.source_id = column.id, .target_id = existing->id, .type = EdgeType::DIRECT});
+      return;
+    }
+    add_output_column(order.free_numbered_name(output_table, column.name));
+  });
+  order.linked_nodes = nodes.size();
+
+  std::vector<LineageNode*> traced_candidates;
+  for (const TableSource* source : scope.all_tables()) {
+    if (!source->is_subquery && !source->is_cte) continue;
+    std::set<std::string> parents{source->name, text::lower(source->name)};
+    for (const std::string& parent : parents) {
+      for (LineageNode* node : graph().children_of(parent)) traced_candidates.push_back(node);
+    }
+  }
+  walk_with_appended(graph(), order, std::move(traced_candidates), [&](LineageNode& column) {
+    if (graph().is_removed(column) || column.type != NodeType::COLUMN || column.name == "*") {
+      return;
+    }
+    const std::string parent = column.parent_id.value_or("");
+    if (parent.empty()) return;
+    const TableSource* source = scope.get_table(parent);
+    if (source == nullptr || (!source->is_subquery && !source->is_cte)) return;
+    for (const LineageEdge* edge : graph().edges_to(column.id)) {
+      if (edge->type != EdgeType::DIRECT) continue;
+      const LineageNode* feeder = graph().get_node_by_fqn(edge->source_id);
+      if (feeder != nullptr && feeder->parent_id && !feeder->parent_id->empty() &&
+          *feeder->parent_id != parent) {
+        return;
+      }
+    }
+    const LineageEdge* star_feed = nullptr;
+    for (const LineageEdge* edge : graph().edges_to(parent + ".*")) {
+      if (edge->type == EdgeType::DIRECT) {
+        star_feed = edge;
+        break;
+      }
+    }
+    if (star_feed == nullptr) return;
+    const LineageNode* star_source = graph().get_node_by_fqn(star_feed->source_id);
+    if (star_source == nullptr || !star_source->parent_id || star_source->parent_id->empty()) {
+      return;
+    }
+    const std::string source_table = *star_source->parent_id;
+    const std::string source_fqn = source_table + "." + column.name;
+    if (!graph().has_node(source_fqn)) {
+      graph().add_node({.type = NodeType::COLUMN,
+                        .name = column.name,
+                        .fqn = source_fqn,
+                        .table = source_table,
+                        .parent_id = source_table});
+    }
+    graph().add_edge({.source_id = source_fqn, .target_id = column.id, .type = EdgeType::DIRECT});
+  });
+
+  _insert_join_chain(scope);
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,174 @@
+// A star item into output columns: the columns registered for the query's sources, then those
+// the catalogue lists, then the fallback outputs of what is still left.
+#include "ostrel/lineage/resolver/visitors/select_visitor/star_expansion.hpp"
+
+#include <string>
+#include <vector>
+
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+std::string star_qualifier(const sqlkit::Expr& star_expr, const ExpressionResolver& resolver) {
+  if (star_expr.is(exp::Dot)) {
+    return star_expr.this_() == nullptr ? std::string() : resolver._expr_text(*star_expr.this_());
+  }
+  if (star_expr.is(exp::Column) && star_expr.this_() != nullptr &&
+      star_expr.this_()->is(exp::Star)) {
+    return std::string(star_expr.text(key::table));
+  }
+  return "";
+}
+
+std::string source_key(const TableSource& source) {
+  return text::lower(source.fqn.empty() ? source.name : source.fqn);
+}
+
+LineageNode& add_output(GraphBuilder& graph, const std::string& result_tbl,
+                        const std::string& name) {
+  return graph.add_node({.type = NodeType::COLUMN,
+                         .name = name,
+                         .fqn = result_tbl + "." + name,
+                         .table = result_tbl,
+                         .parent_id = result_tbl});
+}
+
+// What claiming `column_key` for `source_name` means: the output name to create, or none when
+// the column is the second side of a merged join column.
+struct Claim {
+  bool merged = false;
+  std::string output_name;
+};
+
+Claim claim_name(SelectVisitor::NameCounts& counts,
+                 std::unordered_map<std::string, std::string>& first_sources,
+                 const std::string& column_name, const std::string& source_name,
+                 const Scope& scope) {
+  std::string column_key = text::lower(column_name);
+  auto counted = counts.find(column_key);
+  if (counted == counts.end()) {
+    counts.emplace(column_key, 1);
+    first_sources[column_key] = source_name;
+    return {.output_name = column_name};
+  }
+  auto first = first_sources.find(column_key);
+  if (first != first_sources.end() && !first->second.empty() &&
+      scope.get_merge_columns(first->second, source_name).contains(column_key)) {
+    return {.merged = true};
+  }
+  return {.output_name = column_name + "_" + std::to_string(++counted->second)};
+}
+
+}  // namespace
+
+bool SelectVisitor::StarExpansion::selects(const TableSource& source) const {
+  return qualifier.empty() || text::lower(source.name) == text::lower(qualifier);
+}
+
+std::vector<LineageNode*> SelectVisitor::_resolve_star_output(const sqlkit::Expr& star_expr,
+                                                              const std::string& default_name,
+                                                              Scope& scope,
+                                                              const NameCounts* used_names) {
+  StarExpansion star{.qualifier = star_qualifier(star_expr, resolver()),
+                     .result_tbl = scope.result_table(),
+                     .default_name = default_name,
+                     .output_name_counter = used_names ? *used_names : NameCounts{}};
+  expand_registered_columns(star, scope);
+  star.first_sources.clear();
+  if (scope.metadata() != nullptr) expand_metadata_columns(star, scope);
+  add_star_fallback_outputs(star, scope);
+  if (!star.star_nodes_created.empty()) {
+    _inject_where_columns(star.star_nodes_created, star.result_tbl);
+  }
+  return std::move(star.outputs);
+}
+
+// Only the query's own sources: an enclosing query's tables are no columns of this one.
+void SelectVisitor::expand_registered_columns(StarExpansion& star, Scope& scope) {
+  for (const auto& [registered_key, source] : scope.tables()) {
+    if (!star.selects(*source)) continue;
+    if (star.qualifier.empty() && !source->is_direct_reference) continue;
+    if (source->columns.empty()) continue;
+    std::string fqn_key = source_key(*source);
+    std::string name_key = text::lower(source->name);
+    if (star.expanded_tables.contains(fqn_key) && star.expanded_tables.contains(name_key)) {
+      continue;
+    }
+    star.expanded_tables.insert(name_key);
+    star.expanded_tables.insert(fqn_key);
+    for (const auto& [column_key, column] : source->columns) {
+      // The registered key is the column's name lower-cased; the node keeps the written case.
+      const std::string& column_name = column->name.empty() ? column_key : column->name;
+      Claim claim =
+          claim_name(star.output_name_counter, star.first_sources, column_name, name_key, scope);
+      ResolvedNode from_column{.node = column, .edge_type = EdgeType::DIRECT};
+      if (claim.merged) {
+        if (LineageNode* shared = graph().get_node_by_fqn(star.result_tbl + "." + column_name)) {
+          bridge().connect_expr_to_target({from_column}, {shared});
+        }
+        continue;
+      }
+      LineageNode& output = add_output(graph(), star.result_tbl, claim.output_name);
+      bridge().connect_expr_to_target({from_column}, {&output});
+      if (_values_multi_row) {
+        if (auto values = _values_multi_row->find(name_key); values != _values_multi_row->end()) {
+          if (const std::vector<LineageNode*>* rows = values->second.find(column_key)) {
+            for (std::size_t row = 1; row < rows->size(); ++row) {
+              bridge().connect_expr_to_target(
+                  {ResolvedNode{.node = (*rows)[row], .edge_type = EdgeType::DIRECT}}, {&output});
+            }
+          }
+        }
+      }
+      star.outputs.push_back(&output);
+    }
+  }
+}
+
+void SelectVisitor::expand_metadata_columns(StarExpansion& star, Scope& scope) {
+  const catalog::providers::MetadataProvider& provider = *scope.metadata();
+  for (const auto& [registered_key, source] : scope.tables()) {
+    if (!star.selects(*source) || !source->is_direct_reference) continue;
+    if (!source->columns.empty() || !source->is_physical) continue;
+    const std::string table_fqn = source->fqn.empty() ? source->name : source->fqn;
+    auto [database, schema, table] = _parse_fqn_parts(table_fqn);
+    catalog::providers::ColumnList listed = provider.get_columns(table, schema, database);
+    if (!listed || listed->empty()) continue;
+    std::string name_key = text::lower(source->name);
+    star.expanded_tables.insert(name_key);
+    star.meta_expanded_tables.insert(name_key);
+    for (const ColumnMeta& meta : *listed) {
+      Claim claim =
+          claim_name(star.output_name_counter, star.first_sources, meta.name, name_key, scope);
+      LineageNode& column = graph().add_node(
+          {.type = NodeType::COLUMN,
+           .name = meta.name,
+           .fqn = table_fqn + "." + meta.name,
+           .table = table_fqn,
+           .parent_id = table_fqn,
+           .data_type =
+               meta.data_type.empty() ? std::nullopt : std::optional<std::string>(meta.data_type),
+           .is_nullable = meta.is_nullable,
+           .is_primary_key = meta.is_primary_key,
+           .is_foreign_key = meta.is_foreign_key,
+           .ordinal = meta.ordinal == 0 ? std::nullopt : std::optional<int>(meta.ordinal)});
+      if (claim.merged) {
+        if (LineageNode* shared = graph().get_node_by_fqn(star.result_tbl + "." + meta.name)) {
+          bridge().add_edge(
+              {.source_id = column.id, .target_id = shared->id, .type = EdgeType::DIRECT});
+        }
+        continue;
+      }
+      LineageNode& output = add_output(graph(), star.result_tbl, claim.output_name);
+      bridge().add_edge({.source_id = column.id, .target_id = output.id, .type = EdgeType::DIRECT});
+      star.outputs.push_back(&output);
+    }
+  }
+}
+
+}  // namespace ostrel::lineage::resolver
