@@ -84,12 +84,11 @@ void SelectVisitor::_resolve_single_join(const sqlkit::Expr& join, Scope& scope)
       }
     } else if (joined->is(exp::Subquery)) {
       _register_subquery_source(*joined, scope);
-      if (!pivots.empty()) {
-        // The pivot reads the subquery's columns from the graph and takes over its name.
-        std::string alias(joined->alias_or_name());
-        scope.remove_table(alias);
-        _resolve_table_pivots(pivots, alias, scope);
-      }
+      // The subquery stays registered while it is pivoted, so that the pivot's aggregates read
+      // its columns and not a like-named guess at another table's; the pivot output then takes
+      // over its name.
+      if (!pivots.empty())
+        _resolve_table_pivots(pivots, std::string(joined->alias_or_name()), scope);
     } else if (joined->is(exp::Lateral)) {
       _register_lateral_source(*joined, scope);
     } else if (joined->is(exp::Unnest)) {

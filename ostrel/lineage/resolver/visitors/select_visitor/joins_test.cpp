@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/clause_edges_test.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -190,6 +191,25 @@ TEST(NaturalJoin, NothingIsJoinedWhenTheCatalogueDoesNotKnowBothTables) {
   StatementRun without_catalogue;
   without_catalogue.run("SELECT * FROM orders NATURAL JOIN customers");
   EXPECT_THAT(clause_edges(without_catalogue, EdgeType::JOIN), IsEmpty());
+}
+
+TEST(JoinedPivots, AJoinedSourceIsPivotedUnderItsName) {
+  parser::dialects::register_oracle_dialect();
+  TableColumnsProvider provider(
+      testing::Tables{{"sales", {"region", "quarter", "amount"}}, {"o", {"r"}}});
+  StatementRun run("oracle", &provider);
+  run.run(
+      "SELECT * FROM o JOIN sales PIVOT (SUM(amount) FOR quarter IN ('Q1')) ON o.r = "
+      "sales.region;"
+      "SELECT * FROM o JOIN (SELECT region, quarter, amount FROM sales) s "
+      "PIVOT (SUM(amount) FOR quarter IN ('Q2')) ON o.r = s.region");
+  EXPECT_THAT(run.warning_codes(), IsEmpty());
+  std::vector<std::string> edges = clause_edges(run);
+  EXPECT_THAT(edges, Contains("sales.amount -> __pivot__sales.Q1 AGGREGATION [SUM(amount)]"));
+  // The subquery's own columns feed the pivot that takes its name, never a guess at o's.
+  EXPECT_THAT(edges, Contains("s.amount -> __pivot__s.Q2 AGGREGATION [SUM(amount)]"));
+  EXPECT_THAT(edges, Contains("o.r -> __pivot__s.region JOIN (o.r = s.region) kind=INNER"));
+  EXPECT_EQ(run.graph.get_node_by_fqn("o.amount"), nullptr);
 }
 
 TEST(ArrayJoin, EachItemIsAVirtualColumnFedByItsArray) {
