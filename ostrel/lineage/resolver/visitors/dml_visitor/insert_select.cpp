@@ -140,11 +140,11 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
   // outputs of their own.
   if (star_is_output && query.is(exp::Select) && source_columns.find("*") != nullptr) {
     std::set<std::string> named = named_outputs(query);
-    std::vector<std::string> linked;
+    ColumnMap written_outputs;
     for (const auto& [key, node] : source_columns) {
-      if (key != "*" && !named.contains(key)) linked.push_back(key);
+      if (key == "*" || named.contains(key)) written_outputs.insert_or_assign(key, node);
     }
-    for (const std::string& key : linked) source_columns.erase(key);
+    source_columns = std::move(written_outputs);
   }
   for (LineageNode* node : own_nodes) adopt_into_insert_source(*node, result_table);
   graph().add_node({.type = NodeType::SUBQUERY,
