@@ -58,6 +58,8 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   void _resolve_having(const sqlkit::Expr&, Scope&) {}
   void _resolve_qualify(const sqlkit::Expr&, Scope&) {}
   void _resolve_where_filter(const sqlkit::Expr&, Scope&) {}
+  // The IN, EXISTS and scalar subqueries of a condition, each into a table of its own.
+  void _resolve_where_subqueries(const sqlkit::Expr&, Scope&) {}
   void _resolve_order_by(const sqlkit::Expr&, Scope&) {}
   void _connect_star_columns(Scope&) {}
 
