@@ -98,5 +98,16 @@ TEST(DmlWith, DeleteCteReplacesAnEntryOfItsName) {
   EXPECT_TRUE(run.root().get_table("d")->is_cte);
 }
 
+TEST(DmlWith, StatementKindIsRestoredWhenABodyFails) {
+  // A value nested past the resolver's depth limit ends the body with an error.
+  std::string deep = "1";
+  for (int i = 0; i < 1100; ++i) deep += " + 1";
+  StatementRun run("postgres");
+  run.run("WITH d AS (UPDATE a SET x = " + deep + " RETURNING id) DELETE FROM t");
+  EXPECT_THAT(run.warning_codes(), ElementsAre("RESOLVE_ERROR"));
+  EXPECT_EQ(run.graph.statement_meta, Json({{"statement_type", "DELETE"}}));
+  EXPECT_NE(run.graph.get_node_by_fqn("d"), nullptr);
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

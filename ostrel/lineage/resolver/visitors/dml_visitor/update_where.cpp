@@ -1,5 +1,6 @@
 // Row selection of UPDATE and DELETE: everything the WHERE clause reads feeds the target's "*"
 // node through FILTER edges carrying the clause's text; WHERE CURRENT OF filters by a cursor.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -33,17 +34,15 @@ bool is_result_star(const LineageNode& node) {
 // the subquery outputs instead.
 class ResultStarCleanup {
  public:
-  explicit ResultStarCleanup(GraphBuilder& graph) : graph_(graph) {
-    for (const LineageNode& node : graph_.graph().nodes) {
-      if (is_result_star(node) && !graph_.is_removed(node)) before_.insert(node.id);
-    }
-  }
+  // Nodes the builder appends from here on are this clause's; earlier ones are never touched.
+  explicit ResultStarCleanup(GraphBuilder& graph)
+      : graph_(graph), first_new_(graph.graph().nodes.size()) {}
   ~ResultStarCleanup() {
     try {
-      for (LineageNode& node : graph_.graph().nodes) {
-        if (!is_result_star(node) || graph_.is_removed(node) || before_.contains(node.id)) {
-          continue;
-        }
+      auto& nodes = graph_.graph().nodes;
+      for (std::size_t i = first_new_; i < nodes.size(); ++i) {
+        LineageNode& node = nodes[i];
+        if (!is_result_star(node) || graph_.is_removed(node)) continue;
         for (LineageEdge* edge : graph_.edges_to(node.id)) graph_.remove_edge(*edge);
         graph_.remove_node(node);
       }
@@ -56,7 +55,7 @@ class ResultStarCleanup {
 
  private:
   GraphBuilder& graph_;
-  std::unordered_set<std::string> before_;
+  std::size_t first_new_;
 };
 
 }  // namespace
