@@ -34,9 +34,6 @@ class DmlVisitor : public StatementVisitor {
   // "old" or "new" when the expression's qualifiers name exactly one row version.
   static std::optional<std::string> _detect_version(const sqlkit::Expr& expr);
 
-  // Numbers the VALUES subqueries of INSERT; absent until first used.
-  std::optional<unsigned long long> _subq_counter{};
-
  private:
   // ---- steps of UPDATE, DELETE and MERGE
   struct WithOptions {
