@@ -32,18 +32,4 @@ LineageNode& add_returning_column(GraphBuilder& graph, const std::string& name);
 // A child of `statement_scope` in which "old" and "new" both name the target.
 std::unique_ptr<Scope> push_row_version_scope(Scope& statement_scope, const std::string& tbl_fqn);
 
-// Saves the builder's statement metadata and puts it back when the guard ends, also when the
-// statement resolved in between fails.
-class StatementMetaGuard {
- public:
-  explicit StatementMetaGuard(GraphBuilder& graph) : graph_(graph), saved_(graph.statement_meta) {}
-  ~StatementMetaGuard() { graph_.statement_meta = std::move(saved_); }
-  StatementMetaGuard(const StatementMetaGuard&) = delete;
-  StatementMetaGuard& operator=(const StatementMetaGuard&) = delete;
-
- private:
-  GraphBuilder& graph_;
-  Json saved_;
-};
-
 }  // namespace ostrel::lineage::resolver::dml_detail

@@ -17,6 +17,20 @@ namespace key = sqlkit::key;
 
 namespace {
 
+// Saves the builder's statement metadata and puts it back when the guard ends, also when the
+// statement resolved in between fails.
+class StatementMetaGuard {
+ public:
+  explicit StatementMetaGuard(GraphBuilder& graph) : graph_(graph), saved_(graph.statement_meta) {}
+  ~StatementMetaGuard() { graph_.statement_meta = std::move(saved_); }
+  StatementMetaGuard(const StatementMetaGuard&) = delete;
+  StatementMetaGuard& operator=(const StatementMetaGuard&) = delete;
+
+ private:
+  GraphBuilder& graph_;
+  Json saved_;
+};
+
 // The statement kind a body's edges carry, or "" for a body that is not resolved.
 std::string body_statement_type(const sqlkit::Expr& body) {
   if (body.is({exp::Select, exp::Union, exp::Except, exp::Intersect})) return "SELECT";
@@ -68,7 +82,7 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
     if (!statement_type.empty()) {
       std::unique_ptr<Scope> body_scope = cte_scope->push();
       body_scope->set_result_table(name);
-      dml_detail::StatementMetaGuard restore(graph());
+      StatementMetaGuard restore(graph());
       graph().statement_meta = Json{{"statement_type", statement_type}};
       if (body->is(exp::Select)) {
         _make_select_visitor()->visit_select(*body, *body_scope);

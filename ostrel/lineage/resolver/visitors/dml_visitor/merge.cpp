@@ -19,7 +19,7 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-namespace dml_detail {
+namespace {
 
 spdlog::logger& logger() {
   static const std::shared_ptr<spdlog::logger> instance = [] {
@@ -31,10 +31,6 @@ spdlog::logger& logger() {
   }();
   return *instance;
 }
-
-}  // namespace dml_detail
-
-namespace {
 
 constexpr std::string_view kNoTarget = "__merge_target__";
 // MERGE texts read the same whatever the script's dialect.
@@ -245,8 +241,7 @@ void DmlVisitor::resolve_merge_branch(const sqlkit::Expr& when, MergeBranchConte
     return;
   }
   if (then->is(exp::Var) || text::upper(then->name()) == "DELETE") {
-    dml_detail::logger().debug("MERGE DELETE ({}) on {}: no lineage produced.", action,
-                               merge.target_fqn);
+    logger().debug("MERGE DELETE ({}) on {}: no lineage produced.", action, merge.target_fqn);
   }
 }
 
