@@ -50,6 +50,15 @@ TEST(UpdateSet, TablesJoinedToTheTargetAreSourcesWithJoinEdges) {
   EXPECT_THAT(edge_facts(run),
               UnorderedElementsAre("orders.cid -> customers.id JOIN when o.cid = c.id",
                                    "customers.name -> orders.name DIRECT"));
+
+  // A listed table is joined without ON; the assigned column is the target's whatever its
+  // qualifier says.
+  StatementRun listed("mysql");
+  listed.run("UPDATE t1, t2 SET t2.a = t1.b WHERE t1.id = t2.id");
+  EXPECT_THAT(
+      edge_facts(listed),
+      UnorderedElementsAre("t1.b -> t1.a DIRECT", "t1.id -> t1.* FILTER when WHERE t1.id = t2.id",
+                           "t2.id -> t1.* FILTER when WHERE t1.id = t2.id"));
 }
 
 TEST(UpdateSet, FurtherFromTablesAreSourcesToo) {
