@@ -3,6 +3,7 @@
 // stays once, without branch marks, since the value flows whichever branch runs.
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,6 +47,12 @@ bool is_temporary_target(const sqlkit::Expr* target) {
   if (name.front() == '#' || name.front() == '@') return true;
   // The grammars keep T-SQL's "#" as a mark on the identifier rather than in its text.
   return alias.empty() && _is_temp_identifier(target);
+}
+
+bool inserts_without_columns(const sqlkit::Expr* when) {
+  const sqlkit::Expr* then = when != nullptr ? when->find_arg(key::then).node() : nullptr;
+  return then != nullptr && then->is(exp::Insert) &&
+         (then->this_() == nullptr || !then->this_()->is(exp::Tuple));
 }
 
 std::string merge_action(const sqlkit::Expr& when) {
@@ -107,7 +114,6 @@ void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
     touch_columns(resolver(), *on, scope);
     merge.on_text = merge_text(*on);
   }
-  merge.read_known_columns(graph());
 
   std::vector<const sqlkit::Expr*> branches;
   sqlkit::Arg whens = stmt.find_arg(key::whens);
@@ -115,6 +121,11 @@ void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
     branches.assign(node->expressions().begin(), node->expressions().end());
   } else {
     branches.assign(whens.list().begin(), whens.list().end());
+  }
+  // Only an INSERT without a column list reads the known columns, as they stand before any
+  // branch wrote.
+  if (std::any_of(branches.begin(), branches.end(), inserts_without_columns)) {
+    merge.read_known_columns(graph());
   }
   for (const sqlkit::Expr* when : branches) {
     if (when != nullptr && when->is(exp::When)) resolve_merge_branch(*when, merge, scope);
