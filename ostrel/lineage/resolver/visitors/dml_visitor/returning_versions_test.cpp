@@ -76,10 +76,10 @@ TEST(Returning, OneColumnPerOutputNameInTheRun) {
                                                                "u.id -> __returning__.id DIRECT"}));
 }
 
-// Parses one UPDATE ... RETURNING ... INTO first_target and gives it the INTO targets listed.
+// Parses one statement with a RETURNING list and gives that list the INTO targets named.
 class ReturningInto : public ::testing::Test {
  protected:
-  void run_update(const std::string& sql, const std::vector<std::string>& targets) {
+  void run_statement(const std::string& sql, const std::vector<std::string>& targets) {
     parsed_.push_back(sqlkit::parse(sql, "postgres"));
     sqlkit::ParseResult& parsed = parsed_.back();
     sqlkit::Expr* returning = parsed.statements[0]->find_arg(sqlkit::key::returning).node();
@@ -107,8 +107,8 @@ class ReturningInto : public ::testing::Test {
 };
 
 TEST_F(ReturningInto, TargetsTakeThisClauseColumnsInNameOrder) {
-  run_update("UPDATE a SET x = 1 RETURNING id", {});
-  run_update("UPDATE t SET p = 1 RETURNING b, a", {"out_b", "out_a", "out_c"});
+  run_statement("UPDATE a SET x = 1 RETURNING id", {});
+  run_statement("UPDATE t SET p = 1 RETURNING b, a", {"out_b", "out_a", "out_c"});
   // "id" of the earlier statement takes no place in the pairing.
   EXPECT_THAT(into_variables(),
               UnorderedElementsAreArray({"__returning__.a -> __var__.out_b DIRECT",
@@ -118,14 +118,14 @@ TEST_F(ReturningInto, TargetsTakeThisClauseColumnsInNameOrder) {
 TEST_F(ReturningInto, ScopeVariableWinsAndOtherRoutinesParametersNeverBind) {
   LineageNode& other_parameter = run.graph.add_node(
       {.type = NodeType::PARAMETER, .name = "v_a", .fqn = "other_proc.v_a", .table = "other_proc"});
-  run_update("UPDATE t SET p = 1 RETURNING a", {"v_a"});
+  run_statement("UPDATE t SET p = 1 RETURNING a", {"v_a"});
   EXPECT_THAT(into_variables(),
               UnorderedElementsAreArray({"__returning__.a -> __var__.v_a DIRECT"}));
 
   LineageNode& declared = run.graph.add_node(
       {.type = NodeType::VARIABLE, .name = "v_b", .fqn = "proc.v_b", .table = "proc"});
   run.root().define_variable("v_b", &declared);
-  run_update("UPDATE t SET p = 1 RETURNING b", {"V_B"});
+  run_statement("UPDATE t SET p = 1 RETURNING b", {"V_B"});
   EXPECT_THAT(into_variables(), Contains("__returning__.b -> proc.v_b DIRECT"));
   EXPECT_THAT(into_variables(), Not(Contains(::testing::HasSubstr(other_parameter.id))));
 }
@@ -134,8 +134,16 @@ TEST_F(ReturningInto, TheRoutineBeingReadBindsItsOwnParameter) {
   run.graph.add_node(
       {.type = NodeType::PARAMETER, .name = "V_A", .fqn = "proc.V_A", .table = "proc"});
   run.context.CURRENT_SUBPROGRAM = "proc";
-  run_update("UPDATE t SET p = 1 RETURNING a", {"v_a"});
+  run_statement("UPDATE t SET p = 1 RETURNING a", {"v_a"});
   EXPECT_THAT(into_variables(), UnorderedElementsAreArray({"__returning__.a -> proc.V_A DIRECT"}));
+}
+
+TEST_F(ReturningInto, DeleteReadsNoIntoList) {
+  run_statement("DELETE FROM t WHERE id = 3 RETURNING old.v AS v", {"v_out"});
+  EXPECT_THAT(into_variables(), IsEmpty());
+  EXPECT_EQ(run.graph.get_node_by_fqn("__var__.v_out"), nullptr);
+  EXPECT_THAT(returning_facts(run),
+              UnorderedElementsAreArray({"t.v -> __returning__.v DIRECT {returning_version=old}"}));
 }
 
 }  // namespace
