@@ -89,6 +89,17 @@ TEST(DmlWith, DataChangingBodyLendsItsReturningColumns) {
   EXPECT_THAT(edge_facts(run), Contains("moved.id -> t.* FILTER when WHERE t.id = moved.id"));
 }
 
+TEST(DmlWith, InsertBodyWritesUnderItsOwnKind) {
+  StatementRun run("postgres");
+  run.run(
+      "WITH ins AS (INSERT INTO a (id) SELECT k FROM src RETURNING id) "
+      "UPDATE t SET x = ins.id FROM ins");
+  EXPECT_THAT(run.warning_codes(), IsEmpty());
+  EXPECT_THAT(testing::statement_types_into(run, "__returning__.id"), ElementsAre("INSERT"));
+  EXPECT_THAT(edge_facts(run), Contains("__returning__.id -> ins.id DIRECT"));
+  EXPECT_THAT(edge_facts(run), Contains("ins.id -> t.x DIRECT"));
+}
+
 TEST(DmlWith, DeleteCteReplacesAnEntryOfItsName) {
   StatementRun run("postgres");
   run.run("WITH d AS (SELECT k FROM src) DELETE FROM t");

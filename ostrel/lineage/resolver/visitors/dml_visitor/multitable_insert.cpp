@@ -30,37 +30,6 @@ bool selects_star(const sqlkit::Expr& source) {
   return false;
 }
 
-// The table an INTO clause writes and the columns it lists, named as INSERT targets are.
-struct BranchTarget {
-  std::string fqn{};
-  std::vector<std::string> columns{};
-};
-
-// An unqualified name goes through the run's table index, as INSERT targets do.
-BranchTarget branch_target(const sqlkit::Expr& insert, const ResolutionContext& context,
-                           const std::optional<TableIndex>& table_index) {
-  BranchTarget target;
-  const sqlkit::Expr* written = insert.this_();
-  const sqlkit::Expr* table = written;
-  if (written != nullptr && written->is(exp::Schema)) {
-    table = written->this_();
-    for (const sqlkit::Expr* column : written->expressions()) {
-      if (column != nullptr) target.columns.emplace_back(column->name());
-    }
-  }
-  if (table == nullptr || !table->is(exp::Table)) return target;
-  for (const sqlkit::Expr* column : insert.find_arg(key::columns).list()) {
-    if (column != nullptr) target.columns.emplace_back(column->name());
-  }
-  target.fqn = _table_fqn(*table, context);
-  if (target.fqn.find('.') == std::string::npos && table_index) {
-    if (auto mapped = table_index->find(text::lower(target.fqn)); mapped != table_index->end()) {
-      target.fqn = mapped->second;
-    }
-  }
-  return target;
-}
-
 }  // namespace
 
 std::string DmlVisitor::_infer_source_table(const sqlkit::Expr* source_select) {
@@ -131,14 +100,15 @@ void DmlVisitor::visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope
   for (const sqlkit::Expr* branch : branches) {
     const sqlkit::Expr* insert = branch != nullptr ? branch->this_() : nullptr;
     if (insert == nullptr || !insert->is(exp::Insert)) continue;
-    BranchTarget target = branch_target(*insert, context(), _table_index);
-    if (target.fqn.empty()) continue;
+    InsertTarget target = _unwrap_insert_target(*insert);
+    if (target.table_fqn.empty()) continue;
     graph().add_node({.type = NodeType::TABLE,
-                      .name = dml_detail::short_name(target.fqn),
-                      .fqn = target.fqn,
-                      .table = target.fqn});
+                      .name = dml_detail::short_name(target.table_fqn),
+                      .fqn = target.table_fqn,
+                      .table = target.table_fqn});
     if (source_star != nullptr) {
-      LineageNode& target_star = graph().get_or_create_star_node(target.fqn, target.fqn);
+      LineageNode& target_star =
+          graph().get_or_create_star_node(target.table_fqn, target.table_fqn);
       bridge().add_edge({.source_id = source_star->id, .target_id = target_star.id});
       if (const sqlkit::Expr* condition = branch->expression()) {
         std::string condition_text = resolver()._expr_text(*condition);
@@ -151,15 +121,16 @@ void DmlVisitor::visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope
       }
     }
     for (std::size_t i = 0; i < source_columns.size(); ++i) {
-      const std::string& name = i < target.columns.size() && !target.columns[i].empty()
-                                    ? target.columns[i]
-                                    : source_columns[i]->name;
+      std::string name = i < target.columns.size() && target.columns[i] != nullptr &&
+                                 !target.columns[i]->name().empty()
+                             ? std::string(target.columns[i]->name())
+                             : source_columns[i]->name;
       LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
                                               .name = name,
-                                              .fqn = target.fqn + "." + name,
-                                              .table = target.fqn,
+                                              .fqn = target.table_fqn + "." + name,
+                                              .table = target.table_fqn,
                                               .confidence = 0.8,
-                                              .parent_id = target.fqn});
+                                              .parent_id = target.table_fqn});
       bridge().add_edge({.source_id = source_columns[i]->id, .target_id = column.id});
     }
   }
