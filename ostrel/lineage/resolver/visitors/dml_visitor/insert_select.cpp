@@ -320,7 +320,7 @@ std::string DmlVisitor::star_source_table(const sqlkit::Expr& query, const Linea
   if (!query.is(exp::Select)) return "";
   const sqlkit::Expr* from = from_clause(query);
   if (from == nullptr || from->this_() == nullptr || !from->this_()->is(exp::Table)) return "";
-  return _table_fqn(*from->this_(), context());
+  return resolver::_table_fqn(*from->this_(), context());
 }
 
 void DmlVisitor::resolve_vars_projection(const sqlkit::Expr& query, const InsertTarget& target,

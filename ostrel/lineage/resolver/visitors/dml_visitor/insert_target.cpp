@@ -92,7 +92,7 @@ InsertTarget DmlVisitor::_unwrap_insert_target(const sqlkit::Expr& stmt) const {
   }
   if (table == nullptr) return target;
   if (table->is(exp::Table)) {
-    target.table_fqn = _table_fqn(*table, context());
+    target.table_fqn = resolver::_table_fqn(*table, context());
   } else {
     // Whatever else the INSERT names has no catalog or database of its own.
     const std::string& database = context().DEFAULT_DB;

@@ -1,0 +1,62 @@
+// Pieces the UPDATE, DELETE and MERGE files of the DML visitor share: names, sources and the
+// shared RETURNING table.
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
+
+#include <memory>
+#include <string>
+
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver::dml_detail {
+namespace exp = sqlkit::exp;
+
+std::string short_name(std::string_view fqn) {
+  std::size_t dot = fqn.rfind('.');
+  return std::string(dot == std::string_view::npos ? fqn : fqn.substr(dot + 1));
+}
+
+TableSource physical_source(std::string name, std::string fqn) {
+  return TableSource::create({.name = std::move(name), .fqn = std::move(fqn), .is_physical = true});
+}
+
+ReturningItem read_returning_item(const sqlkit::Expr& item) {
+  ReturningItem read;
+  if (item.is(exp::Alias)) {
+    read.expression = item.this_();
+    read.output_name = std::string(item.alias());
+  } else {
+    read.expression = &item;
+  }
+  if (read.expression == nullptr) read.expression = &item;
+  if (read.output_name.empty()) {
+    read.output_name = read.expression->is(exp::Column)
+                           ? std::string(read.expression->name())
+                           : text::slice(DmlVisitor::_expr_text(*read.expression), 0, 50);
+  }
+  return read;
+}
+
+LineageNode& add_returning_table(GraphBuilder& graph) {
+  std::string name(kReturningTable);
+  return graph.add_node({.type = NodeType::SUBQUERY, .name = name, .fqn = name, .table = name});
+}
+
+LineageNode& add_returning_column(GraphBuilder& graph, const std::string& name) {
+  std::string table(kReturningTable);
+  return graph.add_node({.type = NodeType::COLUMN,
+                         .name = name,
+                         .fqn = table + "." + name,
+                         .table = table,
+                         .parent_id = table});
+}
+
+std::unique_ptr<Scope> push_row_version_scope(Scope& statement_scope, const std::string& tbl_fqn) {
+  std::unique_ptr<Scope> scope = statement_scope.push();
+  scope->register_table(physical_source("old", tbl_fqn));
+  scope->register_table(physical_source("new", tbl_fqn));
+  return scope;
+}
+
+}  // namespace ostrel::lineage::resolver::dml_detail

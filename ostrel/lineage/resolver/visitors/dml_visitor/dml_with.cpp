@@ -1,0 +1,164 @@
+// The WITH clause of UPDATE and DELETE: each CTE body resolved into a table of the CTE's name
+// (a data-changing body through its RETURNING list), registered as a CTE source of the
+// statement scope. The body's edges carry the body's own statement kind.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+// Saves the builder's statement metadata and puts it back when the guard ends, also when the
+// statement resolved in between fails.
+class StatementMetaGuard {
+ public:
+  explicit StatementMetaGuard(GraphBuilder& graph) : graph_(graph), saved_(graph.statement_meta) {}
+  ~StatementMetaGuard() { graph_.statement_meta = std::move(saved_); }
+  StatementMetaGuard(const StatementMetaGuard&) = delete;
+  StatementMetaGuard& operator=(const StatementMetaGuard&) = delete;
+
+ private:
+  GraphBuilder& graph_;
+  Json saved_;
+};
+
+// The statement kind a body's edges carry, or "" for a body that is not resolved.
+std::string body_statement_type(const sqlkit::Expr& body) {
+  if (body.is({exp::Select, exp::Union, exp::Except, exp::Intersect})) return "SELECT";
+  if (body.is(exp::Delete)) return "DELETE";
+  if (body.is(exp::Insert)) return "INSERT";
+  if (body.is(exp::Update)) return "UPDATE";
+  return "";
+}
+
+std::vector<std::string> column_alias_names(const sqlkit::Expr& cte) {
+  std::vector<std::string> names;
+  const sqlkit::Expr* alias = cte.find_arg(key::alias).node();
+  if (alias == nullptr || !alias->is(exp::TableAlias)) return names;
+  for (const sqlkit::Expr* column : alias->find_arg(key::columns).list()) {
+    if (column == nullptr) continue;
+    names.push_back(column->name().empty() ? column->sql() : std::string(column->name()));
+  }
+  return names;
+}
+
+// Moves the edges of `column` onto `holder`, which stands for the same column, and removes it.
+void merge_into(GraphBuilder& graph, LineageNode& column, LineageNode& holder) {
+  for (LineageEdge* edge : graph.edges_from(column.id)) {
+    graph.repoint_edge(*edge, holder.id, edge->target_id, EdgeIdRule::KEEP);
+  }
+  for (LineageEdge* edge : graph.edges_to(column.id)) {
+    graph.repoint_edge(*edge, edge->source_id, holder.id, EdgeIdRule::KEEP);
+  }
+  graph.remove_node(column);
+}
+
+}  // namespace
+
+void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_scope,
+                                  WithOptions options) {
+  const sqlkit::Expr* with = stmt.find_arg(key::with_).node();
+  if (with == nullptr) return;
+  std::unique_ptr<Scope> cte_scope = statement_scope.push();
+  for (const sqlkit::Expr* cte : with->expressions()) {
+    if (cte == nullptr) continue;
+    std::string name(cte->alias_or_name());
+    const sqlkit::Expr* body = cte->this_();
+    graph().add_node({.type = NodeType::CTE, .name = name, .fqn = name, .table = name});
+
+    // The body's own writes, new or found again: a CTE repeated in a later statement keeps its
+    // columns although their nodes exist already.
+    GraphBuilder::EntryRecorder written(graph());
+    std::string statement_type = body == nullptr ? "" : body_statement_type(*body);
+    if (!statement_type.empty()) {
+      std::unique_ptr<Scope> body_scope = cte_scope->push();
+      body_scope->set_result_table(name);
+      StatementMetaGuard restore(graph());
+      graph().statement_meta = Json{{"statement_type", statement_type}};
+      if (body->is(exp::Select)) {
+        _make_select_visitor()->visit_select(*body, *body_scope);
+      } else if (statement_type == "SELECT") {
+        _make_select_visitor()->visit_union(*body, *body_scope);
+      } else if (body->is(exp::Delete)) {
+        visit_delete(*body, *body_scope);
+      } else if (body->is(exp::Insert)) {
+        visit_insert(*body, *body_scope);
+      } else {
+        visit_update(*body, *body_scope);
+      }
+    }
+
+    ColumnMap columns;
+    std::vector<LineageNode*> returned;
+    for (LineageNode* node : written.nodes()) {
+      if (node->type != NodeType::COLUMN || graph().is_removed(*node)) continue;
+      if (node->table == name) {
+        std::string column_key = text::lower(node->name);
+        if (!columns.contains(column_key)) columns.insert_or_assign(column_key, node);
+      } else if (node->table == dml_detail::kReturningTable) {
+        returned.push_back(node);
+      }
+    }
+    for (LineageNode* returned_column : returned) {
+      LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
+                                              .name = returned_column->name,
+                                              .fqn = name + "." + returned_column->name,
+                                              .table = name,
+                                              .parent_id = name});
+      graph().add_edge({.source_id = returned_column->id, .target_id = column.id});
+      columns.insert_or_assign(text::lower(returned_column->name), &column);
+    }
+
+    std::vector<std::string> aliases = column_alias_names(*cte);
+    if (!aliases.empty() && aliases.size() == columns.size()) {
+      ColumnMap renamed;
+      std::size_t position = 0;
+      for (const auto& [old_key, node] : columns) {
+        const std::string& alias = aliases[position++];
+        LineageNode* column = node;
+        std::string fqn = name + "." + alias;
+        if (column->fqn != fqn) {
+          LineageNode* holder = graph().get_node_by_fqn(fqn);
+          if (holder != nullptr && holder != column) {
+            // The renamed column exists already (the same CTE in an earlier statement): this
+            // body's edges move onto it.
+            merge_into(graph(), *column, *holder);
+            column = holder;
+          } else {
+            std::string old_fqn = column->fqn;
+            column->name = alias;
+            column->fqn = fqn;
+            graph().rekey_node(old_fqn, *column);
+          }
+        }
+        renamed.insert_or_assign(text::lower(alias), column);
+      }
+      columns = std::move(renamed);
+    }
+
+    TableSource source = TableSource::create({.name = name,
+                                              .columns = std::move(columns),
+                                              .fqn = name,
+                                              .is_physical = false,
+                                              .is_cte = true,
+                                              .node_type = "CTE"});
+    TableSource* own_entry =
+        options.replace_scope_entry ? statement_scope.get_table_local(name) : nullptr;
+    if (own_entry != nullptr) {
+      *own_entry = std::move(source);
+    } else {
+      statement_scope.register_table(std::move(source));
+    }
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,110 @@
+// RETURNING of UPDATE and DELETE: each item becomes a column of the run's "__returning__" table,
+// its edges marked with the row version (old or new) the item reads; RETURNING ... INTO copies
+// the returned columns into variables.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+// A routine's parameters and variables are filed under the routine; only the routine being read
+// may bind them.
+bool bindable_variable(const LineageNode& node, const std::string& current_routine) {
+  if (node.type != NodeType::PARAMETER && node.type != NodeType::VARIABLE) return false;
+  if (node.table.empty() || node.table == "__var__") return true;
+  return !current_routine.empty() && text::lower(node.table) == text::lower(current_routine);
+}
+
+}  // namespace
+
+void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
+                                            const std::string& tbl_fqn, Scope& statement_scope,
+                                            ReturningOptions options) {
+  if (returning == nullptr || returning->expressions().empty()) return;
+  dml_detail::add_returning_table(graph());
+  std::unique_ptr<Scope> version_scope =
+      dml_detail::push_row_version_scope(statement_scope, tbl_fqn);
+
+  std::vector<LineageNode*> returned;
+  for (const sqlkit::Expr* item : returning->expressions()) {
+    if (item == nullptr) continue;
+    dml_detail::ReturningItem read = dml_detail::read_returning_item(*item);
+    LineageNode& column = dml_detail::add_returning_column(graph(), read.output_name);
+    if (std::find(returned.begin(), returned.end(), &column) == returned.end()) {
+      returned.push_back(&column);
+    }
+    std::vector<ResolvedNode> sources;
+    if (read.expression->is(exp::Star)) {
+      sources.push_back({.node = &graph().get_or_create_star_node(tbl_fqn, tbl_fqn)});
+    } else {
+      sources = resolver().resolve(read.expression, *version_scope);
+    }
+    if (sources.empty()) continue;
+    ConnectOptions connect{.default_type = EdgeType::DIRECT};
+    if (std::optional<std::string> version = _detect_version(*read.expression)) {
+      connect.metadata = Json{{"returning_version", *version}};
+    }
+    bridge().connect_expr_to_target(sources, {&column}, connect);
+  }
+
+  if (!options.bind_into) return;
+  const sqlkit::Expr* into = returning->find_arg(key::into).node();
+  if (into == nullptr) return;
+  bind_returning_into(*into, returned, statement_scope);
+}
+
+void DmlVisitor::bind_returning_into(const sqlkit::Expr& into,
+                                     const std::vector<LineageNode*>& returned_columns,
+                                     Scope& scope) {
+  std::vector<const sqlkit::Expr*> targets;
+  if (into.is(exp::Tuple)) {
+    targets.assign(into.expressions().begin(), into.expressions().end());
+  } else {
+    targets.push_back(&into);
+  }
+  // Targets take this clause's columns in name order, not in list order.
+  std::vector<LineageNode*> columns = returned_columns;
+  std::stable_sort(columns.begin(), columns.end(),
+                   [](const LineageNode* a, const LineageNode* b) { return a->name < b->name; });
+
+  const std::string& routine = context().CURRENT_SUBPROGRAM;
+  for (std::size_t i = 0; i < targets.size() && i < columns.size(); ++i) {
+    if (targets[i] == nullptr) continue;
+    sqlkit::Arg this_arg = targets[i]->find_arg(key::this_);
+    std::string name = this_arg.is_text() ? std::string(this_arg.text())
+                       : this_arg.node()  ? this_arg.node()->sql()
+                                          : targets[i]->sql();
+    LineageNode* variable = scope.lookup(name);
+    if (variable != nullptr && variable->type != NodeType::PARAMETER &&
+        variable->type != NodeType::VARIABLE) {
+      variable = nullptr;
+    }
+    if (variable == nullptr) {
+      std::string wanted = text::lower(name);
+      for (LineageNode& node : graph().graph().nodes) {
+        if (!graph().is_removed(node) && bindable_variable(node, routine) &&
+            text::lower(node.name) == wanted) {
+          variable = &node;
+          break;
+        }
+      }
+    }
+    if (variable == nullptr) {
+      variable = &graph().add_node(
+          {.type = NodeType::VARIABLE, .name = name, .fqn = "__var__." + name, .table = "__var__"});
+    }
+    bridge().add_edge({.source_id = columns[i]->id, .target_id = variable->id});
+  }
+}
+
+}  // namespace ostrel::lineage::resolver
