@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/styles/plsql/plsql_parser.hpp"
+#include "ostrel/lineage/parser/styles/plsql/unit_scan.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -25,9 +26,8 @@ std::vector<PlsqlBlock> PlsqlParser::_find_plsql_blocks(std::string_view sql, st
       ++i;
       continue;
     }
-    std::size_t j = i + 1;
-    while (j < n && (tokens[j].token_type == TT::OR || tokens[j].token_type == TT::REPLACE)) ++j;
-    if (j >= n) {
+    const std::size_t j = plsql_scan::kind_index(tokens, i);
+    if (j == plsql_scan::npos) {
       ++i;
       continue;
     }

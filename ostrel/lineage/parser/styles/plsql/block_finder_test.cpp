@@ -52,8 +52,14 @@ TEST(PlsqlBlockFinder, RoutinesEndAtTheirOwnEnd) {
       // No IS / AS before the semicolon: the header alone, without its semicolon.
       {"CREATE PROCEDURE p (a NUMBER); SELECT 1 FROM dual;",
        {"PROCEDURE p: CREATE PROCEDURE p (a NUMBER)"}},
-      // An opener without a closing END runs to the end.
+      // An opener without a closing END runs to the end, or to the next unit.
       {"CREATE PROCEDURE p AS BEGIN NULL;", {"PROCEDURE p: CREATE PROCEDURE p AS BEGIN NULL;"}},
+      {"CREATE PROCEDURE a AS BEGIN NULL;\nCREATE TABLE t (x NUMBER);\nCREATE OR REPLACE "
+       "PROCEDURE b AS BEGIN NULL; END;",
+       {"PROCEDURE a: CREATE PROCEDURE a AS BEGIN NULL;\nCREATE TABLE t (x NUMBER);",
+        "PROCEDURE b: CREATE OR REPLACE PROCEDURE b AS BEGIN NULL; END;"}},
+      {"CREATE PROCEDURE a CREATE PROCEDURE b AS BEGIN NULL; END;",
+       {"PROCEDURE a: CREATE PROCEDURE a", "PROCEDURE b: CREATE PROCEDURE b AS BEGIN NULL; END;"}},
       // Qualified and quoted names are dotted and unquoted.
       {"CREATE PROCEDURE hr.raise_sal AS BEGIN NULL; END;",
        {"PROCEDURE hr.raise_sal: CREATE PROCEDURE hr.raise_sal AS BEGIN NULL; END;"}},
@@ -84,6 +90,8 @@ TEST(PlsqlBlockFinder, PackagesEndAtTheirOwnFinalEnd) {
       {"CREATE PACKAGE BODY p AS PROCEDURE a IS BEGIN NULL; END; BEGIN g := 1; END p; tail",
        {"PACKAGE BODY p: CREATE PACKAGE BODY p AS PROCEDURE a IS BEGIN NULL; END; BEGIN g := 1; "
         "END p;"}},
+      // No IS / AS: the header alone.
+      {"CREATE PACKAGE p; SELECT 1 FROM dual;", {"PACKAGE p: CREATE PACKAGE p"}},
       {"CREATE PACKAGE BODY \"HR\".pkg AS END;",
        {"PACKAGE BODY HR.pkg: CREATE PACKAGE BODY \"HR\".pkg AS END;"}},
   };
@@ -106,6 +114,11 @@ TEST(PlsqlBlockFinder, TriggersEndAtTheirBodysEnd) {
        "AS BEGIN NULL; END;",
        {"TRIGGER c: CREATE TRIGGER c AFTER INSERT ON emp FOR EACH ROW CALL log_it(1)",
         "PROCEDURE p: CREATE PROCEDURE p AS BEGIN NULL; END;"}},
+      // A CREATE in a schema trigger's header starts no unit.
+      {"CREATE TRIGGER ddl_t BEFORE CREATE OR DROP ON SCHEMA BEGIN NULL; END;",
+       {"TRIGGER ddl_t: CREATE TRIGGER ddl_t BEFORE CREATE OR DROP ON SCHEMA BEGIN NULL; END;"}},
+      {"CREATE TRIGGER t BEFORE INSERT ON emp; SELECT 1 FROM dual;",
+       {"TRIGGER t: CREATE TRIGGER t BEFORE INSERT ON emp"}},
       // Timing points of a compound trigger take their own ENDs.
       {"CREATE TRIGGER hr.ct FOR UPDATE ON emp COMPOUND TRIGGER n NUMBER; BEFORE STATEMENT IS "
        "BEGIN n := 0; END BEFORE STATEMENT; AFTER EACH ROW IS BEGIN n := n + 1; END AFTER EACH "

@@ -17,15 +17,15 @@ std::optional<PlsqlBlock> PlsqlParser::_extract_package(Tokens tokens, std::size
   std::optional<UnitName> name = read_unit_name(tokens, k, {TT::ALIAS, TT::SEMICOLON});
   if (!name) return std::nullopt;
   PlsqlBlock block{.start = static_cast<std::size_t>(tokens[create_idx].start),
-                   .end = sql.size(),
                    .name = name->name,
                    .kind = body ? "PACKAGE BODY" : "PACKAGE",
                    .package_name = body ? "" : name->name};
   // Members declared in the package take their own ENDs; the package ends at its last one.
   const std::size_t keyword = find_header_keyword(tokens, name->next);
-  if (keyword == npos) return block;
-  const std::size_t end_idx = closing_end(tokens, keyword + 1, OpenPart::DECLARATIONS);
-  if (end_idx != npos) block.end = past_package_end(tokens, end_idx);
+  block.end = keyword == npos
+                  ? header_end(tokens, name->next)
+                  : unit_end(tokens, closing_end(tokens, keyword + 1, OpenPart::DECLARATIONS),
+                             sql.size(), past_package_end);
   return block;
 }
 

@@ -47,24 +47,20 @@ bool code_follows_on_line(std::string_view sql, std::size_t offset) {
   return false;
 }
 
-// `sql` with each block's text replaced by its marker. A block that starts inside an earlier
-// one's text (a unit left unclosed runs to the end) is covered by that one's marker.
+// `sql` with each block's text replaced by its marker. The blocks come in text order and never
+// overlap: no unit runs past the start of the next.
 std::string working_text(std::string_view sql, const std::vector<PlsqlBlock>& blocks) {
   std::string out;
   std::size_t cursor = 0;
   for (const PlsqlBlock& block : blocks) {
-    const std::size_t start = std::min(block.start, sql.size());
+    const std::size_t start = std::clamp(block.start, cursor, sql.size());
     const std::size_t end = std::clamp(block.end, start, sql.size());
-    if (start < cursor) {
-      cursor = std::max(cursor, end);
-      continue;
-    }
     out.append(sql.substr(cursor, start - cursor));
     out += marker(block);
     if (code_follows_on_line(sql, end)) out += '\n';
     cursor = end;
   }
-  out.append(sql.substr(std::min(cursor, sql.size())));
+  out.append(sql.substr(cursor));
   return out;
 }
 
@@ -73,7 +69,7 @@ std::string working_text(std::string_view sql, const std::vector<PlsqlBlock>& bl
 StyleParseResult PlsqlParser::parse(std::string_view sql, std::string_view dialect) const {
   const std::vector<PlsqlBlock> blocks = _find_plsql_blocks(sql, dialect);
   StyleParseResult result;
-  // Last unit first, as the records have always been listed.
+  // Readers take the records last unit first.
   for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) describe(*block, result);
   result.working_sql = working_text(sql, blocks);
   return result;

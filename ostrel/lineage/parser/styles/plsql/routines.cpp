@@ -52,17 +52,13 @@ std::optional<PlsqlBlock> PlsqlParser::_extract_proc_func(Tokens tokens, std::si
   const std::size_t keyword = find_header_keyword(tokens, k);
   if (keyword == npos) {
     // A header alone (no IS / AS before its semicolon) ends at its last token.
-    std::size_t stop = k;
-    while (stop < tokens.size() && tokens[stop].token_type != TT::SEMICOLON) ++stop;
-    block.end = static_cast<std::size_t>(tokens[stop - 1].end) + 1;
-    return block;
-  }
-  if (opens_call_spec(tokens, keyword + 1)) {
+    block.end = header_end(tokens, k);
+  } else if (opens_call_spec(tokens, keyword + 1)) {
     block.end = past_semicolon(tokens, keyword + 1, sql.size());
-    return block;
+  } else {
+    block.end = unit_end(tokens, closing_end(tokens, keyword + 1, OpenPart::DECLARATIONS),
+                         sql.size(), past_routine_end);
   }
-  const std::size_t end_idx = closing_end(tokens, keyword + 1, OpenPart::DECLARATIONS);
-  block.end = end_idx == npos ? sql.size() : past_routine_end(tokens, end_idx);
   return block;
 }
 

@@ -10,12 +10,13 @@ using TT = sqlkit::TokenType;
 
 namespace {
 
-// The first token of the trigger's body after its header, or npos. A CASE in the WHEN
-// condition stands inside its parentheses.
+// The first token of the trigger's body after its header, or npos when a semicolon or the next
+// unit comes first. A CASE in the WHEN condition stands inside its parentheses.
 std::size_t body_start(Tokens tokens, std::size_t from) {
   int parens = 0;
   for (std::size_t k = from; k < tokens.size(); ++k) {
     const Token& token = tokens[k];
+    if (token.token_type == TT::SEMICOLON || starts_unit(tokens, k)) return npos;
     if (token.token_type == TT::L_PAREN) ++parens;
     if (token.token_type == TT::R_PAREN && parens > 0) --parens;
     if (parens > 0) continue;
@@ -27,7 +28,7 @@ std::size_t body_start(Tokens tokens, std::size_t from) {
   return npos;
 }
 
-// A CALL body ends at its semicolon, or before the "/" or CREATE that follows it.
+// A CALL body ends at its semicolon, or before the "/" or the unit that follows it.
 std::size_t past_call_body(Tokens tokens, std::size_t call_idx, std::size_t fallback) {
   int parens = 0;
   for (std::size_t k = call_idx + 1; k < tokens.size(); ++k) {
@@ -36,7 +37,7 @@ std::size_t past_call_body(Tokens tokens, std::size_t call_idx, std::size_t fall
     if (token.token_type == TT::R_PAREN && parens > 0) --parens;
     if (parens > 0) continue;
     if (token.token_type == TT::SEMICOLON) return static_cast<std::size_t>(token.end) + 1;
-    if (token.token_type == TT::SLASH || token.token_type == TT::CREATE) {
+    if (token.token_type == TT::SLASH || starts_unit(tokens, k)) {
       return static_cast<std::size_t>(tokens[k - 1].end) + 1;
     }
   }
@@ -51,26 +52,28 @@ std::optional<PlsqlBlock> PlsqlParser::_extract_trigger(Tokens tokens, std::size
   std::optional<UnitName> name = read_unit_name(tokens, kind_idx + 1, {TT::SEMICOLON});
   if (!name) return std::nullopt;
   PlsqlBlock block{.start = static_cast<std::size_t>(tokens[create_idx].start),
-                   .end = sql.size(),
                    .name = name->name,
                    .kind = "TRIGGER",
                    .is_trigger = true};
   const std::size_t body = body_start(tokens, name->next);
-  if (body == npos) return block;
+  if (body == npos) {
+    block.end = header_end(tokens, name->next);
+    return block;
+  }
   const Token& opener = tokens[body];
   if (is_word(opener, "CALL")) {
     block.end = past_call_body(tokens, body, sql.size());
     return block;
   }
-  std::size_t end_idx = npos;
+  std::size_t close = npos;
   if (opener.token_type == TT::BEGIN) {
-    end_idx = closing_end(tokens, body + 1, OpenPart::BODY);
+    close = closing_end(tokens, body + 1, OpenPart::BODY);
   } else {
     // DECLARE, or COMPOUND TRIGGER with its timing points.
     const std::size_t after = is_word(opener, "COMPOUND") ? body + 2 : body + 1;
-    end_idx = closing_end(tokens, after, OpenPart::DECLARATIONS);
+    close = closing_end(tokens, after, OpenPart::DECLARATIONS);
   }
-  if (end_idx != npos) block.end = past_routine_end(tokens, end_idx);
+  block.end = unit_end(tokens, close, sql.size(), past_routine_end);
   return block;
 }
 

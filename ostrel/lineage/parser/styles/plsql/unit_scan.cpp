@@ -58,11 +58,30 @@ bool is_header_keyword(const Token& token) {
          (is_word(token, "IS") || is_word(token, "AS"));
 }
 
+std::size_t kind_index(Tokens tokens, std::size_t create_idx) {
+  std::size_t j = create_idx + 1;
+  while (j < tokens.size() &&
+         (tokens[j].token_type == TT::OR || tokens[j].token_type == TT::REPLACE)) {
+    ++j;
+  }
+  return j < tokens.size() ? j : npos;
+}
+
+bool starts_unit(Tokens tokens, std::size_t i) {
+  if (tokens[i].token_type != TT::CREATE) return false;
+  const std::size_t j = kind_index(tokens, i);
+  if (j == npos) return false;
+  const Token& kind = tokens[j];
+  return is_word(kind, "PROCEDURE") || is_word(kind, "FUNCTION") || is_word(kind, "PACKAGE") ||
+         is_word(kind, "TRIGGER");
+}
+
 std::optional<UnitName> read_unit_name(Tokens tokens, std::size_t from,
                                        std::initializer_list<TT> stops) {
   const std::size_t n = tokens.size();
   for (std::size_t k = from; k < n; ++k) {
     const Token& token = tokens[k];
+    if (starts_unit(tokens, k)) return std::nullopt;
     if (starts_name(token)) {
       std::vector<std::string> parts{token.text};
       while (k + 2 < n && tokens[k + 1].token_type == TT::DOT && continues_name(tokens[k + 2])) {
@@ -81,9 +100,18 @@ std::optional<UnitName> read_unit_name(Tokens tokens, std::size_t from,
 std::size_t find_header_keyword(Tokens tokens, std::size_t from) {
   for (std::size_t k = from; k < tokens.size(); ++k) {
     if (is_header_keyword(tokens[k])) return k;
-    if (tokens[k].token_type == TT::SEMICOLON) return npos;
+    if (tokens[k].token_type == TT::SEMICOLON || starts_unit(tokens, k)) return npos;
   }
   return npos;
+}
+
+std::size_t header_end(Tokens tokens, std::size_t from) {
+  std::size_t stop = from;
+  while (stop < tokens.size() && tokens[stop].token_type != TT::SEMICOLON &&
+         !starts_unit(tokens, stop)) {
+    ++stop;
+  }
+  return static_cast<std::size_t>(tokens[stop - 1].end) + 1;
 }
 
 bool opens_call_spec(Tokens tokens, std::size_t after_keyword) {
@@ -136,6 +164,9 @@ std::size_t closing_end(Tokens tokens, std::size_t from, OpenPart open_part) {
         if (frames.empty()) return end_index;
         continue;
       }
+      case TT::CREATE:
+        if (starts_unit(tokens, i)) return i;
+        continue;
       default:
         break;
     }
@@ -180,11 +211,18 @@ std::size_t past_package_end(Tokens tokens, std::size_t end_idx) {
   return end;
 }
 
-std::size_t past_semicolon(Tokens tokens, std::size_t from, std::size_t fallback) {
+std::size_t unit_end(Tokens tokens, std::size_t close, std::size_t text_size, EndTail tail) {
+  if (close == npos) return text_size;
+  if (tokens[close].token_type == TT::END) return tail(tokens, close);
+  return static_cast<std::size_t>(tokens[close - 1].end) + 1;
+}
+
+std::size_t past_semicolon(Tokens tokens, std::size_t from, std::size_t text_size) {
   for (std::size_t k = from; k < tokens.size(); ++k) {
     if (tokens[k].token_type == TT::SEMICOLON) return static_cast<std::size_t>(tokens[k].end) + 1;
+    if (starts_unit(tokens, k)) return static_cast<std::size_t>(tokens[k - 1].end) + 1;
   }
-  return fallback;
+  return text_size;
 }
 
 }  // namespace ostrel::lineage::parser::styles::plsql_scan
