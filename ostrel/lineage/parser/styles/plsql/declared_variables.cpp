@@ -32,36 +32,37 @@ void add_variable(Json& variables, const std::string& name) {
 }  // namespace
 
 const Regex& PlsqlParser::VAR_DECL_RE() {
-  static const Regex pattern(R"((\w+)\s+(?:)" + std::string(ORACLE_TYPES) + R"()\b)",
-                             RE_IGNORECASE);
+  // A constant's name stands before CONSTANT: v_rate CONSTANT NUMBER := 1.
+  static const Regex pattern(
+      R"((\w+)\s+(?:CONSTANT\s+)?(?:)" + std::string(ORACLE_TYPES) + R"()\b)", RE_IGNORECASE);
   return pattern;
 }
 
 const std::set<std::string, std::less<>>& PlsqlParser::RESERVED() {
   static const std::set<std::string, std::less<>> words = {
-      "add",        "all",     "alter",      "and",
-      "as",         "asc",     "begin",      "between",
-      "binary",     "by",      "case",       "check",
-      "column",     "comment", "commit",     "connect",
-      "constraint", "create",  "cross",      "cursor",
-      "declare",    "default", "delete",     "desc",
-      "distinct",   "drop",    "dual",       "else",
-      "elsif",      "end",     "exception",  "exception_init",
-      "exists",     "for",     "foreign",    "from",
-      "full",       "grant",   "group",      "having",
-      "if",         "in",      "index",      "inner",
-      "inout",      "insert",  "into",       "is",
-      "join",       "left",    "level",      "like",
-      "loop",       "modify",  "not",        "of",
-      "on",         "or",      "order",      "out",
-      "outer",      "over",    "partition",  "pragma",
-      "primary",    "ref",     "references", "return",
-      "returning",  "revoke",  "right",      "rollback",
-      "rowid",      "rownum",  "select",     "set",
-      "start",      "table",   "then",       "to",
-      "type",       "union",   "unique",     "update",
-      "using",      "values",  "when",       "where",
-      "while",      "with"};
+      "add",        "all",       "alter",     "and",
+      "as",         "asc",       "begin",     "between",
+      "binary",     "by",        "case",      "check",
+      "column",     "comment",   "commit",    "connect",
+      "constraint", "create",    "cross",     "cursor",
+      "declare",    "default",   "delete",    "desc",
+      "distinct",   "drop",      "dual",      "else",
+      "elsif",      "end",       "exception", "exception_init",
+      "exists",     "for",       "foreign",   "from",
+      "full",       "grant",     "group",     "having",
+      "if",         "in",        "index",     "inner",
+      "inout",      "insert",    "into",      "is",
+      "join",       "left",      "level",     "like",
+      "loop",       "modify",    "nocopy",    "not",
+      "of",         "on",        "or",        "order",
+      "out",        "outer",     "over",      "partition",
+      "pragma",     "primary",   "ref",       "references",
+      "return",     "returning", "revoke",    "right",
+      "rollback",   "rowid",     "rownum",    "select",
+      "set",        "start",     "table",     "then",
+      "to",         "type",      "union",     "unique",
+      "update",     "using",     "values",    "when",
+      "where",      "while",     "with"};
   return words;
 }
 

@@ -50,6 +50,8 @@ TEST(PlsqlDeclaredVariables, ReadOnlyDeclarationSectionsAndRoutineHeaders) {
       {{"SELECT EXTRACT(YEAR FROM DATE '2020-01-01') FROM DUAL;", "CREATE TABLE t (c NUMBER);"},
        ""},
       {{"DECLARE V_Total NUMBER;", "v number;", "v_total DATE;", "c ref  cursor;"}, "v_total v c"},
+      // A constant is named before CONSTANT; the NOCOPY hint is no name.
+      {{"CREATE PROCEDURE p (a IN OUT NOCOPY NUMBER) IS c_rate CONSTANT NUMBER := 2;"}, "c_rate"},
       // Whole type names only.
       {{"DECLARE a INTEGERS;", "b CHARACTER;", "c TIMESTAMP(6);"}, "c"},
   };

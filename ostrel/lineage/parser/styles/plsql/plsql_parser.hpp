@@ -69,7 +69,7 @@ class PlsqlParser : public StyleParser {
   static constexpr std::string_view ORACLE_TYPES =
       R"(NUMBER|VARCHAR2?|CHAR|DATE|INTEGER|BOOLEAN|FLOAT|CLOB|BLOB|RAW|LONG|ROWID|)"
       R"(BINARY_INTEGER|PLS_INTEGER|TIMESTAMP|REF\s+CURSOR)";
-  // A name followed by one of ORACLE_TYPES, any case.
+  // A name followed by one of ORACLE_TYPES (CONSTANT between them), any case.
   static const Regex& VAR_DECL_RE();
   // Lower-case words never taken for a variable name.
   static const std::set<std::string, std::less<>>& RESERVED();

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/lineage/parser/styles/builtin_styles.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 
@@ -107,6 +108,26 @@ TEST(PlsqlStyle, IsTheRegisteredStyleOfTheOracleFamily) {
     EXPECT_EQ(parser->text_form(), "<PlsqlParser(plsql)>") << dialect;
   }
   StyleParserRegistry::clear();
+}
+
+TEST(PlsqlStyle, ReachesTheOracleAdaptersSideData) {
+  const NormalizedAST parsed = get_default_registry()->parse(
+      "CREATE OR REPLACE PROCEDURE hr.raise_sal(p_pct IN OUT NOCOPY NUMBER) AS\n"
+      "  v_n NUMBER;\n"
+      "BEGIN\n"
+      "  FOR r IN (SELECT id, sal FROM emp) LOOP\n"
+      "    INSERT INTO hist (id, sal) VALUES (r.id, r.sal * p_pct);\n"
+      "  END LOOP;\n"
+      "END;\n/\n",
+      "oracle");
+  ASSERT_TRUE(parsed.extra.subprograms.has_value());
+  EXPECT_EQ(
+      parsed.extra.subprograms->dump(),
+      R"j([{"name":"hr.raise_sal","kind":"PROCEDURE","parameters":[{"name":"p_pct","direction":"INOUT","data_type":"NUMBER"}]}])j");
+  ASSERT_TRUE(parsed.extra.pkg_variables.has_value());
+  EXPECT_EQ((*parsed.extra.pkg_variables)[0]["subprogram"], "hr.raise_sal");
+  ASSERT_TRUE(parsed.extra.oracle_variables.has_value());
+  EXPECT_EQ(parsed.extra.oracle_variables->dump(), R"({"v_n":"PLSQL"})");
 }
 
 }  // namespace
