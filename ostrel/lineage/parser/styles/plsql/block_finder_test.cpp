@@ -52,6 +52,7 @@ TEST(PlsqlBlockFinder, RoutinesEndAtTheirOwnEnd) {
       // No IS / AS before the semicolon: the header alone, without its semicolon.
       {"CREATE PROCEDURE p (a NUMBER); SELECT 1 FROM dual;",
        {"PROCEDURE p: CREATE PROCEDURE p (a NUMBER)"}},
+      {"CREATE PROCEDURE p (a NUMBER", {"PROCEDURE p: CREATE PROCEDURE p (a NUMBER"}},
       // An opener without a closing END runs to the end, or to the next unit.
       {"CREATE PROCEDURE p AS BEGIN NULL;", {"PROCEDURE p: CREATE PROCEDURE p AS BEGIN NULL;"}},
       {"CREATE PROCEDURE a AS BEGIN NULL;\nCREATE TABLE t (x NUMBER);\nCREATE OR REPLACE "

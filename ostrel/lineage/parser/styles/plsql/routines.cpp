@@ -1,5 +1,5 @@
 // CREATE PROCEDURE and CREATE FUNCTION units: name, parameter list and extent.
-#include <vector>
+#include <algorithm>
 
 #include "ostrel/lineage/parser/styles/plsql/plsql_parser.hpp"
 #include "ostrel/lineage/parser/styles/plsql/unit_scan.hpp"
@@ -8,29 +8,18 @@
 namespace ostrel::lineage::parser::styles {
 
 using namespace plsql_scan;
-using sqlkit::Token;
 using TT = sqlkit::TokenType;
 
 namespace {
 
-// The tokens inside the parenthesised list opening at `open`; `k` is left past its ")" (or at
-// the end when the list is never closed).
-std::vector<Token> list_tokens(Tokens tokens, std::size_t open, std::size_t& k) {
-  std::vector<Token> inside;
+// The index of the ")" closing the list that opens at `open`, or the end of the tokens.
+std::size_t list_close(Tokens tokens, std::size_t open) {
   int depth = 0;
-  for (k = open + 1; k < tokens.size(); ++k) {
-    const Token& token = tokens[k];
-    if (token.token_type == TT::L_PAREN) ++depth;
-    if (token.token_type == TT::R_PAREN) {
-      if (depth == 0) {
-        ++k;
-        break;
-      }
-      --depth;
-    }
-    inside.push_back(token);
+  for (std::size_t k = open + 1; k < tokens.size(); ++k) {
+    if (tokens[k].token_type == TT::L_PAREN) ++depth;
+    if (tokens[k].token_type == TT::R_PAREN && depth-- == 0) return k;
   }
-  return inside;
+  return tokens.size();
 }
 
 }  // namespace
@@ -46,7 +35,9 @@ std::optional<PlsqlBlock> PlsqlParser::_extract_proc_func(Tokens tokens, std::si
                    .kind = text::upper(tokens[kind_idx].text)};
   std::size_t k = name->next;
   if (k < tokens.size() && tokens[k].token_type == TT::L_PAREN) {
-    block.params = _parse_oracle_params(list_tokens(tokens, k, k));
+    const std::size_t close = list_close(tokens, k);
+    block.params = _parse_oracle_params(tokens.subspan(k + 1, close - k - 1));
+    k = std::min(close + 1, tokens.size());
   }
 
   const std::size_t keyword = find_header_keyword(tokens, k);
