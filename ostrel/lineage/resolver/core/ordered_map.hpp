@@ -40,6 +40,17 @@ class OrderedMap {
     return found == index_.end() ? nullptr : &entries_[found->second].second;
   }
   bool contains(std::string_view key) const { return find(key) != nullptr; }
+  // Drops the key, if present; the later entries keep their order.
+  void erase(std::string_view key) {
+    auto found = index_.find(std::string(key));
+    if (found == index_.end()) return;
+    std::size_t position = found->second;
+    index_.erase(found);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [entry_key, entry_position] : index_) {
+      if (entry_position > position) --entry_position;
+    }
+  }
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

@@ -97,6 +97,8 @@ TableSource* Scope::get_table(std::string_view name) const {
   return nullptr;
 }
 
+void Scope::remove_table(std::string_view name) { tables_.erase(text::lower(name)); }
+
 TableSource* Scope::get_table_local(std::string_view name) const {
   TableSource* const* source = tables_.find(text::lower(name));
   return source == nullptr ? nullptr : *source;

@@ -97,6 +97,8 @@ class Scope {
   void register_table(TableSource source);
   TableSource* get_table(std::string_view name) const;
   TableSource* get_table_local(std::string_view name) const;
+  // Drops this scope's own source of that name, if any; enclosing scopes are not touched.
+  void remove_table(std::string_view name);
   // A qualified column: that source's column or nothing. A bare one: every match of the nearest
   // level that has any, in registration order (two or more: ambiguous).
   std::vector<LineageNode*> lookup_column(std::optional<std::string_view> table,

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
 #include "ostrel/lineage/parser/dialects/hive/hive.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
 #include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -60,6 +62,8 @@ class StatementRun {
       : root_(nullptr, metadata) {
     parser::dialects::register_mysql_dialect();
     parser::dialects::register_oracle_dialect();
+    parser::dialects::register_gaussdb_dialect();
+    parser::dialects::register_postgresql_dialect();
     parser::dialects::register_tsql_dialect();
     parser::dialects::register_hive_dialect();
     lineage.dialect = dialect;

@@ -14,12 +14,12 @@ namespace key = sqlkit::key;
 
 namespace {
 
-struct TableParts {
+struct FqnQualifiers {
   std::string database;
   std::string schema;
 };
 
-TableParts table_parts(const std::string& tbl_fqn) {
+FqnQualifiers table_parts(const std::string& tbl_fqn) {
   std::vector<std::string> parts = text::split(tbl_fqn, ".");
   if (parts.size() >= 3) return {parts[0], parts[1]};
   if (parts.size() == 2) return {"", parts[0]};
@@ -52,7 +52,7 @@ LineageNode& DdlVisitor::_add_column_with_computed(const std::string& tbl_fqn,
                                                    const sqlkit::Expr& col_def) {
   std::string col_name(col_def.name());
   std::string col_fqn = tbl_fqn + "." + col_name;
-  TableParts parts = table_parts(tbl_fqn);
+  FqnQualifiers parts = table_parts(tbl_fqn);
   std::optional<std::string> col_type;
   if (const sqlkit::Expr* kind = col_def.find_arg(key::kind).node())
     col_type = _data_type_str(*kind);

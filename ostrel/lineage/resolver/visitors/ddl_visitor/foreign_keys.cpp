@@ -1,6 +1,10 @@
-// FOREIGN KEY constraints: the referencing columns marked, the referenced ones made known, one
-// relation per column pair.
+// FOREIGN KEY constraints: flags on the referencing columns, placeholders for a referenced
+// table or column the script never declared, and one relation per column pair. Relations are
+// no lineage: no edge is written.
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
@@ -10,58 +14,80 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
+void DdlVisitor::record_relation(Relation relation) {
+  Relation made = Relation::create(std::move(relation));
+  std::vector<Relation>& relations = graph().graph().relations;
+  // Relations others appended since the last call join the index; a shorter list was edited
+  // behind it, so it is read again.
+  if (relations.size() < relation_ids_seen_) {
+    relation_ids_.clear();
+    relation_ids_seen_ = 0;
+  }
+  for (; relation_ids_seen_ < relations.size(); ++relation_ids_seen_) {
+    relation_ids_.insert(relations[relation_ids_seen_].id);
+  }
+  // The same constraint seen twice (a repeated CREATE, or CREATE then ALTER) is one relation.
+  if (!relation_ids_.insert(made.id).second) return;
+  relations.push_back(std::move(made));
+  ++relation_ids_seen_;
+}
+
 void DdlVisitor::_apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Expr& col_def,
                                     const std::string& constraint_name) {
-  const sqlkit::Expr* reference = col_def.arg(key::reference).node();
+  std::span<sqlkit::Expr* const> referencing = col_def.expressions();
+  const sqlkit::Expr* reference = col_def.find_arg(key::reference).node();
   if (reference == nullptr) return;
-  const sqlkit::Expr* target = reference->this_();
-  const sqlkit::Expr* ref_table = target;
-  std::vector<std::string> ref_columns;
-  if (target != nullptr && target->is(exp::Schema)) {
-    ref_table = target->this_();
-    for (const sqlkit::Expr* column : target->expressions()) {
-      if (column != nullptr) ref_columns.push_back(name_or_sql(*column));
-    }
+  const sqlkit::Expr* referenced = reference->this_();
+  if (referenced == nullptr) return;
+  std::string table_name;
+  std::span<sqlkit::Expr* const> referenced_columns;
+  if (referenced->is(exp::Schema)) {
+    if (const sqlkit::Expr* table = referenced->this_()) table_name = name_or_sql(*table);
+    referenced_columns = referenced->expressions();
+  } else if (referenced->is(exp::Table)) {
+    table_name = name_or_sql(*referenced);
+  } else {
+    return;
   }
-  if (ref_table == nullptr) return;
-  std::string ref_fqn =
-      ref_table->is(exp::Table) ? _table_fqn(*ref_table) : name_or_sql(*ref_table);
-  if (graph().get_node_by_fqn(ref_fqn) == nullptr) {
-    std::string_view name(ref_fqn);
-    name = name.substr(name.rfind('.') + 1);
+  if (table_name.empty()) return;
+  if (graph().get_node_by_fqn(table_name) == nullptr) {
     graph().add_node({.type = NodeType::TABLE,
-                      .name = std::string(name),
-                      .fqn = ref_fqn,
-                      .table = ref_fqn,
+                      .name = table_name,
+                      .fqn = table_name,
+                      .table = table_name,
                       .metadata = Json{{"_fk_stub", true}}});
   }
-  std::vector<std::string> local_columns;
-  for (const sqlkit::Expr* column : col_def.expressions()) {
-    if (column != nullptr) local_columns.push_back(name_or_sql(*column));
-  }
-  for (std::size_t i = 0; i < local_columns.size() && i < ref_columns.size(); ++i) {
-    std::string ref_col_fqn = ref_fqn + "." + ref_columns[i];
-    if (graph().get_node_by_fqn(ref_col_fqn) == nullptr) {
-      graph().add_node(
-          {.name = ref_columns[i], .fqn = ref_col_fqn, .table = ref_fqn, .parent_id = ref_fqn});
+
+  std::size_t pairs = referenced_columns.empty()
+                          ? referencing.size()
+                          : std::min(referencing.size(), referenced_columns.size());
+  for (std::size_t i = 0; i < pairs; ++i) {
+    if (referencing[i] == nullptr) continue;
+    std::string from_name = name_or_sql(*referencing[i]);
+    std::string to_name;
+    if (!referenced_columns.empty() && referenced_columns[i] != nullptr) {
+      to_name = name_or_sql(*referenced_columns[i]);
     }
-    std::string local_fqn = tbl_fqn + "." + local_columns[i];
-    if (LineageNode* local = graph().get_node_by_fqn(local_fqn)) {
-      local->is_foreign_key = true;
-      local->metadata["foreign_key"] = true;
-      local->metadata["references"] =
-          Json{{"table", ref_fqn}, {"column", ref_columns[i]}, {"fqn", ref_col_fqn}};
+    std::string from_fqn = tbl_fqn + "." + from_name;
+    std::string to_fqn = to_name.empty() ? table_name : table_name + "." + to_name;
+    if (!to_name.empty() && graph().get_node_by_fqn(to_fqn) == nullptr) {
+      graph().add_node({.type = NodeType::COLUMN,
+                        .name = to_name,
+                        .fqn = to_fqn,
+                        .table = table_name,
+                        .parent_id = table_name});
     }
-    Json metadata{{"source_table", tbl_fqn}, {"target_table", ref_fqn}};
+    LineageNode* column = graph().get_node_by_fqn(from_fqn);
+    if (column == nullptr) continue;
+    column->is_foreign_key = true;
+    column->metadata["foreign_key"] = true;
+    column->metadata["references"] =
+        Json{{"table", table_name},
+             {"column", to_name.empty() ? Json(nullptr) : Json(to_name)},
+             {"fqn", to_fqn}};
+    Json metadata{{"source_table", tbl_fqn}, {"target_table", table_name}};
     if (!constraint_name.empty()) metadata["constraint_name"] = constraint_name;
-    Relation relation = Relation::create({.type = RelationType::FOREIGN_KEY,
-                                          .source_id = local_fqn,
-                                          .target_id = ref_col_fqn,
-                                          .metadata = std::move(metadata)});
-    // The same key declared twice is one relation.
-    bool known = false;
-    for (const Relation& existing : graph().graph().relations) known |= existing.id == relation.id;
-    if (!known) graph().graph().relations.push_back(std::move(relation));
+    record_relation(Relation{.source_id = from_fqn, .target_id = to_fqn, .metadata = metadata});
   }
 }
 

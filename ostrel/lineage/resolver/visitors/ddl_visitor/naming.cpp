@@ -1,7 +1,10 @@
-// Names the DDL visitor gives tables, columns and types.
+// The names the CREATE and ALTER handlers share: table fqns and parts, dotted names split, and
+// the text of a declared data type.
 #include <string>
+#include <vector>
 
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
+#include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -19,21 +22,56 @@ std::string DdlVisitor::_table_fqn(const sqlkit::Expr& tbl) const {
 
 std::string DdlVisitor::_expr_text(const sqlkit::Expr& expr) { return resolver::_expr_text(expr); }
 
-std::string DdlVisitor::_data_type_str(const sqlkit::Expr& data_type) {
-  std::string text(data_type.arg(key::this_).text());
-  if (text == "USERDEFINED") {
-    // The user's own type name is kept in "kind".
-    sqlkit::Arg kind = data_type.arg(key::kind);
-    text = kind.node() != nullptr ? kind.node()->sql() : std::string(kind.text());
+std::string DdlVisitor::_data_type_str(const sqlkit::Expr& kind) {
+  sqlkit::Arg marker = kind.find_arg(key::this_);
+  // The parser keeps the member's name; its value differs for this one member only.
+  std::string base(marker.text());
+  if (base == "USERDEFINED") base = "USER-DEFINED";
+  if (base == "USER-DEFINED") {
+    sqlkit::Arg udt = kind.find_arg(key::kind);
+    if (udt.is_text() && !udt.text().empty()) return std::string(udt.text());
+    if (const sqlkit::Expr* named = udt.node()) return name_or_sql(*named);
   }
-  std::string params;
-  for (const sqlkit::Expr* param : data_type.expressions()) {
-    if (param == nullptr) continue;
-    if (!params.empty()) params += ", ";
-    params += _expr_text(*param);
+  if (base.empty()) {
+    if (const sqlkit::Expr* node = marker.node()) base = node->sql();
   }
-  if (!params.empty()) text += "(" + params + ")";
-  return text;
+  std::span<sqlkit::Expr* const> params = kind.expressions();
+  if (params.empty()) return base;
+  std::vector<std::string> texts;
+  for (const sqlkit::Expr* param : params) texts.push_back(param == nullptr ? "" : param->sql());
+  return base + "(" + text::join(texts, ", ") + ")";
+}
+
+TableParts DdlVisitor::_extract_table_parts(const sqlkit::Expr& tbl) const {
+  TableParts parts{.table_name = name_or_sql(tbl)};
+  if (const sqlkit::Expr* catalog = tbl.find_arg(key::catalog).node()) {
+    parts.database = name_or_sql(*catalog);
+  }
+  if (const sqlkit::Expr* db = tbl.find_arg(key::db).node()) {
+    parts.schema_name = name_or_sql(*db);
+  } else if (!context().DEFAULT_DB.empty()) {
+    parts.database = context().DEFAULT_DB;
+  }
+  return parts;
+}
+
+std::tuple<std::string, std::string, std::string> DdlVisitor::_parse_fqn(std::string_view fqn) {
+  return _parse_fqn_parts(fqn);
+}
+
+std::vector<const sqlkit::Expr*> DdlVisitor::property_list(const sqlkit::Expr* props) {
+  std::vector<const sqlkit::Expr*> found;
+  if (props == nullptr || !props->is(exp::Properties)) return found;
+  for (const sqlkit::Expr* property : props->expressions()) {
+    if (property != nullptr) found.push_back(property);
+  }
+  return found;
+}
+
+std::vector<LineageNode*> DdlVisitor::table_column_nodes(std::string_view table_fqn) const {
+  std::vector<LineageNode*> columns = graph().nodes_of_table(table_fqn);
+  std::erase_if(columns, [](const LineageNode* node) { return node->type != NodeType::COLUMN; });
+  return columns;
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,15 +49,42 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   // ---- the select list, for plain items: one output column per item into the result table
   std::vector<LineageNode*> _resolve_select_list(const sqlkit::Expr& stmt, Scope& scope) override;
 
-  // ---- steps whose work belongs to the join, filter and grouping resolution; they add nothing
-  // yet
-  void _resolve_joins(const sqlkit::Expr&, Scope&) override {}
-  void _resolve_group_by(const sqlkit::Expr&, Scope&) {}
-  void _resolve_having(const sqlkit::Expr&, Scope&) {}
-  void _resolve_qualify(const sqlkit::Expr&, Scope&) {}
-  void _resolve_where_filter(const sqlkit::Expr&, Scope&) {}
-  void _resolve_order_by(const sqlkit::Expr&, Scope&) {}
+  // ---- steps whose work belongs to star linking; they add nothing yet
   void _connect_star_columns(Scope&) {}
+
+  // ---- joins, filters, grouping and ordering
+  // JOIN clauses in written order: each registers its source, then its condition's JOIN edges.
+  void _resolve_joins(const sqlkit::Expr& stmt, Scope& scope) override;
+  void _resolve_single_join(const sqlkit::Expr& join, Scope& scope);
+  void _resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
+                        const std::string& join_kind = "");
+  void _register_array_join(const sqlkit::Expr& alias_expr, Scope& scope);
+  void _resolve_join_using(std::span<sqlkit::Expr* const> using_cols, Scope& scope,
+                           const std::string& join_kind = "");
+  void _resolve_natural_join(Scope& scope, const std::string& join_kind = "");
+  // WHERE: JOIN edges of column equalities, FILTER edges of what the clause reads.
+  void _resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope);
+  // The run's next synthetic-table number in lower-case hex, at least `n_digits` wide.
+  std::string _next_suffix(int n_digits = 6);
+  void _resolve_where_subqueries(const sqlkit::Expr& where, Scope& scope);
+  void _resolve_where_subquery_inner(const sqlkit::Expr& inner, const std::string& sub_alias,
+                                     Scope& scope);
+  void _add_where_filter_cols(const sqlkit::Expr& stmt, const std::string& sub_alias, Scope& scope);
+  // A select-list subquery resolved into a "__subq_" table; its output columns as DIRECT sources.
+  std::vector<ResolvedNode> _resolve_scalar_subquery(const sqlkit::Expr& inner,
+                                                     const std::string& alias, Scope& scope,
+                                                     const std::string& result_tbl);
+  static EdgeType _default_direct() { return EdgeType::DIRECT; }
+  void _resolve_group_by(const sqlkit::Expr& stmt, Scope& scope);
+  void _resolve_having(const sqlkit::Expr& stmt, Scope& scope);
+  void _resolve_qualify(const sqlkit::Expr& stmt, Scope& scope);
+  void _resolve_order_by(const sqlkit::Expr& stmt, Scope& scope);
+  // Output column i of the query just resolved into `src_table` feeds target variable i.
+  void _map_bulk_collect_into(const std::vector<std::string>& target_names,
+                              const std::string& src_table);
+  // The output name of the select item at 0-based `index`.
+  std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index,
+                               const Scope& scope) const;
 
   // ---- set operations, stand-alone VALUES, INTO variables, hierarchical queries, pivots and
   // lateral views
@@ -126,6 +154,36 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   // edges move to the kept column of the same name, or go with them.
   void drop_orphan_columns(const std::string& table, const ColumnMap& columns,
                            std::size_t first_new_node);
+
+  // ---- joins, filters, grouping and ordering
+  // One query block being resolved on this visitor: where its edges begin, and the "__subq_"
+  // tables its WHERE and QUALIFY subqueries were resolved into.
+  struct QueryBlock {
+    std::size_t first_edge = 0;
+    std::vector<std::string> subquery_tables{};
+  };
+  class QueryBlockGuard {
+   public:
+    explicit QueryBlockGuard(SelectVisitor& visitor);
+    ~QueryBlockGuard() { visitor_.blocks_.pop_back(); }
+    QueryBlockGuard(const QueryBlockGuard&) = delete;
+    QueryBlockGuard& operator=(const QueryBlockGuard&) = delete;
+
+   private:
+    SelectVisitor& visitor_;
+  };
+  // The output columns of the "__subq_" tables of the current block's own select list, WHERE
+  // and QUALIFY, in the order met.
+  std::vector<LineageNode*> own_subquery_outputs(const Scope& scope) const;
+  // The lower-cased output names of the select list, without stars and "_col" names.
+  std::set<std::string> select_aliases(const sqlkit::Expr& stmt, const Scope& scope) const;
+
+  std::vector<QueryBlock> blocks_;
+  // The lower-cased name the join being resolved registered its source under, "" outside one:
+  // a USING or NATURAL join pairs sources up to its own, whatever the FROM sweep registered.
+  std::string join_source_key_;
+  // The entries the BULK COLLECT query being resolved wrote.
+  const GraphBuilder::EntryRecorder* bulk_written_ = nullptr;
 
   std::deque<std::unique_ptr<Scope>> scopes_;
   std::vector<LineageNode*> last_outputs_;

@@ -64,6 +64,7 @@ void SelectVisitor::trailing_steps(const sqlkit::Expr& stmt, Scope& from_scope, 
 
 void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
   StatementDepthGuard depth(context());
+  QueryBlockGuard block(*this);
   // The scopes of this query die with the call; nothing outside keeps a pointer into them.
   struct DropScopes {
     std::deque<std::unique_ptr<Scope>>& scopes;
@@ -88,9 +89,15 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
       for (const sqlkit::Expr* entry : into->expressions()) {
         if (entry != nullptr) collections.push_back(name_or_text(*entry));
       }
+      // A single target is the clause's own operand, not a list.
+      if (collections.empty() && into->this_() != nullptr) {
+        collections.push_back(name_or_text(*into->this_()));
+      }
       scope.set_result_table(collections.size() == 1 ? "__bulk_src__" + collections.front()
                                                      : std::string("__bulk_src__"));
     }
+    std::optional<GraphBuilder::EntryRecorder> written;
+    if (!collections.empty()) written.emplace(graph());
     Scope& cte_scope = _resolve_cte(stmt, scope);
     Scope& from_scope = _resolve_from(stmt, cte_scope);
     _resolve_joins(stmt, from_scope);
@@ -101,7 +108,11 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
     _resolve_select_list(stmt, from_scope);
     _inject_hierarchical_metadata();
     trailing_steps(stmt, from_scope);
-    // Feeding the collections from the result table belongs to the grouping work's mapping.
+    if (!collections.empty()) {
+      bulk_written_ = &*written;
+      _map_bulk_collect_into(collections, scope.result_table());
+      bulk_written_ = nullptr;
+    }
     return;
   }
 

@@ -1,0 +1,23 @@
+// CREATE statements to the handler of their kind. Kinds without a handler (functions and
+// sequences reaching here from a routine body, for one) leave the graph as it is.
+#include <string>
+
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+void DdlVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
+  std::string kind = text::upper(stmt.text(sqlkit::key::kind));
+  if (kind == "TABLE" || kind.empty()) return _visit_create_table(stmt, scope);
+  if (kind == "VIEW" || kind == "MATERIALIZED VIEW" || kind == "RECURSIVE VIEW") {
+    return _visit_create_view(stmt, scope);
+  }
+  if (kind == "INDEX") return _visit_create_index(stmt, scope);
+  if (kind == "SCHEMA" || kind == "DATABASE") return _visit_create_schema(stmt, scope);
+  if (kind == "TRIGGER") return _visit_create_trigger(stmt, scope);
+  if (kind == "TYPE") return _visit_create_type(stmt, scope);
+  if (text::starts_with(kind, "SET")) return visit_set(stmt, scope);
+}
+
+}  // namespace ostrel::lineage::resolver

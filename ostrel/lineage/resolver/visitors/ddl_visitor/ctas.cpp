@@ -1,0 +1,156 @@
+// CREATE ... AS query: the query is resolved into an intermediate "__<fqn>_src__", and each of
+// its output columns feeds the created object's column of the same lower-cased name. A star
+// reaches the object only while some FROM table behind it is unknown.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+bool selects_star(const sqlkit::Expr& query) {
+  if (!query.is(exp::Select)) return false;
+  for (const sqlkit::Expr* item : query.expressions()) {
+    if (item == nullptr) continue;
+    if (item->is(exp::Star) || (item->is(exp::Column) && item->name() == "*")) return true;
+  }
+  return false;
+}
+
+bool meta_truthy(const Json& metadata, const char* name) {
+  auto found = metadata.find(name);
+  if (found == metadata.end() || found->is_null()) return false;
+  if (found->is_boolean()) return found->get<bool>();
+  if (found->is_string()) return !found->get_ref<const std::string&>().empty();
+  if (found->is_number()) return found->get<double>() != 0;
+  return !found->empty();
+}
+
+}  // namespace
+
+void DdlVisitor::_resolve_ctas(const std::string& tbl_fqn, const sqlkit::Expr* select_expr,
+                               Scope& scope, const sqlkit::Expr* stmt) {
+  resolve_query_columns(tbl_fqn, select_expr, scope, stmt, positional_column_names(stmt));
+}
+
+std::vector<std::string> DdlVisitor::positional_column_names(const sqlkit::Expr* stmt) {
+  std::vector<std::string> names;
+  if (stmt == nullptr) return names;
+  std::string kind = text::upper(stmt->text(key::kind));
+  if (kind != "TABLE" && !kind.empty()) return names;
+  const sqlkit::Expr* target = stmt->this_();
+  if (target == nullptr || !target->is(exp::Schema)) return names;
+  for (const sqlkit::Expr* entry : target->expressions()) {
+    // A list with types (or constraints) declares columns; only bare names rename outputs.
+    if (entry == nullptr || !entry->is(exp::Identifier)) return {};
+    names.emplace_back(entry->name());
+  }
+  return names;
+}
+
+std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
+    const std::string& tbl_fqn, const sqlkit::Expr* select_expr, Scope& scope,
+    const sqlkit::Expr* stmt, const std::vector<std::string>& position_names) {
+  std::string intermediate = "__" + tbl_fqn + "_src__";
+  graph().add_node({.type = NodeType::SUBQUERY,
+                    .name = intermediate,
+                    .fqn = intermediate,
+                    .table = intermediate});
+  std::unique_ptr<Scope> child = scope.push();
+  child->set_result_table(intermediate);
+  // This query's own outputs, in the order it wrote them: an intermediate shared with an
+  // earlier definition of the target also holds that one's columns.
+  std::vector<const LineageNode*> query_outputs;
+  if (select_expr != nullptr) {
+    GraphBuilder::EntryRecorder written(graph());
+    std::unique_ptr<SelectVisitor> select = _make_select_visitor();
+    if (select_expr->is(exp::Select)) {
+      select->visit_select(*select_expr, *child);
+    } else if (select_expr->is({exp::Union, exp::Except, exp::Intersect})) {
+      select->visit_union(*select_expr, *child);
+    }
+    for (const LineageNode* node : written.nodes()) {
+      if (node->type != NodeType::COLUMN || node->table != intermediate) continue;
+      if (std::find(query_outputs.begin(), query_outputs.end(), node) == query_outputs.end()) {
+        query_outputs.push_back(node);
+      }
+    }
+  }
+
+  bool has_star = select_expr != nullptr && selects_star(*select_expr);
+  bool has_from = false;
+  bool all_from_known = true;
+  if (has_star) {
+    const sqlkit::Expr* from = select_expr->arg(key::from_).node();
+    if (from != nullptr) {
+      for (const sqlkit::Expr* table : from->find_all(exp::Table)) {
+        has_from = true;
+        const LineageNode* known = graph().get_node_by_fqn(_table_fqn(*table));
+        if (known != nullptr && meta_truthy(known->metadata, "_from_ddl")) continue;
+        if (scope.metadata() != nullptr) {
+          catalog::providers::ColumnList columns = scope.metadata()->get_columns(table->name());
+          if (columns && !columns->empty()) continue;
+        }
+        all_from_known = false;
+        break;
+      }
+    }
+  }
+  if (has_from && all_from_known) {
+    if (LineageNode* target = graph().get_node_by_fqn(tbl_fqn)) {
+      target->metadata["_star_expanded"] = true;
+    }
+  }
+
+  OrderedMap<LineageNode*> sources;
+  for (LineageNode* node : table_column_nodes(intermediate)) {
+    bool star = node->name == "*";
+    if (star && !has_star) continue;
+    if ((star || text::ends_with(node->name, ".*")) && all_from_known) continue;
+    sources.insert_or_assign(text::lower(node->name), node);
+  }
+  std::map<const LineageNode*, std::size_t> output_position;
+  for (std::size_t i = 0; i < query_outputs.size(); ++i)
+    output_position.emplace(query_outputs[i], i);
+  std::vector<LineageNode*> targets;
+  std::vector<LineageNode*> outputs(query_outputs.size(), nullptr);
+  for (const auto& [lowered, source] : sources) {
+    auto at = output_position.find(source);
+    bool listed = at != output_position.end() && at->second < position_names.size();
+    const std::string& name = listed ? position_names[at->second] : lowered;
+    LineageNode& target = graph().add_node({.type = NodeType::COLUMN,
+                                            .name = name,
+                                            .fqn = tbl_fqn + "." + name,
+                                            .table = tbl_fqn,
+                                            .confidence = source->confidence,
+                                            .parent_id = tbl_fqn});
+    targets.push_back(&target);
+    if (at != output_position.end()) outputs[at->second] = &target;
+  }
+  std::size_t index = 0;
+  for (const auto& [lowered, source] : sources) {
+    const LineageEdge* positioned = graph().first_positioned_edge_into(source->id);
+    bridge().add_edge({.source_id = source->id,
+                       .target_id = targets[index++]->id,
+                       .type = EdgeType::DIRECT,
+                       .sql_start = positioned ? positioned->sql_start : std::nullopt,
+                       .sql_end = positioned ? positioned->sql_end : std::nullopt});
+  }
+  if (stmt != nullptr) _mark_key_columns(tbl_fqn, *stmt);
+  // Outputs that did not reach the target (a star left behind) have no column to return.
+  std::erase(outputs, nullptr);
+  return outputs;
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,72 @@
+// GROUP BY records what the block is grouped by, for the aggregates resolved after it to carry;
+// HAVING feeds the result's star node.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+std::string grouping_set_item_text(const sqlkit::Expr& item) {
+  if (item.is(exp::Tuple)) {
+    std::vector<std::string> texts;
+    for (const sqlkit::Expr* member : item.expressions()) {
+      if (member != nullptr) texts.push_back(_expr_text(*member));
+    }
+    return "(" + text::join(texts, ", ") + ")";
+  }
+  if (item.is(exp::Paren) && item.this_() != nullptr) return "(" + _expr_text(*item.this_()) + ")";
+  return _expr_text(item);
+}
+
+}  // namespace
+
+void SelectVisitor::_resolve_group_by(const sqlkit::Expr& stmt, Scope& scope) {
+  const sqlkit::Expr* group = stmt.find_arg(key::group).node();
+  if (group == nullptr) return;
+  std::vector<std::string> parts;
+  for (const sqlkit::Expr* expr : group->expressions()) {
+    if (expr == nullptr) continue;
+    if (expr->is(exp::Tuple)) {
+      for (const sqlkit::Expr* item : expr->expressions()) resolver().resolve(item, scope);
+    } else if (!expr->is(exp::Paren)) {
+      resolver().resolve(expr, scope);
+    }
+    parts.push_back(_expr_text(*expr));
+  }
+  for (const sqlkit::Expr* grouping_set : group->find_arg(key::grouping_sets).list()) {
+    if (grouping_set == nullptr) continue;
+    std::vector<std::string> set_texts;
+    for (const sqlkit::Expr* item : grouping_set->expressions()) {
+      if (item != nullptr) set_texts.push_back(grouping_set_item_text(*item));
+    }
+    if (!set_texts.empty()) parts.push_back("GROUPING SETS (" + text::join(set_texts, ", ") + ")");
+  }
+  // ROLLUP (b, c) and CUBE (b, c) name what they group; MySQL's WITH ROLLUP reads as written.
+  for (sqlkit::ArgKey element_key : {key::rollup, key::cube}) {
+    for (const sqlkit::Expr* element : group->find_arg(element_key).list()) {
+      if (element != nullptr) parts.push_back(_expr_text(*element));
+    }
+  }
+  if (group->find_arg(key::all).truthy()) parts.push_back("ALL");
+  std::string group_text = "GROUP BY " + text::join(parts, ", ");
+  group_text = text::replace(group_text, ", WITH ROLLUP", " WITH ROLLUP");
+  group_text = text::replace(group_text, ", WITH CUBE", " WITH CUBE");
+  scope.set_group_by(group_text);
+}
+
+void SelectVisitor::_resolve_having(const sqlkit::Expr& stmt, Scope& scope) {
+  const sqlkit::Expr* having = stmt.find_arg(key::having).node();
+  if (having == nullptr) return;
+  const std::string& result_table = scope.result_table();
+  LineageNode& star = graph().get_or_create_star_node(result_table, result_table);
+  bridge().connect_filter_condition(*having, star, scope);
+}
+
+}  // namespace ostrel::lineage::resolver

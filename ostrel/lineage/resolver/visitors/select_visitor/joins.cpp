@@ -1,0 +1,180 @@
+// JOIN clauses: each joined source is registered in the FROM scope before its condition is read,
+// so a condition sees that source and those to its left. ON equalities between columns become
+// JOIN edges; a ClickHouse ARRAY JOIN item becomes a virtual column fed by its array.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+constexpr std::string_view kArrayJoinTable = "__array_join__";
+// Resolver candidates below this are guesses, not keys of the join.
+constexpr double kMinJoinConfidence = 0.9;
+
+// Side before kind, INNER when neither is written; a method such as NATURAL goes in front.
+std::string join_kind_of(const sqlkit::Expr& join) {
+  std::string_view side = join.text(key::side);
+  std::string_view kind = join.text(key::kind);
+  std::string base = text::upper(!side.empty() ? side : !kind.empty() ? kind : "INNER");
+  std::string method = text::upper(join.text(key::method));
+  return method.empty() ? base : method + " " + base;
+}
+
+Json join_metadata(const std::string& join_kind) {
+  if (join_kind.empty()) return Json::object();
+  return Json{{"join_kind", join_kind}};
+}
+
+// The name the join's source is registered under, lower-cased.
+std::string joined_source_key(const sqlkit::Expr& joined) {
+  std::string_view alias = joined.alias();
+  if (!alias.empty()) return text::lower(alias);
+  if (joined.is(exp::Table)) return text::lower(_split_dblink_name(joined).first);
+  return text::lower(joined.alias_or_name());
+}
+
+bool is_array_join(const sqlkit::Expr& join) {
+  return text::upper(join.text(key::kind)) == "ARRAY";
+}
+
+}  // namespace
+
+void SelectVisitor::_resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
+  std::span<sqlkit::Expr* const> joins = stmt.find_arg(key::joins).list();
+  if (joins.empty()) {
+    // Joins written inside a parenthesised FROM item.
+    if (const sqlkit::Expr* from = stmt.find_arg(key::from_).node()) {
+      const sqlkit::Expr* first = from->this_();
+      // (a JOIN b ON ...) parses as a subquery around the table that carries the joins.
+      while (first != nullptr && first->is(exp::Subquery) && first->this_() != nullptr &&
+             !first->this_()->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
+        first = first->this_();
+      }
+      if (first != nullptr) joins = first->find_arg(key::joins).list();
+    }
+  }
+  for (const sqlkit::Expr* join : joins) {
+    if (join != nullptr) _resolve_single_join(*join, scope);
+  }
+}
+
+void SelectVisitor::_resolve_single_join(const sqlkit::Expr& join, Scope& scope) {
+  std::string join_kind = join_kind_of(join);
+  const sqlkit::Expr* joined = join.this_();
+  // Nested queries resolved below run joins of their own.
+  struct RestoreJoinSource {
+    std::string& key;
+    std::string kept;
+    ~RestoreJoinSource() { key = std::move(kept); }
+  } restore{join_source_key_, join_source_key_};
+  if (joined != nullptr) {
+    std::span<sqlkit::Expr* const> pivots = joined->find_arg(key::pivots).list();
+    if (joined->is(exp::Table)) {
+      _register_table_source(*joined, scope);
+      if (!pivots.empty()) {
+        std::string_view alias = joined->alias();
+        _resolve_table_pivots(pivots, std::string(alias.empty() ? joined->name() : alias), scope);
+      }
+    } else if (joined->is(exp::Subquery)) {
+      _register_subquery_source(*joined, scope);
+      if (!pivots.empty()) {
+        // The pivot reads the subquery's columns from the graph and takes over its name.
+        std::string alias(joined->alias_or_name());
+        scope.remove_table(alias);
+        _resolve_table_pivots(pivots, alias, scope);
+      }
+    } else if (joined->is(exp::Lateral)) {
+      _register_lateral_source(*joined, scope);
+    } else if (joined->is(exp::Unnest)) {
+      _register_unnest_source(*joined, scope);
+    } else if (is_array_join(join) && joined->is(exp::Alias)) {
+      // LEFT ARRAY JOIN (kind string LEFT) is an ARRAY JOIN all the same.
+      _register_array_join(*joined, scope);
+    }
+  }
+
+  // Read after registration, which names an unaliased derived table.
+  join_source_key_ = joined != nullptr ? joined_source_key(*joined) : std::string();
+
+  const sqlkit::Expr* on = join.find_arg(key::on).node();
+  std::span<sqlkit::Expr* const> using_cols = join.find_arg(key::using_).list();
+  if (on != nullptr) _resolve_join_on(*on, scope, join_kind);
+  if (!using_cols.empty()) _resolve_join_using(using_cols, scope, join_kind);
+  if (on == nullptr && using_cols.empty() && join_kind.find("NATURAL") != std::string::npos) {
+    _resolve_natural_join(scope, join_kind);
+  }
+}
+
+void SelectVisitor::_resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
+                                     const std::string& join_kind) {
+  // A query nested in the condition has keys of its own, not this join's.
+  std::vector<const sqlkit::Expr*> equalities;
+  for (sqlkit::Expr* node : on_expr.bfs([](sqlkit::Expr* node) {
+         return node->is({exp::Subquery, exp::Select, exp::Exists});
+       })) {
+    if (node->is(exp::EQ)) equalities.push_back(node);
+  }
+  Json edge_meta = join_metadata(join_kind);
+  for (const sqlkit::Expr* equality : equalities) {
+    const sqlkit::Expr* left = equality->this_();
+    const sqlkit::Expr* right = equality->expression();
+    if (left == nullptr || right == nullptr || !left->is(exp::Column) || !right->is(exp::Column)) {
+      continue;
+    }
+    std::vector<ResolvedNode> left_sources = resolver().resolve(left, scope);
+    std::vector<ResolvedNode> right_sources = resolver().resolve(right, scope);
+    std::string cond_text = _expr_text(*equality);
+    for (const ResolvedNode& left_source : left_sources) {
+      for (const ResolvedNode& right_source : right_sources) {
+        if (left_source.node->confidence < kMinJoinConfidence ||
+            right_source.node->confidence < kMinJoinConfidence) {
+          continue;
+        }
+        if (left_source.node->table.empty() || right_source.node->table.empty()) continue;
+        bridge().connect_expr_to_target(
+            {left_source}, {right_source.node},
+            {.default_type = EdgeType::JOIN, .condition = cond_text, .metadata = edge_meta});
+      }
+    }
+  }
+}
+
+void SelectVisitor::_register_array_join(const sqlkit::Expr& alias_expr, Scope& scope) {
+  std::string alias(alias_expr.alias());
+  const sqlkit::Expr* array = alias_expr.this_();
+  LineageNode* source = nullptr;
+  if (array != nullptr && array->is(exp::Column)) {
+    std::vector<ResolvedNode> resolved = resolver().resolve(array, scope);
+    if (!resolved.empty()) source = resolved.front().node;
+  }
+  std::string table(kArrayJoinTable);
+  LineageNode& virtual_column = graph().add_node({.type = NodeType::COLUMN,
+                                                  .name = alias,
+                                                  .fqn = table + "." + alias,
+                                                  .table = table,
+                                                  .parent_id = table});
+  if (source != nullptr) {
+    bridge().add_edge(
+        {.source_id = source->id, .target_id = virtual_column.id, .type = EdgeType::TRANSFORM});
+  }
+  // Every ARRAY JOIN of the block stays visible under the one virtual table.
+  ColumnMap columns;
+  if (TableSource* earlier = scope.get_table_local(table)) columns = earlier->columns;
+  columns.insert_or_assign(text::lower(alias), &virtual_column);
+  scope.register_table(TableSource::create({.name = table,
+                                            .columns = std::move(columns),
+                                            .fqn = table,
+                                            .is_physical = false,
+                                            .is_subquery = true,
+                                            .is_direct_reference = false,
+                                            .node_type = "SUBQUERY"}));
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,90 @@
+// WHERE of one query block: equalities between columns of different tables (one of them this
+// block's) are JOIN edges; everything the clause reads outside nested queries feeds the result's
+// star node by FILTER edges carrying the clause text.
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope) {
+  const sqlkit::Expr* where = stmt.find_arg(key::where).node();
+  if (where == nullptr) return;
+  const std::string& result_table = scope.result_table();
+  LineageNode& star = graph().get_or_create_star_node(result_table, result_table);
+
+  std::unordered_set<std::string> local_tables;
+  for (const auto& [name, source] : scope.tables()) {
+    local_tables.insert(source->fqn);
+    local_tables.insert(source->name);
+  }
+  // Insertion order, so that the join columns reach the star node in the order met.
+  std::vector<std::string> join_pairs;
+  std::unordered_set<std::string> joined;
+  auto add_join_column = [&](const std::string& fqn) {
+    if (joined.insert(fqn).second) join_pairs.push_back(fqn);
+  };
+
+  for (const sqlkit::Expr* equality : _collect_top_level(where, {exp::EQ})) {
+    const sqlkit::Expr* left = equality->this_();
+    const sqlkit::Expr* right = equality->expression();
+    if (left == nullptr || right == nullptr || !left->is(exp::Column) || !right->is(exp::Column)) {
+      continue;
+    }
+    std::vector<ResolvedNode> left_sources = resolver().resolve(left, scope);
+    std::vector<ResolvedNode> right_sources = resolver().resolve(right, scope);
+    std::string equality_text = _expr_text(*equality);
+    for (const ResolvedNode& left_source : left_sources) {
+      for (const ResolvedNode& right_source : right_sources) {
+        const LineageNode& l = *left_source.node;
+        const LineageNode& r = *right_source.node;
+        if (l.table.empty() || r.table.empty() || l.table == r.table) continue;
+        if (l.type != NodeType::COLUMN || r.type != NodeType::COLUMN) continue;
+        if (!local_tables.contains(l.table) && !local_tables.contains(r.table)) continue;
+        add_join_column(l.fqn);
+        add_join_column(r.fqn);
+        bridge().connect_expr_to_target(
+            {left_source}, {right_source.node},
+            {.default_type = EdgeType::JOIN, .condition = equality_text});
+      }
+    }
+  }
+
+  _resolve_where_subqueries(*where, scope);
+  std::vector<LineageNode*> subquery_outputs = own_subquery_outputs(scope);
+  std::string clause_text = _expr_text(*where);
+  auto filter_edge = [&](const LineageNode& source) {
+    bridge().add_edge({.source_id = source.id,
+                       .target_id = star.id,
+                       .type = EdgeType::FILTER,
+                       .condition = clause_text});
+  };
+
+  for (const sqlkit::Expr* column : _collect_top_level(where, {exp::Column})) {
+    for (const ResolvedNode& source : resolver().resolve(column, scope)) {
+      if (!joined.contains(source.node->fqn)) filter_edge(*source.node);
+    }
+  }
+  for (LineageNode* output : subquery_outputs) filter_edge(*output);
+  for (const sqlkit::Expr* constant : _collect_top_level(where, {exp::Literal, exp::Boolean})) {
+    for (const ResolvedNode& source : resolver().resolve(constant, scope)) {
+      filter_edge(*source.node);
+    }
+  }
+  for (const std::string& fqn : join_pairs) {
+    if (LineageNode* node = graph().get_node_by_fqn(fqn)) filter_edge(*node);
+  }
+  for (const sqlkit::Expr* parameter : _collect_top_level(where, {exp::Parameter})) {
+    for (const ResolvedNode& source : resolver().resolve(parameter, scope)) {
+      bridge().add_edge(
+          {.source_id = source.node->id, .target_id = star.id, .type = EdgeType::FILTER});
+    }
+  }
+}
+
+}  // namespace ostrel::lineage::resolver
