@@ -11,6 +11,7 @@
 #include "ostrel/lineage/parser/oracle_fragments.hpp"
 #include "ostrel/lineage/parser/oracle_plsql_facts.hpp"
 #include "ostrel/lineage/parser/oracle_sqlplus.hpp"
+#include "ostrel/lineage/parser/styles/plsql/plsql_parser.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -288,14 +289,14 @@ NormalizedAST OracleAdapter::parse(std::string_view sql) const {
     std::string type_name = oracle_text::declared_type_name(fragment);
     if (!type_name.empty()) user_types.insert(std::move(type_name));
   }
-  Json variables = oracle_text::extract_oracle_variables(fragments, user_types);
+  Json variables = styles::PlsqlParser::extract_oracle_variables(fragments, user_types);
   if (!variables.empty()) record.extra.oracle_variables = std::move(variables);
 
   FragmentReader reader(*this, record);
   for (const std::string& fragment : fragments) reader.read(fragment);
 
   if (!record.extra.subprograms) {
-    record.extra.subprograms = oracle_text::extract_subprograms_from_ast(record.statements);
+    record.extra.subprograms = styles::PlsqlParser::extract_subprograms_from_ast(record.statements);
   }
   return record;
 }

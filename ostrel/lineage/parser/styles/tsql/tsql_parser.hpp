@@ -9,6 +9,7 @@
 
 #include "ostrel/lineage/parser/styles/style_parser.hpp"
 #include "sqlkit/tokens/token.hpp"
+#include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::parser::styles {
 
@@ -44,6 +45,10 @@ class TsqlParser : public StyleParser {
   static std::vector<std::string> _extract_body_dml(std::string_view body_sql);
   // The body cut at its semicolons outside parentheses and string literals.
   static std::vector<std::string> _split_body_semicolons(std::string_view body);
+
+  // One {name, kind, parameters} record per CREATE PROC / PROCEDURE / FUNCTION statement the
+  // grammar parsed into a routine, in statement order; PROC is reported as PROCEDURE.
+  static Json extract_subprograms_from_ast(std::span<sqlkit::Expr* const> statements);
 };
 
 }  // namespace ostrel::lineage::parser::styles
