@@ -2,13 +2,15 @@
 
 #include <array>
 
+#include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
 #include "ostrel/lineage/parser/styles/tsql/tsql_parser.hpp"
 
 namespace ostrel::lineage::parser::styles {
 
 std::span<const StyleParserMaker> builtin_style_parsers() {
-  static constexpr std::array<StyleParserMaker, 1> kMakers{
+  static constexpr std::array<StyleParserMaker, 2> kMakers{
       [] { return std::shared_ptr<const StyleParser>(std::make_shared<TsqlParser>()); },
+      [] { return std::shared_ptr<const StyleParser>(std::make_shared<MysqlParser>()); },
   };
   return kMakers;
 }

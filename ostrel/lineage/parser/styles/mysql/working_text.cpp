@@ -1,0 +1,90 @@
+// The working text (the script without its extracted bodies, server passwords masked) and the
+// conditional statements with their branch records.
+#include <algorithm>
+#include <set>
+
+#include "ostrel/lineage/parser/styles/mysql/dml_key.hpp"
+#include "ostrel/lineage/parser/styles/mysql/driver.hpp"
+#include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
+
+namespace ostrel::lineage::parser::styles::mysql {
+
+namespace {
+
+struct Replacement {
+  int start;
+  int end;
+  std::string text;
+};
+
+// Just past the END of a body, its blanks and one ";" or "|".
+int after_body_end(std::string_view sql, int end) {
+  std::size_t at = static_cast<std::size_t>(end);
+  while (at < sql.size() &&
+         (sql[at] == ' ' || sql[at] == '\t' || sql[at] == '\n' || sql[at] == '\r')) {
+    ++at;
+  }
+  if (at < sql.size() && (sql[at] == ';' || sql[at] == '|')) ++at;
+  return static_cast<int>(at);
+}
+
+}  // namespace
+
+std::string working_text(const MysqlRun& run) {
+  std::vector<Replacement> replacements;
+  bool has_body = run.body_start > 0 && run.body_end > run.body_start;
+  if (has_body && !run.sp_name.empty() && run.body_begin >= 0) {
+    std::vector<sqlkit::Token> body_tokens;
+    for (const sqlkit::Token& token : run.tokens) {
+      if (token.start >= run.body_start && token.end < run.body_end) body_tokens.push_back(token);
+    }
+    if (!run.body_statements.empty() || has_placeholder(body_tokens)) {
+      int end = run.body_end_token ? run.tokens[*run.body_end_token].end + 1
+                                   : static_cast<int>(run.sql.size());
+      replacements.push_back(
+          {run.body_begin, after_body_end(run.sql, end), run.first_is_event ? "BEGIN END ;" : ";"});
+    }
+  }
+  for (std::size_t k = 0; k < run.later_bodies.size(); ++k) {
+    auto [begin, end] = run.later_bodies[k];
+    replacements.push_back(
+        {begin, after_body_end(run.sql, end), run.later_is_event[k] ? "BEGIN END ;" : ";"});
+  }
+  for (auto [start, end] : run.secret_ranges) replacements.push_back({start, end, "'********'"});
+  if (replacements.empty()) return std::string(run.sql);
+  std::sort(replacements.begin(), replacements.end(),
+            [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+  std::string out;
+  int at = 0;
+  for (const Replacement& replacement : replacements) {
+    if (replacement.start < at) continue;
+    out.append(run.sql.substr(static_cast<std::size_t>(at),
+                              static_cast<std::size_t>(replacement.start - at)));
+    out += replacement.text;
+    at = replacement.end;
+  }
+  out.append(run.sql.substr(static_cast<std::size_t>(std::min<int>(at, run.sql.size()))));
+  return out;
+}
+
+ConditionalDml derive_conditional_dml(const MysqlRun& run) {
+  ConditionalDml result;
+  std::set<std::string> seen;
+  for (const ConditionRecord& condition : run.conditions) {
+    std::string text = condition.record.value("condition", std::string());
+    auto statements = condition.record.find("dml_sqls");
+    if (text.empty() || statements == condition.record.end() || statements->empty()) continue;
+    for (const Json& statement : *statements) {
+      std::string key = normalised_dml_text(statement.get<std::string>());
+      if (seen.insert(key).second) result.statements.push_back(key);
+      Json record = Json::object();
+      record["dml"] = key;
+      record["condition"] = text;
+      record["branch_result"] = condition.branch_result;
+      result.branch_conditions.push_back(std::move(record));
+    }
+  }
+  return result;
+}
+
+}  // namespace ostrel::lineage::parser::styles::mysql
