@@ -78,9 +78,20 @@ bool has_close_companion(Tokens tokens, std::size_t i) {
   return false;
 }
 
+std::size_t dotted_name_end(Tokens tokens, std::size_t i) {
+  // A name, then ". name" pieces; a second word after a name is no part of it.
+  bool want_part = true;
+  for (; i < tokens.size() && is_name_piece(tokens[i]); ++i) {
+    bool dot = tokens[i].token_type == TT::DOT;
+    if (!dot && !want_part) break;
+    want_part = dot;
+  }
+  return i;
+}
+
 std::string dotted_name(Tokens tokens, std::size_t i) {
   std::string name;
-  for (; i < tokens.size() && is_name_piece(tokens[i]); ++i) name += tokens[i].text;
+  for (std::size_t end = dotted_name_end(tokens, i); i < end; ++i) name += tokens[i].text;
   return text::strip(name, "`");
 }
 

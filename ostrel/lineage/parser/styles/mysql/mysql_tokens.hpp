@@ -32,8 +32,10 @@ bool opens_block(Tokens tokens, std::size_t i);
 // END followed by IF, CASE, LOOP, WHILE or REPEAT.
 bool has_close_companion(Tokens tokens, std::size_t i);
 
-// The texts of consecutive name pieces from `i`, joined, back-quotes removed at both ends.
+// The dotted name from `i` (name, then ". name" pieces), joined, back-quotes removed at both ends.
 std::string dotted_name(Tokens tokens, std::size_t i);
+// The index just after that name.
+std::size_t dotted_name_end(Tokens tokens, std::size_t i);
 
 // `text` trimmed, with every trailing ";" removed.
 std::string strip_statement(std::string_view text);

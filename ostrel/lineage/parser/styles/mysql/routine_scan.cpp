@@ -124,9 +124,7 @@ void scan_headers(MysqlRun& run) {
         run.sp_kind = token.token_type == TT::FUNCTION ? "FUNCTION" : "PROCEDURE";
         run.sp_name = dotted_name(tokens, name_at);
         if (!run.sp_name.empty()) {
-          std::size_t after = name_at;
-          while (after < tokens.size() && is_name_piece(tokens[after])) ++after;
-          run.params = read_parameters(tokens, after);
+          run.params = read_parameters(tokens, dotted_name_end(tokens, name_at));
           header_at = i;
         }
       }

@@ -102,8 +102,7 @@ std::optional<IntoSplit> split_into_list(std::string_view part) {
     std::vector<std::string> targets;
     std::size_t k = i + 1;
     while (k < tokens.size()) {
-      std::size_t name_end = k;
-      while (name_end < tokens.size() && is_name_piece(tokens[name_end])) ++name_end;
+      std::size_t name_end = dotted_name_end(tokens, k);
       if (name_end == k) break;
       targets.push_back(dotted_name(tokens, k));
       k = name_end;
