@@ -205,11 +205,7 @@ void walk_first_body(MysqlRun& run) {
   std::string_view body = run.sql.substr(static_cast<std::size_t>(run.body_start),
                                          static_cast<std::size_t>(run.body_end - run.body_start));
   std::string body_sql = text::strip(body);
-  std::vector<sqlkit::Token> body_tokens;
-  for (const sqlkit::Token& token : run.tokens) {
-    if (token.start >= run.body_start && token.end < run.body_end) body_tokens.push_back(token);
-  }
-  if (has_placeholder(body_tokens)) {
+  if (has_placeholder(tokens_within(run.tokens, run.body_start, run.body_end))) {
     run.warn("PARSE_FAILED",
              "Body contains placeholder '...' \u2014 the SQL is incomplete.  No lineage "
              "extracted from the body.",

@@ -24,16 +24,13 @@ const std::set<std::string, std::less<>> kNotVariables{"CONTINUE", "CURSOR",    
 }  // namespace
 
 void read_declared_variables(MysqlRun& run, int from, int to, const std::string& routine) {
-  std::vector<const sqlkit::Token*> tokens;
-  for (const sqlkit::Token& token : run.tokens) {
-    if (token.start >= from && token.end < to) tokens.push_back(&token);
-  }
+  Tokens tokens = tokens_within(run.tokens, from, to);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (!is_word(*tokens[i], "DECLARE")) continue;
+    if (!is_word(tokens[i], "DECLARE")) continue;
     std::vector<std::string> names;
     std::string type;
     for (++i; i < tokens.size(); ++i) {
-      const sqlkit::Token& token = *tokens[i];
+      const sqlkit::Token& token = tokens[i];
       if (token.token_type == TT::SEMICOLON) break;
       if (kNotVariables.contains(word(token))) {
         names.clear();
@@ -47,12 +44,12 @@ void read_declared_variables(MysqlRun& run, int from, int to, const std::string&
       if (token.token_type == TT::COMMA) continue;
       if (!names.empty() && type.empty()) {
         type = token.text;
-        if (i + 1 < tokens.size() && tokens[i + 1]->token_type == TT::L_PAREN) {
+        if (i + 1 < tokens.size() && tokens[i + 1].token_type == TT::L_PAREN) {
           int depth = 0;
           for (++i; i < tokens.size(); ++i) {
-            type += tokens[i]->text;
-            if (tokens[i]->token_type == TT::L_PAREN) ++depth;
-            if (tokens[i]->token_type == TT::R_PAREN && --depth == 0) break;
+            type += tokens[i].text;
+            if (tokens[i].token_type == TT::L_PAREN) ++depth;
+            if (tokens[i].token_type == TT::R_PAREN && --depth == 0) break;
           }
         }
         break;

@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
+#include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
 
 namespace ostrel::lineage::parser::styles::mysql {
 
 // The first routine's body: cursors, handlers, control-flow parts with their conditions, and
 // the data statements of every part, nested ones through the run's work list.
 void walk_first_body(MysqlRun& run);
+
+// The action of a DECLARE ... HANDLER FOR conditions action; empty when there is none.
+std::string handler_action(std::string_view part, Tokens tokens);
 
 // The dml_subprogram_map key of a body statement.
 std::string statement_key(const PartStatement& statement, const std::string& dialect);

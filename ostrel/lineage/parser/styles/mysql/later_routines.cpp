@@ -13,8 +13,6 @@ namespace ostrel::lineage::parser::styles::mysql {
 
 using TT = sqlkit::TokenType;
 
-std::string handler_action(std::string_view part, Tokens tokens);
-
 namespace {
 
 bool has_record(const Json& subprograms, const std::string& name) {

@@ -1,5 +1,7 @@
 #include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
 
+#include <algorithm>
+
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -99,6 +101,15 @@ std::string strip_statement(std::string_view text) {
   std::string out = text::strip(text);
   while (!out.empty() && out.back() == ';') out.pop_back();
   return text::strip(out);
+}
+
+Tokens tokens_within(Tokens tokens, int from, int to) {
+  auto first =
+      std::lower_bound(tokens.begin(), tokens.end(), from,
+                       [](const sqlkit::Token& t, int offset) { return t.start < offset; });
+  auto last = first;
+  while (last != tokens.end() && last->end < to) ++last;
+  return Tokens(first, last);
 }
 
 bool has_placeholder(Tokens tokens) {

@@ -40,6 +40,9 @@ std::size_t dotted_name_end(Tokens tokens, std::size_t i);
 // `text` trimmed, with every trailing ";" removed.
 std::string strip_statement(std::string_view text);
 
+// The tokens lying wholly inside the bytes [from, to) of the tokenized text.
+Tokens tokens_within(Tokens tokens, int from, int to);
+
 // Three dots written as one "..." outside literals and comments.
 bool has_placeholder(Tokens tokens);
 

@@ -168,7 +168,9 @@ void scan_headers(MysqlRun& run) {
       run.alter_event_updates.push_back(std::move(update));
     }
   }
-  find_body(run, header_at.value_or(0));
+  // Without a routine or event header a BEGIN ... END block (a trigger's, say) stays in the
+  // working text for the grammar, so none of its statements is taken out.
+  if (header_at) find_body(run, *header_at);
 }
 
 BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicolon) {
@@ -202,7 +204,7 @@ BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicol
 }
 
 void find_body(MysqlRun& run, std::size_t from) {
-  BodyBounds bounds = find_block_body(run.tokens, from, !run.sp_name.empty());
+  BodyBounds bounds = find_block_body(run.tokens, from, true);
   run.body_begin = bounds.begin;
   run.body_start = bounds.start;
   run.body_end = bounds.end;

@@ -34,11 +34,8 @@ std::string working_text(const MysqlRun& run) {
   std::vector<Replacement> replacements;
   bool has_body = run.body_start > 0 && run.body_end > run.body_start;
   if (has_body && !run.sp_name.empty() && run.body_begin >= 0) {
-    std::vector<sqlkit::Token> body_tokens;
-    for (const sqlkit::Token& token : run.tokens) {
-      if (token.start >= run.body_start && token.end < run.body_end) body_tokens.push_back(token);
-    }
-    if (!run.body_statements.empty() || has_placeholder(body_tokens)) {
+    if (!run.body_statements.empty() ||
+        has_placeholder(tokens_within(run.tokens, run.body_start, run.body_end))) {
       int end = run.body_end_token ? run.tokens[*run.body_end_token].end + 1
                                    : static_cast<int>(run.sql.size());
       replacements.push_back(
