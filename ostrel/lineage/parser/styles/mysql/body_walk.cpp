@@ -38,7 +38,7 @@ bool read_cursor(MysqlRun& run, std::string_view part, Tokens tokens) {
         strip_statement(part.substr(static_cast<std::size_t>(tokens[*for_at].end) + 1));
     std::string name = text::strip(tokens[1].text, "`");
     if (!name.empty() && !query.empty()) {
-      run.cursor_defs.push_back(CursorRecord{name, query, run.sp_name});
+      run.cursor_defs.push_back(CursorRecord{name, query});
     }
   }
   return true;

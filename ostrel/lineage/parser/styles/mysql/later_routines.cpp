@@ -88,8 +88,7 @@ void scan_later_routines(MysqlRun& run) {
                                            static_cast<std::size_t>(bounds.end - bounds.start));
     if (!owner.empty()) read_declared_variables(run, bounds.start, bounds.end, owner);
     walk_later_body(run, body, owner);
-    run.later_bodies.emplace_back(bounds.begin, tokens[bounds.end_token].end + 1);
-    run.later_is_event.push_back(event);
+    run.later_bodies.push_back({bounds.begin, tokens[bounds.end_token].end + 1, event});
     i = bounds.end_token + 1;
   }
 }

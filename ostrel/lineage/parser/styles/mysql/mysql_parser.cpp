@@ -47,7 +47,6 @@ StyleParseResult MysqlParser::extract(std::string_view sql, std::string_view bas
 StyleParseResult MysqlParser::_extract(std::string_view sql, std::string_view base_dialect) const {
   MysqlRun run;
   run.sql = sql;
-  run.base_dialect = std::string(base_dialect);
   run.grammar = grammar_of(base_dialect);
   run.tokens = mysql::tokenize(sql);
 

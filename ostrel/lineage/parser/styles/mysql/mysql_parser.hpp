@@ -37,7 +37,6 @@ struct PartStatement {
 struct CursorRecord {
   std::string name;
   std::string select_sql;
-  std::string routine;
 };
 
 // A condition guarding statements: the JSON record (condition, variables, literals, then
@@ -48,8 +47,8 @@ struct ConditionRecord {
   std::string branch_result = "TRUE";
 };
 
-// One body whose statements are walked: its text, the routine that owns it, and the condition
-// records (indices into MysqlRun::conditions) its statements run under.
+// One part of the first routine's body waiting to be walked: its text and the condition records
+// (indices into MysqlRun::conditions) its statements run under.
 struct QueuedPart {
   std::string text;
   std::vector<std::size_t> guards{};
@@ -58,8 +57,7 @@ struct QueuedPart {
 // The working state of one extraction.
 struct MysqlRun {
   std::string_view sql;
-  std::string base_dialect;  // as the caller named it
-  std::string grammar;       // the sqlkit dialect that parses and prints statements
+  std::string grammar;  // the sqlkit dialect that parses and prints statements
   std::vector<sqlkit::Token> tokens;
 
   Json warnings = Json::array();
@@ -88,10 +86,14 @@ struct MysqlRun {
   Json dml_subprogram_map = Json::object();
   std::vector<std::string> procedural_sqls;
 
-  // Later routines: the bodies cut out of the working text, as [BEGIN offset, END end).
-  std::vector<std::pair<int, int>> later_bodies;
+  // Bodies of later routines, cut out of the working text: [BEGIN offset, just past END).
+  struct LaterBody {
+    int begin;
+    int end;
+    bool event;
+  };
+  std::vector<LaterBody> later_bodies;
   bool first_is_event = false;
-  std::vector<bool> later_is_event;
 
   Json subprograms = Json::array();
   Json pkg_vars = Json::array();

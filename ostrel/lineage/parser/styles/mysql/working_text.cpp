@@ -42,10 +42,9 @@ std::string working_text(const MysqlRun& run) {
           {run.body_begin, after_body_end(run.sql, end), run.first_is_event ? "BEGIN END ;" : ";"});
     }
   }
-  for (std::size_t k = 0; k < run.later_bodies.size(); ++k) {
-    auto [begin, end] = run.later_bodies[k];
+  for (const MysqlRun::LaterBody& body : run.later_bodies) {
     replacements.push_back(
-        {begin, after_body_end(run.sql, end), run.later_is_event[k] ? "BEGIN END ;" : ";"});
+        {body.begin, after_body_end(run.sql, body.end), body.event ? "BEGIN END ;" : ";"});
   }
   for (auto [start, end] : run.secret_ranges) replacements.push_back({start, end, "'********'"});
   if (replacements.empty()) return std::string(run.sql);
