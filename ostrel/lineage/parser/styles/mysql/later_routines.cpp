@@ -1,6 +1,8 @@
 // The procedures, functions and events after the first routine: a record each, their body
 // statements and keys. Their parameters are not read; their bodies leave the working text. A
 // trigger's body is left to the grammar.
+#include <deque>
+
 #include "ostrel/lineage/parser/styles/mysql/dml_key.hpp"
 #include "ostrel/lineage/parser/styles/mysql/driver.hpp"
 #include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
@@ -22,33 +24,46 @@ bool has_record(const Json& subprograms, const std::string& name) {
   return false;
 }
 
+void file_later_statement(MysqlRun& run, std::string_view statement, const std::string& owner) {
+  std::vector<PartStatement> trees = MysqlParser::_extract_dml_from_part(statement, run);
+  for (PartStatement& found : trees) {
+    found.routine = owner;
+    if (!owner.empty()) {
+      std::string key = statement_key(found, run.grammar);
+      if (!key.empty()) run.dml_subprogram_map[key] = owner;
+    }
+    run.body_statements.push_back(std::move(found));
+  }
+  if (!trees.empty()) return;
+  std::string text = strip_statement(statement);
+  if (text.empty()) return;
+  if (!owner.empty()) run.dml_subprogram_map[normalised_dml_text(text)] = owner;
+  run.procedural_sqls.push_back(text);
+}
+
 void walk_later_body(MysqlRun& run, std::string_view body, const std::string& owner) {
-  for (const std::string& statement : MysqlParser::_split_body(text::strip(body))) {
+  std::deque<std::string> statements;
+  for (std::string& piece : MysqlParser::_split_body(text::strip(body))) {
+    statements.push_back(std::move(piece));
+  }
+  while (!statements.empty()) {
+    std::string statement = std::move(statements.front());
+    statements.pop_front();
     std::string upper = text::upper(text::strip(statement));
-    if (upper.empty() || upper.starts_with("SIGNAL ") || upper.starts_with("RESIGNAL ") ||
+    if (upper.empty() || starts_with_word(upper, "SIGNAL") || starts_with_word(upper, "RESIGNAL") ||
         upper.starts_with("GET ")) {
       continue;
     }
-    std::vector<PartStatement> trees = MysqlParser::_extract_dml_from_part(statement, run);
-    if (!trees.empty()) {
-      for (PartStatement& found : trees) {
-        found.routine = owner;
-        if (!owner.empty()) {
-          std::string key = statement_key(found, run.grammar);
-          if (!key.empty()) run.dml_subprogram_map[key] = owner;
-        }
-        run.body_statements.push_back(std::move(found));
-      }
+    if (upper.starts_with("DECLARE ") && upper.find("HANDLER") != std::string::npos) {
+      // The splitter keeps a one-statement action together with the statement after it.
+      std::vector<sqlkit::Token> tokens = tokenize(statement);
+      std::vector<std::string> action = MysqlParser::_split_body(handler_action(statement, tokens));
+      if (action.empty()) continue;
+      file_later_statement(run, action[0], owner);
+      for (std::size_t k = action.size(); k-- > 1;) statements.push_front(std::move(action[k]));
       continue;
     }
-    std::string text = strip_statement(statement);
-    if (upper.starts_with("DECLARE ") && upper.find("HANDLER") != std::string::npos) {
-      std::vector<sqlkit::Token> tokens = tokenize(statement);
-      text = strip_statement(handler_action(statement, tokens));
-    }
-    if (text.empty()) continue;
-    if (!owner.empty()) run.dml_subprogram_map[normalised_dml_text(text)] = owner;
-    run.procedural_sqls.push_back(text);
+    file_later_statement(run, statement, owner);
   }
 }
 

@@ -106,10 +106,12 @@ std::vector<PartStatement> MysqlParser::_extract_dml_from_part(std::string_view 
   // Variables, conditions and handlers declare no lineage; cursors are read by the driver.
   if (mysql::starts_with_word(probe, "DECLARE")) return {};
   if (mysql::is_passed_on_as_text(probe)) return {};
-  if (probe.starts_with("ITERATE ") || probe.starts_with("LEAVE ")) return {};
+  if (mysql::starts_with_word(probe, "ITERATE") || mysql::starts_with_word(probe, "LEAVE")) {
+    return {};
+  }
   // The UNTIL clause that ends a REPEAT body.
   if (mysql::starts_with_word(probe, "UNTIL")) return {};
-  if (probe.starts_with("SIGNAL ") || probe.starts_with("RESIGNAL ")) {
+  if (mysql::starts_with_word(probe, "SIGNAL") || mysql::starts_with_word(probe, "RESIGNAL")) {
     return _extract_signal_set_clauses(part);
   }
   if (mysql::starts_with_word(probe, "RETURN")) {
