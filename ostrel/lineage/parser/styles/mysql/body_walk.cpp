@@ -106,8 +106,9 @@ void file_statements(MysqlRun& run, std::vector<PartStatement>& trees,
     statement.routine = run.sp_name;
     std::string printed = compact_print(statement.tree, run.grammar);
     if (!run.sp_name.empty()) {
-      std::string key = statement_key(statement, run.grammar);
-      if (!key.empty()) run.dml_subprogram_map[key] = run.sp_name;
+      std::string key = statement.into_targets ? statement_key(statement, run.grammar)
+                                               : normalised_dml_text(printed);
+      if (!key.empty()) run.map_statement(key, run.sp_name);
     }
     if (printed.empty()) continue;
     for (std::size_t guard : guards) run.conditions[guard].record["dml_sqls"].push_back(printed);
@@ -188,7 +189,7 @@ void walk_part(MysqlRun& run, const QueuedPart& part) {
   }
   std::vector<PartStatement> trees = MysqlParser::_extract_dml_from_part(part.text, run);
   if (trees.empty() && !run.sp_name.empty() && is_passed_on_as_text(without_leading_comments(pu))) {
-    run.dml_subprogram_map[normalised_dml_text(part.text)] = run.sp_name;
+    run.map_statement(normalised_dml_text(part.text), run.sp_name);
     run.procedural_sqls.push_back(strip_statement(part.text));
   }
   std::vector<std::size_t> guards = part.guards;

@@ -30,14 +30,14 @@ void file_later_statement(MysqlRun& run, std::string_view statement, const std::
     found.routine = owner;
     if (!owner.empty()) {
       std::string key = statement_key(found, run.grammar);
-      if (!key.empty()) run.dml_subprogram_map[key] = owner;
+      if (!key.empty()) run.map_statement(key, owner);
     }
     run.body_statements.push_back(std::move(found));
   }
   if (!trees.empty()) return;
   std::string text = strip_statement(statement);
   if (text.empty()) return;
-  if (!owner.empty()) run.dml_subprogram_map[normalised_dml_text(text)] = owner;
+  if (!owner.empty()) run.map_statement(normalised_dml_text(text), owner);
   run.procedural_sqls.push_back(text);
 }
 

@@ -29,6 +29,27 @@ void MysqlRun::warn(std::string code, std::string message, std::string_view frag
   warnings.push_back(std::move(record));
 }
 
+void MysqlRun::map_statement(std::string key, const std::string& routine) {
+  auto [slot, added] = dml_routine_index.try_emplace(key, dml_routines.size());
+  if (added) {
+    dml_routines.emplace_back(std::move(key), routine);
+  } else {
+    dml_routines[slot->second].second = routine;
+  }
+}
+
+Json MysqlRun::dml_subprogram_map() const {
+  Json map = Json::object();
+  // Keys are distinct already: fill the ordered map without its per-key search.
+  auto& entries = map.get_ref<Json::object_t&>();
+  using Entries = std::vector<Json::object_t::value_type>;
+  static_cast<Entries&>(entries).reserve(dml_routines.size());
+  for (const auto& [key, routine] : dml_routines) {
+    static_cast<Entries&>(entries).emplace_back(key, routine);
+  }
+  return map;
+}
+
 StyleParseResult MysqlParser::parse(std::string_view sql, std::string_view dialect) const {
   return _extract(sql, dialect);
 }
@@ -82,7 +103,7 @@ StyleParseResult MysqlParser::_extract(std::string_view sql, std::string_view ba
   for (ConditionRecord& condition : run.conditions) {
     result.loop_conditions.push_back(std::move(condition.record));
   }
-  result.dml_subprogram_map = std::move(run.dml_subprogram_map);
+  result.dml_subprogram_map = run.dml_subprogram_map();
   result.extra_ast_nodes = std::move(run.extra_ast_nodes);
   result.alter_event_updates = std::move(run.alter_event_updates);
   result.server_defs = std::move(run.server_defs);

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ostrel/lineage/parser/styles/style_parser.hpp"
@@ -83,7 +84,10 @@ struct MysqlRun {
   std::vector<PartStatement> body_statements;
   std::vector<CursorRecord> cursor_defs;
   std::vector<ConditionRecord> conditions;
-  Json dml_subprogram_map = Json::object();
+  // Statement key to routine, in first-entry order; a later entry under a key replaces the
+  // routine.
+  std::vector<std::pair<std::string, std::string>> dml_routines;
+  std::unordered_map<std::string, std::size_t> dml_routine_index;
   std::vector<std::string> procedural_sqls;
 
   // Bodies of later routines, cut out of the working text: [BEGIN offset, just past END).
@@ -102,6 +106,8 @@ struct MysqlRun {
   resolver::OwnedNodes extra_ast_nodes;
 
   void warn(std::string code, std::string message, std::string_view fragment_source);
+  void map_statement(std::string key, const std::string& routine);
+  Json dml_subprogram_map() const;
 };
 
 class MysqlParser : public StyleParser {
