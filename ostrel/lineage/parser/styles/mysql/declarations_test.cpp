@@ -83,5 +83,18 @@ TEST(MysqlDeclarations, LaterRoutinesKeepTheirProceduralStatementsAndSkipSignals
   EXPECT_EQ(result.dml_subprogram_map["set done = 1"], "q");
 }
 
+TEST(MysqlDeclarations, RoutinesAfterAFunctionWithoutBlockAreRead) {
+  StyleParseResult result = MysqlParser().parse(
+      "CREATE FUNCTION f(a INT) RETURNS INT RETURN a + 1;\n"
+      "CREATE PROCEDURE p() BEGIN UPDATE t SET a = 1; END;",
+      "mysql");
+  EXPECT_EQ(result.subprograms.dump(),
+            R"j([{"name":"f","kind":"FUNCTION","parameters":[{"name":"a","direction":"IN",)j"
+            R"j("data_type":"INT"}]},{"name":"p","kind":"PROCEDURE","parameters":[]}])j");
+  EXPECT_EQ(result.extra_statements, (Texts{"UPDATE t SET a = 1"}));
+  EXPECT_EQ(result.working_sql,
+            "CREATE FUNCTION f(a INT) RETURNS INT RETURN a + 1;\nCREATE PROCEDURE p() ;");
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::parser::styles

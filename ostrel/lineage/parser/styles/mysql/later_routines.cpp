@@ -70,9 +70,9 @@ void walk_later_body(MysqlRun& run, std::string_view body, const std::string& ow
 }  // namespace
 
 void scan_later_routines(MysqlRun& run) {
-  if (!run.body_end_token) return;
+  if (!run.later_from) return;
   Tokens tokens = run.tokens;
-  std::size_t i = *run.body_end_token + 1;
+  std::size_t i = *run.later_from;
   while (i < tokens.size()) {
     const sqlkit::Token& token = tokens[i];
     bool routine = token.token_type == TT::PROCEDURE || token.token_type == TT::FUNCTION;

@@ -78,6 +78,7 @@ struct MysqlRun {
   int body_start = -1;
   int body_end = -1;
   std::optional<std::size_t> body_end_token;  // the END token closing the body
+  std::optional<std::size_t> later_from;      // where the scan for later routines starts
 
   // Body walk.
   std::vector<QueuedPart> body_parts;

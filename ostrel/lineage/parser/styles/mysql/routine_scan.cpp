@@ -179,6 +179,7 @@ BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicol
   for (std::size_t i = from; i < tokens.size(); ++i) {
     const sqlkit::Token& token = tokens[i];
     if (depth == 0 && bounds.begin < 0 && stop_at_semicolon && token.token_type == TT::SEMICOLON) {
+      bounds.end_token = i;
       return bounds;  // the header's statement ended without a body
     }
     if (is_word(token, "END")) {
@@ -200,6 +201,7 @@ BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicol
     }
     if (begin || (is_word(token, "CASE") && bounds.begin >= 0)) ++depth;
   }
+  bounds.end_token = tokens.size();
   return bounds;
 }
 
@@ -209,6 +211,8 @@ void find_body(MysqlRun& run, std::size_t from) {
   run.body_start = bounds.start;
   run.body_end = bounds.end;
   if (bounds.end >= 0) run.body_end_token = bounds.end_token;
+  // Later routines follow the first routine's body, or its statement when it has none.
+  if (bounds.end >= 0 || bounds.begin < 0) run.later_from = bounds.end_token + 1;
   if (run.body_start > 0 && run.body_end <= 0) run.body_end = static_cast<int>(run.sql.size());
 }
 

@@ -16,10 +16,10 @@ bool is_create_header(Tokens tokens, std::size_t i);
 Json read_parameters(Tokens tokens, std::size_t open);
 
 struct BodyBounds {
-  int begin = -1;  // offset of the BEGIN token
-  int start = -1;  // offset just after it
-  int end = -1;    // offset of the END that closes it; -1 when none does
-  std::size_t end_token = 0;
+  int begin = -1;             // offset of the BEGIN token
+  int start = -1;             // offset just after it
+  int end = -1;               // offset of the END that closes it; -1 when none does
+  std::size_t end_token = 0;  // the closing END, or the ";" that ended a statement without body
 };
 
 // The first BEGIN ... END block from token `from`: BEGIN and CASE open a level, END (END CASE
