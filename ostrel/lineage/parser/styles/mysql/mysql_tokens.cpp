@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -68,13 +69,17 @@ bool opens_block(Tokens tokens, std::size_t i) {
                        (is_word(tokens[i + 1], "TRANSACTION") || is_word(tokens[i + 1], "WORK"));
     return !transaction;
   }
-  return is_word(token, "LOOP") || is_word(token, "WHILE") || is_word(token, "CASE");
+  if (is_word(token, "CASE")) return true;
+  for (std::string_view opener : MysqlParser::_BLOCK_OPEN) {
+    if (is_word(token, opener)) return true;
+  }
+  return false;
 }
 
 bool has_close_companion(Tokens tokens, std::size_t i) {
   if (i + 1 >= tokens.size()) return false;
   const sqlkit::Token& next = tokens[i + 1];
-  for (std::string_view companion : {"IF", "CASE", "LOOP", "WHILE", "REPEAT"}) {
+  for (std::string_view companion : MysqlParser::_BLOCK_CLOSE_COMPANION) {
     if (is_word(next, companion)) return true;
   }
   return false;
