@@ -318,6 +318,22 @@ TEST(MysqlStyle, EachRunCarriesOnlyItsOwnWarnings) {
   for (std::size_t t = 0; t < counts.size(); ++t) EXPECT_EQ(counts[t], t % 4 + 1) << t;
 }
 
+TEST(MysqlStyle, DelimiterScriptsEndTheirBodyAtTheirEnd) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"DELIMITER $$\nCREATE PROCEDURE p()\nBEGIN\n  UPDATE t SET a = 1;\nEND$$\nDELIMITER ;\n"
+       "SELECT 1;",
+       "DELIMITER $$\nCREATE PROCEDURE p()\n;$$\nDELIMITER ;\nSELECT 1;"},
+      {"DELIMITER //\nCREATE PROCEDURE p()\nBEGIN\n  UPDATE t SET a = 1;\nEND //\nDELIMITER ;\n"
+       "SELECT 1;",
+       "DELIMITER //\nCREATE PROCEDURE p()\n;//\nDELIMITER ;\nSELECT 1;"},
+  };
+  for (const auto& [sql, working] : cases) {
+    StyleParseResult result = run_style(sql);
+    EXPECT_EQ(result.extra_statements, (Texts{"UPDATE t SET a = 1"})) << sql;
+    EXPECT_EQ(result.working_sql, working) << sql;
+  }
+}
+
 TEST(MysqlStyle, EmptyAndRoutineLessScripts) {
   StyleParseResult empty = run_style("");
   EXPECT_TRUE(empty.subprograms.empty());

@@ -76,6 +76,17 @@ bool opens_block(Tokens tokens, std::size_t i) {
   return false;
 }
 
+bool is_block_end(const sqlkit::Token& token) {
+  if (is_word(token, "END")) return true;
+  if (token.token_type != TT::VAR || token.text.size() <= 3) return false;
+  if (text::upper(token.text.substr(0, 3)) != "END") return false;
+  return token.text.find_first_not_of('$', 3) == std::string::npos;
+}
+
+int past_end_word(const sqlkit::Token& token) {
+  return token.token_type == TT::VAR && token.text.size() > 3 ? token.start + 3 : token.end + 1;
+}
+
 bool has_close_companion(Tokens tokens, std::size_t i) {
   if (i + 1 >= tokens.size()) return false;
   const sqlkit::Token& next = tokens[i + 1];

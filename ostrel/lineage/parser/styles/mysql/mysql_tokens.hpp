@@ -29,6 +29,10 @@ bool at_statement_start(Tokens tokens, std::size_t i);
 // statements (not IF EXISTS, IF(...) or REPEAT(...)); BEGIN (not BEGIN TRANSACTION / WORK),
 // LOOP, WHILE and CASE always do.
 bool opens_block(Tokens tokens, std::size_t i);
+// END, also as the one word "END$$" that a DELIMITER $$ script ends its routine with.
+bool is_block_end(const sqlkit::Token& token);
+// The offset just past the word END of such a token (its "$$" stays in the text).
+int past_end_word(const sqlkit::Token& token);
 // END followed by IF, CASE, LOOP, WHILE or REPEAT.
 bool has_close_companion(Tokens tokens, std::size_t i);
 

@@ -183,7 +183,7 @@ BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicol
       bounds.end_token = i;
       return bounds;  // the header's statement ended without a body
     }
-    if (is_word(token, "END")) {
+    if (is_block_end(token)) {
       bool companion = has_close_companion(tokens, i);
       bool closes_case = companion && is_word(tokens[i + 1], "CASE");
       if (companion) ++i;

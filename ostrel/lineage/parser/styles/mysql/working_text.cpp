@@ -36,7 +36,7 @@ std::string working_text(const MysqlRun& run) {
   if (has_body && !run.sp_name.empty() && run.body_begin >= 0) {
     if (!run.body_statements.empty() ||
         has_placeholder(tokens_within(run.tokens, run.body_start, run.body_end))) {
-      int end = run.body_end_token ? run.tokens[*run.body_end_token].end + 1
+      int end = run.body_end_token ? past_end_word(run.tokens[*run.body_end_token])
                                    : static_cast<int>(run.sql.size());
       replacements.push_back(
           {run.body_begin, after_body_end(run.sql, end), run.first_is_event ? "BEGIN END ;" : ";"});
