@@ -131,7 +131,7 @@ TEST(MysqlStyle, CursorQueryAfterALineBreak) {
   EXPECT_EQ(result.extra_ast_nodes.nodes[1]->this_()->name(), "d");
 }
 
-// The issues' mysqldump-form procedure with a branch, a cursor loop and dynamic SQL.
+// A mysqldump-form procedure with a branch, a cursor loop and dynamic SQL.
 constexpr std::string_view kLoadSales = R"sql(DELIMITER ;;
 CREATE DEFINER=`root`@`localhost` PROCEDURE `load_sales`(IN p_region VARCHAR(20))
 BEGIN
