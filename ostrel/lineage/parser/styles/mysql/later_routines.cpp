@@ -1,0 +1,111 @@
+// The procedures, functions and events after the first routine: a record each, their body
+// statements and keys. Their parameters are not read; their bodies leave the working text. A
+// trigger's body is left to the grammar.
+#include <deque>
+
+#include "ostrel/lineage/parser/styles/mysql/dml_key.hpp"
+#include "ostrel/lineage/parser/styles/mysql/driver.hpp"
+#include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
+#include "ostrel/lineage/parser/styles/mysql/part_statements.hpp"
+#include "ostrel/lineage/parser/styles/mysql/routine_scan.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+
+namespace ostrel::lineage::parser::styles::mysql {
+
+using TT = sqlkit::TokenType;
+
+namespace {
+
+bool has_record(const Json& subprograms, const std::string& name) {
+  for (const Json& record : subprograms) {
+    if (record["name"] == name) return true;
+  }
+  return false;
+}
+
+void file_later_statement(MysqlRun& run, std::string_view statement, const std::string& owner) {
+  std::vector<PartStatement> trees = MysqlParser::_extract_dml_from_part(statement, run);
+  for (PartStatement& found : trees) {
+    found.routine = owner;
+    if (!owner.empty()) {
+      std::string key = statement_key(found, run.grammar);
+      if (!key.empty()) run.map_statement(key, owner);
+    }
+    run.body_statements.push_back(std::move(found));
+  }
+  if (!trees.empty()) return;
+  std::string text = strip_statement(statement);
+  if (text.empty()) return;
+  if (!owner.empty()) run.map_statement(normalised_dml_text(text), owner);
+  run.procedural_sqls.push_back(text);
+}
+
+void walk_later_body(MysqlRun& run, std::string_view body, const std::string& owner) {
+  std::deque<std::string> statements;
+  for (std::string& piece : MysqlParser::_split_body(text::strip(body))) {
+    statements.push_back(std::move(piece));
+  }
+  while (!statements.empty()) {
+    std::string statement = std::move(statements.front());
+    statements.pop_front();
+    std::string upper = text::upper(text::strip(statement));
+    if (upper.empty() || starts_with_word(upper, "SIGNAL") || starts_with_word(upper, "RESIGNAL") ||
+        upper.starts_with("GET ")) {
+      continue;
+    }
+    if (upper.starts_with("DECLARE ") && upper.find("HANDLER") != std::string::npos) {
+      // The splitter keeps a one-statement action together with the statement after it.
+      std::vector<sqlkit::Token> tokens = tokenize(statement);
+      std::vector<std::string> action = MysqlParser::_split_body(handler_action(statement, tokens));
+      if (action.empty()) continue;
+      file_later_statement(run, action[0], owner);
+      for (std::size_t k = action.size(); k-- > 1;) statements.push_front(std::move(action[k]));
+      continue;
+    }
+    file_later_statement(run, statement, owner);
+  }
+}
+
+}  // namespace
+
+void scan_later_routines(MysqlRun& run) {
+  if (!run.later_from) return;
+  Tokens tokens = run.tokens;
+  std::size_t i = *run.later_from;
+  while (i < tokens.size()) {
+    const sqlkit::Token& token = tokens[i];
+    bool routine = token.token_type == TT::PROCEDURE || token.token_type == TT::FUNCTION;
+    bool event = is_word(token, "EVENT");
+    if (!(routine || event) || !is_create_header(tokens, i)) {
+      ++i;
+      continue;
+    }
+    std::string owner;
+    if (routine) {
+      owner = dotted_name(tokens, i + 1);
+      if (!owner.empty() && !has_record(run.subprograms, owner)) {
+        Json record = Json::object();
+        record["name"] = owner;
+        record["kind"] = token.token_type == TT::FUNCTION ? "FUNCTION" : "PROCEDURE";
+        record["parameters"] = Json::array();
+        run.subprograms.push_back(std::move(record));
+      }
+    } else if (!run.subprograms.empty()) {
+      owner = run.subprograms.back()["name"].get<std::string>();
+    }
+    BodyBounds bounds = find_block_body(tokens, i, true);
+    if (bounds.begin < 0 || bounds.end < 0) {
+      ++i;
+      continue;
+    }
+    std::string_view body = run.sql.substr(static_cast<std::size_t>(bounds.start),
+                                           static_cast<std::size_t>(bounds.end - bounds.start));
+    if (!owner.empty()) read_declared_variables(run, bounds.start, bounds.end, owner);
+    walk_later_body(run, body, owner);
+    run.later_bodies.push_back({bounds.begin, past_end_word(tokens[bounds.end_token]), event});
+    i = bounds.end_token + 1;
+  }
+}
+
+}  // namespace ostrel::lineage::parser::styles::mysql

@@ -1,0 +1,114 @@
+// The MySQL style's entry: the run's stretches in order and the assembly of the result.
+#include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
+
+#include "ostrel/lineage/parser/styles/mysql/driver.hpp"
+#include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
+#include "ostrel/lineage/parser/styles/mysql/routine_scan.hpp"
+#include "ostrel/util/regex.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/dialects/dialect.hpp"
+
+namespace ostrel::lineage::parser::styles {
+
+namespace {
+
+// The caller's dialect when sqlkit knows it; MySQL-family names it does not know ("gbase",
+// "oceanbase") parse and print as "mysql".
+std::string grammar_of(std::string_view base_dialect) {
+  if (sqlkit::Dialect::get(base_dialect) != nullptr) return std::string(base_dialect);
+  return "mysql";
+}
+
+}  // namespace
+
+void MysqlRun::warn(std::string code, std::string message, std::string_view fragment_source) {
+  Json record = Json::object();
+  record["code"] = std::move(code);
+  record["message"] = std::move(message);
+  record["sql_fragment"] = text::slice(text::strip(fragment_source), 0, 200);
+  warnings.push_back(std::move(record));
+}
+
+void MysqlRun::map_statement(std::string key, const std::string& routine) {
+  auto [slot, added] = dml_routine_index.try_emplace(key, dml_routines.size());
+  if (added) {
+    dml_routines.emplace_back(std::move(key), routine);
+  } else {
+    dml_routines[slot->second].second = routine;
+  }
+}
+
+Json MysqlRun::dml_subprogram_map() const {
+  Json map = Json::object();
+  // Keys are distinct already: fill the ordered map without its per-key search.
+  auto& entries = map.get_ref<Json::object_t&>();
+  using Entries = std::vector<Json::object_t::value_type>;
+  static_cast<Entries&>(entries).reserve(dml_routines.size());
+  for (const auto& [key, routine] : dml_routines) {
+    static_cast<Entries&>(entries).emplace_back(key, routine);
+  }
+  return map;
+}
+
+StyleParseResult MysqlParser::parse(std::string_view sql, std::string_view dialect) const {
+  return _extract(sql, dialect);
+}
+
+bool MysqlParser::can_handle(std::string_view sql) const {
+  static const Regex probe(
+      R"(\bDELIMITER\b|(?<!\bSHOW\s)\bCREATE\s+(PROCEDURE|FUNCTION|EVENT|TRIGGER)\s+\w+)",
+      RE_IGNORECASE);
+  return probe.search(sql).has_value();
+}
+
+StyleParseResult MysqlParser::extract(std::string_view sql, std::string_view base_dialect) {
+  return MysqlParser()._extract(sql, base_dialect);
+}
+
+StyleParseResult MysqlParser::_extract(std::string_view sql, std::string_view base_dialect) const {
+  MysqlRun run;
+  run.sql = sql;
+  run.grammar = grammar_of(base_dialect);
+  run.tokens = mysql::tokenize(sql);
+
+  mysql::scan_headers(run);
+  mysql::walk_first_body(run);
+  mysql::build_cursor_nodes(run);
+  if (run.body_start > 0 && run.body_end > run.body_start) {
+    mysql::read_declared_variables(run, run.body_start, run.body_end, run.sp_name);
+  }
+  if (!run.sp_name.empty()) {
+    Json record = Json::object();
+    record["name"] = run.sp_name;
+    record["kind"] = run.sp_kind.empty() ? "PROCEDURE" : run.sp_kind;
+    record["parameters"] = run.params;
+    run.first_is_event = record["kind"] == "EVENT";
+    if (run.first_is_event && run.event_schedule && !run.event_schedule->empty()) {
+      record["schedule"] = *run.event_schedule;
+    }
+    run.subprograms.push_back(std::move(record));
+  }
+  mysql::scan_later_routines(run);
+  mysql::route_statements(run);
+  mysql::ConditionalDml conditional = mysql::derive_conditional_dml(run);
+
+  StyleParseResult result;
+  result.working_sql = mysql::working_text(run);
+  result.subprograms = std::move(run.subprograms);
+  result.pkg_variables = std::move(run.pkg_vars);
+  result.pkg_var_edges = std::move(run.pkg_var_edges);
+  result.extra_statements = std::move(run.extra_sqls);
+  result.conditional_dml = std::move(conditional.statements);
+  result.branch_conditions = std::move(conditional.branch_conditions);
+  for (ConditionRecord& condition : run.conditions) {
+    result.loop_conditions.push_back(std::move(condition.record));
+  }
+  result.dml_subprogram_map = run.dml_subprogram_map();
+  result.extra_ast_nodes = std::move(run.extra_ast_nodes);
+  result.alter_event_updates = std::move(run.alter_event_updates);
+  result.server_defs = std::move(run.server_defs);
+  result.warnings = std::move(run.warnings);
+  return result;
+}
+
+}  // namespace ostrel::lineage::parser::styles

@@ -1,0 +1,180 @@
+#pragma once
+// The MySQL stored-routine style (MySQL, GBase, Doris, OceanBase, StarRocks): CREATE PROCEDURE,
+// FUNCTION and EVENT with BEGIN ... END bodies, CREATE SERVER and ALTER EVENT. The first routine
+// is described in full (parameters, declared variables, cursors, handlers, branch and loop
+// conditions, SELECT ... INTO edges); later routines give their name and their statements. Every
+// data statement of a body goes back to the grammar as an extra statement, and extracted bodies
+// leave the working text.
+//
+// One instance serves all threads: every piece of state of a run, warnings included, lives in the
+// run's MysqlRun, which the driver hands to each helper.
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ostrel/lineage/parser/styles/style_parser.hpp"
+#include "ostrel/util/json.hpp"
+#include "sqlkit/tokens/token.hpp"
+#include "sqlkit/tree/arena.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace ostrel::lineage::parser::styles {
+
+// One statement taken out of a body: its tree (kept alive by `arena`), the body part it was
+// parsed from (none for synthetic statements), and the INTO targets taken out of a SELECT before
+// the parse (sqlkit's MySQL grammar reads a single target only).
+struct PartStatement {
+  sqlkit::Expr* tree = nullptr;
+  std::shared_ptr<sqlkit::Arena> arena{};
+  std::optional<std::string> source_text{};
+  std::optional<std::vector<std::string>> into_targets{};
+  std::string routine{};  // the routine whose body holds it; set by the driver
+};
+
+struct CursorRecord {
+  std::string name;
+  std::string select_sql;
+};
+
+// A condition guarding statements: the JSON record (condition, variables, literals, then
+// subprogram and dml_sqls) and whether its statements run when it holds ("TRUE") or when it
+// fails ("FALSE", an ELSE branch).
+struct ConditionRecord {
+  Json record = Json::object();
+  std::string branch_result = "TRUE";
+};
+
+// One part of the first routine's body waiting to be walked: its text and the condition records
+// (indices into MysqlRun::conditions) its statements run under.
+struct QueuedPart {
+  std::string text;
+  std::vector<std::size_t> guards{};
+};
+
+// The working state of one extraction.
+struct MysqlRun {
+  std::string_view sql;
+  std::string grammar;  // the sqlkit dialect that parses and prints statements
+  std::vector<sqlkit::Token> tokens;
+
+  Json warnings = Json::array();
+
+  // Header scan.
+  std::string sp_name;
+  std::string sp_kind = "PROCEDURE";
+  Json params = Json::array();
+  std::optional<Json> event_schedule;
+  Json alter_event_updates = Json::array();
+  Json server_defs = Json::array();
+  // Byte ranges of given CREATE SERVER passwords, masked in the working text.
+  std::vector<std::pair<int, int>> secret_ranges;
+
+  // Body scan of the first routine: the BEGIN token's offset, just after it, and the END.
+  int body_begin = -1;
+  int body_start = -1;
+  int body_end = -1;
+  std::optional<std::size_t> body_end_token;  // the END token closing the body
+  std::optional<std::size_t> later_from;      // where the scan for later routines starts
+
+  // Body walk.
+  std::vector<QueuedPart> body_parts;
+  std::vector<PartStatement> body_statements;
+  std::vector<CursorRecord> cursor_defs;
+  std::vector<ConditionRecord> conditions;
+  // Statement key to routine, in first-entry order; a later entry under a key replaces the
+  // routine.
+  std::vector<std::pair<std::string, std::string>> dml_routines;
+  std::unordered_map<std::string, std::size_t> dml_routine_index;
+  std::vector<std::string> procedural_sqls;
+
+  // Bodies of later routines, cut out of the working text: [BEGIN offset, just past END).
+  struct LaterBody {
+    int begin;
+    int end;
+    bool event;
+  };
+  std::vector<LaterBody> later_bodies;
+  bool first_is_event = false;
+
+  Json subprograms = Json::array();
+  Json pkg_vars = Json::array();
+  Json pkg_var_edges = Json::array();
+  std::vector<std::string> extra_sqls;
+  resolver::OwnedNodes extra_ast_nodes;
+
+  void warn(std::string code, std::string message, std::string_view fragment_source);
+  void map_statement(std::string key, const std::string& routine);
+  Json dml_subprogram_map() const;
+};
+
+class MysqlParser : public StyleParser {
+ public:
+  // The parameter directions of a routine header.
+  static constexpr std::array<std::string_view, 3> _MYSQL_PARAM_DIR{"IN", "OUT", "INOUT"};
+  // Words that open a block closed by END (IF and CASE are judged apart).
+  static constexpr std::array<std::string_view, 4> _BLOCK_OPEN{"BEGIN", "LOOP", "WHILE", "REPEAT"};
+  // Words that form one closing phrase with the END before them (END IF, END LOOP, ...).
+  static constexpr std::array<std::string_view, 5> _BLOCK_CLOSE_COMPANION{"IF", "CASE", "LOOP",
+                                                                          "WHILE", "REPEAT"};
+
+  std::string style_name() const override { return "mysql"; }
+  std::string class_name() const override { return "MysqlParser"; }
+  StyleParseResult parse(std::string_view sql, std::string_view dialect) const override;
+  bool can_handle(std::string_view sql) const override;
+
+  static StyleParseResult extract(std::string_view sql, std::string_view base_dialect = "mysql");
+  StyleParseResult _extract(std::string_view sql, std::string_view base_dialect = "mysql") const;
+
+  // Top-level statements of a run of routine statements, cut at semicolons outside parentheses,
+  // blocks and the first semicolon after a DECLARE ... HANDLER; trimmed, never empty.
+  static std::vector<std::string> _split_body(std::string_view body_sql);
+
+  // Inner bodies of the control-flow block that leads `sql` (IF, CASE, LOOP, WHILE, REPEAT,
+  // BEGIN, optionally after a label); empty for any other text.
+  static std::vector<std::string> _get_control_flow_bodies(std::string_view sql);
+  // The same bodies, each with the position of its branch among the block's THEN, ELSEIF, WHEN
+  // and ELSE branches (empty branches are dropped but keep their position).
+  struct Body {
+    std::string text;
+    std::size_t branch = 0;
+    bool is_else = false;
+  };
+  static std::vector<Body> control_flow_bodies(std::string_view sql);
+  struct Depths {
+    std::size_t i;
+    int paren_depth;
+    int block_depth;
+  };
+  // Depth bookkeeping for the token at `i`; the returned index is the last token consumed (the
+  // companion word of END IF, END LOOP, ...).
+  static Depths _track_depths(std::span<const sqlkit::Token> tokens, std::size_t i, int paren_depth,
+                              int block_depth);
+
+  static std::vector<PartStatement> _extract_signal_set_clauses(std::string_view part);
+  static std::optional<Json> _extract_server_def(std::span<const sqlkit::Token> tokens,
+                                                 std::size_t start_i,
+                                                 std::pair<int, int>* password_range = nullptr);
+  static std::optional<Json> _extract_event_schedule(std::span<const sqlkit::Token> tokens,
+                                                     std::size_t start_i);
+  static std::optional<Json> _extract_loop_condition(std::string_view part);
+  static std::vector<Json> _extract_branch_conditions(std::string_view part);
+  // The statements of one body part, control-flow blocks opened recursively; warnings go to
+  // `run`.
+  static std::vector<PartStatement> _extract_dml_from_part(std::string_view part, MysqlRun& run);
+};
+
+// Module functions on parsed statements and condition texts.
+std::vector<std::string> _detect_select_into_targets(const sqlkit::Expr* node);
+std::string _detect_from_clause(const sqlkit::Expr* node);
+std::vector<std::string> _extract_select_column_refs(const sqlkit::Expr* node,
+                                                     std::string_view default_table);
+Json _parse_cond_vars_and_lits(std::string_view cond_text);
+std::vector<Json> _extract_if_conditions(std::string_view sql);
+std::vector<Json> _extract_case_conditions(std::string_view sql);
+
+}  // namespace ostrel::lineage::parser::styles
