@@ -15,7 +15,7 @@ std::pair<int, std::string_view> _dialect_sort_key(std::string_view name) {
   return {common ? 0 : 1, name};
 }
 
-schemas::DialectsResponse list_dialects(const lineage::parser::DialectRegistry& registry) {
+schemas::DialectsResponse list_dialects(const ostrel::lineage::parser::DialectRegistry& registry) {
   // Grouped by the name an adapter reports; each list keeps the ascending order of the keys.
   std::map<std::string, std::vector<std::string>> aliases_by_name;
   for (const std::string& alias : registry.available()) {
@@ -34,7 +34,8 @@ schemas::DialectsResponse list_dialects(const lineage::parser::DialectRegistry& 
 void add_routes(httplib::Server& server) {
   server.Get(std::string(API_PREFIX) + "/dialects",
              guarded([](const httplib::Request&, httplib::Response& res) {
-               send_json(res, list_dialects(*lineage::parser::get_default_registry()).to_json());
+               send_json(res,
+                         list_dialects(*ostrel::lineage::parser::get_default_registry()).to_json());
              }));
 }
 

@@ -18,7 +18,7 @@ inline constexpr std::array<std::string_view, 9> _COMMON_DIALECTS{
 // (0, name) for a common dialect, else (1, name); exact, case-sensitive membership.
 std::pair<int, std::string_view> _dialect_sort_key(std::string_view name);
 
-schemas::DialectsResponse list_dialects(const lineage::parser::DialectRegistry& registry);
+schemas::DialectsResponse list_dialects(const ostrel::lineage::parser::DialectRegistry& registry);
 
 void add_routes(httplib::Server& server);
 

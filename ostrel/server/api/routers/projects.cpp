@@ -75,7 +75,8 @@ void query_lineage(const httplib::Request& req, httplib::Response& res) {
                                    : store.get_downstream(fqn, project, depth);
   });
   schemas::LineageQueryResponse response{.fqn = fqn, .direction = direction};
-  for (const lineage::LineageNode& node : nodes) response.nodes.push_back(analyze::node_out(node));
+  for (const ostrel::lineage::LineageNode& node : nodes)
+    response.nodes.push_back(analyze::node_out(node));
   send_json(res, response.to_json());
 }
 

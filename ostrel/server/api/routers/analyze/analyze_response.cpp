@@ -10,11 +10,11 @@
 namespace ostrel::server::api::routers::analyze {
 namespace {
 
-using lineage::EdgeType;
-using lineage::LineageEdge;
-using lineage::LineageGraph;
-using lineage::LineageNode;
-using lineage::NodeType;
+using ostrel::lineage::EdgeType;
+using ostrel::lineage::LineageEdge;
+using ostrel::lineage::LineageGraph;
+using ostrel::lineage::LineageNode;
+using ostrel::lineage::NodeType;
 
 template <std::size_t N>
 bool is_one_of(NodeType type, const std::array<NodeType, N>& types) {
@@ -138,10 +138,10 @@ schemas::EdgeOut edge_out(const LineageEdge& edge) {
 }
 
 std::vector<schemas::TreeNodeOut> _convert_tree(
-    const std::vector<lineage::MetadataTreeNode>& nodes) {
+    const std::vector<ostrel::lineage::MetadataTreeNode>& nodes) {
   std::vector<schemas::TreeNodeOut> out;
   out.reserve(nodes.size());
-  for (const lineage::MetadataTreeNode& node : nodes) {
+  for (const ostrel::lineage::MetadataTreeNode& node : nodes) {
     out.push_back({.type = node.type,
                    .name = node.name,
                    .fqn = node.fqn,
@@ -208,14 +208,14 @@ schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
       response.edges.push_back(edge_out(edge));
     }
   }
-  for (const lineage::Relation& relation : graph.relations) {
+  for (const ostrel::lineage::Relation& relation : graph.relations) {
     response.relations.push_back({.id = relation.id,
-                                  .type = std::string(lineage::to_string(relation.type)),
+                                  .type = std::string(ostrel::lineage::to_string(relation.type)),
                                   .source_id = relation.source_id,
                                   .target_id = relation.target_id,
                                   .metadata = relation.metadata});
   }
-  for (const lineage::ParseWarning& warning : graph.warnings) {
+  for (const ostrel::lineage::ParseWarning& warning : graph.warnings) {
     response.warnings.push_back({.code = warning.code,
                                  .message = warning.message,
                                  .sql_fragment = warning.sql_fragment,

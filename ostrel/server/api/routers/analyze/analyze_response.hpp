@@ -9,27 +9,27 @@
 namespace ostrel::server::api::routers::analyze {
 
 // Shown even without a parent: containers that give columns their context.
-inline constexpr std::array<lineage::NodeType, 15> _VISIBLE_CONTAINERS{
-    lineage::NodeType::CTE,        lineage::NodeType::SUBQUERY,
-    lineage::NodeType::VIEW,       lineage::NodeType::MATERIALIZED_VIEW,
-    lineage::NodeType::TEMP_TABLE, lineage::NodeType::CURSOR,
-    lineage::NodeType::PROCEDURE,  lineage::NodeType::FUNCTION,
-    lineage::NodeType::PACKAGE,    lineage::NodeType::FILE,
-    lineage::NodeType::BLOCK,      lineage::NodeType::VARIABLE,
-    lineage::NodeType::PARAMETER,  lineage::NodeType::EVENT,
-    lineage::NodeType::SEQUENCE,
+inline constexpr std::array<ostrel::lineage::NodeType, 15> _VISIBLE_CONTAINERS{
+    ostrel::lineage::NodeType::CTE,        ostrel::lineage::NodeType::SUBQUERY,
+    ostrel::lineage::NodeType::VIEW,       ostrel::lineage::NodeType::MATERIALIZED_VIEW,
+    ostrel::lineage::NodeType::TEMP_TABLE, ostrel::lineage::NodeType::CURSOR,
+    ostrel::lineage::NodeType::PROCEDURE,  ostrel::lineage::NodeType::FUNCTION,
+    ostrel::lineage::NodeType::PACKAGE,    ostrel::lineage::NodeType::FILE,
+    ostrel::lineage::NodeType::BLOCK,      ostrel::lineage::NodeType::VARIABLE,
+    ostrel::lineage::NodeType::PARAMETER,  ostrel::lineage::NodeType::EVENT,
+    ostrel::lineage::NodeType::SEQUENCE,
 };
 
 // Hidden when they name themselves as their parent; the only containers a column brings back.
-inline constexpr std::array<lineage::NodeType, 2> _SELF_REF_CONTAINERS{lineage::NodeType::TABLE,
-                                                                       lineage::NodeType::VARIABLE};
+inline constexpr std::array<ostrel::lineage::NodeType, 2> _SELF_REF_CONTAINERS{
+    ostrel::lineage::NodeType::TABLE, ostrel::lineage::NodeType::VARIABLE};
 
 // Reads the graph only. Shown: nodes with a parent, literals, the containers above, the ends of
 // TRIGGER and RENAME edges; then the containers of shown columns and the non-column neighbours
 // that edges join to shown nodes. Edges are kept when both their ends are shown.
-schemas::AnalyzeResponse build_analyze_response(const lineage::LineageGraph& graph);
+schemas::AnalyzeResponse build_analyze_response(const ostrel::lineage::LineageGraph& graph);
 
 // Every field of the node under its wire name.
-schemas::NodeOut node_out(const lineage::LineageNode& node);
+schemas::NodeOut node_out(const ostrel::lineage::LineageNode& node);
 
 }  // namespace ostrel::server::api::routers::analyze

@@ -15,8 +15,8 @@
 namespace ostrel::server::api::routers::analyze {
 namespace {
 
-using lineage::resolver::py_repr;
-using lineage::resolver::py_str;
+using ostrel::lineage::resolver::py_repr;
+using ostrel::lineage::resolver::py_str;
 
 std::shared_ptr<spdlog::logger> analyze_logger() {
   static const auto instance = logging_config::logger("ostrel.server.api.analyze");
@@ -33,7 +33,7 @@ std::size_t entry_count(const std::optional<Json>& list) {
   return list && list->is_array() ? list->size() : 0;
 }
 
-std::vector<std::string> present_keys(const lineage::resolver::SideData& extra) {
+std::vector<std::string> present_keys(const ostrel::lineage::resolver::SideData& extra) {
   std::vector<std::string> keys;
   auto note = [&](const char* name, bool present) {
     if (present) keys.push_back(py_repr(name));
@@ -66,8 +66,8 @@ std::vector<std::string> present_keys(const lineage::resolver::SideData& extra) 
 }
 
 // Nothing of the SQL text itself is logged above DEBUG: requests may carry confidential text.
-void log_parsed(spdlog::logger& log, const lineage::parser::NormalizedAST& ast) {
-  const lineage::resolver::SideData& extra = ast.extra;
+void log_parsed(spdlog::logger& log, const ostrel::lineage::parser::NormalizedAST& ast) {
+  const ostrel::lineage::resolver::SideData& extra = ast.extra;
   log.info("=== AST extra keys: [{}]", text::join(present_keys(extra), ", "));
   log.info("=== AST pkg_variables count={}", entry_count(extra.pkg_variables));
   if (extra.pkg_variables && extra.pkg_variables->is_array()) {
@@ -89,16 +89,16 @@ void log_parsed(spdlog::logger& log, const lineage::parser::NormalizedAST& ast) 
   log.info("=== AST statements count={}", ast.statements.size());
 }
 
-void log_graph(spdlog::logger& log, const lineage::LineageGraph& graph) {
+void log_graph(spdlog::logger& log, const ostrel::lineage::LineageGraph& graph) {
   log.info("=== GRAPH nodes count={}", graph.nodes.size());
-  for (const lineage::LineageNode& node : graph.nodes) {
+  for (const ostrel::lineage::LineageNode& node : graph.nodes) {
     log.debug("===   node: id={} type={} fqn={} parent_id={}", node.id,
-              lineage::to_string(node.type), node.fqn, node.parent_id.value_or("None"));
+              ostrel::lineage::to_string(node.type), node.fqn, node.parent_id.value_or("None"));
   }
   log.info("=== GRAPH edges count={}", graph.edges.size());
-  for (const lineage::LineageEdge& edge : graph.edges) {
+  for (const ostrel::lineage::LineageEdge& edge : graph.edges) {
     log.debug("===   edge: id={} src={} tgt={} type={} expr={}", edge.id, edge.source_id,
-              edge.target_id, lineage::to_string(edge.type), edge.transform_expr);
+              edge.target_id, ostrel::lineage::to_string(edge.type), edge.transform_expr);
   }
 }
 
@@ -106,7 +106,8 @@ void log_response(spdlog::logger& log, const schemas::AnalyzeResponse& response)
   log.info("=== RESP nodes count={} edges count={}", response.nodes.size(), response.edges.size());
   for (const schemas::EdgeOut& edge : response.edges) {
     log.debug("===   resp_edge: id={} src={} tgt={} type={} expr={}", edge.id, edge.source_id,
-              edge.target_id, lineage::repr(edge.type), edge.transform_expr.value_or("None"));
+              edge.target_id, ostrel::lineage::repr(edge.type),
+              edge.transform_expr.value_or("None"));
   }
 }
 
@@ -122,7 +123,7 @@ schemas::AnalyzeResponse get_analysis(const std::string& analysis_id,
     const std::string path = db_path && !db_path->empty()
                                  ? store_path_inside_data_dir(*db_path).string()
                                  : runtime::data_file("ostrel_kuzu.db").string();
-    std::optional<lineage::LineageGraph> graph;
+    std::optional<ostrel::lineage::LineageGraph> graph;
     {
       storage::KuzuBackend backend(path);
       graph = backend.get_graph(analysis_id);
@@ -142,9 +143,9 @@ schemas::AnalyzeResponse get_analysis(const std::string& analysis_id,
 schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
   spdlog::logger& log = *analyze_logger();
   log.info("=== REQ dialect={} sql_len={}", req.dialect, text::length(req.sql));
-  lineage::parser::NormalizedAST ast;
+  ostrel::lineage::parser::NormalizedAST ast;
   try {
-    ast = lineage::parser::get_default_registry()->parse(req.sql, req.dialect);
+    ast = ostrel::lineage::parser::get_default_registry()->parse(req.sql, req.dialect);
   } catch (const std::exception& error) {
     const std::string text = parse_error_text(error);
     log.error("=== PARSE FAILED: {}", text);
@@ -152,8 +153,8 @@ schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
   }
   log_parsed(log, ast);
   const auto provider = _build_metadata_provider(req);
-  lineage::resolver::LineageResolver resolver(std::nullopt, provider);
-  const lineage::LineageGraph graph = resolver.resolve(ast);
+  ostrel::lineage::resolver::LineageResolver resolver(std::nullopt, provider);
+  const ostrel::lineage::LineageGraph graph = resolver.resolve(ast);
   log_graph(log, graph);
   schemas::AnalyzeResponse response = build_analyze_response(graph);
   log_response(log, response);

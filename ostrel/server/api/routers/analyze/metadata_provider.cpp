@@ -8,7 +8,7 @@
 namespace ostrel::server::api::routers::analyze {
 namespace {
 
-using lineage::ObjectType;
+using ostrel::lineage::ObjectType;
 
 ObjectType object_type_of(std::string_view text) {
   const std::string upper = text::upper(text);
@@ -34,9 +34,10 @@ KeyParts split_key(const std::string& key) {
   return {"", "", parts[0]};
 }
 
-lineage::TableMeta table_of(const std::string& key, const schemas::TableSchemaInput& input) {
+ostrel::lineage::TableMeta table_of(const std::string& key,
+                                    const schemas::TableSchemaInput& input) {
   const KeyParts parts = split_key(key);
-  lineage::TableMeta table{
+  ostrel::lineage::TableMeta table{
       .datasource = input.datasource,
       .database = input.database.empty() ? parts.database : input.database,
       .schema_name = input.schema_name.empty() ? parts.schema : input.schema_name,
@@ -57,9 +58,9 @@ lineage::TableMeta table_of(const std::string& key, const schemas::TableSchemaIn
 std::shared_ptr<const catalog::providers::MetadataProvider> _build_metadata_provider(
     const schemas::AnalyzeRequest& req) {
   if (!req.table_schemas || req.table_schemas->empty()) return nullptr;
-  std::vector<lineage::TableMeta> tables;
+  std::vector<ostrel::lineage::TableMeta> tables;
   for (const auto& [key, input] : *req.table_schemas) tables.push_back(table_of(key, input));
-  auto registry = std::make_shared<const lineage::MetadataRegistry>(std::move(tables));
+  auto registry = std::make_shared<const ostrel::lineage::MetadataRegistry>(std::move(tables));
   return std::make_shared<catalog::providers::RegistryMetadataProvider>(std::move(registry));
 }
 
