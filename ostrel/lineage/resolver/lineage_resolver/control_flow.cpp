@@ -3,6 +3,7 @@
 // step reads the statement's new edges afresh: those appended since its visit began.
 #include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/statement_keys.hpp"
 #include "ostrel/util/text.hpp"
@@ -55,14 +56,14 @@ void add_condition_literals(RunState& run, const std::string& condition) {
     for (Expr* literal : parsed.statements[0]->find_all(exp::Literal)) {
       std::string value(literal->text(key::this_));
       std::string fqn = _col_fqn("__constants__", value);
-      if (run.builder.get_node_by_fqn(fqn) != nullptr) continue;
+      if (find_node(run, fqn) != nullptr) continue;
       Json metadata = Json::object();
       metadata["literal_type"] = literal->is_string() ? "string" : "number";
-      run.graph.add_node(LineageNode::create({.type = NodeType::LITERAL,
-                                              .name = value,
-                                              .fqn = fqn,
-                                              .parent_id = std::string("__constants__"),
-                                              .metadata = std::move(metadata)}));
+      append_node(run, {.type = NodeType::LITERAL,
+                        .name = value,
+                        .fqn = fqn,
+                        .parent_id = std::string("__constants__"),
+                        .metadata = std::move(metadata)});
     }
   } catch (const std::exception&) {
   }

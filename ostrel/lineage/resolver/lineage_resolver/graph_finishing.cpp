@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
 #include "ostrel/lineage/resolver/metadata_tree_builder/metadata_tree_builder.hpp"
 #include "ostrel/util/errors.hpp"
@@ -123,7 +124,7 @@ void complete_foreign_keys(RunState& run) {
     auto key_column = first_key_column.find(relation.target_id);
     if (key_column == first_key_column.end()) continue;
     relation.target_id = key_column->second->fqn;
-    LineageNode* source = run.builder.get_node_by_fqn(relation.source_id);
+    LineageNode* source = find_node(run, relation.source_id);
     if (source == nullptr) continue;
     auto references = source->metadata.find("references");
     if (references == source->metadata.end() || !references->is_object() || references->empty()) {
@@ -154,14 +155,13 @@ void fold_function_record_columns(RunState& run) {
   for_each_live_node(run, [&](LineageNode& node) {
     if (node.type != NodeType::COLUMN || !is_record_name(node.name)) return;
     if (!node.parent_id || node.parent_id->empty() || node.parent_id->starts_with("__")) return;
-    const LineageNode* parent = run.builder.get_node_by_fqn(*node.parent_id);
+    const LineageNode* parent = find_node(run, *node.parent_id);
     if (parent != nullptr && parent->type == NodeType::FUNCTION) records.push_back(&node);
   });
   if (records.empty()) return;
   std::unordered_set<const LineageNode*> dropped;
   for (LineageNode* record : records) {
-    const LineageNode* return_node =
-        run.builder.get_node_by_fqn(*record->parent_id + ".__return__");
+    const LineageNode* return_node = find_node(run, *record->parent_id + ".__return__");
     auto columns = columns_by_record.find(text::upper(record->name));
     if (return_node == nullptr || columns == columns_by_record.end()) continue;
     for (const LineageNode* column : columns->second) {

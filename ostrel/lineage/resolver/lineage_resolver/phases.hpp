@@ -44,6 +44,25 @@ InsertTarget _extract_insert_target(const sqlkit::Expr& insert, const Resolution
 void _infer_columns_from_select(RunState& run, const sqlkit::Expr& select);
 void _infer_one_select(RunState& run, const sqlkit::Expr& select);
 
+// ---- procedural side data, before the statement loop
+// The name a CREATE statement's target gives, unqualified, in its written case.
+std::string _get_create_name(const sqlkit::Expr& target);
+// The element type of a collection type: the user-defined name inside it, or "".
+std::string _udt_type_name(const sqlkit::Expr& data_type);
+// Function bodies and user-defined return types, composite and collection types. Returns the
+// lower-cased function name -> return type name map.
+std::map<std::string, std::string> _prescan_create_statements(RunState& run,
+                                                              const NormalizedAST& ast);
+void _register_declared_objects(RunState& run, const NormalizedAST& ast,
+                                const std::map<std::string, std::string>& func_return_types);
+// Links the single RETURN of one FUNCTION record to its return parameter.
+void _link_single_return(RunState& run, const Json& record);
+void _apply_alter_event_updates(RunState& run, const NormalizedAST& ast);
+void _replay_variable_edges(RunState& run, const NormalizedAST& ast);
+void _replay_loop_conditions(RunState& run, const NormalizedAST& ast);
+void _replay_gaussdb_constructors(RunState& run, const NormalizedAST& ast);
+void _resolve_return_exprs(RunState& run, const NormalizedAST& ast);
+
 // ---- warnings
 // The parse warnings, then the style parsers' warnings, onto the graph; the GOTO map.
 void _take_in_warnings(RunState& run, const NormalizedAST& ast);

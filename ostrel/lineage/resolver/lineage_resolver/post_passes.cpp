@@ -2,6 +2,7 @@
 // procedural edges, OUT-parameter bindings across calls, and the marks of recursive routines.
 #include <unordered_set>
 
+#include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -16,7 +17,7 @@ std::string text_of(const Json& record, const char* name) {
 
 LineageNode* registered_or_in_graph(RunState& run, const std::string& fqn) {
   if (LineageNode* const* registered = run.proc_variables.find(fqn)) return *registered;
-  return run.builder.get_node_by_fqn(fqn);
+  return find_node(run, fqn);
 }
 
 }  // namespace
@@ -24,17 +25,17 @@ LineageNode* registered_or_in_graph(RunState& run, const std::string& fqn) {
 LineageNode& _ensure_table_node(RunState& run, std::string_view target_table,
                                 NodeType container_type) {
   // Containers are filed by fqn, which for them is also the id.
-  if (LineageNode* existing = run.builder.get_node_by_fqn(target_table);
+  if (LineageNode* existing = find_node(run, target_table);
       existing != nullptr && existing->id == target_table) {
     return *existing;
   }
   std::size_t dot = target_table.rfind('.');
   std::string name(dot == std::string_view::npos ? target_table : target_table.substr(dot + 1));
-  return run.graph.add_node(LineageNode::create({.id = std::string(target_table),
-                                                 .type = container_type,
-                                                 .name = std::move(name),
-                                                 .fqn = std::string(target_table),
-                                                 .table = std::string(target_table)}));
+  return append_node(run, {.id = std::string(target_table),
+                           .type = container_type,
+                           .name = std::move(name),
+                           .fqn = std::string(target_table),
+                           .table = std::string(target_table)});
 }
 
 void _resolve_cross_proc_out_edges(RunState& run) {

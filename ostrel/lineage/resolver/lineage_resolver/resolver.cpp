@@ -17,6 +17,13 @@ LineageGraph LineageResolver::resolve(const parser::NormalizedAST& ast) {
   RunState& run = *state;
   _set_up_run(run, ast, _user_case_folding, _metadata);
 
+  std::map<std::string, std::string> func_return_types = _prescan_create_statements(run, ast);
+  _register_declared_objects(run, ast, func_return_types);
+  _apply_alter_event_updates(run, ast);
+  _replay_variable_edges(run, ast);
+  _replay_loop_conditions(run, ast);
+  _replay_gaussdb_constructors(run, ast);
+  _resolve_return_exprs(run, ast);
   _take_in_warnings(run, ast);
 
   _run_statement_loop(run, ast);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ostrel/catalog/providers/base.hpp"
@@ -53,8 +54,12 @@ struct RunState {
   OrderedMap<LineageNode*> proc_variables{};  // registration key -> variable or parameter node
   std::set<SeenEdgeKey> seen_edges{};
   std::map<std::string, std::vector<LoopCondition>> loop_dml_map{};  // normalised DML text
-  // Lower-cased function name -> the expression its single RETURN gives, from the pre-scan.
-  std::map<std::string, const sqlkit::Expr*> ret_exprs{};
+  // Subprogram record -> the body of its CREATE FUNCTION, from the pre-scan; the side data
+  // itself is never written.
+  std::map<const Json*, const sqlkit::Expr*> ret_exprs{};
+
+  // Nodes the phases append to the graph themselves, by fqn (the first of a fqn kept).
+  std::unordered_map<std::string, LineageNode*> appended_by_fqn{};
 
   // ---- side data taken in at set-up
   std::set<std::string> cond_dml{};           // normalised DML texts
