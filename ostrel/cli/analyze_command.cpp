@@ -3,7 +3,7 @@
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
 #include "ostrel/lineage/resolver/core/python_text.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
 #include "ostrel/server/api/schemas/wire_json.hpp"
 

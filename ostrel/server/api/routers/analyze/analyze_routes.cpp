@@ -3,7 +3,7 @@
 
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/lineage/resolver/core/python_text.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
