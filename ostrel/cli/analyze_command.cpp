@@ -5,7 +5,7 @@
 #include "ostrel/lineage/resolver/core/python_text.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
-#include "ostrel/server/api/schemas/wire_json.hpp"
+#include "ostrel/server/api/routers/analyze/response_text.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -84,7 +84,7 @@ void analyze(const AnalyzeOptions& options) {
   save(options, graph);
   if (options.format == "json") {
     const auto response = server::api::routers::analyze::build_analyze_response(graph);
-    console().write(server::api::schemas::to_json_text(response, 2) + "\n");
+    console().write(server::api::routers::analyze::response_json_text(response, 2) + "\n");
   } else if (options.format == "table") {
     _print_table(graph);
   } else {

@@ -66,18 +66,6 @@ class VisibleNodes {
   bool has(const LineageNode& node) const { return members_.contains(&node); }
   const std::vector<const LineageNode*>& nodes() const { return nodes_; }
 
-  // Keeps the order of the rest; the id set is rebuilt from the survivors.
-  template <class Predicate>
-  void remove_if(Predicate drop) {
-    std::erase_if(nodes_, [&](const LineageNode* node) { return drop(*node); });
-    ids_.clear();
-    members_.clear();
-    for (const LineageNode* node : nodes_) {
-      ids_.insert(node->id);
-      members_.insert(node);
-    }
-  }
-
  private:
   std::vector<const LineageNode*> nodes_;
   std::unordered_set<std::string_view> ids_;
@@ -179,17 +167,18 @@ schemas::NodeOut node_out(const LineageNode& node) {
 schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
   const std::unordered_set<std::string_view> trigger_rename_ids = trigger_and_rename_ends(graph);
 
+  // Nodes that name themselves as their parent drop out at once, unless a trigger or rename
+  // edge touches them.
   VisibleNodes visible;
   for (const LineageNode& node : graph.nodes) {
-    if (node.parent_id || node.type == NodeType::LITERAL ||
-        is_one_of(node.type, _VISIBLE_CONTAINERS) || trigger_rename_ids.contains(node.id)) {
-      visible.add(node);
-    }
+    const bool selected = node.parent_id || node.type == NodeType::LITERAL ||
+                          is_one_of(node.type, _VISIBLE_CONTAINERS) ||
+                          trigger_rename_ids.contains(node.id);
+    const bool self_referencing = is_one_of(node.type, _SELF_REF_CONTAINERS) &&
+                                  names_itself_as_parent(node) &&
+                                  !trigger_rename_ids.contains(node.id);
+    if (selected && !self_referencing) visible.add(node);
   }
-  visible.remove_if([&](const LineageNode& node) {
-    return is_one_of(node.type, _SELF_REF_CONTAINERS) && names_itself_as_parent(node) &&
-           !trigger_rename_ids.contains(node.id);
-  });
   add_column_containers(graph, visible);
 
   const FirstNodeIndex by_id = first_node_by_id(graph);

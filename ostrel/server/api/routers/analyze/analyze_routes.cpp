@@ -5,6 +5,7 @@
 #include "ostrel/lineage/resolver/core/python_text.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
+#include "ostrel/server/api/routers/analyze/response_text.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
 #include "ostrel/server/logging_config.hpp"
@@ -165,7 +166,7 @@ void add_routes(httplib::Server& server) {
   const std::string prefix = std::string(API_PREFIX) + "/analyze";
   server.Post(prefix, guarded([](const httplib::Request& req, httplib::Response& res) {
                 const auto body = read_body<schemas::AnalyzeRequest>(req);
-                send_json(res, analyze(body).to_json());
+                res.set_content(response_json_text(analyze(body)), "application/json");
               }));
   server.Get(prefix + "/analysis/([^/]+)",
              guarded([](const httplib::Request& req, httplib::Response& res) {
