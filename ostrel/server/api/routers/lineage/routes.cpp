@@ -1,6 +1,5 @@
 #include "ostrel/server/api/routers/lineage/routes.hpp"
 
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::lineage {
