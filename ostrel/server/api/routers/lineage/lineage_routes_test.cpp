@@ -62,6 +62,19 @@ TEST_F(LineageRoutes, RequestValuesAreCheckedBeforeTheStoreOpens) {
   EXPECT_FALSE(std::filesystem::exists(data_path("ostrel_kuzu.db")));
 }
 
+TEST_F(LineageRoutes, FixedPathsComeFirstAndAnyRestIsTheFqn) {
+  EXPECT_EQ(get("/api/v1/lineage/manifest", true)->status, 422);
+  const Json slashed = body(get("/api/v1/lineage/a/b?asset_type=table", true));
+  EXPECT_EQ(slashed["data"]["fqn"], "a/b");
+  const Json empty = body(get("/api/v1/lineage/", true));
+  EXPECT_EQ(empty["message"], "Success");
+  EXPECT_EQ(empty["data"]["fqn"], "");
+  EXPECT_EQ(empty["data"]["direction"], "both");
+  EXPECT_EQ(empty["data"]["depth"], -1);
+}
+
+// The snapshot store is the process's one, made in the data directory of its first use: only this
+// test touches it.
 TEST_F(LineageRoutes, SnapshotsAnswerInTheEnvelope) {
   auto list = get("/api/v1/lineage/snapshots?skip=-1&limit=-1", true);
   ASSERT_EQ(list->status, 200) << list->body;
