@@ -1,6 +1,7 @@
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,47 +30,55 @@ bool names_itself_as_parent(const LineageNode& node) {
   return node.parent_id && *node.parent_id == node.table && node.table == node.fqn;
 }
 
-// The first node of the graph under each key; built once per call.
-using FirstNodeIndex = std::unordered_map<std::string_view, const LineageNode*>;
+constexpr std::uint32_t NONE = UINT32_MAX;
 
-FirstNodeIndex first_node_by_id(const LineageGraph& graph) {
-  FirstNodeIndex index;
-  index.reserve(graph.nodes.size());
-  for (const LineageNode& node : graph.nodes) index.emplace(node.id, &node);
-  return index;
-}
-
-// The first table or variable whose id or fqn is the key.
-FirstNodeIndex first_container_by_id_or_fqn(const LineageGraph& graph) {
-  FirstNodeIndex index;
-  for (const LineageNode& node : graph.nodes) {
-    if (!is_one_of(node.type, _SELF_REF_CONTAINERS)) continue;
-    index.emplace(node.id, &node);
-    index.emplace(node.fqn, &node);
+// Every distinct node id numbered once, so that the passes over the edges test flags instead of
+// hashing texts; and the graph's first node of each id.
+class IdNumbers {
+ public:
+  explicit IdNumbers(const LineageGraph& graph) {
+    number_of_.reserve(graph.nodes.size());
+    node_ids_.reserve(graph.nodes.size());
+    for (std::uint32_t position = 0; position < graph.nodes.size(); ++position) {
+      const auto [found, added] =
+          number_of_.emplace(graph.nodes[position].id, static_cast<std::uint32_t>(first_.size()));
+      if (added) first_.push_back(position);
+      node_ids_.push_back(found->second);
+    }
   }
-  return index;
-}
+  std::uint32_t of(std::string_view id) const {
+    const auto found = number_of_.find(id);
+    return found == number_of_.end() ? NONE : found->second;
+  }
+  std::uint32_t of_node(std::uint32_t position) const { return node_ids_[position]; }
+  std::uint32_t first_node(std::uint32_t id) const { return first_[id]; }
+  std::size_t size() const { return first_.size(); }
 
-const LineageNode* find(const FirstNodeIndex& index, std::string_view key) {
-  const auto found = index.find(key);
-  return found == index.end() ? nullptr : found->second;
-}
+ private:
+  std::unordered_map<std::string_view, std::uint32_t> number_of_;
+  std::vector<std::uint32_t> node_ids_;  // by node position
+  std::vector<std::uint32_t> first_;     // by id number
+};
 
 class VisibleNodes {
  public:
-  void add(const LineageNode& node) {
-    nodes_.push_back(&node);
-    ids_.insert(node.id);
-    members_.insert(&node);
+  VisibleNodes(const IdNumbers& ids, std::size_t node_count)
+      : ids_(ids), shown_id_(ids.size(), 0), shown_node_(node_count, 0) {}
+
+  void add(std::uint32_t position) {
+    order_.push_back(position);
+    shown_node_[position] = 1;
+    shown_id_[ids_.of_node(position)] = 1;
   }
-  bool has_id(std::string_view id) const { return ids_.contains(id); }
-  bool has(const LineageNode& node) const { return members_.contains(&node); }
-  const std::vector<const LineageNode*>& nodes() const { return nodes_; }
+  bool has_id(std::uint32_t id) const { return id != NONE && shown_id_[id] != 0; }
+  bool has_node(std::uint32_t position) const { return shown_node_[position] != 0; }
+  const std::vector<std::uint32_t>& order() const { return order_; }
 
  private:
-  std::vector<const LineageNode*> nodes_;
-  std::unordered_set<std::string_view> ids_;
-  std::unordered_set<const LineageNode*> members_;
+  const IdNumbers& ids_;
+  std::vector<char> shown_id_;
+  std::vector<char> shown_node_;
+  std::vector<std::uint32_t> order_;
 };
 
 std::unordered_set<std::string_view> trigger_and_rename_ends(const LineageGraph& graph) {
@@ -82,31 +91,52 @@ std::unordered_set<std::string_view> trigger_and_rename_ends(const LineageGraph&
   return ends;
 }
 
-void add_column_containers(const LineageGraph& graph, VisibleNodes& visible) {
+// The first table or variable whose id or fqn is the key, by node position.
+std::unordered_map<std::string_view, std::uint32_t> first_container_by_id_or_fqn(
+    const LineageGraph& graph) {
+  std::unordered_map<std::string_view, std::uint32_t> index;
+  for (std::uint32_t position = 0; position < graph.nodes.size(); ++position) {
+    const LineageNode& node = graph.nodes[position];
+    if (!is_one_of(node.type, _SELF_REF_CONTAINERS)) continue;
+    index.emplace(node.id, position);
+    index.emplace(node.fqn, position);
+  }
+  return index;
+}
+
+void add_column_containers(const LineageGraph& graph, const IdNumbers& ids, VisibleNodes& visible) {
   std::vector<std::string_view> container_ids;  // first-seen order
   std::unordered_set<std::string_view> seen;
-  for (const LineageNode* node : visible.nodes()) {
-    if (node->type != NodeType::COLUMN || !node->parent_id) continue;
-    if (seen.insert(*node->parent_id).second) container_ids.push_back(*node->parent_id);
+  for (std::uint32_t position : visible.order()) {
+    const LineageNode& node = graph.nodes[position];
+    if (node.type != NodeType::COLUMN || !node.parent_id) continue;
+    if (seen.insert(*node.parent_id).second) container_ids.push_back(*node.parent_id);
   }
-  const FirstNodeIndex containers = first_container_by_id_or_fqn(graph);
+  if (container_ids.empty()) return;
+  const auto containers = first_container_by_id_or_fqn(graph);
   for (std::string_view parent_id : container_ids) {
-    if (visible.has_id(parent_id)) continue;
-    const LineageNode* container = find(containers, parent_id);
+    if (visible.has_id(ids.of(parent_id))) continue;
+    const auto found = containers.find(parent_id);
     // A container already shown under another id is not shown twice.
-    if (container != nullptr && !visible.has(*container)) visible.add(*container);
+    if (found != containers.end() && !visible.has_node(found->second)) visible.add(found->second);
   }
 }
 
+// The id numbers of each edge's ends, NONE for an id no node has.
+struct EdgeEnds {
+  std::uint32_t source;
+  std::uint32_t target;
+};
+
 // One pass over the edges; a node added widens the visible set for the later edges at once.
-void add_neighbours(const LineageGraph& graph, const FirstNodeIndex& by_id, bool downstream,
-                    VisibleNodes& visible) {
-  for (const LineageEdge& edge : graph.edges) {
-    const std::string& inside = downstream ? edge.source_id : edge.target_id;
-    const std::string& outside = downstream ? edge.target_id : edge.source_id;
-    if (!visible.has_id(inside) || visible.has_id(outside)) continue;
-    const LineageNode* neighbour = find(by_id, outside);
-    if (neighbour != nullptr && is_neighbour_kind(*neighbour)) visible.add(*neighbour);
+void add_neighbours(const LineageGraph& graph, const IdNumbers& ids,
+                    const std::vector<EdgeEnds>& ends, bool downstream, VisibleNodes& visible) {
+  for (const EdgeEnds& edge : ends) {
+    const std::uint32_t inside = downstream ? edge.source : edge.target;
+    const std::uint32_t outside = downstream ? edge.target : edge.source;
+    if (outside == NONE || !visible.has_id(inside) || visible.has_id(outside)) continue;
+    const std::uint32_t neighbour = ids.first_node(outside);
+    if (is_neighbour_kind(graph.nodes[neighbour])) visible.add(neighbour);
   }
 }
 
@@ -166,35 +196,43 @@ schemas::NodeOut node_out(const LineageNode& node) {
 
 schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
   const std::unordered_set<std::string_view> trigger_rename_ids = trigger_and_rename_ends(graph);
+  const IdNumbers ids(graph);
 
   // Nodes that name themselves as their parent drop out at once, unless a trigger or rename
   // edge touches them.
-  VisibleNodes visible;
-  for (const LineageNode& node : graph.nodes) {
+  VisibleNodes visible(ids, graph.nodes.size());
+  for (std::uint32_t position = 0; position < graph.nodes.size(); ++position) {
+    const LineageNode& node = graph.nodes[position];
     const bool selected = node.parent_id || node.type == NodeType::LITERAL ||
                           is_one_of(node.type, _VISIBLE_CONTAINERS) ||
                           trigger_rename_ids.contains(node.id);
     const bool self_referencing = is_one_of(node.type, _SELF_REF_CONTAINERS) &&
                                   names_itself_as_parent(node) &&
                                   !trigger_rename_ids.contains(node.id);
-    if (selected && !self_referencing) visible.add(node);
+    if (selected && !self_referencing) visible.add(position);
   }
-  add_column_containers(graph, visible);
+  add_column_containers(graph, ids, visible);
 
-  const FirstNodeIndex by_id = first_node_by_id(graph);
-  add_neighbours(graph, by_id, /*downstream=*/true, visible);
-  add_neighbours(graph, by_id, /*downstream=*/false, visible);
+  std::vector<EdgeEnds> ends;
+  ends.reserve(graph.edges.size());
+  for (const LineageEdge& edge : graph.edges) {
+    ends.push_back({ids.of(edge.source_id), ids.of(edge.target_id)});
+  }
+  add_neighbours(graph, ids, ends, /*downstream=*/true, visible);
+  add_neighbours(graph, ids, ends, /*downstream=*/false, visible);
 
   schemas::AnalyzeResponse response{.analysis_id = graph.id,
                                     .dialect = graph.dialect,
                                     .sql = graph.sql,
                                     .created_at = graph.created_at,
                                     .metadata_tree = _convert_tree(graph.metadata_tree)};
-  response.nodes.reserve(visible.nodes().size());
-  for (const LineageNode* node : visible.nodes()) response.nodes.push_back(node_out(*node));
-  for (const LineageEdge& edge : graph.edges) {
-    if (visible.has_id(edge.source_id) && visible.has_id(edge.target_id)) {
-      response.edges.push_back(edge_out(edge));
+  response.nodes.reserve(visible.order().size());
+  for (std::uint32_t position : visible.order()) {
+    response.nodes.push_back(node_out(graph.nodes[position]));
+  }
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (visible.has_id(ends[i].source) && visible.has_id(ends[i].target)) {
+      response.edges.push_back(edge_out(graph.edges[i]));
     }
   }
   for (const ostrel::lineage::Relation& relation : graph.relations) {
