@@ -57,10 +57,16 @@ void print_usage_error(const CLI::App& command, std::string_view message) {
 }
 
 // Keeps the value only when the option was given.
-void optional_value(CLI::App& command, const std::string& names, std::optional<std::string>& out,
-                    const std::string& help) {
-  command.add_option_function<std::string>(
+CLI::Option* optional_value(CLI::App& command, const std::string& names,
+                            std::optional<std::string>& out, const std::string& help) {
+  return command.add_option_function<std::string>(
       names, [&out](const std::string& value) { out = value; }, help);
+}
+
+// A file-system path, taken as given; the command checks it where it must.
+CLI::Option* optional_path(CLI::App& command, const std::string& names,
+                           std::optional<std::string>& out, const std::string& help) {
+  return optional_value(command, names, out, help)->type_name("PATH");
 }
 
 CLI::App* group(CLI::App& app, const std::string& name, const std::string& help) {
@@ -78,11 +84,11 @@ void build(CLI::App& app, ParsedValues& values, std::function<void()>& chosen) {
   AnalyzeOptions& a = values.analyze;
   analyze_cmd->add_option("-d,--dialect", a.dialect, "SQL dialect: mysql | pg | auto")->required();
   optional_value(*analyze_cmd, "-s,--sql", a.sql, "SQL string to analyze");
-  optional_value(*analyze_cmd, "-f,--file", a.file, "SQL file to analyze");
+  optional_path(*analyze_cmd, "-f,--file", a.file, "SQL file to analyze");
   analyze_cmd->add_option("--format", a.format, "Output format: json | table")
       ->capture_default_str();
-  optional_value(*analyze_cmd, "--db-path", a.db_path, "Path to ostrel.db (saves result)");
-  optional_value(*analyze_cmd, "-c,--config", a.config, "Path to ostrel.toml config file");
+  optional_path(*analyze_cmd, "--db-path", a.db_path, "Path to ostrel.db (saves result)");
+  optional_path(*analyze_cmd, "-c,--config", a.config, "Path to ostrel.toml config file");
   analyze_cmd->add_option("-p,--project", a.project, "Project name for storage")
       ->capture_default_str();
   analyze_cmd->callback([&] { chosen = [&] { analyze(values.analyze); }; });
@@ -97,23 +103,27 @@ void build(CLI::App& app, ParsedValues& values, std::function<void()>& chosen) {
       project_app->add_subcommand("create", "Create a named project in the database.");
   create->add_option("name", values.project_name, "Project name")->required();
   create->add_option("-D,--description", values.description, "Project description");
-  optional_value(*create, "--db-path", values.store.db_path, "Path to ostrel.db");
-  optional_value(*create, "-c,--config", values.store.config, "Path to ostrel.toml");
+  optional_path(*create, "--db-path", values.store.db_path, "Path to ostrel.db");
+  optional_path(*create, "-c,--config", values.store.config, "Path to ostrel.toml");
   create->callback([&] {
     chosen = [&] { project_create(values.project_name, values.description, values.store); };
   });
 
   CLI::App* list = project_app->add_subcommand("list", "List all projects in a DB file.");
-  optional_value(*list, "--db-path", values.store.db_path, "Path to ostrel.db");
-  optional_value(*list, "-c,--config", values.store.config, "Path to ostrel.toml");
+  optional_path(*list, "--db-path", values.store.db_path, "Path to ostrel.db");
+  optional_path(*list, "-c,--config", values.store.config, "Path to ostrel.toml");
   list->callback([&] { chosen = [&] { project_list(values.store); }; });
 
   CLI::App* export_cmd =
       project_app->add_subcommand("export", "Export all analyses in a project to JSON.");
   ProjectExportOptions& e = values.export_options;
   export_cmd->add_option("project", e.project, "Project name to export")->required();
-  export_cmd->add_option("--db-path", e.db_path, "Path to ostrel.db")->required();
-  export_cmd->add_option("-o,--output", e.output, "Output JSON file")->required();
+  export_cmd->add_option("--db-path", e.db_path, "Path to ostrel.db")
+      ->required()
+      ->type_name("PATH");
+  export_cmd->add_option("-o,--output", e.output, "Output JSON file")
+      ->required()
+      ->type_name("PATH");
   export_cmd->callback([&] { chosen = [&] { project_export(values.export_options); }; });
 }
 
@@ -134,7 +144,7 @@ int run(int argc, char** argv) {
     app.parse(argc, argv);
     require_command(app);
   } catch (const CLI::CallForHelp&) {
-    console().write(reached_command(app).help());
+    console().write(app.help());
     return 0;
   } catch (const CLI::ParseError& error) {
     print_usage_error(reached_command(app), error.what());
