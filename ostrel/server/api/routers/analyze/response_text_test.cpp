@@ -20,6 +20,22 @@ schemas::AnalyzeResponse sample() {
                             .ordinal = 2,
                             .metadata = Json::object({{"nested", {{"list", {1, 2.5, "x"}}}}})});
   response.nodes.push_back({.id = "t", .type = lineage::NodeType::TABLE, .name = "t", .fqn = "t"});
+  response.nodes.push_back({.id = "v.\"q\"",
+                            .type = lineage::NodeType::PARAMETER,
+                            .name = "straße",
+                            .fqn = "v.\\p",
+                            .table = "",
+                            .confidence = 1.0,
+                            .parent_id = "v",
+                            .data_type = "VARCHAR(10)",
+                            .direction = "INOUT",
+                            .is_nullable = false,
+                            .is_primary_key = true,
+                            .is_foreign_key = false,
+                            .is_distribution_key = true,
+                            .is_partition_key = false,
+                            .default_value = "'x'",
+                            .description = "tab\there"});
   response.edges.push_back(
       {.id = "e", .source_id = "t.a", .target_id = "u.b", .transform_expr = "UPPER(\x01a)"});
   response.warnings.push_back({.code = "C", .message = "m", .position = {{1, 2, 3, 4}}});
