@@ -60,9 +60,10 @@ class StatementRun {
     created_ = StatementVisitorFactory::create(dialect, graph, context);
   }
 
-  void run(std::string_view sql) {
-    sqlkit::ParseResult parsed =
-        sqlkit::parse(sql, created_.strategy->sqlglot_dialect(), sqlkit::ErrorLevel::WARN);
+  void run(std::string_view sql) { run(sql, created_.strategy->sqlglot_dialect()); }
+  // Parsed with another grammar than the strategy's own, as the adapters do ("custompostgres").
+  void run(std::string_view sql, std::string_view parse_dialect) {
+    sqlkit::ParseResult parsed = sqlkit::parse(sql, parse_dialect, sqlkit::ErrorLevel::WARN);
     arenas_.push_back(parsed.arena);
     for (const sqlkit::Expr* statement : parsed.statements) {
       try {
