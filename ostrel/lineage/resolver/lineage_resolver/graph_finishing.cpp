@@ -31,31 +31,6 @@ void for_each_live_edge(RunState& run, Visit&& visit) {
   }
 }
 
-// Live edges by the node ids at their ends, built once for a pass that moves or drops them.
-struct EdgeEnds {
-  std::unordered_map<std::string, std::vector<LineageEdge*>> by_source;
-  std::unordered_map<std::string, std::vector<LineageEdge*>> by_target;
-
-  explicit EdgeEnds(RunState& run) {
-    for_each_live_edge(run, [this](LineageEdge& edge) {
-      by_source[edge.source_id].push_back(&edge);
-      by_target[edge.target_id].push_back(&edge);
-    });
-  }
-  std::vector<LineageEdge*> take_from(const std::string& id) { return take(by_source, id); }
-  std::vector<LineageEdge*> take_into(const std::string& id) { return take(by_target, id); }
-
- private:
-  static std::vector<LineageEdge*> take(
-      std::unordered_map<std::string, std::vector<LineageEdge*>>& index, const std::string& id) {
-    auto found = index.find(id);
-    if (found == index.end()) return {};
-    std::vector<LineageEdge*> edges = std::move(found->second);
-    index.erase(found);
-    return edges;
-  }
-};
-
 // The 0-based position among the real columns a placeholder stands for: _colN is the N-th
 // column (counted from 1), __col_N__ the one at position N. None for any other name.
 std::optional<std::size_t> placeholder_position(const LineageNode& node) {
@@ -92,19 +67,17 @@ void merge_placeholders(RunState& run) {
       tables[node.table].real.push_back(&node);
     }
   });
-  std::optional<EdgeEnds> ends;
   for (auto& [table, columns] : tables) {
     for (const auto& [position, placeholder] : columns.placeholders) {
       if (position >= columns.real.size()) continue;
-      if (!ends) ends.emplace(run);
-      const LineageNode& real = *columns.real[position];
-      for (LineageEdge* edge : ends->take_from(placeholder->id)) {
-        edge->source_id = real.id;
-        ends->by_source[real.id].push_back(edge);
+      const std::string& real_id = columns.real[position]->id;
+      // An edge from the placeholder to itself moves at both ends.
+      for (LineageEdge* edge : run.builder.edges_from(placeholder->id)) {
+        std::string target = edge->target_id == placeholder->id ? real_id : edge->target_id;
+        run.builder.repoint_edge(*edge, real_id, std::move(target), EdgeIdRule::KEEP);
       }
-      for (LineageEdge* edge : ends->take_into(placeholder->id)) {
-        edge->target_id = real.id;
-        ends->by_target[real.id].push_back(edge);
+      for (LineageEdge* edge : run.builder.edges_to(placeholder->id)) {
+        run.builder.repoint_edge(*edge, edge->source_id, real_id, EdgeIdRule::KEEP);
       }
       run.builder.remove_node(*placeholder);
     }
