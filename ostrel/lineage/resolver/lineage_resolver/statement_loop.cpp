@@ -1,6 +1,7 @@
 // Every top-level statement of the script, in source order, through the composite visitor; a
 // statement that fails becomes one warning and the loop goes on.
 #include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/password_mask.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/statement_keys.hpp"
 #include "ostrel/util/text.hpp"
@@ -140,8 +141,8 @@ std::set<std::string> exception_dml_set(const NormalizedAST& ast) {
 void record_failure(RunState& run, const Expr& stmt, std::string_view what) {
   ParseWarning warning;
   warning.code = "RESOLVE_ERROR";
-  warning.message = "Failed to resolve statement: " + std::string(what);
-  warning.sql_fragment = text::slice(_expr_text(stmt), 0, kFragmentLength);
+  warning.message = _mask_passwords("Failed to resolve statement: " + std::string(what));
+  warning.sql_fragment = text::slice(_mask_passwords(_expr_text(stmt)), 0, kFragmentLength);
   run.graph.add_warning(std::move(warning));
 }
 
