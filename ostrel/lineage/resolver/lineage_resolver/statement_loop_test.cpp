@@ -53,6 +53,7 @@ TEST(StatementLoop, AKeptCreateProcedureMakesTheRoutineItNamesCurrent) {
   const sqlkit::NodeClass* kept = parser::dialects::mysql_nodes().DdlStatement;
   ast.statements = {
       arena->make(kept, {{sqlkit::key::this_, "CREATE PROCEDURE `second_proc`() BEGIN END"}}),
+      arena->make(kept, {{sqlkit::key::this_, "CREATE FUNCTION"}}),
   };
   ast.extra.subprograms = Json::array({{{"name", "first_proc"}, {"kind", "PROCEDURE"}},
                                        {{"name", "second_proc"}, {"kind", "PROCEDURE"}},
@@ -60,6 +61,7 @@ TEST(StatementLoop, AKeptCreateProcedureMakesTheRoutineItNamesCurrent) {
   auto run = testing::set_up(ast);
   _run_statement_loop(*run, ast);
   EXPECT_EQ(run->context.CURRENT_SUBPROGRAM, "second_proc");
+  EXPECT_TRUE(run->graph.warnings.empty());
 }
 
 TEST(StatementLoop, ConditionalStatementsCarryTheirBranchAndItsConstants) {
