@@ -74,7 +74,20 @@ void DdlVisitor::visit_alter(const sqlkit::Expr& stmt, Scope&) {
     } else if (action->is(exp::AlterSet)) {
       alter_set_schema(*action, target);
     } else if (action->is(exp::AlterRename)) {
-      alter_rename(*action, target);
+      std::string_view rename_kind = action->find_arg(key::kind).text();
+      if (rename_kind == "ATTACH PARTITION") {
+        attach_partition(*action, target);
+      } else if (rename_kind == "MERGE PARTITIONS") {
+        merge_partitions(*action, target);
+      } else if (rename_kind == "SPLIT PARTITION") {
+        split_partition(*action, target);
+      } else if (rename_kind == "NO INHERIT") {
+        no_inherit(*action, target);
+      } else if (rename_kind == "DETACH PARTITION") {
+        detach_partition(*action, target);
+      } else {
+        alter_rename(*action, target);
+      }
     }
   }
   for (const sqlkit::Expr* option : stmt.find_arg(key::options).list()) {

@@ -161,8 +161,9 @@ void DdlVisitor::alter_rename(const sqlkit::Expr& action, AlterTarget& target) {
     move_outgoing_edges(*old_column, new_column);
     return;
   }
-  std::string action_kind(action.find_arg(key::kind).text());
-  if (action_kind == "VALIDATE CONSTRAINT" || action_kind == "CONSTRAINT") return;
+  std::string_view action_kind = action.find_arg(key::kind).text();
+  if (action_kind == "VALIDATE CONSTRAINT") return validate_constraint(action, target);
+  if (action_kind == "CONSTRAINT") return rename_constraint(action, target);
   rename_table(action, new_name, target);
 }
 

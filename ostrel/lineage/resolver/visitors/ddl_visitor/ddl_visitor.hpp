@@ -59,6 +59,21 @@ class DdlVisitor : public StatementVisitor {
   void alter_partition_by(const sqlkit::Expr& action, const AlterTarget& target);
   void alter_rename_column(const sqlkit::Expr& action, const AlterTarget& target);
   void alter_set_schema(const sqlkit::Expr& action, const AlterTarget& target);
+  // Partitions and inheritance: membership and history in table metadata, and columns copied
+  // from the parent so that later statements find them on the table itself.
+  void attach_partition(const sqlkit::Expr& action, const AlterTarget& target);
+  void merge_partitions(const sqlkit::Expr& action, const AlterTarget& target);
+  void split_partition(const sqlkit::Expr& action, const AlterTarget& target);
+  void no_inherit(const sqlkit::Expr& action, const AlterTarget& target);
+  void detach_partition(const sqlkit::Expr& action, const AlterTarget& target);
+  void validate_constraint(const sqlkit::Expr& action, const AlterTarget& target);
+  void rename_constraint(const sqlkit::Expr& action, const AlterTarget& target);
+  std::string operand_fqn(const sqlkit::Expr* operand) const;
+  LineageNode& partition_node(const std::string& fqn, const Json& metadata);
+  void copy_column(const LineageNode& source, const std::string& receiving_fqn,
+                   bool unless_present);
+  // The named table's columns other than "*", in graph order.
+  std::vector<LineageNode*> table_columns(const std::string& table_fqn) const;
   // The rename forms that reach no earlier handler; may move the target to its new name.
   void alter_rename(const sqlkit::Expr& action, AlterTarget& target);
   void rename_event(const std::string& new_name, const AlterTarget& target);
