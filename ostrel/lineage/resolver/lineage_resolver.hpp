@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ostrel/lineage/models/enums.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace sqlkit {
@@ -52,6 +53,17 @@ struct ResolutionContext {
   std::set<std::string> RESOLVING_VIEWS{};
   // The run's raw SQL indexed for position lookups, built by the first resolver that asks.
   std::shared_ptr<const SqlTextIndex> SQL_TEXT_INDEX{};
+  // ---- INSERT
+  // The run's case folding of table names (the keys of the short-name index); none is LOWER.
+  std::optional<CaseFolding> CASE_FOLDING{};
+  // INSERTs from a query so far: the first one's intermediate columns keep their plain ids.
+  unsigned long long INSERT_SOURCE_COUNTER = 0;
+  // Value subqueries of INSERT ... VALUES so far, each with a pseudo-table of its own.
+  unsigned long long VALUES_SUBQUERY_COUNTER = 0;
+  // ---- set operations
+  // Numbers of set-operation branch tables: every visitor of the run draws from it, so two set
+  // operations never fill one branch table.
+  unsigned long long UNION_COUNTER = 0;
 };
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":

@@ -6,6 +6,7 @@
 
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/server/storage/neo4j_backend/neo4j_backend.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -64,10 +65,14 @@ std::unique_ptr<StorageBackend> backend_from_config(const toml::table& config) {
     return std::make_unique<KuzuBackend>(db_path);
   }
   if (backend == "neo4j") {
-    // The graph-server store is not part of this build.
-    throw RuntimeError(
-        "Neo4j driver not installed. This build has no graph-server support; set "
-        "storage.backend to 'kuzu'.");
+    const toml::table& neo4j_table = table_or_empty(storage_table, "neo4j", "storage.neo4j");
+    auto setting = [&](std::string_view key, std::string_view fallback) {
+      return text_value(neo4j_table, key, "storage.neo4j." + std::string(key))
+          .value_or(std::string(fallback));
+    };
+    return std::make_unique<Neo4jBackend>(setting("uri", "bolt://localhost:7687"),
+                                          setting("user", "neo4j"), setting("password", ""),
+                                          setting("database", "ostrel"));
   }
   throw ValueError("Unknown storage backend: '" + backend + "'. Choose 'kuzu' or 'neo4j'.");
 }

@@ -107,15 +107,14 @@ TEST_F(BackendFromConfig, UnknownBackendNamesTheLowerCasedName) {
   }
 }
 
-TEST_F(BackendFromConfig, GraphServerBackendIsRefusedWithoutLeakingThePassword) {
+TEST_F(BackendFromConfig, UnreachableGraphServerFailsWithoutLeakingThePassword) {
   try {
     backend_from_config(
-        config("[storage]\nbackend = \"Neo4J\"\n[storage.neo4j]\npassword = \"s3cret\"\n"));
+        config("[storage]\nbackend = \"Neo4J\"\n[storage.neo4j]\nuri = \"bolt://127.0.0.1:1\"\n"
+               "password = \"s3cret\"\n"));
     FAIL() << "expected an error";
   } catch (const RuntimeError& error) {
-    const std::string message = error.what();
-    EXPECT_TRUE(message.starts_with("Neo4j driver not installed.")) << message;
-    EXPECT_EQ(message.find("s3cret"), std::string::npos);
+    EXPECT_EQ(std::string(error.what()).find("s3cret"), std::string::npos);
   }
 }
 

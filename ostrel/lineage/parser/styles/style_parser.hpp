@@ -19,6 +19,10 @@ class StyleParser {
   virtual StyleParseResult parse(std::string_view sql, std::string_view dialect) const = 0;
   // A quick test whether the text is in this style; asked only when a dialect has several styles.
   virtual bool can_handle(std::string_view sql) const;
+  // The parser's class name, for its text form.
+  virtual std::string class_name() const { return "StyleParser"; }
+  // "<TsqlParser(tsql)>".
+  std::string text_form() const { return "<" + class_name() + "(" + style_name() + ")>"; }
 };
 
 }  // namespace ostrel::lineage::parser::styles

@@ -9,12 +9,8 @@ namespace {
 struct Registry {
   std::shared_mutex mutex;
   std::map<std::string, std::shared_ptr<const StyleParser>, std::less<>> parsers;
+  std::map<std::string, std::vector<std::string>, std::less<>> dialect_styles;
 };
-
-Registry& registry() {
-  static Registry instance;
-  return instance;
-}
 
 }  // namespace
 
@@ -26,6 +22,25 @@ const std::map<std::string, std::vector<std::string>, std::less<>> DIALECT_STYLE
     {"doris", {"mysql"}},           {"oceanbase", {"mysql"}}, {"starrocks", {"mysql"}},
     {"gaussdb", {"plsql", "pgpl"}},
 };
+
+namespace {
+
+Registry& registry() {
+  static Registry instance{.mutex = {}, .parsers = {}, .dialect_styles = DIALECT_STYLE_MAP};
+  return instance;
+}
+
+}  // namespace
+
+bool has_style_support(std::string_view dialect) {
+  std::shared_lock lock(registry().mutex);
+  return registry().dialect_styles.contains(dialect);
+}
+
+void register_dialect_style(std::string_view dialect, std::vector<std::string> styles) {
+  std::unique_lock lock(registry().mutex);
+  registry().dialect_styles.insert_or_assign(std::string(dialect), std::move(styles));
+}
 
 void StyleParserRegistry::register_(std::shared_ptr<const StyleParser> parser) {
   std::string style = parser->style_name();
@@ -54,9 +69,14 @@ void StyleParserRegistry::clear() {
 std::vector<std::shared_ptr<const StyleParser>> StyleParserFactory::for_dialect(
     std::string_view dialect) {
   std::vector<std::shared_ptr<const StyleParser>> parsers;
-  auto row = DIALECT_STYLE_MAP.find(dialect);
-  if (row == DIALECT_STYLE_MAP.end()) return parsers;
-  for (const std::string& style : row->second) {
+  std::vector<std::string> styles;
+  {
+    std::shared_lock lock(registry().mutex);
+    auto row = registry().dialect_styles.find(dialect);
+    if (row == registry().dialect_styles.end()) return parsers;
+    styles = row->second;
+  }
+  for (const std::string& style : styles) {
     if (auto parser = StyleParserRegistry::get(style)) parsers.push_back(std::move(parser));
   }
   return parsers;

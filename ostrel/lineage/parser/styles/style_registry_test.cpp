@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "ostrel/lineage/parser/styles/tsql/tsql_parser.hpp"
+
 namespace ostrel::lineage::parser::styles {
 namespace {
 
@@ -80,6 +82,21 @@ TEST_F(StyleRegistryTest, ReRegistrationReplacesAndStylesAreSorted) {
   EXPECT_EQ(StyleParserRegistry::registered_styles(),
             (std::vector<std::string>{"mysql", "pgpl", "plsql", "tsql"}));
   EXPECT_EQ(StyleParserRegistry::get("nope"), nullptr);
+}
+
+TEST_F(StyleRegistryTest, DialectRowsCanBeAskedForAndReplaced) {
+  EXPECT_TRUE(has_style_support("sybase"));
+  EXPECT_FALSE(has_style_support("sqlite"));
+  auto tsql = add("tsql");
+  register_dialect_style("sqlite", {"tsql"});
+  EXPECT_TRUE(has_style_support("sqlite"));
+  EXPECT_EQ(StyleParserFactory::for_sql("x", "sqlite"), tsql);
+  register_dialect_style("sqlite", {});
+  EXPECT_EQ(StyleParserFactory::for_sql("x", "sqlite"), nullptr);
+}
+
+TEST(StyleParserText, NamesClassAndStyle) {
+  EXPECT_EQ(TsqlParser().text_form(), "<TsqlParser(tsql)>");
 }
 
 }  // namespace

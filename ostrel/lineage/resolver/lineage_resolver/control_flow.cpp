@@ -4,6 +4,7 @@
 #include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/password_mask.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/statement_keys.hpp"
 #include "ostrel/util/text.hpp"
@@ -114,7 +115,7 @@ void add_warning(RunState& run, std::string code, std::string message, std::stri
   ParseWarning warning;
   warning.code = std::move(code);
   warning.message = std::move(message);
-  warning.sql_fragment = text::slice(key, 0, kFragmentLength);
+  warning.sql_fragment = text::slice(_mask_passwords(key), 0, kFragmentLength);
   run.graph.add_warning(std::move(warning));
 }
 

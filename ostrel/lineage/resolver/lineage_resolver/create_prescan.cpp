@@ -34,7 +34,13 @@ void attach_function_body(RunState& run, const NormalizedAST& ast, const Expr& c
   const Expr* body = create.expression();
   const Expr* target = create.this_();
   if (body == nullptr || target == nullptr) return;
-  std::string name(target->name());
+  // A signature is named by the table inside it.
+  const Expr* named = target;
+  if (target->is(exp::UserDefinedFunction) && target->this_() != nullptr &&
+      target->this_()->is(exp::Table)) {
+    named = target->this_();
+  }
+  std::string name(named->name());
   if (name.empty() && target->is(exp::UserDefinedFunction)) name = rendered(*target);
   if (name.empty() || !ast.extra.subprograms || !ast.extra.subprograms->is_array()) return;
   std::string lowered = text::lower(name);

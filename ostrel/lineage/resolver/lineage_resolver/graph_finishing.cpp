@@ -31,31 +31,6 @@ void for_each_live_edge(RunState& run, Visit&& visit) {
   }
 }
 
-// Live edges by the node ids at their ends, built once for a pass that moves or drops them.
-struct EdgeEnds {
-  std::unordered_map<std::string, std::vector<LineageEdge*>> by_source;
-  std::unordered_map<std::string, std::vector<LineageEdge*>> by_target;
-
-  explicit EdgeEnds(RunState& run) {
-    for_each_live_edge(run, [this](LineageEdge& edge) {
-      by_source[edge.source_id].push_back(&edge);
-      by_target[edge.target_id].push_back(&edge);
-    });
-  }
-  std::vector<LineageEdge*> take_from(const std::string& id) { return take(by_source, id); }
-  std::vector<LineageEdge*> take_into(const std::string& id) { return take(by_target, id); }
-
- private:
-  static std::vector<LineageEdge*> take(
-      std::unordered_map<std::string, std::vector<LineageEdge*>>& index, const std::string& id) {
-    auto found = index.find(id);
-    if (found == index.end()) return {};
-    std::vector<LineageEdge*> edges = std::move(found->second);
-    index.erase(found);
-    return edges;
-  }
-};
-
 // The 0-based position among the real columns a placeholder stands for: _colN is the N-th
 // column (counted from 1), __col_N__ the one at position N. None for any other name.
 std::optional<std::size_t> placeholder_position(const LineageNode& node) {
@@ -92,19 +67,17 @@ void merge_placeholders(RunState& run) {
       tables[node.table].real.push_back(&node);
     }
   });
-  std::optional<EdgeEnds> ends;
   for (auto& [table, columns] : tables) {
     for (const auto& [position, placeholder] : columns.placeholders) {
       if (position >= columns.real.size()) continue;
-      if (!ends) ends.emplace(run);
-      const LineageNode& real = *columns.real[position];
-      for (LineageEdge* edge : ends->take_from(placeholder->id)) {
-        edge->source_id = real.id;
-        ends->by_source[real.id].push_back(edge);
+      const std::string& real_id = columns.real[position]->id;
+      // An edge from the placeholder to itself moves at both ends.
+      for (LineageEdge* edge : run.builder.edges_from(placeholder->id)) {
+        std::string target = edge->target_id == placeholder->id ? real_id : edge->target_id;
+        run.builder.repoint_edge(*edge, real_id, std::move(target), EdgeIdRule::KEEP);
       }
-      for (LineageEdge* edge : ends->take_into(placeholder->id)) {
-        edge->target_id = real.id;
-        ends->by_target[real.id].push_back(edge);
+      for (LineageEdge* edge : run.builder.edges_to(placeholder->id)) {
+        run.builder.repoint_edge(*edge, edge->source_id, real_id, EdgeIdRule::KEEP);
       }
       run.builder.remove_node(*placeholder);
     }
@@ -135,22 +108,19 @@ void complete_foreign_keys(RunState& run) {
   }
 }
 
+bool has_edge_between(const RunState& run, const std::string& source, const std::string& target) {
+  for (const LineageEdge* edge : run.builder.edges_from(source)) {
+    if (edge->target_id == target) return true;
+  }
+  return false;
+}
+
 bool is_record_name(std::string_view name) {
   std::string upper = text::upper(name);
   return upper == "OLD" || upper == "NEW";
 }
 
 void fold_function_record_columns(RunState& run) {
-  std::unordered_map<std::string, std::vector<const LineageNode*>> columns_by_record;
-  for_each_live_node(run, [&](LineageNode& node) {
-    if (node.type != NodeType::COLUMN || !node.parent_id || node.parent_id->empty()) return;
-    std::string upper = text::upper(*node.parent_id);
-    if (upper == "OLD" || upper == "NEW") columns_by_record[upper].push_back(&node);
-  });
-  std::set<std::pair<std::string, std::string>> linked;
-  for_each_live_edge(run,
-                     [&](LineageEdge& edge) { linked.emplace(edge.source_id, edge.target_id); });
-
   std::vector<LineageNode*> records;
   for_each_live_node(run, [&](LineageNode& node) {
     if (node.type != NodeType::COLUMN || !is_record_name(node.name)) return;
@@ -159,13 +129,20 @@ void fold_function_record_columns(RunState& run) {
     if (parent != nullptr && parent->type == NodeType::FUNCTION) records.push_back(&node);
   });
   if (records.empty()) return;
+
+  std::unordered_map<std::string, std::vector<const LineageNode*>> columns_by_record;
+  for_each_live_node(run, [&](LineageNode& node) {
+    if (node.type != NodeType::COLUMN || !node.parent_id || node.parent_id->empty()) return;
+    std::string upper = text::upper(*node.parent_id);
+    if (upper == "OLD" || upper == "NEW") columns_by_record[upper].push_back(&node);
+  });
   std::unordered_set<const LineageNode*> dropped;
   for (LineageNode* record : records) {
     const LineageNode* return_node = find_node(run, *record->parent_id + ".__return__");
     auto columns = columns_by_record.find(text::upper(record->name));
     if (return_node == nullptr || columns == columns_by_record.end()) continue;
     for (const LineageNode* column : columns->second) {
-      if (!linked.emplace(column->id, return_node->id).second) continue;
+      if (has_edge_between(run, column->id, return_node->id)) continue;
       Json metadata = Json::object();
       metadata["subprogram"] = *record->parent_id;
       run.graph.add_edge(LineageEdge::create({.source_id = column->id,
@@ -174,30 +151,24 @@ void fold_function_record_columns(RunState& run) {
     }
     dropped.insert(record);
   }
-  if (dropped.empty()) return;
-  std::unordered_set<std::string> dropped_ids;
-  for (const LineageNode* record : dropped) dropped_ids.insert(record->id);
-  for_each_live_edge(run, [&](LineageEdge& edge) {
-    if (dropped_ids.contains(edge.source_id) || dropped_ids.contains(edge.target_id)) {
-      run.builder.remove_edge(edge);
-    }
-  });
+  for (LineageNode* record : records) {
+    if (!dropped.contains(record)) continue;
+    for (LineageEdge* edge : run.builder.edges_from(record->id)) run.builder.remove_edge(*edge);
+    for (LineageEdge* edge : run.builder.edges_to(record->id)) run.builder.remove_edge(*edge);
+  }
   for (LineageNode* record : records) {
     if (dropped.contains(record)) run.builder.remove_node(*record);
   }
 }
 
 void drop_unused_builtin_variables(RunState& run) {
-  std::unordered_set<std::string> linked_ids;
-  for_each_live_edge(run, [&](LineageEdge& edge) {
-    linked_ids.insert(edge.source_id);
-    linked_ids.insert(edge.target_id);
-  });
   for_each_live_node(run, [&](LineageNode& node) {
     if (node.type != NodeType::VARIABLE) return;
     auto builtin = node.metadata.find("builtin");
     if (builtin == node.metadata.end() || !builtin->is_boolean() || !builtin->get<bool>()) return;
-    if (!linked_ids.contains(node.id)) run.builder.remove_node(node);
+    if (run.builder.edges_from(node.id).empty() && run.builder.edges_to(node.id).empty()) {
+      run.builder.remove_node(node);
+    }
   });
 }
 

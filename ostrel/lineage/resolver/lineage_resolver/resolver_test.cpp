@@ -60,5 +60,28 @@ TEST(LineageResolver, ASecondRunSeesNothingOfTheFirst) {
   EXPECT_NE(find_edge(second, "t.a", "__result__.a"), nullptr);
 }
 
+TEST(LineageResolver, AServerPasswordReachesNeitherTreeNorWarnings) {
+  std::string create_server =
+      "CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h', PASSWORD 'hunter2')";
+  parser::NormalizedAST ast = parse(create_server + "; SELECT a FROM d.t", "mysql");
+  // As the routine parser records the statement; a GOTO record without labels makes the
+  // statement fail, so that its text becomes a warning.
+  ast.extra.server_defs =
+      Json::array({{{"name", "s"}, {"wrapper", "mysql"}, {"host", "h"}, {"password", "hunter2"}}});
+  ast.extra.goto_analysis = Json::array({{{"dml", ast.statements[0]->sql()}, {"n", 1}}});
+  LineageGraph graph = LineageResolver().resolve(ast);
+  Json shown = graph.to_json();
+  ASSERT_FALSE(graph.warnings.empty());
+  EXPECT_EQ(shown["warnings"].dump().find("hunter2"), std::string::npos) << shown["warnings"];
+  EXPECT_EQ(shown["metadata_tree"].dump().find("hunter2"), std::string::npos);
+  bool masked_server = false;
+  for (const MetadataTreeNode& root : graph.metadata_tree) {
+    if (root.type == "SERVER" && root.name == "s") {
+      masked_server = root.properties.value("password", "") == "********";
+    }
+  }
+  EXPECT_TRUE(masked_server);
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

@@ -20,7 +20,7 @@ namespace {
 // never takes the body of a function foo.
 std::string function_body(std::string_view raw_sql, const std::string& function_name) {
   std::string prefix = R"((?:CREATE\s+(?:OR\s+REPLACE\s+)?FUNCTION\s+)" +
-                       regex_escape(function_name) + R"((?![\w$])";
+                       regex_escape(function_name) + R"((?![\w$]))";
   for (const char* ending :
        {R"(.*?\$\$)(.*?)\$\$)", R"(.*?\$BODY\$)(.*?)\$BODY\$)", R"(.*?AS\s+')(.*?)')"}) {
     Regex pattern(prefix + ending, RE_IGNORECASE | RE_DOTALL);

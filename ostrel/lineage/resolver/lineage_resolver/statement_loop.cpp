@@ -1,6 +1,7 @@
 // Every top-level statement of the script, in source order, through the composite visitor; a
 // statement that fails becomes one warning and the loop goes on.
 #include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/password_mask.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/statement_keys.hpp"
 #include "ostrel/util/text.hpp"
@@ -50,8 +51,8 @@ bool is_skipped(const Expr& stmt) {
 
 // The routine name a kept CREATE PROCEDURE or FUNCTION text gives right after its keyword,
 // upper-cased and without quotes.
-std::string kept_routine_name(std::string_view upper_text) {
-  std::string rest = text::lstrip(upper_text.substr(16));
+std::string kept_routine_name(std::string_view upper_text, std::string_view keyword) {
+  std::string rest = text::lstrip(upper_text.substr(keyword.size()));
   std::string name;
   for (char c : rest) {
     if (c == '(' || c == ' ' || c == '\t' || c == '\n' || c == '\r') break;
@@ -70,7 +71,9 @@ std::optional<std::string> routine_of_kept_create(const Expr& stmt, const Normal
   std::string expected_kind =
       upper_text.find("PROCEDURE") != std::string::npos ? "PROCEDURE" : "FUNCTION";
   if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return std::nullopt;
-  std::string created = kept_routine_name(upper_text);
+  std::string created =
+      kept_routine_name(upper_text, upper_text.starts_with("CREATE PROCEDURE") ? "CREATE PROCEDURE"
+                                                                               : "CREATE FUNCTION");
   std::string_view created_short = created;
   if (std::size_t dot = created_short.rfind('.'); dot != std::string_view::npos) {
     created_short.remove_prefix(dot + 1);
@@ -140,8 +143,8 @@ std::set<std::string> exception_dml_set(const NormalizedAST& ast) {
 void record_failure(RunState& run, const Expr& stmt, std::string_view what) {
   ParseWarning warning;
   warning.code = "RESOLVE_ERROR";
-  warning.message = "Failed to resolve statement: " + std::string(what);
-  warning.sql_fragment = text::slice(_expr_text(stmt), 0, kFragmentLength);
+  warning.message = _mask_passwords("Failed to resolve statement: " + std::string(what));
+  warning.sql_fragment = text::slice(_mask_passwords(_expr_text(stmt)), 0, kFragmentLength);
   run.graph.add_warning(std::move(warning));
 }
 

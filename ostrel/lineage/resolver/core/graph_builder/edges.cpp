@@ -63,7 +63,10 @@ void GraphBuilder::key_of(const EdgeSpec& spec, EdgeType type, std::string& key)
 LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   EdgeType type = spec.type.value_or(EdgeType::DIRECT);
   key_of(spec, type, key_buffer_);
-  if (LineageEdge* existing = edge_index_.find(key_buffer_)) return *existing;
+  if (LineageEdge* existing = edge_index_.find(key_buffer_)) {
+    if (!recorders_.empty()) record(*existing);
+    return *existing;
+  }
 
   Json metadata = statement_meta.is_object() ? statement_meta : Json::object();
   for (const Json* layer : {&branch_meta, &spec.metadata}) {
@@ -78,46 +81,31 @@ LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
                                           .sql_end = spec.sql_end,
                                           .condition = std::move(spec.condition),
                                           .metadata = std::move(metadata)});
-  // The index by target catches up when it is next asked, so that runs that never ask it do
-  // not pay for it.
+  // The list indexes catch up when next asked, so that runs that never ask do not pay for them.
   LineageEdge& stored = graph_.add_edge(std::move(edge));
   edge_index_.insert_or_assign(key_buffer_, &stored);
+  if (!recorders_.empty()) record(stored);
   return stored;
 }
 
 bool GraphBuilder::has_edge(std::string_view source_id, std::string_view target_id,
                             std::string_view edge_type) const {
-  catch_up_edges_into();
-  auto into = edges_into_.find(std::string(target_id));
-  if (into == edges_into_.end()) return false;
-  for (const LineageEdge* edge : into->second) {
-    if (edge->source_id == source_id && to_string(edge->type) == edge_type &&
-        !removed_edges_.contains(edge)) {
-      return true;
-    }
+  for (const LineageEdge* edge : edges_to(target_id)) {
+    if (edge->source_id == source_id && to_string(edge->type) == edge_type) return true;
   }
   return false;
 }
 
 const LineageEdge* GraphBuilder::first_positioned_edge_into(std::string_view target_id) const {
-  catch_up_edges_into();
-  auto into = edges_into_.find(std::string(target_id));
-  if (into == edges_into_.end()) return nullptr;
-  for (const LineageEdge* edge : into->second) {
-    if (edge->sql_start.has_value() && !is_removed(*edge)) return edge;
+  for (const LineageEdge* edge : edges_to(target_id)) {
+    if (edge->sql_start.has_value()) return edge;
   }
   return nullptr;
 }
 
 std::vector<const LineageEdge*> GraphBuilder::edges_into(std::string_view target_id) const {
-  catch_up_edges_into();
-  std::vector<const LineageEdge*> found;
-  auto into = edges_into_.find(std::string(target_id));
-  if (into == edges_into_.end()) return found;
-  for (const LineageEdge* edge : into->second) {
-    if (!is_removed(*edge)) found.push_back(edge);
-  }
-  return found;
+  std::vector<LineageEdge*> live = edges_to(target_id);
+  return {live.begin(), live.end()};
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -16,28 +16,13 @@ void GraphBuilder::index_graph() {
   for (LineageNode& node : graph_.nodes) node_index_[node.fqn] = &node;
   for (LineageEdge& edge : graph_.edges) edge_index_.insert_or_assign(_edge_key(edge), &edge);
   seen_nodes_ = graph_.nodes.size();
-  rebuild_edges_into();
+  reset_lists();
 }
 
 void GraphBuilder::absorb_external_nodes() const {
   for (; seen_nodes_ < graph_.nodes.size(); ++seen_nodes_) {
     external_nodes_.push_back(&graph_.nodes[seen_nodes_]);
   }
-}
-
-void GraphBuilder::catch_up_edges_into() const {
-  for (; seen_edges_ < graph_.edges.size(); ++seen_edges_) {
-    LineageEdge& edge = graph_.edges[seen_edges_];
-    if (!removed_edges_.contains(&edge)) edges_into_[edge.target_id].push_back(&edge);
-  }
-}
-
-void GraphBuilder::rebuild_edges_into() const {
-  edges_into_.clear();
-  for (LineageEdge& edge : graph_.edges) {
-    if (!removed_edges_.contains(&edge)) edges_into_[edge.target_id].push_back(&edge);
-  }
-  seen_edges_ = graph_.edges.size();
 }
 
 std::size_t GraphBuilder::node_count() const { return graph_.nodes.size() - removed_nodes_.size(); }

@@ -8,6 +8,7 @@
 // `compact` drops it from the graph's lists once, at the end of the run.
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/edge_key_index.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/list_index.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -59,8 +61,13 @@ struct EdgeSpec {
   Json metadata{};  // null or an object
 };
 
+// How an edge whose ends move keeps its id.
+enum class EdgeIdRule { KEEP, REBUILD };
+
 class GraphBuilder {
  public:
+  class EntryRecorder;
+
   // Edge metadata that takes part in the edge key, in key order: the same edge written in two
   // branches of a conditional block, or as old and new value of RETURNING, stays two edges.
   static constexpr std::array<std::string_view, 4> EDGE_KEY_META_FIELDS = {
@@ -106,6 +113,14 @@ class GraphBuilder {
   // Every edge into `target_id` still in the graph's list, in list order.
   std::vector<const LineageEdge*> edges_into(std::string_view target_id) const;
 
+  // ---- lookups of live entries, in list order; an entry's ends or table change through the
+  // builder's operations, which file it again
+  std::vector<LineageNode*> nodes_of_table(std::string_view table) const;
+  std::vector<LineageNode*> children_of(std::string_view parent_id) const;
+  std::vector<LineageEdge*> edges_from(std::string_view source_id) const;
+  std::vector<LineageEdge*> edges_to(std::string_view target_id) const;
+  std::vector<LineageEdge*> edges_of_type(EdgeType type) const;
+
   // ---- warnings: each call appends one
   void add_warning(std::string message, WarningSeverity severity = WarningSeverity::WARNING,
                    std::string code = "LINEAGE", std::string sql_fragment = "");
@@ -114,9 +129,14 @@ class GraphBuilder {
                    std::string sql_fragment = "");
 
   // ---- changes of what was written
-  // Files `node` under its current fqn after a caller changed it, dropping the entry of
-  // `old_fqn` whatever node it holds.
+  // Files `node` under its current fqn, table and parent after a caller changed them, dropping
+  // the entry of `old_fqn` whatever node it holds.
   void rekey_node(std::string_view old_fqn, LineageNode& node);
+  // Moves an edge's ends in place and files it under its new key, with its id kept or rebuilt
+  // from the new ends. When an equal edge already holds that key, `edge` is removed and the
+  // existing one returned.
+  LineageEdge& repoint_edge(LineageEdge& edge, std::string source_id, std::string target_id,
+                            EdgeIdRule id_rule);
   // Edge and relation endpoints equal to `old_prefix`, or beginning with it and ".", get
   // `new_prefix` instead (a table moved to another schema). Edge ids and keys stay.
   void reid_endpoints(std::string_view old_prefix, std::string_view new_prefix);
@@ -149,12 +169,14 @@ class GraphBuilder {
   void key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const;
 
   void index_graph();
-  // Nodes that reached the graph's list other than through the builder, and edges of the list
-  // not yet indexed by target, since the builder last looked.
+  // Nodes that reached the graph's list other than through the builder since it last looked.
   void absorb_external_nodes() const;
-  void catch_up_edges_into() const;
+  // Brings the list indexes up to the graph's lists.
+  void catch_up_lists() const;
+  void reset_lists() const;
   LineageNode* scan_external_nodes(std::string_view fqn) const;
-  void rebuild_edges_into() const;
+  void record(LineageNode& node);
+  void record(LineageEdge& edge);
 
   LineageGraph& graph_;
   const ResolutionContext& context_;
@@ -167,15 +189,67 @@ class GraphBuilder {
   // has to scan.
   mutable std::vector<LineageNode*> external_nodes_;
   mutable std::size_t seen_nodes_ = 0;
-  // Every edge of the graph's list by target id, in list order, up to `seen_edges_`.
-  mutable std::unordered_map<std::string, std::vector<LineageEdge*>> edges_into_;
-  mutable std::size_t seen_edges_ = 0;
+  struct NodeTable {
+    std::optional<std::string_view> operator()(const LineageNode& node) const { return node.table; }
+  };
+  struct NodeParent {
+    std::optional<std::string_view> operator()(const LineageNode& node) const {
+      if (!node.parent_id) return std::nullopt;
+      return *node.parent_id;
+    }
+  };
+  struct EdgeSource {
+    std::optional<std::string_view> operator()(const LineageEdge& edge) const {
+      return edge.source_id;
+    }
+  };
+  struct EdgeTarget {
+    std::optional<std::string_view> operator()(const LineageEdge& edge) const {
+      return edge.target_id;
+    }
+  };
+  struct EdgeTypeText {
+    std::optional<std::string_view> operator()(const LineageEdge& edge) const {
+      return to_string(edge.type);
+    }
+  };
+  mutable ListOrdinals<LineageNode> node_ordinals_;
+  mutable ListOrdinals<LineageEdge> edge_ordinals_;
+  mutable ListIndex<LineageNode, NodeTable> nodes_by_table_;
+  mutable ListIndex<LineageNode, NodeParent> nodes_by_parent_;
+  mutable ListIndex<LineageEdge, EdgeSource> edges_by_source_;
+  mutable ListIndex<LineageEdge, EdgeTarget> edges_by_target_;
+  mutable ListIndex<LineageEdge, EdgeTypeText> edges_by_type_;
+  std::vector<EntryRecorder*> recorders_;
 
   std::unordered_set<const LineageNode*> removed_nodes_;
   std::unordered_set<const LineageEdge*> removed_edges_;
   std::unordered_set<const LineageEdge*> detached_edges_;
   // Detached edges outlive compaction here, so their keys keep pointing somewhere.
   std::deque<LineageEdge> detached_store_;
+};
+
+// While alive, records every node and edge the builder's add_node and add_edge hand out, new or
+// found, in the order first handed out: what one statement wrote or touched. Recorders nest.
+class GraphBuilder::EntryRecorder {
+ public:
+  explicit EntryRecorder(GraphBuilder& builder);
+  ~EntryRecorder();
+  EntryRecorder(const EntryRecorder&) = delete;
+  EntryRecorder& operator=(const EntryRecorder&) = delete;
+
+  const std::vector<LineageNode*>& nodes() const { return nodes_; }
+  const std::vector<LineageEdge*>& edges() const { return edges_; }
+  bool has(const LineageNode& node) const { return node_set_.contains(&node); }
+  bool has(const LineageEdge& edge) const { return edge_set_.contains(&edge); }
+
+ private:
+  friend class GraphBuilder;
+  GraphBuilder& builder_;
+  std::vector<LineageNode*> nodes_;
+  std::vector<LineageEdge*> edges_;
+  std::unordered_set<const LineageNode*> node_set_;
+  std::unordered_set<const LineageEdge*> edge_set_;
 };
 
 }  // namespace ostrel::lineage::resolver

@@ -82,11 +82,13 @@ LineageNode& GraphBuilder::add_node(NodeSpec spec) {
   auto [slot, is_new] = node_index_.try_emplace(spec.fqn, nullptr);
   if (!is_new) {
     _update_existing_node(*slot->second, spec);
+    if (!recorders_.empty()) record(*slot->second);
     return *slot->second;
   }
   if (LineageNode* found = scan_external_nodes(spec.fqn)) {
     slot->second = found;
     _update_existing_node(*found, spec);
+    if (!recorders_.empty()) record(*found);
     return *found;
   }
   try {
@@ -95,6 +97,7 @@ LineageNode& GraphBuilder::add_node(NodeSpec spec) {
     node_index_.erase(slot);
     throw;
   }
+  if (!recorders_.empty()) record(*slot->second);
   return *slot->second;
 }
 

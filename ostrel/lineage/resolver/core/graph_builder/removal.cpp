@@ -32,6 +32,8 @@ std::deque<LineageNode> without(std::deque<LineageNode>& nodes,
 void GraphBuilder::rekey_node(std::string_view old_fqn, LineageNode& node) {
   node_index_.erase(std::string(old_fqn));
   node_index_[node.fqn] = &node;
+  nodes_by_table_.refile(node, node_ordinals_);
+  nodes_by_parent_.refile(node, node_ordinals_);
 }
 
 void GraphBuilder::reid_endpoints(std::string_view old_prefix, std::string_view new_prefix) {
@@ -39,14 +41,15 @@ void GraphBuilder::reid_endpoints(std::string_view old_prefix, std::string_view 
     replace_prefix(relation.source_id, old_prefix, new_prefix);
     replace_prefix(relation.target_id, old_prefix, new_prefix);
   }
-  catch_up_edges_into();
-  bool moved_target = false;
   for (LineageEdge& edge : graph_.edges) {
     if (is_removed(edge)) continue;
-    replace_prefix(edge.source_id, old_prefix, new_prefix);
-    moved_target |= replace_prefix(edge.target_id, old_prefix, new_prefix);
+    if (replace_prefix(edge.source_id, old_prefix, new_prefix)) {
+      edges_by_source_.refile(edge, edge_ordinals_);
+    }
+    if (replace_prefix(edge.target_id, old_prefix, new_prefix)) {
+      edges_by_target_.refile(edge, edge_ordinals_);
+    }
   }
-  if (moved_target) rebuild_edges_into();
 }
 
 void GraphBuilder::remove_node(LineageNode& node) {

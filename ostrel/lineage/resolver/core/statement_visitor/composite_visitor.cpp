@@ -92,9 +92,9 @@ void CompositeVisitor::visit_command(const sqlkit::Expr& stmt, Scope& scope) {
 void CompositeVisitor::visit_comment(const sqlkit::Expr& stmt, Scope& scope) {
   ddl_visitor_->visit_comment(stmt, scope);
 }
-// INTO variables of a parenthesised query belong to the set-operation work, not here yet.
+// `(query) INTO @x`: the select visitor feeds the variables from the query just resolved.
 void CompositeVisitor::_resolve_subquery_into(const sqlkit::Expr& into, Scope& scope) {
-  select_visitor_->_resolve_subquery_into(into, scope);
+  select_visitor_->_resolve_into_variables(into, scope);
 }
 void CompositeVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
   StatementVisitor::visit_set(stmt, scope);

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/parser/dialects/hive/hive.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -56,13 +59,17 @@ class StatementRun {
                         const catalog::providers::MetadataProvider* metadata = nullptr)
       : root_(nullptr, metadata) {
     parser::dialects::register_mysql_dialect();
+    parser::dialects::register_oracle_dialect();
+    parser::dialects::register_tsql_dialect();
+    parser::dialects::register_hive_dialect();
     lineage.dialect = dialect;
     created_ = StatementVisitorFactory::create(dialect, graph, context);
   }
 
-  void run(std::string_view sql) {
-    sqlkit::ParseResult parsed =
-        sqlkit::parse(sql, created_.strategy->sqlglot_dialect(), sqlkit::ErrorLevel::WARN);
+  void run(std::string_view sql) { run(sql, created_.strategy->sqlglot_dialect()); }
+  // Parsed with another grammar than the strategy's own, as the adapters do ("custompostgres").
+  void run(std::string_view sql, std::string_view parse_dialect) {
+    sqlkit::ParseResult parsed = sqlkit::parse(sql, parse_dialect, sqlkit::ErrorLevel::WARN);
     arenas_.push_back(parsed.arena);
     for (const sqlkit::Expr* statement : parsed.statements) {
       try {

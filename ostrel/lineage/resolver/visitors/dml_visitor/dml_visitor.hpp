@@ -1,14 +1,106 @@
 #pragma once
 // INSERT, UPDATE, DELETE, MERGE and multi-table INSERT into lineage: the written table's columns
 // from the columns and values that fill them.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
 
 namespace ostrel::lineage::resolver {
+
+// ---- INSERT
+// What an INSERT writes into: its table, the columns it names and how the table is marked.
+struct InsertTarget {
+  const sqlkit::Expr* table = nullptr;         // the table expression, not a graph node
+  std::vector<const sqlkit::Expr*> columns{};  // the explicit column list, INSERT order
+  std::string table_fqn{};
+  bool is_temporary = false;
+  std::set<std::string> partition_keys{};
+  std::optional<std::string> alias{};
+};
+
+// The rows an upsert clause reads on the query path: the intermediate table and the entries
+// the INSERT's own statement wrote, so that the clause never reads another statement's mapping.
+struct UpsertSource {
+  std::string table{};
+  std::vector<LineageNode*> columns{};  // the statement's intermediate columns
+  const GraphBuilder::EntryRecorder* statement_entries = nullptr;
+};
 
 class DmlVisitor : public StatementVisitor {
  public:
   using StatementVisitor::StatementVisitor;
   friend class StatementVisitor;
+
+  // ---- INSERT
+  void visit_insert(const sqlkit::Expr& stmt, Scope& scope) override;
+  void _resolve_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn, Scope& scope);
+  InsertTarget _unwrap_insert_target(const sqlkit::Expr& stmt) const;
+  void _resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope);
+  void _resolve_return_query_select(const sqlkit::Expr& select_expr,
+                                    const std::vector<const sqlkit::Expr*>& insert_cols,
+                                    const std::string& func_fqn, Scope& scope);
+  void _resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope);
+  std::vector<ResolvedNode> _resolve_values_subquery(const sqlkit::Expr& val_expr, Scope& scope);
+  void _register_target_columns_for_odku(const std::string& tbl_fqn,
+                                         const std::vector<std::string>& insert_cols, Scope& scope);
+  void _register_source_table_for_odku(const UpsertSource& source, Scope& scope);
+  void _resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
+                                 Scope& scope, const UpsertSource& source = {});
+  // EXCLUDED.col (and a column of a table named excluded) as a column of the target's short
+  // name, renamed through `column_map` when it holds the column; nested ones are replaced in
+  // their parent.
+  static sqlkit::Expr* _rewrite_excluded_columns(
+      sqlkit::Expr* expr, std::string_view target_table,
+      const std::map<std::string, std::string>* column_map = nullptr);
+  // MySQL's VALUES(col) as a column of the target's short name, likewise.
+  static sqlkit::Expr* _rewrite_odku_values(sqlkit::Expr* expr, std::string_view tbl_fqn);
+  // A column list entry's name, else its text.
+  static std::string column_name_of(const sqlkit::Expr& column);
+
+ private:
+  // ---- INSERT
+  // The statement's WITH clause, each CTE registered on the statement scope.
+  void resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope);
+  // INSERT ... DEFAULT VALUES: each known column of the target from its default.
+  void resolve_default_values(const sqlkit::Expr& stmt);
+  LineageNode& add_target_table(const InsertTarget& target);
+  // The target's column `name`, created when the graph has none.
+  LineageNode& target_column(const std::string& tbl_fqn, const std::string& name);
+  // The literal a DEFAULT value stands for: the column's declared default, else the keyword.
+  LineageNode& default_source_for(const std::optional<std::string>& default_value);
+
+  // Names the run knows for a target's columns, in order: the script's own column lists, the
+  // metadata provider's columns, and the columns the script's DDL declared.
+  std::vector<std::string> column_hints_for(const std::string& table_fqn) const;
+  static std::vector<std::string> metadata_column_names(const Scope& scope,
+                                                        const std::string& table_fqn);
+  std::vector<std::string> ddl_columns_of(const std::string& table_fqn) const;
+
+  // A column the query wrote into `result_table` joins the shared intermediate table under its
+  // own id.
+  void adopt_into_insert_source(LineageNode& node, const std::string& result_table);
+  // The target's columns for the query's outputs, keyed by lower-cased name (and by the output
+  // name a derived column stands for).
+  ColumnMap insert_target_columns(const sqlkit::Expr& stmt, const InsertTarget& target,
+                                  const ColumnMap& source_columns, Scope& scope);
+  // Edges from the intermediate columns into the target's; returns the intermediate columns a
+  // star mapping added.
+  std::vector<LineageNode*> map_insert_source(const sqlkit::Expr& query, const InsertTarget& target,
+                                              const ColumnMap& source_columns,
+                                              const ColumnMap& target_columns,
+                                              const std::string& result_table, Scope& scope);
+  // The table whose columns an unexpanded "*" output stands for, or "".
+  std::string star_source_table(const sqlkit::Expr& query, const LineageNode& star);
+  // SELECT of bare columns over a "__vars_" subquery, straight into the target.
+  void resolve_vars_projection(const sqlkit::Expr& query, const InsertTarget& target, Scope& scope);
+
+  // The node a RETURNING ... INTO target names, created as a variable when none is known.
+  LineageNode& returning_into_target(const std::string& name, const Scope& scope);
 };
 
 }  // namespace ostrel::lineage::resolver

@@ -6,6 +6,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,20 +48,57 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   // ---- the select list, for plain items: one output column per item into the result table
   std::vector<LineageNode*> _resolve_select_list(const sqlkit::Expr& stmt, Scope& scope) override;
 
-  // ---- steps whose work belongs to the join, filter, grouping, hierarchy, pivot, lateral view
-  // and set-operation resolution; they add nothing yet
+  // ---- steps whose work belongs to the join, filter and grouping resolution; they add nothing
+  // yet
   void _resolve_joins(const sqlkit::Expr&, Scope&) override {}
-  void visit_union(const sqlkit::Expr&, Scope&) override {}
-  void _resolve_connect_by(const sqlkit::Expr&, Scope&) {}
-  void _resolve_pivots(const sqlkit::Expr&, Scope&) {}
-  void _resolve_lateral_view(const sqlkit::Expr&, Scope&) {}
   void _resolve_group_by(const sqlkit::Expr&, Scope&) {}
-  void _inject_hierarchical_metadata() {}
   void _resolve_having(const sqlkit::Expr&, Scope&) {}
   void _resolve_qualify(const sqlkit::Expr&, Scope&) {}
   void _resolve_where_filter(const sqlkit::Expr&, Scope&) {}
   void _resolve_order_by(const sqlkit::Expr&, Scope&) {}
   void _connect_star_columns(Scope&) {}
+
+  // ---- set operations, stand-alone VALUES, INTO variables, hierarchical queries, pivots and
+  // lateral views
+  // Each branch into a branch table of its own, then output i fed from branch column i of each.
+  void visit_union(const sqlkit::Expr& stmt, Scope& scope) override;
+  // The start and end of the first positioned edge into the node: where its value was written.
+  std::pair<std::optional<int>, std::optional<int>> _get_sql_position(
+      const LineageNode& node) const;
+  // One output column per VALUES position, fed by that position's literal in every row.
+  void visit_values(const sqlkit::Expr& stmt, Scope& scope) override;
+  // `(query) INTO @x, @y`: user variable j fed by output column j of the query just resolved.
+  void _resolve_into_variables(const sqlkit::Expr& into, Scope& scope);
+  // START WITH and CONNECT BY: filter edges into the result's star, PRIOR join edges, and the
+  // hierarchy facts that `_inject_hierarchical_metadata` writes onto the FROM table's columns.
+  void _resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope);
+  void _inject_hierarchical_metadata();
+  static bool _is_under_prior(const sqlkit::Expr& col, const sqlkit::Expr& root);
+  struct HierarchicalRecord {
+    std::string prior_link{};  // "a → b" per PRIOR equality, joined by "; "
+    std::string start_with{};  // the START WITH condition's text
+    bool nocycle = false;
+  };
+  // Lower-cased table -> the facts of the latest hierarchical query over it, until injected.
+  OrderedMap<HierarchicalRecord> _pending_hierarchical{};
+  // PIVOT and UNPIVOT chains of the FROM source, of a joined source and of one source.
+  void _resolve_pivots(const sqlkit::Expr& stmt, Scope& scope);
+  void _resolve_table_pivots(std::span<sqlkit::Expr* const> pivots, const std::string& pivot_alias,
+                             Scope& scope, const sqlkit::Expr* stmt = nullptr,
+                             const std::vector<std::string>* user_pre_columns = nullptr);
+  // One step of a chain: output name -> its column in the step's intermediate table, in the
+  // clause's order; none when the clause gives no column (nothing is written then).
+  using PivotStepResult = std::optional<OrderedMap<LineageNode*>>;
+  PivotStepResult _resolve_single_pivot(const sqlkit::Expr& pivot, const std::string& base_alias,
+                                        const std::string& base_fqn,
+                                        const std::vector<std::string>& pre_columns, Scope& scope);
+  PivotStepResult _resolve_single_unpivot(const sqlkit::Expr& pivot, const std::string& base_alias,
+                                          const std::string& base_fqn,
+                                          const std::vector<std::string>& pre_columns,
+                                          Scope& scope);
+  // LATERAL VIEW generators: a virtual table per view whose columns the generator's first
+  // column feeds.
+  void _resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope);
 
  private:
   friend class StatementVisitor;
@@ -95,6 +134,25 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   std::unordered_set<const sqlkit::Expr*> registered_subqueries_;
   // The run-wide number of each unaliased LATERAL node, which the FROM sweeps offer twice.
   std::unordered_map<const sqlkit::Expr*, unsigned long long> lateral_numbers_;
+
+  // ---- set operations, VALUES, hierarchical queries, pivots and lateral views
+  // The live COLUMN nodes whose table is `table`, in creation order.
+  std::vector<LineageNode*> column_nodes_of(std::string_view table) const;
+  // The steps of one source's clauses, each reading the previous step's table; none when a step
+  // gives nothing.
+  struct PivotChain {
+    OrderedMap<LineageNode*> result{};
+    std::string last_table{};
+  };
+  std::optional<PivotChain> run_pivot_chain(std::span<sqlkit::Expr* const> pivots,
+                                            const std::string& first_alias,
+                                            const std::string& first_table,
+                                            std::vector<std::string> pre_columns, Scope& scope);
+  // Drops the source's columns taken as pre-pivot columns that no clause passes on, reads or
+  // connects.
+  void drop_unused_pivot_sources(std::span<sqlkit::Expr* const> pivots, const std::string& table,
+                                 const std::vector<std::string>& pre_columns,
+                                 const OrderedMap<LineageNode*>& result);
 };
 
 // Nodes of the target classes below `root`, not entering nested queries; depth first, later

@@ -1,0 +1,59 @@
+// The T-SQL style's parse: routines described and replaced by markers, batch by batch.
+#include "ostrel/lineage/parser/styles/tsql/tsql_parser.hpp"
+
+#include <algorithm>
+
+#include "ostrel/util/regex.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::parser::styles {
+
+StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const {
+  StyleParseResult result;
+  std::vector<std::string> working_parts;
+  for (const std::string& batch : _split_go_batches(sql)) {
+    std::vector<TsqlRoutine> routines = _find_procedures(batch);
+    if (routines.empty()) {
+      working_parts.push_back(batch);
+      continue;
+    }
+    for (const TsqlRoutine& routine : routines) {
+      Json parameters = Json::array();
+      for (const TsqlParameter& param : routine.params) {
+        parameters.push_back(Json{
+            {"name", param.name}, {"direction", param.direction}, {"data_type", param.data_type}});
+        result.pkg_variables.push_back(Json{{"name", param.name},
+                                            {"direction", param.direction},
+                                            {"data_type", param.data_type},
+                                            {"subprogram", routine.name},
+                                            {"package", ""}});
+      }
+      result.subprograms.push_back(
+          Json{{"name", routine.name}, {"kind", routine.kind}, {"parameters", parameters}});
+      if (!routine.body_sql.empty()) {
+        for (std::string& statement : _extract_body_dml(routine.body_sql)) {
+          result.extra_statements.push_back(std::move(statement));
+        }
+      }
+    }
+    // From the last routine to the first, so that earlier offsets stay valid.
+    std::string working = batch;
+    for (auto routine = routines.rbegin(); routine != routines.rend(); ++routine) {
+      std::size_t start = std::min(routine->start, working.size());
+      std::size_t end = std::clamp(routine->end, start, working.size());
+      working.replace(start, end - start,
+                      "-- stripped T-SQL " + routine->kind + " " + routine->name);
+    }
+    working_parts.push_back(std::move(working));
+  }
+  result.working_sql = text::join(working_parts, "\n;\n");
+  return result;
+}
+
+bool TsqlParser::can_handle(std::string_view sql) const {
+  static const Regex probe(R"((?:^|\n)\s*GO\s*(?:$|\n)|@\w+\s+(?:INT|VARCHAR|NVARCHAR|DECIMAL))",
+                           RE_IGNORECASE);
+  return probe.search(sql).has_value();
+}
+
+}  // namespace ostrel::lineage::parser::styles

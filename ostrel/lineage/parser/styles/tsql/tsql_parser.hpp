@@ -1,0 +1,49 @@
+#pragma once
+// The T-SQL style: SQL Server and Sybase scripts whose routines are CREATE PROC / PROCEDURE /
+// FUNCTION / TRIGGER ... AS bodies, mostly one per GO batch. Each routine is described
+// (name, kind, parameters), its data-changing statements are handed back for the grammar, and
+// the working text keeps a one-line marker in its place.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/lineage/parser/styles/style_parser.hpp"
+#include "sqlkit/tokens/token.hpp"
+
+namespace ostrel::lineage::parser::styles {
+
+struct TsqlParameter {
+  std::string name;  // without the "@"
+  std::string direction = "IN";
+  std::string data_type;
+};
+
+struct TsqlRoutine {
+  std::size_t start = 0;  // byte offset of CREATE in the batch
+  std::size_t end = 0;    // byte offset just past the routine
+  std::string name;       // dotted, unquoted
+  std::string kind;       // PROCEDURE, FUNCTION or TRIGGER
+  std::vector<TsqlParameter> params;
+  std::string body_sql;
+};
+
+class TsqlParser : public StyleParser {
+ public:
+  std::string style_name() const override { return "tsql"; }
+  std::string class_name() const override { return "TsqlParser"; }
+  StyleParseResult parse(std::string_view sql, std::string_view dialect) const override;
+  bool can_handle(std::string_view sql) const override;
+
+  // The script's GO batches; the whole script as its one batch unless there are two or more.
+  static std::vector<std::string> _split_go_batches(std::string_view sql);
+  static std::vector<TsqlRoutine> _find_procedures(std::string_view batch);
+  // The parameters of a routine header, from the tokens between its name and its AS.
+  static std::vector<TsqlParameter> _parse_tsql_params(std::span<const sqlkit::Token> tokens);
+  // The body's SELECT, INSERT, UPDATE, DELETE, MERGE and CREATE statements, each ending in ";",
+  // those inside IF, WHILE, ELSE and TRY/CATCH blocks included.
+  static std::vector<std::string> _extract_body_dml(std::string_view body_sql);
+  // The body cut at its semicolons outside parentheses and string literals.
+  static std::vector<std::string> _split_body_semicolons(std::string_view body);
+};
+
+}  // namespace ostrel::lineage::parser::styles

@@ -1,0 +1,97 @@
+#pragma once
+// Entries of one of the graph's lists filed by one text of theirs, each bucket in list order.
+// The index catches up with the list when asked. When a builder operation changes an entry's
+// text it files the entry again under the new one; the old filing goes stale and reading skips
+// it, as it skips entries the caller's filter rejects (removed ones).
+#include <algorithm>
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ostrel::lineage::resolver {
+
+// Each entry's position in its list, shared by the indexes of that list.
+template <typename Entry>
+class ListOrdinals {
+ public:
+  // Numbers the list's entries from the last one seen on.
+  void catch_up(std::deque<Entry>& list) {
+    for (; seen_ < list.size(); ++seen_) ordinals_[&list[seen_]] = seen_;
+  }
+  std::optional<std::size_t> of(const Entry& entry) const {
+    auto found = ordinals_.find(&entry);
+    if (found == ordinals_.end()) return std::nullopt;
+    return found->second;
+  }
+  std::size_t seen() const { return seen_; }
+  void reset() {
+    ordinals_.clear();
+    seen_ = 0;
+  }
+
+ private:
+  std::unordered_map<const Entry*, std::size_t> ordinals_;
+  std::size_t seen_ = 0;
+};
+
+// `KeyOf` gives an entry's text, or nothing for an entry that is filed nowhere.
+template <typename Entry, typename KeyOf>
+class ListIndex {
+ public:
+  // Files the entries the ordinals have seen since this index last looked.
+  void catch_up(std::deque<Entry>& list, const ListOrdinals<Entry>& ordinals) {
+    for (; seen_ < ordinals.seen(); ++seen_) file(list[seen_], seen_);
+  }
+
+  // Files `entry` under its current text, in list order, unless it is filed there already.
+  void refile(Entry& entry, const ListOrdinals<Entry>& ordinals) {
+    std::optional<std::size_t> ordinal = ordinals.of(entry);
+    if (!ordinal || *ordinal >= seen_) return;  // not filed yet: catching up files it
+    std::optional<std::string_view> key = KeyOf{}(entry);
+    if (!key) return;
+    std::vector<Filed>& bucket = buckets_[std::string(*key)];
+    auto place = std::lower_bound(
+        bucket.begin(), bucket.end(), *ordinal,
+        [](const Filed& filed, std::size_t wanted) { return filed.ordinal < wanted; });
+    if (place != bucket.end() && place->entry == &entry) return;
+    bucket.insert(place, Filed{*ordinal, &entry});
+  }
+
+  // The entries filed under `key` that still carry it and that `keep` accepts, in list order.
+  template <typename Keep>
+  std::vector<Entry*> find(std::string_view key, Keep keep) const {
+    std::vector<Entry*> found;
+    auto bucket = buckets_.find(std::string(key));
+    if (bucket == buckets_.end()) return found;
+    for (const Filed& filed : bucket->second) {
+      std::optional<std::string_view> current = KeyOf{}(*filed.entry);
+      if (current && *current == key && keep(*filed.entry)) found.push_back(filed.entry);
+    }
+    return found;
+  }
+
+  void reset() {
+    buckets_.clear();
+    seen_ = 0;
+  }
+
+ private:
+  struct Filed {
+    std::size_t ordinal;
+    Entry* entry;
+  };
+
+  void file(Entry& entry, std::size_t ordinal) {
+    std::optional<std::string_view> key = KeyOf{}(entry);
+    if (key) buckets_[std::string(*key)].push_back(Filed{ordinal, &entry});
+  }
+
+  std::unordered_map<std::string, std::vector<Filed>> buckets_;
+  std::size_t seen_ = 0;
+};
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,100 @@
+// The list indexes: live nodes by table and parent, live edges by either end and by type, each
+// answer in list order, and the recorder of what a visit handed out.
+#include <utility>
+
+#include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+
+namespace ostrel::lineage::resolver {
+
+void GraphBuilder::catch_up_lists() const {
+  node_ordinals_.catch_up(graph_.nodes);
+  edge_ordinals_.catch_up(graph_.edges);
+  nodes_by_table_.catch_up(graph_.nodes, node_ordinals_);
+  nodes_by_parent_.catch_up(graph_.nodes, node_ordinals_);
+  edges_by_source_.catch_up(graph_.edges, edge_ordinals_);
+  edges_by_target_.catch_up(graph_.edges, edge_ordinals_);
+  edges_by_type_.catch_up(graph_.edges, edge_ordinals_);
+}
+
+void GraphBuilder::reset_lists() const {
+  node_ordinals_.reset();
+  edge_ordinals_.reset();
+  nodes_by_table_.reset();
+  nodes_by_parent_.reset();
+  edges_by_source_.reset();
+  edges_by_target_.reset();
+  edges_by_type_.reset();
+}
+
+std::vector<LineageNode*> GraphBuilder::nodes_of_table(std::string_view table) const {
+  catch_up_lists();
+  return nodes_by_table_.find(table, [this](const LineageNode& node) { return !is_removed(node); });
+}
+
+std::vector<LineageNode*> GraphBuilder::children_of(std::string_view parent_id) const {
+  catch_up_lists();
+  return nodes_by_parent_.find(parent_id,
+                               [this](const LineageNode& node) { return !is_removed(node); });
+}
+
+std::vector<LineageEdge*> GraphBuilder::edges_from(std::string_view source_id) const {
+  catch_up_lists();
+  return edges_by_source_.find(source_id,
+                               [this](const LineageEdge& edge) { return !is_removed(edge); });
+}
+
+std::vector<LineageEdge*> GraphBuilder::edges_to(std::string_view target_id) const {
+  catch_up_lists();
+  return edges_by_target_.find(target_id,
+                               [this](const LineageEdge& edge) { return !is_removed(edge); });
+}
+
+std::vector<LineageEdge*> GraphBuilder::edges_of_type(EdgeType type) const {
+  catch_up_lists();
+  return edges_by_type_.find(to_string(type),
+                             [this](const LineageEdge& edge) { return !is_removed(edge); });
+}
+
+LineageEdge& GraphBuilder::repoint_edge(LineageEdge& edge, std::string source_id,
+                                        std::string target_id, EdgeIdRule id_rule) {
+  edge_index_.erase_if_holds(_edge_key(edge), &edge);
+  edge.source_id = std::move(source_id);
+  edge.target_id = std::move(target_id);
+  if (id_rule == EdgeIdRule::REBUILD) {
+    edge.id = LineageEdge::create({.source_id = edge.source_id,
+                                   .target_id = edge.target_id,
+                                   .type = edge.type,
+                                   .transform_expr = edge.transform_expr,
+                                   .condition = edge.condition})
+                  .id;
+  }
+  std::string key = _edge_key(edge);
+  if (LineageEdge* existing = edge_index_.find(key); existing != nullptr && existing != &edge) {
+    remove_edge(edge);
+    return *existing;
+  }
+  edge_index_.insert_or_assign(key, &edge);
+  edges_by_source_.refile(edge, edge_ordinals_);
+  edges_by_target_.refile(edge, edge_ordinals_);
+  return edge;
+}
+
+void GraphBuilder::record(LineageNode& node) {
+  for (EntryRecorder* recorder : recorders_) {
+    if (recorder->node_set_.insert(&node).second) recorder->nodes_.push_back(&node);
+  }
+}
+
+void GraphBuilder::record(LineageEdge& edge) {
+  for (EntryRecorder* recorder : recorders_) {
+    if (recorder->edge_set_.insert(&edge).second) recorder->edges_.push_back(&edge);
+  }
+}
+
+GraphBuilder::EntryRecorder::EntryRecorder(GraphBuilder& builder) : builder_(builder) {
+  builder_.recorders_.push_back(this);
+}
+
+GraphBuilder::EntryRecorder::~EntryRecorder() { std::erase(builder_.recorders_, this); }
+
+}  // namespace ostrel::lineage::resolver

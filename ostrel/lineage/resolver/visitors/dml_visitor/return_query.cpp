@@ -1,0 +1,56 @@
+// RETURN QUERY of a set-returning routine, written as an INSERT into the routine: the query's
+// outputs feed the routine's RETURNS TABLE columns by their position in the INSERT's column list.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+void DmlVisitor::_resolve_return_query_select(const sqlkit::Expr& select_expr,
+                                              const std::vector<const sqlkit::Expr*>& insert_cols,
+                                              const std::string& func_fqn, Scope& scope) {
+  const std::string result_table = "__return_query__" + func_fqn;
+  // Every RETURN QUERY of a routine writes the same table: this one's outputs are those its
+  // query wrote or found again, in that order.
+  GraphBuilder::EntryRecorder written(graph());
+  {
+    std::unique_ptr<Scope> query_scope = scope.push();
+    query_scope->set_result_table(result_table);
+    _make_select_visitor()->visit_select(select_expr, *query_scope);
+  }
+  std::vector<LineageNode*> outputs;
+  for (LineageNode* node : written.nodes()) {
+    if (node->table != result_table || node->type != NodeType::COLUMN || node->name == "*" ||
+        graph().is_removed(*node)) {
+      continue;
+    }
+    if (std::find(outputs.begin(), outputs.end(), node) == outputs.end()) outputs.push_back(node);
+  }
+
+  std::vector<std::string> insert_names;
+  for (const sqlkit::Expr* column : insert_cols) {
+    if (column != nullptr) insert_names.push_back(column_name_of(*column));
+  }
+  OrderedMap<LineageNode*> routine_outputs;
+  const std::string routine = text::lower(func_fqn);
+  for (LineageNode& node : graph().graph().nodes) {
+    if (node.type != NodeType::COLUMN || !node.parent_id || node.parent_id->empty() ||
+        graph().is_removed(node) || text::lower(*node.parent_id) != routine ||
+        node.name == "__return__") {
+      continue;
+    }
+    if (node.direction != "OUT" && node.direction != "INOUT") continue;
+    routine_outputs.insert_or_assign(text::lower(node.name), &node);
+  }
+  for (std::size_t i = 0; i < outputs.size() && i < insert_names.size(); ++i) {
+    LineageNode* const* output = routine_outputs.find(text::lower(insert_names[i]));
+    if (output == nullptr) continue;
+    bridge().add_edge(
+        {.source_id = outputs[i]->id, .target_id = (*output)->id, .type = EdgeType::DIRECT});
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,96 @@
+// One PIVOT clause: its pivoted columns aggregate the columns its aggregates read; the columns it
+// does not read pass through from the input table.
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/select_visitor/pivot/pivot_inputs.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "sqlkit/tree/node_class.hpp"
+#include "sqlkit/tree/pivot.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+using pivots::first_field_name;
+using pivots::input_column;
+
+SelectVisitor::PivotStepResult SelectVisitor::_resolve_single_pivot(
+    const sqlkit::Expr& pivot, const std::string& base_alias, const std::string& base_fqn,
+    const std::vector<std::string>& pre_columns, Scope& scope) {
+  const std::string intermediate = "__pivot__" + base_alias;
+  std::vector<std::pair<std::string, std::string>> outputs =
+      sqlkit::pivot_output_columns(pivot, pre_columns);
+  if (outputs.empty()) return std::nullopt;
+
+  std::unordered_set<std::string> pivoted;
+  for (const sqlkit::Expr* column : pivot.arg(key::columns).list()) {
+    if (column != nullptr) pivoted.emplace(column->name());
+  }
+  if (pivoted.empty()) {
+    for (const auto& [output, source] : outputs) pivoted.insert(output);
+  }
+  const std::string for_column = first_field_name(pivot);
+  std::vector<const sqlkit::Expr*> aggregates;
+  std::vector<const sqlkit::Expr*> aggregated;
+  for (const sqlkit::Expr* aggregate : pivot.expressions()) {
+    if (aggregate == nullptr) continue;
+    aggregates.push_back(aggregate);
+    for (const sqlkit::Expr* column : aggregate->find_all(exp::Column)) {
+      if (!column->name().empty() && column->name() != for_column) aggregated.push_back(column);
+    }
+  }
+  // The text of the last aggregate that reads a column of that name.
+  auto aggregate_text = [&aggregates](std::string_view column_name) {
+    std::string found;
+    for (const sqlkit::Expr* aggregate : aggregates) {
+      for (const sqlkit::Expr* column : aggregate->find_all(exp::Column)) {
+        if (column->name() == column_name) found = _expr_text(*aggregate);
+      }
+    }
+    return found;
+  };
+
+  graph().add_node({.type = NodeType::SUBQUERY,
+                    .name = intermediate,
+                    .fqn = intermediate,
+                    .table = intermediate});
+  OrderedMap<LineageNode*> result;
+  for (const auto& [output, source_name] : outputs) {
+    const std::string fqn = intermediate + "." + output;
+    // Met before (the same alias pivoted earlier): taken as it is.
+    if (LineageNode* existing = graph().get_node_by_fqn(fqn)) {
+      result.insert_or_assign(output, existing);
+      continue;
+    }
+    LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
+                                            .name = output,
+                                            .fqn = fqn,
+                                            .table = intermediate,
+                                            .parent_id = intermediate});
+    if (pivoted.contains(output) && !for_column.empty()) {
+      for (const sqlkit::Expr* read : aggregated) {
+        for (const ResolvedNode& source : resolver().resolve(read, scope)) {
+          std::string text = aggregate_text(read->name());
+          bridge().add_edge({.source_id = source.node->id,
+                             .target_id = column.id,
+                             .type = EdgeType::AGGREGATION,
+                             .transform_expr = text,
+                             .metadata = Json{{"transform_expr", text},
+                                              {"pivot_for", for_column},
+                                              {"pivot_in_value", output}}});
+        }
+      }
+    } else {
+      LineageNode& passed = input_column(graph(), base_fqn, source_name);
+      bridge().add_edge({.source_id = passed.id, .target_id = column.id});
+    }
+    result.insert_or_assign(output, &column);
+  }
+  // The FOR column is read, even though no edge shows it.
+  if (!for_column.empty()) input_column(graph(), base_fqn, for_column);
+  return result;
+}
+
+}  // namespace ostrel::lineage::resolver
