@@ -74,8 +74,8 @@ std::string _resolve_table_fqn(const Expr* target, const ResolutionContext& cont
   return "";
 }
 
-InsertTarget _extract_insert_target(const Expr& insert, const ResolutionContext& context) {
-  InsertTarget target;
+HintInsertTarget _extract_insert_target(const Expr& insert, const ResolutionContext& context) {
+  HintInsertTarget target;
   const Expr* destination = insert.this_();
   for (const Expr* column : insert.find_arg(key::columns).list()) target.columns.push_back(column);
   if (destination != nullptr && destination->is(exp::Schema)) {
@@ -159,7 +159,7 @@ void _extract_column_hints(RunState& run, const NormalizedAST& ast) {
   for (const Expr* stmt : ast.statements) {
     if (stmt == nullptr) continue;
     if (stmt->is(exp::Insert)) {
-      InsertTarget target = _extract_insert_target(*stmt, run.context);
+      HintInsertTarget target = _extract_insert_target(*stmt, run.context);
       if (target.fqn.empty() || target.columns.empty()) continue;
       std::vector<std::string> names;
       for (const Expr* column : target.columns) {

@@ -35,12 +35,14 @@ void _extract_column_hints(RunState& run, const NormalizedAST& ast);
 std::vector<std::string> _extract_select_cols(const sqlkit::Expr& query);
 // The dotted name of a CREATE target: the table inside a Schema, a Table itself, else "".
 std::string _resolve_table_fqn(const sqlkit::Expr* target, const ResolutionContext& context);
-struct InsertTarget {
+// An INSERT target as the pre-scan reads it: the table node, the listed columns, the dotted name.
+struct HintInsertTarget {
   const sqlkit::Expr* table = nullptr;
   std::vector<const sqlkit::Expr*> columns{};
   std::string fqn{};
 };
-InsertTarget _extract_insert_target(const sqlkit::Expr& insert, const ResolutionContext& context);
+HintInsertTarget _extract_insert_target(const sqlkit::Expr& insert,
+                                        const ResolutionContext& context);
 void _infer_columns_from_select(RunState& run, const sqlkit::Expr& select);
 void _infer_one_select(RunState& run, const sqlkit::Expr& select);
 
