@@ -121,6 +121,27 @@ TEST_F(Cli, JsonOutputIsTheAnalyzeResponse) {
   EXPECT_TRUE(transform) << result.out;
 }
 
+TEST_F(Cli, InsertFromAQueryPassesThroughTheIntermediateColumns) {
+  const auto result =
+      run({"analyze", "-d", "mysql", "-s", "INSERT INTO t2 (a, b) SELECT x, y + 1 FROM t1"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  std::vector<std::string> edges;
+  for (const Json& edge : Json::parse(result.out)["edges"]) {
+    std::string line = edge["source_id"].get<std::string>() + " -> " +
+                       edge["target_id"].get<std::string>() + " " + edge["type"].get<std::string>();
+    if (!edge["transform_expr"].get<std::string>().empty()) {
+      line += " [" + edge["transform_expr"].get<std::string>() + "]";
+    }
+    edges.push_back(line);
+  }
+  for (const std::string expected :
+       {"t1.x -> __insert_src__.x DIRECT", "__insert_src__.x -> t2.a DIRECT",
+        "t1.y -> __insert_src__._col2 TRANSFORM [y + 1]", "__insert_src__._col2 -> t2.b DIRECT"}) {
+    EXPECT_NE(std::find(edges.begin(), edges.end(), expected), edges.end()) << expected << "\n"
+                                                                            << result.out;
+  }
+}
+
 TEST_F(Cli, TableOutputShowsTheWholeGraph) {
   const auto result =
       run({"analyze", "-d", "mysql", "-s", "SELECT x, y + 1 AS z FROM t1", "--format", "table"});

@@ -12,7 +12,7 @@ class CliAndServer : public server::api::routers::testing::RouteServer {};
 TEST_F(CliAndServer, AnalyzeGivesTheValueThePostRouteGives) {
   for (const std::string sql :
        {"SELECT x, y + 1 AS z FROM t1", "WITH c AS (SELECT a FROM s) SELECT a, 'k' AS k FROM c",
-        "SELECT 'unterminated"}) {
+        "INSERT INTO t2 (a, b) SELECT x, y + 1 FROM t1", "SELECT 'unterminated"}) {
     const auto cli = testing::run_cli({"analyze", "-d", "mysql", "-s", sql}, data_.path());
     ASSERT_TRUE(cli.code == 0 || cli.code == 1) << cli.err;
     Json from_cli = Json::parse(cli.out);
