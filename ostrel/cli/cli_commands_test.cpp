@@ -126,7 +126,8 @@ TEST_F(Cli, InsertFromAQueryPassesThroughTheIntermediateColumns) {
       run({"analyze", "-d", "mysql", "-s", "INSERT INTO t2 (a, b) SELECT x, y + 1 FROM t1"});
   ASSERT_EQ(result.code, 0) << result.err;
   std::vector<std::string> edges;
-  for (const Json& edge : Json::parse(result.out)["edges"]) {
+  const Json out = Json::parse(result.out);
+  for (const Json& edge : out["edges"]) {
     std::string line = edge["source_id"].get<std::string>() + " -> " +
                        edge["target_id"].get<std::string>() + " " + edge["type"].get<std::string>();
     if (!edge["transform_expr"].get<std::string>().empty()) {
