@@ -66,3 +66,6 @@ endif()
 add_library(kuzu::kuzu UNKNOWN IMPORTED)
 set_target_properties(kuzu::kuzu PROPERTIES IMPORTED_LOCATION "${KUZU_LIBRARY}"
                                             INTERFACE_INCLUDE_DIRECTORIES "${KUZU_INCLUDE_DIR}")
+# The HTTP server of the API routes (the Debian build is a compiled library) and the command line.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(CLI11 REQUIRED)

@@ -1,3 +1,4 @@
+-- dialect: postgres
 -- Daily revenue per customer, rebuilt from the raw order lines.
 CREATE TABLE mart.daily_revenue AS
 SELECT o.customer_id,

@@ -1,3 +1,4 @@
+-- dialect: postgres
 WITH recent AS (
   SELECT id, email, UPPER(country) AS country, updated_at
   FROM crm.contacts

@@ -1,0 +1,110 @@
+// The whole analysis of one large script in process, as `ostrel-cli analyze -d mysql -f` runs it:
+// parse, resolve, build the response and write its JSON text. The script is the file named by
+// OSTREL_ANALYZE_SCRIPT, else 54,000 generated mixed statements (about 10 MB).
+// bench/cli_analyze.py times the program itself on the same text beside this figure.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
+#include "ostrel/server/api/routers/analyze/response_text.hpp"
+
+namespace {
+
+// The statement shapes of ../shared/tools/make_mixed_script.py.
+std::string mixed_script(int statements) {
+  std::string sql;
+  for (int i = 0; i < statements; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string fact = std::to_string(i % 50);
+    switch (i % 4) {
+      case 0:
+        sql += "INSERT INTO dw.fact_" + fact +
+               " (id, amount, cust) SELECT o.id, o.qty * p.price AS amount, c.name FROM "
+               "sales.orders o JOIN sales.products p ON o.pid = p.id LEFT JOIN crm.customers c "
+               "ON c.id = o.cid WHERE o.status = 'A" +
+               n + "' ;\n";
+        break;
+      case 1:
+        sql += "CREATE VIEW rpt.v_" + n +
+               " AS SELECT c.region, SUM(o.qty) AS total, COUNT(DISTINCT o.cid) AS buyers FROM "
+               "sales.orders o JOIN crm.customers c ON c.id = o.cid GROUP BY c.region HAVING "
+               "SUM(o.qty) > " +
+               n + ";\n";
+        break;
+      case 2:
+        sql +=
+            "WITH t AS (SELECT cid, MAX(ts) AS last_ts FROM sales.orders GROUP BY cid) SELECT "
+            "c.id, c.name, t.last_ts, CASE WHEN t.last_ts IS NULL THEN 'none' ELSE 'some' END AS "
+            "flag FROM crm.customers c LEFT JOIN t ON t.cid = c.id;\n";
+        break;
+      default:
+        sql += "UPDATE dw.fact_" + fact +
+               " f SET amount = f.amount + 1 WHERE f.id IN (SELECT id FROM sales.orders WHERE "
+               "qty > " +
+               n + ");\n";
+    }
+  }
+  return sql;
+}
+
+const std::string& script() {
+  static const std::string text = [] {
+    if (const char* path = std::getenv("OSTREL_ANALYZE_SCRIPT")) {
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream buffer;
+      buffer << in.rdbuf();
+      return buffer.str();
+    }
+    return mixed_script(54'000);
+  }();
+  return text;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point& start) {
+  const auto now = Clock::now();
+  const double elapsed = std::chrono::duration<double>(now - start).count();
+  start = now;
+  return elapsed;
+}
+
+// Counters give each phase's seconds per run.
+void BM_AnalyzeToJson(benchmark::State& state) {
+  const auto registry = ostrel::lineage::parser::get_default_registry();
+  std::size_t bytes = 0;
+  double parse = 0, resolve = 0, build = 0, dump = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    const auto ast = registry->parse(script(), "mysql");
+    parse += seconds_since(start);
+    ostrel::lineage::resolver::LineageResolver resolver;
+    const auto graph = resolver.resolve(ast);
+    resolve += seconds_since(start);
+    const auto response = ostrel::server::api::routers::analyze::build_analyze_response(graph);
+    build += seconds_since(start);
+    const std::string text = ostrel::server::api::routers::analyze::response_json_text(response, 2);
+    dump += seconds_since(start);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["parse_s"] = parse / runs;
+  state.counters["resolve_s"] = resolve / runs;
+  state.counters["build_s"] = build / runs;
+  state.counters["dump_s"] = dump / runs;
+  state.counters["script_MB"] = static_cast<double>(script().size()) / 1e6;
+  state.counters["json_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_AnalyzeToJson)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,97 @@
+#include <filesystem>
+
+#include "ostrel/cli/commands.hpp"
+#include "ostrel/cli/console.hpp"
+#include "ostrel/lineage/resolver/core/python_text.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
+#include "ostrel/server/api/routers/analyze/response_text.hpp"
+
+namespace ostrel::cli {
+namespace {
+
+std::string sql_text(const AnalyzeOptions& options) {
+  if (options.sql && !options.sql->empty()) {
+    require_utf8(*options.sql, "--sql");
+    return *options.sql;
+  }
+  if (!options.file) {
+    err_console().print("[red]Provide --sql or --file.[/red]");
+    throw CommandExit{2};
+  }
+  if (!std::filesystem::exists(*options.file)) {
+    err_console().print("[red]File not found:[/red] {}", {display_path(*options.file)});
+    throw CommandExit{2};
+  }
+  return read_sql_file(*options.file);
+}
+
+lineage::LineageGraph analysed(const AnalyzeOptions& options, const std::string& sql) {
+  try {
+    return _resolve(sql, options.dialect);
+  } catch (const UnknownDialectError& error) {
+    err_console().print("[red]Unknown dialect:[/red] {}",
+                        {lineage::resolver::py_repr(error.what())});
+  } catch (const std::exception& error) {
+    err_console().print("[red]Analysis failed:[/red] {}", {error.what()});
+  }
+  throw CommandExit{2};
+}
+
+void save(const AnalyzeOptions& options, const lineage::LineageGraph& graph) {
+  std::unique_ptr<server::storage::StorageBackend> store;
+  try {
+    store = _open_backend(options.db_path, options.config);
+    if (!store) return;
+    server::storage::StoreScope scope(*store);
+    store->save_graph(graph, options.project);
+  } catch (const CommandExit&) {
+    throw;
+  } catch (const std::exception& error) {
+    err_console().print("[yellow]Warning: could not save to DB:[/yellow] {}", {error.what()});
+    return;
+  }
+  const std::string source = options.db_path  ? *options.db_path
+                             : options.config ? *options.config
+                                              : std::string(_DEFAULT_CONFIG);
+  console().print("[dim]Saved to {} (project={}, id={})[/dim]",
+                  {display_path(source), options.project, graph.id});
+}
+
+}  // namespace
+
+std::shared_ptr<const lineage::parser::DialectRegistry> _get_registry() {
+  return lineage::parser::get_default_registry();
+}
+
+lineage::LineageGraph _resolve(const std::string& sql, const std::string& dialect) {
+  const auto registry = _get_registry();
+  if (dialect != "auto") {
+    try {
+      registry->get(dialect);
+    } catch (const KeyError& error) {
+      throw UnknownDialectError(error.what());
+    }
+  }
+  const lineage::parser::NormalizedAST ast = registry->parse(sql, dialect);
+  lineage::resolver::LineageResolver resolver;
+  return resolver.resolve(ast);
+}
+
+void analyze(const AnalyzeOptions& options) {
+  const std::string sql = sql_text(options);
+  const lineage::LineageGraph graph = analysed(options, sql);
+  save(options, graph);
+  if (options.format == "json") {
+    const auto response = server::api::routers::analyze::build_analyze_response(graph);
+    console().write(server::api::routers::analyze::response_json_text(response, 2) + "\n");
+  } else if (options.format == "table") {
+    _print_table(graph);
+  } else {
+    err_console().print("[red]Unknown format:[/red] {}", {options.format});
+    throw CommandExit{2};
+  }
+  if (!graph.warnings.empty()) throw CommandExit{1};
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,273 @@
+#include <string>
+
+#include "ostrel/cli/cli_run_test.hpp"
+#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::cli {
+namespace {
+
+using testing::run_cli;
+
+class Cli : public ::testing::Test {
+ protected:
+  testing::CliRun run(const std::vector<std::string>& args) { return run_cli(args, dir_.path()); }
+  std::filesystem::path path(const std::string& name) const { return dir_.path() / name; }
+  void write(const std::string& name, const std::string& content) {
+    std::ofstream(path(name), std::ios::binary) << content;
+  }
+
+  server::testing::TempDir dir_;
+  // The program must not depend on the user's terminal settings.
+  server::testing::ScopedEnv no_colour_{"NO_COLOR", "1"};
+};
+
+TEST_F(Cli, UsageErrorsPrintUsageAndEndWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{}, "Missing command."},
+      {{"project"}, "Missing command."},
+      {{"dialects"}, "Missing command."},
+      {{"analyze", "-s", "select 1"}, "--dialect"},
+      {{"analyze", "-d"}, "--dialect"},
+      {{"nosuch"}, "nosuch"},
+      {{"project", "create", "p", "-d", "x"}, "-d"},
+      {{"project", "create"}, "name"},
+      {{"project", "export", "p", "-o", "x.json"}, "--db-path"},
+      {{"project", "export", "p", "--db-path", "g.kuzu"}, "--output"},
+  };
+  for (const Case& c : cases) {
+    const auto result = run(c.args);
+    EXPECT_EQ(result.code, 2) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Usage: ostrel"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(Cli, HelpEndsWithZeroAndListsTheCommandsInOrder) {
+  const auto top = run({"--help"});
+  EXPECT_EQ(top.code, 0);
+  const auto analyze = top.out.find("analyze");
+  const auto dialects = top.out.find("dialects");
+  const auto project = top.out.find("project");
+  EXPECT_LT(analyze, dialects);
+  EXPECT_LT(dialects, project);
+  EXPECT_EQ(top.out.find("completion"), std::string::npos);
+  for (const std::vector<std::string> args :
+       {std::vector<std::string>{"analyze", "--help"}, {"project", "export", "--help"}}) {
+    const auto result = run(args);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_NE(result.out.find("--db-path"), std::string::npos) << result.out;
+  }
+}
+
+TEST_F(Cli, InputErrorsOfAnalyze) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;  // the whole of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"analyze", "-d", "mysql"}, 2, "Provide --sql or --file.\n"},
+      {{"analyze", "-d", "mysql", "-s", ""}, 2, "Provide --sql or --file.\n"},
+      {{"analyze", "-d", "mysql", "-f", "./gone//x.sql"}, 2, "File not found: gone/x.sql\n"},
+      {{"analyze", "-d", "mysql", "-s", "select 1", "--format", "xml"}, 2, "Unknown format: xml\n"},
+      {{"analyze", "-d", "mysql", "-s", "select 1", "--format", "JSON"},
+       2,
+       "Unknown format: JSON\n"},
+      {{"analyze", "-d", "mysql", "-s", "select 1", "-c", "none.toml"},
+       2,
+       "Config file not found: none.toml\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = run(c.args);
+    EXPECT_EQ(result.code, c.code) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(Cli, UnknownDialectQuotesTheRegistryMessage) {
+  const auto result = run({"analyze", "-d", "nosuch", "-s", "select 1"});
+  EXPECT_EQ(result.code, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.starts_with(
+      "Unknown dialect: \"No adapter for dialect 'nosuch'. Available: ['clickhouse', "))
+      << result.err;
+  EXPECT_TRUE(result.err.ends_with("]\"\n"));
+  // "AUTO" is a name like any other, not the automatic choice.
+  EXPECT_EQ(run({"analyze", "-d", "AUTO", "-s", "select 1"}).code, 2);
+}
+
+TEST_F(Cli, JsonOutputIsTheAnalyzeResponse) {
+  const auto result = run({"analyze", "-d", "mysql", "-s", "SELECT x, y + 1 AS z FROM t1"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  const Json out = Json::parse(result.out);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : out.items()) keys.push_back(key);
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"analysis_id", "dialect", "sql", "nodes", "edges",
+                                      "relations", "warnings", "created_at", "metadata_tree"}));
+  EXPECT_TRUE(result.out.starts_with("{\n  \"analysis_id\""));
+  EXPECT_TRUE(result.out.ends_with("}\n"));
+  bool transform = false;
+  for (const Json& edge : out["edges"]) {
+    transform |= edge["source_id"] == "t1.y" && edge["type"] == "TRANSFORM";
+  }
+  EXPECT_TRUE(transform) << result.out;
+}
+
+TEST_F(Cli, InsertFromAQueryPassesThroughTheIntermediateColumns) {
+  const auto result =
+      run({"analyze", "-d", "mysql", "-s", "INSERT INTO t2 (a, b) SELECT x, y + 1 FROM t1"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  std::vector<std::string> edges;
+  const Json out = Json::parse(result.out);
+  for (const Json& edge : out["edges"]) {
+    std::string line = edge["source_id"].get<std::string>() + " -> " +
+                       edge["target_id"].get<std::string>() + " " + edge["type"].get<std::string>();
+    if (!edge["transform_expr"].get<std::string>().empty()) {
+      line += " [" + edge["transform_expr"].get<std::string>() + "]";
+    }
+    edges.push_back(line);
+  }
+  for (const std::string expected :
+       {"t1.x -> __insert_src__.x DIRECT", "__insert_src__.x -> t2.a DIRECT",
+        "t1.y -> __insert_src__._col2 TRANSFORM [y + 1]", "__insert_src__._col2 -> t2.b DIRECT"}) {
+    EXPECT_NE(std::find(edges.begin(), edges.end(), expected), edges.end()) << expected << "\n"
+                                                                            << result.out;
+  }
+}
+
+TEST_F(Cli, TableOutputShowsTheWholeGraph) {
+  const auto result =
+      run({"analyze", "-d", "mysql", "-s", "SELECT x, y + 1 AS z FROM t1", "--format", "table"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_NE(result.out.find("Nodes ("), std::string::npos);
+  EXPECT_NE(result.out.find("Edges ("), std::string::npos);
+  EXPECT_NE(result.out.find("│ t1.y "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("y + 1"), std::string::npos);
+  EXPECT_NE(result.out.find("1.00"), std::string::npos);
+  EXPECT_EQ(result.out.find("Warnings"), std::string::npos);
+}
+
+TEST_F(Cli, WarningsGiveOneAfterTheOutput) {
+  const auto table = run({"analyze", "-d", "mysql", "-s", "SELECT 'abc", "--format", "table"});
+  EXPECT_EQ(table.code, 1) << table.out << table.err;
+  EXPECT_NE(table.out.find("\n\nWarnings (1):\n  [WARNING] PARSE_ERROR: "), std::string::npos)
+      << table.out;
+  const auto json = run({"analyze", "-d", "mysql", "-s", "SELECT 'abc"});
+  EXPECT_EQ(json.code, 1);
+  EXPECT_EQ(Json::parse(json.out)["warnings"][0]["code"], "PARSE_ERROR");
+}
+
+TEST_F(Cli, FilesAreReadAsUtf8WithUniversalNewlines) {
+  write("crlf.sql", "SELECT a\r\nFROM t;\rSELECT b FROM u");
+  const auto result = run({"analyze", "-d", "mysql", "-f", "crlf.sql"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(Json::parse(result.out)["sql"], "SELECT a\nFROM t;\nSELECT b FROM u");
+  // The SQL option wins and the file is not looked at.
+  const auto inline_sql = run({"analyze", "-d", "mysql", "-s", "SELECT 1", "-f", "gone.sql"});
+  EXPECT_EQ(inline_sql.code, 0) << inline_sql.err;
+
+  write("latin1.sql", "SELECT '\xe9' FROM t");
+  const auto invalid = run({"analyze", "-d", "mysql", "-f", "latin1.sql"});
+  EXPECT_EQ(invalid.code, 1);
+  EXPECT_EQ(invalid.out, "");
+  EXPECT_NE(invalid.err.find("utf-8"), std::string::npos) << invalid.err;
+
+  std::filesystem::create_directory(path("dir.sql"));
+  EXPECT_EQ(run({"analyze", "-d", "mysql", "-f", "dir.sql"}).code, 1);
+}
+
+TEST_F(Cli, DialectsListHasOneRowPerAlias) {
+  const auto result = run({"dialects", "list"});
+  ASSERT_EQ(result.code, 0);
+  EXPECT_NE(result.out.find("Supported Dialects"), std::string::npos);
+  int postgres_rows = 0;
+  for (const std::string alias : {"opengauss", "pg", "postgres", "postgresql"}) {
+    const std::string row = "│ " + alias + " ";
+    const auto at = result.out.find(row);
+    ASSERT_NE(at, std::string::npos) << alias;
+    const auto line_end = result.out.find('\n', at);
+    postgres_rows += result.out.substr(at, line_end - at).find("│ postgres ") != std::string::npos;
+  }
+  EXPECT_EQ(postgres_rows, 4);
+  EXPECT_LT(result.out.find("│ opengauss "), result.out.find("│ pg "));
+}
+
+TEST_F(Cli, ProjectsAreCreatedSavedListedAndExported) {
+  const auto created = run({"project", "create", "p1", "-D", "first", "--db-path", "T/g.kuzu"});
+  ASSERT_EQ(created.code, 0) << created.err;
+  ASSERT_TRUE(created.out.starts_with("Project created: p1 (id=")) << created.out;
+  const auto again = run({"project", "create", "p1", "-D", "second", "--db-path", "T/./g.kuzu"});
+  EXPECT_EQ(again.out, created.out);
+
+  write("q.sql", "SELECT a FROM t");
+  const auto saved =
+      run({"analyze", "-d", "mysql", "-f", "q.sql", "-p", "p1", "--db-path", "T//g.kuzu"});
+  ASSERT_EQ(saved.code, 0) << saved.err;
+  const auto first_line = saved.out.substr(0, saved.out.find('\n'));
+  EXPECT_TRUE(first_line.starts_with("Saved to T/g.kuzu (project=p1, id=")) << first_line;
+  const std::string id = Json::parse(saved.out.substr(saved.out.find('\n') + 1))["analysis_id"];
+  EXPECT_EQ(first_line, "Saved to T/g.kuzu (project=p1, id=" + id + ")");
+
+  const auto listed = run({"project", "list", "--db-path", "T/g.kuzu"});
+  ASSERT_EQ(listed.code, 0);
+  const auto row = listed.out.find("│ p1 ");
+  ASSERT_NE(row, std::string::npos) << listed.out;
+  const std::string row_text = listed.out.substr(row, listed.out.find('\n', row) - row);
+  EXPECT_NE(row_text.find(" 1 │"), std::string::npos) << row_text;
+
+  const auto exported = run({"project", "export", "p1", "--db-path", "T/g.kuzu", "-o", "p1.json"});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  EXPECT_EQ(exported.out, "Exported 1 analyses to p1.json\n");
+  const Json file = Json::parse(testing::read_text(path("p1.json")));
+  ASSERT_EQ(file.size(), 1u);
+  EXPECT_EQ(file[0]["id"], id);
+  EXPECT_TRUE(file[0].contains("metadata_tree"));
+
+  const auto none = run({"project", "export", "nobody", "--db-path", "T/g.kuzu", "-o", "p1.json"});
+  EXPECT_EQ(none.out, "Exported 0 analyses to p1.json\n");
+  EXPECT_EQ(testing::read_text(path("p1.json")), "[]");
+}
+
+TEST_F(Cli, StoreSelection) {
+  // Nothing configured: analyze saves silently, the project commands refuse.
+  const auto plain = run({"analyze", "-d", "mysql", "-s", "SELECT 1"});
+  EXPECT_EQ(plain.code, 0);
+  EXPECT_EQ(plain.err, "");
+  for (const std::vector<std::string> args :
+       {std::vector<std::string>{"project", "list"}, {"project", "create", "p"}}) {
+    const auto result = run(args);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "No storage backend configured. Use --db-path or --config.\n");
+  }
+  // A configuration file that is no TOML: analyze warns and goes on, project list fails.
+  write("ostrel.toml", "[storage\n");
+  const auto warned = run({"analyze", "-d", "mysql", "-s", "SELECT 1"});
+  EXPECT_EQ(warned.code, 0);
+  EXPECT_TRUE(warned.err.starts_with("Warning: could not save to DB: ")) << warned.err;
+  EXPECT_TRUE(warned.out.starts_with("{"));
+  EXPECT_EQ(run({"project", "list"}).code, 1);
+  // A good one names the store.
+  write("ostrel.toml", "[storage]\nbackend = \"kuzu\"\n[storage.kuzu]\ndb_path = \"c/g.kuzu\"\n");
+  const auto configured = run({"analyze", "-d", "mysql", "-s", "SELECT 1"});
+  EXPECT_TRUE(configured.out.starts_with("Saved to ostrel.toml (project=default, id="))
+      << configured.out << configured.err;
+  EXPECT_TRUE(std::filesystem::exists(path("c/g.kuzu")));
+}
+
+TEST_F(Cli, MessageValuesAreNeverReadAsMarkup) {
+  const auto result = run({"analyze", "-d", "mysql", "-f", "[red]x[/red].sql"});
+  EXPECT_EQ(result.code, 2);
+  EXPECT_EQ(result.err, "File not found: [red]x[/red].sql\n");
+}
+
+}  // namespace
+}  // namespace ostrel::cli

@@ -1,0 +1,79 @@
+#pragma once
+// The commands of `ostrel-cli` and the helpers they share. A command ends the program with a
+// non-zero code by throwing CommandExit; anything else it throws is an unhandled error.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/server/storage/base.hpp"
+#include "ostrel/util/errors.hpp"
+
+namespace ostrel::cli {
+
+struct CommandExit {
+  int code;
+};
+
+// Looked for in the working directory when neither --db-path nor --config is given.
+inline constexpr std::string_view _DEFAULT_CONFIG = "ostrel.toml";
+
+struct AnalyzeOptions {
+  std::string dialect;
+  std::optional<std::string> sql;
+  std::optional<std::string> file;
+  std::string format = "json";
+  std::optional<std::string> db_path;
+  std::optional<std::string> config;
+  std::string project = "default";
+};
+
+struct StoreOptions {
+  std::optional<std::string> db_path;
+  std::optional<std::string> config;
+};
+
+struct ProjectExportOptions {
+  std::string project;
+  std::string db_path;
+  std::string output;
+};
+
+void analyze(const AnalyzeOptions& options);
+void dialects_list();
+void project_create(const std::string& name, const std::string& description,
+                    const StoreOptions& store);
+void project_list(const StoreOptions& store);
+void project_export(const ProjectExportOptions& options);
+
+std::shared_ptr<const lineage::parser::DialectRegistry> _get_registry();
+
+// The registry's failure to find the dialect, apart from every other failure of an analysis.
+class UnknownDialectError : public KeyError {
+ public:
+  using KeyError::KeyError;
+};
+
+// Parses and resolves without a metadata provider; catches nothing.
+lineage::LineageGraph _resolve(const std::string& sql, const std::string& dialect);
+
+// The store --db-path names, else the one a configuration file describes, else none; a --config
+// path with nothing there ends the command (code 2).
+std::unique_ptr<server::storage::StorageBackend> _open_backend(
+    const std::optional<std::string>& db_path, const std::optional<std::string>& config);
+
+// The nodes, the edges and any warnings of the graph, unfiltered, on standard output.
+void _print_table(const lineage::LineageGraph& graph);
+
+// A path as the platform shows it normalised: no repeated separators, no "." parts; ".." kept.
+std::string display_path(std::string_view path);
+
+// The file's text, decoded as UTF-8 with CR LF and lone CR read as LF; a byte-order mark stays.
+std::string read_sql_file(const std::filesystem::path& path);
+// ValueError naming `source` and the first byte that is not UTF-8.
+void require_utf8(std::string_view text, std::string_view source);
+
+}  // namespace ostrel::cli

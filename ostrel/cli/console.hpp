@@ -1,0 +1,56 @@
+#pragma once
+// The program's two consoles: style mark-up in message templates, colour only on a terminal that
+// shows it, values inserted as they stand, and boxed tables.
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::cli {
+
+// A message template: "[red]", "[yellow]", "[green]" and "[dim]" open a style, "[/red]" and so
+// on close it; each "{}" takes the next value, which is printed literally: brackets in a value
+// are never read as mark-up.
+std::string render_markup(std::string_view markup, std::initializer_list<std::string_view> values,
+                          bool colour);
+
+enum class Justify { LEFT, RIGHT };
+
+struct TableColumn {
+  std::string header;
+  Justify justify = Justify::LEFT;
+};
+
+struct Table {
+  std::string title;
+  std::vector<TableColumn> columns;
+  bool rules_between_rows = false;
+  std::vector<std::vector<std::string>> rows{};
+};
+
+// The table as lines: title, box, header and rows; widths in code points, cells with line
+// breaks spread over several lines.
+std::string render_table(const Table& table);
+
+class Console {
+ public:
+  // Colour when the stream is a terminal, TERM is not "dumb" and NO_COLOR is not set.
+  explicit Console(std::FILE* stream);
+  Console(std::FILE* stream, bool colour) : stream_(stream), colour_(colour) {}
+
+  // The rendered template and a line end.
+  void print(std::string_view markup, std::initializer_list<std::string_view> values = {});
+  void print_table(const Table& table);
+  // Text written exactly as given.
+  void write(std::string_view text);
+
+ private:
+  std::FILE* stream_;
+  bool colour_;
+};
+
+Console& console();      // standard output: results and information
+Console& err_console();  // standard error: errors and warnings
+
+}  // namespace ostrel::cli

@@ -1,0 +1,27 @@
+#include <filesystem>
+
+#include "ostrel/cli/commands.hpp"
+#include "ostrel/cli/console.hpp"
+#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+
+namespace ostrel::cli {
+
+std::unique_ptr<server::storage::StorageBackend> _open_backend(
+    const std::optional<std::string>& db_path, const std::optional<std::string>& config) {
+  if (db_path) return std::make_unique<server::storage::KuzuBackend>(*db_path);
+  std::filesystem::path config_file;
+  if (config) {
+    config_file = *config;
+  } else if (std::filesystem::exists(_DEFAULT_CONFIG)) {
+    config_file = _DEFAULT_CONFIG;
+  } else {
+    return nullptr;
+  }
+  if (!std::filesystem::exists(config_file)) {
+    err_console().print("[red]Config file not found:[/red] {}", {display_path(*config)});
+    throw CommandExit{2};
+  }
+  return server::storage::backend_from_config(server::storage::load_config(config_file));
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,67 @@
+#include <fstream>
+
+#include "ostrel/cli/commands.hpp"
+#include "ostrel/cli/console.hpp"
+#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/util/errors.hpp"
+
+namespace ostrel::cli {
+namespace {
+
+using server::storage::StorageBackend;
+using server::storage::StoreScope;
+
+std::unique_ptr<StorageBackend> selected_store(const StoreOptions& store) {
+  std::unique_ptr<StorageBackend> backend = _open_backend(store.db_path, store.config);
+  if (!backend) {
+    err_console().print("[red]No storage backend configured. Use --db-path or --config.[/red]");
+    throw CommandExit{2};
+  }
+  return backend;
+}
+
+}  // namespace
+
+void project_create(const std::string& name, const std::string& description,
+                    const StoreOptions& store) {
+  std::unique_ptr<StorageBackend> backend = selected_store(store);
+  StoreScope scope(*backend);
+  const server::storage::ProjectInfo project = backend->create_project(name, description);
+  console().print("[green]Project created:[/green] {} (id={})", {project.name, project.id});
+}
+
+void project_list(const StoreOptions& store) {
+  std::vector<server::storage::ProjectInfo> projects;
+  {
+    std::unique_ptr<StorageBackend> backend = selected_store(store);
+    StoreScope scope(*backend);
+    projects = backend->list_projects();
+  }
+  Table table{.title = "Projects",
+              .columns = {{"Name"}, {"ID"}, {"Analyses", Justify::RIGHT}, {"Created At"}}};
+  for (const server::storage::ProjectInfo& project : projects) {
+    table.rows.push_back(
+        {project.name, project.id, std::to_string(project.analysis_count), project.created_at});
+  }
+  console().print_table(table);
+}
+
+void project_export(const ProjectExportOptions& options) {
+  Json graphs = Json::array();
+  {
+    server::storage::KuzuBackend backend(options.db_path);
+    StoreScope scope(backend);
+    for (const server::storage::AnalysisSummary& summary : backend.list_analyses(options.project)) {
+      if (auto graph = backend.get_graph(summary.id)) graphs.push_back(graph->to_json());
+    }
+  }
+  std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
+  if (!out) throw IOError("Cannot write file: '" + options.output + "'");
+  out << graphs.dump(2, ' ', false, Json::error_handler_t::replace);
+  out.close();
+  if (!out) throw IOError("Cannot write file: '" + options.output + "'");
+  console().print("[green]Exported {} analyses to {}[/green]",
+                  {std::to_string(graphs.size()), display_path(options.output)});
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,255 @@
+// The closing passes of a run: cross-procedure edges and recursion marks, placeholder columns
+// merged into real ones, foreign keys completed, record columns of functions folded, orphan
+// built-in variables and trigger pseudo tables dropped, database-link servers, the explorer tree.
+// Removals go through the builder's tombstones; the lists are compacted once, before the tree.
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
+#include "ostrel/lineage/resolver/metadata_tree_builder/metadata_tree_builder.hpp"
+#include "ostrel/util/errors.hpp"
+#include "ostrel/util/regex.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace {
+
+template <class Visit>
+void for_each_live_node(RunState& run, Visit&& visit) {
+  for (LineageNode& node : run.graph.nodes) {
+    if (!run.builder.is_removed(node)) visit(node);
+  }
+}
+
+template <class Visit>
+void for_each_live_edge(RunState& run, Visit&& visit) {
+  for (LineageEdge& edge : run.graph.edges) {
+    if (!run.builder.is_removed(edge)) visit(edge);
+  }
+}
+
+// The 0-based position among the real columns a placeholder stands for: _colN is the N-th
+// column (counted from 1), __col_N__ the one at position N. None for any other name.
+std::optional<std::size_t> placeholder_position(const LineageNode& node) {
+  static const Regex select_placeholder(R"(_col(\d{1,9}))");
+  static const Regex positional_placeholder(R"(__col_(\d{1,9})__)");
+  if (auto match = positional_placeholder.fullmatch(node.name)) {
+    return std::stoul(match->group(1));
+  }
+  if (node.confidence != 0.0) return std::nullopt;
+  if (auto match = select_placeholder.fullmatch(node.name)) {
+    std::size_t number = std::stoul(match->group(1));
+    if (number == 0) return std::nullopt;
+    return number - 1;
+  }
+  return std::nullopt;
+}
+
+bool is_real_column(const LineageNode& node) {
+  return node.confidence >= 1.0 && node.name != "*" && !node.name.starts_with("_col") &&
+         !node.name.starts_with("__col_");
+}
+
+void merge_placeholders(RunState& run) {
+  struct TableColumns {
+    std::vector<LineageNode*> real;
+    std::vector<std::pair<std::size_t, LineageNode*>> placeholders;
+  };
+  std::unordered_map<std::string, TableColumns> tables;
+  for_each_live_node(run, [&](LineageNode& node) {
+    if (node.type != NodeType::COLUMN || node.table.empty() || node.table.starts_with("__")) return;
+    if (std::optional<std::size_t> position = placeholder_position(node)) {
+      tables[node.table].placeholders.emplace_back(*position, &node);
+    } else if (is_real_column(node)) {
+      tables[node.table].real.push_back(&node);
+    }
+  });
+  for (auto& [table, columns] : tables) {
+    for (const auto& [position, placeholder] : columns.placeholders) {
+      if (position >= columns.real.size()) continue;
+      const std::string& real_id = columns.real[position]->id;
+      // An edge from the placeholder to itself moves at both ends.
+      for (LineageEdge* edge : run.builder.edges_from(placeholder->id)) {
+        std::string target = edge->target_id == placeholder->id ? real_id : edge->target_id;
+        run.builder.repoint_edge(*edge, real_id, std::move(target), EdgeIdRule::KEEP);
+      }
+      for (LineageEdge* edge : run.builder.edges_to(placeholder->id)) {
+        run.builder.repoint_edge(*edge, edge->source_id, real_id, EdgeIdRule::KEEP);
+      }
+      run.builder.remove_node(*placeholder);
+    }
+  }
+}
+
+void complete_foreign_keys(RunState& run) {
+  std::unordered_map<std::string, const LineageNode*> first_key_column;
+  for_each_live_node(run, [&](LineageNode& node) {
+    if (node.type == NodeType::COLUMN && node.is_primary_key.value_or(false)) {
+      first_key_column.try_emplace(node.table, &node);
+    }
+  });
+  for (Relation& relation : run.graph.relations) {
+    if (relation.type != RelationType::FOREIGN_KEY) continue;
+    if (relation.target_id.find('.') != std::string::npos) continue;
+    auto key_column = first_key_column.find(relation.target_id);
+    if (key_column == first_key_column.end()) continue;
+    relation.target_id = key_column->second->fqn;
+    LineageNode* source = find_node(run, relation.source_id);
+    if (source == nullptr) continue;
+    auto references = source->metadata.find("references");
+    if (references == source->metadata.end() || !references->is_object() || references->empty()) {
+      continue;
+    }
+    (*references)["column"] = key_column->second->name;
+    (*references)["fqn"] = key_column->second->fqn;
+  }
+}
+
+bool has_edge_between(const RunState& run, const std::string& source, const std::string& target) {
+  for (const LineageEdge* edge : run.builder.edges_from(source)) {
+    if (edge->target_id == target) return true;
+  }
+  return false;
+}
+
+bool is_record_name(std::string_view name) {
+  std::string upper = text::upper(name);
+  return upper == "OLD" || upper == "NEW";
+}
+
+void fold_function_record_columns(RunState& run) {
+  std::vector<LineageNode*> records;
+  for_each_live_node(run, [&](LineageNode& node) {
+    if (node.type != NodeType::COLUMN || !is_record_name(node.name)) return;
+    if (!node.parent_id || node.parent_id->empty() || node.parent_id->starts_with("__")) return;
+    const LineageNode* parent = find_node(run, *node.parent_id);
+    if (parent != nullptr && parent->type == NodeType::FUNCTION) records.push_back(&node);
+  });
+  if (records.empty()) return;
+
+  std::unordered_map<std::string, std::vector<const LineageNode*>> columns_by_record;
+  for_each_live_node(run, [&](LineageNode& node) {
+    if (node.type != NodeType::COLUMN || !node.parent_id || node.parent_id->empty()) return;
+    std::string upper = text::upper(*node.parent_id);
+    if (upper == "OLD" || upper == "NEW") columns_by_record[upper].push_back(&node);
+  });
+  std::unordered_set<const LineageNode*> dropped;
+  for (LineageNode* record : records) {
+    const LineageNode* return_node = find_node(run, *record->parent_id + ".__return__");
+    auto columns = columns_by_record.find(text::upper(record->name));
+    if (return_node == nullptr || columns == columns_by_record.end()) continue;
+    for (const LineageNode* column : columns->second) {
+      if (has_edge_between(run, column->id, return_node->id)) continue;
+      Json metadata = Json::object();
+      metadata["subprogram"] = *record->parent_id;
+      run.graph.add_edge(LineageEdge::create({.source_id = column->id,
+                                              .target_id = return_node->id,
+                                              .metadata = std::move(metadata)}));
+    }
+    dropped.insert(record);
+  }
+  for (LineageNode* record : records) {
+    if (!dropped.contains(record)) continue;
+    for (LineageEdge* edge : run.builder.edges_from(record->id)) run.builder.remove_edge(*edge);
+    for (LineageEdge* edge : run.builder.edges_to(record->id)) run.builder.remove_edge(*edge);
+  }
+  for (LineageNode* record : records) {
+    if (dropped.contains(record)) run.builder.remove_node(*record);
+  }
+}
+
+void drop_unused_builtin_variables(RunState& run) {
+  for_each_live_node(run, [&](LineageNode& node) {
+    if (node.type != NodeType::VARIABLE) return;
+    auto builtin = node.metadata.find("builtin");
+    if (builtin == node.metadata.end() || !builtin->is_boolean() || !builtin->get<bool>()) return;
+    if (run.builder.edges_from(node.id).empty() && run.builder.edges_to(node.id).empty()) {
+      run.builder.remove_node(node);
+    }
+  });
+}
+
+// The OLD and NEW tables a trigger body reads stand for the trigger's own rows: their columns
+// move under the trigger. Without a trigger to move them to, the tables stay.
+void fold_trigger_pseudo_tables(RunState& run) {
+  std::vector<LineageNode*> pseudo_tables;
+  for_each_live_node(run, [&](LineageNode& node) {
+    if (node.type != NodeType::TABLE || !is_record_name(node.name)) return;
+    auto from_ddl = node.metadata.find("_from_ddl");
+    if (from_ddl != node.metadata.end() && from_ddl->is_boolean() && from_ddl->get<bool>()) return;
+    pseudo_tables.push_back(&node);
+  });
+  if (pseudo_tables.empty()) return;
+  const LineageEdge* trigger_edge = nullptr;
+  for_each_live_edge(run, [&](LineageEdge& edge) {
+    if (trigger_edge == nullptr && edge.type == EdgeType::TRIGGER) trigger_edge = &edge;
+  });
+  if (trigger_edge == nullptr) return;
+  std::unordered_set<std::string> pseudo_ids;
+  for (const LineageNode* table : pseudo_tables) pseudo_ids.insert(table->id);
+  for_each_live_node(run, [&](LineageNode& node) {
+    if (node.parent_id && pseudo_ids.contains(*node.parent_id)) {
+      node.parent_id = trigger_edge->target_id;
+      node.table = trigger_edge->target_id;
+    }
+  });
+  for (LineageNode* table : pseudo_tables) run.builder.remove_node(*table);
+}
+
+void tag_dblink_servers(RunState& run) {
+  auto servers = run.graph.metadata.find("dblink_servers");
+  if (servers == run.graph.metadata.end() || !servers->is_object() || servers->empty()) return;
+  for_each_live_node(run, [&](LineageNode& node) {
+    if (node.type != NodeType::TABLE) return;
+    auto server = servers->find(text::lower(node.fqn));
+    if (server != servers->end() && server->is_string() && !server->get<std::string>().empty()) {
+      node.metadata["server"] = *server;
+    }
+  });
+}
+
+std::string failure_kind(const std::exception& failure) {
+  if (dynamic_cast<const ValueError*>(&failure) != nullptr) return "ValueError";
+  if (dynamic_cast<const TypeError*>(&failure) != nullptr) return "TypeError";
+  if (dynamic_cast<const KeyError*>(&failure) != nullptr) return "KeyError";
+  if (dynamic_cast<const IndexError*>(&failure) != nullptr) return "IndexError";
+  if (dynamic_cast<const RuntimeError*>(&failure) != nullptr) return "RuntimeError";
+  return "Exception";
+}
+
+void record_tree_failure(RunState& run, const std::string& representation) {
+  ParseWarning warning;
+  warning.code = "METADATA_TREE_BUILD_FAILED";
+  warning.message = "metadata tree build failed: " + representation;
+  run.graph.add_warning(std::move(warning));
+}
+
+void attach_metadata_tree(RunState& run, const NormalizedAST& ast) {
+  try {
+    run.graph.metadata_tree = MetadataTreeBuilder().build(run.graph, ast);
+  } catch (const std::exception& failure) {
+    std::string message = failure.what();
+    record_tree_failure(
+        run, failure_kind(failure) + "(" + (message.empty() ? "" : "'" + message + "'") + ")");
+  }
+}
+
+}  // namespace
+
+void _finish_graph(RunState& run, const NormalizedAST& ast) {
+  _resolve_cross_proc_out_edges(run);
+  _mark_recursive_containers(run);
+  merge_placeholders(run);
+  complete_foreign_keys(run);
+  fold_function_record_columns(run);
+  drop_unused_builtin_variables(run);
+  fold_trigger_pseudo_tables(run);
+  tag_dblink_servers(run);
+  run.builder.compact();
+  attach_metadata_tree(run, ast);
+}
+
+}  // namespace ostrel::lineage::resolver

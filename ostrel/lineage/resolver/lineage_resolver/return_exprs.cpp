@@ -1,0 +1,109 @@
+// RETURN expressions of functions written with a quoted body, found again in the raw script and
+// linked to the functions' return parameters.
+#include "ostrel/lineage/resolver/core/ordered_map.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/side_fields.hpp"
+#include "ostrel/util/regex.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace exp = sqlkit::exp;
+using sqlkit::Expr;
+
+namespace {
+
+// The function's body: the name must end where the script's name ends, so that a function f
+// never takes the body of a function foo.
+std::string function_body(std::string_view raw_sql, const std::string& function_name) {
+  std::string prefix = R"((?:CREATE\s+(?:OR\s+REPLACE\s+)?FUNCTION\s+)" +
+                       regex_escape(function_name) + R"((?![\w$]))";
+  for (const char* ending :
+       {R"(.*?\$\$)(.*?)\$\$)", R"(.*?\$BODY\$)(.*?)\$BODY\$)", R"(.*?AS\s+')(.*?)')"}) {
+    Regex pattern(prefix + ending, RE_IGNORECASE | RE_DOTALL);
+    if (auto match = pattern.search(raw_sql)) return text::strip(match->group(1));
+  }
+  return "";
+}
+
+std::string return_expression(const std::string& body) {
+  static const Regex first_return(R"(\bRETURN\s+(?!NEXT\b|QUERY\b)(.+?)\s*;)",
+                                  RE_IGNORECASE | RE_DOTALL);
+  auto match = first_return.search(body);
+  return match ? text::strip(match->group(1)) : "";
+}
+
+void link(RunState& run, const std::string& source_id, const LineageNode& return_node,
+          const std::string& expression) {
+  if (!run.seen_edges.insert({source_id, return_node.id, expression}).second) return;
+  append_edge(run, {.source_id = source_id,
+                    .target_id = return_node.id,
+                    .type = EdgeType::TRANSFORM,
+                    .transform_expr = expression});
+}
+
+void link_function(RunState& run, const std::string& function_name, LineageNode& return_node,
+                   std::string_view raw_sql) {
+  std::string body = function_body(raw_sql, function_name);
+  if (body.empty()) return;
+  std::string expression = return_expression(body);
+  if (expression.empty()) return;
+  sqlkit::ParseResult parsed = sqlkit::parse_one(expression, "postgres");
+  const Expr* tree = parsed.statements[0];
+  std::vector<Expr*> columns = tree->find_all(exp::Column).to_vector();
+  if (columns.empty()) return;
+  return_node.metadata["transform_expr"] = expression;
+  for (const Expr* column : columns) {
+    std::string name(column->name());
+    const LineageNode* source = nullptr;
+    for (const std::string& registration_key :
+         {"@" + name, text::lower(name), _col_fqn(function_name, name)}) {
+      if (LineageNode* const* found = run.proc_variables.find(registration_key)) {
+        source = *found;
+        break;
+      }
+    }
+    if (source != nullptr) link(run, source->id, return_node, expression);
+  }
+  for (const Expr* literal : tree->find_all(exp::Literal)) {
+    std::string literal_text = _expr_text(*literal);
+    if (text::strip(literal_text).empty()) continue;
+    std::string fqn = _col_fqn("__constants__", literal_text);
+    LineageNode* node = find_node(run, fqn);
+    if (node == nullptr) {
+      node = &append_node(run, {.type = NodeType::LITERAL,
+                                .name = literal_text,
+                                .fqn = fqn,
+                                .parent_id = std::string("__constants__")});
+    }
+    link(run, node->id, return_node, expression);
+  }
+}
+
+}  // namespace
+
+void _resolve_return_exprs(RunState& run, const NormalizedAST& ast) {
+  const Json* variables = side_list(ast.extra.pkg_variables);
+  if (variables == nullptr) return;
+  OrderedMap<LineageNode*> return_nodes;
+  for (const Json& entry : *variables) {
+    if (!entry.is_object() || entry_text(entry, "direction") != "RETURN") continue;
+    std::string function_name = entry_text(entry, "subprogram");
+    if (function_name.empty()) continue;
+    LineageNode* node = find_node(run, _col_fqn(function_name, entry_text(entry, "name")));
+    if (node != nullptr) return_nodes.insert_or_assign(function_name, node);
+  }
+  if (return_nodes.empty() || ast.raw_sql.empty()) return;
+  for (const auto& [function_name, return_node] : return_nodes) {
+    try {
+      link_function(run, function_name, *return_node, ast.raw_sql);
+    } catch (const std::exception&) {
+      // An expression that does not parse leaves this function unlinked; the others go on.
+    }
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,204 @@
+// Every top-level statement of the script, in source order, through the composite visitor; a
+// statement that fails becomes one warning and the loop goes on.
+#include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/password_mask.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/statement_keys.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+using sqlkit::Expr;
+
+namespace {
+
+constexpr std::size_t kFragmentLength = 200;
+
+std::string upper_kind(const Expr& stmt) { return text::upper(stmt.text(key::kind)); }
+
+// The name of what a CREATE makes: its target's name, else the target's text.
+std::string created_name(const Expr& create) {
+  const Expr* target = create.this_();
+  if (target == nullptr) return "";
+  std::string_view name = target->name();
+  return name.empty() ? _statement_text(*target, "") : std::string(name);
+}
+
+std::string use_database(const Expr& use) {
+  sqlkit::Arg target = use.find_arg(key::this_);
+  if (target.is_text()) return std::string(target.text());
+  const Expr* node = target.node();
+  if (node == nullptr) return "";
+  std::string_view name = node->name();
+  return name.empty() ? _statement_text(*node, "") : std::string(name);
+}
+
+bool is_ddl_statement(const Expr& stmt) { return stmt.cls()->name() == "_DdlStatement"; }
+
+// Statements that stand for a routine the style parsers already took apart, and the bare
+// EXCEPTION word a split body leaves behind.
+bool is_skipped(const Expr& stmt) {
+  if (stmt.is(exp::Column)) return text::upper(stmt.name()) == "EXCEPTION";
+  if (stmt.is(exp::Create) && upper_kind(stmt) == "PROCEDURE") {
+    std::string name = created_name(stmt);
+    return name == "__do_block__" || name == "__ctrl_block__";
+  }
+  return false;
+}
+
+// The routine name a kept CREATE PROCEDURE or FUNCTION text gives right after its keyword,
+// upper-cased and without quotes.
+std::string kept_routine_name(std::string_view upper_text, std::string_view keyword) {
+  std::string rest = text::lstrip(upper_text.substr(keyword.size()));
+  std::string name;
+  for (char c : rest) {
+    if (c == '(' || c == ' ' || c == '\t' || c == '\n' || c == '\r') break;
+    if (c != '`' && c != '"' && c != '[' && c != ']') name += c;
+  }
+  return name;
+}
+
+// The routine a kept CREATE PROCEDURE or FUNCTION text creates: the subprogram record of the
+// expected kind with the name the text gives.
+std::optional<std::string> routine_of_kept_create(const Expr& stmt, const NormalizedAST& ast) {
+  std::string upper_text = text::upper(stmt.text(key::this_));
+  if (!upper_text.starts_with("CREATE PROCEDURE") && !upper_text.starts_with("CREATE FUNCTION")) {
+    return std::nullopt;
+  }
+  std::string expected_kind =
+      upper_text.find("PROCEDURE") != std::string::npos ? "PROCEDURE" : "FUNCTION";
+  if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return std::nullopt;
+  std::string created =
+      kept_routine_name(upper_text, upper_text.starts_with("CREATE PROCEDURE") ? "CREATE PROCEDURE"
+                                                                               : "CREATE FUNCTION");
+  std::string_view created_short = created;
+  if (std::size_t dot = created_short.rfind('.'); dot != std::string_view::npos) {
+    created_short.remove_prefix(dot + 1);
+  }
+  for (const Json& record : *ast.extra.subprograms) {
+    if (!record.is_object()) continue;
+    const Json& kind = record.value("kind", Json());
+    const Json& name = record.value("name", Json());
+    if (!kind.is_string() || !name.is_string()) continue;
+    if (text::upper(kind.get<std::string>()) != expected_kind) continue;
+    std::string upper_name = text::upper(name.get<std::string>());
+    if (!upper_name.empty() && (upper_name == created || upper_name == created_short)) {
+      return name.get<std::string>();
+    }
+  }
+  return std::nullopt;
+}
+
+void update_current_subprogram(RunState& run, const Expr& stmt, const NormalizedAST& ast) {
+  if (stmt.is(exp::Create)) {
+    std::string kind = upper_kind(stmt);
+    if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
+      run.context.CURRENT_SUBPROGRAM = created_name(stmt);
+    }
+    return;
+  }
+  if (!is_ddl_statement(stmt)) return;
+  if (std::optional<std::string> routine = routine_of_kept_create(stmt, ast)) {
+    run.context.CURRENT_SUBPROGRAM = *routine;
+  }
+}
+
+void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor) {
+  std::map<std::string, std::string> dml_sp_map;
+  if (ast.extra.dml_subprogram_map && ast.extra.dml_subprogram_map->is_object()) {
+    for (const auto& [dml, routine] : ast.extra.dml_subprogram_map->items()) {
+      if (routine.is_string()) dml_sp_map[dml] = routine.get<std::string>();
+    }
+  }
+  visitor._dml_sp_map = dml_sp_map;
+  visitor.procedure_visitor()._dml_sp_map = std::move(dml_sp_map);
+
+  for (StatementVisitor* each : std::initializer_list<StatementVisitor*>{
+           &visitor, &visitor.select_visitor(), &visitor.dml_visitor(), &visitor.ddl_visitor(),
+           &visitor.procedure_visitor(), &visitor.plsql_body_visitor()}) {
+    each->resolver().set_raw_sql(ast.raw_sql);
+  }
+  visitor.select_visitor()._table_index = run.table_index;
+  visitor.dml_visitor()._column_hints = run.column_hints;
+  visitor.dml_visitor()._table_index = run.table_index;
+}
+
+void define_registered_variables(RunState& run, Scope& root) {
+  for (const auto& [registration_key, node] : run.proc_variables) {
+    root.define_variable(registration_key, node);
+    std::string lowered = text::lower(node->name);
+    if (!lowered.empty() && !root.variables().contains(lowered))
+      root.define_variable(lowered, node);
+  }
+}
+
+std::set<std::string> exception_dml_set(const NormalizedAST& ast) {
+  if (!ast.extra.exception_dml) return {};
+  return to_text_set(*ast.extra.exception_dml);
+}
+
+void record_failure(RunState& run, const Expr& stmt, std::string_view what) {
+  ParseWarning warning;
+  warning.code = "RESOLVE_ERROR";
+  warning.message = _mask_passwords("Failed to resolve statement: " + std::string(what));
+  warning.sql_fragment = text::slice(_mask_passwords(_expr_text(stmt)), 0, kFragmentLength);
+  run.graph.add_warning(std::move(warning));
+}
+
+void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor,
+                       Scope& root, const Expr& stmt, std::size_t position,
+                       const std::set<std::string>& exception_dml) {
+  std::string seq_suffix = ast.statements.size() == 1 ? "" : "_" + std::to_string(position + 1);
+  root.set_result_table("__result__" + seq_suffix);
+  std::size_t edge_count_before = run.graph.edges.size();
+
+  std::unique_ptr<Scope> child;
+  if (stmt.is({exp::Update, exp::Insert, exp::Delete, exp::Merge})) child = root.push();
+  Scope& stmt_scope = child ? *child : root;
+
+  if (stmt.is(exp::Use)) run.context.DEFAULT_DB = use_database(stmt);
+  if (is_skipped(stmt)) return;
+
+  run.builder.branch_meta = Json::object();
+  if (!run.cond_dml.empty()) {
+    std::string dml_key = _dml_key(stmt, run.dialect);
+    if (run.cond_dml.contains(dml_key)) {
+      auto branch = run.branch_meta.find(dml_key);
+      if (branch != run.branch_meta.end()) run.builder.branch_meta = branch->second;
+    }
+  }
+  visitor.visit(&stmt, stmt_scope);
+  run.builder.branch_meta = Json::object();
+
+  update_current_subprogram(run, stmt, ast);
+  _annotate_control_flow(run, stmt, edge_count_before, exception_dml);
+}
+
+}  // namespace
+
+void _run_statement_loop(RunState& run, const NormalizedAST& ast) {
+  std::set<std::string> exception_dml = exception_dml_set(ast);
+  StatementVisitorFactory::Created created =
+      StatementVisitorFactory::create(run.dialect, run.builder, run.context);
+  CompositeVisitor& visitor = *created.visitor;
+  wire_visitor(run, ast, visitor);
+  Scope root(nullptr, run.effective_metadata.get());
+  define_registered_variables(run, root);
+
+  for (std::size_t position = 0; position < ast.statements.size(); ++position) {
+    const Expr* stmt = ast.statements[position];
+    if (stmt == nullptr) continue;
+    try {
+      resolve_statement(run, ast, visitor, root, *stmt, position, exception_dml);
+    } catch (const std::exception& error) {
+      record_failure(run, *stmt, error.what());
+    } catch (...) {
+      record_failure(run, *stmt, "unknown error");
+    }
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,198 @@
+// The children of a tree object: columns, parameters, variables and fields from the graph, then
+// parameters and variables that only the side data declares.
+#include <algorithm>
+#include <unordered_set>
+
+#include "ostrel/lineage/resolver/metadata_tree_builder/metadata_tree_builder.hpp"
+#include "ostrel/util/errors.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace {
+
+bool is_child_type(NodeType type) {
+  return type == NodeType::COLUMN || type == NodeType::PARAMETER || type == NodeType::VARIABLE ||
+         type == NodeType::FIELD;
+}
+
+std::string node_key(const LineageNode& node) {
+  return text::lower(node.fqn.empty() ? node.id : node.fqn);
+}
+
+bool is_true(const Json& metadata, const char* key) {
+  auto found = metadata.find(key);
+  return found != metadata.end() && found->is_boolean() && found->get<bool>();
+}
+
+bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
+
+// A record's text field, or `fallback` when absent or null; anything else is a shape the tree
+// cannot show.
+std::string text_field(const Json& record, const char* key, std::string fallback) {
+  auto found = record.find(key);
+  if (found == record.end() || found->is_null()) return fallback;
+  if (!found->is_string()) throw TypeError(std::string("expected text under '") + key + "'");
+  return found->get<std::string>();
+}
+
+void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
+                     const std::string& parent_fqn, std::unordered_set<std::string>& path) {
+  const LineageGraph& graph = index.graph;
+  std::string parent_key = text::lower(parent_fqn);
+  std::vector<const LineageNode*> candidates;
+  std::unordered_set<std::string> taken;
+  for (std::size_t position : index.children_of(parent_key)) {
+    const LineageNode& node = graph.nodes[position];
+    bool row_shaped =
+        node.type == NodeType::FIELD ||
+        (node.type == NodeType::COLUMN && (node.direction == "OUT" || node.direction == "INOUT"));
+    if (row_shaped && parent_node.type != "PARAMETER") continue;
+    std::string own_parent = text::lower(node.parent_id.value_or(""));
+    if (own_parent != parent_key && index.is_child_key(own_parent)) continue;
+    if (!taken.insert(node_key(node)).second) continue;
+    candidates.push_back(&node);
+  }
+
+  const LineageNode* object = index.node_by_fqn(parent_fqn);
+  if (object != nullptr &&
+      (is_true(object->metadata, "_from_ddl") || is_true(object->metadata, "_star_expanded"))) {
+    bool has_named_column = std::any_of(candidates.begin(), candidates.end(), [](const auto* c) {
+      return c->type == NodeType::COLUMN && !is_star_name(c->name);
+    });
+    if (has_named_column) {
+      std::erase_if(candidates, [](const LineageNode* c) { return is_star_name(c->name); });
+    }
+  }
+
+  auto attach_order = [](const LineageNode* node) {
+    int ordinal = node->ordinal.value_or(0);
+    return std::make_pair(ordinal == 0 ? 9999 : ordinal, text::lower(node->name));
+  };
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](const auto* a, const auto* b) { return attach_order(a) < attach_order(b); });
+
+  for (const LineageNode* node : candidates) {
+    std::string fqn = node->fqn.empty() ? node->id : node->fqn;
+    std::string key = text::lower(fqn);
+    if (!path.insert(key).second) {
+      throw ValueError("child nodes form a cycle at '" + fqn + "'");
+    }
+    MetadataTreeNode child{.type = _asset_type(node->type),
+                           .name = node->name,
+                           .fqn = fqn,
+                           .properties = _build_properties(node)};
+    attach_children(index, child, fqn, path);
+    path.erase(key);
+    parent_node.children.push_back(std::move(child));
+  }
+}
+
+}  // namespace
+
+TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::NormalizedAST& ast)
+    : graph(graph_) {
+  for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
+    const LineageNode& node = graph.nodes[position];
+    by_fqn_.try_emplace(node.fqn, &node);
+    if (!is_child_type(node.type)) continue;
+    child_keys_.insert(node_key(node));
+    std::string parent = text::lower(node.parent_id.value_or(""));
+    std::string table = text::lower(node.table);
+    by_parent_[parent].push_back(position);
+    if (table != parent) by_table_[table].push_back(position);
+  }
+  if (ast.extra.subprograms && ast.extra.subprograms->is_array()) {
+    for (const Json& record : *ast.extra.subprograms) {
+      if (!record.is_object()) continue;
+      subprograms_[text::lower(text_field(record, "name", ""))].push_back(&record);
+    }
+  }
+  if (ast.extra.pkg_variables && ast.extra.pkg_variables->is_array()) {
+    for (const Json& entry : *ast.extra.pkg_variables) {
+      std::string owner = entry.is_object() ? text_field(entry, "subprogram", "") : "";
+      variables_[text::lower(owner)].push_back(&entry);
+    }
+  }
+}
+
+std::vector<std::size_t> TreeChildIndex::children_of(const std::string& key) const {
+  std::vector<std::size_t> positions;
+  if (auto found = by_parent_.find(key); found != by_parent_.end()) positions = found->second;
+  if (auto found = by_table_.find(key); found != by_table_.end()) {
+    positions.insert(positions.end(), found->second.begin(), found->second.end());
+    std::sort(positions.begin(), positions.end());
+  }
+  return positions;
+}
+
+const LineageNode* TreeChildIndex::node_by_fqn(std::string_view fqn) const {
+  auto found = by_fqn_.find(std::string(fqn));
+  return found == by_fqn_.end() ? nullptr : found->second;
+}
+
+const std::vector<const Json*>* TreeChildIndex::subprograms_named(
+    const std::string& lowered_name) const {
+  auto found = subprograms_.find(lowered_name);
+  return found == subprograms_.end() ? nullptr : &found->second;
+}
+
+const std::vector<const Json*>* TreeChildIndex::variables_of(
+    const std::string& lowered_owner) const {
+  auto found = variables_.find(lowered_owner);
+  return found == variables_.end() ? nullptr : &found->second;
+}
+
+void _attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
+                      const std::string& parent_fqn) {
+  std::unordered_set<std::string> path{text::lower(parent_fqn)};
+  attach_children(index, parent_node, parent_fqn, path);
+}
+
+void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
+                                 const std::string& parent_fqn) {
+  std::string parent_key = text::lower(parent_fqn);
+  std::unordered_set<std::string> taken;
+  for (const MetadataTreeNode& child : parent_node.children) taken.insert(text::lower(child.name));
+
+  if (const auto* records = index.subprograms_named(parent_key)) {
+    for (const Json* record : *records) {
+      auto parameters = record->find("parameters");
+      if (parameters == record->end() || !parameters->is_array()) continue;
+      for (const Json& parameter : *parameters) {
+        bool bare = parameter.is_string();
+        if (!bare && !parameter.is_object()) throw TypeError("parameter entry is not a record");
+        if (!bare && !parameter.contains("name")) throw KeyError("'name'");
+        std::string name = bare ? parameter.get<std::string>() : text_field(parameter, "name", "");
+        if (!taken.insert(text::lower(name)).second) continue;
+        Json properties = Json::object();
+        properties["data_type"] = bare ? "" : text_field(parameter, "data_type", "");
+        properties["direction"] = bare ? "IN" : text_field(parameter, "direction", "IN");
+        parent_node.children.push_back({.type = "PARAMETER",
+                                        .name = name,
+                                        .fqn = parent_fqn + "." + name,
+                                        .properties = std::move(properties)});
+      }
+    }
+  }
+
+  if (const auto* variables = index.variables_of(parent_key)) {
+    for (const Json* entry : *variables) {
+      if (!entry->is_object()) continue;  // a bare name has no owner
+      auto builtin = entry->find("builtin");
+      if (builtin != entry->end() && builtin->is_boolean() && builtin->get<bool>()) continue;
+      if (text::upper(text_field(*entry, "data_type", "")) == "RECORD") continue;
+      std::string name = text_field(*entry, "name", "");
+      if (!taken.insert(text::lower(name)).second) continue;
+      Json properties = Json::object();
+      properties["data_type"] = text_field(*entry, "data_type", "");
+      properties["direction"] = text_field(*entry, "direction", "LOCAL");
+      parent_node.children.push_back({.type = "VARIABLE",
+                                      .name = name,
+                                      .fqn = parent_fqn + "." + name,
+                                      .properties = std::move(properties)});
+    }
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

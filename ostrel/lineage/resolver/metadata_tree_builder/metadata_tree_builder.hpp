@@ -1,0 +1,79 @@
+#pragma once
+// The explorer tree of a resolved graph: SERVER, DATABASE and SCHEMA levels as the dialect has
+// them, the objects under them and their columns, parameters, variables and fields. Tree node
+// types and property keys are the catalogue's asset types and field names.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/parser/base/normalized_ast.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::lineage::resolver {
+
+// ---- node kinds and properties
+std::string _asset_type(NodeType type);
+// Rank of the type, ordinal (columns only), lower-cased name.
+std::tuple<int, std::int64_t, std::string> _sort_key(const MetadataTreeNode& node);
+// Copies src[key] into dst when src is a non-empty map holding a non-null value there.
+void _pick(const Json* src, Json& dst, std::string_view key);
+// The entries of `src`, in order, whose key is not excluded and whose value is not null.
+Json _copy_props(const Json& src, const std::set<std::string>& exclude);
+Json _build_properties(const LineageNode* obj_node);
+// A server definition's properties: all but its name, the password masked.
+Json _server_properties(const Json& server_def);
+// (database, schema) under which a node is filed, for the dialect's namespace levels.
+std::pair<std::string, std::string> _effective_db_schema(const LineageNode& node, bool has_db,
+                                                         bool has_schema);
+
+// ---- ordering
+// Sorts every list of the tree, deepest first, stably by `_sort_key`.
+void _sort_tree(std::vector<MetadataTreeNode>& nodes);
+
+// Child nodes and side-data records of a graph, filed once per tree build so that every object
+// finds its children without scanning the whole graph.
+class TreeChildIndex {
+ public:
+  TreeChildIndex(const LineageGraph& graph, const parser::NormalizedAST& ast);
+
+  // Graph positions of child-type nodes whose lower-cased parent_id or table is `key`.
+  std::vector<std::size_t> children_of(const std::string& key) const;
+  const LineageNode* node_by_fqn(std::string_view fqn) const;
+  bool is_child_key(const std::string& key) const { return child_keys_.contains(key); }
+  const std::vector<const Json*>* subprograms_named(const std::string& lowered_name) const;
+  const std::vector<const Json*>* variables_of(const std::string& lowered_owner) const;
+
+  const LineageGraph& graph;
+
+ private:
+  std::unordered_map<std::string, std::vector<std::size_t>> by_parent_;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_table_;
+  std::unordered_map<std::string, const LineageNode*> by_fqn_;
+  std::set<std::string> child_keys_;
+  std::unordered_map<std::string, std::vector<const Json*>> subprograms_;
+  std::unordered_map<std::string, std::vector<const Json*>> variables_;
+};
+
+// The graph's children of the object `parent_fqn`, each filled with its own children. A cycle
+// among child nodes throws ValueError.
+void _attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
+                      const std::string& parent_fqn);
+// Parameters and variables the side data declares for the object, for names not yet present.
+void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
+                                 const std::string& parent_fqn);
+
+class MetadataTreeBuilder {
+ public:
+  // The root list of the tree; reads graph and script, changes neither. Throws on input of
+  // another shape than the side data's (the caller records the failure).
+  std::vector<MetadataTreeNode> build(const LineageGraph& graph,
+                                      const parser::NormalizedAST& ast) const;
+};
+
+}  // namespace ostrel::lineage::resolver

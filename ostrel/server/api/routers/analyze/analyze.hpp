@@ -1,0 +1,25 @@
+#pragma once
+// The analysis routes: POST /api/analyze resolves SQL text with optional inline table schemas;
+// GET /api/analyze/analysis/{analysis_id} returns an analysis saved in a graph store. Neither
+// asks for a token; both run on the server's worker threads.
+#include <httplib.h>
+
+#include <memory>
+
+#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
+#include "ostrel/server/api/schemas/analysis.hpp"
+
+namespace ostrel::server::api::routers::analyze {
+
+// The provider over the request's inline table schemas; null when it has none.
+std::shared_ptr<const catalog::providers::MetadataProvider> _build_metadata_provider(
+    const schemas::AnalyzeRequest& req);
+
+// Parses, resolves and converts one request; HttpError 422 "Parse error: ..." when the parse
+// fails.
+schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req);
+
+void add_routes(httplib::Server& server);
+
+}  // namespace ostrel::server::api::routers::analyze

@@ -1,0 +1,35 @@
+#pragma once
+// The one road from a resolved lineage graph to the analysis result that the command line prints
+// and the analysis routes answer: which nodes a reader sees, and their wire records.
+#include <array>
+
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/server/api/schemas/analysis.hpp"
+
+namespace ostrel::server::api::routers::analyze {
+
+// Shown even without a parent: containers that give columns their context.
+inline constexpr std::array<ostrel::lineage::NodeType, 15> _VISIBLE_CONTAINERS{
+    ostrel::lineage::NodeType::CTE,        ostrel::lineage::NodeType::SUBQUERY,
+    ostrel::lineage::NodeType::VIEW,       ostrel::lineage::NodeType::MATERIALIZED_VIEW,
+    ostrel::lineage::NodeType::TEMP_TABLE, ostrel::lineage::NodeType::CURSOR,
+    ostrel::lineage::NodeType::PROCEDURE,  ostrel::lineage::NodeType::FUNCTION,
+    ostrel::lineage::NodeType::PACKAGE,    ostrel::lineage::NodeType::FILE,
+    ostrel::lineage::NodeType::BLOCK,      ostrel::lineage::NodeType::VARIABLE,
+    ostrel::lineage::NodeType::PARAMETER,  ostrel::lineage::NodeType::EVENT,
+    ostrel::lineage::NodeType::SEQUENCE,
+};
+
+// Hidden when they name themselves as their parent; the only containers a column brings back.
+inline constexpr std::array<ostrel::lineage::NodeType, 2> _SELF_REF_CONTAINERS{
+    ostrel::lineage::NodeType::TABLE, ostrel::lineage::NodeType::VARIABLE};
+
+// Reads the graph only. Shown: nodes with a parent, literals, the containers above, the ends of
+// TRIGGER and RENAME edges; then the containers of shown columns and the non-column neighbours
+// that edges join to shown nodes. Edges are kept when both their ends are shown.
+schemas::AnalyzeResponse build_analyze_response(const ostrel::lineage::LineageGraph& graph);
+
+// Every field of the node under its wire name.
+schemas::NodeOut node_out(const ostrel::lineage::LineageNode& node);
+
+}  // namespace ostrel::server::api::routers::analyze

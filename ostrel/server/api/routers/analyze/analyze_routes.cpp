@@ -1,0 +1,180 @@
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/resolver/core/python_text.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/server/api/routers/analyze/analyze.hpp"
+#include "ostrel/server/api/routers/analyze/response_text.hpp"
+#include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/api/routers/store_path.hpp"
+#include "ostrel/server/logging_config.hpp"
+#include "ostrel/server/runtime.hpp"
+#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::server::api::routers::analyze {
+namespace {
+
+using ostrel::lineage::resolver::py_repr;
+using ostrel::lineage::resolver::py_str;
+
+std::shared_ptr<spdlog::logger> analyze_logger() {
+  static const auto instance = logging_config::logger("ostrel.server.api.analyze");
+  return instance;
+}
+
+// A side-data value as the log shows it; a missing one as `missing`.
+std::string value_text(const Json& entry, const char* key, std::string_view missing) {
+  if (!entry.is_object() || !entry.contains(key)) return std::string(missing);
+  return py_str(entry.at(key));
+}
+
+std::size_t entry_count(const std::optional<Json>& list) {
+  return list && list->is_array() ? list->size() : 0;
+}
+
+std::vector<std::string> present_keys(const ostrel::lineage::resolver::SideData& extra) {
+  std::vector<std::string> keys;
+  auto note = [&](const char* name, bool present) {
+    if (present) keys.push_back(py_repr(name));
+  };
+  note("subprograms", extra.subprograms.has_value());
+  note("variables", extra.variables.has_value());
+  note("pkg_vars", extra.pkg_vars.has_value());
+  note("call_graph", extra.call_graph.has_value());
+  note("conditional_dml", extra.conditional_dml.has_value());
+  note("exception_dml", extra.exception_dml.has_value());
+  note("trigger_info", extra.trigger_info.has_value());
+  note("pkg_variables", extra.pkg_variables.has_value());
+  note("pkg_edges", extra.pkg_edges.has_value());
+  note("pkg_var_edges", extra.pkg_var_edges.has_value());
+  note("cross_proc", extra.cross_proc.has_value());
+  note("branch_conditions", extra.branch_conditions.has_value());
+  note("trigger_tables", extra.trigger_tables.has_value());
+  note("goto_analysis", extra.goto_analysis.has_value());
+  note("gaussdb_ctor", extra.gaussdb_ctor.has_value());
+  note("loop_conditions", extra.loop_conditions.has_value());
+  note("dml_subprogram_map", extra.dml_subprogram_map.has_value());
+  note("extra_statement_subprograms", extra.extra_statement_subprograms.has_value());
+  note("extra_ast_nodes", extra.extra_ast_nodes.has_value());
+  note("style_warnings", extra.style_warnings.has_value());
+  note("alter_event_updates", extra.alter_event_updates.has_value());
+  note("server_defs", extra.server_defs.has_value());
+  note("oracle_variables", extra.oracle_variables.has_value());
+  note("__payload__", extra.payload.has_value());
+  return keys;
+}
+
+// Nothing of the SQL text itself is logged above DEBUG: requests may carry confidential text.
+void log_parsed(spdlog::logger& log, const ostrel::lineage::parser::NormalizedAST& ast) {
+  const ostrel::lineage::resolver::SideData& extra = ast.extra;
+  log.info("=== AST extra keys: [{}]", text::join(present_keys(extra), ", "));
+  log.info("=== AST pkg_variables count={}", entry_count(extra.pkg_variables));
+  if (extra.pkg_variables && extra.pkg_variables->is_array()) {
+    for (const Json& entry : *extra.pkg_variables) {
+      log.debug("===   var: name={} subprogram={} direction={}", value_text(entry, "name", "None"),
+                value_text(entry, "subprogram", "None"), value_text(entry, "direction", "None"));
+    }
+  }
+  log.info("=== AST pkg_var_edges count={}", entry_count(extra.pkg_var_edges));
+  if (extra.pkg_var_edges && extra.pkg_var_edges->is_array()) {
+    for (const Json& entry : *extra.pkg_var_edges) {
+      log.debug("===   edge: src_fqn={} tgt_fqn={} transform_expr={} literal_value={}",
+                value_text(entry, "src_fqn", ""), value_text(entry, "tgt_fqn", ""),
+                value_text(entry, "transform_expr", ""), value_text(entry, "literal_value", ""));
+    }
+  }
+  log.info("=== AST subprograms: {}",
+           extra.subprograms ? py_str(*extra.subprograms) : std::string("[]"));
+  log.info("=== AST statements count={}", ast.statements.size());
+}
+
+void log_graph(spdlog::logger& log, const ostrel::lineage::LineageGraph& graph) {
+  log.info("=== GRAPH nodes count={}", graph.nodes.size());
+  for (const ostrel::lineage::LineageNode& node : graph.nodes) {
+    log.debug("===   node: id={} type={} fqn={} parent_id={}", node.id,
+              ostrel::lineage::to_string(node.type), node.fqn, node.parent_id.value_or("None"));
+  }
+  log.info("=== GRAPH edges count={}", graph.edges.size());
+  for (const ostrel::lineage::LineageEdge& edge : graph.edges) {
+    log.debug("===   edge: id={} src={} tgt={} type={} expr={}", edge.id, edge.source_id,
+              edge.target_id, ostrel::lineage::to_string(edge.type), edge.transform_expr);
+  }
+}
+
+void log_response(spdlog::logger& log, const schemas::AnalyzeResponse& response) {
+  log.info("=== RESP nodes count={} edges count={}", response.nodes.size(), response.edges.size());
+  for (const schemas::EdgeOut& edge : response.edges) {
+    log.debug("===   resp_edge: id={} src={} tgt={} type={} expr={}", edge.id, edge.source_id,
+              edge.target_id, ostrel::lineage::repr(edge.type),
+              edge.transform_expr.value_or("None"));
+  }
+}
+
+// The registry's lookup failure reads as Python shows a key error: its text in quotes.
+std::string parse_error_text(const std::exception& error) {
+  if (dynamic_cast<const KeyError*>(&error) != nullptr) return py_repr(error.what());
+  return error.what();
+}
+
+schemas::AnalyzeResponse get_analysis(const std::string& analysis_id,
+                                      const std::optional<std::string>& db_path) {
+  try {
+    const std::string path = db_path && !db_path->empty()
+                                 ? store_path_inside_data_dir(*db_path).string()
+                                 : runtime::data_file("ostrel_kuzu.db").string();
+    std::optional<ostrel::lineage::LineageGraph> graph;
+    {
+      storage::KuzuBackend backend(path);
+      graph = backend.get_graph(analysis_id);
+      backend.close();
+    }
+    if (!graph) throw HttpError(404, "Analysis not found");
+    return build_analyze_response(*graph);
+  } catch (const HttpError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw HttpError(500, std::string("Failed to retrieve analysis: ") + error.what());
+  }
+}
+
+}  // namespace
+
+schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
+  spdlog::logger& log = *analyze_logger();
+  log.info("=== REQ dialect={} sql_len={}", req.dialect, text::length(req.sql));
+  ostrel::lineage::parser::NormalizedAST ast;
+  try {
+    ast = ostrel::lineage::parser::get_default_registry()->parse(req.sql, req.dialect);
+  } catch (const std::exception& error) {
+    const std::string text = parse_error_text(error);
+    log.error("=== PARSE FAILED: {}", text);
+    throw HttpError(422, "Parse error: " + text);
+  }
+  log_parsed(log, ast);
+  const auto provider = _build_metadata_provider(req);
+  ostrel::lineage::resolver::LineageResolver resolver(std::nullopt, provider);
+  const ostrel::lineage::LineageGraph graph = resolver.resolve(ast);
+  log_graph(log, graph);
+  schemas::AnalyzeResponse response = build_analyze_response(graph);
+  log_response(log, response);
+  return response;
+}
+
+void add_routes(httplib::Server& server) {
+  const std::string prefix = std::string(API_PREFIX) + "/analyze";
+  server.Post(prefix, guarded([](const httplib::Request& req, httplib::Response& res) {
+                const auto body = read_body<schemas::AnalyzeRequest>(req);
+                res.set_content(response_json_text(analyze(body)), "application/json");
+              }));
+  server.Get(prefix + "/analysis/([^/]+)",
+             guarded([](const httplib::Request& req, httplib::Response& res) {
+               QueryReader query(req);
+               const std::optional<std::string> db_path = query.text("db_path");
+               query.finish();
+               send_json(res, get_analysis(req.matches[1], db_path).to_json());
+             }));
+}
+
+}  // namespace ostrel::server::api::routers::analyze

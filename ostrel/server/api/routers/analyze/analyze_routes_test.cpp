@@ -1,0 +1,149 @@
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <string>
+
+#include "ostrel/server/api/routers/test_server.hpp"
+#include "ostrel/server/logging_config.hpp"
+#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+
+namespace ostrel::server::api::routers {
+namespace {
+
+class AnalyzeRoutes : public testing::RouteServer {};
+
+TEST_F(AnalyzeRoutes, AnalysesSqlAndSavesNothing) {
+  auto res =
+      post_json("/api/analyze",
+                {{"sql", "SELECT x, y + 1 AS z FROM t1"}, {"dialect", "mysql"}, {"project", "p1"}});
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  const Json out = body(res);
+  EXPECT_EQ(out["dialect"], "mysql");
+  bool transform_found = false;
+  for (const Json& edge : out["edges"]) {
+    if (edge["source_id"] == "t1.y" && edge["target_id"] == "__result__.z") {
+      transform_found = edge["type"] == "TRANSFORM" && edge["transform_expr"] == "y + 1";
+    }
+  }
+  EXPECT_TRUE(transform_found) << out.dump(2);
+
+  auto again = get("/api/analyze/analysis/" + out["analysis_id"].get<std::string>());
+  EXPECT_EQ(again->status, 404);
+  EXPECT_EQ(body(again), Json::object({{"detail", "Analysis not found"}}));
+}
+
+TEST_F(AnalyzeRoutes, BadRequestsAreRefusedWithTheirReasons) {
+  struct Case {
+    Json body;
+    int status;
+    std::string detail;  // empty: a 422 list
+  };
+  const std::vector<Case> cases = {
+      {Json::object({{"dialect", "mysql"}}), 422, ""},
+      {Json::object({{"sql", 5}}), 422, ""},
+      {Json::object({{"sql", "select 1"}, {"dialect", "nosuch"}}), 422,
+       "Parse error: \"No adapter for dialect 'nosuch'. Available: ["},
+      {Json::object({{"sql", "select 1"}, {"dialect", "AUTO"}}), 422,
+       "Parse error: \"No adapter for dialect 'AUTO'"},
+  };
+  for (const Case& c : cases) {
+    auto res = post_json("/api/analyze", c.body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status) << c.body.dump();
+    const Json detail = body(res)["detail"];
+    if (c.detail.empty()) {
+      ASSERT_TRUE(detail.is_array()) << res->body;
+      EXPECT_EQ(detail[0]["loc"][0], "body");
+    } else {
+      EXPECT_TRUE(detail.get<std::string>().starts_with(c.detail)) << detail;
+    }
+  }
+  auto not_json = client().Post("/api/analyze", "{nope", "application/json");
+  EXPECT_EQ(not_json->status, 422);
+}
+
+TEST_F(AnalyzeRoutes, InlineSchemasExpandStarThroughTheProvider) {
+  const Json request = {
+      {"sql", "SELECT * FROM public.src"},
+      {"dialect", "mysql"},
+      {"table_schemas",
+       {{"public.src", {{"columns", Json::array({{{"name", "a"}}, {{"name", "b"}}})}}}}}};
+  auto with_schema = post_json("/api/analyze", request);
+  ASSERT_EQ(with_schema->status, 200) << with_schema->body;
+  Json bare = request;
+  bare.erase("table_schemas");
+  auto without = post_json("/api/analyze", bare);
+  ASSERT_EQ(without->status, 200);
+  auto fqns = [](const Json& out) {
+    std::vector<std::string> names;
+    for (const Json& node : out["nodes"]) names.push_back(node["fqn"]);
+    return names;
+  };
+  const auto with_names = fqns(body(with_schema));
+  EXPECT_NE(std::find(with_names.begin(), with_names.end(), "public.src.b"), with_names.end())
+      << body(with_schema).dump(2);
+  EXPECT_NE(with_names, fqns(body(without)));
+}
+
+TEST_F(AnalyzeRoutes, SavedAnalysisComesBackThroughTheBuilder) {
+  const auto store = data_path("saved/g.kuzu");
+  ostrel::lineage::LineageGraph graph;
+  graph.dialect = "mysql";
+  graph.sql = "select a from t";
+  graph.add_node(ostrel::lineage::LineageNode::create(
+      {.type = ostrel::lineage::NodeType::COLUMN, .name = "a", .table = "t", .parent_id = "t"}));
+  graph.add_node(ostrel::lineage::LineageNode::create(
+      {.type = ostrel::lineage::NodeType::TABLE, .name = "t"}));
+  {
+    storage::KuzuBackend backend(store.string());
+    backend.save_graph(graph, "p");
+  }
+  auto res = get("/api/analyze/analysis/" + graph.id + "?db_path=" + store.string());
+  ASSERT_EQ(res->status, 200) << res->body;
+  const Json out = body(res);
+  EXPECT_EQ(out["sql"], "select a from t");
+  ASSERT_EQ(out["nodes"].size(), 2u);
+  EXPECT_EQ(out["nodes"][0]["fqn"], "t.a");
+  EXPECT_EQ(out["nodes"][1]["fqn"], "t");
+}
+
+TEST_F(AnalyzeRoutes, StoreOutsideTheDataDirectoryIsRefusedAndNotCreated) {
+  server::testing::TempDir elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.path(), data_path("link"));
+  for (const std::string path :
+       {(elsewhere.path() / "g.kuzu").string(), data_path("../escape.kuzu").string(),
+        data_path("link/g.kuzu").string()}) {
+    auto res = get("/api/analyze/analysis/x?db_path=" + path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << path;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+  EXPECT_FALSE(std::filesystem::exists(data_.path().parent_path() / "escape.kuzu"));
+  // Without a path the default store of the data directory is opened.
+  EXPECT_EQ(get("/api/analyze/analysis/x?db_path=")->status, 404);
+  EXPECT_TRUE(std::filesystem::exists(data_path("ostrel_kuzu.db")));
+}
+
+TEST_F(AnalyzeRoutes, SqlTextReachesNoLogAboveDebug) {
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(200);
+  sink->set_level(spdlog::level::info);
+  auto log = logging_config::logger("ostrel.server.api.analyze");
+  const auto previous_level = log->level();
+  log->set_level(spdlog::level::debug);
+  log->sinks().push_back(sink);
+  const std::string secret = "SELECT secret_col, 'p4ssw0rd' AS pw FROM vault";
+  auto res = post_json("/api/analyze", {{"sql", secret}, {"dialect", "mysql"}});
+  log->sinks().pop_back();
+  log->set_level(previous_level);
+  ASSERT_EQ(res->status, 200);
+  const std::vector<std::string> lines = sink->last_formatted();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find("sql_len=" + std::to_string(secret.size())), std::string::npos);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("p4ssw0rd"), std::string::npos) << line;
+    EXPECT_EQ(line.find("secret_col"), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::routers

@@ -1,0 +1,25 @@
+#pragma once
+// GET /api/dialects: every dialect of the process-wide registry with the alias keys that select
+// it, nine common dialects first. No token; worker threads.
+#include <httplib.h>
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/server/api/schemas/analysis.hpp"
+
+namespace ostrel::server::api::routers::dialects {
+
+inline constexpr std::array<std::string_view, 9> _COMMON_DIALECTS{
+    "clickhouse", "duckdb", "hive", "mysql", "oracle", "postgres", "spark", "sqlite", "tsql"};
+
+// (0, name) for a common dialect, else (1, name); exact, case-sensitive membership.
+std::pair<int, std::string_view> _dialect_sort_key(std::string_view name);
+
+schemas::DialectsResponse list_dialects(const ostrel::lineage::parser::DialectRegistry& registry);
+
+void add_routes(httplib::Server& server);
+
+}  // namespace ostrel::server::api::routers::dialects

@@ -1,0 +1,124 @@
+#include <string>
+
+#include "ostrel/server/api/routers/dialects.hpp"
+#include "ostrel/server/api/routers/test_server.hpp"
+#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/server/storage/kuzu_backend/test_graphs.hpp"
+
+namespace ostrel::server::api::routers {
+namespace {
+
+class DialectAndProjectRoutes : public testing::RouteServer {};
+
+TEST_F(DialectAndProjectRoutes, DialectsListCommonOnesFirstWithTheirAliases) {
+  auto res = get("/api/dialects");
+  ASSERT_EQ(res->status, 200);
+  std::vector<std::string> names;
+  Json postgres;
+  Json tsql;
+  const Json reply = body(res);
+  for (const Json& entry : reply["dialects"]) {
+    names.push_back(entry["name"]);
+    if (entry["name"] == "postgres") postgres = entry["aliases"];
+    if (entry["name"] == "tsql") tsql = entry["aliases"];
+  }
+  const std::vector<std::string> expected = {"clickhouse",
+                                             "duckdb",
+                                             "hive",
+                                             "mysql",
+                                             "oracle",
+                                             "postgres",
+                                             "spark",
+                                             "sqlite",
+                                             "tsql",
+                                             "dameng",
+                                             "db2",
+                                             "doris",
+                                             "gbase",
+                                             "hana",
+                                             "highgo",
+                                             "informix",
+                                             "kingbase",
+                                             "oceanbase",
+                                             "oceanbase_oracle",
+                                             "oscar",
+                                             "presto",
+                                             "redshift",
+                                             "starrocks",
+                                             "sybase",
+                                             "teradata",
+                                             "trino"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(postgres, Json::array({"opengauss", "pg", "postgres", "postgresql"}));
+  EXPECT_EQ(tsql, Json::array({"mssql", "sql server", "sqlserver", "tsql"}));
+}
+
+TEST(DialectSortKey, CommonNamesMatchExactly) {
+  EXPECT_EQ(dialects::_dialect_sort_key("tsql").first, 0);
+  EXPECT_EQ(dialects::_dialect_sort_key("TSQL").first, 1);
+  EXPECT_EQ(dialects::_dialect_sort_key("dameng").first, 1);
+}
+
+TEST_F(DialectAndProjectRoutes, ProjectsAnalysesAndLineageOfAStore) {
+  const std::string store = data_path("g.kuzu").string();
+  {
+    storage::KuzuBackend backend(store);
+    backend.create_project("only_created");
+    backend.save_graph(storage::testing::chain("a1", {"s.x", "m.x", "t.x"}), "b");
+    backend.save_graph(storage::testing::chain("a2", {"s.y", "t.y"}), "a");
+    backend.save_graph(storage::testing::chain("a3", {"s.z", "t.z"}), "a");
+  }
+  auto projects = get("/api/projects?db_path=" + store);
+  ASSERT_EQ(projects->status, 200) << projects->body;
+  EXPECT_EQ(body(projects), Json::parse(R"({"projects": ["a", "b"]})"));
+
+  auto analyses = get("/api/projects/a/analyses?db_path=" + store);
+  ASSERT_EQ(analyses->status, 200);
+  EXPECT_EQ(body(analyses)["project"], "a");
+  EXPECT_EQ(body(analyses)["analyses"].size(), 2u);
+
+  auto upstream = get("/api/projects/b/lineage?fqn=t.x&db_path=" + store);
+  ASSERT_EQ(upstream->status, 200) << upstream->body;
+  std::vector<std::string> fqns;
+  const Json upstream_reply = body(upstream);
+  for (const Json& node : upstream_reply["nodes"]) fqns.push_back(node["fqn"]);
+  std::sort(fqns.begin(), fqns.end());
+  EXPECT_EQ(fqns, (std::vector<std::string>{"m.x", "s.x"}));
+
+  auto one_hop =
+      get("/api/projects/b/lineage?fqn=s.x&direction=downstream&depth=1&db_path=" + store);
+  ASSERT_EQ(body(one_hop)["nodes"].size(), 1u);
+  EXPECT_EQ(body(one_hop)["nodes"][0]["fqn"], "m.x");
+  EXPECT_EQ(body(one_hop)["direction"], "downstream");
+}
+
+TEST_F(DialectAndProjectRoutes, ProjectRequestsAreCheckedBeforeAnyFileIsTouched) {
+  const std::string fresh = data_path("fresh.kuzu").string();
+  struct Case {
+    std::string path;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"/api/projects", 422},
+      {"/api/projects/p/lineage?db_path=" + fresh, 422},  // no fqn
+      {"/api/projects/p/lineage?fqn=a&depth=x&db_path=" + fresh, 422},
+      {"/api/projects/p/lineage?fqn=a&direction=Upstream&db_path=" + fresh, 400},
+      {"/api/projects/p/lineage?fqn=a&direction=both&db_path=" + fresh, 400},
+      {"/api/projects?db_path=/tmp/outside.kuzu", 400},
+  };
+  for (const Case& c : cases) {
+    auto res = get(c.path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status) << c.path << " " << res->body;
+  }
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/outside.kuzu"));
+  auto detail = body(get(cases[3].path))["detail"];
+  EXPECT_EQ(detail, "direction must be 'upstream' or 'downstream'");
+
+  auto empty = get("/api/projects?db_path=" + fresh);
+  EXPECT_EQ(body(empty), Json::parse(R"({"projects": []})"));
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::routers

@@ -1,0 +1,144 @@
+#include <exception>
+#include <optional>
+#include <unordered_set>
+
+#include "ostrel/server/api/routers/lineage/routes.hpp"
+#include "ostrel/server/api/routers/lineage/traversal.hpp"
+#include "ostrel/server/api/schemas/envelope.hpp"
+#include "ostrel/server/logging_config.hpp"
+
+namespace ostrel::server::api::routers::lineage {
+namespace {
+
+struct AssetQuery {
+  std::string fqn;
+  std::string asset_type;
+  std::string direction;
+  int depth;
+  std::optional<std::string> project;
+};
+
+std::string last_segment(const std::string& dotted) {
+  const auto dot = dotted.rfind('.');
+  return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
+}
+
+Json no_datasource(const AssetQuery& q, std::string message) {
+  Json data = Json::object();
+  data["fqn"] = q.fqn;
+  data["asset_type"] = q.asset_type;
+  data["nodes"] = Json::array();
+  data["edges"] = Json::array();
+  data["node_count"] = 0;
+  data["edge_count"] = 0;
+  return schemas::ApiResponse<Json>{.message = std::move(message), .data = std::move(data)}
+      .to_json();
+}
+
+std::vector<Json> node_mappings(const std::vector<ostrel::lineage::LineageNode>& nodes) {
+  std::vector<Json> out;
+  out.reserve(nodes.size());
+  for (const auto& node : nodes) out.push_back(node.to_json());
+  return out;
+}
+
+std::string text_member(const Json& mapping, const char* key) {
+  if (!mapping.contains(key) || !mapping.at(key).is_string()) return {};
+  return mapping.at(key).get<std::string>();
+}
+
+// Nodes whose FQN has the schema as one of its name parts, and the edges between two of them.
+void keep_schema(std::string_view schema, std::vector<Json>& nodes, std::vector<Json>& edges) {
+  const std::string needle = std::string(schema) + ".";
+  std::erase_if(nodes, [&](const Json& node) {
+    return !starts_a_name_part(text_member(node, "fqn"), needle);
+  });
+  std::unordered_set<std::string> kept;
+  for (const Json& node : nodes) kept.insert(text_member(node, "id"));
+  std::erase_if(edges, [&](const Json& edge) {
+    return !kept.contains(text_member(edge, "source_id")) ||
+           !kept.contains(text_member(edge, "target_id"));
+  });
+}
+
+Json dump_datasource(storage::KuzuBackend& backend, const AssetQuery& q,
+                     const DataSourceList& sources) {
+  const std::string datasource = _resolve_datasource_id(q.fqn, sources);
+  if (datasource.empty()) {
+    backend.close();
+    return no_datasource(q, "No datasource found for database '" + q.fqn + "'");
+  }
+  auto nodes = node_mappings(backend.get_nodes_by_datasource(datasource));
+  auto edges = backend.get_edges_by_datasource(datasource);
+  backend.close();
+  return _lineage_response(q.fqn, q.asset_type, q.direction, q.depth, std::move(nodes),
+                           std::move(edges));
+}
+
+Json dump_schema(storage::KuzuBackend& backend, const AssetQuery& q,
+                 const DataSourceList& sources) {
+  const auto dot = q.fqn.find('.');
+  const std::string source_name = q.fqn.substr(0, dot);
+  const std::string schema = dot == std::string::npos ? std::string() : q.fqn.substr(dot + 1);
+  const std::string datasource = _resolve_datasource_id(source_name, sources);
+  if (datasource.empty()) {
+    backend.close();
+    return no_datasource(q, "No datasource found for '" + source_name + "'");
+  }
+  auto nodes = node_mappings(backend.get_nodes_by_datasource(datasource));
+  auto edges = backend.get_edges_by_datasource(datasource);
+  backend.close();
+  if (!schema.empty()) keep_schema(schema, nodes, edges);
+  return _lineage_response(q.fqn, q.asset_type, q.direction, q.depth, std::move(nodes),
+                           std::move(edges));
+}
+
+Json traverse_from(storage::KuzuBackend& backend, const AssetQuery& q,
+                   std::vector<std::string> starts) {
+  if (starts.empty()) starts = {q.fqn};
+  auto [nodes, edges] = _traverse_and_collect(backend, starts, q.direction, q.depth, q.project);
+  backend.close();
+  return _lineage_response(q.fqn, q.asset_type, q.direction, q.depth, std::move(nodes),
+                           std::move(edges));
+}
+
+Json lookup(const AssetQuery& q, const DataSourceList& sources) {
+  std::unique_ptr<storage::KuzuBackend> backend = _get_backend();
+  const std::string kind = normalised_asset_type(q.asset_type);
+  if (kind == "database") return dump_datasource(*backend, q, sources);
+  if (kind == "schema") return dump_schema(*backend, q, sources);
+  if (kind == "column") {
+    const auto dot = q.fqn.rfind('.');
+    if (dot == std::string::npos) {
+      backend->close();
+      return _lineage_response(q.fqn, q.asset_type, q.direction, q.depth, {}, {});
+    }
+    const std::string column = q.fqn.substr(dot + 1);
+    const std::string table = last_segment(q.fqn.substr(0, dot));
+    return traverse_from(*backend, q, _collect_column_fqns(*backend, table, column));
+  }
+  // Tables, views, materialised views and any other name.
+  return traverse_from(*backend, q, _collect_prefix_fqns(*backend, last_segment(q.fqn)));
+}
+
+}  // namespace
+
+Json get_asset_lineage(const httplib::Request& req, const DataSourceList& sources) {
+  QueryReader query(req);
+  AssetQuery q{.fqn = req.matches[1],
+               .asset_type = query.text_or("asset_type", ""),
+               .direction = query.text_or("direction", "both"),
+               .depth = query.integer_or("depth", -1, std::pair{-1, 30}),
+               .project = query.text("project")};
+  query.finish();
+  require_direction(q.direction);
+  try {
+    return lookup(q, sources);
+  } catch (const std::exception& error) {
+    logging_config::logger("ostrel.server.api.routers.lineage")
+        ->error("Lineage query failed for FQN '{}': {}", q.fqn, error.what());
+    return _failure_response(error.what());
+  }
+}
+
+}  // namespace ostrel::server::api::routers::lineage

@@ -1,0 +1,122 @@
+#include <exception>
+#include <optional>
+
+#include "ostrel/server/api/routers/lineage/routes.hpp"
+#include "ostrel/server/api/routers/lineage/traversal.hpp"
+#include "ostrel/server/api/schemas/envelope.hpp"
+#include "ostrel/server/logging_config.hpp"
+
+namespace ostrel::server::api::routers::lineage {
+namespace {
+
+struct ManifestQuery {
+  std::string datasource_id;
+  std::string asset_type;
+  std::optional<std::string> schema;
+  std::optional<std::string> table;
+  std::optional<std::string> column;
+  std::string direction;
+  int depth;
+  std::optional<std::string> project;
+};
+
+bool given(const std::optional<std::string>& value) { return value && !value->empty(); }
+
+Json optional_text(const std::optional<std::string>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+Json _manifest_response(const ManifestQuery& q, std::vector<Json> nodes, std::vector<Json> edges) {
+  const std::size_t node_count = nodes.size();
+  const std::size_t edge_count = edges.size();
+  Json data = Json::object();
+  data["datasource_id"] = q.datasource_id;
+  data["asset_type"] = q.asset_type;
+  data["schema"] = optional_text(q.schema);
+  data["table"] = optional_text(q.table);
+  data["column"] = optional_text(q.column);
+  data["direction"] = q.direction;
+  data["depth"] = q.depth;
+  data["nodes"] = std::move(nodes);
+  data["edges"] = std::move(edges);
+  data["node_count"] = node_count;
+  data["edge_count"] = edge_count;
+  return schemas::ApiResponse<Json>{.message = "Success", .data = std::move(data)}.to_json();
+}
+
+std::vector<Json> node_mappings(const std::vector<ostrel::lineage::LineageNode>& nodes) {
+  std::vector<Json> out;
+  out.reserve(nodes.size());
+  for (const auto& node : nodes) out.push_back(node.to_json());
+  return out;
+}
+
+Json gather(const ManifestQuery& q, const DataSourceList& sources) {
+  std::unique_ptr<storage::KuzuBackend> backend = _get_backend();
+  const std::string datasource = _resolve_datasource_id(q.datasource_id, sources);
+  const std::string kind = normalised_asset_type(q.asset_type);
+  auto empty = [&](std::string message) {
+    backend->close();
+    return _empty_response(q.datasource_id, q.asset_type, std::move(message));
+  };
+  auto traverse = [&](std::vector<std::string> starts) {
+    auto [nodes, edges] = _traverse_and_collect(*backend, starts, q.direction, q.depth, q.project);
+    backend->close();
+    return _manifest_response(q, std::move(nodes), std::move(edges));
+  };
+  if (kind == "database" || kind == "schema") {
+    if (datasource.empty()) return empty("No datasource for '" + q.datasource_id + "'");
+    std::optional<std::string_view> schema;
+    if (kind == "schema") {
+      if (!given(q.schema)) return empty("schema parameter is required");
+      schema = *q.schema;
+    }
+    auto nodes = node_mappings(backend->get_nodes_by_datasource(datasource, schema));
+    auto edges = backend->get_edges_by_datasource(datasource, schema);
+    backend->close();
+    return _manifest_response(q, std::move(nodes), std::move(edges));
+  }
+  if (kind == "table" || kind == "view" || kind == "materialized_view") {
+    if (!given(q.table)) return empty("table parameter is required");
+    std::vector<std::string> starts = _collect_prefix_fqns(*backend, *q.table);
+    if (starts.empty()) starts = {given(q.schema) ? *q.schema + "." + *q.table : *q.table};
+    return traverse(std::move(starts));
+  }
+  if (kind == "column") {
+    if (!given(q.table) || !given(q.column)) {
+      return empty("table and column parameters are required");
+    }
+    std::vector<std::string> starts = _collect_column_fqns(*backend, *q.table, *q.column);
+    if (starts.empty()) {
+      const std::string column = *q.table + "." + *q.column;
+      starts = {given(q.schema) ? *q.schema + "." + column : column};
+    }
+    return traverse(std::move(starts));
+  }
+  return empty("Unknown asset_type: " + q.asset_type);
+}
+
+}  // namespace
+
+Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sources) {
+  QueryReader query(req);
+  ManifestQuery q{.datasource_id = query.required_text("datasource_id"),
+                  .asset_type = query.required_text("asset_type"),
+                  .schema = query.text("schema"),
+                  .table = query.text("table"),
+                  .column = query.text("column"),
+                  .direction = query.text_or("direction", "both"),
+                  .depth = query.integer_or("depth", -1, std::pair{-1, 30}),
+                  .project = query.text("project")};
+  query.finish();
+  require_direction(q.direction);
+  try {
+    return gather(q, sources);
+  } catch (const std::exception& error) {
+    logging_config::logger("ostrel.server.api.routers.lineage")
+        ->error("Lineage query failed: {}", error.what());
+    return _failure_response(error.what());
+  }
+}
+
+}  // namespace ostrel::server::api::routers::lineage

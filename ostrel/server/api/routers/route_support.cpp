@@ -1,0 +1,111 @@
+#include "ostrel/server/api/routers/route_support.hpp"
+
+#include <charconv>
+#include <exception>
+
+#include "ostrel/server/api/schemas/validation_detail.hpp"
+#include "ostrel/server/logging_config.hpp"
+
+namespace ostrel::server::api::routers {
+namespace {
+
+FieldError query_error(const std::string& name, std::string type, std::string message) {
+  return FieldError{
+      .field = name, .message = std::move(message), .type = std::move(type), .location = {name}};
+}
+
+}  // namespace
+
+void send_json(httplib::Response& res, const Json& body, int status) {
+  res.status = status;
+  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+httplib::Server::Handler guarded(RouteHandler handler) {
+  return [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    try {
+      handler(req, res);
+    } catch (const HttpError& error) {
+      for (const auto& [name, value] : error.headers()) res.set_header(name, value);
+      send_json(res, Json::object({{"detail", error.detail()}}), error.status());
+    } catch (const RequestValidationError& failure) {
+      send_json(res, schemas::validation_detail(failure.error(), failure.where()), 422);
+    } catch (const std::exception& error) {
+      logging_config::logger("ostrel.server.api")
+          ->error("Unhandled error in {} {}: {}", req.method, req.path, error.what());
+      res.status = 500;
+      res.set_content("Internal Server Error", "text/plain; charset=utf-8");
+    }
+  };
+}
+
+std::optional<std::string> QueryReader::text(const std::string& name) {
+  if (!req_.has_param(name)) return std::nullopt;
+  return req_.get_param_value(name);
+}
+
+std::string QueryReader::required_text(const std::string& name) {
+  if (!req_.has_param(name)) {
+    errors_.push_back(query_error(name, "missing", "Field required"));
+    return {};
+  }
+  return req_.get_param_value(name);
+}
+
+std::string QueryReader::text_or(const std::string& name, std::string fallback) {
+  return req_.has_param(name) ? req_.get_param_value(name) : std::move(fallback);
+}
+
+int QueryReader::integer_or(const std::string& name, int fallback,
+                            std::optional<std::pair<int, int>> bounds) {
+  if (!req_.has_param(name)) return fallback;
+  const std::string raw = req_.get_param_value(name);
+  std::string_view digits = raw;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  long long value = 0;
+  const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || status != std::errc() || end != digits.data() + digits.size()) {
+    errors_.push_back(query_error(name, "int_parsing",
+                                  "Input should be a valid integer, unable to parse string as an "
+                                  "integer"));
+    return fallback;
+  }
+  if (bounds && value < bounds->first) {
+    errors_.push_back(
+        query_error(name, "greater_than_equal",
+                    "Input should be greater than or equal to " + std::to_string(bounds->first)));
+    return fallback;
+  }
+  if (bounds && value > bounds->second) {
+    errors_.push_back(
+        query_error(name, "less_than_equal",
+                    "Input should be less than or equal to " + std::to_string(bounds->second)));
+    return fallback;
+  }
+  if (value < INT32_MIN || value > INT32_MAX) {
+    errors_.push_back(query_error(name, "int_parsing",
+                                  "Input should be a valid integer, unable to parse string as an "
+                                  "integer"));
+    return fallback;
+  }
+  return static_cast<int>(value);
+}
+
+void QueryReader::finish() const {
+  if (!errors_.empty()) throw RequestValidationError(ValidationError("query", errors_), "query");
+}
+
+Json read_json_body(const httplib::Request& req) {
+  Json body = Json::parse(req.body, nullptr, false);
+  if (body.is_discarded()) {
+    throw RequestValidationError(
+        ValidationError("body", {FieldError{.field = "",
+                                            .message = "JSON decode error",
+                                            .type = "json_invalid",
+                                            .location = {std::size_t{0}}}}),
+        "body");
+  }
+  return body;
+}
+
+}  // namespace ostrel::server::api::routers

@@ -1,0 +1,16 @@
+#pragma once
+// Graph-store files that a client names by their path on the server.
+#include <filesystem>
+#include <string_view>
+
+namespace ostrel::server::api::routers {
+
+inline constexpr std::string_view STORE_PATH_OUTSIDE_DATA_DIR =
+    "db_path must name a file inside the data directory";
+
+// `requested` (relative paths against the working directory) with its links followed, when it
+// lies inside the data directory; HttpError 400 otherwise, before anything is opened or created.
+// A client must not open or create databases anywhere else on the server.
+std::filesystem::path store_path_inside_data_dir(std::string_view requested);
+
+}  // namespace ostrel::server::api::routers
