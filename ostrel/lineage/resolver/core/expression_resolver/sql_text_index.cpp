@@ -130,6 +130,17 @@ std::size_t SqlTextIndex::code_points_before(std::size_t byte_offset) const {
 
 std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::find(
     std::string_view expr_text) const {
+  constexpr std::size_t kMaxAnswers = 100'000;
+  std::string key(expr_text);
+  if (auto known = answers_.find(key); known != answers_.end()) return known->second;
+  if (answers_.size() >= kMaxAnswers) answers_.clear();
+  std::optional<std::pair<std::size_t, std::size_t>> answer = search(expr_text);
+  answers_.emplace(std::move(key), answer);
+  return answer;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(
+    std::string_view expr_text) const {
   std::optional<Regex> pattern = _sql_search_pattern(expr_text);
   if (!pattern) return std::nullopt;
   std::optional<std::string> needle = squeeze_for_index(expr_text);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,8 @@ class SqlTextIndex {
   static constexpr std::size_t kBlock = 256;
   std::uint32_t bucket_of(const char* gram) const;
 
+  std::optional<std::pair<std::size_t, std::size_t>> search(std::string_view expr_text) const;
+
   int bucket_bits_ = 8;  // about one bucket per byte, so that a small script costs little
   std::string raw_;
   std::string squeezed_;                   // white space removed, ASCII letters lower-cased
@@ -45,6 +48,10 @@ class SqlTextIndex {
   std::vector<std::uint32_t> bucket_start_;
   std::vector<std::uint32_t> gram_positions_;  // per bucket, ascending
   std::vector<std::uint32_t> code_points_before_block_;
+  // Answers already given: scripts repeat their expressions, and each search compiles a pattern.
+  // Bounded, so that a script of distinct expressions does not hold them all.
+  mutable std::unordered_map<std::string, std::optional<std::pair<std::size_t, std::size_t>>>
+      answers_;
 };
 
 // The expression's tokens joined and folded as the index keeps the script; none when a token
