@@ -113,17 +113,20 @@ void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& vis
       if (routine.is_string()) dml_sp_map[dml] = routine.get<std::string>();
     }
   }
-  visitor._dml_sp_map = dml_sp_map;
-  visitor.procedure_visitor()._dml_sp_map = std::move(dml_sp_map);
+  auto shared_sp_map =
+      std::make_shared<const std::map<std::string, std::string>>(std::move(dml_sp_map));
+  visitor._dml_sp_map = shared_sp_map;
+  visitor.procedure_visitor()._dml_sp_map = shared_sp_map;
 
   for (StatementVisitor* each : std::initializer_list<StatementVisitor*>{
            &visitor, &visitor.select_visitor(), &visitor.dml_visitor(), &visitor.ddl_visitor(),
            &visitor.procedure_visitor(), &visitor.plsql_body_visitor()}) {
     each->resolver().set_raw_sql(ast.raw_sql);
   }
-  visitor.select_visitor()._table_index = run.table_index;
-  visitor.dml_visitor()._column_hints = run.column_hints;
-  visitor.dml_visitor()._table_index = run.table_index;
+  auto table_index = std::make_shared<const TableIndex>(run.table_index);
+  visitor.select_visitor()._table_index = table_index;
+  visitor.dml_visitor()._column_hints = std::make_shared<const ColumnHints>(run.column_hints);
+  visitor.dml_visitor()._table_index = table_index;
 }
 
 void define_registered_variables(RunState& run, Scope& root) {

@@ -40,8 +40,10 @@ void StatementVisitor::visit_all(const std::vector<const sqlkit::Expr*>& stateme
 
 std::unique_ptr<SelectVisitor> StatementVisitor::_make_select_visitor() const {
   std::unique_ptr<SelectVisitor> visitor(new SelectVisitor(SubVisitorOf{*this}));
-  visitor->_table_index = _table_index.value_or(TableIndex{});
-  visitor->_column_hints = _column_hints.value_or(ColumnHints{});
+  static const auto no_tables = std::make_shared<const TableIndex>();
+  static const auto no_hints = std::make_shared<const ColumnHints>();
+  visitor->_table_index = _table_index ? _table_index : no_tables;
+  visitor->_column_hints = _column_hints ? _column_hints : no_hints;
   return visitor;
 }
 

@@ -87,9 +87,10 @@ class StatementVisitor {
   void _visit_general(const sqlkit::Expr* stmt, Scope& scope);
 
   // ---- members the driver sets after construction
-  std::optional<TableIndex> _table_index{};
-  std::optional<ColumnHints> _column_hints{};
-  std::optional<std::map<std::string, std::string>> _dml_sp_map{};
+  // Shared, not copied: every sub-visitor of a statement reads the same run-wide tables.
+  std::shared_ptr<const TableIndex> _table_index{};
+  std::shared_ptr<const ColumnHints> _column_hints{};
+  std::shared_ptr<const std::map<std::string, std::string>> _dml_sp_map{};
   // Only the composite has one; Anonymous statements need it.
   ProcedureVisitor* _procedure_visitor = nullptr;
 

@@ -113,7 +113,9 @@ TEST(InsertSelect, ColumnsWithoutAListAreNamedFromHintsMetadataOrOutputs) {
     SCOPED_TRACE(c.name);
     TableColumnsProvider provider(c.metadata);
     StatementRun run("mysql", &provider);
-    if (c.hints) run.visitor().dml_visitor()._column_hints = ColumnHints{{"t", *c.hints}};
+    if (c.hints)
+      run.visitor().dml_visitor()._column_hints =
+          std::make_shared<const ColumnHints>(ColumnHints{{"t", *c.hints}});
     run.run("INSERT INTO t SELECT ID, Name FROM s");
     std::vector<std::string> mapped;
     for (const std::string& edge : run.edges()) {
@@ -220,7 +222,8 @@ TEST(InsertSelect, VarsProjectionMapsStraightFromTheRows) {
 
 TEST(InsertSelect, ShortTargetNameIsLookedUpInTheTableIndex) {
   StatementRun run;
-  run.visitor().dml_visitor()._table_index = TableIndex{{"orders", "sales.orders"}};
+  run.visitor().dml_visitor()._table_index =
+      std::make_shared<const TableIndex>(TableIndex{{"orders", "sales.orders"}});
   run.run("INSERT INTO Orders (a) SELECT x FROM s; INSERT INTO s.orders (a) SELECT x FROM s");
   EXPECT_THAT(run.edges(), Contains("__insert_src__.x -> sales.orders.a DIRECT"));
   EXPECT_THAT(run.edges(), Contains("__insert_src__:2.x -> s.orders.a DIRECT"));

@@ -62,7 +62,8 @@ TEST(InsertTargetUnwrap, TableColumnsPartitionsAndAlias) {
 
 TEST(InsertTargetUnwrap, NamesFollowTheRunsDefaultDatabaseAndIndex) {
   StatementRun run;
-  run.visitor().dml_visitor()._table_index = TableIndex{{"orders", "sales.orders"}};
+  run.visitor().dml_visitor()._table_index =
+      std::make_shared<const TableIndex>(TableIndex{{"orders", "sales.orders"}});
   EXPECT_EQ(target_of(run, "INSERT INTO ORDERS VALUES (1)", "mysql").table_fqn, "sales.orders");
   EXPECT_EQ(target_of(run, "INSERT INTO s.orders VALUES (1)", "mysql").table_fqn, "s.orders");
   run.context.DEFAULT_DB = "app";

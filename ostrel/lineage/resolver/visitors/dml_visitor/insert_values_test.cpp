@@ -121,7 +121,9 @@ TEST(InsertValues, ColumnsWithoutAListAreNamedByWhatTheRunKnows) {
     SCOPED_TRACE(c.name);
     TableColumnsProvider provider(c.metadata);
     StatementRun run("mysql", &provider);
-    if (c.hints) run.visitor().dml_visitor()._column_hints = ColumnHints{{"t", *c.hints}};
+    if (c.hints)
+      run.visitor().dml_visitor()._column_hints =
+          std::make_shared<const ColumnHints>(ColumnHints{{"t", *c.hints}});
     if (c.declared) declare_columns(run, "t", {{"id", std::nullopt}, {"name", std::nullopt}});
     run.run(c.script);
     std::vector<std::string> columns;

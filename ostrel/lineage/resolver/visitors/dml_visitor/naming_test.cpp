@@ -69,7 +69,7 @@ TEST(DmlNaming, SubVisitorsNameTablesWithTheRunsDefaultDatabase) {
   StatementRun run("postgres");
   run.context.DEFAULT_DB = "shop";
   std::unique_ptr<DmlVisitor> made = run.visitor()._make_dml_visitor();
-  EXPECT_FALSE(made->_table_index.has_value());
+  EXPECT_FALSE(made->_table_index);
   sqlkit::ParseResult parsed = sqlkit::parse("DELETE FROM t", "postgres");
   EXPECT_EQ(made->_table_fqn(*parsed.statements[0]->this_()), "shop.t");
 }
