@@ -1,0 +1,24 @@
+#include "ostrel/lineage/source/stored_procedure/patterns.hpp"
+
+namespace ostrel::lineage::source::stored_procedure {
+
+const Regex& CF_OPEN_RE() {
+  static const Regex re(R"(\b(?:IF(?!\s+(?:NOT\s+)?EXISTS\b)|WHILE|FOR|LOOP|CASE)\b)",
+                        RE_IGNORECASE);
+  return re;
+}
+
+const Regex& CF_CLOSE_RE() {
+  static const Regex re(R"(\bEND\s+(?:IF|WHILE|FOR|LOOP|CASE)\b|\bEND(?:IF|WHILE|FOR|LOOP|CASE)\b)",
+                        RE_IGNORECASE);
+  return re;
+}
+
+const Regex& LITERAL_RE() {
+  static const Regex re(
+      R"(^(?:'(?:[^']|'')*'|"(?:[^"]|"")*"|\d+(?:\.\d+)?(?:[eE][+-]?\d+)?|TRUE|FALSE|NULL)$)",
+      RE_IGNORECASE);
+  return re;
+}
+
+}  // namespace ostrel::lineage::source::stored_procedure
