@@ -10,5 +10,7 @@ const Regex& CF_OPEN_RE();
 const Regex& CF_CLOSE_RE();
 // A whole literal: quoted text, an unsigned number, TRUE, FALSE or NULL.
 const Regex& LITERAL_RE();
+// The start of a data statement (match anchors at the start).
+const Regex& DML_RE();
 
 }  // namespace ostrel::lineage::source::stored_procedure
