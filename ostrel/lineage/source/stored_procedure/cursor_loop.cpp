@@ -1,7 +1,7 @@
 #include "ostrel/lineage/source/stored_procedure/cursor_loop.hpp"
 
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
-#include "ostrel/lineage/source/stored_procedure/patterns.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/lineage/source/stored_procedure/statement_parsing.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ostrel/lineage/source/stored_procedure/patterns.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::source::stored_procedure {

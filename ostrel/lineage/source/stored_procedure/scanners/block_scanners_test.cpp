@@ -1,4 +1,4 @@
-#include "ostrel/lineage/source/stored_procedure/block_scanners.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/block_scanners.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ostrel/lineage/source/stored_procedure/block_scanners.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/block_scanners.hpp"
 
 #include <vector>
 
-#include "ostrel/lineage/source/stored_procedure/patterns.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 

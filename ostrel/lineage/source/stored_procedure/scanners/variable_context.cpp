@@ -1,10 +1,10 @@
-#include "ostrel/lineage/source/stored_procedure/variable_context.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/variable_context.hpp"
 
 #include <unicode/uchar.h>
 
 #include <algorithm>
 
-#include "ostrel/lineage/source/stored_procedure/patterns.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 

@@ -1,4 +1,4 @@
-#include "ostrel/lineage/source/stored_procedure/variable_context.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/variable_context.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ostrel/lineage/source/stored_procedure/patterns.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 
 namespace ostrel::lineage::source::stored_procedure {
 
