@@ -58,7 +58,8 @@ void blank(std::string& text, std::ptrdiff_t start, std::ptrdiff_t end) {
   for (std::ptrdiff_t i = start; i < end; ++i) text[static_cast<std::size_t>(i)] = ' ';
 }
 
-// Quoted texts become blanks of the same byte length, so their words count for nothing.
+}  // namespace
+
 std::string blank_quoted(std::string_view stmt) {
   std::string out(stmt);
   std::size_t i = 0;
@@ -85,6 +86,8 @@ std::string blank_quoted(std::string_view stmt) {
   }
   return out;
 }
+
+namespace {
 
 // The statement with quoted text and closing forms blanked, the closing forms counted, and the
 // words that look like control flow without being it blanked too.

@@ -15,6 +15,10 @@ std::pair<std::string, std::size_t> _inner_begin_end(std::string_view text);
 // FOR of a cursor declaration or OPEN ... FOR change nothing.
 int _cf_net_change(std::string_view stmt);
 
+// The text with each single- or double-quoted section (an unclosed one runs to the end) blanked
+// byte for byte, so words inside literals count for nothing.
+std::string blank_quoted(std::string_view stmt);
+
 // END keywords that close a BEGIN block or an exception section rather than control flow.
 int _count_bare_ends(std::string_view stmt);
 
