@@ -104,6 +104,22 @@ std::vector<Segment> cut_segments(std::string_view body) {
   return segments;
 }
 
+// A cheap test before the pattern: the letters "exception" in any case.
+bool mentions_exception(std::string_view stmt) {
+  constexpr std::string_view kWord = "exception";
+  for (std::size_t i = 0; i + kWord.size() <= stmt.size(); ++i) {
+    std::size_t k = 0;
+    while (k < kWord.size()) {
+      char c = stmt[i + k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != kWord[k]) break;
+      ++k;
+    }
+    if (k == kWord.size()) return true;
+  }
+  return false;
+}
+
 const Regex& exception_word_re() {
   static const Regex re(R"(\bEXCEPTION\b)", RE_IGNORECASE);
   return re;
@@ -123,15 +139,18 @@ std::vector<SplitStatement> _split_statements(std::string_view body) {
     counted_bytes = segment.byte_start;
 
     // Quoted text holds no keywords: 'EXCEPTION' or 'END IF' in a literal moves no depth.
-    const std::string masked = source::stored_procedure::blank_quoted(segment.text);
-    if (exception_word_re().search(masked)) ++exception_depth;
-    const int closes = static_cast<int>(CF_CLOSE_RE().finditer(masked).size());
+    if (mentions_exception(segment.text) &&
+        exception_word_re().search(source::stored_procedure::blank_quoted(segment.text))) {
+      ++exception_depth;
+    }
+    const auto counts = source::stored_procedure::control_flow_counts(segment.text);
+    const int closes = counts.closes;
     const int depth_before = ctrl_depth;
     const bool starts_construct = CF_START_RE().match(segment.text).has_value();
     const bool conditional = depth_before - closes > 0 || starts_construct || exception_depth > 0;
     // A construct opened and closed inside the statement leaves no depth behind.
-    ctrl_depth = std::max(0, depth_before + _cf_net_change(segment.text));
-    exception_depth = std::max(0, exception_depth - _count_bare_ends(segment.text));
+    ctrl_depth = std::max(0, depth_before + counts.net_change);
+    exception_depth = std::max(0, exception_depth - counts.bare_ends);
     out.push_back({std::move(segment.text), counted_code_points, conditional});
   }
   return out;

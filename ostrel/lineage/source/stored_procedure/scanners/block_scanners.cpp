@@ -96,16 +96,81 @@ struct MaskedStatement {
   int closes = 0;
 };
 
+// Whether any of the letters runs "if", "for", "loop", "case", "end" (which "while", "endif"
+// and the closing forms contain) occurs, ignoring case: most statements hold none, and they
+// need no pattern at all.
+bool mentions_control_flow(std::string_view stmt) {
+  const auto lower_at = [&](std::size_t i) {
+    const char c = stmt[i];
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  };
+  const auto has_at = [&](std::size_t i, std::string_view word) {
+    if (i + word.size() > stmt.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (lower_at(i + k) != word[k]) return false;
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i < stmt.size(); ++i) {
+    switch (lower_at(i)) {
+      case 'i':
+        if (has_at(i, "if")) return true;
+        break;
+      case 'f':
+        if (has_at(i, "for")) return true;
+        break;
+      case 'l':
+        if (has_at(i, "loop")) return true;
+        break;
+      case 'c':
+        if (has_at(i, "case")) return true;
+        break;
+      case 'e':
+        if (has_at(i, "end")) return true;
+        break;
+      case 'w':
+        if (has_at(i, "while")) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool contains_ignoring_case(std::string_view text, std::string_view lower_word) {
+  for (std::size_t i = 0; i + lower_word.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < lower_word.size()) {
+      char c = text[i + k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != lower_word[k]) break;
+      ++k;
+    }
+    if (k == lower_word.size()) return true;
+  }
+  return false;
+}
+
+void blank_case_expressions(std::string& text);
+void blank_non_loop_fors(std::string& text);
+
 MaskedStatement mask_statement(std::string_view stmt) {
   MaskedStatement masked{blank_quoted(stmt), 0};
   for (const Match& m : CF_CLOSE_RE().finditer(masked.text)) {
     ++masked.closes;
     blank(masked.text, m.start(), m.end());
   }
-  // A CASE closed by a bare END in the same statement is an expression.
+  if (contains_ignoring_case(masked.text, "case")) blank_case_expressions(masked.text);
+  if (contains_ignoring_case(masked.text, "for")) blank_non_loop_fors(masked.text);
+  return masked;
+}
+
+// A CASE closed by a bare END in the same statement is an expression.
+void blank_case_expressions(std::string& text) {
   std::vector<std::ptrdiff_t> open_cases;
   std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> expression_words;
-  for (const Match& m : case_or_end_re().finditer(masked.text)) {
+  for (const Match& m : case_or_end_re().finditer(text)) {
     const bool is_case = m.end() - m.start() == 4;
     if (is_case) {
       open_cases.push_back(m.start());
@@ -115,13 +180,15 @@ MaskedStatement mask_statement(std::string_view stmt) {
       open_cases.pop_back();
     }
   }
-  for (const auto& [start, end] : expression_words) blank(masked.text, start, end);
-  for (const Match& m : non_loop_for_re().finditer(masked.text)) {
+  for (const auto& [start, end] : expression_words) blank(text, start, end);
+}
+
+void blank_non_loop_fors(std::string& text) {
+  for (const Match& m : non_loop_for_re().finditer(text)) {
     for (std::size_t group = 1; group <= 3; ++group) {
-      if (m.start(group) >= 0) blank(masked.text, m.start(group), m.end(group));
+      if (m.start(group) >= 0) blank(text, m.start(group), m.end(group));
     }
   }
-  return masked;
 }
 
 }  // namespace
@@ -138,7 +205,8 @@ std::pair<std::string, std::size_t> _inner_begin_end(std::string_view text) {
   return {std::string(content), offset};
 }
 
-int _cf_net_change(std::string_view stmt) {
+ControlFlowCounts control_flow_counts(std::string_view stmt) {
+  if (!mentions_control_flow(stmt)) return {};
   const MaskedStatement masked = mask_statement(stmt);
   int opens = static_cast<int>(CF_OPEN_RE().finditer(masked.text).size());
   const auto first_for = for_word_re().search(masked.text);
@@ -148,12 +216,12 @@ int _cf_net_change(std::string_view stmt) {
     const auto& opener = first_for ? first_for : first_while;
     if (opener && first_loop->start() > opener->start()) --opens;
   }
-  return opens - masked.closes;
+  const int bare_ends = static_cast<int>(end_re().finditer(masked.text).size());
+  return {masked.closes, opens - masked.closes, bare_ends};
 }
 
-int _count_bare_ends(std::string_view stmt) {
-  const MaskedStatement masked = mask_statement(stmt);
-  return static_cast<int>(end_re().finditer(masked.text).size());
-}
+int _cf_net_change(std::string_view stmt) { return control_flow_counts(stmt).net_change; }
+
+int _count_bare_ends(std::string_view stmt) { return control_flow_counts(stmt).bare_ends; }
 
 }  // namespace ostrel::lineage::source::stored_procedure

@@ -10,6 +10,15 @@ namespace ostrel::lineage::source::stored_procedure {
 // which it starts (just after BEGIN); ("", 0) without a BEGIN.
 std::pair<std::string, std::size_t> _inner_begin_end(std::string_view text);
 
+struct ControlFlowCounts {
+  int closes = 0;      // closing forms (END IF, ENDLOOP, ...)
+  int net_change = 0;  // as _cf_net_change
+  int bare_ends = 0;   // as _count_bare_ends
+};
+
+// The measures of one statement, from one masking of it.
+ControlFlowCounts control_flow_counts(std::string_view stmt);
+
 // Control-flow openers minus closers of one statement; FOR ... LOOP and WHILE ... LOOP count as
 // one opener. Quoted text, CASE expressions closed by a bare END, FOR UPDATE / FOR SHARE and the
 // FOR of a cursor declaration or OPEN ... FOR change nothing.
