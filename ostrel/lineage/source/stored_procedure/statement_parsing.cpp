@@ -15,8 +15,7 @@ constexpr std::string_view kGaussDB = "customgaussdb";
 std::optional<sqlkit::ParseResult> parse_gaussdb(std::string_view stmt) {
   parser::dialects::register_gaussdb_dialect();
   try {
-    std::vector<std::string> diagnostics;  // warn-mode reports stay out of every stream
-    return sqlkit::parse(stmt, kGaussDB, sqlkit::ErrorLevel::WARN, &diagnostics);
+    return sqlkit::parse(stmt, kGaussDB, sqlkit::ErrorLevel::WARN);
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -9,8 +9,8 @@
 
 namespace ostrel::lineage::source::stored_procedure {
 
-// The statements of `stmt` in "customgaussdb" at the WARN level, or no value when the parse
-// fails; the grammar is registered on first use.
+// The statements of `stmt` in "customgaussdb" at the WARN level (its reports are dropped), or
+// no value when the parse fails; the grammar is registered on first use.
 std::optional<sqlkit::ParseResult> parse_gaussdb(std::string_view stmt);
 // The one statement of `stmt`, as parse_one reads it, or no value.
 std::optional<sqlkit::ParseResult> parse_one_gaussdb(std::string_view stmt);
