@@ -1,0 +1,32 @@
+#include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
+
+namespace ostrel::lineage::source::stored_procedure {
+
+const Regex& CF_OPEN_RE() {
+  static const Regex re(R"(\b(?:IF(?!\s+(?:NOT\s+)?EXISTS\b)|WHILE|FOR|LOOP|CASE)\b)",
+                        RE_IGNORECASE);
+  return re;
+}
+
+const Regex& CF_CLOSE_RE() {
+  static const Regex re(R"(\bEND\s+(?:IF|WHILE|FOR|LOOP|CASE)\b|\bEND(?:IF|WHILE|FOR|LOOP|CASE)\b)",
+                        RE_IGNORECASE);
+  return re;
+}
+
+const Regex& LITERAL_RE() {
+  static const Regex re(
+      R"(^(?:'(?:[^']|'')*'|"(?:[^"]|"")*"|\d+(?:\.\d+)?(?:[eE][+-]?\d+)?|TRUE|FALSE|NULL)$)",
+      RE_IGNORECASE);
+  return re;
+}
+
+const Regex& DML_RE() {
+  static const Regex re(
+      R"(^\s*(?:SELECT\b|INSERT\b|UPDATE\b|DELETE\b|MERGE\b|TRUNCATE\b|)"
+      R"(CREATE\s+(?:OR\s+REPLACE\s+)?(?:TEMP(?:ORARY)?\s+)?(?:TABLE|VIEW)\b|WITH\s+\w))",
+      RE_IGNORECASE);
+  return re;
+}
+
+}  // namespace ostrel::lineage::source::stored_procedure

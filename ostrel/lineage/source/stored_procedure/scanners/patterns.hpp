@@ -1,0 +1,16 @@
+#pragma once
+// Pattern constants of the stored-procedure module, compiled once and shared read-only.
+#include "ostrel/util/regex.hpp"
+
+namespace ostrel::lineage::source::stored_procedure {
+
+// IF (not of IF [NOT] EXISTS), WHILE, FOR, LOOP, CASE as whole words.
+const Regex& CF_OPEN_RE();
+// END IF / END WHILE / END FOR / END LOOP / END CASE, and their one-word forms.
+const Regex& CF_CLOSE_RE();
+// A whole literal: quoted text, an unsigned number, TRUE, FALSE or NULL.
+const Regex& LITERAL_RE();
+// The start of a data statement (match anchors at the start).
+const Regex& DML_RE();
+
+}  // namespace ostrel::lineage::source::stored_procedure
