@@ -29,6 +29,9 @@ class FieldReader {
   FieldReader(std::string record, const Json& input, FieldReaderOptions options = {});
 
   bool has(std::string_view key) const;
+  // The value under `key` for a kind the reader has no method for; null when absent (a failure
+  // when required).
+  const Json* raw(std::string_view key, bool required = false) { return find(key, required); }
 
   // Each reader leaves `out` at its default when the key is absent (or fails when required) and
   // records a field error when the value has the wrong type.
