@@ -1,5 +1,7 @@
 // Leaves that are no columns: bare words, literal constants, parameter placeholders and user or
 // system variables. Each has one node per fqn in a run.
+#include <utility>
+
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
 #include "ostrel/util/text.hpp"
@@ -83,8 +85,8 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_literal(const sqlkit::Exp
   if (LineageNode* known = graph_.get_node_by_fqn(fqn)) return detail::one(known);
   return detail::one(
       &graph_.add_node({.type = NodeType::LITERAL,
-                        .name = literal_text,
-                        .fqn = fqn,
+                        .name = std::move(literal_text),
+                        .fqn = std::move(fqn),
                         .parent_id = "__constants__",
                         .metadata = Json{{"literal_type", _infer_literal_type(lit)}}}));
 }

@@ -104,7 +104,7 @@ LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
   LineageNode node = LineageNode::create({
       .type = spec.type,
       .name = std::move(spec.name),
-      .fqn = spec.fqn,
+      .fqn = std::move(spec.fqn),
       .table = std::move(spec.table),
       .schema_name = std::move(spec.schema_name),
       .database = std::move(spec.database),
