@@ -4,6 +4,7 @@
 #include <openssl/hmac.h>
 
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/hashing_md5.hpp"
 
 namespace ostrel::hashing {
 namespace {
@@ -39,8 +40,9 @@ const EVP_MD* fetched(const char* name) {
 }  // namespace
 
 std::string md5_hex(std::string_view data) {
-  static const EVP_MD* md = fetched("MD5");
-  return digest_hex(md, data);
+  Md5 md5;
+  md5.update(data);
+  return hex_prefix(md5.finish(), 32);
 }
 std::string sha1_hex(std::string_view data) {
   static const EVP_MD* md = fetched("SHA1");

@@ -1,5 +1,5 @@
 #pragma once
-// Hex digests through OpenSSL EVP.
+// Hex digests: MD5 in process, the others through OpenSSL EVP.
 #include <string>
 #include <string_view>
 

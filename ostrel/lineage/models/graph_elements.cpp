@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ostrel/lineage/models/field_reader.hpp"
-#include "ostrel/util/hashing.hpp"
+#include "ostrel/util/hashing_md5.hpp"
 
 namespace ostrel::lineage {
 namespace {
@@ -17,14 +17,14 @@ Json optional_json(const std::optional<T>& value) {
 
 // Short identity of a record: the leading hex digits of the md5 of its parts joined by NUL.
 std::string digest_id(std::initializer_list<std::string_view> parts, std::size_t digits) {
-  std::string key;
+  hashing::Md5 md5;
   bool first = true;
   for (std::string_view part : parts) {
-    if (!first) key += '\0';
-    key += part;
+    if (!first) md5.update(std::string_view("\0", 1));
+    md5.update(part);
     first = false;
   }
-  return hashing::md5_hex(key).substr(0, digits);
+  return hashing::hex_prefix(md5.finish(), digits);
 }
 
 }  // namespace
@@ -123,7 +123,8 @@ LineageEdge LineageEdge::create(LineageEdge fields) {
 
 void LineageEdge::_build_edge_id() {
   if (!id.empty()) return;
-  id = digest_id({source_id, to_string(type), target_id, transform_expr, condition.value_or("")},
+  id = digest_id({source_id, to_string(type), target_id, transform_expr,
+                  condition ? std::string_view(*condition) : std::string_view()},
                  12);
 }
 

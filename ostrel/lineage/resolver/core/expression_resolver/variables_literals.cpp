@@ -1,5 +1,7 @@
 // Leaves that are no columns: bare words, literal constants, parameter placeholders and user or
 // system variables. Each has one node per fqn in a run.
+#include <utility>
+
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
 #include "ostrel/util/text.hpp"
@@ -13,6 +15,28 @@ namespace {
 std::string strip_leading_at(std::string_view name) {
   std::size_t at = name.find_first_not_of('@');
   return at == std::string_view::npos ? std::string() : std::string(name.substr(at));
+}
+
+// The default dialect's SQL of a plain literal, without running the generator (a dump has
+// millions of them); nullopt where only the generator knows (comments, quotes to escape,
+// surrounding spaces).
+std::optional<std::string> plain_literal_sql(const sqlkit::Expr& lit) {
+  if (!lit.is(sqlkit::exp::Literal) || lit.has_comments() || lit.cls()->renderer() != nullptr) {
+    return std::nullopt;
+  }
+  std::string_view text = lit.text(sqlkit::key::this_);
+  if (text.empty() || static_cast<unsigned char>(text.front()) <= ' ' ||
+      static_cast<unsigned char>(text.back()) <= ' ') {
+    return std::nullopt;
+  }
+  if (!lit.is_string()) return std::string(text);
+  if (text.find('\'') != std::string_view::npos) return std::nullopt;
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace
@@ -41,6 +65,9 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_var(const sqlkit::Expr& e
 
 std::vector<ResolvedNode> ExpressionResolver::_resolve_literal(const sqlkit::Expr& lit) {
   if (lit.is(sqlkit::exp::Null)) {
+    if (LineageNode* known = graph_.get_node_by_fqn(_lit_fqn("NULL"))) {
+      return detail::one(known);
+    }
     return detail::one(&find_or_add({.type = NodeType::LITERAL,
                                      .name = "NULL",
                                      .fqn = _lit_fqn("NULL"),
@@ -49,14 +76,17 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_literal(const sqlkit::Exp
   }
   std::string literal_text;
   if (lit.is(sqlkit::exp::National)) literal_text = std::string(lit.text(sqlkit::key::this_));
-  if (literal_text.empty()) literal_text = _expr_text(lit);
+  if (literal_text.empty()) {
+    std::optional<std::string> plain = plain_literal_sql(lit);
+    literal_text = plain ? std::move(*plain) : _expr_text(lit);
+  }
   if (text::strip(literal_text).empty()) return {};
   std::string fqn = _lit_fqn(literal_text);
   if (LineageNode* known = graph_.get_node_by_fqn(fqn)) return detail::one(known);
   return detail::one(
       &graph_.add_node({.type = NodeType::LITERAL,
-                        .name = literal_text,
-                        .fqn = fqn,
+                        .name = std::move(literal_text),
+                        .fqn = std::move(fqn),
                         .parent_id = "__constants__",
                         .metadata = Json{{"literal_type", _infer_literal_type(lit)}}}));
 }

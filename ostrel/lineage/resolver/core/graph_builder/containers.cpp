@@ -10,7 +10,7 @@ LineageNode* GraphBuilder::get_or_create_container(std::string_view table_fqn) {
   if (table_fqn.empty()) return nullptr;
   if (LineageNode* indexed = get_node_by_fqn(table_fqn)) return indexed;
   if (LineageNode* found = scan_external_nodes(table_fqn)) {
-    node_index_[std::string(table_fqn)] = found;
+    node_index_.insert_or_assign(table_fqn, found);
     return found;
   }
   std::string name(table_fqn);

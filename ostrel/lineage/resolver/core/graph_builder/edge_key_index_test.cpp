@@ -9,8 +9,8 @@
 namespace ostrel::lineage::resolver {
 namespace {
 
-// The index against a std::map through inserts, replacements and erasures that make it grow
-// and reuse erased slots many times over.
+// The index against a std::map through inserts, replacements and both kinds of erasure that make it
+// grow and reuse erased slots many times over.
 TEST(EdgeKeyIndex, AgreesWithAMapThroughGrowthAndErasure) {
   std::deque<LineageEdge> edges(64);
   EdgeKeyIndex index;
@@ -19,7 +19,10 @@ TEST(EdgeKeyIndex, AgreesWithAMapThroughGrowthAndErasure) {
   for (int step = 0; step < 50'000; ++step) {
     std::string key = "k" + std::to_string(random() % 5000) + std::string(random() % 3, '\0');
     LineageEdge* edge = &edges[random() % edges.size()];
-    if (random() % 4 == 0) {
+    if (random() % 8 == 0) {
+      index.erase(key);
+      expected.erase(key);
+    } else if (random() % 4 == 0) {
       index.erase_if_holds(key, edge);
       if (auto found = expected.find(key); found != expected.end() && found->second == edge) {
         expected.erase(found);
@@ -56,6 +59,17 @@ TEST(EdgeKeyIndex, EraseLeavesAnEntryOfAnotherEdgeAlone) {
   index.erase_if_holds("key", &first);
   EXPECT_EQ(index.find("key"), nullptr);
   EXPECT_EQ(index.find(""), nullptr);
+}
+
+TEST(TextKeyIndex, FilesNodesUnderTheEmptyKeyToo) {
+  LineageNode node;
+  TextKeyIndex<LineageNode> index;
+  EXPECT_FALSE(index.contains(""));
+  index.insert_or_assign("", &node);
+  EXPECT_EQ(index.find(""), &node);
+  EXPECT_EQ(index.find("x"), nullptr);
+  index.erase("");
+  EXPECT_FALSE(index.contains(""));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ void GraphBuilder::index_graph() {
   node_index_.clear();
   edge_index_.clear();
   external_nodes_.clear();
-  for (LineageNode& node : graph_.nodes) node_index_[node.fqn] = &node;
+  for (LineageNode& node : graph_.nodes) node_index_.insert_or_assign(node.fqn, &node);
   for (LineageEdge& edge : graph_.edges) edge_index_.insert_or_assign(_edge_key(edge), &edge);
   seen_nodes_ = graph_.nodes.size();
   reset_lists();

@@ -20,6 +20,7 @@
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/edge_key_index.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/list_index.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/text_key_index.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -180,7 +181,7 @@ class GraphBuilder {
 
   LineageGraph& graph_;
   const ResolutionContext& context_;
-  mutable std::unordered_map<std::string, LineageNode*> node_index_;
+  TextKeyIndex<LineageNode> node_index_;
   EdgeKeyIndex edge_index_;
   std::string key_buffer_;  // reused, so that a duplicate costs no allocation
   std::unordered_map<std::string, LineageNode*> star_nodes_;

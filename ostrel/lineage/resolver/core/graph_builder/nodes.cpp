@@ -78,27 +78,19 @@ LineageNode* GraphBuilder::scan_external_nodes(std::string_view fqn) const {
 
 LineageNode& GraphBuilder::add_node(NodeSpec spec) {
   if (spec.fqn.empty()) spec.fqn = default_fqn(spec);
-  // One probe serves the lookup and the insertion of a new fqn.
-  auto [slot, is_new] = node_index_.try_emplace(spec.fqn, nullptr);
-  if (!is_new) {
-    _update_existing_node(*slot->second, spec);
-    if (!recorders_.empty()) record(*slot->second);
-    return *slot->second;
+  LineageNode* node = node_index_.find(spec.fqn);
+  if (node == nullptr && (node = scan_external_nodes(spec.fqn)) != nullptr) {
+    node_index_.insert_or_assign(spec.fqn, node);
   }
-  if (LineageNode* found = scan_external_nodes(spec.fqn)) {
-    slot->second = found;
-    _update_existing_node(*found, spec);
-    if (!recorders_.empty()) record(*found);
-    return *found;
+  if (node != nullptr) {
+    _update_existing_node(*node, spec);
+  } else {
+    // The new node's fqn is the spec's.
+    node = &append_new_node(std::move(spec));
+    node_index_.insert_or_assign(node->fqn, node);
   }
-  try {
-    slot->second = &append_new_node(std::move(spec));
-  } catch (...) {
-    node_index_.erase(slot);
-    throw;
-  }
-  if (!recorders_.empty()) record(*slot->second);
-  return *slot->second;
+  if (!recorders_.empty()) record(*node);
+  return *node;
 }
 
 LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
@@ -112,7 +104,7 @@ LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
   LineageNode node = LineageNode::create({
       .type = spec.type,
       .name = std::move(spec.name),
-      .fqn = spec.fqn,
+      .fqn = std::move(spec.fqn),
       .table = std::move(spec.table),
       .schema_name = std::move(spec.schema_name),
       .database = std::move(spec.database),
@@ -138,12 +130,9 @@ LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
 }
 
 LineageNode* GraphBuilder::get_node_by_fqn(std::string_view fqn) const {
-  auto hit = node_index_.find(std::string(fqn));
-  return hit == node_index_.end() ? nullptr : hit->second;
+  return node_index_.find(fqn);
 }
 
-bool GraphBuilder::has_node(std::string_view fqn) const {
-  return node_index_.contains(std::string(fqn));
-}
+bool GraphBuilder::has_node(std::string_view fqn) const { return node_index_.contains(fqn); }
 
 }  // namespace ostrel::lineage::resolver

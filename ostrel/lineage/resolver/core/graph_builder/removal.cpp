@@ -30,8 +30,8 @@ std::deque<LineageNode> without(std::deque<LineageNode>& nodes,
 }  // namespace
 
 void GraphBuilder::rekey_node(std::string_view old_fqn, LineageNode& node) {
-  node_index_.erase(std::string(old_fqn));
-  node_index_[node.fqn] = &node;
+  node_index_.erase(old_fqn);
+  node_index_.insert_or_assign(node.fqn, &node);
   nodes_by_table_.refile(node, node_ordinals_);
   nodes_by_parent_.refile(node, node_ordinals_);
 }
@@ -54,9 +54,7 @@ void GraphBuilder::reid_endpoints(std::string_view old_prefix, std::string_view 
 
 void GraphBuilder::remove_node(LineageNode& node) {
   if (!removed_nodes_.insert(&node).second) return;
-  if (auto hit = node_index_.find(node.fqn); hit != node_index_.end() && hit->second == &node) {
-    node_index_.erase(hit);
-  }
+  node_index_.erase_if_holds(node.fqn, &node);
   if (auto star = star_nodes_.find(node.fqn); star != star_nodes_.end() && star->second == &node) {
     star_nodes_.erase(star);
   }

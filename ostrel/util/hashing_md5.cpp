@@ -1,0 +1,113 @@
+#include "ostrel/util/hashing_md5.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ostrel::hashing {
+namespace {
+
+constexpr std::uint32_t kSine[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+
+constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                            5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                            4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                            6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+
+inline std::uint32_t rotate_left(std::uint32_t value, int bits) {
+  return (value << bits) | (value >> (32 - bits));
+}
+
+inline std::uint32_t load_le32(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+void Md5::compress(const unsigned char* block) {
+  std::uint32_t words[16];
+  for (int i = 0; i < 16; ++i) words[i] = load_le32(block + 4 * i);
+  std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+  for (int i = 0; i < 64; ++i) {
+    std::uint32_t mixed;
+    int word;
+    if (i < 16) {
+      mixed = (b & c) | (~b & d);
+      word = i;
+    } else if (i < 32) {
+      mixed = (d & b) | (~d & c);
+      word = (5 * i + 1) & 15;
+    } else if (i < 48) {
+      mixed = b ^ c ^ d;
+      word = (3 * i + 5) & 15;
+    } else {
+      mixed = c ^ (b | ~d);
+      word = (7 * i) & 15;
+    }
+    std::uint32_t rotated = rotate_left(a + mixed + kSine[i] + words[word], kShift[i]);
+    a = d;
+    d = c;
+    c = b;
+    b += rotated;
+  }
+  state_[0] += a;
+  state_[1] += b;
+  state_[2] += c;
+  state_[3] += d;
+}
+
+void Md5::update(std::string_view data) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  std::size_t size = data.size();
+  total_bytes_ += size;
+  if (buffered_ > 0) {
+    std::size_t take = std::min(size, sizeof buffer_ - buffered_);
+    std::memcpy(buffer_ + buffered_, bytes, take);
+    buffered_ += take;
+    bytes += take;
+    size -= take;
+    if (buffered_ < sizeof buffer_) return;
+    compress(buffer_);
+    buffered_ = 0;
+  }
+  for (; size >= sizeof buffer_; bytes += sizeof buffer_, size -= sizeof buffer_) compress(bytes);
+  if (size > 0) std::memcpy(buffer_, bytes, size);
+  buffered_ = size;
+}
+
+Md5::Digest Md5::finish() {
+  const std::uint64_t bit_length = total_bytes_ * 8;
+  static constexpr unsigned char kPadding[64] = {0x80};
+  std::size_t padding = buffered_ < 56 ? 56 - buffered_ : 120 - buffered_;
+  update(std::string_view(reinterpret_cast<const char*>(kPadding), padding));
+  unsigned char length[8];
+  for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(bit_length >> (8 * i));
+  update(std::string_view(reinterpret_cast<const char*>(length), sizeof length));
+  Digest digest;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j)
+      digest[4 * i + j] = static_cast<unsigned char>(state_[i] >> (8 * j));
+  }
+  return digest;
+}
+
+std::string hex_prefix(const Md5::Digest& digest, std::size_t digits) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  if (digits > 2 * digest.size()) digits = 2 * digest.size();
+  std::string out(digits, '0');
+  for (std::size_t i = 0; i < digits; ++i) {
+    unsigned char byte = digest[i / 2];
+    out[i] = kDigits[i % 2 == 0 ? byte >> 4 : byte & 0x0F];
+  }
+  return out;
+}
+
+}  // namespace ostrel::hashing
