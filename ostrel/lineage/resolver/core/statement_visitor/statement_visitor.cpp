@@ -40,8 +40,8 @@ void StatementVisitor::visit_all(const std::vector<const sqlkit::Expr*>& stateme
 
 std::unique_ptr<SelectVisitor> StatementVisitor::_make_select_visitor() const {
   std::unique_ptr<SelectVisitor> visitor(new SelectVisitor(SubVisitorOf{*this}));
-  visitor->_table_index = _table_index.value_or(TableIndex{});
-  visitor->_column_hints = _column_hints.value_or(ColumnHints{});
+  visitor->_table_index = _table_index ? _table_index : TableIndex{};
+  visitor->_column_hints = _column_hints ? _column_hints : ColumnHints{};
   return visitor;
 }
 

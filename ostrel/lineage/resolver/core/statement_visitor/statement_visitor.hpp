@@ -27,6 +27,23 @@ class ProcedureVisitor;
 using TableIndex = std::map<std::string, std::string>;
 using ColumnHints = std::map<std::string, std::vector<std::string>>;
 
+// A lookup table the driver hands a visitor, shared with every sub-visitor it makes: a script's
+// tables and hints are read by each statement's visitors, never copied for them. Absent until
+// set; assigned from a map, read through ->.
+template <class Map>
+class SharedTable {
+ public:
+  SharedTable() = default;
+  SharedTable(Map map)  // NOLINT(google-explicit-constructor): assigned like the map itself
+      : map_(std::make_shared<const Map>(std::move(map))) {}
+  explicit operator bool() const { return map_ != nullptr; }
+  const Map* operator->() const { return map_.get(); }
+  const Map& operator*() const { return *map_; }
+
+ private:
+  std::shared_ptr<const Map> map_;
+};
+
 class StatementVisitor {
  public:
   // Neither is owned; both live as long as the run. The visitor owns its resolver and bridge.
@@ -87,8 +104,8 @@ class StatementVisitor {
   void _visit_general(const sqlkit::Expr* stmt, Scope& scope);
 
   // ---- members the driver sets after construction
-  std::optional<TableIndex> _table_index{};
-  std::optional<ColumnHints> _column_hints{};
+  SharedTable<TableIndex> _table_index{};
+  SharedTable<ColumnHints> _column_hints{};
   std::optional<std::map<std::string, std::string>> _dml_sp_map{};
   // Only the composite has one; Anonymous statements need it.
   ProcedureVisitor* _procedure_visitor = nullptr;
