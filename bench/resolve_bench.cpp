@@ -16,30 +16,33 @@ namespace {
 
 using namespace ostrel::lineage;
 
-constexpr int kTables = 50;
-
-std::string table(int i) { return "t" + std::to_string(i % kTables); }
+// Every ten rounds bring three new tables, as a large script spreads over many tables: the
+// tables stay of ordinary width however long the script grows.
+constexpr int kRoundsPerTableGroup = 10;
 
 std::string script(std::size_t bytes_wanted) {
   std::string sql;
-  for (int i = 0; i < kTables; ++i) {
-    sql += "CREATE TABLE " + table(i) +
-           " (id int PRIMARY KEY, region text, amount numeric, customer_id int, note text);\n";
-  }
   for (int i = 0; sql.size() < bytes_wanted; ++i) {
     std::string n = std::to_string(i);
-    std::string a = table(i);
-    std::string b = table(i + 7);
-    std::string target = table(i + 13);
+    std::string group = std::to_string(i / kRoundsPerTableGroup);
+    std::string orders = "orders_" + group;
+    std::string customers = "customers_" + group;
+    std::string target = "sales_" + group;
+    if (i % kRoundsPerTableGroup == 0) {
+      for (const std::string& table : {orders, customers, target}) {
+        sql += "CREATE TABLE " + table +
+               " (id int PRIMARY KEY, region text, amount numeric, customer_id int, note text);\n";
+      }
+    }
     sql += "INSERT INTO " + target +
-           " (region, amount) SELECT c.region, SUM(o.amount) AS total FROM " + a + " o JOIN " + b +
-           " c ON o.customer_id = c.id WHERE o.amount > " + n + " GROUP BY c.region;\n";
-    sql += "CREATE VIEW v" + n + " AS SELECT o.id, o.amount - o.customer_id AS net FROM " + a +
+           " (region, amount) SELECT c.region, SUM(o.amount) AS total FROM " + orders + " o JOIN " +
+           customers + " c ON o.customer_id = c.id WHERE o.amount > " + n + " GROUP BY c.region;\n";
+    sql += "CREATE VIEW v" + n + " AS SELECT o.id, o.amount - o.customer_id AS net FROM " + orders +
            " o WHERE o.amount > 100;\n";
-    sql += "UPDATE " + target + " SET region = s.region FROM " + b + " s WHERE " + target +
+    sql += "UPDATE " + target + " SET region = s.region FROM " + customers + " s WHERE " + target +
            ".id = s.customer_id;\n";
-    sql += "ALTER TABLE " + a + " ADD COLUMN extra" + n + " int;\n";
-    sql += "COPY " + b + " (id, region) TO '/tmp/out" + n + ".csv';\n";
+    sql += "ALTER TABLE " + orders + " ADD COLUMN extra" + n + " int;\n";
+    sql += "COPY " + customers + " (id, region) TO '/tmp/out" + n + ".csv';\n";
   }
   return sql;
 }

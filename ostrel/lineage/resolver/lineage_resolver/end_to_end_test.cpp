@@ -20,7 +20,10 @@ std::vector<std::string> edge_lines(const LineageGraph& graph) {
   for (const LineageEdge& edge : graph.edges) {
     std::string line =
         edge.source_id + " -> " + edge.target_id + " " + std::string(to_string(edge.type));
-    if (!edge.transform_expr.empty()) line += " [" + edge.transform_expr + "]";
+    // JOIN and FILTER edges carry their text as the condition.
+    const std::string& text =
+        edge.transform_expr.empty() && edge.condition ? *edge.condition : edge.transform_expr;
+    if (!text.empty()) line += " [" + text + "]";
     lines.push_back(line);
   }
   return lines;
@@ -34,7 +37,7 @@ const LineageEdge* find_edge(const LineageGraph& graph, std::string_view source,
   return nullptr;
 }
 
-TEST(LineageResolverEndToEnd, DISABLED_ScriptEndToEndInsertSelectWithJoinAndGroupBy) {
+TEST(LineageResolverEndToEnd, ScriptEndToEndInsertSelectWithJoinAndGroupBy) {
   LineageGraph graph = LineageResolver().resolve(parse(
       "INSERT INTO sales_by_region (region, total) SELECT c.region, SUM(o.amount) AS total FROM "
       "orders o JOIN customers c ON o.customer_id = c.id GROUP BY c.region"));
@@ -49,7 +52,7 @@ TEST(LineageResolverEndToEnd, DISABLED_ScriptEndToEndInsertSelectWithJoinAndGrou
   const LineageEdge* join = find_edge(graph, "orders.customer_id", "customers.id");
   ASSERT_NE(join, nullptr);
   EXPECT_EQ(join->type, EdgeType::JOIN);
-  EXPECT_EQ(join->transform_expr, "o.customer_id = c.id");
+  EXPECT_EQ(join->condition, "o.customer_id = c.id");
   EXPECT_EQ(join->metadata.value("join_kind", ""), "INNER");
   for (const LineageEdge& edge : graph.edges) {
     if (edge.target_id.starts_with("__insert_src__")) {
@@ -60,7 +63,7 @@ TEST(LineageResolverEndToEnd, DISABLED_ScriptEndToEndInsertSelectWithJoinAndGrou
   }
 }
 
-TEST(LineageResolverEndToEnd, DISABLED_ScriptEndToEndCreateView) {
+TEST(LineageResolverEndToEnd, ScriptEndToEndCreateView) {
   LineageGraph graph = LineageResolver().resolve(
       parse("CREATE VIEW big_orders AS SELECT o.id, o.amount - o.discount AS net FROM orders o "
             "WHERE o.amount > 100"));
@@ -96,7 +99,7 @@ TEST(LineageResolverEndToEnd, DISABLED_ScriptEndToEndCreateView) {
   EXPECT_EQ(objects[1], "VIEW big_orders (id,net,)");
 }
 
-TEST(LineageResolverEndToEnd, DISABLED_ScriptEndToEndUpdateFrom) {
+TEST(LineageResolverEndToEnd, ScriptEndToEndUpdateFrom) {
   LineageGraph graph = LineageResolver().resolve(parse(
       "UPDATE customers SET region = s.region FROM staging s WHERE customers.id = s.customer_id"));
   std::vector<std::string> lines = edge_lines(graph);

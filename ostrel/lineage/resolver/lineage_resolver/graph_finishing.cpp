@@ -211,6 +211,15 @@ void tag_dblink_servers(RunState& run) {
   });
 }
 
+// The one compaction of the run, keeping the order of what stays. The builder is done: its
+// indexes are not rebuilt for the shorter lists.
+void drop_removed_entries(RunState& run) {
+  std::erase_if(run.graph.nodes,
+                [&](const LineageNode& node) { return run.builder.is_removed(node); });
+  std::erase_if(run.graph.edges,
+                [&](const LineageEdge& edge) { return run.builder.is_removed(edge); });
+}
+
 std::string failure_kind(const std::exception& failure) {
   if (dynamic_cast<const ValueError*>(&failure) != nullptr) return "ValueError";
   if (dynamic_cast<const TypeError*>(&failure) != nullptr) return "TypeError";
@@ -248,7 +257,7 @@ void _finish_graph(RunState& run, const NormalizedAST& ast) {
   drop_unused_builtin_variables(run);
   fold_trigger_pseudo_tables(run);
   tag_dblink_servers(run);
-  run.builder.compact();
+  drop_removed_entries(run);
   attach_metadata_tree(run, ast);
 }
 
