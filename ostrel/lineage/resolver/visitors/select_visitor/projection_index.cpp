@@ -12,13 +12,19 @@ namespace {
 template <typename Entry>
 void sort_unique(std::vector<Entry*>& entries,
                  const std::unordered_map<const Entry*, std::size_t>& positions) {
-  auto position = [&positions](const Entry* entry) {
+  // Each position is looked up once, not once per comparison.
+  std::vector<std::pair<std::size_t, Entry*>> placed;
+  placed.reserve(entries.size());
+  for (Entry* entry : entries) {
     auto found = positions.find(entry);
-    return found == positions.end() ? SIZE_MAX : found->second;
-  };
-  std::sort(entries.begin(), entries.end(),
-            [&](const Entry* a, const Entry* b) { return position(a) < position(b); });
-  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    placed.emplace_back(found == positions.end() ? SIZE_MAX : found->second, entry);
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  entries.clear();
+  for (const auto& [position, entry] : placed) {
+    if (entries.empty() || entries.back() != entry) entries.push_back(entry);
+  }
 }
 
 std::string pair_key(std::string_view source_table, std::string_view target_table) {
