@@ -12,13 +12,19 @@ namespace {
 template <typename Entry>
 void sort_unique(std::vector<Entry*>& entries,
                  const std::unordered_map<const Entry*, std::size_t>& positions) {
-  auto position = [&positions](const Entry* entry) {
+  // Each position is looked up once, not once per comparison.
+  std::vector<std::pair<std::size_t, Entry*>> placed;
+  placed.reserve(entries.size());
+  for (Entry* entry : entries) {
     auto found = positions.find(entry);
-    return found == positions.end() ? SIZE_MAX : found->second;
-  };
-  std::sort(entries.begin(), entries.end(),
-            [&](const Entry* a, const Entry* b) { return position(a) < position(b); });
-  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    placed.emplace_back(found == positions.end() ? SIZE_MAX : found->second, entry);
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  entries.clear();
+  for (const auto& [position, entry] : placed) {
+    if (entries.empty() || entries.back() != entry) entries.push_back(entry);
+  }
 }
 
 std::string pair_key(std::string_view source_table, std::string_view target_table) {
@@ -62,10 +68,8 @@ void ProjectionIndex::file(LineageEdge& edge) {
   const LineageNode* target = graph_->get_node_by_fqn(edge.target_id);
   if (source == nullptr || target == nullptr) return;
   if (edge.type == EdgeType::JOIN) {
-    std::string source_table = table_key(*source);
-    std::string target_table = table_key(*target);
-    join_edges_[source_table].push_back(&edge);
-    if (target_table != source_table) join_edges_[target_table].push_back(&edge);
+    file_join_end(*source, edge);
+    if (target != source) file_join_end(*target, edge);
     return;
   }
   if (edge.type == EdgeType::DIRECT && (target->name == "*" || target->name.ends_with(".*")) &&
@@ -85,6 +89,21 @@ void ProjectionIndex::file(LineageEdge& edge) {
   if (target->parent_id && *target->parent_id != target->table) {
     edges_between_[pair_key(source_table, *target->parent_id)].push_back(&edge);
   }
+}
+
+void ProjectionIndex::file_join_end(const LineageNode& end, LineageEdge& edge) {
+  JoinEnds& ends = join_ends_[table_key(end)];
+  auto [filed, first] = ends.edges_by_end.try_emplace(end.id);
+  if (first) ends.end_ids.push_back(end.id);
+  std::deque<LineageEdge*>& edges = filed->second;
+  // Kept in list order, so that the earliest live edge stands in front.
+  std::size_t position = edge_positions_.at(&edge);
+  auto place = std::upper_bound(edges.begin(), edges.end(), position,
+                                [this](std::size_t wanted, const LineageEdge* held) {
+                                  return wanted < edge_positions_.at(held);
+                                });
+  if (place != edges.begin() && *std::prev(place) == &edge) return;
+  edges.insert(place, &edge);
 }
 
 void ProjectionIndex::refile(LineageEdge& edge) {
@@ -199,10 +218,19 @@ std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& ta
   return found;
 }
 
-std::vector<LineageEdge*> ProjectionIndex::join_edges_at(std::string_view table) {
+std::vector<LineageEdge*> ProjectionIndex::first_join_edges_at(std::string_view table) {
   catch_up();
-  auto filed = join_edges_.find(std::string(table));
-  return live(filed == join_edges_.end() ? nullptr : &filed->second);
+  std::vector<LineageEdge*> found;
+  auto filed = join_ends_.find(std::string(table));
+  if (filed == join_ends_.end()) return found;
+  for (const std::string& end_id : filed->second.end_ids) {
+    std::deque<LineageEdge*>& edges = filed->second.edges_by_end.at(end_id);
+    // A removed edge never comes back.
+    while (!edges.empty() && graph_->is_removed(*edges.front())) edges.pop_front();
+    if (!edges.empty()) found.push_back(edges.front());
+  }
+  sort_unique(found, edge_positions_);
+  return found;
 }
 
 void ProjectionIndex::sort_nodes(std::vector<LineageNode*>& nodes) {

@@ -5,6 +5,7 @@
 // questions here are per table, and a walk that gathers entries under several keys puts them
 // back in list order with `sort_nodes` and `sort_edges`.
 #include <cstddef>
+#include <deque>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,8 +36,11 @@ class ProjectionIndex {
                                           std::string_view target_table);
   // Live nodes of `table` (exact) named "*" or "<something>_*", in list order.
   std::vector<LineageNode*> star_columns_of(const std::string& table);
-  // Live JOIN edges with an end in `table` (lower-cased as above), in list order.
-  std::vector<LineageEdge*> join_edges_at(std::string_view table);
+  // For each end of a JOIN edge whose table is `table` (lower-cased as above), the earliest live
+  // JOIN edge touching that end, in list order. A later edge at the same end adds nothing a
+  // walk over the ends would not already have seen, and the run's JOIN edges at a table grow
+  // with every query that joins it.
+  std::vector<LineageEdge*> first_join_edges_at(std::string_view table);
   // Files an edge whose ends a caller moved under its new ends.
   void refile(LineageEdge& edge);
 
@@ -75,7 +79,14 @@ class ProjectionIndex {
   std::unordered_map<const LineageEdge*, std::size_t> edge_positions_;
   std::vector<LineageNode*> star_named_nodes_;
   std::unordered_map<std::string, std::vector<LineageEdge*>> edges_between_;
-  std::unordered_map<std::string, std::vector<LineageEdge*>> join_edges_;
+  // The JOIN edges touching each end, in list order, and the ends of each table in the order
+  // they were first seen.
+  struct JoinEnds {
+    std::vector<std::string> end_ids;
+    std::unordered_map<std::string, std::deque<LineageEdge*>> edges_by_end;
+  };
+  void file_join_end(const LineageNode& end, LineageEdge& edge);
+  std::unordered_map<std::string, JoinEnds> join_ends_;
   // (lower-cased parent, parent of the star-named target or "" for a result table) -> the
   // DIRECT edges from the parent's nodes into star-named nodes; star-named nodes by the
   // lower-cased name before ".*".

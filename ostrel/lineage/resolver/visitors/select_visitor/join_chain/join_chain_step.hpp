@@ -89,6 +89,8 @@ class JoinChainStep {
   std::vector<std::string> source_tables();
   // The live edges from the nodes of those tables into the result table, in list order.
   std::vector<LineageEdge*> edges_into_result();
+  // For each end of a JOIN edge in those tables, the earliest live JOIN edge at it, in list
+  // order: placing an end twice places nothing.
   std::vector<LineageEdge*> join_edges_of_step();
   // The source ids of the live DIRECT edges into the columns of `table` (targets "<table>.").
   std::unordered_set<std::string> sources_into(const std::string& table);
@@ -115,7 +117,9 @@ class JoinChainStep {
   std::unordered_set<std::string> step_merge_cols_;
   std::unordered_set<std::string> used_mid_names_;
   std::unordered_set<std::string> seen_src_fqns_;
-  std::unordered_map<std::string, std::optional<std::string>> containers_;
+  // The first container member holding a star column "<table>.*" or "<table>_*", by table;
+  // learnt once per step.
+  std::optional<std::unordered_map<std::string, std::string>> container_of_star_table_;
 };
 
 }  // namespace ostrel::lineage::resolver

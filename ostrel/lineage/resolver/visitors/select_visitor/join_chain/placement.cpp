@@ -104,24 +104,24 @@ std::optional<std::string> JoinChainStep::_add_col_to_chain(LineageNode& src_nod
 }
 
 std::optional<std::string> JoinChainStep::_find_subq_container(const std::string& tbl_name) {
-  // Star columns go only into this step's own chain table, which is no member: the answer
-  // stands for the whole step.
-  if (auto known = containers_.find(tbl_name); known != containers_.end()) return known->second;
-  std::optional<std::string> found;
-  for (const std::string& member : in_.step_fqns.items()) {
-    if (!is_container_name(member)) continue;
-    for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
-      if (node->type == NodeType::COLUMN &&
-          (node->name == tbl_name + ".*" || node->name == tbl_name + "_*") &&
-          text::lower(node->table) == member) {
-        found = member;
-        break;
+  // Star columns go only into this step's own chain table, which is no member: what the members
+  // hold stands for the whole step, so it is read once.
+  if (!container_of_star_table_) {
+    container_of_star_table_.emplace();
+    for (const std::string& member : in_.step_fqns.items()) {
+      if (!is_container_name(member)) continue;
+      for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
+        const std::string& name = node->name;
+        if (node->type == NodeType::COLUMN && name.size() >= 2 &&
+            (name.ends_with(".*") || name.ends_with("_*")) && text::lower(node->table) == member) {
+          container_of_star_table_->emplace(name.substr(0, name.size() - 2), member);
+        }
       }
     }
-    if (found) break;
   }
-  containers_.emplace(tbl_name, found);
-  return found;
+  auto found = container_of_star_table_->find(tbl_name);
+  if (found == container_of_star_table_->end()) return std::nullopt;
+  return found->second;
 }
 
 LineageNode& JoinChainStep::bridge_into_container(const std::string& container, LineageNode& source,

@@ -69,7 +69,7 @@ std::vector<LineageEdge*> JoinChainStep::edges_into_result() {
 std::vector<LineageEdge*> JoinChainStep::join_edges_of_step() {
   std::vector<LineageEdge*> edges;
   for (const std::string& table : source_tables()) {
-    std::vector<LineageEdge*> found = order_.join_edges_at(table);
+    std::vector<LineageEdge*> found = order_.first_join_edges_at(table);
     edges.insert(edges.end(), found.begin(), found.end());
   }
   order_.sort_edges(edges);

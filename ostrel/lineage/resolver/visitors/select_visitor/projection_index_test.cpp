@@ -1,0 +1,63 @@
+#include "ostrel/lineage/resolver/visitors/select_visitor/projection_index.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+class JoinEdgesAtTest : public ::testing::Test {
+ protected:
+  LineageNode& column(const std::string& table, const std::string& name) {
+    return graph.add_node({.type = NodeType::COLUMN,
+                           .name = name,
+                           .fqn = table + "." + name,
+                           .table = table,
+                           .parent_id = table});
+  }
+  LineageEdge& join(const LineageNode& left, const LineageNode& right, const std::string& on) {
+    return graph.add_edge(
+        {.source_id = left.id, .target_id = right.id, .type = EdgeType::JOIN, .condition = on});
+  }
+
+  LineageGraph lineage;
+  ResolutionContext context;
+  GraphBuilder graph{lineage, context};
+  ProjectionIndex index{graph};
+};
+
+TEST_F(JoinEdgesAtTest, AnswersTheEarliestLiveEdgeOfEachEndInListOrder) {
+  LineageNode& a_id = column("a", "id");
+  LineageNode& b_id = column("b", "id");
+  LineageNode& c_id = column("c", "id");
+  LineageEdge& a_b = join(a_id, b_id, "a.id = b.id");
+  LineageEdge& a_c = join(a_id, c_id, "a.id = c.id");
+  LineageEdge& a_b_again = join(a_id, b_id, "x.id = b.id");
+  ASSERT_NE(&a_b, &a_b_again);
+
+  // The table's one end is met first by a_b; the other tables' ends are not this table's.
+  EXPECT_EQ(index.first_join_edges_at("a"), (std::vector<LineageEdge*>{&a_b}));
+  EXPECT_EQ(index.first_join_edges_at("b"), (std::vector<LineageEdge*>{&a_b}));
+
+  // Once the earliest is gone, the next edge at each end stands in for it.
+  graph.remove_edge(a_b);
+  EXPECT_EQ(index.first_join_edges_at("a"), (std::vector<LineageEdge*>{&a_c}));
+  EXPECT_EQ(index.first_join_edges_at("b"), (std::vector<LineageEdge*>{&a_b_again}));
+  EXPECT_EQ(index.first_join_edges_at("c"), (std::vector<LineageEdge*>{&a_c}));
+  EXPECT_TRUE(index.first_join_edges_at("d").empty());
+}
+
+TEST_F(JoinEdgesAtTest, KeepsEndsOfOneTableInTheOrderTheirEdgesStand) {
+  LineageNode& a_k = column("a", "k");
+  LineageNode& a_id = column("a", "id");
+  LineageNode& b_id = column("b", "id");
+  LineageNode& b_k = column("b", "k");
+  LineageEdge& on_id = join(a_id, b_id, "a.id = b.id");
+  LineageEdge& on_k = join(a_k, b_k, "a.k = b.k");
+  EXPECT_EQ(index.first_join_edges_at("a"), (std::vector<LineageEdge*>{&on_id, &on_k}));
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver
