@@ -2,7 +2,9 @@
 // comments, keys, indexes and foreign keys, parsed and resolved through one composite visitor,
 // to finish under 2 s in under 1 GB.
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "bench/peak_memory.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -60,12 +62,6 @@ std::vector<std::string> script() {
   return blocks;
 }
 
-long peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
-
 void BM_ResolveCreateTableDump(benchmark::State& state) {
   parser::dialects::register_mysql_dialect();
   std::vector<std::string> blocks = script();
@@ -94,7 +90,7 @@ void BM_ResolveCreateTableDump(benchmark::State& state) {
   state.counters["script_mb"] = static_cast<double>(bytes) / 1e6;
   state.counters["nodes"] = static_cast<double>(nodes);
   state.counters["relations"] = static_cast<double>(relations);
-  state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
+  state.counters["peak_rss_mb"] = static_cast<double>(ostrel::bench::peak_rss_mb());
 }
 BENCHMARK(BM_ResolveCreateTableDump)->Unit(benchmark::kMillisecond)->Iterations(1);
 

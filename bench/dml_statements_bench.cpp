@@ -2,7 +2,9 @@
 // FROM, WHERE and RETURNING), DELETE and MERGE statements over a few hundred tables, resolved
 // through one composite visitor, to finish under 2 s in under 1 GB.
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "bench/peak_memory.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -46,12 +48,6 @@ std::vector<std::string> script() {
   return blocks;
 }
 
-long peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
-
 void BM_ResolveDataChangingScript(benchmark::State& state) {
   std::vector<std::string> blocks = script();
   std::size_t bytes = 0;
@@ -79,7 +75,7 @@ void BM_ResolveDataChangingScript(benchmark::State& state) {
   }
   state.counters["script_mb"] = static_cast<double>(bytes) / 1e6;
   state.counters["edges"] = static_cast<double>(edges);
-  state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
+  state.counters["peak_rss_mb"] = static_cast<double>(ostrel::bench::peak_rss_mb());
 }
 BENCHMARK(BM_ResolveDataChangingScript)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -2,7 +2,9 @@
 // tables resolved through one resolver, to finish under 2 s; and extract_sql_position for 20,000
 // items in 10 MB of raw SQL, a third of them not in it, to finish under 1 s in under 1 GB.
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "bench/peak_memory.hpp"
 
 #include <memory>
 #include <string>
@@ -141,12 +143,6 @@ std::string raw_script() {
   return raw;
 }
 
-long peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
-
 void BM_ExtractSqlPositions(benchmark::State& state) {
   std::vector<sqlkit::ParseResult> parsed = parse_items(kPositionItems, position_item);
   std::string raw = raw_script();
@@ -170,7 +166,7 @@ void BM_ExtractSqlPositions(benchmark::State& state) {
   state.counters["items"] = kPositionItems;
   state.counters["located"] = located;
   state.counters["raw_mb"] = static_cast<double>(raw.size()) / 1e6;
-  state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
+  state.counters["peak_rss_mb"] = static_cast<double>(ostrel::bench::peak_rss_mb());
 }
 BENCHMARK(BM_ExtractSqlPositions)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -2,7 +2,9 @@
 // resolved through one composite visitor in under 2 s and 1 GB, and runs of INSERT ... SELECT
 // statements whose time grows linearly with their number.
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "bench/peak_memory.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -52,12 +54,6 @@ std::vector<std::string> insert_selects(int count) {
   return statements;
 }
 
-long peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
-
 // Parses and resolves each statement text in turn; the edges written.
 std::size_t resolve(const std::vector<std::string>& statements) {
   LineageGraph lineage;
@@ -88,7 +84,7 @@ void BM_ResolveMysqlDump(benchmark::State& state) {
   }
   state.counters["dump_mb"] = static_cast<double>(bytes) / 1e6;
   state.counters["edges"] = static_cast<double>(edges);
-  state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
+  state.counters["peak_rss_mb"] = static_cast<double>(ostrel::bench::peak_rss_mb());
 }
 BENCHMARK(BM_ResolveMysqlDump)->Unit(benchmark::kMillisecond)->Iterations(1);
 

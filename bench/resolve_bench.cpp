@@ -3,7 +3,9 @@
 // parsed once and then resolved. The 10 MB run is to finish under 2 s in under 1 GB and take at
 // most 12 times its 1 MB cut.
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "bench/peak_memory.hpp"
 
 #include <cstdlib>
 #include <map>
@@ -47,12 +49,6 @@ std::string script(std::size_t bytes_wanted) {
   return sql;
 }
 
-long peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
-
 const parser::NormalizedAST& parsed_script(std::size_t bytes) {
   static std::map<std::size_t, parser::NormalizedAST> parsed;
   auto found = parsed.find(bytes);
@@ -66,7 +62,7 @@ const parser::NormalizedAST& parsed_script(std::size_t bytes) {
 void BM_ResolveScript(benchmark::State& state) {
   std::size_t bytes = static_cast<std::size_t>(state.range(0)) * 1'000'000;
   const parser::NormalizedAST& ast = parsed_script(bytes);
-  long rss_before = peak_rss_mb();
+  long rss_before = ostrel::bench::peak_rss_mb();
   std::size_t nodes = 0;
   std::size_t edges = 0;
   for (auto _ : state) {
@@ -79,8 +75,8 @@ void BM_ResolveScript(benchmark::State& state) {
   state.counters["statements"] = static_cast<double>(ast.statements.size());
   state.counters["nodes"] = static_cast<double>(nodes);
   state.counters["edges"] = static_cast<double>(edges);
-  state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
-  state.counters["rss_growth_mb"] = static_cast<double>(peak_rss_mb() - rss_before);
+  state.counters["peak_rss_mb"] = static_cast<double>(ostrel::bench::peak_rss_mb());
+  state.counters["rss_growth_mb"] = static_cast<double>(ostrel::bench::peak_rss_mb() - rss_before);
 }
 BENCHMARK(BM_ResolveScript)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 

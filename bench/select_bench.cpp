@@ -3,7 +3,9 @@
 // resolved through one composite visitor. Reports the time per statement in the first and the
 // last tenth of the script, which stay alike when no step walks the whole run's graph.
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "bench/peak_memory.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -72,12 +74,6 @@ std::string block(int i, bool fresh_aliases) {
   return sql;
 }
 
-long peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
-
 void BM_ResolveSelectScript(benchmark::State& state) {
   parser::dialects::register_mysql_dialect();
   std::vector<std::string> blocks;
@@ -122,7 +118,7 @@ void BM_ResolveSelectScript(benchmark::State& state) {
   state.counters["edges"] = static_cast<double>(edges);
   state.counters["us_per_stmt_first_tenth"] = first_tenth_us;
   state.counters["us_per_stmt_last_tenth"] = last_tenth_us;
-  state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
+  state.counters["peak_rss_mb"] = static_cast<double>(ostrel::bench::peak_rss_mb());
 }
 BENCHMARK(BM_ResolveSelectScript)
     ->ArgName("fresh_aliases")

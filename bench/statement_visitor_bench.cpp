@@ -2,7 +2,9 @@
 // and derived-table statements parsed and resolved through one composite visitor, to finish
 // under 2 s in under 1 GB.
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "bench/peak_memory.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -41,12 +43,6 @@ std::vector<std::string> script() {
   return blocks;
 }
 
-long peak_rss_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024;
-}
-
 void BM_ResolveSessionAndQueryScript(benchmark::State& state) {
   parser::dialects::register_mysql_dialect();
   std::vector<std::string> blocks = script();
@@ -72,7 +68,7 @@ void BM_ResolveSessionAndQueryScript(benchmark::State& state) {
   }
   state.counters["script_mb"] = static_cast<double>(bytes) / 1e6;
   state.counters["edges"] = static_cast<double>(edges);
-  state.counters["peak_rss_mb"] = static_cast<double>(peak_rss_mb());
+  state.counters["peak_rss_mb"] = static_cast<double>(ostrel::bench::peak_rss_mb());
 }
 BENCHMARK(BM_ResolveSessionAndQueryScript)->Unit(benchmark::kMillisecond)->Iterations(1);
 

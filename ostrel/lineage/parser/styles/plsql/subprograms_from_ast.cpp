@@ -15,13 +15,6 @@ namespace key = sqlkit::key;
 
 namespace {
 
-bool is_set(const sqlkit::Arg& value) {
-  if (value.is_bool()) return value.boolean();
-  if (value.is_text()) return !value.text().empty();
-  if (value.is_list()) return !value.list().empty();
-  return value.is_node();
-}
-
 // A routine or parameter name: an identifier's name; a qualified name dotted and unquoted,
 // as the style's text scan names it ("HR"."P" is HR.P).
 std::string name_of(const Expr* node) {
@@ -42,8 +35,8 @@ std::string name_of(const Expr* node) {
 std::string direction_of(const Expr* parameter) {
   for (const Expr* constraint : parameter->find_arg(key::constraints).list()) {
     if (!constraint->is(exp::InOutColumnConstraint)) continue;
-    const bool output = is_set(constraint->find_arg(key::output));
-    const bool input = is_set(constraint->find_arg(key::input_));
+    const bool output = constraint->find_arg(key::output).truthy();
+    const bool input = constraint->find_arg(key::input_).truthy();
     if (output && input) return "INOUT";
     return output ? "OUT" : "IN";
   }

@@ -15,13 +15,6 @@ namespace key = sqlkit::key;
 
 namespace {
 
-bool is_set(const sqlkit::Arg& value) {
-  if (value.is_bool()) return value.boolean();
-  if (value.is_text()) return !value.text().empty();
-  if (value.is_list()) return !value.list().empty();
-  return value.is_node();
-}
-
 // @a and @@a are both a; the grammar nests one Parameter node per "@".
 std::string parameter_name(const Expr* parameter) {
   const Expr* name = parameter->this_();
@@ -56,7 +49,7 @@ Json TsqlParser::extract_subprograms_from_ast(std::span<Expr* const> statements)
       if (!parameter->is(exp::ColumnDef)) continue;
       parameters.push_back(
           Json{{"name", parameter_name(parameter)},
-               {"direction", is_set(parameter->find_arg(key::output)) ? "OUT" : "IN"},
+               {"direction", parameter->find_arg(key::output).truthy() ? "OUT" : "IN"},
                {"data_type", data_type_of(parameter)}});
     }
     const Expr* name = routine->this_();
