@@ -132,8 +132,9 @@ void _infer_one_select(RunState& run, const Expr& select) {
   if (const Expr* where = select.find_arg(key::where).node())
     for_each_level_column(*where, collect);
 
-  for (const auto& [table_fqn, names] : columns_by_table) {
-    std::string hint_key = _fold(table_fqn, run.case_folding);
+  for (const auto& entry : columns_by_table) {
+    const auto& names = entry.second;
+    std::string hint_key = _fold(entry.first, run.case_folding);
     if (run.column_hints.contains(hint_key)) continue;
     std::vector<std::string> ordered;
     auto append_once = [&ordered](const std::string& name) {

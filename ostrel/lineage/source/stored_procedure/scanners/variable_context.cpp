@@ -158,9 +158,10 @@ bool VariableContext::is_dynamic(std::string_view name) const {
 
 std::string VariableContext::fold(std::string_view sql) const {
   std::string out(sql);
-  for (const auto& [key, literal] : literals_) {
+  for (const auto& entry : literals_) {
+    const std::string& literal = entry.second;
     for (const char* prefix : {"@", ":"}) {
-      const Regex form(regex_escape(prefix + key) + R"((?!\w))", RE_IGNORECASE);
+      const Regex form(regex_escape(prefix + entry.first) + R"((?!\w))", RE_IGNORECASE);
       out = form.sub([&literal](const Match&) { return literal; }, out);
     }
   }
