@@ -105,7 +105,7 @@ const FieldTable<PackageAsset>& PackageAsset::fields() {
     detail::give_default(t, "type");
     t.push_back(field<R>("database", &R::database, {.required = true}));
     t.push_back(field<R>("schema_name", &R::schema_name, {.alias = "schema"}));
-    t.push_back(field<R>("specification", &R::specification));
+    t.push_back(field<R>("header", &R::header));
     t.push_back(field<R>("is_valid", &R::is_valid));
     t.push_back(field<R>("procedures", &R::procedures));
     t.push_back(field<R>("functions", &R::functions));

@@ -85,11 +85,12 @@ struct FunctionAsset : RoutineAsset {
   OSTREL_CATALOG_ASSET(FunctionAsset, FUNCTION);
 };
 
-// A package specification.
+// An Oracle package: its header (the public declarations) and the routines it holds; the
+// body is an asset of its own.
 struct PackageAsset : DataAsset {
   std::string database{};
   std::string schema_name{};
-  std::string specification{};
+  std::string header{};
   bool is_valid = true;
   std::vector<StoredProcedureAsset> procedures{};
   std::vector<FunctionAsset> functions{};

@@ -44,7 +44,7 @@ TEST(PlsqlBlockFinder, RoutinesEndAtTheirOwnEnd) {
        {"FUNCTION f: CREATE FUNCTION f (a NUMBER) RETURN NUMBER AS v NUMBER := CASE WHEN a > 0 "
         "THEN 1 END; PROCEDURE later; PROCEDURE inner IS BEGIN NULL; END inner; PROCEDURE later "
         "IS BEGIN NULL; END; BEGIN DECLARE w NUMBER; BEGIN NULL; END; RETURN a; END f;"}},
-      // A call specification has no body: it ends at its semicolon.
+      // A routine that calls out to another language has no body: it ends at its semicolon.
       {"CREATE PROCEDURE j (a NUMBER) AS LANGUAGE JAVA NAME 'J.run(int)'; CREATE PROCEDURE k AS "
        "BEGIN NULL; END;",
        {"PROCEDURE j: CREATE PROCEDURE j (a NUMBER) AS LANGUAGE JAVA NAME 'J.run(int)';",

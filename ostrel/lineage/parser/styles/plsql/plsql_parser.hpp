@@ -33,7 +33,7 @@ struct PlsqlBlock {
   std::string name;       // dotted and unquoted: "HR"."P" is HR.P
   std::string kind;       // PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY or TRIGGER
   std::vector<PlsqlParameter> params;
-  std::string package_name;  // a package specification's own name, else ""
+  std::string package_name;  // a package header's own name, else ""
   bool is_trigger = false;
   std::string trigger_func;
   std::string trigger_table;

@@ -44,7 +44,7 @@ std::optional<PlsqlBlock> PlsqlParser::_extract_proc_func(Tokens tokens, std::si
   if (keyword == npos) {
     // A header alone (no IS / AS before its semicolon) ends at its last token.
     block.end = header_end(tokens, k);
-  } else if (opens_call_spec(tokens, keyword + 1)) {
+  } else if (opens_external_call(tokens, keyword + 1)) {
     block.end = past_semicolon(tokens, keyword + 1, sql.size());
   } else {
     block.end = unit_end(tokens, closing_end(tokens, keyword + 1, OpenPart::DECLARATIONS),

@@ -114,7 +114,7 @@ std::size_t header_end(Tokens tokens, std::size_t from) {
   return static_cast<std::size_t>(tokens[stop - 1].end) + 1;
 }
 
-bool opens_call_spec(Tokens tokens, std::size_t after_keyword) {
+bool opens_external_call(Tokens tokens, std::size_t after_keyword) {
   return after_keyword < tokens.size() &&
          (is_word(tokens[after_keyword], "LANGUAGE") || is_word(tokens[after_keyword], "EXTERNAL"));
 }
@@ -180,7 +180,7 @@ std::size_t closing_end(Tokens tokens, std::size_t from, OpenPart open_part) {
       subprogram_header = true;
     } else if (subprogram_header && is_header_keyword(token)) {
       subprogram_header = false;
-      if (!opens_call_spec(tokens, i + 1)) frames.push_back(Frame::DECLARATIONS);
+      if (!opens_external_call(tokens, i + 1)) frames.push_back(Frame::DECLARATIONS);
     }
   }
   return npos;

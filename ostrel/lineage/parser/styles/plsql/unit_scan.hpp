@@ -47,9 +47,9 @@ std::size_t find_header_keyword(Tokens tokens, std::size_t from);
 // semicolon or the next unit at or after `from` (`from` > 0).
 std::size_t header_end(Tokens tokens, std::size_t from);
 
-// Whether the tokens after a unit's IS / AS make it a call specification (LANGUAGE ...,
-// EXTERNAL ...), which has no body and ends at its semicolon.
-bool opens_call_spec(Tokens tokens, std::size_t after_keyword);
+// Whether the tokens after a unit's IS / AS make it a call out to another language
+// (LANGUAGE ..., EXTERNAL ...), which has no body and ends at its semicolon.
+bool opens_external_call(Tokens tokens, std::size_t after_keyword);
 
 // Where a unit's text stands open at `from`: in its declarations (after IS / AS, DECLARE) or
 // in its body (after BEGIN).

@@ -85,7 +85,7 @@ LineageNode& GraphBuilder::add_node(NodeSpec spec) {
   if (node != nullptr) {
     _update_existing_node(*node, spec);
   } else {
-    // The new node's fqn is the spec's.
+    // The new node keeps the fqn it was asked for.
     node = &append_new_node(std::move(spec));
     node_index_.insert_or_assign(node->fqn, node);
   }
