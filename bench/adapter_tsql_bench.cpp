@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/mixed_script.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
 #include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
@@ -20,32 +21,7 @@ std::string script_of(std::size_t bytes) {
   sql.reserve(bytes + 4096);
   for (std::size_t i = 0; sql.size() < bytes; ++i) {
     const std::string n = std::to_string(i);
-    switch (i % 4) {
-      case 0:
-        sql += "INSERT INTO dw.fact_" + std::to_string(i % 50) +
-               " (id, amount, cust) SELECT o.id, o.qty * p.price AS amount, c.name FROM "
-               "sales.orders o JOIN sales.products p ON o.pid = p.id LEFT JOIN crm.customers c ON "
-               "c.id = o.cid WHERE o.status = 'A" +
-               n + "' ;\n";
-        break;
-      case 1:
-        sql += "CREATE VIEW rpt.v_" + n +
-               " AS SELECT c.region, SUM(o.qty) AS total, COUNT(DISTINCT o.cid) AS buyers FROM "
-               "sales.orders o JOIN crm.customers c ON c.id = o.cid GROUP BY c.region HAVING "
-               "SUM(o.qty) > " +
-               n + ";\n";
-        break;
-      case 2:
-        sql +=
-            "WITH t AS (SELECT cid, MAX(ts) AS last_ts FROM sales.orders GROUP BY cid) SELECT "
-            "c.id, c.name, t.last_ts, CASE WHEN t.last_ts IS NULL THEN 'none' ELSE 'some' END "
-            "AS flag FROM crm.customers c LEFT JOIN t ON t.cid = c.id;\n";
-        break;
-      default:
-        sql += "UPDATE dw.fact_" + std::to_string(i % 50) +
-               " SET amount = amount + 1 WHERE id IN (SELECT id FROM sales.orders WHERE qty > " +
-               n + ");\n";
-    }
+    ostrel::bench::append_mixed_statement(sql, i, {.aliased_update = false});
     if (i % 40 == 39) {
       sql +=
           "GO\nCREATE PROCEDURE dbo.p_" + n +

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/mixed_script.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
@@ -17,40 +18,9 @@
 
 namespace {
 
-// The statement shapes of ../shared/tools/make_mixed_script.py.
 std::string mixed_script(int statements) {
   std::string sql;
-  for (int i = 0; i < statements; ++i) {
-    const std::string n = std::to_string(i);
-    const std::string fact = std::to_string(i % 50);
-    switch (i % 4) {
-      case 0:
-        sql += "INSERT INTO dw.fact_" + fact +
-               " (id, amount, cust) SELECT o.id, o.qty * p.price AS amount, c.name FROM "
-               "sales.orders o JOIN sales.products p ON o.pid = p.id LEFT JOIN crm.customers c "
-               "ON c.id = o.cid WHERE o.status = 'A" +
-               n + "' ;\n";
-        break;
-      case 1:
-        sql += "CREATE VIEW rpt.v_" + n +
-               " AS SELECT c.region, SUM(o.qty) AS total, COUNT(DISTINCT o.cid) AS buyers FROM "
-               "sales.orders o JOIN crm.customers c ON c.id = o.cid GROUP BY c.region HAVING "
-               "SUM(o.qty) > " +
-               n + ";\n";
-        break;
-      case 2:
-        sql +=
-            "WITH t AS (SELECT cid, MAX(ts) AS last_ts FROM sales.orders GROUP BY cid) SELECT "
-            "c.id, c.name, t.last_ts, CASE WHEN t.last_ts IS NULL THEN 'none' ELSE 'some' END AS "
-            "flag FROM crm.customers c LEFT JOIN t ON t.cid = c.id;\n";
-        break;
-      default:
-        sql += "UPDATE dw.fact_" + fact +
-               " f SET amount = f.amount + 1 WHERE f.id IN (SELECT id FROM sales.orders WHERE "
-               "qty > " +
-               n + ");\n";
-    }
-  }
+  for (int i = 0; i < statements; ++i) ostrel::bench::append_mixed_statement(sql, i);
   return sql;
 }
 

@@ -3,16 +3,14 @@
 // to finish under 2 s in under 1 GB.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include "bench/peak_memory.hpp"
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/peak_memory.hpp"
+#include "bench/script_run.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
-#include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {
@@ -71,18 +69,7 @@ void BM_ResolveCreateTableDump(benchmark::State& state) {
   std::size_t relations = 0;
   for (auto _ : state) {
     LineageGraph lineage;
-    ResolutionContext context;
-    GraphBuilder graph(lineage, context);
-    auto created = StatementVisitorFactory::create("mysql", graph, context);
-    Scope root;
-    std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
-    for (const std::string& block : blocks) {
-      sqlkit::ParseResult parsed = sqlkit::parse(block, "custommysql");
-      arenas.push_back(parsed.arena);
-      for (const sqlkit::Expr* statement : parsed.statements) {
-        created.visitor->visit(statement, root);
-      }
-    }
+    ostrel::bench::resolve_script(blocks, lineage);
     nodes = lineage.nodes.size();
     relations = lineage.relations.size();
     benchmark::DoNotOptimize(nodes);

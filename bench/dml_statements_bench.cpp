@@ -3,15 +3,13 @@
 // through one composite visitor, to finish under 2 s in under 1 GB.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include "bench/peak_memory.hpp"
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
+#include "bench/peak_memory.hpp"
+#include "bench/script_run.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {
@@ -55,21 +53,9 @@ void BM_ResolveDataChangingScript(benchmark::State& state) {
   std::size_t edges = 0;
   for (auto _ : state) {
     LineageGraph lineage;
-    ResolutionContext context;
-    GraphBuilder graph(lineage, context);
-    auto created = StatementVisitorFactory::create("postgres", graph, context);
-    std::string dialect = created.strategy->sqlglot_dialect();
-    Scope root;
-    std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
-    for (const std::string& block : blocks) {
-      sqlkit::ParseResult parsed = sqlkit::parse(block, dialect);
-      arenas.push_back(parsed.arena);
-      // Each statement in a fresh child of the run's scope, as the resolution driver visits them.
-      for (const sqlkit::Expr* statement : parsed.statements) {
-        std::unique_ptr<Scope> statement_scope = root.push();
-        created.visitor->visit(statement, *statement_scope);
-      }
-    }
+    ostrel::bench::resolve_script(
+        blocks, lineage,
+        {.strategy = "postgres", .grammar = "postgres", .scope_per_statement = true});
     edges = lineage.edges.size();
     benchmark::DoNotOptimize(edges);
   }
@@ -83,14 +69,7 @@ BENCHMARK(BM_ResolveDataChangingScript)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_ParseDataChangingScriptOnly(benchmark::State& state) {
   std::vector<std::string> blocks = script();
   std::size_t statements = 0;
-  for (auto _ : state) {
-    std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
-    for (const std::string& block : blocks) {
-      sqlkit::ParseResult parsed = sqlkit::parse(block, "postgres");
-      statements += parsed.statements.size();
-      arenas.push_back(parsed.arena);
-    }
-  }
+  for (auto _ : state) statements += ostrel::bench::parse_script(blocks, "postgres");
   benchmark::DoNotOptimize(statements);
 }
 BENCHMARK(BM_ParseDataChangingScriptOnly)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,16 +3,14 @@
 // statements whose time grows linearly with their number.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include "bench/peak_memory.hpp"
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/peak_memory.hpp"
+#include "bench/script_run.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
-#include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {
@@ -57,18 +55,7 @@ std::vector<std::string> insert_selects(int count) {
 // Parses and resolves each statement text in turn; the edges written.
 std::size_t resolve(const std::vector<std::string>& statements) {
   LineageGraph lineage;
-  ResolutionContext context;
-  GraphBuilder graph(lineage, context);
-  auto created = StatementVisitorFactory::create("mysql", graph, context);
-  Scope root;
-  std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
-  for (const std::string& text : statements) {
-    sqlkit::ParseResult parsed = sqlkit::parse(text, "custommysql");
-    arenas.push_back(parsed.arena);
-    for (const sqlkit::Expr* statement : parsed.statements) {
-      created.visitor->visit(statement, root);
-    }
-  }
+  ostrel::bench::resolve_script(statements, lineage);
   return lineage.edges.size();
 }
 
@@ -93,14 +80,7 @@ void BM_ParseMysqlDumpOnly(benchmark::State& state) {
   parser::dialects::register_mysql_dialect();
   std::vector<std::string> dump = mysql_dump();
   std::size_t statements = 0;
-  for (auto _ : state) {
-    std::vector<std::shared_ptr<sqlkit::Arena>> arenas;
-    for (const std::string& text : dump) {
-      sqlkit::ParseResult parsed = sqlkit::parse(text, "custommysql");
-      statements += parsed.statements.size();
-      arenas.push_back(parsed.arena);
-    }
-  }
+  for (auto _ : state) statements += ostrel::bench::parse_script(dump, "custommysql");
   benchmark::DoNotOptimize(statements);
 }
 BENCHMARK(BM_ParseMysqlDumpOnly)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -79,6 +79,12 @@ std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& 
 // "table.column", or the column alone when the table is empty.
 std::string _col_fqn(std::string_view table, std::string_view col_name);
 
+// The part of a dotted name after its last ".", the whole name when it has none.
+std::string _last_name(std::string_view dotted);
+
+// The text of a node's name, or its SQL when it has none.
+std::string name_or_sql(const sqlkit::Expr& node);
+
 // (database, schema, table) of a dotted name; a "source::" prefix is dropped, two parts are
 // schema and table, parts after the third are ignored.
 std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_view fqn);

@@ -32,6 +32,16 @@ std::string _col_fqn(std::string_view table, std::string_view col_name) {
   return fqn;
 }
 
+std::string _last_name(std::string_view dotted) {
+  std::size_t dot = dotted.rfind('.');
+  return std::string(dot == std::string_view::npos ? dotted : dotted.substr(dot + 1));
+}
+
+std::string name_or_sql(const sqlkit::Expr& node) {
+  std::string_view name = node.name();
+  return name.empty() ? node.sql() : std::string(name);
+}
+
 std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_view fqn) {
   if (std::size_t marker = fqn.find("::"); marker != std::string_view::npos) {
     fqn.remove_prefix(marker + 2);

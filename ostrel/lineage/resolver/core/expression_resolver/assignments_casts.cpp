@@ -11,8 +11,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_property_eq(const sqlkit:
                                                                    Scope& scope) {
   const sqlkit::Expr* target = expr.this_();
   std::string name;
-  if (target != nullptr)
-    name = target->name().empty() ? target->sql() : std::string(target->name());
+  if (target != nullptr) name = name_or_sql(*target);
   name = name.substr(std::min(name.size(), name.find_first_not_of('@')));
   LineageNode& variable = graph_.add_node({.type = NodeType::VARIABLE,
                                            .name = "@" + name,

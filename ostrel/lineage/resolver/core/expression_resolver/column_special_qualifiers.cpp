@@ -10,11 +10,6 @@ namespace detail = expression_resolver_detail;
 
 namespace {
 
-std::string last_name_segment(const std::string& dotted) {
-  std::size_t dot = dotted.rfind('.');
-  return dot == std::string::npos ? dotted : dotted.substr(dot + 1);
-}
-
 // The row prefix is followed by the field or the end: cursor c1 never takes c10's fields.
 bool belongs_to_row(const LineageNode& node, const std::string& row_prefix,
                     const std::string& col_lower) {
@@ -70,7 +65,7 @@ ExpressionResolver::StepResult ExpressionResolver::sequence_pseudo_column(const 
     return std::nullopt;
   }
   find_or_add({.type = NodeType::SEQUENCE,
-               .name = last_name_segment(ref.table_name),
+               .name = _last_name(ref.table_name),
                .fqn = ref.table_name,
                .table = ref.table_name});
   return detail::one(&find_or_add({.type = NodeType::COLUMN,
@@ -96,7 +91,7 @@ ExpressionResolver::StepResult ExpressionResolver::object_attribute(const Column
   std::string object_fqn = table->fqn + "." + ref.table_name;
   if (scope.lookup_column(table->name, ref.table_name).empty()) {
     graph_.add_node({.type = NodeType::TABLE,
-                     .name = last_name_segment(table->fqn),
+                     .name = _last_name(table->fqn),
                      .fqn = table->fqn,
                      .table = table->fqn});
     find_or_add({.type = NodeType::COLUMN,

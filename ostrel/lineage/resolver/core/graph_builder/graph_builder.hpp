@@ -172,8 +172,6 @@ class GraphBuilder {
   void index_graph();
   // Nodes that reached the graph's list other than through the builder since it last looked.
   void absorb_external_nodes() const;
-  // Brings the list indexes up to the graph's lists.
-  void catch_up_lists() const;
   void reset_lists() const;
   LineageNode* scan_external_nodes(std::string_view fqn) const;
   void record(LineageNode& node);

@@ -1,20 +1,23 @@
 // The list indexes: live nodes by table and parent, live edges by either end and by type, each
 // answer in list order, and the recorder of what a visit handed out.
+#include <deque>
 #include <utility>
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 
 namespace ostrel::lineage::resolver {
 
-void GraphBuilder::catch_up_lists() const {
-  node_ordinals_.catch_up(graph_.nodes);
-  edge_ordinals_.catch_up(graph_.edges);
-  nodes_by_table_.catch_up(graph_.nodes, node_ordinals_);
-  nodes_by_parent_.catch_up(graph_.nodes, node_ordinals_);
-  edges_by_source_.catch_up(graph_.edges, edge_ordinals_);
-  edges_by_target_.catch_up(graph_.edges, edge_ordinals_);
-  edges_by_type_.catch_up(graph_.edges, edge_ordinals_);
+namespace {
+
+// Brings one index up to its list, and the list's ordinals first: the others catch up when they
+// are asked, so that a run asking only by target pays for no other index.
+template <typename Entry, typename Index>
+void catch_up(std::deque<Entry>& list, ListOrdinals<Entry>& ordinals, Index& index) {
+  ordinals.catch_up(list);
+  index.catch_up(list, ordinals);
 }
+
+}  // namespace
 
 void GraphBuilder::reset_lists() const {
   node_ordinals_.reset();
@@ -27,30 +30,30 @@ void GraphBuilder::reset_lists() const {
 }
 
 std::vector<LineageNode*> GraphBuilder::nodes_of_table(std::string_view table) const {
-  catch_up_lists();
+  catch_up(graph_.nodes, node_ordinals_, nodes_by_table_);
   return nodes_by_table_.find(table, [this](const LineageNode& node) { return !is_removed(node); });
 }
 
 std::vector<LineageNode*> GraphBuilder::children_of(std::string_view parent_id) const {
-  catch_up_lists();
+  catch_up(graph_.nodes, node_ordinals_, nodes_by_parent_);
   return nodes_by_parent_.find(parent_id,
                                [this](const LineageNode& node) { return !is_removed(node); });
 }
 
 std::vector<LineageEdge*> GraphBuilder::edges_from(std::string_view source_id) const {
-  catch_up_lists();
+  catch_up(graph_.edges, edge_ordinals_, edges_by_source_);
   return edges_by_source_.find(source_id,
                                [this](const LineageEdge& edge) { return !is_removed(edge); });
 }
 
 std::vector<LineageEdge*> GraphBuilder::edges_to(std::string_view target_id) const {
-  catch_up_lists();
+  catch_up(graph_.edges, edge_ordinals_, edges_by_target_);
   return edges_by_target_.find(target_id,
                                [this](const LineageEdge& edge) { return !is_removed(edge); });
 }
 
 std::vector<LineageEdge*> GraphBuilder::edges_of_type(EdgeType type) const {
-  catch_up_lists();
+  catch_up(graph_.edges, edge_ordinals_, edges_by_type_);
   return edges_by_type_.find(to_string(type),
                              [this](const LineageEdge& edge) { return !is_removed(edge); });
 }

@@ -71,8 +71,7 @@ void CompositeVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
     const sqlkit::Expr* target = stmt.this_();
     if (target != nullptr) {
-      context().CURRENT_SUBPROGRAM =
-          target->name().empty() ? target->sql() : std::string(target->name());
+      context().CURRENT_SUBPROGRAM = name_or_sql(*target);
     }
   }
 }

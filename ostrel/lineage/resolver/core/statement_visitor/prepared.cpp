@@ -162,7 +162,7 @@ void StatementVisitor::visit_execute(const sqlkit::Expr& stmt, Scope& scope) {
   std::vector<std::string> using_names;
   for (const sqlkit::Expr* item : stmt.expressions()) {
     if (item == nullptr) continue;
-    using_names.push_back(item->name().empty() ? item->sql() : std::string(item->name()));
+    using_names.push_back(name_or_sql(*item));
   }
   std::string statement_text =
       using_names.empty() ? entry->second : bind_placeholders(entry->second, using_names);

@@ -37,10 +37,8 @@ void DdlVisitor::visit_alter(const sqlkit::Expr& stmt, Scope&) {
   // the rename rules, as for any ALTER that is not of a view.
   NodeType created_type = target_type(kind);
   target.node_type = created_type == NodeType::EVENT ? NodeType::TABLE : created_type;
-  std::string_view last(target.old_table);
-  last = last.substr(last.rfind('.') + 1);
   graph().add_node({.type = created_type,
-                    .name = std::string(last),
+                    .name = _last_name(target.old_table),
                     .fqn = target.old_table,
                     .table = target.old_table});
 

@@ -52,7 +52,7 @@ LineageNode& DdlVisitor::_add_column_with_computed(const std::string& tbl_fqn,
                                                    const sqlkit::Expr& col_def) {
   std::string col_name(col_def.name());
   std::string col_fqn = tbl_fqn + "." + col_name;
-  FqnQualifiers parts = table_parts(tbl_fqn);
+  auto [database, schema, ignored_name] = _parse_fqn(tbl_fqn);
   std::optional<std::string> col_type;
   if (const sqlkit::Expr* kind = col_def.find_arg(key::kind).node())
     col_type = _data_type_str(*kind);
@@ -70,8 +70,8 @@ LineageNode& DdlVisitor::_add_column_with_computed(const std::string& tbl_fqn,
   LineageNode& column = graph().add_node({.name = col_name,
                                           .fqn = col_fqn,
                                           .table = tbl_fqn,
-                                          .schema_name = parts.schema,
-                                          .database = parts.database,
+                                          .schema_name = schema,
+                                          .database = database,
                                           .parent_id = tbl_fqn,
                                           .metadata = Json::object(),
                                           .data_type = col_type});
@@ -80,13 +80,12 @@ LineageNode& DdlVisitor::_add_column_with_computed(const std::string& tbl_fqn,
     column.metadata.erase("transform_expr");
   }
   if (graph().get_node_by_fqn(tbl_fqn) == nullptr) {
-    std::string_view name(tbl_fqn);
     graph().add_node({.type = NodeType::TABLE,
-                      .name = std::string(name.substr(name.rfind('.') + 1)),
+                      .name = _last_name(tbl_fqn),
                       .fqn = tbl_fqn,
                       .table = tbl_fqn,
-                      .schema_name = parts.schema,
-                      .database = parts.database});
+                      .schema_name = schema,
+                      .database = database});
   }
   if (computed != nullptr) {
     std::string transform = _expr_text(*computed);
@@ -141,7 +140,7 @@ void DdlVisitor::alter_modify_column(const sqlkit::Expr& action, const AlterTarg
           stated_default = true;
         } else if (kind->is(exp::CommentColumnConstraint)) {
           std::optional<std::string> raw = text_of(kind->this_());
-          old_node->description = raw ? std::optional(unquoted(*raw)) : std::nullopt;
+          old_node->description = raw ? std::optional(strip_enclosing_quotes(*raw)) : std::nullopt;
           stated_comment = true;
         }
       }

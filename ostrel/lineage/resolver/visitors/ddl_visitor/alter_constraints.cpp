@@ -11,18 +11,6 @@ namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 namespace mysql_keys = parser::dialects::mysql_keys;
 
-namespace {
-
-std::string unquoted(std::string text) {
-  if (text.size() >= 2 && text.front() == text.back() &&
-      (text.front() == '\'' || text.front() == '"')) {
-    return text.substr(1, text.size() - 2);
-  }
-  return text;
-}
-
-}  // namespace
-
 void DdlVisitor::alter_add_constraint(const sqlkit::Expr& action, const AlterTarget& target) {
   std::span<sqlkit::Expr* const> constraints = action.expressions();
   if (constraints.empty() || constraints.front() == nullptr) return;
@@ -149,8 +137,9 @@ void DdlVisitor::_apply_table_option(const std::string& table_fqn, const sqlkit:
   } else if (prop.is(exp::CollateProperty)) {
     table->metadata["collation"] = value;
   } else if (prop.is(exp::SchemaCommentProperty)) {
-    table->description =
-        value.is_string() ? std::optional(unquoted(value.get<std::string>())) : std::nullopt;
+    table->description = value.is_string()
+                             ? std::optional(strip_enclosing_quotes(value.get<std::string>()))
+                             : std::nullopt;
   } else if (prop.is(exp::RowFormatProperty)) {
     table->metadata["row_format"] = value;
   }

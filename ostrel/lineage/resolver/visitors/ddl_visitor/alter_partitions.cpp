@@ -15,8 +15,6 @@ namespace postgresql_keys = parser::dialects::postgresql_keys;
 
 namespace {
 
-std::string short_name(std::string_view fqn) { return std::string(fqn.substr(fqn.rfind('.') + 1)); }
-
 std::string bound_text(const sqlkit::Expr& action) {
   sqlkit::Arg bound = action.find_arg(postgresql_keys::kBound);
   if (bound.is_text()) return std::string(bound.text());
@@ -39,7 +37,7 @@ std::string DdlVisitor::operand_fqn(const sqlkit::Expr* operand) const {
 
 LineageNode& DdlVisitor::partition_node(const std::string& fqn, const Json& metadata) {
   return graph().add_node({.type = NodeType::TABLE,
-                           .name = short_name(fqn),
+                           .name = _last_name(fqn),
                            .fqn = fqn,
                            .table = fqn,
                            .metadata = metadata});

@@ -22,20 +22,6 @@ struct DottedName {
   std::string name;
 };
 
-DottedName dotted_parts(const std::string& fqn) {
-  std::vector<std::string> parts = text::split(fqn, ".");
-  DottedName out{.name = parts.empty() ? fqn : parts.back()};
-  if (parts.size() >= 3) {
-    out.database = parts[0];
-    out.schema = parts[1];
-  } else if (parts.size() == 2) {
-    out.schema = parts[0];
-  }
-  return out;
-}
-
-std::string last_part(std::string_view fqn) { return std::string(fqn.substr(fqn.rfind('.') + 1)); }
-
 // Everything before the last part, with its dot: "s." of "s.t".
 std::string qualifiers(std::string_view fqn) {
   std::size_t dot = fqn.rfind('.');
@@ -103,7 +89,7 @@ void DdlVisitor::alter_set_schema(const sqlkit::Expr& action, const AlterTarget&
   // The database part stays: only the schema moves.
   std::vector<std::string> parts = text::split(target.old_table, ".");
   std::string new_fqn = parts.size() >= 3 ? parts[0] + "." + new_schema + "." + parts.back()
-                                          : new_schema + "." + last_part(target.old_table);
+                                          : new_schema + "." + _last_name(target.old_table);
   std::vector<LineageNode*> columns;
   for (LineageNode* node : graph().nodes_of_table(target.old_table)) {
     if (node->type == NodeType::COLUMN) columns.push_back(node);
@@ -223,7 +209,8 @@ void DdlVisitor::rename_table(const sqlkit::Expr& action, const std::string& new
     }
   }
   if (old_node == nullptr) {
-    DottedName parts = dotted_parts(current_old);
+    auto [database, schema, ignored_name] = _parse_fqn(current_old);
+    DottedName parts{.database = database, .schema = schema, .name = _last_name(current_old)};
     old_node = &graph().add_node({.type = target.node_type,
                                   .name = parts.name,
                                   .fqn = current_old,
@@ -236,7 +223,9 @@ void DdlVisitor::rename_table(const sqlkit::Expr& action, const std::string& new
   std::vector<LineageNode*> old_members = graph().nodes_of_table(current_old);
   for (LineageNode* node : old_members) overlay(node->metadata, renamed_meta);
 
-  DottedName new_parts = dotted_parts(new_table);
+  auto [new_database, new_schema, ignored_name] = _parse_fqn(new_table);
+  DottedName new_parts{
+      .database = new_database, .schema = new_schema, .name = _last_name(new_table)};
   NodeType new_type = target.node_type;
   if (new_type == NodeType::TABLE &&
       (old_node->type == NodeType::VIEW || old_node->type == NodeType::MATERIALIZED_VIEW)) {

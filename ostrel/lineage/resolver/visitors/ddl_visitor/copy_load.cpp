@@ -43,11 +43,8 @@ LineageNode& file_field(GraphBuilder& graph, const LineageNode& file, std::size_
 }
 
 LineageNode& table_node(GraphBuilder& graph, const std::string& fqn) {
-  std::string_view name(fqn);
-  return graph.add_node({.type = NodeType::TABLE,
-                         .name = std::string(name.substr(name.rfind('.') + 1)),
-                         .fqn = fqn,
-                         .table = fqn});
+  return graph.add_node(
+      {.type = NodeType::TABLE, .name = _last_name(fqn), .fqn = fqn, .table = fqn});
 }
 
 LineageNode& table_column(GraphBuilder& graph, const LineageNode& table, const std::string& name) {

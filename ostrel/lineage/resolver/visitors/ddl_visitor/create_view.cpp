@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -44,7 +43,7 @@ void DdlVisitor::_visit_create_view(const sqlkit::Expr& stmt, Scope& scope) {
   std::string view_fqn = _table_fqn(*view_ref);
   TableParts parts = _extract_table_parts(*view_ref);
   graph().add_node({.type = is_materialized(stmt) ? NodeType::MATERIALIZED_VIEW : NodeType::VIEW,
-                    .name = ddl::last_part(view_fqn),
+                    .name = _last_name(view_fqn),
                     .fqn = view_fqn,
                     .table = view_fqn,
                     .schema_name = parts.schema_name,

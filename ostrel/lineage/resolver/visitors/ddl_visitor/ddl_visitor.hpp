@@ -225,7 +225,4 @@ class DdlVisitor : public StatementVisitor {
   void copy_query(const sqlkit::Expr& stmt, const sqlkit::Expr& query, Scope& scope);
 };
 
-// The text of a node's name, or its SQL when it has none.
-std::string name_or_sql(const sqlkit::Expr& node);
-
 }  // namespace ostrel::lineage::resolver

@@ -11,11 +11,6 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-std::string name_or_sql(const sqlkit::Expr& node) {
-  std::string_view name = node.name();
-  return name.empty() ? node.sql() : std::string(name);
-}
-
 std::string DdlVisitor::_table_fqn(const sqlkit::Expr& tbl) const {
   return resolver::_table_fqn(tbl, context());
 }

@@ -11,11 +11,8 @@ void DdlVisitor::_copy_table_structure(const std::string& tgt_fqn, const Lineage
                                        const std::string& src_fqn, Scope& scope) {
   LineageNode* source = graph().get_node_by_fqn(src_fqn);
   if (source == nullptr) {
-    std::string_view name(src_fqn);
-    source = &graph().add_node({.type = NodeType::TABLE,
-                                .name = std::string(name.substr(name.rfind('.') + 1)),
-                                .fqn = src_fqn,
-                                .table = src_fqn});
+    source = &graph().add_node(
+        {.type = NodeType::TABLE, .name = _last_name(src_fqn), .fqn = src_fqn, .table = src_fqn});
   }
   bool has_columns = false;
   for (const LineageNode* node : graph().nodes_of_table(src_fqn)) {

@@ -69,7 +69,7 @@ void DmlVisitor::visit_delete(const sqlkit::Expr& stmt, Scope& scope) {
   for (const sqlkit::Expr* tbl : tables.collected) {
     std::string fqn = _table_fqn(*tbl);
     if (!seen.insert(fqn).second) continue;
-    std::string name = dml_detail::short_name(fqn);
+    std::string name = _last_name(fqn);
     // A CTE or derived table of that name hides the physical table.
     if (const TableSource* known = scope.get_table(name);
         known != nullptr && (known->is_cte || known->is_subquery)) {

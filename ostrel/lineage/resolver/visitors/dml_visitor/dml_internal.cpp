@@ -12,11 +12,6 @@
 namespace ostrel::lineage::resolver::dml_detail {
 namespace exp = sqlkit::exp;
 
-std::string short_name(std::string_view fqn) {
-  std::size_t dot = fqn.rfind('.');
-  return std::string(dot == std::string_view::npos ? fqn : fqn.substr(dot + 1));
-}
-
 TableSource physical_source(std::string name, std::string fqn) {
   return TableSource::create({.name = std::move(name), .fqn = std::move(fqn), .is_physical = true});
 }

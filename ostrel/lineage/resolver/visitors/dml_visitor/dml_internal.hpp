@@ -13,9 +13,6 @@ namespace ostrel::lineage::resolver::dml_detail {
 // The run-wide table every RETURNING clause writes its columns into.
 inline constexpr std::string_view kReturningTable = "__returning__";
 
-// The part of a dotted name after its last ".".
-std::string short_name(std::string_view fqn);
-
 // A table source named `name` over `fqn`, physical and without columns.
 TableSource physical_source(std::string name, std::string fqn);
 

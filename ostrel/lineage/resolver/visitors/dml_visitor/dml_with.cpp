@@ -46,7 +46,7 @@ std::vector<std::string> column_alias_names(const sqlkit::Expr& cte) {
   if (alias == nullptr || !alias->is(exp::TableAlias)) return names;
   for (const sqlkit::Expr* column : alias->find_arg(key::columns).list()) {
     if (column == nullptr) continue;
-    names.push_back(column->name().empty() ? column->sql() : std::string(column->name()));
+    names.push_back(name_or_sql(*column));
   }
   return names;
 }

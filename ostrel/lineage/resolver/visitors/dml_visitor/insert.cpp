@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::string_view kReturningTable = "__returning__";
 
-std::string last_part(const std::string& fqn) {
-  std::size_t dot = fqn.rfind('.');
-  return dot == std::string::npos ? fqn : fqn.substr(dot + 1);
-}
-
 // The names of a CTE's column list, or none.
 std::vector<std::string> cte_column_list(const sqlkit::Expr& cte) {
   std::vector<std::string> names;
@@ -155,7 +150,7 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
 
 LineageNode& DmlVisitor::add_target_table(const InsertTarget& target) {
   return graph().add_node({.type = target.is_temporary ? NodeType::TEMP_TABLE : NodeType::TABLE,
-                           .name = last_part(target.table_fqn),
+                           .name = _last_name(target.table_fqn),
                            .fqn = target.table_fqn,
                            .table = target.table_fqn});
 }

@@ -96,7 +96,7 @@ void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* target = stmt.this_();
   MergeBranchContext merge{.target_fqn =
                                target != nullptr ? _table_fqn(*target) : std::string(kNoTarget)};
-  std::string target_short = dml_detail::short_name(merge.target_fqn);
+  std::string target_short = _last_name(merge.target_fqn);
   graph().add_node({.type = is_temporary_target(target) ? NodeType::TEMP_TABLE : NodeType::TABLE,
                     .name = target_short,
                     .fqn = merge.target_fqn,

@@ -103,7 +103,7 @@ void DmlVisitor::visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope
     InsertTarget target = _unwrap_insert_target(*insert);
     if (target.table_fqn.empty()) continue;
     graph().add_node({.type = NodeType::TABLE,
-                      .name = dml_detail::short_name(target.table_fqn),
+                      .name = _last_name(target.table_fqn),
                       .fqn = target.table_fqn,
                       .table = target.table_fqn});
     if (source_star != nullptr) {

@@ -31,9 +31,9 @@ std::string output_name(const sqlkit::Expr& item, const sqlkit::Expr*& inner) {
 
 std::string target_name(const sqlkit::Expr& target) {
   if (const sqlkit::Expr* part = target.this_()) {
-    return part->name().empty() ? part->sql() : std::string(part->name());
+    return name_or_sql(*part);
   }
-  return target.name().empty() ? target.sql() : std::string(target.name());
+  return name_or_sql(target);
 }
 
 // The routine a parameter or variable belongs to, "" for one of no routine.

@@ -44,7 +44,7 @@ std::vector<const sqlkit::Expr*> from_entries(const sqlkit::Expr& from) {
 void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* target = stmt.this_();
   std::string target_fqn = target != nullptr ? _table_fqn(*target) : std::string(kNoTarget);
-  std::string target_short = dml_detail::short_name(target_fqn);
+  std::string target_short = _last_name(target_fqn);
 
   std::unique_ptr<Scope> statement_scope = scope.push();
   statement_scope->register_table(dml_detail::physical_source(target_short, target_fqn));

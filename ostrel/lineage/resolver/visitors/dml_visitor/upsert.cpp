@@ -16,11 +16,6 @@ namespace key = sqlkit::key;
 
 namespace {
 
-std::string short_name(std::string_view fqn) {
-  std::size_t dot = fqn.rfind('.');
-  return std::string(dot == std::string_view::npos ? fqn : fqn.substr(dot + 1));
-}
-
 bool is_values_call(const sqlkit::Expr& expr) {
   return expr.is(exp::Anonymous) && !expr.name().empty() && text::upper(expr.name()) == "VALUES" &&
          !expr.expressions().empty() && expr.expressions()[0] != nullptr;
@@ -64,7 +59,7 @@ sqlkit::Expr* DmlVisitor::_rewrite_excluded_columns(
         name = mapped->second;
       }
     }
-    return sqlkit::column(expr->arena(), name, short_name(target_table));
+    return sqlkit::column(expr->arena(), name, _last_name(target_table));
   }
   return rewrite_children(expr, [&](sqlkit::Expr* child) {
     return _rewrite_excluded_columns(child, target_table, column_map);
@@ -75,7 +70,7 @@ sqlkit::Expr* DmlVisitor::_rewrite_odku_values(sqlkit::Expr* expr, std::string_v
   if (expr == nullptr) return nullptr;
   if (is_values_call(*expr)) {
     return sqlkit::column(expr->arena(), column_name_of(*expr->expressions()[0]),
-                          short_name(tbl_fqn));
+                          _last_name(tbl_fqn));
   }
   return rewrite_children(
       expr, [&](sqlkit::Expr* child) { return _rewrite_odku_values(child, tbl_fqn); });
@@ -97,7 +92,7 @@ void DmlVisitor::_register_target_columns_for_odku(const std::string& tbl_fqn,
   }
   if (columns.empty()) return;
   scope.register_table(TableSource::create(
-      {.name = short_name(tbl_fqn), .columns = std::move(columns), .fqn = tbl_fqn}));
+      {.name = _last_name(tbl_fqn), .columns = std::move(columns), .fqn = tbl_fqn}));
 }
 
 void DmlVisitor::_register_source_table_for_odku(const UpsertSource& source, Scope& scope) {
@@ -122,7 +117,7 @@ void DmlVisitor::_resolve_on_duplicate_key(const sqlkit::Expr& conflict, const s
       assignments.push_back(entry);
     }
   }
-  const std::string short_table = short_name(tbl_fqn);
+  const std::string short_table = _last_name(tbl_fqn);
   ColumnMap columns;
   if (TableSource* known = scope.get_table(short_table)) columns = known->columns;
   for (const sqlkit::Expr* assignment : assignments) {

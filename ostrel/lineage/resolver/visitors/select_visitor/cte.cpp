@@ -39,7 +39,7 @@ std::vector<std::string> column_alias_names(const sqlkit::Expr& cte) {
   if (alias == nullptr || !alias->is(exp::TableAlias)) return names;
   for (const sqlkit::Expr* column : alias->arg(key::columns).list()) {
     if (column != nullptr) {
-      names.push_back(column->name().empty() ? column->sql() : std::string(column->name()));
+      names.push_back(name_or_sql(*column));
     }
   }
   return names;

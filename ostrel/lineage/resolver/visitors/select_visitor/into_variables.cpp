@@ -25,7 +25,7 @@ void SelectVisitor::_resolve_into_variables(const sqlkit::Expr& into, Scope& sco
 
   std::vector<LineageNode*> variables;
   for (const sqlkit::Expr* item : targets) {
-    std::string name = item->name().empty() ? item->sql() : std::string(item->name());
+    std::string name = name_or_sql(*item);
     name.erase(0, name.find_first_not_of('@'));
     LineageNode& variable = graph().add_node({.type = NodeType::VARIABLE,
                                               .name = "@" + name,

@@ -48,7 +48,7 @@ void SelectVisitor::_register_values_source(const sqlkit::Expr& vals, Scope& sco
       alias != nullptr && alias->is(exp::TableAlias)) {
     for (const sqlkit::Expr* column : alias->arg(key::columns).list()) {
       if (column != nullptr) {
-        aliases.push_back(column->name().empty() ? column->sql() : std::string(column->name()));
+        aliases.push_back(name_or_sql(*column));
       }
     }
   }

@@ -5,13 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
+
+namespace {
+
+// Whether the metadata holds `key` as true.
+bool flag_set(const Json& metadata, const char* key) {
+  auto found = metadata.find(key);
+  return found != metadata.end() && found->is_boolean() && found->get<bool>();
+}
+
+}  // namespace
 
 void DdlVisitor::_visit_create_table(const sqlkit::Expr& stmt, Scope& scope) {
   CreateTableWork work{.stmt = stmt, .scope = scope};
@@ -44,7 +53,7 @@ bool DdlVisitor::create_table_target(CreateTableWork& work) {
   }
   if (work.table_ref == nullptr) return false;
   work.tbl_fqn = _table_fqn(*work.table_ref);
-  work.tbl_name = ddl::last_part(work.tbl_fqn);
+  work.tbl_name = _last_name(work.tbl_fqn);
   work.props = work.stmt.arg(key::properties).node();
   return true;
 }
@@ -76,8 +85,8 @@ void DdlVisitor::test_temporary(CreateTableWork& work) {
 
 void DdlVisitor::warn_conflicting_definition(const CreateTableWork& work) {
   const LineageNode* existing = graph().get_node_by_fqn(work.tbl_fqn);
-  if (existing == nullptr || ddl::flag_set(existing->metadata, "_fk_stub") ||
-      !ddl::flag_set(existing->metadata, "_from_ddl")) {
+  if (existing == nullptr || flag_set(existing->metadata, "_fk_stub") ||
+      !flag_set(existing->metadata, "_from_ddl")) {
     return;
   }
   if (table_column_nodes(work.tbl_fqn).empty()) return;
@@ -105,7 +114,7 @@ void DdlVisitor::copy_partition_parent(CreateTableWork& work) {
     work.tbl_node->metadata["partition_bound"] = work.partition_bound;
   if (graph().get_node_by_fqn(parent_fqn) == nullptr) {
     graph().add_node({.type = NodeType::TABLE,
-                      .name = ddl::last_part(parent_fqn),
+                      .name = _last_name(parent_fqn),
                       .fqn = parent_fqn,
                       .table = parent_fqn});
   }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_names.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -35,7 +34,7 @@ void DdlVisitor::mark_partition_keys_and_inherit(CreateTableWork& work) {
     list_entry(work.tbl_node->metadata, "inherits_from").push_back(parent_fqn);
     if (graph().get_node_by_fqn(parent_fqn) == nullptr) {
       graph().add_node({.type = NodeType::TABLE,
-                        .name = ddl::last_part(parent_fqn),
+                        .name = _last_name(parent_fqn),
                         .fqn = parent_fqn,
                         .table = parent_fqn});
     }
