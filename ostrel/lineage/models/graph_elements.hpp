@@ -7,6 +7,7 @@
 // Fields may be reassigned afterwards; that neither validates nor re-derives the ids.
 // Every member has an initialiser ("{}" at least) so that designated initialisers may leave any
 // of them out without a missing-initialiser warning.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,22 @@
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::lineage {
+
+// The graph builder's bookkeeping of the list place an entry stands in: its position and whether
+// it left the list. It belongs to the place, not to the record: a copy starts unplaced, and
+// assigning a record to a listed entry keeps the entry's mark. Never serialised.
+class ListMark {
+ public:
+  static constexpr std::uint32_t UNPLACED = UINT32_MAX;
+
+  ListMark() = default;
+  ListMark(const ListMark&) noexcept {}
+  ListMark& operator=(const ListMark&) noexcept { return *this; }
+
+  std::uint32_t ordinal = UNPLACED;
+  bool removed = false;   // taken out for good
+  bool detached = false;  // out of the list, its key kept
+};
 
 struct LineageNode {
   std::string id{};  // derived from fqn when empty
@@ -36,6 +53,7 @@ struct LineageNode {
   std::optional<int> ordinal{};
   std::optional<std::string> description{};
   Json metadata = Json::object();
+  ListMark list_mark{};
 
   // Validates `fields` and derives fqn and id; throws ValidationError.
   static LineageNode create(LineageNode fields);
@@ -60,6 +78,7 @@ struct LineageEdge {
   std::optional<int> sql_end{};
   std::optional<std::string> condition{};
   Json metadata = Json::object();
+  ListMark list_mark{};
 
   static LineageEdge create(LineageEdge fields);
   static LineageEdge from_json(const Json& input);

@@ -25,10 +25,10 @@ void GraphBuilder::absorb_external_nodes() const {
   }
 }
 
-std::size_t GraphBuilder::node_count() const { return graph_.nodes.size() - removed_nodes_.size(); }
+std::size_t GraphBuilder::node_count() const { return graph_.nodes.size() - removed_node_count_; }
 
 std::size_t GraphBuilder::edge_count() const {
-  return graph_.edges.size() - removed_edges_.size() - detached_edges_.size();
+  return graph_.edges.size() - removed_edge_count_ - detached_edge_count_;
 }
 
 void GraphBuilder::add_warning(std::string message, WarningSeverity severity, std::string code,

@@ -147,6 +147,9 @@ class GraphBuilder {
   // later is still a duplicate (an edge moved to a renamed column).
   void detach_edge(LineageEdge& edge);
   bool is_removed(const LineageNode& node) const;
+  // An entry's position in the graph's list, or none for an entry not in it.
+  std::optional<std::size_t> list_position(const LineageNode& node) const;
+  std::optional<std::size_t> list_position(const LineageEdge& edge) const;
   // True for a removed or detached edge: one no longer in the graph's list.
   bool is_removed(const LineageEdge& edge) const;
   // Drops removed and detached entries from the graph's lists. Once, at the end of a run:
@@ -221,9 +224,10 @@ class GraphBuilder {
   mutable ListIndex<LineageEdge, EdgeTypeText> edges_by_type_;
   std::vector<EntryRecorder*> recorders_;
 
-  std::unordered_set<const LineageNode*> removed_nodes_;
-  std::unordered_set<const LineageEdge*> removed_edges_;
-  std::unordered_set<const LineageEdge*> detached_edges_;
+  // Tombstones are marks on the entries; these count them.
+  std::size_t removed_node_count_ = 0;
+  std::size_t removed_edge_count_ = 0;
+  std::size_t detached_edge_count_ = 0;
   // Detached edges outlive compaction here, so their keys keep pointing somewhere.
   std::deque<LineageEdge> detached_store_;
 };

@@ -5,6 +5,7 @@
 // it, as it skips entries the caller's filter rejects (removed ones).
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -14,27 +15,27 @@
 
 namespace ostrel::lineage::resolver {
 
-// Each entry's position in its list, shared by the indexes of that list.
+// Each entry's position in its list, shared by the indexes of that list and kept in the entry's
+// own mark, so that reading it costs no lookup.
 template <typename Entry>
 class ListOrdinals {
  public:
   // Numbers the list's entries from the last one seen on.
   void catch_up(std::deque<Entry>& list) {
-    for (; seen_ < list.size(); ++seen_) ordinals_[&list[seen_]] = seen_;
+    list_ = &list;
+    for (; seen_ < list.size(); ++seen_) list[seen_].list_mark.ordinal = std::uint32_t(seen_);
   }
   std::optional<std::size_t> of(const Entry& entry) const {
-    auto found = ordinals_.find(&entry);
-    if (found == ordinals_.end()) return std::nullopt;
-    return found->second;
+    // A mark written for another list, or before the last reset, does not count.
+    std::uint32_t ordinal = entry.list_mark.ordinal;
+    if (ordinal >= seen_ || &(*list_)[ordinal] != &entry) return std::nullopt;
+    return ordinal;
   }
   std::size_t seen() const { return seen_; }
-  void reset() {
-    ordinals_.clear();
-    seen_ = 0;
-  }
+  void reset() { seen_ = 0; }
 
  private:
-  std::unordered_map<const Entry*, std::size_t> ordinals_;
+  std::deque<Entry>* list_ = nullptr;
   std::size_t seen_ = 0;
 };
 

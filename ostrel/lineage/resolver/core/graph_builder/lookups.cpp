@@ -29,6 +29,16 @@ void GraphBuilder::reset_lists() const {
   edges_by_type_.reset();
 }
 
+std::optional<std::size_t> GraphBuilder::list_position(const LineageNode& node) const {
+  node_ordinals_.catch_up(graph_.nodes);
+  return node_ordinals_.of(node);
+}
+
+std::optional<std::size_t> GraphBuilder::list_position(const LineageEdge& edge) const {
+  edge_ordinals_.catch_up(graph_.edges);
+  return edge_ordinals_.of(edge);
+}
+
 std::vector<LineageNode*> GraphBuilder::nodes_of_table(std::string_view table) const {
   catch_up(graph_.nodes, node_ordinals_, nodes_by_table_);
   return nodes_by_table_.find(table, [this](const LineageNode& node) { return !is_removed(node); });

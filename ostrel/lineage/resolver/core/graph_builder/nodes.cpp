@@ -71,7 +71,7 @@ void GraphBuilder::_update_existing_node(LineageNode& node, const NodeSpec& spec
 LineageNode* GraphBuilder::scan_external_nodes(std::string_view fqn) const {
   absorb_external_nodes();
   for (LineageNode* node : external_nodes_) {
-    if (node->fqn == fqn && !removed_nodes_.contains(node)) return node;
+    if (node->fqn == fqn && !node->list_mark.removed) return node;
   }
   return nullptr;
 }

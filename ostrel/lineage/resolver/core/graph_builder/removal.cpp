@@ -18,11 +18,10 @@ bool replace_prefix(std::string& id, std::string_view old_prefix, std::string_vi
   return true;
 }
 
-std::deque<LineageNode> without(std::deque<LineageNode>& nodes,
-                                const std::unordered_set<const LineageNode*>& dropped) {
+std::deque<LineageNode> without_removed(std::deque<LineageNode>& nodes) {
   std::deque<LineageNode> kept;
   for (LineageNode& node : nodes) {
-    if (!dropped.contains(&node)) kept.push_back(std::move(node));
+    if (!node.list_mark.removed) kept.push_back(std::move(node));
   }
   return kept;
 }
@@ -53,7 +52,9 @@ void GraphBuilder::reid_endpoints(std::string_view old_prefix, std::string_view 
 }
 
 void GraphBuilder::remove_node(LineageNode& node) {
-  if (!removed_nodes_.insert(&node).second) return;
+  if (node.list_mark.removed) return;
+  node.list_mark.removed = true;
+  ++removed_node_count_;
   node_index_.erase_if_holds(node.fqn, &node);
   if (auto star = star_nodes_.find(node.fqn); star != star_nodes_.end() && star->second == &node) {
     star_nodes_.erase(star);
@@ -61,36 +62,42 @@ void GraphBuilder::remove_node(LineageNode& node) {
 }
 
 void GraphBuilder::remove_edge(LineageEdge& edge) {
-  if (removed_edges_.contains(&edge)) return;
-  detached_edges_.erase(&edge);
-  removed_edges_.insert(&edge);
+  ListMark& mark = edge.list_mark;
+  if (mark.removed) return;
+  if (mark.detached) {
+    mark.detached = false;
+    --detached_edge_count_;
+  }
+  mark.removed = true;
+  ++removed_edge_count_;
   edge_index_.erase_if_holds(_edge_key(edge), &edge);
 }
 
 void GraphBuilder::detach_edge(LineageEdge& edge) {
-  if (!removed_edges_.contains(&edge)) detached_edges_.insert(&edge);
+  ListMark& mark = edge.list_mark;
+  if (mark.removed || mark.detached) return;
+  mark.detached = true;
+  ++detached_edge_count_;
 }
 
-bool GraphBuilder::is_removed(const LineageNode& node) const {
-  return removed_nodes_.contains(&node);
-}
+bool GraphBuilder::is_removed(const LineageNode& node) const { return node.list_mark.removed; }
 
 bool GraphBuilder::is_removed(const LineageEdge& edge) const {
-  return removed_edges_.contains(&edge) || detached_edges_.contains(&edge);
+  return edge.list_mark.removed || edge.list_mark.detached;
 }
 
 void GraphBuilder::compact() {
-  if (removed_nodes_.empty() && removed_edges_.empty() && detached_edges_.empty()) return;
+  if (removed_node_count_ == 0 && removed_edge_count_ == 0 && detached_edge_count_ == 0) return;
   std::vector<std::pair<std::string, std::string>> star_fqns;
   for (const auto& [key, star] : star_nodes_) star_fqns.emplace_back(key, star->fqn);
   // Detached edges move to the builder's own storage, so that their keys still hold them.
   std::unordered_map<const LineageEdge*, LineageEdge*> moved;
   std::deque<LineageEdge> kept_edges;
   for (LineageEdge& edge : graph_.edges) {
-    if (detached_edges_.contains(&edge)) {
+    if (edge.list_mark.detached) {
       detached_store_.push_back(std::move(edge));
       moved[&edge] = &detached_store_.back();
-    } else if (!removed_edges_.contains(&edge)) {
+    } else if (!edge.list_mark.removed) {
       kept_edges.push_back(std::move(edge));
     }
   }
@@ -101,11 +108,11 @@ void GraphBuilder::compact() {
     }
   });
   graph_.edges = std::move(kept_edges);
-  graph_.nodes = without(graph_.nodes, removed_nodes_);
+  graph_.nodes = without_removed(graph_.nodes);
 
-  removed_nodes_.clear();
-  removed_edges_.clear();
-  detached_edges_.clear();
+  removed_node_count_ = 0;
+  removed_edge_count_ = 0;
+  detached_edge_count_ = 0;
   index_graph();
   for (auto& [key, edge] : detached_keys) edge_index_.insert_or_assign(key, edge);
   star_nodes_.clear();

@@ -10,14 +10,12 @@ namespace ostrel::lineage::resolver {
 namespace {
 
 template <typename Entry>
-void sort_unique(std::vector<Entry*>& entries,
-                 const std::unordered_map<const Entry*, std::size_t>& positions) {
-  // Each position is looked up once, not once per comparison.
+void sort_unique(std::vector<Entry*>& entries, const GraphBuilder& graph) {
+  // Each position is read once, not once per comparison.
   std::vector<std::pair<std::size_t, Entry*>> placed;
   placed.reserve(entries.size());
   for (Entry* entry : entries) {
-    auto found = positions.find(entry);
-    placed.emplace_back(found == positions.end() ? SIZE_MAX : found->second, entry);
+    placed.emplace_back(graph.list_position(*entry).value_or(SIZE_MAX), entry);
   }
   std::stable_sort(placed.begin(), placed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -44,7 +42,6 @@ void ProjectionIndex::catch_up() {
   LineageGraph& lineage = graph_->graph();
   for (; seen_nodes_ < lineage.nodes.size(); ++seen_nodes_) {
     LineageNode& node = lineage.nodes[seen_nodes_];
-    node_positions_.emplace(&node, seen_nodes_);
     if (node.name == "*" || node.name.ends_with(".*")) star_named_nodes_.push_back(&node);
     if (node.name == "*" || node.name.ends_with("_*")) star_columns_[node.table].push_back(&node);
     if (node.name.ends_with(".*") && node.parent_id && !node.parent_id->empty()) {
@@ -57,9 +54,7 @@ void ProjectionIndex::catch_up() {
     }
   }
   for (; seen_edges_ < lineage.edges.size(); ++seen_edges_) {
-    LineageEdge& edge = lineage.edges[seen_edges_];
-    edge_positions_.emplace(&edge, seen_edges_);
-    file(edge);
+    file(lineage.edges[seen_edges_]);
   }
 }
 
@@ -97,13 +92,16 @@ void ProjectionIndex::file_join_end(const LineageNode& end, LineageEdge& edge) {
   if (first) ends.end_ids.push_back(end.id);
   std::deque<LineageEdge*>& edges = filed->second;
   // Kept in list order, so that the earliest live edge stands in front.
-  std::size_t position = edge_positions_.at(&edge);
-  auto place = std::upper_bound(edges.begin(), edges.end(), position,
-                                [this](std::size_t wanted, const LineageEdge* held) {
-                                  return wanted < edge_positions_.at(held);
-                                });
+  std::size_t position = position_of(edge);
+  auto place = std::upper_bound(
+      edges.begin(), edges.end(), position,
+      [this](std::size_t wanted, const LineageEdge* held) { return wanted < position_of(*held); });
   if (place != edges.begin() && *std::prev(place) == &edge) return;
   edges.insert(place, &edge);
+}
+
+std::size_t ProjectionIndex::position_of(const LineageEdge& edge) const {
+  return graph_->list_position(edge).value_or(SIZE_MAX);
 }
 
 void ProjectionIndex::refile(LineageEdge& edge) {
@@ -144,7 +142,7 @@ LineageNode* ProjectionIndex::star_output_of(const std::string& table,
     for (const LineageEdge* edge : feeds->second) {
       LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
       if (!is_star_output(*target)) continue;
-      std::size_t position = node_positions_[target];
+      std::size_t position = graph_->list_position(*target).value_or(0);
       if (fed == nullptr || position > fed_position) {
         fed = target;
         fed_position = position;
@@ -184,7 +182,7 @@ std::vector<LineageEdge*> ProjectionIndex::live(const std::vector<LineageEdge*>*
   for (LineageEdge* edge : *filed) {
     if (!graph_->is_removed(*edge)) found.push_back(edge);
   }
-  sort_unique(found, edge_positions_);
+  sort_unique(found, *graph_);
   return found;
 }
 
@@ -229,18 +227,18 @@ std::vector<LineageEdge*> ProjectionIndex::first_join_edges_at(std::string_view 
     while (!edges.empty() && graph_->is_removed(*edges.front())) edges.pop_front();
     if (!edges.empty()) found.push_back(edges.front());
   }
-  sort_unique(found, edge_positions_);
+  sort_unique(found, *graph_);
   return found;
 }
 
 void ProjectionIndex::sort_nodes(std::vector<LineageNode*>& nodes) {
   catch_up();
-  sort_unique(nodes, node_positions_);
+  sort_unique(nodes, *graph_);
 }
 
 void ProjectionIndex::sort_edges(std::vector<LineageEdge*>& edges) {
   catch_up();
-  sort_unique(edges, edge_positions_);
+  sort_unique(edges, *graph_);
 }
 
 const std::vector<LineageNode*>& ProjectionIndex::star_named_nodes() {

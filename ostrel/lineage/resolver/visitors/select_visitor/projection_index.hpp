@@ -71,12 +71,11 @@ class ProjectionIndex {
   void catch_up();
   void file(LineageEdge& edge);
   std::vector<LineageEdge*> live(const std::vector<LineageEdge*>* filed);
+  std::size_t position_of(const LineageEdge& edge) const;
 
   GraphBuilder* graph_;
   std::size_t seen_nodes_ = 0;
   std::size_t seen_edges_ = 0;
-  std::unordered_map<const LineageNode*, std::size_t> node_positions_;
-  std::unordered_map<const LineageEdge*, std::size_t> edge_positions_;
   std::vector<LineageNode*> star_named_nodes_;
   std::unordered_map<std::string, std::vector<LineageEdge*>> edges_between_;
   // The JOIN edges touching each end, in list order, and the ends of each table in the order
