@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <utility>
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
@@ -80,18 +81,21 @@ lineage::LineageGraph _resolve(const std::string& sql, const std::string& dialec
 
 void analyze(const AnalyzeOptions& options) {
   const std::string sql = sql_text(options);
-  const lineage::LineageGraph graph = analysed(options, sql);
+  lineage::LineageGraph graph = analysed(options, sql);
   save(options, graph);
+  const bool warned = !graph.warnings.empty();
   if (options.format == "json") {
-    const auto response = server::api::routers::analyze::build_analyze_response(graph);
-    console().write(server::api::routers::analyze::response_json_text(response, 2) + "\n");
+    // The graph is printed once and not read again: its texts move into the records.
+    const auto response = server::api::routers::analyze::build_analyze_response(std::move(graph));
+    console().write(server::api::routers::analyze::response_json_text(response, 2));
+    console().write("\n");
   } else if (options.format == "table") {
     _print_table(graph);
   } else {
     err_console().print("[red]Unknown format:[/red] {}", {options.format});
     throw CommandExit{2};
   }
-  if (!graph.warnings.empty()) throw CommandExit{1};
+  if (warned) throw CommandExit{1};
 }
 
 }  // namespace ostrel::cli

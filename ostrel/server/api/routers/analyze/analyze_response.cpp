@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace ostrel::server::api::routers::analyze {
@@ -31,6 +32,21 @@ bool names_itself_as_parent(const LineageNode& node) {
 }
 
 constexpr std::uint32_t NONE = UINT32_MAX;
+
+// How the wire records take the graph's fields: copied from a graph that is only read, moved out
+// of one handed over.
+struct CopyFields {
+  template <class Field>
+  const Field& operator()(const Field& field) const {
+    return field;
+  }
+};
+struct MoveFields {
+  template <class Field>
+  Field&& operator()(Field& field) const {
+    return std::move(field);
+  }
+};
 
 // Every distinct node id numbered once, so that the passes over the edges test flags instead of
 // hashing texts; and the graph's first node of each id.
@@ -140,61 +156,62 @@ void add_neighbours(const LineageGraph& graph, const IdNumbers& ids,
   }
 }
 
-schemas::EdgeOut edge_out(const LineageEdge& edge) {
+template <class Edge, class Take>
+schemas::EdgeOut edge_out(Edge& edge, Take take) {
   auto widen = [](const std::optional<int>& value) {
     return value ? std::optional<std::int64_t>(*value) : std::nullopt;
   };
-  return {.id = edge.id,
-          .source_id = edge.source_id,
-          .target_id = edge.target_id,
+  return {.id = take(edge.id),
+          .source_id = take(edge.source_id),
+          .target_id = take(edge.target_id),
           .type = edge.type,
-          .transform_expr = edge.transform_expr,
+          .transform_expr = take(edge.transform_expr),
           .sql_start = widen(edge.sql_start),
           .sql_end = widen(edge.sql_end),
-          .condition = edge.condition,
-          .metadata = edge.metadata};
+          .condition = take(edge.condition),
+          .metadata = take(edge.metadata)};
 }
 
-std::vector<schemas::TreeNodeOut> _convert_tree(
-    const std::vector<ostrel::lineage::MetadataTreeNode>& nodes) {
+template <class TreeNodes, class Take>
+std::vector<schemas::TreeNodeOut> _convert_tree(TreeNodes& nodes, Take take) {
   std::vector<schemas::TreeNodeOut> out;
   out.reserve(nodes.size());
-  for (const ostrel::lineage::MetadataTreeNode& node : nodes) {
-    out.push_back({.type = node.type,
-                   .name = node.name,
-                   .fqn = node.fqn,
-                   .properties = node.properties,
-                   .children = _convert_tree(node.children)});
+  for (auto& node : nodes) {
+    out.push_back({.type = take(node.type),
+                   .name = take(node.name),
+                   .fqn = take(node.fqn),
+                   .properties = take(node.properties),
+                   .children = _convert_tree(node.children, take)});
   }
   return out;
 }
 
-}  // namespace
-
-schemas::NodeOut node_out(const LineageNode& node) {
-  return {.id = node.id,
+template <class Node, class Take>
+schemas::NodeOut node_record(Node& node, Take take) {
+  return {.id = take(node.id),
           .type = node.type,
-          .name = node.name,
-          .fqn = node.fqn,
-          .table = node.table,
-          .schema_name = node.schema_name,
-          .database = node.database,
+          .name = take(node.name),
+          .fqn = take(node.fqn),
+          .table = take(node.table),
+          .schema_name = take(node.schema_name),
+          .database = take(node.database),
           .confidence = node.confidence,
-          .parent_id = node.parent_id,
-          .data_type = node.data_type,
-          .direction = node.direction,
+          .parent_id = take(node.parent_id),
+          .data_type = take(node.data_type),
+          .direction = take(node.direction),
           .is_nullable = node.is_nullable,
           .is_primary_key = node.is_primary_key,
           .is_foreign_key = node.is_foreign_key,
           .is_distribution_key = node.is_distribution_key,
           .is_partition_key = node.is_partition_key,
-          .default_value = node.default_value,
+          .default_value = take(node.default_value),
           .ordinal = node.ordinal ? std::optional<std::int64_t>(*node.ordinal) : std::nullopt,
-          .description = node.description,
-          .metadata = node.metadata};
+          .description = take(node.description),
+          .metadata = take(node.metadata)};
 }
 
-schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
+template <class Graph, class Take>
+schemas::AnalyzeResponse build_response(Graph& graph, Take take) {
   const std::unordered_set<std::string_view> trigger_rename_ids = trigger_and_rename_ends(graph);
   const IdNumbers ids(graph);
 
@@ -221,18 +238,19 @@ schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
   add_neighbours(graph, ids, ends, /*downstream=*/true, visible);
   add_neighbours(graph, ids, ends, /*downstream=*/false, visible);
 
-  schemas::AnalyzeResponse response{.analysis_id = graph.id,
-                                    .dialect = graph.dialect,
-                                    .sql = graph.sql,
-                                    .created_at = graph.created_at,
-                                    .metadata_tree = _convert_tree(graph.metadata_tree)};
+  // From here on the ids are read as numbers only: the texts may move into the records.
+  schemas::AnalyzeResponse response{.analysis_id = take(graph.id),
+                                    .dialect = take(graph.dialect),
+                                    .sql = take(graph.sql),
+                                    .created_at = take(graph.created_at),
+                                    .metadata_tree = _convert_tree(graph.metadata_tree, take)};
   response.nodes.reserve(visible.order().size());
   for (std::uint32_t position : visible.order()) {
-    response.nodes.push_back(node_out(graph.nodes[position]));
+    response.nodes.push_back(node_record(graph.nodes[position], take));
   }
   for (std::size_t i = 0; i < ends.size(); ++i) {
     if (visible.has_id(ends[i].source) && visible.has_id(ends[i].target)) {
-      response.edges.push_back(edge_out(graph.edges[i]));
+      response.edges.push_back(edge_out(graph.edges[i], take));
     }
   }
   for (const ostrel::lineage::Relation& relation : graph.relations) {
@@ -250,6 +268,18 @@ schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
                                  .severity = warning.severity});
   }
   return response;
+}
+
+}  // namespace
+
+schemas::NodeOut node_out(const LineageNode& node) { return node_record(node, CopyFields{}); }
+
+schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
+  return build_response(graph, CopyFields{});
+}
+
+schemas::AnalyzeResponse build_analyze_response(LineageGraph&& graph) {
+  return build_response(graph, MoveFields{});
 }
 
 }  // namespace ostrel::server::api::routers::analyze

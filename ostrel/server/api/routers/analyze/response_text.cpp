@@ -33,13 +33,21 @@ class Writer {
  public:
   explicit Writer(int indent) : indent_(indent) {}
 
-  std::string newline(std::size_t level) const {
-    return indent_ < 0 ? std::string() : "\n" + std::string(level * indent_, ' ');
+  // A line break and the blanks of `level`, appended in place: it is written for every member.
+  void newline(std::string& out, std::size_t level) const {
+    if (indent_ < 0) return;
+    out += '\n';
+    out.append(level * indent_, ' ');
   }
   static std::string_view separator() { return ","; }
   std::string_view colon() const { return indent_ < 0 ? ":" : ": "; }
 
   void value(std::string& out, const Json& json, std::size_t level) const {
+    // Most records carry empty metadata: no dump for that.
+    if (json.is_object() && json.empty()) {
+      out += "{}";
+      return;
+    }
     if (indent_ < 0) {
       out += dump(json, -1);
     } else {
@@ -64,10 +72,10 @@ class Writer {
     out += '[';
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (i > 0) out += separator();
-      out += newline(level + 1);
+      newline(out, level + 1);
       record(out, list[i], level + 1);
     }
-    out += newline(level);
+    newline(out, level);
     out += ']';
   }
 
@@ -83,7 +91,7 @@ class ObjectText {
     out_ += '{';
   }
   ~ObjectText() {
-    out_ += writer_.newline(level_);
+    writer_.newline(out_, level_);
     out_ += '}';
   }
   ObjectText(const ObjectText&) = delete;
@@ -110,7 +118,11 @@ class ObjectText {
   }
   void number(std::string_view key, double value) {
     name(key);
-    out_ += dump(Json(value), -1);
+    if (value == 1.0) {
+      out_ += "1.0";  // the usual confidence, written as the JSON value would write it
+    } else {
+      out_ += dump(Json(value), -1);
+    }
   }
   void json(std::string_view key, const Json& value) {
     name(key);
@@ -125,7 +137,7 @@ class ObjectText {
   void name(std::string_view key) {
     if (!first_) out_ += Writer::separator();
     first_ = false;
-    out_ += writer_.newline(level_ + 1);
+    writer_.newline(out_, level_ + 1);
     append_string(key);
     out_ += writer_.colon();
   }
@@ -198,11 +210,14 @@ std::string response_json_text(const schemas::AnalyzeResponse& response, int ind
   const Json head = shell.to_json();
   const Writer writer(indent);
   std::string out = "{";
+  // Room for the lists up front, so that a large result is not copied on every doubling.
+  out.reserve(response.sql.size() + 640 * response.nodes.size() + 320 * response.edges.size() +
+              256 * response.metadata_tree.size());
   bool first = true;
   for (const auto& [key, value] : head.items()) {
     if (!first) out += writer.separator();
     first = false;
-    out += writer.newline(1);
+    writer.newline(out, 1);
     out += dump(Json(key), -1);
     out += writer.colon();
     if (key == "nodes") {
@@ -219,7 +234,7 @@ std::string response_json_text(const schemas::AnalyzeResponse& response, int ind
       writer.value(out, value, 1);
     }
   }
-  out += writer.newline(0);
+  writer.newline(out, 0);
   out += '}';
   return out;
 }
