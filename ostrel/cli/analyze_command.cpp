@@ -87,7 +87,8 @@ void analyze(const AnalyzeOptions& options) {
   if (options.format == "json") {
     // The graph is printed once and not read again: its texts move into the records.
     const auto response = server::api::routers::analyze::build_analyze_response(std::move(graph));
-    console().write(server::api::routers::analyze::response_json_text(response, 2));
+    server::api::routers::analyze::write_response_json(
+        response, 2, [](std::string_view piece) { console().write(piece); });
     console().write("\n");
   } else if (options.format == "table") {
     _print_table(graph);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,9 +30,19 @@ void append_indented(std::string& out, std::string_view text, std::size_t depth)
   }
 }
 
+using Sink = std::function<void(std::string_view)>;
+
 class Writer {
  public:
-  explicit Writer(int indent) : indent_(indent) {}
+  Writer(int indent, const Sink* sink) : indent_(indent), sink_(sink) {}
+
+  // Hands what was written so far to the sink, once it holds enough to be worth a write.
+  void flush_if_full(std::string& out) const {
+    constexpr std::size_t CHUNK = std::size_t(1) << 20;
+    if (sink_ == nullptr || out.size() < CHUNK) return;
+    (*sink_)(out);
+    out.clear();
+  }
 
   // A line break and the blanks of `level`, appended in place: it is written for every member.
   void newline(std::string& out, std::size_t level) const {
@@ -74,6 +85,7 @@ class Writer {
       if (i > 0) out += separator();
       newline(out, level + 1);
       record(out, list[i], level + 1);
+      flush_if_full(out);
     }
     newline(out, level);
     out += ']';
@@ -81,6 +93,7 @@ class Writer {
 
  private:
   int indent_;
+  const Sink* sink_;
 };
 
 // The members of one object in the order they are added, laid out as the JSON value would be.
@@ -199,20 +212,17 @@ void Writer::record(std::string& out, const schemas::EdgeOut& edge, std::size_t 
   object.json("metadata", edge.metadata);
 }
 
-}  // namespace
-
-std::string response_json_text(const schemas::AnalyzeResponse& response, int indent) {
+// Writes into `out`, handing full pieces to `sink` when there is one.
+void write_text(const schemas::AnalyzeResponse& response, int indent, const Sink* sink,
+                std::string& out) {
   // The scalar members in the record's own order; the lists are written from the records.
   const schemas::AnalyzeResponse shell{.analysis_id = response.analysis_id,
                                        .dialect = response.dialect,
                                        .sql = response.sql,
                                        .created_at = response.created_at};
   const Json head = shell.to_json();
-  const Writer writer(indent);
-  std::string out = "{";
-  // Room for the lists up front, so that a large result is not copied on every doubling.
-  out.reserve(response.sql.size() + 640 * response.nodes.size() + 320 * response.edges.size() +
-              256 * response.metadata_tree.size());
+  const Writer writer(indent, sink);
+  out += '{';
   bool first = true;
   for (const auto& [key, value] : head.items()) {
     if (!first) out += writer.separator();
@@ -236,7 +246,24 @@ std::string response_json_text(const schemas::AnalyzeResponse& response, int ind
   }
   writer.newline(out, 0);
   out += '}';
+}
+
+}  // namespace
+
+std::string response_json_text(const schemas::AnalyzeResponse& response, int indent) {
+  std::string out;
+  // Room for the lists up front, so that a large result is not copied on every doubling.
+  out.reserve(response.sql.size() + 640 * response.nodes.size() + 320 * response.edges.size() +
+              256 * response.metadata_tree.size());
+  write_text(response, indent, nullptr, out);
   return out;
+}
+
+void write_response_json(const schemas::AnalyzeResponse& response, int indent,
+                         const std::function<void(std::string_view)>& sink) {
+  std::string out;
+  write_text(response, indent, &sink, out);
+  if (!out.empty()) sink(out);
 }
 
 }  // namespace ostrel::server::api::routers::analyze

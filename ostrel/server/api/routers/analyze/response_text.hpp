@@ -1,7 +1,9 @@
 #pragma once
 // The JSON text of an analysis result, written record by record: the same text as the result's
 // whole JSON value would give, without holding that value for a large graph at once.
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "ostrel/server/api/schemas/analysis.hpp"
 
@@ -9,5 +11,9 @@ namespace ostrel::server::api::routers::analyze {
 
 // Compact without blanks when `indent` is negative, else indented by `indent` blanks.
 std::string response_json_text(const schemas::AnalyzeResponse& response, int indent = -1);
+// The same text handed to `sink` in pieces of about a megabyte, in order, so that printing a
+// large result never holds all of its text.
+void write_response_json(const schemas::AnalyzeResponse& response, int indent,
+                         const std::function<void(std::string_view)>& sink);
 
 }  // namespace ostrel::server::api::routers::analyze

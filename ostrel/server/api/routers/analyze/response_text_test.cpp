@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "ostrel/server/api/schemas/wire_json.hpp"
 
 namespace ostrel::server::api::routers::analyze {
@@ -53,6 +57,23 @@ TEST(ResponseJsonText, EqualsTheWholeValueDumped) {
   const schemas::AnalyzeResponse empty{.analysis_id = "x"};
   EXPECT_EQ(response_json_text(empty, 2), schemas::to_json_text(empty, 2));
   EXPECT_EQ(response_json_text(empty), schemas::to_json_text(empty));
+}
+
+TEST(ResponseJsonText, PiecesOfALargeResultJoinToTheSameText) {
+  schemas::AnalyzeResponse response = sample();
+  for (int i = 0; i < 6000; ++i) {
+    const std::string name = "column_" + std::to_string(i);
+    response.nodes.push_back({.id = "t." + name,
+                              .name = name,
+                              .fqn = "t." + name,
+                              .description = std::string(200, 'd')});
+  }
+  std::vector<std::string> pieces;
+  write_response_json(response, 2, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  ASSERT_GT(pieces.size(), 1u);  // more than a megabyte: written in pieces
+  std::string joined;
+  for (const std::string& piece : pieces) joined += piece;
+  EXPECT_EQ(joined, response_json_text(response, 2));
 }
 
 }  // namespace
