@@ -127,7 +127,7 @@ std::vector<std::size_t> TreeChildIndex::children_of(const std::string& key) con
 }
 
 const LineageNode* TreeChildIndex::node_by_fqn(std::string_view fqn) const {
-  auto found = by_fqn_.find(std::string(fqn));
+  auto found = by_fqn_.find(fqn);
   return found == by_fqn_.end() ? nullptr : found->second;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,8 +55,8 @@ class TreeChildIndex {
  private:
   std::unordered_map<std::string, std::vector<std::size_t>> by_parent_;
   std::unordered_map<std::string, std::vector<std::size_t>> by_table_;
-  std::unordered_map<std::string, const LineageNode*> by_fqn_;
-  std::set<std::string> child_keys_;
+  std::unordered_map<std::string_view, const LineageNode*> by_fqn_;  // views into the graph
+  std::unordered_set<std::string> child_keys_;
   std::unordered_map<std::string, std::vector<const Json*>> subprograms_;
   std::unordered_map<std::string, std::vector<const Json*>> variables_;
 };

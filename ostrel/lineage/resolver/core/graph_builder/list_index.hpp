@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,14 @@ class ListOrdinals {
   std::size_t seen_ = 0;
 };
 
+// Hashes texts of any string kind alike, so that a lookup by a view builds no string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
 // `KeyOf` gives an entry's text, or nothing for an entry that is filed nowhere.
 template <typename Entry, typename KeyOf>
 class ListIndex {
@@ -54,7 +63,7 @@ class ListIndex {
     if (!ordinal || *ordinal >= seen_) return;  // not filed yet: catching up files it
     std::optional<std::string_view> key = KeyOf{}(entry);
     if (!key) return;
-    std::vector<Filed>& bucket = buckets_[std::string(*key)];
+    std::vector<Filed>& bucket = bucket_of(*key);
     auto place = std::lower_bound(
         bucket.begin(), bucket.end(), *ordinal,
         [](const Filed& filed, std::size_t wanted) { return filed.ordinal < wanted; });
@@ -66,7 +75,7 @@ class ListIndex {
   template <typename Keep>
   std::vector<Entry*> find(std::string_view key, Keep keep) const {
     std::vector<Entry*> found;
-    auto bucket = buckets_.find(std::string(key));
+    auto bucket = buckets_.find(key);
     if (bucket == buckets_.end()) return found;
     for (const Filed& filed : bucket->second) {
       std::optional<std::string_view> current = KeyOf{}(*filed.entry);
@@ -88,10 +97,16 @@ class ListIndex {
 
   void file(Entry& entry, std::size_t ordinal) {
     std::optional<std::string_view> key = KeyOf{}(entry);
-    if (key) buckets_[std::string(*key)].push_back(Filed{ordinal, &entry});
+    if (key) bucket_of(*key).push_back(Filed{ordinal, &entry});
+  }
+  std::vector<Filed>& bucket_of(std::string_view key) {
+    auto bucket = buckets_.find(key);
+    if (bucket == buckets_.end())
+      bucket = buckets_.emplace(std::string(key), std::vector<Filed>{}).first;
+    return bucket->second;
   }
 
-  std::unordered_map<std::string, std::vector<Filed>> buckets_;
+  std::unordered_map<std::string, std::vector<Filed>, TextHash, std::equal_to<>> buckets_;
   std::size_t seen_ = 0;
 };
 
