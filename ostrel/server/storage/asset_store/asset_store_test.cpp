@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/storage/asset_store/asset_test_records.hpp"
 #include "ostrel/server/testing/temp_dir.hpp"
@@ -265,6 +268,31 @@ TEST_F(AssetStoreOps, AssetDecisionsGoOwnerDenyGrantRole) {
   }
   grant(admin.id, "db.s.t", {}, true, "d3");
   EXPECT_TRUE(store_.user_has_asset_permission(admin, "db.s.t", Permission::ASSET_READ));
+}
+
+TEST_F(AssetStoreOps, ConcurrentWritersAndReadersShareOneFile) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 25;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        for (int i = 0; i < kEach; ++i) {
+          auto asset = table("db.t" + std::to_string(t) + ".a" + std::to_string(i));
+          store_.upsert_asset(*asset);
+          grant("u" + std::to_string(t), asset->fqn, {Permission::ASSET_READ}, false, asset->fqn);
+          if (i % 5 == 0) store_.list_assets({.limit = 20});
+        }
+      } catch (const std::exception&) {
+        ++failures;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(store_.get_asset_count(), kThreads * kEach);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM asset_permissions"), kThreads * kEach);
 }
 
 TEST_F(AssetStoreOps, ProcessStoreIsBuiltOnceInTheDataDirectory) {
