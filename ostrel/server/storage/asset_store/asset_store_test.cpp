@@ -77,6 +77,20 @@ TEST_F(AssetStoreOps, UpsertKeepsTheStoredIdentityAndTakesTheRest) {
   EXPECT_FALSE(store_.update_asset(*table("db.s.missing")));
 }
 
+TEST_F(AssetStoreOps, WritesStampTheirOwnTimeAndKeepTheCreationTime) {
+  const timeutil::TimePoint write_time = at("2026-07-08T09:10:11.5+00:00");
+  AssetStore clocked(path(), {.clock = [&] { return write_time; }});
+  auto asset = table("db.s.t");
+  asset->updated_at = at("1999-01-01T00:00:00+00:00");
+  EXPECT_EQ(clocked.create_asset(*asset)->updated_at, write_time);
+  EXPECT_EQ(clocked.update_asset(*asset)->updated_at, write_time);
+  EXPECT_EQ(clocked.get_asset("db.s.t")->created_at, asset->created_at);
+  SQLite::Database db(path());
+  SQLite::Statement query(db, "SELECT updated_at FROM assets");
+  query.executeStep();
+  EXPECT_EQ(query.getColumn(0).getString(), "2026-07-08T09:10:11.500000+00:00");
+}
+
 TEST_F(AssetStoreOps, UpdatesWriteMissingSideRowsAndDeletesRemoveThem) {
   store_.create_asset(*table("db.s.t"));
   auto column = std::make_unique<ColumnAsset>(testing::column("db.s.t", "c"));
