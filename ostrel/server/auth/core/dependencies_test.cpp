@@ -58,8 +58,11 @@ class GuardedServer : public ::testing::Test {
     delete server_;
   }
 
+  // Unique per suite run: the accounts stay in the program's one store.
   static std::string make_user(const std::string& name, Role role) {
-    return create_user({{name, name + "@example.com"}, "password-" + name, role})->id;
+    static int made = 0;
+    const std::string username = name + "-" + std::to_string(++made);
+    return create_user({{username, username + "@example.com"}, "password-" + name, role})->id;
   }
 
   static std::string bearer(const std::string& user_id) {
