@@ -310,10 +310,12 @@ TEST_F(AssetStoreOps, ConcurrentWritersAndReadersShareOneFile) {
 }
 
 TEST_F(AssetStoreOps, ProcessStoreIsBuiltOnceInTheDataDirectory) {
-  server::testing::ScopedEnv data("OSTREL_DATA_DIR", dir_.path().c_str());
+  // The store outlives the test, so its directory does too.
+  static const server::testing::TempDir data_dir;
+  server::testing::ScopedEnv data("OSTREL_DATA_DIR", data_dir.path().c_str());
   AssetStore& first = get_asset_store();
   EXPECT_EQ(&first, &get_asset_store());
-  EXPECT_EQ(first.db_path(), path());
+  EXPECT_EQ(first.db_path(), (data_dir.path() / "ostrel_assets.db").string());
 }
 
 }  // namespace

@@ -219,10 +219,12 @@ TEST_F(DataSourceKeys, MalformedKeysStopTheStoreNamingTheVariable) {
 TEST_F(DataSourceKeys, ProcessStoreIsBuiltOnceInTheDataDirectory) {
   const std::string key = Fernet::generate_key();
   ScopedEnv key_env("OSTREL_ENCRYPTION_KEY", key.c_str());
-  ScopedEnv data("OSTREL_DATA_DIR", dir_.path().c_str());
+  // The store outlives the test, so its directory does too.
+  static const TempDir data_dir;
+  ScopedEnv data("OSTREL_DATA_DIR", data_dir.path().c_str());
   DataSourceStore& first = get_datasource_store();
   EXPECT_EQ(&first, &get_datasource_store());
-  EXPECT_EQ(first.db_path(), path());
+  EXPECT_EQ(first.db_path(), (data_dir.path() / "ostrel.db").string());
 }
 
 }  // namespace
