@@ -108,6 +108,7 @@ TEST_F(AssetRows, StoredFormsThatDoNotConvertFailTheRead) {
   const std::vector<Case> failing{
       {"member name as type", {.id = "a", .fqn = "a", .type = "TABLE"}},
       {"type_data no JSON", {.id = "b", .fqn = "b", .type = "schema", .type_data = "{oops"}},
+      {"type_data no object", {.id = "b2", .fqn = "b2", .type = "database", .type_data = "[1]"}},
       {"timing by member name",
        {.id = "c",
         .fqn = "c",

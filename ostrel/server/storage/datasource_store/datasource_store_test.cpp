@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/testing/temp_dir.hpp"
@@ -160,6 +162,29 @@ TEST_F(DataSources, RowsMapStrictlyWithLenientEmptyColumns) {
     EXPECT_ANY_THROW(store.get_datasource("d1")) << broken;
     EXPECT_ANY_THROW(store.list_datasources()) << broken;
   }
+}
+
+TEST_F(DataSources, ThreadsShareTheStoreAndItsCipher) {
+  DataSourceStore store(path());
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        for (int i = 0; i < 10; ++i) {
+          const std::string id = std::to_string(t) + "-" + std::to_string(i);
+          store.create_datasource(source(id, "pw-" + id));
+          if (store.get_datasource_with_decrypted_password(id)->second != "pw-" + id) ++failures;
+          store.update_last_connected(id, i % 2 == 0);
+        }
+      } catch (const std::exception&) {
+        ++failures;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(store.list_datasources({.limit = -1}).size(), 80u);
 }
 
 class DataSourceKeys : public ::testing::Test {
