@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ostrel/server/quality/log_capture.hpp"
 #include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -97,7 +98,13 @@ TEST_F(SchedulerTest, APassChecksEveryMatchingTableOnceAndKeepsToTheSchedule) {
   asset("nodots", AssetType::TABLE);
 
   QualityScheduler scheduler(3600, sources());
-  scheduler._run_checks();
+  {
+    const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::INFO);
+    scheduler._run_checks();
+    EXPECT_EQ(log.text(),
+              "info [scheduler] checking 1 policies\ninfo [scheduler] policy=weekly checked 3 "
+              "assets\n");
+  }
   EXPECT_EQ(results(), 3);
   EXPECT_EQ(results("status = 'pass' AND policy_id = '" + weekly + "'"), 3);
   for (const char* table : {"main.orders", "main.customers", "main.v_orders"}) {
@@ -106,8 +113,20 @@ TEST_F(SchedulerTest, APassChecksEveryMatchingTableOnceAndKeepsToTheSchedule) {
   EXPECT_EQ(scheduler.last_run().count(weekly), 1u);
   EXPECT_EQ(scheduler.last_run().count(manual), 0u);
 
+  const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::INFO);
   scheduler._run_checks();
   EXPECT_EQ(results(), 3);
+  EXPECT_EQ(log.text(), "info [scheduler] checking 1 policies\n");
+}
+
+TEST_F(SchedulerTest, NothingToRunWritesNoLine) {
+  policies_.create_policy({{"name", "manual"}});
+  policies_.create_policy({{"name", "off"}, {"schedule", "hourly"}, {"status", "inactive"}});
+  asset(shop("main.orders"), AssetType::TABLE);
+  const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::DEBUG);
+  QualityScheduler(3600, sources())._run_checks();
+  EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(results(), 0);
 }
 
 TEST_F(SchedulerTest, ColumnsNeverCrowdTablesOut) {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "ostrel/server/quality/checker.hpp"
+#include "ostrel/server/quality/log_capture.hpp"
 
 extern "C" soci::backend_factory const* factory_postgresql();
 extern "C" soci::backend_factory const* factory_mysql();
@@ -169,6 +170,7 @@ TEST_F(PostgresCheckerTest, MissingStampColumnsLeaveTheSessionWorking) {
 }
 
 TEST_F(PostgresCheckerTest, RefusedConnectionsSayWhyWithoutThePassword) {
+  const log_testing::LogCapture log("ostrel.quality", logging_config::Level::WARNING);
   expect_refused(check("postgres.public.orders", postgres(), "wrong"),
                  "password authentication failed");
   catalog::DataSource closed = postgres();
@@ -179,6 +181,8 @@ TEST_F(PostgresCheckerTest, RefusedConnectionsSayWhyWithoutThePassword) {
                  "\"x host=evil\"");
   expect_refused(check("postgres.public.orders", postgres("db?x=1 port=1"), PASSWORD),
                  "\"db?x=1 port=1\"");
+  EXPECT_THAT(log.text(), HasSubstr("warning [checker] check failed for postgres.public.orders: "));
+  EXPECT_THAT(log.text(), Not(HasSubstr("s3cr3t")));
 }
 
 class MariaDbCheckerTest : public ::testing::Test {
@@ -264,11 +268,14 @@ TEST_F(MariaDbCheckerTest, MissingStampColumnsLeaveTheSessionWorking) {
 }
 
 TEST_F(MariaDbCheckerTest, RefusedConnectionsSayWhyWithoutThePassword) {
+  const log_testing::LogCapture log("ostrel.quality", logging_config::Level::WARNING);
   expect_refused(check("shop.shop.orders", mariadb(), "wrong"), "Access denied");
   catalog::DataSource closed = mariadb();
   closed.port = free_port();
   expect_refused(check("shop.shop.orders", closed, PASSWORD), "Can't connect");
   expect_refused(check("shop.shop.orders", mariadb("x host=evil"), PASSWORD), "'x host=evil'");
+  EXPECT_THAT(log.text(), HasSubstr("warning [checker] check failed for shop.shop.orders: "));
+  EXPECT_THAT(log.text(), Not(HasSubstr("s3cr3t")));
 }
 
 }  // namespace
