@@ -46,7 +46,7 @@ class ClickHouseCursor : public CatalogCursor {
         {"X-ClickHouse-User", endpoint_.user.empty() ? "default" : endpoint_.user}};
     if (!endpoint_.password.empty()) headers.emplace("X-ClickHouse-Key", endpoint_.password);
     std::string path = "/?default_format=JSONCompact";
-    if (!endpoint_.database.empty()) path += "&database=" + quote_plus(endpoint_.database);
+    if (!endpoint_.database.empty()) path += "&database=" + percent_encode(endpoint_.database);
     const httplib::Result response = client.Post(path, headers, statement.sql, "text/plain");
     if (!response) {
       throw RuntimeError("ClickHouse request failed: " + httplib::to_string(response.error()));

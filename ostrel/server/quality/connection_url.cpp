@@ -18,14 +18,12 @@ std::string port_or(std::int64_t port, std::int64_t fallback) {
 
 }  // namespace
 
-std::string quote_plus(const std::string& text) {
+std::string percent_encode(std::string_view text) {
   static constexpr char HEX[] = "0123456789ABCDEF";
   std::string out;
   for (const unsigned char c : text) {
     if (unreserved(c)) {
       out += static_cast<char>(c);
-    } else if (c == ' ') {
-      out += '+';
     } else {
       out += '%';
       out += HEX[c >> 4];
@@ -33,6 +31,17 @@ std::string quote_plus(const std::string& text) {
     }
   }
   return out;
+}
+
+std::string quote_plus(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t blank = text.find(' '); blank != std::string::npos;
+       blank = text.find(' ', start)) {
+    out += percent_encode(std::string_view(text).substr(start, blank - start)) + "+";
+    start = blank + 1;
+  }
+  return out + percent_encode(std::string_view(text).substr(start));
 }
 
 std::optional<std::string> _build_url(const catalog::DataSource& ds,

@@ -3,6 +3,7 @@
 // quality checker knows; none for a kind without one.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ostrel/catalog/models/core_assets.hpp"
 
@@ -13,6 +14,8 @@ inline constexpr const char* LOCAL_HOST = "localhost";
 
 // Percent-encoding as HTML forms write it: a blank becomes "+".
 std::string quote_plus(const std::string& text);
+// Every byte but letters, digits and "-._~" percent-encoded, blanks included.
+std::string percent_encode(std::string_view text);
 
 std::optional<std::string> _build_url(const catalog::DataSource& ds,
                                       const std::optional<std::string>& password);

@@ -1,6 +1,5 @@
 #include "ostrel/server/quality/probe_client.hpp"
 
-#include <cctype>
 #include <filesystem>
 
 #include "ostrel/catalog/providers/soci/soci_connection.hpp"
@@ -53,36 +52,20 @@ ProbeClient open_sqlite(const catalog::DataSource& ds, const ProbeTimeouts& time
           std::make_unique<SociCatalogConnection>(SociBackend::SQLITE3, address, "")};
 }
 
-// Every character but the unreserved ones percent-encoded, blanks included.
-std::string percent_encoded(std::string_view value) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += HEX[c >> 4];
-      out += HEX[c & 0x0F];
-    }
-  }
-  return out;
-}
-
 ProbeClient open_postgresql(const catalog::DataSource& ds,
                             const std::optional<std::string>& password,
                             const ProbeTimeouts& timeouts) {
   // A URI whose every value is a percent-encoded query parameter: the client's own splitting of
   // the text at blanks and quotes then leaves it whole, and libpq decodes each value apart.
   std::string address =
-      "postgresql://?host=" + percent_encoded(ds.host.empty() ? LOCAL_HOST : ds.host) +
+      "postgresql://?host=" + percent_encode(ds.host.empty() ? LOCAL_HOST : ds.host) +
       "&port=" + port_or(ds.port, 5432) +
       "&connect_timeout=" + std::to_string(timeouts.connect_seconds) + "&options=" +
-      percent_encoded("-c statement_timeout=" + std::to_string(timeouts.query_seconds * 1000) +
-                      " -c default_transaction_read_only=on");
-  if (!ds.database.empty()) address += "&dbname=" + percent_encoded(ds.database);
-  if (ds.username && !ds.username->empty()) address += "&user=" + percent_encoded(*ds.username);
-  if (password && !password->empty()) address += "&password=" + percent_encoded(*password);
+      percent_encode("-c statement_timeout=" + std::to_string(timeouts.query_seconds * 1000) +
+                     " -c default_transaction_read_only=on");
+  if (!ds.database.empty()) address += "&dbname=" + percent_encode(ds.database);
+  if (ds.username && !ds.username->empty()) address += "&user=" + percent_encode(*ds.username);
+  if (password && !password->empty()) address += "&password=" + percent_encode(*password);
   return {ProbeEngine::POSTGRESQL, std::make_unique<SociCatalogConnection>(
                                        SociBackend::POSTGRESQL, address, password.value_or(""))};
 }
