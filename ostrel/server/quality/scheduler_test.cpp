@@ -6,6 +6,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -156,23 +157,40 @@ TEST(ScheduleTest, OnlyKnownNamesChangeTheHour) {
   }
 }
 
-TEST_F(SchedulerTest, StartRunsAPassAtOnceAndStopEndsTheWait) {
-  policies_.create_policy({{"name", "p"}, {"schedule", "daily"}});
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(SchedulerTest, StartRunsAPassAtOnceThenOneEveryIntervalUntilStopped) {
+  policies_.create_policy({{"name", "p"}, {"schedule", "weekly"}});
+  policies_.create_policy({{"name", "by hand"}});
   asset(shop("main.orders"), AssetType::TABLE);
-  QualityScheduler scheduler(3600, sources());
+  asset(shop("main.customers"), AssetType::TABLE);
+  const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::INFO);
+  QualityScheduler scheduler(1, sources());
   scheduler.start();
   scheduler.start();
-  // The hour-long wait follows the pass, so a result shows the pass did not wait first.
-  for (int i = 0; i < 200 && results() == 0; ++i) {
+  // Long enough for the first pass and at least one more an interval later.
+  for (int i = 0; i < 100 && occurrences(log.text(), "checking 1 policies") < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_EQ(results(), 1);
+  const auto asked = std::chrono::steady_clock::now();
   scheduler.stop();
+  const auto stopped_after = std::chrono::steady_clock::now() - asked;
   EXPECT_FALSE(scheduler.running());
+  EXPECT_EQ(occurrences(log.text(), "[scheduler] started (interval=1s)"), 1);
+  EXPECT_GE(occurrences(log.text(), "checking 1 policies"), 2);
+  // The weekly policy ran in the first pass only, once per table.
+  EXPECT_EQ(occurrences(log.text(), "policy=p checked 2 assets"), 1);
+  EXPECT_EQ(results(), 2);
+  std::printf("stop returned after %.1f ms\n",
+              std::chrono::duration<double, std::milli>(stopped_after).count());
+
   scheduler.start();
   scheduler.stop();
-  // The daily policy ran in the first start's pass, so the restart did not run it again.
-  EXPECT_EQ(results(), 1);
+  EXPECT_EQ(results(), 2);
 }
 
 TEST(GetSchedulerTest, OneSchedulerWithTheHourlyInterval) {
