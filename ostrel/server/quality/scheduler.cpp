@@ -121,6 +121,8 @@ void QualityScheduler::_loop() {
       _run_checks();
     } catch (const std::exception& error) {
       scheduler_log()->error("[scheduler] loop error\n{}", error.what());
+    } catch (...) {
+      scheduler_log()->error("[scheduler] loop error\nunknown error");
     }
     lock.lock();
     wake_.wait_for(lock, std::chrono::seconds(interval.load()), [this] { return !_running; });
@@ -173,10 +175,15 @@ void QualityScheduler::_run_checks() {
         ++checked;
       } catch (const std::exception& error) {
         log->debug("[scheduler] check failed for {}: {}", fqn, error.what());
+      } catch (...) {
+        log->debug("[scheduler] check failed for {}: unknown error", fqn);
       }
     }
+    const Json name = policy.value("name", Json());
     log->info("[scheduler] policy={} checked {} assets",
-              policy.value("name", Json()).is_string() ? policy["name"].get<std::string>() : "",
+              name.is_string() ? name.get<std::string>()
+              : name.is_null() ? "None"
+                               : name.dump(),
               checked);
   }
 }
