@@ -23,6 +23,12 @@ namespace fs = std::filesystem;
 using catalog::AssetType;
 using catalog::DataSourceType;
 
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 class SchedulerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,6 +154,24 @@ TEST_F(SchedulerTest, ColumnsNeverCrowdTablesOut) {
   EXPECT_EQ(results(), 1);
 }
 
+TEST_F(SchedulerTest, AnAssetThatFailsIsLoggedAndThePassGoesOn) {
+  policies_.create_policy({{"name", "hourly"}, {"schedule", "hourly"}});
+  asset(shop("main.orders"), AssetType::TABLE);
+  asset("broken.main.t", AssetType::TABLE);
+  datasources_.create_datasource({.datasource_id = "broken",
+                                  .name = "broken",
+                                  .datasource_type = DataSourceType::SQLITE,
+                                  .database = "broken",
+                                  .password = "secret"});
+  SQLite::Database(policy_file_, SQLite::OPEN_READWRITE)
+      .exec("UPDATE datasources SET encrypted_password = 'not a token' WHERE id = 'broken'");
+  const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::DEBUG);
+  QualityScheduler(3600, sources())._run_checks();
+  EXPECT_EQ(occurrences(log.text(), "debug [scheduler] check failed for broken.main.t: "), 1);
+  EXPECT_EQ(occurrences(log.text(), "policy=hourly checked 1 assets"), 1);
+  EXPECT_EQ(results(), 1);
+}
+
 TEST(ScheduleTest, OnlyKnownNamesChangeTheHour) {
   const std::vector<std::pair<Json, std::int64_t>> cases = {
       {"hourly", 3600}, {"daily", 86400}, {"weekly", 604800}, {"Weekly", 3600},
@@ -155,12 +179,6 @@ TEST(ScheduleTest, OnlyKnownNamesChangeTheHour) {
   for (const auto& [schedule, period] : cases) {
     EXPECT_EQ(schedule_period(schedule), period) << schedule.dump();
   }
-}
-
-int occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 TEST_F(SchedulerTest, StartRunsAPassAtOnceThenOneEveryIntervalUntilStopped) {

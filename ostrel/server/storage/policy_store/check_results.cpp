@@ -100,26 +100,25 @@ std::vector<Json> PolicyStore::get_check_history(std::string_view asset_fqn,
 
 bool _policy_matches(const Json& policy, std::string_view asset_fqn, std::string_view asset_type,
                      std::string_view domain, const std::vector<std::string>& tags) {
-  static const Json absent = nullptr;
-  const Json& target_type = value_or(policy, "target_type", absent);
+  const Json target_type = value_or(policy, "target_type", nullptr);
   if (!(target_type.is_string() && target_type.get_ref<const std::string&>() == "all")) {
     if (!target_type.is_string() || target_type.get_ref<const std::string&>() != asset_type) {
       return false;
     }
   }
-  const Json& target_domain = value_or(policy, "target_domain", absent);
+  const Json target_domain = value_or(policy, "target_domain", nullptr);
   if (truthy(target_domain)) {
     if (!target_domain.is_string() || target_domain.get_ref<const std::string&>() != domain) {
       return false;
     }
   }
-  const Json& prefix = value_or(policy, "target_fqn_prefix", absent);
+  const Json prefix = value_or(policy, "target_fqn_prefix", nullptr);
   if (truthy(prefix)) {
     if (!non_empty_text(prefix) || !asset_fqn.starts_with(prefix.get_ref<const std::string&>())) {
       return false;
     }
   }
-  const Json& target_tags = value_or(policy, "target_tags", absent);
+  const Json target_tags = value_or(policy, "target_tags", nullptr);
   if (truthy(target_tags)) {
     // Only text members of a list can equal a tag; any other stored shape admits nothing.
     if (!target_tags.is_array()) return false;

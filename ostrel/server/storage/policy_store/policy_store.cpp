@@ -140,7 +140,7 @@ std::optional<Json> PolicyStore::update_policy(std::string_view policy_id, const
         "schedule = ?, updated_at = ? WHERE id = ?");
     int index = 1;
     for (const char* column : UPDATABLE) {
-      const Json& value = value_or(data, column, current->at(column));
+      const Json value = value_or(data, column, current->at(column));
       if (is_json_column(column)) {
         bind_json(update, index++, json_dumps(value));
       } else {

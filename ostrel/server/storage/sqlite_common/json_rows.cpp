@@ -79,7 +79,7 @@ Json decode_json_column(const Json& stored, std::string_view fallback) {
   }
 }
 
-const Json& value_or(const Json& data, std::string_view key, const Json& fallback) {
+Json value_or(const Json& data, std::string_view key, const Json& fallback) {
   const auto found = data.find(std::string(key));
   return found == data.end() ? fallback : *found;
 }

@@ -31,7 +31,8 @@ Json row_to_object(const SQLite::Statement& row);
 // raises ValueError.
 Json decode_json_column(const Json& stored, std::string_view fallback);
 
-// The value of `key` in `data`, or `fallback` when the key is absent (a present null stays).
-const Json& value_or(const Json& data, std::string_view key, const Json& fallback);
+// A copy of the value of `key` in `data`, or `fallback` when the key is absent (a present null
+// stays).
+Json value_or(const Json& data, std::string_view key, const Json& fallback);
 
 }  // namespace ostrel::server::storage
