@@ -14,7 +14,9 @@ namespace ostrel::server::storage {
 namespace {
 
 TEST(StoreAccessorsTest, EachStoreIsMadeOnceOnTheSharedFile) {
-  server::testing::TempDir dir;
+  // The stores outlive the test, so their folder lives as long as the program: a repeated run
+  // finds the same stores on it.
+  static const server::testing::TempDir dir;
   const std::filesystem::path data = dir.path() / "data";
   server::testing::ScopedEnv env("OSTREL_DATA_DIR", data.c_str());
   const std::string expected = (std::filesystem::canonical(dir.path()) / "data" / "ostrel.db");
