@@ -25,13 +25,6 @@ void sort_unique(std::vector<Entry*>& entries, const GraphBuilder& graph) {
   }
 }
 
-std::string pair_key(std::string_view source_table, std::string_view target_table) {
-  std::string key(source_table);
-  key += '\0';
-  key += target_table;
-  return key;
-}
-
 }  // namespace
 
 std::string ProjectionIndex::table_key(const LineageNode& node) {
@@ -72,18 +65,36 @@ void ProjectionIndex::file(LineageEdge& edge) {
     std::string parent = text::lower(*source->parent_id);
     // A star output under a result table always counts; one under another table only for a
     // query whose result that table is.
-    const std::string& target_parent = target->parent_id.value_or("");
+    const std::string_view target_parent =
+        target->parent_id ? std::string_view(*target->parent_id) : std::string_view();
     bool result_table =
         target_parent.starts_with("__result") || target_parent.starts_with("__subq");
-    star_feeds_[pair_key(parent, result_table ? std::string() : target_parent)].push_back(&edge);
+    filed_under(star_feeds_, parent, result_table ? std::string_view() : target_parent)
+        .push_back(&edge);
     parent_spellings_[parent].insert(*source->parent_id);
     changed_star_tables_.insert(parent);
   }
   std::string source_table = table_key(*source);
-  edges_between_[pair_key(source_table, target->table)].push_back(&edge);
+  filed_under(edges_between_, source_table, target->table).push_back(&edge);
   if (target->parent_id && *target->parent_id != target->table) {
-    edges_between_[pair_key(source_table, *target->parent_id)].push_back(&edge);
+    filed_under(edges_between_, source_table, *target->parent_id).push_back(&edge);
   }
+}
+
+const std::string& ProjectionIndex::pair_key(std::string_view first, std::string_view second) {
+  key_buffer_.assign(first);
+  key_buffer_ += '\0';
+  key_buffer_ += second;
+  return key_buffer_;
+}
+
+std::vector<LineageEdge*>& ProjectionIndex::filed_under(EdgeBuckets& buckets,
+                                                        std::string_view first,
+                                                        std::string_view second) {
+  const std::string& key = pair_key(first, second);
+  auto found = buckets.find(key);
+  if (found == buckets.end()) found = buckets.emplace(key, std::vector<LineageEdge*>{}).first;
+  return found->second;
 }
 
 void ProjectionIndex::file_join_end(const LineageNode& end, LineageEdge& edge) {

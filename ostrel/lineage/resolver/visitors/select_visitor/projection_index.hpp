@@ -77,7 +77,14 @@ class ProjectionIndex {
   std::size_t seen_nodes_ = 0;
   std::size_t seen_edges_ = 0;
   std::vector<LineageNode*> star_named_nodes_;
-  std::unordered_map<std::string, std::vector<LineageEdge*>> edges_between_;
+  using EdgeBuckets =
+      std::unordered_map<std::string, std::vector<LineageEdge*>, TextHash, std::equal_to<>>;
+  // The two texts of a pair key, joined in a buffer reused by every filing and lookup.
+  const std::string& pair_key(std::string_view first, std::string_view second);
+  std::vector<LineageEdge*>& filed_under(EdgeBuckets& buckets, std::string_view first,
+                                         std::string_view second);
+  std::string key_buffer_;
+  EdgeBuckets edges_between_;
   // The JOIN edges touching each end, in list order, and the ends of each table in the order
   // they were first seen.
   struct JoinEnds {
@@ -89,7 +96,7 @@ class ProjectionIndex {
   // (lower-cased parent, parent of the star-named target or "" for a result table) -> the
   // DIRECT edges from the parent's nodes into star-named nodes; star-named nodes by the
   // lower-cased name before ".*".
-  std::unordered_map<std::string, std::vector<LineageEdge*>> star_feeds_;
+  EdgeBuckets star_feeds_;
   std::unordered_map<std::string, std::vector<LineageNode*>> named_star_outputs_;
   std::unordered_map<std::string, std::set<std::string>> parent_spellings_;
   std::set<std::string> changed_star_tables_;
