@@ -6,6 +6,7 @@
 #include "ostrel/lineage/parser/styles/pgpl/body_run.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_tokens.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -19,11 +20,6 @@ namespace {
 const Regex& pg_dml_re() {
   static const Regex re(R"(^\s*(?:SELECT|INSERT|UPDATE|DELETE|WITH|MERGE|TRUNCATE)\b)",
                         RE_IGNORECASE);
-  return re;
-}
-
-const Regex& dml_inner_re() {
-  static const Regex re(R"(\b(?:SELECT|INSERT|UPDATE|DELETE|MERGE|TRUNCATE)\b)", RE_IGNORECASE);
   return re;
 }
 
@@ -121,7 +117,7 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
   std::size_t dml_at = 0;
   if (const auto with = with_start_re().match(branch)) {
     dml_at = from + static_cast<std::size_t>(with->start());
-  } else if (const auto m = dml_inner_re().search(branch)) {
+  } else if (const auto m = source::stored_procedure::DML_INNER_RE().search(branch)) {
     dml_at = from + static_cast<std::size_t>(m->start());
   } else {
     return false;
