@@ -86,7 +86,10 @@ const Regex& declare_tsql_re() {
 }
 
 const Regex& declare_oracle_re() {
-  static const Regex re(R"(^\s*(\w+)\s+\w[\w\s()]*(?::=\s*(.+?))?;)", RE_IGNORECASE | RE_MULTILINE);
+  // One declaration per line: the type may not run on into the next line, or a routine header
+  // ("CREATE ... IS") would take the first declaration's value as its own.
+  static const Regex re(R"(^\s*(\w+)\s+\w[\w \t()]*(?::=\s*(.+?))?;)",
+                        RE_IGNORECASE | RE_MULTILINE);
   return re;
 }
 

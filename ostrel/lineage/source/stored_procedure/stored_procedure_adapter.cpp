@@ -17,10 +17,12 @@ namespace ostrel::lineage::source::stored_procedure {
 
 namespace {
 
-// A FOR ... IN EXECUTE 'query' LOOP header ends at LOOP: cut it off as a statement.
-const Regex& execute_loop_header_re() {
-  static const Regex re(R"((\bFOR\s+\w+\s+IN\s+EXECUTE\s+'[^']*'(?:\s+USING\s+[\w,]+)?\s+LOOP)\s+)",
-                        RE_IGNORECASE);
+// A cursor loop header (over EXECUTE 'query', a cursor name or a parenthesised query) ends at
+// LOOP: cut it off as a statement, as no semicolon does.
+const Regex& cursor_loop_header_re() {
+  static const Regex re(
+      R"((\bFOR\s+\w+\s+IN\s+(?:EXECUTE\s+'[^']*'(?:\s+USING\s+[\w,]+)?|\w+|\(\s*SELECT\b[^;]*?\))\s*LOOP)\s+)",
+      RE_IGNORECASE);
   return re;
 }
 
@@ -54,7 +56,7 @@ class ProcedureRun {
       for (const auto& [key, literal] : var_ctx_._literals()) bindings[key] = literal;
       result_.metadata["variable_bindings"] = std::move(bindings);
     }
-    body = execute_loop_header_re().sub("\\1;\n", body);
+    body = cursor_loop_header_re().sub("\\1;\n", body);
     const std::vector<StatementEntry> statements = _split_statements(body);
     cursor_defs_ = _scan_cursor_definitions(clean);
     for (const StatementEntry& entry : statements) statement(entry);
