@@ -28,11 +28,8 @@ bool closes_control(const sqlkit::Token& next) {
 
 }  // namespace
 
-std::vector<RoutineHeader> _find_pg_begin_end_bodies(std::string_view sql) {
+std::vector<RoutineHeader> find_begin_end_bodies(std::string_view sql, const Tokens& tokens) {
   std::vector<RoutineHeader> headers;
-  const auto tokens_or = pg_tokens(sql);
-  if (!tokens_or) return headers;
-  const Tokens& tokens = *tokens_or;
   const std::size_t n = tokens.size();
   std::size_t i = 0;
   while (i < n) {
@@ -120,6 +117,11 @@ std::vector<RoutineHeader> _find_pg_begin_end_bodies(std::string_view sql) {
     i = e;
   }
   return headers;
+}
+
+std::vector<RoutineHeader> _find_pg_begin_end_bodies(std::string_view sql) {
+  const auto tokens = pg_tokens(sql);
+  return tokens ? find_begin_end_bodies(sql, *tokens) : std::vector<RoutineHeader>{};
 }
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

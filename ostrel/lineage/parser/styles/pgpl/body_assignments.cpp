@@ -4,6 +4,7 @@
 
 #include "ostrel/lineage/parser/styles/pgpl/body_run.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
+#include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
 #include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -59,13 +60,13 @@ void BodyRun::value_edges(const std::string& target, const std::string& expressi
   Json& edges = out_.pkg_edges_out;
   if (auto call = whole_call_re().fullmatch(expression)) {
     const std::string callee = text::lower(call->group(1));
-    const std::string arguments = text::strip(call->group(2));
+    const std::string arguments = strip(call->group(2));
     if (is_literal(arguments)) {
-      edges.push_back(literal_edge(text::strip(arguments, "'\""), target, address));
+      edges.push_back(literal_edge(strip(arguments, "'\""), target, address));
       return;
     }
     for (const std::string& raw : text::split(arguments, ",")) {
-      const std::string piece = text::lower(text::strip(raw));
+      const std::string piece = text::lower(strip(raw));
       if (piece.empty() || number_re().match(piece)) continue;
       edges.push_back(
           column_edge(address_of(proc_fqn_, piece), address, callee + "(" + arguments + ")"));
@@ -73,7 +74,7 @@ void BodyRun::value_edges(const std::string& target, const std::string& expressi
     return;
   }
   if (is_literal(expression)) {
-    edges.push_back(literal_edge(text::strip(expression, "'\""), target, address));
+    edges.push_back(literal_edge(strip(expression, "'\""), target, address));
     return;
   }
   try {
@@ -105,7 +106,7 @@ void BodyRun::assignments(const std::string& stmt) {
   for (const Match& m : assign_re().finditer(scanned)) {
     const std::string target = text::lower(m.group(1));
     if (!known_names().count(target)) add_local_variable(target, "");
-    value_edges(target, text::strip(m.group(2)), /*literal_on_error=*/false);
+    value_edges(target, strip(m.group(2)), /*literal_on_error=*/false);
   }
   for (std::size_t i = mark; i < out_.pkg_edges_out.size(); ++i) {
     Json& edge = out_.pkg_edges_out[i];

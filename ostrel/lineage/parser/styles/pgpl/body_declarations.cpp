@@ -7,6 +7,7 @@
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/body_run.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
+#include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
 #include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -70,14 +71,41 @@ const Regex& decl_default_re() {
   return re;
 }
 
-const Regex& dollar_run_re() {
-  static const Regex re(R"(\$[^$]*\$.*?\$[^$]*\$)", RE_DOTALL);
-  return re;
-}
-
-const Regex& single_quoted_re() {
-  static const Regex re(R"('[^']*')");
-  return re;
+// The body in ASCII lower case (the built-in names are ASCII) without its dollar-quoted runs
+// ("$tag$ ... $tag$": each four dollar signs in a row close one) and single-quoted strings.
+std::string without_quoted_runs(std::string_view body) {
+  std::string dollars_removed;
+  dollars_removed.reserve(body.size());
+  std::size_t copied = 0;
+  std::size_t run_start = 0;
+  int dollars = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '$') continue;
+    if (dollars == 0) run_start = i;
+    if (++dollars == 4) {
+      dollars_removed.append(body.substr(copied, run_start - copied));
+      copied = i + 1;
+      dollars = 0;
+    }
+  }
+  dollars_removed.append(body.substr(copied));
+  std::string cleaned;
+  cleaned.reserve(dollars_removed.size());
+  std::size_t quote = std::string::npos;
+  for (std::size_t i = 0; i < dollars_removed.size(); ++i) {
+    const char c = dollars_removed[i];
+    if (c == '\'') {
+      if (quote == std::string::npos) {
+        quote = cleaned.size();
+      } else {
+        cleaned.resize(quote);
+        quote = std::string::npos;
+        continue;
+      }
+    }
+    cleaned += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return cleaned;
 }
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kBuiltinVars = {{
@@ -126,10 +154,14 @@ bool contains_word(std::string_view haystack, std::string_view word) {
 void KnownNamesIndex::reset() {
   indexed_ = 0;
   by_routine_.clear();
+  last_names_ = nullptr;
 }
 
 const std::set<std::string>& KnownNamesIndex::of(const Json& pkg_vars, std::string_view proc_fqn) {
   if (indexed_ > pkg_vars.size()) reset();
+  if (indexed_ == pkg_vars.size() && last_names_ != nullptr && last_routine_ == proc_fqn) {
+    return *last_names_;
+  }
   for (; indexed_ < pkg_vars.size(); ++indexed_) {
     const Json& record = pkg_vars[indexed_];
     const auto subprogram = record.find("subprogram");
@@ -142,7 +174,9 @@ const std::set<std::string>& KnownNamesIndex::of(const Json& pkg_vars, std::stri
   }
   static const std::set<std::string> kNone;
   const auto found = by_routine_.find(proc_fqn);
-  return found == by_routine_.end() ? kNone : found->second;
+  last_routine_ = std::string(proc_fqn);
+  last_names_ = found == by_routine_.end() ? &kNone : &found->second;
+  return *last_names_;
 }
 
 std::string strip_line_comments(std::string_view text) {
@@ -218,7 +252,7 @@ void BodyRun::run(std::string_view body_text) {
   edges_start_ = out_.pkg_edges_out.size();
   const auto begin = begin_word_re().search(body_text);
   if (!begin) {
-    std::string plain = text::strip(text::rstrip(text::strip(body_text), ";"));
+    std::string plain = strip_trailing(body_text, ';');
     if (!plain.empty()) add_extra_statement(std::move(plain));
     return;
   }
@@ -244,7 +278,7 @@ void BodyRun::run(std::string_view body_text) {
   }
   builtin_variables(body_text);
   if (out_.extra_ast_nodes != nullptr) fetch_statements(exec_section);
-  if (!text::strip(declare_section).empty()) declaration_defaults(declare_section);
+  if (!strip(declare_section).empty()) declaration_defaults(declare_section);
 
   struct Labeller {
     Json& edges;
@@ -261,14 +295,14 @@ void BodyRun::declared_variables(std::string_view declare_section) {
   for (const Match& m : declare_var_re().finditer(declare_section)) {
     std::string name = text::lower(m.group(1));
     if (name.empty()) continue;
-    add_local_variable(name, text::strip(text::rstrip(text::strip(m.group(2)), ";")));
+    add_local_variable(name, strip_trailing(m.group(2), ';'));
   }
 }
 
 void BodyRun::cursor_definitions(std::string_view declare_section) {
   for (const Match& m : cursor_def_re().finditer(declare_section)) {
     const std::string cursor = m.group(1);
-    const std::string query = text::strip(text::rstrip(text::strip(m.group(3)), ";"));
+    const std::string query = strip_trailing(m.group(3), ';');
     if (cursor.empty() || query.empty()) continue;
     try {
       sqlkit::ParseResult parsed = pg_parse_one(query);
@@ -278,7 +312,7 @@ void BodyRun::cursor_definitions(std::string_view declare_section) {
       const std::optional<std::string> param_text = m.group_opt(2);
       if (param_text && !param_text->empty()) {
         for (const std::string& piece : text::split(*param_text, ",")) {
-          const std::string trimmed = text::strip(piece);
+          const std::string trimmed = strip(piece);
           const std::vector<std::string> words = text::split(trimmed);
           params.push_back(words.empty() ? trimmed : words.front());
         }
@@ -298,24 +332,24 @@ void BodyRun::cursor_definitions(std::string_view declare_section) {
 }
 
 void BodyRun::builtin_variables(std::string_view body_text) {
-  std::string cleaned = text::lower(body_text);
-  cleaned = dollar_run_re().sub("", cleaned);
-  cleaned = single_quoted_re().sub("", cleaned);
-  const std::set<std::string> existing = known_names();
+  const std::string cleaned = without_quoted_runs(body_text);
+  const std::set<std::string>& existing = known_names();
+  std::vector<Json> found;
   for (const auto& [name, data_type] : kBuiltinVars) {
     if (existing.count(std::string(name)) || !contains_word(cleaned, name)) continue;
     Json record = variable_record(std::string(name), "LOCAL", std::string(data_type), proc_fqn_);
     record["builtin"] = true;
-    out_.pkg_vars_out.push_back(std::move(record));
+    found.push_back(std::move(record));
   }
+  for (Json& record : found) out_.pkg_vars_out.push_back(std::move(record));
 }
 
 void BodyRun::fetch_statements(std::string_view exec_section) {
   for (const Match& m : fetch_re().finditer(exec_section)) {
     const std::string cursor = m.group(1);
     std::vector<std::string> variables;
-    for (const std::string& piece : text::split(text::strip(m.group(2)), ",")) {
-      std::string name = text::strip(piece);
+    for (const std::string& piece : text::split(strip(m.group(2)), ",")) {
+      std::string name = strip(piece);
       if (!name.empty()) variables.push_back(std::move(name));
     }
     if (cursor.empty() || variables.empty()) continue;
@@ -338,7 +372,7 @@ void BodyRun::declaration_defaults(std::string_view declare_section) {
   const std::string section = strip_line_comments(declare_section);
   const std::size_t mark = out_.pkg_edges_out.size();
   for (const Match& m : decl_default_re().finditer(section)) {
-    value_edges(text::lower(m.group(1)), text::strip(m.group(2)), /*literal_on_error=*/true);
+    value_edges(text::lower(m.group(1)), strip(m.group(2)), /*literal_on_error=*/true);
   }
   for (std::size_t i = mark; i < out_.pkg_edges_out.size(); ++i) {
     out_.pkg_edges_out[i]["subprogram"] = proc_fqn_;

@@ -5,6 +5,7 @@
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/body_run.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
+#include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
 #include "ostrel/lineage/source/stored_procedure/scanners/block_scanners.hpp"
 #include "ostrel/lineage/source/stored_procedure/scanners/fold_concat.hpp"
 #include "ostrel/lineage/source/stored_procedure/scanners/statement_splitter.hpp"
@@ -114,6 +115,45 @@ const Regex& loop_close_re() {
   return re;
 }
 
+bool is_word_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool same_ignoring_ascii_case(std::string_view text, std::size_t at, std::string_view lower_word) {
+  if (at + lower_word.size() > text.size()) return false;
+  for (std::size_t k = 0; k < lower_word.size(); ++k) {
+    char c = text[at + k];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower_word[k]) return false;
+  }
+  return true;
+}
+
+// Every word-bounded `record.column` (record in any case) rewritten to `cursor_table.column`;
+// none when the text reads no column of the record.
+std::optional<std::string> rewrite_record_columns(std::string_view text, std::string_view record,
+                                                  std::string_view cursor_table) {
+  std::string out;
+  bool changed = false;
+  std::size_t copied = 0;
+  for (std::size_t at = 0; at + record.size() < text.size(); ++at) {
+    if ((at > 0 && is_word_byte(text[at - 1])) || !same_ignoring_ascii_case(text, at, record)) {
+      continue;
+    }
+    const std::size_t dot = at + record.size();
+    if (text[dot] != '.' || dot + 1 >= text.size() || !is_word_byte(text[dot + 1])) continue;
+    out.append(text.substr(copied, at - copied));
+    out += cursor_table;
+    copied = dot;
+    changed = true;
+    at = dot;
+  }
+  if (!changed) return std::nullopt;
+  out.append(text.substr(copied));
+  return out;
+}
+
 bool contains_word_ignoring_case(std::string_view haystack, std::string_view word) {
   const Regex re("\\b" + regex_escape(word) + "\\b", RE_IGNORECASE);
   return re.search(haystack).has_value();
@@ -140,11 +180,11 @@ bool folds_from_literals(const sqlkit::Expr* node) {
 
 void BodyRun::statement_loop(std::string_view exec_section) {
   for (const sp::StatementEntry& entry : sp::_split_statements(exec_section)) {
-    std::string stmt = text::strip(text::rstrip(text::strip(entry.statement_text), ";"));
+    std::string stmt = strip_trailing(entry.statement_text, ';');
     if (stmt.empty()) continue;
-    stmt = text::strip(strip_line_comments(stmt));
+    stmt = strip(strip_line_comments(stmt));
     if (stmt.empty()) continue;
-    const std::string upper = text::upper(stmt);
+    const std::string upper = ascii_upper(stmt);
     if (text::starts_with(upper, "SELECT ") || upper.find(" SELECT ") != std::string::npos) {
       const std::size_t strict = upper.find(" INTO STRICT ");
       if (strict != std::string::npos)
@@ -167,7 +207,7 @@ void BodyRun::statement_loop(std::string_view exec_section) {
 }
 
 void BodyRun::track_record_loops(const std::string& stmt) {
-  if (text::upper(stmt).find("LOOP") == std::string::npos) return;
+  if (ascii_upper(stmt).find("LOOP") == std::string::npos) return;
   const std::string masked = sp::blank_quoted(stmt);
   const int closes = static_cast<int>(loop_close_re().finditer(masked).size());
   loop_depth_ += static_cast<int>(loop_word_re().finditer(masked).size()) - 2 * closes;
@@ -180,7 +220,7 @@ bool BodyRun::query_loop(const std::string& stmt) {
   const auto m = query_loop_re().match(stmt);
   if (!m) return false;
   const std::string loop_var = text::lower(m->group(1));
-  const std::string query = text::strip(m->group(2));
+  const std::string query = strip(m->group(2));
   const std::set<std::string> known = known_names();
   if (!known.count(loop_var)) add_local_variable(loop_var, "");
   std::set<std::string> known_with_loop = known;
@@ -218,8 +258,7 @@ bool BodyRun::query_loop(const std::string& stmt) {
 std::string BodyRun::substitute_records(const std::string& stmt) {
   std::string rewritten = stmt;
   for (auto loop = record_loops_.rbegin(); loop != record_loops_.rend(); ++loop) {
-    const Regex reference("\\b" + regex_escape(loop->loop_var) + "\\.(\\w+)\\b", RE_IGNORECASE);
-    if (!reference.search(rewritten)) continue;
+    if (!rewrite_record_columns(rewritten, loop->loop_var, "")) continue;
     if (loop->cursor_name.empty()) {
       // The loop query becomes a cursor once its record is read column by column.
       if (script_.loop_cursor_nodes == nullptr) continue;
@@ -234,16 +273,17 @@ std::string BodyRun::substitute_records(const std::string& stmt) {
       script_.loop_cursor_nodes->nodes.push_back(node);
       script_.loop_cursor_nodes->arenas.push_back(parsed->arena);
     }
-    rewritten = reference.sub("__cursor__" + loop->cursor_name + ".\\1", rewritten);
+    rewritten =
+        *rewrite_record_columns(rewritten, loop->loop_var, "__cursor__" + loop->cursor_name);
   }
   return rewritten;
 }
 
 bool BodyRun::nested_block(const std::string& stmt) {
   if (!begin_start_re().match(stmt)) return false;
-  std::string inner = text::strip(stmt);
+  std::string inner = strip(stmt);
   inner = begin_start_re().sub("", inner, 1);
-  inner = text::strip(block_end_re().sub("", inner));
+  inner = strip(block_end_re().sub("", inner));
   if (inner.empty()) return true;
   if (out_.depth + 1 > PgBodyOutputs::kMaxNesting) {
     add_extra_statement(stmt);
@@ -261,7 +301,7 @@ bool BodyRun::nested_block(const std::string& stmt) {
 bool BodyRun::execute_into(const std::string& stmt) {
   const auto m = execute_into_re().match(stmt);
   if (!m) return false;
-  const std::string dynamic = text::strip(m->group(1));
+  const std::string dynamic = strip(m->group(1));
   const std::string target = text::lower(m->group(2));
   const std::set<std::string> known = known_names();
   if (!known.count(target)) add_local_variable(target, "");
@@ -281,7 +321,7 @@ bool BodyRun::execute_into(const std::string& stmt) {
         for (const std::string& value : values) {
           std::string fold = sp::_fold_concat(tree, {{variable, value}});
           if (fold.empty()) continue;
-          fold = text::strip(text::rstrip(text::strip(fold), ";"));
+          fold = strip_trailing(fold, ';');
           if (!pg_dml_re().match(fold)) continue;
           const Json edges =
               _build_select_into_edges(fold + " INTO " + target, proc_fqn_, {target}, &known);
@@ -305,10 +345,10 @@ bool BodyRun::execute_into(const std::string& stmt) {
 }
 
 bool BodyRun::declare_statement(const std::string& stmt) {
-  if (!text::starts_with(text::upper(text::strip(stmt)), "DECLARE")) return false;
+  if (!text::starts_with(ascii_upper(strip(stmt)), "DECLARE")) return false;
   const std::vector<std::string> parts = text::split(stmt, 1);
   if (parts.size() == 2) {
-    const std::string declarations = text::strip(text::rstrip(parts[1], ";"));
+    const std::string declarations = strip(text::rstrip(parts[1], ";"));
     for (const std::string& piece : text::split(declarations, ",")) {
       const std::vector<std::string> words = text::split(piece);
       if (words.empty()) continue;
@@ -321,12 +361,11 @@ bool BodyRun::declare_statement(const std::string& stmt) {
 bool BodyRun::literal_execute(const std::string& stmt) {
   const auto m = execute_re().match(stmt);
   if (!m) return false;
-  const std::string dynamic = text::strip(m->group(1));
+  const std::string dynamic = strip(m->group(1));
   if (into_or_using_re().search(sp::blank_quoted(dynamic))) return false;
   std::optional<sqlkit::ParseResult> parsed = try_pg_parse_one(dynamic);
   if (!parsed || !folds_from_literals(root_of(*parsed))) return false;
-  std::string fold =
-      text::strip(text::rstrip(text::strip(sp::_fold_concat(root_of(*parsed), {})), ";"));
+  std::string fold = strip_trailing(sp::_fold_concat(root_of(*parsed), {}), ';');
   if (fold.empty() || !pg_dml_re().match(fold)) return false;
   add_extra_statement(std::move(fold));
   return true;
@@ -334,7 +373,7 @@ bool BodyRun::literal_execute(const std::string& stmt) {
 
 void BodyRun::track_branches(const std::string& stmt) {
   if (const auto m = if_cond_re().search(stmt)) {
-    branch_cond_ = text::strip(m->group(1));
+    branch_cond_ = strip(m->group(1));
     branch_result_ = elsif_start_re().match(stmt) ? "TRUE (ELSIF)" : "TRUE";
   } else if (else_start_re().match(stmt)) {
     branch_result_ = "FALSE";
@@ -352,7 +391,7 @@ void BodyRun::track_exceptions(const std::string& stmt) {
     in_exception_ = true;
   }
   if (const auto m = in_exception_ ? handler_when_re().match(stmt) : std::nullopt) {
-    exception_cond_ = text::upper(m->group(1));
+    exception_cond_ = ascii_upper(m->group(1));
   } else if (end_start_re().match(stmt) && !control_word_re().search(stmt)) {
     exception_cond_.clear();
     in_exception_ = false;

@@ -5,6 +5,7 @@
 
 #include "ostrel/lineage/parser/styles/pgpl/body_run.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
+#include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_tokens.hpp"
 #include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
@@ -37,9 +38,7 @@ const Regex& with_start_re() {
   return re;
 }
 
-std::string trimmed_statement(std::string_view text) {
-  return text::strip(text::rstrip(text::strip(text), ";"));
-}
+std::string trimmed_statement(std::string_view text) { return strip_trailing(text, ';'); }
 
 Json return_edge(bool column, std::string value, const std::string& target,
                  const std::string& transform) {
@@ -53,7 +52,7 @@ Json return_edge(bool column, std::string value, const std::string& target,
 }  // namespace
 
 bool BodyRun::pass_on_ddl(const std::string& stmt) {
-  const std::string upper = text::upper(text::strip(stmt));
+  const std::string upper = ascii_upper(strip(stmt));
   const bool temp_create =
       text::starts_with(upper, "CREATE ") && upper.find("TEMP") != std::string::npos;
   if (!temp_create && !text::starts_with(upper, "DROP TABLE ")) return false;
@@ -62,12 +61,12 @@ bool BodyRun::pass_on_ddl(const std::string& stmt) {
 }
 
 bool BodyRun::return_query(const std::string& stmt) {
-  const std::string upper = text::upper(text::strip(stmt));
+  const std::string upper = ascii_upper(strip(stmt));
   if (!text::starts_with(upper, "RETURN QUERY")) return false;
-  const std::string stripped = text::strip(stmt);
+  const std::string stripped = strip(stmt);
   const std::string query =
       trimmed_statement(stripped.substr(std::min<std::size_t>(12, stripped.size())));
-  if (query.empty() || text::starts_with(text::upper(query), "EXECUTE")) return true;
+  if (query.empty() || text::starts_with(ascii_upper(query), "EXECUTE")) return true;
   if (out_.returns_table_cols != nullptr && !out_.returns_table_cols->empty()) {
     add_extra_statement("INSERT INTO " + proc_fqn_ + "(" +
                         text::join(*out_.returns_table_cols, ", ") + ") " + query);
@@ -80,11 +79,11 @@ bool BodyRun::return_query(const std::string& stmt) {
 void BodyRun::return_value(const std::string& stmt) {
   if (proc_kind_ != "FUNCTION") return;
   // A cheap test first: most statements are no RETURN.
-  const std::string upper = text::upper(stmt);
+  const std::string upper = ascii_upper(stmt);
   if (!text::starts_with(text::lstrip(upper), "RETURN")) return;
   try {
     const auto tokens = pg_tokens(stmt);
-    if (!tokens || tokens->size() < 2 || text::upper((*tokens)[0].text) != "RETURN") return;
+    if (!tokens || tokens->size() < 2 || ascii_upper((*tokens)[0].text) != "RETURN") return;
     const std::size_t at = upper.find("RETURN");
     const std::string expression = trimmed_statement(std::string_view(stmt).substr(at + 6));
     if (expression.empty()) return;
@@ -142,7 +141,7 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
 }
 
 void BodyRun::dml_statement(const std::string& stmt, bool is_cond) {
-  if (!pg_dml_re().match(stmt) || text::starts_with(text::upper(stmt), "CALL")) return;
+  if (!pg_dml_re().match(stmt) || text::starts_with(ascii_upper(stmt), "CALL")) return;
   const std::vector<std::string> into = _detect_select_into_vars(stmt);
   const std::set<std::string>& known = known_names();
   const bool into_known =
@@ -178,7 +177,7 @@ void BodyRun::record_conditional(const std::string& dml) {
 }
 
 void BodyRun::call_edges(const std::string& stmt) {
-  if (text::upper(stmt).find("CALL") == std::string::npos) return;
+  if (ascii_upper(stmt).find("CALL") == std::string::npos) return;
   for (const Json& edge : _build_call_edges(stmt, proc_fqn_, out_.callee_params_map)) {
     out_.pkg_edges_out.push_back(edge);
   }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
+#include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/procedures.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -104,7 +105,7 @@ void default_edge(std::string_view default_text, std::string_view proc_fqn,
 void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParamsMap* map,
                 Json& out) {
   const std::string callee = text::lower(call.group(1));
-  const std::string argument_text = text::strip(call.group(2));
+  const std::string argument_text = strip(call.group(2));
   static const std::vector<PgParam> kNone;
   const std::vector<PgParam>* params = &kNone;
   if (map != nullptr) {
@@ -119,10 +120,10 @@ void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParams
   }
   std::vector<Argument> arguments;
   for (const std::string& raw : _split_params(argument_text)) {
-    const std::string piece = text::strip(raw);
+    const std::string piece = strip(raw);
     if (piece.empty()) continue;
     if (auto named = named_argument_re().match(piece)) {
-      arguments.push_back({text::lower(named->group(1)), text::strip(named->group(2))});
+      arguments.push_back({text::lower(named->group(1)), strip(named->group(2))});
     } else {
       arguments.push_back({"", piece});
     }

@@ -32,11 +32,8 @@ bool qualifies(std::string_view block_text) {
 
 }  // namespace
 
-std::vector<RoutineHeader> _find_pg_control_blocks(std::string_view sql) {
+std::vector<RoutineHeader> find_control_blocks(std::string_view sql, const Tokens& tokens) {
   std::vector<RoutineHeader> headers;
-  const auto tokens_or = pg_tokens(sql);
-  if (!tokens_or) return headers;
-  const Tokens& tokens = *tokens_or;
   const std::size_t n = tokens.size();
   std::size_t i = 0;
   while (i < n) {
@@ -84,6 +81,11 @@ std::vector<RoutineHeader> _find_pg_control_blocks(std::string_view sql) {
     i = j;
   }
   return headers;
+}
+
+std::vector<RoutineHeader> _find_pg_control_blocks(std::string_view sql) {
+  const auto tokens = pg_tokens(sql);
+  return tokens ? find_control_blocks(sql, *tokens) : std::vector<RoutineHeader>{};
 }
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

@@ -5,11 +5,8 @@
 
 namespace ostrel::lineage::parser::styles::pgpl {
 
-std::vector<RoutineHeader> _find_pg_do_blocks(std::string_view sql) {
+std::vector<RoutineHeader> find_do_blocks(std::string_view sql, const Tokens& tokens) {
   std::vector<RoutineHeader> headers;
-  const auto tokens_or = pg_tokens(sql);
-  if (!tokens_or) return headers;
-  const Tokens& tokens = *tokens_or;
   const std::size_t n = tokens.size();
   std::size_t i = 0;
   while (i < n) {
@@ -41,6 +38,11 @@ std::vector<RoutineHeader> _find_pg_do_blocks(std::string_view sql) {
     i = j + 1;
   }
   return headers;
+}
+
+std::vector<RoutineHeader> _find_pg_do_blocks(std::string_view sql) {
+  const auto tokens = pg_tokens(sql);
+  return tokens ? find_do_blocks(sql, *tokens) : std::vector<RoutineHeader>{};
 }
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

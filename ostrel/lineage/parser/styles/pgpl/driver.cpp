@@ -2,10 +2,13 @@
 // parameters, subprograms and function results, hands PL/pgSQL bodies to the body processor and
 // rewrites the script so that bodies are emptied and their statements follow each routine.
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
+#include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
+#include "ostrel/lineage/parser/styles/pgpl/pg_tokens.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/procedures.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -20,7 +23,7 @@ namespace {
 
 std::size_t body_length(const RoutineHeader& header) { return text::length(header.body_text); }
 
-bool is_blank(std::string_view s) { return text::strip(s).empty(); }
+bool is_blank(std::string_view s) { return strip(s).empty(); }
 
 // One replacement of the input: [start, end) becomes `text`.
 struct Edit {
@@ -41,10 +44,12 @@ std::vector<RoutineHeader> merged_records(std::string_view sql, std::set<long>& 
       }
     }
   };
-  add(_find_pg_proc_headers(sql));
-  add(_find_pg_begin_end_bodies(sql));
-  add(_find_pg_do_blocks(sql));
-  std::vector<RoutineHeader> controls = _find_pg_control_blocks(sql);
+  const std::optional<Tokens> tokens = pg_tokens(sql);
+  if (!tokens) return {};
+  add(find_proc_headers(sql, *tokens));
+  add(find_begin_end_bodies(sql, *tokens));
+  add(find_do_blocks(sql, *tokens));
+  std::vector<RoutineHeader> controls = find_control_blocks(sql, *tokens);
   for (const RoutineHeader& header : controls) control_starts.insert(header.start);
   add(std::move(controls));
 
@@ -118,16 +123,11 @@ const Regex& final_end_re() {
   return re;
 }
 
-const Regex& trailing_as_re() {
-  static const Regex re(R"(\bAS\s*$)", RE_IGNORECASE);
-  return re;
-}
-
 std::string inner_sql(const std::string& body_text) {
-  std::string inner = text::strip(body_text);
+  std::string inner = strip(body_text);
   if (text::starts_with(text::upper(inner), "LANGUAGE")) {
     const std::size_t line_end = inner.find('\n');
-    if (line_end != std::string::npos) inner = text::strip(inner.substr(line_end + 1));
+    if (line_end != std::string::npos) inner = strip(inner.substr(line_end + 1));
   }
   const std::string upper = text::upper(inner);
   if (text::starts_with(upper, "BEGIN ATOMIC")) {
@@ -135,8 +135,8 @@ std::string inner_sql(const std::string& body_text) {
   } else if (text::starts_with(upper, "BEGIN")) {
     inner = inner.substr(5);
   }
-  inner = text::strip(inner);
-  return text::strip(final_end_re().sub("", inner));
+  inner = strip(inner);
+  return strip(final_end_re().sub("", inner));
 }
 
 std::string statement_block(const std::vector<std::string>& statements) {
@@ -148,12 +148,19 @@ std::size_t clamp(long offset, std::string_view sql) {
   return offset < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(offset), sql.size());
 }
 
-// The bare body's replacement, which supplies its own AS.
-std::size_t bare_body_start(std::string_view sql, const RoutineHeader& header,
-                            bool& header_has_as) {
-  const std::size_t start = clamp(header.body_start, sql);
-  header_has_as = trailing_as_re().search(sql.substr(0, start)).has_value();
-  return start;
+// Whether the header before a bare body already ends with AS (the replacement brings its own):
+// only the blanks before `at` and the word there are looked at.
+bool ends_with_as(std::string_view sql, std::size_t at) {
+  while (at > 0 && (sql[at - 1] == ' ' || sql[at - 1] == '\t' || sql[at - 1] == '\n' ||
+                    sql[at - 1] == '\r')) {
+    --at;
+  }
+  if (at < 2) return false;
+  const char a = sql[at - 2];
+  const char s = sql[at - 1];
+  const bool word_before =
+      at > 2 && (std::isalnum(static_cast<unsigned char>(sql[at - 3])) || sql[at - 3] == '_');
+  return (a == 'A' || a == 'a') && (s == 'S' || s == 's') && !word_before;
 }
 
 std::size_t bare_cut_end(std::string_view sql, const RoutineHeader& header) {
@@ -188,9 +195,8 @@ std::optional<Edit> edit_for(std::string_view sql, const RoutineHeader& header, 
                 " " + std::string(sql.substr(close_start, insert - close_start)) + block};
   }
   if (header.body_start >= 0 && header.body_end >= 0) {
-    bool has_as = false;
-    const std::size_t start = bare_body_start(sql, header, has_as);
-    const std::string as = has_as ? "" : "AS ";
+    const std::size_t start = clamp(header.body_start, sql);
+    const std::string as = ends_with_as(sql, start) ? "" : "AS ";
     if (!sql_language) {
       return Edit{start, bare_cut_end(sql, header), as + "$$ $$ LANGUAGE plpgsql;" + block};
     }
@@ -339,7 +345,7 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
             "PL/pgSQL routine '" + header.name + "' could not be read: " + error.what();
         const std::size_t from = clamp(header.start, sql);
         warning["sql_fragment"] =
-            text::slice(text::strip(sql.substr(from, clamp(header.end, sql) - from)), 0, 200);
+            text::slice(strip(sql.substr(from, clamp(header.end, sql) - from)), 0, 200);
         warnings->push_back(std::move(warning));
       }
     }

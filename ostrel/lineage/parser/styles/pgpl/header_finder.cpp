@@ -34,11 +34,8 @@ std::string find_language(const Tokens& tokens, std::size_t after_body, std::siz
 
 }  // namespace
 
-std::vector<RoutineHeader> _find_pg_proc_headers(std::string_view sql) {
+std::vector<RoutineHeader> find_proc_headers(std::string_view sql, const Tokens& tokens) {
   std::vector<RoutineHeader> headers;
-  const auto tokens_or = pg_tokens(sql);
-  if (!tokens_or) return headers;
-  const Tokens& tokens = *tokens_or;
   const std::size_t n = tokens.size();
   std::size_t i = 0;
   while (i < n) {
@@ -85,6 +82,11 @@ std::vector<RoutineHeader> _find_pg_proc_headers(std::string_view sql) {
     i = k;
   }
   return headers;
+}
+
+std::vector<RoutineHeader> _find_pg_proc_headers(std::string_view sql) {
+  const auto tokens = pg_tokens(sql);
+  return tokens ? find_proc_headers(sql, *tokens) : std::vector<RoutineHeader>{};
 }
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

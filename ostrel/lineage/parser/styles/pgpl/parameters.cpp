@@ -1,4 +1,5 @@
 // Parameter lists of routine headers and positional parameter references in bodies.
+#include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/procedures.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -48,9 +49,9 @@ PgParam parse_piece(std::string_view piece, std::size_t position) {
     }
   }
   if (type_from < type_stop) {
-    param.data_type = text::strip(text::join({words.begin() + static_cast<long>(type_from),
-                                              words.begin() + static_cast<long>(type_stop)},
-                                             " "));
+    param.data_type = strip(text::join({words.begin() + static_cast<long>(type_from),
+                                        words.begin() + static_cast<long>(type_stop)},
+                                       " "));
   }
   param.name = text::lower(param.name);
   return param;
@@ -89,10 +90,10 @@ std::vector<std::string> _split_params(std::string_view text) {
 
 std::vector<PgParam> _parse_pg_params(std::string_view param_text) {
   std::vector<PgParam> params;
-  if (text::strip(param_text).empty()) return params;
+  if (strip(param_text).empty()) return params;
   std::size_t position = 0;
   for (const std::string& raw : _split_params(param_text)) {
-    const std::string piece = text::strip(raw);
+    const std::string piece = strip(raw);
     if (piece.empty()) continue;
     params.push_back(parse_piece(piece, ++position));
   }

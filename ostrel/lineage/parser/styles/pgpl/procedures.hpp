@@ -92,6 +92,9 @@ class KnownNamesIndex {
  private:
   std::size_t indexed_ = 0;
   std::map<std::string, std::set<std::string>, std::less<>> by_routine_;
+  // The routine asked last, which its body asks again and again.
+  std::string last_routine_;
+  const std::set<std::string>* last_names_ = nullptr;
 };
 
 // What the bodies of one script share beyond the output lists.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
+#include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/procedures.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -15,15 +16,6 @@ namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
 namespace {
-
-// Byte-preserving upper case, so positions found in it hold in the original.
-std::string ascii_upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 const Regex& from_table_re() {
   static const Regex re(R"(\bFROM\s+(\S+))", RE_IGNORECASE);
@@ -60,7 +52,7 @@ const Regex& into_list_re() {
   return re;
 }
 
-std::string unquoted_lower(std::string_view name) { return text::lower(text::strip(name, "\"")); }
+std::string unquoted_lower(std::string_view name) { return text::lower(strip(name, "\"")); }
 
 struct Qualifier {
   std::string from_table;
@@ -81,7 +73,7 @@ Qualifier read_tables(std::string_view stmt) {
   q.from_table = _extract_from_table_fqn(stmt);
   for (const Match& m : table_alias_re().finditer(stmt)) {
     const std::string table = m.group(1);
-    const std::string last = text::lower(text::strip(
+    const std::string last = text::lower(strip(
         table.substr(table.rfind('.') == std::string::npos ? 0 : table.rfind('.') + 1), "\""));
     q.by_alias.try_emplace(last, table);
     q.by_alias.try_emplace(text::lower(table), table);
@@ -182,12 +174,12 @@ std::string _extract_where_from_stmt(std::string_view stmt_text) {
   const std::string upper = ascii_upper(stmt_text);
   const std::size_t pos = upper.rfind(" WHERE ");
   if (pos == std::string::npos) return "";
-  const std::string remainder = text::strip(stmt_text.substr(pos + 7));
+  const std::string remainder = strip(stmt_text.substr(pos + 7));
   std::size_t cut = remainder.size();
   for (const Regex& stop : where_stop_res()) {
     if (auto m = stop.search(remainder)) cut = std::min(cut, static_cast<std::size_t>(m->start()));
   }
-  return text::strip(text::rstrip(text::strip(remainder.substr(0, cut)), ";"));
+  return strip_trailing(remainder.substr(0, cut), ';');
 }
 
 Json _build_select_into_edges(std::string_view stmt_text, std::string_view proc_fqn,
@@ -197,7 +189,7 @@ Json _build_select_into_edges(std::string_view stmt_text, std::string_view proc_
   const std::string upper = ascii_upper(stmt_text);
   const std::size_t into = upper.rfind(" INTO ");
   if (into == std::string::npos || into < 6) return edges;
-  std::string select_text = text::strip(stmt_text.substr(6, into - 6));
+  std::string select_text = strip(stmt_text.substr(6, into - 6));
   if (select_text.empty()) return edges;
   const std::size_t from = ascii_upper(select_text).rfind(" FROM ");
   if (from != std::string::npos) select_text = select_text.substr(0, from);
@@ -290,7 +282,7 @@ std::vector<std::string> tree_into_names(const sqlkit::Expr* root) {
 }  // namespace
 
 std::vector<std::string> _detect_select_into_vars(std::string_view stmt_text) {
-  const std::string stripped = text::strip(stmt_text);
+  const std::string stripped = strip(stmt_text);
   const std::vector<std::string> words = text::split(stripped, 1);
   const std::string first = words.empty() ? "" : text::upper(words[0]);
   if (first != "SELECT" && first != "WITH") return {};
@@ -312,7 +304,7 @@ std::vector<std::string> _detect_select_into_vars(std::string_view stmt_text) {
   std::set<std::string> written;
   if (auto m = into_list_re().search(stmt_text)) {
     for (const std::string& piece : text::split(m->group(1), ",")) {
-      written.insert(unquoted_lower(text::strip(piece)));
+      written.insert(unquoted_lower(strip(piece)));
     }
   }
   std::vector<std::string> kept{names.front()};
@@ -335,7 +327,7 @@ std::vector<std::string> _extract_array_literals(const sqlkit::Expr* expr_node) 
 
 std::string _norm_sql(std::string_view sql) {
   static const Regex blanks(R"(\s+)");
-  std::string out = text::strip(blanks.sub(" ", sql));
+  std::string out = strip(blanks.sub(" ", sql));
   out = text::rstrip(out, ";");
   return text::lower(out);
 }
