@@ -136,6 +136,13 @@ TEST(PgplBody, LoopRecordReadByColumnBecomesACursor) {
   EXPECT_EQ(run.nodes.nodes[0]->this_()->name(), "inline_0");
   EXPECT_EQ(run.extra, (std::vector<std::string>{"INSERT INTO t VALUES (__cursor__inline_0.id);",
                                                  "INSERT INTO u VALUES (r.id);"}));
+
+  BodyRunResult named(
+      "DECLARE c CURSOR FOR SELECT id FROM s;\nBEGIN FOR r IN c LOOP INSERT INTO t VALUES (r.id); "
+      "END LOOP; END;");
+  ASSERT_EQ(named.nodes.nodes.size(), 1u);
+  EXPECT_EQ(named.nodes.nodes[0]->this_()->name(), "c");
+  EXPECT_EQ(named.extra, std::vector<std::string>{"INSERT INTO t VALUES (__cursor__c.id);"});
 }
 
 TEST(PgplBody, BranchAndHandlerStateMarksAssignmentsAndConditionalDml) {

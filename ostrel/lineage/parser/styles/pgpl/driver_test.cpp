@@ -174,5 +174,24 @@ TEST(PgplDriver, PositionalParametersReadAsTheirNames) {
   EXPECT_EQ(run.edges[1]["src_fqn"], "f.p_a");
 }
 
+TEST(PgplDriver, ARoutineThatFailsCostsOnlyItselfAndIsReported) {
+  // A declaration list that makes the declaration pattern backtrack past its match limit.
+  std::string declarations = "x a";
+  for (int i = 0; i < 40; ++i) declarations += ",a";
+  declarations += " b";
+  DriverRun run("CREATE FUNCTION bad() RETURNS int AS $$ DECLARE " + declarations +
+                " BEGIN INSERT INTO t SELECT 1; END $$ LANGUAGE plpgsql;\n"
+                "CREATE PROCEDURE good(p int) AS $$ BEGIN INSERT INTO u SELECT p; END $$ LANGUAGE "
+                "plpgsql;");
+  ASSERT_EQ(run.warnings.size(), 1u) << run.text;
+  EXPECT_EQ(run.warnings[0]["code"], "PARSE_FAILED");
+  EXPECT_EQ(names_of(run.subprograms), std::vector<std::string>{"good"});
+  for (const Json& var : run.vars) EXPECT_EQ(var["subprogram"], "good");
+  EXPECT_NE(run.text.find("AS $$ $$ LANGUAGE plpgsql;\nINSERT INTO u SELECT p;;"),
+            std::string::npos);
+  EXPECT_NE(run.text.find("CREATE FUNCTION bad() RETURNS int AS $$ DECLARE x a,a"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::parser::styles::pgpl
