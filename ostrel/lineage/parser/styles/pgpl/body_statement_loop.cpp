@@ -154,9 +154,23 @@ std::optional<std::string> rewrite_record_columns(std::string_view text, std::st
   return out;
 }
 
-bool contains_word_ignoring_case(std::string_view haystack, std::string_view word) {
-  const Regex re("\\b" + regex_escape(word) + "\\b", RE_IGNORECASE);
-  return re.search(haystack).has_value();
+// Whether the lower-cased name stands in the text as a whole word, in any letter case.
+bool contains_word_ignoring_case(std::string_view text, std::string_view lower_name) {
+  for (char c : lower_name) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // Other letters fold by Unicode rules.
+      return Regex("\\b" + regex_escape(lower_name) + "\\b", RE_IGNORECASE)
+          .search(text)
+          .has_value();
+    }
+  }
+  for (std::size_t at = 0; at + lower_name.size() <= text.size(); ++at) {
+    if (at > 0 && is_word_byte(text[at - 1])) continue;
+    if (!same_ignoring_ascii_case(text, at, lower_name)) continue;
+    const std::size_t after = at + lower_name.size();
+    if (after >= text.size() || !is_word_byte(text[after])) return true;
+  }
+  return false;
 }
 
 // The leaves of a two-operand tree are all literals.
