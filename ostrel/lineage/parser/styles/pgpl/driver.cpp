@@ -179,7 +179,9 @@ std::optional<Edit> edit_for(std::string_view sql, const RoutineHeader& header, 
     const std::size_t dd_start = clamp(header.dd_start, sql);
     const std::size_t dd_end = clamp(header.dd_end, sql);
     const std::size_t tag_close = sql.find('$', dd_start + 1);
-    if (tag_close == std::string_view::npos || tag_close >= dd_end || dd_end >= sql.size()) {
+    // Only a body that opens with "$" has tags; a quoted string holding one has none.
+    if (sql[dd_start] != '$' || tag_close == std::string_view::npos || tag_close >= dd_end ||
+        dd_end >= sql.size()) {
       // A body whose quote cannot be delimited stays; its statements still follow it.
       if (block.empty()) return std::nullopt;
       const std::size_t semicolon = sql.find(';', clamp(header.end, sql));

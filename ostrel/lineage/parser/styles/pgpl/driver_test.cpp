@@ -150,6 +150,12 @@ TEST(PgplDriver, UndelimitableBodyKeepsItsTextAndItsStatementsFollowIt) {
             "DO 'BEGIN INSERT INTO t VALUES (1); END';\nINSERT INTO t VALUES (1);;\n\nSELECT 2;");
 }
 
+TEST(PgplDriver, QuotedDoBodyHoldingADollarStaysWhole) {
+  DriverRun run("DO 'BEGIN INSERT INTO t VALUES (''$x''); END';");
+  EXPECT_EQ(run.text,
+            "DO 'BEGIN INSERT INTO t VALUES (''$x''); END';\nINSERT INTO t VALUES (''$x'');;\n");
+}
+
 TEST(PgplDriver, ControlBlockInsideABareBodyIsPartOfThatBody) {
   DriverRun run("CREATE PROCEDURE p() AS BEGIN IF x THEN UPDATE t SET a = 1; END IF; END;");
   EXPECT_EQ(run.text.find("stripped"), std::string::npos) << run.text;
