@@ -14,21 +14,22 @@ namespace pgpl = ostrel::lineage::parser::styles::pgpl;
 
 // A routine of about 2 kB as dumps hold them: declarations with defaults, SELECT INTO, a
 // branch, a query loop, a call, DML and a RETURN; every fifth one a bare-body procedure and
-// every tenth a DO block.
+// every tenth a DO block. A clean dump drops each table first: an IF that no END IF closes.
 std::string routine(std::size_t i) {
   const std::string n = std::to_string(i);
+  const std::string drop = "DROP TABLE IF EXISTS sales.stage_" + n + ";\n";
   if (i % 10 == 9) {
-    return "DO $$\nBEGIN\n  UPDATE sales.orders SET status = 'closed' WHERE batch = " + n +
+    return drop + "DO $$\nBEGIN\n  UPDATE sales.orders SET status = 'closed' WHERE batch = " + n +
            ";\n  INSERT INTO sales.audit (note) VALUES ('batch " + n + "');\nEND\n$$;\n\n";
   }
   if (i % 5 == 4) {
-    return "CREATE PROCEDURE sales.archive_" + n +
+    return drop + "CREATE PROCEDURE sales.archive_" + n +
            "(p_before date) AS BEGIN\n"
            "  INSERT INTO sales.orders_archive SELECT * FROM sales.orders WHERE order_date < "
            "p_before;\n  DELETE FROM sales.orders WHERE order_date < p_before;\nEND;\n\n";
   }
   std::string body =
-      "CREATE OR REPLACE FUNCTION sales.load_" + n +
+      drop + "CREATE OR REPLACE FUNCTION sales.load_" + n +
       "(p_day date, p_region text DEFAULT 'north') RETURNS numeric\n    LANGUAGE plpgsql\n    AS "
       "$body$\nDECLARE\n    v_total numeric := 0;\n    v_count integer := 0;\n"
       "    v_label text := upper(p_region) || '_" +
