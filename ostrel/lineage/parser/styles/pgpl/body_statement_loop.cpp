@@ -270,6 +270,7 @@ bool BodyRun::query_loop(const std::string& stmt) {
 }
 
 std::string BodyRun::substitute_records(const std::string& stmt) {
+  if (record_loops_.empty()) return stmt;
   std::string rewritten = stmt;
   for (auto loop = record_loops_.rbegin(); loop != record_loops_.rend(); ++loop) {
     if (!rewrite_record_columns(rewritten, loop->loop_var, "")) continue;
@@ -359,7 +360,7 @@ bool BodyRun::execute_into(const std::string& stmt) {
 }
 
 bool BodyRun::declare_statement(const std::string& stmt) {
-  if (!text::starts_with(ascii_upper(strip(stmt)), "DECLARE")) return false;
+  if (!starts_with_ci(stmt, "DECLARE")) return false;
   const std::vector<std::string> parts = text::split(stmt, 1);
   if (parts.size() == 2) {
     const std::string declarations = strip(text::rstrip(parts[1], ";"));

@@ -52,21 +52,19 @@ Json return_edge(bool column, std::string value, const std::string& target,
 }  // namespace
 
 bool BodyRun::pass_on_ddl(const std::string& stmt) {
-  const std::string upper = ascii_upper(strip(stmt));
-  const bool temp_create =
-      text::starts_with(upper, "CREATE ") && upper.find("TEMP") != std::string::npos;
-  if (!temp_create && !text::starts_with(upper, "DROP TABLE ")) return false;
+  const bool create = starts_with_ci(stmt, "CREATE ");
+  if (!create && !starts_with_ci(stmt, "DROP TABLE ")) return false;
+  if (create && ascii_upper(stmt).find("TEMP") == std::string::npos) return false;
   add_extra_statement(trimmed_statement(stmt));
   return true;
 }
 
 bool BodyRun::return_query(const std::string& stmt) {
-  const std::string upper = ascii_upper(strip(stmt));
-  if (!text::starts_with(upper, "RETURN QUERY")) return false;
+  if (!starts_with_ci(stmt, "RETURN QUERY")) return false;
   const std::string stripped = strip(stmt);
   const std::string query =
       trimmed_statement(stripped.substr(std::min<std::size_t>(12, stripped.size())));
-  if (query.empty() || text::starts_with(ascii_upper(query), "EXECUTE")) return true;
+  if (query.empty() || starts_with_ci(query, "EXECUTE")) return true;
   if (out_.returns_table_cols != nullptr && !out_.returns_table_cols->empty()) {
     add_extra_statement("INSERT INTO " + proc_fqn_ + "(" +
                         text::join(*out_.returns_table_cols, ", ") + ") " + query);
@@ -79,8 +77,8 @@ bool BodyRun::return_query(const std::string& stmt) {
 void BodyRun::return_value(const std::string& stmt) {
   if (proc_kind_ != "FUNCTION") return;
   // A cheap test first: most statements are no RETURN.
+  if (!starts_with_ci(stmt, "RETURN")) return;
   const std::string upper = ascii_upper(stmt);
-  if (!text::starts_with(text::lstrip(upper), "RETURN")) return;
   try {
     const auto tokens = pg_tokens(stmt);
     if (!tokens || tokens->size() < 2 || ascii_upper((*tokens)[0].text) != "RETURN") return;
@@ -141,7 +139,7 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
 }
 
 void BodyRun::dml_statement(const std::string& stmt, bool is_cond) {
-  if (!pg_dml_re().match(stmt) || text::starts_with(ascii_upper(stmt), "CALL")) return;
+  if (!pg_dml_re().match(stmt) || starts_with_ci(stmt, "CALL")) return;
   const std::vector<std::string> into = _detect_select_into_vars(stmt);
   const std::set<std::string>& known = known_names();
   const bool into_known =
