@@ -156,6 +156,15 @@ TEST(PgplDriver, QuotedDoBodyHoldingADollarStaysWhole) {
             "DO 'BEGIN INSERT INTO t VALUES (''$x''); END';\nINSERT INTO t VALUES (''$x'');;\n");
 }
 
+TEST(PgplDriver, ReturnsTableColumnsKeepTheirQuotes) {
+  DriverRun run(
+      "CREATE FUNCTION f() RETURNS TABLE (id int, \"MixedName\" text) AS $$ BEGIN RETURN QUERY "
+      "SELECT a, b FROM t; END $$ LANGUAGE plpgsql;");
+  EXPECT_NE(run.text.find("INSERT INTO f(id, \"mixedname\") SELECT a, b FROM t;;"),
+            std::string::npos)
+      << run.text;
+}
+
 TEST(PgplDriver, ControlBlockInsideABareBodyIsPartOfThatBody) {
   DriverRun run("CREATE PROCEDURE p() AS BEGIN IF x THEN UPDATE t SET a = 1; END IF; END;");
   EXPECT_EQ(run.text.find("stripped"), std::string::npos) << run.text;
