@@ -21,6 +21,8 @@ class SociCatalogConnection : public CatalogConnection {
   // Throws RuntimeError when the database cannot be opened; the message never repeats the
   // connection string, which may hold a password.
   SociCatalogConnection(SociBackend backend, const std::string& connection_string);
+  // Over a session the caller opened, for callers that report the driver's own open errors.
+  explicit SociCatalogConnection(std::unique_ptr<soci::session> session);
   ~SociCatalogConnection() override;
 
   std::unique_ptr<CatalogCursor> cursor() override;
