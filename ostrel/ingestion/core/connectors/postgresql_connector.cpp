@@ -21,6 +21,14 @@ std::string user_schemas(const std::string& column) {
   return filter;
 }
 
+// pg_get_viewdef indents its text; the query itself starts at SELECT.
+std::string trimmed(std::string text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
 catalog::ConstraintType constraint_type(const std::string& text) {
   if (text == "PRIMARY KEY") return catalog::ConstraintType::PRIMARY_KEY;
   if (text == "FOREIGN KEY") return catalog::ConstraintType::FOREIGN_KEY;
@@ -54,14 +62,14 @@ void read_postgresql(const SourceConfig& source, const ConnectorOptions& options
   for (const CatalogRow& row :
        query_rows(*db, "SELECT schemaname, viewname, definition FROM pg_catalog.pg_views WHERE " +
                            user_schemas("schemaname") + " ORDER BY schemaname, viewname")) {
-    const std::string query = text_of(row, 2);
+    const std::string query = trimmed(text_of(row, 2));
     builder.add_view(at(text_of(row, 0), text_of(row, 1)), query,
                      "CREATE VIEW " + text_of(row, 0) + "." + text_of(row, 1) + " AS " + query);
   }
   for (const CatalogRow& row : query_rows(
            *db, "SELECT schemaname, matviewname, definition FROM pg_catalog.pg_matviews WHERE " +
                     user_schemas("schemaname") + " ORDER BY schemaname, matviewname")) {
-    const std::string query = text_of(row, 2);
+    const std::string query = trimmed(text_of(row, 2));
     builder.add_materialized_view(
         at(text_of(row, 0), text_of(row, 1)), query,
         "CREATE MATERIALIZED VIEW " + text_of(row, 0) + "." + text_of(row, 1) + " AS " + query);
