@@ -1,21 +1,16 @@
 #include "ostrel/server/auth/core/tokens.hpp"
 
-#include <fcntl.h>
 #include <jwt.h>
 #include <openssl/rand.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <system_error>
 
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/logging_config.hpp"
+#include "ostrel/server/private_file.hpp"
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
@@ -41,104 +36,6 @@ std::string random_hex(std::size_t bytes) {
     out.push_back(DIGITS[c & 0x0F]);
   }
   return out;
-}
-
-bool is_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    if (c < 0x80) {
-      extra = 0;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-    } else {
-      return false;
-    }
-    if (s.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-// The trimmed content, or none when the file does not exist.
-std::optional<std::string> read_secret_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (!fs::exists(path)) return std::nullopt;
-    throw IOError("cannot read the signing-secret file " + path.string());
-  }
-  std::stringstream content;
-  content << in.rdbuf();
-  const std::string text = content.str();
-  if (!is_utf8(text)) throw ValueError("the signing-secret file " + path.string() + " is no UTF-8");
-  return text::strip(text);
-}
-
-void write_all(int fd, std::string_view data, const fs::path& path) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "writing " + path.string());
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::fsync(fd) != 0) {
-    throw std::system_error(errno, std::generic_category(), "writing " + path.string());
-  }
-}
-
-// A 0600 file beside `target` holding `secret`, complete before anyone can see it.
-fs::path write_private_temporary(const fs::path& target, const std::string& secret) {
-  std::string pattern = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());  // created 0600
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "creating " + pattern);
-  try {
-    write_all(fd, secret, pattern);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(pattern.c_str());
-    throw;
-  }
-  ::close(fd);
-  return pattern;
-}
-
-enum class Placed { CREATED, REPLACED_BLANK, FOUND };
-
-// Puts the new secret in place unless another process's secret is already there; the file is
-// never visible half-written or with wider permissions.
-Placed place_secret(const fs::path& path, const std::string& secret, std::string& found) {
-  const fs::path temporary = write_private_temporary(path, secret);
-  if (::link(temporary.c_str(), path.c_str()) == 0) {
-    ::unlink(temporary.c_str());
-    return Placed::CREATED;
-  }
-  const int link_error = errno;
-  if (link_error != EEXIST) {
-    ::unlink(temporary.c_str());
-    throw std::system_error(link_error, std::generic_category(), "creating " + path.string());
-  }
-  if (auto existing = read_secret_file(path); existing && !existing->empty()) {
-    ::unlink(temporary.c_str());
-    found = *existing;
-    return Placed::FOUND;
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    ::unlink(temporary.c_str());
-    throw std::system_error(error, "replacing " + path.string());
-  }
-  return Placed::REPLACED_BLANK;
 }
 
 struct JwtFree {
@@ -195,16 +92,15 @@ std::string _load_secret_key() {
     return configured;
   }
   const fs::path path = runtime::data_file(SECRET_KEY_FILE);
-  if (auto stored = read_secret_file(path); stored && !stored->empty()) return *stored;
-  std::string secret = random_hex(SECRET_BYTES);
-  std::string found;
-  if (place_secret(path, secret, found) == Placed::FOUND) return found;
+  if (auto stored = private_file::read_trimmed(path); stored && !stored->empty()) return *stored;
+  const private_file::Placement placed = private_file::place(path, random_hex(SECRET_BYTES));
+  if (!placed.written) return placed.content;
   logging_config::logger("ostrel.server.auth")
       ->warn(
           "OSTREL_SECRET_KEY not set \u2014 generated a random key at {}. Set OSTREL_SECRET_KEY "
           "explicitly for reproducible sessions.",
           path.string());
-  return secret;
+  return placed.content;
 }
 
 const std::string& secret_key() {

@@ -1,7 +1,9 @@
 #pragma once
 // Fernet tokens: AES-128-CBC under the key's second half, HMAC-SHA256 under its first half,
 // checked before anything is decrypted. No time-to-live: a token of any age is accepted.
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
