@@ -16,7 +16,7 @@ class AssetTarget {
   // Removes every asset whose FQN starts with `prefix`; returns how many went.
   virtual std::int64_t delete_assets_by_fqn_prefix(const std::string& prefix) = 0;
   // Creates the asset, or replaces the one with the same FQN.
-  virtual void upsert_asset(const catalog::DataAsset& asset) = 0;
+  virtual void upsert_asset(catalog::DataAsset& asset) = 0;
 };
 
 using AssetTargetProvider = std::function<std::shared_ptr<AssetTarget>()>;

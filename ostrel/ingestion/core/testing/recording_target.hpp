@@ -25,7 +25,7 @@ class RecordingTarget : public AssetTarget {
     return removed;
   }
 
-  void upsert_asset(const catalog::DataAsset& asset) override {
+  void upsert_asset(catalog::DataAsset& asset) override {
     std::lock_guard lock(mutex_);
     assets_[asset.fqn] = asset.to_json();
   }
