@@ -137,7 +137,11 @@ void HarvestBuilder::add_index(const ObjectPath& table, const std::string& name,
                                std::vector<std::string> columns, bool is_unique, bool is_primary,
                                std::string definition) {
   const std::string table_fqn = fqn(table);
-  auto asset = named<catalog::IndexAsset>(AssetType::INDEX, table_fqn + "." + name, name);
+  // PostgreSQL names a key's index after the key: the index then takes a suffix.
+  std::string index_fqn = table_fqn + "." + name;
+  if (seen_[index_fqn]) index_fqn += "_index";
+  seen_[index_fqn] = true;
+  auto asset = named<catalog::IndexAsset>(AssetType::INDEX, index_fqn, name);
   asset->database = table.database;
   asset->schema_name = table.schema;
   asset->table_name = table.name;
@@ -154,6 +158,7 @@ void HarvestBuilder::add_constraint(const ObjectPath& table, const std::string& 
                                     std::optional<ObjectPath> referenced,
                                     std::vector<std::string> referenced_columns) {
   const std::string table_fqn = fqn(table);
+  seen_[table_fqn + "." + name] = true;
   auto asset = named<catalog::ConstraintAsset>(AssetType::CONSTRAINT, table_fqn + "." + name, name);
   asset->database = table.database;
   asset->schema_name = table.schema;

@@ -126,7 +126,9 @@ TEST_F(PostgresConnectorTest, ReadsSchemasUnderDatabaseDotSchemaDotName) {
   EXPECT_FALSE(id.is_nullable);
   EXPECT_EQ(harvest.functions.size(), 1u);
   EXPECT_TRUE(assets.contains("wh::shop.sales.orders.ix_amount"));
-  EXPECT_TRUE(assets.contains("wh::shop.sales.orders.orders_pkey"));
+  // The key and the index PostgreSQL makes for it share a name, never an FQN.
+  EXPECT_EQ(assets.at("wh::shop.sales.orders.orders_pkey")->type, catalog::AssetType::CONSTRAINT);
+  EXPECT_EQ(assets.at("wh::shop.sales.orders.orders_pkey_index")->type, catalog::AssetType::INDEX);
 }
 
 TEST_F(PostgresConnectorTest, AWrongPasswordFails) {
