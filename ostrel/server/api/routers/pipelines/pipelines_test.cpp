@@ -187,6 +187,30 @@ TEST_F(PipelineRoutes, CreateChecksTemplateThenSource) {
   EXPECT_EQ(templates[0]["id"], "pt1");
 }
 
+TEST_F(PipelineRoutes, UpdateDeleteAndRunsOfAMissingPipeline) {
+  const std::string pipeline = create_pipeline(create_source("mysql", "crud_db"));
+  const Json before = body(call("GET", "/api/v1/pipelines/" + pipeline, viewer_))["data"];
+  Json updated = body(call("PUT", "/api/v1/pipelines/" + pipeline, viewer_, Json::object()));
+  EXPECT_EQ(updated["message"], "Pipeline updated successfully");
+  EXPECT_EQ(updated["data"], before);
+  updated = body(call("PUT", "/api/v1/pipelines/" + pipeline, viewer_,
+                      {{"schedule", "30 2 * * *"}, {"config", {{"k", 1}}}}));
+  EXPECT_TRUE(updated["data"]["nextRunAt"].is_string());
+  EXPECT_EQ(updated["data"]["config"], Json({{"k", 1}}));
+  EXPECT_EQ(body(call("DELETE", "/api/v1/pipelines/" + pipeline, viewer_))["message"],
+            "Pipeline deleted successfully");
+  for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
+           {"GET", "/api/v1/pipelines/" + pipeline},
+           {"PUT", "/api/v1/pipelines/" + pipeline},
+           {"DELETE", "/api/v1/pipelines/" + pipeline},
+           {"GET", "/api/v1/pipelines/" + pipeline + "/runs"},
+           {"POST", "/api/v1/pipelines/" + pipeline + "/run"}}) {
+    const Json reply = body(call(method, path, viewer_, Json::object()));
+    EXPECT_EQ(reply["code"], 404) << method << " " << path;
+    EXPECT_EQ(reply["message"], "Pipeline not found");
+  }
+}
+
 TEST_F(PipelineRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {
   for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
            {"GET", "/api/v1/pipeline-templates"},
