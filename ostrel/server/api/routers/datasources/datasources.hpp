@@ -19,7 +19,6 @@ namespace ostrel::server::api::routers::datasources {
 
 inline constexpr const char* LOGGER_NAME = "ostrel.server.api.routers.datasources";
 inline constexpr std::size_t DEFAULT_MAX_DATABASE_UPLOAD_BYTES = std::size_t{1} << 30;
-inline constexpr std::size_t UPLOAD_CHUNK_BYTES = std::size_t{1} << 20;
 
 struct DataSourceRouteOptions {
   ingestion::core::WorkflowRunner run_workflow = ingestion::core::default_workflow_runner();

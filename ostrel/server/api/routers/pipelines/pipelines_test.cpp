@@ -229,6 +229,34 @@ TEST_F(PipelineRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {
   }
 }
 
+TEST_F(PipelineRoutes, LineageTakesOnlyThisSourcesViewsAndTheirOwnStatements) {
+  const std::string source = create_source("sqlite", "lineage_only_db");
+  auto put_view = [](const std::string& fqn, const std::string& query, const std::string& ddl) {
+    catalog::ViewAsset view;
+    view.fqn = view.id = fqn;
+    view.type = catalog::AssetType::VIEW;
+    view.name = fqn.substr(fqn.rfind('.') + 1);
+    view.view_definition = query;
+    view.ddl = ddl;
+    storage::get_asset_store().upsert_asset(view);
+  };
+  put_view("lineage_only_db::main.v1", "SELECT a FROM t", "");
+  put_view("lineage_only_db::main.v3", "", "CREATE VIEW v3 AS SELECT b FROM t");
+  put_view("someone_else::main.v2", "SELECT c FROM t", "");
+  _analyze_and_save_lineage({{"id", "p-lin"}, {"dataSourceId", source}}, "run-lin", "",
+                            catalog::DataSourceType::SQLITE, std::string("snap-lin"));
+  storage::KuzuBackend graphs(runtime::data_file("ostrel_kuzu.db").string());
+  EXPECT_EQ(graphs.list_analyses(source).size(), 2u);
+  graphs.close();
+  const Json snapshot = storage::get_lineage_snapshot_store().list_snapshots({}).at(0);
+  EXPECT_EQ(snapshot["pipelineRunId"], "run-lin");
+  EXPECT_EQ(snapshot["metadataSnapshotId"], "snap-lin");
+  EXPECT_TRUE(snapshot["createdBy"].is_null());
+  EXPECT_EQ(snapshot["summary"], "Pipeline run — 2 views analyzed, " +
+                                     std::to_string(snapshot["nodeCount"].get<int>()) + " nodes, " +
+                                     std::to_string(snapshot["edgeCount"].get<int>()) + " edges");
+}
+
 TEST(ViewNames, SplitAfterThePrefixAndByHierarchy) {
   struct Case {
     std::string fqn, dialect, database, schema, name;
