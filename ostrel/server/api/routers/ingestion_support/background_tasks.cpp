@@ -29,7 +29,7 @@ void start_background_task(std::function<void()> task) {
     std::lock_guard lock(state.mutex);
     ++state.running;
   }
-  std::thread([task = std::move(task), &state] {
+  auto body = [task = std::move(task), &state] {
     try {
       task();
     } catch (const std::exception& error) {
@@ -40,7 +40,14 @@ void start_background_task(std::function<void()> task) {
     }
     std::lock_guard lock(state.mutex);
     if (--state.running == 0) state.idle.notify_all();
-  }).detach();
+  };
+  try {
+    std::thread(std::move(body)).detach();
+  } catch (...) {
+    std::lock_guard lock(state.mutex);
+    if (--state.running == 0) state.idle.notify_all();
+    throw;
+  }
 }
 
 void wait_for_background_tasks() {

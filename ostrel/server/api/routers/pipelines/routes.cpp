@@ -117,8 +117,15 @@ void run_pipeline(const httplib::Request& req, httplib::Response& res,
     if (!store.get_pipeline(id)) return send_failure(res, 404, "Pipeline not found");
     return send_failure(res, 400, "Pipeline is already running");
   }
-  _execute_pipeline_run_background(id, (*run)["id"].get<std::string>(), *pipeline, user.id,
-                                   options.run_workflow);
+  const std::string run_id = (*run)["id"].get<std::string>();
+  try {
+    _execute_pipeline_run_background(id, run_id, *pipeline, user.id, options.run_workflow);
+  } catch (const std::exception& error) {
+    // A run that never started must not hold its pipeline "running".
+    store.complete_run(run_id, {.status = "failed", .error_message = error.what()});
+    store.update_pipeline_status(id, "failed");
+    throw;
+  }
   send_success(res, "Pipeline run started", schemas::PipelineRunOut::from_json(*run).to_json());
 }
 
