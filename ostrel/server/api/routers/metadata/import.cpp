@@ -169,11 +169,12 @@ ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::Ass
       asset->database = table.database;
       asset->schema_name = table.schema_name;
       asset->columns = columns;
+      // Only an overwrite can meet stored assets whose curation must stay.
       for (catalog::ColumnAsset& column : columns) {
-        keep_curated_fields(column, store);
+        if (exists) keep_curated_fields(column, store);
         store.upsert_asset(column);
       }
-      keep_curated_fields(*asset, store);
+      if (exists) keep_curated_fields(*asset, store);
       store.upsert_asset(*asset);
       ++(exists ? result.updated_tables : result.new_tables);
     } catch (const std::exception&) {
