@@ -153,6 +153,9 @@ SociCatalogConnection::SociCatalogConnection(SociBackend backend,
   }
 }
 
+SociCatalogConnection::SociCatalogConnection(std::unique_ptr<soci::session> session)
+    : session_(std::move(session)) {}
+
 SociCatalogConnection::~SociCatalogConnection() = default;
 
 std::unique_ptr<CatalogCursor> SociCatalogConnection::cursor() {

@@ -25,6 +25,8 @@ class SociCatalogConnection : public CatalogConnection {
   // occurrence of `password` masked.
   SociCatalogConnection(SociBackend backend, const std::string& connection_string,
                         const std::string& password);
+  // Over a session the caller opened, for callers that report the driver's own open errors.
+  explicit SociCatalogConnection(std::unique_ptr<soci::session> session);
   ~SociCatalogConnection() override;
 
   std::unique_ptr<CatalogCursor> cursor() override;

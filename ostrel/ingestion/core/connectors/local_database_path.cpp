@@ -1,0 +1,29 @@
+#include "ostrel/ingestion/core/connectors/local_database_path.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "ostrel/util/errors.hpp"
+
+namespace ostrel::ingestion::core {
+
+std::optional<std::filesystem::path> resolve_local_database(std::string_view database,
+                                                            const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  if (database.empty() || database == ":memory:") return std::nullopt;
+  std::error_code error;
+  const fs::path base = fs::weakly_canonical(fs::absolute(root), error);
+  if (error) throw ValueError("Path outside the data directory");
+  fs::path candidate(database);
+  if (candidate.is_relative()) candidate = base / candidate;
+  // weakly_canonical follows the links of the part that exists, so a link cannot lead outside.
+  const fs::path resolved = fs::weakly_canonical(candidate, error);
+  if (error) throw ValueError("Path outside the data directory");
+  auto [root_end, _] = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
+  if (root_end != base.end() || resolved == base) {
+    throw ValueError("Path outside the data directory");
+  }
+  return resolved;
+}
+
+}  // namespace ostrel::ingestion::core

@@ -1,0 +1,37 @@
+#include "ostrel/ingestion/core/sinks/asset_store_sink.hpp"
+
+namespace ostrel::ingestion::core {
+namespace {
+
+std::string text_setting(const Json& config, const char* key) {
+  auto found = config.find(key);
+  return found != config.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool flag_setting(const Json& config, const char* key) {
+  auto found = config.find(key);
+  return found != config.end() && found->is_boolean() && found->get<bool>();
+}
+
+}  // namespace
+
+SinkOutcome write_to_asset_store(const Harvest& harvest, const Json& config, AssetTarget& target) {
+  const std::string prefix = text_setting(config, "datasource_prefix");
+  if (flag_setting(config, "clear_before_sync") && !prefix.empty()) {
+    target.delete_assets_by_fqn_prefix(prefix + "::");
+  }
+  SinkOutcome outcome;
+  for (const AssetList* list : harvest.collections()) {
+    for (const auto& asset : *list) {
+      try {
+        target.upsert_asset(*asset);
+        ++outcome.written;
+      } catch (const std::exception& error) {
+        outcome.errors.push_back("Failed to save " + asset->fqn + ": " + error.what());
+      }
+    }
+  }
+  return outcome;
+}
+
+}  // namespace ostrel::ingestion::core

@@ -1,0 +1,323 @@
+// The data-source routes over HTTP with the real stores: records without secrets, who may write,
+// connection tests, synchronisation outcomes and database uploads.
+#include "ostrel/server/api/routers/datasources/datasources.hpp"
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
+#include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
+#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
+
+namespace ostrel::server::api::routers::datasources {
+namespace {
+
+namespace fs = std::filesystem;
+using ingestion::core::IngestionConfig;
+using ingestion::core::IngestionResult;
+using ingestion_support::testing::DataDirEnvironment;
+
+void run_sql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+  sqlite3_close(db);
+}
+
+class DataSourceRoutes : public ingestion_support::testing::IngestionServer {
+ protected:
+  void add_routes(httplib::Server& server) override {
+    DataSourceRouteOptions options;
+    options.max_upload_bytes = 3'000'000;
+    options.run_workflow = [this](const IngestionConfig& config) {
+      seen_configs_.push_back(config);
+      if (workflow_) return workflow_(config);
+      return ingestion::core::default_workflow_runner()(config);
+    };
+    datasources::add_routes(server, options);
+  }
+
+  std::string create(const Json& body, const ingestion_support::testing::Account& who) {
+    auto res = call("POST", "/api/v1/datasources", who, body);
+    EXPECT_EQ(res->status, 200) << res->body;
+    return body_of(res)["data"]["id"].get<std::string>();
+  }
+
+  static Json body_of(const httplib::Result& res) { return Json::parse(res->body); }
+
+  std::function<IngestionResult(const IngestionConfig&)> workflow_;
+  std::vector<IngestionConfig> seen_configs_;
+};
+
+TEST_F(DataSourceRoutes, RepliesNeverCarryPasswordsOrServiceAccountKeys) {
+  const std::string id =
+      create({{"name", "wh"},
+              {"type", "bigquery"},
+              {"database", "proj-1"},
+              {"password", "hunter2-secret"},
+              {"connection_params", {{"service_account_info", "KEY-MATERIAL"}, {"region", "eu"}}}},
+             editor_);
+  for (const std::string& path :
+       {std::string("/api/v1/datasources"), "/api/v1/datasources/" + id}) {
+    auto res = call("GET", path, viewer_);
+    ASSERT_EQ(res->status, 200);
+    EXPECT_EQ(res->body.find("hunter2"), std::string::npos);
+    EXPECT_EQ(res->body.find("KEY-MATERIAL"), std::string::npos);
+    EXPECT_EQ(res->body.find("service_account_info"), std::string::npos);
+    EXPECT_EQ(res->body.find("password"), std::string::npos);
+  }
+  // Sending back what a reply showed keeps the stored key; a new key replaces it.
+  auto res = call("PUT", "/api/v1/datasources/" + id, editor_,
+                  {{"connection_params", {{"region", "us"}}}});
+  EXPECT_EQ(body_of(res)["data"]["connection_params"], Json({{"region", "us"}}));
+  auto stored = storage::get_datasource_store().get_datasource(id);
+  EXPECT_EQ(stored->connection_params["service_account_info"], "KEY-MATERIAL");
+  EXPECT_EQ(stored->version, 2);
+  call("PUT", "/api/v1/datasources/" + id, editor_,
+       {{"connection_params", {{"service_account_info", "NEW"}}}});
+  EXPECT_EQ(
+      storage::get_datasource_store().get_datasource(id)->connection_params["service_account_info"],
+      "NEW");
+}
+
+TEST_F(DataSourceRoutes, ViewersReadAndEditorsWrite) {
+  const Json body = {{"name", "n"}, {"type", "sqlite"}, {"database", ""}};
+  EXPECT_EQ(call("POST", "/api/v1/datasources", viewer_, body)->status, 403);
+  const std::string id = create(body, editor_);
+  const Json created = body_of(call("GET", "/api/v1/datasources/" + id, viewer_))["data"];
+  EXPECT_EQ(created["status"], "unknown");
+  EXPECT_EQ(created["created_by"], editor_.id);
+  EXPECT_EQ(created["version"], 1);
+  EXPECT_EQ(call("PUT", "/api/v1/datasources/" + id, viewer_, {{"name", "x"}})->status, 403);
+  EXPECT_EQ(call("DELETE", "/api/v1/datasources/" + id, viewer_)->status, 403);
+  EXPECT_EQ(call("POST", "/api/v1/datasources/" + id + "/sync", viewer_)->status, 403);
+  EXPECT_EQ(call("POST", "/api/v1/datasources/" + id + "/test", viewer_)->status, 403);
+  // An empty change writes nothing.
+  EXPECT_EQ(
+      body_of(call("PUT", "/api/v1/datasources/" + id, editor_, Json::object()))["data"]["version"],
+      1);
+  auto deleted = body_of(call("DELETE", "/api/v1/datasources/" + id, admin_));
+  EXPECT_EQ(deleted["message"], "Data source deleted successfully");
+  auto again = body_of(call("DELETE", "/api/v1/datasources/" + id, admin_));
+  EXPECT_EQ(again["code"], 404);
+  EXPECT_EQ(again["message"], "Data source not found");
+  EXPECT_EQ(call("GET", "/api/v1/datasources?type=postgresql", viewer_)->status, 422);
+  EXPECT_EQ(call("GET", "/api/v1/datasources?type=postgres", viewer_)->status, 200);
+}
+
+TEST_F(DataSourceRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {
+  for (const auto& [method, path] :
+       std::vector<std::pair<std::string, std::string>>{{"GET", "/api/v1/datasources"},
+                                                        {"GET", "/api/v1/datasources/x"},
+                                                        {"POST", "/api/v1/datasources"},
+                                                        {"PUT", "/api/v1/datasources/x"},
+                                                        {"DELETE", "/api/v1/datasources/x"},
+                                                        {"POST", "/api/v1/datasources/test"},
+                                                        {"POST", "/api/v1/datasources/x/test"},
+                                                        {"POST", "/api/v1/datasources/x/sync"},
+                                                        {"POST", "/api/v1/datasources/upload"}}) {
+    expect_refusals(method, path);
+  }
+}
+
+TEST_F(DataSourceRoutes, ConnectionTestsByEngine) {
+  const fs::path junk = DataDirEnvironment::path() / "junk.db";
+  std::ofstream(junk) << std::string(4096, 'x');
+  struct Case {
+    Json body;
+    bool success;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{{"type", "sqlite"}, {"database", ""}}, true, "SQLite connection successful"},
+      {{{"type", "sqlite"}, {"database", ":memory:"}}, true, "SQLite connection successful"},
+      {{{"type", "sqlite"}, {"database", "/etc/passwd"}}, false, "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", "../x.db"}}, false, "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", "nodir/x.db"}}, false, "Directory does not exist: nodir"},
+      {{{"type", "sqlite"}, {"database", "junk.db"}, {"password", "pw"}},
+       false,
+       "Invalid password or not an encrypted database"},
+      {{{"type", "sqlite"}, {"database", "junk.db"}}, false, "file is not a database"},
+      {{{"type", "oracle"}, {"database", "orcl"}},
+       false,
+       "oracle: not tested (no connection test for this engine)"},
+      {{{"type", "oceanbase_oracle"}, {"database", "x"}},
+       false,
+       "oceanbase_oracle: not tested (no connection test for this engine)"},
+      {{{"type", "duckdb"}, {"database", ""}},
+       false,
+       "Driver not installed. Please install: a server build with 'DuckDB (built-in)'"},
+      {{{"type", "postgres"}, {"host", "127.0.0.1"}, {"port", 1}, {"database", "x"}}, false, ""},
+  };
+  for (const Case& c : cases) {
+    auto res = call("POST", "/api/v1/datasources/test", editor_, c.body);
+    ASSERT_EQ(res->status, 200) << res->body;
+    const Json reply = body_of(res);
+    EXPECT_EQ(reply["success"], c.success) << c.body;
+    EXPECT_EQ(reply["code"], c.success ? 0 : 400) << c.body;
+    if (!c.message.empty()) {
+      EXPECT_EQ(reply["message"], c.message) << c.body;
+    }
+    EXPECT_TRUE(reply["data"]["latency_ms"].is_number());
+  }
+  EXPECT_FALSE(fs::exists(DataDirEnvironment::path() / "x.db"));
+  EXPECT_EQ(_get_driver_name("nonesuch"), "unknown");
+}
+
+TEST_F(DataSourceRoutes, ASavedSourcesTestRecordsOnlySuccess) {
+  const std::string good = create({{"name", "mem"}, {"type", "sqlite"}, {"database", ""}}, editor_);
+  const std::string bad =
+      create({{"name", "o"}, {"type", "oracle"}, {"database", "orcl"}}, editor_);
+  EXPECT_EQ(body_of(call("POST", "/api/v1/datasources/nope/test", editor_))["code"], 404);
+  EXPECT_EQ(body_of(call("POST", "/api/v1/datasources/" + good + "/test", editor_))["success"],
+            true);
+  auto record = storage::get_datasource_store().get_datasource(good);
+  EXPECT_EQ(record->status, catalog::DataSourceStatus::ONLINE);
+  EXPECT_EQ(record->version, 2);
+  EXPECT_EQ(body_of(call("POST", "/api/v1/datasources/" + bad + "/test", editor_))["success"],
+            false);
+  record = storage::get_datasource_store().get_datasource(bad);
+  EXPECT_EQ(record->status, catalog::DataSourceStatus::UNKNOWN);
+  EXPECT_EQ(record->version, 1);
+}
+
+TEST_F(DataSourceRoutes, SyncOutcomesAndStatistics) {
+  const std::string id =
+      create({{"name", "rs"}, {"type", "redshift"}, {"database", "sync_stats_db"}}, editor_);
+  workflow_ = [](const IngestionConfig&) {
+    IngestionResult result;
+    for (int i = 0; i < 3; ++i)
+      result.packages.push_back(std::make_shared<catalog::PackageAsset>());
+    return result;
+  };
+  Json reply = body_of(call("POST", "/api/v1/datasources/" + id + "/sync", editor_));
+  EXPECT_EQ(reply["message"], "Sync completed: 3 assets extracted");
+  EXPECT_EQ(reply["data"]["stats"]["total_assets"], 3);
+  EXPECT_FALSE(reply["data"]["stats"].contains("packages"));
+  ASSERT_FALSE(seen_configs_.empty());
+  EXPECT_EQ(seen_configs_.back().source.type, "postgresql");
+  EXPECT_EQ(seen_configs_.back().sinks.at(0).config["datasource_prefix"], "sync_stats_db");
+  EXPECT_EQ(storage::get_datasource_store().get_datasource(id)->status,
+            catalog::DataSourceStatus::ONLINE);
+
+  // A harvest that reports failure is a failure.
+  workflow_ = [](const IngestionConfig&) {
+    IngestionResult result;
+    result.success = false;
+    result.errors = {"Failed to save x: disk full"};
+    return result;
+  };
+  reply = body_of(call("POST", "/api/v1/datasources/" + id + "/sync", editor_));
+  EXPECT_EQ(reply["success"], false);
+  EXPECT_EQ(reply["code"], 500);
+  EXPECT_EQ(reply["message"], "Sync failed: Failed to save x: disk full");
+  EXPECT_EQ(storage::get_datasource_store().get_datasource(id)->status,
+            catalog::DataSourceStatus::OFFLINE);
+
+  // In the background a raising workflow shows only in the status.
+  storage::get_datasource_store().update_last_connected(id, true);
+  workflow_ = [](const IngestionConfig&) -> IngestionResult { throw std::runtime_error("boom"); };
+  reply = body_of(call("POST", "/api/v1/datasources/" + id + "/sync?background=true", editor_));
+  EXPECT_EQ(reply["data"]["status"], "running");
+  ingestion_support::wait_for_background_tasks();
+  EXPECT_EQ(storage::get_datasource_store().get_datasource(id)->status,
+            catalog::DataSourceStatus::OFFLINE);
+  EXPECT_EQ(call("POST", "/api/v1/datasources/" + id + "/sync?background=maybe", editor_)->status,
+            422);
+  EXPECT_EQ(
+      body_of(call("POST", "/api/v1/datasources/missing/sync?background=true", editor_))["code"],
+      404);
+}
+
+TEST_F(DataSourceRoutes, TwoSourcesNeverShareAPrefix) {
+  const std::string first =
+      create({{"name", "one"}, {"type", "mysql"}, {"database", "shared_db"}}, editor_);
+  const std::string second =
+      create({{"name", "two"}, {"type", "mysql"}, {"database", "shared_db"}}, editor_);
+  workflow_ = [](const IngestionConfig&) -> IngestionResult {
+    ADD_FAILURE() << "harvested although the prefix is taken";
+    return {};
+  };
+  const Json reply = body_of(call("POST", "/api/v1/datasources/" + second + "/sync", editor_));
+  EXPECT_EQ(reply["message"], "Sync failed: Prefix 'shared_db' is used by data source 'one'");
+  (void)first;
+}
+
+TEST_F(DataSourceRoutes, UploadsLandSanitisedInTheDataDirectory) {
+  httplib::Client c = client();
+  auto upload = [&](const std::string& filename, const std::string& content) {
+    httplib::MultipartFormDataItems items = {
+        {"file", content, filename, "application/octet-stream"}};
+    return c.Post("/api/v1/datasources/upload", auth(editor_), items);
+  };
+  auto res = upload("My Data (2024).SQLite", "abc");
+  ASSERT_EQ(res->status, 200) << res->body;
+  const Json data = body_of(res)["data"];
+  const std::string name = data["filename"];
+  EXPECT_TRUE(name.starts_with("MyData2024_") && name.ends_with(".SQLite")) << name;
+  EXPECT_EQ(data["size"], 3);
+  const fs::path stored = data["filepath"].get<std::string>();
+  EXPECT_TRUE(stored.is_absolute());
+  EXPECT_EQ(stored.parent_path(), fs::canonical(DataDirEnvironment::path()) / "uploaded_databases");
+  EXPECT_TRUE(fs::exists(stored));
+
+  const std::string big(2'500'000, 'z');
+  res = upload("C:\\Users\\me\\prod.duckdb", big);
+  ASSERT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(body_of(res)["data"]["size"], 2500000);
+  EXPECT_TRUE(body_of(res)["data"]["filename"].get<std::string>().starts_with("prod_"));
+
+  const auto before = std::distance(fs::directory_iterator(stored.parent_path()), {});
+  res = upload("huge.db", std::string(3'000'001, 'q'));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 413);
+  EXPECT_EQ(body_of(res), Json({{"detail", "File too large"}}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(stored.parent_path()), {}), before);
+  EXPECT_TRUE(fs::exists(stored));
+
+  for (const std::string bad : {"report.csv", "db", ".db"}) {
+    res = upload(bad, "x");
+    EXPECT_EQ(res->status, 400) << bad;
+    EXPECT_TRUE(body_of(res)["detail"].get<std::string>().starts_with("Invalid file type."));
+  }
+  res = upload("", "x");
+  EXPECT_EQ(res->status, 400);
+}
+
+TEST(SafeFilename, FollowsTheLettersAndNumbersRule) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"sales.db", "sales.db"},
+      {"My Data (2024).SQLite", "MyData2024.SQLite"},
+      {"C:\\Users\\me\\prod.duckdb", "prod.duckdb"},
+      {"../../etc/passwd.db", "passwd.db"},
+      {"\\\\server\\share\\x.db", "x.db"},
+      {"###.db", ".db"},
+      {"数据.db", "数据.db"},
+      {"½x².db", "½x².db"},
+      {"e\xCC\x81.db", "e.db"},  // the combining mark goes
+      {"$$$", "database.db"},
+  };
+  for (const auto& [input, expected] : cases)
+    EXPECT_EQ(_get_safe_filename(input), expected) << input;
+  EXPECT_EQ(_extension_of(".db"), "");
+  EXPECT_EQ(_extension_of("a.tar.db"), ".db");
+  EXPECT_EQ(_extension_of("a."), ".");
+  EXPECT_EQ(_extension_of(".."), "");
+}
+
+TEST(ConnectorNames, MapEveryKind) {
+  using T = catalog::DataSourceType;
+  EXPECT_EQ(_datasource_type_to_ingestion_type(T::POSTGRESQL), "postgresql");
+  EXPECT_EQ(_datasource_type_to_ingestion_type(T::REDSHIFT), "postgresql");
+  EXPECT_EQ(_datasource_type_to_ingestion_type(T::TSQL), "sqlserver");
+  EXPECT_EQ(_datasource_type_to_ingestion_type(T::TRINO), "presto");
+  EXPECT_EQ(_datasource_type_to_ingestion_type(T::OCEANBASE_ORACLE), "oceanbase");
+  EXPECT_EQ(_datasource_type_to_ingestion_type(T::SAPHANA), "saphana");
+  EXPECT_EQ(_datasource_type_to_ingestion_type(T::SYBASE), "sybase");
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::routers::datasources

@@ -1,0 +1,24 @@
+#pragma once
+// The callers and replies the ingestion route modules share.
+#include <httplib.h>
+
+#include <string>
+
+#include "ostrel/catalog/models/permission.hpp"
+#include "ostrel/server/auth/models/models.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::server::api::routers::ingestion_support {
+
+// The signed-in, active caller; throws the 401 or 403 HttpError otherwise.
+auth::models::UserInDB current_user(const httplib::Request& req);
+// The same, holding `permission` (403 "Permission required: ..." otherwise).
+auth::models::UserInDB user_with(const httplib::Request& req, catalog::Permission permission);
+
+// The shared envelope {"success", "code", "message", "data"} sent with HTTP 200.
+void send_envelope(httplib::Response& res, bool success, int code, const std::string& message,
+                   Json data = nullptr);
+void send_success(httplib::Response& res, const std::string& message, Json data = nullptr);
+void send_failure(httplib::Response& res, int code, const std::string& message);
+
+}  // namespace ostrel::server::api::routers::ingestion_support

@@ -1,0 +1,173 @@
+// The lineage of harvested views: each view of this data source's catalog is resolved on its own
+// and saved as one analysis of the data source's project.
+#include <cctype>
+
+#include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/server/api/routers/pipelines/pipelines.hpp"
+#include "ostrel/server/logging_config.hpp"
+#include "ostrel/server/runtime.hpp"
+#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/server/storage/lineage_snapshot_store.hpp"
+
+namespace ostrel::server::api::routers::pipelines {
+namespace {
+
+std::string upper_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The SQL a view or materialized view is analysed with, or empty.
+std::string sql_of(const catalog::DataAsset& asset) {
+  auto first = [](std::initializer_list<const std::string*> candidates) {
+    for (const std::string* text : candidates) {
+      if (text != nullptr && !text->empty()) return *text;
+    }
+    return std::string();
+  };
+  if (asset.type == catalog::AssetType::VIEW) {
+    if (const auto* view = dynamic_cast<const catalog::ViewAsset*>(&asset)) {
+      return first({&view->view_definition, view->ddl ? &*view->ddl : nullptr});
+    }
+  }
+  if (asset.type == catalog::AssetType::MATERIALIZED_VIEW) {
+    if (const auto* view = dynamic_cast<const catalog::MaterializedViewAsset*>(&asset)) {
+      return first({&view->query, view->ddl ? &*view->ddl : nullptr});
+    }
+  }
+  return "";
+}
+
+struct GraphStore {
+  storage::KuzuBackend backend;
+  ~GraphStore() { backend.close(); }
+};
+
+}  // namespace
+
+std::string view_statement(const std::string& view_name, const std::string& sql) {
+  const std::string head = upper_ascii(sql.substr(0, 256));
+  const auto start = head.find_first_not_of(" \t\r\n");
+  if (start != std::string::npos && head.compare(start, 6, "CREATE") == 0) {
+    const auto as = head.find(" AS");
+    const auto view = head.find("VIEW");
+    if (view != std::string::npos && (as == std::string::npos || view < as)) return sql;
+  }
+  return "CREATE VIEW " + view_name + " AS " + sql;
+}
+
+ViewName split_view_fqn(const std::string& fqn, const std::string& dialect) {
+  const auto prefix_end = fqn.rfind("::");
+  const std::string local = prefix_end == std::string::npos ? fqn : fqn.substr(prefix_end + 2);
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    const auto dot = local.find('.', start);
+    parts.push_back(
+        local.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  ViewName out;
+  out.name = parts.back();
+  if (parts.size() >= 3) {
+    out.database = parts[parts.size() - 3];
+    out.schema = parts[parts.size() - 2];
+  } else if (parts.size() == 2) {
+    const auto* hierarchy = catalog::providers::get_hierarchy(dialect);
+    if (hierarchy != nullptr && !hierarchy->has_database() && hierarchy->has_schema()) {
+      out.schema = parts[0];
+    } else {
+      out.database = parts[0];
+    }
+  }
+  return out;
+}
+
+void _analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
+                               const std::string& user_id, catalog::DataSourceType dialect_type,
+                               const std::optional<std::string>& metadata_snapshot_id) {
+  auto log = logging_config::logger(LOGGER_NAME);
+  storage::AssetStore& assets = storage::get_asset_store();
+  GraphStore graphs{storage::KuzuBackend(runtime::data_file("ostrel_kuzu.db").string())};
+  storage::LineageSnapshotStore& snapshots = storage::get_lineage_snapshot_store();
+
+  const std::string dialect_name = _datasource_type_to_ingestion_type(dialect_type);
+  auto registry = lineage::parser::get_default_registry();
+  try {
+    registry->get(dialect_name);
+  } catch (const std::exception&) {
+    log->warn("No dialect adapter for '{}', skipping lineage analysis", dialect_name);
+    return;
+  }
+  const bool has_source = pipeline.contains("dataSourceId") && !pipeline["dataSourceId"].is_null();
+  const std::string datasource_id =
+      has_source ? pipeline["dataSourceId"].get<std::string>() : std::string();
+  const std::string project_id = has_source ? datasource_id : "default";
+  // Only this data source's views: another source's views belong to its own runs.
+  std::string prefix;
+  if (has_source) {
+    if (auto record = storage::get_datasource_store().get_datasource(datasource_id)) {
+      prefix = record->database + "::";
+    }
+  }
+
+  std::vector<std::pair<std::string, std::string>> sql_sources;
+  for (const storage::AssetPtr& asset : assets.list_assets({.limit = 10000})) {
+    if (!prefix.empty() && !asset->fqn.starts_with(prefix)) continue;
+    std::string sql = sql_of(*asset);
+    if (!sql.empty()) sql_sources.emplace_back(asset->fqn, std::move(sql));
+  }
+  if (sql_sources.empty()) {
+    log->info("No view definitions found for lineage analysis in run {}", run_id);
+    return;
+  }
+
+  std::int64_t total_nodes = 0;
+  std::int64_t total_edges = 0;
+  for (const auto& [fqn, sql] : sql_sources) {
+    try {
+      const ViewName name = split_view_fqn(fqn, dialect_name);
+      const auto ast = registry->parse(view_statement(name.name, sql), dialect_name);
+      lineage::resolver::LineageResolver resolver;
+      lineage::LineageGraph graph = resolver.resolve(ast);
+      for (lineage::LineageNode& node : graph.nodes) {
+        if (node.database.empty()) node.database = name.database;
+        if (node.schema_name.empty()) node.schema_name = name.schema;
+      }
+      graphs.backend.save_graph(graph, project_id, datasource_id);
+      total_nodes += static_cast<std::int64_t>(graph.nodes.size());
+      total_edges += static_cast<std::int64_t>(graph.edges.size());
+    } catch (const std::exception& error) {
+      log->warn("Lineage analysis failed for view {}: {}", fqn, error.what());
+    }
+  }
+  if (total_nodes == 0 && total_edges == 0) {
+    log->info("No lineage extracted for run {}", run_id);
+    return;
+  }
+  storage::SnapshotFields fields;
+  fields.mode = "full";
+  fields.pipeline_id = pipeline.contains("id")
+                           ? std::optional<std::string>(pipeline["id"].get<std::string>())
+                           : std::nullopt;
+  fields.pipeline_run_id = run_id;
+  fields.datasource_id = has_source ? std::optional<std::string>(datasource_id) : std::nullopt;
+  fields.metadata_snapshot_id = metadata_snapshot_id;
+  fields.summary = "Pipeline run — " + std::to_string(sql_sources.size()) + " views analyzed, " +
+                   std::to_string(total_nodes) + " nodes, " + std::to_string(total_edges) +
+                   " edges";
+  fields.node_count = total_nodes;
+  fields.edge_count = total_edges;
+  for (const auto& entry : sql_sources) fields.affected_fqns.push_back(entry.first);
+  fields.created_by = user_id.empty() ? std::nullopt : std::optional<std::string>(user_id);
+  snapshots.create_snapshot(fields);
+  log->info("Lineage snapshot created for run {}: {} nodes, {} edges from {} views", run_id,
+            total_nodes, total_edges, sql_sources.size());
+}
+
+}  // namespace ostrel::server::api::routers::pipelines

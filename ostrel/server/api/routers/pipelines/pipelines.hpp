@@ -1,0 +1,48 @@
+#pragma once
+// Pipelines under "/api/v1": templates, pipelines of one data source each, their runs, and the
+// run itself: a harvest on a background thread, a metadata snapshot of the catalog and the
+// lineage of the harvested views. Every route asks for a signed-in, active caller.
+#include <httplib.h>
+
+#include <string>
+
+#include "ostrel/catalog/models/data_source_type.hpp"
+#include "ostrel/ingestion/core/workflow.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::server::api::routers::pipelines {
+
+inline constexpr const char* LOGGER_NAME = "ostrel.server.api.routers.pipelines";
+
+struct PipelineRouteOptions {
+  ingestion::core::WorkflowRunner run_workflow = ingestion::core::default_workflow_runner();
+};
+
+void add_routes(httplib::Server& server, PipelineRouteOptions options = {});
+
+// Starts the run's thread and returns at once.
+void _execute_pipeline_run_background(std::string pipeline_id, std::string run_id, Json pipeline,
+                                      std::string user_id,
+                                      ingestion::core::WorkflowRunner run_workflow);
+
+// Resolves every view of this data source in the catalog and saves each graph as an analysis
+// of the data source's project, then a lineage snapshot of the totals.
+void _analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
+                               const std::string& user_id, catalog::DataSourceType dialect_type,
+                               const std::optional<std::string>& metadata_snapshot_id);
+
+std::string _datasource_type_to_ingestion_type(catalog::DataSourceType ds_type);
+
+// The view's own statement when it already is a CREATE ... VIEW, else CREATE VIEW around it.
+std::string view_statement(const std::string& view_name, const std::string& sql);
+
+struct ViewName {
+  std::string database{};
+  std::string schema{};
+  std::string name{};
+};
+// The part after the data-source prefix ("::"), split into layers; a two-part name follows the
+// dialect's hierarchy.
+ViewName split_view_fqn(const std::string& fqn, const std::string& dialect);
+
+}  // namespace ostrel::server::api::routers::pipelines

@@ -1,0 +1,282 @@
+// Pipelines over HTTP with the real stores and graph store: the whole path from an uploaded
+// SQLite file to the saved lineage of its view, and every way a run ends.
+#include "ostrel/server/api/routers/pipelines/pipelines.hpp"
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <fstream>
+
+#include "ostrel/server/api/routers/datasources/datasources.hpp"
+#include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
+#include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
+#include "ostrel/server/api/routers/snapshots/snapshots.hpp"
+#include "ostrel/server/runtime.hpp"
+#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/server/storage/lineage_snapshot_store.hpp"
+
+namespace ostrel::server::api::routers::pipelines {
+namespace {
+
+namespace fs = std::filesystem;
+using ingestion::core::IngestionConfig;
+using ingestion::core::IngestionResult;
+using ingestion_support::testing::Account;
+
+class PipelineRoutes : public ingestion_support::testing::IngestionServer {
+ protected:
+  void add_routes(httplib::Server& server) override {
+    auto runner = [this](const IngestionConfig& config) {
+      if (workflow_) return workflow_(config);
+      return ingestion::core::default_workflow_runner()(config);
+    };
+    datasources::add_routes(server, {.run_workflow = runner});
+    pipelines::add_routes(server, {.run_workflow = runner});
+    snapshots::add_routes(server);
+  }
+
+  std::string create_source(const std::string& type, const std::string& database) {
+    auto res = call("POST", "/api/v1/datasources", editor_,
+                    {{"name", "src"}, {"type", type}, {"database", database}});
+    return body(res)["data"]["id"];
+  }
+
+  std::string create_pipeline(const std::string& source) {
+    auto res = call("POST", "/api/v1/pipelines", viewer_,
+                    {{"name", "p"}, {"dataSourceId", source}, {"templateId", "pt1"}});
+    EXPECT_EQ(body(res)["message"], "Pipeline created successfully") << res->body;
+    return body(res)["data"]["id"];
+  }
+
+  // Starts a run, waits for it and returns the run as listed.
+  Json run_to_end(const std::string& pipeline) {
+    Json started = body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", viewer_));
+    EXPECT_EQ(started["message"], "Pipeline run started") << started;
+    EXPECT_EQ(started["data"]["status"], "running");
+    ingestion_support::wait_for_background_tasks();
+    return body(call("GET", "/api/v1/pipelines/" + pipeline + "/runs", viewer_))["data"][0];
+  }
+
+  std::string pipeline_status(const std::string& pipeline) {
+    return body(call("GET", "/api/v1/pipelines/" + pipeline, viewer_))["data"]["status"];
+  }
+
+  std::function<IngestionResult(const IngestionConfig&)> workflow_;
+};
+
+TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
+  const fs::path scratch = ingestion_support::testing::DataDirEnvironment::path() / "scratch.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE orders (id INTEGER, amount REAL);"
+                         "CREATE VIEW v AS SELECT id, amount * 2 AS a2 FROM orders;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::ifstream in(scratch, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+
+  httplib::Client c = client();
+  auto uploaded = c.Post("/api/v1/datasources/upload", auth(editor_),
+                         httplib::MultipartFormDataItems{{"file", bytes, "shop.db", ""}});
+  ASSERT_EQ(uploaded->status, 200) << uploaded->body;
+  const std::string path = body(uploaded)["data"]["filepath"];
+  const std::string source = create_source("sqlite", path);
+  Json tested = body(call("POST", "/api/v1/datasources/" + source + "/test", editor_));
+  EXPECT_EQ(tested["message"], "SQLite connection successful");
+  Json synced = body(call("POST", "/api/v1/datasources/" + source + "/sync", editor_));
+  EXPECT_EQ(synced["success"], true) << synced;
+  ASSERT_TRUE(storage::get_asset_store().get_asset(path + "::main.v"));
+
+  const std::string pipeline = create_pipeline(source);
+  const Json run = run_to_end(pipeline);
+  EXPECT_EQ(run["status"], "succeeded") << run;
+  EXPECT_EQ(pipeline_status(pipeline), "succeeded");
+  ASSERT_TRUE(run["snapshotId"].is_string());
+  Json snapshot = body(
+      call("GET", "/api/v1/metadata-snapshots/" + run["snapshotId"].get<std::string>(), viewer_));
+  EXPECT_EQ(snapshot["success"], true);
+  EXPECT_EQ(snapshot["data"]["pipelineRunId"], run["id"]);
+
+  storage::KuzuBackend graphs(runtime::data_file("ostrel_kuzu.db").string());
+  const auto analyses = graphs.list_analyses(source);
+  ASSERT_EQ(analyses.size(), 1u);
+  const auto graph = graphs.get_graph(analyses[0].id);
+  ASSERT_TRUE(graph);
+  std::set<std::string> edges;
+  for (const lineage::LineageEdge& edge : graph->edges) {
+    edges.insert(edge.source_id + " -> " + edge.target_id + " " +
+                 std::string(lineage::to_string(edge.type)) + " " + edge.transform_expr);
+  }
+  // The view's columns come through its source query.
+  for (const std::string expected :
+       {"orders.id -> __v_src__.id DIRECT ", "__v_src__.id -> v.id DIRECT ",
+        "orders.amount -> __v_src__.a2 TRANSFORM amount * 2", "__v_src__.a2 -> v.a2 DIRECT "}) {
+    EXPECT_TRUE(edges.contains(expected)) << expected << " in " << ::testing::PrintToString(edges);
+  }
+  graphs.close();
+  const Json lineage_snapshot = storage::get_lineage_snapshot_store().list_snapshots({}).at(0);
+  EXPECT_EQ(lineage_snapshot["metadataSnapshotId"], run["snapshotId"]);
+}
+
+TEST_F(PipelineRoutes, EveryFailureEndsTheRunAndThePipeline) {
+  const std::string source = create_source("mysql", "failing_db");
+  const std::string pipeline = create_pipeline(source);
+  workflow_ = [](const IngestionConfig&) -> IngestionResult {
+    throw std::runtime_error("no route");
+  };
+  Json run = run_to_end(pipeline);
+  EXPECT_EQ(run["status"], "failed");
+  EXPECT_EQ(run["errorMessage"], "no route");
+  EXPECT_TRUE(run["snapshotId"].is_null());
+  EXPECT_EQ(pipeline_status(pipeline), "failed");
+
+  workflow_ = [](const IngestionConfig&) {
+    IngestionResult result;
+    result.success = false;
+    result.errors = {"Failed to save a: locked"};
+    return result;
+  };
+  run = run_to_end(pipeline);
+  EXPECT_EQ(run["status"], "failed");
+  EXPECT_EQ(run["errorMessage"], "Failed to save a: locked");
+
+  call("DELETE", "/api/v1/datasources/" + source, admin_);
+  run = run_to_end(pipeline);
+  EXPECT_EQ(run["errorMessage"], "Data source not found");
+  EXPECT_EQ(run["assetsExtracted"], 0);
+  EXPECT_EQ(pipeline_status(pipeline), "failed");
+}
+
+TEST_F(PipelineRoutes, OneRunAtATime) {
+  const std::string pipeline = create_pipeline(create_source("mysql", "busy_db"));
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  workflow_ = [&](const IngestionConfig&) {
+    std::unique_lock lock(mutex);
+    released.wait(lock, [&] { return release; });
+    return IngestionResult{};
+  };
+  EXPECT_EQ(body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", viewer_))["message"],
+            "Pipeline run started");
+  const Json second = body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", viewer_));
+  EXPECT_EQ(second["code"], 400);
+  EXPECT_EQ(second["message"], "Pipeline is already running");
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  ingestion_support::wait_for_background_tasks();
+  EXPECT_EQ(pipeline_status(pipeline), "succeeded");
+}
+
+TEST_F(PipelineRoutes, CreateChecksTemplateThenSource) {
+  Json reply = body(call("POST", "/api/v1/pipelines", viewer_,
+                         {{"name", "p"}, {"dataSourceId", "nope"}, {"templateId", "pt9"}}));
+  EXPECT_EQ(reply["message"], "Template not found: pt9");
+  reply = body(call("POST", "/api/v1/pipelines", viewer_,
+                    {{"name", "p"}, {"dataSourceId", "nope"}, {"templateId", "pt2"}}));
+  EXPECT_EQ(reply["message"], "Data source not found: nope");
+  EXPECT_EQ(body(call("GET", "/api/v1/pipelines/nope", viewer_))["code"], 404);
+  const Json templates = body(call("GET", "/api/v1/pipeline-templates", viewer_))["data"];
+  ASSERT_EQ(templates.size(), 4u);
+  EXPECT_EQ(templates[0]["id"], "pt1");
+}
+
+TEST_F(PipelineRoutes, UpdateDeleteAndRunsOfAMissingPipeline) {
+  const std::string pipeline = create_pipeline(create_source("mysql", "crud_db"));
+  const Json before = body(call("GET", "/api/v1/pipelines/" + pipeline, viewer_))["data"];
+  Json updated = body(call("PUT", "/api/v1/pipelines/" + pipeline, viewer_, Json::object()));
+  EXPECT_EQ(updated["message"], "Pipeline updated successfully");
+  EXPECT_EQ(updated["data"], before);
+  updated = body(call("PUT", "/api/v1/pipelines/" + pipeline, viewer_,
+                      {{"schedule", "30 2 * * *"}, {"config", {{"k", 1}}}}));
+  EXPECT_TRUE(updated["data"]["nextRunAt"].is_string());
+  EXPECT_EQ(updated["data"]["config"], Json({{"k", 1}}));
+  EXPECT_EQ(body(call("DELETE", "/api/v1/pipelines/" + pipeline, viewer_))["message"],
+            "Pipeline deleted successfully");
+  for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
+           {"GET", "/api/v1/pipelines/" + pipeline},
+           {"PUT", "/api/v1/pipelines/" + pipeline},
+           {"DELETE", "/api/v1/pipelines/" + pipeline},
+           {"GET", "/api/v1/pipelines/" + pipeline + "/runs"},
+           {"POST", "/api/v1/pipelines/" + pipeline + "/run"}}) {
+    const Json reply = body(call(method, path, viewer_, Json::object()));
+    EXPECT_EQ(reply["code"], 404) << method << " " << path;
+    EXPECT_EQ(reply["message"], "Pipeline not found");
+  }
+}
+
+TEST_F(PipelineRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {
+  for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
+           {"GET", "/api/v1/pipeline-templates"},
+           {"GET", "/api/v1/pipelines"},
+           {"GET", "/api/v1/pipelines/x"},
+           {"POST", "/api/v1/pipelines"},
+           {"PUT", "/api/v1/pipelines/x"},
+           {"DELETE", "/api/v1/pipelines/x"},
+           {"GET", "/api/v1/pipelines/x/runs"},
+           {"POST", "/api/v1/pipelines/x/run"},
+           {"GET", "/api/v1/metadata-snapshots"},
+           {"GET", "/api/v1/metadata-snapshots/x"},
+           {"GET", "/api/v1/metadata-snapshots/x/diff/y"},
+           {"POST", "/api/v1/metadata-snapshots"}}) {
+    expect_refusals(method, path);
+  }
+}
+
+TEST_F(PipelineRoutes, LineageTakesOnlyThisSourcesViewsAndTheirOwnStatements) {
+  const std::string source = create_source("sqlite", "lineage_only_db");
+  auto put_view = [](const std::string& fqn, const std::string& query, const std::string& ddl) {
+    catalog::ViewAsset view;
+    view.fqn = view.id = fqn;
+    view.type = catalog::AssetType::VIEW;
+    view.name = fqn.substr(fqn.rfind('.') + 1);
+    view.view_definition = query;
+    view.ddl = ddl;
+    storage::get_asset_store().upsert_asset(view);
+  };
+  put_view("lineage_only_db::main.v1", "SELECT a FROM t", "");
+  put_view("lineage_only_db::main.v3", "", "CREATE VIEW v3 AS SELECT b FROM t");
+  put_view("someone_else::main.v2", "SELECT c FROM t", "");
+  _analyze_and_save_lineage({{"id", "p-lin"}, {"dataSourceId", source}}, "run-lin", "",
+                            catalog::DataSourceType::SQLITE, std::string("snap-lin"));
+  storage::KuzuBackend graphs(runtime::data_file("ostrel_kuzu.db").string());
+  EXPECT_EQ(graphs.list_analyses(source).size(), 2u);
+  graphs.close();
+  const Json snapshot = storage::get_lineage_snapshot_store().list_snapshots({}).at(0);
+  EXPECT_EQ(snapshot["pipelineRunId"], "run-lin");
+  EXPECT_EQ(snapshot["metadataSnapshotId"], "snap-lin");
+  EXPECT_TRUE(snapshot["createdBy"].is_null());
+  EXPECT_EQ(snapshot["summary"], "Pipeline run — 2 views analyzed, " +
+                                     std::to_string(snapshot["nodeCount"].get<int>()) + " nodes, " +
+                                     std::to_string(snapshot["edgeCount"].get<int>()) + " edges");
+}
+
+TEST(ViewNames, SplitAfterThePrefixAndByHierarchy) {
+  struct Case {
+    std::string fqn, dialect, database, schema, name;
+  };
+  const std::vector<Case> cases = {
+      {"crm::sales.public.v", "postgresql", "sales", "public", "v"},
+      {"/data/x.db::main.v", "sqlite", "main", "", "v"},
+      {"crm::shop.orders_v", "mysql", "shop", "", "orders_v"},
+      {"orders_v", "mysql", "", "", "orders_v"},
+  };
+  for (const Case& c : cases) {
+    const ViewName name = split_view_fqn(c.fqn, c.dialect);
+    EXPECT_EQ(name.database, c.database) << c.fqn;
+    EXPECT_EQ(name.schema, c.schema) << c.fqn;
+    EXPECT_EQ(name.name, c.name) << c.fqn;
+  }
+  EXPECT_EQ(view_statement("v", "SELECT 1"), "CREATE VIEW v AS SELECT 1");
+  EXPECT_EQ(view_statement("v", "  create or replace view v as select 1"),
+            "  create or replace view v as select 1");
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::routers::pipelines

@@ -1,0 +1,74 @@
+#include "ostrel/server/api/routers/snapshots/snapshots.hpp"
+
+#include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
+#include "ostrel/server/api/routers/ingestion_support/replies.hpp"
+#include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
+
+namespace ostrel::server::api::routers::snapshots {
+namespace {
+
+using ingestion_support::current_user;
+using ingestion_support::send_failure;
+using ingestion_support::send_success;
+
+void list_snapshots(const httplib::Request& req, httplib::Response& res) {
+  current_user(req);
+  QueryReader query(req);
+  storage::SnapshotQuery filter;
+  filter.datasource_id = query.text("datasource_id");
+  filter.pipeline_id = query.text("pipeline_id");
+  filter.skip = query.integer_or("skip", 0);
+  filter.limit = query.integer_or("limit", 50);
+  query.finish();
+  Json data = Json::array();
+  for (Json& snapshot : storage::get_snapshot_store().list_snapshots(filter)) {
+    data.push_back(std::move(snapshot));
+  }
+  send_success(res, "Success", std::move(data));
+}
+
+void get_snapshot(const httplib::Request& req, httplib::Response& res) {
+  current_user(req);
+  auto snapshot = storage::get_snapshot_store().get_snapshot(req.matches[1].str());
+  if (!snapshot) return send_failure(res, 404, "Snapshot not found");
+  send_success(res, "Success", std::move(*snapshot));
+}
+
+void get_snapshot_diff(const httplib::Request& req, httplib::Response& res) {
+  current_user(req);
+  auto diff = storage::get_snapshot_store().get_diff(req.matches[1].str(), req.matches[2].str());
+  if (!diff) return send_failure(res, 404, "One or both snapshots not found");
+  send_success(res, "Success", std::move(*diff));
+}
+
+void create_snapshot(const httplib::Request& req, httplib::Response& res) {
+  const auto user = current_user(req);
+  QueryReader query(req);
+  storage::SnapshotOrigin origin;
+  origin.pipeline_id = query.text("pipeline_id");
+  origin.pipeline_run_id = query.text("pipeline_run_id");
+  origin.datasource_id = query.text("datasource_id");
+  origin.summary = query.text_or("summary", "");
+  query.finish();
+  origin.created_by = user.id;
+  std::vector<Json> assets = ingestion_support::catalog_summaries();
+  if (origin.summary.empty()) {
+    origin.summary = "Manual snapshot — " + std::to_string(assets.size()) + " assets";
+  }
+  auto snapshot = storage::get_snapshot_store().create_snapshot(assets, origin);
+  send_success(res, "Snapshot created successfully",
+               snapshot ? std::move(*snapshot) : Json(nullptr));
+}
+
+}  // namespace
+
+void add_routes(httplib::Server& server) {
+  const std::string prefix = std::string(API_PREFIX) + "/v1/metadata-snapshots";
+  server.Get(prefix, guarded(list_snapshots));
+  server.Get(prefix + "/([^/]+)", guarded(get_snapshot));
+  server.Get(prefix + "/([^/]+)/diff/([^/]+)", guarded(get_snapshot_diff));
+  server.Post(prefix, guarded(create_snapshot));
+}
+
+}  // namespace ostrel::server::api::routers::snapshots

@@ -1,0 +1,11 @@
+#pragma once
+// Metadata snapshots under "/api/v1/metadata-snapshots": listing, reading with assets and
+// changes, comparing two, and taking one of the whole catalog by hand. Every route asks for a
+// signed-in, active caller.
+#include <httplib.h>
+
+namespace ostrel::server::api::routers::snapshots {
+
+void add_routes(httplib::Server& server);
+
+}  // namespace ostrel::server::api::routers::snapshots

@@ -1,0 +1,62 @@
+// The metadata-snapshot routes over HTTP with the real stores.
+#include "ostrel/server/api/routers/snapshots/snapshots.hpp"
+
+#include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
+#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/util/uuid.hpp"
+
+namespace ostrel::server::api::routers::snapshots {
+namespace {
+
+class SnapshotRoutes : public ingestion_support::testing::IngestionServer {
+ protected:
+  void add_routes(httplib::Server& server) override { snapshots::add_routes(server); }
+};
+
+TEST_F(SnapshotRoutes, ManualSnapshotsReadAndCompare) {
+  catalog::TableAsset table;
+  table.fqn = "snap_" + uuid4().substr(0, 8) + ".t";
+  table.id = table.fqn;
+  table.name = "t";
+  table.database = "snap";
+  storage::get_asset_store().upsert_asset(table);
+
+  Json first = body(call("POST", "/api/v1/metadata-snapshots", viewer_));
+  ASSERT_EQ(first["message"], "Snapshot created successfully") << first;
+  const std::string first_id = first["data"]["id"];
+  EXPECT_EQ(first["data"]["createdBy"], viewer_.id);
+  EXPECT_TRUE(first["data"]["pipelineId"].is_null());
+  const auto count = storage::get_asset_store().get_asset_count();
+  Json listed = body(call("GET", "/api/v1/metadata-snapshots?limit=1", viewer_));
+  EXPECT_EQ(listed["data"][0]["summary"], "Manual snapshot — " + std::to_string(count) + " assets");
+
+  table.description = "now described";
+  storage::get_asset_store().upsert_asset(table);
+  Json second = body(
+      call("POST", "/api/v1/metadata-snapshots?summary=after%20edit&datasource_id=ds1", viewer_));
+  const std::string second_id = second["data"]["id"];
+  EXPECT_EQ(second["data"]["version"], first["data"]["version"].get<int>() + 1);
+  EXPECT_EQ(second["data"]["datasourceId"], "ds1");
+
+  Json diff =
+      body(call("GET", "/api/v1/metadata-snapshots/" + first_id + "/diff/" + second_id, viewer_));
+  ASSERT_EQ(diff["success"], true);
+  bool described = false;
+  for (const Json& change : diff["data"]["changes"]) {
+    described = described || (change["assetFqn"] == table.fqn && change["field"] == "description");
+  }
+  EXPECT_TRUE(described) << diff;
+
+  Json missing = body(call("GET", "/api/v1/metadata-snapshots/nope", viewer_));
+  EXPECT_EQ(missing["code"], 404);
+  EXPECT_EQ(missing["message"], "Snapshot not found");
+  missing = body(call("GET", "/api/v1/metadata-snapshots/nope/diff/" + second_id, viewer_));
+  EXPECT_EQ(missing["message"], "One or both snapshots not found");
+  EXPECT_EQ(
+      body(call("GET", "/api/v1/metadata-snapshots?datasource_id=ds1", viewer_))["data"].size(),
+      1u);
+  EXPECT_EQ(call("GET", "/api/v1/metadata-snapshots?limit=many", viewer_)->status, 422);
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::routers::snapshots
