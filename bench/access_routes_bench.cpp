@@ -77,21 +77,12 @@ int main(int argc, char** argv) {
       while (!go) std::this_thread::yield();
       for (int n = 0; Clock::now() < deadline; ++n) {
         const auto start = Clock::now();
-        httplib::Result res;
-        bool adding = false;
-        switch (n % 3) {
-          case 0:
-            res = client.Get("/api/v1/auth/me", headers);
-            break;
-          case 1:
-            adding = true;
-            res = client.Post("/api/v1/auth/me/favorites/db.s.t" + std::to_string(n), headers, "",
-                              "text/plain");
-            break;
-          default:
-            res = client.Get("/api/v1/auth/me/favorites", headers);
-            break;
-        }
+        const bool adding = n % 3 == 1;
+        httplib::Result res =
+            n % 3 == 0 ? client.Get("/api/v1/auth/me", headers)
+            : adding ? client.Post("/api/v1/auth/me/favorites/db.s.t" + std::to_string(n), headers,
+                                   "", "text/plain")
+                     : client.Get("/api/v1/auth/me/favorites", headers);
         mine.latencies_ms.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         const bool ok =
