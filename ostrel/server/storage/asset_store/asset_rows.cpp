@@ -61,7 +61,6 @@ bool merge_column_side_row(SQLite::Database& db, const std::string& id, Json& fi
 
 // `over` written on top of `under`.
 Json merged(Json under, const Json& over) {
-  if (!under.is_object()) under = Json::object();
   for (const auto& [key, value] : over.items()) under[key] = value;
   return under;
 }
@@ -100,6 +99,7 @@ AssetRowParams AssetStore::_asset_to_row_params(const catalog::DataAsset& asset)
 AssetPtr AssetStore::_row_to_asset(const SQLite::Statement& row, SQLite::Database& db) {
   const AssetType type = catalog::asset_type_from_string(row.getColumn("type").getString());
   const Json type_data = json_column(row, "type_data", Json::object());
+  if (!type_data.is_object()) throw ValueError("type_data is not a JSON object");
   Json base = Json::object();
   base["id"] = row.getColumn("id").getString();
   base["type"] = std::string(catalog::to_string(type));
