@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include "ostrel/server/api/routers/auth/access_server.hpp"
+#include "ostrel/server/logging_config.hpp"
 
 namespace ostrel::server::api::routers::testing {
 namespace {
@@ -143,6 +147,39 @@ TEST(VocabularyRoutesTest, RolesPermissionsAndTheAuditLogGuard) {
   const auto audit = viewer.client.get("/api/v1/auth/audit-log");
   EXPECT_EQ(audit->status, 403);
   EXPECT_EQ(body_of(audit)["detail"], "Operation not permitted");
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::routers::testing
+
+namespace ostrel::server::api::routers::testing {
+namespace {
+
+// Records every log line of the loggers the access routes and the authentication core use.
+TEST(PasswordSecrecyTest, NoPasswordReachesALogLine) {
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(500);
+  const char* names[] = {"ostrel.server.api", "ostrel.server.auth", "ostrel.server.storage"};
+  for (const char* name : names) logging_config::logger(name)->sinks().push_back(sink);
+  const std::string secret = unique("Secret-Pass-");
+  const CreatedUser user = new_user("secrecy");
+  const AccessClient boss = admin();
+  boss.post(USERS, {{"username", unique("secret")},
+                    {"email", unique("sec") + "@example.com"},
+                    {"password", secret}});
+  boss.post(USERS + "/" + user.id + "/reset-password", {{"new_password", secret}});
+  boss.put(USERS + "/" + user.id, {{"password", secret}});
+  AccessClient().post("/api/v1/auth/login/json",
+                      {{"username", user.username}, {"password", secret}});
+  AccessClient().post("/api/v1/auth/login/json", {{"username", user.username}, {"password", "x"}});
+  for (const char* name : names) logging_config::logger(name)->sinks().pop_back();
+  for (const std::string& line : sink->last_formatted()) {
+    EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
+  SQLite::Database db((AccessEnvironment::data_dir() / "ostrel.db").string());
+  SQLite::Statement rows(db, "SELECT COUNT(*) FROM audit_log WHERE details LIKE ?");
+  rows.bind(1, "%" + secret + "%");
+  rows.executeStep();
+  EXPECT_EQ(rows.getColumn(0).getInt64(), 0);
 }
 
 }  // namespace
