@@ -16,6 +16,7 @@
 #include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/server/auth/core/password_hash.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
+#include "ostrel/server/storage/team_store/team_store.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
 
 namespace {
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
   namespace storage = ostrel::server::storage;
   namespace core = ostrel::server::auth::core;
   storage::UserStore& users = storage::get_user_store();
+  // As in the server, the stores that share ostrel.db have switched it to the write-ahead
+  // journal, so readers do not wait for the favourites being written.
+  storage::get_team_store();
   // One hash for every account: bcrypt would otherwise dominate the set-up.
   const std::string hash = core::get_password_hash("bench-password");
   std::vector<std::string> ids, tokens;
