@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "ostrel/util/errors.hpp"
-#include "ostrel/util/json.hpp"
+#include "ostrel/util/json_loads.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "ostrel/util/errors.hpp"
-#include "ostrel/util/json.hpp"
+#include "ostrel/util/json_loads.hpp"
 
 namespace ostrel {
 namespace {

@@ -9,17 +9,21 @@
 #include <utility>
 
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
+#include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/server/api/routers/dialects.hpp"
 #include "ostrel/server/api/routers/projects.hpp"
+#include "ostrel/server/api/routers/teams/teams.hpp"
 
 namespace ostrel::server::api::routers {
 
 using RouteHook = void (*)(httplib::Server&);
 
-inline constexpr std::array<std::pair<std::string_view, RouteHook>, 3> ROUTE_MODULES{{
+inline constexpr std::array<std::pair<std::string_view, RouteHook>, 5> ROUTE_MODULES{{
     {"analyze", analyze::add_routes},
     {"dialects", dialects::add_routes},
     {"projects", projects::add_routes},
+    {"auth", auth::add_routes},
+    {"teams", teams::add_routes},
 }};
 
 // Analyses take whole scripts in one body; beyond this a request is refused (413) before it

@@ -7,6 +7,7 @@
 
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/pipeline_store/pipeline_schema.hpp"
+#include "ostrel/util/json_loads.hpp"
 
 namespace ostrel::server::storage {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "ostrel/server/storage/pipeline_store/next_run.hpp"
 #include "ostrel/server/storage/pipeline_store/pipeline_store.hpp"
+#include "ostrel/util/json_loads.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::storage {

@@ -5,6 +5,7 @@
 
 #include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/json_loads.hpp"
 #include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/uuid.hpp"
 

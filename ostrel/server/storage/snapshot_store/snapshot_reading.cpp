@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
+#include "ostrel/util/json_loads.hpp"
 
 namespace ostrel::server::storage {
 namespace {

@@ -1,0 +1,25 @@
+#include "ostrel/server/api/routers/auth/asset_access.hpp"
+
+#include <algorithm>
+
+namespace ostrel::server::api::routers::auth {
+
+bool owns_or_administers(const server::auth::models::UserInDB& user,
+                         const catalog::DataAsset& asset) {
+  return (asset.owner_id && *asset.owner_id == user.id) || user.role == catalog::Role::ADMIN;
+}
+
+bool may_access_asset(const storage::AssetStore& store, const server::auth::models::UserInDB& user,
+                      const catalog::DataAsset& asset, catalog::Permission permission) {
+  if (asset.owner_id && *asset.owner_id == user.id) return true;
+  const std::optional<catalog::AssetPermission> grant =
+      store.get_asset_permissions(user.id, asset.fqn);
+  if (grant && std::find(grant->permissions.begin(), grant->permissions.end(), permission) !=
+                   grant->permissions.end()) {
+    return !grant->is_deny;
+  }
+  if (permission == catalog::Permission::ASSET_READ) return true;
+  return user.role == catalog::Role::ADMIN;
+}
+
+}  // namespace ostrel::server::api::routers::auth

@@ -1,0 +1,19 @@
+#pragma once
+// Who may do what with an asset. The owner always may; a grant row of the caller on the asset
+// that lists the permission decides next (a deny row refuses, even an administrator); without
+// one, reading is open to every active user and changing needs the administrator role.
+#include "ostrel/catalog/models/core_assets.hpp"
+#include "ostrel/catalog/models/permission.hpp"
+#include "ostrel/server/auth/models/models.hpp"
+#include "ostrel/server/storage/asset_store/asset_store.hpp"
+
+namespace ostrel::server::api::routers::auth {
+
+bool may_access_asset(const storage::AssetStore& store, const server::auth::models::UserInDB& user,
+                      const catalog::DataAsset& asset, catalog::Permission permission);
+
+// Owner or administrator: what changing an owner takes besides the update permission.
+bool owns_or_administers(const server::auth::models::UserInDB& user,
+                         const catalog::DataAsset& asset);
+
+}  // namespace ostrel::server::api::routers::auth

@@ -1,0 +1,78 @@
+// Login with the password form or a JSON body, the caller's own account and favourites.
+#include <chrono>
+
+#include "ostrel/server/api/routers/auth/handlers.hpp"
+#include "ostrel/server/api/routers/auth/login_form.hpp"
+#include "ostrel/server/api/routers/auth/unquote.hpp"
+#include "ostrel/server/api/routers/envelope_reply.hpp"
+#include "ostrel/server/auth/core/dependencies.hpp"
+#include "ostrel/server/auth/core/tokens.hpp"
+#include "ostrel/server/storage/user_store/user_store.hpp"
+
+namespace ostrel::server::api::routers::auth {
+namespace {
+
+// Both logins: a token for an active account whose password matches. A disabled account gets
+// none, so no token ever exists for it; its login is not stamped either.
+void answer_login(const std::string& username, const std::string& password,
+                  const httplib::Request& req, httplib::Response& res) {
+  const std::optional<auth_models::UserInDB> user =
+      auth_core::authenticate_user(username, password);
+  if (!user || user->status != catalog::UserStatus::ACTIVE) {
+    auth_core::log_audit_event({.user_id = std::nullopt,
+                                .action = "login_failed",
+                                .details = Json::object({{"username", username}})},
+                               &req);
+    if (!user) {
+      send_refusal(res, 401, "Incorrect username or password");
+    } else {
+      send_refusal(res, 403, "Inactive user");
+    }
+    return;
+  }
+  const std::string token =
+      auth_core::create_access_token(Json::object({{"sub", user->id}}),
+                                     std::chrono::minutes(auth_core::ACCESS_TOKEN_EXPIRE_MINUTES));
+  auth_core::log_audit_event({.user_id = user->id, .action = "login_success"}, &req);
+  send_success(res, "Login successful",
+               std::optional<auth_models::Token>(auth_models::Token{.access_token = token}));
+}
+
+}  // namespace
+
+void login(const httplib::Request& req, httplib::Response& res) {
+  const OAuth2PasswordRequestForm form = OAuth2PasswordRequestForm::from_request(req);
+  answer_login(form.username, form.password, req, res);
+}
+
+void login_json(const httplib::Request& req, httplib::Response& res) {
+  const auto request = read_body<auth_models::LoginRequest>(req);
+  answer_login(request.username, request.password, req, res);
+}
+
+void get_current_user_info(const httplib::Request& req, httplib::Response& res) {
+  const auth_models::UserInDB current_user = auth_core::get_current_active_user(req);
+  send_success(res, "Success",
+               std::optional<auth_models::UserResponse>(
+                   static_cast<const auth_models::UserResponse&>(current_user)));
+}
+
+void get_favorites(const httplib::Request& req, httplib::Response& res) {
+  const auth_models::UserInDB current_user = auth_core::get_current_active_user(req);
+  send_success(res, "Success",
+               std::optional(storage::get_user_store().get_favorites(current_user.id)));
+}
+
+void add_favorite(const httplib::Request& req, httplib::Response& res) {
+  const auth_models::UserInDB current_user = auth_core::get_current_active_user(req);
+  storage::get_user_store().add_favorite(current_user.id, unquote(req.matches[1].str()));
+  send_success(res, "Added to favorites");
+}
+
+void remove_favorite(const httplib::Request& req, httplib::Response& res) {
+  const auth_models::UserInDB current_user = auth_core::get_current_active_user(req);
+  storage::get_user_store().remove_favorite(current_user.id, unquote(req.matches[1].str()));
+  send_success(res, "Removed from favorites");
+}
+
+}  // namespace ostrel::server::api::routers::auth

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include "ostrel/server/api/routers/auth/access_server.hpp"
+#include "ostrel/server/logging_config.hpp"
+
+namespace ostrel::server::api::routers::testing {
+namespace {
+
+const std::string USERS = "/api/v1/auth/users";
+
+Json audit_of(const std::string& action, const std::string& resource_id) {
+  const Json reply = body_of(admin().get("/api/v1/auth/audit-log?limit=-1&action=" + action));
+  for (const Json& entry : reply["data"]) {
+    if (entry["resource_id"] == resource_id) return entry;
+  }
+  return nullptr;
+}
+
+TEST(UserRoutesTest, CreateChecksNamesAndAddressesAndAudits) {
+  const CreatedUser taken = new_user("dup");
+  const AccessClient boss = admin();
+  const Json same_name = body_of(boss.post(USERS, {{"username", taken.username},
+                                                   {"email", unique("x") + "@example.com"},
+                                                   {"password", "password-1"}}));
+  EXPECT_EQ(same_name["message"], "Username already registered");
+  const Json same_mail = body_of(boss.post(USERS, {{"username", unique("other")},
+                                                   {"email", taken.username + "@example.com"},
+                                                   {"password", "password-1"}}));
+  EXPECT_EQ(same_mail["message"], "Email already registered");
+  EXPECT_EQ(boss.post(USERS, {{"username", "ab"}, {"email", "bad"}, {"password", "short"}})->status,
+            422);
+
+  const Json entry = audit_of("user_create", taken.id);
+  ASSERT_FALSE(entry.is_null());
+  EXPECT_EQ(entry["details"]["role"], "viewer");
+  EXPECT_EQ(entry["resource_type"], "user");
+  EXPECT_EQ(entry["details"].dump().find("password"), std::string::npos);
+}
+
+TEST(UserRoutesTest, UpdateRecordsChangedFieldsInOrderAndProtectsTheCaller) {
+  const CreatedUser target = new_user("upd", "editor");
+  const AccessClient boss = admin();
+  const std::string renamed = unique("renamed");
+  const Json reply =
+      body_of(boss.put(USERS + "/" + target.id, {{"status", "disabled"},
+                                                 {"username", renamed},
+                                                 {"role", "viewer"},
+                                                 {"email", renamed + "@example.com"}}));
+  EXPECT_EQ(reply["message"], "User updated successfully");
+  EXPECT_EQ(reply["data"].contains("hashed_password"), false);
+  const Json entry = audit_of("user_update", target.id);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : entry["details"].items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"username", "email", "role", "status"}));
+  EXPECT_EQ(entry["details"]["role"], (Json{{"old", "editor"}, {"new", "viewer"}}));
+
+  // A password alone changes it, writes no event, and the new password logs in.
+  const std::size_t events =
+      body_of(boss.get("/api/v1/auth/audit-log?limit=-1&action=user_update"))["data"].size();
+  boss.put(USERS + "/" + target.id, {{"password", "brand-new-pass"}, {"status", "active"}});
+  EXPECT_FALSE(form_login(renamed, "brand-new-pass").empty());
+
+  const std::string admin_id = body_of(boss.get("/api/v1/auth/me"))["data"]["id"];
+  EXPECT_EQ(body_of(boss.put(USERS + "/" + admin_id,
+                             {{"role", "viewer"}, {"status", "disabled"}}))["message"],
+            "Cannot change your own role");
+  EXPECT_EQ(body_of(boss.put(USERS + "/" + admin_id, {{"role", "admin"}}))["success"], true);
+  EXPECT_EQ(body_of(boss.del(USERS + "/" + admin_id))["message"], "Cannot delete yourself");
+  EXPECT_EQ(body_of(boss.post(USERS + "/" + admin_id + "/disable"))["message"],
+            "Cannot disable yourself");
+  EXPECT_EQ(body_of(boss.get(USERS + "/nobody"))["code"], 404);
+  EXPECT_EQ(body_of(boss.post(USERS + "/nobody/enable"))["code"], 404);
+  EXPECT_GE(body_of(boss.get("/api/v1/auth/audit-log?limit=-1&action=user_update"))["data"].size(),
+            events + 1);  // the status change, not the password
+}
+
+TEST(UserRoutesTest, AUserPermissionAloneDoesNotReachAdministratorsOrRights) {
+  const CreatedUser manager = new_user("manager", "editor");
+  const CreatedUser plain = new_user("plain");
+  const AccessClient boss = admin();
+  boss.put(USERS + "/" + manager.id,
+           {{"custom_permissions", {"user:read", "user:update", "user:create", "user:delete"}}});
+  const std::string admin_id = body_of(boss.get("/api/v1/auth/me"))["data"]["id"];
+  const AccessClient& m = manager.client;
+  struct Case {
+    httplib::Result res;
+    const char* what;
+  };
+  const Case refused[] = {
+      {m.put(USERS + "/" + admin_id, {{"avatar_url", "x"}}), "update an admin"},
+      {m.post(USERS + "/" + admin_id + "/reset-password", {{"new_password", "taken-over"}}),
+       "reset an admin"},
+      {m.post(USERS + "/" + admin_id + "/disable"), "disable an admin"},
+      {m.del(USERS + "/" + admin_id), "delete an admin"},
+      {m.put(USERS + "/" + plain.id, {{"role", "admin"}}), "raise a role"},
+      {m.put(USERS + "/" + plain.id, {{"custom_permissions", {"user:delete"}}}), "grant rights"},
+      {m.post(USERS, {{"username", unique("sneaky")},
+                      {"email", unique("s") + "@example.com"},
+                      {"password", "password-1"},
+                      {"role", "admin"}}),
+       "create an admin"},
+  };
+  for (const Case& c : refused) {
+    const Json reply = body_of(c.res);
+    EXPECT_EQ(reply["code"], 403) << c.what;
+    EXPECT_EQ(reply["message"], "Administrator rights required") << c.what;
+  }
+  EXPECT_FALSE(form_login("admin", ADMIN_PASSWORD).empty());
+  EXPECT_EQ(body_of(boss.get(USERS + "/" + plain.id))["data"]["role"], "viewer");
+  // What the permission is for still works.
+  EXPECT_EQ(body_of(m.put(USERS + "/" + plain.id, {{"avatar_url", "a.png"}}))["success"], true);
+  EXPECT_EQ(body_of(m.get(USERS + "/" + plain.id))["data"]["avatar_url"], "a.png");
+}
+
+TEST(UserRoutesTest, ListFiltersAndRejectsUnknownValues) {
+  const CreatedUser editor = new_user("lister", "editor");
+  const AccessClient boss = admin();
+  const Json editors = body_of(boss.get(USERS + "?role=editor&search=lister&limit=-1"));
+  bool found = false;
+  for (const Json& user : editors["data"]) {
+    EXPECT_EQ(user["role"], "editor");
+    found = found || user["id"] == editor.id;
+  }
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(body_of(boss.get(USERS + "?limit=0"))["data"].empty());
+  const auto bad = boss.get(USERS + "?role=owner&limit=x");
+  EXPECT_EQ(bad->status, 422);
+  EXPECT_EQ(body_of(bad)["detail"].size(), 2u);
+  const auto forbidden = editor.client.get(USERS);
+  EXPECT_EQ(forbidden->status, 403);
+  EXPECT_EQ(body_of(forbidden)["detail"], "Permission required: Permission.USER_READ");
+}
+
+TEST(VocabularyRoutesTest, RolesPermissionsAndTheAuditLogGuard) {
+  const CreatedUser viewer = new_user("vocab");
+  EXPECT_EQ(body_of(viewer.client.get("/api/v1/auth/roles"))["data"],
+            Json::array({"admin", "editor", "viewer"}));
+  EXPECT_EQ(body_of(viewer.client.get("/api/v1/auth/permissions"))["data"].size(), 14u);
+  EXPECT_EQ(body_of(viewer.client.get("/api/v1/auth/roles/viewer/permissions"))["data"],
+            Json::array({"asset:read", "lineage:read", "task:read"}));
+  EXPECT_EQ(viewer.client.get("/api/v1/auth/roles/owner/permissions")->status, 422);
+  admin().put(USERS + "/" + viewer.id,
+              {{"custom_permissions", {"user:read", "user:update", "user:create", "user:delete"}}});
+  const auto audit = viewer.client.get("/api/v1/auth/audit-log");
+  EXPECT_EQ(audit->status, 403);
+  EXPECT_EQ(body_of(audit)["detail"], "Operation not permitted");
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::routers::testing
+
+namespace ostrel::server::api::routers::testing {
+namespace {
+
+// Records every log line of the loggers the access routes and the authentication core use.
+TEST(PasswordSecrecyTest, NoPasswordReachesALogLine) {
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(500);
+  const char* names[] = {"ostrel.server.api", "ostrel.server.auth", "ostrel.server.storage"};
+  for (const char* name : names) logging_config::logger(name)->sinks().push_back(sink);
+  const std::string secret = unique("Secret-Pass-");
+  const CreatedUser user = new_user("secrecy");
+  const AccessClient boss = admin();
+  boss.post(USERS, {{"username", unique("secret")},
+                    {"email", unique("sec") + "@example.com"},
+                    {"password", secret}});
+  boss.post(USERS + "/" + user.id + "/reset-password", {{"new_password", secret}});
+  boss.put(USERS + "/" + user.id, {{"password", secret}});
+  AccessClient().post("/api/v1/auth/login/json",
+                      {{"username", user.username}, {"password", secret}});
+  AccessClient().post("/api/v1/auth/login/json", {{"username", user.username}, {"password", "x"}});
+  for (const char* name : names) logging_config::logger(name)->sinks().pop_back();
+  for (const std::string& line : sink->last_formatted()) {
+    EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
+  SQLite::Database db((AccessEnvironment::data_dir() / "ostrel.db").string());
+  SQLite::Statement rows(db, "SELECT COUNT(*) FROM audit_log WHERE details LIKE ?");
+  rows.bind(1, "%" + secret + "%");
+  rows.executeStep();
+  EXPECT_EQ(rows.getColumn(0).getInt64(), 0);
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::routers::testing

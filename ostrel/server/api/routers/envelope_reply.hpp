@@ -1,0 +1,38 @@
+#pragma once
+// Replies in the envelope, always with HTTP status 200: a success with its data, or a refusal
+// with its code and message and null data.
+#include <httplib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/api/schemas/envelope.hpp"
+
+namespace ostrel::server::api::routers {
+
+template <class T>
+void send_success(httplib::Response& res, std::string message, std::optional<T> data) {
+  send_json(res,
+            schemas::ApiResponse<T>{
+                .success = true, .code = 0, .message = std::move(message), .data = std::move(data)}
+                .to_json());
+}
+
+inline void send_success(httplib::Response& res, std::string message) {
+  send_json(res,
+            schemas::ApiResponse<schemas::NoData>{
+                .success = true, .code = 0, .message = std::move(message)}
+                .to_json());
+}
+
+inline void send_refusal(httplib::Response& res, std::int64_t code, std::string message) {
+  send_json(res,
+            schemas::ApiResponse<schemas::NoData>{
+                .success = false, .code = code, .message = std::move(message)}
+                .to_json());
+}
+
+}  // namespace ostrel::server::api::routers
