@@ -1,5 +1,8 @@
 #include "ostrel/ingestion/core/sinks/asset_store_sink.hpp"
 
+#include <exception>
+#include <vector>
+
 namespace ostrel::ingestion::core {
 namespace {
 
@@ -21,16 +24,14 @@ SinkOutcome write_to_asset_store(const Harvest& harvest, const Json& config, Ass
     target.delete_assets_by_fqn_prefix(prefix + "::");
   }
   SinkOutcome outcome;
+  std::vector<catalog::DataAsset*> assets;
   for (const AssetList* list : harvest.collections()) {
-    for (const auto& asset : *list) {
-      try {
-        target.upsert_asset(*asset);
-        ++outcome.written;
-      } catch (const std::exception& error) {
-        outcome.errors.push_back("Failed to save " + asset->fqn + ": " + error.what());
-      }
-    }
+    for (const auto& asset : *list) assets.push_back(asset.get());
   }
+  outcome.written = static_cast<std::size_t>(target.upsert_assets(
+      assets, [&outcome](const catalog::DataAsset& asset, const std::exception& error) {
+        outcome.errors.push_back("Failed to save " + asset.fqn + ": " + error.what());
+      }));
   return outcome;
 }
 

@@ -2,9 +2,11 @@
 // What the "asset_store" sink needs of the asset catalog. The server binds the process-wide asset
 // store here when it starts; tests bind their own.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ostrel/catalog/models/core_assets.hpp"
 
@@ -17,6 +19,22 @@ class AssetTarget {
   virtual std::int64_t delete_assets_by_fqn_prefix(const std::string& prefix) = 0;
   // Creates the asset, or replaces the one with the same FQN.
   virtual void upsert_asset(catalog::DataAsset& asset) = 0;
+  using UpsertFailure = std::function<void(const catalog::DataAsset&, const std::exception&)>;
+  // Upserts each asset, handing one that fails to `on_failure`; returns how many were saved.
+  // A store writes them together; by default they go one by one.
+  virtual std::int64_t upsert_assets(const std::vector<catalog::DataAsset*>& assets,
+                                     const UpsertFailure& on_failure) {
+    std::int64_t saved = 0;
+    for (catalog::DataAsset* asset : assets) {
+      try {
+        upsert_asset(*asset);
+        ++saved;
+      } catch (const std::exception& error) {
+        on_failure(*asset, error);
+      }
+    }
+    return saved;
+  }
 };
 
 using AssetTargetProvider = std::function<std::shared_ptr<AssetTarget>()>;

@@ -1,5 +1,7 @@
 // Single assets: reads by name or id, create, update, upsert and delete with side rows.
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
@@ -53,6 +55,49 @@ void write_side_row(SQLite::Database& db, const catalog::DataAsset& asset, const
   }
 }
 
+void insert_asset_row(SQLite::Database& db, const AssetRowParams& row) {
+  SQLite::Statement insert(db,
+                           "INSERT INTO assets (id, fqn, name, type, description, owner_id, "
+                           "tags, custom_properties, type_data, created_at, updated_at, version) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  insert.bind(1, row.id);
+  insert.bind(2, row.fqn);
+  insert.bind(3, row.name);
+  insert.bind(4, row.type);
+  bind_optional(insert, 5, row.description);
+  bind_optional(insert, 6, row.owner_id);
+  insert.bind(7, row.tags);
+  insert.bind(8, row.custom_properties);
+  bind_optional(insert, 9, row.type_data);
+  insert.bind(10, row.created_at);
+  insert.bind(11, row.updated_at);
+  insert.bind(12, row.version);
+  insert.exec();
+}
+
+void update_asset_row(SQLite::Database& db, const AssetRowParams& row) {
+  SQLite::Statement update(db,
+                           "UPDATE assets SET name = ?, description = ?, owner_id = ?, tags = ?, "
+                           "custom_properties = ?, type_data = ?, updated_at = ?, "
+                           "version = version + 1 WHERE id = ?");
+  update.bind(1, row.name);
+  bind_optional(update, 2, row.description);
+  bind_optional(update, 3, row.owner_id);
+  update.bind(4, row.tags);
+  update.bind(5, row.custom_properties);
+  bind_optional(update, 6, row.type_data);
+  update.bind(7, row.updated_at);
+  update.bind(8, row.id);
+  update.exec();
+}
+
+std::optional<std::string> stored_id_of(SQLite::Database& db, const std::string& fqn) {
+  SQLite::Statement query(db, "SELECT id FROM assets WHERE fqn = ?");
+  query.bind(1, fqn);
+  if (!query.executeStep()) return std::nullopt;
+  return query.getColumn(0).getString();
+}
+
 }  // namespace
 
 AssetPtr AssetStore::get_asset(std::string_view asset_fqn) const {
@@ -86,27 +131,10 @@ std::int64_t AssetStore::get_asset_count(std::optional<catalog::AssetType> asset
 }
 
 AssetPtr AssetStore::create_asset(const catalog::DataAsset& asset) {
-  const AssetRowParams row = _asset_to_row_params(asset);
   {
     SQLite::Database db = _get_connection();
     SQLite::Transaction transaction(db);
-    SQLite::Statement insert(db,
-                             "INSERT INTO assets (id, fqn, name, type, description, owner_id, "
-                             "tags, custom_properties, type_data, created_at, updated_at, version) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, row.id);
-    insert.bind(2, row.fqn);
-    insert.bind(3, row.name);
-    insert.bind(4, row.type);
-    bind_optional(insert, 5, row.description);
-    bind_optional(insert, 6, row.owner_id);
-    insert.bind(7, row.tags);
-    insert.bind(8, row.custom_properties);
-    bind_optional(insert, 9, row.type_data);
-    insert.bind(10, row.created_at);
-    insert.bind(11, row.updated_at);
-    insert.bind(12, row.version);
-    insert.exec();
+    insert_asset_row(db, _asset_to_row_params(asset));
     write_side_row(db, asset, "INSERT");
     transaction.commit();
   }
@@ -115,23 +143,10 @@ AssetPtr AssetStore::create_asset(const catalog::DataAsset& asset) {
 
 AssetPtr AssetStore::update_asset(const catalog::DataAsset& asset) {
   if (!get_asset_by_id(asset.id)) return nullptr;
-  const AssetRowParams row = _asset_to_row_params(asset);
   {
     SQLite::Database db = _get_connection();
     SQLite::Transaction transaction(db);
-    SQLite::Statement update(db,
-                             "UPDATE assets SET name = ?, description = ?, owner_id = ?, tags = ?, "
-                             "custom_properties = ?, type_data = ?, updated_at = ?, "
-                             "version = version + 1 WHERE id = ?");
-    update.bind(1, row.name);
-    bind_optional(update, 2, row.description);
-    bind_optional(update, 3, row.owner_id);
-    update.bind(4, row.tags);
-    update.bind(5, row.custom_properties);
-    bind_optional(update, 6, row.type_data);
-    update.bind(7, row.updated_at);
-    update.bind(8, row.id);
-    update.exec();
+    update_asset_row(db, _asset_to_row_params(asset));
     write_side_row(db, asset, "INSERT OR REPLACE");
     transaction.commit();
   }
@@ -148,17 +163,41 @@ AssetPtr AssetStore::upsert_asset(catalog::DataAsset& asset) {
 }
 
 std::int64_t AssetStore::bulk_upsert_assets(const std::vector<AssetPtr>& assets) {
+  std::vector<catalog::DataAsset*> records;
+  records.reserve(assets.size());
+  for (const AssetPtr& asset : assets) records.push_back(asset.get());
+  return upsert_assets(records, [](const catalog::DataAsset& asset, const std::exception& error) {
+    logging_config::logger("ostrel.server.storage.asset_store")
+        ->warn("Skipped asset {}: {}", asset.fqn, error.what());
+  });
+}
+
+std::int64_t AssetStore::upsert_assets(const std::vector<catalog::DataAsset*>& assets,
+                                       const UpsertFailure& on_failure) {
+  SQLite::Database db = _get_connection();
+  SQLite::Transaction transaction(db);
   std::int64_t saved = 0;
-  for (const AssetPtr& asset : assets) {
-    if (!asset) continue;
+  for (catalog::DataAsset* asset : assets) {
+    if (asset == nullptr) continue;
+    db.exec("SAVEPOINT upsert_one");
     try {
-      upsert_asset(*asset);
+      if (std::optional<std::string> stored_id = stored_id_of(db, asset->fqn)) {
+        asset->id = *stored_id;
+        update_asset_row(db, _asset_to_row_params(*asset));
+        write_side_row(db, *asset, "INSERT OR REPLACE");
+      } else {
+        insert_asset_row(db, _asset_to_row_params(*asset));
+        write_side_row(db, *asset, "INSERT");
+      }
+      db.exec("RELEASE upsert_one");
       ++saved;
     } catch (const std::exception& error) {
-      logging_config::logger("ostrel.server.storage.asset_store")
-          ->warn("Skipped asset {}: {}", asset->fqn, error.what());
+      db.exec("ROLLBACK TO upsert_one");
+      db.exec("RELEASE upsert_one");
+      on_failure(*asset, error);
     }
   }
+  transaction.commit();
   return saved;
 }
 

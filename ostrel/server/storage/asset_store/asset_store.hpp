@@ -5,6 +5,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +85,11 @@ class AssetStore {
   AssetPtr upsert_asset(catalog::DataAsset& asset);
   // Each record on its own; one that fails is logged (fqn and error) and not counted.
   std::int64_t bulk_upsert_assets(const std::vector<AssetPtr>& assets);
+  using UpsertFailure = std::function<void(const catalog::DataAsset&, const std::exception&)>;
+  // Upserts by fqn over one connection and one transaction, as a sync writes thousands: a record
+  // that fails is rolled back alone and handed to `on_failure`. Returns how many were saved.
+  std::int64_t upsert_assets(const std::vector<catalog::DataAsset*>& assets,
+                             const UpsertFailure& on_failure);
   bool asset_exists(std::string_view fqn) const;
   std::int64_t get_asset_count(std::optional<catalog::AssetType> asset_type = std::nullopt) const;
   AssetPtr update_asset(const catalog::DataAsset& asset);

@@ -118,16 +118,23 @@ TEST_F(AssetStoreOps, BulkUpsertCountsAndLogsWhatItSkips) {
   auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(10);
   auto log = logging_config::logger("ostrel.server.storage.asset_store");
   log->sinks().push_back(sink);
+  const std::int64_t stored_version = store_.create_asset(*table("db.s.z"))->version;
   std::vector<AssetPtr> batch;
   batch.push_back(table("db.s.a"));
   batch.push_back(table("db.s.b"));
   batch.back()->id = "id:db.s.a";  // a second asset under a taken id
   batch.push_back(table("db.s.c"));
-  EXPECT_EQ(store_.bulk_upsert_assets(batch), 2);
+  batch.push_back(table("db.s.z"));
+  batch.back()->id = "other-id";  // a stored fqn keeps its identity
+  EXPECT_EQ(store_.bulk_upsert_assets(batch), 3);
   EXPECT_EQ(store_.bulk_upsert_assets({}), 0);
   log->sinks().pop_back();
   EXPECT_TRUE(store_.asset_exists("db.s.a") && store_.asset_exists("db.s.c"));
   EXPECT_FALSE(store_.asset_exists("db.s.b"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM table_assets"), 3);  // the failed one left no side row
+  const AssetPtr updated = store_.get_asset("db.s.z");
+  EXPECT_EQ(updated->id, "id:db.s.z");
+  EXPECT_EQ(updated->version, stored_version + 1);
   const auto lines = sink->last_formatted();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_THAT(lines[0], ::testing::HasSubstr("db.s.b"));

@@ -16,6 +16,10 @@ class AssetStoreTarget : public ingestion::core::AssetTarget {
   void upsert_asset(catalog::DataAsset& asset) override {
     storage::get_asset_store().upsert_asset(asset);
   }
+  std::int64_t upsert_assets(const std::vector<catalog::DataAsset*>& assets,
+                             const UpsertFailure& on_failure) override {
+    return storage::get_asset_store().upsert_assets(assets, on_failure);
+  }
 };
 
 }  // namespace
