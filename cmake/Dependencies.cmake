@@ -68,4 +68,7 @@ set_target_properties(kuzu::kuzu PROPERTIES IMPORTED_LOCATION "${KUZU_LIBRARY}"
                                             INTERFACE_INCLUDE_DIRECTORIES "${KUZU_INCLUDE_DIR}")
 # The HTTP server of the API routes (the Debian build is a compiled library) and the command line.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# Bearer tokens (HS256) and IDNA 2008 for the domains of e-mail addresses.
+pkg_check_modules(JWT REQUIRED IMPORTED_TARGET libjwt)
+pkg_check_modules(IDN2 REQUIRED IMPORTED_TARGET libidn2)
 find_package(CLI11 REQUIRED)

@@ -48,4 +48,16 @@ std::string float_repr(double value) {
   return out;
 }
 
+double py_round(double value, int ndigits) {
+  if (!std::isfinite(value)) return value;
+  // Fixed notation with a precision is exact and breaks exact ties to even, as dtoa does.
+  char buffer[400];
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, ndigits);
+  if (written.ec != std::errc()) return value;
+  double rounded = value;
+  std::from_chars(buffer, written.ptr, rounded);
+  return rounded;
+}
+
 }  // namespace ostrel

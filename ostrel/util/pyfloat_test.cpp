@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace ostrel {
@@ -35,6 +36,26 @@ TEST(FloatRepr, MatchesPythonRepr) {
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(float_repr(value), expected);
+}
+
+TEST(PyRound, MatchesPythonRoundToOneAndTwoPlaces) {
+  struct Case {
+    double value;
+    int ndigits;
+    double expected;
+  };
+  // Expected values from CPython's round().
+  const Case cases[] = {
+      {93.75, 1, 93.8},  {0.25, 1, 0.2},      {0.35, 1, 0.3},    {2.675, 2, 2.67},
+      {1.05, 1, 1.1},    {1.15, 1, 1.1},      {-0.04, 1, -0.0},  {100.0, 1, 100.0},
+      {99.95, 1, 100.0}, {2.0000001, 1, 2.0}, {1e300, 1, 1e300}, {66.66666666666667, 1, 66.7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(py_round(c.value, c.ndigits), c.expected) << c.value;
+  }
+  EXPECT_TRUE(std::signbit(py_round(-0.04, 1)));
+  EXPECT_TRUE(std::isinf(py_round(INFINITY, 1)));
+  EXPECT_TRUE(std::isnan(py_round(NAN, 1)));
 }
 
 }  // namespace

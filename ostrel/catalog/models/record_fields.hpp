@@ -115,7 +115,30 @@ inline Json dump_value(std::int64_t v) { return v; }
 inline Json dump_value(bool v) { return v; }
 inline Json dump_value(const Json& v) { return v; }
 inline Json dump_value(const std::vector<std::string>& v) { return v; }
-inline Json dump_value(timeutil::TimePoint v) { return timeutil::isoformat(v); }
+// How date-times are written while records are dumped on this thread: "T" as isoformat writes
+// them, or a blank for the asset store's type_data column. Set through DateTimeSeparator.
+inline thread_local char datetime_separator = 'T';
+inline Json dump_value(timeutil::TimePoint v) {
+  std::string text = timeutil::isoformat(v);
+  if (datetime_separator != 'T') {
+    if (const auto at = text.find('T'); at != std::string::npos) text[at] = datetime_separator;
+  }
+  return text;
+}
+
+// Dumps within its scope write date-times with `separator`.
+class DateTimeSeparator {
+ public:
+  explicit DateTimeSeparator(char separator) : previous_(datetime_separator) {
+    datetime_separator = separator;
+  }
+  ~DateTimeSeparator() { datetime_separator = previous_; }
+  DateTimeSeparator(const DateTimeSeparator&) = delete;
+  DateTimeSeparator& operator=(const DateTimeSeparator&) = delete;
+
+ private:
+  char previous_;
+};
 template <lineage::LineageEnum E>
 Json dump_value(E v) {
   return std::string(lineage::to_string(v));

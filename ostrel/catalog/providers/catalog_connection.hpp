@@ -1,6 +1,6 @@
 #pragma once
 // The little a live-database provider needs of a connection: a cursor that executes one
-// statement with bound values, reads all its rows, and closes.
+// statement with bound values, reads all its rows with their column names, and closes.
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +23,8 @@ class CatalogCursor {
   virtual ~CatalogCursor() = default;
   virtual void execute(const CatalogStatement& statement) = 0;
   virtual std::vector<CatalogRow> fetch_all() = 0;
+  // The last statement's result columns, in order; known even when it returned no row.
+  virtual std::vector<std::string> column_names() const = 0;
   virtual void close() = 0;
 };
 

@@ -92,20 +92,28 @@ class SociCursor : public CatalogCursor {
   void execute(const CatalogStatement& statement) override {
     values_ = statement.values;
     rows_.clear();
+    names_.clear();
+    soci::row row;
     soci::details::prepare_temp_type prepared = session_.prepare << numbered_markers(statement.sql);
     for (const std::string& value : values_) prepared, soci::use(value);
-    soci::rowset<soci::row> result(prepared);
-    for (const soci::row& row : result) {
-      // A statement without a result (DDL on PostgreSQL) yields column-less rows for ever.
-      if (row.size() == 0) break;
+    prepared, soci::into(row);
+    soci::statement running(prepared);
+    // The result is described before the first fetch, so the names stand without any row.
+    bool fetched = running.execute(true);
+    for (std::size_t i = 0; i < row.size(); ++i) names_.push_back(row.get_properties(i).get_name());
+    // A statement without a result (DDL on PostgreSQL) has no columns and nothing to fetch.
+    while (fetched && row.size() > 0) {
       CatalogRow values;
       values.reserve(row.size());
       for (std::size_t i = 0; i < row.size(); ++i) values.push_back(text_form(row, i));
       rows_.push_back(std::move(values));
+      fetched = running.fetch();
     }
   }
 
   std::vector<CatalogRow> fetch_all() override { return std::move(rows_); }
+
+  std::vector<std::string> column_names() const override { return names_; }
 
   void close() override { rows_.clear(); }
 
@@ -113,6 +121,7 @@ class SociCursor : public CatalogCursor {
   soci::session& session_;
   std::vector<std::string> values_;
   std::vector<CatalogRow> rows_;
+  std::vector<std::string> names_;
 };
 
 }  // namespace
@@ -124,6 +133,23 @@ SociCatalogConnection::SociCatalogConnection(SociBackend backend,
   } catch (const std::exception&) {
     // The driver's message may quote the connection string, password included.
     throw RuntimeError(std::string("cannot open the ") + backend_name(backend) + " database");
+  }
+}
+
+SociCatalogConnection::SociCatalogConnection(SociBackend backend,
+                                             const std::string& connection_string,
+                                             const std::string& password) {
+  try {
+    session_ = std::make_unique<soci::session>(factory_of(backend), connection_string);
+  } catch (const std::exception& error) {
+    std::string message = error.what();
+    if (!password.empty()) {
+      for (std::size_t at = message.find(password); at != std::string::npos;
+           at = message.find(password, at + 3)) {
+        message.replace(at, password.size(), "***");
+      }
+    }
+    throw RuntimeError(message);
   }
 }
 

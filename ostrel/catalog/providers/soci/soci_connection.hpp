@@ -21,6 +21,10 @@ class SociCatalogConnection : public CatalogConnection {
   // Throws RuntimeError when the database cannot be opened; the message never repeats the
   // connection string, which may hold a password.
   SociCatalogConnection(SociBackend backend, const std::string& connection_string);
+  // Keeps the driver's own message, which says why the connection failed, with every
+  // occurrence of `password` masked.
+  SociCatalogConnection(SociBackend backend, const std::string& connection_string,
+                        const std::string& password);
   ~SociCatalogConnection() override;
 
   std::unique_ptr<CatalogCursor> cursor() override;

@@ -1,0 +1,104 @@
+#include "ostrel/server/quality/clickhouse_http.hpp"
+
+#include <httplib.h>
+
+#include "ostrel/server/quality/connection_url.hpp"
+#include "ostrel/util/errors.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::server::quality {
+namespace {
+
+using catalog::providers::CatalogConnection;
+using catalog::providers::CatalogCursor;
+using catalog::providers::CatalogRow;
+using catalog::providers::CatalogStatement;
+using catalog::providers::CatalogValue;
+
+struct Endpoint {
+  std::string host;
+  int port;
+  std::string database;
+  std::string user;
+  std::string password;
+  int connect_seconds;
+  int query_seconds;
+};
+
+CatalogValue text_form(const Json& value) {
+  if (value.is_null()) return std::nullopt;
+  if (value.is_string()) return value.get<std::string>();
+  return value.dump();
+}
+
+class ClickHouseCursor : public CatalogCursor {
+ public:
+  explicit ClickHouseCursor(const Endpoint& endpoint) : endpoint_(endpoint) {}
+
+  void execute(const CatalogStatement& statement) override {
+    if (!statement.values.empty()) throw RuntimeError("ClickHouse statements take no values");
+    rows_.clear();
+    names_.clear();
+    httplib::Client client(endpoint_.host, endpoint_.port);
+    client.set_connection_timeout(endpoint_.connect_seconds, 0);
+    client.set_read_timeout(endpoint_.query_seconds, 0);
+    httplib::Headers headers = {
+        {"X-ClickHouse-User", endpoint_.user.empty() ? "default" : endpoint_.user}};
+    if (!endpoint_.password.empty()) headers.emplace("X-ClickHouse-Key", endpoint_.password);
+    std::string path = "/?default_format=JSONCompact";
+    if (!endpoint_.database.empty()) path += "&database=" + percent_encode(endpoint_.database);
+    const httplib::Result response = client.Post(path, headers, statement.sql, "text/plain");
+    if (!response) {
+      throw RuntimeError("ClickHouse request failed: " + httplib::to_string(response.error()));
+    }
+    if (response->status != 200) throw RuntimeError(response->body);
+    if (response->body.empty()) return;
+    const Json answer = Json::parse(response->body);
+    for (const Json& column : answer.value("meta", Json::array())) {
+      names_.push_back(column.value("name", ""));
+    }
+    for (const Json& row : answer.value("data", Json::array())) {
+      CatalogRow values;
+      for (const Json& value : row) values.push_back(text_form(value));
+      rows_.push_back(std::move(values));
+    }
+  }
+
+  std::vector<CatalogRow> fetch_all() override { return std::move(rows_); }
+  std::vector<std::string> column_names() const override { return names_; }
+  void close() override { rows_.clear(); }
+
+ private:
+  const Endpoint& endpoint_;
+  std::vector<CatalogRow> rows_;
+  std::vector<std::string> names_;
+};
+
+class ClickHouseConnection : public CatalogConnection {
+ public:
+  explicit ClickHouseConnection(Endpoint endpoint) : endpoint_(std::move(endpoint)) {}
+  std::unique_ptr<CatalogCursor> cursor() override {
+    return std::make_unique<ClickHouseCursor>(endpoint_);
+  }
+
+ private:
+  Endpoint endpoint_;
+};
+
+}  // namespace
+
+std::unique_ptr<CatalogConnection> open_clickhouse_http(const catalog::DataSource& ds,
+                                                        const std::optional<std::string>& password,
+                                                        int connect_seconds, int query_seconds) {
+  return std::make_unique<ClickHouseConnection>(Endpoint{
+      ds.host.empty() ? LOCAL_HOST : ds.host,
+      static_cast<int>(ds.port != 0 ? ds.port : 8123),
+      ds.database,
+      ds.username.value_or(""),
+      password.value_or(""),
+      connect_seconds,
+      query_seconds,
+  });
+}
+
+}  // namespace ostrel::server::quality
