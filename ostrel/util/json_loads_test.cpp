@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "ostrel/util/errors.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel {
+namespace {
+
+TEST(JsonLoadsTest, ReadsWhatJsonDumpsWritesNonFiniteIncluded) {
+  Json value = Json::object();
+  value["z"] = std::numeric_limits<double>::infinity();
+  value["a"] = -std::numeric_limits<double>::infinity();
+  value["n"] = std::numeric_limits<double>::quiet_NaN();
+  value["s"] = "caf\u00e9 \U0001F465 \"q\"\n";
+  value["list"] = Json::array({1, -2, 2.5, true, nullptr, Json::object()});
+  value["big"] = std::uint64_t{18446744073709551615ULL};
+  const Json back = json_loads(json_dumps(value));
+  EXPECT_EQ(json_dumps(back), json_dumps(value));
+  EXPECT_TRUE(std::isnan(back["n"].get<double>()));
+  EXPECT_EQ(back.begin().key(), "z");  // insertion order kept
+}
+
+TEST(JsonLoadsTest, RepeatedKeyKeepsFirstPlaceAndLastValue) {
+  const Json value = json_loads(R"({"a": 1, "b": 2, "a": 3})");
+  EXPECT_EQ(json_dumps(value), R"({"a": 3, "b": 2})");
+}
+
+TEST(JsonLoadsTest, RefusesMalformedText) {
+  for (const char* text :
+       {"", "{", "[1,]", "{\"a\" 1}", "01", "nan", "\"a\nb\"", "[1] x", "\"\\q\"", "{1: 2}"}) {
+    EXPECT_THROW(json_loads(text), ValueError) << text;
+  }
+}
+
+TEST(JsonLoadsTest, NumbersTakeThePythonTypes) {
+  const Json value = json_loads("[1, 1.0, 1e2, -0, 1e400, 1e-400]");
+  EXPECT_TRUE(value[0].is_number_integer());
+  EXPECT_TRUE(value[1].is_number_float());
+  EXPECT_TRUE(value[2].is_number_float());
+  EXPECT_TRUE(std::isinf(value[4].get<double>()));
+  EXPECT_EQ(value[5].get<double>(), 0.0);
+}
+
+}  // namespace
+}  // namespace ostrel
