@@ -27,9 +27,8 @@ class Lifespan {
   std::size_t started_ = 0;
 };
 
-// The hooks of the server: the user store made (with its first administrator) and, as the
-// stores that own them land, the signing secret and the quality scheduler; on the way out the
-// scheduler stops and the background runs are awaited.
+// The hooks of the server: the user store made (with its first administrator), the signing
+// secret and the quality scheduler started; on the way out the scheduler stops and is joined.
 void add_server_hooks(Lifespan& lifespan);
 
 }  // namespace ostrel::server::api::main

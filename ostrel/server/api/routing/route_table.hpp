@@ -44,9 +44,4 @@ class RouteTable {
   std::vector<TableRoute> routes_;
 };
 
-// Positional path parameter `index` (1-based) of the route that took the request.
-inline std::string path_param(const httplib::Request& req, std::size_t index) {
-  return req.matches[index];
-}
-
 }  // namespace ostrel::server::api::routing

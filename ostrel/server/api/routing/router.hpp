@@ -19,6 +19,11 @@ namespace ostrel::server::api::routing {
 
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
+// Positional path parameter `index` (1-based) of the route that took the request.
+inline std::string path_param(const httplib::Request& req, std::size_t index) {
+  return req.matches[index];
+}
+
 // What the API schema shows of a route and the largest body it takes.
 struct RouteInfo {
   std::string name{};         // the handler's name; the schema's operation id and summary
