@@ -29,9 +29,10 @@ void App::answer(const httplib::Request& req, httplib::Response& res,
   }
 }
 
-void App::handle(const httplib::Request& req, httplib::Response& res) const {
-  answer(req, res, [this](const httplib::Request& request, httplib::Response& response) {
-    routes.dispatch(request, response);
+void App::handle(const httplib::Request& req, httplib::Response& res,
+                 const httplib::ContentReader* body) const {
+  answer(req, res, [this, body](const httplib::Request& request, httplib::Response& response) {
+    routes.dispatch(request, response, body);
   });
 }
 

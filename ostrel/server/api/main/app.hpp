@@ -28,8 +28,9 @@ class App {
   routing::RouteTable routes;
   Lifespan lifespan;
 
-  // One request through every layer.
-  void handle(const httplib::Request& req, httplib::Response& res) const;
+  // One request through every layer; `body` reads a body the library has left unread.
+  void handle(const httplib::Request& req, httplib::Response& res,
+              const httplib::ContentReader* body = nullptr) const;
   // A request the route table never sees (a body over its route's limit) still passes the error
   // layer and the request log; `reply` writes its answer.
   void answer(const httplib::Request& req, httplib::Response& res,

@@ -21,6 +21,29 @@ class Application : public testing::AppServer {
       res.status = 201;
       res.set_content("{}", "application/json");
     });
+    app.routes.add("POST", "/api/test/small",
+                   [](const httplib::Request& req, httplib::Response& res) {
+                     res.set_content(std::to_string(req.body.size()), "text/plain");
+                   },
+                   {.max_body_bytes = 10, .too_large_detail = "File too large"});
+    app.routes.add_streaming(
+        "POST", "/api/test/stream",
+        [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& body) {
+          std::size_t total = 0;
+          body([&total](const char*, std::size_t length) {
+            total += length;
+            return true;
+          });
+          res.set_content(std::to_string(total), "text/plain");
+        },
+        {.max_body_bytes = std::size_t{1} << 30});
+    app.routes.add("POST", "/api/test/form",
+                   [](const httplib::Request& req, httplib::Response& res) {
+                     std::string out;
+                     for (const auto& [name, part] : req.files)
+                       out += name + "=" + part.content + ";";
+                     res.set_content(out, "text/plain");
+                   });
     app.routes.add("GET", "/api/test/unauthorised",
                    [](const httplib::Request&, httplib::Response&) {
                      throw routing::HttpError(401, "Not authenticated");
@@ -142,6 +165,44 @@ TEST_F(Application, SchemaAndDocumentationPagesAreServed) {
     EXPECT_EQ(res->status, 200) << page;
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
   }
+}
+
+TEST_F(Application, EachRouteReadsItsBodyWithinItsOwnLimit) {
+  auto small = client().Post("/api/test/small", std::string(10, 'x'), "text/plain");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->body, "10");
+  // Declared too long: refused before reading, with the route's own detail.
+  auto declared = client().Post("/api/test/small", std::string(11, 'x'), "text/plain");
+  EXPECT_EQ(declared->status, 413);
+  EXPECT_EQ(declared->body, R"({"detail":"File too large"})");
+  // Sent in chunks without a length: refused while reading.
+  std::size_t sent = 0;
+  auto chunked = client().Post(
+      "/api/test/small",
+      [&sent](std::size_t, httplib::DataSink& sink) {
+        if (sent < 4) {
+          sink.write("abcdefgh", 8);
+          ++sent;
+        } else {
+          sink.done();
+        }
+        return true;
+      },
+      "text/plain");
+  ASSERT_TRUE(chunked);
+  EXPECT_EQ(chunked->status, 413);
+  EXPECT_EQ(chunked->body, R"({"detail":"File too large"})");
+
+  const std::string upload(3 << 20, 'u');
+  auto streamed = client().Post("/api/test/stream", upload, "application/octet-stream");
+  ASSERT_TRUE(streamed);
+  EXPECT_EQ(streamed->body, std::to_string(upload.size()));
+
+  httplib::MultipartFormDataItems form{{"file", "first", "a.sql", "text/plain"},
+                                       {"note", "second", "", ""}};
+  auto parts = client().Post("/api/test/form", form);
+  ASSERT_TRUE(parts);
+  EXPECT_EQ(parts->body, "file=first;note=second;");
 }
 
 TEST_F(Application, BodiesOverTheLimitAre413BeforeTheyAreRead) {

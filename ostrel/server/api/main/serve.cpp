@@ -46,9 +46,10 @@ void attach(const App& app, routing::ApiHttpServer& server) {
   }
   server.set_largest_body(largest);
 
-  routing::route_everything_to(server, [&app](const httplib::Request& req, httplib::Response& res) {
-    app.handle(req, res);
-  });
+  routing::route_everything_to(
+      server, [&app](const httplib::Request& req, httplib::Response& res) { app.handle(req, res); },
+      [&app](const httplib::Request& req, httplib::Response& res,
+             const httplib::ContentReader& body) { app.handle(req, res, &body); });
 
   // Runs before the library reads the body.
   server.set_pre_routing_handler([&app](const httplib::Request& req, httplib::Response& res) {

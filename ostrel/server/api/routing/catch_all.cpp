@@ -13,4 +13,15 @@ void route_everything_to(httplib::Server& server, const Handler& handler) {
   server.Options(any, handler);
 }
 
+void route_everything_to(httplib::Server& server, const Handler& handler,
+                         const BodyHandler& with_body) {
+  route_everything_to(server, handler);
+  const std::string any = "[\\s\\S]*";
+  // The library offers a request that carries a body to these first, before reading it.
+  server.Post(any, with_body);
+  server.Put(any, with_body);
+  server.Patch(any, with_body);
+  server.Delete(any, with_body);
+}
+
 }  // namespace ostrel::server::api::routing

@@ -7,6 +7,14 @@
 
 namespace ostrel::server::api::routing {
 
+// The library reads every body before `handler` runs.
 void route_everything_to(httplib::Server& server, const Handler& handler);
+
+// Bodies are left to `with_body`, which reads them through the reader (or has them read), so
+// that each route's limit holds before a byte is stored and uploads can stream.
+using BodyHandler =
+    std::function<void(const httplib::Request&, httplib::Response&, const httplib::ContentReader&)>;
+void route_everything_to(httplib::Server& server, const Handler& handler,
+                         const BodyHandler& with_body);
 
 }  // namespace ostrel::server::api::routing

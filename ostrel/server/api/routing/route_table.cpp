@@ -43,6 +43,59 @@ std::string allowed_methods(const TableRoute& route) {
   return out;
 }
 
+// A reader for a request whose body, if any, the library has already read.
+const httplib::ContentReader& no_body() {
+  static const httplib::ContentReader reader(
+      [](httplib::ContentReceiver) { return true; },
+      [](httplib::MultipartContentHeader, httplib::ContentReceiver) { return true; });
+  return reader;
+}
+
+// Reads the body into the request (form parts into its files) within `limit` bytes; false when
+// the body is larger or the connection fails.
+bool read_body(const httplib::Request& req, const httplib::ContentReader& body, std::size_t limit) {
+  auto& request = const_cast<httplib::Request&>(req);
+  std::size_t total = 0;
+  const auto within = [&total, limit](std::size_t length) {
+    total += length;
+    return total <= limit;
+  };
+  if (!req.is_multipart_form_data()) {
+    return body([&](const char* data, std::size_t length) {
+      if (!within(length)) return false;
+      request.body.append(data, length);
+      return true;
+    });
+  }
+  httplib::MultipartFormData* current = nullptr;
+  return body(
+      [&](const httplib::MultipartFormData& part) {
+        current = &request.files.emplace(part.name, part)->second;
+        return true;
+      },
+      [&](const char* data, std::size_t length) {
+        if (!within(length) || current == nullptr) return false;
+        current->content.append(data, length);
+        return true;
+      });
+}
+
+void run_route(const TableRoute& route, const httplib::Request& req, httplib::Response& res,
+               const httplib::ContentReader* body) {
+  if (route.streaming) {
+    // Whatever the handler left unread must not be read as the next request.
+    res.set_header("Connection", "close");
+    route.streaming(req, res, body ? *body : no_body());
+    return;
+  }
+  if (body && !read_body(req, *body, route.info.max_body_bytes)) {
+    // What is left of the body must not be read as the next request.
+    res.set_header("Connection", "close");
+    throw HttpError(413, route.info.too_large_detail);
+  }
+  route.handler(req, res);
+}
+
 }  // namespace
 
 bool TableRoute::takes(std::string_view method) const {
@@ -60,6 +113,17 @@ void RouteTable::add(std::string method, std::string_view path, Handler handler,
                      .handler = std::move(handler),
                      .info = std::move(info),
                      .tag = std::move(tag)});
+}
+
+void RouteTable::add_streaming(std::string method, std::string_view path, StreamingHandler handler,
+                               RouteInfo info, std::string tag) {
+  PathPattern pattern(path, info.excluded_prefix);
+  routes_.push_back({.methods = {std::move(method)},
+                     .pattern = std::move(pattern),
+                     .handler = {},
+                     .info = std::move(info),
+                     .tag = std::move(tag),
+                     .streaming = std::move(handler)});
 }
 
 void RouteTable::mount(std::string_view prefix, Handler handler) {
@@ -84,7 +148,8 @@ const TableRoute* RouteTable::find(std::string_view method, const std::string& p
   return nullptr;
 }
 
-void RouteTable::dispatch(const httplib::Request& req, httplib::Response& res) const {
+void RouteTable::dispatch(const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader* body) const {
   const TableRoute* path_only = nullptr;
   for (const TableRoute& route : routes_) {
     std::smatch groups;
@@ -95,7 +160,7 @@ void RouteTable::dispatch(const httplib::Request& req, httplib::Response& res) c
     }
     matches_of(req) = std::move(groups);
     try {
-      route.handler(req, res);
+      run_route(route, req, res, body);
     } catch (const HttpError& error) {
       send_http_error(res, error);
     } catch (const RequestValidationError& failure) {
@@ -103,6 +168,8 @@ void RouteTable::dispatch(const httplib::Request& req, httplib::Response& res) c
     }
     return;
   }
+  // No route reads the body: the connection ends with this reply.
+  if (body != nullptr) res.set_header("Connection", "close");
   if (path_only != nullptr) {
     send_http_error(res,
                     HttpError(405, "Method Not Allowed", {{"Allow", allowed_methods(*path_only)}}));

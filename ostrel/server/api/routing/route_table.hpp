@@ -22,6 +22,7 @@ struct TableRoute {
   Handler handler;
   RouteInfo info;
   std::string tag{};
+  StreamingHandler streaming{};
 
   bool takes(std::string_view method) const;
 };
@@ -30,12 +31,18 @@ class RouteTable {
  public:
   void add(std::string method, std::string_view path, Handler handler, RouteInfo info = {},
            std::string tag = {});
+  void add_streaming(std::string method, std::string_view path, StreamingHandler handler,
+                     RouteInfo info = {}, std::string tag = {});
   // Every method of every path below `prefix` + "/" goes to `handler`; the rest of the path is
   // req.matches[1]. Mounts are not listed in the API schema.
   void mount(std::string_view prefix, Handler handler);
   void include_router(const Router& router, std::string_view prefix);
 
-  void dispatch(const httplib::Request& req, httplib::Response& res) const;
+  // `body` reads a request body the library has not read; without it the body is in the
+  // request already (or there is none). Ordinary routes get it read into the request, refused
+  // with 413 past their limit; streaming routes get the reader.
+  void dispatch(const httplib::Request& req, httplib::Response& res,
+                const httplib::ContentReader* body = nullptr) const;
   // The route that would handle the request, or null.
   const TableRoute* find(std::string_view method, const std::string& path) const;
   const std::vector<TableRoute>& routes() const { return routes_; }

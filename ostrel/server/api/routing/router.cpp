@@ -10,6 +10,16 @@ Router& Router::add(std::string method, std::string path, Handler handler, Route
   return *this;
 }
 
+Router& Router::stream(std::string method, std::string path, StreamingHandler handler,
+                       RouteInfo info) {
+  routes_.push_back({.method = std::move(method),
+                     .path = std::move(path),
+                     .handler = {},
+                     .info = std::move(info),
+                     .streaming = std::move(handler)});
+  return *this;
+}
+
 Router& Router::get(std::string path, Handler handler, RouteInfo info) {
   return add("GET", std::move(path), std::move(handler), std::move(info));
 }

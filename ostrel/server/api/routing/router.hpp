@@ -19,6 +19,10 @@ namespace ostrel::server::api::routing {
 
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
+// A route that reads its body itself, piece by piece (large uploads).
+using StreamingHandler =
+    std::function<void(const httplib::Request&, httplib::Response&, const httplib::ContentReader&)>;
+
 // Positional path parameter `index` (1-based) of the route that took the request.
 inline std::string path_param(const httplib::Request& req, std::size_t index) {
   return req.matches[index];
@@ -40,6 +44,7 @@ struct Route {
   std::string path;  // relative to the router's prefix
   Handler handler;
   RouteInfo info;
+  StreamingHandler streaming{};  // set instead of `handler` for a route that streams its body
 };
 
 class Router {
@@ -52,6 +57,9 @@ class Router {
   Router& put(std::string path, Handler handler, RouteInfo info = {});
   Router& patch(std::string path, Handler handler, RouteInfo info = {});
   Router& del(std::string path, Handler handler, RouteInfo info = {});
+  // The body is not read for `handler`; it reads it through the reader, within `max_body_bytes`.
+  Router& stream(std::string method, std::string path, StreamingHandler handler,
+                 RouteInfo info = {});
 
   const std::string& prefix() const { return prefix_; }
   const std::string& tag() const { return tag_; }
