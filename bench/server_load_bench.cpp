@@ -67,13 +67,17 @@ std::string mixed_script(int statements) {
   return out;
 }
 
-// The analysis without what differs from run to run.
-Json comparable(std::string text) {
-  Json reply = Json::parse(text, nullptr, false);
-  if (!reply.is_object()) return reply;
-  reply.erase("analysis_id");
-  reply.erase("created_at");
-  return reply;
+// The reply text with the values of its id and creation time blanked, compared as text: parsing
+// 200 replies of megabytes at once would measure the clients, not the server.
+std::string comparable(std::string text) {
+  for (const char* key : {"\"analysis_id\":\"", "\"created_at\":\""}) {
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) continue;
+    const std::size_t begin = at + std::char_traits<char>::length(key);
+    const std::size_t end = text.find('"', begin);
+    if (end != std::string::npos) text.erase(begin, end - begin);
+  }
+  return text;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -135,7 +139,7 @@ int main() {
     std::cerr << "baseline analysis failed\n";
     return 1;
   }
-  const Json baseline = comparable(baseline_reply->body);
+  const std::string baseline = comparable(baseline_reply->body);
   const long lines_before = request_log->lines;
 
   std::vector<double> latencies(2 * CLIENTS, 0);

@@ -9,7 +9,7 @@ namespace ostrel::server::api::routing {
 
 std::size_t worker_thread_count() {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::max<std::size_t>(32, cores * 2);
+  return std::max<std::size_t>(8, cores);
 }
 
 ApiHttpServer::ApiHttpServer() {

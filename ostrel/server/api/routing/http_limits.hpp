@@ -10,8 +10,9 @@
 
 namespace ostrel::server::api::routing {
 
-// Handlers block on SQLite, the users' databases and whole analyses; an idle keep-alive
-// connection also holds a worker, so the pool is larger than the core count.
+// One worker per core (at least 8): analyses are CPU-bound and each holds its graph while it
+// runs, so more workers than cores only raise the peak memory. An idle keep-alive connection
+// holds a worker for at most KEEP_ALIVE_TIMEOUT_SECONDS.
 std::size_t worker_thread_count();
 // Many clients connect at once; the library's own backlog of 5 drops their SYNs.
 inline constexpr int LISTEN_BACKLOG = 1024;
