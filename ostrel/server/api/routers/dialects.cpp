@@ -31,12 +31,15 @@ schemas::DialectsResponse list_dialects(const ostrel::lineage::parser::DialectRe
   return {.dialects = std::move(dialects)};
 }
 
-void add_routes(httplib::Server& server) {
-  server.Get(std::string(API_PREFIX) + "/dialects",
-             guarded([](const httplib::Request&, httplib::Response& res) {
-               send_json(res,
-                         list_dialects(*ostrel::lineage::parser::get_default_registry()).to_json());
-             }));
+routing::Router router() {
+  routing::Router out("/dialects", "dialects");
+  out.get("",
+          [](const httplib::Request&, httplib::Response& res) {
+            send_json(res,
+                      list_dialects(*ostrel::lineage::parser::get_default_registry()).to_json());
+          },
+          {.name = "list_dialects"});
+  return out;
 }
 
 }  // namespace ostrel::server::api::routers::dialects

@@ -1,13 +1,12 @@
 #pragma once
 // GET /api/dialects: every dialect of the process-wide registry with the alias keys that select
 // it, nine common dialects first. No token; worker threads.
-#include <httplib.h>
-
 #include <array>
 #include <string_view>
 #include <utility>
 
 #include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
 
 namespace ostrel::server::api::routers::dialects {
@@ -20,6 +19,7 @@ std::pair<int, std::string_view> _dialect_sort_key(std::string_view name);
 
 schemas::DialectsResponse list_dialects(const ostrel::lineage::parser::DialectRegistry& registry);
 
-void add_routes(httplib::Server& server);
+// Prefix "/dialects", tag "dialects".
+routing::Router router();
 
 }  // namespace ostrel::server::api::routers::dialects

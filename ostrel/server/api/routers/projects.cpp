@@ -82,11 +82,12 @@ void query_lineage(const httplib::Request& req, httplib::Response& res) {
 
 }  // namespace
 
-void add_routes(httplib::Server& server) {
-  const std::string prefix = std::string(API_PREFIX) + "/projects";
-  server.Get(prefix, guarded(list_projects));
-  server.Get(prefix + "/([^/]+)/analyses", guarded(list_analyses));
-  server.Get(prefix + "/([^/]+)/lineage", guarded(query_lineage));
+routing::Router router() {
+  routing::Router out("/projects", "projects");
+  out.get("", list_projects, {.name = "list_projects"});
+  out.get("/{project}/analyses", list_analyses, {.name = "list_analyses"});
+  out.get("/{project}/lineage", query_lineage, {.name = "query_lineage"});
+  return out;
 }
 
 }  // namespace ostrel::server::api::routers::projects

@@ -1,10 +1,6 @@
 #include "ostrel/server/api/routers/route_support.hpp"
 
 #include <charconv>
-#include <exception>
-
-#include "ostrel/server/api/schemas/validation_detail.hpp"
-#include "ostrel/server/logging_config.hpp"
 
 namespace ostrel::server::api::routers {
 namespace {
@@ -16,25 +12,14 @@ FieldError query_error(const std::string& name, std::string type, std::string me
 
 }  // namespace
 
-void send_json(httplib::Response& res, const Json& body, int status) {
-  res.status = status;
-  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
-}
-
 httplib::Server::Handler guarded(RouteHandler handler) {
   return [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
     try {
       handler(req, res);
     } catch (const HttpError& error) {
-      for (const auto& [name, value] : error.headers()) res.set_header(name, value);
-      send_json(res, Json::object({{"detail", error.detail()}}), error.status());
+      routing::send_http_error(res, error);
     } catch (const RequestValidationError& failure) {
-      send_json(res, schemas::validation_detail(failure.error(), failure.where()), 422);
-    } catch (const std::exception& error) {
-      logging_config::logger("ostrel.server.api")
-          ->error("Unhandled error in {} {}: {}", req.method, req.path, error.what());
-      res.status = 500;
-      res.set_content("Internal Server Error", "text/plain; charset=utf-8");
+      routing::send_validation_error(res, failure);
     }
   };
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What every route module shares: HTTP errors with their {"detail": ...} bodies, the reading of
-// query values with the 422 list of failed fields, and the guard that turns a handler's failure
-// into its reply.
+// query values with the 422 list of failed fields, and the guard that turns a handler's HTTP
+// errors into their replies.
 #include <httplib.h>
 
 #include <functional>
@@ -11,40 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/server/api/routing/http_error.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routers {
 
-// Ends a request with `status` and the body {"detail": detail}.
-class HttpError : public Error {
- public:
-  HttpError(int status, std::string detail,
-            std::vector<std::pair<std::string, std::string>> headers = {})
-      : Error(detail), status_(status), detail_(std::move(detail)), headers_(std::move(headers)) {}
-  int status() const { return status_; }
-  const std::string& detail() const { return detail_; }
-  const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
-
- private:
-  int status_;
-  std::string detail_;
-  std::vector<std::pair<std::string, std::string>> headers_;
-};
-
-// Values of the request itself that failed their checks, located under "query" or "body": the
-// reply is 422 with their list. Failures of records a handler builds later are no such error.
-class RequestValidationError : public Error {
- public:
-  RequestValidationError(ValidationError error, std::string where)
-      : Error(error.what()), error_(std::move(error)), where_(std::move(where)) {}
-  const ValidationError& error() const { return error_; }
-  const std::string& where() const { return where_; }
-
- private:
-  ValidationError error_;
-  std::string where_;
-};
+using routing::HttpError;
+using routing::RequestValidationError;
+using routing::send_json;
 
 // Refuses a request whose caller is not an authenticated, active user by throwing HttpError
 // (401 or 403); returns normally otherwise.
@@ -53,12 +28,10 @@ using CurrentUserCheck = std::function<void(const httplib::Request&)>;
 // The route paths are mounted under this prefix.
 inline constexpr std::string_view API_PREFIX = "/api";
 
-void send_json(httplib::Response& res, const Json& body, int status = 200);
-
 using RouteHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
 // Runs `handler`; HttpError becomes its status and detail, RequestValidationError a 422 with its
-// list, anything else a logged 500.
+// list. Anything else leaves for the application's error layer, which logs it and answers 500.
 httplib::Server::Handler guarded(RouteHandler handler);
 
 // Query values checked like declared parameters: failures collect, `finish` throws them all as

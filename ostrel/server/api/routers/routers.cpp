@@ -2,9 +2,8 @@
 
 namespace ostrel::server::api::routers {
 
-void add_package_routes(httplib::Server& server) {
-  server.set_payload_max_length(MAX_REQUEST_BODY_BYTES);
-  for (const auto& [name, add_routes] : ROUTE_MODULES) add_routes(server);
+void include_package_routers(routing::RouteTable& table) {
+  for (const auto& [name, router] : ROUTE_MODULES) table.include_router(router(), API_PREFIX);
 }
 
 }  // namespace ostrel::server::api::routers

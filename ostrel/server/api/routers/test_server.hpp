@@ -1,5 +1,6 @@
 #pragma once
-// A real HTTP server on a local port for the route tests, with the data directory in a fresh
+// A real HTTP server on a local port for the route tests, its route table holding the package
+// routers and the lineage router, with the data directory in a fresh
 // temporary folder and fakes for the caller check and the data-source list.
 #include <httplib.h>
 
@@ -11,6 +12,8 @@
 
 #include "ostrel/server/api/routers/lineage/lineage.hpp"
 #include "ostrel/server/api/routers/routers.hpp"
+#include "ostrel/server/api/routing/catch_all.hpp"
+#include "ostrel/server/api/routing/http_limits.hpp"
 #include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -21,17 +24,27 @@ inline constexpr const char* GOOD_TOKEN = "Bearer good";
 class RouteServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    add_package_routes(server_);
-    lineage::add_routes(
-        server_,
-        {.current_user =
-             [](const httplib::Request& req) {
-               if (req.get_header_value("Authorization") != GOOD_TOKEN) {
-                 throw HttpError(401, "Not authenticated", {{"WWW-Authenticate", "Bearer"}});
-               }
-             },
-         .list_datasources = [this] { return datasources_; }});
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    include_package_routers(table_);
+    table_.include_router(
+        lineage::router(
+            {.current_user =
+                 [](const httplib::Request& req) {
+                   if (req.get_header_value("Authorization") != GOOD_TOKEN) {
+                     throw HttpError(401, "Not authenticated", {{"WWW-Authenticate", "Bearer"}});
+                   }
+                 },
+             .list_datasources = [this] { return datasources_; }}),
+        API_PREFIX);
+    routing::route_everything_to(
+        server_, [this](const httplib::Request& req, httplib::Response& res) {
+          try {
+            table_.dispatch(req, res);
+          } catch (const std::exception&) {
+            res.status = 500;
+            res.set_content("Internal Server Error", "text/plain; charset=utf-8");
+          }
+        });
+    port_ = server_.bind_any("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
@@ -66,7 +79,8 @@ class RouteServer : public ::testing::Test {
   std::vector<lineage::DataSourceRecord> datasources_;
 
  private:
-  httplib::Server server_;
+  routing::RouteTable table_;
+  routing::ApiHttpServer server_;
   int port_ = 0;
   std::thread thread_;
 };

@@ -28,6 +28,17 @@ std::int64_t delete_in(SQLite::Database& db, const std::string& head,
 
 }  // namespace
 
+std::vector<std::string> AssetStore::get_columns_for_table(std::string_view table_fqn) const {
+  SQLite::Database db = _get_connection();
+  SQLite::Statement query(db,
+                          "SELECT a.fqn FROM column_assets c JOIN assets a ON a.id = c.asset_id "
+                          "WHERE c.table_fqn = ? ORDER BY a.fqn");
+  query.bind(1, std::string(table_fqn));
+  std::vector<std::string> out;
+  while (query.executeStep()) out.push_back(query.getColumn(0).getString());
+  return out;
+}
+
 std::vector<AssetPtr> AssetStore::list_assets(const AssetQuery& query) const {
   std::string sql = "SELECT * FROM assets WHERE 1=1";
   std::vector<std::string> values;

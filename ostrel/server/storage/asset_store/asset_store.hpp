@@ -100,6 +100,8 @@ class AssetStore {
   std::int64_t delete_assets_by_fqn_prefix(std::string_view prefix);
   // Newest first.
   std::vector<AssetPtr> list_assets(const AssetQuery& query = {}) const;
+  // The fqns of the column assets whose table is `table_fqn`, in fqn order.
+  std::vector<std::string> get_columns_for_table(std::string_view table_fqn) const;
 
   // Ownership and grants.
   AssetPtr set_asset_owner(std::string_view asset_fqn, std::string_view owner_id);

@@ -2,12 +2,11 @@
 // The analysis routes: POST /api/analyze resolves SQL text with optional inline table schemas;
 // GET /api/analyze/analysis/{analysis_id} returns an analysis saved in a graph store. Neither
 // asks for a token; both run on the server's worker threads.
-#include <httplib.h>
-
 #include <memory>
 
 #include "ostrel/catalog/providers/base.hpp"
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
+#include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
 
 namespace ostrel::server::api::routers::analyze {
@@ -20,6 +19,7 @@ std::shared_ptr<const catalog::providers::MetadataProvider> _build_metadata_prov
 // fails.
 schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req);
 
-void add_routes(httplib::Server& server);
+// Prefix "/analyze", tag "analyze".
+routing::Router router();
 
 }  // namespace ostrel::server::api::routers::analyze

@@ -162,19 +162,23 @@ schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
   return response;
 }
 
-void add_routes(httplib::Server& server) {
-  const std::string prefix = std::string(API_PREFIX) + "/analyze";
-  server.Post(prefix, guarded([](const httplib::Request& req, httplib::Response& res) {
-                const auto body = read_body<schemas::AnalyzeRequest>(req);
-                res.set_content(response_json_text(analyze(body)), "application/json");
-              }));
-  server.Get(prefix + "/analysis/([^/]+)",
-             guarded([](const httplib::Request& req, httplib::Response& res) {
-               QueryReader query(req);
-               const std::optional<std::string> db_path = query.text("db_path");
-               query.finish();
-               send_json(res, get_analysis(req.matches[1], db_path).to_json());
-             }));
+routing::Router router() {
+  routing::Router out("/analyze", "analyze");
+  out.post("",
+           [](const httplib::Request& req, httplib::Response& res) {
+             const auto body = read_body<schemas::AnalyzeRequest>(req);
+             res.set_content(response_json_text(analyze(body)), "application/json");
+           },
+           {.name = "analyze_sql"});
+  out.get("/analysis/{analysis_id}",
+          [](const httplib::Request& req, httplib::Response& res) {
+            QueryReader query(req);
+            const std::optional<std::string> db_path = query.text("db_path");
+            query.finish();
+            send_json(res, get_analysis(req.matches[1], db_path).to_json());
+          },
+          {.name = "get_analysis"});
+  return out;
 }
 
 }  // namespace ostrel::server::api::routers::analyze

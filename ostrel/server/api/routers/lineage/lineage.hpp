@@ -2,13 +2,12 @@
 // The stored lineage of catalogued assets: snapshots, the manifest by explicit hierarchy
 // parameters and the lineage of one asset by its FQN, under "/api/v1/lineage". Every route asks
 // for an authenticated, active caller and reads nothing else of it.
-#include <httplib.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/api/routing/router.hpp"
 
 namespace ostrel::server::api::routers::lineage {
 
@@ -26,7 +25,8 @@ struct LineageRouteDependencies {
   DataSourceList list_datasources;
 };
 
-// The three fixed paths before the FQN route, whose path takes any rest.
-void add_routes(httplib::Server& server, LineageRouteDependencies dependencies);
+// Prefix "/v1/lineage", tag "lineage": the three fixed paths before the FQN route, whose path
+// takes any rest.
+routing::Router router(LineageRouteDependencies dependencies);
 
 }  // namespace ostrel::server::api::routers::lineage

@@ -14,26 +14,30 @@ std::string normalised_asset_type(std::string_view asset_type) {
   return text::strip(text::lower(asset_type));
 }
 
-void add_routes(httplib::Server& server, LineageRouteDependencies dependencies) {
-  const std::string prefix = std::string(API_PREFIX) + "/v1/lineage";
+routing::Router router(LineageRouteDependencies dependencies) {
+  routing::Router out("/v1/lineage", "lineage");
   auto route = [&dependencies](auto handler) {
-    return guarded([dependencies, handler](const httplib::Request& req, httplib::Response& res) {
+    return [dependencies, handler](const httplib::Request& req, httplib::Response& res) {
       dependencies.current_user(req);
       send_json(res, handler(req, dependencies));
-    });
+    };
   };
-  server.Get(prefix + "/snapshots", route([](const httplib::Request& req, const auto&) {
-               return list_lineage_snapshots(req);
-             }));
-  server.Get(prefix + "/snapshots/([^/]+)", route([](const httplib::Request& req, const auto&) {
-               return get_lineage_snapshot(req);
-             }));
-  server.Get(prefix + "/manifest", route([](const httplib::Request& req, const auto& deps) {
-               return get_lineage_manifest(req, deps.list_datasources);
-             }));
-  server.Get(prefix + "/(.*)", route([](const httplib::Request& req, const auto& deps) {
-               return get_asset_lineage(req, deps.list_datasources);
-             }));
+  out.get("/snapshots", route([](const httplib::Request& req, const auto&) {
+            return list_lineage_snapshots(req);
+          }),
+          {.name = "list_lineage_snapshots"});
+  out.get("/snapshots/{snapshot_id}",
+          route([](const httplib::Request& req, const auto&) { return get_lineage_snapshot(req); }),
+          {.name = "get_lineage_snapshot"});
+  out.get("/manifest", route([](const httplib::Request& req, const auto& deps) {
+            return get_lineage_manifest(req, deps.list_datasources);
+          }),
+          {.name = "get_lineage_manifest"});
+  out.get("/{fqn:path}", route([](const httplib::Request& req, const auto& deps) {
+            return get_asset_lineage(req, deps.list_datasources);
+          }),
+          {.name = "get_asset_lineage"});
+  return out;
 }
 
 }  // namespace ostrel::server::api::routers::lineage

@@ -1,0 +1,37 @@
+#include "ostrel/server/api/main/lifespan.hpp"
+
+#include "ostrel/server/auth/core/tokens.hpp"
+#include "ostrel/server/quality/scheduler.hpp"
+#include "ostrel/server/storage/user_store/user_store.hpp"
+
+namespace ostrel::server::api::main {
+
+void Lifespan::start() {
+  for (; started_ < hooks_.size(); ++started_) {
+    try {
+      hooks_[started_].start();
+    } catch (...) {
+      stop();
+      throw;
+    }
+  }
+}
+
+void Lifespan::stop() {
+  while (started_ > 0) {
+    --started_;
+    if (hooks_[started_].stop) hooks_[started_].stop();
+  }
+}
+
+void add_server_hooks(Lifespan& lifespan) {
+  // Made before the socket is bound, so that the first-start lines come before the start line
+  // and a data directory that cannot be made fails the start.
+  lifespan.add({.name = "user store", .start = [] { storage::get_user_store(); }});
+  lifespan.add({.name = "signing secret", .start = [] { auth::core::secret_key(); }});
+  lifespan.add({.name = "quality scheduler",
+                .start = [] { quality::get_scheduler().start(); },
+                .stop = [] { quality::get_scheduler().stop(); }});
+}
+
+}  // namespace ostrel::server::api::main

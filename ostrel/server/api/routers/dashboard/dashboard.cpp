@@ -1,0 +1,104 @@
+#include "ostrel/server/api/routers/dashboard/dashboard.hpp"
+
+#include <algorithm>
+
+#include "ostrel/server/api/routers/governance/governance_support.hpp"
+#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/server/storage/pipeline_store/pipeline_store.hpp"
+#include "ostrel/server/storage/team_store/team_store.hpp"
+#include "ostrel/server/storage/user_store/user_store.hpp"
+
+namespace ostrel::server::api::routers::dashboard {
+namespace {
+
+using catalog::AssetType;
+
+// The lists behind the totals are capped: the figures count within the newest 1000.
+constexpr std::int64_t LIST_CAP = 1000;
+
+Json recent_asset_entry(const catalog::DataAsset& asset) {
+  Json out = Json::object();
+  out["id"] = asset.id;
+  out["fqn"] = asset.fqn;
+  out["name"] = asset.name;
+  out["type"] = catalog::to_string(asset.type);
+  out["description"] = asset.description ? Json(*asset.description) : Json(nullptr);
+  out["updated_at"] = timeutil::isoformat(asset.updated_at);
+  return out;
+}
+
+// No password or user name: the entry is what the dashboard shows.
+Json datasource_entry(const catalog::DataSource& source) {
+  Json out = Json::object();
+  out["id"] = source.id;
+  out["name"] = source.name;
+  out["type"] = catalog::to_string(source.type);
+  out["host"] = source.host;
+  out["port"] = source.port;
+  out["database"] = source.database;
+  out["status"] = catalog::to_string(source.status);
+  out["last_connected_at"] = source.last_connected_at
+                                 ? Json(timeutil::isoformat(*source.last_connected_at))
+                                 : Json(nullptr);
+  return out;
+}
+
+std::int64_t count_status(const std::vector<Json>& pipelines, std::string_view status) {
+  return std::count_if(pipelines.begin(), pipelines.end(), [status](const Json& pipeline) {
+    return pipeline.value("status", std::string()) == status;
+  });
+}
+
+void get_dashboard_stats(const httplib::Request& req, httplib::Response& res) {
+  governance::admit(req);
+  storage::AssetStore& assets = storage::get_asset_store();
+  storage::DataSourceStore& sources = storage::get_datasource_store();
+  storage::PipelineStore& pipeline_store = storage::get_pipeline_store();
+  storage::UserStore& users = storage::get_user_store();
+
+  Json stats = Json::object();
+  stats["totalAssets"] = assets.get_asset_count();
+  stats["totalTables"] = assets.get_asset_count(AssetType::TABLE);
+  stats["totalViews"] = assets.get_asset_count(AssetType::VIEW);
+  stats["totalColumns"] = assets.get_asset_count(AssetType::COLUMN);
+  stats["totalSchemas"] = assets.get_asset_count(AssetType::SCHEMA);
+  stats["totalDatabases"] = assets.get_asset_count(AssetType::DATABASE);
+
+  const auto datasources = sources.list_datasources({.limit = LIST_CAP});
+  stats["totalDatasources"] = datasources.size();
+  stats["onlineDatasources"] = std::count_if(
+      datasources.begin(), datasources.end(),
+      [](const catalog::DataSource& s) { return s.status == catalog::DataSourceStatus::ONLINE; });
+  const auto pipelines = pipeline_store.list_pipelines({.limit = LIST_CAP});
+  stats["totalPipelines"] = pipelines.size();
+  stats["runningPipelines"] = count_status(pipelines, "running");
+  stats["succeededPipelines"] = count_status(pipelines, "succeeded");
+  const auto all_users = users.list_users({.limit = LIST_CAP});
+  stats["totalTeams"] = storage::get_team_store().list_teams({.limit = LIST_CAP}).size();
+  stats["totalUsers"] = all_users.size();
+
+  Json recent_assets = Json::array();
+  for (const auto& asset : assets.list_assets({.skip = 0, .limit = 5})) {
+    recent_assets.push_back(recent_asset_entry(*asset));
+  }
+  stats["recentAssets"] = recent_assets;
+  stats["recentPipelines"] = Json(pipeline_store.list_pipelines({.limit = 3}));
+  Json newest_sources = Json::array();
+  for (std::size_t i = 0; i < datasources.size() && i < 5; ++i) {
+    newest_sources.push_back(datasource_entry(datasources[i]));
+  }
+  stats["datasources"] = newest_sources;
+  governance::reply(res, "Success", stats);
+}
+
+}  // namespace
+
+routing::Router router() {
+  routing::Router out("/v1/dashboard", "dashboard");
+  out.get("/stats", get_dashboard_stats,
+          {.name = "get_dashboard_stats", .description = "Get aggregated dashboard statistics."});
+  return out;
+}
+
+}  // namespace ostrel::server::api::routers::dashboard

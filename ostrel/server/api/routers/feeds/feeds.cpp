@@ -1,0 +1,55 @@
+#include "ostrel/server/api/routers/feeds/feeds.hpp"
+
+#include "ostrel/server/api/routers/governance/governance_support.hpp"
+#include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/storage/feed_store/feed_store.hpp"
+
+namespace ostrel::server::api::routers::feeds {
+namespace {
+
+using governance::admit;
+using governance::reply;
+
+void list_feeds(const httplib::Request& req, httplib::Response& res) {
+  admit(req);
+  QueryReader query(req);
+  const int limit = query.integer_or("limit", 50, std::pair{1, 200});
+  query.finish();
+  reply(res, "Success", Json(storage::get_feed_store().list_feeds(limit)));
+}
+
+void list_subscriptions(const httplib::Request& req, httplib::Response& res) {
+  const auto current_user = admit(req);
+  reply(res, "Success", Json(storage::get_feed_store().list_subscriptions(current_user.id)));
+}
+
+void subscribe(const httplib::Request& req, httplib::Response& res) {
+  const auto current_user = admit(req);
+  const Json data = governance::read_object_body(req);
+  const Json asset_fqn = data.value("asset_fqn", Json(""));
+  // The store keeps texts only; any other value fails there, as an unhandled error.
+  if (!asset_fqn.is_string()) throw TypeError("asset_fqn must be a text");
+  const Json event_types = data.contains("event_types") ? data["event_types"] : Json(nullptr);
+  auto stored = storage::get_feed_store().subscribe(current_user.id, asset_fqn.get<std::string>(),
+                                                    event_types);
+  reply(res, "Subscribed", stored.value_or(Json(nullptr)));
+}
+
+void unsubscribe(const httplib::Request& req, httplib::Response& res) {
+  const auto current_user = admit(req);
+  storage::get_feed_store().unsubscribe(current_user.id, routing::path_param(req, 1));
+  reply(res, "Unsubscribed");
+}
+
+}  // namespace
+
+routing::Router router() {
+  routing::Router out("/v1", "feeds");
+  out.get("/feeds", list_feeds, {.name = "list_feeds"});
+  out.get("/subscriptions", list_subscriptions, {.name = "list_subscriptions"});
+  out.post("/subscriptions", subscribe, {.name = "subscribe"});
+  out.del("/subscriptions/{asset_fqn:path}", unsubscribe, {.name = "unsubscribe"});
+  return out;
+}
+
+}  // namespace ostrel::server::api::routers::feeds

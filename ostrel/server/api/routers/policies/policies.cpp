@@ -1,0 +1,140 @@
+#include "ostrel/server/api/routers/policies/policies.hpp"
+
+#include "ostrel/server/api/routers/governance/governance_support.hpp"
+#include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/logging_config.hpp"
+#include "ostrel/server/quality/checker.hpp"
+#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/server/storage/policy_store/policy_store.hpp"
+
+namespace ostrel::server::api::routers::policies {
+namespace {
+
+using governance::admit;
+using governance::reply;
+using governance::reply_failure;
+
+constexpr std::string_view NOT_FOUND = "Policy not found";
+
+std::shared_ptr<spdlog::logger> _log() { return logging_config::logger("ostrel.policies"); }
+
+void list_policies(const httplib::Request& req, httplib::Response& res) {
+  admit(req);
+  QueryReader query(req);
+  std::string policy_type = query.text_or("policy_type", "");
+  std::string status = query.text_or("status", "");
+  const int skip = query.integer_or("skip", 0);
+  const int limit = query.integer_or("limit", 100);
+  query.finish();
+  const auto policies =
+      storage::get_policy_store().list_policies({.policy_type = std::move(policy_type),
+                                                 .status = std::move(status),
+                                                 .skip = skip,
+                                                 .limit = limit});
+  reply(res, "Success", Json(policies));
+}
+
+void get_policy(const httplib::Request& req, httplib::Response& res) {
+  admit(req);
+  auto policy = storage::get_policy_store().get_policy(routing::path_param(req, 1));
+  if (!policy) return reply_failure(res, 404, NOT_FOUND);
+  reply(res, "Success", std::move(*policy));
+}
+
+void create_policy(const httplib::Request& req, httplib::Response& res) {
+  const auto current_user = admit(req);
+  Json data = governance::read_object_body(req);
+  data["created_by"] = current_user.id;
+  auto stored = storage::get_policy_store().create_policy(data);
+  if (!stored) throw RuntimeError("the new policy was not read back");
+  _log()->info("[policies] created id={} type={} by={}", stored->value("id", ""),
+               stored->value("policy_type", ""), current_user.id);
+  reply(res, "Created", std::move(*stored));
+}
+
+void update_policy(const httplib::Request& req, httplib::Response& res) {
+  const auto current_user = admit(req);
+  const Json data = governance::read_object_body(req);
+  const std::string policy_id = routing::path_param(req, 1);
+  auto updated = storage::get_policy_store().update_policy(policy_id, data);
+  if (!updated) return reply_failure(res, 404, NOT_FOUND);
+  _log()->info("[policies] updated id={} by={}", policy_id, current_user.id);
+  reply(res, "Updated", std::move(*updated));
+}
+
+void delete_policy(const httplib::Request& req, httplib::Response& res) {
+  admit(req);
+  if (!storage::get_policy_store().delete_policy(routing::path_param(req, 1))) {
+    return reply_failure(res, 404, NOT_FOUND);
+  }
+  reply(res, "Deleted");
+}
+
+void get_policy_assets(const httplib::Request& req, httplib::Response& res) {
+  admit(req);
+  if (!storage::get_policy_store().get_policy(routing::path_param(req, 1))) {
+    return reply_failure(res, 404, NOT_FOUND);
+  }
+  reply(res, "Success", Json::array());
+}
+
+// The newest registered data source of that database, among all of them.
+std::optional<catalog::DataSource> datasource_for(storage::DataSourceStore& store,
+                                                  const std::string& database) {
+  for (const catalog::DataSource& source : store.list_datasources({.limit = -1})) {
+    if (source.database == database) return source;
+  }
+  return std::nullopt;
+}
+
+void run_quality_check(const httplib::Request& req, httplib::Response& res) {
+  admit(req);
+  const std::string policy_id = routing::path_param(req, 1);
+  const std::string asset_fqn = routing::path_param(req, 2);
+  storage::PolicyStore& p_store = storage::get_policy_store();
+  const auto policy = p_store.get_policy(policy_id);
+  if (!policy) return reply_failure(res, 404, NOT_FOUND);
+  if (policy->value("policy_type", Json(nullptr)) != "quality") {
+    return reply_failure(res, 400, "Only quality policies can be checked");
+  }
+  storage::DataSourceStore& ds_store = storage::get_datasource_store();
+  const std::string database = asset_fqn.substr(0, asset_fqn.find('.'));
+  const auto ds_config = datasource_for(ds_store, database);
+  if (!ds_config) {
+    return reply_failure(res, 400, "No datasource found for database '" + database + "'");
+  }
+  std::optional<std::string> decrypted_password;
+  if (auto found = ds_store.get_datasource_with_decrypted_password(ds_config->id)) {
+    decrypted_password = std::move(found->second);
+  }
+  // The password goes to the checker alone: no log line, store or reply carries it.
+  const quality::QualityChecker checker(asset_fqn, *ds_config, std::move(decrypted_password));
+  const Json result = checker.run(*policy);
+  auto saved = p_store.save_check_result(result);
+  if (!saved) throw RuntimeError("the check result was not read back");
+  _log()->info("[policies] check complete policy={} asset={} score={} status={}", policy_id,
+               asset_fqn, saved->value("score", Json(0)).dump(),
+               saved->value("status", std::string()));
+  reply(res, "Check completed", std::move(*saved));
+}
+
+}  // namespace
+
+routing::Router router() {
+  routing::Router out("/v1/auth/policies", "policies");
+  out.get("", list_policies, {.name = "list_policies"});
+  out.get("/{policy_id}", get_policy, {.name = "get_policy"});
+  out.post("", create_policy, {.name = "create_policy"});
+  out.put("/{policy_id}", update_policy, {.name = "update_policy"});
+  out.del("/{policy_id}", delete_policy, {.name = "delete_policy"});
+  out.get("/{policy_id}/assets", get_policy_assets,
+          {.name = "get_policy_assets",
+           .description = "List assets covered by a policy (stub \u2014 full implementation needs "
+                          "asset scan)."});
+  out.post("/{policy_id}/check/{asset_fqn:path}", run_quality_check,
+           {.name = "run_quality_check",
+            .description = "Run a specific quality policy check against an asset."});
+  return out;
+}
+
+}  // namespace ostrel::server::api::routers::policies

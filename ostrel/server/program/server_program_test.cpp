@@ -1,0 +1,185 @@
+#include "ostrel/server/program/server_program.hpp"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ostrel/server/testing/temp_dir.hpp"
+
+namespace ostrel::server::program {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(PythonInt, ReadsWhatIntReads) {
+  const std::pair<const char*, std::optional<long long>> cases[] = {
+      {"8000", 8000},
+      {"08080", 8080},
+      {" 9000 ", 9000},
+      {"\t+7\n", 7},
+      {"-1", -1},
+      {"1_000", 1000},
+      {"80a", std::nullopt},
+      {"", std::nullopt},
+      {" ", std::nullopt},
+      {"1__0", std::nullopt},
+      {"_1", std::nullopt},
+      {"1_", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1.0", std::nullopt},
+      {"+", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(python_int(text), expected) << text;
+}
+
+TEST(StartLine, PutsHostAndPortBetweenTheFixedTexts) {
+  EXPECT_EQ(start_line("127.0.0.1", 9100),
+            "\n启动服务：http://127.0.0.1:9100  （浏览器访问该地址即可）\n");
+}
+
+// A port nothing listens on: bound once by the kernel's choice, then closed.
+int free_port() {
+  const int sock = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
+  close(sock);
+  return ntohs(address.sin_port);
+}
+
+// The program as a child process with its output in a file.
+class ServerProcess {
+ public:
+  ServerProcess(const fs::path& work, std::map<std::string, std::string> env)
+      : output_(work / "out.txt") {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const char* name : {"OSTREL_HOST", "OSTREL_PORT", "OSTREL_DATA_DIR", "OSTREL_STATIC_DIR",
+                               "OSTREL_LOG_LEVEL"}) {
+        unsetenv(name);
+      }
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+      FILE* out = std::fopen(output_.c_str(), "w");
+      dup2(fileno(out), 1);
+      dup2(fileno(out), 2);
+      const char* program = std::getenv("OSTREL_SERVER");
+      execl(program, program, nullptr);
+      _exit(127);
+    }
+  }
+  ~ServerProcess() {
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      wait();
+    }
+  }
+
+  int wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  void signal(int number) const { kill(pid_, number); }
+  std::string output() const {
+    std::ifstream in(output_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  fs::path output_;
+  pid_t pid_ = -1;
+  bool waited_ = false;
+};
+
+class ServerProgram : public ::testing::Test {
+ protected:
+  std::map<std::string, std::string> env(int port) const {
+    return {{"OSTREL_HOST", "127.0.0.1"},
+            {"OSTREL_PORT", std::to_string(port)},
+            {"OSTREL_DATA_DIR", (temp_.path() / "data").string()},
+            {"OSTREL_STATIC_DIR", (temp_.path() / "frontend").string()},
+            {"HOME", temp_.path().string()}};
+  }
+  static bool answers_health(int port) {
+    httplib::Client client("127.0.0.1", port);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (auto res = client.Get("/api/health"); res && res->status == 200) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  server::testing::TempDir temp_;
+};
+
+TEST_F(ServerProgram, BadPortExits1BeforeAnyLogFile) {
+  for (const char* port : {"80a", ""}) {
+    auto settings = env(0);
+    settings["OSTREL_PORT"] = port;
+    ServerProcess server(temp_.path(), settings);
+    EXPECT_EQ(server.wait(), 1) << port;
+    EXPECT_NE(server.output().find("invalid literal for int() with base 10"), std::string::npos);
+    EXPECT_FALSE(fs::exists(temp_.path() / ".ostrel")) << port;
+  }
+}
+
+TEST_F(ServerProgram, ServesUntilSigintThenExits0) {
+  const int port = free_port();
+  auto settings = env(port);
+  settings["OSTREL_PORT"] = " " + std::to_string(port) + " ";
+  ServerProcess server(temp_.path(), settings);
+  ASSERT_TRUE(answers_health(port));
+  server.signal(SIGINT);
+  EXPECT_EQ(server.wait(), 0);
+  const std::string output = server.output();
+  const std::size_t banner = output.find("Ostrel Server starting");
+  const std::size_t start =
+      output.find("\n\n启动服务：http://127.0.0.1:" + std::to_string(port) + "  （");
+  ASSERT_NE(banner, std::string::npos) << output;
+  ASSERT_NE(start, std::string::npos) << output;
+  EXPECT_LT(banner, start);
+  EXPECT_NE(output.find("GET /api/health -> 200"), std::string::npos);
+  EXPECT_TRUE(fs::exists(temp_.path() / ".ostrel" / "logs" / "ostrel.log"));
+}
+
+TEST_F(ServerProgram, TakenPortPrintsTheStartLineAndExits1) {
+  httplib::Server holder;
+  const int port = holder.bind_to_any_port("127.0.0.1");
+  ServerProcess server(temp_.path(), env(port));
+  EXPECT_EQ(server.wait(), 1);
+  const std::string output = server.output();
+  EXPECT_NE(output.find("启动服务"), std::string::npos) << output;
+  EXPECT_NE(output.find("error while attempting to bind"), std::string::npos) << output;
+}
+
+TEST_F(ServerProgram, DataDirectoryThatCannotBeMadeFailsStartUpWith3) {
+  std::ofstream(temp_.path() / "blocker") << "a file where a folder should be";
+  auto settings = env(free_port());
+  settings["OSTREL_DATA_DIR"] = (temp_.path() / "blocker" / "data").string();
+  ServerProcess server(temp_.path(), settings);
+  EXPECT_EQ(server.wait(), EXIT_STARTUP_FAILED);
+  EXPECT_EQ(server.output().find("启动服务"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ostrel::server::program
