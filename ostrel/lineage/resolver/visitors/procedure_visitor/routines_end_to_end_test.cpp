@@ -1,0 +1,96 @@
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ostrel/lineage.hpp"
+#include "ostrel/lineage/parser/registry.hpp"
+
+// Routine scripts of each procedural language through the whole engine: the adapter, the style
+// parser and every statement visitor.
+namespace ostrel::lineage::resolver {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+std::string fixture(const std::string& name) {
+  const char* source = std::getenv("OSTREL_SOURCE_DIR");
+  std::ifstream in(std::string(source != nullptr ? source : ".") + "/examples/routines/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+LineageGraph resolve(const std::string& sql, std::string_view dialect) {
+  return LineageResolver().resolve(parser::get_default_registry()->parse(sql, dialect));
+}
+
+std::vector<std::string> edge_lines(const LineageGraph& graph) {
+  std::vector<std::string> lines;
+  for (const LineageEdge& edge : graph.edges) {
+    lines.push_back(edge.source_id + " -> " + edge.target_id + " " +
+                    std::string(to_string(edge.type)));
+  }
+  return lines;
+}
+
+// Whether `to` is reachable from `from` along edges.
+bool has_path(const LineageGraph& graph, const std::string& from, const std::string& to) {
+  std::set<std::string> seen{from};
+  std::vector<std::string> pending{from};
+  while (!pending.empty()) {
+    std::string at = pending.back();
+    pending.pop_back();
+    for (const LineageEdge& edge : graph.edges) {
+      if (edge.source_id != at || !seen.insert(edge.target_id).second) continue;
+      if (edge.target_id == to) return true;
+      pending.push_back(edge.target_id);
+    }
+  }
+  return false;
+}
+
+TEST(RoutinesEndToEnd, OracleParametersFeedTheUpdateAndTheCursorFeedsTheInsert) {
+  LineageGraph graph = resolve(fixture("oracle_routines.sql"), "oracle");
+  std::vector<std::string> lines = edge_lines(graph);
+  EXPECT_THAT(lines, Contains("raise_salary.p_raise -> emp.salary TRANSFORM"));
+  EXPECT_THAT(lines, Contains("raise_salary.p_emp_id -> emp.* FILTER"));
+  EXPECT_THAT(lines, Contains("emp.emp_id -> __cursor_src__c.emp_id DIRECT"));
+  EXPECT_THAT(lines, Contains("__cursor_src__c.emp_id -> __cursor__c.emp_id DIRECT"));
+  EXPECT_TRUE(has_path(graph, "__cursor__c.emp_id", "emp_hist.emp_id"));
+  EXPECT_TRUE(has_path(graph, "emp.emp_id", "emp_hist.emp_id"));
+}
+
+TEST(RoutinesEndToEnd, MysqlRoutinesCursorsParametersPreparedTextAndReturns) {
+  LineageGraph graph = resolve(fixture("mysql_routines.sql"), "mysql");
+  std::vector<std::string> lines = edge_lines(graph);
+  EXPECT_THAT(lines, Contains("load_region.p_region -> audit_log.region DIRECT"));
+  EXPECT_THAT(lines, Not(Contains("audit_log.p_region -> audit_log.region DIRECT")));
+  EXPECT_TRUE(has_path(graph, "orders.id", "copy.id"));
+  EXPECT_TRUE(has_path(graph, "__cursor__cur.id", "copy.id"));
+  EXPECT_TRUE(has_path(graph, "orders.id", "archive.id"));
+  // Each function's RETURN feeds its own return value.
+  EXPECT_THAT(lines, Contains("f1.v -> f1.__return__ DIRECT"));
+  EXPECT_THAT(lines, Contains("f2.b -> f2.__return__ DIRECT"));
+  EXPECT_THAT(lines, Not(Contains("f1.v -> f2.__return__ DIRECT")));
+}
+
+TEST(RoutinesEndToEnd, TsqlParameterAndCursorLoop) {
+  LineageGraph graph = resolve(fixture("tsql_routines.sql"), "tsql");
+  EXPECT_TRUE(has_path(graph, "dbo.load_daily.d", "dbo.daily_totals.d"));
+  EXPECT_TRUE(has_path(graph, "dbo.orders.amount", "dbo.daily_totals.total"));
+  EXPECT_TRUE(has_path(graph, "dbo.orders.id", "dbo.copy.id"));
+  int parameters = 0;
+  for (const LineageNode& node : graph.nodes) {
+    if (node.parent_id == "dbo.load_daily" && node.type == NodeType::PARAMETER &&
+        node.direction != "RETURN") {
+      ++parameters;
+    }
+  }
+  EXPECT_EQ(parameters, 1);
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver
