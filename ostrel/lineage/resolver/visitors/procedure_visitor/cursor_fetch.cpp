@@ -140,7 +140,10 @@ void ProcedureVisitor::visit_cursor_fetch(const sqlkit::Expr& stmt, Scope& scope
       }
       return;
     }
-    LineageNode* variable = scope.lookup(text::lower(target));
+    // A parameter reference is declared with its "@" (T-SQL's DECLARE @id).
+    bool reference = targets[i]->is(exp::Parameter);
+    LineageNode* variable = reference ? scope.lookup("@" + bare) : nullptr;
+    if (variable == nullptr) variable = scope.lookup(text::lower(target));
     if (variable == nullptr) variable = scope.lookup(bare);
     if (variable == nullptr && !routine.empty()) {
       variable = scope.lookup(text::lower(routine + "." + bare));
@@ -158,6 +161,7 @@ void ProcedureVisitor::visit_cursor_fetch(const sqlkit::Expr& stmt, Scope& scope
       // Later uses in the routine, written with or without "@", reach the same node.
       scope.define_variable(target, variable);
       scope.define_variable(bare, variable);
+      if (reference) scope.define_variable("@" + bare, variable);
       if (!routine.empty()) scope.define_variable(routine + "." + bare, variable);
     }
     feed(*columns[i], *variable);

@@ -56,6 +56,8 @@ void ProcedureVisitor::with_provenance(const std::string& proc_fqn, Resolve&& re
 void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
                                     const RoutineHeader& header) {
   const sqlkit::Expr& body = *stmt.expression();
+  // Cursors, fetch targets and guards of the body belong to this routine.
+  context().CURRENT_SUBPROGRAM = header.proc_fqn;
   bool is_lang_sql = header.language == "SQL";
   bool string_body =
       is_lang_sql && (body.is(exp::Heredoc) || (body.is(exp::Literal) && body.is_string()));
@@ -144,11 +146,12 @@ void ProcedureVisitor::resolve_string_body(const sqlkit::Expr& stmt, Scope& scop
   done = true;
 }
 
+// One child scope for the whole block: what a statement declares, later ones read.
 void ProcedureVisitor::resolve_block(const sqlkit::Expr& block, Scope& scope,
                                      const RoutineHeader& header) {
+  std::unique_ptr<Scope> child = scope.push();
   for (const sqlkit::Expr* each : block_statements(block)) {
     try {
-      std::unique_ptr<Scope> child = scope.push();
       resolve_block_statement(*each, *child, header);
     } catch (const std::exception&) {
       // One statement that fails costs only itself.

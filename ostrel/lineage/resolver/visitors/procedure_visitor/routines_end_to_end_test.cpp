@@ -90,6 +90,30 @@ TEST(RoutinesEndToEnd, TsqlParameterAndCursorLoop) {
     }
   }
   EXPECT_EQ(parameters, 1);
+  // The declared @id is the FETCH target and the INSERT's source: one node.
+  const LineageNode* declared = nullptr;
+  for (const LineageNode& node : graph.nodes) {
+    if (node.name == "@id" && node.type == NodeType::VARIABLE) declared = &node;
+  }
+  ASSERT_NE(declared, nullptr);
+  EXPECT_TRUE(has_path(graph, "__cursor__c.id", declared->id));
+  EXPECT_TRUE(has_path(graph, declared->id, "dbo.copy.id"));
+}
+
+TEST(RoutinesEndToEnd, CursorsOfOneNameInTwoRoutinesKeepTheirOwnTables) {
+  LineageGraph graph = resolve(
+      "CREATE OR REPLACE PROCEDURE p1 IS\n  CURSOR c IS SELECT a FROM t1;\n  v NUMBER;\nBEGIN\n"
+      "  OPEN c;\n  FETCH c INTO v;\n  INSERT INTO out1 (x) VALUES (v);\nEND;\n/\n"
+      "CREATE OR REPLACE PROCEDURE p2 IS\n  CURSOR c IS SELECT b FROM t2;\n  w NUMBER;\nBEGIN\n"
+      "  OPEN c;\n  FETCH c INTO w;\n  INSERT INTO out2 (y) VALUES (w);\nEND;\n/\n",
+      "oracle");
+  EXPECT_TRUE(has_path(graph, "t1.a", "out1.x"));
+  EXPECT_TRUE(has_path(graph, "t2.b", "out2.y"));
+  EXPECT_FALSE(has_path(graph, "t1.a", "out2.y"));
+  EXPECT_FALSE(has_path(graph, "t2.b", "out1.x"));
+  EXPECT_NE(graph.get_node_by_fqn("__cursor__c"), nullptr);
+  EXPECT_NE(graph.get_node_by_fqn("__cursor__c_2"), nullptr);
+  EXPECT_NE(graph.get_node_by_fqn("__cursor_src__c_2.b"), nullptr);
 }
 
 }  // namespace
