@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "ostrel/lineage/source/stored_procedure/stored_procedure_adapter.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -67,7 +68,12 @@ std::vector<std::string> SourceRegistry::list_adapters() const {
 }
 
 SourceRegistry& source_registry() {
-  static SourceRegistry registry;
+  // The stored-procedure adapter is the one built-in adapter, filed when the registry is made.
+  static SourceRegistry registry = [] {
+    SourceRegistry built_in;
+    built_in.adapter<stored_procedure::StoredProcedureAdapter>();
+    return built_in;
+  }();
   return registry;
 }
 

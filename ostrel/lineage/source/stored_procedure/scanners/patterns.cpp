@@ -29,4 +29,9 @@ const Regex& DML_RE() {
   return re;
 }
 
+const Regex& DML_INNER_RE() {
+  static const Regex re(R"(\b(?:SELECT|INSERT|UPDATE|DELETE|MERGE|TRUNCATE)\b)", RE_IGNORECASE);
+  return re;
+}
+
 }  // namespace ostrel::lineage::source::stored_procedure

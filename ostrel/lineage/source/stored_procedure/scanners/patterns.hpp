@@ -12,5 +12,7 @@ const Regex& CF_CLOSE_RE();
 const Regex& LITERAL_RE();
 // The start of a data statement (match anchors at the start).
 const Regex& DML_RE();
+// SELECT, INSERT, UPDATE, DELETE, MERGE or TRUNCATE anywhere (searched).
+const Regex& DML_INNER_RE();
 
 }  // namespace ostrel::lineage::source::stored_procedure

@@ -1,0 +1,141 @@
+#pragma once
+// PL/pgSQL routines of a PostgreSQL-family script: the block finders, parameter lists, CALL and
+// SELECT INTO edges, the body processor and the routine driver that empties the bodies and puts
+// the statements taken out of them behind each routine.
+//
+// Records are JSON objects in the key order consumers read; offsets in routine headers are byte
+// offsets into the text the finder was given (sqlkit's token offsets), with exclusive ends.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/lineage/resolver/protocol/side_data.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace sqlkit {
+class Expr;
+}
+
+namespace ostrel::lineage::parser::styles::pgpl {
+
+// One routine, DO block or control block found in a script.
+struct RoutineHeader {
+  long start = 0;    // first byte of the construct
+  long end = 0;      // just past it
+  std::string kind;  // "FUNCTION" or "PROCEDURE"
+  std::string name;  // lower case; "__do_block__" / "__ctrl_block__"
+  std::string param_text;
+  std::string body_text;
+  long dd_start = -1;         // opening "$" of a quoted body
+  long dd_end = -1;           // last "$" of its closing tag (inclusive)
+  long body_start = -1;       // BEGIN of a bare body
+  long body_end = -1;         // just past its END
+  std::string func_language;  // upper case
+
+  bool operator==(const RoutineHeader&) const = default;
+};
+
+// --- block finders; each gives records in script order, none when the tokenizer fails
+std::vector<RoutineHeader> _find_pg_proc_headers(std::string_view sql);
+std::vector<RoutineHeader> _find_pg_begin_end_bodies(std::string_view sql);
+std::vector<RoutineHeader> _find_pg_do_blocks(std::string_view sql);
+std::vector<RoutineHeader> _find_pg_control_blocks(std::string_view sql);
+
+// --- parameters
+struct PgParam {
+  std::string name;  // lower case; "$<n>" for a type alone
+  std::string direction = "IN";
+  std::string data_type;
+  std::string default_value;
+
+  Json to_json() const;
+  bool operator==(const PgParam&) const = default;
+};
+
+// Lower-cased routine name -> its parameters in declaration order.
+using CalleeParamsMap = std::map<std::string, std::vector<PgParam>, std::less<>>;
+
+std::vector<std::string> _split_params(std::string_view text);
+std::vector<PgParam> _parse_pg_params(std::string_view param_text);
+// $1, $2, ... replaced by the names (highest number first, so $1 never eats $12).
+std::string _substitute_dollar_params(std::string_view stmt_text,
+                                      const std::vector<std::string>* param_names = nullptr);
+
+// --- edges of single statements
+Json _build_call_edges(std::string_view stmt_text, std::string_view proc_fqn,
+                       const CalleeParamsMap* callee_params_map = nullptr);
+Json _build_select_into_edges(std::string_view stmt_text, std::string_view proc_fqn,
+                              const std::vector<std::string>& into_vars,
+                              const std::set<std::string>* known_var_names = nullptr);
+std::string _extract_from_table_fqn(std::string_view stmt_text);
+std::string _extract_where_from_stmt(std::string_view stmt_text);
+std::vector<std::string> _detect_select_into_vars(std::string_view stmt_text);
+std::vector<std::string> _extract_array_literals(const sqlkit::Expr* expr_node);
+
+// Runs of blanks collapsed, trimmed, trailing ";" removed, lower-cased.
+std::string _norm_sql(std::string_view sql);
+
+// --- body processor
+using LoopVarValues = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// The lower-cased names of each routine's variable records, caught up with the records
+// appended to the list since the last look, so that no look rescans the list.
+class KnownNamesIndex {
+ public:
+  const std::set<std::string>& of(const Json& pkg_vars, std::string_view proc_fqn);
+  // For a list that lost records: the next look reads it afresh.
+  void reset();
+
+ private:
+  std::size_t indexed_ = 0;
+  std::map<std::string, std::set<std::string>, std::less<>> by_routine_;
+  // The routine asked last, which its body asks again and again.
+  std::string last_routine_;
+  const std::set<std::string>* last_names_ = nullptr;
+};
+
+// What the bodies of one script share beyond the output lists.
+struct PgScriptState {
+  KnownNamesIndex known_names;
+  // Numbers the cursors made for query loops whose record is read column by column.
+  int inline_cursors = 0;
+  // Where those cursors go (nested blocks included); none makes none.
+  resolver::OwnedNodes* loop_cursor_nodes = nullptr;
+};
+
+// The lists one routine's body is described into; nested blocks share them.
+struct PgBodyOutputs {
+  Json& pkg_vars_out;
+  Json& pkg_edges_out;
+  std::vector<std::string>& extra_statements;
+  std::vector<std::string>& conditional_dml;
+  Json& branch_conditions;
+  // RETURNS TABLE columns of the routine, or none.
+  const std::vector<std::string>* returns_table_cols = nullptr;
+  const CalleeParamsMap* callee_params_map = nullptr;
+  // Cursor declarations and FETCHes become nodes here; none makes none (nested blocks).
+  resolver::OwnedNodes* extra_ast_nodes = nullptr;
+  // Loop variable -> literal values it iterates over; shared with nested blocks.
+  LoopVarValues* loop_var_values = nullptr;
+  PgScriptState* script = nullptr;
+  // Nesting of BEGIN ... END blocks; blocks deeper than kMaxNesting pass on as statements.
+  int depth = 0;
+  static constexpr int kMaxNesting = 200;
+};
+
+void _process_pg_body(std::string_view body_text, std::string_view proc_fqn,
+                      std::string_view proc_kind, PgBodyOutputs& outputs);
+
+// --- routine driver: the rewritten script. A routine that fails is left as written and
+// reported in `warnings` (when given) as a "PARSE_FAILED" record.
+std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out,
+                                   Json& subprog_out, std::vector<std::string>& extra_statements,
+                                   std::vector<std::string>* conditional_dml = nullptr,
+                                   Json* branch_conditions = nullptr,
+                                   resolver::OwnedNodes* extra_ast_nodes = nullptr,
+                                   Json* warnings = nullptr);
+
+}  // namespace ostrel::lineage::parser::styles::pgpl
