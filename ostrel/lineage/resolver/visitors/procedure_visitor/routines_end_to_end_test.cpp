@@ -52,6 +52,23 @@ bool has_path(const LineageGraph& graph, const std::string& from, const std::str
   return false;
 }
 
+TEST(RoutinesEndToEnd, PlpgsqlRoutinesThroughTheirStyleParser) {
+  LineageGraph graph = resolve(fixture("postgres_routines.sql"), "postgres");
+  std::vector<std::string> lines = edge_lines(graph);
+  EXPECT_THAT(lines, Contains("sales.load_daily.p_day -> sales.daily_totals.day DIRECT"));
+  EXPECT_THAT(lines, Contains("sales.load_daily.v_total -> sales.daily_totals.total DIRECT"));
+  EXPECT_THAT(lines, Contains("sales.orders.amount -> sales.load_daily.v_total AGGREGATION"));
+  EXPECT_THAT(lines, Contains("__cursor__inline_0.id -> target.id DIRECT"));
+  EXPECT_TRUE(has_path(graph, "staging.id", "__cursor__inline_0.id"));
+  EXPECT_THAT(lines, Contains("o_23.* -> count_parts.n AGGREGATION"));
+  EXPECT_THAT(lines, Contains("o_24.* -> count_parts.n AGGREGATION"));
+  int routines = 0;
+  for (const LineageNode& node : graph.nodes) {
+    routines += node.type == NodeType::FUNCTION && node.name == "load_daily" ? 1 : 0;
+  }
+  EXPECT_EQ(routines, 1);
+}
+
 TEST(RoutinesEndToEnd, OracleParametersFeedTheUpdateAndTheCursorFeedsTheInsert) {
   LineageGraph graph = resolve(fixture("oracle_routines.sql"), "oracle");
   std::vector<std::string> lines = edge_lines(graph);
