@@ -117,6 +117,10 @@ ExpressionResolver::StepResult ExpressionResolver::loop_row_field(const ColumnRe
     for (const auto& [key, node] : scope.root().variables()) {
       if (belongs_to_row(*node, row_prefix, col_lower)) return detail::one(node);
     }
+    // The cursor's own table first, through the builder's index; nested row tables after.
+    for (LineageNode* node : graph_.nodes_of_table(row_prefix)) {
+      if (belongs_to_row(*node, row_prefix, col_lower)) return detail::one(node);
+    }
     for (LineageNode& node : graph_.graph().nodes) {
       if (!graph_.is_removed(node) && belongs_to_row(node, row_prefix, col_lower)) {
         return detail::one(&node);
