@@ -133,7 +133,8 @@ void ProcedureVisitor::visit_call(const sqlkit::Expr& stmt, Scope& scope) {
   std::set<const LineageNode*> bound;
   for (const sqlkit::Expr* arg : args) {
     if (arg == nullptr) continue;
-    if (arg->is(exp::PropertyEQ)) {
+    // name => value: GaussDB builds a PropertyEQ, PostgreSQL a Kwarg.
+    if (arg->is({exp::PropertyEQ, exp::Kwarg})) {
       std::string param_name = text::lower(arg->name());
       std::vector<LineageNode*> sources = nodes_of(resolver().resolve(arg->expression(), scope));
       auto found = by_name.find(param_name);
