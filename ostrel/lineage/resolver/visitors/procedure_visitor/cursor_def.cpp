@@ -38,23 +38,24 @@ std::string cursor_name(const sqlkit::Expr& stmt) {
 const ProcedureVisitor::CursorEntry* ProcedureVisitor::find_cursor(
     const std::string& name, const std::string& routine) const {
   auto found = cursors_.find(text::lower(name));
-  if (found == cursors_.end() || found->second.empty()) return nullptr;
-  for (const CursorEntry& entry : found->second) {
-    if (!routine.empty() && text::lower(entry.routine) == text::lower(routine)) return &entry;
-  }
-  return &found->second.back();
+  if (found == cursors_.end()) return nullptr;
+  auto own = found->second.by_routine.find(text::lower(routine));
+  return own != found->second.by_routine.end() ? &own->second : found->second.latest;
 }
 
 ProcedureVisitor::CursorEntry& ProcedureVisitor::cursor_for_routine(const std::string& name,
                                                                     const std::string& routine) {
-  std::vector<CursorEntry>& entries = cursors_[text::lower(name)];
-  for (CursorEntry& entry : entries) {
-    if (text::lower(entry.routine) == text::lower(routine)) return entry;
+  CursorsOfName& of_name = cursors_[text::lower(name)];
+  auto [entry, inserted] = of_name.by_routine.try_emplace(text::lower(routine));
+  if (inserted) {
+    entry->second.routine = routine;
+    entry->second.table = std::string(kCursorPrefix) + name;
+    if (of_name.by_routine.size() > 1) {
+      entry->second.table += "_" + std::to_string(++context().CURSOR_TABLE_COUNTER);
+    }
   }
-  std::string table = std::string(kCursorPrefix) + name;
-  if (!entries.empty()) table += "_" + std::to_string(++context().CURSOR_TABLE_COUNTER);
-  entries.push_back({routine, std::move(table), {}});
-  return entries.back();
+  of_name.latest = &entry->second;
+  return entry->second;
 }
 
 void ProcedureVisitor::record_cursor(const std::string& name, const std::string&,

@@ -52,9 +52,9 @@ TEST(ProcedureVisitorCursors, ARedeclaredCursorListsItsLatestColumns) {
   run.run("CURSOR c IS SELECT t.a FROM t");
   run.run("CURSOR c IS SELECT u.b FROM u");
   const auto& entries = run.visitor().procedure_visitor().cursors().at("c");
-  ASSERT_EQ(entries.size(), 1u);
-  ASSERT_EQ(entries[0].columns.size(), 1u);
-  EXPECT_EQ(entries[0].columns[0]->fqn, "__cursor__c.b");
+  ASSERT_EQ(entries.by_routine.size(), 1u);
+  ASSERT_EQ(entries.latest->columns.size(), 1u);
+  EXPECT_EQ(entries.latest->columns[0]->fqn, "__cursor__c.b");
 }
 
 TEST(ProcedureVisitorBridges, InputsOutputsAndReturnOnTheRootScope) {

@@ -68,8 +68,13 @@ class ProcedureVisitor : public StatementVisitor {
     std::string table;                  // "__cursor__" + name, with a suffix past the first routine
     std::vector<LineageNode*> columns;  // in select-list order
   };
-  // Cursors by lower-cased name, latest declaration last.
-  const std::map<std::string, std::vector<CursorEntry>>& cursors() const { return cursors_; }
+  // The cursors of one name: by lower-cased routine, and the one declared or opened last.
+  struct CursorsOfName {
+    std::map<std::string, CursorEntry> by_routine;
+    CursorEntry* latest = nullptr;
+  };
+  // Cursors by lower-cased name.
+  const std::map<std::string, CursorsOfName>& cursors() const { return cursors_; }
 
  private:
   struct RoutineHeader;
@@ -97,7 +102,7 @@ class ProcedureVisitor : public StatementVisitor {
 
   PlsqlBodyVisitor* _plsql_body_visitor;
   std::optional<unsigned long long> _suffix_cnt{};
-  std::map<std::string, std::vector<CursorEntry>> cursors_;
+  std::map<std::string, CursorsOfName> cursors_;
   // Plain routine fqn -> the parameter signature of its first CREATE in this run.
   std::map<std::string, std::string> first_signatures_;
   // Lower-cased (routine, guard text) pairs already made into guard columns.
