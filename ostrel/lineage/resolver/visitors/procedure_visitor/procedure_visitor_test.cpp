@@ -126,3 +126,18 @@ TEST(ProcedureVisitorDeclare, TsqlDeclareDeclaresTheAtName) {
 
 }  // namespace
 }  // namespace ostrel::lineage::resolver
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+TEST(ProcedureVisitorLoops, ForallResolvesTheStatementItHolds) {
+  testing::StatementRun run("gaussdb");
+  run.run("FORALL i IN 1..10 INSERT INTO t_out (a) SELECT t_in.a FROM t_in");
+  bool reaches = false;
+  for (const std::string& edge : run.edges())
+    reaches |= edge.find("-> t_out.a") != std::string::npos;
+  EXPECT_TRUE(reaches) << ::testing::PrintToString(run.edges());
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver
