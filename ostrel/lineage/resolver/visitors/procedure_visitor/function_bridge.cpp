@@ -30,10 +30,8 @@ void ProcedureVisitor::register_function_bridge(const std::string& proc_name, Sc
     }
   }
   RoutineBridge& published = root.routine_bridges()[routine_key];
-  if (!found.inputs.empty()) {
-    scope.define_variable("__bridge_params__" + routine_key, nullptr);
-    published.inputs = std::move(found.inputs);
-  }
+  // Non-empty inputs stand for the parameters entry: no valueless entry among the variables.
+  if (!found.inputs.empty()) published.inputs = std::move(found.inputs);
   if (found.return_value != nullptr) published.return_value = found.return_value;
   if (has_outputs) published.outputs = std::move(found.outputs);
 }
