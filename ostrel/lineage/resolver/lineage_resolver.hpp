@@ -70,6 +70,9 @@ struct ResolutionContext {
   unsigned long long JOIN_COUNTER = 0;
   // Projection: run-wide lookups by table over the graph, caught up as it grows.
   std::shared_ptr<ProjectionIndex> PROJECTION_INDEX{};
+  // ---- cursors
+  // Cursor tables of a name another routine already declared: "__cursor__c_2", "_3", ...
+  unsigned long long CURSOR_TABLE_COUNTER = 1;
 };
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":

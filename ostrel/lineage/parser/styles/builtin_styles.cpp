@@ -3,14 +3,16 @@
 #include <array>
 
 #include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
+#include "ostrel/lineage/parser/styles/pgpl/pgpl_parser.hpp"
 #include "ostrel/lineage/parser/styles/plsql/plsql_parser.hpp"
 #include "ostrel/lineage/parser/styles/tsql/tsql_parser.hpp"
 
 namespace ostrel::lineage::parser::styles {
 
 std::span<const StyleParserMaker> builtin_style_parsers() {
-  static constexpr std::array<StyleParserMaker, 3> kMakers{
+  static constexpr std::array<StyleParserMaker, 4> kMakers{
       [] { return std::shared_ptr<const StyleParser>(std::make_shared<PlsqlParser>()); },
+      [] { return std::shared_ptr<const StyleParser>(std::make_shared<PgplParser>()); },
       [] { return std::shared_ptr<const StyleParser>(std::make_shared<TsqlParser>()); },
       [] { return std::shared_ptr<const StyleParser>(std::make_shared<MysqlParser>()); },
   };

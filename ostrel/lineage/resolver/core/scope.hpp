@@ -48,6 +48,14 @@ struct TableSource {
   friend bool operator==(const TableSource&, const TableSource&) = default;
 };
 
+// What a routine exchanges with its callers: inputs in definition order, the return value, and
+// outputs by lower-cased name without "@".
+struct RoutineBridge {
+  std::vector<LineageNode*> inputs{};
+  LineageNode* return_value = nullptr;
+  std::map<std::string, LineageNode*> outputs{};
+};
+
 class Scope {
  public:
   using VariablePairs = std::vector<std::pair<std::string, LineageNode*>>;
@@ -117,6 +125,10 @@ class Scope {
   bool is_temp_table(std::string_view fqn) const { return temp_tables_.contains(std::string(fqn)); }
   void mark_temp_table(std::string_view fqn) { temp_tables_.emplace(fqn); }
 
+  // ---- routine bridges, kept by the root scope apart from its variables: lower-cased routine
+  // name -> bridge
+  std::map<std::string, RoutineBridge>& routine_bridges() { return routine_bridges_; }
+
   // ---- the chain
   bool has_metadata() const { return metadata_ != nullptr; }
   // A child with this scope's metadata, result table and CTE column aliases.
@@ -145,6 +157,7 @@ class Scope {
   std::map<MergeKey, std::set<std::string>> join_merge_;
   std::shared_ptr<std::vector<std::string>> cte_column_aliases_;
   std::unordered_map<std::string, sqlkit::Expr*> named_windows_;
+  std::map<std::string, RoutineBridge> routine_bridges_;
 };
 
 }  // namespace ostrel::lineage::resolver

@@ -1,6 +1,8 @@
 // Facts of the script's CREATE FUNCTION and CREATE TYPE statements that registration and the
 // visitors need before they meet those statements: function bodies, user-defined return types,
 // composite and collection types.
+#include <unordered_map>
+
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -29,8 +31,23 @@ std::string postgres_text(const Expr& node) {
   }
 }
 
+// The first subprogram record of each lower-cased name.
+using RecordsByName = std::unordered_map<std::string, const Json*>;
+
+RecordsByName first_records_by_name(const NormalizedAST& ast) {
+  RecordsByName records;
+  if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return records;
+  for (const Json& record : *ast.extra.subprograms) {
+    if (!record.is_object()) continue;
+    auto record_name = record.find("name");
+    if (record_name == record.end() || !record_name->is_string()) continue;
+    records.try_emplace(text::lower(record_name->get<std::string>()), &record);
+  }
+  return records;
+}
+
 // The first subprogram record of that name, lower-cased on both sides, gets the body.
-void attach_function_body(RunState& run, const NormalizedAST& ast, const Expr& create) {
+void attach_function_body(RunState& run, const RecordsByName& records, const Expr& create) {
   const Expr* body = create.expression();
   const Expr* target = create.this_();
   if (body == nullptr || target == nullptr) return;
@@ -42,16 +59,9 @@ void attach_function_body(RunState& run, const NormalizedAST& ast, const Expr& c
   }
   std::string name(named->name());
   if (name.empty() && target->is(exp::UserDefinedFunction)) name = rendered(*target);
-  if (name.empty() || !ast.extra.subprograms || !ast.extra.subprograms->is_array()) return;
-  std::string lowered = text::lower(name);
-  for (const Json& record : *ast.extra.subprograms) {
-    if (!record.is_object()) continue;
-    auto record_name = record.find("name");
-    if (record_name == record.end() || !record_name->is_string()) continue;
-    if (text::lower(record_name->get<std::string>()) != lowered) continue;
-    run.ret_exprs.emplace(&record, body);
-    return;
-  }
+  if (name.empty()) return;
+  auto found = records.find(text::lower(name));
+  if (found != records.end()) run.ret_exprs.emplace(found->second, body);
 }
 
 void record_return_type(const Expr& create, std::map<std::string, std::string>& return_types) {
@@ -131,11 +141,13 @@ std::string _udt_type_name(const Expr& data_type) {
 std::map<std::string, std::string> _prescan_create_statements(RunState& run,
                                                               const NormalizedAST& ast) {
   std::map<std::string, std::string> return_types;
+  // Indexed once: a script of many functions would otherwise search the records per function.
+  const RecordsByName records = first_records_by_name(ast);
   for (const Expr* stmt : ast.statements) {
     if (stmt == nullptr || !stmt->is(exp::Create)) continue;
     std::string kind = text::upper(stmt->text(key::kind));
     if (kind == "FUNCTION") {
-      attach_function_body(run, ast, *stmt);
+      attach_function_body(run, records, *stmt);
       record_return_type(*stmt, return_types);
     } else if (kind == "TYPE") {
       record_type(run, *stmt);

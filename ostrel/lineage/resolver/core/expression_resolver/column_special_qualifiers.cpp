@@ -114,8 +114,13 @@ ExpressionResolver::StepResult ExpressionResolver::loop_row_field(const ColumnRe
   if (alias.starts_with("__cursor__")) {
     const std::string& row_prefix = alias;  // "__cursor__" + the cursor's name
     std::string col_lower = text::lower(ref.col_name);
-    for (const auto& [key, node] : scope.root().variables()) {
+    // The cursor's own table first, through the builder's index; variables and nested row
+    // tables after.
+    for (LineageNode* node : graph_.nodes_of_table(row_prefix)) {
       if (belongs_to_row(*node, row_prefix, col_lower)) return detail::one(node);
+    }
+    for (const auto& [key, node] : scope.root().variables()) {
+      if (node != nullptr && belongs_to_row(*node, row_prefix, col_lower)) return detail::one(node);
     }
     for (LineageNode& node : graph_.graph().nodes) {
       if (!graph_.is_removed(node) && belongs_to_row(node, row_prefix, col_lower)) {

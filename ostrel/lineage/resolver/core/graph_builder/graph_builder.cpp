@@ -13,6 +13,7 @@ void GraphBuilder::index_graph() {
   node_index_.clear();
   edge_index_.clear();
   external_nodes_.clear();
+  external_by_fqn_.clear();
   for (LineageNode& node : graph_.nodes) node_index_.insert_or_assign(node.fqn, &node);
   for (LineageEdge& edge : graph_.edges) edge_index_.insert_or_assign(_edge_key(edge), &edge);
   seen_nodes_ = graph_.nodes.size();
@@ -21,7 +22,9 @@ void GraphBuilder::index_graph() {
 
 void GraphBuilder::absorb_external_nodes() const {
   for (; seen_nodes_ < graph_.nodes.size(); ++seen_nodes_) {
-    external_nodes_.push_back(&graph_.nodes[seen_nodes_]);
+    LineageNode* node = &graph_.nodes[seen_nodes_];
+    external_nodes_.push_back(node);
+    external_by_fqn_.try_emplace(node->fqn, node);
   }
 }
 

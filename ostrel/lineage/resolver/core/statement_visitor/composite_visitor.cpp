@@ -15,7 +15,7 @@ CompositeVisitor::CompositeVisitor(const StrategyInterface& strategy, GraphBuild
       ddl_visitor_(std::make_unique<DdlVisitor>(strategy, graph, context)),
       plsql_body_visitor_(std::make_unique<PlsqlBodyVisitor>(strategy, graph, context)),
       procedure_visitor_(
-          std::make_unique<ProcedureVisitor>(strategy, graph, context, *plsql_body_visitor_)) {
+          std::make_unique<ProcedureVisitor>(strategy, graph, context, plsql_body_visitor_.get())) {
   _procedure_visitor = procedure_visitor_.get();
 }
 

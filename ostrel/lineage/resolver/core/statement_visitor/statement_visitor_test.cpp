@@ -200,7 +200,7 @@ TEST(SubVisitors, BorrowTheMakersWiring) {
   EXPECT_FALSE(select->_prepared_stmts);
   EXPECT_FALSE(run.visitor()._make_dml_visitor()->_table_index);
   EXPECT_NE(&run.visitor().select_visitor().resolver(), &run.visitor().resolver());
-  EXPECT_EQ(&run.visitor().procedure_visitor().plsql_body_visitor(),
+  EXPECT_EQ(run.visitor().procedure_visitor().plsql_body_visitor(),
             &run.visitor().plsql_body_visitor());
 }
 

@@ -1,24 +1,114 @@
 #pragma once
-// Routine definitions and bodies into lineage: parameters, variables and the statements inside.
+// Routine definitions and the procedural statements of their bodies into lineage: parameters,
+// return values, calls, cursors, RETURN, guards, assignments, declarations and FOR loops.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/plsql_body_visitor/plsql_body_visitor.hpp"
 
 namespace ostrel::lineage::resolver {
-
-class PlsqlBodyVisitor : public StatementVisitor {
- public:
-  using StatementVisitor::StatementVisitor;
-};
 
 class ProcedureVisitor : public StatementVisitor {
  public:
   ProcedureVisitor(const StrategyInterface& strategy, GraphBuilder& graph,
-                   ResolutionContext& context, PlsqlBodyVisitor& plsql_body_visitor)
-      : StatementVisitor(strategy, graph, context), plsql_body_visitor_(&plsql_body_visitor) {}
-  PlsqlBodyVisitor& plsql_body_visitor() const { return *plsql_body_visitor_; }
-  virtual void visit_anonymous(const sqlkit::Expr&, Scope&) {}
+                   ResolutionContext& context, PlsqlBodyVisitor* plsql_body_visitor = nullptr)
+      : StatementVisitor(strategy, graph, context), _plsql_body_visitor(plsql_body_visitor) {
+    // Anonymous calls inside routine bodies come back here.
+    _procedure_visitor = this;
+  }
+  PlsqlBodyVisitor* plsql_body_visitor() const { return _plsql_body_visitor; }
+
+  // ---- routine definitions
+  void visit_create(const sqlkit::Expr& stmt, Scope& scope) override;
+  void _resolve_inline_select(const sqlkit::Expr& stmt, Scope& scope,
+                              const std::string& proc_name = "",
+                              const std::optional<std::set<std::string>>& ast_param_names = {});
+  // The nodes and edges appended after the two marks (list lengths) get the routine as their
+  // provenance.
+  void _tag_proc_provenance(const std::string& proc_fqn, std::size_t nodes_before,
+                            std::size_t edges_before);
+
+  // ---- calls
+  virtual void visit_anonymous(const sqlkit::Expr& stmt, Scope& scope);
+  void visit_call(const sqlkit::Expr& stmt, Scope& scope) override;
+
+  // ---- naming
+  static std::string _get_proc_name(const sqlkit::Expr* name_expr);
+  std::string _build_proc_fqn(const sqlkit::Expr* name_expr);
+  static std::string _build_param_signature(std::span<sqlkit::Expr* const> params);
+  static std::string _get_body_text(const sqlkit::Expr& stmt);
+  static std::string _get_output_name(const sqlkit::Expr& sel_expr, int index);
+  std::string _next_suffix();
+
+  // ---- RETURN, cursors, bulk binds
+  void visit_return_stmt(const sqlkit::Expr& stmt, Scope& scope) override;
+  void visit_cursor_def(const sqlkit::Expr& stmt, Scope& scope) override;
+  void visit_cursor_fetch(const sqlkit::Expr& stmt, Scope& scope) override;
+  void visit_bulk_collect_into(const sqlkit::Expr& select_stmt, const sqlkit::Expr& into_clause,
+                               Scope& scope);
+  void visit_returning_bulk_collect(const sqlkit::Expr& returning, const std::string& target_table,
+                                    Scope& scope);
+
+  // ---- guards, assignments, declarations, loops
+  void visit_condition(const sqlkit::Expr& stmt, Scope& scope) override;
+  void register_function_bridge(const std::string& proc_name, Scope& scope);
+  void visit_property_eq(const sqlkit::Expr& stmt, Scope& scope) override;
+  void visit_for_in(const sqlkit::Expr& stmt, Scope& scope) override;
+  void visit_declare(const sqlkit::Expr& stmt, Scope& scope) override;
+
+  // What a cursor's declaration or opening left for its fetches.
+  struct CursorEntry {
+    std::string routine;                // the routine whose body declares it, "" when unknown
+    std::string table;                  // "__cursor__" + name, with a suffix past the first routine
+    std::vector<LineageNode*> columns;  // in select-list order
+  };
+  // The cursors of one name: by lower-cased routine, and the one declared or opened last.
+  struct CursorsOfName {
+    std::map<std::string, CursorEntry> by_routine;
+    CursorEntry* latest = nullptr;
+  };
+  // Cursors by lower-cased name.
+  const std::map<std::string, CursorsOfName>& cursors() const { return cursors_; }
 
  private:
-  PlsqlBodyVisitor* plsql_body_visitor_;
+  struct RoutineHeader;
+  void resolve_body(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
+  void resolve_string_body(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header,
+                           bool& done);
+  void resolve_block(const sqlkit::Expr& block, Scope& scope, const RoutineHeader& header);
+  void resolve_block_statement(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
+  void resolve_return_body(const sqlkit::Expr& body, Scope& scope, const RoutineHeader& header);
+  // Resolves one statement of a body and tags what it made with the routine.
+  template <typename Resolve>
+  void with_provenance(const std::string& proc_fqn, Resolve&& resolve);
+
+  // The routine whose body holds `stmt`: the driver's statement map, else the current one.
+  std::string owning_routine(const sqlkit::Expr& stmt) const;
+  // The cursor of this name that `routine` reads: its own, else the latest one declared.
+  const CursorEntry* find_cursor(const std::string& name, const std::string& routine) const;
+  // Table names of the cursor a routine declares, and its entry, made when new.
+  CursorEntry& cursor_for_routine(const std::string& name, const std::string& routine);
+  void record_cursor(const std::string& name, const std::string& source_table, CursorEntry& entry,
+                     const std::vector<LineageNode*>& source_columns);
+
+  // The first COLUMN node of a lower-cased name in graph order, for guard words.
+  LineageNode* first_column_named(const std::string& lowered_name);
+
+  PlsqlBodyVisitor* _plsql_body_visitor;
+  std::optional<unsigned long long> _suffix_cnt{};
+  std::map<std::string, CursorsOfName> cursors_;
+  // Plain routine fqn -> the parameter signature of its first CREATE in this run.
+  std::map<std::string, std::string> first_signatures_;
+  // Lower-cased (routine, guard text) pairs already made into guard columns.
+  std::set<std::pair<std::string, std::string>> guards_;
+  std::unordered_map<std::string, LineageNode*> columns_by_name_;
+  std::size_t columns_seen_ = 0;
 };
 
 }  // namespace ostrel::lineage::resolver

@@ -1,0 +1,63 @@
+#include "ostrel/lineage/parser/styles/pgpl/pgpl_parser.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace ostrel::lineage::parser::styles {
+namespace {
+
+TEST(PgplParserTriggers, RecordsEachTriggerWithItsOwnFunction) {
+  Json tables = Json::object();
+  Json info = Json::array();
+  PgplParser::_scan_triggers(
+      "CREATE TRIGGER trg_Audit AFTER INSERT OR UPDATE ON Sales.Orders FOR EACH ROW EXECUTE "
+      "PROCEDURE Audit_Fn();\n"
+      "CREATE TRIGGER t2 BEFORE UPDATE OF a, b ON t STATEMENT EXECUTE FUNCTION audit.fn2();\n"
+      "CREATE TRIGGER t3 AFTER DELETE ON u FOR EACH ROW WHEN (OLD.x > 1) EXECUTE FUNCTION f3();",
+      tables, info);
+  ASSERT_EQ(info.size(), 3u);
+  EXPECT_EQ(info[0], (Json{{"name", "trg_Audit"},
+                           {"timing", "AFTER"},
+                           {"events", "INSERT OR UPDATE"},
+                           {"table", "sales.orders"},
+                           {"granularity", "ROW"},
+                           {"when", ""},
+                           {"function", "audit_fn"}}));
+  EXPECT_EQ(info[1]["events"], "UPDATE OF A, B");
+  EXPECT_EQ(info[1]["granularity"], "STATEMENT");
+  EXPECT_EQ(info[1]["function"], "audit.fn2");
+  EXPECT_EQ(info[2]["when"], "OLD.x > 1");
+  EXPECT_EQ(tables["audit_fn"], "sales.orders");
+  EXPECT_EQ(tables["audit.fn2"], "t");
+}
+
+TEST(PgplParserTriggers, AnUnreadableTriggerNeverTakesALaterTriggersFunction) {
+  Json tables = Json::object();
+  Json info = Json::array();
+  PgplParser::_scan_triggers(
+      "CREATE TRIGGER a1 AFTER INSERT ON t1 EXECUTE PROCEDURE \"Quoted\"();\n"
+      "CREATE TRIGGER a2 AFTER INSERT ON t2 EXECUTE PROCEDURE f2();",
+      tables, info);
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0]["name"], "a2");
+  EXPECT_EQ(tables, (Json{{"f2", "t2"}}));
+}
+
+TEST(PgplParser, DescribesRoutinesAndEmptiesTheirBodies) {
+  PgplParser parser;
+  std::string sql =
+      "CREATE FUNCTION f(p int) RETURNS void AS $$ BEGIN INSERT INTO t (a) VALUES (p); END; $$ "
+      "LANGUAGE plpgsql;\nSELECT 1;";
+  EXPECT_TRUE(parser.can_handle(sql));
+  EXPECT_FALSE(parser.can_handle("CREATE TRIGGER a AFTER INSERT ON t EXECUTE PROCEDURE f();"));
+  StyleParseResult result = parser.parse(sql, "postgres");
+  EXPECT_EQ(parser.style_name(), "pgpl");
+  EXPECT_FALSE(result.subprograms.empty());
+  // The body is emptied; its statements follow the routine as ordinary SQL.
+  EXPECT_EQ(result.working_sql.find("BEGIN"), std::string::npos);
+  EXPECT_TRUE(result.pkg_edges.empty());
+  EXPECT_TRUE(result.cross_proc.empty());
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::parser::styles

@@ -1,0 +1,125 @@
+// Guards of IF, ELSIF, EXIT WHEN and WHILE as guard columns with FILTER edges, `:=`
+// assignments, DECLARE of variables and FOR ... IN loops.
+#include <unordered_set>
+
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
+#include "ostrel/util/regex.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace {
+
+const std::unordered_set<std::string>& skipped_guard_words() {
+  static const std::unordered_set<std::string> words = {
+      "not",   "null", "and",  "or",   "is",   "in",  "like", "between", "true",
+      "false", "then", "exit", "when", "loop", "end", "if",   "else",    "elsif"};
+  return words;
+}
+
+LineageNode& procedural_variable(GraphBuilder& graph, const std::string& name) {
+  return graph.add_node(
+      {.type = NodeType::VARIABLE, .name = name, .fqn = "__var__." + name, .table = "__var__"});
+}
+
+}  // namespace
+
+void ProcedureVisitor::visit_condition(const sqlkit::Expr& stmt, Scope& scope) {
+  const sqlkit::Expr* guard = stmt.this_();
+  std::string guard_text;
+  if (guard != nullptr && guard->has_arg(key::this_)) {
+    sqlkit::Arg value = guard->find_arg(key::this_);
+    guard_text = value.is_text()           ? std::string(value.text())
+                 : value.node() != nullptr ? name_or_sql(*value.node())
+                                           : "";
+    guard_text = text::strip(guard_text, "'\"");
+  } else if (guard != nullptr) {
+    guard_text = std::string(guard->name());
+  }
+  if (guard_text.empty()) return;
+  // One guard column per guard text and routine: the same test in two routines reads their own
+  // variables.
+  std::string routine = owning_routine(stmt);
+  if (routine.empty()) routine = context().CURRENT_SUBPROGRAM;
+  if (!guards_.emplace(text::lower(routine), text::lower(text::strip(guard_text))).second) return;
+
+  std::string guard_name = "_cond_" + _next_suffix();
+  LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
+                                          .name = "*",
+                                          .fqn = guard_name + ".*",
+                                          .table = guard_name,
+                                          .parent_id = guard_name,
+                                          .metadata = Json{{"condition", guard_text}}});
+  static const Regex identifier(R"(\b([a-zA-Z_]\w*(?:\.[a-zA-Z_]\w*)?)\b)");
+  std::set<std::string> met;
+  for (const Match& match : identifier.finditer(guard_text)) {
+    std::string word = text::lower(match.group(1));
+    if (skipped_guard_words().contains(word) || !met.insert(word).second) continue;
+    LineageNode* source = scope.lookup(word);
+    if (source == nullptr) source = first_column_named(word);
+    if (source == nullptr) continue;
+    bridge().add_edge({.source_id = source->id,
+                       .target_id = column.id,
+                       .type = EdgeType::FILTER,
+                       .metadata = Json{{"condition", guard_text}}});
+  }
+}
+
+LineageNode* ProcedureVisitor::first_column_named(const std::string& lowered_name) {
+  // Nodes are only appended, so the index catches up from where it stopped.
+  const LineageGraph& lineage = graph().graph();
+  for (; columns_seen_ < lineage.nodes.size(); ++columns_seen_) {
+    LineageNode& node = const_cast<LineageNode&>(lineage.nodes[columns_seen_]);
+    if (node.type == NodeType::COLUMN) columns_by_name_.try_emplace(text::lower(node.name), &node);
+  }
+  auto found = columns_by_name_.find(lowered_name);
+  if (found == columns_by_name_.end() || graph().is_removed(*found->second)) return nullptr;
+  return found->second;
+}
+
+void ProcedureVisitor::visit_property_eq(const sqlkit::Expr& stmt, Scope& scope) {
+  const sqlkit::Expr* target_expr = stmt.this_();
+  if (target_expr == nullptr) return;
+  std::string name = name_or_sql(*target_expr);
+  const sqlkit::Expr* value = stmt.expression();
+  if (value == nullptr) return;
+  std::vector<ResolvedNode> sources = resolver().resolve(value, scope);
+  LineageNode* target = scope.lookup(name);
+  if (target == nullptr) {
+    target = &procedural_variable(graph(), name);
+    scope.define_variable(name, target);
+  }
+  bridge().connect_expr_to_target(sources, {target});
+}
+
+void ProcedureVisitor::visit_declare(const sqlkit::Expr& stmt, Scope& scope) {
+  for (const sqlkit::Expr* item : stmt.expressions()) {
+    if (item == nullptr) continue;
+    std::string name;
+    if (item->is(exp::ColumnDef)) {
+      name = std::string(item->name());
+    } else if (item->is(exp::DeclareItem)) {
+      // T-SQL's DECLARE @id INT: the variable is @id.
+      sqlkit::Arg named = item->find_arg(key::this_);
+      const sqlkit::Expr* node = named.node();
+      if (node == nullptr && !named.list().empty()) node = named.list().front();
+      if (node != nullptr)
+        name = node->is(exp::Parameter) ? "@" + std::string(node->name()) : name_or_sql(*node);
+    }
+    if (name.empty()) continue;
+    scope.define_variable(name, &procedural_variable(graph(), name));
+  }
+}
+
+void ProcedureVisitor::visit_for_in(const sqlkit::Expr& stmt, Scope& scope) {
+  // The loop's statement: GaussDB's FORALL i IN 1..n INSERT ... holds its INSERT here.
+  const sqlkit::Expr* body = stmt.expression();
+  if (body == nullptr) return;
+  std::unique_ptr<Scope> child = scope.push();
+  _visit_general(body, *child);
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,233 @@
+// The body of a routine definition: a LANGUAGE SQL string parsed here, a body the grammar
+// parsed (query, block, RETURN, an event's statement), or procedural text for the body visitor.
+#include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
+#include "ostrel/util/regex.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/dialects/registry.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+using namespace procedure_detail;
+
+namespace {
+
+bool is_dml(const sqlkit::Expr& stmt) {
+  return stmt.is({exp::Insert, exp::Update, exp::Delete, exp::Merge});
+}
+
+std::vector<const sqlkit::Expr*> block_statements(const sqlkit::Expr& block) {
+  std::vector<const sqlkit::Expr*> statements;
+  for (const sqlkit::Expr* item : block.expressions()) {
+    if (item != nullptr && !item->is(exp::EndStatement)) statements.push_back(item);
+  }
+  return statements;
+}
+
+std::string body_text(const sqlkit::Expr& body) {
+  sqlkit::Arg inner = body.find_arg(key::this_);
+  if (inner.is_text()) return std::string(inner.text());
+  if (const sqlkit::Expr* node = inner.node()) return node->sql();
+  return "";
+}
+
+bool returns_void(const sqlkit::Expr& stmt) {
+  const sqlkit::Expr* returns = declared_return(stmt);
+  if (returns == nullptr || returns->this_() == nullptr) return false;
+  return text::upper(returns->this_()->sql()) == "VOID";
+}
+
+}  // namespace
+
+template <typename Resolve>
+void ProcedureVisitor::with_provenance(const std::string& proc_fqn, Resolve&& resolve) {
+  std::size_t nodes_before = graph().graph().nodes.size();
+  std::size_t edges_before = graph().graph().edges.size();
+  resolve();
+  _tag_proc_provenance(proc_fqn, nodes_before, edges_before);
+}
+
+void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
+                                    const RoutineHeader& header) {
+  const sqlkit::Expr& body = *stmt.expression();
+  // Cursors, fetch targets and guards of the body belong to this routine.
+  context().CURRENT_SUBPROGRAM = header.proc_fqn;
+  bool is_lang_sql = header.language == "SQL";
+  bool string_body =
+      is_lang_sql && (body.is(exp::Heredoc) || (body.is(exp::Literal) && body.is_string()));
+  if (string_body) {
+    bool done = false;
+    try {
+      resolve_string_body(stmt, scope, header, done);
+    } catch (const std::exception&) {
+      // A string body that does not read is left to the parsed-body steps.
+      done = false;
+    }
+    if (done) return;
+  }
+
+  std::set<std::string> names = parameter_names(header.params);
+  bool go_on = true;
+  if (body.is(exp::Select)) {
+    _resolve_inline_select(body, scope, header.proc_fqn, names);
+  } else if (body.is(exp::Block)) {
+    resolve_block(body, scope, header);
+  } else if (body.is(exp::Return)) {
+    resolve_return_body(body, scope, header);
+  } else if (header.node_type == NodeType::EVENT) {
+    std::unique_ptr<Scope> child = scope.push();
+    if (body.is({exp::Update, exp::Insert, exp::Delete})) _make_dml_visitor()->visit(&body, *child);
+    go_on = false;
+  }
+  if (!go_on || header.node_type == NodeType::FUNCTION || header.node_type == NodeType::EVENT ||
+      body.is(exp::Block)) {
+    return;
+  }
+  if (body.is(exp::Heredoc) && text::strip(body.text(key::this_)).empty()) return;
+  std::string routine_text = _get_body_text(stmt);
+  if (!routine_text.empty() && _plsql_body_visitor != nullptr) {
+    _plsql_body_visitor->visit_plsql_body(routine_text, header.proc_name, scope);
+  }
+}
+
+void ProcedureVisitor::resolve_string_body(const sqlkit::Expr& stmt, Scope& scope,
+                                           const RoutineHeader& header, bool& done) {
+  std::string sql_text = body_text(*stmt.expression());
+  if (text::strip(sql_text).empty()) return;
+  static const Regex line_comment("--[^\n]*");
+  sql_text = line_comment.sub("", sql_text);
+  std::string grammar = strategy().sqlglot_dialect();
+  if (sqlkit::DialectRegistry::instance().get(grammar) == nullptr) grammar = "postgres";
+  sqlkit::ParseResult parsed = sqlkit::parse_one(sql_text, grammar);
+  context().PARSED_ARENAS.push_back(parsed.arena);
+  const sqlkit::Expr* body = parsed.statements.empty() ? nullptr : parsed.statements.front();
+  if (body == nullptr) return;
+  std::set<std::string> names = parameter_names(header.params);
+  const std::string& proc_fqn = header.proc_fqn;
+  if (body->is(exp::Select)) {
+    _resolve_inline_select(*body, scope, proc_fqn, names);
+    done = true;
+    return;
+  }
+  if (body->is(exp::Insert)) {
+    with_provenance(proc_fqn, [&] { _make_dml_visitor()->visit_insert(*body, scope); });
+    done = true;
+    return;
+  }
+  if (!body->is(exp::Block)) return;
+  std::vector<const sqlkit::Expr*> statements = block_statements(*body);
+  bool is_void = returns_void(stmt);
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const sqlkit::Expr& each = *statements[i];
+    try {
+      std::unique_ptr<Scope> child = scope.push();
+      if (each.is(exp::Select)) {
+        if (i + 1 == statements.size() && !is_void) {
+          _resolve_inline_select(each, *child, proc_fqn, names);
+          continue;
+        }
+        child->set_result_table(
+            (proc_fqn.empty() ? "__proc_inline__" : "__proc__" + proc_fqn + "__") +
+            std::to_string(i + 1));
+        with_provenance(proc_fqn, [&] { _make_select_visitor()->visit_select(each, *child); });
+      } else if (is_dml(each)) {
+        with_provenance(proc_fqn, [&] { _make_dml_visitor()->visit(&each, *child); });
+      }
+    } catch (const std::exception&) {
+      // One statement that fails costs only itself.
+    }
+  }
+  done = true;
+}
+
+// One child scope for the whole block: what a statement declares, later ones read.
+void ProcedureVisitor::resolve_block(const sqlkit::Expr& block, Scope& scope,
+                                     const RoutineHeader& header) {
+  std::unique_ptr<Scope> child = scope.push();
+  for (const sqlkit::Expr* each : block_statements(block)) {
+    try {
+      resolve_block_statement(*each, *child, header);
+    } catch (const std::exception&) {
+      // One statement that fails costs only itself.
+    }
+  }
+}
+
+// Every statement of a parsed body counts, whatever the routine's language: data changes,
+// those inside IF and WHILE blocks too, and the other statements through the dispatcher.
+void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& scope,
+                                               const RoutineHeader& header) {
+  const std::string& proc_fqn = header.proc_fqn;
+  if (stmt.is(exp::Select)) {
+    if (header.language == "SQL") {
+      _resolve_inline_select(stmt, scope, proc_fqn, parameter_names(header.params));
+    } else {
+      with_provenance(proc_fqn, [&] { _make_select_visitor()->visit_select(stmt, scope); });
+    }
+    return;
+  }
+  if (is_dml(stmt)) {
+    with_provenance(proc_fqn, [&] { _make_dml_visitor()->visit(&stmt, scope); });
+    return;
+  }
+  if (stmt.is(exp::Block)) return resolve_block(stmt, scope, header);
+  if (stmt.is(exp::IfBlock)) {
+    for (sqlkit::ArgKey branch : {key::true_, key::false_}) {
+      if (const sqlkit::Expr* inner = stmt.find_arg(branch).node()) {
+        std::unique_ptr<Scope> child = scope.push();
+        resolve_block_statement(*inner, *child, header);
+      }
+    }
+    return;
+  }
+  if (stmt.is(exp::WhileBlock)) {
+    if (const sqlkit::Expr* inner = stmt.find_arg(key::body).node()) {
+      std::unique_ptr<Scope> child = scope.push();
+      resolve_block_statement(*inner, *child, header);
+    }
+    return;
+  }
+  with_provenance(proc_fqn, [&] {
+    // Procedural statements of the body reach this visitor's own handlers.
+    if (stmt.is(exp::Set)) {
+      // A variable assignment, and whatever session setting it also is.
+      StatementVisitor::visit_set(stmt, scope);
+      _make_ddl_visitor()->visit_set(stmt, scope);
+    } else if (stmt.is({exp::Create, exp::Drop, exp::Alter, exp::Command, exp::Comment, exp::Copy,
+                        exp::Union, exp::Except, exp::Intersect})) {
+      _visit_general(&stmt, scope);
+    } else {
+      visit(&stmt, scope);
+    }
+  });
+}
+
+void ProcedureVisitor::resolve_return_body(const sqlkit::Expr& body, Scope& scope,
+                                           const RoutineHeader& header) {
+  const sqlkit::Expr* returned = body.this_();
+  if (returned == nullptr) return;
+  if (returned->is(exp::Select)) {
+    _resolve_inline_select(*returned, scope, header.proc_fqn, parameter_names(header.params));
+    return;
+  }
+  std::string return_fqn = header.proc_fqn + ".__return__";
+  LineageNode* return_node = graph().get_node_by_fqn(return_fqn);
+  if (return_node == nullptr) return;
+  std::string transform =
+      returned->is({exp::Column, exp::Literal}) ? "" : resolver()._expr_text(*returned);
+  for (const ResolvedNode& source : resolver().resolve(returned, scope)) {
+    graph().add_edge({.source_id = source.node->id,
+                      .target_id = return_node->id,
+                      .type = source.edge_type,
+                      .transform_expr = transform.empty() ? source.transform_expr : transform,
+                      .metadata = Json{{"subprogram", header.proc_fqn}}});
+  }
+}
+
+}  // namespace ostrel::lineage::resolver

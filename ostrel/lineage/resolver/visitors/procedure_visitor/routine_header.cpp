@@ -1,0 +1,235 @@
+// CREATE FUNCTION, PROCEDURE, PACKAGE and EVENT: the routine's container, its parameters, its
+// return value and the columns of a table result, then the body.
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
+
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+
+namespace procedure_detail {
+
+const sqlkit::Expr* declared_return(const sqlkit::Expr& stmt) {
+  static const sqlkit::ArgKey returns = sqlkit::ArgKey::intern("returns");
+  if (const sqlkit::Expr* found = stmt.find_arg(returns).node()) return found;
+  const sqlkit::Expr* properties = stmt.find_arg(key::properties).node();
+  if (properties == nullptr || !properties->is(exp::Properties)) return nullptr;
+  for (const sqlkit::Expr* property : properties->expressions()) {
+    if (property != nullptr && property->is(exp::ReturnsProperty)) return property;
+  }
+  return nullptr;
+}
+
+std::string without_at(std::string_view name) {
+  std::size_t start = name.find_first_not_of('@');
+  return start == std::string_view::npos ? "" : std::string(name.substr(start));
+}
+
+std::set<std::string> parameter_names(std::span<sqlkit::Expr* const> params) {
+  std::set<std::string> names;
+  for (const sqlkit::Expr* param : params) {
+    if (param == nullptr || param->this_() == nullptr) continue;
+    std::string name = without_at(text::lower(name_or_sql(*param->this_())));
+    if (!name.empty()) names.insert(std::move(name));
+  }
+  return names;
+}
+
+// "IN OUT" is how Oracle writes INOUT.
+bool is_output_direction(const std::optional<std::string>& direction) {
+  std::string upper = text::upper(direction.value_or(""));
+  return upper == "OUT" || upper == "INOUT" || upper == "IN OUT";
+}
+
+bool is_input_direction(const std::optional<std::string>& direction) {
+  return text::upper(direction.value_or("")) != "OUT";
+}
+
+}  // namespace procedure_detail
+
+namespace {
+
+using namespace procedure_detail;
+
+std::string parameter_direction(const sqlkit::Expr& param) {
+  if (!param.is(exp::ColumnDef)) return "IN";
+  // T-SQL's OUTPUT marks the definition itself.
+  if (param.find_arg(key::output)) return "OUT";
+  for (const sqlkit::Expr* constraint : param.find_arg(key::constraints).list()) {
+    if (constraint == nullptr) continue;
+    const sqlkit::Expr* kind = constraint->is(exp::InOutColumnConstraint)
+                                   ? constraint
+                                   : constraint->find_arg(key::kind).node();
+    if (kind == nullptr || !kind->is(exp::InOutColumnConstraint)) continue;
+    bool output = static_cast<bool>(kind->find_arg(key::output));
+    bool input = static_cast<bool>(kind->find_arg(key::input_));
+    if (output && input) return "INOUT";
+    return output ? "OUT" : "IN";
+  }
+  return "IN";
+}
+
+// A parameter's name: the definition's own (a T-SQL "@" dropped, so that it is the node the
+// style parser registered), "$" and the position for a type-only entry, none otherwise.
+std::optional<std::string> parameter_name(const sqlkit::Expr& param, int position) {
+  if (param.is(exp::Identifier)) return "$" + std::to_string(position);
+  if (!param.is(exp::ColumnDef) || param.this_() == nullptr) return std::nullopt;
+  if (param.find_arg(key::kind).node() == nullptr) return "$" + std::to_string(position);
+  const sqlkit::Expr& name = *param.this_();
+  std::string written = name.is(exp::Parameter) ? std::string(name.name()) : name.sql();
+  std::string bare = without_at(written);
+  return bare.empty() ? written : bare;
+}
+
+std::string language_of(const sqlkit::Expr& stmt) {
+  const sqlkit::Expr* properties = stmt.find_arg(key::properties).node();
+  if (properties == nullptr || !properties->is(exp::Properties)) return "";
+  for (const sqlkit::Expr* property : properties->expressions()) {
+    if (property == nullptr || !property->is(exp::LanguageProperty)) continue;
+    const sqlkit::Expr* language = property->this_();
+    return text::upper(language != nullptr ? name_or_sql(*language)
+                                           : std::string(property->text(key::this_)));
+  }
+  return "";
+}
+
+}  // namespace
+
+void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
+  RoutineHeader header;
+  header.kind = text::upper(stmt.text(key::kind));
+  const sqlkit::Expr* name_expr = stmt.this_();
+  header.proc_name = _get_proc_name(name_expr);
+  header.proc_fqn = _build_proc_fqn(name_expr);
+  const std::string& proc_name = header.proc_name;
+  const std::string& proc_fqn = header.proc_fqn;
+
+  std::string database;
+  std::string display = proc_name;
+  auto dots = [](const std::string& s) { return std::count(s.begin(), s.end(), '.'); };
+  if (proc_name.find('.') != std::string::npos && dots(proc_fqn) <= dots(proc_name)) {
+    std::vector<std::string> pieces = text::split(proc_name, ".");
+    database = pieces.front();
+    display = pieces.back();
+  }
+  header.node_type = header.kind == "EVENT"      ? NodeType::EVENT
+                     : header.kind == "FUNCTION" ? NodeType::FUNCTION
+                                                 : NodeType::PROCEDURE;
+  LineageNode& routine = graph().add_node({.type = header.node_type,
+                                           .name = display,
+                                           .fqn = proc_fqn,
+                                           .table = proc_fqn,
+                                           .database = database});
+  scope.define_variable(text::lower(proc_name), &routine);
+
+  header.language = language_of(stmt);
+  if (name_expr != nullptr && name_expr->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
+    header.params = name_expr->expressions();
+  }
+
+  // Output parameters registered under the bare routine name belong to the qualified one.
+  if (!proc_fqn.empty() && proc_fqn != proc_name) {
+    std::set<std::string> own = parameter_names(header.params);
+    std::vector<LineageNode*> candidates = graph().children_of(proc_name);
+    if (std::string lowered = text::lower(proc_name); lowered != proc_name) {
+      for (LineageNode* node : graph().children_of(lowered)) candidates.push_back(node);
+    }
+    for (LineageNode* node : candidates) {
+      if (!own.contains(text::lower(node->name)) || node->name == "__return__" ||
+          !is_output_direction(node->direction) || node->parent_id == proc_fqn) {
+        continue;
+      }
+      std::string old_fqn = node->fqn;
+      node->parent_id = proc_fqn;
+      node->table = proc_fqn;
+      node->fqn = proc_fqn + "." + node->name;
+      graph().rekey_node(old_fqn, *node);
+    }
+  }
+
+  NodeType param_type = header.language == "SQL" ? NodeType::VARIABLE : NodeType::PARAMETER;
+  int position = 0;
+  for (const sqlkit::Expr* param : header.params) {
+    ++position;
+    if (param == nullptr) continue;
+    std::optional<std::string> name = parameter_name(*param, position);
+    if (!name) continue;
+    std::string direction = parameter_direction(*param);
+    std::string fqn = proc_fqn + "." + *name;
+    LineageNode& node =
+        graph().add_node({.type = param_type,
+                          .name = *name,
+                          .fqn = fqn,
+                          .table = proc_fqn,
+                          .parent_id = proc_fqn,
+                          .metadata = Json{{"direction", direction}, {"subprogram", proc_name}},
+                          .direction = direction,
+                          .ordinal = position});
+    scope.define_variable(text::lower(*name), &node);
+    scope.define_variable(text::lower(fqn), &node);
+    scope.define_variable(std::to_string(position), &node);
+    scope.define_variable("@" + std::to_string(position), &node);
+    if (param->this_() != nullptr && param->this_()->is(exp::Parameter)) {
+      scope.define_variable("@" + text::lower(*name), &node);
+    }
+  }
+
+  if (header.node_type == NodeType::FUNCTION && !proc_name.empty()) {
+    std::string fqn = proc_fqn + ".__return__";
+    LineageNode& node =
+        graph().add_node({.type = NodeType::PARAMETER,
+                          .name = "__return__",
+                          .fqn = fqn,
+                          .table = proc_fqn,
+                          .parent_id = proc_fqn,
+                          .metadata = Json{{"direction", "RETURN"}, {"subprogram", proc_name}},
+                          .direction = std::string("RETURN")});
+    scope.define_variable(text::lower(fqn), &node);
+  }
+
+  const sqlkit::Expr* returns = declared_return(stmt);
+  const sqlkit::Expr* schema = returns != nullptr ? returns->this_() : nullptr;
+  if (returns != nullptr && returns->find_arg(key::is_table) && schema != nullptr &&
+      schema->is(exp::Schema) && !proc_name.empty()) {
+    int ordinal = 0;
+    ColumnMap tf_cols;
+    for (const sqlkit::Expr* column : schema->expressions()) {
+      if (column == nullptr || !column->is(exp::ColumnDef) || column->this_() == nullptr) continue;
+      ++ordinal;
+      std::string name = column->this_()->sql();
+      std::string fqn = proc_fqn + "." + name;
+      LineageNode* node = graph().get_node_by_fqn(fqn);
+      if (node == nullptr) {
+        node = &graph().add_node(
+            {.type = NodeType::COLUMN,
+             .name = name,
+             .fqn = fqn,
+             .table = proc_fqn,
+             .parent_id = proc_fqn,
+             .metadata =
+                 Json{{"direction", "OUT"}, {"subprogram", proc_name}, {"is_returns_table", true}},
+             .direction = std::string("OUT"),
+             .ordinal = ordinal});
+        scope.define_variable(text::lower(fqn), node);
+      }
+      tf_cols.insert_or_assign(text::lower(name), node);
+    }
+    if (!tf_cols.empty()) {
+      scope.register_table(TableSource::create({.name = proc_name,
+                                                .columns = std::move(tf_cols),
+                                                .fqn = proc_fqn,
+                                                .is_physical = false,
+                                                .is_tvf = true,
+                                                .is_direct_reference = false,
+                                                .node_type = "FUNCTION"}));
+    }
+  }
+
+  const sqlkit::Expr* body = stmt.expression();
+  if (body == nullptr) return;
+  resolve_body(stmt, scope, header);
+}
+
+}  // namespace ostrel::lineage::resolver
