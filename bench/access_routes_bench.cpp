@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ostrel/server/api/routers/auth/auth.hpp"
+#include "ostrel/server/api/routing/serve_routers.hpp"
 #include "ostrel/server/auth/core/password_hash.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/storage/team_store/team_store.hpp"
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
 
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-  ostrel::server::api::routers::auth::add_routes(server);
+  ostrel::server::api::routing::serve_routers(server,
+                                              {ostrel::server::api::routers::auth::router()});
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread listener([&] { server.listen_after_bind(); });
 

@@ -1,5 +1,6 @@
 #include "ostrel/server/api/main/lifespan.hpp"
 
+#include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/quality/scheduler.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
@@ -32,6 +33,10 @@ void add_server_hooks(Lifespan& lifespan) {
   lifespan.add({.name = "quality scheduler",
                 .start = [] { quality::get_scheduler().start(); },
                 .stop = [] { quality::get_scheduler().stop(); }});
+  // Pipeline runs and data-source syncs still going finish before the stores go away.
+  lifespan.add({.name = "ingestion tasks",
+                .start = [] {},
+                .stop = [] { routers::ingestion_support::wait_for_background_tasks(); }});
 }
 
 }  // namespace ostrel::server::api::main

@@ -136,8 +136,12 @@ void RouteTable::mount(std::string_view prefix, Handler handler) {
 
 void RouteTable::include_router(const Router& router, std::string_view prefix) {
   for (const Route& route : router.routes()) {
-    add(route.method, std::string(prefix) + router.prefix() + route.path, route.handler, route.info,
-        router.tag());
+    const std::string path = std::string(prefix) + router.prefix() + route.path;
+    if (route.streaming) {
+      add_streaming(route.method, path, route.streaming, route.info, router.tag());
+    } else {
+      add(route.method, path, route.handler, route.info, router.tag());
+    }
   }
 }
 

@@ -157,5 +157,31 @@ TEST(OpenApi, ListsRoutesWithTagDescriptionAndSchemaPathsButNotHiddenOnes) {
   EXPECT_EQ(schema["info"]["version"], "1");
 }
 
+TEST(RouteTableRouters, AStreamingRouteOfARouterGetsTheBodyReader) {
+  RouteTable table;
+  Router router("/v1/files", "files");
+  std::string received;
+  router.stream("POST", "/upload",
+                [&received](const httplib::Request&, httplib::Response& res,
+                            const httplib::ContentReader& body) {
+                  body([&received](const char* data, std::size_t length) {
+                    received.append(data, length);
+                    return true;
+                  });
+                  res.status = 201;
+                });
+  table.include_router(router, "/api");
+  httplib::Request req;
+  req.method = "POST";
+  req.path = "/api/v1/files/upload";
+  httplib::Response res;
+  const httplib::ContentReader reader(
+      [](httplib::ContentReceiver receive) { return receive("abc", 3); },
+      [](httplib::MultipartContentHeader, httplib::ContentReceiver) { return true; });
+  table.dispatch(req, res, &reader);
+  EXPECT_EQ(res.status, 201);
+  EXPECT_EQ(received, "abc");
+}
+
 }  // namespace
 }  // namespace ostrel::server::api::routing

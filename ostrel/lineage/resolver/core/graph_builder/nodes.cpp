@@ -72,7 +72,7 @@ LineageNode* GraphBuilder::scan_external_nodes(std::string_view fqn) const {
   absorb_external_nodes();
   auto filed = external_by_fqn_.find(std::string(fqn));
   if (filed == external_by_fqn_.end()) return nullptr;
-  if (filed->second->fqn == fqn && !removed_nodes_.contains(filed->second)) return filed->second;
+  if (filed->second->fqn == fqn && !filed->second->list_mark.removed) return filed->second;
   // The first one was removed or renamed since: the list decides.
   for (LineageNode* node : external_nodes_) {
     if (node->fqn == fqn && !node->list_mark.removed) return node;

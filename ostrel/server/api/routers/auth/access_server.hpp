@@ -13,6 +13,7 @@
 
 #include "ostrel/server/api/routers/auth/auth.hpp"
 #include "ostrel/server/api/routers/teams/teams.hpp"
+#include "ostrel/server/api/routing/serve_routers.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
 #include "ostrel/server/storage/team_store/team_store.hpp"
@@ -38,8 +39,7 @@ class AccessEnvironment : public ::testing::Environment {
     storage::get_team_store();
     storage::get_asset_store();
     server::auth::core::secret_key();
-    auth::add_routes(server_);
-    teams::add_routes(server_);
+    routing::serve_routers(server_, {auth::router(), teams::router()});
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ostrel/catalog/models/core_assets.hpp"
+#include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -25,6 +26,6 @@ extern const ostrel::server::auth::core::PermissionChecker user_delete_perm;
 Json _asset_to_out(const catalog::DataAsset& asset);
 
 // The 26 routes, in the order they are tried.
-void add_routes(httplib::Server& server);
+routing::Router router();
 
 }  // namespace ostrel::server::api::routers::auth

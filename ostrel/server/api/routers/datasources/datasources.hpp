@@ -12,6 +12,7 @@
 
 #include "ostrel/catalog/models/core_assets.hpp"
 #include "ostrel/ingestion/core/workflow.hpp"
+#include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/api/schemas/data_sources.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -25,7 +26,7 @@ struct DataSourceRouteOptions {
   std::size_t max_upload_bytes = DEFAULT_MAX_DATABASE_UPLOAD_BYTES;
 };
 
-void add_routes(httplib::Server& server, DataSourceRouteOptions options = {});
+routing::Router router(DataSourceRouteOptions options = {});
 
 // "uploaded_databases" in the data directory, made when missing.
 std::filesystem::path upload_dir();

@@ -29,7 +29,7 @@ void run_sql(const fs::path& file, const std::string& sql) {
 
 class DataSourceRoutes : public ingestion_support::testing::IngestionServer {
  protected:
-  void add_routes(httplib::Server& server) override {
+  std::vector<routing::Router> routers() override {
     DataSourceRouteOptions options;
     options.max_upload_bytes = 3'000'000;
     options.run_workflow = [this](const IngestionConfig& config) {
@@ -37,7 +37,7 @@ class DataSourceRoutes : public ingestion_support::testing::IngestionServer {
       if (workflow_) return workflow_(config);
       return ingestion::core::default_workflow_runner()(config);
     };
-    datasources::add_routes(server, options);
+    return {datasources::router(options)};
   }
 
   std::string create(const Json& body, const ingestion_support::testing::Account& who) {

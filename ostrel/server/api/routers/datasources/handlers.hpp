@@ -1,5 +1,5 @@
 #pragma once
-// The handlers of the data-source routes, registered by add_routes.
+// The handlers of the data-source routes, added by router.
 #include <httplib.h>
 
 #include "ostrel/server/api/routers/datasources/datasources.hpp"

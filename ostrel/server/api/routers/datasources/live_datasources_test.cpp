@@ -39,7 +39,7 @@ class LiveSources : public ingestion_support::testing::IngestionServer {
     pg_.stop();
   }
 
-  void add_routes(httplib::Server& server) override { datasources::add_routes(server); }
+  std::vector<routing::Router> routers() override { return {datasources::router()}; }
 
   // Registers, tests and synchronises one source; returns its id.
   void register_test_and_sync(const std::string& type, int port, const std::string& message,

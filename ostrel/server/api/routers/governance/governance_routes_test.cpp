@@ -403,8 +403,9 @@ TEST_F(GovernanceRoutes, RoutersMountInOrderAndPolicyPathsReachThePolicyRoutes) 
     if (!route.tag.empty() && (tags.empty() || tags.back() != route.tag)) tags.push_back(route.tag);
   }
   const std::vector<std::string> expected{
-      "analyze", "dialects", "projects", "glossary", "dashboard",    "lineage", "activity",
-      "tasks",   "insights", "feeds",    "policies", "data-quality", "health"};
+      "analyze",  "dialects",  "projects", "auth",         "datasources", "metadata", "pipelines",
+      "glossary", "dashboard", "teams",    "snapshots",    "lineage",     "activity", "tasks",
+      "insights", "feeds",     "policies", "data-quality", "health"};
   EXPECT_EQ(tags, expected);
   EXPECT_EQ(app_->routes.find("GET", "/api/v1/auth/policies/p1")->tag, "policies");
 }

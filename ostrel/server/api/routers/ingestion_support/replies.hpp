@@ -2,6 +2,7 @@
 // The callers and replies the ingestion route modules share.
 #include <httplib.h>
 
+#include <cstddef>
 #include <string>
 
 #include "ostrel/catalog/models/permission.hpp"
@@ -20,5 +21,9 @@ void send_envelope(httplib::Response& res, bool success, int code, const std::st
                    Json data = nullptr);
 void send_success(httplib::Response& res, const std::string& message, Json data = nullptr);
 void send_failure(httplib::Response& res, int code, const std::string& message);
+
+// Room for the multipart framing and the other form fields around an uploaded file: a route's
+// body limit is its file limit plus this, and the upload handler checks the file itself.
+inline constexpr std::size_t UPLOAD_ENVELOPE_BYTES = std::size_t{1} << 20;
 
 }  // namespace ostrel::server::api::routers::ingestion_support

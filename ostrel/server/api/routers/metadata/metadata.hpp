@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -22,7 +23,7 @@ struct MetadataRouteOptions {
   std::size_t max_upload_bytes = DEFAULT_MAX_DDL_UPLOAD_BYTES;
 };
 
-void add_routes(httplib::Server& server, MetadataRouteOptions options = {});
+routing::Router router(MetadataRouteOptions options = {});
 
 // One user's upload; replaced whole by that user's next upload.
 struct UploadEntry {

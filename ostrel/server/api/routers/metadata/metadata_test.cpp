@@ -10,8 +10,8 @@ namespace {
 
 class MetadataRoutes : public ingestion_support::testing::IngestionServer {
  protected:
-  void add_routes(httplib::Server& server) override {
-    metadata::add_routes(server, {.max_upload_bytes = 100'000});
+  std::vector<routing::Router> routers() override {
+    return {metadata::router({.max_upload_bytes = 100'000})};
   }
 
   httplib::Result upload(const ingestion_support::testing::Account& who,

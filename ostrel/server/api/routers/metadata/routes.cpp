@@ -153,17 +153,18 @@ void _put_user_file(const std::string& user_id, std::shared_ptr<const UploadEntr
   store.entries[user_id] = std::move(entry);
 }
 
-void add_routes(httplib::Server& server, MetadataRouteOptions options) {
-  const std::string prefix = std::string(API_PREFIX) + "/v1/metadata";
-  server.Post(prefix + "/extract/upload",
-              [options](const httplib::Request& req, httplib::Response& res,
-                        const httplib::ContentReader& content) {
-                guarded([&](const httplib::Request& r, httplib::Response& s) {
-                  upload_metadata_file(r, s, content, options);
-                })(req, res);
-              });
-  server.Post(prefix + "/extract/preview", guarded(preview_metadata_extraction));
-  server.Post(prefix + "/extract", guarded(extract_and_import_metadata));
+routing::Router router(MetadataRouteOptions options) {
+  routing::Router out("/v1/metadata", "metadata");
+  out.stream("POST", "/extract/upload",
+             [options](const httplib::Request& req, httplib::Response& res,
+                       const httplib::ContentReader& content) {
+               upload_metadata_file(req, res, content, options);
+             },
+             {.max_body_bytes = options.max_upload_bytes + ingestion_support::UPLOAD_ENVELOPE_BYTES,
+              .too_large_detail = "File too large"});
+  out.post("/extract/preview", preview_metadata_extraction);
+  out.post("/extract", extract_and_import_metadata);
+  return out;
 }
 
 }  // namespace ostrel::server::api::routers::metadata

@@ -8,6 +8,7 @@
 
 #include "ostrel/catalog/models/data_source_type.hpp"
 #include "ostrel/ingestion/core/workflow.hpp"
+#include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routers::pipelines {
@@ -18,7 +19,7 @@ struct PipelineRouteOptions {
   ingestion::core::WorkflowRunner run_workflow = ingestion::core::default_workflow_runner();
 };
 
-void add_routes(httplib::Server& server, PipelineRouteOptions options = {});
+routing::Router router(PipelineRouteOptions options = {});
 
 // Starts the run's thread and returns at once.
 void _execute_pipeline_run_background(std::string pipeline_id, std::string run_id, Json pipeline,

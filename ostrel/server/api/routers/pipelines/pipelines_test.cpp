@@ -26,14 +26,13 @@ using ingestion_support::testing::Account;
 
 class PipelineRoutes : public ingestion_support::testing::IngestionServer {
  protected:
-  void add_routes(httplib::Server& server) override {
+  std::vector<routing::Router> routers() override {
     auto runner = [this](const IngestionConfig& config) {
       if (workflow_) return workflow_(config);
       return ingestion::core::default_workflow_runner()(config);
     };
-    datasources::add_routes(server, {.run_workflow = runner});
-    pipelines::add_routes(server, {.run_workflow = runner});
-    snapshots::add_routes(server);
+    return {datasources::router({.run_workflow = runner}),
+            pipelines::router({.run_workflow = runner}), snapshots::router()};
   }
 
   std::string create_source(const std::string& type, const std::string& database) {

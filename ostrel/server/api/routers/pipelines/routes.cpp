@@ -131,20 +131,19 @@ void run_pipeline(const httplib::Request& req, httplib::Response& res,
 
 }  // namespace
 
-void add_routes(httplib::Server& server, PipelineRouteOptions options) {
-  const std::string prefix = std::string(API_PREFIX) + "/v1";
-  const std::string id = "/([^/]+)";
-  server.Get(prefix + "/pipeline-templates", guarded(list_templates));
-  server.Get(prefix + "/pipelines", guarded(list_pipelines));
-  server.Get(prefix + "/pipelines" + id, guarded(get_pipeline));
-  server.Post(prefix + "/pipelines", guarded(create_pipeline));
-  server.Put(prefix + "/pipelines" + id, guarded(update_pipeline));
-  server.Delete(prefix + "/pipelines" + id, guarded(delete_pipeline));
-  server.Get(prefix + "/pipelines" + id + "/runs", guarded(list_pipeline_runs));
-  server.Post(prefix + "/pipelines" + id + "/run",
-              guarded([options](const httplib::Request& req, httplib::Response& res) {
-                run_pipeline(req, res, options);
-              }));
+routing::Router router(PipelineRouteOptions options) {
+  routing::Router out("/v1", "pipelines");
+  out.get("/pipeline-templates", list_templates);
+  out.get("/pipelines", list_pipelines);
+  out.get("/pipelines/{id}", get_pipeline);
+  out.post("/pipelines", create_pipeline);
+  out.put("/pipelines/{id}", update_pipeline);
+  out.del("/pipelines/{id}", delete_pipeline);
+  out.get("/pipelines/{id}/runs", list_pipeline_runs);
+  out.post("/pipelines/{id}/run", [options](const httplib::Request& req, httplib::Response& res) {
+    run_pipeline(req, res, options);
+  });
+  return out;
 }
 
 }  // namespace ostrel::server::api::routers::pipelines

@@ -63,12 +63,13 @@ void create_snapshot(const httplib::Request& req, httplib::Response& res) {
 
 }  // namespace
 
-void add_routes(httplib::Server& server) {
-  const std::string prefix = std::string(API_PREFIX) + "/v1/metadata-snapshots";
-  server.Get(prefix, guarded(list_snapshots));
-  server.Get(prefix + "/([^/]+)", guarded(get_snapshot));
-  server.Get(prefix + "/([^/]+)/diff/([^/]+)", guarded(get_snapshot_diff));
-  server.Post(prefix, guarded(create_snapshot));
+routing::Router router() {
+  routing::Router out("/v1/metadata-snapshots", "snapshots");
+  out.get("", list_snapshots);
+  out.get("/{snapshot_id}", get_snapshot);
+  out.get("/{snapshot_id}/diff/{other_id}", get_snapshot_diff);
+  out.post("", create_snapshot);
+  return out;
 }
 
 }  // namespace ostrel::server::api::routers::snapshots

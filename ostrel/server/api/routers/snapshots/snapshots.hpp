@@ -4,8 +4,10 @@
 // signed-in, active caller.
 #include <httplib.h>
 
+#include "ostrel/server/api/routing/router.hpp"
+
 namespace ostrel::server::api::routers::snapshots {
 
-void add_routes(httplib::Server& server);
+routing::Router router();
 
 }  // namespace ostrel::server::api::routers::snapshots

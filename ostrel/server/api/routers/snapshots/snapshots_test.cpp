@@ -10,7 +10,7 @@ namespace {
 
 class SnapshotRoutes : public ingestion_support::testing::IngestionServer {
  protected:
-  void add_routes(httplib::Server& server) override { snapshots::add_routes(server); }
+  std::vector<routing::Router> routers() override { return {snapshots::router()}; }
 };
 
 TEST_F(SnapshotRoutes, ManualSnapshotsReadAndCompare) {

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routers::teams {
@@ -16,6 +17,6 @@ inline constexpr std::string_view PREFIX = "/v1/teams";
 Json _enrich_team(const Json& team);
 
 // The 13 routes, in the order they are tried ("/my" before "/{team_id}").
-void add_routes(httplib::Server& server);
+routing::Router router();
 
 }  // namespace ostrel::server::api::routers::teams

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "ostrel/server/api/routing/serve_routers.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
 #include "ostrel/server/testing/temp_dir.hpp"
@@ -49,7 +51,8 @@ struct Account {
 class IngestionServer : public ::testing::Test {
  protected:
   // Adds the routes under test; called before the server starts.
-  virtual void add_routes(httplib::Server& server) = 0;
+  // The routers under test, served under "/api".
+  virtual std::vector<routing::Router> routers() = 0;
 
   void SetUp() override {
     admin_ = account(catalog::Role::ADMIN);
@@ -58,7 +61,7 @@ class IngestionServer : public ::testing::Test {
     disabled_ = account(catalog::Role::ADMIN);
     storage::get_user_store().update_user(disabled_.id, {.status = catalog::UserStatus::DISABLED});
     server_.set_payload_max_length(std::size_t{256} << 20);
-    add_routes(server_);
+    routing::serve_routers(server_, routers());
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
