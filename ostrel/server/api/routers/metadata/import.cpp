@@ -1,5 +1,6 @@
 // Conflicts with the catalog and the import of table records as assets.
 #include <set>
+#include <stdexcept>
 
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
@@ -170,12 +171,17 @@ ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::Ass
       asset->schema_name = table.schema_name;
       asset->columns = columns;
       // Only an overwrite can meet stored assets whose curation must stay.
+      std::vector<catalog::DataAsset*> records;
       for (catalog::ColumnAsset& column : columns) {
         if (exists) keep_curated_fields(column, store);
-        store.upsert_asset(column);
+        records.push_back(&column);
       }
       if (exists) keep_curated_fields(*asset, store);
-      store.upsert_asset(*asset);
+      records.push_back(asset.get());
+      // A table and its columns are written together, or not at all.
+      store.upsert_assets(records, [](const catalog::DataAsset&, const std::exception& error) {
+        throw std::runtime_error(error.what());
+      });
       ++(exists ? result.updated_tables : result.new_tables);
     } catch (const std::exception&) {
       ++result.failed_tables;
