@@ -5,7 +5,7 @@
 namespace ostrel::server::storage {
 namespace {
 
-// The published generation vector of the Fernet specification.
+// The generation test vector published with the Fernet token format.
 constexpr std::string_view VECTOR_KEY = "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=";
 constexpr std::string_view VECTOR_TOKEN =
     "gAAAAAAdwJ6wAAECAwQFBgcICQoLDA0ODy021cpGVWKZ_eEwCGM4BLLF_5CV9dOPmrhuVUPgJobwOz7JcbmrR64jVmpU4I"
