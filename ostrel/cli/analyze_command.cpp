@@ -3,10 +3,10 @@
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
-#include "ostrel/lineage/resolver/core/python_text.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
 #include "ostrel/server/api/routers/analyze/response_text.hpp"
+#include "ostrel/util/pyrepr.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -31,8 +31,7 @@ lineage::LineageGraph analysed(const AnalyzeOptions& options, const std::string&
   try {
     return _resolve(sql, options.dialect);
   } catch (const UnknownDialectError& error) {
-    err_console().print("[red]Unknown dialect:[/red] {}",
-                        {lineage::resolver::py_repr(error.what())});
+    err_console().print("[red]Unknown dialect:[/red] {}", {py_repr_string(error.what())});
   } catch (const std::exception& error) {
     err_console().print("[red]Analysis failed:[/red] {}", {error.what()});
   }

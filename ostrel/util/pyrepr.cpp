@@ -129,9 +129,18 @@ std::string py_repr(const Json& value) {
   return out;
 }
 
+void append_py_str(std::string& out, const Json& value) {
+  if (value.is_string()) {
+    out += value.get_ref<const std::string&>();
+  } else {
+    append_repr(out, value);
+  }
+}
+
 std::string py_str(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  return py_repr(value);
+  std::string out;
+  append_py_str(out, value);
+  return out;
 }
 
 }  // namespace ostrel

@@ -10,6 +10,8 @@ namespace ostrel {
 
 // str(): a string is itself; anything else as repr().
 std::string py_str(const Json& value);
+// Appends `py_str(value)` to `out`: edge keys are built of these.
+void append_py_str(std::string& out, const Json& value);
 // repr(): strings quoted, containers with their members in repr form.
 std::string py_repr(const Json& value);
 // repr() of a string: single quotes unless it holds ' and no ", escapes for the rest.

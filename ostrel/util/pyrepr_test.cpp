@@ -61,5 +61,32 @@ TEST(PyStrTest, PrintableFollowsUnicodeCategories) {
   EXPECT_FALSE(py_is_printable(U'\u00ad'));  // soft hyphen, a format character
 }
 
+TEST(PyStr, ValuesReadAsPythonPrintsThem) {
+  struct Case {
+    Json value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {nullptr, "None"},
+      {true, "True"},
+      {-3, "-3"},
+      {1.0, "1.0"},
+      {0.1, "0.1"},
+      {Json::array({"a", 1, nullptr}), "['a', 1, None]"},
+      {Json{{"k", "v"}, {"n", false}}, "{'k': 'v', 'n': False}"},
+      {Json::array({"it's"}), "[\"it's\"]"},
+      {Json::array({"tab\there"}), "['tab\\there']"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(py_str(c.value), c.text) << c.value.dump();
+}
+
+TEST(PyStr, AppendingWritesTheSameText) {
+  std::string key = "k=";
+  append_py_str(key, Json::array({"a", 1.5}));
+  append_py_str(key, "b");
+  EXPECT_EQ(key, "k=['a', 1.5]b");
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -1,6 +1,6 @@
 #include "ostrel/lineage/resolver/core/scope.hpp"
 
-#include "ostrel/lineage/resolver/core/python_text.hpp"
+#include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -209,7 +209,7 @@ std::string key_list(const Map& map) {
   for (const auto& [key, value] : map) {
     if (!first) out += ", ";
     first = false;
-    out += py_repr(key);
+    out += py_repr_string(key);
   }
   return out + "]";
 }

@@ -1,10 +1,10 @@
 // The data flow inside routine bodies that the style parsers extracted, replayed into the graph:
 // variables written into table columns, variables and columns feeding one another, literals
 // assigned to variables, and the FILTER edges of conditions. Each edge is written once.
-#include "ostrel/lineage/resolver/core/python_text.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/side_fields.hpp"
+#include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -209,7 +209,7 @@ class Replay {
     LineageNode* target = variable(raw_text(entry, "tgt_fqn"));
     if (target == nullptr) target = variable(raw_text(entry, "tgt_var"));
     if (target == nullptr) return;
-    std::string value = py_str(entry.at("literal_value"));
+    std::string value = ostrel::py_str(entry.at("literal_value"));
     std::string fqn = _col_fqn("__constants__", value);
     LineageNode* node = find_node(run_, fqn);
     if (node == nullptr) {

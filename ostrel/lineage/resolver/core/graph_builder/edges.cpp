@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
-#include "ostrel/lineage/resolver/core/python_text.hpp"
+#include "ostrel/util/pyrepr.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -34,7 +34,7 @@ void write_key_prefix(std::string& key, std::string_view source_id, EdgeType typ
 
 void append_meta_part(std::string& key, const Json* value) {
   key += kKeySeparator;
-  if (value != nullptr) append_py_str(key, *value);
+  if (value != nullptr) ostrel::append_py_str(key, *value);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/registry.hpp"
-#include "ostrel/lineage/resolver/core/python_text.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
 #include "ostrel/server/api/routers/analyze/response_text.hpp"
@@ -11,13 +10,13 @@
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::analyze {
 namespace {
 
-using ostrel::lineage::resolver::py_repr;
-using ostrel::lineage::resolver::py_str;
+using ostrel::py_str;
 
 std::shared_ptr<spdlog::logger> analyze_logger() {
   static const auto instance = logging_config::logger("ostrel.server.api.analyze");
@@ -37,7 +36,7 @@ std::size_t entry_count(const std::optional<Json>& list) {
 std::vector<std::string> present_keys(const ostrel::lineage::resolver::SideData& extra) {
   std::vector<std::string> keys;
   auto note = [&](const char* name, bool present) {
-    if (present) keys.push_back(py_repr(name));
+    if (present) keys.push_back(py_repr_string(name));
   };
   note("subprograms", extra.subprograms.has_value());
   note("variables", extra.variables.has_value());
@@ -114,7 +113,7 @@ void log_response(spdlog::logger& log, const schemas::AnalyzeResponse& response)
 
 // The registry's lookup failure reads as Python shows a key error: its text in quotes.
 std::string parse_error_text(const std::exception& error) {
-  if (dynamic_cast<const KeyError*>(&error) != nullptr) return py_repr(error.what());
+  if (dynamic_cast<const KeyError*>(&error) != nullptr) return py_repr_string(error.what());
   return error.what();
 }
 
