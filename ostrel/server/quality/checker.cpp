@@ -8,6 +8,7 @@
 #include "ostrel/server/quality/connection_url.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/pyfloat.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::server::quality {
 namespace {
@@ -61,13 +62,8 @@ std::vector<std::string> column_names(ProbeSession& conn, const std::string& tab
 }
 
 // Masks the password wherever a client's message might have echoed it.
-std::string without(std::string text, const std::optional<std::string>& secret) {
-  if (!secret || secret->empty()) return text;
-  for (std::size_t at = text.find(*secret); at != std::string::npos;
-       at = text.find(*secret, at + 3)) {
-    text.replace(at, secret->size(), "***");
-  }
-  return text;
+std::string without(const std::string& message, const std::optional<std::string>& secret) {
+  return secret && !secret->empty() ? text::replace(message, *secret, "***") : message;
 }
 
 void fail(Json& result, const std::string& error) {

@@ -12,11 +12,11 @@ bool unreserved(unsigned char c) {
          c == '.' || c == '_' || c == '~';
 }
 
+}  // namespace
+
 std::string port_or(std::int64_t port, std::int64_t fallback) {
   return std::to_string(port != 0 ? port : fallback);
 }
-
-}  // namespace
 
 std::string percent_encode(std::string_view text) {
   static constexpr char HEX[] = "0123456789ABCDEF";

@@ -1,6 +1,7 @@
 #pragma once
 // The database URL of a registered data source, in the scheme names of the URL forms the
 // quality checker knows; none for a kind without one.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ inline constexpr const char* LOCAL_HOST = "localhost";
 std::string quote_plus(const std::string& text);
 // Every byte but letters, digits and "-._~" percent-encoded, blanks included.
 std::string percent_encode(std::string_view text);
+
+// The data source's port, or the engine's usual one when it names none.
+std::string port_or(std::int64_t port, std::int64_t fallback);
 
 std::optional<std::string> _build_url(const catalog::DataSource& ds,
                                       const std::optional<std::string>& password);

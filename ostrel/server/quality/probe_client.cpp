@@ -13,23 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using catalog::DataSourceType;
+using catalog::providers::soci_quoted_value;
 using catalog::providers::SociBackend;
 using catalog::providers::SociCatalogConnection;
-
-// A value of a SOCI MySQL connection string: quoted, backslash and quote escaped, so blanks and
-// "=" inside it start no other parameter.
-std::string quoted_value(std::string_view value) {
-  std::string out = "'";
-  for (char c : value) {
-    if (c == '\\' || c == '\'') out += '\\';
-    out += c;
-  }
-  return out + "'";
-}
-
-std::string port_or(std::int64_t port, std::int64_t fallback) {
-  return std::to_string(port != 0 ? port : fallback);
-}
 
 bool inside(const fs::path& path, const fs::path& folder) {
   const fs::path relative = path.lexically_relative(folder);
@@ -75,12 +61,12 @@ ProbeClient open_mysql(const catalog::DataSource& ds, const std::optional<std::s
   // The client library takes "localhost" for its socket file; the local server is reached over
   // TCP instead, at the port the data source names.
   const std::string host = ds.host.empty() || ds.host == LOCAL_HOST ? "127.0.0.1" : ds.host;
-  std::string address = "host=" + quoted_value(host) + " port=" + port_or(ds.port, 3306) +
+  std::string address = "host=" + soci_quoted_value(host) + " port=" + port_or(ds.port, 3306) +
                         " connect_timeout=" + std::to_string(timeouts.connect_seconds) +
                         " read_timeout=" + std::to_string(timeouts.query_seconds);
-  if (!ds.database.empty()) address += " db=" + quoted_value(ds.database);
-  if (ds.username && !ds.username->empty()) address += " user=" + quoted_value(*ds.username);
-  if (password && !password->empty()) address += " password=" + quoted_value(*password);
+  if (!ds.database.empty()) address += " db=" + soci_quoted_value(ds.database);
+  if (ds.username && !ds.username->empty()) address += " user=" + soci_quoted_value(*ds.username);
+  if (password && !password->empty()) address += " password=" + soci_quoted_value(*password);
   return {ProbeEngine::MYSQL, std::make_unique<SociCatalogConnection>(SociBackend::MYSQL, address,
                                                                       password.value_or(""))};
 }

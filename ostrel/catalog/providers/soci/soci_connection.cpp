@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/text.hpp"
 
 // The backends' factories; their headers would drag in every client library's headers.
 extern "C" {
@@ -126,6 +127,15 @@ class SociCursor : public CatalogCursor {
 
 }  // namespace
 
+std::string soci_quoted_value(std::string_view value) {
+  std::string out = "'";
+  for (char c : value) {
+    if (c == '\\' || c == '\'') out += '\\';
+    out += c;
+  }
+  return out + "'";
+}
+
 SociCatalogConnection::SociCatalogConnection(SociBackend backend,
                                              const std::string& connection_string) {
   try {
@@ -142,19 +152,10 @@ SociCatalogConnection::SociCatalogConnection(SociBackend backend,
   try {
     session_ = std::make_unique<soci::session>(factory_of(backend), connection_string);
   } catch (const std::exception& error) {
-    std::string message = error.what();
-    if (!password.empty()) {
-      for (std::size_t at = message.find(password); at != std::string::npos;
-           at = message.find(password, at + 3)) {
-        message.replace(at, password.size(), "***");
-      }
-    }
-    throw RuntimeError(message);
+    throw RuntimeError(password.empty() ? std::string(error.what())
+                                        : text::replace(error.what(), password, "***"));
   }
 }
-
-SociCatalogConnection::SociCatalogConnection(std::unique_ptr<soci::session> session)
-    : session_(std::move(session)) {}
 
 SociCatalogConnection::~SociCatalogConnection() = default;
 

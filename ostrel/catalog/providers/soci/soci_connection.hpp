@@ -5,6 +5,7 @@
 // session refusing the next.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ostrel/catalog/providers/catalog_connection.hpp"
 
@@ -16,6 +17,11 @@ namespace ostrel::catalog::providers {
 
 enum class SociBackend { SQLITE3, POSTGRESQL, MYSQL };
 
+// A value of a connection string, 'quoted' with backslashes and single quotes escaped by a
+// backslash (libpq's and SOCI's MySQL rules), so blanks and "=" inside it start no other
+// parameter.
+std::string soci_quoted_value(std::string_view value);
+
 class SociCatalogConnection : public CatalogConnection {
  public:
   // Throws RuntimeError when the database cannot be opened; the message never repeats the
@@ -25,8 +31,6 @@ class SociCatalogConnection : public CatalogConnection {
   // occurrence of `password` masked.
   SociCatalogConnection(SociBackend backend, const std::string& connection_string,
                         const std::string& password);
-  // Over a session the caller opened, for callers that report the driver's own open errors.
-  explicit SociCatalogConnection(std::unique_ptr<soci::session> session);
   ~SociCatalogConnection() override;
 
   std::unique_ptr<CatalogCursor> cursor() override;

@@ -15,10 +15,6 @@ namespace ostrel::ingestion::core {
 using catalog::providers::CatalogConnection;
 using catalog::providers::CatalogRow;
 
-// 'value' with backslashes and single quotes escaped by a backslash (libpq's and SOCI's MySQL
-// rules).
-std::string quoted_option(std::string_view value);
-
 std::shared_ptr<CatalogConnection> open_postgresql(const SourceConfig& source, int timeout_seconds);
 std::shared_ptr<CatalogConnection> open_mysql(const SourceConfig& source, int timeout_seconds);
 // An empty path opens an in-memory database. Read-only connections never create the file.
