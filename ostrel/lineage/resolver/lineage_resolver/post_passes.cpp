@@ -29,11 +29,9 @@ LineageNode& _ensure_table_node(RunState& run, std::string_view target_table,
       existing != nullptr && existing->id == target_table) {
     return *existing;
   }
-  std::size_t dot = target_table.rfind('.');
-  std::string name(dot == std::string_view::npos ? target_table : target_table.substr(dot + 1));
   return append_node(run, {.id = std::string(target_table),
                            .type = container_type,
-                           .name = std::move(name),
+                           .name = _last_name(target_table),
                            .fqn = std::string(target_table),
                            .table = std::string(target_table)});
 }

@@ -233,7 +233,7 @@ class Replay {
     std::string condition_text = raw_text(entry, "condition");
     LineageNode* source = variable(src_text);
     if (source == nullptr && src_text.find('.') != std::string::npos) {
-      source = variable(src_text.substr(src_text.rfind('.') + 1));
+      source = variable(_last_name(src_text));
       if (source == nullptr) source = find_node(run_, src_text);
     }
     LineageNode* target = variable_or_node(tgt_text);

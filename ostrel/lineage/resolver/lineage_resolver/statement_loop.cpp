@@ -74,10 +74,7 @@ std::optional<std::string> routine_of_kept_create(const Expr& stmt, const Normal
   std::string created =
       kept_routine_name(upper_text, upper_text.starts_with("CREATE PROCEDURE") ? "CREATE PROCEDURE"
                                                                                : "CREATE FUNCTION");
-  std::string_view created_short = created;
-  if (std::size_t dot = created_short.rfind('.'); dot != std::string_view::npos) {
-    created_short.remove_prefix(dot + 1);
-  }
+  const std::string created_short = _last_name(created);
   for (const Json& record : *ast.extra.subprograms) {
     if (!record.is_object()) continue;
     const Json& kind = record.value("kind", Json());

@@ -191,7 +191,7 @@ class GraphBuilder {
   // has to scan.
   mutable std::vector<LineageNode*> external_nodes_;
   // The first of them per fqn as it was when absorbed, so that a miss costs no scan.
-  mutable std::unordered_map<std::string, LineageNode*> external_by_fqn_;
+  mutable std::unordered_map<std::string, LineageNode*, TextHash, std::equal_to<>> external_by_fqn_;
   mutable std::size_t seen_nodes_ = 0;
   struct NodeTable {
     std::optional<std::string_view> operator()(const LineageNode& node) const { return node.table; }

@@ -70,7 +70,7 @@ void GraphBuilder::_update_existing_node(LineageNode& node, const NodeSpec& spec
 
 LineageNode* GraphBuilder::scan_external_nodes(std::string_view fqn) const {
   absorb_external_nodes();
-  auto filed = external_by_fqn_.find(std::string(fqn));
+  auto filed = external_by_fqn_.find(fqn);
   if (filed == external_by_fqn_.end()) return nullptr;
   if (filed->second->fqn == fqn && !filed->second->list_mark.removed) return filed->second;
   // The first one was removed or renamed since: the list decides.
