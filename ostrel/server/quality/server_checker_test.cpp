@@ -108,6 +108,7 @@ class PostgresCheckerTest : public ::testing::Test {
     if (::geteuid() == 0 && !run("chown -R postgres " + dir_.string())) return;
     port_ = free_port();
     const std::string data = (dir_ / "data").string();
+    const std::string tmp = " --tmpdir=" + (dir_ / "tmp").string();
     if (!run(as_user("postgres", (bin_ / "initdb").string() +
                                      " -A scram-sha-256 -U postgres --pwfile=" +
                                      (dir_ / "pw").string() + " -D " + data) +
@@ -192,18 +193,21 @@ class MariaDbCheckerTest : public ::testing::Test {
     installed_ = true;
     dir_ = fs::temp_directory_path() / ("ostrel_quality_maria_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // Each server has temporary files of its own: servers bootstrapping at once in one folder
+    // delete each other's.
+    fs::create_directories(dir_ / "tmp");
     const std::string user = ::geteuid() == 0 ? " --user=mysql" : "";
-    if (::geteuid() == 0 && !run("chown mysql " + dir_.string())) return;
+    if (::geteuid() == 0 && !run("chown -R mysql " + dir_.string())) return;
     const std::string data = (dir_ / "data").string();
-    if (!run("/usr/bin/mariadb-install-db --no-defaults --datadir=" + data + user +
+    const std::string tmp = " --tmpdir=" + (dir_ / "tmp").string();
+    if (!run("/usr/bin/mariadb-install-db --no-defaults --datadir=" + data + tmp + user +
              " --auth-root-authentication-method=normal --skip-test-db > " +
              (dir_ / "install.log").string() + " 2>&1")) {
       return;
     }
     port_ = free_port();
     const fs::path socket = dir_ / "mysqld.sock";
-    run("/usr/sbin/mariadbd --no-defaults --datadir=" + data + user +
+    run("/usr/sbin/mariadbd --no-defaults --datadir=" + data + tmp + user +
         " --bind-address=127.0.0.1 --port=" + std::to_string(port_) +
         " --socket=" + socket.string() + " --pid-file=" + (dir_ / "server.pid").string() +
         " --log-error=" + (dir_ / "server.log").string() + " &");

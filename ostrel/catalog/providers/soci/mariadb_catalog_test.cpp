@@ -31,16 +31,19 @@ class MariaDbCatalogTest : public ::testing::Test {
     if (!fs::exists(kServer) || !fs::exists(kInstallDb)) return;
     dir_ = fs::temp_directory_path() / ("ostrel_mariadb_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // Each server has temporary files of its own: servers bootstrapping at once in one folder
+    // delete each other's.
+    fs::create_directories(dir_ / "tmp");
     // As root the server drops to the mysql account, which must own its folder.
     const std::string user = ::geteuid() == 0 ? " --user=mysql" : "";
-    if (::geteuid() == 0 && std::system(("chown mysql " + dir_.string()).c_str()) != 0) return;
+    if (::geteuid() == 0 && std::system(("chown -R mysql " + dir_.string()).c_str()) != 0) return;
     const std::string data = (dir_ / "data").string();
-    const std::string install = kInstallDb.string() + " --no-defaults --datadir=" + data + user +
-                                " --auth-root-authentication-method=normal --skip-test-db" + " > " +
-                                (dir_ / "install.log").string() + " 2>&1";
+    const std::string tmp = " --tmpdir=" + (dir_ / "tmp").string();
+    const std::string install = kInstallDb.string() + " --no-defaults --datadir=" + data + tmp +
+                                user + " --auth-root-authentication-method=normal --skip-test-db" +
+                                " > " + (dir_ / "install.log").string() + " 2>&1";
     if (std::system(install.c_str()) != 0) return;
-    const std::string start = kServer.string() + " --no-defaults --datadir=" + data + user +
+    const std::string start = kServer.string() + " --no-defaults --datadir=" + data + tmp + user +
                               " --skip-networking --socket=" + socket().string() +
                               " --pid-file=" + (dir_ / "server.pid").string() +
                               " --log-error=" + (dir_ / "server.log").string() + " &";
@@ -62,7 +65,8 @@ class MariaDbCatalogTest : public ::testing::Test {
         }
       }
     }
-    if (!dir_.empty()) fs::remove_all(dir_);
+    // A server that did not start leaves its logs for the failure message to point at.
+    if (started_ && !dir_.empty()) fs::remove_all(dir_);
   }
 
   static fs::path socket() { return dir_ / "mysqld.sock"; }

@@ -56,17 +56,20 @@ class MariaDbServer {
     if (!fs::exists("/usr/sbin/mariadbd")) return "MariaDB server programs not installed";
     dir_ = fs::temp_directory_path() / ("ostrel_ingest_mariadb_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // Each server has temporary files of its own: servers bootstrapping at once in one folder
+    // delete each other's.
+    fs::create_directories(dir_ / "tmp");
     const std::string user = ::geteuid() == 0 ? " --user=mysql" : "";
-    if (::geteuid() == 0 && !run("chown mysql " + dir_.string())) return "cannot chown";
+    if (::geteuid() == 0 && !run("chown -R mysql " + dir_.string())) return "cannot chown";
     const std::string data = (dir_ / "data").string();
-    if (!run("mariadb-install-db --no-defaults --datadir=" + data + user +
+    const std::string tmp = " --tmpdir=" + (dir_ / "tmp").string();
+    if (!run("mariadb-install-db --no-defaults --datadir=" + data + tmp + user +
              " --auth-root-authentication-method=normal --skip-test-db > " +
              (dir_ / "install.log").string() + " 2>&1")) {
       return "mariadb-install-db failed";
     }
     port_ = free_tcp_port();
-    if (!run("/usr/sbin/mariadbd --no-defaults --datadir=" + data + user +
+    if (!run("/usr/sbin/mariadbd --no-defaults --datadir=" + data + tmp + user +
              " --bind-address=127.0.0.1 --port=" + std::to_string(port_) + " --socket=" + socket() +
              " --pid-file=" + (dir_ / "server.pid").string() +
              " --log-error=" + (dir_ / "server.log").string() + " &")) {
