@@ -26,6 +26,8 @@ std::size_t code_point_index(std::string_view s, std::size_t offset);
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
 std::string casefold(std::string_view s);
+// Whether lower(s) == s for certain without mapping it: ASCII text with no capital letter.
+bool is_lower_ascii(std::string_view s);
 
 // Python str.isspace set of the code point.
 bool is_space(char32_t cp);

@@ -63,6 +63,11 @@ std::string map_case(std::string_view s, CaseMapping mapping) {
 
 std::string upper(std::string_view s) { return map_case(s, CaseMapping::UPPER); }
 std::string lower(std::string_view s) { return map_case(s, CaseMapping::LOWER); }
+bool is_lower_ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z');
+  });
+}
 std::string casefold(std::string_view s) { return map_case(s, CaseMapping::FOLD); }
 
 }  // namespace ostrel::text

@@ -92,13 +92,15 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
 
 TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::NormalizedAST& ast)
     : graph(graph_) {
+  by_fqn_.reserve(graph.nodes.size());
+  child_keys_.reserve(graph.nodes.size());
   for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
     const LineageNode& node = graph.nodes[position];
     by_fqn_.try_emplace(node.fqn, &node);
     if (!is_child_type(node.type)) continue;
-    child_keys_.insert(node_key(node));
-    std::string parent = text::lower(node.parent_id.value_or(""));
-    std::string table = text::lower(node.table);
+    child_keys_.insert(lowered(node.fqn.empty() ? node.id : node.fqn));
+    std::string_view parent = node.parent_id ? lowered(*node.parent_id) : std::string_view();
+    std::string_view table = lowered(node.table);
     by_parent_[parent].push_back(position);
     if (table != parent) by_table_[table].push_back(position);
   }
@@ -114,6 +116,11 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
       variables_[text::lower(owner)].push_back(&entry);
     }
   }
+}
+
+std::string_view TreeChildIndex::lowered(std::string_view text) {
+  if (text::is_lower_ascii(text)) return text;
+  return lowered_copies_.emplace_back(text::lower(text));
 }
 
 std::vector<std::size_t> TreeChildIndex::children_of(const std::string& key) const {

@@ -3,6 +3,7 @@
 // them, the objects under them and their columns, parameters, variables and fields. Tree node
 // types and property keys are the catalogue's asset types and field names.
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
 #include <string_view>
@@ -53,10 +54,16 @@ class TreeChildIndex {
   const LineageGraph& graph;
 
  private:
-  std::unordered_map<std::string, std::vector<std::size_t>> by_parent_;
-  std::unordered_map<std::string, std::vector<std::size_t>> by_table_;
-  std::unordered_map<std::string_view, const LineageNode*> by_fqn_;  // views into the graph
-  std::unordered_set<std::string> child_keys_;
+  // The lower-cased text: a view of `text` itself when lowering keeps it, else of a copy kept
+  // here.
+  std::string_view lowered(std::string_view text);
+
+  // Keys are views into the graph's texts or into `lowered_copies_`.
+  std::deque<std::string> lowered_copies_;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_parent_;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_table_;
+  std::unordered_map<std::string_view, const LineageNode*> by_fqn_;
+  std::unordered_set<std::string_view> child_keys_;
   std::unordered_map<std::string, std::vector<const Json*>> subprograms_;
   std::unordered_map<std::string, std::vector<const Json*>> variables_;
 };
