@@ -1,5 +1,9 @@
 #include "ostrel/lineage/resolver/core/scope.hpp"
 
+#include <exception>
+
+#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+
 #include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -81,12 +85,21 @@ void Scope::register_table(TableSource source) {
       existing.is_subquery = source.is_subquery;
       existing.is_direct_reference = source.is_direct_reference;
       if (!source.node_type.empty()) existing.node_type = std::move(source.node_type);
+      kinds_.stale = true;
       return;
     }
   }
   // A replaced source stays alive for whoever still holds it.
   table_storage_.push_back(std::move(source));
+  const TableSource& filed = table_storage_.back();
+  std::size_t before = tables_.size();
   tables_.insert_or_assign(key, &table_storage_.back());
+  if (tables_.size() == before) {
+    kinds_.stale = true;
+  } else if (!kinds_.stale) {
+    if (filed.is_physical) kinds_.physical.push_back(before);
+    if (filed.is_cte || filed.is_subquery || filed.is_tvf) kinds_.derived.push_back(before);
+  }
 }
 
 TableSource* Scope::get_table(std::string_view name) const {
@@ -111,9 +124,10 @@ std::vector<LineageNode*> Scope::lookup_column(std::optional<std::string_view> t
     }
     return found;
   }
+  std::string column_key = text::lower(column);
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
     for (const auto& [key, source] : scope->tables_) {
-      if (LineageNode* node = source->get_column(column)) found.push_back(node);
+      if (LineageNode* const* node = source->columns.find(column_key)) found.push_back(*node);
     }
     if (!found.empty()) break;
   }
@@ -131,16 +145,91 @@ std::vector<TableSource*> Scope::all_tables() const {
   return sources;
 }
 
-std::vector<TableSource*> Scope::physical_tables() const {
-  std::vector<TableSource*> physical;
-  for (TableSource* source : all_tables()) {
-    if (source->is_physical) physical.push_back(source);
+const Scope::KindIndex& Scope::kind_index() const {
+  if (kinds_.stale) {
+    kinds_ = KindIndex{};
+    for (std::size_t position = 0; position < tables_.size(); ++position) {
+      const TableSource& source = *tables_.at_position(position).second;
+      if (source.is_physical) kinds_.physical.push_back(position);
+      if (source.is_cte || source.is_subquery || source.is_tvf) kinds_.derived.push_back(position);
+    }
   }
-  return physical;
+  return kinds_;
+}
+
+const std::vector<std::size_t>& Scope::view_positions(
+    const catalog::providers::MetadataProvider& metadata) const {
+  const KindIndex& index = kind_index();
+  for (; kinds_.physical_asked < index.physical.size(); ++kinds_.physical_asked) {
+    std::size_t position = index.physical[kinds_.physical_asked];
+    const TableSource& source = *tables_.at_position(position).second;
+    auto [database, schema, table] =
+        _parse_fqn_parts(source.fqn.empty() ? source.name : source.fqn);
+    std::optional<ObjectType> object_type;
+    try {
+      object_type = metadata.get_object_type(table, schema, database);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (object_type == ObjectType::VIEW || object_type == ObjectType::MATERIALIZED_VIEW) {
+      kinds_.views.push_back(position);
+    }
+  }
+  return kinds_.views;
+}
+
+bool Scope::hides(const Scope* owner, std::string_view key) const {
+  for (const Scope* scope = this; scope != owner; scope = scope->parent_) {
+    if (scope->tables_.contains(key)) return true;
+  }
+  return false;
+}
+
+template <class Positions>
+std::vector<TableSource*> Scope::visible_at(Positions positions_of, std::size_t limit) const {
+  std::vector<TableSource*> found;
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    for (std::size_t position : positions_of(*scope)) {
+      const auto& [key, source] = scope->tables_.at_position(position);
+      if (hides(scope, key)) continue;
+      found.push_back(source);
+      if (found.size() == limit) return found;
+    }
+  }
+  return found;
+}
+
+std::vector<TableSource*> Scope::physical_tables() const {
+  return visible_at([](const Scope& scope) -> const std::vector<std::size_t>& {
+    return scope.kind_index().physical;
+  });
+}
+
+std::vector<TableSource*> Scope::derived_tables() const {
+  return visible_at([](const Scope& scope) -> const std::vector<std::size_t>& {
+    return scope.kind_index().derived;
+  });
+}
+
+bool Scope::has_physical_table() const {
+  auto physical = [](const Scope& scope) -> const std::vector<std::size_t>& {
+    return scope.kind_index().physical;
+  };
+  return !visible_at(physical, 1).empty();
+}
+
+std::vector<TableSource*> Scope::physical_views() const {
+  if (metadata_ == nullptr) return {};
+  return visible_at([this](const Scope& scope) -> const std::vector<std::size_t>& {
+    return scope.view_positions(*metadata_);
+  });
 }
 
 std::string Scope::infer_table() const {
-  std::vector<TableSource*> physical = physical_tables();
+  auto physical_of = [](const Scope& scope) -> const std::vector<std::size_t>& {
+    return scope.kind_index().physical;
+  };
+  std::vector<TableSource*> physical = visible_at(physical_of, 2);
   if (physical.size() == 1) return physical.front()->fqn;
   std::set<std::string> local;
   for (const auto& [key, source] : tables_) {
@@ -153,10 +242,8 @@ std::string Scope::infer_table() const {
 
 OrderedMap<ColumnMap> Scope::cte_sources() const {
   OrderedMap<ColumnMap> sources;
-  for (const TableSource* source : all_tables()) {
-    if (source->is_cte || source->is_subquery || source->is_tvf) {
-      sources.insert_or_assign(source->name, source->columns);
-    }
+  for (const TableSource* source : derived_tables()) {
+    sources.insert_or_assign(source->name, source->columns);
   }
   return sources;
 }

@@ -26,7 +26,7 @@ namespace ostrel::lineage::resolver {
 using ColumnMap = OrderedMap<LineageNode*>;
 
 // A physical table or view, CTE, inline subquery or table-function result. The kind flags are
-// independent of each other.
+// independent of each other; once filed they change only through `Scope::register_table`.
 struct TableSource {
   std::string name{};   // alias or fqn; the scope files it under this, lower-cased
   ColumnMap columns{};  // lower-case column name -> node
@@ -112,6 +112,22 @@ class Scope {
   // Nearest scope first; an inner source hides an outer one of the same name.
   std::vector<TableSource*> all_tables() const;
   std::vector<TableSource*> physical_tables() const;
+  // The first source of all_tables() that `wanted` holds for, looking no further.
+  template <class Predicate>
+  TableSource* find_table(Predicate wanted) const {
+    for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+      for (const auto& [key, source] : scope->tables_) {
+        if (wanted(*source) && !hides(scope, key)) return source;
+      }
+    }
+    return nullptr;
+  }
+  // The CTE, subquery and table-function sources of all_tables(), in its order.
+  std::vector<TableSource*> derived_tables() const;
+  bool has_physical_table() const;
+  // The physical sources of all_tables() that the metadata knows as views or materialized views.
+  // Each source is asked about once: the metadata stays the same for a run.
+  std::vector<TableSource*> physical_views() const;
   // The fqn of the single physical table in play, or "".
   std::string infer_table() const;
   // Name as registered -> a copy of the columns, for every visible CTE, subquery or table
@@ -151,6 +167,25 @@ class Scope {
   std::unordered_map<std::string, std::string> variable_suffixes_;
   OrderedMap<TableSource*> tables_;
   std::deque<TableSource> table_storage_;
+  // Places in `tables_` of the sources of each kind, so that a walk over one kind passes over no
+  // other: the root scope files every table a script creates. Rebuilt after a source is
+  // replaced, whose kind may change.
+  struct KindIndex {
+    std::vector<std::size_t> physical;
+    std::vector<std::size_t> derived;
+    std::vector<std::size_t> views;
+    std::size_t physical_asked = 0;  // leading entries of `physical` the metadata was asked about
+    bool stale = false;
+  };
+  mutable KindIndex kinds_;
+  const KindIndex& kind_index() const;
+  const std::vector<std::size_t>& view_positions(
+      const catalog::providers::MetadataProvider& metadata) const;
+  // Whether a scope from this one out to `owner` (not included) files `key`, hiding owner's.
+  bool hides(const Scope* owner, std::string_view key) const;
+  // The visible sources at `positions` of each scope's index, nearest scope first.
+  template <class Positions>
+  std::vector<TableSource*> visible_at(Positions positions_of, std::size_t limit = -1) const;
   std::optional<std::string> group_by_;
   std::string result_table_;
   std::unordered_set<std::string> temp_tables_;

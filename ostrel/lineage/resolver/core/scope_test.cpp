@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <stdexcept>
 
 namespace ostrel::lineage::resolver {
 namespace {
@@ -36,6 +37,22 @@ class NoMetadata : public catalog::providers::MetadataProvider {
     return std::nullopt;
   }
 };
+
+// Small maps are searched in order, larger ones through an index: both answer alike.
+TEST(OrderedMapTest, KeepsPlacesAndFindsKeysBelowAndAboveTheIndexSize) {
+  OrderedMap<int> map;
+  for (int i = 0; i < 40; ++i) {
+    map.insert_or_assign("k" + std::to_string(i), i);
+    map.insert_or_assign("k0", -i);  // a stored key keeps its place
+    for (int j = 0; j <= i; ++j) {
+      ASSERT_EQ(map.position("k" + std::to_string(j)), static_cast<std::size_t>(j)) << i;
+    }
+    ASSERT_EQ(map.find("k" + std::to_string(i + 1)), nullptr);
+  }
+  EXPECT_EQ(*map.find("k0"), -39);
+  EXPECT_EQ(map.at_position(39).first, "k39");
+  EXPECT_EQ(map.size(), 40u);
+}
 
 TEST_F(ScopeTest, TableSourceDefaultsAndCaseFoldedColumnLookups) {
   TableSource source = TableSource::create({.name = "Orders", .columns = {{"id", node("o.id")}}});
@@ -221,6 +238,81 @@ TEST_F(ScopeTest, CteSourcesCopyTheColumnsOfVisibleDerivedSources) {
   ASSERT_NE(sources.find("Recent"), nullptr);
   EXPECT_TRUE(sources.find("Recent")->contains("a"));
   EXPECT_NE(sources.find("f"), nullptr);
+}
+
+std::vector<std::string> names_of(const std::vector<TableSource*>& sources) {
+  std::vector<std::string> names;
+  for (const TableSource* source : sources) names.push_back(source->name);
+  return names;
+}
+
+// The walks over one kind list what all_tables() lists of that kind, also after a source is
+// replaced by one of another kind, merged in place, or hidden by an inner one.
+TEST_F(ScopeTest, KindWalksAgreeWithAllTables) {
+  Scope root;
+  root.register_table(TableSource::create({.name = "t1"}));
+  root.register_table(TableSource::create({.name = "c", .is_physical = false, .is_cte = true}));
+  root.register_table(TableSource::create({.name = "t2"}));
+  auto child = root.push();
+  child->register_table(TableSource::create({.name = "t1", .is_physical = false, .is_tvf = true}));
+  child->register_table(
+      TableSource::create({.name = "s", .is_physical = false, .is_subquery = true}));
+  // Replaced: t2 turns derived; merged in place: s2 keeps its columns and turns derived.
+  root.register_table(TableSource::create({.name = "t2", .is_physical = false, .is_cte = true}));
+  child->register_table(TableSource::create({.name = "s2", .columns = {{"a", node("s2.a")}}}));
+  child->register_table(TableSource::create({.name = "s2", .is_physical = false, .is_cte = true}));
+
+  auto expect_agreement = [](const Scope& scope) {
+    std::vector<TableSource*> physical;
+    std::vector<TableSource*> derived;
+    for (TableSource* source : scope.all_tables()) {
+      if (source->is_physical) physical.push_back(source);
+      if (source->is_cte || source->is_subquery || source->is_tvf) derived.push_back(source);
+    }
+    EXPECT_EQ(scope.physical_tables(), physical);
+    EXPECT_EQ(scope.derived_tables(), derived);
+    EXPECT_EQ(scope.has_physical_table(), !physical.empty());
+  };
+  expect_agreement(root);
+  expect_agreement(*child);
+  EXPECT_THAT(names_of(child->derived_tables()), ElementsAre("t1", "s", "s2", "c", "t2"));
+  EXPECT_THAT(names_of(child->physical_tables()), IsEmpty());
+  EXPECT_FALSE(child->has_physical_table());
+}
+
+// Answers VIEW for names starting with "v" and counts the questions.
+class ViewsByName : public NoMetadata {
+ public:
+  std::optional<ObjectType> get_object_type(std::string_view table, std::string_view,
+                                            std::string_view, std::string_view) const override {
+    ++asked;
+    if (table == "broken") throw std::runtime_error("catalog down");
+    return table.starts_with("v") ? std::optional(ObjectType::VIEW) : std::nullopt;
+  }
+  mutable int asked = 0;
+};
+
+TEST_F(ScopeTest, PhysicalViewsAskTheMetadataOncePerSource) {
+  ViewsByName metadata;
+  Scope root(nullptr, &metadata);
+  root.register_table(TableSource::create({.name = "orders", .fqn = "shop.orders"}));
+  root.register_table(TableSource::create({.name = "v1", .fqn = "shop.v1"}));
+  root.register_table(TableSource::create({.name = "broken"}));
+  root.register_table(TableSource::create({.name = "v_cte", .is_physical = false, .is_cte = true}));
+  auto child = root.push();
+  EXPECT_THAT(names_of(child->physical_views()), ElementsAre("v1"));
+  EXPECT_THAT(names_of(child->physical_views()), ElementsAre("v1"));
+  EXPECT_EQ(metadata.asked, 3);
+
+  child->register_table(TableSource::create({.name = "v2"}));
+  root.register_table(TableSource::create({.name = "v3"}));
+  EXPECT_THAT(names_of(child->physical_views()), ElementsAre("v2", "v1", "v3"));
+  EXPECT_EQ(metadata.asked, 5);
+
+  // An inner source of the name hides the view; a replaced source is asked about again.
+  child->register_table(TableSource::create({.name = "v1", .is_physical = false, .is_cte = true}));
+  root.register_table(TableSource::create({.name = "orders", .fqn = "shop.v_orders"}));
+  EXPECT_THAT(names_of(child->physical_views()), ElementsAre("v2", "orders", "v3"));
 }
 
 TEST_F(ScopeTest, MergeColumnsAreFoundInEitherOrderUpTheChain) {

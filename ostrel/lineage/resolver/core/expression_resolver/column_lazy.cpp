@@ -113,7 +113,7 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
       } else {
         TableSource* only = nullptr;
         int count = 0;
-        for (TableSource* table : scope.all_tables()) {
+        for (TableSource* table : scope.derived_tables()) {
           if ((table->is_cte || table->is_subquery) && table->is_direct_reference) {
             only = table;
             ++count;

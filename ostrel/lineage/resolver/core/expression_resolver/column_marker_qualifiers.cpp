@@ -80,13 +80,8 @@ ExpressionResolver::StepResult ExpressionResolver::object_attribute(const Column
                                                                     Scope& scope) {
   if (!ref.has_db || ref.table_name.empty()) return std::nullopt;
   std::string qualifier = text::lower(ref.db_name);
-  TableSource* table = nullptr;
-  for (TableSource* candidate : scope.all_tables()) {
-    if (text::lower(candidate->name) == qualifier) {
-      table = candidate;
-      break;
-    }
-  }
+  // Sources are filed under their lower-cased names.
+  TableSource* table = scope.get_table(qualifier);
   if (table == nullptr) return std::nullopt;
   std::string object_fqn = table->fqn + "." + ref.table_name;
   if (scope.lookup_column(table->name, ref.table_name).empty()) {

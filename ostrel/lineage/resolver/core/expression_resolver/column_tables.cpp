@@ -43,25 +43,18 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
   const std::string& col_name = ref.col_name;
   spdlog::logger& log = detail::logger();
   if (ref.table_name.empty()) {
-    std::vector<TableSource*> tables = scope.all_tables();
-    std::string col_lower = text::lower(col_name);
-    for (TableSource* table : tables) {
-      if (!is_cte_or_subquery(*table) || text::lower(table->name) != col_lower) continue;
-      if (table->columns.empty()) break;
+    // A derived table named like the column stands for its whole row.
+    TableSource* named = scope.get_table(col_name);
+    if (named != nullptr && is_cte_or_subquery(*named) && !named->columns.empty()) {
       std::vector<ResolvedNode> row;
-      for (const auto& [key, column] : table->columns) row.push_back(ResolvedNode{.node = column});
+      for (const auto& [key, column] : named->columns) row.push_back(ResolvedNode{.node = column});
       return row;
     }
     std::string inferred_fqn = scope.infer_table();
     log.debug("  inferred_fqn (physical) = {}", inferred_fqn.empty() ? "(none)" : inferred_fqn);
     if (!inferred_fqn.empty()) {
-      TableSource* inferred = nullptr;
-      for (TableSource* table : tables) {
-        if (table->fqn == inferred_fqn) {
-          inferred = table;
-          break;
-        }
-      }
+      TableSource* inferred =
+          scope.find_table([&](const TableSource& table) { return table.fqn == inferred_fqn; });
       if (inferred != nullptr) {
         std::vector<LineageNode*> found = scope.lookup_column(inferred->name, col_name);
         if (!found.empty()) {
@@ -96,7 +89,7 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
     } else {
       std::vector<TableSource*> direct;
       std::vector<TableSource*> all;
-      for (TableSource* table : tables) {
+      for (TableSource* table : scope.derived_tables()) {
         if (!is_cte_or_subquery(*table)) continue;
         all.push_back(table);
         if (table->is_direct_reference) direct.push_back(table);

@@ -43,8 +43,8 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
     if (found != nullptr && found->type != NodeType::TABLE && found->type != NodeType::COLUMN) {
       return detail::one(found);
     }
-    if (scope.physical_tables().empty()) {
-      for (TableSource* table : scope.all_tables()) {
+    if (!scope.has_physical_table()) {
+      for (TableSource* table : scope.derived_tables()) {
         if (!table->is_cte && !table->is_subquery) continue;
         if (LineageNode* column = table->get_column(col_name)) return detail::one(column);
       }

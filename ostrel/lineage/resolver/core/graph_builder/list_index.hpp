@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ostrel/util/text_hash.hpp"
+
 namespace ostrel::lineage::resolver {
 
 // Each entry's position in its list, shared by the indexes of that list and kept in the entry's
@@ -38,14 +40,6 @@ class ListOrdinals {
  private:
   std::deque<Entry>* list_ = nullptr;
   std::size_t seen_ = 0;
-};
-
-// Hashes texts of any string kind alike, so that a lookup by a view builds no string.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
 };
 
 // `KeyOf` gives an entry's text, or nothing for an entry that is filed nowhere.

@@ -19,19 +19,14 @@ namespace exp = sqlkit::exp;
 void DdlVisitor::expand_view_references(Scope& scope) {
   const catalog::providers::MetadataProvider* provider = scope.metadata();
   if (provider == nullptr) return;
-  std::vector<TableSource> candidates;
-  for (const TableSource* source : scope.physical_tables()) candidates.push_back(*source);
-  for (const TableSource& candidate : candidates) {
-    std::string view_fqn = candidate.fqn.empty() ? candidate.name : candidate.fqn;
+  // Names first: resolving a view files new sources in this scope.
+  std::vector<std::string> view_fqns;
+  for (const TableSource* source : scope.physical_views()) {
+    view_fqns.push_back(source->fqn.empty() ? source->name : source->fqn);
+  }
+  for (const std::string& view_fqn : view_fqns) {
     if (_resolving_views.contains(view_fqn)) continue;
     auto [database, schema, table] = _parse_fqn(view_fqn);
-    std::optional<ObjectType> object_type;
-    try {
-      object_type = provider->get_object_type(table, schema, database);
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (object_type != ObjectType::VIEW && object_type != ObjectType::MATERIALIZED_VIEW) continue;
     std::string definition = provider->get_view_definition(table, schema, database).value_or("");
     if (definition.empty()) continue;
 

@@ -122,7 +122,7 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
   order.linked_nodes = nodes.size();
 
   std::vector<LineageNode*> traced_candidates;
-  for (const TableSource* source : scope.all_tables()) {
+  for (const TableSource* source : scope.derived_tables()) {
     if (!source->is_subquery && !source->is_cte) continue;
     std::set<std::string> parents{source->name, text::lower(source->name)};
     for (const std::string& parent : parents) {

@@ -19,7 +19,7 @@ std::vector<LineageNode*> SelectVisitor::own_subquery_outputs(const Scope& scope
   const QueryBlock& block = blocks_.back();
   const std::string& result_table = scope.result_table();
   std::unordered_set<std::string> from_tables;
-  for (const TableSource* source : scope.all_tables()) from_tables.insert(source->fqn);
+  for (const TableSource* source : scope.derived_tables()) from_tables.insert(source->fqn);
   std::unordered_set<const LineageNode*> seen;
   auto add = [&](LineageNode* node) {
     if (node->type == NodeType::COLUMN && node->name != "*" && seen.insert(node).second) {
