@@ -91,14 +91,12 @@ void Scope::register_table(TableSource source) {
   }
   // A replaced source stays alive for whoever still holds it.
   table_storage_.push_back(std::move(source));
-  const TableSource& filed = table_storage_.back();
   std::size_t before = tables_.size();
   tables_.insert_or_assign(key, &table_storage_.back());
   if (tables_.size() == before) {
     kinds_.stale = true;
   } else if (!kinds_.stale) {
-    if (filed.is_physical) kinds_.physical.push_back(before);
-    if (filed.is_cte || filed.is_subquery || filed.is_tvf) kinds_.derived.push_back(before);
+    file_kind(before);
   }
 }
 
@@ -145,14 +143,20 @@ std::vector<TableSource*> Scope::all_tables() const {
   return sources;
 }
 
+void Scope::file_kind(std::size_t position) const {
+  const TableSource& source = *tables_.at_position(position).second;
+  if (source.is_physical) {
+    kinds_.physical.push_back(position);
+    if (source.is_direct_reference) kinds_.direct_physical.push_back(position);
+    kinds_.physical_by_fqn[source.fqn].push_back(position);
+  }
+  if (source.is_cte || source.is_subquery || source.is_tvf) kinds_.derived.push_back(position);
+}
+
 const Scope::KindIndex& Scope::kind_index() const {
   if (kinds_.stale) {
     kinds_ = KindIndex{};
-    for (std::size_t position = 0; position < tables_.size(); ++position) {
-      const TableSource& source = *tables_.at_position(position).second;
-      if (source.is_physical) kinds_.physical.push_back(position);
-      if (source.is_cte || source.is_subquery || source.is_tvf) kinds_.derived.push_back(position);
-    }
+    for (std::size_t position = 0; position < tables_.size(); ++position) file_kind(position);
   }
   return kinds_;
 }
@@ -216,6 +220,42 @@ bool Scope::has_physical_table() const {
     return scope.kind_index().physical;
   };
   return !visible_at(physical, 1).empty();
+}
+
+std::size_t Scope::physical_count() const {
+  // Each scope's physical sources, less those a nearer scope hides: nearer scopes are the
+  // small ones, so their names are walked rather than the outer scope's sources.
+  std::size_t count = 0;
+  std::unordered_set<std::string_view> nearer_keys;
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    std::size_t hidden = 0;
+    for (std::string_view key : nearer_keys) {
+      if (TableSource* const* source = scope->tables_.find(key); source && (*source)->is_physical)
+        ++hidden;
+    }
+    count += scope->kind_index().physical.size() - hidden;
+    if (scope->parent_ == nullptr) break;
+    for (const auto& [key, source] : scope->tables_) nearer_keys.insert(key);
+  }
+  return count;
+}
+
+bool Scope::has_physical_fqn(std::string_view fqn) const {
+  for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
+    const auto& by_fqn = scope->kind_index().physical_by_fqn;
+    auto filed = by_fqn.find(fqn);
+    if (filed == by_fqn.end()) continue;
+    for (std::size_t position : filed->second) {
+      if (!hides(scope, scope->tables_.at_position(position).first)) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<TableSource*> Scope::direct_physical_tables() const {
+  return visible_at([](const Scope& scope) -> const std::vector<std::size_t>& {
+    return scope.kind_index().direct_physical;
+  });
 }
 
 std::vector<TableSource*> Scope::physical_views() const {

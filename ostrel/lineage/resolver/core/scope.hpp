@@ -125,6 +125,11 @@ class Scope {
   // The CTE, subquery and table-function sources of all_tables(), in its order.
   std::vector<TableSource*> derived_tables() const;
   bool has_physical_table() const;
+  // How many sources physical_tables() lists, and whether one of them has this fqn.
+  std::size_t physical_count() const;
+  bool has_physical_fqn(std::string_view fqn) const;
+  // The physical sources of all_tables() that the statement names itself (is_direct_reference).
+  std::vector<TableSource*> direct_physical_tables() const;
   // The physical sources of all_tables() that the metadata knows as views or materialized views.
   // Each source is asked about once: the metadata stays the same for a run.
   std::vector<TableSource*> physical_views() const;
@@ -172,13 +177,17 @@ class Scope {
   // replaced, whose kind may change.
   struct KindIndex {
     std::vector<std::size_t> physical;
+    std::vector<std::size_t> direct_physical;
     std::vector<std::size_t> derived;
     std::vector<std::size_t> views;
+    std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>>
+        physical_by_fqn;
     std::size_t physical_asked = 0;  // leading entries of `physical` the metadata was asked about
     bool stale = false;
   };
   mutable KindIndex kinds_;
   const KindIndex& kind_index() const;
+  void file_kind(std::size_t position) const;
   const std::vector<std::size_t>& view_positions(
       const catalog::providers::MetadataProvider& metadata) const;
   // Whether a scope from this one out to `owner` (not included) files `key`, hiding owner's.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 
@@ -261,6 +262,10 @@ TEST_F(ScopeTest, KindWalksAgreeWithAllTables) {
   root.register_table(TableSource::create({.name = "t2", .is_physical = false, .is_cte = true}));
   child->register_table(TableSource::create({.name = "s2", .columns = {{"a", node("s2.a")}}}));
   child->register_table(TableSource::create({.name = "s2", .is_physical = false, .is_cte = true}));
+  root.register_table(TableSource::create({.name = "t3"}));
+  root.register_table(
+      TableSource::create({.name = "t4", .fqn = "db.t4", .is_direct_reference = false}));
+  child->register_table(TableSource::create({.name = "t5"}));
 
   auto expect_agreement = [](const Scope& scope) {
     std::vector<TableSource*> physical;
@@ -272,12 +277,24 @@ TEST_F(ScopeTest, KindWalksAgreeWithAllTables) {
     EXPECT_EQ(scope.physical_tables(), physical);
     EXPECT_EQ(scope.derived_tables(), derived);
     EXPECT_EQ(scope.has_physical_table(), !physical.empty());
+    EXPECT_EQ(scope.physical_count(), physical.size());
+    std::vector<TableSource*> direct;
+    for (TableSource* source : physical) {
+      if (source->is_direct_reference) direct.push_back(source);
+    }
+    EXPECT_EQ(scope.direct_physical_tables(), direct);
+    for (const char* fqn : {"t1", "t2", "s", "s2", "t3", "db.t4", "t5", "c"}) {
+      bool held = std::any_of(physical.begin(), physical.end(),
+                              [&](const TableSource* source) { return source->fqn == fqn; });
+      EXPECT_EQ(scope.has_physical_fqn(fqn), held) << fqn;
+    }
   };
   expect_agreement(root);
   expect_agreement(*child);
   EXPECT_THAT(names_of(child->derived_tables()), ElementsAre("t1", "s", "s2", "c", "t2"));
-  EXPECT_THAT(names_of(child->physical_tables()), IsEmpty());
-  EXPECT_FALSE(child->has_physical_table());
+  EXPECT_THAT(names_of(child->physical_tables()), ElementsAre("t5", "t3", "t4"));
+  EXPECT_THAT(names_of(child->direct_physical_tables()), ElementsAre("t5", "t3"));
+  EXPECT_FALSE(root.has_physical_fqn("t1") && child->has_physical_fqn("t1"));
 }
 
 // Answers VIEW for names starting with "v" and counts the questions.

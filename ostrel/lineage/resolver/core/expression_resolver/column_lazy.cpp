@@ -41,7 +41,6 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
   const std::string& col_name = ref.col_name;
   spdlog::logger& log = detail::logger();
   std::string table_key = ref.tbl_alias;
-  std::vector<TableSource*> phys;
   if (!ref.table_name.empty()) {
     TableSource* source = scope.get_table(ref.table_name);
     table_key = source != nullptr ? source->fqn : ref.table_name;
@@ -50,29 +49,27 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
   } else {
     table_key = scope.infer_table();
     if (table_key.empty()) {
-      phys = scope.physical_tables();
-      if (!phys.empty()) {
-        table_key = phys.front()->fqn;
+      TableSource* first_physical =
+          scope.find_table([](const TableSource& table) { return table.is_physical; });
+      if (first_physical != nullptr) {
+        table_key = first_physical->fqn;
         std::string statement_type;
         if (auto found = graph_.statement_meta.find("statement_type");
             found != graph_.statement_meta.end() && found->is_string()) {
           statement_type = found->get<std::string>();
         }
-        if (phys.size() > 1 && (statement_type == "UPDATE" || statement_type == "MERGE")) {
-          std::set<std::string> phys_fqns;
-          for (TableSource* table : phys) phys_fqns.insert(table->fqn);
-          std::string col_lower = text::lower(col_name);
+        if ((statement_type == "UPDATE" || statement_type == "MERGE") &&
+            scope.physical_count() > 1) {
+          // The first column of the name in a physical table in play, one other than the first
+          // table preferred.
           std::string found_fqn;
-          for (const LineageNode& node : graph_.graph().nodes) {
-            if (node.type != NodeType::COLUMN || graph_.is_removed(node) || node.table.empty() ||
-                !phys_fqns.contains(node.table) || text::lower(node.name) != col_lower) {
-              continue;
-            }
-            if (node.table != phys.front()->fqn) {
-              found_fqn = node.table;
+          for (const LineageNode* node : graph_.columns_named(text::lower(col_name))) {
+            if (node->table.empty() || !scope.has_physical_fqn(node->table)) continue;
+            if (node->table != first_physical->fqn) {
+              found_fqn = node->table;
               break;
             }
-            if (found_fqn.empty()) found_fqn = node.table;
+            if (found_fqn.empty()) found_fqn = node->table;
           }
           if (!found_fqn.empty()) {
             table_key = found_fqn;
@@ -80,10 +77,7 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
                       col_name);
           }
         }
-        std::vector<TableSource*> direct_phys;
-        for (TableSource* table : phys) {
-          if (table->is_direct_reference) direct_phys.push_back(table);
-        }
+        std::vector<TableSource*> direct_phys = scope.direct_physical_tables();
         if (scope.has_metadata() && direct_phys.size() > 1) {
           std::vector<std::string> matches;
           std::set<std::string> seen;
@@ -128,7 +122,7 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
   double confidence = 1.0;
   bool has_metadata = scope.has_metadata();
   if (ref.table_name.empty() && ref.tbl_alias.empty()) {
-    std::size_t physical = scope.physical_tables().size();
+    std::size_t physical = scope.physical_count();
     if (has_metadata) {
       confidence = 0.8;
     } else if (physical > 1) {

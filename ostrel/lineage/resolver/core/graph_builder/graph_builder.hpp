@@ -23,6 +23,7 @@
 #include "ostrel/lineage/resolver/core/graph_builder/text_key_index.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -118,6 +119,8 @@ class GraphBuilder {
   // builder's operations, which file it again
   std::vector<LineageNode*> nodes_of_table(std::string_view table) const;
   std::vector<LineageNode*> children_of(std::string_view parent_id) const;
+  // COLUMN nodes whose lower-cased name is `lowered_name`; filed only once first asked.
+  std::vector<LineageNode*> columns_named(std::string_view lowered_name) const;
   std::vector<LineageEdge*> edges_from(std::string_view source_id) const;
   std::vector<LineageEdge*> edges_to(std::string_view target_id) const;
   std::vector<LineageEdge*> edges_of_type(EdgeType type) const;
@@ -202,6 +205,12 @@ class GraphBuilder {
       return *node.parent_id;
     }
   };
+  struct ColumnFoldedName {
+    std::optional<std::string> operator()(const LineageNode& node) const {
+      if (node.type != NodeType::COLUMN) return std::nullopt;
+      return text::lower(node.name);
+    }
+  };
   struct EdgeSource {
     std::optional<std::string_view> operator()(const LineageEdge& edge) const {
       return edge.source_id;
@@ -221,6 +230,7 @@ class GraphBuilder {
   mutable ListOrdinals<LineageEdge> edge_ordinals_;
   mutable ListIndex<LineageNode, NodeTable> nodes_by_table_;
   mutable ListIndex<LineageNode, NodeParent> nodes_by_parent_;
+  mutable ListIndex<LineageNode, ColumnFoldedName> columns_by_name_;
   mutable ListIndex<LineageEdge, EdgeSource> edges_by_source_;
   mutable ListIndex<LineageEdge, EdgeTarget> edges_by_target_;
   mutable ListIndex<LineageEdge, EdgeTypeText> edges_by_type_;

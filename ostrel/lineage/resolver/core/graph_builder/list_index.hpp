@@ -42,7 +42,8 @@ class ListOrdinals {
   std::size_t seen_ = 0;
 };
 
-// `KeyOf` gives an entry's text, or nothing for an entry that is filed nowhere.
+// `KeyOf` gives an entry's text (a view, or a string made from the entry), or nothing for an
+// entry that is filed nowhere.
 template <typename Entry, typename KeyOf>
 class ListIndex {
  public:
@@ -55,7 +56,7 @@ class ListIndex {
   void refile(Entry& entry, const ListOrdinals<Entry>& ordinals) {
     std::optional<std::size_t> ordinal = ordinals.of(entry);
     if (!ordinal || *ordinal >= seen_) return;  // not filed yet: catching up files it
-    std::optional<std::string_view> key = KeyOf{}(entry);
+    auto key = KeyOf{}(entry);
     if (!key) return;
     std::vector<Filed>& bucket = bucket_of(*key);
     auto place = std::lower_bound(
@@ -72,7 +73,7 @@ class ListIndex {
     auto bucket = buckets_.find(key);
     if (bucket == buckets_.end()) return found;
     for (const Filed& filed : bucket->second) {
-      std::optional<std::string_view> current = KeyOf{}(*filed.entry);
+      auto current = KeyOf{}(*filed.entry);
       if (current && *current == key && keep(*filed.entry)) found.push_back(filed.entry);
     }
     return found;
@@ -90,7 +91,7 @@ class ListIndex {
   };
 
   void file(Entry& entry, std::size_t ordinal) {
-    std::optional<std::string_view> key = KeyOf{}(entry);
+    auto key = KeyOf{}(entry);
     if (key) bucket_of(*key).push_back(Filed{ordinal, &entry});
   }
   std::vector<Filed>& bucket_of(std::string_view key) {

@@ -24,6 +24,7 @@ void GraphBuilder::reset_lists() const {
   edge_ordinals_.reset();
   nodes_by_table_.reset();
   nodes_by_parent_.reset();
+  columns_by_name_.reset();
   edges_by_source_.reset();
   edges_by_target_.reset();
   edges_by_type_.reset();
@@ -37,6 +38,12 @@ std::optional<std::size_t> GraphBuilder::list_position(const LineageNode& node) 
 std::optional<std::size_t> GraphBuilder::list_position(const LineageEdge& edge) const {
   edge_ordinals_.catch_up(graph_.edges);
   return edge_ordinals_.of(edge);
+}
+
+std::vector<LineageNode*> GraphBuilder::columns_named(std::string_view lowered_name) const {
+  catch_up(graph_.nodes, node_ordinals_, columns_by_name_);
+  return columns_by_name_.find(lowered_name,
+                               [this](const LineageNode& node) { return !is_removed(node); });
 }
 
 std::vector<LineageNode*> GraphBuilder::nodes_of_table(std::string_view table) const {

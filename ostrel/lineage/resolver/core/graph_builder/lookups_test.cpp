@@ -63,6 +63,24 @@ TEST_F(LookupsTest, RekeyedNodeIsFoundUnderItsNewTableInListOrder) {
   EXPECT_TRUE(builder.nodes_of_table("src").empty());
 }
 
+TEST_F(LookupsTest, ColumnsNamedFoldCaseAndFollowRenames) {
+  column("t", "Amount");
+  LineageNode& gone = column("u", "AMOUNT");
+  builder.add_node({.type = NodeType::TABLE, .name = "amount", .fqn = "amount"});
+  LineageNode& renamed = column("v", "total");
+  EXPECT_EQ(fqns(builder.columns_named("amount")),
+            (std::vector<std::string>{"t.Amount", "u.AMOUNT"}));
+  builder.remove_node(gone);
+  std::string old_fqn = renamed.fqn;
+  renamed.name = "amount";
+  renamed.fqn = "v.amount";
+  builder.rekey_node(old_fqn, renamed);
+  column("w", "amount");
+  EXPECT_EQ(fqns(builder.columns_named("amount")),
+            (std::vector<std::string>{"t.Amount", "v.amount", "w.amount"}));
+  EXPECT_TRUE(builder.columns_named("total").empty());
+}
+
 TEST_F(LookupsTest, RepointedEdgeMovesInPlaceAndKeepsOrRebuildsItsId) {
   LineageEdge& edge =
       builder.add_edge({.source_id = "a.x", .target_id = "b.x", .sql_start = 3, .sql_end = 7});

@@ -33,6 +33,7 @@ void GraphBuilder::rekey_node(std::string_view old_fqn, LineageNode& node) {
   node_index_.insert_or_assign(node.fqn, &node);
   nodes_by_table_.refile(node, node_ordinals_);
   nodes_by_parent_.refile(node, node_ordinals_);
+  columns_by_name_.refile(node, node_ordinals_);
 }
 
 void GraphBuilder::reid_endpoints(std::string_view old_prefix, std::string_view new_prefix) {
