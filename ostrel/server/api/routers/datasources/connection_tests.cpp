@@ -9,6 +9,7 @@
 #include "ostrel/ingestion/core/connectors/connections.hpp"
 #include "ostrel/ingestion/core/connectors/local_database_path.hpp"
 #include "ostrel/server/api/routers/datasources/handlers.hpp"
+#include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/runtime.hpp"
@@ -213,8 +214,7 @@ namespace {
 void send_test_result(httplib::Response& res, const TestResult& result) {
   schemas::TestConnectionResponse data{
       .success = result.success, .message = result.message, .latency_ms = result.latency_ms};
-  ingestion_support::send_envelope(res, result.success, result.success ? 0 : 400, result.message,
-                                   data.to_json());
+  send_envelope(res, result.success, result.success ? 0 : 400, result.message, data.to_json());
 }
 
 }  // namespace

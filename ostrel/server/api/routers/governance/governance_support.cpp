@@ -1,5 +1,6 @@
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 
+#include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/util/pyfloat.hpp"
@@ -11,21 +12,11 @@ auth::models::UserInDB admit(const httplib::Request& req) {
 }
 
 void reply(httplib::Response& res, std::string_view message, Json data) {
-  Json body = Json::object();
-  body["success"] = true;
-  body["code"] = 0;
-  body["message"] = message;
-  body["data"] = std::move(data);
-  send_json(res, body);
+  send_envelope(res, true, 0, message, std::move(data));
 }
 
 void reply_failure(httplib::Response& res, std::int64_t code, std::string_view message) {
-  Json body = Json::object();
-  body["success"] = false;
-  body["code"] = code;
-  body["message"] = message;
-  body["data"] = nullptr;
-  send_json(res, body);
+  send_envelope(res, false, code, message);
 }
 
 Json mean_or_zero(double sum, std::int64_t count) {

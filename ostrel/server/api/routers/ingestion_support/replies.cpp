@@ -1,6 +1,6 @@
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 
-#include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
 
 namespace ostrel::server::api::routers::ingestion_support {
@@ -11,16 +11,6 @@ auth::models::UserInDB current_user(const httplib::Request& req) {
 
 auth::models::UserInDB user_with(const httplib::Request& req, catalog::Permission permission) {
   return auth::core::PermissionChecker(permission)(req);
-}
-
-void send_envelope(httplib::Response& res, bool success, int code, const std::string& message,
-                   Json data) {
-  Json body = Json::object();
-  body["success"] = success;
-  body["code"] = code;
-  body["message"] = message;
-  body["data"] = std::move(data);
-  send_json(res, body);
 }
 
 void send_success(httplib::Response& res, const std::string& message, Json data) {

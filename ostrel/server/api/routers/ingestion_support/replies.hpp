@@ -16,9 +16,7 @@ auth::models::UserInDB current_user(const httplib::Request& req);
 // The same, holding `permission` (403 "Permission required: ..." otherwise).
 auth::models::UserInDB user_with(const httplib::Request& req, catalog::Permission permission);
 
-// The shared envelope {"success", "code", "message", "data"} sent with HTTP 200.
-void send_envelope(httplib::Response& res, bool success, int code, const std::string& message,
-                   Json data = nullptr);
+// The envelope with code 0 around the data, or with the refusal's code around null.
 void send_success(httplib::Response& res, const std::string& message, Json data = nullptr);
 void send_failure(httplib::Response& res, int code, const std::string& message);
 

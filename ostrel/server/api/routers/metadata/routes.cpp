@@ -2,6 +2,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
@@ -22,12 +23,7 @@ UploadStore& uploads() {
 
 // This module's envelope: `code` is 200 whatever the outcome.
 void send_reply(httplib::Response& res, bool success, const std::string& message, Json data) {
-  Json body = Json::object();
-  body["success"] = success;
-  body["code"] = 200;
-  body["message"] = message;
-  body["data"] = std::move(data);
-  send_json(res, body);
+  send_envelope(res, success, 200, message, std::move(data));
 }
 
 bool has_accepted_extension(std::string name) {
