@@ -15,6 +15,17 @@ void throw_not_a_member(std::string_view text, std::string_view enum_name) {
 }
 }  // namespace detail
 
+std::string expected_values_message(const std::vector<std::string_view>& values) {
+  std::string out = "Input should be ";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += i + 1 == values.size() ? " or " : ", ";
+    out += '\'';
+    out += values[i];
+    out += '\'';
+  }
+  return out;
+}
+
 NodeType node_type_from_string(std::string_view text) {
   return detail::enum_from_string<NodeType>(text);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace ostrel::lineage {
 
@@ -224,6 +225,9 @@ std::ostream& operator<<(std::ostream& out, E member) {
   return out << repr(member);
 }
 
+// The field-error message of a text that is none of `values`: "Input should be 'a', 'b' or 'c'".
+std::string expected_values_message(const std::vector<std::string_view>& values);
+
 namespace detail {
 // Exact, case-sensitive match of a value text; ValueError "'x' is not a valid E" otherwise.
 [[noreturn]] void throw_not_a_member(std::string_view text, std::string_view enum_name);
@@ -240,15 +244,9 @@ E enum_from_string(std::string_view text) {
 // The field-error message of a text that names no member: "Input should be 'a', 'b' or 'c'".
 template <LineageEnum E>
 std::string expected_members_message() {
-  const auto& members = EnumTraits<E>::members;
-  std::string out = "Input should be ";
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    if (i > 0) out += i + 1 == members.size() ? " or " : ", ";
-    out += '\'';
-    out += members[i].second;
-    out += '\'';
-  }
-  return out;
+  std::vector<std::string_view> texts;
+  for (const auto& member : EnumTraits<E>::members) texts.emplace_back(member.second);
+  return expected_values_message(texts);
 }
 }  // namespace detail
 

@@ -1,6 +1,8 @@
 // The guard objects of the access router, the router's write lock and the query helpers.
 #include "ostrel/server/api/routers/auth/handlers.hpp"
 
+#include "ostrel/lineage/models/enums.hpp"
+
 namespace ostrel::server::api::routers::auth {
 
 using catalog::Permission;
@@ -18,12 +20,10 @@ std::mutex& access_write_lock() {
 }
 
 FieldError enum_error(const std::string& name, const std::vector<std::string_view>& allowed) {
-  std::string message = "Input should be ";
-  for (std::size_t i = 0; i < allowed.size(); ++i) {
-    if (i > 0) message += i + 1 == allowed.size() ? " or " : ", ";
-    message += "'" + std::string(allowed[i]) + "'";
-  }
-  return FieldError{.field = name, .message = message, .type = "enum", .location = {name}};
+  return FieldError{.field = name,
+                    .message = lineage::expected_values_message(allowed),
+                    .type = "enum",
+                    .location = {name}};
 }
 
 void finish_query(const QueryReader& reader, std::vector<FieldError> errors) {

@@ -25,13 +25,4 @@ void throw_query_error(const std::string& name, std::string type, std::string me
                                "query");
 }
 
-std::string enum_message(const std::vector<std::string>& values) {
-  std::string out = "Input should be ";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out += i + 1 == values.size() ? " or " : ", ";
-    out += "'" + values[i] + "'";
-  }
-  return out;
-}
-
 }  // namespace ostrel::server::api::routers::ingestion_support

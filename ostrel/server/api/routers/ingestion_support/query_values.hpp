@@ -17,9 +17,6 @@ std::optional<bool> parse_bool(std::string text);
 
 void throw_query_error(const std::string& name, std::string type, std::string message);
 
-// "Input should be 'a', 'b' or 'c'".
-std::string enum_message(const std::vector<std::string>& values);
-
 template <class E>
 std::optional<E> query_enum(const httplib::Request& req, const std::string& name) {
   if (!req.has_param(name)) return std::nullopt;
@@ -29,7 +26,7 @@ std::optional<E> query_enum(const httplib::Request& req, const std::string& name
     if (lineage::to_string(member) == text) return member;
     values.emplace_back(lineage::to_string(member));
   }
-  throw_query_error(name, "enum", enum_message(values));
+  throw_query_error(name, "enum", lineage::expected_values_message({values.begin(), values.end()}));
   return std::nullopt;
 }
 
