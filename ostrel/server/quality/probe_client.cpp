@@ -7,6 +7,7 @@
 #include "ostrel/server/quality/connection_url.hpp"
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/paths.hpp"
 
 namespace ostrel::server::quality {
 namespace {
@@ -17,15 +18,10 @@ using catalog::providers::soci_quoted_value;
 using catalog::providers::SociBackend;
 using catalog::providers::SociCatalogConnection;
 
-bool inside(const fs::path& path, const fs::path& folder) {
-  const fs::path relative = path.lexically_relative(folder);
-  return !relative.empty() && *relative.begin() != ".." && relative.is_relative();
-}
-
 ProbeClient open_sqlite(const catalog::DataSource& ds, const ProbeTimeouts& timeouts) {
   const fs::path data = fs::weakly_canonical(runtime::data_dir());
   const fs::path file = fs::weakly_canonical(fs::absolute(ds.database));
-  if (!inside(file, data)) throw RuntimeError("Path outside the data directory");
+  if (!is_below(file, data)) throw RuntimeError("Path outside the data directory");
   if (!fs::is_regular_file(file)) throw RuntimeError("unable to open database file");
   if (file.string().find('"') != std::string::npos) {
     throw RuntimeError("unsupported character in the database path");

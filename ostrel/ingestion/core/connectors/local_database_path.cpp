@@ -1,9 +1,9 @@
 #include "ostrel/ingestion/core/connectors/local_database_path.hpp"
 
-#include <algorithm>
 #include <system_error>
 
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/paths.hpp"
 
 namespace ostrel::ingestion::core {
 
@@ -19,10 +19,7 @@ std::optional<std::filesystem::path> resolve_local_database(std::string_view dat
   // weakly_canonical follows the links of the part that exists, so a link cannot lead outside.
   const fs::path resolved = fs::weakly_canonical(candidate, error);
   if (error) throw ValueError("Path outside the data directory");
-  auto [root_end, _] = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
-  if (root_end != base.end() || resolved == base) {
-    throw ValueError("Path outside the data directory");
-  }
+  if (!is_below(resolved, base)) throw ValueError("Path outside the data directory");
   return resolved;
 }
 

@@ -9,6 +9,7 @@
 #include "ostrel/server/api/routing/http_error.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"
+#include "ostrel/util/paths.hpp"
 
 namespace ostrel::server::api::main {
 namespace fs = std::filesystem;
@@ -68,15 +69,6 @@ void send_file(httplib::Response& res, const fs::path& file) {
       });
 }
 
-bool inside(const fs::path& root, const fs::path& candidate) {
-  auto root_part = root.begin();
-  auto part = candidate.begin();
-  for (; root_part != root.end(); ++root_part, ++part) {
-    if (part == candidate.end() || *part != *root_part) return false;
-  }
-  return part != candidate.end();
-}
-
 }  // namespace
 
 std::optional<fs::path> file_inside(const fs::path& root, const std::string& relative) {
@@ -86,7 +78,7 @@ std::optional<fs::path> file_inside(const fs::path& root, const std::string& rel
   const fs::path canonical_root = fs::weakly_canonical(root, error);
   if (error) return std::nullopt;
   const fs::path candidate = fs::weakly_canonical(root / relative, error);
-  if (error || !inside(canonical_root, candidate)) return std::nullopt;
+  if (error || !is_below(candidate, canonical_root)) return std::nullopt;
   if (!fs::is_regular_file(candidate, error)) return std::nullopt;
   return candidate;
 }

@@ -4,6 +4,7 @@
 
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/runtime.hpp"
+#include "ostrel/util/paths.hpp"
 
 namespace ostrel::server::api::routers {
 namespace fs = std::filesystem;
@@ -12,16 +13,9 @@ fs::path store_path_inside_data_dir(std::string_view requested) {
   const fs::path data_dir = fs::canonical(runtime::data_dir());
   std::error_code failure;
   const fs::path resolved = fs::weakly_canonical(fs::absolute(fs::path(requested)), failure);
-  if (failure || requested.empty()) throw HttpError(400, std::string(STORE_PATH_OUTSIDE_DATA_DIR));
-  // Inside means below: every component of the data directory, then at least one more.
-  auto inside = resolved.begin();
-  for (const fs::path& part : data_dir) {
-    if (inside == resolved.end() || *inside != part) {
-      throw HttpError(400, std::string(STORE_PATH_OUTSIDE_DATA_DIR));
-    }
-    ++inside;
+  if (failure || requested.empty() || !is_below(resolved, data_dir)) {
+    throw HttpError(400, std::string(STORE_PATH_OUTSIDE_DATA_DIR));
   }
-  if (inside == resolved.end()) throw HttpError(400, std::string(STORE_PATH_OUTSIDE_DATA_DIR));
   return resolved;
 }
 
