@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ostrel/catalog/models/constraint_type.hpp"
 #include "ostrel/ingestion/core/config.hpp"
 #include "ostrel/ingestion/core/connectors/harvest_builder.hpp"
 
@@ -31,5 +32,14 @@ void read_mysql(const SourceConfig& source, const ConnectorOptions& options,
 
 // The query of a CREATE VIEW text: everything after its first AS outside quotes and brackets.
 std::string view_query_of(std::string_view create_view);
+
+// The kind of a constraint as a catalog's constraint_type column names it; kinds other than the
+// keys and UNIQUE are read as checks.
+inline catalog::ConstraintType constraint_type_of(std::string_view text) {
+  if (text == "PRIMARY KEY") return catalog::ConstraintType::PRIMARY_KEY;
+  if (text == "FOREIGN KEY") return catalog::ConstraintType::FOREIGN_KEY;
+  if (text == "UNIQUE") return catalog::ConstraintType::UNIQUE;
+  return catalog::ConstraintType::CHECK;
+}
 
 }  // namespace ostrel::ingestion::core

@@ -2,6 +2,9 @@
 // of each engine, view queries, keys, and a password that needs quoting.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "ostrel/ingestion/core/connectors/connector.hpp"
 #include "ostrel/ingestion/core/testing/live_servers.hpp"
 
@@ -16,23 +19,30 @@ std::map<std::string, std::shared_ptr<catalog::DataAsset>> by_fqn(const Harvest&
   return out;
 }
 
-class MariaDbConnectorTest : public ::testing::Test {
+// One live server for the suite, and the source that reaches its "shop" database.
+template <class Server>
+class LiveServerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { reason_ = server_.start(); }
   static void TearDownTestSuite() { server_.stop(); }
   void SetUp() override {
     if (!reason_.empty()) GTEST_SKIP() << reason_;
   }
-  SourceConfig source() const {
-    return {.type = "mysql",
+  static SourceConfig source_of(std::string type) {
+    return {.type = std::move(type),
             .host = "127.0.0.1",
             .port = server_.port(),
             .database = "shop",
             .username = testing::LIVE_USER,
             .password = testing::LIVE_PASSWORD};
   }
-  static inline testing::MariaDbServer server_;
+  static inline Server server_;
   static inline std::string reason_;
+};
+
+class MariaDbConnectorTest : public LiveServerTest<testing::MariaDbServer> {
+ protected:
+  SourceConfig source() const { return source_of("mysql"); }
 };
 
 TEST_F(MariaDbConnectorTest, ReadsTheDatabaseUnderDatabaseDotName) {
@@ -80,23 +90,9 @@ TEST_F(MariaDbConnectorTest, AWrongPasswordFailsWithTheServersTextAndNoSecret) {
   }
 }
 
-class PostgresConnectorTest : public ::testing::Test {
+class PostgresConnectorTest : public LiveServerTest<testing::PostgresServer> {
  protected:
-  static void SetUpTestSuite() { reason_ = server_.start(); }
-  static void TearDownTestSuite() { server_.stop(); }
-  void SetUp() override {
-    if (!reason_.empty()) GTEST_SKIP() << reason_;
-  }
-  SourceConfig source() const {
-    return {.type = "postgresql",
-            .host = "127.0.0.1",
-            .port = server_.port(),
-            .database = "shop",
-            .username = testing::LIVE_USER,
-            .password = testing::LIVE_PASSWORD};
-  }
-  static inline testing::PostgresServer server_;
-  static inline std::string reason_;
+  SourceConfig source() const { return source_of("postgresql"); }
 };
 
 TEST_F(PostgresConnectorTest, ReadsSchemasUnderDatabaseDotSchemaDotName) {

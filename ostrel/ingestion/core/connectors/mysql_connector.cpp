@@ -7,17 +7,6 @@
 #include "ostrel/util/errors.hpp"
 
 namespace ostrel::ingestion::core {
-namespace {
-
-catalog::ConstraintType constraint_type(const std::string& text) {
-  if (text == "PRIMARY KEY") return catalog::ConstraintType::PRIMARY_KEY;
-  if (text == "FOREIGN KEY") return catalog::ConstraintType::FOREIGN_KEY;
-  if (text == "UNIQUE") return catalog::ConstraintType::UNIQUE;
-  return catalog::ConstraintType::CHECK;
-}
-
-}  // namespace
-
 void read_mysql(const SourceConfig& source, const ConnectorOptions& options,
                 HarvestBuilder& builder) {
   auto db = open_mysql(source, options.timeout_seconds);
@@ -103,8 +92,8 @@ void read_mysql(const SourceConfig& source, const ConnectorOptions& options,
     }
     // MySQL names every primary key PRIMARY; the table keeps them apart.
     const std::string name = id.second == "PRIMARY" ? "pk_" + key.table : id.second;
-    builder.add_constraint(at(key.table), name, constraint_type(key.type), key.columns, referenced,
-                           key.ref_columns);
+    builder.add_constraint(at(key.table), name, constraint_type_of(key.type), key.columns,
+                           referenced, key.ref_columns);
   }
 
   struct Index {

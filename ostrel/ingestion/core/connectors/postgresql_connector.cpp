@@ -29,13 +29,6 @@ std::string trimmed(std::string text) {
   return text.substr(first, last - first + 1);
 }
 
-catalog::ConstraintType constraint_type(const std::string& text) {
-  if (text == "PRIMARY KEY") return catalog::ConstraintType::PRIMARY_KEY;
-  if (text == "FOREIGN KEY") return catalog::ConstraintType::FOREIGN_KEY;
-  if (text == "UNIQUE") return catalog::ConstraintType::UNIQUE;
-  return catalog::ConstraintType::CHECK;
-}
-
 }  // namespace
 
 void read_postgresql(const SourceConfig& source, const ConnectorOptions& options,
@@ -136,7 +129,7 @@ void read_postgresql(const SourceConfig& source, const ConnectorOptions& options
     const Key& key = keys.at(id);
     std::optional<ObjectPath> referenced;
     if (!key.ref_table.empty()) referenced = at(key.ref_schema, key.ref_table);
-    builder.add_constraint(at(key.schema, key.table), id.second, constraint_type(key.type),
+    builder.add_constraint(at(key.schema, key.table), id.second, constraint_type_of(key.type),
                            key.columns, referenced, key.ref_columns);
   }
 
