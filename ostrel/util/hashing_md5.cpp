@@ -30,34 +30,47 @@ inline std::uint32_t load_le32(const unsigned char* bytes) {
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
+// The 64 steps unrolled, so that every shift and word index is a constant: ids are digested
+// millions of times a run.
+template <int Step>
+inline void md5_step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                     const std::uint32_t* words) {
+  std::uint32_t mixed;
+  int word;
+  if constexpr (Step < 16) {
+    mixed = d ^ (b & (c ^ d));
+    word = Step;
+  } else if constexpr (Step < 32) {
+    mixed = c ^ (d & (b ^ c));
+    word = (5 * Step + 1) & 15;
+  } else if constexpr (Step < 48) {
+    mixed = b ^ c ^ d;
+    word = (3 * Step + 5) & 15;
+  } else {
+    mixed = c ^ (b | ~d);
+    word = (7 * Step) & 15;
+  }
+  a = b + rotate_left(a + mixed + kSine[Step] + words[word], kShift[Step]);
+}
+
+// Four steps rotate the roles of a, b, c and d once round.
+template <int First>
+inline void md5_steps(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
+                      const std::uint32_t* words) {
+  md5_step<First>(a, b, c, d, words);
+  md5_step<First + 1>(d, a, b, c, words);
+  md5_step<First + 2>(c, d, a, b, words);
+  md5_step<First + 3>(b, c, d, a, words);
+  if constexpr (First + 4 < 64) md5_steps<First + 4>(a, b, c, d, words);
+}
+
 }  // namespace
 
 void Md5::compress(const unsigned char* block) {
   std::uint32_t words[16];
   for (int i = 0; i < 16; ++i) words[i] = load_le32(block + 4 * i);
   std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  for (int i = 0; i < 64; ++i) {
-    std::uint32_t mixed;
-    int word;
-    if (i < 16) {
-      mixed = (b & c) | (~b & d);
-      word = i;
-    } else if (i < 32) {
-      mixed = (d & b) | (~d & c);
-      word = (5 * i + 1) & 15;
-    } else if (i < 48) {
-      mixed = b ^ c ^ d;
-      word = (3 * i + 5) & 15;
-    } else {
-      mixed = c ^ (b | ~d);
-      word = (7 * i) & 15;
-    }
-    std::uint32_t rotated = rotate_left(a + mixed + kSine[i] + words[word], kShift[i]);
-    a = d;
-    d = c;
-    c = b;
-    b += rotated;
-  }
+  md5_steps<0>(a, b, c, d, words);
   state_[0] += a;
   state_[1] += b;
   state_[2] += c;
