@@ -43,9 +43,18 @@ std::string strip_by(std::string_view s, bool left, bool right, Pred matches) {
   }
   std::size_t end = s.size();
   if (right) {
-    end = begin;
-    for (std::size_t pos = begin; pos < s.size();) {
-      if (!matches(decode(s, pos))) end = pos;
+    // An ASCII tail is read backwards; a multi-byte code point before it is found by reading
+    // forwards, as code points can only be told apart from their start.
+    while (end > begin && static_cast<unsigned char>(s[end - 1]) < 0x80 &&
+           matches(static_cast<char32_t>(s[end - 1]))) {
+      --end;
+    }
+    if (end > begin && static_cast<unsigned char>(s[end - 1]) >= 0x80) {
+      const std::size_t tail = end;
+      end = begin;
+      for (std::size_t pos = begin; pos < tail;) {
+        if (!matches(decode(s, pos))) end = pos;
+      }
     }
   }
   return std::string(s.substr(begin, end - begin));

@@ -155,6 +155,12 @@ TEST(TextStrip, UsesPythonWhiteSpaceOrTheGivenCodePoints) {
   EXPECT_EQ(rstrip("abcba", "ab"), "abc");
   EXPECT_EQ(strip("\U0001F600a\U0001F600", "\U0001F600"), "a");
   EXPECT_EQ(strip("abc", ""), "abc");
+  // Tails of ASCII and wider code points mixed, and a broken sequence before an ASCII tail.
+  EXPECT_EQ(rstrip("x\u00E9 \u3000 \t"), "x\u00E9");
+  EXPECT_EQ(rstrip("\u3000x \u2029"), "\u3000x");
+  EXPECT_EQ(rstrip("x\xE2 "), "x\xE2");
+  EXPECT_EQ(rstrip("\u3000 "), "");
+  EXPECT_EQ(rstrip("a\u00E9\u00E9b\u00E9", "b\u00E9"), "a");
 }
 
 TEST(TextSplit, OnWhiteSpaceRuns) {

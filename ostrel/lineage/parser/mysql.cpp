@@ -65,17 +65,17 @@ std::string apply_client_rules(std::string_view sql) {
       delimiter = std::move(*argument);
       continue;
     }
-    std::string emitted(line);
+    if (!first) out.push_back('\n');
+    first = false;
     if (delimiter != ";") {
       std::string cut = text::rstrip(line);
       if (text::ends_with(cut, delimiter)) {
         cut.resize(cut.size() - delimiter.size());
-        emitted = cut + ";";
+        out.append(cut).push_back(';');
+        continue;
       }
     }
-    if (!first) out.push_back('\n');
-    out.append(emitted);
-    first = false;
+    out.append(line);
   }
   return out;
 }
