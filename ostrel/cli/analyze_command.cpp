@@ -1,5 +1,8 @@
 #include <filesystem>
+#include <memory>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
@@ -25,6 +28,15 @@ std::string sql_text(const AnalyzeOptions& options) {
     throw CommandExit{2};
   }
   return read_sql_file(*options.file);
+}
+
+// The program ends once the result is printed: a large result holds millions of texts, which
+// are left to the operating system rather than freed one by one. The holder stays reachable, so
+// leak checkers see nothing lost.
+template <class Value>
+void keep_until_exit(Value&& value) {
+  static auto* const kept = new std::vector<std::shared_ptr<void>>();
+  kept->push_back(std::make_shared<std::decay_t<Value>>(std::forward<Value>(value)));
 }
 
 lineage::LineageGraph analysed(const AnalyzeOptions& options, const std::string& sql) {
@@ -85,12 +97,15 @@ void analyze(const AnalyzeOptions& options) {
   const bool warned = !graph.warnings.empty();
   if (options.format == "json") {
     // The graph is printed once and not read again: its texts move into the records.
-    const auto response = server::api::routers::analyze::build_analyze_response(std::move(graph));
+    auto response = server::api::routers::analyze::build_analyze_response(std::move(graph));
     server::api::routers::analyze::write_response_json(
         response, 2, [](std::string_view piece) { console().write(piece); });
     console().write("\n");
+    keep_until_exit(std::move(response));
+    keep_until_exit(std::move(graph));
   } else if (options.format == "table") {
     _print_table(graph);
+    keep_until_exit(std::move(graph));
   } else {
     err_console().print("[red]Unknown format:[/red] {}", {options.format});
     throw CommandExit{2};

@@ -1,6 +1,7 @@
 // The phases of one join chain step: select the edges into the result table that come from the
 // step's tables, route them through the chain table, give the columns the join reads chain
 // columns of their own, and start transformed edges from the chain.
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -80,6 +81,9 @@ std::unordered_set<std::string> JoinChainStep::sources_into(const std::string& t
   std::vector<LineageNode*> targets = nodes_of_table_ignoring_case(table);
   std::vector<LineageNode*> children = graph_.children_of(table);
   targets.insert(targets.end(), children.begin(), children.end());
+  // A column is mostly filed under its table and its parent alike: read its edges once.
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
   std::unordered_set<std::string> sources;
   const std::string prefix = table + ".";
   for (const LineageNode* target : targets) {
