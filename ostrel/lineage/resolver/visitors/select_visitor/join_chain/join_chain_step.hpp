@@ -86,7 +86,7 @@ class JoinChainStep {
   std::string free_mid_name(const std::string& base) const;
   // Every table a source of the step can lie in: the members, and the tables whose star
   // columns lie in a container member.
-  std::vector<std::string> source_tables();
+  const std::vector<std::string>& source_tables();
   // The live edges from the nodes of those tables into the result table, in list order.
   std::vector<LineageEdge*> edges_into_result();
   // For each end of a JOIN edge in those tables, the earliest live JOIN edge at it, in list
@@ -120,6 +120,7 @@ class JoinChainStep {
   // The first container member holding a star column "<table>.*" or "<table>_*", by table;
   // learnt once per step.
   std::optional<std::unordered_map<std::string, std::string>> container_of_star_table_;
+  std::optional<std::vector<std::string>> source_tables_;
 };
 
 }  // namespace ostrel::lineage::resolver

@@ -134,6 +134,8 @@ LineageNode& JoinChainStep::bridge_into_container(const std::string& container, 
                                          .table = container,
                                          .parent_id = container});
   graph_.add_edge({.source_id = source.id, .target_id = column.id, .type = EdgeType::DIRECT});
+  // A star column in a member names one more table the step's sources can lie in.
+  if (column_name.ends_with(".*") || column_name.ends_with("_*")) source_tables_.reset();
   return column;
 }
 

@@ -41,7 +41,10 @@ void JoinChainStep::run() {
   repoint_transformed_edges();
 }
 
-std::vector<std::string> JoinChainStep::source_tables() {
+const std::vector<std::string>& JoinChainStep::source_tables() {
+  // Learnt once: the phases add star columns to the chain table, and a member gains one only
+  // through a bridge, which forgets what was learnt.
+  if (source_tables_) return *source_tables_;
   NameSet tables;
   tables.insert_all(in_.step_fqns);
   tables.insert_all(in_.step_names);
@@ -54,7 +57,7 @@ std::vector<std::string> JoinChainStep::source_tables() {
       }
     }
   }
-  return tables.items();
+  return source_tables_.emplace(tables.items());
 }
 
 std::vector<LineageEdge*> JoinChainStep::edges_into_result() {
