@@ -36,7 +36,8 @@ class SqlTextIndex {
   std::size_t code_points_before(std::size_t byte_offset) const;
 
  private:
-  static constexpr std::size_t kBlock = 256;
+  // Offsets are asked for per expression: a count starts at most this far back.
+  static constexpr std::size_t kBlock = 64;
   std::uint32_t bucket_of(const char* gram) const;
 
   std::optional<std::pair<std::size_t, std::size_t>> search(std::string_view expr_text) const;
