@@ -31,6 +31,17 @@ std::string ProjectionIndex::table_key(const LineageNode& node) {
   return text::lower(!node.table.empty() ? node.table : node.parent_id.value_or(""));
 }
 
+bool ProjectionIndex::has_table_key(const LineageNode& node, std::string_view key) {
+  // Filed edges are checked again on every lookup: plain ASCII is compared without a copy.
+  const std::string& table = !node.table.empty() || !node.parent_id ? node.table : *node.parent_id;
+  const bool ascii = std::all_of(table.begin(), table.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return table_key(node) == key;
+  return std::equal(table.begin(), table.end(), key.begin(), key.end(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
 void ProjectionIndex::catch_up() {
   LineageGraph& lineage = graph_->graph();
   for (; seen_nodes_ < lineage.nodes.size(); ++seen_nodes_) {
@@ -94,7 +105,7 @@ std::vector<LineageEdge*>& ProjectionIndex::filed_under(EdgeBuckets& buckets,
   const std::string& key = pair_key(first, second);
   auto found = buckets.find(key);
   if (found == buckets.end()) found = buckets.emplace(key, std::vector<LineageEdge*>{}).first;
-  return found->second;
+  return found.value();
 }
 
 void ProjectionIndex::file_join_end(const LineageNode& end, LineageEdge& edge) {
@@ -142,7 +153,7 @@ LineageNode* ProjectionIndex::star_output_of(const std::string& table,
     auto feeds = star_feeds_.find(pair_key(table, target_parent));
     if (feeds == star_feeds_.end()) continue;
     // Edges that were removed or moved away never feed a star output again.
-    std::erase_if(feeds->second, [&](const LineageEdge* edge) {
+    std::erase_if(feeds.value(), [&](const LineageEdge* edge) {
       if (graph_->is_removed(*edge)) return true;
       const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
       const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
@@ -203,11 +214,11 @@ std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source
   auto filed = edges_between_.find(pair_key(source_table, target_table));
   if (filed == edges_between_.end()) return {};
   // Edges removed or moved to other ends since they were filed leave the bucket for good.
-  std::erase_if(filed->second, [&](const LineageEdge* edge) {
+  std::erase_if(filed.value(), [&](const LineageEdge* edge) {
     if (graph_->is_removed(*edge)) return true;
     const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
     const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
-    return source == nullptr || target == nullptr || table_key(*source) != source_table ||
+    return source == nullptr || target == nullptr || !has_table_key(*source, source_table) ||
            (target->table != target_table && target->parent_id != target_table);
   });
   return live(&filed->second);
@@ -230,10 +241,11 @@ std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& ta
 std::vector<LineageEdge*> ProjectionIndex::first_join_edges_at(std::string_view table) {
   catch_up();
   std::vector<LineageEdge*> found;
-  auto filed = join_ends_.find(std::string(table));
+  auto filed = join_ends_.find(table);
   if (filed == join_ends_.end()) return found;
-  for (const std::string& end_id : filed->second.end_ids) {
-    std::deque<LineageEdge*>& edges = filed->second.edges_by_end.at(end_id);
+  JoinEnds& ends = filed.value();
+  for (const std::string& end_id : ends.end_ids) {
+    std::deque<LineageEdge*>& edges = ends.edges_by_end.at(end_id);
     // A removed edge never comes back.
     while (!edges.empty() && graph_->is_removed(*edges.front())) edges.pop_front();
     if (!edges.empty()) found.push_back(edges.front());

@@ -15,6 +15,7 @@
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -65,6 +66,8 @@ class ProjectionIndex {
 
   // The lower-cased table of a node: its table, else its parent.
   static std::string table_key(const LineageNode& node);
+  // Whether `table_key(node)` is `key`.
+  static bool has_table_key(const LineageNode& node, std::string_view key);
 
  private:
   // Learns what was appended since the last call: the lists only grow.
@@ -77,8 +80,8 @@ class ProjectionIndex {
   std::size_t seen_nodes_ = 0;
   std::size_t seen_edges_ = 0;
   std::vector<LineageNode*> star_named_nodes_;
-  using EdgeBuckets =
-      std::unordered_map<std::string, std::vector<LineageEdge*>, TextHash, std::equal_to<>>;
+  // Every query files new pairs, so the run's pair tables grow to millions of keys.
+  using EdgeBuckets = FlatMap<std::string, std::vector<LineageEdge*>>;
   // The two texts of a pair key, joined in a buffer reused by every filing and lookup.
   const std::string& pair_key(std::string_view first, std::string_view second);
   std::vector<LineageEdge*>& filed_under(EdgeBuckets& buckets, std::string_view first,
@@ -92,7 +95,7 @@ class ProjectionIndex {
     std::unordered_map<std::string, std::deque<LineageEdge*>> edges_by_end;
   };
   void file_join_end(const LineageNode& end, LineageEdge& edge);
-  std::unordered_map<std::string, JoinEnds> join_ends_;
+  FlatMap<std::string, JoinEnds> join_ends_;
   // (lower-cased parent, parent of the star-named target or "" for a result table) -> the
   // DIRECT edges from the parent's nodes into star-named nodes; star-named nodes by the
   // lower-cased name before ".*".
