@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,47 @@ schemas::AnalyzeResponse sample() {
                             .is_partition_key = false,
                             .default_value = "'x'",
                             .description = "tab\there"});
+  response.nodes.push_back({.id = "lit",
+                            .type = lineage::NodeType::LITERAL,
+                            .name = "",
+                            .fqn = "",
+                            .ordinal = -7,
+                            .metadata = Json::object({{"literal_type", "number"}})});
   response.edges.push_back(
       {.id = "e", .source_id = "t.a", .target_id = "u.b", .transform_expr = "UPPER(\x01a)"});
+  response.edges.push_back(
+      {.id = "e2",
+       .source_id = "t.a",
+       .target_id = "u.c",
+       .type = lineage::EdgeType::FILTER,
+       .transform_expr = "",
+       .sql_start = 0,
+       .sql_end = 123456789012,
+       .condition = "WHERE a = 'é'",
+       .metadata = Json::object({{"statement_type", "INSERT"}, {"join_kind", "LEFT"}})});
+  // Flat metadata of every scalar kind, with names and values that need escapes.
+  response.edges.push_back({.id = "e3",
+                            .source_id = "s",
+                            .target_id = "t",
+                            .metadata = Json::object({{"count", 3},
+                                                      {"big", std::uint64_t(1) << 63},
+                                                      {"negative", -2},
+                                                      {"kept", true},
+                                                      {"dropped", false},
+                                                      {"none", nullptr},
+                                                      {"say \"hi\"", "tab\there"},
+                                                      {"bad", "\xff\xfe"},
+                                                      {"", "ü"}})});
+  // Not flat: a float and a nested value go through the dump.
+  response.edges.push_back(
+      {.id = "e4",
+       .source_id = "s",
+       .target_id = "t",
+       .metadata = Json::object({{"ratio", 0.5}, {"statement_type", "SELECT"}})});
+  response.edges.push_back({.id = "e5",
+                            .source_id = "s",
+                            .target_id = "t",
+                            .metadata = Json::object({{"path", Json::array({"a", 1})}})});
   response.warnings.push_back({.code = "C", .message = "m", .position = {{1, 2, 3, 4}}});
   response.metadata_tree.push_back(
       {.type = "server", .name = "s", .fqn = "s", .children = {{.type = "db", .name = "d"}}});
@@ -57,6 +97,25 @@ TEST(ResponseJsonText, EqualsTheWholeValueDumped) {
   const schemas::AnalyzeResponse empty{.analysis_id = "x"};
   EXPECT_EQ(response_json_text(empty, 2), schemas::to_json_text(empty, 2));
   EXPECT_EQ(response_json_text(empty), schemas::to_json_text(empty));
+}
+
+// Texts of every length around the sixteen-byte steps of the plain-text check, with one byte that
+// needs an escape (or is not ASCII) at every place.
+TEST(ResponseJsonText, EscapesAnyByteAtAnyPlaceOfAText) {
+  schemas::AnalyzeResponse response{.analysis_id = "a", .dialect = "mysql"};
+  for (std::string_view odd : {"\"", "\\", "\x01", "\x1f", "\x7f", "\xc3", "\xc3\xa9", " ", "~"}) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string text(size, 'a');
+        text.replace(at, 1, odd);
+        response.nodes.push_back({.id = text, .name = std::string(size, 'n'), .fqn = text});
+      }
+    }
+  }
+  for (int indent : {-1, 2}) {
+    EXPECT_EQ(response_json_text(response, indent), schemas::to_json_text(response, indent))
+        << indent;
+  }
 }
 
 TEST(ResponseJsonText, PiecesOfALargeResultJoinToTheSameText) {
