@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -94,28 +95,72 @@ class TextBuffer {
   char* limit_;
 };
 
-// How many bytes past a text `is_plain` may read.
-constexpr std::size_t PLAIN_CHECK_SLACK = 16;
-
-// Whether the `size` bytes at `at` are printable ASCII without a quote or backslash, which JSON
-// writes as they stand. Reads up to PLAIN_CHECK_SLACK bytes past them.
-[[gnu::always_inline]] inline bool is_plain(const char* at, std::size_t size) {
 #if defined(__SSE2__)
-  // A signed compare with the blank finds the control bytes and those of 0x80 and up at once.
-  const auto flagged = [](const char* from) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i quote_or_backslash = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
-    return _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(' ')), quote_or_backslash));
+// The bytes of `chunk` that JSON does not write as they stand: control bytes and those of 0x80 and
+// up (both below the blank as signed bytes), quotes and backslashes.
+[[gnu::always_inline]] inline int escape_mask(__m128i chunk) {
+  const __m128i quote_or_backslash = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+  return _mm_movemask_epi8(
+      _mm_or_si128(_mm_cmplt_epi8(chunk, _mm_set1_epi8(' ')), quote_or_backslash));
+}
+#endif
+
+// Copies `size` bytes and tells whether they are printable ASCII without a quote or backslash.
+// Inline moves that overlap at the end instead of a call: most texts are a few bytes long.
+[[gnu::always_inline]] inline bool copy_plain(char* to, const char* from, std::size_t size) {
+#if defined(__SSE2__)
+  const auto load = [](const char* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   };
-  if (size < 16) return (flagged(at) & ((1u << size) - 1)) == 0;
-  int found = 0;
-  const char* const last = at + size - 16;
-  for (; at < last; at += 16) found |= flagged(at);
-  return (found | flagged(last)) == 0;
+  const auto store = [](char* at, __m128i chunk) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), chunk);
+  };
+  if (size >= 16) {
+    int found = 0;
+    for (std::size_t at = 0; at < size - 16; at += 16) {
+      const __m128i chunk = load(from + at);
+      store(to + at, chunk);
+      found |= escape_mask(chunk);
+    }
+    const __m128i last = load(from + size - 16);
+    store(to + size - 16, last);
+    return (found | escape_mask(last)) == 0;
+  }
+  if (size >= 8) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+    return escape_mask(
+               _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head))) == 0;
+  }
+  // Shorter: one word of the first and last four bytes, or of the first, middle and last byte.
+  std::uint64_t word = 0;
+  int used_bytes = 0;
+  if (size >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+    word = head | std::uint64_t(tail) << 32;
+    used_bytes = 0xff;
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+    word = static_cast<unsigned char>(from[0]) | static_cast<unsigned char>(from[size / 2]) << 8 |
+           static_cast<unsigned char>(from[size - 1]) << 16;
+    used_bytes = 0x7;
+  }
+  return (escape_mask(_mm_set_epi64x(0, static_cast<long long>(word))) & used_bytes) == 0;
 #else
-  return std::all_of(at, at + size, [](char c) {
+  std::memcpy(to, from, size);
+  return std::all_of(from, from + size, [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
   });
@@ -130,10 +175,9 @@ constexpr std::size_t PLAIN_CHECK_SLACK = 16;
 // `value` quoted; plain ASCII copied as it stands.
 [[gnu::always_inline]] inline void append_string(TextBuffer& out, std::string_view value) {
   const std::size_t size = value.size();
-  char* const start = out.room(size + 2 + PLAIN_CHECK_SLACK);
+  char* const start = out.room(size + 2);
   start[0] = '"';
-  std::memcpy(start + 1, value.data(), size);
-  if (!is_plain(start + 1, size)) [[unlikely]] {
+  if (!copy_plain(start + 1, value.data(), size)) [[unlikely]] {
     return append_escaped(out, value);
   }
   start[size + 1] = '"';
@@ -170,26 +214,64 @@ std::string member_name(const Layout& layout, std::size_t level, std::string_vie
   return layout.line(level + 1) + dump(Json(key), -1) + std::string(layout.colon());
 }
 
-// An object of strings, integers, booleans and nulls at one level, the usual metadata, laid out
-// as the dump lays it out; other objects go through the dump.
-class FlatObjectPieces {
+// `text` indented by `depth` more blanks on every line after its first; dumped strings hold no
+// raw line breaks, so every break is one of the layout's.
+void append_indented(TextBuffer& out, std::string_view text, std::size_t depth) {
+  const std::string pad(depth, ' ');
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t line_end = text.find('\n', at);
+    if (line_end == std::string_view::npos) {
+      out.append(text.substr(at));
+      return;
+    }
+    out.append(text.substr(at, line_end + 1 - at));
+    out.append(pad);
+    at = line_end + 1;
+  }
+}
+
+// Any value at `level`, as the dump of the whole would lay it out there.
+void append_value(TextBuffer& out, const Layout& layout, const Json& value, std::size_t level) {
+  if (layout.indent() < 0) {
+    out.append(dump(value, -1));
+  } else {
+    append_indented(out, dump(value, layout.indent()), level * layout.indent());
+  }
+}
+
+// An object at one level. One of strings, integers, booleans and nulls, the usual metadata, is
+// laid out here as the dump lays it out; any other goes through the dump.
+class ObjectPieces {
  public:
-  FlatObjectPieces(const Layout& layout, std::size_t level)
-      : first_('{' + layout.line(level + 1)),
+  ObjectPieces(const Layout& layout, std::size_t level)
+      : layout_(layout),
+        level_(level),
+        first_('{' + layout.line(level + 1)),
         next_(',' + layout.line(level + 1)),
         colon_(std::string(layout.colon())),
         end_(layout.line(level) + '}') {}
 
-  static bool fits(const Json& object) {
-    return std::all_of(object.begin(), object.end(), [](const Json& value) {
+  void write(TextBuffer& out, const Json& value) const {
+    if (value.is_object()) {
+      const auto& members = value.get_ref<const Json::object_t&>();
+      if (members.empty()) return out.append("{}"sv);
+      if (is_flat(members)) return write_flat(out, members);
+    }
+    append_value(out, layout_, value, level_);
+  }
+
+ private:
+  static bool is_flat(const Json::object_t& members) {
+    return std::all_of(members.begin(), members.end(), [](const auto& member) {
+      const Json& value = member.second;
       return value.is_string() || value.is_number_integer() || value.is_boolean() ||
              value.is_null();
     });
   }
 
-  void write(TextBuffer& out, const Json& object) const {
+  void write_flat(TextBuffer& out, const Json::object_t& members) const {
     bool first = true;
-    for (const auto& [key, value] : object.get_ref<const Json::object_t&>()) {
+    for (const auto& [key, value] : members) {
       out.append(first ? first_ : next_);
       first = false;
       append_string(out, key);
@@ -214,12 +296,15 @@ class FlatObjectPieces {
     out.append(end_);
   }
 
- private:
+  const Layout& layout_;
+  std::size_t level_;
   FixedText first_;
   FixedText next_;
   FixedText colon_;
   FixedText end_;
 };
+
+class ListPieces;
 
 // The fixed text of one record kind in a list, made as the list's first record names its members
 // and copied whole for the rest: every record of a kind writes the same members in order.
@@ -234,89 +319,99 @@ class RecordPieces {
       : layout_(layout),
         level_(level),
         end_(layout.line(level) + '}'),
-        metadata_(layout, level + 1) {}
+        objects_(layout, level + 1) {}
 
   [[gnu::always_inline]] const Member& member(std::size_t index, std::string_view key) {
-    if (index == members_.size()) [[unlikely]] {
-      add(key);
+    if (!complete_) [[unlikely]] {
+      add(index, key);
     }
     return members_[index];
   }
+  // Called when the first record is written whole.
+  void complete() { complete_ = true; }
   const FixedText& end() const { return end_; }
-  const FlatObjectPieces& metadata() const { return metadata_; }
+  // Objects and lists that are members of the record.
+  const ObjectPieces& objects() const { return objects_; }
+  ListPieces& lists();
+
   const Layout& layout() const { return layout_; }
   std::size_t level() const { return level_; }
 
  private:
-  [[gnu::cold, gnu::noinline]] void add(std::string_view key) {
-    std::string name = (members_.empty() ? "{" : ",") + member_name(layout_, level_, key);
+  [[gnu::cold, gnu::noinline]] void add(std::size_t index, std::string_view key) {
+    if (index < members_.size()) return;
+    std::string name = (index == 0 ? "{" : ",") + member_name(layout_, level_, key);
     members_.push_back({FixedText(name), FixedText(name + "null")});
   }
 
   const Layout& layout_;
   std::size_t level_;
   std::vector<Member> members_;
+  bool complete_ = false;
   FixedText end_;
-  FlatObjectPieces metadata_;
+  ObjectPieces objects_;
+  std::unique_ptr<ListPieces> lists_;
 };
 
-// `text` indented by `depth` more blanks on every line after its first; dumped strings hold no
-// raw line breaks, so every break is one of the layout's.
-void append_indented(TextBuffer& out, std::string_view text, std::size_t depth) {
-  const std::string pad(depth, ' ');
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t line_end = text.find('\n', at);
-    if (line_end == std::string_view::npos) {
-      out.append(text.substr(at));
-      return;
-    }
-    out.append(text.substr(at, line_end + 1 - at));
-    out.append(pad);
-    at = line_end + 1;
-  }
-}
+// A list of records at one level: its brackets, the separator between records, their pieces.
+class ListPieces {
+ public:
+  ListPieces(const Layout& layout, std::size_t level)
+      : open_('[' + layout.line(level + 1)),
+        separator_(',' + layout.line(level + 1)),
+        close_(layout.line(level) + ']'),
+        records_(layout, level + 1) {}
 
-// Any value at `level`, as the dump of the whole would lay it out there.
-void append_value(TextBuffer& out, const Layout& layout, const Json& value, std::size_t level) {
-  if (value.is_object() && value.empty()) {
-    out.append("{}");
-    return;
-  }
-  if (layout.indent() < 0) {
-    out.append(dump(value, -1));
-  } else {
-    append_indented(out, dump(value, layout.indent()), level * layout.indent());
-  }
+  const FixedText& open() const { return open_; }
+  const FixedText& separator() const { return separator_; }
+  const FixedText& close() const { return close_; }
+  RecordPieces& records() { return records_; }
+
+ private:
+  FixedText open_;
+  FixedText separator_;
+  FixedText close_;
+  RecordPieces records_;
+};
+
+ListPieces& RecordPieces::lists() {
+  if (!lists_) lists_ = std::make_unique<ListPieces>(layout_, level_ + 1);
+  return *lists_;
 }
 
 // The members of one record in the order they are written.
 class RecordText {
  public:
   RecordText(TextBuffer& out, RecordPieces& pieces) : out_(out), pieces_(pieces) {}
-  ~RecordText() { out_.append(pieces_.end()); }
+  ~RecordText() {
+    out_.append(pieces_.end());
+    pieces_.complete();
+  }
   RecordText(const RecordText&) = delete;
   RecordText& operator=(const RecordText&) = delete;
 
-  void text(std::string_view key, std::string_view value) {
+  [[gnu::always_inline]] void text(std::string_view key, std::string_view value) {
     name(key);
     append_string(out_, value);
   }
-  void optional_text(std::string_view key, const std::optional<std::string>& value) {
+  [[gnu::always_inline]] void optional_text(std::string_view key,
+                                            const std::optional<std::string>& value) {
     if (!value) return null(key);
     name(key);
     append_string(out_, *value);
   }
-  void integer(std::string_view key, const std::optional<std::int64_t>& value) {
+  [[gnu::always_inline]] void integer(std::string_view key,
+                                      const std::optional<std::int64_t>& value) {
     if (!value) return null(key);
     name(key);
     append_integer(out_, *value);
   }
-  void boolean(std::string_view key, const std::optional<bool>& value) {
+  [[gnu::always_inline]] void boolean(std::string_view key, const std::optional<bool>& value) {
     if (!value) return null(key);
     name(key);
     out_.append(*value ? "true"sv : "false"sv);
   }
-  void number(std::string_view key, double value) {
+  [[gnu::always_inline]] void number(std::string_view key, double value) {
     name(key);
     if (value == 1.0) {
       out_.append("1.0"sv);  // the usual confidence, written as the dump writes it
@@ -326,16 +421,15 @@ class RecordText {
   }
   void json(std::string_view key, const Json& value) {
     name(key);
-    if (value.is_object() && !value.empty() && FlatObjectPieces::fits(value)) {
-      pieces_.metadata().write(out_, value);
-    } else {
-      append_value(out_, pieces_.layout(), value, pieces_.level() + 1);
-    }
+    pieces_.objects().write(out_, value);
+  }
+  // The text before a member whose value the caller writes.
+  [[gnu::always_inline]] void name(std::string_view key) {
+    out_.append(pieces_.member(next_member_++, key).name);
   }
 
  private:
-  void name(std::string_view key) { out_.append(pieces_.member(next_member_++, key).name); }
-  void null(std::string_view key) {
+  [[gnu::always_inline]] void null(std::string_view key) {
     out_.append(pieces_.member(next_member_++, key).name_and_null);
   }
 
@@ -344,7 +438,53 @@ class RecordText {
   std::size_t next_member_ = 0;
 };
 
-void write_record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& pieces) {
+class Writer {
+ public:
+  Writer(int indent, const Sink* sink) : layout_(indent), sink_(sink) {}
+
+  const Layout& layout() const { return layout_; }
+
+  // Hands what was written so far to the sink, once it holds enough to be worth a write.
+  void flush_if_full(TextBuffer& out) const {
+    if (sink_ == nullptr || out.size() < PIECE_SIZE) return;
+    (*sink_)(out.text());
+    out.clear();
+  }
+
+  // A list of one record kind at `level`.
+  template <class Record>
+  void records(TextBuffer& out, const std::vector<Record>& records, std::size_t level) const {
+    ListPieces pieces(layout_, level);
+    list(out, records, pieces);
+  }
+
+ private:
+  template <class Record>
+  void list(TextBuffer& out, const std::vector<Record>& records, ListPieces& pieces) const {
+    if (records.empty()) return out.append("[]"sv);
+    out.append(pieces.open());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (i > 0) out.append(pieces.separator());
+      record(out, records[i], pieces.records());
+      flush_if_full(out);
+    }
+    out.append(pieces.close());
+  }
+
+  void record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& pieces) const;
+  void record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& pieces) const;
+  void record(TextBuffer& out, const schemas::TreeNodeOut& node, RecordPieces& pieces) const;
+  // The few records of the other lists go through their JSON value.
+  template <class Record>
+  void record(TextBuffer& out, const Record& item, RecordPieces& pieces) const {
+    append_value(out, layout_, item.to_json(), pieces.level());
+  }
+
+  Layout layout_;
+  const Sink* sink_;
+};
+
+void Writer::record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& pieces) const {
   RecordText record(out, pieces);
   record.text("id", node.id);
   record.text("type", ostrel::lineage::to_string(node.type));
@@ -368,7 +508,7 @@ void write_record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& p
   record.json("metadata", node.metadata);
 }
 
-void write_record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& pieces) {
+void Writer::record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& pieces) const {
   RecordText record(out, pieces);
   record.text("id", edge.id);
   record.text("source_id", edge.source_id);
@@ -381,46 +521,15 @@ void write_record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& p
   record.json("metadata", edge.metadata);
 }
 
-// The few records of the other lists go through their JSON value.
-template <class Record>
-void write_record(TextBuffer& out, const Record& item, RecordPieces& pieces) {
-  append_value(out, pieces.layout(), item.to_json(), pieces.level());
+void Writer::record(TextBuffer& out, const schemas::TreeNodeOut& node, RecordPieces& pieces) const {
+  RecordText record(out, pieces);
+  record.text("type", node.type);
+  record.text("name", node.name);
+  record.text("fqn", node.fqn);
+  record.json("properties", node.properties);
+  record.name("children");
+  list(out, node.children, pieces.lists());
 }
-
-class Writer {
- public:
-  Writer(int indent, const Sink* sink) : layout_(indent), sink_(sink) {}
-
-  const Layout& layout() const { return layout_; }
-
-  // Hands what was written so far to the sink, once it holds enough to be worth a write.
-  void flush_if_full(TextBuffer& out) const {
-    if (sink_ == nullptr || out.size() < PIECE_SIZE) return;
-    (*sink_)(out.text());
-    out.clear();
-  }
-
-  template <class Record>
-  void records(TextBuffer& out, const std::vector<Record>& list, std::size_t level) const {
-    if (list.empty()) {
-      out.append("[]"sv);
-      return;
-    }
-    const FixedText separator(',' + layout_.line(level + 1));
-    out.append('[' + layout_.line(level + 1));
-    RecordPieces pieces(layout_, level + 1);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (i > 0) out.append(separator);
-      write_record(out, list[i], pieces);
-      flush_if_full(out);
-    }
-    out.append(layout_.line(level) + ']');
-  }
-
- private:
-  Layout layout_;
-  const Sink* sink_;
-};
 
 // Writes into `out`, handing full pieces to `sink` when there is one.
 void write_text(const schemas::AnalyzeResponse& response, int indent, const Sink* sink,

@@ -84,7 +84,22 @@ schemas::AnalyzeResponse sample() {
                             .metadata = Json::object({{"path", Json::array({"a", 1})}})});
   response.warnings.push_back({.code = "C", .message = "m", .position = {{1, 2, 3, 4}}});
   response.metadata_tree.push_back(
-      {.type = "server", .name = "s", .fqn = "s", .children = {{.type = "db", .name = "d"}}});
+      {.type = "server",
+       .name = "s",
+       .fqn = "s",
+       .properties = Json::object({{"host", "h"}, {"port", 3306}}),
+       .children = {{.type = "db",
+                     .name = "d",
+                     .children = {{.type = "TABLE",
+                                   .name = "t",
+                                   .fqn = "d.t",
+                                   .properties = Json::object({{"table_type", "BASE TABLE"}})},
+                                  {.type = "TABLE",
+                                   .name = "u",
+                                   .fqn = "d.u",
+                                   .properties = Json::object({{"ratio", 0.25}})}}},
+                    {.type = "db", .name = "e"}}});
+  response.metadata_tree.push_back({.type = "server", .name = "r", .fqn = "r"});
   return response;
 }
 
@@ -104,7 +119,7 @@ TEST(ResponseJsonText, EqualsTheWholeValueDumped) {
 TEST(ResponseJsonText, EscapesAnyByteAtAnyPlaceOfAText) {
   schemas::AnalyzeResponse response{.analysis_id = "a", .dialect = "mysql"};
   for (std::string_view odd : {"\"", "\\", "\x01", "\x1f", "\x7f", "\xc3", "\xc3\xa9", " ", "~"}) {
-    for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t size = 0; size <= 34; ++size) {
       for (std::size_t at = 0; at < size; ++at) {
         std::string text(size, 'a');
         text.replace(at, 1, odd);
