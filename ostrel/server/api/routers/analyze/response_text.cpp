@@ -1,6 +1,7 @@
 #include "ostrel/server/api/routers/analyze/response_text.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -106,6 +107,12 @@ class TextBuffer {
 }
 #endif
 
+// Whether JSON writes `c` as it stands: printable ASCII but a quote or backslash.
+constexpr bool is_plain_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
 // Copies `size` bytes and tells whether they are printable ASCII without a quote or backslash.
 // Inline moves that overlap at the end instead of a call: most texts are a few bytes long.
 [[gnu::always_inline]] inline bool copy_plain(char* to, const char* from, std::size_t size) {
@@ -160,16 +167,70 @@ class TextBuffer {
   return (escape_mask(_mm_set_epi64x(0, static_cast<long long>(word))) & used_bytes) == 0;
 #else
   std::memcpy(to, from, size);
-  return std::all_of(from, from + size, [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
-  });
+  return std::all_of(from, from + size, is_plain_byte);
 #endif
 }
 
-// Control characters and UTF-8, valid or not, escaped as the dump escapes them.
+// How many bytes at the start of `text` JSON writes as they stand.
+std::size_t plain_prefix(std::string_view text) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 16 <= text.size(); at += 16) {
+    const int mask =
+        escape_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)));
+    if (mask != 0) return at + std::countr_zero(static_cast<unsigned>(mask));
+  }
+#endif
+  while (at < text.size() && is_plain_byte(text[at])) ++at;
+  return at;
+}
+
+// A control character, quote or backslash as the dump escapes it.
+void append_ascii_escape(TextBuffer& out, unsigned char byte) {
+  switch (byte) {
+    case '\b':
+      return out.append("\\b"sv);
+    case '\t':
+      return out.append("\\t"sv);
+    case '\n':
+      return out.append("\\n"sv);
+    case '\f':
+      return out.append("\\f"sv);
+    case '\r':
+      return out.append("\\r"sv);
+    case '"':
+      return out.append("\\\""sv);
+    case '\\':
+      return out.append("\\\\"sv);
+    default: {
+      constexpr std::string_view HEX = "0123456789abcdef";
+      const char escape[] = {'\\', 'u', '0', '0', HEX[byte >> 4], HEX[byte & 0xf]};
+      out.append(std::string_view(escape, sizeof escape));
+    }
+  }
+}
+
+// `value` quoted with the dump's escapes: ASCII ones here, and each run of bytes of 0x80 and up
+// through the dump, whose reading of UTF-8, valid or not, is the one to match. An ASCII byte ends
+// any UTF-8 sequence, so a run reads the same alone as within the text.
 [[gnu::cold, gnu::noinline]] void append_escaped(TextBuffer& out, std::string_view value) {
-  out.append(dump(Json(std::string(value)), -1));
+  out.append("\""sv);
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t plain = plain_prefix(value.substr(at));
+    out.append(value.substr(at, plain));
+    at += plain;
+    if (at == value.size()) break;
+    if (static_cast<unsigned char>(value[at]) < 0x80) {
+      append_ascii_escape(out, static_cast<unsigned char>(value[at++]));
+      continue;
+    }
+    std::size_t end = at;
+    while (end < value.size() && static_cast<unsigned char>(value[end]) >= 0x80) ++end;
+    const std::string run = dump(Json(std::string(value.substr(at, end - at))), -1);
+    out.append(std::string_view(run).substr(1, run.size() - 2));
+    at = end;
+  }
+  out.append("\""sv);
 }
 
 // `value` quoted; plain ASCII copied as it stands.
@@ -534,10 +595,10 @@ void Writer::record(TextBuffer& out, const schemas::TreeNodeOut& node, RecordPie
 // Writes into `out`, handing full pieces to `sink` when there is one.
 void write_text(const schemas::AnalyzeResponse& response, int indent, const Sink* sink,
                 TextBuffer& out) {
-  // The scalar members in the record's own order; the lists are written from the records.
+  // The members in the record's own order, from a copy without the large ones: the lists and the
+  // script are written from the record itself.
   const schemas::AnalyzeResponse shell{.analysis_id = response.analysis_id,
                                        .dialect = response.dialect,
-                                       .sql = response.sql,
                                        .created_at = response.created_at};
   const Json head = shell.to_json();
   const Writer writer(indent, sink);
@@ -555,6 +616,10 @@ void write_text(const schemas::AnalyzeResponse& response, int indent, const Sink
       writer.records(out, response.warnings, 1);
     } else if (key == "metadata_tree") {
       writer.records(out, response.metadata_tree, 1);
+    } else if (key == "sql") {
+      append_string(out, response.sql);
+    } else if (value.is_string()) {
+      append_string(out, value.get_ref<const std::string&>());
     } else {
       append_value(out, writer.layout(), value, 1);
     }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +14,23 @@
 
 namespace ostrel::server::api::routers::analyze {
 namespace {
+
+// Where two texts first differ, with some of each around it; empty when they are equal. Large
+// texts that differ are not printed whole.
+std::string first_difference(std::string_view got, std::string_view want) {
+  if (got == want) return "";
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin());
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return "at " + std::to_string(at) + ": got " + std::string(got.substr(from, 80)) + "\nwant " +
+         std::string(want.substr(from, 80));
+}
+
+// The writer's text beside the whole value dumped.
+std::string difference_from_dump(const schemas::AnalyzeResponse& response, int indent) {
+  return first_difference(response_json_text(response, indent),
+                          schemas::to_json_text(response, indent));
+}
 
 schemas::AnalyzeResponse sample() {
   schemas::AnalyzeResponse response{.analysis_id = "a1",
@@ -106,12 +126,11 @@ schemas::AnalyzeResponse sample() {
 TEST(ResponseJsonText, EqualsTheWholeValueDumped) {
   const auto response = sample();
   for (int indent : {-1, 2, 4}) {
-    EXPECT_EQ(response_json_text(response, indent), schemas::to_json_text(response, indent))
-        << indent;
+    EXPECT_EQ(difference_from_dump(response, indent), "") << indent;
   }
   const schemas::AnalyzeResponse empty{.analysis_id = "x"};
-  EXPECT_EQ(response_json_text(empty, 2), schemas::to_json_text(empty, 2));
-  EXPECT_EQ(response_json_text(empty), schemas::to_json_text(empty));
+  EXPECT_EQ(difference_from_dump(empty, 2), "");
+  EXPECT_EQ(difference_from_dump(empty, -1), "");
 }
 
 // Texts of every length around the sixteen-byte steps of the plain-text check, with one byte that
@@ -128,8 +147,28 @@ TEST(ResponseJsonText, EscapesAnyByteAtAnyPlaceOfAText) {
     }
   }
   for (int indent : {-1, 2}) {
-    EXPECT_EQ(response_json_text(response, indent), schemas::to_json_text(response, indent))
-        << indent;
+    EXPECT_EQ(difference_from_dump(response, indent), "") << indent;
+  }
+}
+
+// Texts drawn from bytes that need escapes, UTF-8 sequences whole and cut, and bytes that are no
+// UTF-8 at all, as names and as the script.
+TEST(ResponseJsonText, EscapesMixedTextsAsTheDumpDoes) {
+  constexpr std::string_view BYTES[] = {"a",    "\"",   "\\",   "\n",   "\x01", "\x1f",
+                                        "\x7f", "\xc3", "\xa9", "\xe2", "\x82", "\xac",
+                                        "\xf0", "\x9f", "\x98", "\xff", "\xed", "\xa0"};
+  std::mt19937 random(7);
+  schemas::AnalyzeResponse response{.analysis_id = "a", .dialect = "mysql"};
+  for (int i = 0; i < 2000; ++i) {
+    std::string text;
+    for (std::size_t size = random() % 40; text.size() < size;) {
+      text += BYTES[random() % std::size(BYTES)];
+    }
+    response.nodes.push_back({.id = text, .name = "n", .fqn = "f"});
+    response.sql += text;
+  }
+  for (int indent : {-1, 2}) {
+    EXPECT_EQ(difference_from_dump(response, indent), "") << indent;
   }
 }
 
@@ -147,7 +186,7 @@ TEST(ResponseJsonText, PiecesOfALargeResultJoinToTheSameText) {
   ASSERT_GT(pieces.size(), 1u);  // more than a megabyte: written in pieces
   std::string joined;
   for (const std::string& piece : pieces) joined += piece;
-  EXPECT_EQ(joined, response_json_text(response, 2));
+  EXPECT_EQ(first_difference(joined, response_json_text(response, 2)), "");
 }
 
 }  // namespace
