@@ -61,7 +61,7 @@ class TextBuffer {
     return cursor_;
   }
   void advance(std::size_t count) { cursor_ += count; }
-  void append(std::string_view text) {
+  [[gnu::always_inline]] void append(std::string_view text) {
     std::memcpy(room(text.size()), text.data(), text.size());
     cursor_ += text.size();
   }
