@@ -125,7 +125,7 @@ schemas::AnalyzeResponse sample() {
 
 TEST(ResponseJsonText, EqualsTheWholeValueDumped) {
   const auto response = sample();
-  for (int indent : {-1, 2, 4}) {
+  for (int indent : {-1, 0, 2, 4}) {
     EXPECT_EQ(difference_from_dump(response, indent), "") << indent;
   }
   const schemas::AnalyzeResponse empty{.analysis_id = "x"};
