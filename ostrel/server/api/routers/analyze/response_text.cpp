@@ -1,22 +1,283 @@
 #include "ostrel/server/api/routers/analyze/response_text.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ostrel::server::api::routers::analyze {
 namespace {
+
+using Sink = std::function<void(std::string_view)>;
+using namespace std::string_view_literals;
+
+// The sink is handed the text once it holds this much.
+constexpr std::size_t PIECE_SIZE = std::size_t(1) << 20;
 
 std::string dump(const Json& value, int indent) {
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
+// Fixed text is kept with this many readable bytes after it, so that a short piece is copied in
+// one move of this size instead of a call.
+constexpr std::size_t SHORT_PIECE = 48;
+
+class FixedText {
+ public:
+  explicit FixedText(std::string text) : size_(text.size()), storage_(std::move(text)) {
+    storage_.append(SHORT_PIECE, '\0');
+  }
+  const char* data() const { return storage_.data(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_;
+  std::string storage_;
+};
+
+// Text written at the end of storage sized ahead, so that the many short pieces of a record are
+// copied without a string's checks and calls for each.
+class TextBuffer {
+ public:
+  explicit TextBuffer(std::size_t capacity)
+      : storage_(capacity, '\0'), cursor_(storage_.data()), limit_(cursor_ + capacity) {}
+
+  // Room for `count` more bytes at the end, taken with `advance`.
+  [[gnu::always_inline]] char* room(std::size_t count) {
+    if (static_cast<std::size_t>(limit_ - cursor_) < count) [[unlikely]] {
+      grow(count);
+    }
+    return cursor_;
+  }
+  void advance(std::size_t count) { cursor_ += count; }
+  [[gnu::always_inline]] void append(std::string_view text) {
+    std::memcpy(room(text.size()), text.data(), text.size());
+    cursor_ += text.size();
+  }
+  [[gnu::always_inline]] void append(const FixedText& piece) {
+    char* const at = room(piece.size() + SHORT_PIECE);
+    if (piece.size() <= SHORT_PIECE) {
+      std::memcpy(at, piece.data(), SHORT_PIECE);  // what lies past the piece is written over later
+    } else {
+      std::memcpy(at, piece.data(), piece.size());
+    }
+    cursor_ += piece.size();
+  }
+
+  std::size_t size() const { return cursor_ - storage_.data(); }
+  std::string_view text() const { return {storage_.data(), size()}; }
+  void clear() { cursor_ = storage_.data(); }
+  std::string release() && {
+    storage_.resize(size());
+    return std::move(storage_);
+  }
+
+ private:
+  [[gnu::cold, gnu::noinline]] void grow(std::size_t count) {
+    const std::size_t used = size();
+    storage_.resize(std::max(2 * storage_.size(), used + count));
+    cursor_ = storage_.data() + used;
+    limit_ = storage_.data() + storage_.size();
+  }
+
+  std::string storage_;
+  char* cursor_;
+  char* limit_;
+};
+
+#if defined(__SSE2__)
+// The bytes of `chunk` that JSON does not write as they stand: control bytes and those of 0x80 and
+// up (both below the blank as signed bytes), quotes and backslashes.
+[[gnu::always_inline]] inline int escape_mask(__m128i chunk) {
+  const __m128i quote_or_backslash = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+  return _mm_movemask_epi8(
+      _mm_or_si128(_mm_cmplt_epi8(chunk, _mm_set1_epi8(' ')), quote_or_backslash));
+}
+#endif
+
+// Whether JSON writes `c` as it stands: printable ASCII but a quote or backslash.
+constexpr bool is_plain_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
+// Copies `size` bytes and tells whether they are printable ASCII without a quote or backslash.
+// Inline moves that overlap at the end instead of a call: most texts are a few bytes long.
+[[gnu::always_inline]] inline bool copy_plain(char* to, const char* from, std::size_t size) {
+#if defined(__SSE2__)
+  const auto load = [](const char* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  const auto store = [](char* at, __m128i chunk) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), chunk);
+  };
+  if (size >= 16) {
+    int found = 0;
+    for (std::size_t at = 0; at < size - 16; at += 16) {
+      const __m128i chunk = load(from + at);
+      store(to + at, chunk);
+      found |= escape_mask(chunk);
+    }
+    const __m128i last = load(from + size - 16);
+    store(to + size - 16, last);
+    return (found | escape_mask(last)) == 0;
+  }
+  if (size >= 8) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+    return escape_mask(
+               _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head))) == 0;
+  }
+  // Shorter: one word of the first and last four bytes, or of the first, middle and last byte.
+  std::uint64_t word = 0;
+  int used_bytes = 0;
+  if (size >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+    word = head | std::uint64_t(tail) << 32;
+    used_bytes = 0xff;
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+    word = static_cast<unsigned char>(from[0]) | static_cast<unsigned char>(from[size / 2]) << 8 |
+           static_cast<unsigned char>(from[size - 1]) << 16;
+    used_bytes = 0x7;
+  }
+  return (escape_mask(_mm_set_epi64x(0, static_cast<long long>(word))) & used_bytes) == 0;
+#else
+  std::memcpy(to, from, size);
+  return std::all_of(from, from + size, is_plain_byte);
+#endif
+}
+
+// How many bytes at the start of `text` JSON writes as they stand.
+std::size_t plain_prefix(std::string_view text) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 16 <= text.size(); at += 16) {
+    const int mask =
+        escape_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at)));
+    if (mask != 0) return at + std::countr_zero(static_cast<unsigned>(mask));
+  }
+#endif
+  while (at < text.size() && is_plain_byte(text[at])) ++at;
+  return at;
+}
+
+// A control character, quote or backslash as the dump escapes it.
+void append_ascii_escape(TextBuffer& out, unsigned char byte) {
+  switch (byte) {
+    case '\b':
+      return out.append("\\b"sv);
+    case '\t':
+      return out.append("\\t"sv);
+    case '\n':
+      return out.append("\\n"sv);
+    case '\f':
+      return out.append("\\f"sv);
+    case '\r':
+      return out.append("\\r"sv);
+    case '"':
+      return out.append("\\\""sv);
+    case '\\':
+      return out.append("\\\\"sv);
+    default: {
+      constexpr std::string_view HEX = "0123456789abcdef";
+      const char escape[] = {'\\', 'u', '0', '0', HEX[byte >> 4], HEX[byte & 0xf]};
+      out.append(std::string_view(escape, sizeof escape));
+    }
+  }
+}
+
+// `value` quoted with the dump's escapes: ASCII ones here, and each run of bytes of 0x80 and up
+// through the dump, whose reading of UTF-8, valid or not, is the one to match. An ASCII byte ends
+// any UTF-8 sequence, so a run reads the same alone as within the text.
+[[gnu::cold, gnu::noinline]] void append_escaped(TextBuffer& out, std::string_view value) {
+  out.append("\""sv);
+  for (std::size_t at = 0; at < value.size();) {
+    const std::size_t plain = plain_prefix(value.substr(at));
+    out.append(value.substr(at, plain));
+    at += plain;
+    if (at == value.size()) break;
+    if (static_cast<unsigned char>(value[at]) < 0x80) {
+      append_ascii_escape(out, static_cast<unsigned char>(value[at++]));
+      continue;
+    }
+    std::size_t end = at;
+    while (end < value.size() && static_cast<unsigned char>(value[end]) >= 0x80) ++end;
+    const std::string run = dump(Json(std::string(value.substr(at, end - at))), -1);
+    out.append(std::string_view(run).substr(1, run.size() - 2));
+    at = end;
+  }
+  out.append("\""sv);
+}
+
+// `value` quoted; plain ASCII copied as it stands.
+[[gnu::always_inline]] inline void append_string(TextBuffer& out, std::string_view value) {
+  const std::size_t size = value.size();
+  char* const start = out.room(size + 2);
+  start[0] = '"';
+  if (!copy_plain(start + 1, value.data(), size)) [[unlikely]] {
+    return append_escaped(out, value);
+  }
+  start[size + 1] = '"';
+  out.advance(size + 2);
+}
+
+template <class Integer>
+void append_integer(TextBuffer& out, Integer value) {
+  constexpr std::size_t MAX_DIGITS = 20;  // with the sign
+  char* const start = out.room(MAX_DIGITS);
+  out.advance(std::to_chars(start, start + MAX_DIGITS, value).ptr - start);
+}
+
+// Line breaks and blanks of the layout: none when compact.
+class Layout {
+ public:
+  explicit Layout(int indent) : indent_(indent) {}
+
+  // The line break and blanks before text at `level`.
+  std::string line(std::size_t level) const {
+    if (indent_ < 0) return "";
+    return '\n' + std::string(level * indent_, ' ');
+  }
+  std::string_view colon() const { return indent_ < 0 ? ":" : ": "; }
+  int indent() const { return indent_; }
+
+ private:
+  int indent_;
+};
+
+// The text before each member of an object at one level after the opening brace or separator:
+// line break, blanks, quoted name and colon.
+std::string member_name(const Layout& layout, std::size_t level, std::string_view key) {
+  return layout.line(level + 1) + dump(Json(key), -1) + std::string(layout.colon());
+}
+
 // `text` indented by `depth` more blanks on every line after its first; dumped strings hold no
 // raw line breaks, so every break is one of the layout's.
-void append_indented(std::string& out, std::string_view text, std::size_t depth) {
+void append_indented(TextBuffer& out, std::string_view text, std::size_t depth) {
   const std::string pad(depth, ' ');
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t line_end = text.find('\n', at);
@@ -25,211 +286,326 @@ void append_indented(std::string& out, std::string_view text, std::size_t depth)
       return;
     }
     out.append(text.substr(at, line_end + 1 - at));
-    out += pad;
+    out.append(pad);
     at = line_end + 1;
   }
 }
 
-using Sink = std::function<void(std::string_view)>;
+// Any value at `level`, as the dump of the whole would lay it out there.
+void append_value(TextBuffer& out, const Layout& layout, const Json& value, std::size_t level) {
+  if (layout.indent() < 0) {
+    out.append(dump(value, -1));
+  } else {
+    append_indented(out, dump(value, layout.indent()), level * layout.indent());
+  }
+}
 
-class Writer {
+// An object at one level. One of strings, integers, booleans and nulls, the usual metadata, is
+// laid out here as the dump lays it out; any other goes through the dump.
+class ObjectPieces {
  public:
-  Writer(int indent, const Sink* sink) : indent_(indent), sink_(sink) {}
+  ObjectPieces(const Layout& layout, std::size_t level)
+      : layout_(layout),
+        level_(level),
+        first_('{' + layout.line(level + 1)),
+        next_(',' + layout.line(level + 1)),
+        colon_(std::string(layout.colon())),
+        end_(layout.line(level) + '}') {}
 
-  // Hands what was written so far to the sink, once it holds enough to be worth a write.
-  void flush_if_full(std::string& out) const {
-    constexpr std::size_t CHUNK = std::size_t(1) << 20;
-    if (sink_ == nullptr || out.size() < CHUNK) return;
-    (*sink_)(out);
-    out.clear();
-  }
-
-  // A line break and the blanks of `level`, appended in place: it is written for every member.
-  void newline(std::string& out, std::size_t level) const {
-    if (indent_ < 0) return;
-    out += '\n';
-    out.append(level * indent_, ' ');
-  }
-  static std::string_view separator() { return ","; }
-  std::string_view colon() const { return indent_ < 0 ? ":" : ": "; }
-
-  void value(std::string& out, const Json& json, std::size_t level) const {
-    // Most records carry empty metadata: no dump for that.
-    if (json.is_object() && json.empty()) {
-      out += "{}";
-      return;
+  void write(TextBuffer& out, const Json& value) const {
+    if (value.is_object()) {
+      const auto& members = value.get_ref<const Json::object_t&>();
+      if (members.empty()) return out.append("{}"sv);
+      if (is_flat(members)) return write_flat(out, members);
     }
-    if (indent_ < 0) {
-      out += dump(json, -1);
-    } else {
-      append_indented(out, dump(json, indent_), level * indent_);
-    }
-  }
-
-  template <class Record>
-  void record(std::string& out, const Record& item, std::size_t level) const {
-    value(out, item.to_json(), level);
-  }
-  // Nodes and edges, the bulk of a large result, without a JSON value of their own.
-  void record(std::string& out, const schemas::NodeOut& node, std::size_t level) const;
-  void record(std::string& out, const schemas::EdgeOut& edge, std::size_t level) const;
-
-  template <class Record>
-  void records(std::string& out, const std::vector<Record>& list, std::size_t level) const {
-    if (list.empty()) {
-      out += "[]";
-      return;
-    }
-    out += '[';
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (i > 0) out += separator();
-      newline(out, level + 1);
-      record(out, list[i], level + 1);
-      flush_if_full(out);
-    }
-    newline(out, level);
-    out += ']';
+    append_value(out, layout_, value, level_);
   }
 
  private:
-  int indent_;
-  const Sink* sink_;
+  static bool is_flat(const Json::object_t& members) {
+    return std::all_of(members.begin(), members.end(), [](const auto& member) {
+      const Json& value = member.second;
+      return value.is_string() || value.is_number_integer() || value.is_boolean() ||
+             value.is_null();
+    });
+  }
+
+  void write_flat(TextBuffer& out, const Json::object_t& members) const {
+    bool first = true;
+    for (const auto& [key, value] : members) {
+      out.append(first ? first_ : next_);
+      first = false;
+      append_string(out, key);
+      out.append(colon_);
+      switch (value.type()) {
+        case Json::value_t::string:
+          append_string(out, value.get_ref<const std::string&>());
+          break;
+        case Json::value_t::number_integer:
+          append_integer(out, value.get<std::int64_t>());
+          break;
+        case Json::value_t::number_unsigned:
+          append_integer(out, value.get<std::uint64_t>());
+          break;
+        case Json::value_t::boolean:
+          out.append(value.get<bool>() ? "true"sv : "false"sv);
+          break;
+        default:
+          out.append("null"sv);
+      }
+    }
+    out.append(end_);
+  }
+
+  const Layout& layout_;
+  std::size_t level_;
+  FixedText first_;
+  FixedText next_;
+  FixedText colon_;
+  FixedText end_;
 };
 
-// The members of one object in the order they are added, laid out as the JSON value would be.
-class ObjectText {
- public:
-  ObjectText(std::string& out, const Writer& writer, std::size_t level)
-      : out_(out), writer_(writer), level_(level) {
-    out_ += '{';
-  }
-  ~ObjectText() {
-    writer_.newline(out_, level_);
-    out_ += '}';
-  }
-  ObjectText(const ObjectText&) = delete;
-  ObjectText& operator=(const ObjectText&) = delete;
+class ListPieces;
 
-  void text(std::string_view key, std::string_view value) {
-    name(key);
-    append_string(value);
-  }
-  void optional_text(std::string_view key, const std::optional<std::string>& value) {
-    if (value) {
-      text(key, std::string_view(*value));
-    } else {
-      null(key);
+// The fixed text of one record kind in a list, made as the list's first record names its members
+// and copied whole for the rest: every record of a kind writes the same members in order.
+class RecordPieces {
+ public:
+  struct Member {
+    FixedText name;  // separator or opening brace, line break, blanks, quoted name and colon
+    FixedText name_and_null;
+  };
+
+  RecordPieces(const Layout& layout, std::size_t level)
+      : layout_(layout),
+        level_(level),
+        end_(layout.line(level) + '}'),
+        objects_(layout, level + 1) {}
+
+  [[gnu::always_inline]] const Member& member(std::size_t index, std::string_view key) {
+    if (!complete_) [[unlikely]] {
+      add(index, key);
     }
+    return members_[index];
   }
-  void integer(std::string_view key, const std::optional<std::int64_t>& value) {
+  // Called when the first record is written whole.
+  void complete() { complete_ = true; }
+  const FixedText& end() const { return end_; }
+  // Objects and lists that are members of the record.
+  const ObjectPieces& objects() const { return objects_; }
+  ListPieces& lists();
+
+  const Layout& layout() const { return layout_; }
+  std::size_t level() const { return level_; }
+
+ private:
+  [[gnu::cold, gnu::noinline]] void add(std::size_t index, std::string_view key) {
+    if (index < members_.size()) return;
+    std::string name = (index == 0 ? "{" : ",") + member_name(layout_, level_, key);
+    members_.push_back({FixedText(name), FixedText(name + "null")});
+  }
+
+  const Layout& layout_;
+  std::size_t level_;
+  std::vector<Member> members_;
+  bool complete_ = false;
+  FixedText end_;
+  ObjectPieces objects_;
+  std::unique_ptr<ListPieces> lists_;
+};
+
+// A list of records at one level: its brackets, the separator between records, their pieces.
+class ListPieces {
+ public:
+  ListPieces(const Layout& layout, std::size_t level)
+      : open_('[' + layout.line(level + 1)),
+        separator_(',' + layout.line(level + 1)),
+        close_(layout.line(level) + ']'),
+        records_(layout, level + 1) {}
+
+  const FixedText& open() const { return open_; }
+  const FixedText& separator() const { return separator_; }
+  const FixedText& close() const { return close_; }
+  RecordPieces& records() { return records_; }
+
+ private:
+  FixedText open_;
+  FixedText separator_;
+  FixedText close_;
+  RecordPieces records_;
+};
+
+ListPieces& RecordPieces::lists() {
+  if (!lists_) lists_ = std::make_unique<ListPieces>(layout_, level_ + 1);
+  return *lists_;
+}
+
+// The members of one record in the order they are written.
+class RecordText {
+ public:
+  RecordText(TextBuffer& out, RecordPieces& pieces) : out_(out), pieces_(pieces) {}
+  ~RecordText() {
+    out_.append(pieces_.end());
+    pieces_.complete();
+  }
+  RecordText(const RecordText&) = delete;
+  RecordText& operator=(const RecordText&) = delete;
+
+  [[gnu::always_inline]] void text(std::string_view key, std::string_view value) {
     name(key);
-    out_ += value ? std::to_string(*value) : std::string("null");
+    append_string(out_, value);
   }
-  void boolean(std::string_view key, const std::optional<bool>& value) {
+  [[gnu::always_inline]] void optional_text(std::string_view key,
+                                            const std::optional<std::string>& value) {
+    if (!value) return null(key);
     name(key);
-    out_ += value ? (*value ? "true" : "false") : "null";
+    append_string(out_, *value);
   }
-  void number(std::string_view key, double value) {
+  [[gnu::always_inline]] void integer(std::string_view key,
+                                      const std::optional<std::int64_t>& value) {
+    if (!value) return null(key);
+    name(key);
+    append_integer(out_, *value);
+  }
+  [[gnu::always_inline]] void boolean(std::string_view key, const std::optional<bool>& value) {
+    if (!value) return null(key);
+    name(key);
+    out_.append(*value ? "true"sv : "false"sv);
+  }
+  [[gnu::always_inline]] void number(std::string_view key, double value) {
     name(key);
     if (value == 1.0) {
-      out_ += "1.0";  // the usual confidence, written as the JSON value would write it
+      out_.append("1.0"sv);  // the usual confidence, written as the dump writes it
     } else {
-      out_ += dump(Json(value), -1);
+      out_.append(dump(Json(value), -1));
     }
   }
   void json(std::string_view key, const Json& value) {
     name(key);
-    writer_.value(out_, value, level_ + 1);
+    pieces_.objects().write(out_, value);
+  }
+  // The text before a member whose value the caller writes.
+  [[gnu::always_inline]] void name(std::string_view key) {
+    out_.append(pieces_.member(next_member_++, key).name);
   }
 
  private:
-  void null(std::string_view key) {
-    name(key);
-    out_ += "null";
-  }
-  void name(std::string_view key) {
-    if (!first_) out_ += Writer::separator();
-    first_ = false;
-    writer_.newline(out_, level_ + 1);
-    append_string(key);
-    out_ += writer_.colon();
-  }
-  // Plain ASCII needs no escape; anything else is escaped as the JSON value would escape it.
-  void append_string(std::string_view value) {
-    const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
-      const auto byte = static_cast<unsigned char>(c);
-      return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
-    });
-    if (!plain) {
-      out_ += dump(Json(std::string(value)), -1);
-      return;
-    }
-    out_ += '"';
-    out_ += value;
-    out_ += '"';
+  [[gnu::always_inline]] void null(std::string_view key) {
+    out_.append(pieces_.member(next_member_++, key).name_and_null);
   }
 
-  std::string& out_;
-  const Writer& writer_;
-  std::size_t level_;
-  bool first_ = true;
+  TextBuffer& out_;
+  RecordPieces& pieces_;
+  std::size_t next_member_ = 0;
 };
 
-void Writer::record(std::string& out, const schemas::NodeOut& node, std::size_t level) const {
-  ObjectText object(out, *this, level);
-  object.text("id", node.id);
-  object.text("type", ostrel::lineage::to_string(node.type));
-  object.text("name", node.name);
-  object.text("fqn", node.fqn);
-  object.optional_text("table", node.table);
-  object.optional_text("schema_name", node.schema_name);
-  object.optional_text("database", node.database);
-  object.number("confidence", node.confidence);
-  object.optional_text("parent_id", node.parent_id);
-  object.optional_text("data_type", node.data_type);
-  object.optional_text("direction", node.direction);
-  object.boolean("is_nullable", node.is_nullable);
-  object.boolean("is_primary_key", node.is_primary_key);
-  object.boolean("is_foreign_key", node.is_foreign_key);
-  object.boolean("is_distribution_key", node.is_distribution_key);
-  object.boolean("is_partition_key", node.is_partition_key);
-  object.optional_text("default_value", node.default_value);
-  object.integer("ordinal", node.ordinal);
-  object.optional_text("description", node.description);
-  object.json("metadata", node.metadata);
+class Writer {
+ public:
+  Writer(int indent, const Sink* sink) : layout_(indent), sink_(sink) {}
+
+  const Layout& layout() const { return layout_; }
+
+  // Hands what was written so far to the sink, once it holds enough to be worth a write.
+  void flush_if_full(TextBuffer& out) const {
+    if (sink_ == nullptr || out.size() < PIECE_SIZE) return;
+    (*sink_)(out.text());
+    out.clear();
+  }
+
+  // A list of one record kind at `level`.
+  template <class Record>
+  void records(TextBuffer& out, const std::vector<Record>& records, std::size_t level) const {
+    ListPieces pieces(layout_, level);
+    list(out, records, pieces);
+  }
+
+ private:
+  template <class Record>
+  void list(TextBuffer& out, const std::vector<Record>& records, ListPieces& pieces) const {
+    if (records.empty()) return out.append("[]"sv);
+    out.append(pieces.open());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (i > 0) out.append(pieces.separator());
+      record(out, records[i], pieces.records());
+      flush_if_full(out);
+    }
+    out.append(pieces.close());
+  }
+
+  void record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& pieces) const;
+  void record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& pieces) const;
+  void record(TextBuffer& out, const schemas::TreeNodeOut& node, RecordPieces& pieces) const;
+  // The few records of the other lists go through their JSON value.
+  template <class Record>
+  void record(TextBuffer& out, const Record& item, RecordPieces& pieces) const {
+    append_value(out, layout_, item.to_json(), pieces.level());
+  }
+
+  Layout layout_;
+  const Sink* sink_;
+};
+
+void Writer::record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& pieces) const {
+  RecordText record(out, pieces);
+  record.text("id", node.id);
+  record.text("type", ostrel::lineage::to_string(node.type));
+  record.text("name", node.name);
+  record.text("fqn", node.fqn);
+  record.optional_text("table", node.table);
+  record.optional_text("schema_name", node.schema_name);
+  record.optional_text("database", node.database);
+  record.number("confidence", node.confidence);
+  record.optional_text("parent_id", node.parent_id);
+  record.optional_text("data_type", node.data_type);
+  record.optional_text("direction", node.direction);
+  record.boolean("is_nullable", node.is_nullable);
+  record.boolean("is_primary_key", node.is_primary_key);
+  record.boolean("is_foreign_key", node.is_foreign_key);
+  record.boolean("is_distribution_key", node.is_distribution_key);
+  record.boolean("is_partition_key", node.is_partition_key);
+  record.optional_text("default_value", node.default_value);
+  record.integer("ordinal", node.ordinal);
+  record.optional_text("description", node.description);
+  record.json("metadata", node.metadata);
 }
 
-void Writer::record(std::string& out, const schemas::EdgeOut& edge, std::size_t level) const {
-  ObjectText object(out, *this, level);
-  object.text("id", edge.id);
-  object.text("source_id", edge.source_id);
-  object.text("target_id", edge.target_id);
-  object.text("type", ostrel::lineage::to_string(edge.type));
-  object.optional_text("transform_expr", edge.transform_expr);
-  object.integer("sql_start", edge.sql_start);
-  object.integer("sql_end", edge.sql_end);
-  object.optional_text("condition", edge.condition);
-  object.json("metadata", edge.metadata);
+void Writer::record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& pieces) const {
+  RecordText record(out, pieces);
+  record.text("id", edge.id);
+  record.text("source_id", edge.source_id);
+  record.text("target_id", edge.target_id);
+  record.text("type", ostrel::lineage::to_string(edge.type));
+  record.optional_text("transform_expr", edge.transform_expr);
+  record.integer("sql_start", edge.sql_start);
+  record.integer("sql_end", edge.sql_end);
+  record.optional_text("condition", edge.condition);
+  record.json("metadata", edge.metadata);
+}
+
+void Writer::record(TextBuffer& out, const schemas::TreeNodeOut& node, RecordPieces& pieces) const {
+  RecordText record(out, pieces);
+  record.text("type", node.type);
+  record.text("name", node.name);
+  record.text("fqn", node.fqn);
+  record.json("properties", node.properties);
+  record.name("children");
+  list(out, node.children, pieces.lists());
 }
 
 // Writes into `out`, handing full pieces to `sink` when there is one.
 void write_text(const schemas::AnalyzeResponse& response, int indent, const Sink* sink,
-                std::string& out) {
-  // The scalar members in the record's own order; the lists are written from the records.
+                TextBuffer& out) {
+  // The members in the record's own order, from a copy without the large ones: the lists and the
+  // script are written from the record itself.
   const schemas::AnalyzeResponse shell{.analysis_id = response.analysis_id,
                                        .dialect = response.dialect,
-                                       .sql = response.sql,
                                        .created_at = response.created_at};
   const Json head = shell.to_json();
   const Writer writer(indent, sink);
-  out += '{';
   bool first = true;
   for (const auto& [key, value] : head.items()) {
-    if (!first) out += writer.separator();
+    out.append((first ? "{" : ",") + member_name(writer.layout(), 0, key));
     first = false;
-    writer.newline(out, 1);
-    out += dump(Json(key), -1);
-    out += writer.colon();
     if (key == "nodes") {
       writer.records(out, response.nodes, 1);
     } else if (key == "edges") {
@@ -240,30 +616,34 @@ void write_text(const schemas::AnalyzeResponse& response, int indent, const Sink
       writer.records(out, response.warnings, 1);
     } else if (key == "metadata_tree") {
       writer.records(out, response.metadata_tree, 1);
+    } else if (key == "sql") {
+      append_string(out, response.sql);
+    } else if (value.is_string()) {
+      append_string(out, value.get_ref<const std::string&>());
     } else {
-      writer.value(out, value, 1);
+      append_value(out, writer.layout(), value, 1);
     }
+    writer.flush_if_full(out);
   }
-  writer.newline(out, 0);
-  out += '}';
+  out.append(writer.layout().line(0) + '}');
 }
 
 }  // namespace
 
 std::string response_json_text(const schemas::AnalyzeResponse& response, int indent) {
-  std::string out;
   // Room for the lists up front, so that a large result is not copied on every doubling.
-  out.reserve(response.sql.size() + 640 * response.nodes.size() + 320 * response.edges.size() +
-              256 * response.metadata_tree.size());
+  TextBuffer out(response.sql.size() + 640 * response.nodes.size() + 320 * response.edges.size() +
+                 256 * response.metadata_tree.size());
   write_text(response, indent, nullptr, out);
-  return out;
+  return std::move(out).release();
 }
 
 void write_response_json(const schemas::AnalyzeResponse& response, int indent,
                          const std::function<void(std::string_view)>& sink) {
-  std::string out;
+  // A piece and the record that fills it past its size.
+  TextBuffer out(PIECE_SIZE + PIECE_SIZE / 4);
   write_text(response, indent, &sink, out);
-  if (!out.empty()) sink(out);
+  if (out.size() > 0) sink(out.text());
 }
 
 }  // namespace ostrel::server::api::routers::analyze
