@@ -8,6 +8,7 @@ find_package(spdlog REQUIRED)
 find_package(tomlplusplus 3 REQUIRED)
 find_package(SQLiteCpp REQUIRED)
 find_package(mimalloc 2 REQUIRED)
+find_package(tsl-robin-map REQUIRED)
 # ICU's targets choose per program between the shared libraries and the archives that libicu-dev
 # also ships: a program that sets OSTREL_STATIC_RUNTIME links the archives, which spares the
 # loader the relocations of ICU and of the libstdc++ it pulls in (most of a short run's start-up).

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/parser/base/normalized_ast.hpp"
+#include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -60,10 +60,10 @@ class TreeChildIndex {
 
   // Keys are views into the graph's texts or into `lowered_copies_`.
   std::deque<std::string> lowered_copies_;
-  std::unordered_map<std::string_view, std::vector<std::size_t>> by_parent_;
-  std::unordered_map<std::string_view, std::vector<std::size_t>> by_table_;
-  std::unordered_map<std::string_view, const LineageNode*> by_fqn_;
-  std::unordered_set<std::string_view> child_keys_;
+  FlatMap<std::string_view, std::vector<std::size_t>> by_parent_;
+  FlatMap<std::string_view, std::vector<std::size_t>> by_table_;
+  FlatMap<std::string_view, const LineageNode*> by_fqn_;
+  FlatSet<std::string_view> child_keys_;
   std::unordered_map<std::string, std::vector<const Json*>> subprograms_;
   std::unordered_map<std::string, std::vector<const Json*>> variables_;
 };

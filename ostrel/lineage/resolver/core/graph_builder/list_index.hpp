@@ -7,14 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "ostrel/util/text_hash.hpp"
+#include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -98,10 +96,11 @@ class ListIndex {
     auto bucket = buckets_.find(key);
     if (bucket == buckets_.end())
       bucket = buckets_.emplace(std::string(key), std::vector<Filed>{}).first;
-    return bucket->second;
+    // Valid until the next filing: inserting may move the buckets.
+    return bucket.value();
   }
 
-  std::unordered_map<std::string, std::vector<Filed>, TextHash, std::equal_to<>> buckets_;
+  FlatMap<std::string, std::vector<Filed>> buckets_;
   std::size_t seen_ = 0;
 };
 

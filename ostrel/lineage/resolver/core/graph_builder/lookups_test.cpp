@@ -63,6 +63,31 @@ TEST_F(LookupsTest, RekeyedNodeIsFoundUnderItsNewTableInListOrder) {
   EXPECT_TRUE(builder.nodes_of_table("src").empty());
 }
 
+// Each moved column files a table of its own, so the index grows many times while it refiles.
+TEST_F(LookupsTest, AnswersStayRightWhileTheIndexGrows) {
+  constexpr int kColumns = 3000;
+  std::vector<LineageNode*> columns;
+  for (int i = 0; i < kColumns; ++i) columns.push_back(&column("t", "c" + std::to_string(i)));
+  builder.nodes_of_table("t");
+  std::vector<std::string> left_in_t;
+  for (int i = 0; i < kColumns; ++i) {
+    LineageNode& node = *columns[i];
+    if (i % 2 == 0) {
+      left_in_t.push_back(node.fqn);
+      continue;
+    }
+    std::string old_fqn = node.fqn;
+    node.table = "n" + std::to_string(i);
+    node.fqn = node.table + ".c";
+    builder.rekey_node(old_fqn, node);
+  }
+  EXPECT_EQ(fqns(builder.nodes_of_table("t")), left_in_t);
+  for (int i = 1; i < kColumns; i += 2) {
+    const std::string n = "n" + std::to_string(i);
+    ASSERT_EQ(fqns(builder.nodes_of_table(n)), std::vector<std::string>{n + ".c"});
+  }
+}
+
 TEST_F(LookupsTest, ColumnsNamedFoldCaseAndFollowRenames) {
   column("t", "Amount");
   LineageNode& gone = column("u", "AMOUNT");

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::server::api::routers::analyze {
 namespace {
@@ -59,19 +59,19 @@ class IdNumbers {
       const auto [found, added] =
           number_of_.emplace(graph.nodes[position].id, static_cast<std::uint32_t>(first_.size()));
       if (added) first_.push_back(position);
-      node_ids_.push_back(found->second);
+      node_ids_.push_back(found.value());
     }
   }
   std::uint32_t of(std::string_view id) const {
     const auto found = number_of_.find(id);
-    return found == number_of_.end() ? NONE : found->second;
+    return found == number_of_.end() ? NONE : found.value();
   }
   std::uint32_t of_node(std::uint32_t position) const { return node_ids_[position]; }
   std::uint32_t first_node(std::uint32_t id) const { return first_[id]; }
   std::size_t size() const { return first_.size(); }
 
  private:
-  std::unordered_map<std::string_view, std::uint32_t> number_of_;
+  ostrel::FlatMap<std::string_view, std::uint32_t> number_of_;
   std::vector<std::uint32_t> node_ids_;  // by node position
   std::vector<std::uint32_t> first_;     // by id number
 };
@@ -97,8 +97,8 @@ class VisibleNodes {
   std::vector<std::uint32_t> order_;
 };
 
-std::unordered_set<std::string_view> trigger_and_rename_ends(const LineageGraph& graph) {
-  std::unordered_set<std::string_view> ends;
+ostrel::FlatSet<std::string_view> trigger_and_rename_ends(const LineageGraph& graph) {
+  ostrel::FlatSet<std::string_view> ends;
   for (const LineageEdge& edge : graph.edges) {
     if (edge.type != EdgeType::TRIGGER && edge.type != EdgeType::RENAME) continue;
     ends.insert(edge.source_id);
@@ -108,9 +108,9 @@ std::unordered_set<std::string_view> trigger_and_rename_ends(const LineageGraph&
 }
 
 // The first table or variable whose id or fqn is the key, by node position.
-std::unordered_map<std::string_view, std::uint32_t> first_container_by_id_or_fqn(
+ostrel::FlatMap<std::string_view, std::uint32_t> first_container_by_id_or_fqn(
     const LineageGraph& graph) {
-  std::unordered_map<std::string_view, std::uint32_t> index;
+  ostrel::FlatMap<std::string_view, std::uint32_t> index;
   for (std::uint32_t position = 0; position < graph.nodes.size(); ++position) {
     const LineageNode& node = graph.nodes[position];
     if (!is_one_of(node.type, _SELF_REF_CONTAINERS)) continue;
@@ -122,7 +122,7 @@ std::unordered_map<std::string_view, std::uint32_t> first_container_by_id_or_fqn
 
 void add_column_containers(const LineageGraph& graph, const IdNumbers& ids, VisibleNodes& visible) {
   std::vector<std::string_view> container_ids;  // first-seen order
-  std::unordered_set<std::string_view> seen;
+  ostrel::FlatSet<std::string_view> seen;
   for (std::uint32_t position : visible.order()) {
     const LineageNode& node = graph.nodes[position];
     if (node.type != NodeType::COLUMN || !node.parent_id) continue;
@@ -134,7 +134,7 @@ void add_column_containers(const LineageGraph& graph, const IdNumbers& ids, Visi
     if (visible.has_id(ids.of(parent_id))) continue;
     const auto found = containers.find(parent_id);
     // A container already shown under another id is not shown twice.
-    if (found != containers.end() && !visible.has_node(found->second)) visible.add(found->second);
+    if (found != containers.end() && !visible.has_node(found.value())) visible.add(found.value());
   }
 }
 
@@ -212,7 +212,7 @@ schemas::NodeOut node_record(Node& node, Take take) {
 
 template <class Graph, class Take>
 schemas::AnalyzeResponse build_response(Graph& graph, Take take) {
-  const std::unordered_set<std::string_view> trigger_rename_ids = trigger_and_rename_ends(graph);
+  const ostrel::FlatSet<std::string_view> trigger_rename_ids = trigger_and_rename_ends(graph);
   const IdNumbers ids(graph);
 
   // Nodes that name themselves as their parent drop out at once, unless a trigger or rename
