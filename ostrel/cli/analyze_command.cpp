@@ -96,12 +96,12 @@ void analyze(const AnalyzeOptions& options) {
   save(options, graph);
   const bool warned = !graph.warnings.empty();
   if (options.format == "json") {
-    // The graph is printed once and not read again: its texts move into the records.
-    auto response = server::api::routers::analyze::build_analyze_response(std::move(graph));
+    // Printed straight from the graph's records: no wire records are made for a large result.
+    auto shown = server::api::routers::analyze::shown_graph(graph);
     server::api::routers::analyze::write_response_json(
-        response, 2, [](std::string_view piece) { console().write(piece); });
+        shown, 2, [](std::string_view piece) { console().write(piece); });
     console().write("\n");
-    keep_until_exit(std::move(response));
+    keep_until_exit(std::move(shown));
     keep_until_exit(std::move(graph));
   } else if (options.format == "table") {
     _print_table(graph);

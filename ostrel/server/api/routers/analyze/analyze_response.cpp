@@ -210,8 +210,13 @@ schemas::NodeOut node_record(Node& node, Take take) {
           .metadata = take(node.metadata)};
 }
 
-template <class Graph, class Take>
-schemas::AnalyzeResponse build_response(Graph& graph, Take take) {
+// The positions of the nodes a reader sees, in the order shown, and of the edges between them.
+struct Selection {
+  std::vector<std::uint32_t> nodes;
+  std::vector<std::uint32_t> edges;
+};
+
+Selection select_shown(const LineageGraph& graph) {
   const ostrel::FlatSet<std::string_view> trigger_rename_ids = trigger_and_rename_ends(graph);
   const IdNumbers ids(graph);
 
@@ -238,21 +243,21 @@ schemas::AnalyzeResponse build_response(Graph& graph, Take take) {
   add_neighbours(graph, ids, ends, /*downstream=*/true, visible);
   add_neighbours(graph, ids, ends, /*downstream=*/false, visible);
 
-  // From here on the ids are read as numbers only: the texts may move into the records.
+  Selection shown{.nodes = visible.order(), .edges = {}};
+  for (std::uint32_t i = 0; i < ends.size(); ++i) {
+    if (visible.has_id(ends[i].source) && visible.has_id(ends[i].target)) shown.edges.push_back(i);
+  }
+  return shown;
+}
+
+// Everything of the result but its nodes and edges.
+template <class Graph, class Take>
+schemas::AnalyzeResponse response_without_records(Graph& graph, Take take) {
   schemas::AnalyzeResponse response{.analysis_id = take(graph.id),
                                     .dialect = take(graph.dialect),
                                     .sql = take(graph.sql),
                                     .created_at = take(graph.created_at),
                                     .metadata_tree = _convert_tree(graph.metadata_tree, take)};
-  response.nodes.reserve(visible.order().size());
-  for (std::uint32_t position : visible.order()) {
-    response.nodes.push_back(node_record(graph.nodes[position], take));
-  }
-  for (std::size_t i = 0; i < ends.size(); ++i) {
-    if (visible.has_id(ends[i].source) && visible.has_id(ends[i].target)) {
-      response.edges.push_back(edge_out(graph.edges[i], take));
-    }
-  }
   for (const ostrel::lineage::Relation& relation : graph.relations) {
     response.relations.push_back({.id = relation.id,
                                   .type = std::string(ostrel::lineage::to_string(relation.type)),
@@ -270,6 +275,22 @@ schemas::AnalyzeResponse build_response(Graph& graph, Take take) {
   return response;
 }
 
+template <class Graph, class Take>
+schemas::AnalyzeResponse build_response(Graph& graph, Take take) {
+  const Selection shown = select_shown(graph);
+  // From here on the ids are not read: the texts may move into the records.
+  schemas::AnalyzeResponse response = response_without_records(graph, take);
+  response.nodes.reserve(shown.nodes.size());
+  for (std::uint32_t position : shown.nodes) {
+    response.nodes.push_back(node_record(graph.nodes[position], take));
+  }
+  response.edges.reserve(shown.edges.size());
+  for (std::uint32_t position : shown.edges) {
+    response.edges.push_back(edge_out(graph.edges[position], take));
+  }
+  return response;
+}
+
 }  // namespace
 
 schemas::NodeOut node_out(const LineageNode& node) { return node_record(node, CopyFields{}); }
@@ -280,6 +301,14 @@ schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
 
 schemas::AnalyzeResponse build_analyze_response(LineageGraph&& graph) {
   return build_response(graph, MoveFields{});
+}
+
+ShownGraph shown_graph(const LineageGraph& graph) {
+  Selection shown = select_shown(graph);
+  return {.graph = &graph,
+          .nodes = std::move(shown.nodes),
+          .edges = std::move(shown.edges),
+          .rest = response_without_records(graph, CopyFields{})};
 }
 
 }  // namespace ostrel::server::api::routers::analyze

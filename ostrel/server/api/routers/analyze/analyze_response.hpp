@@ -2,6 +2,8 @@
 // The one road from a resolved lineage graph to the analysis result that the command line prints
 // and the analysis routes answer: which nodes a reader sees, and their wire records.
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
@@ -31,6 +33,17 @@ schemas::AnalyzeResponse build_analyze_response(const ostrel::lineage::LineageGr
 // The same, moving the texts of the records out of a graph the caller gives up: its relations and
 // warnings are still read, its nodes and edges are left emptied.
 schemas::AnalyzeResponse build_analyze_response(ostrel::lineage::LineageGraph&& graph);
+
+// What the result of a graph shows, named by position in the graph's lists (nodes in the order
+// shown, edges in list order), and the rest of the result: for writing the result's text
+// straight from the graph, which must outlive this.
+struct ShownGraph {
+  const ostrel::lineage::LineageGraph* graph = nullptr;
+  std::vector<std::uint32_t> nodes;
+  std::vector<std::uint32_t> edges;
+  schemas::AnalyzeResponse rest;  // without nodes and edges
+};
+ShownGraph shown_graph(const ostrel::lineage::LineageGraph& graph);
 
 // Every field of the node under its wire name.
 schemas::NodeOut node_out(const ostrel::lineage::LineageNode& node);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -461,8 +462,12 @@ class RecordText {
     name(key);
     append_string(out_, *value);
   }
-  [[gnu::always_inline]] void integer(std::string_view key,
-                                      const std::optional<std::int64_t>& value) {
+  // A graph's text field, which its wire record always carries.
+  [[gnu::always_inline]] void optional_text(std::string_view key, const std::string& value) {
+    text(key, value);
+  }
+  template <class Integer>
+  [[gnu::always_inline]] void integer(std::string_view key, const std::optional<Integer>& value) {
     if (!value) return null(key);
     name(key);
     append_integer(out_, *value);
@@ -512,16 +517,16 @@ class Writer {
     out.clear();
   }
 
-  // A list of one record kind at `level`.
-  template <class Record>
-  void records(TextBuffer& out, const std::vector<Record>& records, std::size_t level) const {
+  // A list of one record kind at `level`: anything with `size` and indexing.
+  template <class Records>
+  void records(TextBuffer& out, const Records& records, std::size_t level) const {
     ListPieces pieces(layout_, level);
     list(out, records, pieces);
   }
 
  private:
-  template <class Record>
-  void list(TextBuffer& out, const std::vector<Record>& records, ListPieces& pieces) const {
+  template <class Records>
+  void list(TextBuffer& out, const Records& records, ListPieces& pieces) const {
     if (records.empty()) return out.append("[]"sv);
     out.append(pieces.open());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -532,8 +537,25 @@ class Writer {
     out.append(pieces.close());
   }
 
-  void record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& pieces) const;
-  void record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& pieces) const;
+  void record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& pieces) const {
+    node_record(out, node, pieces);
+  }
+  void record(TextBuffer& out, const ostrel::lineage::LineageNode& node,
+              RecordPieces& pieces) const {
+    node_record(out, node, pieces);
+  }
+  void record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& pieces) const {
+    edge_record(out, edge, pieces);
+  }
+  void record(TextBuffer& out, const ostrel::lineage::LineageEdge& edge,
+              RecordPieces& pieces) const {
+    edge_record(out, edge, pieces);
+  }
+  // A wire record, or the graph's own record it is made from: the same members.
+  template <class Node>
+  void node_record(TextBuffer& out, const Node& node, RecordPieces& pieces) const;
+  template <class Edge>
+  void edge_record(TextBuffer& out, const Edge& edge, RecordPieces& pieces) const;
   void record(TextBuffer& out, const schemas::TreeNodeOut& node, RecordPieces& pieces) const;
   // The few records of the other lists go through their JSON value.
   template <class Record>
@@ -545,7 +567,8 @@ class Writer {
   const Sink* sink_;
 };
 
-void Writer::record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& pieces) const {
+template <class Node>
+void Writer::node_record(TextBuffer& out, const Node& node, RecordPieces& pieces) const {
   RecordText record(out, pieces);
   record.text("id", node.id);
   record.text("type", ostrel::lineage::to_string(node.type));
@@ -569,7 +592,8 @@ void Writer::record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces&
   record.json("metadata", node.metadata);
 }
 
-void Writer::record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& pieces) const {
+template <class Edge>
+void Writer::edge_record(TextBuffer& out, const Edge& edge, RecordPieces& pieces) const {
   RecordText record(out, pieces);
   record.text("id", edge.id);
   record.text("source_id", edge.source_id);
@@ -592,9 +616,26 @@ void Writer::record(TextBuffer& out, const schemas::TreeNodeOut& node, RecordPie
   list(out, node.children, pieces.lists());
 }
 
-// Writes into `out`, handing full pieces to `sink` when there is one.
-void write_text(const schemas::AnalyzeResponse& response, int indent, const Sink* sink,
-                TextBuffer& out) {
+// The records of a graph's list that a result shows, by position.
+template <class Entry>
+class ShownRecords {
+ public:
+  ShownRecords(const std::deque<Entry>& entries, const std::vector<std::uint32_t>& shown)
+      : entries_(entries), shown_(shown) {}
+  std::size_t size() const { return shown_.size(); }
+  bool empty() const { return shown_.empty(); }
+  const Entry& operator[](std::size_t i) const { return entries_[shown_[i]]; }
+
+ private:
+  const std::deque<Entry>& entries_;
+  const std::vector<std::uint32_t>& shown_;
+};
+
+// Writes into `out`, handing full pieces to `sink` when there is one; the nodes and edges come
+// from `nodes` and `edges`, the rest from `response`.
+template <class Nodes, class Edges>
+void write_text(const schemas::AnalyzeResponse& response, const Nodes& nodes, const Edges& edges,
+                int indent, const Sink* sink, TextBuffer& out) {
   // The members in the record's own order, from a copy without the large ones: the lists and the
   // script are written from the record itself.
   const schemas::AnalyzeResponse shell{.analysis_id = response.analysis_id,
@@ -607,9 +648,9 @@ void write_text(const schemas::AnalyzeResponse& response, int indent, const Sink
     out.append((first ? "{" : ",") + member_name(writer.layout(), 0, key));
     first = false;
     if (key == "nodes") {
-      writer.records(out, response.nodes, 1);
+      writer.records(out, nodes, 1);
     } else if (key == "edges") {
-      writer.records(out, response.edges, 1);
+      writer.records(out, edges, 1);
     } else if (key == "relations") {
       writer.records(out, response.relations, 1);
     } else if (key == "warnings") {
@@ -619,7 +660,7 @@ void write_text(const schemas::AnalyzeResponse& response, int indent, const Sink
     } else if (key == "sql") {
       append_string(out, response.sql);
     } else if (value.is_string()) {
-      append_string(out, value.get_ref<const std::string&>());
+      append_string(out, value.template get_ref<const std::string&>());
     } else {
       append_value(out, writer.layout(), value, 1);
     }
@@ -634,7 +675,7 @@ std::string response_json_text(const schemas::AnalyzeResponse& response, int ind
   // Room for the lists up front, so that a large result is not copied on every doubling.
   TextBuffer out(response.sql.size() + 640 * response.nodes.size() + 320 * response.edges.size() +
                  256 * response.metadata_tree.size());
-  write_text(response, indent, nullptr, out);
+  write_text(response, response.nodes, response.edges, indent, nullptr, out);
   return std::move(out).release();
 }
 
@@ -642,7 +683,15 @@ void write_response_json(const schemas::AnalyzeResponse& response, int indent,
                          const std::function<void(std::string_view)>& sink) {
   // A piece and the record that fills it past its size.
   TextBuffer out(PIECE_SIZE + PIECE_SIZE / 4);
-  write_text(response, indent, &sink, out);
+  write_text(response, response.nodes, response.edges, indent, &sink, out);
+  if (out.size() > 0) sink(out.text());
+}
+
+void write_response_json(const ShownGraph& shown, int indent,
+                         const std::function<void(std::string_view)>& sink) {
+  TextBuffer out(PIECE_SIZE + PIECE_SIZE / 4);
+  write_text(shown.rest, ShownRecords(shown.graph->nodes, shown.nodes),
+             ShownRecords(shown.graph->edges, shown.edges), indent, &sink, out);
   if (out.size() > 0) sink(out.text());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
 
 namespace ostrel::server::api::routers::analyze {
@@ -14,6 +15,10 @@ std::string response_json_text(const schemas::AnalyzeResponse& response, int ind
 // The same text handed to `sink` in pieces of about a megabyte, in order, so that printing a
 // large result never holds all of its text.
 void write_response_json(const schemas::AnalyzeResponse& response, int indent,
+                         const std::function<void(std::string_view)>& sink);
+// The same text for what `shown` shows, written from the graph's own records: the wire records
+// of a large result are never made.
+void write_response_json(const ShownGraph& shown, int indent,
                          const std::function<void(std::string_view)>& sink);
 
 }  // namespace ostrel::server::api::routers::analyze

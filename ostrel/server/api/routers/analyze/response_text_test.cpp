@@ -189,5 +189,73 @@ TEST(ResponseJsonText, PiecesOfALargeResultJoinToTheSameText) {
   EXPECT_EQ(first_difference(joined, response_json_text(response, 2)), "");
 }
 
+// Shown and hidden nodes, every optional field set and unset, an edge to a hidden end, side
+// records and the tree: the graph's own records must write what their wire records write.
+lineage::LineageGraph graph_with_every_field() {
+  lineage::LineageGraph graph;
+  graph.dialect = "mysql";
+  graph.sql = "INSERT INTO t SELECT \"\u00e4\" FROM s\n";
+  graph.add_node({.id = "t", .type = lineage::NodeType::TABLE, .name = "t", .fqn = "t"});
+  graph.add_node({.id = "s",
+                  .type = lineage::NodeType::TABLE,
+                  .name = "s",
+                  .fqn = "s",
+                  .table = "s",
+                  .parent_id = "s"});
+  graph.add_node({.id = "t.a",
+                  .type = lineage::NodeType::COLUMN,
+                  .name = "a",
+                  .fqn = "t.a",
+                  .table = "t",
+                  .schema_name = "sch",
+                  .database = "db",
+                  .confidence = 0.5,
+                  .parent_id = "t",
+                  .data_type = "INT",
+                  .direction = "IN",
+                  .is_nullable = true,
+                  .is_primary_key = false,
+                  .default_value = "0",
+                  .ordinal = 2,
+                  .description = "tab\there",
+                  .metadata = Json::object({{"literal_type", "number"}, {"n", 1}})});
+  graph.add_node({.id = "s.x",
+                  .type = lineage::NodeType::COLUMN,
+                  .name = "x",
+                  .fqn = "s.x",
+                  .table = "s",
+                  .parent_id = "s"});
+  graph.add_node({.id = "'v'", .type = lineage::NodeType::LITERAL, .name = "'v'", .fqn = "'v'"});
+  graph.add_edge({.source_id = "s.x",
+                  .target_id = "t.a",
+                  .type = lineage::EdgeType::TRANSFORM,
+                  .transform_expr = "x + 1",
+                  .sql_start = 7,
+                  .sql_end = 12,
+                  .condition = "x > 0",
+                  .metadata = Json::object({{"statement_type", "INSERT"}})});
+  graph.add_edge({.source_id = "'v'", .target_id = "t.a"});
+  graph.add_edge({.source_id = "t", .target_id = "nowhere"});
+  graph.warnings.push_back({.code = "W", .message = "m"});
+  graph.relations.push_back(
+      {.id = "r", .type = lineage::RelationType::SYNONYM_OF, .source_id = "t", .target_id = "s"});
+  graph.metadata_tree.push_back({.type = "server", .name = "s1", .fqn = "s1"});
+  return graph;
+}
+
+TEST(ResponseJsonText, WrittenFromTheGraphEqualsTheWireRecordsWritten) {
+  const lineage::LineageGraph graph = graph_with_every_field();
+  const ShownGraph shown = shown_graph(graph);
+  ASSERT_EQ(shown.nodes.size(), 5u);
+  ASSERT_EQ(shown.edges.size(), 2u);  // the edge to no node is not shown
+  for (int indent : {-1, 2}) {
+    std::string written;
+    write_response_json(shown, indent, [&](std::string_view piece) { written += piece; });
+    EXPECT_EQ(first_difference(written, response_json_text(build_analyze_response(graph), indent)),
+              "")
+        << indent;
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::server::api::routers::analyze
