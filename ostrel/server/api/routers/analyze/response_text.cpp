@@ -313,7 +313,7 @@ class ObjectPieces {
         colon_(std::string(layout.colon())),
         end_(layout.line(level) + '}') {}
 
-  void write(TextBuffer& out, const Json& value) const {
+  [[gnu::always_inline]] void write(TextBuffer& out, const Json& value) const {
     if (value.is_object()) {
       const auto& members = value.get_ref<const Json::object_t&>();
       if (members.empty()) return out.append("{}"sv);
@@ -445,7 +445,7 @@ ListPieces& RecordPieces::lists() {
 class RecordText {
  public:
   RecordText(TextBuffer& out, RecordPieces& pieces) : out_(out), pieces_(pieces) {}
-  ~RecordText() {
+  [[gnu::always_inline]] ~RecordText() {
     out_.append(pieces_.end());
     pieces_.complete();
   }
@@ -485,7 +485,7 @@ class RecordText {
       out_.append(dump(Json(value), -1));
     }
   }
-  void json(std::string_view key, const Json& value) {
+  [[gnu::always_inline]] void json(std::string_view key, const Json& value) {
     name(key);
     pieces_.objects().write(out_, value);
   }
