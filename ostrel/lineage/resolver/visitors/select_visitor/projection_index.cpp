@@ -94,7 +94,7 @@ std::vector<LineageEdge*>& ProjectionIndex::filed_under(EdgeBuckets& buckets,
   const std::string& key = pair_key(first, second);
   auto found = buckets.find(key);
   if (found == buckets.end()) found = buckets.emplace(key, std::vector<LineageEdge*>{}).first;
-  return found->second;
+  return found.value();
 }
 
 void ProjectionIndex::file_join_end(const LineageNode& end, LineageEdge& edge) {
@@ -142,7 +142,7 @@ LineageNode* ProjectionIndex::star_output_of(const std::string& table,
     auto feeds = star_feeds_.find(pair_key(table, target_parent));
     if (feeds == star_feeds_.end()) continue;
     // Edges that were removed or moved away never feed a star output again.
-    std::erase_if(feeds->second, [&](const LineageEdge* edge) {
+    std::erase_if(feeds.value(), [&](const LineageEdge* edge) {
       if (graph_->is_removed(*edge)) return true;
       const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
       const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
@@ -150,7 +150,7 @@ LineageNode* ProjectionIndex::star_output_of(const std::string& table,
              text::lower(*source->parent_id) != table ||
              (target->name != "*" && !target->name.ends_with(".*"));
     });
-    for (const LineageEdge* edge : feeds->second) {
+    for (const LineageEdge* edge : feeds.value()) {
       LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
       if (!is_star_output(*target)) continue;
       std::size_t position = graph_->list_position(*target).value_or(0);
@@ -203,14 +203,14 @@ std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source
   auto filed = edges_between_.find(pair_key(source_table, target_table));
   if (filed == edges_between_.end()) return {};
   // Edges removed or moved to other ends since they were filed leave the bucket for good.
-  std::erase_if(filed->second, [&](const LineageEdge* edge) {
+  std::erase_if(filed.value(), [&](const LineageEdge* edge) {
     if (graph_->is_removed(*edge)) return true;
     const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
     const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
     return source == nullptr || target == nullptr || table_key(*source) != source_table ||
            (target->table != target_table && target->parent_id != target_table);
   });
-  return live(&filed->second);
+  return live(&filed.value());
 }
 
 std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& table) {

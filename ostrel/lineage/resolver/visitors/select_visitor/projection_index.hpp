@@ -15,6 +15,7 @@
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -77,8 +78,7 @@ class ProjectionIndex {
   std::size_t seen_nodes_ = 0;
   std::size_t seen_edges_ = 0;
   std::vector<LineageNode*> star_named_nodes_;
-  using EdgeBuckets =
-      std::unordered_map<std::string, std::vector<LineageEdge*>, TextHash, std::equal_to<>>;
+  using EdgeBuckets = FlatMap<std::string, std::vector<LineageEdge*>>;
   // The two texts of a pair key, joined in a buffer reused by every filing and lookup.
   const std::string& pair_key(std::string_view first, std::string_view second);
   std::vector<LineageEdge*>& filed_under(EdgeBuckets& buckets, std::string_view first,
