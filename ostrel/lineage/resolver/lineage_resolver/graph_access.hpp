@@ -18,7 +18,7 @@ inline LineageNode& append_node(RunState& run, LineageNode fields) {
 // A live node of that fqn: the builder's, else the first one a phase appended.
 inline LineageNode* find_node(const RunState& run, std::string_view fqn) {
   if (LineageNode* node = run.builder.get_node_by_fqn(fqn)) return node;
-  auto found = run.appended_by_fqn.find(std::string(fqn));
+  auto found = run.appended_by_fqn.find(fqn);
   if (found == run.appended_by_fqn.end() || run.builder.is_removed(*found->second)) return nullptr;
   return found->second;
 }

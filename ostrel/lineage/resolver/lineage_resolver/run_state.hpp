@@ -8,7 +8,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ostrel/catalog/providers/base.hpp"
@@ -16,6 +15,7 @@
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -59,7 +59,7 @@ struct RunState {
   std::map<const Json*, const sqlkit::Expr*> ret_exprs{};
 
   // Nodes the phases append to the graph themselves, by fqn (the first of a fqn kept).
-  std::unordered_map<std::string, LineageNode*> appended_by_fqn{};
+  FlatMap<std::string, LineageNode*> appended_by_fqn{};
 
   // ---- side data taken in at set-up
   std::set<std::string> cond_dml{};           // normalised DML texts

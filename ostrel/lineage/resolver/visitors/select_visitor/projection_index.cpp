@@ -161,7 +161,7 @@ LineageNode* ProjectionIndex::star_output_of(const std::string& table,
              text::lower(*source->parent_id) != table ||
              (target->name != "*" && !target->name.ends_with(".*"));
     });
-    for (const LineageEdge* edge : feeds->second) {
+    for (const LineageEdge* edge : feeds.value()) {
       LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
       if (!is_star_output(*target)) continue;
       std::size_t position = graph_->list_position(*target).value_or(0);
@@ -221,7 +221,7 @@ std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source
     return source == nullptr || target == nullptr || !has_table_key(*source, source_table) ||
            (target->table != target_table && target->parent_id != target_table);
   });
-  return live(&filed->second);
+  return live(&filed.value());
 }
 
 std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& table) {
