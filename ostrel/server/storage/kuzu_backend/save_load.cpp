@@ -52,7 +52,7 @@ constexpr const char* CREATE_LOADED_EDGES =
     "datasource_id: datasource_id, metadata: metadata}]->(tgt)";
 
 // Texts that are not UTF-8, which the CSV reader refuses, go in as lists of records instead, a
-// chunk per statement run.
+// chunk per statement run, as do all when the temp dir's name reads as a glob pattern.
 constexpr const char* CREATE_NODES =
     "UNWIND $rows AS r CREATE (:LineageNode {id: r.id, name: r.name, fqn: r.fqn, "
     "node_type: r.node_type, table_name: r.table_name, schema_name: r.schema_name, "
@@ -209,7 +209,7 @@ void KuzuBackend::save_graph(const LineageGraph& graph, std::string_view project
   analysis->bind("warnings", warnings_json(graph));
   _conn->execute(*analysis);
 
-  if (nodes.readable() && edges.readable()) {
+  if (staging.loadable() && nodes.readable() && edges.readable()) {
     if (!graph.nodes.empty()) {
       _conn->query(std::string("LOAD WITH HEADERS ") + NODE_COLUMNS + " FROM " +
                    kuzu::cypher_string_literal(nodes_file.string()) + " " + nodes.load_options() +

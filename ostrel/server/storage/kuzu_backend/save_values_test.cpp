@@ -200,24 +200,28 @@ TEST_F(KuzuSaveValues, SecondSaveLinksToStoredNodesAndDropsEdgesToNothing) {
       rows_of(store, "MATCH (a:Analysis {id: 'a2'}) RETURN a.edge_count").at(0)["a.edge_count"], 4);
 }
 
-// The staging files live under TMPDIR, whose name goes into the statement text, and are gone
-// after a save whether it succeeded or failed.
+// The staging files live under TMPDIR, whose name goes into the statement text and may read as
+// a glob pattern, and are gone after a save whether it succeeded or failed.
 TEST_F(KuzuSaveValues, StagingFilesGoWhateverTheSaveEndsIn) {
-  const fs::path temp = tmp_.path() / "it's a \\ dir";
-  fs::create_directories(temp);
-  const ScopedEnv tmpdir("TMPDIR", temp.c_str());
-  KuzuBackend store(path());
-  store.save_graph(chain("a1", {"t.a", "t.b"}), "p");
-  EXPECT_TRUE(fs::is_empty(temp));
-  EXPECT_EQ(store.get_graph("a1")->edges.size(), 1u);
+  for (const std::string name : {"it's a \\ dir", "glob [x] *?"}) {
+    SCOPED_TRACE(name);
+    const fs::path temp = tmp_.path() / name;
+    fs::create_directories(temp);
+    const ScopedEnv tmpdir("TMPDIR", temp.c_str());
+    const std::string db = (tmp_.path() / (name + ".db")).string();
+    KuzuBackend store(db);
+    store.save_graph(chain("a1", {"t.a", "t.b"}), "p");
+    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_EQ(store.get_graph("a1")->edges.size(), 1u);
 
-  LineageGraph faulty = chain("bad", {"t.a", "t.b"});
-  faulty.add_node(testing::column("t", "a"));
-  EXPECT_THROW(store.save_graph(faulty, "p"), kuzu::KuzuError);
-  EXPECT_TRUE(fs::is_empty(temp));
-  EXPECT_EQ(store.get_graph("bad"), std::nullopt);
-  EXPECT_EQ(rows_of(store, "MATCH (n:LineageNode) RETURN COUNT(n) AS cnt").at(0)["cnt"], 2);
-  EXPECT_EQ(rows_of(store, "MATCH ()-[r:LINEAGE]->() RETURN COUNT(r) AS cnt").at(0)["cnt"], 1);
+    LineageGraph faulty = chain("bad", {"t.a", "t.b"});
+    faulty.add_node(testing::column("t", "a"));
+    EXPECT_THROW(store.save_graph(faulty, "p"), kuzu::KuzuError);
+    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_EQ(store.get_graph("bad"), std::nullopt);
+    EXPECT_EQ(rows_of(store, "MATCH (n:LineageNode) RETURN COUNT(n) AS cnt").at(0)["cnt"], 2);
+    EXPECT_EQ(rows_of(store, "MATCH ()-[r:LINEAGE]->() RETURN COUNT(r) AS cnt").at(0)["cnt"], 1);
+  }
 }
 
 }  // namespace

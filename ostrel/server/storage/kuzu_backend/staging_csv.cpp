@@ -55,7 +55,7 @@ bool is_utf8(std::string_view bytes) {
 }  // namespace
 
 StagingDir::StagingDir() {
-  std::string pattern = (fs::temp_directory_path() / "ostrel-kuzu-XXXXXX").string();
+  std::string pattern = (fs::absolute(fs::temp_directory_path()) / "ostrel-kuzu-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) {
@@ -67,6 +67,10 @@ StagingDir::StagingDir() {
 StagingDir::~StagingDir() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
+}
+
+bool StagingDir::loadable() const {
+  return path_.string().find_first_of("*?[") == std::string::npos;
 }
 
 CsvWriter::CsvWriter(const fs::path& path) : path_(path) {

@@ -18,6 +18,8 @@ class StagingDir {
   StagingDir(const StagingDir&) = delete;
   StagingDir& operator=(const StagingDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
+  // Whether LOAD FROM reads the files here as named: it expands glob patterns in its path.
+  bool loadable() const;
 
  private:
   std::filesystem::path path_;
