@@ -76,6 +76,24 @@ void BM_SaveGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveGraph)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A project's later analyses go into tables that already hold rows.
+void BM_SaveGraphBesideAnother(benchmark::State& state) {
+  BenchDir dir;
+  const LineageGraph first = large_graph("first");
+  const LineageGraph graph = large_graph("bench");
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KuzuBackend store(dir.db("beside" + std::to_string(round++) + ".db"));
+    store.save_graph(first, "bench");
+    state.ResumeTiming();
+    store.save_graph(graph, "bench");
+  }
+  state.counters["nodes"] = kNodes;
+  state.counters["edges"] = kEdges;
+}
+BENCHMARK(BM_SaveGraphBesideAnother)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_LoadGraph(benchmark::State& state) {
   BenchDir dir;
   KuzuBackend store(dir.db("load.db"));

@@ -35,8 +35,8 @@ class KuzuBackend : public StorageBackend {
   std::vector<ProjectInfo> list_projects() override;
 
   void save_graph(const lineage::LineageGraph& graph, std::string_view project_id) override;
-  // One transaction of three statement shapes, each prepared once: a save that fails part-way
-  // leaves nothing of itself.
+  // One transaction: a save that fails part-way leaves nothing of itself. Nodes and edges are
+  // read from CSV files in a private temporary directory, removed when the save ends.
   void save_graph(const lineage::LineageGraph& graph, std::string_view project_id,
                   std::string_view datasource_id);
   std::optional<lineage::LineageGraph> get_graph(std::string_view analysis_id) override;

@@ -1,10 +1,12 @@
 // Saving one analysis, loading it back, and listing a project's analyses.
 #include <algorithm>
 #include <iterator>
-#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/server/storage/kuzu_backend/row_values.hpp"
+#include "ostrel/server/storage/kuzu_backend/staging_csv.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/text.hpp"
 #include "ostrel/util/time.hpp"
@@ -21,16 +23,42 @@ constexpr const char* CREATE_ANALYSIS =
     "CREATE (:Analysis {id: $id, project_id: $project_id, dialect: $dialect, sql: $sql, "
     "created_at: $created_at, node_count: $node_count, edge_count: $edge_count, "
     "warning_count: $warning_count, warnings: $warnings})";
-// Nodes and edges go in as lists of records, a chunk per statement run: one statement per record
-// costs about a millisecond each in Kuzu.
+
+// Nodes and edges are staged in CSV files that one LOAD FROM statement each reads: building a
+// parameter value per field cost as much as Kuzu's inserts. COPY FROM would be faster still,
+// but Kuzu leaves a node table unreadable when a transaction that copied into it rolls back.
+constexpr const char* NODE_COLUMNS =
+    "(id STRING, name STRING, fqn STRING, node_type STRING, table_name STRING, "
+    "schema_name STRING, db_name STRING, parent_id STRING, data_type STRING, "
+    "confidence DOUBLE, project_id STRING, analysis_id STRING, datasource_id STRING, "
+    "metadata STRING)";
+constexpr const char* CREATE_LOADED_NODES =
+    " CREATE (:LineageNode {id: id, name: name, fqn: fqn, node_type: node_type, "
+    "table_name: table_name, schema_name: schema_name, db_name: db_name, parent_id: parent_id, "
+    "data_type: data_type, confidence: confidence, project_id: project_id, "
+    "analysis_id: analysis_id, datasource_id: datasource_id, metadata: metadata})";
+constexpr const char* EDGE_COLUMNS =
+    "(src_id STRING, tgt_id STRING, edge_id STRING, edge_type STRING, transform_expr STRING, "
+    "confidence DOUBLE, sql_start INT64, sql_end INT64, project_id STRING, "
+    "analysis_id STRING, datasource_id STRING, metadata STRING)";
+// The ends are looked up one after the other, each by a hash join on the id: written as one
+// pattern, Kuzu plans a cross product of every stored node with every other. An end that names
+// no stored node drops the edge.
+constexpr const char* CREATE_LOADED_EDGES =
+    " WITH * MATCH (src:LineageNode {id: src_id}) WITH * MATCH (tgt:LineageNode {id: tgt_id}) "
+    "CREATE (src)-[:LINEAGE {edge_id: edge_id, edge_type: edge_type, "
+    "transform_expr: transform_expr, confidence: confidence, sql_start: sql_start, "
+    "sql_end: sql_end, project_id: project_id, analysis_id: analysis_id, "
+    "datasource_id: datasource_id, metadata: metadata}]->(tgt)";
+
+// Texts that are not UTF-8, which the CSV reader refuses, go in as lists of records instead, a
+// chunk per statement run, as do all when the temp dir's name reads as a glob pattern.
 constexpr const char* CREATE_NODES =
     "UNWIND $rows AS r CREATE (:LineageNode {id: r.id, name: r.name, fqn: r.fqn, "
     "node_type: r.node_type, table_name: r.table_name, schema_name: r.schema_name, "
     "db_name: r.db_name, parent_id: r.parent_id, data_type: r.data_type, "
     "confidence: r.confidence, project_id: r.project_id, analysis_id: r.analysis_id, "
     "datasource_id: r.datasource_id, metadata: r.metadata})";
-// The ends are looked up one after the other, each by a hash join on the id: written as one
-// pattern, Kuzu plans a cross product of every stored node with every other.
 constexpr const char* CREATE_EDGES =
     "UNWIND $rows AS r WITH r, r.src_id AS src_id MATCH (src:LineageNode {id: src_id}) "
     "WITH src, r, r.tgt_id AS tgt_id MATCH (tgt:LineageNode {id: tgt_id}) "
@@ -49,15 +77,101 @@ constexpr std::size_t CHUNK = 1000;
 
 constexpr std::size_t SQL_PREVIEW_LENGTH = 100;
 
-kuzu::Scalar int_or_null(const std::optional<int>& value) {
-  if (value) return static_cast<std::int64_t>(*value);
-  return kuzu::NullOf::INT64;
-}
-
 std::string warnings_json(const LineageGraph& graph) {
   Json warnings = Json::array();
   for (const auto& warning : graph.warnings) warnings.push_back(warning.to_json());
   return json_dumps(warnings);
+}
+
+// The values every stored node and edge of one save carries.
+struct SaveKeys {
+  std::string analysis_id;
+  std::string prefix;  // "<analysis id>::"
+  std::string project;
+  std::string datasource;
+};
+
+// Collects rows as records for the parameter path, with the calls a CsvWriter takes.
+class RecordSink {
+ public:
+  explicit RecordSink(const std::vector<std::string>& fields)
+      : list_{.fields = fields, .records = {}} {}
+  void text(std::string_view value) { row_.emplace_back(std::string(value)); }
+  void number(std::int64_t value) { row_.emplace_back(value); }
+  void number(double value) { row_.emplace_back(value); }
+  void null_number() { row_.emplace_back(kuzu::NullOf::INT64); }
+  void end_row() { list_.records.push_back(std::exchange(row_, {})); }
+  kuzu::RecordList take() { return std::move(list_); }
+
+ private:
+  kuzu::RecordList list_;
+  std::vector<kuzu::Scalar> row_;
+};
+
+template <typename Sink>
+void write_node_rows(const LineageGraph& graph, const SaveKeys& keys, Sink& sink) {
+  std::string stored;
+  for (const LineageNode& node : graph.nodes) {
+    stored.assign(keys.prefix).append(node.id);
+    sink.text(stored);
+    sink.text(node.name);
+    sink.text(node.fqn);
+    sink.text(to_string(node.type));
+    sink.text(node.table);
+    sink.text(node.schema_name);
+    sink.text(node.database);
+    if (node.parent_id && !node.parent_id->empty()) {
+      stored.assign(keys.prefix).append(*node.parent_id);
+      sink.text(stored);
+    } else {
+      sink.text("");
+    }
+    sink.text(node.data_type.value_or(""));
+    sink.number(node.confidence);
+    sink.text(keys.project);
+    sink.text(keys.analysis_id);
+    sink.text(keys.datasource);
+    sink.text(json_dumps(node.metadata));
+    sink.end_row();
+  }
+}
+
+template <typename Sink>
+void write_edge_rows(const LineageGraph& graph, const SaveKeys& keys, Sink& sink) {
+  std::unordered_set<std::string_view> node_ids;
+  node_ids.reserve(graph.nodes.size());
+  for (const LineageNode& node : graph.nodes) node_ids.insert(node.id);
+  std::string stored;
+  // An end that names a node of this graph names its stored copy; any other is kept as written.
+  const auto end = [&](const std::string& id) {
+    if (node_ids.contains(id)) {
+      sink.text(stored.assign(keys.prefix).append(id));
+    } else {
+      sink.text(id);
+    }
+  };
+  const auto number_or_null = [&](const std::optional<int>& value) {
+    if (value) {
+      sink.number(static_cast<std::int64_t>(*value));
+    } else {
+      sink.null_number();
+    }
+  };
+  for (const LineageEdge& edge : graph.edges) {
+    end(edge.source_id);
+    end(edge.target_id);
+    sink.text(edge.id);
+    sink.text(to_string(edge.type));
+    sink.text(edge.transform_expr);
+    sink.number(1.0);
+    number_or_null(edge.sql_start);
+    number_or_null(edge.sql_end);
+    sink.text(keys.project);
+    sink.text(keys.analysis_id);
+    sink.text(keys.datasource);
+    sink.text(json_dumps(edge.metadata));
+    sink.end_row();
+  }
 }
 
 }  // namespace
@@ -68,14 +182,24 @@ void KuzuBackend::save_graph(const LineageGraph& graph, std::string_view project
 
 void KuzuBackend::save_graph(const LineageGraph& graph, std::string_view project_id,
                              std::string_view datasource_id) {
-  const std::string& analysis_id = graph.id;
-  const std::string project(project_id);
-  const std::string datasource(datasource_id);
-  kuzu::Transaction transaction(*_conn);
+  const SaveKeys keys{.analysis_id = graph.id,
+                      .prefix = graph.id + "::",
+                      .project = std::string(project_id),
+                      .datasource = std::string(datasource_id)};
+  const kuzu::StagingDir staging;
+  const auto nodes_file = staging.path() / "nodes.csv";
+  const auto edges_file = staging.path() / "edges.csv";
+  kuzu::CsvWriter nodes(nodes_file);
+  write_node_rows(graph, keys, nodes);
+  nodes.finish();
+  kuzu::CsvWriter edges(edges_file);
+  write_edge_rows(graph, keys, edges);
+  edges.finish();
 
+  kuzu::Transaction transaction(*_conn);
   auto analysis = _conn->prepare(CREATE_ANALYSIS);
-  analysis->bind("id", analysis_id);
-  analysis->bind("project_id", project);
+  analysis->bind("id", keys.analysis_id);
+  analysis->bind("project_id", keys.project);
   analysis->bind("dialect", graph.dialect);
   analysis->bind("sql", graph.sql);
   analysis->bind("created_at", timeutil::isoformat(graph.created_at));
@@ -85,36 +209,25 @@ void KuzuBackend::save_graph(const LineageGraph& graph, std::string_view project
   analysis->bind("warnings", warnings_json(graph));
   _conn->execute(*analysis);
 
-  const std::string prefix = analysis_id + "::";
-  std::unordered_map<std::string, std::string> id_map;
-  id_map.reserve(graph.nodes.size());
-  kuzu::RecordList nodes{.fields = NODE_FIELDS, .records = {}};
-  nodes.records.reserve(graph.nodes.size());
-  for (const LineageNode& node : graph.nodes) {
-    const std::string stored_id = prefix + node.id;
-    id_map.emplace(node.id, stored_id);
-    const bool has_parent = node.parent_id && !node.parent_id->empty();
-    nodes.records.push_back({stored_id, node.name, node.fqn, std::string(to_string(node.type)),
-                             node.table, node.schema_name, node.database,
-                             has_parent ? prefix + *node.parent_id : std::string(),
-                             node.data_type.value_or(""), node.confidence, project, analysis_id,
-                             datasource, json_dumps(node.metadata)});
+  if (staging.loadable() && nodes.readable() && edges.readable()) {
+    if (!graph.nodes.empty()) {
+      _conn->query(std::string("LOAD WITH HEADERS ") + NODE_COLUMNS + " FROM " +
+                   kuzu::cypher_string_literal(nodes_file.string()) + " " + nodes.load_options() +
+                   CREATE_LOADED_NODES);
+    }
+    if (!graph.edges.empty()) {
+      _conn->query(std::string("LOAD WITH HEADERS ") + EDGE_COLUMNS + " FROM " +
+                   kuzu::cypher_string_literal(edges_file.string()) + " " + edges.load_options() +
+                   CREATE_LOADED_EDGES);
+    }
+  } else {
+    RecordSink node_records(NODE_FIELDS);
+    write_node_rows(graph, keys, node_records);
+    run_in_chunks(CREATE_NODES, node_records.take());
+    RecordSink edge_records(EDGE_FIELDS);
+    write_edge_rows(graph, keys, edge_records);
+    run_in_chunks(CREATE_EDGES, edge_records.take());
   }
-  run_in_chunks(CREATE_NODES, std::move(nodes));
-
-  const auto stored = [&](const std::string& id) {
-    const auto found = id_map.find(id);
-    return found == id_map.end() ? id : found->second;
-  };
-  kuzu::RecordList edges{.fields = EDGE_FIELDS, .records = {}};
-  edges.records.reserve(graph.edges.size());
-  for (const LineageEdge& edge : graph.edges) {
-    edges.records.push_back({stored(edge.source_id), stored(edge.target_id), edge.id,
-                             std::string(to_string(edge.type)), edge.transform_expr, 1.0,
-                             int_or_null(edge.sql_start), int_or_null(edge.sql_end), project,
-                             analysis_id, datasource, json_dumps(edge.metadata)});
-  }
-  run_in_chunks(CREATE_EDGES, std::move(edges));
   transaction.commit();
 }
 

@@ -246,6 +246,8 @@ TEST_F(KuzuSaveLoad, KilledSaveLeavesNothingAfterReopening) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(ready[0]);
+    // The killed save's staging files go with the test's directory.
+    setenv("TMPDIR", tmp_.path().c_str(), 1);
     const LineageGraph graph = large_graph("partial", 200000);
     KuzuBackend store(path());
     const char byte = 1;

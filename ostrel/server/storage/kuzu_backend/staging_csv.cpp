@@ -1,0 +1,168 @@
+#include "ostrel/server/storage/kuzu_backend/staging_csv.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "ostrel/server/storage/kuzu_backend/handles.hpp"
+
+namespace ostrel::server::storage::kuzu {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t FLUSH_AT = 1 << 20;
+constexpr char MARKER_CHAR = '\x01';
+
+// RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool is_utf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size()) return false;
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    if (second < low || second > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if (next < 0x80 || next > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+StagingDir::StagingDir() {
+  std::string pattern = (fs::absolute(fs::temp_directory_path()) / "ostrel-kuzu-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) {
+    throw KuzuError("could not create a staging directory under " + pattern);
+  }
+  path_ = buffer.data();
+}
+
+StagingDir::~StagingDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+bool StagingDir::loadable() const {
+  return path_.string().find_first_of("*?[") == std::string::npos;
+}
+
+CsvWriter::CsvWriter(const fs::path& path) : path_(path) {
+  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ == nullptr) throw KuzuError("could not write the staging file " + path.string());
+  buffer_.reserve(FLUSH_AT + 4096);
+}
+
+CsvWriter::~CsvWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void CsvWriter::field_separator() {
+  if (row_started_) buffer_.push_back(',');
+  row_started_ = true;
+}
+
+void CsvWriter::text(std::string_view value) {
+  // A bound parameter ends at the first NUL; the stored text stays the same either way.
+  value = value.substr(0, value.find('\0'));
+  if (readable_ && !is_utf8(value)) readable_ = false;
+  if (!value.empty() && value.find_first_not_of(MARKER_CHAR) == std::string_view::npos) {
+    marker_like_lengths_.insert(value.size());
+  }
+  field_separator();
+  buffer_.push_back('"');
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = value.find('"', start);
+    if (quote == std::string_view::npos) {
+      buffer_.append(value.substr(start));
+      break;
+    }
+    buffer_.append(value.substr(start, quote + 1 - start));
+    buffer_.push_back('"');
+    start = quote + 1;
+  }
+  buffer_.push_back('"');
+  if (buffer_.size() >= FLUSH_AT) flush();
+}
+
+void CsvWriter::number(std::int64_t value) {
+  field_separator();
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  buffer_.append(digits, end);
+}
+
+void CsvWriter::number(double value) {
+  field_separator();
+  char digits[64];
+  // The shortest text that reads back as the same double.
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  buffer_.append(digits, end);
+}
+
+void CsvWriter::null_number() { field_separator(); }
+
+void CsvWriter::end_row() {
+  buffer_.push_back('\n');
+  row_started_ = false;
+}
+
+void CsvWriter::flush() {
+  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+    throw KuzuError("could not write the staging file " + path_.string());
+  }
+  buffer_.clear();
+}
+
+void CsvWriter::finish() {
+  flush();
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (closed != 0) throw KuzuError("could not write the staging file " + path_.string());
+}
+
+std::string CsvWriter::load_options() const {
+  std::size_t marker_length = 1;
+  while (marker_like_lengths_.contains(marker_length)) ++marker_length;
+  // Quoted newlines need the serial reader.
+  return "(HEADER=false, PARALLEL=false, DELIM=',', QUOTE='\"', ESCAPE='\"', NULL_STRINGS=[" +
+         cypher_string_literal(std::string(marker_length, MARKER_CHAR)) + "])";
+}
+
+std::string cypher_string_literal(std::string_view text) {
+  std::string literal = "'";
+  for (const char c : text) {
+    if (c == '\\' || c == '\'') literal.push_back('\\');
+    literal.push_back(c);
+  }
+  literal.push_back('\'');
+  return literal;
+}
+
+}  // namespace ostrel::server::storage::kuzu
