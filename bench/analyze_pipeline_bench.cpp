@@ -1,6 +1,6 @@
 // The whole analysis of one large script in process, as `ostrel-cli analyze -d mysql -f` runs it:
-// parse, resolve, build the response and write its JSON text. The script is the file named by
-// OSTREL_ANALYZE_SCRIPT, else 54,000 generated mixed statements (about 10 MB).
+// parse, resolve, select what the result shows and write its JSON text. The script is the file
+// named by OSTREL_ANALYZE_SCRIPT, else 54,000 generated mixed statements (about 10 MB).
 // bench/cli_analyze.py times the program itself on the same text beside this figure.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "bench/mixed_script.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
@@ -58,12 +59,17 @@ void BM_AnalyzeToJson(benchmark::State& state) {
     ostrel::lineage::resolver::LineageResolver resolver;
     const auto graph = resolver.resolve(ast);
     resolve += seconds_since(start);
-    const auto response = ostrel::server::api::routers::analyze::build_analyze_response(graph);
+    // As the command line prints it: the selection, then the text written from the graph.
+    const auto shown = ostrel::server::api::routers::analyze::shown_graph(graph);
     build += seconds_since(start);
-    const std::string text = ostrel::server::api::routers::analyze::response_json_text(response, 2);
+    std::size_t written = 0;
+    ostrel::server::api::routers::analyze::write_response_json(
+        shown, 2, [&](std::string_view piece) {
+          written += piece.size();
+          benchmark::DoNotOptimize(piece.data());
+        });
     dump += seconds_since(start);
-    bytes = text.size();
-    benchmark::DoNotOptimize(text.data());
+    bytes = written;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["parse_s"] = parse / runs;

@@ -57,5 +57,8 @@ std::string replace(std::string_view s, std::string_view from, std::string_view 
 // U+10FFFF.
 char32_t decode(std::string_view s, std::size_t& offset);
 void append_utf8(std::string& out, char32_t cp);
+// The offset of the first byte that does not begin a well-formed UTF-8 sequence (no overlong
+// forms, surrogates or code points past U+10FFFF), or npos.
+std::size_t first_invalid_utf8(std::string_view bytes);
 
 }  // namespace ostrel::text

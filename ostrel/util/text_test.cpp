@@ -54,6 +54,22 @@ TEST(TextDecode, ReplacesBadInputAndAdvancesOneByte) {
   }
 }
 
+TEST(TextFirstInvalidUtf8, FindsTheFirstByteOfAnIllFormedSequence) {
+  constexpr std::size_t NONE = std::string_view::npos;
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"", NONE},
+      {"a\u00e9\u20ac\U0001F600", NONE},
+      {"ab\xC0\xAF", 2},        // overlong
+      {"\xE0\x9F\xBF", 0},      // overlong three-byte form
+      {"x\xED\xA0\x80", 1},     // surrogate
+      {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+      {"ok\xE2\x82", 2},        // cut short
+      {"\xE2(\xA2", 0},         // no continuation
+      {"\x80", 0},
+  };
+  for (const auto& [bytes, expected] : cases) EXPECT_EQ(first_invalid_utf8(bytes), expected);
+}
+
 TEST(TextAppendUtf8, EncodesEveryLengthAndReplacesNonScalars) {
   std::string out;
   for (char32_t cp : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600'}) append_utf8(out, cp);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ostrel/server/storage/kuzu_backend/handles.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::server::storage::kuzu {
 namespace fs = std::filesystem;
@@ -14,43 +15,6 @@ namespace {
 
 constexpr std::size_t FLUSH_AT = 1 << 20;
 constexpr char MARKER_CHAR = '\x01';
-
-// RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool is_utf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > bytes.size()) return false;
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    if (second < low || second > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if (next < 0x80 || next > 0xBF) return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -91,7 +55,7 @@ void CsvWriter::field_separator() {
 void CsvWriter::text(std::string_view value) {
   // A bound parameter ends at the first NUL; the stored text stays the same either way.
   value = value.substr(0, value.find('\0'));
-  if (readable_ && !is_utf8(value)) readable_ = false;
+  if (readable_ && text::first_invalid_utf8(value) != std::string_view::npos) readable_ = false;
   if (!value.empty() && value.find_first_not_of(MARKER_CHAR) == std::string_view::npos) {
     marker_like_lengths_.insert(value.size());
   }

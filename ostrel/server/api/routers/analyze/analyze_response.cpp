@@ -33,21 +33,6 @@ bool names_itself_as_parent(const LineageNode& node) {
 
 constexpr std::uint32_t NONE = UINT32_MAX;
 
-// How the wire records take the graph's fields: copied from a graph that is only read, moved out
-// of one handed over.
-struct CopyFields {
-  template <class Field>
-  const Field& operator()(const Field& field) const {
-    return field;
-  }
-};
-struct MoveFields {
-  template <class Field>
-  Field&& operator()(Field& field) const {
-    return std::move(field);
-  }
-};
-
 // Every distinct node id numbered once, so that the passes over the edges test flags instead of
 // hashing texts; and the graph's first node of each id.
 class IdNumbers {
@@ -156,58 +141,33 @@ void add_neighbours(const LineageGraph& graph, const IdNumbers& ids,
   }
 }
 
-template <class Edge, class Take>
-schemas::EdgeOut edge_out(Edge& edge, Take take) {
+schemas::EdgeOut edge_out(const LineageEdge& edge) {
   auto widen = [](const std::optional<int>& value) {
     return value ? std::optional<std::int64_t>(*value) : std::nullopt;
   };
-  return {.id = take(edge.id),
-          .source_id = take(edge.source_id),
-          .target_id = take(edge.target_id),
+  return {.id = edge.id,
+          .source_id = edge.source_id,
+          .target_id = edge.target_id,
           .type = edge.type,
-          .transform_expr = take(edge.transform_expr),
+          .transform_expr = edge.transform_expr,
           .sql_start = widen(edge.sql_start),
           .sql_end = widen(edge.sql_end),
-          .condition = take(edge.condition),
-          .metadata = take(edge.metadata)};
+          .condition = edge.condition,
+          .metadata = edge.metadata};
 }
 
-template <class TreeNodes, class Take>
-std::vector<schemas::TreeNodeOut> _convert_tree(TreeNodes& nodes, Take take) {
+std::vector<schemas::TreeNodeOut> _convert_tree(
+    const std::vector<ostrel::lineage::MetadataTreeNode>& nodes) {
   std::vector<schemas::TreeNodeOut> out;
   out.reserve(nodes.size());
-  for (auto& node : nodes) {
-    out.push_back({.type = take(node.type),
-                   .name = take(node.name),
-                   .fqn = take(node.fqn),
-                   .properties = take(node.properties),
-                   .children = _convert_tree(node.children, take)});
+  for (const auto& node : nodes) {
+    out.push_back({.type = node.type,
+                   .name = node.name,
+                   .fqn = node.fqn,
+                   .properties = node.properties,
+                   .children = _convert_tree(node.children)});
   }
   return out;
-}
-
-template <class Node, class Take>
-schemas::NodeOut node_record(Node& node, Take take) {
-  return {.id = take(node.id),
-          .type = node.type,
-          .name = take(node.name),
-          .fqn = take(node.fqn),
-          .table = take(node.table),
-          .schema_name = take(node.schema_name),
-          .database = take(node.database),
-          .confidence = node.confidence,
-          .parent_id = take(node.parent_id),
-          .data_type = take(node.data_type),
-          .direction = take(node.direction),
-          .is_nullable = node.is_nullable,
-          .is_primary_key = node.is_primary_key,
-          .is_foreign_key = node.is_foreign_key,
-          .is_distribution_key = node.is_distribution_key,
-          .is_partition_key = node.is_partition_key,
-          .default_value = take(node.default_value),
-          .ordinal = node.ordinal ? std::optional<std::int64_t>(*node.ordinal) : std::nullopt,
-          .description = take(node.description),
-          .metadata = take(node.metadata)};
 }
 
 // The positions of the nodes a reader sees, in the order shown, and of the edges between them.
@@ -251,13 +211,12 @@ Selection select_shown(const LineageGraph& graph) {
 }
 
 // Everything of the result but its nodes and edges.
-template <class Graph, class Take>
-schemas::AnalyzeResponse response_without_records(Graph& graph, Take take) {
-  schemas::AnalyzeResponse response{.analysis_id = take(graph.id),
-                                    .dialect = take(graph.dialect),
-                                    .sql = take(graph.sql),
-                                    .created_at = take(graph.created_at),
-                                    .metadata_tree = _convert_tree(graph.metadata_tree, take)};
+schemas::AnalyzeResponse response_without_records(const LineageGraph& graph) {
+  schemas::AnalyzeResponse response{.analysis_id = graph.id,
+                                    .dialect = graph.dialect,
+                                    .sql = graph.sql,
+                                    .created_at = graph.created_at,
+                                    .metadata_tree = _convert_tree(graph.metadata_tree)};
   for (const ostrel::lineage::Relation& relation : graph.relations) {
     response.relations.push_back({.id = relation.id,
                                   .type = std::string(ostrel::lineage::to_string(relation.type)),
@@ -275,32 +234,47 @@ schemas::AnalyzeResponse response_without_records(Graph& graph, Take take) {
   return response;
 }
 
-template <class Graph, class Take>
-schemas::AnalyzeResponse build_response(Graph& graph, Take take) {
+schemas::AnalyzeResponse build_response(const LineageGraph& graph) {
   const Selection shown = select_shown(graph);
-  // From here on the ids are not read: the texts may move into the records.
-  schemas::AnalyzeResponse response = response_without_records(graph, take);
+  schemas::AnalyzeResponse response = response_without_records(graph);
   response.nodes.reserve(shown.nodes.size());
   for (std::uint32_t position : shown.nodes) {
-    response.nodes.push_back(node_record(graph.nodes[position], take));
+    response.nodes.push_back(node_out(graph.nodes[position]));
   }
   response.edges.reserve(shown.edges.size());
   for (std::uint32_t position : shown.edges) {
-    response.edges.push_back(edge_out(graph.edges[position], take));
+    response.edges.push_back(edge_out(graph.edges[position]));
   }
   return response;
 }
 
 }  // namespace
 
-schemas::NodeOut node_out(const LineageNode& node) { return node_record(node, CopyFields{}); }
-
-schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
-  return build_response(graph, CopyFields{});
+schemas::NodeOut node_out(const LineageNode& node) {
+  return {.id = node.id,
+          .type = node.type,
+          .name = node.name,
+          .fqn = node.fqn,
+          .table = node.table,
+          .schema_name = node.schema_name,
+          .database = node.database,
+          .confidence = node.confidence,
+          .parent_id = node.parent_id,
+          .data_type = node.data_type,
+          .direction = node.direction,
+          .is_nullable = node.is_nullable,
+          .is_primary_key = node.is_primary_key,
+          .is_foreign_key = node.is_foreign_key,
+          .is_distribution_key = node.is_distribution_key,
+          .is_partition_key = node.is_partition_key,
+          .default_value = node.default_value,
+          .ordinal = node.ordinal ? std::optional<std::int64_t>(*node.ordinal) : std::nullopt,
+          .description = node.description,
+          .metadata = node.metadata};
 }
 
-schemas::AnalyzeResponse build_analyze_response(LineageGraph&& graph) {
-  return build_response(graph, MoveFields{});
+schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
+  return build_response(graph);
 }
 
 ShownGraph shown_graph(const LineageGraph& graph) {
@@ -308,7 +282,7 @@ ShownGraph shown_graph(const LineageGraph& graph) {
   return {.graph = &graph,
           .nodes = std::move(shown.nodes),
           .edges = std::move(shown.edges),
-          .rest = response_without_records(graph, CopyFields{})};
+          .rest = response_without_records(graph)};
 }
 
 }  // namespace ostrel::server::api::routers::analyze

@@ -30,9 +30,6 @@ inline constexpr std::array<ostrel::lineage::NodeType, 2> _SELF_REF_CONTAINERS{
 // TRIGGER and RENAME edges; then the containers of shown columns and the non-column neighbours
 // that edges join to shown nodes. Edges are kept when both their ends are shown.
 schemas::AnalyzeResponse build_analyze_response(const ostrel::lineage::LineageGraph& graph);
-// The same, moving the texts of the records out of a graph the caller gives up: its relations and
-// warnings are still read, its nodes and edges are left emptied.
-schemas::AnalyzeResponse build_analyze_response(ostrel::lineage::LineageGraph&& graph);
 
 // What the result of a graph shows, named by position in the graph's lists (nodes in the order
 // shown, edges in list order), and the rest of the result: for writing the result's text
