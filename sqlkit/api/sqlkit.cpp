@@ -14,8 +14,8 @@ std::vector<Token> tokenize(std::string_view sql, const Dialect& dialect) {
 }
 
 ParseResult parse(std::string_view sql, std::string_view dialect, ErrorLevel error_level,
-                  std::vector<std::string>* diagnostics) {
-  return parse(sql, Dialect::get_or_raise(dialect), error_level, diagnostics);
+                  std::vector<std::string>* diagnostics, ErrorLogging logging) {
+  return parse(sql, Dialect::get_or_raise(dialect), error_level, diagnostics, logging);
 }
 
 namespace {
@@ -78,7 +78,7 @@ struct GenerateSlot {
 }  // namespace
 
 ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error_level,
-                  std::vector<std::string>* diagnostics) {
+                  std::vector<std::string>* diagnostics, ErrorLogging logging) {
   ThreadSlot<ParseSlot> slot;
   if (!slot->parser || slot->dialect != dialect.serial()) {
     slot->parser = dialect.make_parser(error_level);
@@ -86,6 +86,7 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
   }
   Parser& parser = *slot->parser;
   parser.set_error_level(error_level);
+  parser.set_error_logging(logging);
   auto hand_over = [&] {
     if (diagnostics == nullptr) return;
     const auto& lines = parser.diagnostics();

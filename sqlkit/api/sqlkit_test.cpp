@@ -63,6 +63,26 @@ TEST(ParseAndGenerate, EachCallStandsAloneThoughTheThreadKeepsItsParserAndGenera
   EXPECT_EQ(generate(first.statements.at(0)), "SELECT a FROM t WHERE b = 1");
 }
 
+TEST(ParseAndGenerate, AWarnParseLogsAnEarlyErrorAfterEveryLaterStatementUnlessAskedOnce) {
+  const std::string script = "SELECT (1; SELECT 2; SELECT 3; SELECT 4";
+  std::vector<std::string> repeated;
+  parse(script, "", ErrorLevel::WARN, &repeated);
+  ASSERT_FALSE(repeated.empty());
+  ASSERT_EQ(repeated.size() % 4, 0u);
+  const std::vector<std::string> first_error(repeated.begin(),
+                                             repeated.begin() + repeated.size() / 4);
+
+  std::vector<std::string> once;
+  ParseResult parsed = parse(script, "", ErrorLevel::WARN, &once, ErrorLogging::ONCE);
+  EXPECT_EQ(once, first_error);
+  EXPECT_EQ(parsed.statements.size(), 4u);
+
+  // A later error is logged too, once.
+  std::vector<std::string> two;
+  parse("SELECT (1; SELECT 2; SELECT (3", "", ErrorLevel::WARN, &two, ErrorLogging::ONCE);
+  EXPECT_EQ(two.size(), 2 * first_error.size());
+}
+
 TEST(ParseAndGenerate, AFailedParseStillHandsOverWhatItLogged) {
   // The first statement falls back to a Command, which is logged; the second one fails.
   std::vector<std::string> logged;

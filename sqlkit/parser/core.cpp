@@ -102,6 +102,7 @@ const Tokenizer& Parser::tokenizer() const {
 void Parser::reset() {
   sql_ = {};
   errors_.clear();
+  errors_logged_ = 0;
   _tokens = {};
   _tokens_size = 0;
   _index = 0;
@@ -350,6 +351,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
   TokenStream* saved_stream = std::exchange(stream_, nullptr);
   auto saved_chunks = std::move(_chunks);
   auto saved_errors = std::move(errors_);
+  size_t saved_errors_logged = std::exchange(errors_logged_, 0);
   size_t saved_chunk_index = _chunk_index;
   std::span<const Token> saved_tokens = _tokens;
   int64_t saved_tokens_size = _tokens_size;
@@ -365,6 +367,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
     stream_ = saved_stream;
     _chunks = std::move(saved_chunks);
     errors_ = std::move(saved_errors);
+    errors_logged_ = saved_errors_logged;
     _chunk_index = saved_chunk_index;
     _tokens = saved_tokens;
     _tokens_size = saved_tokens_size;
@@ -381,6 +384,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
   _split_chunks(tokens);
   _chunk_index = 0;
   errors_.clear();
+  errors_logged_ = 0;
   error_level_ = error_level;
   sql_ = sql;
   prior_is_function_ = false;
@@ -600,7 +604,10 @@ Expr* Parser::validate_expression(Expr* expression, const Exprs* args) {
 
 void Parser::check_errors() {
   if (error_level_ == ErrorLevel::WARN) {
-    for (const auto& error : errors_) push_lines(diagnostics_, error.what());
+    const size_t first =
+        error_logging_ == ErrorLogging::ONCE ? std::min(errors_logged_, errors_.size()) : 0;
+    for (size_t i = first; i < errors_.size(); ++i) push_lines(diagnostics_, errors_[i].what());
+    errors_logged_ = errors_.size();
   } else if (error_level_ == ErrorLevel::RAISE && !errors_.empty()) {
     throw ParseError(concat_messages(errors_, max_errors_), merge_errors(errors_));
   }

@@ -20,6 +20,14 @@ enum class ErrorLevel {
 
 std::string_view to_string(ErrorLevel level);  // "IGNORE", ...
 
+// What a WARN parse logs after each statement. The reference logs every error found so far, so a
+// script whose early statement fails logs that error once per later statement: callers that keep
+// the lines of a long script log each error once instead.
+enum class ErrorLogging {
+  REPEATED,  // every error so far, after each statement
+  ONCE,      // each error once, after the statement that found it
+};
+
 inline constexpr int kErrorMessageContextDefault = 100;
 
 // One error of a ParseError: where it is and the text around it.

@@ -376,6 +376,7 @@ class Parser {
   ErrorLevel error_level() const { return error_level_; }
   // The level of the parses to come, so that one parser serves calls at any level.
   void set_error_level(ErrorLevel level) { error_level_ = level; }
+  void set_error_logging(ErrorLogging logging) { error_logging_ = logging; }
   const DialectSettings& dialect() const { return *dialect_; }
   const Tokenizer& tokenizer() const;
   Arena& arena() const { return *arena_; }
@@ -979,6 +980,8 @@ class Parser {
   const Tokenizer* tokenizer_;
   std::string_view sql_;
   std::vector<ParseError> errors_;
+  ErrorLogging error_logging_ = ErrorLogging::REPEATED;
+  size_t errors_logged_ = 0;  // of errors_, those ErrorLogging::ONCE has logged
   std::vector<std::string> diagnostics_;
   std::shared_ptr<Arena> arena_;
   const ParserTables* tables_ = nullptr;

@@ -208,8 +208,8 @@ class FragmentReader {
     const bool report_errors = reporting != Reporting::Cursor;
     std::vector<std::string> diagnostics;
     try {
-      sqlkit::ParseResult parsed =
-          sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::WARN, &diagnostics);
+      sqlkit::ParseResult parsed = sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::WARN,
+                                                 &diagnostics, sqlkit::ErrorLogging::ONCE);
       if (reporting == Reporting::Body) {
         if (std::optional<std::string> error = first_error(diagnostics)) {
           record_.warnings.push_back(error_warning(*error, fragment));

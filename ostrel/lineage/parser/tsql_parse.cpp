@@ -77,8 +77,8 @@ NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
       std::vector<std::string> diagnostics;
       sqlkit::ParseResult parsed;
       try {
-        parsed =
-            sqlkit::parse(_preprocess(fragment), dialect, sqlkit::ErrorLevel::WARN, &diagnostics);
+        parsed = sqlkit::parse(_preprocess(fragment), dialect, sqlkit::ErrorLevel::WARN,
+                               &diagnostics, sqlkit::ErrorLogging::ONCE);
       } catch (const sqlkit::ParseError& error) {
         record.warnings.push_back(batch_error(error.what(), fragment));
         continue;

@@ -16,6 +16,9 @@ constexpr std::size_t kRawFragmentLength = 120;
 constexpr std::string_view kDiagnosticPrefix = "PARSE_ERROR:";
 // Put by the GaussDB block protection in place of the semicolons inside a procedural block.
 constexpr std::string_view kProtectedSemicolon = "/*__PLS_SEMI__*/";
+// An early error of a long script would otherwise be logged again after every later statement:
+// lines and time growing with the square of the script.
+constexpr sqlkit::ErrorLogging kLogging = sqlkit::ErrorLogging::ONCE;
 
 // Commands the grammars keep as generic commands on purpose: no warning.
 constexpr std::array<std::string_view, 35> kQuietCommands = {
@@ -113,7 +116,7 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
     }
   };
   try {
-    keep(sqlkit::parse(text_to_parse, parser_dialect, error_level, &diagnostics));
+    keep(sqlkit::parse(text_to_parse, parser_dialect, error_level, &diagnostics, kLogging));
   } catch (const sqlkit::TokenError&) {
     throw;  // text the tokenizer cannot read fails as a whole
   } catch (const sqlkit::ParseError& error) {
@@ -125,7 +128,7 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
     diagnostics.clear();
     for (std::string_view statement_sql : statement_texts(text_to_parse, parser_dialect)) {
       try {
-        keep(sqlkit::parse(statement_sql, parser_dialect, error_level, &diagnostics));
+        keep(sqlkit::parse(statement_sql, parser_dialect, error_level, &diagnostics, kLogging));
       } catch (const sqlkit::TokenError&) {
         throw;
       } catch (const sqlkit::SqlkitError& error) {
