@@ -21,9 +21,9 @@ std::vector<Token> tokenize(std::string_view sql, const Dialect& dialect);
 // Parses `sql` as a script: one tree per statement, null for an empty one. The lines the parse
 // logs (warnings such as the fall-back to Command, the error lines of ErrorLevel::WARN, and
 // grammar diagnostics) are appended to *diagnostics when given, also when the call throws;
-// `logging` says how often an error of ErrorLevel::WARN is logged. Throws ParseError, TokenError,
-// ValueError for an unknown dialect, or another SqlkitError where the reference fails with one of
-// Python's built-in errors.
+// `logging` says how often an error of ErrorLevel::WARN is logged, and the result's log_ends
+// count the lines this call logged. Throws ParseError, TokenError, ValueError for an unknown
+// dialect, or another SqlkitError where the reference fails with one of Python's built-in errors.
 ParseResult parse(std::string_view sql, std::string_view dialect = "",
                   ErrorLevel error_level = ErrorLevel::IMMEDIATE,
                   std::vector<std::string>* diagnostics = nullptr,

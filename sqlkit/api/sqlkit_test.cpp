@@ -83,6 +83,14 @@ TEST(ParseAndGenerate, AWarnParseLogsAnEarlyErrorAfterEveryLaterStatementUnlessA
   EXPECT_EQ(two.size(), 2 * first_error.size());
 }
 
+TEST(ParseAndGenerate, EachStatementTellsHowManyLinesWereLoggedOnceItWasRead) {
+  std::vector<std::string> logged;
+  ParseResult parsed = parse("SET y; SELECT 1; ; SET z", "", ErrorLevel::WARN, &logged);
+  ASSERT_EQ(logged.size(), 2u);  // each SET falls back to a Command
+  EXPECT_EQ(parsed.log_ends, (std::vector<size_t>{1, 1, 1, 2}));
+  EXPECT_EQ(parsed.log_ends.size(), parsed.statements.size());
+}
+
 TEST(ParseAndGenerate, AFailedParseStillHandsOverWhatItLogged) {
   // The first statement falls back to a Command, which is logged; the second one fails.
   std::vector<std::string> logged;

@@ -103,6 +103,7 @@ void Parser::reset() {
   sql_ = {};
   errors_.clear();
   errors_logged_ = 0;
+  statement_log_ends_.clear();
   _tokens = {};
   _tokens_size = 0;
   _index = 0;
@@ -132,7 +133,7 @@ void Parser::reset() {
 
 ParseResult Parser::parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
   auto statements = _parse([](Parser& p) { return p._parse_statement(); }, raw_tokens, sql);
-  return {arena_, std::move(statements)};
+  return {arena_, std::move(statements), statement_log_ends_};
 }
 
 ParseResult Parser::parse(TokenStream& stream, std::string_view sql) {
@@ -142,7 +143,7 @@ ParseResult Parser::parse(TokenStream& stream, std::string_view sql) {
   derived_ = &derived_tables(*tables_);
   stream_ = &stream;
   auto statements = _parse_batch_statements([](Parser& p) { return p._parse_statement(); }, false);
-  ParseResult result{arena_, std::move(statements)};
+  ParseResult result{arena_, std::move(statements), statement_log_ends_};
   reset();
   return result;
 }
@@ -290,6 +291,7 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
 
     if (!expressions.empty() && !present(_next) && _match(TokenType::END)) {
       expressions.push_back(make(exp::EndStatement));
+      if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
       continue;
     }
 
@@ -298,6 +300,7 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
     if (_index < _tokens_size) raise_error("Invalid expression / Unexpected token");
 
     check_errors();
+    if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
   }
   return expressions;
 }

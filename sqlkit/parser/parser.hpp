@@ -327,6 +327,9 @@ class UpperKey {
 struct ParseResult {
   std::shared_ptr<Arena> arena;
   std::vector<Expr*> statements;
+  // Of a script's parse, for each statement: how many diagnostic lines the parse had logged once
+  // it was read, so that a caller can tell which lines a statement logged.
+  std::vector<size_t> log_ends;
 };
 
 class Parser {
@@ -981,7 +984,8 @@ class Parser {
   std::string_view sql_;
   std::vector<ParseError> errors_;
   ErrorLogging error_logging_ = ErrorLogging::REPEATED;
-  size_t errors_logged_ = 0;  // of errors_, those ErrorLogging::ONCE has logged
+  size_t errors_logged_ = 0;                // of errors_, those ErrorLogging::ONCE has logged
+  std::vector<size_t> statement_log_ends_;  // ParseResult::log_ends of the script being parsed
   std::vector<std::string> diagnostics_;
   std::shared_ptr<Arena> arena_;
   const ParserTables* tables_ = nullptr;

@@ -22,22 +22,79 @@ bool is_common_keyword(std::string_view token) {
   return std::find(kCommonKeywords.begin(), kCommonKeywords.end(), upper) != kCommonKeywords.end();
 }
 
-// Line and column of the code point offset `offset`, which may lie past the end of `text`.
-std::pair<int, int> place_of(std::string_view text, std::size_t offset) {
-  std::string_view before = text.substr(0, text::byte_offset(text, offset));
-  int line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
-  std::size_t last_lf = before.rfind('\n');
-  std::size_t column = last_lf == std::string_view::npos
-                           ? offset + 1
-                           : offset - text::code_point_index(text, last_lf);
-  return {line, static_cast<int>(column)};
-}
+// Code point offsets and line breaks of one text, learnt in one pass, so that placing each of a
+// long script's warnings costs no walk from its start.
+class TextPlaces {
+ public:
+  explicit TextPlaces(std::string_view text) : text_(text) {
+    for (std::size_t pos = text.find('\n'); pos != std::string_view::npos;
+         pos = text.find('\n', pos + 1)) {
+      line_breaks_.push_back(pos);
+    }
+    ascii_ = std::all_of(text.begin(), text.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii_) {
+      length_ = text.size();
+      return;
+    }
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) {
+      if (count % kSample == 0) sampled_starts_.push_back(pos);
+      text::decode(text, pos);
+    }
+    length_ = count;
+  }
 
-WarningPosition span_of(std::string_view text, std::size_t start, std::size_t end) {
-  auto [start_line, start_column] = place_of(text, start);
-  auto [end_line, end_column] = place_of(text, end);
-  return {start_line, start_column, end_line, end_column};
-}
+  std::size_t length() const { return length_; }
+
+  // The byte offset of code point `index`, clamped to the end.
+  std::size_t byte_offset(std::size_t index) const {
+    if (index >= length_) return text_.size();
+    if (ascii_) return index;
+    std::size_t pos = sampled_starts_[index / kSample];
+    for (std::size_t i = index % kSample; i > 0; --i) text::decode(text_, pos);
+    return pos;
+  }
+
+  // The code point index of byte `offset`: a byte inside a code point belongs to its index.
+  std::size_t code_point_index(std::size_t offset) const {
+    if (ascii_) return std::min(offset, text_.size());
+    auto after = std::upper_bound(sampled_starts_.begin(), sampled_starts_.end(), offset);
+    const auto sample = static_cast<std::size_t>(after - sampled_starts_.begin()) - 1;
+    std::size_t index = sample * kSample;
+    for (std::size_t pos = sampled_starts_[sample]; pos < text_.size(); ++index) {
+      text::decode(text_, pos);
+      if (pos > offset) break;
+    }
+    return index;
+  }
+
+  // Line and column of the code point offset `offset`, which may lie past the end of the text.
+  std::pair<int, int> place_of(std::size_t offset) const {
+    const std::size_t end = byte_offset(offset);
+    const auto breaks_before = static_cast<std::size_t>(
+        std::lower_bound(line_breaks_.begin(), line_breaks_.end(), end) - line_breaks_.begin());
+    const int line = 1 + static_cast<int>(breaks_before);
+    const std::size_t column = breaks_before == 0
+                                   ? offset + 1
+                                   : offset - code_point_index(line_breaks_[breaks_before - 1]);
+    return {line, static_cast<int>(column)};
+  }
+
+  WarningPosition span_of(std::size_t start, std::size_t end) const {
+    auto [start_line, start_column] = place_of(start);
+    auto [end_line, end_column] = place_of(end);
+    return {start_line, start_column, end_line, end_column};
+  }
+
+ private:
+  static constexpr std::size_t kSample = 64;
+  std::string_view text_;
+  std::vector<std::size_t> line_breaks_;
+  bool ascii_ = true;
+  std::size_t length_ = 0;
+  std::vector<std::size_t> sampled_starts_;  // the byte offset of every kSample-th code point
+};
 
 std::vector<std::string> search_words_of(const std::vector<std::string>& tokens) {
   std::vector<std::string> words;
@@ -75,22 +132,22 @@ std::size_t find_fragment_words(std::string_view frag, std::string_view raw_sql)
 
 // The span from the first non-blank of the hit's line to just past the line's first semicolon,
 // else to its end, else (on the last line) at most 200 code points.
-WarningPosition line_span(std::string_view raw_sql, std::size_t hit) {
+WarningPosition line_span(std::string_view raw_sql, const TextPlaces& places, std::size_t hit) {
   std::size_t lf = hit == 0 ? std::string_view::npos : raw_sql.rfind('\n', hit - 1);
   std::size_t start = lf == std::string_view::npos ? 0 : lf + 1;
   while (start < raw_sql.size() && (raw_sql[start] == ' ' || raw_sql[start] == '\t')) ++start;
-  std::size_t start_cp = text::code_point_index(raw_sql, start);
+  std::size_t start_cp = places.code_point_index(start);
   std::size_t semi = raw_sql.find(';', start);
   std::size_t nl = raw_sql.find('\n', start);
   std::size_t end_cp;
   if (semi != std::string_view::npos && (nl == std::string_view::npos || semi < nl)) {
-    end_cp = text::code_point_index(raw_sql, semi) + 1;
+    end_cp = places.code_point_index(semi) + 1;
   } else if (nl != std::string_view::npos) {
-    end_cp = text::code_point_index(raw_sql, nl);
+    end_cp = places.code_point_index(nl);
   } else {
-    end_cp = start_cp + std::min<std::size_t>(200, text::length(raw_sql) - start_cp);
+    end_cp = start_cp + std::min<std::size_t>(200, places.length() - start_cp);
   }
-  return span_of(raw_sql, start_cp, end_cp);
+  return places.span_of(start_cp, end_cp);
 }
 
 }  // namespace
@@ -104,11 +161,13 @@ std::optional<WarningPosition> _pos_from_sql(std::string_view fragment, std::str
     if (!first_line.empty()) idx = raw_sql.find(first_line);
   }
   if (idx == std::string_view::npos) return std::nullopt;
-  std::size_t start = text::code_point_index(raw_sql, idx);
-  return span_of(raw_sql, start, start + text::length(fragment));
+  const TextPlaces places(raw_sql);
+  std::size_t start = places.code_point_index(idx);
+  return places.span_of(start, start + text::length(fragment));
 }
 
 void _fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {
+  std::optional<TextPlaces> places;
   for (ParseWarning& warning : warnings) {
     if (warning.position) continue;
     if (warning.code != "PARSE_FAILED" && warning.code != "PARSE_ERROR") continue;
@@ -116,7 +175,8 @@ void _fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_vi
     if (frag.empty()) continue;
     std::size_t hit = find_fragment_words(frag, raw_sql);
     if (hit == std::string_view::npos) continue;
-    warning.position = line_span(raw_sql, hit);
+    if (!places) places.emplace(raw_sql);
+    warning.position = line_span(raw_sql, *places, hit);
   }
 }
 

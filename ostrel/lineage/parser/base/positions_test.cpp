@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {
@@ -49,6 +52,31 @@ TEST(PosFromSql, PrefixFragmentAsStatementParsingUsesIt) {
 
 ParseWarning failed(std::string fragment, std::string code = "PARSE_FAILED") {
   return ParseWarning{.code = std::move(code), .sql_fragment = std::move(fragment)};
+}
+
+TEST(PosFromSql, CountsCodePointsFarIntoALongTextWithInvalidBytes) {
+  // Lines of two- and three-byte code points, some with a byte that is no UTF-8, so that the
+  // places lie well past many code points of every width.
+  std::string raw;
+  std::vector<std::string> prefixes;
+  for (int i = 0; i < 200; ++i) {
+    std::string prefix = "-- é€ " + std::to_string(i) + (i % 7 == 0 ? "\xff " : " ");
+    prefixes.push_back(prefix);
+    raw += prefix + "SELECT col_" + std::to_string(i) + " FROM t;\n";
+  }
+  for (int i = 0; i < 200; i += 13) {
+    const std::string fragment = "SELECT col_" + std::to_string(i) + " FROM t;";
+    const int column = static_cast<int>(text::length(prefixes[i])) + 1;
+    const int width = static_cast<int>(fragment.size());
+    EXPECT_EQ(_pos_from_sql(fragment, raw), (WarningPosition{i + 1, column, i + 1, column + width}))
+        << i;
+    std::vector<ParseWarning> warnings = {failed("WHERE col_" + std::to_string(i))};
+    _fill_warning_positions(warnings, raw);
+    EXPECT_EQ(
+        warnings[0].position,
+        (WarningPosition{i + 1, 1, i + 1, static_cast<int>(text::length(prefixes[i])) + width + 1}))
+        << i;
+  }
 }
 
 struct FillCase {

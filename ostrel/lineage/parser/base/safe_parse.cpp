@@ -42,9 +42,10 @@ bool has_message(const std::vector<ParseWarning>& warnings, std::string_view mes
                      [&](const ParseWarning& w) { return w.message == message; });
 }
 
-// The warning of a generic command, or none for a command that is kept on purpose.
+// The warning of a generic command, or none for a command that is kept on purpose. `logged` is
+// what the parse logged while it read the command.
 std::optional<ParseWarning> command_warning(const sqlkit::Expr* command, std::string_view sql,
-                                            std::string_view captured,
+                                            std::string_view logged,
                                             const std::string& adapter_name) {
   std::string keyword(command->text(sqlkit::key::this_));
   std::string rest(command->text(sqlkit::key::expression));
@@ -54,8 +55,8 @@ std::optional<ParseWarning> command_warning(const sqlkit::Expr* command, std::st
   // A command without a keyword word is reported like any unknown command.
   if (!words.empty() && one_of(kQuietCommands, text::upper(words.front()))) return std::nullopt;
 
-  std::string message = !captured.empty()
-                            ? std::string(captured)
+  std::string message = !logged.empty()
+                            ? std::string(logged)
                             : "Unsupported SQL syntax in dialect '" + adapter_name +
                                   "'. Raw fragment: " + text::slice(sql, 0, kRawFragmentLength);
   std::string command_text = rest.empty() ? keyword : rest;
@@ -105,18 +106,27 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
   const sqlkit::Dialect& parser_dialect = sqlkit::Dialect::get_or_raise(dialect_key);
   SafeParseResult result;
   std::vector<std::string> diagnostics;
-  auto keep = [&](sqlkit::ParseResult parsed) {
+  // For each kept statement, the diagnostic lines its parse logged: [first, end).
+  std::vector<std::pair<std::size_t, std::size_t>> logged_by_statement;
+  auto keep = [&](std::size_t lines_before, sqlkit::ParseResult parsed) {
     if (!result.arena) {
       result.arena = std::move(parsed.arena);
     } else if (parsed.arena) {
       result.arena->create<std::shared_ptr<sqlkit::Arena>>(std::move(parsed.arena));
     }
-    for (sqlkit::Expr* statement : parsed.statements) {
-      if (statement != nullptr) result.statements.push_back(statement);
+    std::size_t first = lines_before;
+    for (std::size_t i = 0; i < parsed.statements.size(); ++i) {
+      const std::size_t end =
+          i < parsed.log_ends.size() ? lines_before + parsed.log_ends[i] : diagnostics.size();
+      if (parsed.statements[i] != nullptr) {
+        result.statements.push_back(parsed.statements[i]);
+        logged_by_statement.emplace_back(first, end);
+      }
+      first = end;
     }
   };
   try {
-    keep(sqlkit::parse(text_to_parse, parser_dialect, error_level, &diagnostics, kLogging));
+    keep(0, sqlkit::parse(text_to_parse, parser_dialect, error_level, &diagnostics, kLogging));
   } catch (const sqlkit::TokenError&) {
     throw;  // text the tokenizer cannot read fails as a whole
   } catch (const sqlkit::ParseError& error) {
@@ -128,7 +138,9 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
     diagnostics.clear();
     for (std::string_view statement_sql : statement_texts(text_to_parse, parser_dialect)) {
       try {
-        keep(sqlkit::parse(statement_sql, parser_dialect, error_level, &diagnostics, kLogging));
+        const std::size_t lines_before = diagnostics.size();
+        keep(lines_before,
+             sqlkit::parse(statement_sql, parser_dialect, error_level, &diagnostics, kLogging));
       } catch (const sqlkit::TokenError&) {
         throw;
       } catch (const sqlkit::SqlkitError& error) {
@@ -152,7 +164,8 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
   }
 
   const std::string adapter_name = name();
-  for (const sqlkit::Expr* statement : result.statements) {
+  for (std::size_t i = 0; i < result.statements.size(); ++i) {
+    const sqlkit::Expr* statement = result.statements[i];
     std::string broken = _detect_broken_ast(statement);
     if (!broken.empty()) {
       result.warnings.push_back(error_warning("The SQL could not be fully parsed.  " + broken +
@@ -160,7 +173,11 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
       continue;
     }
     if (statement->is(sqlkit::exp::Command)) {
-      if (auto warning = command_warning(statement, sql, captured, adapter_name)) {
+      const auto [first, end] = logged_by_statement[i];
+      const std::vector<std::string> lines(diagnostics.begin() + static_cast<std::ptrdiff_t>(first),
+                                           diagnostics.begin() + static_cast<std::ptrdiff_t>(end));
+      const std::string logged = text::strip(text::join(lines, "\n"));
+      if (auto warning = command_warning(statement, sql, logged, adapter_name)) {
         result.warnings.push_back(std::move(*warning));
       }
     }

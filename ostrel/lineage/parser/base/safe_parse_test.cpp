@@ -54,18 +54,30 @@ TEST(SafeParse, GenericCommandsBecomeParseFailedUnlessKeptOnPurpose) {
   SafeParseResult result = generic()._safe_parse(sql);
   ASSERT_EQ(result.statements.size(), 5u);  // statements that warn are kept
   ASSERT_EQ(result.warnings.size(), 2u);
-  const std::string captured =
-      "'CREATE FOO bar' contains unsupported syntax. Falling back to parsing as a 'Command'.\n"
-      "'EXPLAIN SELECT 1' contains unsupported syntax. Falling back to parsing as a 'Command'.\n"
-      "'SHOW TABLES' contains unsupported syntax. Falling back to parsing as a 'Command'.\n"
-      "'CALL p(1)' contains unsupported syntax. Falling back to parsing as a 'Command'.";
   EXPECT_EQ(result.warnings[0].code, "PARSE_FAILED");
   // The keyword stays in front of CREATE's rest, which keeps its own leading blank.
   EXPECT_EQ(result.warnings[0].sql_fragment, "CREATE  FOO bar");
-  EXPECT_EQ(result.warnings[0].message, captured);
+  // Each command's message is what its own parse logged, not the lines of the others.
+  EXPECT_EQ(
+      result.warnings[0].message,
+      "'CREATE FOO bar' contains unsupported syntax. Falling back to parsing as a 'Command'.");
   EXPECT_EQ(result.warnings[0].position, std::nullopt);
   EXPECT_EQ(result.warnings[1].sql_fragment, "SELECT 1");
-  EXPECT_EQ(result.warnings[1].message, captured);
+  EXPECT_EQ(
+      result.warnings[1].message,
+      "'EXPLAIN SELECT 1' contains unsupported syntax. Falling back to parsing as a 'Command'.");
+}
+
+TEST(SafeParse, ManyCommandsEachCarryOnlyTheirOwnLine) {
+  // Every message holding every command's line made the warnings grow with the square of the
+  // script.
+  std::string sql;
+  for (int i = 0; i < 300; ++i) sql += "CREATE FOO x" + std::to_string(i) + ";\n";
+  SafeParseResult result = generic()._safe_parse(sql);
+  ASSERT_EQ(result.warnings.size(), 300u);
+  EXPECT_EQ(
+      result.warnings[299].message,
+      "'CREATE FOO x299' contains unsupported syntax. Falling back to parsing as a 'Command'.");
 }
 
 TEST(SafeParse, CommandWithoutDiagnosticsGetsTheFallbackMessage) {
