@@ -172,7 +172,7 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
     // The table entries have the batch loop's shape: a rule over the parser.
     try {
       auto statements = _parse(it->second, raw_tokens, sql);
-      return {arena_, std::move(statements)};
+      return {arena_, std::move(statements), statement_log_ends_};
     } catch (ParseError& e) {
       if (!e.errors.empty()) e.errors[0].into_expression = class_repr(type);
       failures.push_back(e);
