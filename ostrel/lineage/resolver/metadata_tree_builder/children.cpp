@@ -40,7 +40,13 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
                      const std::string& parent_fqn, std::unordered_set<std::string>& path) {
   const LineageGraph& graph = index.graph;
   std::string parent_key = text::lower(parent_fqn);
-  std::vector<const LineageNode*> candidates;
+  // A child with its lower-cased key and its place in the attach order, each worked out once.
+  struct Candidate {
+    const LineageNode* node;
+    std::string key;
+    std::pair<int, std::string> order{};
+  };
+  std::vector<Candidate> candidates;
   std::unordered_set<std::string> taken;
   for (std::size_t position : index.children_of(parent_key)) {
     const LineageNode& node = graph.nodes[position];
@@ -50,31 +56,34 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
     if (row_shaped && parent_node.type != "PARAMETER") continue;
     std::string own_parent = text::lower(node.parent_id.value_or(""));
     if (own_parent != parent_key && index.is_child_key(own_parent)) continue;
-    if (!taken.insert(node_key(node)).second) continue;
-    candidates.push_back(&node);
+    std::string key = node_key(node);
+    if (!taken.insert(key).second) continue;
+    candidates.push_back({.node = &node, .key = std::move(key)});
   }
 
   const LineageNode* object = index.node_by_fqn(parent_fqn);
   if (object != nullptr &&
       (is_true(object->metadata, "_from_ddl") || is_true(object->metadata, "_star_expanded"))) {
-    bool has_named_column = std::any_of(candidates.begin(), candidates.end(), [](const auto* c) {
-      return c->type == NodeType::COLUMN && !is_star_name(c->name);
-    });
+    bool has_named_column =
+        std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) {
+          return c.node->type == NodeType::COLUMN && !is_star_name(c.node->name);
+        });
     if (has_named_column) {
-      std::erase_if(candidates, [](const LineageNode* c) { return is_star_name(c->name); });
+      std::erase_if(candidates, [](const Candidate& c) { return is_star_name(c.node->name); });
     }
   }
 
-  auto attach_order = [](const LineageNode* node) {
-    int ordinal = node->ordinal.value_or(0);
-    return std::make_pair(ordinal == 0 ? 9999 : ordinal, text::lower(node->name));
-  };
+  for (Candidate& candidate : candidates) {
+    int ordinal = candidate.node->ordinal.value_or(0);
+    candidate.order = {ordinal == 0 ? 9999 : ordinal, text::lower(candidate.node->name)};
+  }
   std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](const auto* a, const auto* b) { return attach_order(a) < attach_order(b); });
+                   [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
 
-  for (const LineageNode* node : candidates) {
+  for (Candidate& candidate : candidates) {
+    const LineageNode* node = candidate.node;
     std::string fqn = node->fqn.empty() ? node->id : node->fqn;
-    std::string key = text::lower(fqn);
+    std::string key = std::move(candidate.key);
     if (!path.insert(key).second) {
       throw ValueError("child nodes form a cycle at '" + fqn + "'");
     }
@@ -94,13 +103,25 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
     : graph(graph_) {
   by_fqn_.reserve(graph.nodes.size());
   child_keys_.reserve(graph.nodes.size());
+  const std::string* last_parent = nullptr;
+  std::string_view last_parent_lowered;
   for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
     const LineageNode& node = graph.nodes[position];
     by_fqn_.try_emplace(node.fqn, &node);
     if (!is_child_type(node.type)) continue;
     child_keys_.insert(lowered(node.fqn.empty() ? node.id : node.fqn));
-    std::string_view parent = node.parent_id ? lowered(*node.parent_id) : std::string_view();
-    std::string_view table = lowered(node.table);
+    // Columns of one object mostly follow one another, and a column's table is mostly its
+    // parent: both reuse the text lowered last.
+    std::string_view parent;
+    if (node.parent_id) {
+      if (!last_parent || *last_parent != *node.parent_id) {
+        last_parent = &*node.parent_id;
+        last_parent_lowered = lowered(*node.parent_id);
+      }
+      parent = last_parent_lowered;
+    }
+    std::string_view table =
+        node.parent_id && node.table == *node.parent_id ? parent : lowered(node.table);
     by_parent_[parent].push_back(position);
     if (table != parent) by_table_[table].push_back(position);
   }
