@@ -47,8 +47,10 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
     std::pair<int, std::string> order{};
   };
   std::vector<Candidate> candidates;
+  const std::vector<std::size_t> positions = index.children_of(parent_key);
+  if (positions.empty()) return;  // a leaf: nothing below it to look up
   std::unordered_set<std::string> taken;
-  for (std::size_t position : index.children_of(parent_key)) {
+  for (std::size_t position : positions) {
     const LineageNode& node = graph.nodes[position];
     bool row_shaped =
         node.type == NodeType::FIELD ||
@@ -102,14 +104,12 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
 TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::NormalizedAST& ast)
     : graph(graph_) {
   by_fqn_.reserve(graph.nodes.size());
-  child_keys_.reserve(graph.nodes.size());
   const std::string* last_parent = nullptr;
   std::string_view last_parent_lowered;
   for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
     const LineageNode& node = graph.nodes[position];
     by_fqn_.try_emplace(node.fqn, &node);
     if (!is_child_type(node.type)) continue;
-    child_keys_.insert(lowered(node.fqn.empty() ? node.id : node.fqn));
     // Columns of one object mostly follow one another, and a column's table is mostly its
     // parent: both reuse the text lowered last.
     std::string_view parent;
@@ -139,7 +139,18 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
   }
 }
 
-std::string_view TreeChildIndex::lowered(std::string_view text) {
+bool TreeChildIndex::is_child_key(const std::string& key) const {
+  if (!child_keys_) {
+    child_keys_.emplace();
+    for (const LineageNode& node : graph.nodes) {
+      if (is_child_type(node.type))
+        child_keys_->insert(lowered(node.fqn.empty() ? node.id : node.fqn));
+    }
+  }
+  return child_keys_->contains(key);
+}
+
+std::string_view TreeChildIndex::lowered(std::string_view text) const {
   if (text::is_lower_ascii(text)) return text;
   return lowered_copies_.emplace_back(text::lower(text));
 }
