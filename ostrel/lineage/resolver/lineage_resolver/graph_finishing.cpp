@@ -119,10 +119,17 @@ bool has_edge_between(const RunState& run, const std::string& source, const std:
 }
 
 bool is_record_name(std::string_view name) {
-  // ASCII text upper-cases a byte to a byte: only three-letter names can match.
+  // ASCII text upper-cases letter by letter, so it needs no case mapping.
   const bool ascii = std::all_of(name.begin(), name.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii && name.size() != 3) return false;
+  if (ascii) {
+    auto spells = [&](std::string_view word) {
+      return std::equal(name.begin(), name.end(), word.begin(), word.end(), [](char c, char w) {
+        return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == w;
+      });
+    };
+    return spells("OLD") || spells("NEW");
+  }
   std::string upper = text::upper(name);
   return upper == "OLD" || upper == "NEW";
 }

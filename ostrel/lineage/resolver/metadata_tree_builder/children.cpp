@@ -106,6 +106,8 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
   by_fqn_.reserve(graph.nodes.size());
   const std::string* last_parent = nullptr;
   std::string_view last_parent_lowered;
+  // The positions filed under the last parent; no key joins by_parent_ while it stays the same.
+  std::vector<std::size_t>* last_parent_positions = nullptr;
   for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
     const LineageNode& node = graph.nodes[position];
     by_fqn_.try_emplace(node.fqn, &node);
@@ -117,12 +119,17 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
       if (!last_parent || *last_parent != *node.parent_id) {
         last_parent = &*node.parent_id;
         last_parent_lowered = lowered(*node.parent_id);
+        last_parent_positions = &by_parent_[last_parent_lowered];
       }
       parent = last_parent_lowered;
+      last_parent_positions->push_back(position);
+    } else {
+      // The empty key may join by_parent_ here and move the entry held above.
+      last_parent = nullptr;
+      by_parent_[parent].push_back(position);
     }
     std::string_view table =
         node.parent_id && node.table == *node.parent_id ? parent : lowered(node.table);
-    by_parent_[parent].push_back(position);
     if (table != parent) by_table_[table].push_back(position);
   }
   if (ast.extra.subprograms && ast.extra.subprograms->is_array()) {
