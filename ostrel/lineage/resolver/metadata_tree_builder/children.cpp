@@ -198,10 +198,13 @@ void _attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node
 void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
                                  const std::string& parent_fqn) {
   std::string parent_key = text::lower(parent_fqn);
+  const auto* records = index.subprograms_named(parent_key);
+  const auto* variables = index.variables_of(parent_key);
+  if (records == nullptr && variables == nullptr) return;  // most objects are no routine
   std::unordered_set<std::string> taken;
   for (const MetadataTreeNode& child : parent_node.children) taken.insert(text::lower(child.name));
 
-  if (const auto* records = index.subprograms_named(parent_key)) {
+  if (records != nullptr) {
     for (const Json* record : *records) {
       auto parameters = record->find("parameters");
       if (parameters == record->end() || !parameters->is_array()) continue;
@@ -222,7 +225,7 @@ void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& 
     }
   }
 
-  if (const auto* variables = index.variables_of(parent_key)) {
+  if (variables != nullptr) {
     for (const Json* entry : *variables) {
       if (!entry->is_object()) continue;  // a bare name has no owner
       auto builtin = entry->find("builtin");
