@@ -36,10 +36,11 @@ std::string text_field(const Json& record, const char* key, std::string fallback
   return found->get<std::string>();
 }
 
+// `parent_key` is `parent_fqn` lower-cased.
 void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
-                     const std::string& parent_fqn, std::unordered_set<std::string>& path) {
+                     const std::string& parent_fqn, const std::string& parent_key,
+                     std::unordered_set<std::string>& path) {
   const LineageGraph& graph = index.graph;
-  std::string parent_key = text::lower(parent_fqn);
   // A child with its lower-cased key and its place in the attach order, each worked out once.
   struct Candidate {
     const LineageNode* node;
@@ -56,8 +57,11 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
         node.type == NodeType::FIELD ||
         (node.type == NodeType::COLUMN && (node.direction == "OUT" || node.direction == "INOUT"));
     if (row_shaped && parent_node.type != "PARAMETER") continue;
-    std::string own_parent = text::lower(node.parent_id.value_or(""));
-    if (own_parent != parent_key && index.is_child_key(own_parent)) continue;
+    // A child naming this very object as its parent lowers to the key: nothing to check.
+    if (!node.parent_id || *node.parent_id != parent_fqn) {
+      std::string own_parent = text::lower(node.parent_id.value_or(""));
+      if (own_parent != parent_key && index.is_child_key(own_parent)) continue;
+    }
     std::string key = node_key(node);
     if (!taken.insert(key).second) continue;
     candidates.push_back({.node = &node, .key = std::move(key)});
@@ -93,7 +97,7 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
                            .name = node->name,
                            .fqn = fqn,
                            .properties = _build_properties(node)};
-    attach_children(index, child, fqn, path);
+    attach_children(index, child, fqn, key, path);
     path.erase(key);
     parent_node.children.push_back(std::move(child));
   }
@@ -191,8 +195,9 @@ const std::vector<const Json*>* TreeChildIndex::variables_of(
 
 void _attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
                       const std::string& parent_fqn) {
-  std::unordered_set<std::string> path{text::lower(parent_fqn)};
-  attach_children(index, parent_node, parent_fqn, path);
+  const std::string parent_key = text::lower(parent_fqn);
+  std::unordered_set<std::string> path{parent_key};
+  attach_children(index, parent_node, parent_fqn, parent_key, path);
 }
 
 void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
