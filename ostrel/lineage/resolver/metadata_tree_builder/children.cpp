@@ -154,8 +154,8 @@ bool TreeChildIndex::is_child_key(const std::string& key) const {
   if (!child_keys_) {
     child_keys_.emplace();
     for (const LineageNode& node : graph.nodes) {
-      if (is_child_type(node.type))
-        child_keys_->insert(lowered(node.fqn.empty() ? node.id : node.fqn));
+      if (!is_child_type(node.type)) continue;
+      child_keys_->insert(lowered(node.fqn.empty() ? node.id : node.fqn));
     }
   }
   return child_keys_->contains(key);
