@@ -2,6 +2,7 @@
 
 #include "ostrel/lineage/parser/_shared/sql_regions.hpp"
 #include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
+#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
 #include "ostrel/util/text.hpp"
@@ -91,6 +92,10 @@ std::vector<std::string> MySQLAdapter::aliases() const { return {"mysql", "tidb"
 std::string MySQLAdapter::base_dialect() const { return "custommysql"; }
 
 std::string MySQLAdapter::_preprocess(std::string_view sql) const {
+  // Comment lines, inline comments and DELIMITER commands all need one of these. Masking only
+  // puts non-ASCII placeholders in, which form none of them, so text without them stays as it
+  // is; most scripts, and the already preprocessed text the parse passes in again, hold none.
+  if (!_shared::may_contain_any(sql, {"--", "#", "delimiter"})) return std::string(sql);
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("mysql");
   return _shared::rewrite_outside_regions(sql, rules, apply_client_rules,
                                           _shared::MaskOptions{.line_comments = false});

@@ -37,7 +37,7 @@ std::optional<std::size_t> opening_at(std::string_view sql, std::size_t i) {
 }  // namespace
 
 bool _contains_odbc_oj(std::string_view sql) {
-  for (std::size_t i = 0; i < sql.size(); ++i) {
+  for (std::size_t i = sql.find('{'); i != std::string_view::npos; i = sql.find('{', i + 1)) {
     if (opening_at(sql, i)) return true;
   }
   return false;

@@ -161,9 +161,11 @@ std::optional<WarningPosition> _pos_from_sql(std::string_view fragment, std::str
     if (!first_line.empty()) idx = raw_sql.find(first_line);
   }
   if (idx == std::string_view::npos) return std::nullopt;
-  const TextPlaces places(raw_sql);
+  // Only the text up to the span's end is read: its code points take at most four bytes each.
+  const std::size_t length = text::length(fragment);
+  const TextPlaces places(raw_sql.substr(0, idx + 4 * (length + 1)));
   std::size_t start = places.code_point_index(idx);
-  return places.span_of(start, start + text::length(fragment));
+  return places.span_of(start, start + length);
 }
 
 void _fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {

@@ -2,6 +2,7 @@
 // merged into real ones, foreign keys completed, record columns of functions folded, orphan
 // built-in variables and trigger pseudo tables dropped, database-link servers, the explorer tree.
 // Removals go through the builder's tombstones; the lists are compacted once, before the tree.
+#include <algorithm>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,6 +37,8 @@ void for_each_live_edge(RunState& run, Visit&& visit) {
 std::optional<std::size_t> placeholder_position(const LineageNode& node) {
   static const Regex select_placeholder(R"(_col(\d{1,9}))");
   static const Regex positional_placeholder(R"(__col_(\d{1,9})__)");
+  // Both forms begin with "_col"; most columns are neither and skip the patterns.
+  if (!node.name.starts_with("_col") && !node.name.starts_with("__col_")) return std::nullopt;
   if (auto match = positional_placeholder.fullmatch(node.name)) {
     return std::stoul(match->group(1));
   }
@@ -116,6 +119,17 @@ bool has_edge_between(const RunState& run, const std::string& source, const std:
 }
 
 bool is_record_name(std::string_view name) {
+  // ASCII text upper-cases letter by letter, so it needs no case mapping.
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    auto spells = [&](std::string_view word) {
+      return std::equal(name.begin(), name.end(), word.begin(), word.end(), [](char c, char w) {
+        return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == w;
+      });
+    };
+    return spells("OLD") || spells("NEW");
+  }
   std::string upper = text::upper(name);
   return upper == "OLD" || upper == "NEW";
 }

@@ -1,6 +1,7 @@
 // Collection of the tree's objects from the graph and the side data, and their placement under
 // servers, databases and schemas.
 #include <memory>
+#include <optional>
 
 #include "ostrel/catalog/providers/hierarchy.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
@@ -142,18 +143,24 @@ class TreeBuild {
 
   // Tables the graph knows only through a star column.
   void collect_star_tables() {
-    std::set<std::string> known_sources;
-    for (const LineageNode& node : graph_.nodes) {
-      if (node.type == NodeType::TABLE || node.type == NodeType::CTE ||
-          node.type == NodeType::SUBQUERY) {
-        known_sources.insert(text::lower(node.fqn));
+    // The graph's sources are filed only once a star column needs them; most graphs have none.
+    std::optional<std::set<std::string>> known_sources;
+    auto file_known_sources = [&] {
+      known_sources.emplace();
+      for (const LineageNode& node : graph_.nodes) {
+        if (node.type == NodeType::TABLE || node.type == NodeType::CTE ||
+            node.type == NodeType::SUBQUERY) {
+          known_sources->insert(text::lower(node.fqn));
+        }
       }
-    }
+    };
     for (const LineageNode& node : graph_.nodes) {
       if (node.type != NodeType::COLUMN || node.name != "*") continue;
       if (!node.parent_id || node.parent_id->starts_with("__")) continue;
       std::string key = text::lower(*node.parent_id);
-      if (seen_fqns_.contains(key) || known_sources.contains(key)) continue;
+      if (seen_fqns_.contains(key)) continue;
+      if (!known_sources) file_known_sources();
+      if (known_sources->contains(key)) continue;
       seen_fqns_.insert(key);
       std::size_t dot = node.parent_id->rfind('.');
       std::string name =

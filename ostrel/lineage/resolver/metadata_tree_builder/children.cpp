@@ -36,45 +36,60 @@ std::string text_field(const Json& record, const char* key, std::string fallback
   return found->get<std::string>();
 }
 
+// `parent_key` is `parent_fqn` lower-cased.
 void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
-                     const std::string& parent_fqn, std::unordered_set<std::string>& path) {
+                     const std::string& parent_fqn, const std::string& parent_key,
+                     std::unordered_set<std::string>& path) {
   const LineageGraph& graph = index.graph;
-  std::string parent_key = text::lower(parent_fqn);
-  std::vector<const LineageNode*> candidates;
+  // A child with its lower-cased key and its place in the attach order, each worked out once.
+  struct Candidate {
+    const LineageNode* node;
+    std::string key;
+    std::pair<int, std::string> order{};
+  };
+  std::vector<Candidate> candidates;
+  const std::vector<std::size_t> positions = index.children_of(parent_key);
+  if (positions.empty()) return;  // a leaf: nothing below it to look up
   std::unordered_set<std::string> taken;
-  for (std::size_t position : index.children_of(parent_key)) {
+  for (std::size_t position : positions) {
     const LineageNode& node = graph.nodes[position];
     bool row_shaped =
         node.type == NodeType::FIELD ||
         (node.type == NodeType::COLUMN && (node.direction == "OUT" || node.direction == "INOUT"));
     if (row_shaped && parent_node.type != "PARAMETER") continue;
-    std::string own_parent = text::lower(node.parent_id.value_or(""));
-    if (own_parent != parent_key && index.is_child_key(own_parent)) continue;
-    if (!taken.insert(node_key(node)).second) continue;
-    candidates.push_back(&node);
+    // A child naming this very object as its parent lowers to the key: nothing to check.
+    if (!node.parent_id || *node.parent_id != parent_fqn) {
+      std::string own_parent = text::lower(node.parent_id.value_or(""));
+      if (own_parent != parent_key && index.is_child_key(own_parent)) continue;
+    }
+    std::string key = node_key(node);
+    if (!taken.insert(key).second) continue;
+    candidates.push_back({.node = &node, .key = std::move(key)});
   }
 
   const LineageNode* object = index.node_by_fqn(parent_fqn);
   if (object != nullptr &&
       (is_true(object->metadata, "_from_ddl") || is_true(object->metadata, "_star_expanded"))) {
-    bool has_named_column = std::any_of(candidates.begin(), candidates.end(), [](const auto* c) {
-      return c->type == NodeType::COLUMN && !is_star_name(c->name);
-    });
+    bool has_named_column =
+        std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) {
+          return c.node->type == NodeType::COLUMN && !is_star_name(c.node->name);
+        });
     if (has_named_column) {
-      std::erase_if(candidates, [](const LineageNode* c) { return is_star_name(c->name); });
+      std::erase_if(candidates, [](const Candidate& c) { return is_star_name(c.node->name); });
     }
   }
 
-  auto attach_order = [](const LineageNode* node) {
-    int ordinal = node->ordinal.value_or(0);
-    return std::make_pair(ordinal == 0 ? 9999 : ordinal, text::lower(node->name));
-  };
+  for (Candidate& candidate : candidates) {
+    int ordinal = candidate.node->ordinal.value_or(0);
+    candidate.order = {ordinal == 0 ? 9999 : ordinal, text::lower(candidate.node->name)};
+  }
   std::stable_sort(candidates.begin(), candidates.end(),
-                   [&](const auto* a, const auto* b) { return attach_order(a) < attach_order(b); });
+                   [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
 
-  for (const LineageNode* node : candidates) {
+  for (Candidate& candidate : candidates) {
+    const LineageNode* node = candidate.node;
     std::string fqn = node->fqn.empty() ? node->id : node->fqn;
-    std::string key = text::lower(fqn);
+    std::string key = std::move(candidate.key);
     if (!path.insert(key).second) {
       throw ValueError("child nodes form a cycle at '" + fqn + "'");
     }
@@ -82,7 +97,7 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
                            .name = node->name,
                            .fqn = fqn,
                            .properties = _build_properties(node)};
-    attach_children(index, child, fqn, path);
+    attach_children(index, child, fqn, key, path);
     path.erase(key);
     parent_node.children.push_back(std::move(child));
   }
@@ -93,15 +108,32 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
 TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::NormalizedAST& ast)
     : graph(graph_) {
   by_fqn_.reserve(graph.nodes.size());
-  child_keys_.reserve(graph.nodes.size());
+  const std::string* last_parent = nullptr;
+  std::string_view last_parent_lowered;
+  // The positions filed under the last parent; no key joins by_parent_ while it stays the same.
+  std::vector<std::size_t>* last_parent_positions = nullptr;
   for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
     const LineageNode& node = graph.nodes[position];
     by_fqn_.try_emplace(node.fqn, &node);
     if (!is_child_type(node.type)) continue;
-    child_keys_.insert(lowered(node.fqn.empty() ? node.id : node.fqn));
-    std::string_view parent = node.parent_id ? lowered(*node.parent_id) : std::string_view();
-    std::string_view table = lowered(node.table);
-    by_parent_[parent].push_back(position);
+    // Columns of one object mostly follow one another, and a column's table is mostly its
+    // parent: both reuse the text lowered last.
+    std::string_view parent;
+    if (node.parent_id) {
+      if (!last_parent || *last_parent != *node.parent_id) {
+        last_parent = &*node.parent_id;
+        last_parent_lowered = lowered(*node.parent_id);
+        last_parent_positions = &by_parent_[last_parent_lowered];
+      }
+      parent = last_parent_lowered;
+      last_parent_positions->push_back(position);
+    } else {
+      // The empty key may join by_parent_ here and move the entry held above.
+      last_parent = nullptr;
+      by_parent_[parent].push_back(position);
+    }
+    std::string_view table =
+        node.parent_id && node.table == *node.parent_id ? parent : lowered(node.table);
     if (table != parent) by_table_[table].push_back(position);
   }
   if (ast.extra.subprograms && ast.extra.subprograms->is_array()) {
@@ -118,7 +150,18 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
   }
 }
 
-std::string_view TreeChildIndex::lowered(std::string_view text) {
+bool TreeChildIndex::is_child_key(const std::string& key) const {
+  if (!child_keys_) {
+    child_keys_.emplace();
+    for (const LineageNode& node : graph.nodes) {
+      if (!is_child_type(node.type)) continue;
+      child_keys_->insert(lowered(node.fqn.empty() ? node.id : node.fqn));
+    }
+  }
+  return child_keys_->contains(key);
+}
+
+std::string_view TreeChildIndex::lowered(std::string_view text) const {
   if (text::is_lower_ascii(text)) return text;
   return lowered_copies_.emplace_back(text::lower(text));
 }
@@ -152,17 +195,21 @@ const std::vector<const Json*>* TreeChildIndex::variables_of(
 
 void _attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
                       const std::string& parent_fqn) {
-  std::unordered_set<std::string> path{text::lower(parent_fqn)};
-  attach_children(index, parent_node, parent_fqn, path);
+  const std::string parent_key = text::lower(parent_fqn);
+  std::unordered_set<std::string> path{parent_key};
+  attach_children(index, parent_node, parent_fqn, parent_key, path);
 }
 
 void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
                                  const std::string& parent_fqn) {
   std::string parent_key = text::lower(parent_fqn);
+  const auto* records = index.subprograms_named(parent_key);
+  const auto* variables = index.variables_of(parent_key);
+  if (records == nullptr && variables == nullptr) return;  // most objects are no routine
   std::unordered_set<std::string> taken;
   for (const MetadataTreeNode& child : parent_node.children) taken.insert(text::lower(child.name));
 
-  if (const auto* records = index.subprograms_named(parent_key)) {
+  if (records != nullptr) {
     for (const Json* record : *records) {
       auto parameters = record->find("parameters");
       if (parameters == record->end() || !parameters->is_array()) continue;
@@ -183,7 +230,7 @@ void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& 
     }
   }
 
-  if (const auto* variables = index.variables_of(parent_key)) {
+  if (variables != nullptr) {
     for (const Json* entry : *variables) {
       if (!entry->is_object()) continue;  // a bare name has no owner
       auto builtin = entry->find("builtin");

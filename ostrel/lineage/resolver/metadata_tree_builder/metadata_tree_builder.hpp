@@ -4,6 +4,7 @@
 // types and property keys are the catalogue's asset types and field names.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,7 +48,8 @@ class TreeChildIndex {
   // Graph positions of child-type nodes whose lower-cased parent_id or table is `key`.
   std::vector<std::size_t> children_of(const std::string& key) const;
   const LineageNode* node_by_fqn(std::string_view fqn) const;
-  bool is_child_key(const std::string& key) const { return child_keys_.contains(key); }
+  // Whether `key` is the lower-cased fqn (or id) of a child-type node.
+  bool is_child_key(const std::string& key) const;
   const std::vector<const Json*>* subprograms_named(const std::string& lowered_name) const;
   const std::vector<const Json*>* variables_of(const std::string& lowered_owner) const;
 
@@ -56,14 +58,16 @@ class TreeChildIndex {
  private:
   // The lower-cased text: a view of `text` itself when lowering keeps it, else of a copy kept
   // here.
-  std::string_view lowered(std::string_view text);
+  std::string_view lowered(std::string_view text) const;
 
-  // Keys are views into the graph's texts or into `lowered_copies_`.
-  std::deque<std::string> lowered_copies_;
+  // Keys are views into the graph's texts or into `lowered_copies_`, which only grows.
+  mutable std::deque<std::string> lowered_copies_;
   FlatMap<std::string_view, std::vector<std::size_t>> by_parent_;
   FlatMap<std::string_view, std::vector<std::size_t>> by_table_;
   FlatMap<std::string_view, const LineageNode*> by_fqn_;
-  FlatSet<std::string_view> child_keys_;
+  // Filed on the first question: only a child reached through its table asks, and most trees
+  // have none.
+  mutable std::optional<FlatSet<std::string_view>> child_keys_;
   std::unordered_map<std::string, std::vector<const Json*>> subprograms_;
   std::unordered_map<std::string, std::vector<const Json*>> variables_;
 };

@@ -134,6 +134,22 @@ TEST_F(TreeBuild, DefinitionsWithoutObjectsStillShow) {
   EXPECT_EQ(tree[0].properties.dump(), R"({"owner":"etl"})");
 }
 
+TEST_F(TreeBuild, ChildrenFoundThroughTheirTableStayUnderAParentThatIsAChild) {
+  ast.dialect = "postgres";
+  graph.add_node(node({.type = NodeType::TABLE, .name = "t", .fqn = "t"}));
+  graph.add_node(node({.type = NodeType::TABLE, .name = "u", .fqn = "u"}));
+  graph.add_node(node(
+      {.type = NodeType::COLUMN, .name = "c1", .fqn = "t.c1", .table = "t", .parent_id = "t"}));
+  // x names u as its table but hangs under the column c1 (in other case); y's parent is no node.
+  graph.add_node(
+      node({.type = NodeType::COLUMN, .name = "x", .fqn = "x", .table = "u", .parent_id = "T.C1"}));
+  graph.add_node(
+      node({.type = NodeType::COLUMN, .name = "y", .fqn = "y", .table = "u", .parent_id = "p.q"}));
+  EXPECT_THAT(outline(build()),
+              ElementsAre("DATABASE (default)", "  SCHEMA (default)", "    TABLE t",
+                          "      COLUMN c1", "        COLUMN x", "    TABLE u", "      COLUMN y"));
+}
+
 TEST_F(TreeBuild, ChildNodesThatFormACycleFailTheBuild) {
   ast.dialect = "postgres";
   graph.add_node(node({.type = NodeType::TABLE, .name = "t", .fqn = "t"}));

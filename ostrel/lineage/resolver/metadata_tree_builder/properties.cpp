@@ -1,4 +1,5 @@
 // What a tree node shows: its type, its order among siblings and its property map.
+#include <algorithm>
 #include <cmath>
 
 #include "ostrel/lineage/resolver/metadata_tree_builder/metadata_tree_builder.hpp"
@@ -161,8 +162,10 @@ void _sort_tree(std::vector<MetadataTreeNode>& nodes) {
   std::vector<std::pair<std::tuple<int, std::int64_t, std::string>, std::size_t>> keys;
   keys.reserve(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) keys.emplace_back(_sort_key(nodes[i]), i);
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // Siblings mostly come in order already: the stable sort would keep them where they are.
+  if (std::is_sorted(keys.begin(), keys.end(), by_key)) return;
+  std::stable_sort(keys.begin(), keys.end(), by_key);
   std::vector<MetadataTreeNode> sorted;
   sorted.reserve(nodes.size());
   for (const auto& [unused, position] : keys) sorted.push_back(std::move(nodes[position]));

@@ -69,7 +69,8 @@ StyleParseResult MysqlParser::_extract(std::string_view sql, std::string_view ba
   MysqlRun run;
   run.sql = sql;
   run.grammar = grammar_of(base_dialect);
-  run.tokens = mysql::tokenize(sql);
+  // Without a header the run finds nothing and hands the script back as it is.
+  if (mysql::may_hold_headers(sql)) run.tokens = mysql::tokenize(sql);
 
   mysql::scan_headers(run);
   mysql::walk_first_body(run);

@@ -2,6 +2,7 @@
 // The MySQL style's scans over the script's tokens, shared by the first routine's scan and the
 // scan of later routines.
 #include <cstddef>
+#include <string_view>
 
 #include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
 #include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
@@ -26,6 +27,11 @@ struct BodyBounds {
 // too) closes one, END IF / LOOP / WHILE / REPEAT are passed over. With `stop_at_semicolon`, a
 // ";" before the BEGIN means the statement has no body.
 BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicolon);
+
+// Whether `sql` can hold a token the header scan acts on. Every header it reads holds one of the
+// words PROCEDURE, FUNCTION, EVENT or SERVER, and every record of a run hangs off a header, so
+// a script without them needs no tokens at all.
+bool may_hold_headers(std::string_view sql);
 
 // Header scan of the whole script, then the first routine's body bounds.
 void scan_headers(MysqlRun& run);

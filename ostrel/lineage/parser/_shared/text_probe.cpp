@@ -1,0 +1,77 @@
+#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace ostrel::lineage::parser::_shared {
+namespace {
+
+// Letters by how often they occur in SQL text, most often first.
+constexpr std::string_view kLettersByFrequency = "etaoinsrhldcumfpgwybvkxjqz";
+
+unsigned char ascii_lower(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+bool same_ignoring_ascii_case(char a, char b) {
+  return ascii_lower(static_cast<unsigned char>(a)) == ascii_lower(static_cast<unsigned char>(b));
+}
+
+bool is_ascii(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::uint64_t seen = 0;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, text.data() + i, sizeof chunk);
+    seen |= chunk;
+  }
+  for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(text[i]);
+  return (seen & kHighBits) == 0;
+}
+
+// The offset of the marker's rarest byte: a character other than a letter first, then the
+// letter that SQL text holds least often.
+std::size_t anchor_of(std::string_view marker) {
+  auto rarity = [](char c) {
+    const std::size_t rank = kLettersByFrequency.find(static_cast<char>(ascii_lower(c)));
+    return rank == std::string_view::npos ? kLettersByFrequency.size() : rank;
+  };
+  std::size_t anchor = 0;
+  for (std::size_t k = 1; k < marker.size(); ++k) {
+    if (rarity(marker[k]) > rarity(marker[anchor])) anchor = k;
+  }
+  return anchor;
+}
+
+bool holds_marker(std::string_view text, std::string_view marker) {
+  const std::size_t anchor = anchor_of(marker);
+  const auto lower = ascii_lower(static_cast<unsigned char>(marker[anchor]));
+  const auto upper = lower >= 'a' && lower <= 'z' ? lower - 'a' + 'A' : lower;
+  for (const auto anchor_byte : {lower, static_cast<unsigned char>(upper)}) {
+    // Each occurrence of the anchor byte is checked where the marker would start.
+    for (std::size_t at = text.find(static_cast<char>(anchor_byte), anchor);
+         at != std::string_view::npos; at = text.find(static_cast<char>(anchor_byte), at + 1)) {
+      const std::size_t start = at - anchor;
+      if (text.size() - start >= marker.size() &&
+          std::equal(marker.begin(), marker.end(),
+                     text.begin() + static_cast<std::ptrdiff_t>(start), same_ignoring_ascii_case)) {
+        return true;
+      }
+    }
+    if (upper == lower) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool may_contain_any(std::string_view text, std::initializer_list<std::string_view> markers) {
+  if (!is_ascii(text)) return true;
+  return std::any_of(markers.begin(), markers.end(), [&](std::string_view marker) {
+    return marker.empty() || holds_marker(text, marker);
+  });
+}
+
+}  // namespace ostrel::lineage::parser::_shared

@@ -1,0 +1,14 @@
+#pragma once
+// A quick exact probe that lets a rewrite or scan acting only on a few markers skip a text that
+// cannot hold any of them.
+#include <initializer_list>
+#include <string_view>
+
+namespace ostrel::lineage::parser::_shared {
+
+// Whether `text` holds one of `markers`, ASCII letters matched in either case. Any byte outside
+// ASCII counts as a hit too: Unicode case mapping can form a keyword from other letters, so only
+// the full scan can tell.
+bool may_contain_any(std::string_view text, std::initializer_list<std::string_view> markers);
+
+}  // namespace ostrel::lineage::parser::_shared
