@@ -45,19 +45,29 @@ const std::vector<std::string>& JoinChainStep::source_tables() {
   // Learnt once: the phases add star columns to the chain table, and a member gains one only
   // through a bridge, which forgets what was learnt.
   if (source_tables_) return *source_tables_;
-  NameSet tables;
-  tables.insert_all(in_.step_fqns);
-  tables.insert_all(in_.step_names);
+  // The members and names, then the tables of the star columns, each once.
+  std::vector<std::string> tables = in_.step_fqns.items();
+  for (const std::string& name : in_.step_names.items()) {
+    if (!in_.step_fqns.contains(name)) tables.push_back(name);
+  }
+  NameSet star_tables;
   for (const std::string& member : in_.step_fqns.items()) {
     if (!member.starts_with("__")) continue;
     for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
-      if (node->type == NodeType::COLUMN &&
-          (node->name.ends_with(".*") || node->name.ends_with("_*"))) {
-        tables.insert(node->name.substr(0, node->name.size() - 2));
+      if (node->type != NodeType::COLUMN ||
+          !(node->name.ends_with(".*") || node->name.ends_with("_*"))) {
+        continue;
       }
+      std::string table = node->name.substr(0, node->name.size() - 2);
+      if (in_.step_fqns.contains(table) || in_.step_names.contains(table) ||
+          star_tables.contains(table)) {
+        continue;
+      }
+      star_tables.insert(table);
+      tables.push_back(std::move(table));
     }
   }
-  return source_tables_.emplace(tables.items());
+  return source_tables_.emplace(std::move(tables));
 }
 
 std::vector<LineageEdge*> JoinChainStep::edges_into_result() {
