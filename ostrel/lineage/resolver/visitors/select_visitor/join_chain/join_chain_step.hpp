@@ -76,7 +76,8 @@ class JoinChainStep {
 
   // ---- membership and lookups
   bool is_member(const std::string& table) const;
-  // Whether `_add_col_to_chain` placed the node in this step already, so that it places nothing.
+  // The key `_add_col_to_chain` records a node under, and whether it placed the node in this
+  // step already, so that it would place nothing.
   static const std::string& placement_key(const LineageNode& node);
   bool is_placed(const LineageNode& node) const;
   static std::string table_of(const LineageNode& node);
