@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
@@ -65,7 +66,8 @@ class JoinChainStep {
   // The container member that holds the star column of the table `tbl_name`, or none.
   std::optional<std::string> _find_subq_container(const std::string& tbl_name);
 
-  const JoinChainStepInput& input() const { return in_; }
+  // What the step read, for the next step to start from once this one is done.
+  JoinChainStepInput take_input() && { return std::move(in_); }
 
  private:
   struct Selected {

@@ -89,12 +89,12 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
     JoinChainStep chain_step(graph(), order, scope, std::move(step));
     chain_step.run();
 
-    const JoinChainStepInput& done = chain_step.input();
-    prev_chain_name = done.chain_name;
-    prev_chain_fqns = done.step_fqns;
+    JoinChainStepInput done = std::move(chain_step).take_input();
+    prev_chain_fqns = std::move(done.step_fqns);
     prev_chain_fqns.insert(done.chain_name);
-    prev_chain_names = done.step_names;
+    prev_chain_names = std::move(done.step_names);
     prev_chain_names.insert(done.chain_name);
+    prev_chain_name = std::move(done.chain_name);
   }
 }
 
