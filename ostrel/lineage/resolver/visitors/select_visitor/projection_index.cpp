@@ -31,13 +31,31 @@ std::string ProjectionIndex::table_key(const LineageNode& node) {
   return text::lower(!node.table.empty() ? node.table : node.parent_id.value_or(""));
 }
 
-bool ProjectionIndex::has_table_key(const LineageNode& node, std::string_view key) {
-  // Filed edges are checked again on every lookup: plain ASCII is compared without a copy.
-  const std::string& table = !node.table.empty() || !node.parent_id ? node.table : *node.parent_id;
+void ProjectionIndex::lower_table_into(const LineageNode& node, std::string& out) {
+  const std::string_view table =
+      !node.table.empty() || !node.parent_id ? node.table : *node.parent_id;
   const bool ascii = std::all_of(table.begin(), table.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) return table_key(node) == key;
-  return std::equal(table.begin(), table.end(), key.begin(), key.end(), [](char a, char b) {
+  if (!ascii) {
+    out = text::lower(table);
+    return;
+  }
+  out.assign(table);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+bool ProjectionIndex::has_table_key(const LineageNode& node, std::string_view key) {
+  return lowers_to(!node.table.empty() || !node.parent_id ? node.table : *node.parent_id, key);
+}
+
+bool ProjectionIndex::lowers_to(std::string_view text, std::string_view key) {
+  // Filed edges are checked again on every lookup: plain ASCII is compared without a copy.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return text::lower(text) == key;
+  return std::equal(text.begin(), text.end(), key.begin(), key.end(), [](char a, char b) {
     return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
   });
 }
@@ -85,10 +103,11 @@ void ProjectionIndex::file(LineageEdge& edge) {
     parent_spellings_[parent].insert(*source->parent_id);
     changed_star_tables_.insert(parent);
   }
-  std::string source_table = table_key(*source);
-  filed_under(edges_between_, source_table, target->table).push_back(&edge);
+  // Every edge of the run passes here: the lowered table goes into a buffer kept for it.
+  lower_table_into(*source, table_buffer_);
+  filed_under(edges_between_, table_buffer_, target->table).push_back(&edge);
   if (target->parent_id && *target->parent_id != target->table) {
-    filed_under(edges_between_, source_table, *target->parent_id).push_back(&edge);
+    filed_under(edges_between_, table_buffer_, *target->parent_id).push_back(&edge);
   }
 }
 
@@ -102,10 +121,7 @@ const std::string& ProjectionIndex::pair_key(std::string_view first, std::string
 std::vector<LineageEdge*>& ProjectionIndex::filed_under(EdgeBuckets& buckets,
                                                         std::string_view first,
                                                         std::string_view second) {
-  const std::string& key = pair_key(first, second);
-  auto found = buckets.find(key);
-  if (found == buckets.end()) found = buckets.emplace(key, std::vector<LineageEdge*>{}).first;
-  return found.value();
+  return buckets.try_emplace(pair_key(first, second)).first.value();
 }
 
 void ProjectionIndex::file_join_end(const LineageNode& end, LineageEdge& edge) {

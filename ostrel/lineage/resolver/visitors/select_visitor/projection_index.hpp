@@ -68,6 +68,8 @@ class ProjectionIndex {
   static std::string table_key(const LineageNode& node);
   // Whether `table_key(node)` is `key`.
   static bool has_table_key(const LineageNode& node, std::string_view key);
+  // Whether `text` lower-cased is `key`.
+  static bool lowers_to(std::string_view text, std::string_view key);
 
  private:
   // Learns what was appended since the last call: the lists only grow.
@@ -87,6 +89,9 @@ class ProjectionIndex {
   std::vector<LineageEdge*>& filed_under(EdgeBuckets& buckets, std::string_view first,
                                          std::string_view second);
   std::string key_buffer_;
+  // `table_key(node)`, written into `out` without a new allocation once `out` is large enough.
+  static void lower_table_into(const LineageNode& node, std::string& out);
+  std::string table_buffer_;
   EdgeBuckets edges_between_;
   // The JOIN edges touching each end, in list order, and the ends of each table in the order
   // they were first seen.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,36 @@ TEST_F(JoinEdgesAtTest, KeepsEndsOfOneTableInTheOrderTheirEdgesStand) {
   LineageEdge& on_id = join(a_id, b_id, "a.id = b.id");
   LineageEdge& on_k = join(a_k, b_k, "a.k = b.k");
   EXPECT_EQ(index.first_join_edges_at("a"), (std::vector<LineageEdge*>{&on_id, &on_k}));
+}
+
+TEST(EdgesBetweenTest, FilesEachEdgeUnderItsSourceTableLowerCased) {
+  struct Case {
+    std::string table;
+    std::optional<std::string> parent;
+    std::string key;
+  };
+  for (const Case& c : {Case{"Sales.Orders", "Sales.Orders", "sales.orders"},
+                        Case{"ÜBER", "ÜBER", "über"}, Case{"", "Stage", "stage"}}) {
+    LineageGraph lineage;
+    ResolutionContext context;
+    GraphBuilder graph{lineage, context};
+    ProjectionIndex index{graph};
+    const std::string holder = c.table.empty() ? *c.parent : c.table;
+    LineageNode& source = graph.add_node({.type = NodeType::COLUMN,
+                                          .name = "x",
+                                          .fqn = holder + ".x",
+                                          .table = c.table,
+                                          .parent_id = c.parent});
+    LineageNode& target = graph.add_node({.type = NodeType::COLUMN,
+                                          .name = "x",
+                                          .fqn = "__result__.x",
+                                          .table = "__result__",
+                                          .parent_id = "__result__"});
+    LineageEdge& edge = graph.add_edge({.source_id = source.id, .target_id = target.id});
+    EXPECT_EQ(index.edges_between(c.key, "__result__"), (std::vector<LineageEdge*>{&edge}))
+        << holder;
+    EXPECT_TRUE(index.edges_between(holder, "__result__").empty()) << holder;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
@@ -65,7 +66,8 @@ class JoinChainStep {
   // The container member that holds the star column of the table `tbl_name`, or none.
   std::optional<std::string> _find_subq_container(const std::string& tbl_name);
 
-  const JoinChainStepInput& input() const { return in_; }
+  // What the step read, for the next step to start from once this one is done.
+  JoinChainStepInput take_input() && { return std::move(in_); }
 
  private:
   struct Selected {
@@ -76,6 +78,10 @@ class JoinChainStep {
 
   // ---- membership and lookups
   bool is_member(const std::string& table) const;
+  // The key `_add_col_to_chain` records a node under, and whether it placed the node in this
+  // step already, so that it would place nothing.
+  static const std::string& placement_key(const LineageNode& node);
+  bool is_placed(const LineageNode& node) const;
   static std::string table_of(const LineageNode& node);
   bool in_result(const LineageNode& node) const;
   bool is_into_chain(const LineageEdge& edge) const;
@@ -89,6 +95,10 @@ class JoinChainStep {
   const std::vector<std::string>& source_tables();
   // The live edges from the nodes of those tables into the result table, in list order.
   std::vector<LineageEdge*> edges_into_result();
+  // Whether the edges into the result, once learnt, can only leave it during the step: no edge
+  // the phases add (into the chain table, from it, into a container member) then counts.
+  bool result_edges_only_leave();
+  bool still_into_result(const LineageEdge& edge);
   // For each end of a JOIN edge in those tables, the earliest live JOIN edge at it, in list
   // order: placing an end twice places nothing.
   std::vector<LineageEdge*> join_edges_of_step();
@@ -112,6 +122,7 @@ class JoinChainStep {
   ProjectionIndex& order_;
   const Scope& scope_;
   JoinChainStepInput in_;
+  std::string chain_prefix_;  // "<chain>.", which begins the ids of the chain columns
   std::vector<Selected> direct_edges_;
   std::vector<Selected> star_edges_;
   std::unordered_set<std::string> step_merge_cols_;
@@ -121,6 +132,14 @@ class JoinChainStep {
   // learnt once per step.
   std::optional<std::unordered_map<std::string, std::string>> container_of_star_table_;
   std::optional<std::vector<std::string>> source_tables_;
+  // What edges_into_result learnt, when result_edges_only_leave holds; forgotten with the
+  // source tables.
+  std::optional<std::vector<LineageEdge*>> result_edges_;
+  bool edges_moved_ = false;  // whether a phase moved the ends of an edge
+  // The sources into the previous chain as place_join_ends read them, while no bridge has
+  // added to it since.
+  std::optional<std::unordered_set<std::string>> sources_into_previous_;
+  std::size_t bridges_made_ = 0;
 };
 
 }  // namespace ostrel::lineage::resolver

@@ -17,7 +17,11 @@ bool is_container_name(const std::string& name) { return name.starts_with("__");
 
 JoinChainStep::JoinChainStep(GraphBuilder& graph, ProjectionIndex& order, const Scope& scope,
                              JoinChainStepInput input)
-    : graph_(graph), order_(order), scope_(scope), in_(std::move(input)) {}
+    : graph_(graph),
+      order_(order),
+      scope_(scope),
+      in_(std::move(input)),
+      chain_prefix_(in_.chain_name + ".") {}
 
 bool JoinChainStep::is_member(const std::string& table) const {
   return in_.step_fqns.contains(table) || in_.step_names.contains(table);
@@ -33,11 +37,12 @@ bool JoinChainStep::in_result(const LineageNode& node) const {
 }
 
 bool JoinChainStep::is_into_chain(const LineageEdge& edge) const {
-  return edge.type == EdgeType::DIRECT && edge.target_id.starts_with(in_.chain_name + ".");
+  return edge.type == EdgeType::DIRECT && edge.target_id.starts_with(chain_prefix_);
 }
 
 std::vector<LineageNode*> JoinChainStep::nodes_of_table_ignoring_case(const std::string& table) {
   std::vector<LineageNode*> nodes = graph_.nodes_of_table(table);
+  if (text::is_lower_ascii(table)) return nodes;
   std::string lowered = text::lower(table);
   if (lowered != table) {
     std::vector<LineageNode*> more = graph_.nodes_of_table(lowered);
@@ -67,11 +72,18 @@ std::string JoinChainStep::free_mid_name(const std::string& base) const {
   }
 }
 
+const std::string& JoinChainStep::placement_key(const LineageNode& node) {
+  return node.fqn.empty() ? node.id : node.fqn;
+}
+
+bool JoinChainStep::is_placed(const LineageNode& node) const {
+  return seen_src_fqns_.contains(placement_key(node));
+}
+
 std::optional<std::string> JoinChainStep::_add_col_to_chain(LineageNode& src_node,
                                                             std::string_view mid_name_base) {
-  std::string src_fqn = src_node.fqn.empty() ? src_node.id : src_node.fqn;
-  if (!seen_src_fqns_.insert(src_fqn).second) return std::nullopt;
-  std::string mid_name = mid_name_base.empty() ? src_node.name : std::string(mid_name_base);
+  if (!seen_src_fqns_.insert(placement_key(src_node)).second) return std::nullopt;
+  std::string mid_name(mid_name_base.empty() ? std::string_view(src_node.name) : mid_name_base);
   std::string mid_key = text::lower(mid_name);
   if (used_mid_names_.contains(mid_key)) {
     std::string src_tbl = table_of(src_node);
@@ -82,7 +94,7 @@ std::optional<std::string> JoinChainStep::_add_col_to_chain(LineageNode& src_nod
       merged = scope_.get_merge_columns(src_tbl, member).contains(mid_key);
     }
     if (merged) {
-      std::string shared_fqn = in_.chain_name + "." + mid_name;
+      std::string shared_fqn = chain_prefix_ + mid_name;
       if (LineageNode* shared = graph_.get_node_by_fqn(shared_fqn)) {
         graph_.add_edge(
             {.source_id = src_node.id, .target_id = shared->id, .type = EdgeType::DIRECT});
@@ -90,11 +102,12 @@ std::optional<std::string> JoinChainStep::_add_col_to_chain(LineageNode& src_nod
       }
     }
     mid_name = free_mid_name(mid_name);
+    mid_key = text::lower(mid_name);
   }
-  used_mid_names_.insert(text::lower(mid_name));
-  std::string mid_fqn = in_.chain_name + "." + mid_name;
+  used_mid_names_.insert(std::move(mid_key));
+  std::string mid_fqn = chain_prefix_ + mid_name;
   LineageNode& chain_column = graph_.add_node({.type = NodeType::COLUMN,
-                                               .name = mid_name,
+                                               .name = std::move(mid_name),
                                                .fqn = mid_fqn,
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
@@ -113,7 +126,8 @@ std::optional<std::string> JoinChainStep::_find_subq_container(const std::string
       for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
         const std::string& name = node->name;
         if (node->type == NodeType::COLUMN && name.size() >= 2 &&
-            (name.ends_with(".*") || name.ends_with("_*")) && text::lower(node->table) == member) {
+            (name.ends_with(".*") || name.ends_with("_*")) &&
+            ProjectionIndex::lowers_to(node->table, member)) {
           container_of_star_table_->emplace(name.substr(0, name.size() - 2), member);
         }
       }
@@ -134,8 +148,13 @@ LineageNode& JoinChainStep::bridge_into_container(const std::string& container, 
                                          .table = container,
                                          .parent_id = container});
   graph_.add_edge({.source_id = source.id, .target_id = column.id, .type = EdgeType::DIRECT});
+  ++bridges_made_;
+  sources_into_previous_.reset();
   // A star column in a member names one more table the step's sources can lie in.
-  if (column_name.ends_with(".*") || column_name.ends_with("_*")) source_tables_.reset();
+  if (column_name.ends_with(".*") || column_name.ends_with("_*")) {
+    source_tables_.reset();
+    result_edges_.reset();
+  }
   return column;
 }
 

@@ -45,29 +45,67 @@ const std::vector<std::string>& JoinChainStep::source_tables() {
   // Learnt once: the phases add star columns to the chain table, and a member gains one only
   // through a bridge, which forgets what was learnt.
   if (source_tables_) return *source_tables_;
-  NameSet tables;
-  tables.insert_all(in_.step_fqns);
-  tables.insert_all(in_.step_names);
+  // The members and names, then the tables of the star columns, each once.
+  std::vector<std::string> tables = in_.step_fqns.items();
+  for (const std::string& name : in_.step_names.items()) {
+    if (!in_.step_fqns.contains(name)) tables.push_back(name);
+  }
+  NameSet star_tables;
   for (const std::string& member : in_.step_fqns.items()) {
     if (!member.starts_with("__")) continue;
     for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
-      if (node->type == NodeType::COLUMN &&
-          (node->name.ends_with(".*") || node->name.ends_with("_*"))) {
-        tables.insert(node->name.substr(0, node->name.size() - 2));
+      if (node->type != NodeType::COLUMN ||
+          !(node->name.ends_with(".*") || node->name.ends_with("_*"))) {
+        continue;
       }
+      std::string table = node->name.substr(0, node->name.size() - 2);
+      if (in_.step_fqns.contains(table) || in_.step_names.contains(table) ||
+          star_tables.contains(table)) {
+        continue;
+      }
+      star_tables.insert(table);
+      tables.push_back(std::move(table));
     }
   }
-  return source_tables_.emplace(tables.items());
+  return source_tables_.emplace(std::move(tables));
 }
 
 std::vector<LineageEdge*> JoinChainStep::edges_into_result() {
+  if (result_edges_) {
+    std::erase_if(*result_edges_,
+                  [this](const LineageEdge* edge) { return !still_into_result(*edge); });
+    return *result_edges_;
+  }
   std::vector<LineageEdge*> edges;
   for (const std::string& table : source_tables()) {
     std::vector<LineageEdge*> found = order_.edges_between(table, in_.result_tbl);
     edges.insert(edges.end(), found.begin(), found.end());
   }
   order_.sort_edges(edges);
+  if (result_edges_only_leave()) result_edges_ = edges;
   return edges;
+}
+
+bool JoinChainStep::result_edges_only_leave() {
+  // Until the last phase the phases add edges into and out of chain columns and into container
+  // members, and move edges only from the result to the chain.
+  const std::vector<std::string>& tables = source_tables();
+  return in_.result_tbl != in_.chain_name && !in_.step_fqns.contains(in_.result_tbl) &&
+         std::find(tables.begin(), tables.end(), in_.chain_name) == tables.end();
+}
+
+bool JoinChainStep::still_into_result(const LineageEdge& edge) {
+  if (graph_.is_removed(edge)) return false;
+  // Ends that stayed keep their nodes, and the nodes their tables.
+  if (!edges_moved_) return true;
+  const LineageNode* src = graph_.get_node_by_fqn(edge.source_id);
+  const LineageNode* tgt = graph_.get_node_by_fqn(edge.target_id);
+  if (src == nullptr || tgt == nullptr) return false;
+  if (tgt->table != in_.result_tbl && tgt->parent_id != in_.result_tbl) return false;
+  const std::vector<std::string>& tables = source_tables();
+  return std::any_of(tables.begin(), tables.end(), [src](const std::string& table) {
+    return ProjectionIndex::has_table_key(*src, table);
+  });
 }
 
 std::vector<LineageEdge*> JoinChainStep::join_edges_of_step() {
@@ -81,19 +119,19 @@ std::vector<LineageEdge*> JoinChainStep::join_edges_of_step() {
 }
 
 std::unordered_set<std::string> JoinChainStep::sources_into(const std::string& table) {
-  std::vector<LineageNode*> targets = nodes_of_table_ignoring_case(table);
-  std::vector<LineageNode*> children = graph_.children_of(table);
-  targets.insert(targets.end(), children.begin(), children.end());
-  // A column is mostly filed under its table and its parent alike: read its edges once.
-  std::sort(targets.begin(), targets.end());
-  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
   std::unordered_set<std::string> sources;
   const std::string prefix = table + ".";
-  for (const LineageNode* target : targets) {
-    if (!target->id.starts_with(prefix)) continue;
-    for (const LineageEdge* edge : graph_.edges_to(target->id)) {
+  auto read_edges_into = [&](const LineageNode& target) {
+    if (!target.id.starts_with(prefix)) return;
+    for (const LineageEdge* edge : graph_.edges_to(target.id)) {
       if (edge->type == EdgeType::DIRECT) sources.insert(edge->source_id);
     }
+  };
+  for (const LineageNode* target : nodes_of_table_ignoring_case(table)) read_edges_into(*target);
+  // A column is mostly filed under its table and its parent alike: its edges are read once.
+  const std::string lowered = text::is_lower_ascii(table) ? table : text::lower(table);
+  for (const LineageNode* child : graph_.children_of(table)) {
+    if (child->table != table && child->table != lowered) read_edges_into(*child);
   }
   return sources;
 }
@@ -177,29 +215,34 @@ void JoinChainStep::route_star_edges() {
     used_mid_names_.insert(text::lower(mid_name));
     LineageNode& chain_star = graph_.add_node({.type = NodeType::COLUMN,
                                                .name = mid_name,
-                                               .fqn = in_.chain_name + "." + mid_name,
+                                               .fqn = chain_prefix_ + mid_name,
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
     graph_.add_edge(
         {.source_id = chain_star.id, .target_id = selected.tgt->id, .type = EdgeType::DIRECT});
     if (graph_.is_removed(*selected.edge)) continue;
+    edges_moved_ = true;
     order_.refile(graph_.repoint_edge(*selected.edge, src.id, chain_star.id, EdgeIdRule::REBUILD));
   }
 }
 
 void JoinChainStep::carry_previous_chain() {
-  // Placing a node adds edges from that node only, so the set taken first stays true.
-  const std::unordered_set<std::string> in_chain = sources_into(in_.chain_name);
+  // Placing a node adds edges from that node only, so the set taken first stays true. It is
+  // taken when a column not yet placed needs it, which is before anything is placed here.
+  std::optional<std::unordered_set<std::string>> in_chain;
+  const std::string prev_chain_key = text::lower(in_.prev_chain_name);
   for (LineageNode* node : nodes_of_table_ignoring_case(in_.prev_chain_name)) {
     if (graph_.is_removed(*node) || node->type != NodeType::COLUMN || node->name == "*") continue;
-    if (text::lower(node->table) != text::lower(in_.prev_chain_name)) continue;
-    if (!in_chain.contains(node->id)) _add_col_to_chain(*node);
+    if (!ProjectionIndex::lowers_to(node->table, prev_chain_key) || is_placed(*node)) continue;
+    if (!in_chain) in_chain = sources_into(in_.chain_name);
+    if (!in_chain->contains(node->id)) _add_col_to_chain(*node);
   }
 }
 
 void JoinChainStep::place_join_ends() {
   // This phase adds edges into the previous chain only from nodes of tables that are no members.
-  const std::unordered_set<std::string> in_previous = sources_into(in_.prev_chain_name);
+  std::unordered_set<std::string> in_previous = sources_into(in_.prev_chain_name);
+  const std::size_t bridges_before = bridges_made_;
   for (const LineageEdge* edge : join_edges_of_step()) {
     for (const std::string* end : {&edge->source_id, &edge->target_id}) {
       LineageNode* side = graph_.get_node_by_fqn(*end);
@@ -213,6 +256,10 @@ void JoinChainStep::place_join_ends() {
       }
       if (!in_previous.contains(side->id)) _add_col_to_chain(*side);
     }
+  }
+  // Chain columns are no columns of the previous chain, so only a bridge adds to what was read.
+  if (bridges_made_ == bridges_before && !in_.prev_chain_name.starts_with(in_.chain_name)) {
+    sources_into_previous_ = std::move(in_previous);
   }
 }
 
@@ -230,7 +277,8 @@ void JoinChainStep::place_transformed_sources() {
 void JoinChainStep::place_known_table_columns() {
   // The tables whose columns arrived with the previous chain.
   std::unordered_set<std::string> joined_before;
-  for (const std::string& source_id : sources_into(in_.prev_chain_name)) {
+  if (!sources_into_previous_) sources_into_previous_ = sources_into(in_.prev_chain_name);
+  for (const std::string& source_id : *sources_into_previous_) {
     if (const LineageNode* source = graph_.get_node_by_fqn(source_id)) {
       joined_before.insert(text::lower(source->table));
     }
@@ -262,7 +310,7 @@ void JoinChainStep::place_known_table_columns() {
     if (table_node == nullptr || !from_ddl(*table_node)) continue;
     for (LineageNode* node : nodes_of_table_ignoring_case(step_fqn)) {
       if (node->type == NodeType::COLUMN && node->name != "*" &&
-          text::lower(node->table) == step_fqn) {
+          ProjectionIndex::lowers_to(node->table, step_fqn)) {
         _add_col_to_chain(*node);
       }
     }
@@ -270,7 +318,6 @@ void JoinChainStep::place_known_table_columns() {
 }
 
 void JoinChainStep::repoint_transformed_edges() {
-  std::unordered_map<std::string, std::string> src_to_mid;
   std::vector<LineageEdge*> into_chain;
   for (const LineageNode* column : graph_.nodes_of_table(in_.chain_name)) {
     for (LineageEdge* edge : graph_.edges_to(column->id)) {
@@ -278,19 +325,22 @@ void JoinChainStep::repoint_transformed_edges() {
     }
   }
   order_.sort_edges(into_chain);
+  // Only transformed edges move below, so the ends of the DIRECT ones are held by view.
+  std::unordered_map<std::string_view, std::string_view> src_to_mid;
   for (const LineageEdge* edge : into_chain) src_to_mid[edge->source_id] = edge->target_id;
 
   // Every source of an edge into the chain lies in a member table.
   std::vector<LineageEdge*> transformed = edges_into_result();
   for (LineageEdge* edge : transformed) {
+    if (!is_transformed(*edge)) continue;
     auto mid = src_to_mid.find(edge->source_id);
     if (mid == src_to_mid.end()) continue;
     const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
     if (tgt == nullptr || tgt->table != in_.result_tbl) continue;
-    if (!is_transformed(*edge)) continue;
     std::string target_id = edge->target_id;
-    order_.refile(
-        graph_.repoint_edge(*edge, mid->second, std::move(target_id), EdgeIdRule::REBUILD));
+    edges_moved_ = true;
+    order_.refile(graph_.repoint_edge(*edge, std::string(mid->second), std::move(target_id),
+                                      EdgeIdRule::REBUILD));
   }
 }
 

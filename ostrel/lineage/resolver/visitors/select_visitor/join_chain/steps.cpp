@@ -12,8 +12,22 @@ namespace ostrel::lineage::resolver {
 
 namespace {
 
-std::string source_key(const TableSource& source) {
-  return text::lower(source.fqn.empty() ? source.name : source.fqn);
+// A source the FROM names directly: its key, and its name as registered and lower-cased.
+struct DirectSource {
+  std::string key;
+  std::string name;
+  std::string lowered_name;
+};
+
+std::vector<DirectSource> direct_sources(const Scope& scope) {
+  std::vector<DirectSource> sources;
+  for (const auto& [registered_key, source] : scope.tables()) {
+    if (!source->is_direct_reference) continue;
+    sources.push_back({.key = text::lower(source->fqn.empty() ? source->name : source->fqn),
+                       .name = source->name,
+                       .lowered_name = text::lower(source->name)});
+  }
+  return sources;
 }
 
 }  // namespace
@@ -21,26 +35,24 @@ std::string source_key(const TableSource& source) {
 unsigned long long SelectVisitor::_next_join_id() { return context().JOIN_COUNTER++; }
 
 void SelectVisitor::_insert_join_chain(Scope& scope) {
+  // The steps register no tables: the sources are read once for all of them.
+  const std::vector<DirectSource> sources = direct_sources(scope);
   std::vector<std::string> ordered_fqns;
   std::vector<std::string> ordered_names;
   NameSet seen_keys;
-  for (const auto& [registered_key, source] : scope.tables()) {
-    if (!source->is_direct_reference) continue;
-    std::string key = source_key(*source);
-    if (seen_keys.contains(key)) continue;
-    seen_keys.insert(key);
-    ordered_fqns.push_back(key);
-    ordered_names.push_back(source->name);
+  for (const DirectSource& source : sources) {
+    if (seen_keys.contains(source.key)) continue;
+    seen_keys.insert(source.key);
+    ordered_fqns.push_back(source.key);
+    ordered_names.push_back(source.name);
   }
   if (ordered_fqns.size() < 2) return;
   const std::string result_tbl = scope.result_table();
 
   // The first table under every name it is registered by.
   NameSet first_names{ordered_fqns.front(), text::lower(ordered_names.front())};
-  for (const auto& [registered_key, source] : scope.tables()) {
-    if (source->is_direct_reference && source_key(*source) == ordered_fqns.front()) {
-      first_names.insert(text::lower(source->name));
-    }
+  for (const DirectSource& source : sources) {
+    if (source.key == ordered_fqns.front()) first_names.insert(source.lowered_name);
   }
   std::string prev_chain_name = ordered_names.front();
   NameSet prev_chain_fqns{ordered_fqns.front()};
@@ -53,6 +65,7 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
                             .result_tbl = result_tbl,
                             .prev_chain_name = prev_chain_name,
                             .prev_chain_fqns = prev_chain_fqns};
+    // Lower-case already: it is its own key.
     step.chain_name = "__join_" + std::to_string(_next_join_id()) + "__";
     graph().add_node({.type = NodeType::SUBQUERY,
                       .name = step.chain_name,
@@ -62,25 +75,26 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
     step.step_fqns.insert_all(prev_chain_fqns);
     step.step_names.insert(text::lower(step.next_name));
     step.step_names.insert_all(prev_chain_names);
-    // Every further name of the tables joined so far is a member too.
-    NameSet all_fqns = step.step_fqns;
-    for (const auto& [registered_key, source] : scope.tables()) {
-      if (source->is_direct_reference && all_fqns.contains(source_key(*source))) {
-        step.step_names.insert(text::lower(source->name));
-        step.step_fqns.insert(text::lower(source->name));
-      }
+    // Every further name of the tables joined so far is a member too; the names join after the
+    // walk, so that it asks only about the tables joined so far.
+    std::vector<const std::string*> further_names;
+    for (const DirectSource& source : sources) {
+      if (step.step_fqns.contains(source.key)) further_names.push_back(&source.lowered_name);
+    }
+    for (const std::string* name : further_names) {
+      step.step_names.insert(*name);
+      step.step_fqns.insert(*name);
     }
 
     JoinChainStep chain_step(graph(), order, scope, std::move(step));
     chain_step.run();
 
-    const JoinChainStepInput& done = chain_step.input();
-    std::string chain_key = text::lower(done.chain_name);
-    prev_chain_name = done.chain_name;
-    prev_chain_fqns = done.step_fqns;
-    prev_chain_fqns.insert(chain_key);
-    prev_chain_names = done.step_names;
-    prev_chain_names.insert(chain_key);
+    JoinChainStepInput done = std::move(chain_step).take_input();
+    prev_chain_fqns = std::move(done.step_fqns);
+    prev_chain_fqns.insert(done.chain_name);
+    prev_chain_names = std::move(done.step_names);
+    prev_chain_names.insert(done.chain_name);
+    prev_chain_name = std::move(done.chain_name);
   }
 }
 
