@@ -1,5 +1,7 @@
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ostrel/util/text.hpp"
@@ -58,7 +60,69 @@ bool _is_temp_identifier(const sqlkit::Expr* tbl) {
   return identifier != nullptr && identifier->arg(sqlkit::key::temporary).truthy();
 }
 
+namespace {
+
+bool is_plain_name(std::string_view name) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (name.empty() || !letter(name.front())) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+// An unquoted identifier of a plain name without comments: the neutral generator writes its name
+// as it stands.
+std::optional<std::string_view> plain_identifier(const sqlkit::Expr* node) {
+  if (node == nullptr || node->cls() != sqlkit::exp::Identifier || node->has_comments()) {
+    return std::nullopt;
+  }
+  std::string_view name;
+  for (const sqlkit::Arg& arg : node->args()) {
+    if (arg.key() == sqlkit::key::this_) {
+      if (!arg.is_text() || arg.is_member()) return std::nullopt;
+      name = arg.text();
+    } else if (arg.key() == sqlkit::key::quoted && arg.truthy()) {
+      return std::nullopt;
+    }
+  }
+  if (!is_plain_name(name)) return std::nullopt;
+  return name;
+}
+
+// Rendering a column copies it and runs the generator, the most of a select item's cost: a column
+// of plain identifiers (`name` or `table.name`) is written as the generator would write it.
+std::optional<std::string> plain_column_text(const sqlkit::Expr& expr) {
+  if (expr.cls() != sqlkit::exp::Column || expr.has_comments() ||
+      expr.cls()->renderer() != nullptr) {
+    return std::nullopt;
+  }
+  const sqlkit::Expr* column = nullptr;
+  const sqlkit::Expr* table = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() == sqlkit::key::this_ && arg.is_node()) {
+      column = arg.node();
+    } else if (arg.key() == sqlkit::key::table && arg.is_node()) {
+      table = arg.node();
+    } else {
+      return std::nullopt;
+    }
+  }
+  std::optional<std::string_view> column_name = plain_identifier(column);
+  if (!column_name) return std::nullopt;
+  if (table == nullptr) return std::string(*column_name);
+  std::optional<std::string_view> table_name = plain_identifier(table);
+  if (!table_name) return std::nullopt;
+  std::string text;
+  text.reserve(table_name->size() + 1 + column_name->size());
+  text += *table_name;
+  text += '.';
+  text += *column_name;
+  return text;
+}
+
+}  // namespace
+
 std::string _expr_text(const sqlkit::Expr& expr) {
+  if (std::optional<std::string> plain = plain_column_text(expr)) return std::move(*plain);
   try {
     std::string sql = expr.sql();
     if (expr.is(sqlkit::exp::TryCast) && text::starts_with(text::upper(sql), "TRY_CAST")) {

@@ -81,6 +81,29 @@ TEST(ExprText, ATryCastReadsAsACast) {
   EXPECT_EQ(_expr_text(*cast), "CAST(x AS INT)");
 }
 
+// Columns are written without the generator where their names allow it; the text must be the
+// generator's for every column, those that allow it and those that do not.
+TEST(ExprText, ColumnsReadAsTheGeneratorWritesThem) {
+  struct Case {
+    const char* sql;
+    const char* dialect;
+  };
+  for (const Case& c :
+       {Case{"SELECT a, t.b, T_1.Col_2, _x FROM t", ""},
+        Case{"SELECT \"A b\", t.\"c\", \"t\".d, x.\"1\" FROM t", ""},
+        Case{"SELECT `select`, `a``b`, t.`c` FROM t", "mysql"},
+        Case{"SELECT d.t.c, k.d.t.c FROM t", ""},
+        Case{"SELECT a /* note */, t.b -- tail\nFROM t", ""},
+        Case{"SELECT \u00e9t\u00e9, t.\u00c9 FROM t", ""}, Case{"SELECT t.* FROM t", ""},
+        Case{"SELECT a FROM t WHERE t.b (+) = 1", "oracle"}}) {
+    sqlkit::ParseResult parse = sqlkit::parse_one(c.sql, c.dialect);
+    ASSERT_FALSE(parse.statements.empty()) << c.sql;
+    for (const sqlkit::Expr* column : parse.statements[0]->find_all(sqlkit::exp::Column)) {
+      EXPECT_EQ(_expr_text(*column), column->sql()) << c.sql;
+    }
+  }
+}
+
 TEST(InferLiteralType, ByNodeKind) {
   struct Case {
     const char* sql;
