@@ -62,11 +62,12 @@ bool _is_temp_identifier(const sqlkit::Expr* tbl) {
 
 namespace {
 
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 bool is_plain_name(std::string_view name) {
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (name.empty() || !letter(name.front())) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+  return !name.empty() && is_letter(name.front()) &&
+         std::all_of(name.begin(), name.end(), [](char c) { return is_letter(c) || is_digit(c); });
 }
 
 // An unquoted identifier of a plain name without comments: the neutral generator writes its name
@@ -88,13 +89,8 @@ std::optional<std::string_view> plain_identifier(const sqlkit::Expr* node) {
   return name;
 }
 
-// Rendering a column copies it and runs the generator, the most of a select item's cost: a column
-// of plain identifiers (`name` or `table.name`) is written as the generator would write it.
+// A column of plain identifiers: `name` or `table.name`.
 std::optional<std::string> plain_column_text(const sqlkit::Expr& expr) {
-  if (expr.cls() != sqlkit::exp::Column || expr.has_comments() ||
-      expr.cls()->renderer() != nullptr) {
-    return std::nullopt;
-  }
   const sqlkit::Expr* column = nullptr;
   const sqlkit::Expr* table = nullptr;
   for (const sqlkit::Arg& arg : expr.args()) {
@@ -119,10 +115,106 @@ std::optional<std::string> plain_column_text(const sqlkit::Expr& expr) {
   return text;
 }
 
+// A number of digits and points, or a string of letters, digits, '_' and spaces: nothing to
+// escape.
+std::optional<std::string> plain_literal_text(const sqlkit::Expr& expr) {
+  std::string_view value;
+  bool is_string = false;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() == sqlkit::key::this_ && arg.is_text() && !arg.is_member()) {
+      value = arg.text();
+    } else if (arg.key() == sqlkit::key::is_string && arg.is_bool()) {
+      is_string = arg.boolean();
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!is_string) {
+    if (value.empty() || !is_digit(value.front()) || !is_digit(value.back()) ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return is_digit(c) || c == '.'; })) {
+      return std::nullopt;
+    }
+    return std::string(value);
+  }
+  if (!std::all_of(value.begin(), value.end(),
+                   [](char c) { return is_letter(c) || is_digit(c) || c == ' '; })) {
+    return std::nullopt;
+  }
+  std::string text;
+  text.reserve(value.size() + 2);
+  text += '\'';
+  text += value;
+  text += '\'';
+  return text;
+}
+
+// The operator a comparison or an arithmetic operator (division aside) is written with.
+std::optional<std::string_view> plain_operator(const sqlkit::NodeClass* cls) {
+  namespace exp = sqlkit::exp;
+  if (cls == exp::EQ) return "=";
+  if (cls == exp::NEQ) return "<>";
+  if (cls == exp::GT) return ">";
+  if (cls == exp::GTE) return ">=";
+  if (cls == exp::LT) return "<";
+  if (cls == exp::LTE) return "<=";
+  if (cls == exp::Add) return "+";
+  if (cls == exp::Sub) return "-";
+  if (cls == exp::Mul) return "*";
+  return std::nullopt;
+}
+
+std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth);
+
+// `left op right` of two plain operands, neither of the operator's own kind (a chain of one
+// operator is written by another path).
+std::optional<std::string> plain_binary_text(const sqlkit::Expr& expr, std::string_view op,
+                                             int depth) {
+  const sqlkit::Expr* left = nullptr;
+  const sqlkit::Expr* right = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() == sqlkit::key::this_ && arg.is_node()) {
+      left = arg.node();
+    } else if (arg.key() == sqlkit::key::expression && arg.is_node()) {
+      right = arg.node();
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (left == nullptr || right == nullptr || left->cls() == expr.cls() ||
+      right->cls() == expr.cls()) {
+    return std::nullopt;
+  }
+  std::optional<std::string> text = plain_text(*left, depth + 1);
+  if (!text) return std::nullopt;
+  std::optional<std::string> right_text = plain_text(*right, depth + 1);
+  if (!right_text) return std::nullopt;
+  text->reserve(text->size() + op.size() + 2 + right_text->size());
+  *text += ' ';
+  *text += op;
+  *text += ' ';
+  *text += *right_text;
+  return text;
+}
+
+// Rendering an expression copies it and runs the generator, the most of a select item's cost:
+// plain columns and constants, and comparisons and sums of them, without comments, are written
+// as the neutral generator writes them. None for anything else.
+std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
+  constexpr int kMaxDepth = 4;
+  const sqlkit::NodeClass* cls = expr.cls();
+  if (depth > kMaxDepth || expr.has_comments() || cls->renderer() != nullptr) return std::nullopt;
+  if (cls == sqlkit::exp::Column) return plain_column_text(expr);
+  if (cls == sqlkit::exp::Literal) return plain_literal_text(expr);
+  if (std::optional<std::string_view> op = plain_operator(cls)) {
+    return plain_binary_text(expr, *op, depth);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string _expr_text(const sqlkit::Expr& expr) {
-  if (std::optional<std::string> plain = plain_column_text(expr)) return std::move(*plain);
+  if (std::optional<std::string> plain = plain_text(expr, 0)) return std::move(*plain);
   try {
     std::string sql = expr.sql();
     if (expr.is(sqlkit::exp::TryCast) && text::starts_with(text::upper(sql), "TRY_CAST")) {

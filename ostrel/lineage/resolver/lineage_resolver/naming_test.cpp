@@ -81,25 +81,35 @@ TEST(ExprText, ATryCastReadsAsACast) {
   EXPECT_EQ(_expr_text(*cast), "CAST(x AS INT)");
 }
 
-// Columns are written without the generator where their names allow it; the text must be the
-// generator's for every column, those that allow it and those that do not.
-TEST(ExprText, ColumnsReadAsTheGeneratorWritesThem) {
+// Plain columns, constants and operators over them are written without the generator; the text
+// must be the generator's for every such node, those written directly and those that are not.
+TEST(ExprText, PlainExpressionsReadAsTheGeneratorWritesThem) {
   struct Case {
     const char* sql;
     const char* dialect;
   };
-  for (const Case& c :
-       {Case{"SELECT a, t.b, T_1.Col_2, _x FROM t", ""},
-        Case{"SELECT \"A b\", t.\"c\", \"t\".d, x.\"1\" FROM t", ""},
-        Case{"SELECT `select`, `a``b`, t.`c` FROM t", "mysql"},
-        Case{"SELECT d.t.c, k.d.t.c FROM t", ""},
-        Case{"SELECT a /* note */, t.b -- tail\nFROM t", ""},
-        Case{"SELECT \u00e9t\u00e9, t.\u00c9 FROM t", ""}, Case{"SELECT t.* FROM t", ""},
-        Case{"SELECT a FROM t WHERE t.b (+) = 1", "oracle"}}) {
+  const Case cases[] = {
+      {"SELECT a, t.b, T_1.Col_2, _x FROM t", ""},
+      {"SELECT \"A b\", t.\"c\", \"t\".d, x.\"1\" FROM t", ""},
+      {"SELECT `select`, `a``b`, t.`c` FROM t", "mysql"},
+      {"SELECT d.t.c, k.d.t.c, t.* FROM t", ""},
+      {"SELECT a /* note */, t.b -- tail\nFROM t", ""},
+      {"SELECT \u00e9t\u00e9, t.\u00c9 FROM t", ""},
+      {"SELECT a FROM t WHERE t.b (+) = 1", "oracle"},
+      {"SELECT o.qty * p.price, a + 1, b - 2.5, c = 'A0', d <> e, f != 1, g >= 'x y' FROM t", ""},
+      {"SELECT a < b, a <= 10, a > 0.5, 1 + 2, 'a' = 'b', '' = a FROM t", ""},
+      {"SELECT a + b + c, a * b * c, a = b = c, (a + b) * c, a - -1, a / b, a % b FROM t", ""},
+      {"SELECT a /* x */ = b, a = b /* y */, 'it''s' = a, 'caf\u00e9' = a, 1e5 + a, .5 + a FROM t",
+       ""},
+      {"SELECT 'a\\b' = a, 'x\ny' = b, a || 'b', 0x1F + a, 1.e3 = b FROM t", "mysql"},
+      {"SELECT a + INTERVAL 1 DAY, a = ANY (SELECT b FROM u), a IS NULL FROM t", "mysql"},
+  };
+  const sqlkit::ClassList kinds = {sqlkit::exp::Column, sqlkit::exp::Literal, sqlkit::exp::Binary};
+  for (const Case& c : cases) {
     sqlkit::ParseResult parse = sqlkit::parse_one(c.sql, c.dialect);
     ASSERT_FALSE(parse.statements.empty()) << c.sql;
-    for (const sqlkit::Expr* column : parse.statements[0]->find_all(sqlkit::exp::Column)) {
-      EXPECT_EQ(_expr_text(*column), column->sql()) << c.sql;
+    for (const sqlkit::Expr* node : parse.statements[0]->find_all(kinds)) {
+      EXPECT_EQ(_expr_text(*node), node->sql()) << c.sql;
     }
   }
 }
