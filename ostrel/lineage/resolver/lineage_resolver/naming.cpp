@@ -196,8 +196,22 @@ std::optional<std::string> plain_binary_text(const sqlkit::Expr& expr, std::stri
   return text;
 }
 
+// `WHERE condition` of a plain condition.
+std::optional<std::string> plain_where_text(const sqlkit::Expr& expr) {
+  const sqlkit::Expr* condition = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() != sqlkit::key::this_ || !arg.is_node()) return std::nullopt;
+    condition = arg.node();
+  }
+  if (condition == nullptr) return std::nullopt;
+  std::optional<std::string> text = plain_text(*condition, 1);
+  if (text) text->insert(0, "WHERE ");
+  return text;
+}
+
 // Rendering an expression copies it and runs the generator, the most of a select item's cost:
-// plain columns and constants, and comparisons and sums of them, without comments, are written
+// plain columns and constants, comparisons and sums of them and a WHERE of such a condition,
+// without comments, are written
 // as the neutral generator writes them. None for anything else.
 std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
   constexpr int kMaxDepth = 4;
@@ -208,6 +222,7 @@ std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
   if (std::optional<std::string_view> op = plain_operator(cls)) {
     return plain_binary_text(expr, *op, depth);
   }
+  if (cls == sqlkit::exp::Where && depth == 0) return plain_where_text(expr);
   return std::nullopt;
 }
 

@@ -103,8 +103,15 @@ TEST(ExprText, PlainExpressionsReadAsTheGeneratorWritesThem) {
        ""},
       {"SELECT 'a\\b' = a, 'x\ny' = b, a || 'b', 0x1F + a, 1.e3 = b FROM t", "mysql"},
       {"SELECT a + INTERVAL 1 DAY, a = ANY (SELECT b FROM u), a IS NULL FROM t", "mysql"},
+      {"SELECT a FROM t WHERE o.status = 'A0'", ""},
+      {"SELECT a FROM t WHERE a", ""},
+      {"SELECT a FROM t WHERE 1", "tsql"},
+      {"SELECT a FROM t WHERE /* c */ a = 1", ""},
+      {"SELECT a FROM t WHERE a = 1 AND b IN (SELECT c FROM u WHERE d > 2)", ""},
+      {"DELETE FROM t WHERE (a = 1)", ""},
   };
-  const sqlkit::ClassList kinds = {sqlkit::exp::Column, sqlkit::exp::Literal, sqlkit::exp::Binary};
+  const sqlkit::ClassList kinds = {sqlkit::exp::Column, sqlkit::exp::Literal, sqlkit::exp::Binary,
+                                   sqlkit::exp::Where};
   for (const Case& c : cases) {
     sqlkit::ParseResult parse = sqlkit::parse_one(c.sql, c.dialect);
     ASSERT_FALSE(parse.statements.empty()) << c.sql;
