@@ -148,7 +148,7 @@ std::optional<std::string> plain_literal_text(const sqlkit::Expr& expr) {
   return text;
 }
 
-// The operator a comparison or an arithmetic operator (division aside) is written with.
+// The operator a comparison, an arithmetic operator (division aside) or IS is written with.
 std::optional<std::string_view> plain_operator(const sqlkit::NodeClass* cls) {
   namespace exp = sqlkit::exp;
   if (cls == exp::EQ) return "=";
@@ -160,6 +160,7 @@ std::optional<std::string_view> plain_operator(const sqlkit::NodeClass* cls) {
   if (cls == exp::Add) return "+";
   if (cls == exp::Sub) return "-";
   if (cls == exp::Mul) return "*";
+  if (cls == exp::Is) return "IS";
   return std::nullopt;
 }
 
@@ -209,9 +210,31 @@ std::optional<std::string> plain_where_text(const sqlkit::Expr& expr) {
   return text;
 }
 
+// `expression AS name` of a plain expression and a plain name.
+std::optional<std::string> plain_alias_text(const sqlkit::Expr& expr) {
+  const sqlkit::Expr* aliased = nullptr;
+  const sqlkit::Expr* alias = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() == sqlkit::key::this_ && arg.is_node()) {
+      aliased = arg.node();
+    } else if (arg.key() == sqlkit::key::alias && arg.is_node()) {
+      alias = arg.node();
+    } else {
+      return std::nullopt;
+    }
+  }
+  std::optional<std::string_view> name = plain_identifier(alias);
+  if (aliased == nullptr || !name) return std::nullopt;
+  std::optional<std::string> text = plain_text(*aliased, 1);
+  if (!text) return std::nullopt;
+  *text += " AS ";
+  *text += *name;
+  return text;
+}
+
 // Rendering an expression copies it and runs the generator, the most of a select item's cost:
-// plain columns and constants, comparisons and sums of them and a WHERE of such a condition,
-// without comments, are written
+// plain columns and constants, comparisons, sums and IS NULL tests of them, and such an
+// expression under WHERE or named by AS, all without comments, are written
 // as the neutral generator writes them. None for anything else.
 std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
   constexpr int kMaxDepth = 4;
@@ -222,7 +245,9 @@ std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
   if (std::optional<std::string_view> op = plain_operator(cls)) {
     return plain_binary_text(expr, *op, depth);
   }
+  if (cls == sqlkit::exp::Null) return std::string("NULL");
   if (cls == sqlkit::exp::Where && depth == 0) return plain_where_text(expr);
+  if (cls == sqlkit::exp::Alias && depth == 0) return plain_alias_text(expr);
   return std::nullopt;
 }
 

@@ -109,9 +109,12 @@ TEST(ExprText, PlainExpressionsReadAsTheGeneratorWritesThem) {
       {"SELECT a FROM t WHERE /* c */ a = 1", ""},
       {"SELECT a FROM t WHERE a = 1 AND b IN (SELECT c FROM u WHERE d > 2)", ""},
       {"DELETE FROM t WHERE (a = 1)", ""},
+      {"SELECT a AS b, o.qty * p.price AS amount, 1 AS \"q\", a AS b /* c */ FROM t", ""},
+      {"SELECT a AS `b`, CAST(a AS INT) AS c, a IS NULL AS n, NULL AS z FROM t", "mysql"},
+      {"SELECT a IS NULL, a IS NOT NULL, a IS TRUE, a = NULL, NULL FROM t", ""},
   };
   const sqlkit::ClassList kinds = {sqlkit::exp::Column, sqlkit::exp::Literal, sqlkit::exp::Binary,
-                                   sqlkit::exp::Where};
+                                   sqlkit::exp::Where,  sqlkit::exp::Alias,   sqlkit::exp::Null};
   for (const Case& c : cases) {
     sqlkit::ParseResult parse = sqlkit::parse_one(c.sql, c.dialect);
     ASSERT_FALSE(parse.statements.empty()) << c.sql;
