@@ -197,8 +197,8 @@ std::optional<std::string> plain_binary_text(const sqlkit::Expr& expr, std::stri
   return text;
 }
 
-// `WHERE condition` of a plain condition.
-std::optional<std::string> plain_where_text(const sqlkit::Expr& expr) {
+// `WHERE condition` or `HAVING condition` of a plain condition.
+std::optional<std::string> plain_clause_text(const sqlkit::Expr& expr, std::string_view keyword) {
   const sqlkit::Expr* condition = nullptr;
   for (const sqlkit::Arg& arg : expr.args()) {
     if (arg.key() != sqlkit::key::this_ || !arg.is_node()) return std::nullopt;
@@ -206,7 +206,37 @@ std::optional<std::string> plain_where_text(const sqlkit::Expr& expr) {
   }
   if (condition == nullptr) return std::nullopt;
   std::optional<std::string> text = plain_text(*condition, 1);
-  if (text) text->insert(0, "WHERE ");
+  if (text) text->insert(0, keyword);
+  return text;
+}
+
+// The name an aggregate of one operand is written with.
+std::optional<std::string_view> plain_aggregate_name(const sqlkit::NodeClass* cls) {
+  namespace exp = sqlkit::exp;
+  if (cls == exp::Sum) return "SUM";
+  if (cls == exp::Max) return "MAX";
+  if (cls == exp::Min) return "MIN";
+  if (cls == exp::Avg) return "AVG";
+  return std::nullopt;
+}
+
+// `NAME(operand)` of a plain operand.
+std::optional<std::string> plain_aggregate_text(const sqlkit::Expr& expr, std::string_view name,
+                                                int depth) {
+  const sqlkit::Expr* operand = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() != sqlkit::key::this_ || !arg.is_node()) return std::nullopt;
+    operand = arg.node();
+  }
+  if (operand == nullptr) return std::nullopt;
+  std::optional<std::string> inner = plain_text(*operand, depth + 1);
+  if (!inner) return std::nullopt;
+  std::string text;
+  text.reserve(name.size() + inner->size() + 2);
+  text += name;
+  text += '(';
+  text += *inner;
+  text += ')';
   return text;
 }
 
@@ -233,8 +263,9 @@ std::optional<std::string> plain_alias_text(const sqlkit::Expr& expr) {
 }
 
 // Rendering an expression copies it and runs the generator, the most of a select item's cost:
-// plain columns and constants, comparisons, sums and IS NULL tests of them, and such an
-// expression under WHERE or named by AS, all without comments, are written
+// plain columns and constants, comparisons, sums, IS NULL tests and SUM, MAX, MIN and AVG of
+// them, and such an expression under WHERE or HAVING or named by AS, all without comments, are
+// written
 // as the neutral generator writes them. None for anything else.
 std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
   constexpr int kMaxDepth = 4;
@@ -246,7 +277,11 @@ std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
     return plain_binary_text(expr, *op, depth);
   }
   if (cls == sqlkit::exp::Null) return std::string("NULL");
-  if (cls == sqlkit::exp::Where && depth == 0) return plain_where_text(expr);
+  if (std::optional<std::string_view> name = plain_aggregate_name(cls)) {
+    return plain_aggregate_text(expr, *name, depth);
+  }
+  if (cls == sqlkit::exp::Where && depth == 0) return plain_clause_text(expr, "WHERE ");
+  if (cls == sqlkit::exp::Having && depth == 0) return plain_clause_text(expr, "HAVING ");
   if (cls == sqlkit::exp::Alias && depth == 0) return plain_alias_text(expr);
   return std::nullopt;
 }

@@ -112,6 +112,9 @@ TEST(ExprText, PlainExpressionsReadAsTheGeneratorWritesThem) {
       {"SELECT a AS b, o.qty * p.price AS amount, 1 AS \"q\", a AS b /* c */ FROM t", ""},
       {"SELECT a AS `b`, CAST(a AS INT) AS c, a IS NULL AS n, NULL AS z FROM t", "mysql"},
       {"SELECT a IS NULL, a IS NOT NULL, a IS TRUE, a = NULL, NULL FROM t", ""},
+      {"SELECT SUM(o.qty) AS total, max(a), Min(a + 1), AVG(DISTINCT a), MAX(a, b) FROM t", ""},
+      {"SELECT COUNT(a), SUM(a) /* c */, SUM(MAX(a)) FROM t GROUP BY b HAVING SUM(o.qty) > 1", ""},
+      {"SELECT a FROM t GROUP BY a HAVING MIN(b) = 'x' OR b > 2", "mysql"},
   };
   const sqlkit::ClassList kinds = {sqlkit::exp::Column, sqlkit::exp::Literal, sqlkit::exp::Binary,
                                    sqlkit::exp::Where,  sqlkit::exp::Alias,   sqlkit::exp::Null};
