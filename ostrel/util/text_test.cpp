@@ -143,6 +143,47 @@ TEST(TextCase, UsesFullUnicodeMappings) {
   }
 }
 
+// ASCII text is mapped a word at a time: letters at every place of a word and of the tail, and a
+// non-ASCII character after ASCII words, which sends the whole text through the full mappings.
+TEST(TextCase, MapsAsciiWordsAndFallsBackOnTheWholeText) {
+  struct Case {
+    std::string input, upper, lower, folded;
+  };
+  const Case cases[] = {
+      {"AZaz@[`{09_ .", "AZAZ@[`{09_ .", "azaz@[`{09_ .", "azaz@[`{09_ ."},
+      {"abcdefghIJKLMNOPqrs", "ABCDEFGHIJKLMNOPQRS", "abcdefghijklmnopqrs", "abcdefghijklmnopqrs"},
+      {"SELECT o.Qty FROM Orders", "SELECT O.QTY FROM ORDERS", "select o.qty from orders",
+       "select o.qty from orders"},
+      // Final sigma depends on the letters before it.
+      {"ABCDEFGH\u03A3", "ABCDEFGH\u03A3", "abcdefgh\u03C2", "abcdefgh\u03C3"},
+      {"ABCDEFG\u03A3a", "ABCDEFG\u03A3A", "abcdefg\u03C3a", "abcdefg\u03C3a"},
+      {"straSSE\u00DF", "STRASSESS", "strasse\u00DF", "strassess"},
+      {"x\u00C9", "X\u00C9", "x\u00E9", "x\u00E9"},
+      {"\x7F\x01", "\x7F\x01", "\x7F\x01", "\x7F\x01"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(upper(c.input), c.upper) << c.input;
+    EXPECT_EQ(lower(c.input), c.lower) << c.input;
+    EXPECT_EQ(casefold(c.input), c.folded) << c.input;
+  }
+  // Every ASCII byte at every offset of a two-word text.
+  for (int b = 0; b < 0x80; ++b) {
+    for (std::size_t at = 0; at < 16; ++at) {
+      std::string input(16, 'q');
+      input[at] = static_cast<char>(b);
+      std::string want_lower = input;
+      std::string want_upper(16, 'Q');
+      want_upper[at] = static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+      if (b >= 'A' && b <= 'Z') want_lower[at] = static_cast<char>(b + 32);
+      EXPECT_EQ(lower(input), want_lower) << b << " at " << at;
+      EXPECT_EQ(upper(input), want_upper) << b << " at " << at;
+      EXPECT_EQ(is_lower_ascii(input), !(b >= 'A' && b <= 'Z')) << b << " at " << at;
+    }
+  }
+  EXPECT_FALSE(is_lower_ascii("abcdefgh\u00E9"));
+  EXPECT_TRUE(is_lower_ascii(""));
+}
+
 TEST(TextCase, KeepsInvalidBytesUnchanged) {
   EXPECT_EQ(upper("a\xFF\xC3\xA9"), "A\xFF\xC3\x89");
   EXPECT_EQ(lower("A\xFF\xC3\x89"), "a\xFF\xC3\xA9");

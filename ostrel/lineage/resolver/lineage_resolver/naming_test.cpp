@@ -81,6 +81,52 @@ TEST(ExprText, ATryCastReadsAsACast) {
   EXPECT_EQ(_expr_text(*cast), "CAST(x AS INT)");
 }
 
+// Plain columns, constants and operators over them are written without the generator; the text
+// must be the generator's for every such node, those written directly and those that are not.
+TEST(ExprText, PlainExpressionsReadAsTheGeneratorWritesThem) {
+  struct Case {
+    const char* sql;
+    const char* dialect;
+  };
+  const Case cases[] = {
+      {"SELECT a, t.b, T_1.Col_2, _x FROM t", ""},
+      {"SELECT \"A b\", t.\"c\", \"t\".d, x.\"1\" FROM t", ""},
+      {"SELECT `select`, `a``b`, t.`c` FROM t", "mysql"},
+      {"SELECT d.t.c, k.d.t.c, t.* FROM t", ""},
+      {"SELECT a /* note */, t.b -- tail\nFROM t", ""},
+      {"SELECT \u00e9t\u00e9, t.\u00c9 FROM t", ""},
+      {"SELECT a FROM t WHERE t.b (+) = 1", "oracle"},
+      {"SELECT o.qty * p.price, a + 1, b - 2.5, c = 'A0', d <> e, f != 1, g >= 'x y' FROM t", ""},
+      {"SELECT a < b, a <= 10, a > 0.5, 1 + 2, 'a' = 'b', '' = a FROM t", ""},
+      {"SELECT a + b + c, a * b * c, a = b = c, (a + b) * c, a - -1, a / b, a % b FROM t", ""},
+      {"SELECT a /* x */ = b, a = b /* y */, 'it''s' = a, 'caf\u00e9' = a, 1e5 + a, .5 + a FROM t",
+       ""},
+      {"SELECT 'a\\b' = a, 'x\ny' = b, a || 'b', 0x1F + a, 1.e3 = b FROM t", "mysql"},
+      {"SELECT a + INTERVAL 1 DAY, a = ANY (SELECT b FROM u), a IS NULL FROM t", "mysql"},
+      {"SELECT a FROM t WHERE o.status = 'A0'", ""},
+      {"SELECT a FROM t WHERE a", ""},
+      {"SELECT a FROM t WHERE 1", "tsql"},
+      {"SELECT a FROM t WHERE /* c */ a = 1", ""},
+      {"SELECT a FROM t WHERE a = 1 AND b IN (SELECT c FROM u WHERE d > 2)", ""},
+      {"DELETE FROM t WHERE (a = 1)", ""},
+      {"SELECT a AS b, o.qty * p.price AS amount, 1 AS \"q\", a AS b /* c */ FROM t", ""},
+      {"SELECT a AS `b`, CAST(a AS INT) AS c, a IS NULL AS n, NULL AS z FROM t", "mysql"},
+      {"SELECT a IS NULL, a IS NOT NULL, a IS TRUE, a = NULL, NULL FROM t", ""},
+      {"SELECT SUM(o.qty) AS total, max(a), Min(a + 1), AVG(DISTINCT a), MAX(a, b) FROM t", ""},
+      {"SELECT COUNT(a), SUM(a) /* c */, SUM(MAX(a)) FROM t GROUP BY b HAVING SUM(o.qty) > 1", ""},
+      {"SELECT a FROM t GROUP BY a HAVING MIN(b) = 'x' OR b > 2", "mysql"},
+  };
+  const sqlkit::ClassList kinds = {sqlkit::exp::Column, sqlkit::exp::Literal, sqlkit::exp::Binary,
+                                   sqlkit::exp::Where,  sqlkit::exp::Alias,   sqlkit::exp::Null};
+  for (const Case& c : cases) {
+    sqlkit::ParseResult parse = sqlkit::parse_one(c.sql, c.dialect);
+    ASSERT_FALSE(parse.statements.empty()) << c.sql;
+    for (const sqlkit::Expr* node : parse.statements[0]->find_all(kinds)) {
+      EXPECT_EQ(_expr_text(*node), node->sql()) << c.sql;
+    }
+  }
+}
+
 TEST(InferLiteralType, ByNodeKind) {
   struct Case {
     const char* sql;

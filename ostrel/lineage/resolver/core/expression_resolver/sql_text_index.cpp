@@ -3,6 +3,9 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "ostrel/util/errors.hpp"
@@ -78,30 +81,53 @@ SqlTextIndex::SqlTextIndex(std::string raw_sql) : raw_(std::move(raw_sql)) {
   if (raw_.size() >= std::numeric_limits<std::uint32_t>::max()) {
     throw ValueError("raw SQL too large to index");
   }
-  squeezed_.reserve(raw_.size());
-  raw_offset_.reserve(raw_.size());
-  code_points_before_block_.reserve(raw_.size() / kBlock + 1);
+  // Sized for the whole script and cut back afterwards: the loop then only stores.
+  squeezed_.resize(raw_.size());
+  raw_offset_.resize(raw_.size());
+  code_points_before_block_.reserve(raw_.size() / kBlock + 2);
+  const std::array<bool, 0x80> ascii_space = [] {
+    std::array<bool, 0x80> table{};
+    for (char32_t cp = 0; cp < 0x80; ++cp) table[cp] = text::is_space(cp);
+    return table;
+  }();
+  std::size_t kept = 0;
+  auto keep = [&](char c, std::size_t start) {
+    squeezed_[kept] = c;
+    raw_offset_[kept] = static_cast<std::uint32_t>(start);
+    ++kept;
+  };
   std::size_t code_points = 0;
+  std::size_t next_block_start = 0;
   std::size_t offset = 0;
   while (offset < raw_.size()) {
-    std::size_t start = offset;
-    char32_t cp = text::decode(raw_, offset);
-    for (std::size_t block = code_points_before_block_.size(); block * kBlock <= start; ++block) {
+    // A block's count is that of the code points starting before it.
+    while (next_block_start <= offset) {
       code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
+      next_block_start += kBlock;
     }
+    // ASCII up to the block's end: one code point per byte.
+    const std::size_t run_start = offset;
+    const std::size_t run_end = std::min(next_block_start, raw_.size());
+    for (; offset < run_end; ++offset) {
+      auto c = static_cast<unsigned char>(raw_[offset]);
+      if (c >= 0x80) break;
+      if (!ascii_space[c]) keep(fold_ascii(static_cast<char>(c)), offset);
+    }
+    code_points += offset - run_start;
+    if (offset == run_end) continue;
+    std::size_t start = offset;
     ++code_points;
+    char32_t cp = text::decode(raw_, offset);
     if (text::is_space(cp)) continue;
     if (cp == kKelvinSign || cp == kLongS) {
-      squeezed_ += cp == kKelvinSign ? 'k' : 's';
-      raw_offset_.push_back(static_cast<std::uint32_t>(start));
+      keep(cp == kKelvinSign ? 'k' : 's', start);
       continue;
     }
-    for (std::size_t b = start; b < offset; ++b) {
-      squeezed_ += fold_ascii(raw_[b]);
-      raw_offset_.push_back(static_cast<std::uint32_t>(start));
-    }
+    for (std::size_t b = start; b < offset; ++b) keep(fold_ascii(raw_[b]), start);
   }
   code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
+  squeezed_.resize(kept);
+  raw_offset_.resize(kept);
 
   // Counting sort of gram places by bucket keeps each bucket's places ascending.
   while (bucket_bits_ < 22 && (std::size_t{1} << bucket_bits_) < squeezed_.size()) ++bucket_bits_;
@@ -122,7 +148,15 @@ std::size_t SqlTextIndex::code_points_before(std::size_t byte_offset) const {
   std::size_t block = byte_offset / kBlock;
   std::size_t count =
       code_points_before_block_[std::min(block, code_points_before_block_.size() - 1)];
-  for (std::size_t b = block * kBlock; b < byte_offset; ++b) {
+  // Every byte but a continuation byte (10xxxxxx) starts a code point.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t b = block * kBlock;
+  for (; b + 8 <= byte_offset; b += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, raw_.data() + b, 8);
+    count += 8 - static_cast<std::size_t>(std::popcount(word & ~(word << 1) & kHighBits));
+  }
+  for (; b < byte_offset; ++b) {
     if ((static_cast<unsigned char>(raw_[b]) & 0xC0) != 0x80) ++count;
   }
   return count;
