@@ -1,0 +1,237 @@
+// The text of plain expressions, written as the neutral generator writes them.
+#include "ostrel/lineage/resolver/lineage_resolver/plain_expression_text.hpp"
+
+#include <algorithm>
+
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && is_letter(name.front()) &&
+         std::all_of(name.begin(), name.end(), [](char c) { return is_letter(c) || is_digit(c); });
+}
+
+// An unquoted identifier of a plain name without comments: the neutral generator writes its name
+// as it stands.
+std::optional<std::string_view> plain_identifier(const sqlkit::Expr* node) {
+  if (node == nullptr || node->cls() != sqlkit::exp::Identifier || node->has_comments()) {
+    return std::nullopt;
+  }
+  std::string_view name;
+  for (const sqlkit::Arg& arg : node->args()) {
+    if (arg.key() == sqlkit::key::this_) {
+      if (!arg.is_text() || arg.is_member()) return std::nullopt;
+      name = arg.text();
+    } else if (arg.key() == sqlkit::key::quoted && arg.truthy()) {
+      return std::nullopt;
+    }
+  }
+  if (!is_plain_name(name)) return std::nullopt;
+  return name;
+}
+
+// A column of plain identifiers: `name` or `table.name`.
+std::optional<std::string> plain_column_text(const sqlkit::Expr& expr) {
+  const sqlkit::Expr* column = nullptr;
+  const sqlkit::Expr* table = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() == sqlkit::key::this_ && arg.is_node()) {
+      column = arg.node();
+    } else if (arg.key() == sqlkit::key::table && arg.is_node()) {
+      table = arg.node();
+    } else {
+      return std::nullopt;
+    }
+  }
+  std::optional<std::string_view> column_name = plain_identifier(column);
+  if (!column_name) return std::nullopt;
+  if (table == nullptr) return std::string(*column_name);
+  std::optional<std::string_view> table_name = plain_identifier(table);
+  if (!table_name) return std::nullopt;
+  std::string text;
+  text.reserve(table_name->size() + 1 + column_name->size());
+  text += *table_name;
+  text += '.';
+  text += *column_name;
+  return text;
+}
+
+// A number of digits and points, or a string of letters, digits, '_' and spaces: nothing to
+// escape.
+std::optional<std::string> plain_literal_text(const sqlkit::Expr& expr) {
+  std::string_view value;
+  bool is_string = false;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() == sqlkit::key::this_ && arg.is_text() && !arg.is_member()) {
+      value = arg.text();
+    } else if (arg.key() == sqlkit::key::is_string && arg.is_bool()) {
+      is_string = arg.boolean();
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!is_string) {
+    if (value.empty() || !is_digit(value.front()) || !is_digit(value.back()) ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return is_digit(c) || c == '.'; })) {
+      return std::nullopt;
+    }
+    return std::string(value);
+  }
+  if (!std::all_of(value.begin(), value.end(),
+                   [](char c) { return is_letter(c) || is_digit(c) || c == ' '; })) {
+    return std::nullopt;
+  }
+  std::string text;
+  text.reserve(value.size() + 2);
+  text += '\'';
+  text += value;
+  text += '\'';
+  return text;
+}
+
+// The operator a comparison, an arithmetic operator (division aside) or IS is written with.
+std::optional<std::string_view> plain_operator(const sqlkit::NodeClass* cls) {
+  namespace exp = sqlkit::exp;
+  if (cls == exp::EQ) return "=";
+  if (cls == exp::NEQ) return "<>";
+  if (cls == exp::GT) return ">";
+  if (cls == exp::GTE) return ">=";
+  if (cls == exp::LT) return "<";
+  if (cls == exp::LTE) return "<=";
+  if (cls == exp::Add) return "+";
+  if (cls == exp::Sub) return "-";
+  if (cls == exp::Mul) return "*";
+  if (cls == exp::Is) return "IS";
+  return std::nullopt;
+}
+
+std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth);
+
+// `left op right` of two plain operands, neither of the operator's own kind (a chain of one
+// operator is written by another path).
+std::optional<std::string> plain_binary_text(const sqlkit::Expr& expr, std::string_view op,
+                                             int depth) {
+  const sqlkit::Expr* left = nullptr;
+  const sqlkit::Expr* right = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() == sqlkit::key::this_ && arg.is_node()) {
+      left = arg.node();
+    } else if (arg.key() == sqlkit::key::expression && arg.is_node()) {
+      right = arg.node();
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (left == nullptr || right == nullptr || left->cls() == expr.cls() ||
+      right->cls() == expr.cls()) {
+    return std::nullopt;
+  }
+  std::optional<std::string> text = plain_text(*left, depth + 1);
+  if (!text) return std::nullopt;
+  std::optional<std::string> right_text = plain_text(*right, depth + 1);
+  if (!right_text) return std::nullopt;
+  text->reserve(text->size() + op.size() + 2 + right_text->size());
+  *text += ' ';
+  *text += op;
+  *text += ' ';
+  *text += *right_text;
+  return text;
+}
+
+// `WHERE condition` or `HAVING condition` of a plain condition.
+std::optional<std::string> plain_clause_text(const sqlkit::Expr& expr, std::string_view keyword) {
+  const sqlkit::Expr* condition = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() != sqlkit::key::this_ || !arg.is_node()) return std::nullopt;
+    condition = arg.node();
+  }
+  if (condition == nullptr) return std::nullopt;
+  std::optional<std::string> text = plain_text(*condition, 1);
+  if (text) text->insert(0, keyword);
+  return text;
+}
+
+// The name an aggregate of one operand is written with.
+std::optional<std::string_view> plain_aggregate_name(const sqlkit::NodeClass* cls) {
+  namespace exp = sqlkit::exp;
+  if (cls == exp::Sum) return "SUM";
+  if (cls == exp::Max) return "MAX";
+  if (cls == exp::Min) return "MIN";
+  if (cls == exp::Avg) return "AVG";
+  return std::nullopt;
+}
+
+// `NAME(operand)` of a plain operand.
+std::optional<std::string> plain_aggregate_text(const sqlkit::Expr& expr, std::string_view name,
+                                                int depth) {
+  const sqlkit::Expr* operand = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() != sqlkit::key::this_ || !arg.is_node()) return std::nullopt;
+    operand = arg.node();
+  }
+  if (operand == nullptr) return std::nullopt;
+  std::optional<std::string> inner = plain_text(*operand, depth + 1);
+  if (!inner) return std::nullopt;
+  std::string text;
+  text.reserve(name.size() + inner->size() + 2);
+  text += name;
+  text += '(';
+  text += *inner;
+  text += ')';
+  return text;
+}
+
+// `expression AS name` of a plain expression and a plain name.
+std::optional<std::string> plain_alias_text(const sqlkit::Expr& expr) {
+  const sqlkit::Expr* aliased = nullptr;
+  const sqlkit::Expr* alias = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() == sqlkit::key::this_ && arg.is_node()) {
+      aliased = arg.node();
+    } else if (arg.key() == sqlkit::key::alias && arg.is_node()) {
+      alias = arg.node();
+    } else {
+      return std::nullopt;
+    }
+  }
+  std::optional<std::string_view> name = plain_identifier(alias);
+  if (aliased == nullptr || !name) return std::nullopt;
+  std::optional<std::string> text = plain_text(*aliased, 1);
+  if (!text) return std::nullopt;
+  *text += " AS ";
+  *text += *name;
+  return text;
+}
+
+std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
+  constexpr int kMaxDepth = 4;
+  const sqlkit::NodeClass* cls = expr.cls();
+  if (depth > kMaxDepth || expr.has_comments() || cls->renderer() != nullptr) return std::nullopt;
+  if (cls == sqlkit::exp::Column) return plain_column_text(expr);
+  if (cls == sqlkit::exp::Literal) return plain_literal_text(expr);
+  if (std::optional<std::string_view> op = plain_operator(cls)) {
+    return plain_binary_text(expr, *op, depth);
+  }
+  if (cls == sqlkit::exp::Null) return std::string("NULL");
+  if (std::optional<std::string_view> name = plain_aggregate_name(cls)) {
+    return plain_aggregate_text(expr, *name, depth);
+  }
+  if (cls == sqlkit::exp::Where && depth == 0) return plain_clause_text(expr, "WHERE ");
+  if (cls == sqlkit::exp::Having && depth == 0) return plain_clause_text(expr, "HAVING ");
+  if (cls == sqlkit::exp::Alias && depth == 0) return plain_alias_text(expr);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> plain_expression_text(const sqlkit::Expr& expr) {
+  return plain_text(expr, 0);
+}
+
+}  // namespace ostrel::lineage::resolver
