@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
 #include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -100,7 +101,7 @@ class ListIndex {
     return bucket.value();
   }
 
-  FlatMap<std::string, std::vector<Filed>> buckets_;
+  FlatMap<std::string, std::vector<Filed>, KeyTextHash> buckets_;
   std::size_t seen_ = 0;
 };
 
