@@ -6,11 +6,8 @@
 //
 // Removal is by tombstone: a removed entry leaves the indexes at once, every scan skips it, and
 // `compact` drops it from the graph's lists once, at the end of the run.
-#include <tsl/robin_set.h>
-
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -266,15 +263,8 @@ class GraphBuilder::EntryRecorder {
   GraphBuilder& builder_;
   std::vector<LineageNode*> nodes_;
   std::vector<LineageEdge*> edges_;
-  // Entries sit at deque addresses that share their low bits, so the address is mixed first.
-  struct AddressHash {
-    std::size_t operator()(const void* entry) const {
-      std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(entry) * 0x9e3779b97f4a7c15ull;
-      return static_cast<std::size_t>(mixed ^ (mixed >> 32));
-    }
-  };
-  tsl::robin_set<const LineageNode*, AddressHash> node_set_;
-  tsl::robin_set<const LineageEdge*, AddressHash> edge_set_;
+  std::unordered_set<const LineageNode*> node_set_;
+  std::unordered_set<const LineageEdge*> edge_set_;
 };
 
 }  // namespace ostrel::lineage::resolver
