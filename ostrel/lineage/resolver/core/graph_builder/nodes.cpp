@@ -1,4 +1,5 @@
 // Adding, finding and enriching nodes.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,9 +23,17 @@ std::string default_fqn(const NodeSpec& spec) {
   return parts.empty() ? spec.name : text::join(parts, ".");
 }
 
+// Bit n is set when a system schema name is n bytes long: most parts are ruled out by length.
+constexpr std::uint64_t kSystemSchemaLengths = [] {
+  std::uint64_t lengths = 0;
+  for (std::string_view schema : GraphBuilder::SYSTEM_SCHEMAS) lengths |= 1ull << schema.size();
+  return lengths;
+}();
+
 // The schema names are ASCII and no other code point lower-cases to one of their letters, so a
 // byte-wise comparison equals comparing the lower-cased part.
 bool is_system_schema(std::string_view part) {
+  if (part.size() >= 64 || (kSystemSchemaLengths >> part.size() & 1) == 0) return false;
   for (std::string_view schema : GraphBuilder::SYSTEM_SCHEMAS) {
     if (part.size() != schema.size()) continue;
     bool same = true;
