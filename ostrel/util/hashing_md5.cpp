@@ -64,18 +64,41 @@ inline void md5_steps(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std:
   if constexpr (First + 4 < 64) md5_steps<First + 4>(a, b, c, d, words);
 }
 
-}  // namespace
-
-void Md5::compress(const unsigned char* block) {
+void compress(std::uint32_t* state, const unsigned char* block) {
   std::uint32_t words[16];
   for (int i = 0; i < 16; ++i) words[i] = load_le32(block + 4 * i);
-  std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+  std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
   md5_steps<0>(a, b, c, d, words);
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
 }
+
+// The final one or two blocks: the `size` (< 64) buffered bytes, the 0x80 marker, zeros and the
+// length in bits.
+void compress_tail(std::uint32_t* state, const unsigned char* tail, std::size_t size,
+                   std::uint64_t total_bytes) {
+  unsigned char blocks[128] = {};
+  std::memcpy(blocks, tail, size);
+  blocks[size] = 0x80;
+  std::size_t length_at = size < 56 ? 56 : 120;
+  const std::uint64_t bit_length = total_bytes * 8;
+  for (int i = 0; i < 8; ++i)
+    blocks[length_at + i] = static_cast<unsigned char>(bit_length >> (8 * i));
+  compress(state, blocks);
+  if (length_at == 120) compress(state, blocks + 64);
+}
+
+Md5::Digest digest_of(const std::uint32_t* state) {
+  Md5::Digest digest;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<unsigned char>(state[i] >> (8 * j));
+  }
+  return digest;
+}
+
+}  // namespace
 
 void Md5::update(std::string_view data) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
@@ -88,39 +111,39 @@ void Md5::update(std::string_view data) {
     bytes += take;
     size -= take;
     if (buffered_ < sizeof buffer_) return;
-    compress(buffer_);
+    compress(state_, buffer_);
     buffered_ = 0;
   }
-  for (; size >= sizeof buffer_; bytes += sizeof buffer_, size -= sizeof buffer_) compress(bytes);
+  for (; size >= sizeof buffer_; bytes += sizeof buffer_, size -= sizeof buffer_) {
+    compress(state_, bytes);
+  }
   if (size > 0) std::memcpy(buffer_, bytes, size);
   buffered_ = size;
 }
 
 Md5::Digest Md5::finish() {
-  const std::uint64_t bit_length = total_bytes_ * 8;
-  static constexpr unsigned char kPadding[64] = {0x80};
-  std::size_t padding = buffered_ < 56 ? 56 - buffered_ : 120 - buffered_;
-  update(std::string_view(reinterpret_cast<const char*>(kPadding), padding));
-  unsigned char length[8];
-  for (int i = 0; i < 8; ++i) length[i] = static_cast<unsigned char>(bit_length >> (8 * i));
-  update(std::string_view(reinterpret_cast<const char*>(length), sizeof length));
-  Digest digest;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j)
-      digest[4 * i + j] = static_cast<unsigned char>(state_[i] >> (8 * j));
-  }
-  return digest;
+  compress_tail(state_, buffer_, buffered_, total_bytes_);
+  return digest_of(state_);
+}
+
+Md5::Digest Md5::of(std::string_view data) {
+  Md5 md5;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  std::size_t whole = data.size() & ~std::size_t{63};
+  for (std::size_t at = 0; at < whole; at += 64) compress(md5.state_, bytes + at);
+  compress_tail(md5.state_, bytes + whole, data.size() - whole, data.size());
+  return digest_of(md5.state_);
 }
 
 std::string hex_prefix(const Md5::Digest& digest, std::size_t digits) {
   static constexpr char kDigits[] = "0123456789abcdef";
   if (digits > 2 * digest.size()) digits = 2 * digest.size();
-  std::string out(digits, '0');
-  for (std::size_t i = 0; i < digits; ++i) {
-    unsigned char byte = digest[i / 2];
-    out[i] = kDigits[i % 2 == 0 ? byte >> 4 : byte & 0x0F];
+  char out[32];
+  for (std::size_t i = 0; i < (digits + 1) / 2; ++i) {
+    out[2 * i] = kDigits[digest[i] >> 4];
+    out[2 * i + 1] = kDigits[digest[i] & 0x0F];
   }
-  return out;
+  return std::string(out, digits);
 }
 
 }  // namespace ostrel::hashing

@@ -17,9 +17,10 @@ class Md5 {
   void update(std::string_view data);
   Digest finish();
 
- private:
-  void compress(const unsigned char* block);
+  // The digest of one text in one pass: no buffering, the tail padded in place.
+  static Digest of(std::string_view data);
 
+ private:
   std::uint32_t state_[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
   unsigned char buffer_[64] = {};
   std::size_t buffered_ = 0;

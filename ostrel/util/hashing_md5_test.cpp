@@ -28,9 +28,11 @@ TEST(Md5, MatchesOpenSslOnEveryLengthUpToSeveralBlocks) {
     std::string data(length, '\0');
     for (char& byte : data) byte = static_cast<char>(random() & 0xFF);
     EXPECT_EQ(md5_hex(data), openssl_md5_hex(data)) << "length " << length;
+    EXPECT_EQ(hex_prefix(Md5::of(data), 32), openssl_md5_hex(data)) << "length " << length;
   }
   std::string large(1'000'003, 'x');
   EXPECT_EQ(md5_hex(large), openssl_md5_hex(large));
+  EXPECT_EQ(hex_prefix(Md5::of(large), 32), openssl_md5_hex(large));
 }
 
 TEST(Md5, PartsFedSeparatelyDigestLikeTheirConcatenation) {
@@ -53,6 +55,7 @@ TEST(Md5, HexPrefixKeepsTheLeadingDigits) {
   md5.update("abc");
   Md5::Digest digest = md5.finish();
   EXPECT_EQ(hex_prefix(digest, 12), "900150983cd2");
+  EXPECT_EQ(hex_prefix(digest, 11), "900150983cd");
   EXPECT_EQ(hex_prefix(digest, 0), "");
   EXPECT_EQ(hex_prefix(digest, 99), "900150983cd24fb0d6963f7d28e17f72");
 }

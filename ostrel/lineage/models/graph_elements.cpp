@@ -1,5 +1,6 @@
 #include "ostrel/lineage/models/graph_elements.hpp"
 
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -15,16 +16,26 @@ Json optional_json(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
-// Short identity of a record: the leading hex digits of the md5 of its parts joined by NUL.
+// Short identity of a record: the leading hex digits of the md5 of its parts joined by NUL,
+// digested in one pass from one buffer.
 std::string digest_id(std::initializer_list<std::string_view> parts, std::size_t digits) {
-  hashing::Md5 md5;
-  bool first = true;
-  for (std::string_view part : parts) {
-    if (!first) md5.update(std::string_view("\0", 1));
-    md5.update(part);
-    first = false;
+  std::size_t size = parts.size() - 1;
+  for (std::string_view part : parts) size += part.size();
+  char local[512];
+  std::string spill;
+  char* joined = local;
+  if (size > sizeof local) {
+    spill.resize(size);
+    joined = spill.data();
   }
-  return hashing::hex_prefix(md5.finish(), digits);
+  char* at = joined;
+  for (const std::string_view* part = parts.begin(); part != parts.end(); ++part) {
+    if (part != parts.begin()) *at++ = '\0';
+    if (part->empty()) continue;
+    std::memcpy(at, part->data(), part->size());
+    at += part->size();
+  }
+  return hashing::hex_prefix(hashing::Md5::of(std::string_view(joined, size)), digits);
 }
 
 }  // namespace
@@ -122,10 +133,15 @@ LineageEdge LineageEdge::create(LineageEdge fields) {
 }
 
 void LineageEdge::_build_edge_id() {
-  if (!id.empty()) return;
-  id = digest_id({source_id, to_string(type), target_id, transform_expr,
-                  condition ? std::string_view(*condition) : std::string_view()},
-                 12);
+  if (id.empty()) id = derive_id(source_id, type, target_id, transform_expr, condition);
+}
+
+std::string LineageEdge::derive_id(std::string_view source_id, EdgeType type,
+                                   std::string_view target_id, std::string_view transform_expr,
+                                   const std::optional<std::string>& condition) {
+  return digest_id({source_id, to_string(type), target_id, transform_expr,
+                    condition ? std::string_view(*condition) : std::string_view()},
+                   12);
 }
 
 LineageEdge LineageEdge::from_json(const Json& input) {

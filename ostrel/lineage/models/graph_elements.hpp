@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ostrel/lineage/models/enums.hpp"
 #include "ostrel/util/json.hpp"
@@ -83,6 +84,10 @@ struct LineageEdge {
   static LineageEdge create(LineageEdge fields);
   static LineageEdge from_json(const Json& input);
   Json to_json() const;
+  // The id `create` derives from these defining fields.
+  static std::string derive_id(std::string_view source_id, EdgeType type,
+                               std::string_view target_id, std::string_view transform_expr,
+                               const std::optional<std::string>& condition);
 
  private:
   void _build_edge_id();

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <random>
+#include <string>
 
 namespace ostrel::lineage::resolver {
 namespace {
@@ -47,6 +48,26 @@ TEST(EdgeKeyIndex, AgreesWithAMapThroughGrowthAndErasure) {
   }
   index.clear();
   EXPECT_EQ(index.find("k1"), nullptr);
+}
+
+// Keys of every size, some larger than a chunk of the key store, stay readable after the store
+// has moved on to further chunks and the table has grown; a hash passed in finds what the key
+// finds.
+TEST(EdgeKeyIndex, KeepsKeysOfAnySizeAcrossStoreChunks) {
+  std::deque<LineageEdge> edges(2000);
+  EdgeKeyIndex index;
+  auto key_of = [](std::size_t i) {
+    std::size_t size = i % 500 == 0 ? 300'000 + i : (i * 37) % 5000;
+    return std::string(size, static_cast<char>('a' + i % 26)) + std::to_string(i);
+  };
+  for (std::size_t i = 0; i < edges.size(); ++i) index.insert_or_assign(key_of(i), &edges[i]);
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    std::string key = key_of(i);
+    EXPECT_EQ(index.find(key), &edges[i]) << i;
+    EXPECT_EQ(index.find(key, EdgeKeyIndex::hash_of(key)), &edges[i]) << i;
+    key.back() = '#';
+    EXPECT_EQ(index.find(key), nullptr) << i;
+  }
 }
 
 TEST(EdgeKeyIndex, EraseLeavesAnEntryOfAnotherEdgeAlone) {

@@ -1,4 +1,7 @@
 // Adding edges without duplicates, and the lookups by target.
+#include <array>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
@@ -10,26 +13,36 @@ namespace {
 
 constexpr char kKeySeparator = '\0';
 
-const Json* meta_value(const Json& metadata, std::string_view key) {
-  if (!metadata.is_object()) return nullptr;
-  auto found = metadata.find(key);
-  return found == metadata.end() ? nullptr : &*found;
+// The values of EDGE_KEY_META_FIELDS, in their order; null for an absent one.
+using KeyMetaValues = std::array<const Json*, GraphBuilder::EDGE_KEY_META_FIELDS.size()>;
+
+// Takes the fields still unset from `metadata`, in one pass over its members.
+void take_key_meta(const Json& metadata, KeyMetaValues& values) {
+  if (!metadata.is_object()) return;
+  for (const auto& [name, value] : metadata.get_ref<const Json::object_t&>()) {
+    for (std::size_t field = 0; field < values.size(); ++field) {
+      if (values[field] == nullptr && name == GraphBuilder::EDGE_KEY_META_FIELDS[field]) {
+        values[field] = &value;
+      }
+    }
+  }
 }
 
-void append_part(std::string& key, std::string_view part) {
-  key += kKeySeparator;
-  key += part;
-}
-
+// The fields that also define the edge's id, joined by the separator, written in one go.
 void write_key_prefix(std::string& key, std::string_view source_id, EdgeType type,
                       std::string_view target_id, std::string_view transform_expr,
                       const std::optional<std::string>& condition) {
-  key.clear();
-  key += source_id;
-  append_part(key, to_string(type));
-  append_part(key, target_id);
-  append_part(key, transform_expr);
-  append_part(key, condition ? std::string_view(*condition) : std::string_view());
+  const std::string_view parts[] = {source_id, to_string(type), target_id, transform_expr,
+                                    condition ? std::string_view(*condition) : std::string_view()};
+  std::size_t size = std::size(parts) - 1;
+  for (std::string_view part : parts) size += part.size();
+  key.resize(size);
+  char* at = key.data();
+  for (const std::string_view& part : parts) {
+    if (&part != parts) *at++ = kKeySeparator;
+    if (!part.empty()) std::memcpy(at, part.data(), part.size());
+    at += part.size();
+  }
 }
 
 void append_meta_part(std::string& key, const Json* value) {
@@ -43,27 +56,27 @@ std::string GraphBuilder::_edge_key(const LineageEdge& edge) {
   std::string key;
   write_key_prefix(key, edge.source_id, edge.type, edge.target_id, edge.transform_expr,
                    edge.condition);
-  for (std::string_view field : EDGE_KEY_META_FIELDS) {
-    append_meta_part(key, meta_value(edge.metadata, field));
-  }
+  KeyMetaValues values{};
+  take_key_meta(edge.metadata, values);
+  for (const Json* value : values) append_meta_part(key, value);
   return key;
 }
 
 void GraphBuilder::key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const {
   write_key_prefix(key, spec.source_id, type, spec.target_id, spec.transform_expr, spec.condition);
-  for (std::string_view field : EDGE_KEY_META_FIELDS) {
-    // The merged metadata's value: the call's, else the branch's, else the statement's.
-    const Json* value = meta_value(spec.metadata, field);
-    if (value == nullptr) value = meta_value(branch_meta, field);
-    if (value == nullptr) value = meta_value(statement_meta, field);
-    append_meta_part(key, value);
-  }
+  // The merged metadata's values: the call's, else the branch's, else the statement's.
+  KeyMetaValues values{};
+  take_key_meta(spec.metadata, values);
+  take_key_meta(branch_meta, values);
+  take_key_meta(statement_meta, values);
+  for (const Json* value : values) append_meta_part(key, value);
 }
 
 LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   EdgeType type = spec.type.value_or(EdgeType::DIRECT);
   key_of(spec, type, key_buffer_);
-  if (LineageEdge* existing = edge_index_.find(key_buffer_)) {
+  EdgeKeyIndex::Hash hash = EdgeKeyIndex::hash_of(key_buffer_);
+  if (LineageEdge* existing = edge_index_.find(key_buffer_, hash)) {
     if (!recorders_.empty()) record(*existing);
     return *existing;
   }
@@ -71,19 +84,22 @@ LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   Json metadata = statement_meta.is_object() ? statement_meta : Json::object();
   for (const Json* layer : {&branch_meta, &spec.metadata}) {
     if (!layer->is_object()) continue;
-    for (const auto& [name, value] : layer->items()) metadata[name] = value;
+    for (const auto& [name, value] : layer->get_ref<const Json::object_t&>()) {
+      metadata[name] = value;
+    }
   }
-  LineageEdge edge = LineageEdge::create({.source_id = std::move(spec.source_id),
-                                          .target_id = std::move(spec.target_id),
-                                          .type = type,
-                                          .transform_expr = std::move(spec.transform_expr),
-                                          .sql_start = spec.sql_start,
-                                          .sql_end = spec.sql_end,
-                                          .condition = std::move(spec.condition),
-                                          .metadata = std::move(metadata)});
+  // Built straight into the graph's argument: an edge is moved twice on its way into the list.
+  LineageEdge& stored =
+      graph_.add_edge(LineageEdge::create({.source_id = std::move(spec.source_id),
+                                           .target_id = std::move(spec.target_id),
+                                           .type = type,
+                                           .transform_expr = std::move(spec.transform_expr),
+                                           .sql_start = spec.sql_start,
+                                           .sql_end = spec.sql_end,
+                                           .condition = std::move(spec.condition),
+                                           .metadata = std::move(metadata)}));
   // The list indexes catch up when next asked, so that runs that never ask do not pay for them.
-  LineageEdge& stored = graph_.add_edge(std::move(edge));
-  edge_index_.insert_or_assign(key_buffer_, &stored);
+  edge_index_.insert_or_assign(key_buffer_, hash, &stored);
   if (!recorders_.empty()) record(stored);
   return stored;
 }

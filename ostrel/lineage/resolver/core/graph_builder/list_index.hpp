@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
 #include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -47,7 +48,7 @@ class ListIndex {
  public:
   // Files the entries the ordinals have seen since this index last looked.
   void catch_up(std::deque<Entry>& list, const ListOrdinals<Entry>& ordinals) {
-    for (; seen_ < ordinals.seen(); ++seen_) file(list[seen_], seen_);
+    for (; seen_ < ordinals.seen(); ++seen_) file(list[seen_]);
   }
 
   // Files `entry` under its current text, in list order, unless it is filed there already.
@@ -56,12 +57,12 @@ class ListIndex {
     if (!ordinal || *ordinal >= seen_) return;  // not filed yet: catching up files it
     auto key = KeyOf{}(entry);
     if (!key) return;
-    std::vector<Filed>& bucket = bucket_of(*key);
+    std::vector<Entry*>& bucket = bucket_of(*key);
     auto place = std::lower_bound(
         bucket.begin(), bucket.end(), *ordinal,
-        [](const Filed& filed, std::size_t wanted) { return filed.ordinal < wanted; });
-    if (place != bucket.end() && place->entry == &entry) return;
-    bucket.insert(place, Filed{*ordinal, &entry});
+        [](const Entry* filed, std::size_t wanted) { return filed->list_mark.ordinal < wanted; });
+    if (place != bucket.end() && *place == &entry) return;
+    bucket.insert(place, &entry);
   }
 
   // The entries filed under `key` that still carry it and that `keep` accepts, in list order.
@@ -70,9 +71,9 @@ class ListIndex {
     std::vector<Entry*> found;
     auto bucket = buckets_.find(key);
     if (bucket == buckets_.end()) return found;
-    for (const Filed& filed : bucket->second) {
-      auto current = KeyOf{}(*filed.entry);
-      if (current && *current == key && keep(*filed.entry)) found.push_back(filed.entry);
+    for (Entry* filed : bucket->second) {
+      auto current = KeyOf{}(*filed);
+      if (current && *current == key && keep(*filed)) found.push_back(filed);
     }
     return found;
   }
@@ -83,24 +84,21 @@ class ListIndex {
   }
 
  private:
-  struct Filed {
-    std::size_t ordinal;
-    Entry* entry;
-  };
-
-  void file(Entry& entry, std::size_t ordinal) {
+  void file(Entry& entry) {
     auto key = KeyOf{}(entry);
-    if (key) bucket_of(*key).push_back(Filed{ordinal, &entry});
+    if (key) bucket_of(*key).push_back(&entry);
   }
-  std::vector<Filed>& bucket_of(std::string_view key) {
+  std::vector<Entry*>& bucket_of(std::string_view key) {
     auto bucket = buckets_.find(key);
     if (bucket == buckets_.end())
-      bucket = buckets_.emplace(std::string(key), std::vector<Filed>{}).first;
+      bucket = buckets_.emplace(std::string(key), std::vector<Entry*>{}).first;
     // Valid until the next filing: inserting may move the buckets.
     return bucket.value();
   }
 
-  FlatMap<std::string, std::vector<Filed>> buckets_;
+  // Each bucket in list order: an entry's place is the ordinal in its mark, which the list's
+  // ordinals wrote before the entry was filed.
+  FlatMap<std::string, std::vector<Entry*>, KeyTextHash> buckets_;
   std::size_t seen_ = 0;
 };
 

@@ -1,4 +1,5 @@
 // Adding, finding and enriching nodes.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,9 +23,17 @@ std::string default_fqn(const NodeSpec& spec) {
   return parts.empty() ? spec.name : text::join(parts, ".");
 }
 
+// Bit n is set when a system schema name is n bytes long: most parts are ruled out by length.
+constexpr std::uint64_t kSystemSchemaLengths = [] {
+  std::uint64_t lengths = 0;
+  for (std::string_view schema : GraphBuilder::SYSTEM_SCHEMAS) lengths |= 1ull << schema.size();
+  return lengths;
+}();
+
 // The schema names are ASCII and no other code point lower-cases to one of their letters, so a
 // byte-wise comparison equals comparing the lower-cased part.
 bool is_system_schema(std::string_view part) {
+  if (part.size() >= 64 || (kSystemSchemaLengths >> part.size() & 1) == 0) return false;
   for (std::string_view schema : GraphBuilder::SYSTEM_SCHEMAS) {
     if (part.size() != schema.size()) continue;
     bool same = true;
@@ -70,6 +79,7 @@ void GraphBuilder::_update_existing_node(LineageNode& node, const NodeSpec& spec
 
 LineageNode* GraphBuilder::scan_external_nodes(std::string_view fqn) const {
   absorb_external_nodes();
+  if (external_by_fqn_.empty()) return nullptr;
   auto filed = external_by_fqn_.find(fqn);
   if (filed == external_by_fqn_.end()) return nullptr;
   if (filed->second->fqn == fqn && !filed->second->list_mark.removed) return filed->second;
@@ -82,16 +92,17 @@ LineageNode* GraphBuilder::scan_external_nodes(std::string_view fqn) const {
 
 LineageNode& GraphBuilder::add_node(NodeSpec spec) {
   if (spec.fqn.empty()) spec.fqn = default_fqn(spec);
-  LineageNode* node = node_index_.find(spec.fqn);
+  TextKeyIndex<LineageNode>::Hash hash = node_index_.hash_of(spec.fqn);
+  LineageNode* node = node_index_.find(spec.fqn, hash);
   if (node == nullptr && (node = scan_external_nodes(spec.fqn)) != nullptr) {
-    node_index_.insert_or_assign(spec.fqn, node);
+    node_index_.insert_or_assign(spec.fqn, hash, node);
   }
   if (node != nullptr) {
     _update_existing_node(*node, spec);
   } else {
-    // The new node keeps the fqn it was asked for.
+    // The new node keeps the fqn it was asked for, so the hash still holds.
     node = &append_new_node(std::move(spec));
-    node_index_.insert_or_assign(node->fqn, node);
+    node_index_.insert_or_assign(node->fqn, hash, node);
   }
   if (!recorders_.empty()) record(*node);
   return *node;
@@ -104,8 +115,13 @@ LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
     if (parts.size() == 2 || parts.size() == 3) spec.database = parts[0];
     if (parts.size() == 3) spec.schema_name = parts[1];
   }
-  bool system_table = names_system_schema(spec.fqn) || names_system_schema(spec.table);
-  LineageNode node = LineageNode::create({
+  if (!spec.metadata.is_object()) spec.metadata = Json::object();
+  if (names_system_schema(spec.fqn) || names_system_schema(spec.table)) {
+    spec.metadata["system_table"] = true;
+  }
+  absorb_external_nodes();
+  // Built straight into the graph's argument: a node is moved twice on its way into the list.
+  LineageNode& stored = graph_.add_node(LineageNode::create({
       .type = spec.type,
       .name = std::move(spec.name),
       .fqn = std::move(spec.fqn),
@@ -124,11 +140,8 @@ LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
       .default_value = std::move(spec.default_value),
       .ordinal = spec.ordinal,
       .description = std::move(spec.description),
-      .metadata = spec.metadata.is_object() ? std::move(spec.metadata) : Json::object(),
-  });
-  if (system_table) node.metadata["system_table"] = true;
-  absorb_external_nodes();
-  LineageNode& stored = graph_.add_node(std::move(node));
+      .metadata = std::move(spec.metadata),
+  }));
   seen_nodes_ = graph_.nodes.size();
   return stored;
 }

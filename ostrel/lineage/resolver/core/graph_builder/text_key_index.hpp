@@ -1,22 +1,30 @@
 #pragma once
 // An index from text keys to entries of the graph. Keys are long (ids and texts), and a run
-// files up to millions of them, so they live side by side in one growing buffer and the table
-// is open-addressed: a probe touches one slot and, when the hash matches, one key. A miss,
-// the common case when a run writes new entries, mostly costs the one slot.
+// files up to millions of them, so they are copied side by side into fixed chunks that never
+// move, and the table is open-addressed: a probe touches one slot and, when the hash matches, one
+// key. A miss, the common case when a run writes new entries, mostly costs the one slot.
 #include <cstdint>
+#include <cstring>
 #include <functional>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
 
 namespace ostrel::lineage::resolver {
 
 template <class Entry>
 class TextKeyIndex {
  public:
-  Entry* find(std::string_view key) const {
+  using Hash = std::uint64_t;
+
+  // Callers that look a key up and then file it hash it once and pass the hash to both.
+  static Hash hash_of(std::string_view key) { return hash_key_text(key); }
+
+  Entry* find(std::string_view key) const { return find(key, hash_of(key)); }
+  Entry* find(std::string_view key, Hash hash) const {
     if (slots_.empty()) return nullptr;
-    std::uint64_t hash = hash_of(key);
     const Slot& slot = slots_[probe(key, hash)];
     return holds(slot, key, hash) ? slot.entry : nullptr;
   }
@@ -25,22 +33,24 @@ class TextKeyIndex {
 
   // Files `entry` (not null) under `key`, replacing what an equal key held.
   void insert_or_assign(std::string_view key, Entry* entry) {
+    insert_or_assign(key, hash_of(key), entry);
+  }
+  void insert_or_assign(std::string_view key, Hash hash, Entry* entry) {
     if ((used_ + 1) * 10 >= slots_.size() * 7) grow();
-    std::uint64_t hash = hash_of(key);
     Slot& slot = slots_[probe(key, hash)];
     if (holds(slot, key, hash)) {
       slot.entry = entry;
       return;
     }
     if (slot.entry == nullptr) ++used_;
-    slot = Slot{hash, keys_.size(), static_cast<std::uint32_t>(key.size()), entry};
-    keys_ += key;
+    slot = Slot{keys_.copy(key), static_cast<std::uint32_t>(hash),
+                static_cast<std::uint32_t>(key.size()), entry};
   }
 
   // Drops the entry of `key` when it holds `entry`.
   void erase_if_holds(std::string_view key, const Entry* entry) {
     if (slots_.empty()) return;
-    std::uint64_t hash = hash_of(key);
+    Hash hash = hash_of(key);
     Slot& slot = slots_[probe(key, hash)];
     if (holds(slot, key, hash) && slot.entry == entry) slot.length = kErased;
   }
@@ -48,7 +58,7 @@ class TextKeyIndex {
   // Drops the entry of `key`, whatever it holds.
   void erase(std::string_view key) {
     if (slots_.empty()) return;
-    std::uint64_t hash = hash_of(key);
+    Hash hash = hash_of(key);
     Slot& slot = slots_[probe(key, hash)];
     if (holds(slot, key, hash)) slot.length = kErased;
   }
@@ -62,7 +72,7 @@ class TextKeyIndex {
   void for_each(const std::function<void(std::string_view, Entry*)>& visit) const {
     for (const Slot& slot : slots_) {
       if (slot.entry != nullptr && slot.length != kErased) {
-        visit(std::string_view(keys_).substr(slot.offset, slot.length), slot.entry);
+        visit(std::string_view(slot.key, slot.length), slot.entry);
       }
     }
   }
@@ -70,22 +80,50 @@ class TextKeyIndex {
  private:
   static constexpr std::uint32_t kErased = UINT32_MAX;
   struct Slot {
-    std::uint64_t hash = 0;
-    std::uint64_t offset = 0;  // of the key in keys_
-    std::uint32_t length = 0;  // kErased for a removed entry
-    Entry* entry = nullptr;    // null: never used
+    const char* key = nullptr;  // in keys_
+    std::uint32_t hash = 0;     // the low half of the key's hash: enough to place it and to skip
+    std::uint32_t length = 0;   // kErased for a removed entry
+    Entry* entry = nullptr;     // null: never used
   };
 
-  static std::uint64_t hash_of(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  // Key copies in chunks that are never moved or freed before `clear`, so that growing costs no
+  // copy of what is filed and no second buffer while it lasts.
+  class KeyStore {
+   public:
+    const char* copy(std::string_view key) {
+      if (key.size() > room_) {
+        std::size_t size = key.size() > kChunk / 4 ? key.size() : kChunk;
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        next_ = chunks_.back().get();
+        room_ = size;
+      }
+      char* stored = next_;
+      if (!key.empty()) std::memcpy(stored, key.data(), key.size());
+      next_ += key.size();
+      room_ -= key.size();
+      return stored;
+    }
+    void clear() {
+      chunks_.clear();
+      next_ = nullptr;
+      room_ = 0;
+    }
 
-  bool holds(const Slot& slot, std::string_view key, std::uint64_t hash) const {
-    return slot.entry != nullptr && slot.length != kErased && slot.hash == hash &&
-           slot.length == key.size() &&
-           std::string_view(keys_).substr(slot.offset, slot.length) == key;
+   private:
+    static constexpr std::size_t kChunk = 256 * 1024;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* next_ = nullptr;
+    std::size_t room_ = 0;
+  };
+
+  bool holds(const Slot& slot, std::string_view key, Hash hash) const {
+    return slot.entry != nullptr && slot.length != kErased &&
+           slot.hash == static_cast<std::uint32_t>(hash) && slot.length == key.size() &&
+           std::string_view(slot.key, slot.length) == key;
   }
 
   // The slot holding `key`, else the first free one of its probe sequence.
-  std::size_t probe(std::string_view key, std::uint64_t hash) const {
+  std::size_t probe(std::string_view key, Hash hash) const {
     std::size_t mask = slots_.size() - 1;
     std::size_t free_slot = SIZE_MAX;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -100,7 +138,7 @@ class TextKeyIndex {
   }
 
   void grow() {
-    // Keys stay where they are in the buffer; only the slots are laid out again.
+    // Keys stay where they are in the store; only the slots are laid out again.
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     used_ = 0;
@@ -115,7 +153,7 @@ class TextKeyIndex {
   }
 
   std::vector<Slot> slots_;
-  std::string keys_;
+  KeyStore keys_;
   std::size_t used_ = 0;  // slots ever filled, erased ones included
 };
 
