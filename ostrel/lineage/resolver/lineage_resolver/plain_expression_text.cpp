@@ -2,6 +2,7 @@
 #include "ostrel/lineage/resolver/lineage_resolver/plain_expression_text.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -36,19 +37,26 @@ std::optional<std::string_view> plain_identifier(const sqlkit::Expr* node) {
   return name;
 }
 
+// The nodes under `keys` of an expression that holds nothing but those nodes, one per key at
+// most (absent ones null); none when it holds anything else.
+template <std::size_t N>
+std::optional<std::array<const sqlkit::Expr*, N>> only_nodes(
+    const sqlkit::Expr& expr, const std::array<sqlkit::ArgKey, N>& keys) {
+  std::array<const sqlkit::Expr*, N> nodes{};
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (!arg.is_node()) return std::nullopt;
+    auto key = std::find(keys.begin(), keys.end(), arg.key());
+    if (key == keys.end()) return std::nullopt;
+    nodes[static_cast<std::size_t>(key - keys.begin())] = arg.node();
+  }
+  return nodes;
+}
+
 // A column of plain identifiers: `name` or `table.name`.
 std::optional<std::string> plain_column_text(const sqlkit::Expr& expr) {
-  const sqlkit::Expr* column = nullptr;
-  const sqlkit::Expr* table = nullptr;
-  for (const sqlkit::Arg& arg : expr.args()) {
-    if (arg.key() == sqlkit::key::this_ && arg.is_node()) {
-      column = arg.node();
-    } else if (arg.key() == sqlkit::key::table && arg.is_node()) {
-      table = arg.node();
-    } else {
-      return std::nullopt;
-    }
-  }
+  auto nodes = only_nodes<2>(expr, {sqlkit::key::this_, sqlkit::key::table});
+  if (!nodes) return std::nullopt;
+  const auto [column, table] = *nodes;
   std::optional<std::string_view> column_name = plain_identifier(column);
   if (!column_name) return std::nullopt;
   if (table == nullptr) return std::string(*column_name);
@@ -117,17 +125,9 @@ std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth);
 // operator is written by another path).
 std::optional<std::string> plain_binary_text(const sqlkit::Expr& expr, std::string_view op,
                                              int depth) {
-  const sqlkit::Expr* left = nullptr;
-  const sqlkit::Expr* right = nullptr;
-  for (const sqlkit::Arg& arg : expr.args()) {
-    if (arg.key() == sqlkit::key::this_ && arg.is_node()) {
-      left = arg.node();
-    } else if (arg.key() == sqlkit::key::expression && arg.is_node()) {
-      right = arg.node();
-    } else {
-      return std::nullopt;
-    }
-  }
+  auto nodes = only_nodes<2>(expr, {sqlkit::key::this_, sqlkit::key::expression});
+  if (!nodes) return std::nullopt;
+  const auto [left, right] = *nodes;
   if (left == nullptr || right == nullptr || left->cls() == expr.cls() ||
       right->cls() == expr.cls()) {
     return std::nullopt;
@@ -146,12 +146,9 @@ std::optional<std::string> plain_binary_text(const sqlkit::Expr& expr, std::stri
 
 // `WHERE condition` or `HAVING condition` of a plain condition.
 std::optional<std::string> plain_clause_text(const sqlkit::Expr& expr, std::string_view keyword) {
-  const sqlkit::Expr* condition = nullptr;
-  for (const sqlkit::Arg& arg : expr.args()) {
-    if (arg.key() != sqlkit::key::this_ || !arg.is_node()) return std::nullopt;
-    condition = arg.node();
-  }
-  if (condition == nullptr) return std::nullopt;
+  auto nodes = only_nodes<1>(expr, {sqlkit::key::this_});
+  if (!nodes || (*nodes)[0] == nullptr) return std::nullopt;
+  const sqlkit::Expr* condition = (*nodes)[0];
   std::optional<std::string> text = plain_text(*condition, 1);
   if (text) text->insert(0, keyword);
   return text;
@@ -170,12 +167,9 @@ std::optional<std::string_view> plain_aggregate_name(const sqlkit::NodeClass* cl
 // `NAME(operand)` of a plain operand.
 std::optional<std::string> plain_aggregate_text(const sqlkit::Expr& expr, std::string_view name,
                                                 int depth) {
-  const sqlkit::Expr* operand = nullptr;
-  for (const sqlkit::Arg& arg : expr.args()) {
-    if (arg.key() != sqlkit::key::this_ || !arg.is_node()) return std::nullopt;
-    operand = arg.node();
-  }
-  if (operand == nullptr) return std::nullopt;
+  auto nodes = only_nodes<1>(expr, {sqlkit::key::this_});
+  if (!nodes || (*nodes)[0] == nullptr) return std::nullopt;
+  const sqlkit::Expr* operand = (*nodes)[0];
   std::optional<std::string> inner = plain_text(*operand, depth + 1);
   if (!inner) return std::nullopt;
   std::string text;
@@ -189,17 +183,9 @@ std::optional<std::string> plain_aggregate_text(const sqlkit::Expr& expr, std::s
 
 // `expression AS name` of a plain expression and a plain name.
 std::optional<std::string> plain_alias_text(const sqlkit::Expr& expr) {
-  const sqlkit::Expr* aliased = nullptr;
-  const sqlkit::Expr* alias = nullptr;
-  for (const sqlkit::Arg& arg : expr.args()) {
-    if (arg.key() == sqlkit::key::this_ && arg.is_node()) {
-      aliased = arg.node();
-    } else if (arg.key() == sqlkit::key::alias && arg.is_node()) {
-      alias = arg.node();
-    } else {
-      return std::nullopt;
-    }
-  }
+  auto nodes = only_nodes<2>(expr, {sqlkit::key::this_, sqlkit::key::alias});
+  if (!nodes) return std::nullopt;
+  const auto [aliased, alias] = *nodes;
   std::optional<std::string_view> name = plain_identifier(alias);
   if (aliased == nullptr || !name) return std::nullopt;
   std::optional<std::string> text = plain_text(*aliased, 1);
