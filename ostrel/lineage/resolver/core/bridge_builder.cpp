@@ -1,5 +1,7 @@
 #include "ostrel/lineage/resolver/core/bridge_builder.hpp"
 
+#include <unordered_map>
+
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -39,11 +41,31 @@ void BridgeBuilder::connect_expr_to_target(const std::vector<ResolvedNode>& sour
                                            const std::vector<LineageNode*>& targets,
                                            const ConnectOptions& options) {
   if (sources.empty() || targets.empty()) return;
-  OrderedMap<const ResolvedNode*> merged;
+  // One entry per node, at its first sighting. Expressions read few sources, so a scan of the
+  // kept ones costs less than hashing; long lists get an index.
+  std::vector<std::pair<std::string_view, const ResolvedNode*>> merged;
+  std::unordered_map<std::string_view, std::size_t> places;
+  constexpr std::size_t kScannedSources = 16;
+  auto kept_for = [&](std::string_view id) -> const ResolvedNode** {
+    if (places.empty()) {
+      for (auto& [kept_id, kept] : merged) {
+        if (kept_id == id) return &kept;
+      }
+      return nullptr;
+    }
+    auto found = places.find(id);
+    return found == places.end() ? nullptr : &merged[found->second].second;
+  };
   for (const ResolvedNode& source : sources) {
-    const ResolvedNode** kept = merged.find(source.node->id);
+    std::string_view id = source.node->id;
+    const ResolvedNode** kept = kept_for(id);
     if (kept == nullptr) {
-      merged.insert_or_assign(source.node->id, &source);
+      merged.emplace_back(id, &source);
+      if (!places.empty()) {
+        places.emplace(id, merged.size() - 1);
+      } else if (merged.size() == kScannedSources) {
+        for (std::size_t i = 0; i < merged.size(); ++i) places.emplace(merged[i].first, i);
+      }
     } else if (text::length(source.transform_expr) > text::length((*kept)->transform_expr)) {
       *kept = &source;
     }
@@ -55,7 +77,7 @@ void BridgeBuilder::connect_expr_to_target(const std::vector<ResolvedNode>& sour
     std::optional<std::string> condition =
         source->condition.empty() ? options.condition : std::optional(source->condition);
     for (const LineageNode* target : targets) {
-      graph_.add_edge({.source_id = id,
+      graph_.add_edge({.source_id = std::string(id),
                        .target_id = target->id,
                        .type = type,
                        .transform_expr = source->transform_expr,

@@ -9,18 +9,42 @@
 
 namespace ostrel::lineage::resolver {
 
+namespace {
+
+// The text as filed: most callers pass names lower-cased already, which need no copy.
+class FiledKey {
+ public:
+  explicit FiledKey(std::string_view name) {
+    if (text::is_lower_ascii(name)) {
+      key_ = name;
+    } else {
+      lowered_ = text::lower(name);
+      key_ = lowered_;
+    }
+  }
+  FiledKey(const FiledKey&) = delete;
+  FiledKey& operator=(const FiledKey&) = delete;
+  std::string_view view() const { return key_; }
+
+ private:
+  std::string lowered_;
+  std::string_view key_;
+};
+
+}  // namespace
+
 TableSource TableSource::create(TableSource fields) {
   if (fields.fqn.empty()) fields.fqn = fields.name;
   return fields;
 }
 
 LineageNode* TableSource::get_column(std::string_view col_name) const {
-  LineageNode* const* node = columns.find(text::lower(col_name));
+  LineageNode* const* node = columns.find(FiledKey(col_name).view());
   return node == nullptr ? nullptr : *node;
 }
 
 bool TableSource::has_column(std::string_view col_name) const {
-  return columns.contains(text::lower(col_name));
+  return columns.contains(FiledKey(col_name).view());
 }
 
 Scope::Scope(Scope* parent, const catalog::providers::MetadataProvider* metadata,
@@ -32,6 +56,7 @@ void Scope::set_named_windows(std::unordered_map<std::string, sqlkit::Expr*> win
 }
 
 sqlkit::Expr* Scope::get_named_window(std::string_view name) const {
+  if (named_windows_.empty()) return nullptr;
   auto found = named_windows_.find(text::lower(name));
   return found == named_windows_.end() ? nullptr : found->second;
 }
@@ -47,10 +72,12 @@ void Scope::define_variable(std::string_view name, LineageNode* node) {
 }
 
 LineageNode* Scope::lookup(std::string_view name) const {
-  std::string key = text::lower(name);
+  FiledKey filed_key(name);
+  std::string_view key = filed_key.view();
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
     if (LineageNode* const* exact = scope->variables_.find(key)) return *exact;
-    if (auto filed = scope->variable_suffixes_.find(key);
+    if (scope->variable_suffixes_.empty()) continue;
+    if (auto filed = scope->variable_suffixes_.find(std::string(key));
         filed != scope->variable_suffixes_.end()) {
       return *scope->variables_.find(filed->second);
     }
@@ -59,9 +86,11 @@ LineageNode* Scope::lookup(std::string_view name) const {
 }
 
 LineageNode* Scope::lookup_dotted(std::string_view name) const {
-  std::string key = text::lower(name);
+  FiledKey filed_key(name);
+  std::string_view key = filed_key.view();
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
-    if (auto filed = scope->variable_suffixes_.find(key);
+    if (scope->variable_suffixes_.empty()) continue;
+    if (auto filed = scope->variable_suffixes_.find(std::string(key));
         filed != scope->variable_suffixes_.end()) {
       return *scope->variables_.find(filed->second);
     }
@@ -70,7 +99,7 @@ LineageNode* Scope::lookup_dotted(std::string_view name) const {
 }
 
 LineageNode* Scope::lookup_local(std::string_view name) const {
-  LineageNode* const* node = variables_.find(text::lower(name));
+  LineageNode* const* node = variables_.find(FiledKey(name).view());
   return node == nullptr ? nullptr : *node;
 }
 
@@ -101,7 +130,8 @@ void Scope::register_table(TableSource source) {
 }
 
 TableSource* Scope::get_table(std::string_view name) const {
-  std::string key = text::lower(name);
+  FiledKey filed_key(name);
+  std::string_view key = filed_key.view();
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
     if (TableSource* const* source = scope->tables_.find(key)) return *source;
   }
@@ -109,7 +139,7 @@ TableSource* Scope::get_table(std::string_view name) const {
 }
 
 TableSource* Scope::get_table_local(std::string_view name) const {
-  TableSource* const* source = tables_.find(text::lower(name));
+  TableSource* const* source = tables_.find(FiledKey(name).view());
   return source == nullptr ? nullptr : *source;
 }
 
@@ -122,7 +152,8 @@ std::vector<LineageNode*> Scope::lookup_column(std::optional<std::string_view> t
     }
     return found;
   }
-  std::string column_key = text::lower(column);
+  FiledKey filed_column(column);
+  std::string_view column_key = filed_column.view();
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
     for (const auto& [key, source] : scope->tables_) {
       if (LineageNode* const* node = source->columns.find(column_key)) found.push_back(*node);
@@ -291,11 +322,17 @@ OrderedMap<ColumnMap> Scope::cte_sources() const {
 const std::set<std::string>& Scope::get_merge_columns(std::string_view left_tbl,
                                                       std::string_view right_tbl) const {
   static const std::set<std::string> kNone;
-  std::string left = text::lower(left_tbl);
-  std::string right = text::lower(right_tbl);
+  // Most scopes file no merge at all: the keys are built only once one does.
+  std::optional<std::pair<MergeKey, MergeKey>> keys;
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
-    for (const MergeKey& pair : {MergeKey{left, right}, MergeKey{right, left}}) {
-      auto found = scope->join_merge_.find(pair);
+    if (scope->join_merge_.empty()) continue;
+    if (!keys) {
+      std::string left(FiledKey(left_tbl).view());
+      std::string right(FiledKey(right_tbl).view());
+      keys.emplace(MergeKey{left, right}, MergeKey{right, left});
+    }
+    for (const MergeKey* pair : {&keys->first, &keys->second}) {
+      auto found = scope->join_merge_.find(*pair);
       if (found != scope->join_merge_.end() && !found->second.empty()) return found->second;
     }
   }

@@ -69,7 +69,9 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
         !column.parent_id || column.parent_id->empty()) {
       return;
     }
-    auto target = order.linked_star_outputs.find(text::lower(*column.parent_id));
+    const std::string& parent = *column.parent_id;
+    auto target =
+        order.linked_star_outputs.find(text::is_lower_ascii(parent) ? parent : text::lower(parent));
     if (target == order.linked_star_outputs.end() || target->second == nullptr) return;
     LineageNode& star_output = *target->second;
     const std::string output_table = star_output.parent_id.value_or("");

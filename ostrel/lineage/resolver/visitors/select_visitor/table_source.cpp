@@ -18,6 +18,12 @@ bool is_derived(const TableSource& source) {
   return source.is_cte || source.is_subquery || source.is_tvf;
 }
 
+// Names are mostly lower-case ASCII already, which compare without lowering.
+bool same_lowered(std::string_view left, std::string_view right) {
+  if (text::is_lower_ascii(left) && text::is_lower_ascii(right)) return left == right;
+  return text::lower(left) == text::lower(right);
+}
+
 }  // namespace
 
 std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl) {
@@ -36,12 +42,9 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
     std::size_t at = table_fqn.rfind('@');
     if (at != std::string::npos) table_fqn.erase(at);
   }
-  if (table_fqn.find('.') == std::string::npos) {
-    std::string folded = text::lower(table_fqn);
-    if (_table_index) {
-      if (auto mapped = _table_index->find(folded); mapped != _table_index->end()) {
-        table_fqn = mapped->second;
-      }
+  if (_table_index && table_fqn.find('.') == std::string::npos) {
+    if (auto mapped = _table_index->find(text::lower(table_fqn)); mapped != _table_index->end()) {
+      table_fqn = mapped->second;
     }
   }
   if (strategy().is_virtual_table(bare_name)) return;
@@ -105,18 +108,21 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
       columns.insert_or_assign(text::lower(column.name), &node);
     }
   }
+  bool filed_under_fqn_too = !same_lowered(table_fqn, reference);
   TableSource first = TableSource::create({.name = reference,
-                                           .columns = columns,
+                                           .columns = std::move(columns),
                                            .fqn = table_fqn,
                                            .is_physical = !temporary,
                                            .node_type = temporary ? "TEMP_TABLE" : "TABLE",
-                                           .external_location = external_location});
-  scope.register_table(first);
-  if (text::lower(table_fqn) != text::lower(reference)) {
-    first.name = table_fqn;
-    first.is_direct_reference = false;
+                                           .external_location = std::move(external_location)});
+  if (!filed_under_fqn_too) {
     scope.register_table(std::move(first));
+    return;
   }
+  scope.register_table(first);
+  first.name = std::move(table_fqn);
+  first.is_direct_reference = false;
+  scope.register_table(std::move(first));
 }
 
 }  // namespace ostrel::lineage::resolver
