@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/graph_builder/filed_entries.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/key_text_store.hpp"
 #include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -57,12 +58,12 @@ class ListIndex {
     if (!ordinal || *ordinal >= seen_) return;  // not filed yet: catching up files it
     auto key = KeyOf{}(entry);
     if (!key) return;
-    std::vector<Entry*>& bucket = bucket_of(*key);
+    FiledEntries<Entry>& bucket = bucket_of(*key);
     auto place = std::lower_bound(
         bucket.begin(), bucket.end(), *ordinal,
         [](const Entry* filed, std::size_t wanted) { return filed->list_mark.ordinal < wanted; });
     if (place != bucket.end() && *place == &entry) return;
-    bucket.insert(place, &entry);
+    bucket.insert(std::size_t(place - bucket.begin()), &entry);
   }
 
   // The entries filed under `key` that still carry it and that `keep` accepts, in list order.
@@ -80,6 +81,7 @@ class ListIndex {
 
   void reset() {
     buckets_.clear();
+    keys_.clear();
     seen_ = 0;
   }
 
@@ -88,17 +90,19 @@ class ListIndex {
     auto key = KeyOf{}(entry);
     if (key) bucket_of(*key).push_back(&entry);
   }
-  std::vector<Entry*>& bucket_of(std::string_view key) {
+  FiledEntries<Entry>& bucket_of(std::string_view key) {
     auto bucket = buckets_.find(key);
+    // A bucket and its key stay until the reset: stale filings may outlive the entry's text.
     if (bucket == buckets_.end())
-      bucket = buckets_.emplace(std::string(key), std::vector<Entry*>{}).first;
+      bucket = buckets_.emplace(keys_.copy(key), FiledEntries<Entry>{}).first;
     // Valid until the next filing: inserting may move the buckets.
     return bucket.value();
   }
 
   // Each bucket in list order: an entry's place is the ordinal in its mark, which the list's
   // ordinals wrote before the entry was filed.
-  FlatMap<std::string, std::vector<Entry*>, KeyTextHash> buckets_;
+  FlatMap<std::string_view, FiledEntries<Entry>, KeyTextHash> buckets_;
+  KeyTextStore keys_;  // the texts the buckets' keys view
   std::size_t seen_ = 0;
 };
 
