@@ -1,5 +1,7 @@
 // Every top-level statement of the script, in source order, through the composite visitor; a
 // statement that fails becomes one warning and the loop goes on.
+#include <memory>
+
 #include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/password_mask.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
@@ -115,10 +117,12 @@ void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& vis
   visitor._dml_sp_map = shared_sp_map;
   visitor.procedure_visitor()._dml_sp_map = shared_sp_map;
 
+  // One copy of the script for all resolvers and the index of it they share.
+  auto raw_sql = std::make_shared<const std::string>(ast.raw_sql);
   for (StatementVisitor* each : std::initializer_list<StatementVisitor*>{
            &visitor, &visitor.select_visitor(), &visitor.dml_visitor(), &visitor.ddl_visitor(),
            &visitor.procedure_visitor(), &visitor.plsql_body_visitor()}) {
-    each->resolver().set_raw_sql(ast.raw_sql);
+    each->resolver().set_raw_sql(raw_sql);
   }
   auto table_index = std::make_shared<const TableIndex>(run.table_index);
   visitor.select_visitor()._table_index = table_index;

@@ -64,6 +64,11 @@ class DepthGuard {
   ResolutionContext& context_;
 };
 
+const std::shared_ptr<const std::string>& empty_text() {
+  static const auto empty = std::make_shared<const std::string>();
+  return empty;
+}
+
 }  // namespace
 
 ExpressionResolver::ExpressionResolver(const StrategyInterface& strategy,
@@ -72,11 +77,32 @@ ExpressionResolver::ExpressionResolver(const StrategyInterface& strategy,
     : strategy_(strategy),
       graph_(graph_builder),
       context_(context),
-      sqlglot_dialect_(std::move(sqlglot_dialect)) {}
+      sqlglot_dialect_(std::move(sqlglot_dialect)),
+      raw_sql_(empty_text()) {}
 
 void ExpressionResolver::set_raw_sql(std::string raw_sql) {
+  set_raw_sql(std::make_shared<const std::string>(std::move(raw_sql)));
+}
+
+void ExpressionResolver::set_raw_sql(std::shared_ptr<const std::string> raw_sql) {
+  if (!raw_sql) raw_sql = empty_text();
+  if (raw_sql == raw_sql_) return;
   raw_sql_ = std::move(raw_sql);
   text_index_.reset();
+}
+
+ExpressionResolver::RawSqlState ExpressionResolver::swap_raw_sql(
+    std::shared_ptr<const std::string> raw_sql) {
+  RawSqlState kept{.text = raw_sql_, .index = text_index_, .run_index = context_.SQL_TEXT_INDEX};
+  set_raw_sql(std::move(raw_sql));
+  return kept;
+}
+
+void ExpressionResolver::restore_raw_sql(RawSqlState kept) {
+  raw_sql_ = std::move(kept.text);
+  text_index_ = std::move(kept.index);
+  // The other text's index must not displace the one the run's resolvers share.
+  context_.SQL_TEXT_INDEX = std::move(kept.run_index);
 }
 
 std::vector<ResolvedNode> ExpressionResolver::resolve(const sqlkit::Expr* expr, Scope& scope) {

@@ -68,8 +68,19 @@ class ExpressionResolver : public ExpressionResolving {
   const StrategyInterface& strategy() const { return strategy_; }
   GraphBuilder& graph() const { return graph_; }
   ResolutionContext& context() const { return context_; }
-  const std::string& raw_sql() const { return raw_sql_; }
+  const std::string& raw_sql() const { return *raw_sql_; }
+  const std::shared_ptr<const std::string>& shared_raw_sql() const { return raw_sql_; }
   void set_raw_sql(std::string raw_sql);
+  // The resolvers of a run share one copy of its text (megabytes); null is the empty text.
+  void set_raw_sql(std::shared_ptr<const std::string> raw_sql);
+  // What a resolver searches, put aside while it resolves another text (a view's definition).
+  struct RawSqlState {
+    std::shared_ptr<const std::string> text;
+    std::shared_ptr<const SqlTextIndex> index;
+    std::shared_ptr<const SqlTextIndex> run_index;
+  };
+  RawSqlState swap_raw_sql(std::shared_ptr<const std::string> raw_sql);
+  void restore_raw_sql(RawSqlState kept);
   // The statement visitor that owns this resolver; resolution never consults it.
   StatementVisitor* visitor() const { return visitor_; }
   void set_visitor(StatementVisitor* visitor) { visitor_ = visitor; }
@@ -181,7 +192,7 @@ class ExpressionResolver : public ExpressionResolving {
   GraphBuilder& graph_;
   ResolutionContext& context_;
   std::string sqlglot_dialect_;
-  std::string raw_sql_;
+  std::shared_ptr<const std::string> raw_sql_;
   StatementVisitor* visitor_ = nullptr;
   NestedQueryVisitorFactory nested_visitor_factory_;
   std::deque<PendingVarConnect> pending_var_connects_;

@@ -77,14 +77,18 @@ std::uint32_t SqlTextIndex::bucket_of(const char* gram) const {
   return (word * 2654435761u) >> (32 - bucket_bits_);
 }
 
-SqlTextIndex::SqlTextIndex(std::string raw_sql) : raw_(std::move(raw_sql)) {
-  if (raw_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+SqlTextIndex::SqlTextIndex(std::string raw_sql)
+    : SqlTextIndex(std::make_shared<const std::string>(std::move(raw_sql))) {}
+
+SqlTextIndex::SqlTextIndex(std::shared_ptr<const std::string> raw_sql) : raw_(std::move(raw_sql)) {
+  const std::string& raw = *raw_;
+  if (raw.size() >= std::numeric_limits<std::uint32_t>::max()) {
     throw ValueError("raw SQL too large to index");
   }
   // Sized for the whole script and cut back afterwards: the loop then only stores.
-  squeezed_.resize(raw_.size());
-  raw_offset_.resize(raw_.size());
-  code_points_before_block_.reserve(raw_.size() / kBlock + 2);
+  squeezed_.resize(raw.size());
+  raw_offset_.resize(raw.size());
+  code_points_before_block_.reserve(raw.size() / kBlock + 2);
   const std::array<bool, 0x80> ascii_space = [] {
     std::array<bool, 0x80> table{};
     for (char32_t cp = 0; cp < 0x80; ++cp) table[cp] = text::is_space(cp);
@@ -99,7 +103,7 @@ SqlTextIndex::SqlTextIndex(std::string raw_sql) : raw_(std::move(raw_sql)) {
   std::size_t code_points = 0;
   std::size_t next_block_start = 0;
   std::size_t offset = 0;
-  while (offset < raw_.size()) {
+  while (offset < raw.size()) {
     // A block's count is that of the code points starting before it.
     while (next_block_start <= offset) {
       code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
@@ -107,9 +111,9 @@ SqlTextIndex::SqlTextIndex(std::string raw_sql) : raw_(std::move(raw_sql)) {
     }
     // ASCII up to the block's end: one code point per byte.
     const std::size_t run_start = offset;
-    const std::size_t run_end = std::min(next_block_start, raw_.size());
+    const std::size_t run_end = std::min(next_block_start, raw.size());
     for (; offset < run_end; ++offset) {
-      auto c = static_cast<unsigned char>(raw_[offset]);
+      auto c = static_cast<unsigned char>(raw[offset]);
       if (c >= 0x80) break;
       if (!ascii_space[c]) keep(fold_ascii(static_cast<char>(c)), offset);
     }
@@ -117,17 +121,20 @@ SqlTextIndex::SqlTextIndex(std::string raw_sql) : raw_(std::move(raw_sql)) {
     if (offset == run_end) continue;
     std::size_t start = offset;
     ++code_points;
-    char32_t cp = text::decode(raw_, offset);
+    char32_t cp = text::decode(raw, offset);
     if (text::is_space(cp)) continue;
     if (cp == kKelvinSign || cp == kLongS) {
       keep(cp == kKelvinSign ? 'k' : 's', start);
       continue;
     }
-    for (std::size_t b = start; b < offset; ++b) keep(fold_ascii(raw_[b]), start);
+    for (std::size_t b = start; b < offset; ++b) keep(fold_ascii(raw[b]), start);
   }
   code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
+  // The index lives as long as the run: give back what white space left unused.
   squeezed_.resize(kept);
+  squeezed_.shrink_to_fit();
   raw_offset_.resize(kept);
+  raw_offset_.shrink_to_fit();
 
   // Counting sort of gram places by bucket keeps each bucket's places ascending.
   while (bucket_bits_ < 22 && (std::size_t{1} << bucket_bits_) < squeezed_.size()) ++bucket_bits_;
@@ -144,7 +151,8 @@ SqlTextIndex::SqlTextIndex(std::string raw_sql) : raw_(std::move(raw_sql)) {
 }
 
 std::size_t SqlTextIndex::code_points_before(std::size_t byte_offset) const {
-  byte_offset = std::min(byte_offset, raw_.size());
+  const std::string& raw = *raw_;
+  byte_offset = std::min(byte_offset, raw.size());
   std::size_t block = byte_offset / kBlock;
   std::size_t count =
       code_points_before_block_[std::min(block, code_points_before_block_.size() - 1)];
@@ -153,11 +161,11 @@ std::size_t SqlTextIndex::code_points_before(std::size_t byte_offset) const {
   std::size_t b = block * kBlock;
   for (; b + 8 <= byte_offset; b += 8) {
     std::uint64_t word;
-    std::memcpy(&word, raw_.data() + b, 8);
+    std::memcpy(&word, raw.data() + b, 8);
     count += 8 - static_cast<std::size_t>(std::popcount(word & ~(word << 1) & kHighBits));
   }
   for (; b < byte_offset; ++b) {
-    if ((static_cast<unsigned char>(raw_[b]) & 0xC0) != 0x80) ++count;
+    if ((static_cast<unsigned char>(raw[b]) & 0xC0) != 0x80) ++count;
   }
   return count;
 }
@@ -179,7 +187,7 @@ std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(
   if (!pattern) return std::nullopt;
   std::optional<std::string> needle = squeeze_for_index(expr_text);
   if (!needle || needle->size() < 4) {
-    std::optional<Match> match = pattern->search(raw_);
+    std::optional<Match> match = pattern->search(*raw_);
     if (!match) return std::nullopt;
     return std::pair<std::size_t, std::size_t>(match->start(), match->end());
   }
@@ -199,7 +207,7 @@ std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(
     if (place < best_offset) continue;
     place -= best_offset;
     if (squeezed_.compare(place, needle->size(), *needle) != 0) continue;
-    std::optional<Match> match = pattern->match(raw_, raw_offset_[place]);
+    std::optional<Match> match = pattern->match(*raw_, raw_offset_[place]);
     if (match) return std::pair<std::size_t, std::size_t>(match->start(), match->end());
   }
   return std::nullopt;

@@ -9,6 +9,7 @@
 // leftmost match of a plain search.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +28,12 @@ std::optional<Regex> _sql_search_pattern(std::string_view expr_text);
 
 class SqlTextIndex {
  public:
+  // The text is shared with the resolvers searching it, never copied.
+  explicit SqlTextIndex(std::shared_ptr<const std::string> raw_sql);
   explicit SqlTextIndex(std::string raw_sql);
 
-  const std::string& raw_sql() const { return raw_; }
+  const std::string& raw_sql() const { return *raw_; }
+  const std::shared_ptr<const std::string>& shared_raw_sql() const { return raw_; }
   // Byte range [start, end) of the leftmost match of the expression text's pattern.
   std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view expr_text) const;
   // Code points before the byte offset.
@@ -43,7 +47,7 @@ class SqlTextIndex {
   std::optional<std::pair<std::size_t, std::size_t>> search(std::string_view expr_text) const;
 
   int bucket_bits_ = 8;  // about one bucket per byte, so that a small script costs little
-  std::string raw_;
+  std::shared_ptr<const std::string> raw_;
   std::string squeezed_;                   // white space removed, ASCII letters lower-cased
   std::vector<std::uint32_t> raw_offset_;  // byte of raw_ for each byte of squeezed_
   std::vector<std::uint32_t> bucket_start_;

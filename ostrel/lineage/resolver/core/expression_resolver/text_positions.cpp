@@ -32,13 +32,14 @@ SqlPosition _find_in_sql(std::string_view expr_text, std::string_view raw_sql) {
 }
 
 SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) const {
-  if (raw_sql_.empty()) return {};
+  const std::string& raw_sql = *raw_sql_;
+  if (raw_sql.empty()) return {};
   std::string expr_text = _expr_text(expr);
   if (expr_text.empty()) return {};
   if (!text_index_) {
-    // The resolvers of a run share one index of the run's raw SQL.
+    // The resolvers of a run share one index of the run's raw SQL, normally the same text object.
     const auto& shared = context_.SQL_TEXT_INDEX;
-    if (shared && shared->raw_sql() == raw_sql_) {
+    if (shared && (shared->shared_raw_sql() == raw_sql_ || shared->raw_sql() == raw_sql)) {
       text_index_ = shared;
     } else {
       text_index_ = std::make_shared<const SqlTextIndex>(raw_sql_);
@@ -46,15 +47,16 @@ SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) c
     }
   }
   const SqlTextIndex& index = *text_index_;
+  const std::string& text = index.raw_sql();
   if (expr.has_position()) {
     sqlkit::Position recorded = expr.position();
     // The parser's end is the offset of the last byte.
     std::size_t start = static_cast<std::size_t>(std::max(recorded.start, 0));
     std::size_t end = static_cast<std::size_t>(std::max(recorded.end, -1) + 1);
-    if (recorded.start >= 0 && end > start && end <= raw_sql_.size()) {
+    if (recorded.start >= 0 && end > start && end <= text.size()) {
       std::size_t start_cp = index.code_points_before(start);
       std::size_t end_cp = index.code_points_before(end);
-      std::string_view sliced = std::string_view(raw_sql_).substr(start, end - start);
+      std::string_view sliced = std::string_view(text).substr(start, end - start);
       if (end_cp > start_cp && _position_trustworthy(sliced, expr_text)) {
         return {static_cast<int>(start_cp), static_cast<int>(end_cp)};
       }

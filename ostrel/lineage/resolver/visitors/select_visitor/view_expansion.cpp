@@ -1,6 +1,7 @@
 // Physical sources that the catalogue knows as views: their definitions resolved into a table of
 // the view's name, whose columns replace the unknown ones of the source. Definitions are parsed,
 // never run.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,13 +65,11 @@ void SelectVisitor::_expand_view_references(Scope& scope) {
 std::vector<LineageNode*> SelectVisitor::_resolve_view_ddl(const std::string& view_fqn,
                                                            const std::string& view_ddl,
                                                            Scope& scope) {
-  std::string kept_sql = resolver().raw_sql();
   struct Restore {
     ExpressionResolver& resolver;
-    std::string sql;
-    ~Restore() { resolver.set_raw_sql(std::move(sql)); }
-  } restore{resolver(), kept_sql};
-  resolver().set_raw_sql(view_ddl);
+    ExpressionResolver::RawSqlState kept;
+    ~Restore() { resolver.restore_raw_sql(std::move(kept)); }
+  } restore{resolver(), resolver().swap_raw_sql(std::make_shared<const std::string>(view_ddl))};
   parser::NormalizedAST parsed;
   try {
     parsed = parser::get_default_registry()->parse(view_ddl, graph().graph().dialect);
