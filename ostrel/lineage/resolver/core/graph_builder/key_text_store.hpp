@@ -11,10 +11,12 @@ namespace ostrel::lineage::resolver {
 
 class KeyTextStore {
  public:
+  explicit KeyTextStore(std::size_t chunk_size = 64 * 1024) : chunk_(chunk_size) {}
+
   // The copy stays valid until `clear`.
   std::string_view copy(std::string_view key) {
     if (key.size() > room_) {
-      std::size_t size = key.size() > kChunk / 4 ? key.size() : kChunk;
+      std::size_t size = key.size() > chunk_ / 4 ? key.size() : chunk_;
       chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
       next_ = chunks_.back().get();
       room_ = size;
@@ -33,7 +35,7 @@ class KeyTextStore {
   }
 
  private:
-  static constexpr std::size_t kChunk = 64 * 1024;
+  std::size_t chunk_;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* next_ = nullptr;
   std::size_t room_ = 0;

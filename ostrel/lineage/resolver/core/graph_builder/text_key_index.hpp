@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/key_text_store.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -43,7 +44,7 @@ class TextKeyIndex {
       return;
     }
     if (slot.entry == nullptr) ++used_;
-    slot = Slot{keys_.copy(key), static_cast<std::uint32_t>(hash),
+    slot = Slot{keys_.copy(key).data(), static_cast<std::uint32_t>(hash),
                 static_cast<std::uint32_t>(key.size()), entry};
   }
 
@@ -86,36 +87,6 @@ class TextKeyIndex {
     Entry* entry = nullptr;     // null: never used
   };
 
-  // Key copies in chunks that are never moved or freed before `clear`, so that growing costs no
-  // copy of what is filed and no second buffer while it lasts.
-  class KeyStore {
-   public:
-    const char* copy(std::string_view key) {
-      if (key.size() > room_) {
-        std::size_t size = key.size() > kChunk / 4 ? key.size() : kChunk;
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        next_ = chunks_.back().get();
-        room_ = size;
-      }
-      char* stored = next_;
-      if (!key.empty()) std::memcpy(stored, key.data(), key.size());
-      next_ += key.size();
-      room_ -= key.size();
-      return stored;
-    }
-    void clear() {
-      chunks_.clear();
-      next_ = nullptr;
-      room_ = 0;
-    }
-
-   private:
-    static constexpr std::size_t kChunk = 256 * 1024;
-    std::vector<std::unique_ptr<char[]>> chunks_;
-    char* next_ = nullptr;
-    std::size_t room_ = 0;
-  };
-
   bool holds(const Slot& slot, std::string_view key, Hash hash) const {
     return slot.entry != nullptr && slot.length != kErased &&
            slot.hash == static_cast<std::uint32_t>(hash) && slot.length == key.size() &&
@@ -153,7 +124,8 @@ class TextKeyIndex {
   }
 
   std::vector<Slot> slots_;
-  KeyStore keys_;
+  // Larger chunks than the list indexes take: this table files every id and edge key.
+  KeyTextStore keys_{256 * 1024};
   std::size_t used_ = 0;  // slots ever filled, erased ones included
 };
 
