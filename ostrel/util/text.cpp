@@ -203,6 +203,15 @@ std::size_t code_point_index(std::string_view s, std::size_t offset) {
 }
 
 std::string slice(std::string_view s, std::ptrdiff_t start, std::optional<std::ptrdiff_t> stop) {
+  // Indices from the front need no count of the whole text: a long script's head is cut by
+  // walking only that far.
+  if (start >= 0 && stop && *stop >= 0) {
+    if (*stop <= start) return {};
+    const std::size_t begin = byte_offset(s, static_cast<std::size_t>(start));
+    const std::size_t end =
+        begin + byte_offset(s.substr(begin), static_cast<std::size_t>(*stop - start));
+    return std::string(s.substr(begin, end - begin));
+  }
   const std::size_t n = length(s);
   const std::size_t first = clamp_index(start, n);
   const std::size_t last = stop ? clamp_index(*stop, n) : n;

@@ -133,7 +133,7 @@ void Parser::reset() {
 
 ParseResult Parser::parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
   auto statements = _parse([](Parser& p) { return p._parse_statement(); }, raw_tokens, sql);
-  return {arena_, std::move(statements), statement_log_ends_};
+  return {arena_, std::move(statements), std::move(statement_log_ends_)};
 }
 
 ParseResult Parser::parse(TokenStream& stream, std::string_view sql) {
@@ -143,7 +143,7 @@ ParseResult Parser::parse(TokenStream& stream, std::string_view sql) {
   derived_ = &derived_tables(*tables_);
   stream_ = &stream;
   auto statements = _parse_batch_statements([](Parser& p) { return p._parse_statement(); }, false);
-  ParseResult result{arena_, std::move(statements), statement_log_ends_};
+  ParseResult result{arena_, std::move(statements), std::move(statement_log_ends_)};
   reset();
   return result;
 }
@@ -172,7 +172,7 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
     // The table entries have the batch loop's shape: a rule over the parser.
     try {
       auto statements = _parse(it->second, raw_tokens, sql);
-      return {arena_, std::move(statements), statement_log_ends_};
+      return {arena_, std::move(statements), std::move(statement_log_ends_)};
     } catch (ParseError& e) {
       if (!e.errors.empty()) e.errors[0].into_expression = class_repr(type);
       failures.push_back(e);

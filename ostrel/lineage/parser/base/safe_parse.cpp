@@ -32,14 +32,6 @@ constexpr std::array<std::string_view, 35> kQuietCommands = {
 constexpr std::array<std::string_view, 5> kKeywordKeptCommands = {"CREATE", "DROP", "ALTER",
                                                                   "ANALYZE", "TRUNCATE"};
 
-// The first `count` code points of `sql`. A code point takes at most four bytes, so reading
-// that much of a long script gives the same text without counting all of it.
-std::string leading_code_points(std::string_view sql, std::size_t count) {
-  constexpr std::size_t kMaxCodePointBytes = 4;
-  return text::slice(sql.substr(0, std::min(sql.size(), count * kMaxCodePointBytes)), 0,
-                     static_cast<std::ptrdiff_t>(count));
-}
-
 template <std::size_t N>
 bool one_of(const std::array<std::string_view, N>& words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -63,17 +55,17 @@ std::optional<ParseWarning> command_warning(const sqlkit::Expr* command, std::st
   // A command without a keyword word is reported like any unknown command.
   if (!words.empty() && one_of(kQuietCommands, text::upper(words.front()))) return std::nullopt;
 
-  std::string message =
-      !logged.empty() ? std::string(logged)
-                      : "Unsupported SQL syntax in dialect '" + adapter_name +
-                            "'. Raw fragment: " + leading_code_points(sql, kRawFragmentLength);
+  std::string message = !logged.empty()
+                            ? std::string(logged)
+                            : "Unsupported SQL syntax in dialect '" + adapter_name +
+                                  "'. Raw fragment: " + text::slice(sql, 0, kRawFragmentLength);
   std::string command_text = rest.empty() ? keyword : rest;
   if (one_of(kKeywordKeptCommands, text::upper(keyword))) {
     command_text = text::strip(keyword + " " + rest);
   }
   return ParseWarning{.code = "PARSE_FAILED",
                       .message = std::move(message),
-                      .sql_fragment = leading_code_points(command_text, kFragmentLength)};
+                      .sql_fragment = text::slice(command_text, 0, kFragmentLength)};
 }
 
 // The text of each statement, split where the parser splits them: at semicolon tokens.
@@ -101,7 +93,7 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
                                             sqlkit::ErrorLevel error_level) const {
   const std::string dialect_key = dialect ? std::string(*dialect) : base_dialect();
   const std::string text_to_parse = _preprocess(sql);
-  const std::string fragment = leading_code_points(sql, kFragmentLength);
+  const std::string fragment = text::slice(sql, 0, kFragmentLength);
   const std::optional<WarningPosition> fragment_position = _pos_from_sql(fragment, sql);
   auto error_warning = [&](std::string message) {
     return ParseWarning{.code = "PARSE_ERROR",
@@ -152,7 +144,7 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
       } catch (const sqlkit::TokenError&) {
         throw;
       } catch (const sqlkit::SqlkitError& error) {
-        const std::string statement_fragment = leading_code_points(statement_sql, kFragmentLength);
+        const std::string statement_fragment = text::slice(statement_sql, 0, kFragmentLength);
         result.warnings.push_back(ParseWarning{.code = "PARSE_ERROR",
                                                .message = error.what(),
                                                .sql_fragment = statement_fragment,
