@@ -10,17 +10,20 @@
 namespace ostrel::cli {
 namespace {
 
-std::string universal_newlines(const std::string& raw) {
+// "\r\n" and a lone "\r" read as "\n"; a text without "\r" is handed back as it is.
+std::string universal_newlines(std::string raw) {
+  std::size_t at = raw.find('\r');
+  if (at == std::string::npos) return raw;
   std::string text;
   text.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\r') {
-      text += raw[i];
-      continue;
-    }
+  std::size_t copied = 0;
+  for (; at != std::string::npos; at = raw.find('\r', copied)) {
+    text.append(raw, copied, at - copied);
     text += '\n';
-    if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+    copied = at + 1;
+    if (copied < raw.size() && raw[copied] == '\n') ++copied;
   }
+  text.append(raw, copied);
   return text;
 }
 
@@ -34,9 +37,9 @@ std::string read_sql_file(const std::filesystem::path& path) {
   if (!in) throw IOError("Cannot read file: '" + path.string() + "'");
   std::ostringstream buffer;
   buffer << in.rdbuf();
-  const std::string raw = buffer.str();
+  std::string raw = std::move(buffer).str();
   require_utf8(raw, "'" + path.string() + "'");
-  return universal_newlines(raw);
+  return universal_newlines(std::move(raw));
 }
 
 void require_utf8(std::string_view text, std::string_view source) {

@@ -1,6 +1,8 @@
 #include "ostrel/util/text.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "ostrel/util/errors.hpp"
 
@@ -126,6 +128,14 @@ char32_t decode(std::string_view s, std::size_t& offset) {
 std::size_t first_invalid_utf8(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
+    // ASCII runs, eight bytes a step.
+    while (at + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + at, 8);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      at += 8;
+    }
+    if (at == bytes.size()) break;
     const auto lead = static_cast<unsigned char>(bytes[at]);
     std::size_t length = 0;
     char32_t minimum = 0;

@@ -66,6 +66,8 @@ TEST(TextFirstInvalidUtf8, FindsTheFirstByteOfAnIllFormedSequence) {
       {"ok\xE2\x82", 2},        // cut short
       {"\xE2(\xA2", 0},         // no continuation
       {"\x80", 0},
+      {"0123456789abcdef\x80", 16},          // after whole eight-byte ASCII runs
+      {"0123456789abc\xC3\xA9xyz\xC3", 18},  // a bad byte in a run's tail
   };
   for (const auto& [bytes, expected] : cases) EXPECT_EQ(first_invalid_utf8(bytes), expected);
 }
