@@ -45,7 +45,23 @@ std::size_t anchor_of(std::string_view marker) {
   return anchor;
 }
 
-bool holds_marker(std::string_view text, std::string_view marker) {
+bool is_ascii_letter(char c) {
+  const unsigned char lower = ascii_lower(static_cast<unsigned char>(c));
+  return lower >= 'a' && lower <= 'z';
+}
+
+// Whether the `size` bytes at `start` stand as a word of their own.
+bool stands_alone(std::string_view text, std::size_t start, std::size_t size) {
+  const std::size_t end = start + size;
+  return (start == 0 || !is_ascii_letter(text[start - 1])) &&
+         (end == text.size() || !is_ascii_letter(text[end]));
+}
+
+struct MarkerSearch {
+  bool whole_word = false;
+};
+
+bool holds_marker(std::string_view text, std::string_view marker, MarkerSearch search) {
   const std::size_t anchor = anchor_of(marker);
   const auto lower = ascii_lower(static_cast<unsigned char>(marker[anchor]));
   const auto upper = lower >= 'a' && lower <= 'z' ? lower - 'a' + 'A' : lower;
@@ -56,7 +72,8 @@ bool holds_marker(std::string_view text, std::string_view marker) {
       const std::size_t start = at - anchor;
       if (text.size() - start >= marker.size() &&
           std::equal(marker.begin(), marker.end(),
-                     text.begin() + static_cast<std::ptrdiff_t>(start), same_ignoring_ascii_case)) {
+                     text.begin() + static_cast<std::ptrdiff_t>(start), same_ignoring_ascii_case) &&
+          (!search.whole_word || stands_alone(text, start, marker.size()))) {
         return true;
       }
     }
@@ -70,7 +87,14 @@ bool holds_marker(std::string_view text, std::string_view marker) {
 bool may_contain_any(std::string_view text, std::initializer_list<std::string_view> markers) {
   if (!is_ascii(text)) return true;
   return std::any_of(markers.begin(), markers.end(), [&](std::string_view marker) {
-    return marker.empty() || holds_marker(text, marker);
+    return marker.empty() || holds_marker(text, marker, {});
+  });
+}
+
+bool may_contain_any_word(std::string_view text, std::initializer_list<std::string_view> words) {
+  if (!is_ascii(text)) return true;
+  return std::any_of(words.begin(), words.end(), [&](std::string_view word) {
+    return word.empty() || holds_marker(text, word, {.whole_word = true});
   });
 }
 

@@ -11,4 +11,10 @@ namespace ostrel::lineage::parser::_shared {
 // the full scan can tell.
 bool may_contain_any(std::string_view text, std::initializer_list<std::string_view> markers);
 
+// The same for words: a marker counts only where no ASCII letter stands directly before or
+// after it, so that short keywords ("IF", "DO") are not found inside other words. Anything but a
+// letter bounds a word here, digits and "_" included, which finds a superset of the words any
+// tokenizer reads.
+bool may_contain_any_word(std::string_view text, std::initializer_list<std::string_view> words);
+
 }  // namespace ostrel::lineage::parser::_shared

@@ -31,5 +31,22 @@ TEST(TextProbe, FindsMarkersInEitherCaseAndTreatsNonAsciiAsAHit) {
   }
 }
 
+TEST(TextProbe, FindsWordsOnlyWhereNoLetterTouchesThem) {
+  struct Case {
+    std::string text;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"DROP TABLE IF EXISTS t", true},
+      {"SELECT modify, diff, done FROM t", false},
+      {"if", true},
+      {"x:=1;IF(a)", true},
+      {"SELECT 1if, t_if, $if", true},  // a digit, "_" or "$" bounds the word: a superset
+      {"SELECT ifx FROM t WHERE xif", false},
+      {"SELECT 'ca\xC3\xB1o' FROM t", true},  // non-ASCII: only the full scan can tell
+  };
+  for (const Case& c : cases) EXPECT_EQ(may_contain_any_word(c.text, {"if"}), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::parser::_shared

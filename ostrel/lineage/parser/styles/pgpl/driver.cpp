@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_tokens.hpp"
@@ -33,6 +34,7 @@ struct Edit {
 };
 
 std::vector<RoutineHeader> merged_records(std::string_view sql, std::set<long>& control_starts) {
+  if (!may_hold_routine_blocks(sql)) return {};
   std::map<long, RoutineHeader> merged;
   const auto add = [&](std::vector<RoutineHeader> found) {
     for (RoutineHeader& header : found) {
@@ -243,6 +245,12 @@ struct ListMarks {
 };
 
 }  // namespace
+
+bool may_hold_routine_blocks(std::string_view sql) {
+  // CREATE FUNCTION / PROCEDURE headers and bare bodies, DO blocks, script-level IF, LOOP and
+  // WHILE blocks.
+  return _shared::may_contain_any_word(sql, {"function", "procedure", "do", "if", "loop", "while"});
+}
 
 std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out,
                                    Json& subprog_out,

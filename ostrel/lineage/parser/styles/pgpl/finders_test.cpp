@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage/parser/styles/pgpl/procedures.hpp"
+#include "sqlkit/tokens/tokenizer.hpp"
 
 namespace ostrel::lineage::parser::styles::pgpl {
 namespace {
@@ -161,6 +162,38 @@ TEST(PgplControlBlocks, Cases) {
   }
   const std::string sql = "IF x THEN INSERT INTO t VALUES (1); END IF;";
   EXPECT_EQ(_find_pg_control_blocks(sql)[0].end, static_cast<long>(sql.size()));
+}
+
+// The probe may skip tokenizing only if no keyword of the tokenizer turns into a routine token
+// without one of its words.
+TEST(PgplRoutineProbe, CoversEveryKeywordTheFindersReadAsARoutine) {
+  int routine_keywords = 0;
+  for (const auto& [keyword, type] : sqlkit::Tokenizer::for_dialect("postgres").tables().keywords) {
+    if (type != sqlkit::TokenType::PROCEDURE && type != sqlkit::TokenType::FUNCTION) continue;
+    ++routine_keywords;
+    EXPECT_TRUE(may_hold_routine_blocks(keyword)) << keyword;
+  }
+  EXPECT_GE(routine_keywords, 2);
+}
+
+TEST(PgplRoutineProbe, ScriptsWithAndWithoutOpeningWords) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"INSERT INTO t SELECT a FROM s; UPDATE t SET done = 1 FROM modify_log d;", false},
+      {"create or replace function f() returns int as $$ select 1 $$ language sql;", true},
+      {"DO $$ BEGIN PERFORM 1; END $$;", true},
+      {"IF x THEN UPDATE t SET a = 1; END IF;", true},
+      {"WHILE n < 3 LOOP n := n + 1; END LOOP;", true},
+  };
+  for (const auto& [sql, expected] : cases) {
+    EXPECT_EQ(may_hold_routine_blocks(sql), expected) << sql;
+    // A script the probe passes over gives the finders nothing.
+    if (!expected) {
+      EXPECT_TRUE(_find_pg_proc_headers(sql).empty());
+      EXPECT_TRUE(_find_pg_begin_end_bodies(sql).empty());
+      EXPECT_TRUE(_find_pg_do_blocks(sql).empty());
+      EXPECT_TRUE(_find_pg_control_blocks(sql).empty());
+    }
+  }
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ std::vector<RoutineHeader> _find_pg_proc_headers(std::string_view sql);
 std::vector<RoutineHeader> _find_pg_begin_end_bodies(std::string_view sql);
 std::vector<RoutineHeader> _find_pg_do_blocks(std::string_view sql);
 std::vector<RoutineHeader> _find_pg_control_blocks(std::string_view sql);
+// False only when no finder can find a record in `sql`: none of the words that open one occurs.
+bool may_hold_routine_blocks(std::string_view sql);
 
 // --- parameters
 struct PgParam {
