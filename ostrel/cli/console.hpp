@@ -2,6 +2,7 @@
 // The program's two consoles: style mark-up in message templates, colour only on a terminal that
 // shows it, values inserted as they stand, and boxed tables.
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,9 +30,22 @@ struct Table {
   std::vector<std::vector<std::string>> rows{};
 };
 
+// A table whose rows are read while it is printed, for one too large to copy: `read_row` fills
+// `cells` with row `r`'s texts, which stay valid until its next call; a row may be read more
+// than once.
+struct StreamedTable {
+  std::string title;
+  std::vector<TableColumn> columns;
+  bool rules_between_rows = false;
+  std::size_t row_count = 0;
+  std::function<void(std::size_t r, std::vector<std::string_view>& cells)> read_row;
+};
+
 // The table as lines: title, box, header and rows; widths in code points, cells with line
-// breaks spread over several lines.
+// breaks spread over several lines; a row shorter than the header has empty cells.
 std::string render_table(const Table& table);
+// The same, handed to `write` in pieces as it is rendered.
+void render_table(const StreamedTable& table, const std::function<void(std::string_view)>& write);
 
 class Console {
  public:
@@ -42,6 +56,7 @@ class Console {
   // The rendered template and a line end.
   void print(std::string_view markup, std::initializer_list<std::string_view> values = {});
   void print_table(const Table& table);
+  void print_table(const StreamedTable& table);
   // Text written exactly as given.
   void write(std::string_view text);
 

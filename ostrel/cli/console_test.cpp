@@ -64,6 +64,30 @@ TEST(RenderTable, WidthsCountCodePointsAndRulesAreOptional) {
   EXPECT_EQ(render_table(table).find("├"), std::string::npos);
 }
 
+TEST(RenderTable, ALargeTableGoesOutInPiecesThatJoinToTheWholeTable) {
+  Table table{.title = "Rows", .columns = {{"key"}, {"value", Justify::RIGHT}}};
+  for (int i = 0; i < 40000; ++i) {
+    table.rows.push_back({"k" + std::to_string(i), i % 7 == 0 ? "x\ny" : std::to_string(i)});
+  }
+  table.rows.push_back({"short row"});
+  const StreamedTable streamed{
+      .title = table.title,
+      .columns = table.columns,
+      .row_count = table.rows.size(),
+      .read_row = [&](std::size_t r, std::vector<std::string_view>& cells) {
+        const auto& row = table.rows[r];
+        cells[0] = row[0];
+        cells[1] = row.size() > 1 ? std::string_view(row[1]) : "";
+      }};
+  std::vector<std::string> pieces;
+  render_table(streamed, [&](std::string_view piece) { pieces.emplace_back(piece); });
+  EXPECT_GT(pieces.size(), 1u);
+  std::string joined;
+  for (const std::string& piece : pieces) joined += piece;
+  EXPECT_EQ(joined, render_table(table));
+  EXPECT_NE(joined.find("│ short row │       │\n"), std::string::npos);
+}
+
 TEST(DisplayPath, ShowsThePathNormalised) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"T/g.kuzu", "T/g.kuzu"},

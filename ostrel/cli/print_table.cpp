@@ -1,3 +1,5 @@
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -18,31 +20,43 @@ std::string two_decimals(double value) {
 }  // namespace
 
 void _print_table(const lineage::LineageGraph& graph) {
-  Table nodes{.title = "Nodes (" + std::to_string(graph.nodes.size()) + ")",
-              .columns = {{"name"}, {"type"}, {"fqn"}, {"confidence"}},
-              .rules_between_rows = true};
-  for (const lineage::LineageNode& node : graph.nodes) {
-    nodes.rows.push_back({node.name, std::string(lineage::to_string(node.type)), node.fqn,
-                          two_decimals(node.confidence)});
-  }
-  console().print_table(nodes);
+  // The rows are read straight from the graph: a large result is never copied into cells.
+  // Confidences mostly repeat from node to node: each is formatted once while it does.
+  std::string confidence = two_decimals(1.0);
+  std::uint64_t confidence_shown = std::bit_cast<std::uint64_t>(1.0);  // -0.0 is not 0.0 here
+  console().print_table(
+      StreamedTable{.title = "Nodes (" + std::to_string(graph.nodes.size()) + ")",
+                    .columns = {{"name"}, {"type"}, {"fqn"}, {"confidence"}},
+                    .rules_between_rows = true,
+                    .row_count = graph.nodes.size(),
+                    .read_row = [&](std::size_t r, std::vector<std::string_view>& cells) {
+                      const lineage::LineageNode& node = graph.nodes[r];
+                      if (std::bit_cast<std::uint64_t>(node.confidence) != confidence_shown) {
+                        confidence = two_decimals(node.confidence);
+                        confidence_shown = std::bit_cast<std::uint64_t>(node.confidence);
+                      }
+                      cells = {node.name, lineage::to_string(node.type), node.fqn, confidence};
+                    }});
 
-  Table edges{.title = "Edges (" + std::to_string(graph.edges.size()) + ")",
-              .columns = {{"source_fqn"}, {"target_fqn"}, {"type"}, {"transform_expr"}},
-              .rules_between_rows = true};
   // The later of two nodes with one id wins, as a map filled in order keeps it.
   std::unordered_map<std::string_view, const lineage::LineageNode*> node_map;
   for (const lineage::LineageNode& node : graph.nodes) node_map[node.id] = &node;
-  auto fqn_of = [&](const std::string& id) {
+  auto fqn_of = [&](const std::string& id) -> std::string_view {
     const auto found = node_map.find(id);
-    return found == node_map.end() ? id : found->second->fqn;
+    return found == node_map.end() ? std::string_view(id) : std::string_view(found->second->fqn);
   };
-  for (const lineage::LineageEdge& edge : graph.edges) {
-    edges.rows.push_back({fqn_of(edge.source_id), fqn_of(edge.target_id),
-                          std::string(lineage::to_string(edge.type)),
-                          text::slice(edge.transform_expr, 0, 60)});
-  }
-  console().print_table(edges);
+  std::string transform;
+  console().print_table(
+      StreamedTable{.title = "Edges (" + std::to_string(graph.edges.size()) + ")",
+                    .columns = {{"source_fqn"}, {"target_fqn"}, {"type"}, {"transform_expr"}},
+                    .rules_between_rows = true,
+                    .row_count = graph.edges.size(),
+                    .read_row = [&](std::size_t r, std::vector<std::string_view>& cells) {
+                      const lineage::LineageEdge& edge = graph.edges[r];
+                      transform = text::slice(edge.transform_expr, 0, 60);
+                      cells = {fqn_of(edge.source_id), fqn_of(edge.target_id),
+                               lineage::to_string(edge.type), transform};
+                    }});
 
   if (graph.warnings.empty()) return;
   console().print("\n[yellow]Warnings ({}):[/yellow]", {std::to_string(graph.warnings.size())});
