@@ -76,11 +76,11 @@ void ProjectionIndex::catch_up() {
     }
   }
   for (; seen_edges_ < lineage.edges.size(); ++seen_edges_) {
-    file(lineage.edges[seen_edges_]);
+    file(lineage.edges[seen_edges_], /*in_list_order=*/true);
   }
 }
 
-void ProjectionIndex::file(LineageEdge& edge) {
+void ProjectionIndex::file(LineageEdge& edge, bool in_list_order) {
   const LineageNode* source = graph_->get_node_by_fqn(edge.source_id);
   const LineageNode* target = graph_->get_node_by_fqn(edge.target_id);
   if (source == nullptr || target == nullptr) return;
@@ -103,12 +103,44 @@ void ProjectionIndex::file(LineageEdge& edge) {
     parent_spellings_[parent].insert(*source->parent_id);
     changed_star_tables_.insert(parent);
   }
-  // Every edge of the run passes here: the lowered table goes into a buffer kept for it.
-  lower_table_into(*source, table_buffer_);
-  filed_under(edges_between_, table_buffer_, target->table).push_back(&edge);
-  if (target->parent_id && *target->parent_id != target->table) {
-    filed_under(edges_between_, table_buffer_, *target->parent_id).push_back(&edge);
+  // Every edge of the run passes here: the lowered table goes into a buffer kept for it, and
+  // an edge between the same two tables as the last one takes that one's buckets.
+  const std::string_view source_table =
+      !source->table.empty() || !source->parent_id ? source->table : *source->parent_id;
+  const bool by_parent = target->parent_id && *target->parent_id != target->table;
+  if (!last_filed_ || last_filed_->source_table != source_table ||
+      last_filed_->target_table != target->table ||
+      last_filed_->target_parent.has_value() != by_parent ||
+      (by_parent && *last_filed_->target_parent != *target->parent_id)) {
+    lower_table_into(*source, table_buffer_);
+    FiledPair& pair = last_filed_ ? *last_filed_ : last_filed_.emplace();
+    pair.source_table.assign(source_table);
+    pair.target_table.assign(target->table);
+    pair.table_bucket = between_bucket(table_buffer_, target->table);
+    if (by_parent) {
+      pair.target_parent = *target->parent_id;
+      pair.parent_bucket = between_bucket(table_buffer_, *target->parent_id);
+    } else {
+      pair.target_parent.reset();
+    }
   }
+  auto add_to = [&](std::size_t place) {
+    BetweenBucket& bucket = between_buckets_[place];
+    bucket.edges.push_back(&edge);
+    if (!in_list_order) bucket.in_list_order = false;
+  };
+  add_to(last_filed_->table_bucket);
+  if (by_parent) add_to(last_filed_->parent_bucket);
+}
+
+std::size_t ProjectionIndex::between_bucket(std::string_view source_key,
+                                            std::string_view target_table) {
+  auto [filed, fresh] = edges_between_.try_emplace(pair_key(source_key, target_table));
+  if (fresh) {
+    filed.value() = between_buckets_.size();
+    between_buckets_.emplace_back();
+  }
+  return filed->second;
 }
 
 const std::string& ProjectionIndex::pair_key(std::string_view first, std::string_view second) {
@@ -145,7 +177,7 @@ std::size_t ProjectionIndex::position_of(const LineageEdge& edge) const {
 void ProjectionIndex::refile(LineageEdge& edge) {
   catch_up();
   if (graph_->is_removed(edge)) return;
-  file(edge);
+  file(edge, /*in_list_order=*/false);
   // The edge may have left a star output: its source's table is to be looked at again.
   if (const LineageNode* source = graph_->get_node_by_fqn(edge.source_id);
       source != nullptr && source->parent_id && !source->parent_id->empty()) {
@@ -227,17 +259,24 @@ std::vector<LineageEdge*> ProjectionIndex::live(const std::vector<LineageEdge*>*
 std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source_table,
                                                          std::string_view target_table) {
   catch_up();
-  auto filed = edges_between_.find(pair_key(source_table, target_table));
-  if (filed == edges_between_.end()) return {};
+  auto place = edges_between_.find(pair_key(source_table, target_table));
+  if (place == edges_between_.end()) return {};
+  BetweenBucket& filed = between_buckets_[place->second];
   // Edges removed or moved to other ends since they were filed leave the bucket for good.
-  std::erase_if(filed.value(), [&](const LineageEdge* edge) {
+  std::erase_if(filed.edges, [&](const LineageEdge* edge) {
     if (graph_->is_removed(*edge)) return true;
     const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
     const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
     return source == nullptr || target == nullptr || !has_table_key(*source, source_table) ||
            (target->table != target_table && target->parent_id != target_table);
   });
-  return live(&filed.value());
+  if (!filed.in_list_order) return live(&filed.edges);
+  std::vector<LineageEdge*> found;
+  found.reserve(filed.edges.size());
+  for (LineageEdge* edge : filed.edges) {
+    if (!graph_->is_removed(*edge)) found.push_back(edge);
+  }
+  return found;
 }
 
 std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& table) {
