@@ -76,11 +76,11 @@ void ProjectionIndex::catch_up() {
     }
   }
   for (; seen_edges_ < lineage.edges.size(); ++seen_edges_) {
-    file(lineage.edges[seen_edges_], /*in_list_order=*/true);
+    file(lineage.edges[seen_edges_], /*appended=*/true);
   }
 }
 
-void ProjectionIndex::file(LineageEdge& edge, bool in_list_order) {
+void ProjectionIndex::file(LineageEdge& edge, bool appended) {
   const LineageNode* source = graph_->get_node_by_fqn(edge.source_id);
   const LineageNode* target = graph_->get_node_by_fqn(edge.target_id);
   if (source == nullptr || target == nullptr) return;
@@ -108,39 +108,45 @@ void ProjectionIndex::file(LineageEdge& edge, bool in_list_order) {
   const std::string_view source_table =
       !source->table.empty() || !source->parent_id ? source->table : *source->parent_id;
   const bool by_parent = target->parent_id && *target->parent_id != target->table;
-  if (!last_filed_ || last_filed_->source_table != source_table ||
-      last_filed_->target_table != target->table ||
+  if (!last_filed_ || last_filed_->keys != edges_between_.size() ||
+      last_filed_->source_table != source_table || last_filed_->target_table != target->table ||
       last_filed_->target_parent.has_value() != by_parent ||
       (by_parent && *last_filed_->target_parent != *target->parent_id)) {
     lower_table_into(*source, table_buffer_);
     FiledPair& pair = last_filed_ ? *last_filed_ : last_filed_.emplace();
     pair.source_table.assign(source_table);
     pair.target_table.assign(target->table);
-    pair.table_bucket = between_bucket(table_buffer_, target->table);
+    pair.table_bucket = &filed_under(edges_between_, table_buffer_, target->table);
+    pair.parent_bucket = nullptr;
+    pair.target_parent.reset();
     if (by_parent) {
       pair.target_parent = *target->parent_id;
-      pair.parent_bucket = between_bucket(table_buffer_, *target->parent_id);
-    } else {
-      pair.target_parent.reset();
+      const std::size_t keys = edges_between_.size();
+      pair.parent_bucket = &filed_under(edges_between_, table_buffer_, *target->parent_id);
+      // A key added for the parent may have moved the table's bucket.
+      if (edges_between_.size() != keys) {
+        pair.table_bucket = &filed_under(edges_between_, table_buffer_, target->table);
+      }
     }
+    pair.keys = edges_between_.size();
   }
-  auto add_to = [&](std::size_t place) {
-    BetweenBucket& bucket = between_buckets_[place];
-    bucket.edges.push_back(&edge);
-    if (!in_list_order) bucket.in_list_order = false;
-  };
-  add_to(last_filed_->table_bucket);
-  if (by_parent) add_to(last_filed_->parent_bucket);
+  add_filed(*last_filed_->table_bucket, edge, appended);
+  if (by_parent) add_filed(*last_filed_->parent_bucket, edge, appended);
 }
 
-std::size_t ProjectionIndex::between_bucket(std::string_view source_key,
-                                            std::string_view target_table) {
-  auto [filed, fresh] = edges_between_.try_emplace(pair_key(source_key, target_table));
-  if (fresh) {
-    filed.value() = between_buckets_.size();
-    between_buckets_.emplace_back();
+void ProjectionIndex::add_filed(std::vector<LineageEdge*>& bucket, LineageEdge& edge,
+                                bool appended) const {
+  if (appended) {
+    bucket.push_back(&edge);
+    return;
   }
-  return filed->second;
+  // A refiled edge stood in the list before edges filed since: it goes to its place, once.
+  std::size_t position = position_of(edge);
+  auto place = std::upper_bound(
+      bucket.begin(), bucket.end(), position,
+      [this](std::size_t wanted, const LineageEdge* held) { return wanted < position_of(*held); });
+  if (place != bucket.begin() && *std::prev(place) == &edge) return;
+  bucket.insert(place, &edge);
 }
 
 const std::string& ProjectionIndex::pair_key(std::string_view first, std::string_view second) {
@@ -177,7 +183,7 @@ std::size_t ProjectionIndex::position_of(const LineageEdge& edge) const {
 void ProjectionIndex::refile(LineageEdge& edge) {
   catch_up();
   if (graph_->is_removed(edge)) return;
-  file(edge, /*in_list_order=*/false);
+  file(edge, /*appended=*/false);
   // The edge may have left a star output: its source's table is to be looked at again.
   if (const LineageNode* source = graph_->get_node_by_fqn(edge.source_id);
       source != nullptr && source->parent_id && !source->parent_id->empty()) {
@@ -246,37 +252,21 @@ std::string ProjectionIndex::free_numbered_name(const std::string& table, const 
   return base + "_" + std::to_string(number);
 }
 
-std::vector<LineageEdge*> ProjectionIndex::live(const std::vector<LineageEdge*>* filed) {
-  std::vector<LineageEdge*> found;
-  if (filed == nullptr) return found;
-  for (LineageEdge* edge : *filed) {
-    if (!graph_->is_removed(*edge)) found.push_back(edge);
-  }
-  sort_unique(found, *graph_);
-  return found;
-}
-
 std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source_table,
                                                          std::string_view target_table) {
   catch_up();
-  auto place = edges_between_.find(pair_key(source_table, target_table));
-  if (place == edges_between_.end()) return {};
-  BetweenBucket& filed = between_buckets_[place->second];
+  auto filed = edges_between_.find(pair_key(source_table, target_table));
+  if (filed == edges_between_.end()) return {};
   // Edges removed or moved to other ends since they were filed leave the bucket for good.
-  std::erase_if(filed.edges, [&](const LineageEdge* edge) {
+  std::erase_if(filed.value(), [&](const LineageEdge* edge) {
     if (graph_->is_removed(*edge)) return true;
     const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
     const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
     return source == nullptr || target == nullptr || !has_table_key(*source, source_table) ||
            (target->table != target_table && target->parent_id != target_table);
   });
-  if (!filed.in_list_order) return live(&filed.edges);
-  std::vector<LineageEdge*> found;
-  found.reserve(filed.edges.size());
-  for (LineageEdge* edge : filed.edges) {
-    if (!graph_->is_removed(*edge)) found.push_back(edge);
-  }
-  return found;
+  // What is left stands in list order, each edge once.
+  return filed.value();
 }
 
 std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& table) {

@@ -75,9 +75,10 @@ class ProjectionIndex {
  private:
   // Learns what was appended since the last call: the lists only grow.
   void catch_up();
-  // `in_list_order` when the edge comes after every edge filed before it.
-  void file(LineageEdge& edge, bool in_list_order);
-  std::vector<LineageEdge*> live(const std::vector<LineageEdge*>* filed);
+  // `appended` when the edge comes after every edge filed before it, as the list grows.
+  void file(LineageEdge& edge, bool appended);
+  // Keeps `bucket` in list order and each edge in it once.
+  void add_filed(std::vector<LineageEdge*>& bucket, LineageEdge& edge, bool appended) const;
   std::size_t position_of(const LineageEdge& edge) const;
 
   GraphBuilder* graph_;
@@ -94,24 +95,17 @@ class ProjectionIndex {
   // `table_key(node)`, written into `out` without a new allocation once `out` is large enough.
   static void lower_table_into(const LineageNode& node, std::string& out);
   std::string table_buffer_;
-  // (source table key, target table or parent) -> the place of its edges in `between_buckets_`,
-  // which never moves them. Edges filed as the list grows keep a bucket in list order until a
-  // refiled one lands in it.
-  struct BetweenBucket {
-    std::vector<LineageEdge*> edges;
-    bool in_list_order = true;
-  };
-  FlatMap<std::string, std::size_t> edges_between_;
-  std::deque<BetweenBucket> between_buckets_;
-  std::size_t between_bucket(std::string_view source_key, std::string_view target_table);
-  // The tables of the edge filed last, as written, and its buckets: the edges of one query
-  // mostly join the same two tables one after another.
+  // (source table key, target table or parent) -> its edges, in list order.
+  EdgeBuckets edges_between_;
+  // The tables of the edge filed last, as written, and its buckets, good while no key is added:
+  // the edges of one query mostly join the same two tables one after another.
   struct FiledPair {
     std::string source_table;
     std::string target_table;
     std::optional<std::string> target_parent;  // only when it differs from the table
-    std::size_t table_bucket = 0;
-    std::size_t parent_bucket = 0;
+    std::vector<LineageEdge*>* table_bucket = nullptr;
+    std::vector<LineageEdge*>* parent_bucket = nullptr;
+    std::size_t keys = 0;  // the size of `edges_between_` when the buckets were found
   };
   std::optional<FiledPair> last_filed_;
   // The JOIN edges touching each end, in list order, and the ends of each table in the order
