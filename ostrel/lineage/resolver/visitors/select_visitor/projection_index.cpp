@@ -17,8 +17,11 @@ void sort_unique(std::vector<Entry*>& entries, const GraphBuilder& graph) {
   for (Entry* entry : entries) {
     placed.emplace_back(graph.list_position(*entry).value_or(SIZE_MAX), entry);
   }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto by_position = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // Most lists come in order already: the sort's buffer is taken only for one that does not.
+  if (!std::is_sorted(placed.begin(), placed.end(), by_position)) {
+    std::stable_sort(placed.begin(), placed.end(), by_position);
+  }
   entries.clear();
   for (const auto& [position, entry] : placed) {
     if (entries.empty() || entries.back() != entry) entries.push_back(entry);
