@@ -37,14 +37,13 @@ std::string ProjectionIndex::table_key(const LineageNode& node) {
 void ProjectionIndex::lower_table_into(const LineageNode& node, std::string& out) {
   const std::string_view table =
       !node.table.empty() || !node.parent_id ? node.table : *node.parent_id;
-  const bool ascii = std::all_of(table.begin(), table.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) {
-    out = text::lower(table);
-    return;
-  }
+  // Plain ASCII, as tables mostly are, is lowered in place in the one pass that finds it plain.
   out.assign(table);
   for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out = text::lower(table);
+      return;
+    }
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
 }
