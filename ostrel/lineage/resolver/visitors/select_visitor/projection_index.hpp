@@ -62,8 +62,9 @@ class ProjectionIndex {
   const std::set<std::string>& parent_spellings(const std::string& table);
   // Where the last linking pass stopped in the node list.
   std::size_t linked_nodes = 0;
-  // What each parent's star output was at the last linking pass.
+  // What each parent's star output was at the last linking pass, and how many of them are one.
   std::unordered_map<std::string, LineageNode*> linked_star_outputs;
+  std::size_t linked_star_output_count = 0;
 
   // The lower-cased table of a node: its table, else its parent.
   static std::string table_key(const LineageNode& node);

@@ -53,6 +53,8 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
     LineageNode* star_output = order.star_output_of(table, scope_result);
     LineageNode*& linked = order.linked_star_outputs[table];
     if (linked == star_output) continue;
+    if (linked != nullptr) --order.linked_star_output_count;
+    if (star_output != nullptr) ++order.linked_star_output_count;
     linked = star_output;
     if (star_output == nullptr) continue;
     for (const std::string& parent : order.parent_spellings(table)) {
@@ -62,7 +64,9 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
   // The nodes made since the last pass alone are in list order already.
   const bool linked_in_order = linked_candidates.empty();
   auto& nodes = graph().graph().nodes;
-  for (std::size_t i = order.linked_nodes; i < nodes.size(); ++i) {
+  // Without any star output no column has one to join.
+  for (std::size_t i = order.linked_nodes; order.linked_star_output_count > 0 && i < nodes.size();
+       ++i) {
     linked_candidates.push_back(&nodes[i]);
   }
   if (!linked_in_order) order.sort_nodes(linked_candidates);
