@@ -17,8 +17,11 @@ void sort_unique(std::vector<Entry*>& entries, const GraphBuilder& graph) {
   for (Entry* entry : entries) {
     placed.emplace_back(graph.list_position(*entry).value_or(SIZE_MAX), entry);
   }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto by_position = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // Most lists come in order already: the sort's buffer is taken only for one that does not.
+  if (!std::is_sorted(placed.begin(), placed.end(), by_position)) {
+    std::stable_sort(placed.begin(), placed.end(), by_position);
+  }
   entries.clear();
   for (const auto& [position, entry] : placed) {
     if (entries.empty() || entries.back() != entry) entries.push_back(entry);
@@ -34,14 +37,13 @@ std::string ProjectionIndex::table_key(const LineageNode& node) {
 void ProjectionIndex::lower_table_into(const LineageNode& node, std::string& out) {
   const std::string_view table =
       !node.table.empty() || !node.parent_id ? node.table : *node.parent_id;
-  const bool ascii = std::all_of(table.begin(), table.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) {
-    out = text::lower(table);
-    return;
-  }
+  // Plain ASCII, as tables mostly are, is lowered in place in the one pass that finds it plain.
   out.assign(table);
   for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out = text::lower(table);
+      return;
+    }
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
 }
@@ -76,11 +78,11 @@ void ProjectionIndex::catch_up() {
     }
   }
   for (; seen_edges_ < lineage.edges.size(); ++seen_edges_) {
-    file(lineage.edges[seen_edges_]);
+    file(lineage.edges[seen_edges_], /*appended=*/true);
   }
 }
 
-void ProjectionIndex::file(LineageEdge& edge) {
+void ProjectionIndex::file(LineageEdge& edge, bool appended) {
   const LineageNode* source = graph_->get_node_by_fqn(edge.source_id);
   const LineageNode* target = graph_->get_node_by_fqn(edge.target_id);
   if (source == nullptr || target == nullptr) return;
@@ -103,12 +105,50 @@ void ProjectionIndex::file(LineageEdge& edge) {
     parent_spellings_[parent].insert(*source->parent_id);
     changed_star_tables_.insert(parent);
   }
-  // Every edge of the run passes here: the lowered table goes into a buffer kept for it.
-  lower_table_into(*source, table_buffer_);
-  filed_under(edges_between_, table_buffer_, target->table).push_back(&edge);
-  if (target->parent_id && *target->parent_id != target->table) {
-    filed_under(edges_between_, table_buffer_, *target->parent_id).push_back(&edge);
+  // Every edge of the run passes here: the lowered table goes into a buffer kept for it, and
+  // an edge between the same two tables as the last one takes that one's buckets.
+  const std::string_view source_table =
+      !source->table.empty() || !source->parent_id ? source->table : *source->parent_id;
+  const bool by_parent = target->parent_id && *target->parent_id != target->table;
+  if (!last_filed_ || last_filed_->keys != edges_between_.size() ||
+      last_filed_->source_table != source_table || last_filed_->target_table != target->table ||
+      last_filed_->target_parent.has_value() != by_parent ||
+      (by_parent && *last_filed_->target_parent != *target->parent_id)) {
+    lower_table_into(*source, table_buffer_);
+    FiledPair& pair = last_filed_ ? *last_filed_ : last_filed_.emplace();
+    pair.source_table.assign(source_table);
+    pair.target_table.assign(target->table);
+    pair.table_bucket = &filed_under(edges_between_, table_buffer_, target->table);
+    pair.parent_bucket = nullptr;
+    pair.target_parent.reset();
+    if (by_parent) {
+      pair.target_parent = *target->parent_id;
+      const std::size_t keys = edges_between_.size();
+      pair.parent_bucket = &filed_under(edges_between_, table_buffer_, *target->parent_id);
+      // A key added for the parent may have moved the table's bucket.
+      if (edges_between_.size() != keys) {
+        pair.table_bucket = &filed_under(edges_between_, table_buffer_, target->table);
+      }
+    }
+    pair.keys = edges_between_.size();
   }
+  add_filed(*last_filed_->table_bucket, edge, appended);
+  if (by_parent) add_filed(*last_filed_->parent_bucket, edge, appended);
+}
+
+void ProjectionIndex::add_filed(std::vector<LineageEdge*>& bucket, LineageEdge& edge,
+                                bool appended) const {
+  if (appended) {
+    bucket.push_back(&edge);
+    return;
+  }
+  // A refiled edge stood in the list before edges filed since: it goes to its place, once.
+  std::size_t position = position_of(edge);
+  auto place = std::upper_bound(
+      bucket.begin(), bucket.end(), position,
+      [this](std::size_t wanted, const LineageEdge* held) { return wanted < position_of(*held); });
+  if (place != bucket.begin() && *std::prev(place) == &edge) return;
+  bucket.insert(place, &edge);
 }
 
 const std::string& ProjectionIndex::pair_key(std::string_view first, std::string_view second) {
@@ -145,7 +185,7 @@ std::size_t ProjectionIndex::position_of(const LineageEdge& edge) const {
 void ProjectionIndex::refile(LineageEdge& edge) {
   catch_up();
   if (graph_->is_removed(edge)) return;
-  file(edge);
+  file(edge, /*appended=*/false);
   // The edge may have left a star output: its source's table is to be looked at again.
   if (const LineageNode* source = graph_->get_node_by_fqn(edge.source_id);
       source != nullptr && source->parent_id && !source->parent_id->empty()) {
@@ -214,16 +254,6 @@ std::string ProjectionIndex::free_numbered_name(const std::string& table, const 
   return base + "_" + std::to_string(number);
 }
 
-std::vector<LineageEdge*> ProjectionIndex::live(const std::vector<LineageEdge*>* filed) {
-  std::vector<LineageEdge*> found;
-  if (filed == nullptr) return found;
-  for (LineageEdge* edge : *filed) {
-    if (!graph_->is_removed(*edge)) found.push_back(edge);
-  }
-  sort_unique(found, *graph_);
-  return found;
-}
-
 std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source_table,
                                                          std::string_view target_table) {
   catch_up();
@@ -237,7 +267,8 @@ std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source
     return source == nullptr || target == nullptr || !has_table_key(*source, source_table) ||
            (target->table != target_table && target->parent_id != target_table);
   });
-  return live(&filed.value());
+  // What is left stands in list order, each edge once.
+  return filed.value();
 }
 
 std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& table) {

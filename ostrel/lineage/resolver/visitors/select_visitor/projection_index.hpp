@@ -6,6 +6,7 @@
 // back in list order with `sort_nodes` and `sort_edges`.
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,8 +62,9 @@ class ProjectionIndex {
   const std::set<std::string>& parent_spellings(const std::string& table);
   // Where the last linking pass stopped in the node list.
   std::size_t linked_nodes = 0;
-  // What each parent's star output was at the last linking pass.
+  // What each parent's star output was at the last linking pass, and how many of them are one.
   std::unordered_map<std::string, LineageNode*> linked_star_outputs;
+  std::size_t linked_star_output_count = 0;
 
   // The lower-cased table of a node: its table, else its parent.
   static std::string table_key(const LineageNode& node);
@@ -74,8 +76,10 @@ class ProjectionIndex {
  private:
   // Learns what was appended since the last call: the lists only grow.
   void catch_up();
-  void file(LineageEdge& edge);
-  std::vector<LineageEdge*> live(const std::vector<LineageEdge*>* filed);
+  // `appended` when the edge comes after every edge filed before it, as the list grows.
+  void file(LineageEdge& edge, bool appended);
+  // Keeps `bucket` in list order and each edge in it once.
+  void add_filed(std::vector<LineageEdge*>& bucket, LineageEdge& edge, bool appended) const;
   std::size_t position_of(const LineageEdge& edge) const;
 
   GraphBuilder* graph_;
@@ -92,7 +96,19 @@ class ProjectionIndex {
   // `table_key(node)`, written into `out` without a new allocation once `out` is large enough.
   static void lower_table_into(const LineageNode& node, std::string& out);
   std::string table_buffer_;
+  // (source table key, target table or parent) -> its edges, in list order.
   EdgeBuckets edges_between_;
+  // The tables of the edge filed last, as written, and its buckets, good while no key is added:
+  // the edges of one query mostly join the same two tables one after another.
+  struct FiledPair {
+    std::string source_table;
+    std::string target_table;
+    std::optional<std::string> target_parent;  // only when it differs from the table
+    std::vector<LineageEdge*>* table_bucket = nullptr;
+    std::vector<LineageEdge*>* parent_bucket = nullptr;
+    std::size_t keys = 0;  // the size of `edges_between_` when the buckets were found
+  };
+  std::optional<FiledPair> last_filed_;
   // The JOIN edges touching each end, in list order, and the ends of each table in the order
   // they were first seen.
   struct JoinEnds {

@@ -90,5 +90,59 @@ TEST(EdgesBetweenTest, FilesEachEdgeUnderItsSourceTableLowerCased) {
   }
 }
 
+class EdgesBetweenOrderTest : public ::testing::Test {
+ protected:
+  LineageNode& column(const std::string& table, const std::string& parent,
+                      const std::string& name) {
+    return graph.add_node({.type = NodeType::COLUMN,
+                           .name = name,
+                           .fqn = parent + "." + name,
+                           .table = table,
+                           .parent_id = parent});
+  }
+  LineageEdge& edge(const LineageNode& source, const LineageNode& target) {
+    return graph.add_edge({.source_id = source.id, .target_id = target.id});
+  }
+
+  LineageGraph lineage;
+  ResolutionContext context;
+  GraphBuilder graph{lineage, context};
+  ProjectionIndex index{graph};
+};
+
+TEST_F(EdgesBetweenOrderTest, FilesConsecutiveEdgesUnderTheirOwnTargetTableAndParent) {
+  LineageNode& a_x = column("a", "a", "x");
+  LineageNode& b_x = column("b", "b", "x");
+  LineageNode& under_p = column("r", "p", "x");
+  LineageNode& under_q = column("r", "q", "x");
+  LineageNode& under_r = column("r", "r", "x");
+  LineageEdge& into_p = edge(a_x, under_p);
+  LineageEdge& into_q = edge(a_x, under_q);
+  LineageEdge& into_r = edge(a_x, under_r);
+  LineageEdge& from_b = edge(b_x, under_r);
+  EXPECT_EQ(index.edges_between("a", "r"), (std::vector<LineageEdge*>{&into_p, &into_q, &into_r}));
+  EXPECT_EQ(index.edges_between("a", "p"), (std::vector<LineageEdge*>{&into_p}));
+  EXPECT_EQ(index.edges_between("a", "q"), (std::vector<LineageEdge*>{&into_q}));
+  EXPECT_EQ(index.edges_between("b", "r"), (std::vector<LineageEdge*>{&from_b}));
+  EXPECT_TRUE(index.edges_between("b", "p").empty());
+}
+
+TEST_F(EdgesBetweenOrderTest, AnswersARefiledEdgeInListOrder) {
+  LineageNode& a_x = column("a", "a", "x");
+  LineageNode& a_y = column("a", "a", "y");
+  LineageNode& r_x = column("r", "r", "x");
+  LineageNode& r_y = column("r", "r", "y");
+  LineageNode& s_z = column("s", "s", "z");
+  LineageEdge& first = edge(a_x, s_z);
+  LineageEdge& second = edge(a_y, r_y);
+  LineageEdge& third = edge(a_x, r_x);
+  ASSERT_EQ(index.edges_between("a", "r"), (std::vector<LineageEdge*>{&second, &third}));
+
+  // The first edge moves into the table after the later ones were filed there.
+  index.refile(graph.repoint_edge(first, a_x.id, r_y.id, EdgeIdRule::KEEP));
+  EXPECT_EQ(index.edges_between("a", "r"), (std::vector<LineageEdge*>{&first, &second, &third}));
+  EXPECT_TRUE(index.edges_between("a", "s").empty());
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

@@ -30,12 +30,11 @@ std::set<std::string> merge_partners(Scope& scope, const std::string& table,
   return partners;
 }
 
-// Visits `candidates` in list order, then whatever `visit` appends, as a walk of the whole node
-// list by position would.
+// Visits `candidates`, which are in list order, then whatever `visit` appends, as a walk of the
+// whole node list by position would.
 template <typename Visit>
-void walk_with_appended(GraphBuilder& graph, ProjectionIndex& order,
-                        std::vector<LineageNode*> candidates, Visit&& visit) {
-  order.sort_nodes(candidates);
+void walk_with_appended(GraphBuilder& graph, const std::vector<LineageNode*>& candidates,
+                        Visit&& visit) {
   std::size_t end = graph.graph().nodes.size();
   for (LineageNode* node : candidates) visit(*node);
   for (std::size_t i = end; i < graph.graph().nodes.size(); ++i) visit(graph.graph().nodes[i]);
@@ -54,17 +53,24 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
     LineageNode* star_output = order.star_output_of(table, scope_result);
     LineageNode*& linked = order.linked_star_outputs[table];
     if (linked == star_output) continue;
+    if (linked != nullptr) --order.linked_star_output_count;
+    if (star_output != nullptr) ++order.linked_star_output_count;
     linked = star_output;
     if (star_output == nullptr) continue;
     for (const std::string& parent : order.parent_spellings(table)) {
       for (LineageNode* node : graph().children_of(parent)) linked_candidates.push_back(node);
     }
   }
+  // The nodes made since the last pass alone are in list order already.
+  const bool linked_in_order = linked_candidates.empty();
   auto& nodes = graph().graph().nodes;
-  for (std::size_t i = order.linked_nodes; i < nodes.size(); ++i) {
+  // Without any star output no column has one to join.
+  for (std::size_t i = order.linked_nodes; order.linked_star_output_count > 0 && i < nodes.size();
+       ++i) {
     linked_candidates.push_back(&nodes[i]);
   }
-  walk_with_appended(graph(), order, std::move(linked_candidates), [&](LineageNode& column) {
+  if (!linked_in_order) order.sort_nodes(linked_candidates);
+  walk_with_appended(graph(), linked_candidates, [&](LineageNode& column) {
     if (graph().is_removed(column) || column.type != NodeType::COLUMN || column.name == "*" ||
         !column.parent_id || column.parent_id->empty()) {
       return;
@@ -124,14 +130,19 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
   order.linked_nodes = nodes.size();
 
   std::vector<LineageNode*> traced_candidates;
+  // The children of one parent are in list order already.
+  std::size_t parents_with_children = 0;
   for (const TableSource* source : scope.derived_tables()) {
     if (!source->is_subquery && !source->is_cte) continue;
     std::set<std::string> parents{source->name, text::lower(source->name)};
     for (const std::string& parent : parents) {
-      for (LineageNode* node : graph().children_of(parent)) traced_candidates.push_back(node);
+      std::vector<LineageNode*> children = graph().children_of(parent);
+      if (!children.empty()) ++parents_with_children;
+      traced_candidates.insert(traced_candidates.end(), children.begin(), children.end());
     }
   }
-  walk_with_appended(graph(), order, std::move(traced_candidates), [&](LineageNode& column) {
+  if (parents_with_children > 1) order.sort_nodes(traced_candidates);
+  walk_with_appended(graph(), traced_candidates, [&](LineageNode& column) {
     if (graph().is_removed(column) || column.type != NodeType::COLUMN || column.name == "*") {
       return;
     }

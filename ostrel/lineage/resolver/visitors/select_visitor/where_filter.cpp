@@ -12,6 +12,30 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
+namespace {
+
+// What the clause reads outside nested queries, by kind, each in the order one walk meets it.
+struct WhereReads {
+  std::vector<const sqlkit::Expr*> equalities;
+  std::vector<const sqlkit::Expr*> columns;
+  std::vector<const sqlkit::Expr*> constants;
+  std::vector<const sqlkit::Expr*> parameters;
+};
+
+WhereReads collect_where_reads(const sqlkit::Expr* where) {
+  WhereReads reads;
+  for (const sqlkit::Expr* node : _collect_top_level(
+           where, {exp::EQ, exp::Column, exp::Literal, exp::Boolean, exp::Parameter})) {
+    if (node->is(exp::EQ)) reads.equalities.push_back(node);
+    if (node->is(exp::Column)) reads.columns.push_back(node);
+    if (node->is({exp::Literal, exp::Boolean})) reads.constants.push_back(node);
+    if (node->is(exp::Parameter)) reads.parameters.push_back(node);
+  }
+  return reads;
+}
+
+}  // namespace
+
 void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* where = stmt.find_arg(key::where).node();
   if (where == nullptr) return;
@@ -30,7 +54,9 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
     if (joined.insert(fqn).second) join_pairs.push_back(fqn);
   };
 
-  for (const sqlkit::Expr* equality : _collect_top_level(where, {exp::EQ})) {
+  // Nested queries resolved below leave the clause's own nodes as they are.
+  const WhereReads reads = collect_where_reads(where);
+  for (const sqlkit::Expr* equality : reads.equalities) {
     const sqlkit::Expr* left = equality->this_();
     const sqlkit::Expr* right = equality->expression();
     if (left == nullptr || right == nullptr || !left->is(exp::Column) || !right->is(exp::Column)) {
@@ -65,13 +91,13 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
                        .condition = clause_text});
   };
 
-  for (const sqlkit::Expr* column : _collect_top_level(where, {exp::Column})) {
+  for (const sqlkit::Expr* column : reads.columns) {
     for (const ResolvedNode& source : resolver().resolve(column, scope)) {
       if (!joined.contains(source.node->fqn)) filter_edge(*source.node);
     }
   }
   for (LineageNode* output : subquery_outputs) filter_edge(*output);
-  for (const sqlkit::Expr* constant : _collect_top_level(where, {exp::Literal, exp::Boolean})) {
+  for (const sqlkit::Expr* constant : reads.constants) {
     for (const ResolvedNode& source : resolver().resolve(constant, scope)) {
       filter_edge(*source.node);
     }
@@ -79,7 +105,7 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
   for (const std::string& fqn : join_pairs) {
     if (LineageNode* node = graph().get_node_by_fqn(fqn)) filter_edge(*node);
   }
-  for (const sqlkit::Expr* parameter : _collect_top_level(where, {exp::Parameter})) {
+  for (const sqlkit::Expr* parameter : reads.parameters) {
     for (const ResolvedNode& source : resolver().resolve(parameter, scope)) {
       bridge().add_edge(
           {.source_id = source.node->id, .target_id = star.id, .type = EdgeType::FILTER});
