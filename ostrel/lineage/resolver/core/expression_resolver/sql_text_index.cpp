@@ -206,14 +206,28 @@ std::size_t SqlTextIndex::code_points_before(std::size_t byte_offset) const {
   return count;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::find(
-    std::string_view expr_text) const {
+const SqlTextIndex::Answer& SqlTextIndex::answer(std::string_view expr_text) const {
   constexpr std::size_t kMaxAnswers = 100'000;
   if (auto known = answers_.find(expr_text); known != answers_.end()) return known->second;
   if (answers_.size() >= kMaxAnswers) answers_.clear();
-  std::optional<std::pair<std::size_t, std::size_t>> answer = search(expr_text);
-  answers_.emplace(std::string(expr_text), answer);
-  return answer;
+  Answer found{.bytes = search(expr_text)};
+  if (found.bytes) {
+    found.code_points = {code_points_before(found.bytes->first),
+                         code_points_before(found.bytes->second)};
+  }
+  return answers_.emplace(std::string(expr_text), found).first->second;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::find(
+    std::string_view expr_text) const {
+  return answer(expr_text).bytes;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::find_code_points(
+    std::string_view expr_text) const {
+  const Answer& found = answer(expr_text);
+  if (!found.bytes) return std::nullopt;
+  return found.code_points;
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(

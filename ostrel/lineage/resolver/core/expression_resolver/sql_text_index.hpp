@@ -37,6 +37,9 @@ class SqlTextIndex {
   const std::shared_ptr<const std::string>& shared_raw_sql() const { return raw_; }
   // Byte range [start, end) of the leftmost match of the expression text's pattern.
   std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view expr_text) const;
+  // The same match as code-point offsets.
+  std::optional<std::pair<std::size_t, std::size_t>> find_code_points(
+      std::string_view expr_text) const;
   // Code points before the byte offset.
   std::size_t code_points_before(std::size_t byte_offset) const;
 
@@ -48,6 +51,11 @@ class SqlTextIndex {
   std::size_t raw_offset_of(std::size_t place) const;
 
   std::optional<std::pair<std::size_t, std::size_t>> search(std::string_view expr_text) const;
+  struct Answer {
+    std::optional<std::pair<std::size_t, std::size_t>> bytes;
+    std::pair<std::size_t, std::size_t> code_points{};  // of `bytes`, when found
+  };
+  const Answer& answer(std::string_view expr_text) const;
 
   int bucket_bits_ = 8;  // about one bucket per byte, so that a small script costs little
   std::shared_ptr<const std::string> raw_;
@@ -66,9 +74,7 @@ class SqlTextIndex {
   std::vector<std::uint32_t> code_points_before_block_;
   // Answers already given: scripts repeat their expressions, and each search compiles a pattern.
   // Bounded, so that a script of distinct expressions does not hold them all.
-  mutable std::unordered_map<std::string, std::optional<std::pair<std::size_t, std::size_t>>,
-                             TextHash, std::equal_to<>>
-      answers_;
+  mutable std::unordered_map<std::string, Answer, TextHash, std::equal_to<>> answers_;
 };
 
 // The expression's tokens joined and folded as the index keeps the script; none when a token
