@@ -40,12 +40,12 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
                                                                  Scope& scope) {
   const std::string& col_name = ref.col_name;
   spdlog::logger& log = detail::logger();
-  std::string table_key = ref.tbl_alias;
+  std::string table_key;
   if (!ref.table_name.empty()) {
-    TableSource* source = scope.get_table(ref.table_name);
-    table_key = source != nullptr ? source->fqn : ref.table_name;
+    table_key = ref.qualifier_source != nullptr ? ref.qualifier_source->fqn : ref.table_name;
   } else if (!ref.tbl_alias.empty()) {
-    if (TableSource* source = scope.get_table(ref.tbl_alias)) table_key = source->fqn;
+    TableSource* source = scope.get_table(ref.tbl_alias);
+    table_key = source != nullptr ? source->fqn : ref.tbl_alias;
   } else {
     table_key = scope.infer_table();
     if (table_key.empty()) {
@@ -142,15 +142,24 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
          .fqn = table_key,
          .table = table_key});
   }
-  std::string column_fqn = table_key.empty() ? col_name : table_key + "." + col_name;
+  std::string column_fqn;
+  if (table_key.empty()) {
+    column_fqn = col_name;
+  } else {
+    column_fqn.reserve(table_key.size() + 1 + col_name.size());
+    column_fqn += table_key;
+    column_fqn += '.';
+    column_fqn += col_name;
+  }
   if (LineageNode* known = graph_.get_node_by_fqn(column_fqn)) return detail::one(known);
   return detail::one(&graph_.add_node(
       {.type = NodeType::COLUMN,
        .name = col_name,
-       .fqn = column_fqn,
+       .fqn = std::move(column_fqn),
        .table = table_key,
        .confidence = confidence,
-       .parent_id = table_key.empty() ? std::nullopt : std::optional<std::string>(table_key)}));
+       .parent_id =
+           table_key.empty() ? std::nullopt : std::optional<std::string>(std::move(table_key))}));
 }
 
 }  // namespace ostrel::lineage::resolver

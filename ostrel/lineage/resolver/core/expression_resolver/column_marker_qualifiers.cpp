@@ -10,6 +10,19 @@ namespace detail = expression_resolver_detail;
 
 namespace {
 
+// Whether upper-casing `name` gives `upper`, a name of ASCII capitals. A character past ASCII
+// upper-cases to a text with a byte past ASCII, or to I, S, SS, ST or one starting with F, none
+// of which the names asked about hold, so such a byte never matches.
+bool upper_cases_to(std::string_view name, std::string_view upper) {
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
 // The row prefix is followed by the field or the end: cursor c1 never takes c10's fields.
 bool belongs_to_row(const LineageNode& node, const std::string& row_prefix,
                     const std::string& col_lower) {
@@ -21,8 +34,9 @@ bool belongs_to_row(const LineageNode& node, const std::string& row_prefix,
 }  // namespace
 
 ExpressionResolver::StepResult ExpressionResolver::trigger_pseudo_record(const ColumnRef& ref) {
+  if (!context_.TRIGGER_CONTEXT) return std::nullopt;
   std::string qualifier = text::upper(ref.table_name);
-  if ((qualifier != "NEW" && qualifier != "OLD") || !context_.TRIGGER_CONTEXT) return std::nullopt;
+  if (qualifier != "NEW" && qualifier != "OLD") return std::nullopt;
   const TriggerContext& trigger = *context_.TRIGGER_CONTEXT;
   bool is_new = qualifier == "NEW";
   std::string synthetic_name = std::string(is_new ? "__new" : "__old") + "_" + ref.col_name;
@@ -59,8 +73,9 @@ ExpressionResolver::StepResult ExpressionResolver::trigger_pseudo_record(const C
 
 ExpressionResolver::StepResult ExpressionResolver::sequence_pseudo_column(const ColumnRef& ref) {
   if (ref.table_name.empty()) return std::nullopt;
-  std::string pseudo = text::upper(ref.col_name);
-  if (pseudo != "NEXTVAL" && pseudo != "CURRVAL") return std::nullopt;
+  if (!upper_cases_to(ref.col_name, "NEXTVAL") && !upper_cases_to(ref.col_name, "CURRVAL")) {
+    return std::nullopt;
+  }
   if (text::lower(strategy_.sqlglot_dialect()).find("oracle") == std::string::npos) {
     return std::nullopt;
   }

@@ -14,6 +14,8 @@ struct ExpressionResolver::ColumnRef {
   std::string db_name;
   // catalog, db and table qualifiers joined with "."
   std::string tbl_alias;
+  // The table source the qualifier names in scope, looked up once: the steps never register one.
+  TableSource* qualifier_source = nullptr;
   // Qualified by a table source the scope knows: a column, never a variable of that name.
   bool qualified_by_source = false;
 };

@@ -30,14 +30,21 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_column(const sqlkit::Expr
   sqlkit::Arg db = col.arg(sqlkit::key::db);
   ref.has_db = !db.is_null();
   ref.db_name = detail::name_or_text(db);
-  std::vector<std::string> qualifiers;
+  bool has_qualifier = false;
+  auto add_qualifier = [&](std::string_view part) {
+    if (has_qualifier) ref.tbl_alias += '.';
+    ref.tbl_alias += part;
+    has_qualifier = true;
+  };
   if (sqlkit::Arg catalog = col.arg(sqlkit::key::catalog); !catalog.is_null()) {
-    qualifiers.push_back(detail::name_or_text(catalog));
+    add_qualifier(detail::name_or_text(catalog));
   }
-  if (ref.has_db) qualifiers.push_back(ref.db_name);
-  if (!ref.table_name.empty()) qualifiers.push_back(ref.table_name);
-  ref.tbl_alias = text::join(qualifiers, ".");
-  ref.qualified_by_source = !ref.table_name.empty() && scope.get_table(ref.table_name) != nullptr;
+  if (ref.has_db) add_qualifier(ref.db_name);
+  if (!ref.table_name.empty()) {
+    add_qualifier(ref.table_name);
+    ref.qualifier_source = scope.get_table(ref.table_name);
+  }
+  ref.qualified_by_source = ref.qualifier_source != nullptr;
 
   spdlog::logger& log = detail::logger();
   if (log.should_log(spdlog::level::debug)) {

@@ -51,7 +51,9 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
       return row;
     }
     std::string inferred_fqn = scope.infer_table();
-    log.debug("  inferred_fqn (physical) = {}", inferred_fqn.empty() ? "(none)" : inferred_fqn);
+    if (log.should_log(spdlog::level::debug)) {
+      log.debug("  inferred_fqn (physical) = {}", inferred_fqn.empty() ? "(none)" : inferred_fqn);
+    }
     if (!inferred_fqn.empty()) {
       TableSource* inferred =
           scope.find_table([&](const TableSource& table) { return table.fqn == inferred_fqn; });
@@ -73,18 +75,25 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
             return detail::one(column);
           }
         }
-        std::size_t dot = inferred_fqn.rfind('.');
-        find_or_add({.type = NodeType::TABLE,
-                     .name = dot == std::string::npos ? inferred_fqn : inferred_fqn.substr(dot + 1),
-                     .fqn = inferred_fqn,
-                     .table = inferred_fqn});
-        LineageNode& column = find_or_add({.type = NodeType::COLUMN,
-                                           .name = col_name,
-                                           .fqn = inferred_fqn + "." + col_name,
-                                           .table = inferred_fqn,
-                                           .parent_id = inferred_fqn});
-        log.debug("  created source column for {} (inferred table, no metadata)", column.fqn);
-        return detail::one(&column);
+        if (graph_.get_node_by_fqn(inferred_fqn) == nullptr) {
+          std::size_t dot = inferred_fqn.rfind('.');
+          graph_.add_node(
+              {.type = NodeType::TABLE,
+               .name = dot == std::string::npos ? inferred_fqn : inferred_fqn.substr(dot + 1),
+               .fqn = inferred_fqn,
+               .table = inferred_fqn});
+        }
+        std::string column_fqn = inferred_fqn + "." + col_name;
+        LineageNode* column = graph_.get_node_by_fqn(column_fqn);
+        if (column == nullptr) {
+          column = &graph_.add_node({.type = NodeType::COLUMN,
+                                     .name = col_name,
+                                     .fqn = std::move(column_fqn),
+                                     .table = inferred_fqn,
+                                     .parent_id = inferred_fqn});
+        }
+        log.debug("  created source column for {} (inferred table, no metadata)", column->fqn);
+        return detail::one(column);
       }
     } else {
       std::vector<TableSource*> direct;
@@ -106,11 +115,15 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
     }
   }
 
-  std::vector<LineageNode*> matches = scope.lookup_column(
-      ref.table_name.empty() ? std::nullopt : std::optional<std::string_view>(ref.table_name),
-      col_name);
-  if (!matches.empty()) {
-    if (ref.table_name.empty() && matches.size() > 1) {
+  if (!ref.table_name.empty()) {
+    if (ref.qualifier_source != nullptr) {
+      if (LineageNode* column = ref.qualifier_source->get_column(col_name)) {
+        return detail::one(column);
+      }
+    }
+  } else if (std::vector<LineageNode*> matches = scope.lookup_column(std::nullopt, col_name);
+             !matches.empty()) {
+    if (matches.size() > 1) {
       std::set<std::string> physical;
       for (LineageNode* match : matches) {
         if (!match->table.empty() && match->confidence == 1.0) physical.insert(match->table);

@@ -34,14 +34,12 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
                                                                          Scope& scope) {
   const std::string& col_name = ref.col_name;
   bool unqualified = ref.table_name.empty();
-  if (!ref.qualified_by_source) {
-    LineageNode* found = scope.lookup(col_name);
-    if (found != nullptr && is_cursor_parameter(*found)) return detail::one(found);
-  }
+  // The steps below only read the scope, so the variable of the name is looked up once.
+  LineageNode* named = ref.qualified_by_source ? nullptr : scope.lookup(col_name);
+  if (named != nullptr && is_cursor_parameter(*named)) return detail::one(named);
   if (unqualified) {
-    LineageNode* found = scope.lookup(col_name);
-    if (found != nullptr && found->type != NodeType::TABLE && found->type != NodeType::COLUMN) {
-      return detail::one(found);
+    if (named != nullptr && named->type != NodeType::TABLE && named->type != NodeType::COLUMN) {
+      return detail::one(named);
     }
     if (!scope.has_physical_table()) {
       for (TableSource* table : scope.derived_tables()) {
@@ -57,9 +55,7 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
       return detail::one(found);
     }
   }
-  if (!ref.qualified_by_source) {
-    if (LineageNode* found = scope.lookup(col_name)) return detail::one(found);
-  }
+  if (named != nullptr) return detail::one(named);
   return std::nullopt;
 }
 

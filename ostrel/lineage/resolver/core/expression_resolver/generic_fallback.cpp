@@ -1,6 +1,7 @@
 // Node kinds without a handler of their own: the column, literal, parameter and boolean leaves of
 // the subtree, each source once, as inputs the whole expression transforms.
 #include <unordered_set>
+#include <vector>
 
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
@@ -23,13 +24,27 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_generic_subtree(const sql
       result.push_back(std::move(input));
     }
   };
-  for (sqlkit::Expr* column : expr.find_all(exp::Column)) {
+  // One walk collects the leaves of every kind, each kind in the order its own walk gives.
+  std::vector<const sqlkit::Expr*> columns;
+  std::vector<const sqlkit::Expr*> literals;
+  std::vector<const sqlkit::Expr*> nationals;
+  std::vector<const sqlkit::Expr*> parameters;
+  std::vector<const sqlkit::Expr*> booleans;
+  for (const sqlkit::Expr* leaf :
+       expr.find_all({exp::Column, exp::Literal, exp::National, exp::Parameter, exp::Boolean})) {
+    if (leaf->is(exp::Column)) columns.push_back(leaf);
+    if (leaf->is(exp::Literal)) literals.push_back(leaf);
+    if (leaf->is(exp::National)) nationals.push_back(leaf);
+    if (leaf->is(exp::Parameter)) parameters.push_back(leaf);
+    if (leaf->is(exp::Boolean)) booleans.push_back(leaf);
+  }
+  for (const sqlkit::Expr* column : columns) {
     if (column->text(sqlkit::key::table).empty() && strategy_.is_builtin(column->name())) continue;
     take(_resolve_column(*column, scope));
   }
-  for (sqlkit::Expr* literal : expr.find_all(exp::Literal)) take(_resolve_literal(*literal));
-  for (sqlkit::Expr* national : expr.find_all(exp::National)) take(_resolve_literal(*national));
-  for (sqlkit::Expr* parameter : expr.find_all(exp::Parameter)) {
+  for (const sqlkit::Expr* literal : literals) take(_resolve_literal(*literal));
+  for (const sqlkit::Expr* national : nationals) take(_resolve_literal(*national));
+  for (const sqlkit::Expr* parameter : parameters) {
     std::string name(parameter->name());
     if (!name.starts_with('@')) name = "@" + name;
     if (LineageNode* bound = scope.lookup(name)) {
@@ -41,7 +56,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_generic_subtree(const sql
     }
     take(_resolve_parameter(*parameter, scope));
   }
-  for (sqlkit::Expr* boolean : expr.find_all(exp::Boolean)) take(_resolve_literal(*boolean));
+  for (const sqlkit::Expr* boolean : booleans) take(_resolve_literal(*boolean));
   return result;
 }
 

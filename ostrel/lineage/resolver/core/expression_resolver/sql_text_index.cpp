@@ -87,18 +87,21 @@ SqlTextIndex::SqlTextIndex(std::shared_ptr<const std::string> raw_sql) : raw_(st
   }
   // Sized for the whole script and cut back afterwards: the loop then only stores.
   squeezed_.resize(raw.size());
-  raw_offset_.resize(raw.size());
   code_points_before_block_.reserve(raw.size() / kBlock + 2);
+  checkpoints_.reserve(raw.size() / kCheckpointEvery + 2);
   const std::array<bool, 0x80> ascii_space = [] {
     std::array<bool, 0x80> table{};
     for (char32_t cp = 0; cp < 0x80; ++cp) table[cp] = text::is_space(cp);
     return table;
   }();
+  char* squeezed = squeezed_.data();
   std::size_t kept = 0;
-  auto keep = [&](char c, std::size_t start) {
-    squeezed_[kept] = c;
-    raw_offset_[kept] = static_cast<std::uint32_t>(start);
-    ++kept;
+  std::size_t next_checkpoint = 0;
+  // Before the first byte a code point keeps, once kept has passed the next checkpoint: gives
+  // the one after.
+  auto add_checkpoint = [this](std::size_t at, std::size_t start) {
+    checkpoints_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(start)});
+    return (at / kCheckpointEvery + 1) * kCheckpointEvery;
   };
   std::size_t code_points = 0;
   std::size_t next_block_start = 0;
@@ -115,7 +118,9 @@ SqlTextIndex::SqlTextIndex(std::shared_ptr<const std::string> raw_sql) : raw_(st
     for (; offset < run_end; ++offset) {
       auto c = static_cast<unsigned char>(raw[offset]);
       if (c >= 0x80) break;
-      if (!ascii_space[c]) keep(fold_ascii(static_cast<char>(c)), offset);
+      if (ascii_space[c]) continue;
+      if (kept >= next_checkpoint) next_checkpoint = add_checkpoint(kept, offset);
+      squeezed[kept++] = fold_ascii(static_cast<char>(c));
     }
     code_points += offset - run_start;
     if (offset == run_end) continue;
@@ -123,30 +128,61 @@ SqlTextIndex::SqlTextIndex(std::shared_ptr<const std::string> raw_sql) : raw_(st
     ++code_points;
     char32_t cp = text::decode(raw, offset);
     if (text::is_space(cp)) continue;
+    if (kept >= next_checkpoint) next_checkpoint = add_checkpoint(kept, start);
     if (cp == kKelvinSign || cp == kLongS) {
-      keep(cp == kKelvinSign ? 'k' : 's', start);
+      squeezed[kept++] = cp == kKelvinSign ? 'k' : 's';
       continue;
     }
-    for (std::size_t b = start; b < offset; ++b) keep(fold_ascii(raw[b]), start);
+    for (std::size_t b = start; b < offset; ++b) squeezed[kept++] = fold_ascii(raw[b]);
   }
   code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
   // The index lives as long as the run: give back what white space left unused.
   squeezed_.resize(kept);
   squeezed_.shrink_to_fit();
-  raw_offset_.resize(kept);
-  raw_offset_.shrink_to_fit();
+  checkpoints_.shrink_to_fit();
 
   // Counting sort of gram places by bucket keeps each bucket's places ascending.
   while (bucket_bits_ < 22 && (std::size_t{1} << bucket_bits_) < squeezed_.size()) ++bucket_bits_;
   std::size_t buckets = std::size_t{1} << bucket_bits_;
   bucket_start_.assign(buckets + 1, 0);
   std::size_t grams = squeezed_.size() >= 4 ? squeezed_.size() - 3 : 0;
-  for (std::size_t i = 0; i < grams; ++i) ++bucket_start_[bucket_of(&squeezed_[i]) + 1];
-  for (std::size_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
+  const char* folded = squeezed_.data();
+  std::uint32_t* counts = bucket_start_.data();
+  for (std::size_t i = 0; i < grams; ++i) ++counts[bucket_of(folded + i) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) counts[b + 1] += counts[b];
   gram_positions_.resize(grams);
+  std::uint32_t* places = gram_positions_.data();
   std::vector<std::uint32_t> fill(bucket_start_.begin(), bucket_start_.end() - 1);
+  std::uint32_t* next_place = fill.data();
   for (std::size_t i = 0; i < grams; ++i) {
-    gram_positions_[fill[bucket_of(&squeezed_[i])]++] = static_cast<std::uint32_t>(i);
+    places[next_place[bucket_of(folded + i)]++] = static_cast<std::uint32_t>(i);
+  }
+}
+
+std::size_t SqlTextIndex::raw_offset_of(std::size_t place) const {
+  auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), place,
+                                [](std::size_t wanted, const Checkpoint& checkpoint) {
+                                  return wanted < checkpoint.squeezed;
+                                });
+  // The first checkpoint is at place 0, so one lies at or before every place.
+  const Checkpoint& from = *std::prev(after);
+  const std::string& raw = *raw_;
+  std::size_t squeezed = from.squeezed;
+  std::size_t offset = from.raw;
+  // Read on as the constructor read: white space keeps nothing, the two folded signs one byte,
+  // any other code point its bytes.
+  for (;;) {
+    std::size_t start = offset;
+    std::size_t width = 1;
+    if (static_cast<unsigned char>(raw[offset]) < 0x80) {
+      if (text::is_space(static_cast<unsigned char>(raw[offset++]))) continue;
+    } else {
+      char32_t cp = text::decode(raw, offset);
+      if (text::is_space(cp)) continue;
+      if (cp != kKelvinSign && cp != kLongS) width = offset - start;
+    }
+    if (place < squeezed + width) return start;
+    squeezed += width;
   }
 }
 
@@ -170,15 +206,28 @@ std::size_t SqlTextIndex::code_points_before(std::size_t byte_offset) const {
   return count;
 }
 
+const SqlTextIndex::Answer& SqlTextIndex::answer(std::string_view expr_text) const {
+  constexpr std::size_t kMaxAnswers = 100'000;
+  if (auto known = answers_.find(expr_text); known != answers_.end()) return known->second;
+  if (answers_.size() >= kMaxAnswers) answers_.clear();
+  Answer found{.bytes = search(expr_text)};
+  if (found.bytes) {
+    found.code_points = {code_points_before(found.bytes->first),
+                         code_points_before(found.bytes->second)};
+  }
+  return answers_.emplace(std::string(expr_text), found).first->second;
+}
+
 std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::find(
     std::string_view expr_text) const {
-  constexpr std::size_t kMaxAnswers = 100'000;
-  std::string key(expr_text);
-  if (auto known = answers_.find(key); known != answers_.end()) return known->second;
-  if (answers_.size() >= kMaxAnswers) answers_.clear();
-  std::optional<std::pair<std::size_t, std::size_t>> answer = search(expr_text);
-  answers_.emplace(std::move(key), answer);
-  return answer;
+  return answer(expr_text).bytes;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::find_code_points(
+    std::string_view expr_text) const {
+  const Answer& found = answer(expr_text);
+  if (!found.bytes) return std::nullopt;
+  return found.code_points;
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(
@@ -207,7 +256,7 @@ std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(
     if (place < best_offset) continue;
     place -= best_offset;
     if (squeezed_.compare(place, needle->size(), *needle) != 0) continue;
-    std::optional<Match> match = pattern->match(*raw_, raw_offset_[place]);
+    std::optional<Match> match = pattern->match(*raw_, raw_offset_of(place));
     if (match) return std::pair<std::size_t, std::size_t>(match->start(), match->end());
   }
   return std::nullopt;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ostrel/util/regex.hpp"
+#include "ostrel/util/text_hash.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -36,6 +37,9 @@ class SqlTextIndex {
   const std::shared_ptr<const std::string>& shared_raw_sql() const { return raw_; }
   // Byte range [start, end) of the leftmost match of the expression text's pattern.
   std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view expr_text) const;
+  // The same match as code-point offsets.
+  std::optional<std::pair<std::size_t, std::size_t>> find_code_points(
+      std::string_view expr_text) const;
   // Code points before the byte offset.
   std::size_t code_points_before(std::size_t byte_offset) const;
 
@@ -43,20 +47,34 @@ class SqlTextIndex {
   // Offsets are asked for per expression: a count starts at most this far back.
   static constexpr std::size_t kBlock = 64;
   std::uint32_t bucket_of(const char* gram) const;
+  // Byte of raw_ where the code point holding byte `place` of squeezed_ starts.
+  std::size_t raw_offset_of(std::size_t place) const;
 
   std::optional<std::pair<std::size_t, std::size_t>> search(std::string_view expr_text) const;
+  struct Answer {
+    std::optional<std::pair<std::size_t, std::size_t>> bytes;
+    std::pair<std::size_t, std::size_t> code_points{};  // of `bytes`, when found
+  };
+  const Answer& answer(std::string_view expr_text) const;
 
   int bucket_bits_ = 8;  // about one bucket per byte, so that a small script costs little
   std::shared_ptr<const std::string> raw_;
-  std::string squeezed_;                   // white space removed, ASCII letters lower-cased
-  std::vector<std::uint32_t> raw_offset_;  // byte of raw_ for each byte of squeezed_
+  // A place of squeezed_ is found in raw_ by reading on from the checkpoint before it, so that
+  // the map back costs no offset per byte.
+  struct Checkpoint {
+    std::uint32_t squeezed;  // first byte of a code point in squeezed_
+    std::uint32_t raw;       // where that code point starts in raw_
+  };
+  static constexpr std::size_t kCheckpointEvery = 64;
+
+  std::string squeezed_;                 // white space removed, ASCII letters lower-cased
+  std::vector<Checkpoint> checkpoints_;  // the first code point kept from each 64 bytes on
   std::vector<std::uint32_t> bucket_start_;
   std::vector<std::uint32_t> gram_positions_;  // per bucket, ascending
   std::vector<std::uint32_t> code_points_before_block_;
   // Answers already given: scripts repeat their expressions, and each search compiles a pattern.
   // Bounded, so that a script of distinct expressions does not hold them all.
-  mutable std::unordered_map<std::string, std::optional<std::pair<std::size_t, std::size_t>>>
-      answers_;
+  mutable std::unordered_map<std::string, Answer, TextHash, std::equal_to<>> answers_;
 };
 
 // The expression's tokens joined and folded as the index keeps the script; none when a token

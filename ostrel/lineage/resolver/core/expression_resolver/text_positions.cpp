@@ -62,10 +62,9 @@ SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) c
       }
     }
   }
-  auto found = index.find(expr_text);
+  auto found = index.find_code_points(expr_text);
   if (!found) return {};
-  return {static_cast<int>(index.code_points_before(found->first)),
-          static_cast<int>(index.code_points_before(found->second))};
+  return {static_cast<int>(found->first), static_cast<int>(found->second)};
 }
 
 void ExpressionResolver::backfill_sql_positions(std::optional<int> sql_start,

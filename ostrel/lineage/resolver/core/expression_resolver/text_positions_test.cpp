@@ -62,6 +62,12 @@ TEST_P(FindInSqlTest, FindsTheLeftmostPlace) {
                static_cast<int>(index.code_points_before(found->second))};
   }
   EXPECT_EQ(indexed, c.expected);
+  auto counted = index.find_code_points(c.expr_text);
+  SqlPosition counted_position;
+  if (counted) {
+    counted_position = {static_cast<int>(counted->first), static_cast<int>(counted->second)};
+  }
+  EXPECT_EQ(counted_position, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,6 +109,12 @@ TEST(SqlTextIndexTest, AgreesWithThePlainSearch) {
       }
       ASSERT_EQ(indexed, _find_in_sql(needle, raw))
           << "needle '" << needle << "' in '" << raw << "'";
+      auto counted = index.find_code_points(needle);
+      ASSERT_EQ(counted.has_value(), indexed.start.has_value());
+      if (counted) {
+        ASSERT_EQ(static_cast<int>(counted->first), *indexed.start);
+        ASSERT_EQ(static_cast<int>(counted->second), *indexed.end);
+      }
     }
   }
 }

@@ -39,10 +39,22 @@ std::optional<std::string> plain_literal_sql(const sqlkit::Expr& lit) {
   return quoted;
 }
 
+// Built as an object directly: a literal node is made for every new constant of a script.
+Json literal_metadata(std::string literal_type) {
+  Json metadata = Json::object();
+  metadata["literal_type"] = std::move(literal_type);
+  return metadata;
+}
+
 }  // namespace
 
 std::string ExpressionResolver::_lit_fqn(std::string_view lit_name) {
-  return "__constants__." + std::string(lit_name);
+  constexpr std::string_view kPrefix = "__constants__.";
+  std::string fqn;
+  fqn.reserve(kPrefix.size() + lit_name.size());
+  fqn += kPrefix;
+  fqn += lit_name;
+  return fqn;
 }
 
 std::vector<ResolvedNode> ExpressionResolver::_resolve_var(const sqlkit::Expr& expr, Scope& scope) {
@@ -80,15 +92,18 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_literal(const sqlkit::Exp
     std::optional<std::string> plain = plain_literal_sql(lit);
     literal_text = plain ? std::move(*plain) : _expr_text(lit);
   }
-  if (text::strip(literal_text).empty()) return {};
+  // A text starting with a printable ASCII character is not blank; only others need the strip.
+  bool printable_start = !literal_text.empty() &&
+                         static_cast<unsigned char>(literal_text.front()) > ' ' &&
+                         static_cast<unsigned char>(literal_text.front()) < 0x7F;
+  if (!printable_start && text::strip(literal_text).empty()) return {};
   std::string fqn = _lit_fqn(literal_text);
   if (LineageNode* known = graph_.get_node_by_fqn(fqn)) return detail::one(known);
-  return detail::one(
-      &graph_.add_node({.type = NodeType::LITERAL,
-                        .name = std::move(literal_text),
-                        .fqn = std::move(fqn),
-                        .parent_id = "__constants__",
-                        .metadata = Json{{"literal_type", _infer_literal_type(lit)}}}));
+  return detail::one(&graph_.add_node({.type = NodeType::LITERAL,
+                                       .name = std::move(literal_text),
+                                       .fqn = std::move(fqn),
+                                       .parent_id = "__constants__",
+                                       .metadata = literal_metadata(_infer_literal_type(lit))}));
 }
 
 std::vector<ResolvedNode> ExpressionResolver::_resolve_parameter(const sqlkit::Expr& param,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -99,7 +100,7 @@ void DmlVisitor::connect_where_filters(const sqlkit::Expr& where, LineageNode& s
   {
     GraphBuilder::EntryRecorder written(graph());
     _make_select_visitor()->_resolve_where_subqueries(where, scope);
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
     for (LineageNode* node : written.nodes()) {
       if (node->type == NodeType::COLUMN && is_subquery_table(node->table) &&
           seen.insert(node->fqn).second) {
@@ -117,14 +118,9 @@ void DmlVisitor::connect_where_filters(const sqlkit::Expr& where, LineageNode& s
     }
   };
 
-  std::unordered_set<const sqlkit::Expr*> inside_subqueries;
-  for (const sqlkit::Expr* subquery : where.find_all(exp::Subquery)) {
-    for (const sqlkit::Expr* column : subquery->find_all(exp::Column)) {
-      inside_subqueries.insert(column);
-    }
-  }
+  // The walk stops at nested queries, so no column it gives sits inside a subquery.
   for (const sqlkit::Expr* column : _collect_top_level(&where, {exp::Column})) {
-    if (!inside_subqueries.contains(column)) filter_from(resolver().resolve(column, scope));
+    filter_from(resolver().resolve(column, scope));
   }
   for (const std::string& fqn : subquery_outputs) {
     if (LineageNode* output = graph().get_node_by_fqn(fqn)) {
