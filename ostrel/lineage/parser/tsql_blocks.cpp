@@ -62,7 +62,9 @@ BatchTokens batch_tokens(std::string_view text) {
   BatchTokens tokens{.read = tokenizer.tokenize(text), .with_rests_read = std::nullopt};
   bool has_rest = false;
   for (std::size_t i = 0; i < tokens.read.size() && !has_rest; ++i) {
-    has_rest = command_rest_offset(tokens.read, i, commands, text) != std::string_view::npos;
+    // Only a text token can be a rest: most tokens are passed over here.
+    has_rest = tokens.read[i].token_type == TT::STRING &&
+               command_rest_offset(tokens.read, i, commands, text) != std::string_view::npos;
   }
   if (!has_rest) return tokens;
   std::vector<sqlkit::Token>& out = tokens.with_rests_read.emplace();

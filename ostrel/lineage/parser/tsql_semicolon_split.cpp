@@ -40,36 +40,46 @@ std::string_view skip_leading_comments(std::string_view piece) {
   return piece.substr(std::min(i, piece.size()));
 }
 
-// The first four words of the piece's code, upper-cased.
-std::vector<std::string> leading_words(std::string_view piece) {
+// Whether the code point at `at` is white space; `at` moves past it.
+bool space_at(std::string_view s, std::size_t& at) {
+  const auto byte = static_cast<unsigned char>(s[at]);
+  if (byte < 0x80) {
+    ++at;
+    return text::is_space(byte);
+  }
+  return text::is_space(text::decode(s, at));
+}
+
+// The first four words of the piece's code, as written.
+std::vector<std::string_view> leading_words(std::string_view piece) {
   constexpr std::size_t kWords = 4;
   const std::string_view code = skip_leading_comments(piece);
-  std::vector<std::string> words;
+  std::vector<std::string_view> words;
   std::size_t pos = 0;
   while (words.size() < kWords) {
-    for (std::size_t next = pos; pos < code.size(); pos = next) {
-      if (!text::is_space(text::decode(code, next))) break;
+    for (std::size_t next = pos; pos < code.size() && space_at(code, next); pos = next) {
     }
     if (pos == code.size()) break;
     std::size_t end = pos;
-    for (std::size_t next = end; end < code.size(); end = next) {
-      if (text::is_space(text::decode(code, next))) break;
+    for (std::size_t next = end; end < code.size() && !space_at(code, next); end = next) {
     }
-    words.push_back(text::upper(code.substr(pos, end - pos)));
+    words.push_back(code.substr(pos, end - pos));
     pos = end;
   }
   return words;
 }
 
-bool is_routine_kind(const std::string& word) {
-  return word == "PROC" || word == "PROCEDURE" || word == "FUNCTION" || word == "TRIGGER";
+bool is_routine_kind(std::string_view word) {
+  return _tsql::upper_equals(word, "PROC") || _tsql::upper_equals(word, "PROCEDURE") ||
+         _tsql::upper_equals(word, "FUNCTION") || _tsql::upper_equals(word, "TRIGGER");
 }
 
 // CREATE [OR ALTER] PROC|PROCEDURE|FUNCTION|TRIGGER.
-bool opens_routine(const std::vector<std::string>& words) {
-  if (words.size() < 2 || words[0] != "CREATE") return false;
+bool opens_routine(const std::vector<std::string_view>& words) {
+  if (words.size() < 2 || !_tsql::upper_equals(words[0], "CREATE")) return false;
   if (is_routine_kind(words[1])) return true;
-  return words.size() >= 4 && words[1] == "OR" && words[2] == "ALTER" && is_routine_kind(words[3]);
+  return words.size() >= 4 && _tsql::upper_equals(words[1], "OR") &&
+         _tsql::upper_equals(words[2], "ALTER") && is_routine_kind(words[3]);
 }
 
 // The length of the white space _tsql::strip takes off the front of `s`.
@@ -86,8 +96,8 @@ std::size_t leading_space(std::string_view s) {
 }
 
 bool begins_with_create(std::string_view piece) {
-  const std::vector<std::string> words = leading_words(piece);
-  return !words.empty() && words[0] == "CREATE";
+  const std::vector<std::string_view> words = leading_words(piece);
+  return !words.empty() && _tsql::upper_equals(words[0], "CREATE");
 }
 
 }  // namespace
