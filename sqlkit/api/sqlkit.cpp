@@ -75,10 +75,10 @@ struct GenerateSlot {
   void release() {}
 };
 
-}  // namespace
-
-ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error_level,
-                  std::vector<std::string>* diagnostics, ErrorLogging logging) {
+// One parse on the thread's kept parser; `given` are the text's tokens when the caller has them.
+ParseResult parse_in_slot(std::string_view sql, const std::vector<Token>* given,
+                          const Dialect& dialect, ErrorLevel error_level,
+                          std::vector<std::string>* diagnostics, ErrorLogging logging) {
   ThreadSlot<ParseSlot> slot;
   if (!slot->parser || slot->dialect != dialect.serial()) {
     slot->parser = dialect.make_parser(error_level);
@@ -110,6 +110,8 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
   if (sql.size() > ParseSlot::kStreamedText) {
     TokenStream stream(dialect.tokenizer(), sql);
     result = parser.parse(stream, sql);
+  } else if (given != nullptr) {
+    result = parser.parse(*given, sql);
   } else {
     dialect.tokenizer().tokenize(sql, slot->tokens);
     result = parser.parse(slot->tokens, sql);
@@ -117,6 +119,19 @@ ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error
   on_failure.armed = false;
   hand_over();
   return result;
+}
+
+}  // namespace
+
+ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error_level,
+                  std::vector<std::string>* diagnostics, ErrorLogging logging) {
+  return parse_in_slot(sql, nullptr, dialect, error_level, diagnostics, logging);
+}
+
+ParseResult parse_tokens(const std::vector<Token>& tokens, std::string_view sql,
+                         const Dialect& dialect, ErrorLevel error_level,
+                         std::vector<std::string>* diagnostics, ErrorLogging logging) {
+  return parse_in_slot(sql, &tokens, dialect, error_level, diagnostics, logging);
 }
 
 ParseResult parse_one(std::string_view sql, std::string_view dialect, ErrorLevel error_level) {

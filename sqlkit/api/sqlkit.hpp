@@ -33,6 +33,13 @@ ParseResult parse(std::string_view sql, const Dialect& dialect,
                   std::vector<std::string>* diagnostics = nullptr,
                   ErrorLogging logging = ErrorLogging::REPEATED);
 
+// parse() of `sql` from its tokens, for a caller that has read them already: `tokens` must be
+// what the dialect's tokenizer gives for `sql`. A text long enough to be read a statement at a
+// time is read anew.
+ParseResult parse_tokens(const std::vector<Token>& tokens, std::string_view sql,
+                         const Dialect& dialect, ErrorLevel error_level = ErrorLevel::IMMEDIATE,
+                         std::vector<std::string>* diagnostics = nullptr,
+                         ErrorLogging logging = ErrorLogging::REPEATED);
 // The one statement of `sql`; throws ParseError "No expression was parsed from '...'" when
 // there is none. The result's statements hold exactly that statement.
 ParseResult parse_one(std::string_view sql, std::string_view dialect = "",

@@ -99,6 +99,23 @@ TEST(ParseAndGenerate, AFailedParseStillHandsOverWhatItLogged) {
                                              "to parsing as a 'Command'."});
 }
 
+TEST(ParseAndGenerate, ATextsOwnTokensParseAsTheTextDoes) {
+  const Dialect& dialect = Dialect::get_or_raise("tsql");
+  for (const char* sql : {"SELECT a FROM t; SET y", "SELECT (1; SELECT [b]\nFROM t"}) {
+    SCOPED_TRACE(sql);
+    std::vector<std::string> logged;
+    const ParseResult parsed = parse(sql, dialect, ErrorLevel::WARN, &logged);
+    std::vector<std::string> logged_from_tokens;
+    const ParseResult from_tokens =
+        parse_tokens(tokenize(sql, dialect), sql, dialect, ErrorLevel::WARN, &logged_from_tokens);
+    EXPECT_EQ(logged_from_tokens, logged);
+    ASSERT_EQ(from_tokens.statements.size(), parsed.statements.size());
+    for (std::size_t i = 0; i < parsed.statements.size(); ++i) {
+      EXPECT_EQ(from_tokens.statements[i]->dump(), parsed.statements[i]->dump());
+    }
+  }
+}
+
 TEST(ParseAndGenerate, TheTreesOfACallAreFreedWithItsResult) {
   ParseResult parsed = parse("SELECT a FROM t");
   std::weak_ptr<Arena> trees = parsed.arena;

@@ -39,16 +39,18 @@ std::string_view after_prefix(std::string_view t, std::string_view prefix, bool&
   return t;
 }
 
-// Calls visit(offset, depth) for each code byte of `sql` until it returns false; `restart` runs
-// before each reading, as an unterminated opener makes the text be read once more.
+// Calls visit(offset, depth) for each code byte of `sql` in `stops` until it returns false;
+// `restart` runs before each reading, as an unterminated opener makes the text be read once
+// more. The depth counts parentheses: `stops` holds them.
 template <class Restart, class Visit>
-void for_each_code_byte(std::string_view sql, Restart&& restart, Visit&& visit) {
+void for_each_code_byte(std::string_view sql, const CodeStops& stops, Restart&& restart,
+                        Visit&& visit) {
   lex_with_recovery([&](const std::unordered_set<std::size_t>& stray, std::size_t& opener) {
     restart();
     OracleLexer lexer(sql, stray);
     int depth = 0;
     bool stop = false;
-    for (std::size_t i = 0; i < sql.size() && !stop;) {
+    for (std::size_t i = 0; !stop && (i = lexer.skip_to_event(i, stops)) < sql.size();) {
       bool is_code = false;
       const std::size_t after = lexer.advance(i, is_code);
       if (is_code) {
@@ -71,7 +73,8 @@ std::vector<std::string> split_plsql(std::string_view sql) {
   if (stripped.empty()) return {};
   std::vector<std::size_t> cuts;
   auto restart = [&] { cuts.assign(1, 0); };
-  for_each_code_byte(stripped, restart, [&](std::size_t at, int depth) {
+  static constexpr CodeStops kStops(";()");
+  for_each_code_byte(stripped, kStops, restart, [&](std::size_t at, int depth) {
     if (stripped[at] == ';' && depth == 0) cuts.push_back(at + 1);
     return true;
   });
@@ -127,7 +130,8 @@ bool is_routine_prefix(std::string_view text_upper) {
 std::size_t end_of_top_level_word(std::string_view sql, std::string_view word) {
   std::size_t found = 0;
   auto restart = [&] { found = 0; };
-  for_each_code_byte(sql, restart, [&](std::size_t at, int depth) {
+  static constexpr CodeStops kStops = CodeStops::every_byte();
+  for_each_code_byte(sql, kStops, restart, [&](std::size_t at, int depth) {
     if (depth != 0 || at + word.size() > sql.size()) return true;
     if (is_word_char(code_point_before(sql, at))) return true;
     if (text::upper(sql.substr(at, word.size())) != word) return true;

@@ -42,4 +42,24 @@ std::size_t OracleLexer::advance(std::size_t at, bool& is_code) {
   return at + 1;
 }
 
+std::size_t OracleLexer::skip_to_event(std::size_t at, const CodeStops& stops) const {
+  auto until = [&](auto&& stops) {
+    while (at < text_.size() && !stops(text_[at])) ++at;
+    return at;
+  };
+  switch (state_) {
+    case LexState::Code:
+      return until([&](char c) { return stops.contains(c); });
+    case LexState::Literal:
+      return until([](char c) { return c == '\''; });
+    case LexState::Identifier:
+      return until([](char c) { return c == '"'; });
+    case LexState::BlockComment:
+      return until([](char c) { return c == '*'; });
+    case LexState::LineComment:
+      return until([](char c) { return c == '\n' || c == '\r'; });
+  }
+  return at;
+}
+
 }  // namespace ostrel::lineage::parser::oracle_text

@@ -4,6 +4,7 @@
 // not nest). A literal, identifier or block comment that is never closed opens nothing: its
 // opening character counts as code, so one stray quote spoils one statement and not the rest of
 // the script.
+#include <array>
 #include <cstddef>
 #include <string_view>
 #include <unordered_set>
@@ -11,6 +12,27 @@
 namespace ostrel::lineage::parser::oracle_text {
 
 enum class LexState { Code, Literal, Identifier, BlockComment, LineComment };
+
+// The code bytes a scan stops at: those it looks for, and always the bytes that may open a
+// literal, an identifier or a comment.
+class CodeStops {
+ public:
+  constexpr explicit CodeStops(std::string_view looked_for) {
+    for (std::string_view bytes : {looked_for, std::string_view("-'\"/")}) {
+      for (char c : bytes) stops_[static_cast<unsigned char>(c)] = true;
+    }
+  }
+  // Every byte: for a scan that looks at each code byte.
+  static constexpr CodeStops every_byte() {
+    CodeStops all("");
+    all.stops_.fill(true);
+    return all;
+  }
+  constexpr bool contains(char c) const { return stops_[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<bool, 256> stops_{};
+};
 
 class OracleLexer {
  public:
@@ -21,6 +43,9 @@ class OracleLexer {
   // Reads the construct at `at` and returns the offset after it; `is_code` tells whether those
   // bytes are code (opening and closing marks are not).
   std::size_t advance(std::size_t at, bool& is_code);
+  // The first offset from `at` on where advance() can change the state or reads a code byte in
+  // `stops`; the bytes passed over are other code, or the inside of what is open.
+  std::size_t skip_to_event(std::size_t at, const CodeStops& stops) const;
   // A line comment ends with its line, also where the line breaks in a way the tokenizer skips.
   void end_line() {
     if (state_ == LexState::LineComment) state_ = LexState::Code;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/lineage/parser/oracle.hpp"
 #include "ostrel/lineage/parser/oracle_fragments.hpp"
 #include "ostrel/lineage/parser/oracle_plsql_facts.hpp"
@@ -36,6 +37,16 @@ bool iequals_ascii(std::string_view a, std::string_view b) {
     if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
   }
   return true;
+}
+
+// Whether upper-casing `s` may give a text that begins with `upper_prefix` (upper-case ASCII):
+// only an ASCII start can be ruled out without the full case mapping.
+bool may_begin_with(std::string_view s, std::string_view upper_prefix) {
+  const std::string_view start = s.substr(0, upper_prefix.size());
+  for (char c : start) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return iequals_ascii(start, upper_prefix);
 }
 
 // Whether `s` begins with the keyword as a whole word (followed by white space, ";" or nothing).
@@ -137,6 +148,7 @@ class FragmentReader {
   // CREATE PROCEDURE, FUNCTION or PACKAGE ... IS followed by its first declaration: the header
   // and the declaration are read apart.
   bool read_routine(const std::string& fragment, const std::string& statement) {
+    if (!may_begin_with(statement, "CREATE ")) return false;
     const std::string upper = text::upper(statement);
     const std::ptrdiff_t is = find_word(upper, "IS");
     if (is < 0 || upper.size() != statement.size()) return false;
@@ -167,6 +179,7 @@ class FragmentReader {
 
   // A header in front of a cursor declaration (DECLARE CURSOR c IS ...).
   bool read_cursor_behind_header(const std::string& statement) {
+    if (!_shared::may_contain_any_word(statement, {"cursor"})) return false;
     const std::string upper = text::upper(statement);
     if (upper.size() != statement.size()) return false;
     const std::ptrdiff_t cursor = find_word(upper, "CURSOR");

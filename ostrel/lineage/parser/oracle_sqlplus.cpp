@@ -82,6 +82,24 @@ std::size_t line_break_length(std::string_view s, std::size_t at) {
   return 0;
 }
 
+// Where the line that holds `at` ends, with the length of its line break (0 at the text's end).
+std::size_t line_end(std::string_view s, std::size_t at, std::size_t& break_length) {
+  // Only these bytes can begin a line break.
+  static constexpr std::array<bool, 256> kBreakStarts = [] {
+    std::array<bool, 256> starts{};
+    for (unsigned char c : {0x0A, 0x0D, 0x0B, 0x0C, 0x1C, 0x1D, 0x1E, 0xC2, 0xE2}) starts[c] = true;
+    return starts;
+  }();
+  break_length = 0;
+  for (; at < s.size(); ++at) {
+    if (kBreakStarts[static_cast<unsigned char>(s[at])] &&
+        (break_length = line_break_length(s, at)) != 0) {
+      return at;
+    }
+  }
+  return s.size();
+}
+
 bool is_slash_line(std::string_view line) {
   std::size_t slashes = 0;
   for (char c : line) {
@@ -172,9 +190,8 @@ class LineClassifier {
     std::size_t at = 0;
     while (at < sql.size()) {
       ScriptLine line{.begin = at};
-      std::size_t end = at;
       std::size_t break_length = 0;
-      while (end < sql.size() && (break_length = line_break_length(sql, end)) == 0) ++end;
+      const std::size_t end = line_end(sql, at, break_length);
       line.end = end;
       line.next = end + break_length;
       const std::string_view content = sql.substr(line.begin, line.end - line.begin);
@@ -271,9 +288,17 @@ bool is_sqlplus_directive(std::string_view line) {
   // Most lines begin with ASCII: skip its blanks without decoding.
   std::size_t begin = 0;
   while (begin < line.size() && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
-  const std::string stripped = text::lstrip(line.substr(begin));
-  if (stripped.empty()) return false;
-  auto [word, rest] = first_word(stripped);
+  line.remove_prefix(begin);
+  // Only a line that still begins with white space, or with a byte outside ASCII, needs the
+  // full strip.
+  std::string unicode_stripped;
+  if (!line.empty() && (text::is_space(static_cast<unsigned char>(line.front())) ||
+                        static_cast<unsigned char>(line.front()) >= 0x80)) {
+    unicode_stripped = text::lstrip(line);
+    line = unicode_stripped;
+  }
+  if (line.empty()) return false;
+  auto [word, rest] = first_word(line);
   if (word.size() > 40) return false;  // longer than any directive, even after case mapping
   const std::string command = upper_word(word);
   if (command == "SET") {
@@ -302,8 +327,27 @@ std::string strip_sqlplus_lines(std::string_view sql, ScriptCleaning options) {
 
 namespace {
 
+// Whether some line of `sql`, read without its context, is a terminator or (when they are
+// dropped) a directive. Where none is, every line is a statement line whatever the context.
+bool may_hold_client_lines(std::string_view sql, bool drop_directives) {
+  std::size_t at = 0;
+  while (at < sql.size()) {
+    std::size_t break_length = 0;
+    const std::size_t end = line_end(sql, at, break_length);
+    const std::string_view content = sql.substr(at, end - at);
+    if (is_slash_line(content) || (drop_directives && is_sqlplus_directive(content))) return true;
+    at = end + break_length;
+  }
+  return false;
+}
+
 // The batches between terminator lines, each made of its lines that `keep` accepts.
 std::vector<std::string> batches_of(std::string_view sql, bool drop_directives) {
+  if (!may_hold_client_lines(sql, drop_directives)) {
+    std::string stripped = text::strip(sql);
+    if (stripped.empty()) return {};
+    return {std::move(stripped)};
+  }
   std::vector<std::string> batches;
   std::string batch;
   auto close_batch = [&] {

@@ -69,6 +69,14 @@ TEST(OracleSqlplus, SplitsAtSlashLines) {
       {"a\n/ -- run\nb", {"a\n/ -- run\nb"}},
       {"SELECT 4/2 FROM dual", {"SELECT 4/2 FROM dual"}},
       {"a\r\n/\r\nb\r\n", {"a", "b"}},
+      // Every line break the client knows ends a line, also outside ASCII.
+      {"a\x0B/\x0C"
+       "b\x1C/\x1D"
+       "c",
+       {"a", "b", "c"}},
+      {"a\xE2\x80\xA8/\xC2\x85"
+       "b\xE2\x80\xA9/",
+       {"a", "b"}},
       {"  x  ", {"x"}},
       {" \n\t", {}},
       {"/\n/\n", {}},
@@ -87,6 +95,9 @@ TEST(OracleSqlplus, CleanedBatchesLoseTheirDirectivesOnly) {
   EXPECT_EQ(cleaned_slash_batches("PROMPT it's\nSELECT 1 FROM dual;\n/\nSHOW ERRORS\nBEGIN\n"
                                   "  EXIT WHEN x;\nEND;\n/\n"),
             (std::vector<std::string>{"SELECT 1 FROM dual;", "BEGIN\n  EXIT WHEN x;\nEND;"}));
+  EXPECT_EQ(
+      cleaned_slash_batches("SELECT 1 FROM dual;\x1ESPOOL x.log\xE2\x80\xA8SELECT 2 FROM dual;"),
+      (std::vector<std::string>{"SELECT 1 FROM dual;\x1ESELECT 2 FROM dual;"}));
   EXPECT_EQ(remove_outer_join_markers("EXIT WHEN a(+) = b"), "EXIT WHEN a = b");
 }
 

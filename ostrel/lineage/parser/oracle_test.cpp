@@ -53,6 +53,9 @@ TEST(OracleAdapterParse, ReadsEachFragmentByItsShape) {
       {"CREATE OR REPLACE PROCEDURE p IS CURSOR c IS SELECT a FROM t;", "create cursordef", ""},
       {"DECLARE CURSOR c IS SELECT a FROM t;", "column cursordef", ""},
       {"CURSOR c IS SELECT a FROM t;", "cursordef", ""},
+      // The words are read in any case.
+      {"create or replace procedure p(a in number) is v number;", "create alias", ""},
+      {"declare Cursor c is select a from t;", "column cursordef", ""},
       // A view with IS NULL stays a view; so does a table.
       {"CREATE VIEW v AS SELECT a FROM s WHERE a IS NULL;", "create", ""},
       {"CREATE TABLE t AS SELECT a FROM s WHERE a IS NULL;", "create", ""},

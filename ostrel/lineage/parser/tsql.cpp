@@ -1,6 +1,7 @@
 #include "ostrel/lineage/parser/tsql.hpp"
 
 #include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
 #include "ostrel/util/regex.hpp"
 
@@ -19,6 +20,8 @@ std::string TSQLAdapter::base_dialect() const { return "customtsql"; }
 std::string TSQLAdapter::_preprocess(std::string_view sql) const {
   static const Regex nocount_line(R"(^\s*SET\s+NOCOUNT\s+(ON|OFF)\s*(;|--.*|/\*.*?\*/)?\s*$)",
                                   RE_IGNORECASE);
+  // Without the word no line can go, and the text comes back as it is.
+  if (!_shared::may_contain_any_word(sql, {"nocount"})) return std::string(sql);
   static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("tsql");
   const std::vector<_shared::Region> regions = rules.regions(sql);
   auto region = regions.begin();

@@ -10,4 +10,7 @@ namespace ostrel::lineage::parser::_tsql {
 // comment), each without its GO line; the whole script when that leaves fewer than two.
 std::vector<std::string> go_batches(std::string_view sql);
 
+// False only when `sql` holds no GO word, so that no line of it separates batches.
+bool may_hold_go_lines(std::string_view sql);
+
 }  // namespace ostrel::lineage::parser::_tsql

@@ -56,19 +56,26 @@ void append_tokens(std::string_view text, std::size_t offset, std::vector<sqlkit
 
 }  // namespace
 
-std::vector<sqlkit::Token> statement_tokens(std::string_view text) {
+BatchTokens batch_tokens(std::string_view text) {
   const sqlkit::Tokenizer& tokenizer = sqlkit::Tokenizer::for_dialect("tsql");
   const std::set<TT>& commands = tokenizer.tables().commands;
-  std::vector<sqlkit::Token> tokens = tokenizer.tokenize(text);
+  BatchTokens tokens{.read = tokenizer.tokenize(text), .with_rests_read = std::nullopt};
   bool has_rest = false;
-  for (std::size_t i = 0; i < tokens.size() && !has_rest; ++i) {
-    has_rest = command_rest_offset(tokens, i, commands, text) != std::string_view::npos;
+  for (std::size_t i = 0; i < tokens.read.size() && !has_rest; ++i) {
+    // Only a text token can be a rest: most tokens are passed over here.
+    has_rest = tokens.read[i].token_type == TT::STRING &&
+               command_rest_offset(tokens.read, i, commands, text) != std::string_view::npos;
   }
   if (!has_rest) return tokens;
-  std::vector<sqlkit::Token> out;
-  out.reserve(tokens.size() + 16);
-  append_tokens(text, 0, std::move(tokens), out);
-  return out;
+  std::vector<sqlkit::Token>& out = tokens.with_rests_read.emplace();
+  out.reserve(tokens.read.size() + 16);
+  append_tokens(text, 0, tokens.read, out);
+  return tokens;
+}
+
+std::vector<sqlkit::Token> statement_tokens(std::string_view text) {
+  BatchTokens tokens = batch_tokens(text);
+  return tokens.with_rests_read ? std::move(*tokens.with_rests_read) : std::move(tokens.read);
 }
 
 void BlockNesting::feed(const sqlkit::Token& token, const sqlkit::Token* next) {

@@ -2,6 +2,7 @@
 // Block nesting of a T-SQL token stream for the statement splitters: BEGIN ... END blocks, with
 // CASE ... END and BEGIN TRANSACTION kept apart so that neither moves the block depth.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,16 @@ class BlockNesting {
 // semicolon, FETCH, ...) as one text token; that text is read as tokens too, so that the
 // BEGIN CATCH after an END TRY still opens a block. Throws sqlkit::TokenError.
 std::vector<sqlkit::Token> statement_tokens(std::string_view text);
+
+// The tokenizer's tokens of a batch, and its statement_tokens where they differ.
+struct BatchTokens {
+  std::vector<sqlkit::Token> read;
+  std::optional<std::vector<sqlkit::Token>> with_rests_read;
+  const std::vector<sqlkit::Token>& statement_tokens() const {
+    return with_rests_read ? *with_rests_read : read;
+  }
+};
+BatchTokens batch_tokens(std::string_view text);
 
 // The keyword splitter's cut of a stripped batch, given the batch's statement_tokens.
 std::vector<std::string> cut_at_keywords(std::string_view stripped,

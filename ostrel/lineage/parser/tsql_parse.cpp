@@ -2,6 +2,7 @@
 #include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
+#include "ostrel/lineage/parser/tsql_batch_statements.hpp"
 #include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "ostrel/util/text.hpp"
@@ -28,10 +29,10 @@ bool is_cursor_command(const sqlkit::Expr* command) {
 
 // The statements of a batch. A batch the tokenizer cannot read loses only the statements it
 // cannot read, each with a warning.
-std::vector<std::string> batch_fragments(const std::string& batch,
-                                         std::vector<ParseWarning>& warnings) {
+std::vector<_tsql::BatchStatement> batch_fragments(const std::string& batch,
+                                                   std::vector<ParseWarning>& warnings) {
   try {
-    return TSQLAdapter::_split_batch_by_semicolons(batch);
+    return _tsql::split_batch(batch);
   } catch (const sqlkit::TokenError&) {
     // Cut below without the unreadable statements.
   }
@@ -42,11 +43,25 @@ std::vector<std::string> batch_fragments(const std::string& batch,
   const std::string rest = _tsql::strip(readable.text);
   if (rest.empty()) return {};
   try {
-    return TSQLAdapter::_split_batch_by_semicolons(rest);
+    return _tsql::split_batch(rest);
   } catch (const sqlkit::TokenError& error) {
     warnings.push_back(batch_error(error.what(), rest));
     return {};
   }
+}
+
+// The grammar's parse of one statement, on the tokens the split read where it kept them.
+sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
+                                    const _tsql::BatchStatement& statement,
+                                    const sqlkit::Dialect& dialect,
+                                    std::vector<std::string>& diagnostics) {
+  std::string text = adapter._preprocess(statement.text);
+  if (statement.tokens && text == statement.text) {
+    return sqlkit::parse_tokens(*statement.tokens, text, dialect, sqlkit::ErrorLevel::WARN,
+                                &diagnostics, sqlkit::ErrorLogging::ONCE);
+  }
+  return sqlkit::parse(text, dialect, sqlkit::ErrorLevel::WARN, &diagnostics,
+                       sqlkit::ErrorLogging::ONCE);
 }
 
 // Lets the T-SQL style parser describe the routines; its text and statements are not used.
@@ -66,19 +81,19 @@ void collect_routine_records(std::string_view sql, const std::string& name,
 
 NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
   const std::string canonical = name();
-  const std::string dialect = base_dialect();
+  const sqlkit::Dialect& dialect = sqlkit::Dialect::get_or_raise(base_dialect());
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
   collect_routine_records(sql, canonical, record.extra);
 
   for (const std::string& batch : _tsql::go_batches(sql)) {
     const std::string trimmed = _tsql::strip(batch);
     if (trimmed.empty()) continue;
-    for (const std::string& fragment : batch_fragments(trimmed, record.warnings)) {
+    for (const _tsql::BatchStatement& statement : batch_fragments(trimmed, record.warnings)) {
+      const std::string& fragment = statement.text;
       std::vector<std::string> diagnostics;
       sqlkit::ParseResult parsed;
       try {
-        parsed = sqlkit::parse(_preprocess(fragment), dialect, sqlkit::ErrorLevel::WARN,
-                               &diagnostics, sqlkit::ErrorLogging::ONCE);
+        parsed = parse_statement(*this, statement, dialect, diagnostics);
       } catch (const sqlkit::ParseError& error) {
         record.warnings.push_back(batch_error(error.what(), fragment));
         continue;

@@ -27,22 +27,23 @@ TEST_P(TSQLPreprocess, DropsSetNocountLinesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TSQLPreprocess,
-    testing::Values(PreprocessCase{"SET NOCOUNT ON;\nSELECT 1", "SELECT 1"},
-                    PreprocessCase{"  set nocount off -- quiet\nSELECT 1\n", "SELECT 1\n"},
-                    PreprocessCase{"SET NOCOUNT ON /* switch */", ""},
-                    PreprocessCase{"SET NOCOUNT ON\r\nSELECT 1\r\n", "SELECT 1\r\n"},
-                    PreprocessCase{"SET NOCOUNT ON;;", "SET NOCOUNT ON;;"},
-                    PreprocessCase{"SET NOCOUNT ON; SELECT 1", "SET NOCOUNT ON; SELECT 1"},
-                    PreprocessCase{"SET NOCOUNT ON /* first line\nof a comment */",
-                                   "SET NOCOUNT ON /* first line\nof a comment */"},
-                    PreprocessCase{"SETNOCOUNT ON\nSET NOCOUNT 1\nSET NOCOUNT @flag",
-                                   "SETNOCOUNT ON\nSET NOCOUNT 1\nSET NOCOUNT @flag"},
-                    PreprocessCase{"SET NOCOUNT ON\nSET NOCOUNT OFF", ""}, PreprocessCase{"", ""},
-                    // Lines that go on with a literal or a comment are not statements.
-                    PreprocessCase{"SELECT 'a\nSET NOCOUNT ON\n' AS x",
-                                   "SELECT 'a\nSET NOCOUNT ON\n' AS x"},
-                    PreprocessCase{"/* usage:\nSET NOCOUNT ON\n*/\nSET NOCOUNT ON\nSELECT 1",
-                                   "/* usage:\nSET NOCOUNT ON\n*/\nSELECT 1"}));
+    testing::Values(
+        PreprocessCase{"SET NOCOUNT ON;\nSELECT 1", "SELECT 1"},
+        PreprocessCase{"  set nocount off -- quiet\nSELECT 1\n", "SELECT 1\n"},
+        PreprocessCase{"SET NOCOUNT ON /* switch */", ""},
+        PreprocessCase{"SET NOCOUNT ON\r\nSELECT 1\r\n", "SELECT 1\r\n"},
+        PreprocessCase{"SET NOCOUNT ON;;", "SET NOCOUNT ON;;"},
+        PreprocessCase{"SET NOCOUNT ON; SELECT 1", "SET NOCOUNT ON; SELECT 1"},
+        PreprocessCase{"SET NOCOUNT ON /* first line\nof a comment */",
+                       "SET NOCOUNT ON /* first line\nof a comment */"},
+        PreprocessCase{"SETNOCOUNT ON\nSET NOCOUNT 1\nSET NOCOUNT @flag",
+                       "SETNOCOUNT ON\nSET NOCOUNT 1\nSET NOCOUNT @flag"},
+        PreprocessCase{"SET NOCOUNT ON\nSET NOCOUNT OFF", ""}, PreprocessCase{"", ""},
+        PreprocessCase{"SELECT nocounts\r\n\nFROM t\n", "SELECT nocounts\r\n\nFROM t\n"},
+        // Lines that go on with a literal or a comment are not statements.
+        PreprocessCase{"SELECT 'a\nSET NOCOUNT ON\n' AS x", "SELECT 'a\nSET NOCOUNT ON\n' AS x"},
+        PreprocessCase{"/* usage:\nSET NOCOUNT ON\n*/\nSET NOCOUNT ON\nSELECT 1",
+                       "/* usage:\nSET NOCOUNT ON\n*/\nSELECT 1"}));
 
 std::vector<std::string> kinds(const NormalizedAST& record) {
   std::vector<std::string> out;

@@ -1,6 +1,7 @@
 // Statement cutting for T-SQL batches at the semicolons outside BEGIN ... END blocks, with the
 // pieces of a routine body joined back onto its CREATE.
 #include "ostrel/lineage/parser/tsql.hpp"
+#include "ostrel/lineage/parser/tsql_batch_statements.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -39,36 +40,83 @@ std::string_view skip_leading_comments(std::string_view piece) {
   return piece.substr(std::min(i, piece.size()));
 }
 
-// The first words of the piece's code, upper-cased.
-std::vector<std::string> leading_words(std::string_view piece) {
-  std::vector<std::string> words = text::split(skip_leading_comments(piece), 4);
-  if (words.size() > 4) words.resize(4);
-  for (std::string& word : words) word = text::upper(word);
+// Whether the code point at `at` is white space; `at` moves past it.
+bool space_at(std::string_view s, std::size_t& at) {
+  const auto byte = static_cast<unsigned char>(s[at]);
+  if (byte < 0x80) {
+    ++at;
+    return text::is_space(byte);
+  }
+  return text::is_space(text::decode(s, at));
+}
+
+// The first four words of the piece's code, as written.
+std::vector<std::string_view> leading_words(std::string_view piece) {
+  constexpr std::size_t kWords = 4;
+  const std::string_view code = skip_leading_comments(piece);
+  std::vector<std::string_view> words;
+  std::size_t pos = 0;
+  while (words.size() < kWords) {
+    for (std::size_t next = pos; pos < code.size() && space_at(code, next); pos = next) {
+    }
+    if (pos == code.size()) break;
+    std::size_t end = pos;
+    for (std::size_t next = end; end < code.size() && !space_at(code, next); end = next) {
+    }
+    words.push_back(code.substr(pos, end - pos));
+    pos = end;
+  }
   return words;
 }
 
-bool is_routine_kind(const std::string& word) {
-  return word == "PROC" || word == "PROCEDURE" || word == "FUNCTION" || word == "TRIGGER";
+bool is_routine_kind(std::string_view word) {
+  return _tsql::upper_equals(word, "PROC") || _tsql::upper_equals(word, "PROCEDURE") ||
+         _tsql::upper_equals(word, "FUNCTION") || _tsql::upper_equals(word, "TRIGGER");
 }
 
 // CREATE [OR ALTER] PROC|PROCEDURE|FUNCTION|TRIGGER.
-bool opens_routine(const std::vector<std::string>& words) {
-  if (words.size() < 2 || words[0] != "CREATE") return false;
+bool opens_routine(const std::vector<std::string_view>& words) {
+  if (words.size() < 2 || !_tsql::upper_equals(words[0], "CREATE")) return false;
   if (is_routine_kind(words[1])) return true;
-  return words.size() >= 4 && words[1] == "OR" && words[2] == "ALTER" && is_routine_kind(words[3]);
+  return words.size() >= 4 && _tsql::upper_equals(words[1], "OR") &&
+         _tsql::upper_equals(words[2], "ALTER") && is_routine_kind(words[3]);
+}
+
+// The length of the white space _tsql::strip takes off the front of `s`.
+std::size_t leading_space(std::string_view s) {
+  std::size_t begin = 0;
+  while (begin < s.size() && static_cast<unsigned char>(s[begin]) < 0x80 &&
+         text::is_space(static_cast<unsigned char>(s[begin]))) {
+    ++begin;
+  }
+  if (begin < s.size() && static_cast<unsigned char>(s[begin]) >= 0x80) {
+    return s.size() - text::lstrip(s).size();
+  }
+  return begin;
 }
 
 bool begins_with_create(std::string_view piece) {
-  const std::vector<std::string> words = leading_words(piece);
-  return !words.empty() && words[0] == "CREATE";
+  const std::vector<std::string_view> words = leading_words(piece);
+  return !words.empty() && _tsql::upper_equals(words[0], "CREATE");
 }
 
 }  // namespace
 
 std::vector<std::string> TSQLAdapter::_split_batch_by_semicolons(std::string_view batch) {
+  std::vector<std::string> texts;
+  for (_tsql::BatchStatement& statement : _tsql::split_batch(batch)) {
+    texts.push_back(std::move(statement.text));
+  }
+  return texts;
+}
+
+namespace _tsql {
+
+std::vector<BatchStatement> split_batch(std::string_view batch) {
   const std::string stripped = _tsql::strip(batch);
   if (stripped.empty()) return {};
-  const std::vector<sqlkit::Token> tokens = _tsql::statement_tokens(stripped);
+  BatchTokens batch_tokens = _tsql::batch_tokens(stripped);
+  const std::vector<sqlkit::Token>& tokens = batch_tokens.statement_tokens();
 
   _tsql::BlockNesting nesting;
   std::vector<std::size_t> split_positions = {0};
@@ -79,30 +127,68 @@ std::vector<std::string> TSQLAdapter::_split_batch_by_semicolons(std::string_vie
     }
   }
 
-  std::vector<std::string> fragments;
+  struct Piece {
+    std::size_t begin;
+    std::string text;
+  };
+  std::vector<Piece> pieces;
   for (std::size_t k = 0; k < split_positions.size(); ++k) {
     const std::size_t from = split_positions[k];
     const std::size_t to =
         k + 1 < split_positions.size() ? split_positions[k + 1] : stripped.size();
-    std::string piece = _tsql::strip(std::string_view(stripped).substr(from, to - from));
-    if (!piece.empty() && piece != ";") fragments.push_back(std::move(piece));
+    const std::string_view region = std::string_view(stripped).substr(from, to - from);
+    std::string piece = _tsql::strip(region);
+    if (piece.empty() || piece == ";") continue;
+    pieces.push_back({.begin = from + leading_space(region), .text = std::move(piece)});
   }
-  // The keyword splitter reads the same tokens.
-  if (fragments.size() <= 1) return _tsql::cut_at_keywords(stripped, tokens);
+  // The keyword splitter reads the same tokens; a batch it leaves whole keeps them all.
+  if (pieces.size() <= 1) {
+    std::vector<BatchStatement> statements;
+    for (std::string& piece : _tsql::cut_at_keywords(stripped, tokens)) {
+      statements.push_back({.text = std::move(piece), .tokens = std::nullopt});
+    }
+    if (statements.size() == 1 && statements.front().text == stripped) {
+      statements.front().tokens = std::move(batch_tokens.read);
+    }
+    return statements;
+  }
 
-  std::vector<std::string> merged;
-  for (std::size_t i = 0; i < fragments.size();) {
-    if (!opens_routine(leading_words(fragments[i]))) {
-      merged.push_back(std::move(fragments[i++]));
+  // Each piece's tokens, where they are the tokenizer's own.
+  std::vector<std::optional<std::vector<sqlkit::Token>>> piece_token_lists(pieces.size());
+  if (!batch_tokens.with_rests_read) {
+    std::vector<sqlkit::Token>& read = batch_tokens.read;
+    std::size_t first = 0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const std::size_t begin = pieces[k].begin;
+      const std::size_t end = begin + pieces[k].text.size();
+      while (first < read.size() && static_cast<std::size_t>(read[first].start) < begin) ++first;
+      std::size_t last = first;
+      while (last < read.size() && static_cast<std::size_t>(read[last].start) < end) ++last;
+      piece_token_lists[k] = piece_tokens(stripped, begin, end, read, first, last);
+      first = last;
+    }
+  }
+
+  std::vector<BatchStatement> merged;
+  for (std::size_t i = 0; i < pieces.size();) {
+    if (!opens_routine(leading_words(pieces[i].text))) {
+      merged.push_back(
+          {.text = std::move(pieces[i].text), .tokens = std::move(piece_token_lists[i])});
+      ++i;
       continue;
     }
-    std::string routine = std::move(fragments[i++]);
-    while (i < fragments.size() && !begins_with_create(fragments[i])) {
-      routine += "\n" + fragments[i++];
+    BatchStatement routine{.text = std::move(pieces[i].text),
+                           .tokens = std::move(piece_token_lists[i])};
+    ++i;
+    while (i < pieces.size() && !begins_with_create(pieces[i].text)) {
+      routine.text += "\n" + pieces[i++].text;
+      routine.tokens.reset();
     }
     merged.push_back(std::move(routine));
   }
   return merged;
 }
+
+}  // namespace _tsql
 
 }  // namespace ostrel::lineage::parser

@@ -159,5 +159,25 @@ TEST(PlsqlBlockFinder, ReadsTheParametersAfterAQualifiedName) {
   EXPECT_EQ(blocks[0].package_name, "");
 }
 
+// The parse skips the finder where the probe misses: the probe must hit wherever the finder
+// would take a unit.
+TEST(PlsqlUnitProbe, HitsWhereverTheFinderTakesAUnit) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"INSERT INTO t SELECT a FROM s; CREATE VIEW v AS SELECT procedures_done FROM functions_log;",
+       false},
+      {"DECLARE v NUMBER; BEGIN UPDATE t SET a = 1; END;", false},
+      {"create or replace procedure p as begin null; end;", true},
+      {"CREATE/**/FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;", true},
+      {"CREATE \"PACKAGE\" pk AS v NUMBER; END;", true},
+      {"CREATE OR REPLACE\nTrigger trg BEFORE INSERT ON t FOR EACH ROW BEGIN NULL; END;", true},
+      // Text outside ASCII may case-map to a kind: always read.
+      {"CREATE PROCEDURE p AS BEGIN INSERT INTO t VALUES ('\xc3\xa9'); END;", true},
+  };
+  for (const auto& [sql, expected] : cases) {
+    EXPECT_EQ(PlsqlParser::may_hold_units(sql), expected) << sql;
+    if (!expected) EXPECT_TRUE(units_of(sql).empty()) << sql;
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::parser::styles

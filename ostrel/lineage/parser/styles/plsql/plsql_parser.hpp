@@ -52,6 +52,8 @@ class PlsqlParser : public StyleParser {
   // The units of `sql` in text order; none when the Oracle tokenizer rejects the text.
   static std::vector<PlsqlBlock> _find_plsql_blocks(std::string_view sql,
                                                     std::string_view dialect = "oracle");
+  // False only when `sql` holds no word that names a unit's kind, so that no unit can be found.
+  static bool may_hold_units(std::string_view sql);
 
   // Extractors: `create_idx` is the CREATE token, `kind_idx` the token naming the kind. Each
   // gives nothing when the statement names no unit.

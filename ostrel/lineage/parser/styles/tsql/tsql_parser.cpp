@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -11,10 +12,14 @@ namespace ostrel::lineage::parser::styles {
 StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const {
   StyleParseResult result;
   std::vector<std::string> working_parts;
-  for (const std::string& batch : _split_go_batches(sql)) {
-    std::vector<TsqlRoutine> routines = _find_procedures(batch);
+  // Most scripts hold no routine and no GO line: neither is looked for on tokens or per line.
+  std::vector<std::string> batches =
+      may_hold_go_lines(sql) ? _split_go_batches(sql) : std::vector<std::string>{std::string(sql)};
+  for (std::string& batch : batches) {
+    std::vector<TsqlRoutine> routines =
+        may_hold_routines(batch) ? _find_procedures(batch) : std::vector<TsqlRoutine>{};
     if (routines.empty()) {
-      working_parts.push_back(batch);
+      working_parts.push_back(std::move(batch));
       continue;
     }
     for (const TsqlRoutine& routine : routines) {
@@ -48,6 +53,15 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
   }
   result.working_sql = text::join(working_parts, "\n;\n");
   return result;
+}
+
+bool TsqlParser::may_hold_go_lines(std::string_view text) {
+  return _shared::may_contain_any_word(text, {"go"});
+}
+
+bool TsqlParser::may_hold_routines(std::string_view batch) {
+  // The kind is read from the token's text, whatever type the tokenizer gave it.
+  return _shared::may_contain_any_word(batch, {"proc", "procedure", "function", "trigger"});
 }
 
 bool TsqlParser::can_handle(std::string_view sql) const {

@@ -38,6 +38,11 @@ class TsqlParser : public StyleParser {
   // The script's GO batches; the whole script as its one batch unless there are two or more.
   static std::vector<std::string> _split_go_batches(std::string_view sql);
   static std::vector<TsqlRoutine> _find_procedures(std::string_view batch);
+  // False only when `text` holds no GO word, so that no line of it separates batches.
+  static bool may_hold_go_lines(std::string_view text);
+  // False only when `batch` holds no word that names a routine's kind, so that no routine can be
+  // found in it.
+  static bool may_hold_routines(std::string_view batch);
   // The parameters of a routine header, from the tokens between its name and its AS.
   static std::vector<TsqlParameter> _parse_tsql_params(std::span<const sqlkit::Token> tokens);
   // The body's SELECT, INSERT, UPDATE, DELETE, MERGE and CREATE statements, each ending in ";",
