@@ -39,16 +39,28 @@ class NameSet {
   std::unordered_set<std::string> members_;
 };
 
+// What a step wrote into a chain table that held nothing before it: every node of the table, in
+// list order, and the ids of the sources of the DIRECT edges into them (views of the sources'
+// ids). No one else writes a chain table of the run, so the next step reads the table from here
+// instead of looking it up.
+struct ChainTableRecord {
+  std::vector<LineageNode*> columns;
+  std::unordered_set<std::string_view> sources;
+};
+
 // What one step reads of the chain so far.
 struct JoinChainStepInput {
   std::string chain_name;
-  std::string next_fqn;   // key of the source joining at this step
-  std::string next_name;  // its name as registered
+  bool chain_is_new = false;  // nothing was filed under chain_name before the step
+  std::string next_fqn;       // key of the source joining at this step
+  std::string next_name;      // its name as registered
   std::string result_tbl;
   std::string prev_chain_name;
   NameSet prev_chain_fqns;
   NameSet step_fqns;
   NameSet step_names;
+  // What the step before wrote into prev_chain_name, when that table was new to it.
+  std::optional<ChainTableRecord> prev_chain;
 };
 
 class JoinChainStep {
@@ -66,8 +78,13 @@ class JoinChainStep {
   // The container member that holds the star column of the table `tbl_name`, or none.
   std::optional<std::string> _find_subq_container(const std::string& tbl_name);
 
-  // What the step read, for the next step to start from once this one is done.
-  JoinChainStepInput take_input() && { return std::move(in_); }
+  // What the step read, and what it wrote into its chain table when the table was new, for the
+  // next step to start from once this one is done.
+  struct Done {
+    JoinChainStepInput input;
+    std::optional<ChainTableRecord> chain;
+  };
+  Done finish() &&;
 
  private:
   struct Selected {
@@ -104,6 +121,10 @@ class JoinChainStep {
   std::vector<LineageEdge*> join_edges_of_step();
   // The source ids of the live DIRECT edges into the columns of `table` (targets "<table>.").
   std::unordered_set<std::string> sources_into(const std::string& table);
+  // Notes a DIRECT edge from `source` into a column of the step's chain table.
+  void note_edge_into_chain(LineageEdge& edge, const LineageNode& source);
+  // The live DIRECT edges into the chain table's columns, in list order.
+  std::vector<LineageEdge*> edges_into_chain();
   std::vector<LineageNode*> nodes_of_table_ignoring_case(const std::string& table);
   void compute_step_merge_cols();
 
@@ -140,6 +161,11 @@ class JoinChainStep {
   // added to it since.
   std::optional<std::unordered_set<std::string>> sources_into_previous_;
   std::size_t bridges_made_ = 0;
+  // What the step writes into its chain table, kept while the table was new to it.
+  ChainTableRecord chain_;
+  std::vector<LineageEdge*> edges_into_chain_;  // in the order written
+  // The ids a bridge added to the sources of the previous chain's record, in the order added.
+  std::vector<std::string_view> bridged_into_previous_;
 };
 
 }  // namespace ostrel::lineage::resolver

@@ -96,8 +96,10 @@ std::optional<std::string> JoinChainStep::_add_col_to_chain(LineageNode& src_nod
     if (merged) {
       std::string shared_fqn = chain_prefix_ + mid_name;
       if (LineageNode* shared = graph_.get_node_by_fqn(shared_fqn)) {
-        graph_.add_edge(
-            {.source_id = src_node.id, .target_id = shared->id, .type = EdgeType::DIRECT});
+        note_edge_into_chain(
+            graph_.add_edge(
+                {.source_id = src_node.id, .target_id = shared->id, .type = EdgeType::DIRECT}),
+            src_node);
         return shared_fqn;
       }
     }
@@ -111,9 +113,23 @@ std::optional<std::string> JoinChainStep::_add_col_to_chain(LineageNode& src_nod
                                                .fqn = mid_fqn,
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
-  graph_.add_edge(
-      {.source_id = src_node.id, .target_id = chain_column.id, .type = EdgeType::DIRECT});
+  chain_.columns.push_back(&chain_column);
+  note_edge_into_chain(
+      graph_.add_edge(
+          {.source_id = src_node.id, .target_id = chain_column.id, .type = EdgeType::DIRECT}),
+      src_node);
   return mid_fqn;
+}
+
+void JoinChainStep::note_edge_into_chain(LineageEdge& edge, const LineageNode& source) {
+  edges_into_chain_.push_back(&edge);
+  chain_.sources.insert(source.id);
+}
+
+JoinChainStep::Done JoinChainStep::finish() && {
+  Done done{.input = std::move(in_), .chain = std::nullopt};
+  if (done.input.chain_is_new) done.chain = std::move(chain_);
+  return done;
 }
 
 std::optional<std::string> JoinChainStep::_find_subq_container(const std::string& tbl_name) {
@@ -148,6 +164,12 @@ LineageNode& JoinChainStep::bridge_into_container(const std::string& container, 
                                          .table = container,
                                          .parent_id = container});
   graph_.add_edge({.source_id = source.id, .target_id = column.id, .type = EdgeType::DIRECT});
+  if (in_.prev_chain && container == in_.prev_chain_name) {
+    in_.prev_chain->columns.push_back(&column);
+    if (in_.prev_chain->sources.insert(source.id).second) {
+      bridged_into_previous_.push_back(source.id);
+    }
+  }
   ++bridges_made_;
   sources_into_previous_.reset();
   // A star column in a member names one more table the step's sources can lie in.

@@ -218,30 +218,60 @@ void JoinChainStep::route_star_edges() {
                                                .fqn = chain_prefix_ + mid_name,
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
+    chain_.columns.push_back(&chain_star);
     graph_.add_edge(
         {.source_id = chain_star.id, .target_id = selected.tgt->id, .type = EdgeType::DIRECT});
     if (graph_.is_removed(*selected.edge)) continue;
     edges_moved_ = true;
-    order_.refile(graph_.repoint_edge(*selected.edge, src.id, chain_star.id, EdgeIdRule::REBUILD));
+    LineageEdge& moved =
+        graph_.repoint_edge(*selected.edge, src.id, chain_star.id, EdgeIdRule::REBUILD);
+    note_edge_into_chain(moved, src);
+    order_.refile(moved);
   }
 }
 
 void JoinChainStep::carry_previous_chain() {
+  const std::string prev_chain_key = text::lower(in_.prev_chain_name);
+  auto carry = [&](LineageNode& node, auto&& is_source_into_chain) {
+    if (graph_.is_removed(node) || node.type != NodeType::COLUMN || node.name == "*") return;
+    if (!ProjectionIndex::lowers_to(node.table, prev_chain_key) || is_placed(node)) return;
+    if (!is_source_into_chain(node)) _add_col_to_chain(node);
+  };
+  if (in_.chain_is_new) {
+    // The chain's sources are all noted; a node placed here is no longer asked about.
+    auto noted = [this](const LineageNode& node) { return chain_.sources.contains(node.id); };
+    if (in_.prev_chain) {
+      // Placing adds no node to the previous chain.
+      for (LineageNode* node : in_.prev_chain->columns) carry(*node, noted);
+    } else {
+      for (LineageNode* node : nodes_of_table_ignoring_case(in_.prev_chain_name)) {
+        carry(*node, noted);
+      }
+    }
+    return;
+  }
   // Placing a node adds edges from that node only, so the set taken first stays true. It is
   // taken when a column not yet placed needs it, which is before anything is placed here.
   std::optional<std::unordered_set<std::string>> in_chain;
-  const std::string prev_chain_key = text::lower(in_.prev_chain_name);
-  for (LineageNode* node : nodes_of_table_ignoring_case(in_.prev_chain_name)) {
-    if (graph_.is_removed(*node) || node->type != NodeType::COLUMN || node->name == "*") continue;
-    if (!ProjectionIndex::lowers_to(node->table, prev_chain_key) || is_placed(*node)) continue;
+  auto read = [&](const LineageNode& node) {
     if (!in_chain) in_chain = sources_into(in_.chain_name);
-    if (!in_chain->contains(node->id)) _add_col_to_chain(*node);
-  }
+    return in_chain->contains(node.id);
+  };
+  for (LineageNode* node : nodes_of_table_ignoring_case(in_.prev_chain_name)) carry(*node, read);
 }
 
 void JoinChainStep::place_join_ends() {
-  // This phase adds edges into the previous chain only from nodes of tables that are no members.
-  std::unordered_set<std::string> in_previous = sources_into(in_.prev_chain_name);
+  // This phase adds edges into the previous chain only from nodes of tables that are no members,
+  // so what it asks about is what the previous chain held before it.
+  std::unordered_set<std::string> read_previous;
+  if (!in_.prev_chain) read_previous = sources_into(in_.prev_chain_name);
+  const std::size_t bridged_before = bridged_into_previous_.size();
+  auto was_in_previous = [&](const std::string& id) {
+    if (!in_.prev_chain) return read_previous.contains(id);
+    return in_.prev_chain->sources.contains(id) &&
+           std::find(bridged_into_previous_.begin() + bridged_before, bridged_into_previous_.end(),
+                     id) == bridged_into_previous_.end();
+  };
   const std::size_t bridges_before = bridges_made_;
   for (const LineageEdge* edge : join_edges_of_step()) {
     for (const std::string* end : {&edge->source_id, &edge->target_id}) {
@@ -254,12 +284,13 @@ void JoinChainStep::place_join_ends() {
         }
         continue;
       }
-      if (!in_previous.contains(side->id)) _add_col_to_chain(*side);
+      if (!was_in_previous(side->id)) _add_col_to_chain(*side);
     }
   }
   // Chain columns are no columns of the previous chain, so only a bridge adds to what was read.
-  if (bridges_made_ == bridges_before && !in_.prev_chain_name.starts_with(in_.chain_name)) {
-    sources_into_previous_ = std::move(in_previous);
+  if (!in_.prev_chain && bridges_made_ == bridges_before &&
+      !in_.prev_chain_name.starts_with(in_.chain_name)) {
+    sources_into_previous_ = std::move(read_previous);
   }
 }
 
@@ -277,14 +308,20 @@ void JoinChainStep::place_transformed_sources() {
 void JoinChainStep::place_known_table_columns() {
   // The tables whose columns arrived with the previous chain.
   std::unordered_set<std::string> joined_before;
-  if (!sources_into_previous_) sources_into_previous_ = sources_into(in_.prev_chain_name);
-  for (const std::string& source_id : *sources_into_previous_) {
-    if (const LineageNode* source = graph_.get_node_by_fqn(source_id)) {
-      joined_before.insert(text::lower(source->table));
+  auto read_tables = [&](const auto& source_ids) {
+    for (std::string_view source_id : source_ids) {
+      if (const LineageNode* source = graph_.get_node_by_fqn(source_id)) {
+        joined_before.insert(text::lower(source->table));
+      }
     }
+  };
+  if (in_.prev_chain) {
+    read_tables(in_.prev_chain->sources);
+  } else {
+    if (!sources_into_previous_) sources_into_previous_ = sources_into(in_.prev_chain_name);
+    read_tables(*sources_into_previous_);
   }
-  const NameSet members = in_.step_fqns;
-  for (const std::string& step_fqn : members.items()) {
+  for (const std::string& step_fqn : in_.step_fqns.items()) {
     if (step_fqn.starts_with("__") || joined_before.contains(step_fqn)) continue;
 
     if (const catalog::providers::MetadataProvider* provider = scope_.metadata()) {
@@ -317,14 +354,25 @@ void JoinChainStep::place_known_table_columns() {
   }
 }
 
-void JoinChainStep::repoint_transformed_edges() {
+std::vector<LineageEdge*> JoinChainStep::edges_into_chain() {
   std::vector<LineageEdge*> into_chain;
-  for (const LineageNode* column : graph_.nodes_of_table(in_.chain_name)) {
-    for (LineageEdge* edge : graph_.edges_to(column->id)) {
-      if (is_into_chain(*edge)) into_chain.push_back(edge);
+  if (in_.chain_is_new) {
+    for (LineageEdge* edge : edges_into_chain_) {
+      if (!graph_.is_removed(*edge) && is_into_chain(*edge)) into_chain.push_back(edge);
+    }
+  } else {
+    for (const LineageNode* column : graph_.nodes_of_table(in_.chain_name)) {
+      for (LineageEdge* edge : graph_.edges_to(column->id)) {
+        if (is_into_chain(*edge)) into_chain.push_back(edge);
+      }
     }
   }
   order_.sort_edges(into_chain);
+  return into_chain;
+}
+
+void JoinChainStep::repoint_transformed_edges() {
+  const std::vector<LineageEdge*> into_chain = edges_into_chain();
   // Only transformed edges move below, so the ends of the DIRECT ones are held by view.
   std::unordered_map<std::string_view, std::string_view> src_to_mid;
   for (const LineageEdge* edge : into_chain) src_to_mid[edge->source_id] = edge->target_id;

@@ -59,14 +59,18 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
   NameSet prev_chain_names = first_names;
 
   ProjectionIndex& order = projection_index(context(), graph());
+  std::optional<ChainTableRecord> prev_chain;
   for (std::size_t i = 1; i < ordered_fqns.size(); ++i) {
     JoinChainStepInput step{.next_fqn = ordered_fqns[i],
                             .next_name = ordered_names[i],
                             .result_tbl = result_tbl,
                             .prev_chain_name = prev_chain_name,
-                            .prev_chain_fqns = prev_chain_fqns};
+                            .prev_chain_fqns = prev_chain_fqns,
+                            .prev_chain = std::move(prev_chain)};
     // Lower-case already: it is its own key.
     step.chain_name = "__join_" + std::to_string(_next_join_id()) + "__";
+    step.chain_is_new = graph().nodes_of_table(step.chain_name).empty() &&
+                        graph().children_of(step.chain_name).empty();
     graph().add_node({.type = NodeType::SUBQUERY,
                       .name = step.chain_name,
                       .fqn = step.chain_name,
@@ -89,7 +93,9 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
     JoinChainStep chain_step(graph(), order, scope, std::move(step));
     chain_step.run();
 
-    JoinChainStepInput done = std::move(chain_step).take_input();
+    JoinChainStep::Done step_done = std::move(chain_step).finish();
+    JoinChainStepInput& done = step_done.input;
+    prev_chain = std::move(step_done.chain);
     prev_chain_fqns = std::move(done.step_fqns);
     prev_chain_fqns.insert(done.chain_name);
     prev_chain_names = std::move(done.step_names);
