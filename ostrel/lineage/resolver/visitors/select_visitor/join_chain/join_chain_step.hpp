@@ -88,7 +88,7 @@ class JoinChainStep {
   // Takes the lower-cased name of a chain column as used.
   void note_mid_name(std::string lowered);
   // A name of `base` not yet used by a chain column of this step: base, base_2, base_3, ...
-  std::string free_mid_name(const std::string& base) const;
+  std::string free_mid_name(const std::string& base);
   // Every table a source of the step can lie in: the members, and the tables whose star
   // columns lie in a container member.
   const std::vector<std::string_view>& source_tables();
@@ -112,8 +112,9 @@ class JoinChainStep {
   void compute_step_merge_cols();
 
   // ---- the phases
-  void select_direct_edges();
-  void select_star_edges();
+  // The DIRECT edges into the result that route through the chain: those into its columns, and
+  // those from star columns into its star columns.
+  void select_edges();
   void route_direct_edges();
   void route_star_edges();
   void carry_previous_chain();
@@ -133,6 +134,8 @@ class JoinChainStep {
   // The lower-cased names of the chain columns, and their texts.
   NameSet used_mid_names_;
   std::deque<std::string> mid_keys_;
+  // For a base of numbered names, the number its last search ended at.
+  FlatMap<std::string, int> next_mid_numbers_;
   NameSet seen_src_fqns_;  // views of the placed nodes' keys
   // The first container member holding a star column "<table>.*" or "<table>_*", by table;
   // learnt once per step.

@@ -1,6 +1,7 @@
 // Placing a source column into the step's chain table: under a name of its own, numbered on a
 // clash, shared by the sides of a merged join column, and bridged through the intermediate
 // container that hides its table.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace ostrel::lineage::resolver {
 namespace {
 
 bool is_container_name(std::string_view name) { return name.starts_with("__"); }
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 bool names_star_column(std::string_view name) {
   return name.size() >= 2 && (name.ends_with(".*") || name.ends_with("_*"));
@@ -71,11 +77,18 @@ void JoinChainStep::compute_step_merge_cols() {
   }
 }
 
-std::string JoinChainStep::free_mid_name(const std::string& base) const {
-  if (!used_mid_names_.contains(text::lower(base))) return base;
-  for (int k = 2;; ++k) {
-    std::string candidate = base + "_" + std::to_string(k);
-    if (!used_mid_names_.contains(text::lower(candidate))) return candidate;
+std::string JoinChainStep::free_mid_name(const std::string& base) {
+  const std::string base_key = text::lower(base);
+  if (!used_mid_names_.contains(base_key)) return base;
+  // Names once used stay used, so a search goes on from where the last one for its base ended.
+  int& number = next_mid_numbers_.try_emplace(base, 2).first.value();
+  // A numbered name of a plain ASCII base lowers to the lowered base numbered alike.
+  const bool ascii = is_ascii(base);
+  for (;; ++number) {
+    const std::string suffix = "_" + std::to_string(number);
+    if (!used_mid_names_.contains(ascii ? base_key + suffix : text::lower(base + suffix))) {
+      return base + suffix;
+    }
   }
 }
 

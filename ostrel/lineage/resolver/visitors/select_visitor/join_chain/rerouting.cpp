@@ -28,8 +28,7 @@ bool from_ddl(const LineageNode& node) {
 }  // namespace
 
 void JoinChainStep::run() {
-  select_direct_edges();
-  select_star_edges();
+  select_edges();
   compute_step_merge_cols();
   route_direct_edges();
   route_star_edges();
@@ -136,16 +135,21 @@ FlatSet<std::string> JoinChainStep::sources_into(const std::string& table) {
   return sources;
 }
 
-void JoinChainStep::select_direct_edges() {
+void JoinChainStep::select_edges() {
   const std::string next_name = text::lower(in_.next_name);
   std::string buffer;
   for (LineageEdge* edge : edges_into_result()) {
     if (edge->type != EdgeType::DIRECT) continue;
     LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
-    if (tgt == nullptr || !in_result(*tgt) || is_star_name(tgt->name)) continue;
+    if (tgt == nullptr || !in_result(*tgt)) continue;
     LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
     if (src == nullptr) continue;
     const std::string_view src_table = table_of(*src, buffer);
+    if (is_star_name(tgt->name)) {
+      if (src->name != "*" && !src->name.ends_with(".*") && !src->name.ends_with("_*")) continue;
+      if (is_member(src_table)) star_edges_.push_back({edge, src, tgt});
+      continue;
+    }
     bool hidden = false;
     if (!is_member(src_table)) {
       if (!_find_subq_container(src_table)) continue;
@@ -155,19 +159,6 @@ void JoinChainStep::select_direct_edges() {
         in_.prev_chain_fqns.contains(src_table) || hidden) {
       direct_edges_.push_back({edge, src, tgt});
     }
-  }
-}
-
-void JoinChainStep::select_star_edges() {
-  for (LineageEdge* edge : edges_into_result()) {
-    if (edge->type != EdgeType::DIRECT) continue;
-    LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
-    if (tgt == nullptr || !in_result(*tgt) || !is_star_name(tgt->name)) continue;
-    LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
-    if (src == nullptr) continue;
-    if (src->name != "*" && !src->name.ends_with(".*") && !src->name.ends_with("_*")) continue;
-    std::string buffer;
-    if (is_member(table_of(*src, buffer))) star_edges_.push_back({edge, src, tgt});
   }
 }
 
