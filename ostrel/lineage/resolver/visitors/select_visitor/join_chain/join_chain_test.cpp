@@ -133,6 +133,15 @@ TEST(JoinChain, RoutedEdgesKeepTheFactsOfTheEdgeTheyReplace) {
   EXPECT_EQ(routed.front()->metadata.value("statement_type", ""), "INSERT");
 }
 
+TEST(JoinChain, NumberedNamesSkipEveryNameTakenWhateverItsCase) {
+  ProjectionRun run;
+  run.run("SELECT t1.x, t2.x_2, t3.x_3 FROM t1 JOIN t2 ON t1.x = t2.x JOIN t3 ON t3.X = t1.x");
+  EXPECT_THAT(edges_into(run, "__join_0__.x_2"), ElementsAre("t2.x_2 DIRECT"));
+  EXPECT_THAT(edges_into(run, "__join_0__.x_3"), ElementsAre("t2.x DIRECT"));
+  EXPECT_THAT(edges_into(run, "__join_1__.x_3"), ElementsAre("t3.x_3 DIRECT"));
+  EXPECT_THAT(edges_into(run, "__join_1__.X_4"), ElementsAre("t3.X DIRECT"));
+}
+
 TEST(JoinChain, SelectingOneColumnTwiceSharesItsChainColumn) {
   ProjectionRun run;
   run.run("SELECT t1.x AS p, t1.x AS q FROM t1 JOIN t2 ON t1.id = t2.id");
