@@ -2,6 +2,7 @@
 // step's tables, route them through the chain table, give the columns the join reads chain
 // columns of their own, and start transformed edges from the chain.
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -300,13 +301,16 @@ void JoinChainStep::place_transformed_sources() {
 }
 
 void JoinChainStep::place_known_table_columns() {
-  // The tables whose columns arrived with the previous chain.
-  FlatSet<std::string> joined_before;
+  // The tables whose columns arrived with the previous chain, lower-cased.
+  NameSet joined_before;
+  std::deque<std::string> lowered_tables;
   auto read_tables = [&](const auto& source_ids) {
     for (std::string_view source_id : source_ids) {
-      if (const LineageNode* source = graph_.get_node_by_fqn(source_id)) {
-        joined_before.insert(text::lower(source->table));
-      }
+      const LineageNode* source = graph_.get_node_by_fqn(source_id);
+      if (source == nullptr) continue;
+      joined_before.insert(text::is_lower_ascii(source->table)
+                               ? std::string_view(source->table)
+                               : lowered_tables.emplace_back(text::lower(source->table)));
     }
   };
   if (in_.prev_chain) {
@@ -368,15 +372,19 @@ std::vector<LineageEdge*> JoinChainStep::edges_into_chain() {
 }
 
 void JoinChainStep::repoint_transformed_edges() {
+  // Every source of an edge into the chain lies in a member table.
+  std::vector<LineageEdge*> transformed;
+  for (LineageEdge* edge : edges_into_result()) {
+    if (is_transformed(*edge)) transformed.push_back(edge);
+  }
+  if (transformed.empty()) return;
   const std::vector<LineageEdge*> into_chain = edges_into_chain();
   // Only transformed edges move below, so the ends of the DIRECT ones are held by view.
   FlatMap<std::string_view, std::string_view> src_to_mid;
+  src_to_mid.reserve(into_chain.size());
   for (const LineageEdge* edge : into_chain) src_to_mid[edge->source_id] = edge->target_id;
 
-  // Every source of an edge into the chain lies in a member table.
-  const std::vector<LineageEdge*>& transformed = edges_into_result();
   for (LineageEdge* edge : transformed) {
-    if (!is_transformed(*edge)) continue;
     auto mid = src_to_mid.find(edge->source_id);
     if (mid == src_to_mid.end()) continue;
     const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
