@@ -27,6 +27,10 @@ struct ChainTableRecord {
   NameSet sources;
 };
 
+// The star columns ("<table>.*", "<table>_*") of the chain tables that were new to their steps,
+// by chain table, in list order: the only nodes of a chain table a step looks for by name.
+using ChainStarColumns = FlatMap<std::string_view, std::vector<LineageNode*>>;
+
 // What one step reads of the chain so far.
 struct JoinChainStepInput {
   std::string chain_name;
@@ -40,6 +44,7 @@ struct JoinChainStepInput {
   NameSet step_names;
   // What the step before wrote into prev_chain_name, when that table was new to it.
   std::optional<ChainTableRecord> prev_chain;
+  ChainStarColumns* chain_stars = nullptr;  // the chain's, which the step adds to
 };
 
 class JoinChainStep {
@@ -109,6 +114,11 @@ class JoinChainStep {
   // The live DIRECT edges into the chain table's columns, in list order.
   std::vector<LineageEdge*> edges_into_chain();
   std::vector<LineageNode*> nodes_of_table_ignoring_case(std::string_view table);
+  // The star-named columns of a container member, in list order.
+  std::vector<LineageNode*> star_columns_of_member(std::string_view member);
+  // Notes a new column of a table, which is one of the chain's star columns when the table is a
+  // chain table that was new to its step.
+  void note_star_column(std::string_view table, LineageNode& column);
   void compute_step_merge_cols();
 
   // ---- the phases

@@ -138,6 +138,7 @@ LineageNode* JoinChainStep::_add_col_to_chain(LineageNode& src_node,
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
   chain_.columns.push_back(&chain_column);
+  note_star_column(in_.chain_name, chain_column);
   note_edge_into_chain(
       graph_.add_edge(
           {.source_id = src_node.id, .target_id = chain_column.id, .type = EdgeType::DIRECT}),
@@ -156,6 +157,26 @@ JoinChainStep::Done JoinChainStep::finish() && {
   return done;
 }
 
+std::vector<LineageNode*> JoinChainStep::star_columns_of_member(std::string_view member) {
+  if (in_.chain_stars != nullptr) {
+    if (auto known = in_.chain_stars->find(member); known != in_.chain_stars->end()) {
+      return known->second;
+    }
+  }
+  std::vector<LineageNode*> columns = nodes_of_table_ignoring_case(member);
+  std::erase_if(columns, [](const LineageNode* node) {
+    return node->type != NodeType::COLUMN || !names_star_column(node->name);
+  });
+  return columns;
+}
+
+void JoinChainStep::note_star_column(std::string_view table, LineageNode& column) {
+  if (in_.chain_stars == nullptr || !names_star_column(column.name)) return;
+  if (auto known = in_.chain_stars->find(table); known != in_.chain_stars->end()) {
+    known.value().push_back(&column);
+  }
+}
+
 std::optional<std::string_view> JoinChainStep::_find_subq_container(std::string_view tbl_name) {
   // Star columns go only into this step's own chain table, which is no member: what the members
   // hold stands for the whole step, so it is read once.
@@ -163,10 +184,9 @@ std::optional<std::string_view> JoinChainStep::_find_subq_container(std::string_
     container_of_star_table_.emplace();
     for (std::string_view member : in_.step_fqns.items()) {
       if (!is_container_name(member)) continue;
-      for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
+      for (const LineageNode* node : star_columns_of_member(member)) {
         const std::string& name = node->name;
-        if (node->type == NodeType::COLUMN && names_star_column(name) &&
-            ProjectionIndex::lowers_to(node->table, member)) {
+        if (ProjectionIndex::lowers_to(node->table, member)) {
           container_of_star_table_->emplace(name.substr(0, name.size() - 2), member);
         }
       }
@@ -187,6 +207,7 @@ LineageNode& JoinChainStep::bridge_into_container(std::string_view container, Li
                                          .table = std::string(container),
                                          .parent_id = std::string(container)});
   graph_.add_edge({.source_id = source.id, .target_id = column.id, .type = EdgeType::DIRECT});
+  note_star_column(container, column);
   if (in_.prev_chain && container == in_.prev_chain_name) {
     in_.prev_chain->columns.push_back(&column);
     if (in_.prev_chain->sources.insert(source.id)) {

@@ -53,11 +53,7 @@ const std::vector<std::string_view>& JoinChainStep::source_tables() {
   NameSet star_tables;
   for (std::string_view member : in_.step_fqns.items()) {
     if (!member.starts_with("__")) continue;
-    for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
-      if (node->type != NodeType::COLUMN ||
-          !(node->name.ends_with(".*") || node->name.ends_with("_*"))) {
-        continue;
-      }
+    for (const LineageNode* node : star_columns_of_member(member)) {
       const std::string_view table = std::string_view(node->name).substr(0, node->name.size() - 2);
       if (in_.step_fqns.contains(table) || in_.step_names.contains(table) ||
           star_tables.contains(table)) {
@@ -212,6 +208,7 @@ void JoinChainStep::route_star_edges() {
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
     chain_.columns.push_back(&chain_star);
+    note_star_column(in_.chain_name, chain_star);
     graph_.add_edge(
         {.source_id = chain_star.id, .target_id = selected.tgt->id, .type = EdgeType::DIRECT});
     if (graph_.is_removed(*selected.edge)) continue;

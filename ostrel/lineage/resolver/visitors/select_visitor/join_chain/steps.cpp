@@ -61,6 +61,9 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
 
   ProjectionIndex& order = projection_index(context(), graph());
   std::optional<ChainTableRecord> prev_chain;
+  // Only the steps after a chain table's own read its star columns from here.
+  ChainStarColumns chain_stars;
+  if (ordered.size() > 2) chain_stars.reserve(ordered.size() - 2);
   for (std::size_t i = 1; i < ordered.size(); ++i) {
     const DirectSource& next = *ordered[i];
     // Lower-case already: it is its own key.
@@ -76,7 +79,11 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
                             .prev_chain_fqns = {},
                             .step_fqns = {},
                             .step_names = {},
-                            .prev_chain = std::move(prev_chain)};
+                            .prev_chain = std::move(prev_chain),
+                            .chain_stars = &chain_stars};
+    if (step.chain_is_new && i + 1 < ordered.size()) {
+      chain_stars.emplace(chain_name, std::vector<LineageNode*>{});
+    }
     graph().add_node(
         {.type = NodeType::SUBQUERY, .name = chain_name, .fqn = chain_name, .table = chain_name});
     step.step_fqns.insert(next.key);
