@@ -133,6 +133,40 @@ TEST(JoinChain, RoutedEdgesKeepTheFactsOfTheEdgeTheyReplace) {
   EXPECT_EQ(routed.front()->metadata.value("statement_type", ""), "INSERT");
 }
 
+TEST(JoinChain, NumberedNamesSkipEveryNameTakenWhateverItsCase) {
+  ProjectionRun run;
+  run.run("SELECT t1.x, t2.x_2, t3.x_3 FROM t1 JOIN t2 ON t1.x = t2.x JOIN t3 ON t3.X = t1.x");
+  EXPECT_THAT(edges_into(run, "__join_0__.x_2"), ElementsAre("t2.x_2 DIRECT"));
+  EXPECT_THAT(edges_into(run, "__join_0__.x_3"), ElementsAre("t2.x DIRECT"));
+  EXPECT_THAT(edges_into(run, "__join_1__.x_3"), ElementsAre("t3.x_3 DIRECT"));
+  EXPECT_THAT(edges_into(run, "__join_1__.X_4"), ElementsAre("t3.X DIRECT"));
+}
+
+TEST(JoinChain, AChainTableTheGraphHeldBeforeIsReadFromTheGraph) {
+  // The script wrote into a table named like the step's chain table: t1.c feeds its column c.
+  ProjectionRun run;
+  Scope scope(&run.root());
+  for (const std::string table : {"t1", "t2"}) {
+    scope.register_table(TableSource::create({.name = table}));
+  }
+  for (const std::string fqn : {"t1.id", "t1.c", "t2.c", "__join_0__.c"}) {
+    const std::string table = fqn.substr(0, fqn.rfind('.'));
+    run.graph.add_node({.type = NodeType::COLUMN,
+                        .name = fqn.substr(fqn.rfind('.') + 1),
+                        .fqn = fqn,
+                        .table = table,
+                        .parent_id = table});
+  }
+  run.graph.add_edge({.source_id = "t1.c", .target_id = "__join_0__.c"});
+  run.graph.add_edge({.source_id = "t1.id", .target_id = "t2.c", .type = EdgeType::JOIN});
+  run.visitor()._insert_join_chain(scope);
+  // t1.c feeds the chain table already, so it is not carried again under a name of its own,
+  // and the join's t2.c takes the column c that name leaves free.
+  EXPECT_THAT(edges_into(run, "__join_0__.id"), ElementsAre("t1.id DIRECT"));
+  EXPECT_THAT(edges_into(run, "__join_0__.c"), ElementsAre("t1.c DIRECT", "t2.c DIRECT"));
+  EXPECT_EQ(run.graph.get_node_by_fqn("__join_0__.c_2"), nullptr);
+}
+
 TEST(JoinChain, SelectingOneColumnTwiceSharesItsChainColumn) {
   ProjectionRun run;
   run.run("SELECT t1.x AS p, t1.x AS q FROM t1 JOIN t2 ON t1.id = t2.id");

@@ -1,6 +1,7 @@
 // Placing a source column into the step's chain table: under a name of its own, numbered on a
 // clash, shared by the sides of a merged join column, and bridged through the intermediate
 // container that hides its table.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,16 @@ namespace ostrel::lineage::resolver {
 
 namespace {
 
-bool is_container_name(const std::string& name) { return name.starts_with("__"); }
+bool is_container_name(std::string_view name) { return name.starts_with("__"); }
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool names_star_column(std::string_view name) {
+  return name.size() >= 2 && (name.ends_with(".*") || name.ends_with("_*"));
+}
 
 }  // namespace
 
@@ -23,13 +33,16 @@ JoinChainStep::JoinChainStep(GraphBuilder& graph, ProjectionIndex& order, const 
       in_(std::move(input)),
       chain_prefix_(in_.chain_name + ".") {}
 
-bool JoinChainStep::is_member(const std::string& table) const {
+bool JoinChainStep::is_member(std::string_view table) const {
   return in_.step_fqns.contains(table) || in_.step_names.contains(table);
 }
 
-std::string JoinChainStep::table_of(const LineageNode& node) {
-  if (!node.table.empty()) return text::lower(node.table);
-  return text::lower(node.parent_id.value_or(""));
+std::string_view JoinChainStep::table_of(const LineageNode& node, std::string& buffer) {
+  const std::string_view table =
+      !node.table.empty() || !node.parent_id ? std::string_view(node.table) : *node.parent_id;
+  if (text::is_lower_ascii(table)) return table;
+  buffer = text::lower(table);
+  return buffer;
 }
 
 bool JoinChainStep::in_result(const LineageNode& node) const {
@@ -40,7 +53,7 @@ bool JoinChainStep::is_into_chain(const LineageEdge& edge) const {
   return edge.type == EdgeType::DIRECT && edge.target_id.starts_with(chain_prefix_);
 }
 
-std::vector<LineageNode*> JoinChainStep::nodes_of_table_ignoring_case(const std::string& table) {
+std::vector<LineageNode*> JoinChainStep::nodes_of_table_ignoring_case(std::string_view table) {
   std::vector<LineageNode*> nodes = graph_.nodes_of_table(table);
   if (text::is_lower_ascii(table)) return nodes;
   std::string lowered = text::lower(table);
@@ -53,9 +66,9 @@ std::vector<LineageNode*> JoinChainStep::nodes_of_table_ignoring_case(const std:
 }
 
 void JoinChainStep::compute_step_merge_cols() {
-  for (const std::string& joined : in_.prev_chain_fqns.items()) {
+  for (std::string_view joined : in_.prev_chain_fqns.items()) {
     if (is_container_name(joined)) continue;
-    for (const std::string& member : in_.step_fqns.items()) {
+    for (std::string_view member : in_.step_fqns.items()) {
       if (is_container_name(member) || member == joined) continue;
       for (const std::string& column : scope_.get_merge_columns(joined, member)) {
         step_merge_cols_.insert(column);
@@ -64,12 +77,23 @@ void JoinChainStep::compute_step_merge_cols() {
   }
 }
 
-std::string JoinChainStep::free_mid_name(const std::string& base) const {
-  if (!used_mid_names_.contains(text::lower(base))) return base;
-  for (int k = 2;; ++k) {
-    std::string candidate = base + "_" + std::to_string(k);
-    if (!used_mid_names_.contains(text::lower(candidate))) return candidate;
+std::string JoinChainStep::free_mid_name(const std::string& base) {
+  const std::string base_key = text::lower(base);
+  if (!used_mid_names_.contains(base_key)) return base;
+  // Names once used stay used, so a search goes on from where the last one for its base ended.
+  int& number = next_mid_numbers_.try_emplace(base, 2).first.value();
+  // A numbered name of a plain ASCII base lowers to the lowered base numbered alike.
+  const bool ascii = is_ascii(base);
+  for (;; ++number) {
+    const std::string suffix = "_" + std::to_string(number);
+    if (!used_mid_names_.contains(ascii ? base_key + suffix : text::lower(base + suffix))) {
+      return base + suffix;
+    }
   }
+}
+
+void JoinChainStep::note_mid_name(std::string lowered) {
+  used_mid_names_.insert(mid_keys_.emplace_back(std::move(lowered)));
 }
 
 const std::string& JoinChainStep::placement_key(const LineageNode& node) {
@@ -80,54 +104,89 @@ bool JoinChainStep::is_placed(const LineageNode& node) const {
   return seen_src_fqns_.contains(placement_key(node));
 }
 
-std::optional<std::string> JoinChainStep::_add_col_to_chain(LineageNode& src_node,
-                                                            std::string_view mid_name_base) {
-  if (!seen_src_fqns_.insert(placement_key(src_node)).second) return std::nullopt;
+LineageNode* JoinChainStep::_add_col_to_chain(LineageNode& src_node,
+                                              std::string_view mid_name_base) {
+  if (!seen_src_fqns_.insert(placement_key(src_node))) return nullptr;
   std::string mid_name(mid_name_base.empty() ? std::string_view(src_node.name) : mid_name_base);
   std::string mid_key = text::lower(mid_name);
   if (used_mid_names_.contains(mid_key)) {
-    std::string src_tbl = table_of(src_node);
+    std::string buffer;
+    const std::string_view src_tbl = table_of(src_node, buffer);
     bool merged = step_merge_cols_.contains(mid_key);
-    for (const std::string& member : in_.step_fqns.items()) {
+    for (std::string_view member : in_.step_fqns.items()) {
       if (merged) break;
       if (is_container_name(member) || member == src_tbl) continue;
       merged = scope_.get_merge_columns(src_tbl, member).contains(mid_key);
     }
     if (merged) {
-      std::string shared_fqn = chain_prefix_ + mid_name;
-      if (LineageNode* shared = graph_.get_node_by_fqn(shared_fqn)) {
-        graph_.add_edge(
-            {.source_id = src_node.id, .target_id = shared->id, .type = EdgeType::DIRECT});
-        return shared_fqn;
+      if (LineageNode* shared = graph_.get_node_by_fqn(chain_prefix_ + mid_name)) {
+        note_edge_into_chain(
+            graph_.add_edge(
+                {.source_id = src_node.id, .target_id = shared->id, .type = EdgeType::DIRECT}),
+            src_node);
+        return shared;
       }
     }
     mid_name = free_mid_name(mid_name);
     mid_key = text::lower(mid_name);
   }
-  used_mid_names_.insert(std::move(mid_key));
+  note_mid_name(std::move(mid_key));
   std::string mid_fqn = chain_prefix_ + mid_name;
   LineageNode& chain_column = graph_.add_node({.type = NodeType::COLUMN,
                                                .name = std::move(mid_name),
-                                               .fqn = mid_fqn,
+                                               .fqn = std::move(mid_fqn),
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
-  graph_.add_edge(
-      {.source_id = src_node.id, .target_id = chain_column.id, .type = EdgeType::DIRECT});
-  return mid_fqn;
+  chain_.columns.push_back(&chain_column);
+  note_star_column(in_.chain_name, chain_column);
+  note_edge_into_chain(
+      graph_.add_edge(
+          {.source_id = src_node.id, .target_id = chain_column.id, .type = EdgeType::DIRECT}),
+      src_node);
+  return &chain_column;
 }
 
-std::optional<std::string> JoinChainStep::_find_subq_container(const std::string& tbl_name) {
+void JoinChainStep::note_edge_into_chain(LineageEdge& edge, const LineageNode& source, bool moved) {
+  (moved ? moved_into_chain_ : placed_into_chain_).push_back(&edge);
+  chain_.sources.insert(source.id);
+}
+
+JoinChainStep::Done JoinChainStep::finish() && {
+  Done done{.input = std::move(in_), .chain = std::nullopt};
+  if (done.input.chain_is_new) done.chain = std::move(chain_);
+  return done;
+}
+
+std::vector<LineageNode*> JoinChainStep::star_columns_of_member(std::string_view member) {
+  if (in_.chain_stars != nullptr) {
+    if (auto known = in_.chain_stars->find(member); known != in_.chain_stars->end()) {
+      return known->second;
+    }
+  }
+  std::vector<LineageNode*> columns = nodes_of_table_ignoring_case(member);
+  std::erase_if(columns, [](const LineageNode* node) {
+    return node->type != NodeType::COLUMN || !names_star_column(node->name);
+  });
+  return columns;
+}
+
+void JoinChainStep::note_star_column(std::string_view table, LineageNode& column) {
+  if (in_.chain_stars == nullptr || !names_star_column(column.name)) return;
+  if (auto known = in_.chain_stars->find(table); known != in_.chain_stars->end()) {
+    known.value().push_back(&column);
+  }
+}
+
+std::optional<std::string_view> JoinChainStep::_find_subq_container(std::string_view tbl_name) {
   // Star columns go only into this step's own chain table, which is no member: what the members
   // hold stands for the whole step, so it is read once.
   if (!container_of_star_table_) {
     container_of_star_table_.emplace();
-    for (const std::string& member : in_.step_fqns.items()) {
+    for (std::string_view member : in_.step_fqns.items()) {
       if (!is_container_name(member)) continue;
-      for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
+      for (const LineageNode* node : star_columns_of_member(member)) {
         const std::string& name = node->name;
-        if (node->type == NodeType::COLUMN && name.size() >= 2 &&
-            (name.ends_with(".*") || name.ends_with("_*")) &&
-            ProjectionIndex::lowers_to(node->table, member)) {
+        if (ProjectionIndex::lowers_to(node->table, member)) {
           container_of_star_table_->emplace(name.substr(0, name.size() - 2), member);
         }
       }
@@ -138,22 +197,29 @@ std::optional<std::string> JoinChainStep::_find_subq_container(const std::string
   return found->second;
 }
 
-LineageNode& JoinChainStep::bridge_into_container(const std::string& container, LineageNode& source,
+LineageNode& JoinChainStep::bridge_into_container(std::string_view container, LineageNode& source,
                                                   const std::string& column_name) {
-  std::string column_fqn = container + "." + column_name;
+  std::string column_fqn = std::string(container) + "." + column_name;
   if (LineageNode* existing = graph_.get_node_by_fqn(column_fqn)) return *existing;
   LineageNode& column = graph_.add_node({.type = NodeType::COLUMN,
                                          .name = column_name,
-                                         .fqn = column_fqn,
-                                         .table = container,
-                                         .parent_id = container});
+                                         .fqn = std::move(column_fqn),
+                                         .table = std::string(container),
+                                         .parent_id = std::string(container)});
   graph_.add_edge({.source_id = source.id, .target_id = column.id, .type = EdgeType::DIRECT});
+  note_star_column(container, column);
+  if (in_.prev_chain && container == in_.prev_chain_name) {
+    in_.prev_chain->columns.push_back(&column);
+    if (in_.prev_chain->sources.insert(source.id)) {
+      bridged_into_previous_.push_back(source.id);
+    }
+  }
   ++bridges_made_;
   sources_into_previous_.reset();
   // A star column in a member names one more table the step's sources can lie in.
   if (column_name.ends_with(".*") || column_name.ends_with("_*")) {
     source_tables_.reset();
-    result_edges_.reset();
+    result_edges_kept_ = false;
   }
   return column;
 }

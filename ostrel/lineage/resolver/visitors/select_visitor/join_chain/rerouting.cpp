@@ -2,8 +2,8 @@
 // step's tables, route them through the chain table, give the columns the join reads chain
 // columns of their own, and start transformed edges from the chain.
 #include <algorithm>
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
@@ -29,8 +29,7 @@ bool from_ddl(const LineageNode& node) {
 }  // namespace
 
 void JoinChainStep::run() {
-  select_direct_edges();
-  select_star_edges();
+  select_edges();
   compute_step_merge_cols();
   route_direct_edges();
   route_star_edges();
@@ -41,55 +40,52 @@ void JoinChainStep::run() {
   repoint_transformed_edges();
 }
 
-const std::vector<std::string>& JoinChainStep::source_tables() {
+const std::vector<std::string_view>& JoinChainStep::source_tables() {
   // Learnt once: the phases add star columns to the chain table, and a member gains one only
   // through a bridge, which forgets what was learnt.
   if (source_tables_) return *source_tables_;
   // The members and names, then the tables of the star columns, each once.
-  std::vector<std::string> tables = in_.step_fqns.items();
-  for (const std::string& name : in_.step_names.items()) {
+  std::vector<std::string_view> tables = in_.step_fqns.items();
+  for (std::string_view name : in_.step_names.items()) {
     if (!in_.step_fqns.contains(name)) tables.push_back(name);
   }
+  star_tables_.clear();
   NameSet star_tables;
-  for (const std::string& member : in_.step_fqns.items()) {
+  for (std::string_view member : in_.step_fqns.items()) {
     if (!member.starts_with("__")) continue;
-    for (const LineageNode* node : nodes_of_table_ignoring_case(member)) {
-      if (node->type != NodeType::COLUMN ||
-          !(node->name.ends_with(".*") || node->name.ends_with("_*"))) {
-        continue;
-      }
-      std::string table = node->name.substr(0, node->name.size() - 2);
+    for (const LineageNode* node : star_columns_of_member(member)) {
+      const std::string_view table = std::string_view(node->name).substr(0, node->name.size() - 2);
       if (in_.step_fqns.contains(table) || in_.step_names.contains(table) ||
           star_tables.contains(table)) {
         continue;
       }
-      star_tables.insert(table);
-      tables.push_back(std::move(table));
+      star_tables.insert(star_tables_.emplace_back(table));
+      tables.push_back(star_tables_.back());
     }
   }
   return source_tables_.emplace(std::move(tables));
 }
 
-std::vector<LineageEdge*> JoinChainStep::edges_into_result() {
-  if (result_edges_) {
-    std::erase_if(*result_edges_,
+const std::vector<LineageEdge*>& JoinChainStep::edges_into_result() {
+  if (result_edges_kept_) {
+    std::erase_if(result_edges_,
                   [this](const LineageEdge* edge) { return !still_into_result(*edge); });
-    return *result_edges_;
+    return result_edges_;
   }
-  std::vector<LineageEdge*> edges;
-  for (const std::string& table : source_tables()) {
+  result_edges_.clear();
+  for (std::string_view table : source_tables()) {
     std::vector<LineageEdge*> found = order_.edges_between(table, in_.result_tbl);
-    edges.insert(edges.end(), found.begin(), found.end());
+    result_edges_.insert(result_edges_.end(), found.begin(), found.end());
   }
-  order_.sort_edges(edges);
-  if (result_edges_only_leave()) result_edges_ = edges;
-  return edges;
+  order_.sort_edges(result_edges_);
+  result_edges_kept_ = result_edges_only_leave();
+  return result_edges_;
 }
 
 bool JoinChainStep::result_edges_only_leave() {
   // Until the last phase the phases add edges into and out of chain columns and into container
   // members, and move edges only from the result to the chain.
-  const std::vector<std::string>& tables = source_tables();
+  const std::vector<std::string_view>& tables = source_tables();
   return in_.result_tbl != in_.chain_name && !in_.step_fqns.contains(in_.result_tbl) &&
          std::find(tables.begin(), tables.end(), in_.chain_name) == tables.end();
 }
@@ -102,15 +98,15 @@ bool JoinChainStep::still_into_result(const LineageEdge& edge) {
   const LineageNode* tgt = graph_.get_node_by_fqn(edge.target_id);
   if (src == nullptr || tgt == nullptr) return false;
   if (tgt->table != in_.result_tbl && tgt->parent_id != in_.result_tbl) return false;
-  const std::vector<std::string>& tables = source_tables();
-  return std::any_of(tables.begin(), tables.end(), [src](const std::string& table) {
+  const std::vector<std::string_view>& tables = source_tables();
+  return std::any_of(tables.begin(), tables.end(), [src](std::string_view table) {
     return ProjectionIndex::has_table_key(*src, table);
   });
 }
 
 std::vector<LineageEdge*> JoinChainStep::join_edges_of_step() {
   std::vector<LineageEdge*> edges;
-  for (const std::string& table : source_tables()) {
+  for (std::string_view table : source_tables()) {
     std::vector<LineageEdge*> found = order_.first_join_edges_at(table);
     edges.insert(edges.end(), found.begin(), found.end());
   }
@@ -118,8 +114,8 @@ std::vector<LineageEdge*> JoinChainStep::join_edges_of_step() {
   return edges;
 }
 
-std::unordered_set<std::string> JoinChainStep::sources_into(const std::string& table) {
-  std::unordered_set<std::string> sources;
+FlatSet<std::string> JoinChainStep::sources_into(const std::string& table) {
+  FlatSet<std::string> sources;
   const std::string prefix = table + ".";
   auto read_edges_into = [&](const LineageNode& target) {
     if (!target.id.starts_with(prefix)) return;
@@ -136,15 +132,21 @@ std::unordered_set<std::string> JoinChainStep::sources_into(const std::string& t
   return sources;
 }
 
-void JoinChainStep::select_direct_edges() {
+void JoinChainStep::select_edges() {
   const std::string next_name = text::lower(in_.next_name);
+  std::string buffer;
   for (LineageEdge* edge : edges_into_result()) {
     if (edge->type != EdgeType::DIRECT) continue;
     LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
-    if (tgt == nullptr || !in_result(*tgt) || is_star_name(tgt->name)) continue;
+    if (tgt == nullptr || !in_result(*tgt)) continue;
     LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
     if (src == nullptr) continue;
-    std::string src_table = table_of(*src);
+    const std::string_view src_table = table_of(*src, buffer);
+    if (is_star_name(tgt->name)) {
+      if (src->name != "*" && !src->name.ends_with(".*") && !src->name.ends_with("_*")) continue;
+      if (is_member(src_table)) star_edges_.push_back({edge, src, tgt});
+      continue;
+    }
     bool hidden = false;
     if (!is_member(src_table)) {
       if (!_find_subq_container(src_table)) continue;
@@ -157,31 +159,18 @@ void JoinChainStep::select_direct_edges() {
   }
 }
 
-void JoinChainStep::select_star_edges() {
-  for (LineageEdge* edge : edges_into_result()) {
-    if (edge->type != EdgeType::DIRECT) continue;
-    LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
-    if (tgt == nullptr || !in_result(*tgt) || !is_star_name(tgt->name)) continue;
-    LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
-    if (src == nullptr) continue;
-    if (src->name != "*" && !src->name.ends_with(".*") && !src->name.ends_with("_*")) continue;
-    if (is_member(table_of(*src))) star_edges_.push_back({edge, src, tgt});
-  }
-}
-
 void JoinChainStep::route_direct_edges() {
+  std::string buffer;
   for (const Selected& selected : direct_edges_) {
     LineageNode* actual_src = selected.src;
-    std::string src_table = table_of(*selected.src);
+    const std::string_view src_table = table_of(*selected.src, buffer);
     if (!is_member(src_table)) {
-      if (std::optional<std::string> container = _find_subq_container(src_table)) {
+      if (std::optional<std::string_view> container = _find_subq_container(src_table)) {
         actual_src = &bridge_into_container(*container, *selected.src, selected.tgt->name);
       }
     }
-    LineageNode* mid_node = nullptr;
-    if (std::optional<std::string> mid_fqn = _add_col_to_chain(*actual_src, selected.tgt->name)) {
-      mid_node = graph_.get_node_by_fqn(*mid_fqn);
-    } else {
+    LineageNode* mid_node = _add_col_to_chain(*actual_src, selected.tgt->name);
+    if (mid_node == nullptr) {
       for (const LineageEdge* placed : graph_.edges_from(selected.src->id)) {
         if (is_into_chain(*placed)) {
           mid_node = graph_.get_node_by_fqn(placed->target_id);
@@ -212,62 +201,96 @@ void JoinChainStep::route_star_edges() {
       base = src.name.substr(0, src.name.size() - 2) + "_*";
     }
     std::string mid_name = free_mid_name(base);
-    used_mid_names_.insert(text::lower(mid_name));
+    note_mid_name(text::lower(mid_name));
     LineageNode& chain_star = graph_.add_node({.type = NodeType::COLUMN,
                                                .name = mid_name,
                                                .fqn = chain_prefix_ + mid_name,
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
+    chain_.columns.push_back(&chain_star);
+    note_star_column(in_.chain_name, chain_star);
     graph_.add_edge(
         {.source_id = chain_star.id, .target_id = selected.tgt->id, .type = EdgeType::DIRECT});
     if (graph_.is_removed(*selected.edge)) continue;
     edges_moved_ = true;
-    order_.refile(graph_.repoint_edge(*selected.edge, src.id, chain_star.id, EdgeIdRule::REBUILD));
+    LineageEdge& moved =
+        graph_.repoint_edge(*selected.edge, src.id, chain_star.id, EdgeIdRule::REBUILD);
+    note_edge_into_chain(moved, src, /*moved=*/true);
+    order_.refile(moved);
   }
 }
 
 void JoinChainStep::carry_previous_chain() {
+  const std::string prev_chain_key = text::lower(in_.prev_chain_name);
+  auto carry = [&](LineageNode& node, auto&& is_source_into_chain) {
+    if (graph_.is_removed(node) || node.type != NodeType::COLUMN || node.name == "*") return;
+    if (!ProjectionIndex::lowers_to(node.table, prev_chain_key) || is_placed(node)) return;
+    if (!is_source_into_chain(node)) _add_col_to_chain(node);
+  };
+  if (in_.chain_is_new) {
+    // The chain's sources are all noted; a node placed here is no longer asked about.
+    auto noted = [this](const LineageNode& node) { return chain_.sources.contains(node.id); };
+    if (in_.prev_chain) {
+      // Placing adds no node to the previous chain.
+      for (LineageNode* node : in_.prev_chain->columns) carry(*node, noted);
+    } else {
+      for (LineageNode* node : nodes_of_table_ignoring_case(in_.prev_chain_name)) {
+        carry(*node, noted);
+      }
+    }
+    return;
+  }
   // Placing a node adds edges from that node only, so the set taken first stays true. It is
   // taken when a column not yet placed needs it, which is before anything is placed here.
-  std::optional<std::unordered_set<std::string>> in_chain;
-  const std::string prev_chain_key = text::lower(in_.prev_chain_name);
-  for (LineageNode* node : nodes_of_table_ignoring_case(in_.prev_chain_name)) {
-    if (graph_.is_removed(*node) || node->type != NodeType::COLUMN || node->name == "*") continue;
-    if (!ProjectionIndex::lowers_to(node->table, prev_chain_key) || is_placed(*node)) continue;
+  std::optional<FlatSet<std::string>> in_chain;
+  auto read = [&](const LineageNode& node) {
     if (!in_chain) in_chain = sources_into(in_.chain_name);
-    if (!in_chain->contains(node->id)) _add_col_to_chain(*node);
-  }
+    return in_chain->contains(node.id);
+  };
+  for (LineageNode* node : nodes_of_table_ignoring_case(in_.prev_chain_name)) carry(*node, read);
 }
 
 void JoinChainStep::place_join_ends() {
-  // This phase adds edges into the previous chain only from nodes of tables that are no members.
-  std::unordered_set<std::string> in_previous = sources_into(in_.prev_chain_name);
+  // This phase adds edges into the previous chain only from nodes of tables that are no members,
+  // so what it asks about is what the previous chain held before it.
+  FlatSet<std::string> read_previous;
+  if (!in_.prev_chain) read_previous = sources_into(in_.prev_chain_name);
+  const std::size_t bridged_before = bridged_into_previous_.size();
+  auto was_in_previous = [&](std::string_view id) {
+    if (!in_.prev_chain) return read_previous.contains(id);
+    return in_.prev_chain->sources.contains(id) &&
+           std::find(bridged_into_previous_.begin() + bridged_before, bridged_into_previous_.end(),
+                     id) == bridged_into_previous_.end();
+  };
   const std::size_t bridges_before = bridges_made_;
+  std::string buffer;
   for (const LineageEdge* edge : join_edges_of_step()) {
     for (const std::string* end : {&edge->source_id, &edge->target_id}) {
       LineageNode* side = graph_.get_node_by_fqn(*end);
       if (side == nullptr || side->name == "*") continue;
-      std::string side_table = table_of(*side);
+      const std::string_view side_table = table_of(*side, buffer);
       if (!is_member(side_table)) {
-        if (std::optional<std::string> container = _find_subq_container(side_table)) {
+        if (std::optional<std::string_view> container = _find_subq_container(side_table)) {
           _add_col_to_chain(bridge_into_container(*container, *side, side->name));
         }
         continue;
       }
-      if (!in_previous.contains(side->id)) _add_col_to_chain(*side);
+      if (!was_in_previous(side->id)) _add_col_to_chain(*side);
     }
   }
   // Chain columns are no columns of the previous chain, so only a bridge adds to what was read.
-  if (bridges_made_ == bridges_before && !in_.prev_chain_name.starts_with(in_.chain_name)) {
-    sources_into_previous_ = std::move(in_previous);
+  if (!in_.prev_chain && bridges_made_ == bridges_before &&
+      !in_.prev_chain_name.starts_with(in_.chain_name)) {
+    sources_into_previous_ = std::move(read_previous);
   }
 }
 
 void JoinChainStep::place_transformed_sources() {
+  std::string buffer;
   for (const LineageEdge* edge : edges_into_result()) {
     if (!is_transformed(*edge)) continue;
     LineageNode* src = graph_.get_node_by_fqn(edge->source_id);
-    if (src == nullptr || src->name == "*" || !is_member(table_of(*src))) continue;
+    if (src == nullptr || src->name == "*" || !is_member(table_of(*src, buffer))) continue;
     const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
     if (tgt == nullptr || tgt->table != in_.result_tbl) continue;
     _add_col_to_chain(*src);
@@ -275,16 +298,25 @@ void JoinChainStep::place_transformed_sources() {
 }
 
 void JoinChainStep::place_known_table_columns() {
-  // The tables whose columns arrived with the previous chain.
-  std::unordered_set<std::string> joined_before;
-  if (!sources_into_previous_) sources_into_previous_ = sources_into(in_.prev_chain_name);
-  for (const std::string& source_id : *sources_into_previous_) {
-    if (const LineageNode* source = graph_.get_node_by_fqn(source_id)) {
-      joined_before.insert(text::lower(source->table));
+  // The tables whose columns arrived with the previous chain, lower-cased.
+  NameSet joined_before;
+  std::deque<std::string> lowered_tables;
+  auto read_tables = [&](const auto& source_ids) {
+    for (std::string_view source_id : source_ids) {
+      const LineageNode* source = graph_.get_node_by_fqn(source_id);
+      if (source == nullptr) continue;
+      joined_before.insert(text::is_lower_ascii(source->table)
+                               ? std::string_view(source->table)
+                               : lowered_tables.emplace_back(text::lower(source->table)));
     }
+  };
+  if (in_.prev_chain) {
+    read_tables(in_.prev_chain->sources.items());
+  } else {
+    if (!sources_into_previous_) sources_into_previous_ = sources_into(in_.prev_chain_name);
+    read_tables(*sources_into_previous_);
   }
-  const NameSet members = in_.step_fqns;
-  for (const std::string& step_fqn : members.items()) {
+  for (std::string_view step_fqn : in_.step_fqns.items()) {
     if (step_fqn.starts_with("__") || joined_before.contains(step_fqn)) continue;
 
     if (const catalog::providers::MetadataProvider* provider = scope_.metadata()) {
@@ -292,14 +324,14 @@ void JoinChainStep::place_known_table_columns() {
       catalog::providers::ColumnList listed = provider->get_columns(table, schema, database);
       if (listed && !listed->empty()) {
         for (const ColumnMeta& meta : *listed) {
-          std::string src_fqn = step_fqn + "." + meta.name;
+          std::string src_fqn = std::string(step_fqn) + "." + meta.name;
           LineageNode* column = graph_.get_node_by_fqn(src_fqn);
           if (column == nullptr) {
             column = &graph_.add_node({.type = NodeType::COLUMN,
                                        .name = meta.name,
-                                       .fqn = src_fqn,
-                                       .table = step_fqn,
-                                       .parent_id = step_fqn});
+                                       .fqn = std::move(src_fqn),
+                                       .table = std::string(step_fqn),
+                                       .parent_id = std::string(step_fqn)});
           }
           _add_col_to_chain(*column);
         }
@@ -317,29 +349,46 @@ void JoinChainStep::place_known_table_columns() {
   }
 }
 
-void JoinChainStep::repoint_transformed_edges() {
+std::vector<LineageEdge*> JoinChainStep::edges_into_chain() {
   std::vector<LineageEdge*> into_chain;
+  if (in_.chain_is_new) {
+    for (const std::vector<LineageEdge*>* noted : {&moved_into_chain_, &placed_into_chain_}) {
+      for (LineageEdge* edge : *noted) {
+        if (!graph_.is_removed(*edge) && is_into_chain(*edge)) into_chain.push_back(edge);
+      }
+    }
+    return into_chain;
+  }
   for (const LineageNode* column : graph_.nodes_of_table(in_.chain_name)) {
     for (LineageEdge* edge : graph_.edges_to(column->id)) {
       if (is_into_chain(*edge)) into_chain.push_back(edge);
     }
   }
   order_.sort_edges(into_chain);
+  return into_chain;
+}
+
+void JoinChainStep::repoint_transformed_edges() {
+  // Every source of an edge into the chain lies in a member table.
+  std::vector<LineageEdge*> transformed;
+  for (LineageEdge* edge : edges_into_result()) {
+    if (is_transformed(*edge)) transformed.push_back(edge);
+  }
+  if (transformed.empty()) return;
+  const std::vector<LineageEdge*> into_chain = edges_into_chain();
   // Only transformed edges move below, so the ends of the DIRECT ones are held by view.
-  std::unordered_map<std::string_view, std::string_view> src_to_mid;
+  FlatMap<std::string_view, std::string_view> src_to_mid;
+  src_to_mid.reserve(into_chain.size());
   for (const LineageEdge* edge : into_chain) src_to_mid[edge->source_id] = edge->target_id;
 
-  // Every source of an edge into the chain lies in a member table.
-  std::vector<LineageEdge*> transformed = edges_into_result();
   for (LineageEdge* edge : transformed) {
-    if (!is_transformed(*edge)) continue;
     auto mid = src_to_mid.find(edge->source_id);
     if (mid == src_to_mid.end()) continue;
     const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
     if (tgt == nullptr || tgt->table != in_.result_tbl) continue;
     std::string target_id = edge->target_id;
     edges_moved_ = true;
-    order_.refile(graph_.repoint_edge(*edge, std::string(mid->second), std::move(target_id),
+    order_.refile(graph_.repoint_edge(*edge, std::string(mid.value()), std::move(target_id),
                                       EdgeIdRule::REBUILD));
   }
 }

@@ -1,6 +1,7 @@
 // The join chain of a multi-table FROM: the sources in FROM order meet pairwise, the chain so far
 // and the next source in one "__join_<n>__" table per step; the last chain table feeds the
 // result.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -35,66 +36,82 @@ std::vector<DirectSource> direct_sources(const Scope& scope) {
 unsigned long long SelectVisitor::_next_join_id() { return context().JOIN_COUNTER++; }
 
 void SelectVisitor::_insert_join_chain(Scope& scope) {
-  // The steps register no tables: the sources are read once for all of them.
+  // The steps register no tables: the sources are read once for all of them. The steps' names
+  // are views of these texts and of the chain names.
   const std::vector<DirectSource> sources = direct_sources(scope);
-  std::vector<std::string> ordered_fqns;
-  std::vector<std::string> ordered_names;
+  std::vector<const DirectSource*> ordered;  // the first source of each key
   NameSet seen_keys;
   for (const DirectSource& source : sources) {
     if (seen_keys.contains(source.key)) continue;
     seen_keys.insert(source.key);
-    ordered_fqns.push_back(source.key);
-    ordered_names.push_back(source.name);
+    ordered.push_back(&source);
   }
-  if (ordered_fqns.size() < 2) return;
+  if (ordered.size() < 2) return;
   const std::string result_tbl = scope.result_table();
+  std::deque<std::string> chain_names;
 
   // The first table under every name it is registered by.
-  NameSet first_names{ordered_fqns.front(), text::lower(ordered_names.front())};
+  NameSet first_names{ordered.front()->key, ordered.front()->lowered_name};
   for (const DirectSource& source : sources) {
-    if (source.key == ordered_fqns.front()) first_names.insert(source.lowered_name);
+    if (source.key == ordered.front()->key) first_names.insert(source.lowered_name);
   }
-  std::string prev_chain_name = ordered_names.front();
-  NameSet prev_chain_fqns{ordered_fqns.front()};
-  NameSet prev_chain_names = first_names;
+  std::string prev_chain_name = ordered.front()->name;
+  NameSet prev_chain_fqns{ordered.front()->key};
+  NameSet prev_chain_names = std::move(first_names);
 
   ProjectionIndex& order = projection_index(context(), graph());
-  for (std::size_t i = 1; i < ordered_fqns.size(); ++i) {
-    JoinChainStepInput step{.next_fqn = ordered_fqns[i],
-                            .next_name = ordered_names[i],
-                            .result_tbl = result_tbl,
-                            .prev_chain_name = prev_chain_name,
-                            .prev_chain_fqns = prev_chain_fqns};
+  std::optional<ChainTableRecord> prev_chain;
+  // Only the steps after a chain table's own read its star columns from here.
+  ChainStarColumns chain_stars;
+  if (ordered.size() > 2) chain_stars.reserve(ordered.size() - 2);
+  for (std::size_t i = 1; i < ordered.size(); ++i) {
+    const DirectSource& next = *ordered[i];
     // Lower-case already: it is its own key.
-    step.chain_name = "__join_" + std::to_string(_next_join_id()) + "__";
-    graph().add_node({.type = NodeType::SUBQUERY,
-                      .name = step.chain_name,
-                      .fqn = step.chain_name,
-                      .table = step.chain_name});
-    step.step_fqns.insert(step.next_fqn);
+    const std::string& chain_name =
+        chain_names.emplace_back("__join_" + std::to_string(_next_join_id()) + "__");
+    JoinChainStepInput step{.chain_name = chain_name,
+                            .chain_is_new = graph().nodes_of_table(chain_name).empty() &&
+                                            graph().children_of(chain_name).empty(),
+                            .next_fqn = next.key,
+                            .next_name = next.name,
+                            .result_tbl = result_tbl,
+                            .prev_chain_name = std::move(prev_chain_name),
+                            .prev_chain_fqns = {},
+                            .step_fqns = {},
+                            .step_names = {},
+                            .prev_chain = std::move(prev_chain),
+                            .chain_stars = &chain_stars};
+    if (step.chain_is_new && i + 1 < ordered.size()) {
+      chain_stars.emplace(chain_name, std::vector<LineageNode*>{});
+    }
+    graph().add_node(
+        {.type = NodeType::SUBQUERY, .name = chain_name, .fqn = chain_name, .table = chain_name});
+    step.step_fqns.insert(next.key);
     step.step_fqns.insert_all(prev_chain_fqns);
-    step.step_names.insert(text::lower(step.next_name));
+    step.prev_chain_fqns = std::move(prev_chain_fqns);
+    step.step_names.insert(next.lowered_name);
     step.step_names.insert_all(prev_chain_names);
     // Every further name of the tables joined so far is a member too; the names join after the
     // walk, so that it asks only about the tables joined so far.
-    std::vector<const std::string*> further_names;
+    std::vector<std::string_view> further_names;
     for (const DirectSource& source : sources) {
-      if (step.step_fqns.contains(source.key)) further_names.push_back(&source.lowered_name);
+      if (step.step_fqns.contains(source.key)) further_names.push_back(source.lowered_name);
     }
-    for (const std::string* name : further_names) {
-      step.step_names.insert(*name);
-      step.step_fqns.insert(*name);
+    for (std::string_view name : further_names) {
+      step.step_names.insert(name);
+      step.step_fqns.insert(name);
     }
 
     JoinChainStep chain_step(graph(), order, scope, std::move(step));
     chain_step.run();
 
-    JoinChainStepInput done = std::move(chain_step).take_input();
-    prev_chain_fqns = std::move(done.step_fqns);
-    prev_chain_fqns.insert(done.chain_name);
-    prev_chain_names = std::move(done.step_names);
-    prev_chain_names.insert(done.chain_name);
-    prev_chain_name = std::move(done.chain_name);
+    JoinChainStep::Done done = std::move(chain_step).finish();
+    prev_chain = std::move(done.chain);
+    prev_chain_fqns = std::move(done.input.step_fqns);
+    prev_chain_fqns.insert(chain_name);
+    prev_chain_names = std::move(done.input.step_names);
+    prev_chain_names.insert(chain_name);
+    prev_chain_name = chain_name;
   }
 }
 

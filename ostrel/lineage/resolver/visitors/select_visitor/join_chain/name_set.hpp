@@ -1,0 +1,53 @@
+#pragma once
+// A set of texts held by view that remembers the order they came in, so that every walk over it
+// is the same on every run. The texts outlive the set.
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/util/flat_map.hpp"
+
+namespace ostrel::lineage::resolver {
+
+class NameSet {
+ public:
+  NameSet() = default;
+  NameSet(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) insert(name);
+  }
+
+  // Whether `name` was new.
+  bool insert(std::string_view name) {
+    if (contains(name)) return false;
+    order_.push_back(name);
+    if (index_) {
+      index_->insert(name);
+    } else if (order_.size() > kWalkedSize) {
+      index_.emplace();
+      index_->reserve(2 * order_.size());
+      index_->insert(order_.begin(), order_.end());
+    }
+    return true;
+  }
+  void insert_all(const NameSet& other) {
+    for (std::string_view name : other.order_) insert(name);
+  }
+  bool contains(std::string_view name) const {
+    if (index_) return index_->contains(name);
+    return std::find(order_.begin(), order_.end(), name) != order_.end();
+  }
+  const std::vector<std::string_view>& items() const { return order_; }
+
+ private:
+  // A join step's sets mostly hold a handful of names, which a walk finds sooner than a hash
+  // probe; those of a join of many tables hold thousands.
+  static constexpr std::size_t kWalkedSize = 16;
+
+  std::vector<std::string_view> order_;
+  std::optional<FlatSet<std::string_view>> index_;  // once the set outgrows a walk
+};
+
+}  // namespace ostrel::lineage::resolver
