@@ -16,6 +16,20 @@ Json optional_json(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
+Json optional_json(const OptionalText& value) { return value ? Json(*value) : Json(nullptr); }
+
+void read_text(detail::FieldReader& reader, std::string_view key, OptionalText& out) {
+  std::optional<std::string> read;
+  reader.text(key, read);
+  out = std::move(read);
+}
+
+void read_object(detail::FieldReader& reader, RecordMetadata& out) {
+  Json read = Json::object();
+  reader.object("metadata", read);
+  out = std::move(read);
+}
+
 // Short identity of a record: the leading hex digits of the md5 of its parts joined by NUL,
 // digested in one pass from one buffer.
 std::string digest_id(std::initializer_list<std::string_view> parts, std::size_t digits) {
@@ -81,17 +95,17 @@ LineageNode LineageNode::from_json(const Json& input) {
   reader.text("database", node.database);
   reader.number("confidence", node.confidence);
   reader.text("parent_id", node.parent_id);
-  reader.text("data_type", node.data_type);
-  reader.text("direction", node.direction);
+  read_text(reader, "data_type", node.data_type);
+  read_text(reader, "direction", node.direction);
   reader.boolean("is_nullable", node.is_nullable);
   reader.boolean("is_primary_key", node.is_primary_key);
   reader.boolean("is_foreign_key", node.is_foreign_key);
   reader.boolean("is_distribution_key", node.is_distribution_key);
   reader.boolean("is_partition_key", node.is_partition_key);
-  reader.text("default_value", node.default_value);
+  read_text(reader, "default_value", node.default_value);
   reader.integer("ordinal", node.ordinal);
-  reader.text("description", node.description);
-  reader.object("metadata", node.metadata);
+  read_text(reader, "description", node.description);
+  read_object(reader, node.metadata);
   try {
     node.validate();
   } catch (const ValidationError& error) {
@@ -123,7 +137,7 @@ Json LineageNode::to_json(bool by_alias) const {
   out["default_value"] = optional_json(default_value);
   out["ordinal"] = optional_json(ordinal);
   out["description"] = optional_json(description);
-  out["metadata"] = metadata;
+  out["metadata"] = metadata.json();
   return out;
 }
 
@@ -133,14 +147,13 @@ LineageEdge LineageEdge::create(LineageEdge fields) {
 }
 
 void LineageEdge::_build_edge_id() {
-  if (id.empty()) id = derive_id(source_id, type, target_id, transform_expr, condition);
+  if (id.empty()) id = derive_id(source_id, type, target_id, transform_expr, condition.view());
 }
 
 std::string LineageEdge::derive_id(std::string_view source_id, EdgeType type,
                                    std::string_view target_id, std::string_view transform_expr,
-                                   const std::optional<std::string>& condition) {
-  return digest_id({source_id, to_string(type), target_id, transform_expr,
-                    condition ? std::string_view(*condition) : std::string_view()},
+                                   std::optional<std::string_view> condition) {
+  return digest_id({source_id, to_string(type), target_id, transform_expr, condition.value_or("")},
                    12);
 }
 
@@ -154,8 +167,8 @@ LineageEdge LineageEdge::from_json(const Json& input) {
   reader.text("transform_expr", edge.transform_expr);
   reader.integer("sql_start", edge.sql_start);
   reader.integer("sql_end", edge.sql_end);
-  reader.text("condition", edge.condition);
-  reader.object("metadata", edge.metadata);
+  read_text(reader, "condition", edge.condition);
+  read_object(reader, edge.metadata);
   reader.finish();
   edge._build_edge_id();
   return edge;
@@ -171,7 +184,7 @@ Json LineageEdge::to_json() const {
   out["sql_start"] = optional_json(sql_start);
   out["sql_end"] = optional_json(sql_end);
   out["condition"] = optional_json(condition);
-  out["metadata"] = metadata;
+  out["metadata"] = metadata.json();
   return out;
 }
 

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "ostrel/lineage/models/enums.hpp"
+#include "ostrel/lineage/models/optional_text.hpp"
+#include "ostrel/lineage/models/record_metadata.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::lineage {
@@ -43,17 +45,17 @@ struct LineageNode {
   std::string database{};
   double confidence = 1.0;  // 0.0 <= confidence <= 1.0
   std::optional<std::string> parent_id{};
-  std::optional<std::string> data_type{};
-  std::optional<std::string> direction{};  // routine parameter mode: "IN", "OUT", "INOUT"
+  OptionalText data_type{};
+  OptionalText direction{};  // routine parameter mode: "IN", "OUT", "INOUT"
   std::optional<bool> is_nullable{};
   std::optional<bool> is_primary_key{};
   std::optional<bool> is_foreign_key{};
   std::optional<bool> is_distribution_key{};
   std::optional<bool> is_partition_key{};
-  std::optional<std::string> default_value{};
+  OptionalText default_value{};
   std::optional<int> ordinal{};
-  std::optional<std::string> description{};
-  Json metadata = Json::object();
+  OptionalText description{};
+  RecordMetadata metadata{};
   ListMark list_mark{};
 
   // Validates `fields` and derives fqn and id; throws ValidationError.
@@ -77,8 +79,8 @@ struct LineageEdge {
   std::string transform_expr{};
   std::optional<int> sql_start{};  // character offsets in the raw SQL text
   std::optional<int> sql_end{};
-  std::optional<std::string> condition{};
-  Json metadata = Json::object();
+  OptionalText condition{};
+  RecordMetadata metadata{};
   ListMark list_mark{};
 
   static LineageEdge create(LineageEdge fields);
@@ -87,7 +89,7 @@ struct LineageEdge {
   // The id `create` derives from these defining fields.
   static std::string derive_id(std::string_view source_id, EdgeType type,
                                std::string_view target_id, std::string_view transform_expr,
-                               const std::optional<std::string>& condition);
+                               std::optional<std::string_view> condition);
 
  private:
   void _build_edge_id();

@@ -29,7 +29,7 @@ void for_each_new_edge(RunState& run, std::size_t edge_count_before, Visit&& vis
   }
 }
 
-void set_if_absent(Json& metadata, const char* name, const Json& value) {
+void set_if_absent(RecordMetadata& metadata, const char* name, const Json& value) {
   if (!metadata.contains(name)) metadata[name] = value;
 }
 

@@ -228,10 +228,15 @@ void tag_dblink_servers(RunState& run) {
 // The one compaction of the run, keeping the order of what stays. The builder is done: its
 // indexes are not rebuilt for the shorter lists.
 void drop_removed_entries(RunState& run) {
-  std::erase_if(run.graph.nodes,
-                [&](const LineageNode& node) { return run.builder.is_removed(node); });
-  std::erase_if(run.graph.edges,
-                [&](const LineageEdge& edge) { return run.builder.is_removed(edge); });
+  // The builder counts the live entries: a list without tombstones is left as it is.
+  if (run.builder.node_count() < run.graph.nodes.size()) {
+    std::erase_if(run.graph.nodes,
+                  [&](const LineageNode& node) { return run.builder.is_removed(node); });
+  }
+  if (run.builder.edge_count() < run.graph.edges.size()) {
+    std::erase_if(run.graph.edges,
+                  [&](const LineageEdge& edge) { return run.builder.is_removed(edge); });
+  }
 }
 
 std::string failure_kind(const std::exception& failure) {

@@ -111,14 +111,14 @@ Json _build_properties(const LineageNode* obj_node) {
       properties["table_type"] = "BASE TABLE";
       break;
     case NodeType::MATERIALIZED_VIEW:
-      _pick(&node.metadata, properties, "refresh_mode");
+      _pick(&node.metadata.json(), properties, "refresh_mode");
       break;
     case NodeType::COLUMN:
       put_if_non_empty(properties, "data_type", node.data_type);
       put_if_present(properties, "is_nullable", node.is_nullable);
       put_if_present(properties, "is_primary_key", node.is_primary_key);
       put_if_present(properties, "is_foreign_key", node.is_foreign_key);
-      put_if_present(properties, "default_value", node.default_value);
+      put_if_present(properties, "default_value", node.default_value.view());
       put_if_present(properties, "ordinal", node.ordinal);
       break;
     case NodeType::PARAMETER:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <random>
@@ -33,10 +34,15 @@ TEST(EdgeKeyIndex, AgreesWithAMapThroughGrowthAndErasure) {
       expected[key] = edge;
     }
   }
+  std::map<std::pair<std::uint64_t, std::uint64_t>, LineageEdge*> by_fingerprint;
+  for (const auto& [key, edge] : expected) {
+    EdgeKeyIndex::Hash fingerprint = EdgeKeyIndex::hash_of(key);
+    by_fingerprint[{fingerprint.hash, fingerprint.check}] = edge;
+  }
   std::size_t visited = 0;
-  index.for_each([&](std::string_view key, LineageEdge* edge) {
+  index.for_each([&](EdgeKeyIndex::Hash key, LineageEdge* edge) {
     ++visited;
-    EXPECT_EQ(expected.at(std::string(key)), edge);
+    EXPECT_EQ(by_fingerprint.at({key.hash, key.check}), edge);
   });
   EXPECT_EQ(visited, expected.size());
   for (int i = 0; i < 5000; ++i) {
@@ -50,10 +56,9 @@ TEST(EdgeKeyIndex, AgreesWithAMapThroughGrowthAndErasure) {
   EXPECT_EQ(index.find("k1"), nullptr);
 }
 
-// Keys of every size, some larger than a chunk of the key store, stay readable after the store
-// has moved on to further chunks and the table has grown; a hash passed in finds what the key
-// finds.
-TEST(EdgeKeyIndex, KeepsKeysOfAnySizeAcrossStoreChunks) {
+// Keys of every size, some of hundreds of kilobytes, are found after the table has grown; a hash
+// passed in finds what the key finds, and a key that differs in its last byte finds nothing.
+TEST(EdgeKeyIndex, FindsKeysOfAnySize) {
   std::deque<LineageEdge> edges(2000);
   EdgeKeyIndex index;
   auto key_of = [](std::size_t i) {

@@ -1,4 +1,5 @@
 // Adding edges without duplicates, and the lookups by target.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -31,9 +32,9 @@ void take_key_meta(const Json& metadata, KeyMetaValues& values) {
 // The fields that also define the edge's id, joined by the separator, written in one go.
 void write_key_prefix(std::string& key, std::string_view source_id, EdgeType type,
                       std::string_view target_id, std::string_view transform_expr,
-                      const std::optional<std::string>& condition) {
+                      std::optional<std::string_view> condition) {
   const std::string_view parts[] = {source_id, to_string(type), target_id, transform_expr,
-                                    condition ? std::string_view(*condition) : std::string_view()};
+                                    condition.value_or(std::string_view())};
   std::size_t size = std::size(parts) - 1;
   for (std::string_view part : parts) size += part.size();
   key.resize(size);
@@ -43,6 +44,20 @@ void write_key_prefix(std::string& key, std::string_view source_id, EdgeType typ
     if (!part.empty()) std::memcpy(at, part.data(), part.size());
     at += part.size();
   }
+}
+
+// Equality of two JSON values, with the small objects of texts that statement and branch facts
+// are compared member by member instead of through the general comparison.
+bool same_json(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return a == b;
+  if (a.is_string()) return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
+  if (!a.is_object()) return a == b;
+  const auto& left = a.get_ref<const Json::object_t&>();
+  const auto& right = b.get_ref<const Json::object_t&>();
+  return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                    [](const auto& one, const auto& other) {
+                      return one.first == other.first && same_json(one.second, other.second);
+                    });
 }
 
 void append_meta_part(std::string& key, const Json* value) {
@@ -55,7 +70,7 @@ void append_meta_part(std::string& key, const Json* value) {
 std::string GraphBuilder::_edge_key(const LineageEdge& edge) {
   std::string key;
   write_key_prefix(key, edge.source_id, edge.type, edge.target_id, edge.transform_expr,
-                   edge.condition);
+                   edge.condition.view());
   KeyMetaValues values{};
   take_key_meta(edge.metadata, values);
   for (const Json* value : values) append_meta_part(key, value);
@@ -81,13 +96,10 @@ LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
     return *existing;
   }
 
-  Json metadata = statement_meta.is_object() ? statement_meta : Json::object();
-  for (const Json* layer : {&branch_meta, &spec.metadata}) {
-    if (!layer->is_object()) continue;
-    for (const auto& [name, value] : layer->get_ref<const Json::object_t&>()) {
-      metadata[name] = value;
-    }
-  }
+  // An edge that brings no metadata of its own shares the merged facts of its statement.
+  RecordMetadata metadata = spec.metadata.is_object() && !spec.metadata.empty()
+                                ? RecordMetadata(merged_edge_metadata(spec.metadata))
+                                : statement_edge_metadata();
   // Built straight into the graph's argument: an edge is moved twice on its way into the list.
   LineageEdge& stored =
       graph_.add_edge(LineageEdge::create({.source_id = std::move(spec.source_id),
@@ -102,6 +114,29 @@ LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   edge_index_.insert_or_assign(key_buffer_, hash, &stored);
   if (!recorders_.empty()) record(stored);
   return stored;
+}
+
+Json GraphBuilder::merged_edge_metadata(const Json& own) const {
+  Json metadata = statement_meta.is_object() ? statement_meta : Json::object();
+  for (const Json* layer : {&branch_meta, &own}) {
+    if (!layer->is_object()) continue;
+    for (const auto& [name, value] : layer->get_ref<const Json::object_t&>()) {
+      metadata[name] = value;
+    }
+  }
+  return metadata;
+}
+
+const RecordMetadata& GraphBuilder::statement_edge_metadata() {
+  // The tables are public and change between statements: the merge is kept while both stay
+  // equal to what it was made from.
+  if (!shared_edge_metadata_ || !same_json(shared_edge_metadata_->statement_meta, statement_meta) ||
+      !same_json(shared_edge_metadata_->branch_meta, branch_meta)) {
+    shared_edge_metadata_ = SharedEdgeMetadata{.statement_meta = statement_meta,
+                                               .branch_meta = branch_meta,
+                                               .merged = merged_edge_metadata(Json())};
+  }
+  return shared_edge_metadata_->merged;
 }
 
 bool GraphBuilder::has_edge(std::string_view source_id, std::string_view target_id,

@@ -172,6 +172,10 @@ class GraphBuilder {
   // Builds, appends and returns the node of a spec whose fqn is not in the graph yet.
   LineageNode& append_new_node(NodeSpec spec);
   static std::string _edge_key(const LineageEdge& edge);
+  // statement_meta, then branch_meta, then `own`, later ones winning.
+  Json merged_edge_metadata(const Json& own) const;
+  // The merge of the statement's and the branch's facts, one value for all edges that bring none.
+  const RecordMetadata& statement_edge_metadata();
   // Writes into `key` the key `add_edge` would give the EdgeSpec's edge, without building it.
   void key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const;
 
@@ -188,6 +192,12 @@ class GraphBuilder {
   TextKeyIndex<LineageNode> node_index_;
   EdgeKeyIndex edge_index_;
   std::string key_buffer_;  // reused, so that a duplicate costs no allocation
+  struct SharedEdgeMetadata {
+    Json statement_meta;
+    Json branch_meta;
+    RecordMetadata merged;
+  };
+  std::optional<SharedEdgeMetadata> shared_edge_metadata_;
   std::unordered_map<std::string, LineageNode*> star_nodes_;
 
   // Nodes appended to the graph outside the builder, in list order: the only ones an index miss

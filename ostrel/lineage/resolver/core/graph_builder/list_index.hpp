@@ -2,7 +2,8 @@
 // Entries of one of the graph's lists filed by one text of theirs, each bucket in list order.
 // The index catches up with the list when asked. When a builder operation changes an entry's
 // text it files the entry again under the new one; the old filing goes stale and reading skips
-// it, as it skips entries the caller's filter rejects (removed ones).
+// it, as it skips entries the caller's filter rejects (removed ones). Buckets are keyed by the
+// text's hash alone: reading compares each entry's own text, so texts of one hash may share one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,6 @@
 
 #include "ostrel/lineage/resolver/core/graph_builder/filed_entries.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
-#include "ostrel/lineage/resolver/core/graph_builder/key_text_store.hpp"
 #include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -70,7 +70,7 @@ class ListIndex {
   template <typename Keep>
   std::vector<Entry*> find(std::string_view key, Keep keep) const {
     std::vector<Entry*> found;
-    auto bucket = buckets_.find(key);
+    auto bucket = buckets_.find(hash_key_text(key));
     if (bucket == buckets_.end()) return found;
     for (Entry* filed : bucket->second) {
       auto current = KeyOf{}(*filed);
@@ -81,7 +81,6 @@ class ListIndex {
 
   void reset() {
     buckets_.clear();
-    keys_.clear();
     seen_ = 0;
   }
 
@@ -91,18 +90,16 @@ class ListIndex {
     if (key) bucket_of(*key).push_back(&entry);
   }
   FiledEntries<Entry>& bucket_of(std::string_view key) {
-    auto bucket = buckets_.find(key);
-    // A bucket and its key stay until the reset: stale filings may outlive the entry's text.
-    if (bucket == buckets_.end())
-      bucket = buckets_.emplace(keys_.copy(key), FiledEntries<Entry>{}).first;
     // Valid until the next filing: inserting may move the buckets.
-    return bucket.value();
+    return buckets_.try_emplace(hash_key_text(key)).first.value();
   }
+  struct HashAsIs {
+    std::size_t operator()(std::uint64_t hash) const { return hash; }
+  };
 
   // Each bucket in list order: an entry's place is the ordinal in its mark, which the list's
   // ordinals wrote before the entry was filed.
-  FlatMap<std::string_view, FiledEntries<Entry>, KeyTextHash> buckets_;
-  KeyTextStore keys_;  // the texts the buckets' keys view
+  FlatMap<std::uint64_t, FiledEntries<Entry>, HashAsIs> buckets_;
   std::size_t seen_ = 0;
 };
 

@@ -82,7 +82,7 @@ LineageEdge& GraphBuilder::repoint_edge(LineageEdge& edge, std::string source_id
   edge.target_id = std::move(target_id);
   if (id_rule == EdgeIdRule::REBUILD) {
     edge.id = LineageEdge::derive_id(edge.source_id, edge.type, edge.target_id, edge.transform_expr,
-                                     edge.condition);
+                                     edge.condition.view());
   }
   std::string key = _edge_key(edge);
   if (LineageEdge* existing = edge_index_.find(key); existing != nullptr && existing != &edge) {

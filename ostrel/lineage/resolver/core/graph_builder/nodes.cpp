@@ -61,6 +61,10 @@ void fill_absent(std::optional<T>& field, const std::optional<T>& offered) {
   if (!field.has_value() && offered.has_value()) field = offered;
 }
 
+void fill_absent(OptionalText& field, const std::optional<std::string>& offered) {
+  if (!field.has_value() && offered.has_value()) field = *offered;
+}
+
 }  // namespace
 
 void GraphBuilder::_update_existing_node(LineageNode& node, const NodeSpec& spec) {
@@ -115,10 +119,12 @@ LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
     if (parts.size() == 2 || parts.size() == 3) spec.database = parts[0];
     if (parts.size() == 3) spec.schema_name = parts[1];
   }
-  if (!spec.metadata.is_object()) spec.metadata = Json::object();
   if (names_system_schema(spec.fqn) || names_system_schema(spec.table)) {
+    if (!spec.metadata.is_object()) spec.metadata = Json::object();
     spec.metadata["system_table"] = true;
   }
+  RecordMetadata metadata;
+  if (spec.metadata.is_object()) metadata = std::move(spec.metadata);
   absorb_external_nodes();
   // Built straight into the graph's argument: a node is moved twice on its way into the list.
   LineageNode& stored = graph_.add_node(LineageNode::create({
@@ -140,7 +146,7 @@ LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
       .default_value = std::move(spec.default_value),
       .ordinal = spec.ordinal,
       .description = std::move(spec.description),
-      .metadata = std::move(spec.metadata),
+      .metadata = std::move(metadata),
   }));
   seen_nodes_ = graph_.nodes.size();
   return stored;

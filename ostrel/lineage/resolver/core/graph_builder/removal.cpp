@@ -102,8 +102,8 @@ void GraphBuilder::compact() {
       kept_edges.push_back(std::move(edge));
     }
   }
-  std::vector<std::pair<std::string, LineageEdge*>> detached_keys;
-  edge_index_.for_each([&](std::string_view key, LineageEdge* edge) {
+  std::vector<std::pair<EdgeKeyIndex::Hash, LineageEdge*>> detached_keys;
+  edge_index_.for_each([&](EdgeKeyIndex::Hash key, LineageEdge* edge) {
     if (auto target = moved.find(edge); target != moved.end()) {
       detached_keys.emplace_back(key, target->second);
     }

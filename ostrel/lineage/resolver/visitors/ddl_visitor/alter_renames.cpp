@@ -28,7 +28,7 @@ std::string qualifiers(std::string_view fqn) {
   return dot == std::string_view::npos ? std::string() : std::string(fqn.substr(0, dot + 1));
 }
 
-void overlay(Json& metadata, const Json& entries) {
+void overlay(RecordMetadata& metadata, const Json& entries) {
   if (!metadata.is_object()) metadata = Json::object();
   for (const auto& [name, value] : entries.items()) metadata[name] = value;
 }

@@ -25,7 +25,7 @@ class AlterTest : public ::testing::Test {
     static const Json absent = Json::object();
     const LineageNode* node = run.graph.get_node_by_fqn(fqn);
     EXPECT_NE(node, nullptr) << fqn;
-    return node == nullptr ? absent : node->metadata;
+    return node == nullptr ? absent : node->metadata.json();
   }
 };
 

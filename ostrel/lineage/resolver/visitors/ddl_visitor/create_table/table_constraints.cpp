@@ -15,7 +15,7 @@ namespace key = sqlkit::key;
 
 namespace {
 
-Json& list_entry(Json& metadata, const char* name) {
+Json& list_entry(RecordMetadata& metadata, const char* name) {
   Json& entry = metadata[name];
   if (!entry.is_array()) entry = Json::array();
   return entry;

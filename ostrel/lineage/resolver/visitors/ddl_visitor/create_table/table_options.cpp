@@ -29,7 +29,7 @@ std::string DdlVisitor::strip_enclosing_quotes(const std::string& text) {
 }
 
 void DdlVisitor::apply_table_options(CreateTableWork& work) {
-  Json& metadata = work.tbl_node->metadata;
+  Json& metadata = work.tbl_node->metadata.edit();
   for (const sqlkit::Expr* property : property_list(work.props)) {
     if (property->is(exp::EngineProperty)) {
       metadata["engine"] = option_value(*property);
