@@ -125,16 +125,22 @@ char32_t decode(std::string_view s, std::size_t& offset) {
   return cp;
 }
 
+std::size_t ascii_prefix_length(std::string_view s) {
+  std::size_t at = 0;
+  // Eight bytes a step while none has its high bit set.
+  for (; at + 8 <= s.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + at, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (at < s.size() && static_cast<unsigned char>(s[at]) < 0x80) ++at;
+  return at;
+}
+
 std::size_t first_invalid_utf8(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
-    // ASCII runs, eight bytes a step.
-    while (at + 8 <= bytes.size()) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + at, 8);
-      if ((word & 0x8080808080808080ull) != 0) break;
-      at += 8;
-    }
+    at += ascii_prefix_length(bytes.substr(at));
     if (at == bytes.size()) break;
     const auto lead = static_cast<unsigned char>(bytes[at]);
     std::size_t length = 0;

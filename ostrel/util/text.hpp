@@ -11,6 +11,9 @@ namespace ostrel::text {
 
 // Number of code points (invalid bytes count as one each).
 std::size_t length(std::string_view s);
+// How many bytes from the start are ASCII: the length of the longest prefix without a byte
+// above 0x7F.
+std::size_t ascii_prefix_length(std::string_view s);
 
 // Python-style slice s[start:stop] in code points; negative indices count from the end.
 std::string slice(std::string_view s, std::ptrdiff_t start,

@@ -1,8 +1,8 @@
 #include "ostrel/lineage/parser/_shared/text_probe.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::_shared {
 namespace {
@@ -18,18 +18,7 @@ bool same_ignoring_ascii_case(char a, char b) {
   return ascii_lower(static_cast<unsigned char>(a)) == ascii_lower(static_cast<unsigned char>(b));
 }
 
-bool is_ascii(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  std::uint64_t seen = 0;
-  std::size_t i = 0;
-  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, text.data() + i, sizeof chunk);
-    seen |= chunk;
-  }
-  for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(text[i]);
-  return (seen & kHighBits) == 0;
-}
+bool is_ascii(std::string_view text) { return text::ascii_prefix_length(text) == text.size(); }
 
 // The offset of the marker's rarest byte: a character other than a letter first, then the
 // letter that SQL text holds least often.

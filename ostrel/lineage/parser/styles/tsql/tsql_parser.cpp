@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -55,9 +56,7 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
   return result;
 }
 
-bool TsqlParser::may_hold_go_lines(std::string_view text) {
-  return _shared::may_contain_any_word(text, {"go"});
-}
+bool TsqlParser::may_hold_go_lines(std::string_view text) { return _tsql::may_hold_go_lines(text); }
 
 bool TsqlParser::may_hold_routines(std::string_view batch) {
   // The kind is read from the token's text, whatever type the tokenizer gave it.
