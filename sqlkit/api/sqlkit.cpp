@@ -75,10 +75,11 @@ struct GenerateSlot {
   void release() {}
 };
 
-// One parse on the thread's kept parser; `given` are the text's tokens when the caller has them.
+// One parse on the thread's kept parser; `given` are tokens of the text when the caller has them.
 ParseResult parse_in_slot(std::string_view sql, const std::vector<Token>* given,
-                          const Dialect& dialect, ErrorLevel error_level,
-                          std::vector<std::string>* diagnostics, ErrorLogging logging) {
+                          const StatementRun* run, const Dialect& dialect, ErrorLevel error_level,
+                          std::vector<std::string>* diagnostics, ErrorLogging logging,
+                          std::optional<Token>* last_token = nullptr) {
   ThreadSlot<ParseSlot> slot;
   if (!slot->parser || slot->dialect != dialect.serial()) {
     slot->parser = dialect.make_parser(error_level);
@@ -107,7 +108,17 @@ ParseResult parse_in_slot(std::string_view sql, const std::vector<Token>* given,
     }
   } on_failure{hand_over};
   ParseResult result;
-  if (sql.size() > ParseSlot::kStreamedText) {
+  if (run != nullptr) {
+    const std::string_view text = sql.substr(0, run->end);
+    std::optional<TokenStream> stream;
+    if (run->after) {
+      stream.emplace(dialect.tokenizer(), text, *run->after);
+    } else {
+      stream.emplace(dialect.tokenizer(), text);
+    }
+    result = parser.parse(*stream, sql);
+    if (last_token != nullptr) *last_token = stream->last_token();
+  } else if (sql.size() > ParseSlot::kStreamedText) {
     TokenStream stream(dialect.tokenizer(), sql);
     result = parser.parse(stream, sql);
   } else if (given != nullptr) {
@@ -125,13 +136,20 @@ ParseResult parse_in_slot(std::string_view sql, const std::vector<Token>* given,
 
 ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error_level,
                   std::vector<std::string>* diagnostics, ErrorLogging logging) {
-  return parse_in_slot(sql, nullptr, dialect, error_level, diagnostics, logging);
+  return parse_in_slot(sql, nullptr, nullptr, dialect, error_level, diagnostics, logging);
 }
 
 ParseResult parse_tokens(const std::vector<Token>& tokens, std::string_view sql,
                          const Dialect& dialect, ErrorLevel error_level,
                          std::vector<std::string>* diagnostics, ErrorLogging logging) {
-  return parse_in_slot(sql, &tokens, dialect, error_level, diagnostics, logging);
+  return parse_in_slot(sql, &tokens, nullptr, dialect, error_level, diagnostics, logging);
+}
+
+ParseResult parse_statement_run(std::string_view sql, const StatementRun& run,
+                                const Dialect& dialect, ErrorLevel error_level,
+                                std::vector<std::string>* diagnostics, ErrorLogging logging,
+                                std::optional<Token>* last_token) {
+  return parse_in_slot(sql, nullptr, &run, dialect, error_level, diagnostics, logging, last_token);
 }
 
 ParseResult parse_one(std::string_view sql, std::string_view dialect, ErrorLevel error_level) {

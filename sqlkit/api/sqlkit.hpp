@@ -1,6 +1,7 @@
 #pragma once
 // sqlkit's entry points, as sqlglot's top-level functions: text in a named dialect in, tokens,
 // trees and SQL out.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "sqlkit/parser/errors.hpp"
 #include "sqlkit/parser/parser.hpp"
 #include "sqlkit/tokens/token.hpp"
+#include "sqlkit/tokens/tokenizer.hpp"
 
 namespace sqlkit {
 
@@ -40,6 +42,19 @@ ParseResult parse_tokens(const std::vector<Token>& tokens, std::string_view sql,
                          const Dialect& dialect, ErrorLevel error_level = ErrorLevel::IMMEDIATE,
                          std::vector<std::string>* diagnostics = nullptr,
                          ErrorLogging logging = ErrorLogging::REPEATED);
+// A run of the statements of a text: from its start or just past a boundary, to `end` (just
+// past a later semicolon, or the text's end).
+struct StatementRun {
+  std::optional<StatementBoundary> after;
+  size_t end = 0;
+};
+// parse() of the statements of a run, as the parse of the whole text reads them when the run's
+// ends are tokens of it (its trees hold positions in `sql`); `last_token` gets the run's last
+// token. The run is read a statement at a time.
+ParseResult parse_statement_run(std::string_view sql, const StatementRun& run,
+                                const Dialect& dialect, ErrorLevel error_level,
+                                std::vector<std::string>* diagnostics, ErrorLogging logging,
+                                std::optional<Token>* last_token);
 // The one statement of `sql`; throws ParseError "No expression was parsed from '...'" when
 // there is none. The result's statements hold exactly that statement.
 ParseResult parse_one(std::string_view sql, std::string_view dialect = "",

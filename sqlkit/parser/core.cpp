@@ -188,13 +188,17 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
 
 // ----- the batch loop -----
 
-std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
-                                  const std::vector<Token>& raw_tokens, std::string_view sql) {
+void Parser::_start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
   reset();
   sql_ = sql;
   work_limit_ = kWorkBase + kWorkPerToken * static_cast<int64_t>(raw_tokens.size());
   tables_ = &tables();
   derived_ = &derived_tables(*tables_);
+}
+
+std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
+                                  const std::vector<Token>& raw_tokens, std::string_view sql) {
+  _start_token_parse(raw_tokens, sql);
   _split_chunks(raw_tokens);
   return _parse_batch_statements(parse_method, false);
 }

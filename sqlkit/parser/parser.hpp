@@ -1054,6 +1054,9 @@ class Parser {
   int64_t work_ = 0;
   int64_t work_limit_ = 0;
   [[noreturn, gnu::cold, gnu::noinline]] void _raise_work_exceeded() const;
+  // Where a parse of a whole token list starts: a reset parser reading `sql`, its work earned by
+  // the tokens.
+  void _start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql);
   class NestingGuard {
    public:
     explicit NestingGuard(Parser& parser) : parser_(parser) {

@@ -109,6 +109,14 @@ class Scanner {
     return statement_end_ != 0 && tokens_.size() > statement_end_ ? statement_end_ : tokens_.size();
   }
   bool at_end() const { return end_; }
+  // Reads on from just past `boundary`, as if the text up to it had been read.
+  void start_after(const StatementBoundary& boundary) {
+    ch_ = boundary.semicolon;
+    cur_ = boundary.semicolon + 1;
+    end_ = cur_ >= size_;
+    line_ = boundary.line;
+    prev_token_line_ = boundary.line;
+  }
 
  private:
   unsigned char byte(size_t i) const { return static_cast<unsigned char>(sql_[i]); }
@@ -868,10 +876,18 @@ struct TokenStream::State {
   std::vector<Token> buffer;
   Scanner scanner;
   bool done = false;
+  std::optional<Token> last;
 };
 
 TokenStream::TokenStream(const Tokenizer& tokenizer, std::string_view sql)
     : state_(std::make_unique<State>(tokenizer.compiled(), sql)) {}
+
+TokenStream::TokenStream(const Tokenizer& tokenizer, std::string_view sql,
+                         const StatementBoundary& boundary)
+    : TokenStream(tokenizer, sql) {
+  state_->scanner.start_after(boundary);
+  state_->done = state_->scanner.at_end();
+}
 
 TokenStream::~TokenStream() = default;
 
@@ -886,10 +902,13 @@ bool TokenStream::next(std::vector<Token>& statement) {
   for (size_t i = end; i < statement.size(); ++i) buffer.push_back(std::move(statement[i]));
   statement.resize(end);
   state_->done = state_->scanner.at_end() && buffer.empty();
+  if (!statement.empty()) state_->last = statement.back();
   return true;
 }
 
 bool TokenStream::done() const { return state_->done; }
+
+const std::optional<Token>& TokenStream::last_token() const { return state_->last; }
 
 std::vector<Token> Tokenizer::tokenize(std::string_view sql) const {
   std::vector<Token> tokens;

@@ -58,12 +58,22 @@ class Tokenizer {
   std::unique_ptr<LazyCompiled> compiled_;
 };
 
+// A semicolon token of a text that ends its line (a line feed follows it) and has no comments:
+// the tokens after it depend on nothing before it but its line.
+struct StatementBoundary {
+  size_t semicolon = 0;  // byte offset
+  int line = 1;          // as the tokenizer counts lines
+};
+
 // The tokens of a script a statement at a time, for a parse that lets go of each statement's
 // tokens once its tree is built: a script's tokens take several times its text. The text must
 // outlive the stream.
 class TokenStream {
  public:
   TokenStream(const Tokenizer& tokenizer, std::string_view sql);
+  // The tokens of `sql` after `boundary`, as the whole text gives them when the boundary is
+  // one of its tokens. `sql` may end before the whole text does, past a later semicolon.
+  TokenStream(const Tokenizer& tokenizer, std::string_view sql, const StatementBoundary& boundary);
   ~TokenStream();
   TokenStream(const TokenStream&) = delete;
   TokenStream& operator=(const TokenStream&) = delete;
@@ -73,6 +83,8 @@ class TokenStream {
   bool next(std::vector<Token>& statement);
   // Whether the text is used up.
   bool done() const;
+  // The last token handed out, if any.
+  const std::optional<Token>& last_token() const;
 
  private:
   struct State;

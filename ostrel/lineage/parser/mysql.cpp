@@ -101,6 +101,11 @@ std::string MySQLAdapter::_preprocess(std::string_view sql) const {
                                           _shared::MaskOptions{.line_comments = false});
 }
 
+bool MySQLAdapter::_reads_statements_apart(std::string_view text) const {
+  return !_shared::may_contain_any_word(
+      text, {"procedure", "function", "trigger", "event", "exit", "quit"});
+}
+
 NormalizedAST MySQLAdapter::parse(std::string_view sql) const {
   try {
     return DialectAdapter::parse(sql);

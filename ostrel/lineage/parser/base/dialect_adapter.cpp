@@ -62,6 +62,8 @@ std::optional<std::string> DialectAdapter::_private_syntax_hint(std::string_view
   return std::nullopt;
 }
 
+bool DialectAdapter::_reads_statements_apart(std::string_view) const { return false; }
+
 NormalizedAST DialectAdapter::parse(std::string_view sql) const {
   const std::string canonical = name();
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};

@@ -40,6 +40,10 @@ class DialectAdapter {
   // A message when the text uses private syntax this adapter supports only in part.
   virtual std::optional<std::string> _private_syntax_hint(std::string_view sql) const;
 
+  // Whether the base dialect's grammar reads the preprocessed `text` statement by statement, no
+  // statement joined to the next across a semicolon, so that it may be parsed in pieces.
+  virtual bool _reads_statements_apart(std::string_view text) const;
+
   // One text in, one record out; statement-level problems become warnings. Throws for a failing
   // rewrite, text the tokenizer cannot read, or a parser dialect key the parser does not know.
   virtual NormalizedAST parse(std::string_view sql) const;

@@ -2,8 +2,11 @@
 // parses on several threads never see each other's lines.
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
 
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
+#include "ostrel/lineage/parser/base/parallel_parse.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -126,7 +129,20 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
     }
   };
   try {
-    keep(0, sqlkit::parse(text_to_parse, parser_dialect, error_level, &diagnostics, kLogging));
+    std::optional<std::vector<ParsedPart>> parts;
+    if (!dialect && _reads_statements_apart(text_to_parse)) {
+      parts = parse_in_parts(text_to_parse, parser_dialect, error_level, kLogging);
+    }
+    if (parts) {
+      for (ParsedPart& part : *parts) {
+        const std::size_t lines_before = diagnostics.size();
+        diagnostics.insert(diagnostics.end(), std::make_move_iterator(part.diagnostics.begin()),
+                           std::make_move_iterator(part.diagnostics.end()));
+        keep(lines_before, std::move(part.parsed));
+      }
+    } else {
+      keep(0, sqlkit::parse(text_to_parse, parser_dialect, error_level, &diagnostics, kLogging));
+    }
   } catch (const sqlkit::TokenError&) {
     throw;  // text the tokenizer cannot read fails as a whole
   } catch (const sqlkit::ParseError& error) {

@@ -195,10 +195,7 @@ std::vector<sqlkit::Expr*> GaussDBParser::_parse(StatementMethod,
         return _starts_nested_subprogram(chunk) && has_body(chunk);
       });
 
-  reset();
-  sql_ = sql;
-  tables_ = &tables();
-  derived_ = &derived_tables(*tables_);
+  _start_token_parse(raw_tokens, sql);
   _chunks.reserve(joined.size());
   for (Run run : joined) _chunks.push_back(span_of(raw_tokens, run));
   return _parse_batch_statements(statement, false);

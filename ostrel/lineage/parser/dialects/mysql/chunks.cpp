@@ -77,10 +77,7 @@ struct BlockDepth {
 std::vector<sqlkit::Expr*> CustomMySQLParser::_parse(StatementMethod parse_method,
                                                      const std::vector<Token>& raw_tokens,
                                                      std::string_view sql) {
-  reset();
-  sql_ = sql;
-  tables_ = &tables();
-  derived_ = &derived_tables(*tables_);
+  _start_token_parse(raw_tokens, sql);
 
   _chunks.clear();
   size_t total = raw_tokens.size();
