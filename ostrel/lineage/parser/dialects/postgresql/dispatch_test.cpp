@@ -105,6 +105,13 @@ TEST_F(CustomPostgresTest, PreparedStatementsLastOneParse) {
   for (size_t i = 0; i < results.size(); ++i) {
     EXPECT_EQ(results[i].find("expression=Select") != std::string::npos, i % 2 == 0) << i;
   }
+
+  // The same for texts long enough to be read a statement at a time.
+  std::string padding;
+  while (padding.size() < 70'000) padding += "SELECT 1;\n";
+  EXPECT_NE(dumps(prepare + ";\n" + padding + use).back().find("expression=" + filled),
+            std::string::npos);
+  EXPECT_EQ(dumps(padding + use).back().find("expression=Select"), std::string::npos);
 }
 
 }  // namespace
