@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
 #include "ostrel/lineage/parser/postgresql_tablespace.hpp"
 #include "ostrel/util/text.hpp"
@@ -89,6 +90,10 @@ std::string PostgreSQLAdapter::base_dialect() const { return "custompostgres"; }
 
 std::string PostgreSQLAdapter::_preprocess(std::string_view sql) const {
   return _pg::drop_tablespace_clauses(sql);
+}
+
+bool PostgreSQLAdapter::_reads_statements_apart(std::string_view text) const {
+  return !_shared::may_contain_any_word(text, {"prepare"});
 }
 
 NormalizedAST PostgreSQLAdapter::parse(std::string_view sql) const {

@@ -21,6 +21,8 @@ class PostgreSQLAdapter : public DialectAdapter {
   // Drops the TABLESPACE name clauses of CREATE TABLE, INDEX, MATERIALIZED VIEW and constraint
   // indexes; statements about tablespaces, literals, quoted identifiers and comments stay.
   std::string _preprocess(std::string_view sql) const override;
+  // Unless the text may PREPARE a statement, which a later EXECUTE reads.
+  bool _reads_statements_apart(std::string_view text) const override;
   NormalizedAST parse(std::string_view sql) const override;
 
   // Puts the object that `stmt` creates into `schema_name` unless it names a schema already.

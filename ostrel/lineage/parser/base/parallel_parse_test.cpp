@@ -107,8 +107,7 @@ TEST(ParallelParse, LinesCountedAsTheTokenizerCountsThem) {
 }
 
 TEST(ParallelParse, MySqlAdapterKeepsRoutineScriptsWhole) {
-  const auto registry = get_default_registry();
-  const auto mysql = registry->get("mysql");
+  const auto mysql = get_default_registry()->get("mysql");
   struct Case {
     std::string sql;
     bool apart;
@@ -122,6 +121,12 @@ TEST(ParallelParse, MySqlAdapterKeepsRoutineScriptsWhole) {
       {"SELECT 1;\nexit\nSELECT 2;", false},
   };
   for (const Case& c : cases) EXPECT_EQ(mysql->_reads_statements_apart(c.sql), c.apart) << c.sql;
+}
+
+TEST(ParallelParse, PostgresAdapterKeepsScriptsWithPreparedStatementsWhole) {
+  const auto postgres = get_default_registry()->get("postgres");
+  EXPECT_TRUE(postgres->_reads_statements_apart("CREATE TABLE t (a int);\nSELECT a FROM t;"));
+  EXPECT_FALSE(postgres->_reads_statements_apart("PREPARE q AS SELECT 1;\nEXECUTE q;"));
 }
 
 }  // namespace
