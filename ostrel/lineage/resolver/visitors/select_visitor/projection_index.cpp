@@ -119,10 +119,9 @@ std::uint32_t ProjectionIndex::number_of(std::string_view table) {
   if (auto numbered = table_numbers_.find(table); numbered != table_numbers_.end()) {
     return numbered->second;
   }
-  const auto number = std::uint32_t(unsorted_filings_.size());
+  const auto number = std::uint32_t(last_filing_.size());
   table_numbers_.emplace(std::string(table), number);
-  unsorted_filings_.emplace_back();
-  asked_.push_back(false);
+  last_filing_.push_back(NO_FILING);
   return number;
 }
 
@@ -138,7 +137,8 @@ std::uint32_t ProjectionIndex::number_of(std::string_view text, RecentNumbers& r
     if (recent.texts[slot] == text) return recent.numbers[slot];
   }
   std::uint32_t number = 0;
-  if (lowered) {
+  // A text lower-case already, as most are, is its own lowered form.
+  if (lowered && !text::is_lower_ascii(text)) {
     lower_text_into(text, table_buffer_);
     number = number_of(table_buffer_);
   } else {
@@ -153,8 +153,12 @@ std::uint32_t ProjectionIndex::number_of(std::string_view text, RecentNumbers& r
 }
 
 void ProjectionIndex::file_into(std::uint32_t target, const Filing& filing) {
-  if (!asked_[target]) {
-    unsorted_filings_[target].push_back(filing);
+  std::uint32_t& last = last_filing_[target];
+  if (last != ASKED) {
+    filings_.push_back({.edge = filing.edge,
+                        .source_and_appended = filing.source | (filing.appended ? APPENDED_BIT : 0),
+                        .previous = last});
+    last = std::uint32_t(filings_.size() - 1);
     return;
   }
   add_filed(bucket_for(buckets_of(target), filing.source), *filing.edge, filing.appended);
@@ -162,13 +166,18 @@ void ProjectionIndex::file_into(std::uint32_t target, const Filing& filing) {
 
 std::vector<ProjectionIndex::SourceBucket>& ProjectionIndex::buckets_of(std::uint32_t target) {
   std::vector<SourceBucket>& buckets = asked_buckets_[target];
-  if (asked_[target]) return buckets;
-  asked_[target] = true;
+  std::uint32_t& last = last_filing_[target];
+  if (last == ASKED) return buckets;
+  std::vector<const LinkedFiling*> filed;
+  for (std::uint32_t at = last; at != NO_FILING; at = filings_[at].previous) {
+    filed.push_back(&filings_[at]);
+  }
+  last = ASKED;
   // Sorted in the order filed, as the buckets would have been filled one filing at a time.
-  std::vector<Filing> filings = std::move(unsorted_filings_[target]);
-  unsorted_filings_[target] = {};
-  for (const Filing& filing : filings) {
-    add_filed(bucket_for(buckets, filing.source), *filing.edge, filing.appended);
+  for (auto filing = filed.rbegin(); filing != filed.rend(); ++filing) {
+    const std::uint32_t source = (*filing)->source_and_appended & ~APPENDED_BIT;
+    const bool appended = ((*filing)->source_and_appended & APPENDED_BIT) != 0;
+    add_filed(bucket_for(buckets, source), *(*filing)->edge, appended);
   }
   return buckets;
 }

@@ -102,26 +102,36 @@ class ProjectionIndex {
   // ---- edges between two tables
   // Every edge of the run is filed by its target's table and parent (as written) and its
   // source's lowered table, all by number. Only the result tables of queries are ever asked
-  // about, a few of the run's tables: a target's filings stay one unsorted list until it is
-  // first asked about, which sorts them into buckets by source table.
+  // about, a few of the run's tables: a target's filings stay a chain in the run's one log of
+  // filings until it is first asked about, which sorts them into buckets by source table.
   std::uint32_t number_of(std::string_view table);
   std::optional<std::uint32_t> known_number(std::string_view table) const;
   // The numbers of the last few texts numbered, so that the tables of one query, which its edges
   // name over and over, are found without a lookup; `lowered` when a text is numbered by its
   // lower-cased form.
   struct RecentNumbers {
-    static constexpr std::size_t SLOTS = 4;
+    static constexpr std::size_t SLOTS = 8;
     std::array<std::string, SLOTS> texts;
     std::array<std::uint32_t, SLOTS> numbers{};
     std::size_t filled = 0;
     std::size_t next = 0;  // the slot to take next
   };
   std::uint32_t number_of(std::string_view text, RecentNumbers& recent, bool lowered);
+  // One filing of an edge under a target not asked about yet, linked to the target's filing
+  // before it, so that a target costs no list of its own until it is asked about.
   struct Filing {
     LineageEdge* edge;
     std::uint32_t source;
     bool appended;
   };
+  struct LinkedFiling {
+    LineageEdge* edge;
+    std::uint32_t source_and_appended;  // APPENDED_BIT set when filed as the list grew
+    std::uint32_t previous;             // NO_FILING for a target's first
+  };
+  static constexpr std::uint32_t APPENDED_BIT = 0x80000000u;
+  static constexpr std::uint32_t NO_FILING = 0xFFFFFFFFu;
+  static constexpr std::uint32_t ASKED = 0xFFFFFFFEu;
   struct SourceBucket {
     std::uint32_t source;
     std::vector<LineageEdge*> edges;  // in list order
@@ -131,9 +141,9 @@ class ProjectionIndex {
   std::vector<SourceBucket>& buckets_of(std::uint32_t target);
   std::vector<LineageEdge*>& bucket_for(std::vector<SourceBucket>& buckets, std::uint32_t source);
   FlatMap<std::string, std::uint32_t> table_numbers_;
-  // By target number: the filings of a target not asked about yet, in the order filed.
-  std::vector<std::vector<Filing>> unsorted_filings_;
-  std::vector<bool> asked_;
+  std::deque<LinkedFiling> filings_;
+  // By table number: the target's last filing, NO_FILING, or ASKED once its buckets are made.
+  std::vector<std::uint32_t> last_filing_;
   FlatMap<std::uint32_t, std::vector<SourceBucket>, std::hash<std::uint32_t>> asked_buckets_;
   RecentNumbers recent_sources_;  // by the source's table as written, before lowering
   RecentNumbers recent_targets_;
