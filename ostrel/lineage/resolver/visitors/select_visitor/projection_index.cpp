@@ -315,8 +315,9 @@ std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source
                                                          std::string_view target_table) {
   catch_up();
   const std::optional<std::uint32_t> target = known_number(target_table);
+  if (!target) return {};
   const std::optional<std::uint32_t> source = known_number(source_table);
-  if (!target || !source) return {};
+  if (!source) return {};
   std::vector<SourceBucket>& buckets = buckets_of(*target);
   auto filed = std::lower_bound(
       buckets.begin(), buckets.end(), *source,
