@@ -64,6 +64,8 @@ void ProjectionIndex::catch_up() {
   LineageGraph& lineage = graph_->graph();
   for (; seen_nodes_ < lineage.nodes.size(); ++seen_nodes_) {
     LineageNode& node = lineage.nodes[seen_nodes_];
+    // Every node of the run passes here, and only star names concern the index.
+    if (!node.name.ends_with('*')) continue;
     if (node.name == "*" || node.name.ends_with(".*")) star_named_nodes_.push_back(&node);
     if (node.name == "*" || node.name.ends_with("_*")) star_columns_[node.table].push_back(&node);
     if (node.name.ends_with(".*") && node.parent_id && !node.parent_id->empty()) {
