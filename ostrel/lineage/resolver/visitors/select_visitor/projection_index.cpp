@@ -156,10 +156,10 @@ std::uint32_t ProjectionIndex::number_of(std::string_view text, RecentNumbers& r
 
 void ProjectionIndex::file_into(std::uint32_t target, const Filing& filing) {
   std::uint32_t& last = last_filing_[target];
-  if (last != ASKED) {
-    filings_.push_back({.edge = filing.edge,
-                        .source_and_appended = filing.source | (filing.appended ? APPENDED_BIT : 0),
-                        .previous = last});
+  // A refiled edge takes its place among the edges as they stand when it is refiled, as later
+  // removals would move the places it is put between: its target is sorted now.
+  if (last != ASKED && filing.appended) {
+    filings_.push_back({.edge = filing.edge, .source = filing.source, .previous = last});
     last = std::uint32_t(filings_.size() - 1);
     return;
   }
@@ -175,11 +175,9 @@ std::vector<ProjectionIndex::SourceBucket>& ProjectionIndex::buckets_of(std::uin
     filed.push_back(&filings_[at]);
   }
   last = ASKED;
-  // Sorted in the order filed, as the buckets would have been filled one filing at a time.
+  // The log holds filings as the list grew only, so each goes behind those filed before it.
   for (auto filing = filed.rbegin(); filing != filed.rend(); ++filing) {
-    const std::uint32_t source = (*filing)->source_and_appended & ~APPENDED_BIT;
-    const bool appended = ((*filing)->source_and_appended & APPENDED_BIT) != 0;
-    add_filed(bucket_for(buckets, source), *(*filing)->edge, appended);
+    bucket_for(buckets, (*filing)->source).push_back((*filing)->edge);
   }
   return buckets;
 }

@@ -117,19 +117,18 @@ class ProjectionIndex {
     std::size_t next = 0;  // the slot to take next
   };
   std::uint32_t number_of(std::string_view text, RecentNumbers& recent, bool lowered);
-  // One filing of an edge under a target not asked about yet, linked to the target's filing
-  // before it, so that a target costs no list of its own until it is asked about.
   struct Filing {
     LineageEdge* edge;
     std::uint32_t source;
     bool appended;
   };
+  // A filing, as the list grew, under a target not asked about yet, linked to the target's
+  // filing before it, so that a target costs no list of its own until it is asked about.
   struct LinkedFiling {
     LineageEdge* edge;
-    std::uint32_t source_and_appended;  // APPENDED_BIT set when filed as the list grew
-    std::uint32_t previous;             // NO_FILING for a target's first
+    std::uint32_t source;
+    std::uint32_t previous;  // NO_FILING for a target's first
   };
-  static constexpr std::uint32_t APPENDED_BIT = 0x80000000u;
   static constexpr std::uint32_t NO_FILING = 0xFFFFFFFFu;
   static constexpr std::uint32_t ASKED = 0xFFFFFFFEu;
   struct SourceBucket {

@@ -165,5 +165,21 @@ TEST_F(EdgesBetweenOrderTest, KeepsListOrderAcrossTheFirstQuestionAboutATable) {
   EXPECT_EQ(index.edges_between("b", "r"), (std::vector<LineageEdge*>{&from_b}));
 }
 
+TEST_F(EdgesBetweenOrderTest, PlacesARefiledEdgeAmongTheEdgesAsTheyStoodWhenRefiled) {
+  std::vector<LineageEdge*> into_r;
+  for (const std::string name : {"x", "y", "z"}) {
+    into_r.push_back(&edge(column("a", "a", name), column("r", "r", name)));
+  }
+  LineageNode& a_w = column("a", "a", "w");
+  LineageNode& r_w = column("r", "r", "w");
+  LineageEdge& moved = edge(a_w, column("s", "s", "w"));
+  ASSERT_EQ(index.edges_between("a", "s"), (std::vector<LineageEdge*>{&moved}));
+  // Refiled behind three edges of a table nobody asked about yet, and one of them goes after.
+  index.refile(graph.repoint_edge(moved, a_w.id, r_w.id, EdgeIdRule::KEEP));
+  graph.remove_edge(*into_r[1]);
+  EXPECT_EQ(index.edges_between("a", "r"),
+            (std::vector<LineageEdge*>{into_r[0], into_r[2], &moved}));
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver
