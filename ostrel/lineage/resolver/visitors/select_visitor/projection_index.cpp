@@ -34,14 +34,12 @@ std::string ProjectionIndex::table_key(const LineageNode& node) {
   return text::lower(!node.table.empty() ? node.table : node.parent_id.value_or(""));
 }
 
-void ProjectionIndex::lower_table_into(const LineageNode& node, std::string& out) {
-  const std::string_view table =
-      !node.table.empty() || !node.parent_id ? node.table : *node.parent_id;
+void ProjectionIndex::lower_text_into(std::string_view text, std::string& out) {
   // Plain ASCII, as tables mostly are, is lowered in place in the one pass that finds it plain.
-  out.assign(table);
+  out.assign(text);
   for (char& c : out) {
     if (static_cast<unsigned char>(c) >= 0x80) {
-      out = text::lower(table);
+      out = text::lower(text);
       return;
     }
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -66,6 +64,8 @@ void ProjectionIndex::catch_up() {
   LineageGraph& lineage = graph_->graph();
   for (; seen_nodes_ < lineage.nodes.size(); ++seen_nodes_) {
     LineageNode& node = lineage.nodes[seen_nodes_];
+    // Every node of the run passes here, and only star names concern the index.
+    if (!node.name.ends_with('*')) continue;
     if (node.name == "*" || node.name.ends_with(".*")) star_named_nodes_.push_back(&node);
     if (node.name == "*" || node.name.ends_with("_*")) star_columns_[node.table].push_back(&node);
     if (node.name.ends_with(".*") && node.parent_id && !node.parent_id->empty()) {
@@ -105,35 +105,92 @@ void ProjectionIndex::file(LineageEdge& edge, bool appended) {
     parent_spellings_[parent].insert(*source->parent_id);
     changed_star_tables_.insert(parent);
   }
-  // Every edge of the run passes here: the lowered table goes into a buffer kept for it, and
-  // an edge between the same two tables as the last one takes that one's buckets.
+  // Every edge of the run passes here: the tables of the few last edges are numbered already.
   const std::string_view source_table =
       !source->table.empty() || !source->parent_id ? source->table : *source->parent_id;
-  const bool by_parent = target->parent_id && *target->parent_id != target->table;
-  if (!last_filed_ || last_filed_->keys != edges_between_.size() ||
-      last_filed_->source_table != source_table || last_filed_->target_table != target->table ||
-      last_filed_->target_parent.has_value() != by_parent ||
-      (by_parent && *last_filed_->target_parent != *target->parent_id)) {
-    lower_table_into(*source, table_buffer_);
-    FiledPair& pair = last_filed_ ? *last_filed_ : last_filed_.emplace();
-    pair.source_table.assign(source_table);
-    pair.target_table.assign(target->table);
-    pair.table_bucket = &filed_under(edges_between_, table_buffer_, target->table);
-    pair.parent_bucket = nullptr;
-    pair.target_parent.reset();
-    if (by_parent) {
-      pair.target_parent = *target->parent_id;
-      const std::size_t keys = edges_between_.size();
-      pair.parent_bucket = &filed_under(edges_between_, table_buffer_, *target->parent_id);
-      // A key added for the parent may have moved the table's bucket.
-      if (edges_between_.size() != keys) {
-        pair.table_bucket = &filed_under(edges_between_, table_buffer_, target->table);
-      }
-    }
-    pair.keys = edges_between_.size();
+  const Filing filing{.edge = &edge,
+                      .source = number_of(source_table, recent_sources_, /*lowered=*/true),
+                      .appended = appended};
+  file_into(number_of(target->table, recent_targets_, /*lowered=*/false), filing);
+  if (target->parent_id && *target->parent_id != target->table) {
+    file_into(number_of(*target->parent_id, recent_targets_, /*lowered=*/false), filing);
   }
-  add_filed(*last_filed_->table_bucket, edge, appended);
-  if (by_parent) add_filed(*last_filed_->parent_bucket, edge, appended);
+}
+
+std::uint32_t ProjectionIndex::number_of(std::string_view table) {
+  if (auto numbered = table_numbers_.find(table); numbered != table_numbers_.end()) {
+    return numbered->second;
+  }
+  const auto number = std::uint32_t(last_filing_.size());
+  table_numbers_.emplace(std::string(table), number);
+  last_filing_.push_back(NO_FILING);
+  return number;
+}
+
+std::optional<std::uint32_t> ProjectionIndex::known_number(std::string_view table) const {
+  auto numbered = table_numbers_.find(table);
+  if (numbered == table_numbers_.end()) return std::nullopt;
+  return numbered->second;
+}
+
+std::uint32_t ProjectionIndex::number_of(std::string_view text, RecentNumbers& recent,
+                                         bool lowered) {
+  for (std::size_t slot = 0; slot < recent.filled; ++slot) {
+    if (recent.texts[slot] == text) return recent.numbers[slot];
+  }
+  std::uint32_t number = 0;
+  // A text lower-case already, as most are, is its own lowered form.
+  if (lowered && !text::is_lower_ascii(text)) {
+    lower_text_into(text, table_buffer_);
+    number = number_of(table_buffer_);
+  } else {
+    number = number_of(text);
+  }
+  const std::size_t slot = recent.next;
+  recent.next = (slot + 1) % RecentNumbers::SLOTS;
+  if (recent.filled < RecentNumbers::SLOTS) ++recent.filled;
+  recent.texts[slot].assign(text);
+  recent.numbers[slot] = number;
+  return number;
+}
+
+void ProjectionIndex::file_into(std::uint32_t target, const Filing& filing) {
+  std::uint32_t& last = last_filing_[target];
+  // A refiled edge takes its place among the edges as they stand when it is refiled, as later
+  // removals would move the places it is put between: its target is sorted now.
+  if (last != ASKED && filing.appended) {
+    filings_.push_back({.edge = filing.edge, .source = filing.source, .previous = last});
+    last = std::uint32_t(filings_.size() - 1);
+    return;
+  }
+  add_filed(bucket_for(buckets_of(target), filing.source), *filing.edge, filing.appended);
+}
+
+std::vector<ProjectionIndex::SourceBucket>& ProjectionIndex::buckets_of(std::uint32_t target) {
+  std::vector<SourceBucket>& buckets = asked_buckets_[target];
+  std::uint32_t& last = last_filing_[target];
+  if (last == ASKED) return buckets;
+  std::vector<const LinkedFiling*> filed;
+  for (std::uint32_t at = last; at != NO_FILING; at = filings_[at].previous) {
+    filed.push_back(&filings_[at]);
+  }
+  last = ASKED;
+  // The log holds filings as the list grew only, so each goes behind those filed before it.
+  for (auto filing = filed.rbegin(); filing != filed.rend(); ++filing) {
+    bucket_for(buckets, (*filing)->source).push_back((*filing)->edge);
+  }
+  return buckets;
+}
+
+std::vector<LineageEdge*>& ProjectionIndex::bucket_for(std::vector<SourceBucket>& buckets,
+                                                       std::uint32_t source) {
+  auto place = std::lower_bound(
+      buckets.begin(), buckets.end(), source,
+      [](const SourceBucket& bucket, std::uint32_t wanted) { return bucket.source < wanted; });
+  if (place == buckets.end() || place->source != source) {
+    place = buckets.insert(place, SourceBucket{.source = source, .edges = {}});
+  }
+  return place->edges;
 }
 
 void ProjectionIndex::add_filed(std::vector<LineageEdge*>& bucket, LineageEdge& edge,
@@ -257,18 +314,26 @@ std::string ProjectionIndex::free_numbered_name(const std::string& table, const 
 std::vector<LineageEdge*> ProjectionIndex::edges_between(std::string_view source_table,
                                                          std::string_view target_table) {
   catch_up();
-  auto filed = edges_between_.find(pair_key(source_table, target_table));
-  if (filed == edges_between_.end()) return {};
+  const std::optional<std::uint32_t> target = known_number(target_table);
+  if (!target) return {};
+  const std::optional<std::uint32_t> source = known_number(source_table);
+  if (!source) return {};
+  std::vector<SourceBucket>& buckets = buckets_of(*target);
+  auto filed = std::lower_bound(
+      buckets.begin(), buckets.end(), *source,
+      [](const SourceBucket& bucket, std::uint32_t wanted) { return bucket.source < wanted; });
+  if (filed == buckets.end() || filed->source != *source) return {};
   // Edges removed or moved to other ends since they were filed leave the bucket for good.
-  std::erase_if(filed.value(), [&](const LineageEdge* edge) {
+  std::erase_if(filed->edges, [&](const LineageEdge* edge) {
     if (graph_->is_removed(*edge)) return true;
-    const LineageNode* source = graph_->get_node_by_fqn(edge->source_id);
-    const LineageNode* target = graph_->get_node_by_fqn(edge->target_id);
-    return source == nullptr || target == nullptr || !has_table_key(*source, source_table) ||
-           (target->table != target_table && target->parent_id != target_table);
+    const LineageNode* source_node = graph_->get_node_by_fqn(edge->source_id);
+    const LineageNode* target_node = graph_->get_node_by_fqn(edge->target_id);
+    return source_node == nullptr || target_node == nullptr ||
+           !has_table_key(*source_node, source_table) ||
+           (target_node->table != target_table && target_node->parent_id != target_table);
   });
   // What is left stands in list order, each edge once.
-  return filed.value();
+  return filed->edges;
 }
 
 std::vector<LineageNode*> ProjectionIndex::star_columns_of(const std::string& table) {

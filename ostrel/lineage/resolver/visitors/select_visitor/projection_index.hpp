@@ -4,8 +4,11 @@
 // a star, and the edges between two tables. The builder's own indexes answer per node; the
 // questions here are per table, and a walk that gathers entries under several keys puts them
 // back in list order with `sort_nodes` and `sort_edges`.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -86,29 +89,64 @@ class ProjectionIndex {
   std::size_t seen_nodes_ = 0;
   std::size_t seen_edges_ = 0;
   std::vector<LineageNode*> star_named_nodes_;
-  // Every query files new pairs, so the run's pair tables grow to millions of keys.
   using EdgeBuckets = FlatMap<std::string, std::vector<LineageEdge*>>;
   // The two texts of a pair key, joined in a buffer reused by every filing and lookup.
   const std::string& pair_key(std::string_view first, std::string_view second);
   std::vector<LineageEdge*>& filed_under(EdgeBuckets& buckets, std::string_view first,
                                          std::string_view second);
   std::string key_buffer_;
-  // `table_key(node)`, written into `out` without a new allocation once `out` is large enough.
-  static void lower_table_into(const LineageNode& node, std::string& out);
+  // `text` lower-cased, written into `out` without a new allocation once `out` is large enough.
+  static void lower_text_into(std::string_view text, std::string& out);
   std::string table_buffer_;
-  // (source table key, target table or parent) -> its edges, in list order.
-  EdgeBuckets edges_between_;
-  // The tables of the edge filed last, as written, and its buckets, good while no key is added:
-  // the edges of one query mostly join the same two tables one after another.
-  struct FiledPair {
-    std::string source_table;
-    std::string target_table;
-    std::optional<std::string> target_parent;  // only when it differs from the table
-    std::vector<LineageEdge*>* table_bucket = nullptr;
-    std::vector<LineageEdge*>* parent_bucket = nullptr;
-    std::size_t keys = 0;  // the size of `edges_between_` when the buckets were found
+
+  // ---- edges between two tables
+  // Every edge of the run is filed by its target's table and parent (as written) and its
+  // source's lowered table, all by number. Only the result tables of queries are ever asked
+  // about, a few of the run's tables: a target's filings stay a chain in the run's one log of
+  // filings until it is first asked about, which sorts them into buckets by source table.
+  std::uint32_t number_of(std::string_view table);
+  std::optional<std::uint32_t> known_number(std::string_view table) const;
+  // The numbers of the last few texts numbered, so that the tables of one query, which its edges
+  // name over and over, are found without a lookup; `lowered` when a text is numbered by its
+  // lower-cased form.
+  struct RecentNumbers {
+    static constexpr std::size_t SLOTS = 8;
+    std::array<std::string, SLOTS> texts;
+    std::array<std::uint32_t, SLOTS> numbers{};
+    std::size_t filled = 0;
+    std::size_t next = 0;  // the slot to take next
   };
-  std::optional<FiledPair> last_filed_;
+  std::uint32_t number_of(std::string_view text, RecentNumbers& recent, bool lowered);
+  struct Filing {
+    LineageEdge* edge;
+    std::uint32_t source;
+    bool appended;
+  };
+  // A filing, as the list grew, under a target not asked about yet, linked to the target's
+  // filing before it, so that a target costs no list of its own until it is asked about.
+  struct LinkedFiling {
+    LineageEdge* edge;
+    std::uint32_t source;
+    std::uint32_t previous;  // NO_FILING for a target's first
+  };
+  static constexpr std::uint32_t NO_FILING = 0xFFFFFFFFu;
+  static constexpr std::uint32_t ASKED = 0xFFFFFFFEu;
+  struct SourceBucket {
+    std::uint32_t source;
+    std::vector<LineageEdge*> edges;  // in list order
+  };
+  void file_into(std::uint32_t target, const Filing& filing);
+  // The buckets of a target, made from its filings when first asked for; ordered by source.
+  std::vector<SourceBucket>& buckets_of(std::uint32_t target);
+  std::vector<LineageEdge*>& bucket_for(std::vector<SourceBucket>& buckets, std::uint32_t source);
+  FlatMap<std::string, std::uint32_t> table_numbers_;
+  std::deque<LinkedFiling> filings_;
+  // By table number: the target's last filing, NO_FILING, or ASKED once its buckets are made.
+  std::vector<std::uint32_t> last_filing_;
+  FlatMap<std::uint32_t, std::vector<SourceBucket>, std::hash<std::uint32_t>> asked_buckets_;
+  RecentNumbers recent_sources_;  // by the source's table as written, before lowering
+  RecentNumbers recent_targets_;
+
   // The JOIN edges touching each end, in list order, and the ends of each table in the order
   // they were first seen.
   struct JoinEnds {

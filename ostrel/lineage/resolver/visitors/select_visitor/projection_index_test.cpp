@@ -144,5 +144,42 @@ TEST_F(EdgesBetweenOrderTest, AnswersARefiledEdgeInListOrder) {
   EXPECT_TRUE(index.edges_between("a", "s").empty());
 }
 
+TEST_F(EdgesBetweenOrderTest, KeepsListOrderAcrossTheFirstQuestionAboutATable) {
+  LineageNode& a_x = column("a", "a", "x");
+  LineageNode& a_y = column("a", "a", "y");
+  LineageNode& b_x = column("b", "b", "x");
+  LineageNode& r_x = column("r", "r", "x");
+  LineageNode& r_y = column("r", "r", "y");
+  LineageNode& s_z = column("s", "s", "z");
+  LineageEdge& first = edge(a_x, s_z);
+  LineageEdge& second = edge(a_y, r_y);
+  ASSERT_EQ(index.edges_between("a", "s"), (std::vector<LineageEdge*>{&first}));
+  // Moved into a table nobody asked about yet, behind an edge filed there before it.
+  index.refile(graph.repoint_edge(first, a_x.id, r_y.id, EdgeIdRule::KEEP));
+  EXPECT_EQ(index.edges_between("a", "r"), (std::vector<LineageEdge*>{&first, &second}));
+
+  // Edges filed after the first question join the answers, from known and new tables alike.
+  LineageEdge& third = edge(a_x, r_x);
+  LineageEdge& from_b = edge(b_x, r_x);
+  EXPECT_EQ(index.edges_between("a", "r"), (std::vector<LineageEdge*>{&first, &second, &third}));
+  EXPECT_EQ(index.edges_between("b", "r"), (std::vector<LineageEdge*>{&from_b}));
+}
+
+TEST_F(EdgesBetweenOrderTest, PlacesARefiledEdgeAmongTheEdgesAsTheyStoodWhenRefiled) {
+  std::vector<LineageEdge*> into_r;
+  for (const std::string name : {"x", "y", "z"}) {
+    into_r.push_back(&edge(column("a", "a", name), column("r", "r", name)));
+  }
+  LineageNode& a_w = column("a", "a", "w");
+  LineageNode& r_w = column("r", "r", "w");
+  LineageEdge& moved = edge(a_w, column("s", "s", "w"));
+  ASSERT_EQ(index.edges_between("a", "s"), (std::vector<LineageEdge*>{&moved}));
+  // Refiled behind three edges of a table nobody asked about yet, and one of them goes after.
+  index.refile(graph.repoint_edge(moved, a_w.id, r_w.id, EdgeIdRule::KEEP));
+  graph.remove_edge(*into_r[1]);
+  EXPECT_EQ(index.edges_between("a", "r"),
+            (std::vector<LineageEdge*>{into_r[0], into_r[2], &moved}));
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

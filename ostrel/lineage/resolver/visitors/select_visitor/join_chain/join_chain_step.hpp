@@ -44,6 +44,9 @@ struct JoinChainStepInput {
   // What the step before wrote into prev_chain_name, when that table was new to it.
   std::optional<ChainTableRecord> prev_chain;
   ChainStarColumns* chain_stars = nullptr;  // the chain's, which the step adds to
+  // Whether the query's scope or one around it merges join columns at all; without, no pair of
+  // tables has merged columns to look up.
+  bool merges_columns = true;
 };
 
 class JoinChainStep {

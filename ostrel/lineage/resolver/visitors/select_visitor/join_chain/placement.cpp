@@ -66,6 +66,7 @@ std::vector<LineageNode*> JoinChainStep::nodes_of_table_ignoring_case(std::strin
 }
 
 void JoinChainStep::compute_step_merge_cols() {
+  if (!in_.merges_columns) return;
   for (std::string_view joined : in_.prev_chain_fqns.items()) {
     if (is_container_name(joined)) continue;
     for (std::string_view member : in_.step_fqns.items()) {
@@ -114,7 +115,7 @@ LineageNode* JoinChainStep::_add_col_to_chain(LineageNode& src_node,
     const std::string_view src_tbl = table_of(src_node, buffer);
     bool merged = step_merge_cols_.contains(mid_key);
     for (std::string_view member : in_.step_fqns.items()) {
-      if (merged) break;
+      if (merged || !in_.merges_columns) break;
       if (is_container_name(member) || member == src_tbl) continue;
       merged = scope_.get_merge_columns(src_tbl, member).contains(mid_key);
     }

@@ -60,6 +60,11 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
   NameSet prev_chain_names = std::move(first_names);
 
   ProjectionIndex& order = projection_index(context(), graph());
+  // The steps add no merges: what the scopes hold now holds for the whole chain.
+  bool merges_columns = false;
+  for (Scope* level = &scope; level != nullptr && !merges_columns; level = level->parent()) {
+    merges_columns = !level->join_merge().empty();
+  }
   std::optional<ChainTableRecord> prev_chain;
   // Only the steps after a chain table's own read its star columns from here.
   ChainStarColumns chain_stars;
@@ -80,7 +85,8 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
                             .step_fqns = {},
                             .step_names = {},
                             .prev_chain = std::move(prev_chain),
-                            .chain_stars = &chain_stars};
+                            .chain_stars = &chain_stars,
+                            .merges_columns = merges_columns};
     if (step.chain_is_new && i + 1 < ordered.size()) {
       chain_stars.emplace(chain_name, std::vector<LineageNode*>{});
     }
