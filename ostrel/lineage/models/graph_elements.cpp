@@ -30,11 +30,28 @@ void read_object(detail::FieldReader& reader, RecordMetadata& out) {
   out = std::move(read);
 }
 
+constexpr std::size_t kEdgeIdDigits = 12;
+
+std::size_t joined_size(std::initializer_list<std::string_view> parts) {
+  std::size_t size = parts.size() - 1;
+  for (std::string_view part : parts) size += part.size();
+  return size;
+}
+
+// Writes the parts joined by NUL from `at`, which has room for joined_size(parts) bytes.
+void write_joined(char* at, std::initializer_list<std::string_view> parts) {
+  for (const std::string_view* part = parts.begin(); part != parts.end(); ++part) {
+    if (part != parts.begin()) *at++ = '\0';
+    if (part->empty()) continue;
+    std::memcpy(at, part->data(), part->size());
+    at += part->size();
+  }
+}
+
 // Short identity of a record: the leading hex digits of the md5 of its parts joined by NUL,
 // digested in one pass from one buffer.
 std::string digest_id(std::initializer_list<std::string_view> parts, std::size_t digits) {
-  std::size_t size = parts.size() - 1;
-  for (std::string_view part : parts) size += part.size();
+  std::size_t size = joined_size(parts);
   char local[512];
   std::string spill;
   char* joined = local;
@@ -42,13 +59,7 @@ std::string digest_id(std::initializer_list<std::string_view> parts, std::size_t
     spill.resize(size);
     joined = spill.data();
   }
-  char* at = joined;
-  for (const std::string_view* part = parts.begin(); part != parts.end(); ++part) {
-    if (part != parts.begin()) *at++ = '\0';
-    if (part->empty()) continue;
-    std::memcpy(at, part->data(), part->size());
-    at += part->size();
-  }
+  write_joined(joined, parts);
   return hashing::hex_prefix(hashing::Md5::of(std::string_view(joined, size)), digits);
 }
 
@@ -154,7 +165,20 @@ std::string LineageEdge::derive_id(std::string_view source_id, EdgeType type,
                                    std::string_view target_id, std::string_view transform_expr,
                                    std::optional<std::string_view> condition) {
   return digest_id({source_id, to_string(type), target_id, transform_expr, condition.value_or("")},
-                   12);
+                   kEdgeIdDigits);
+}
+
+void LineageEdge::write_id_text(std::string& out, std::string_view source_id, EdgeType type,
+                                std::string_view target_id, std::string_view transform_expr,
+                                std::optional<std::string_view> condition) {
+  std::initializer_list<std::string_view> parts = {source_id, to_string(type), target_id,
+                                                   transform_expr, condition.value_or("")};
+  out.resize(joined_size(parts));
+  write_joined(out.data(), parts);
+}
+
+std::string LineageEdge::id_of_text(std::string_view id_text) {
+  return hashing::hex_prefix(hashing::Md5::of(id_text), kEdgeIdDigits);
 }
 
 LineageEdge LineageEdge::from_json(const Json& input) {

@@ -186,7 +186,15 @@ TEST(LineageEdge, IdIsTheShortMd5OfItsDefiningFields) {
        "0b3097d5654b"},
       {{.id = "given", .source_id = "a", .target_id = "b"}, "given"},
   };
-  for (const auto& c : cases) EXPECT_EQ(LineageEdge::create(c.fields).id, c.id);
+  std::string id_text = "left over";
+  for (const auto& c : cases) {
+    EXPECT_EQ(LineageEdge::create(c.fields).id, c.id);
+    if (!c.fields.id.empty()) continue;
+    const LineageEdge& f = c.fields;
+    LineageEdge::write_id_text(id_text, f.source_id, f.type, f.target_id, f.transform_expr,
+                               f.condition.view());
+    EXPECT_EQ(LineageEdge::id_of_text(id_text), c.id) << f.source_id;
+  }
 }
 
 TEST(LineageEdge, JsonRoundTripAndRequiredEnds) {

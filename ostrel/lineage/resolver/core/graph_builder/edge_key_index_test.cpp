@@ -6,7 +6,10 @@
 #include <deque>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ostrel::lineage::resolver {
 namespace {
@@ -34,17 +37,20 @@ TEST(EdgeKeyIndex, AgreesWithAMapThroughGrowthAndErasure) {
       expected[key] = edge;
     }
   }
-  std::map<std::pair<std::uint64_t, std::uint64_t>, LineageEdge*> by_fingerprint;
-  for (const auto& [key, edge] : expected) {
-    EdgeKeyIndex::Hash fingerprint = EdgeKeyIndex::hash_of(key);
-    by_fingerprint[{fingerprint.hash, fingerprint.check}] = edge;
-  }
-  std::size_t visited = 0;
+  // Every live entry is visited once, with a fingerprint that finds it and files it again.
+  std::multiset<LineageEdge*> expected_edges;
+  for (const auto& [key, edge] : expected) expected_edges.insert(edge);
+  std::multiset<LineageEdge*> visited;
+  std::vector<std::pair<EdgeKeyIndex::Hash, LineageEdge*>> filed;
   index.for_each([&](EdgeKeyIndex::Hash key, LineageEdge* edge) {
-    ++visited;
-    EXPECT_EQ(by_fingerprint.at({key.hash, key.check}), edge);
+    visited.insert(edge);
+    filed.emplace_back(key, edge);
+    EXPECT_EQ(index.find(key), edge);
   });
-  EXPECT_EQ(visited, expected.size());
+  EXPECT_EQ(visited, expected_edges);
+  EdgeKeyIndex refiled;
+  for (const auto& [key, edge] : filed) refiled.insert_or_assign(key, edge);
+  for (const auto& [key, edge] : expected) EXPECT_EQ(refiled.find(key), edge) << key;
   for (int i = 0; i < 5000; ++i) {
     for (std::size_t pad = 0; pad < 3; ++pad) {
       std::string key = "k" + std::to_string(i) + std::string(pad, '\0');

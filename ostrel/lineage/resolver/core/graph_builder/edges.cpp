@@ -1,8 +1,6 @@
 // Adding edges without duplicates, and the lookups by target.
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <iterator>
 #include <utility>
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
@@ -29,23 +27,6 @@ void take_key_meta(const Json& metadata, KeyMetaValues& values) {
   }
 }
 
-// The fields that also define the edge's id, joined by the separator, written in one go.
-void write_key_prefix(std::string& key, std::string_view source_id, EdgeType type,
-                      std::string_view target_id, std::string_view transform_expr,
-                      std::optional<std::string_view> condition) {
-  const std::string_view parts[] = {source_id, to_string(type), target_id, transform_expr,
-                                    condition.value_or(std::string_view())};
-  std::size_t size = std::size(parts) - 1;
-  for (std::string_view part : parts) size += part.size();
-  key.resize(size);
-  char* at = key.data();
-  for (const std::string_view& part : parts) {
-    if (&part != parts) *at++ = kKeySeparator;
-    if (!part.empty()) std::memcpy(at, part.data(), part.size());
-    at += part.size();
-  }
-}
-
 // Equality of two JSON values, with the small objects of texts that statement and branch facts
 // are compared member by member instead of through the general comparison.
 bool same_json(const Json& a, const Json& b) {
@@ -67,29 +48,33 @@ void append_meta_part(std::string& key, const Json* value) {
 
 }  // namespace
 
-std::string GraphBuilder::_edge_key(const LineageEdge& edge) {
-  std::string key;
-  write_key_prefix(key, edge.source_id, edge.type, edge.target_id, edge.transform_expr,
-                   edge.condition.view());
+std::size_t GraphBuilder::write_edge_key(const LineageEdge& edge, std::string& key) {
+  // The key begins with the text the id digests.
+  LineageEdge::write_id_text(key, edge.source_id, edge.type, edge.target_id, edge.transform_expr,
+                             edge.condition.view());
+  std::size_t id_text_size = key.size();
   KeyMetaValues values{};
   take_key_meta(edge.metadata, values);
   for (const Json* value : values) append_meta_part(key, value);
-  return key;
+  return id_text_size;
 }
 
-void GraphBuilder::key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const {
-  write_key_prefix(key, spec.source_id, type, spec.target_id, spec.transform_expr, spec.condition);
+std::size_t GraphBuilder::key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const {
+  LineageEdge::write_id_text(key, spec.source_id, type, spec.target_id, spec.transform_expr,
+                             spec.condition);
+  std::size_t id_text_size = key.size();
   // The merged metadata's values: the call's, else the branch's, else the statement's.
   KeyMetaValues values{};
   take_key_meta(spec.metadata, values);
   take_key_meta(branch_meta, values);
   take_key_meta(statement_meta, values);
   for (const Json* value : values) append_meta_part(key, value);
+  return id_text_size;
 }
 
 LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   EdgeType type = spec.type.value_or(EdgeType::DIRECT);
-  key_of(spec, type, key_buffer_);
+  std::size_t id_text_size = key_of(spec, type, key_buffer_);
   EdgeKeyIndex::Hash hash = EdgeKeyIndex::hash_of(key_buffer_);
   if (LineageEdge* existing = edge_index_.find(key_buffer_, hash)) {
     if (!recorders_.empty()) record(*existing);
@@ -100,18 +85,19 @@ LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
   RecordMetadata metadata = spec.metadata.is_object() && !spec.metadata.empty()
                                 ? RecordMetadata(merged_edge_metadata(spec.metadata))
                                 : statement_edge_metadata();
-  // Built straight into the graph's argument: an edge is moved twice on its way into the list.
-  LineageEdge& stored =
-      graph_.add_edge(LineageEdge::create({.source_id = std::move(spec.source_id),
-                                           .target_id = std::move(spec.target_id),
-                                           .type = type,
-                                           .transform_expr = std::move(spec.transform_expr),
-                                           .sql_start = spec.sql_start,
-                                           .sql_end = spec.sql_end,
-                                           .condition = std::move(spec.condition),
-                                           .metadata = std::move(metadata)}));
-  // The list indexes catch up when next asked, so that runs that never ask do not pay for them.
-  edge_index_.insert_or_assign(key_buffer_, hash, &stored);
+  // Built in its place in the list rather than moved there.
+  LineageEdge& stored = graph_.edges.emplace_back();
+  stored.id = LineageEdge::id_of_text(std::string_view(key_buffer_).substr(0, id_text_size));
+  stored.source_id = std::move(spec.source_id);
+  stored.target_id = std::move(spec.target_id);
+  stored.type = type;
+  stored.transform_expr = std::move(spec.transform_expr);
+  stored.sql_start = spec.sql_start;
+  stored.sql_end = spec.sql_end;
+  stored.condition = std::move(spec.condition);
+  stored.metadata = std::move(metadata);
+  edge_index_.insert_or_assign(hash, &stored);
+  file_new_edge();
   if (!recorders_.empty()) record(stored);
   return stored;
 }

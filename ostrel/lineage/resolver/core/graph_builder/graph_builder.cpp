@@ -15,7 +15,10 @@ void GraphBuilder::index_graph() {
   external_nodes_.clear();
   external_by_fqn_.clear();
   for (LineageNode& node : graph_.nodes) node_index_.insert_or_assign(node.fqn, &node);
-  for (LineageEdge& edge : graph_.edges) edge_index_.insert_or_assign(_edge_key(edge), &edge);
+  for (LineageEdge& edge : graph_.edges) {
+    write_edge_key(edge, key_buffer_);
+    edge_index_.insert_or_assign(key_buffer_, &edge);
+  }
   seen_nodes_ = graph_.nodes.size();
   reset_lists();
 }

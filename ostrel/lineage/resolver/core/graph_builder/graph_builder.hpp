@@ -171,13 +171,15 @@ class GraphBuilder {
   static void _update_existing_node(LineageNode& node, const NodeSpec& spec);
   // Builds, appends and returns the node of a spec whose fqn is not in the graph yet.
   LineageNode& append_new_node(NodeSpec spec);
-  static std::string _edge_key(const LineageEdge& edge);
+  // Overwrites `key` with the edge's key; returns the length of its leading id text.
+  static std::size_t write_edge_key(const LineageEdge& edge, std::string& key);
   // statement_meta, then branch_meta, then `own`, later ones winning.
   Json merged_edge_metadata(const Json& own) const;
   // The merge of the statement's and the branch's facts, one value for all edges that bring none.
   const RecordMetadata& statement_edge_metadata();
-  // Writes into `key` the key `add_edge` would give the EdgeSpec's edge, without building it.
-  void key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const;
+  // Writes into `key` the key `add_edge` would give the EdgeSpec's edge, without building it;
+  // returns the length of its leading id text.
+  std::size_t key_of(const EdgeSpec& spec, EdgeType type, std::string& key) const;
 
   void index_graph();
   // Nodes that reached the graph's list other than through the builder since it last looked.
@@ -186,6 +188,11 @@ class GraphBuilder {
   LineageNode* scan_external_nodes(std::string_view fqn) const;
   void record(LineageNode& node);
   void record(LineageEdge& edge);
+  // Files the edge just appended by the builder into the edge indexes already in use.
+  void file_new_edge();
+  // Marks the edge removed and counts it, leaving its key to the caller; false when it already
+  // was removed.
+  bool mark_edge_removed(LineageEdge& edge);
 
   LineageGraph& graph_;
   const ResolutionContext& context_;

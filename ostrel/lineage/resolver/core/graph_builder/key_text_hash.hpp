@@ -65,8 +65,9 @@ inline std::uint64_t hash_key_text(std::string_view text) {
 }
 
 // Two independent 64-bit hashes of a key text, taken in one pass. Tables that keep no copy of
-// their keys take equal fingerprints for equal keys: among the few million keys of a run, two
-// different ones agree in all 128 bits with a chance far below that of a memory fault.
+// their keys take equal fingerprints for equal keys: the key index keeps and compares 80 of the
+// bits, and among the few million keys of a run two different ones agree in them with a chance
+// far below that of a memory fault.
 struct KeyFingerprint {
   std::uint64_t hash = 0;   // places the key
   std::uint64_t check = 0;  // tells keys of one hash apart

@@ -52,6 +52,10 @@ class ListIndex {
     for (; seen_ < ordinals.seen(); ++seen_) file(list[seen_]);
   }
 
+  // Whether the index was asked since its last reset and has filed exactly the first `count`
+  // entries of its list.
+  bool in_use_with(std::size_t count) const { return seen_ != 0 && seen_ == count; }
+
   // Files `entry` under its current text, in list order, unless it is filed there already.
   void refile(Entry& entry, const ListOrdinals<Entry>& ordinals) {
     std::optional<std::size_t> ordinal = ordinals.of(entry);
@@ -72,6 +76,7 @@ class ListIndex {
     std::vector<Entry*> found;
     auto bucket = buckets_.find(hash_key_text(key));
     if (bucket == buckets_.end()) return found;
+    found.reserve(bucket->second.size());
     for (Entry* filed : bucket->second) {
       auto current = KeyOf{}(*filed);
       if (current && *current == key && keep(*filed)) found.push_back(filed);

@@ -75,21 +75,35 @@ std::vector<LineageEdge*> GraphBuilder::edges_of_type(EdgeType type) const {
                              [this](const LineageEdge& edge) { return !is_removed(edge); });
 }
 
+void GraphBuilder::file_new_edge() {
+  // Filed now, while its texts are in cache, it lands where catching up would put it; indexes
+  // not in use still pay nothing.
+  std::size_t before = graph_.edges.size() - 1;
+  bool by_source = edges_by_source_.in_use_with(before);
+  bool by_target = edges_by_target_.in_use_with(before);
+  if (!by_source && !by_target) return;
+  edge_ordinals_.catch_up(graph_.edges);
+  if (by_source) edges_by_source_.catch_up(graph_.edges, edge_ordinals_);
+  if (by_target) edges_by_target_.catch_up(graph_.edges, edge_ordinals_);
+}
+
 LineageEdge& GraphBuilder::repoint_edge(LineageEdge& edge, std::string source_id,
                                         std::string target_id, EdgeIdRule id_rule) {
-  edge_index_.erase_if_holds(_edge_key(edge), &edge);
+  write_edge_key(edge, key_buffer_);
+  edge_index_.erase_if_holds(key_buffer_, &edge);
   edge.source_id = std::move(source_id);
   edge.target_id = std::move(target_id);
+  std::size_t id_text_size = write_edge_key(edge, key_buffer_);
   if (id_rule == EdgeIdRule::REBUILD) {
-    edge.id = LineageEdge::derive_id(edge.source_id, edge.type, edge.target_id, edge.transform_expr,
-                                     edge.condition.view());
+    edge.id = LineageEdge::id_of_text(std::string_view(key_buffer_).substr(0, id_text_size));
   }
-  std::string key = _edge_key(edge);
-  if (LineageEdge* existing = edge_index_.find(key); existing != nullptr && existing != &edge) {
-    remove_edge(edge);
+  EdgeKeyIndex::Hash hash = EdgeKeyIndex::hash_of(key_buffer_);
+  if (LineageEdge* existing = edge_index_.find(hash); existing != nullptr && existing != &edge) {
+    // Its old key left the index above and its new one holds `existing`.
+    mark_edge_removed(edge);
     return *existing;
   }
-  edge_index_.insert_or_assign(key, &edge);
+  edge_index_.insert_or_assign(hash, &edge);
   edges_by_source_.refile(edge, edge_ordinals_);
   edges_by_target_.refile(edge, edge_ordinals_);
   return edge;

@@ -15,12 +15,15 @@ bool is_container_type(NodeType type) {
          type == NodeType::TEMP_TABLE;
 }
 
+// The non-empty ones of database, schema, table and name, dot-joined.
 std::string default_fqn(const NodeSpec& spec) {
-  std::vector<std::string> parts;
+  std::string fqn;
   for (const std::string* part : {&spec.database, &spec.schema_name, &spec.table, &spec.name}) {
-    if (!part->empty()) parts.push_back(*part);
+    if (part->empty()) continue;
+    if (!fqn.empty()) fqn += '.';
+    fqn += *part;
   }
-  return parts.empty() ? spec.name : text::join(parts, ".");
+  return fqn;
 }
 
 // Bit n is set when a system schema name is n bytes long: most parts are ruled out by length.
@@ -126,28 +129,36 @@ LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
   RecordMetadata metadata;
   if (spec.metadata.is_object()) metadata = std::move(spec.metadata);
   absorb_external_nodes();
-  // Built straight into the graph's argument: a node is moved twice on its way into the list.
-  LineageNode& stored = graph_.add_node(LineageNode::create({
-      .type = spec.type,
-      .name = std::move(spec.name),
-      .fqn = std::move(spec.fqn),
-      .table = std::move(spec.table),
-      .schema_name = std::move(spec.schema_name),
-      .database = std::move(spec.database),
-      .confidence = spec.confidence,
-      .parent_id = std::move(spec.parent_id),
-      .data_type = std::move(spec.data_type),
-      .direction = std::move(spec.direction),
-      .is_nullable = spec.is_nullable,
-      .is_primary_key = spec.is_primary_key,
-      .is_foreign_key = spec.is_foreign_key,
-      .is_distribution_key = spec.is_distribution_key,
-      .is_partition_key = spec.is_partition_key,
-      .default_value = std::move(spec.default_value),
-      .ordinal = spec.ordinal,
-      .description = std::move(spec.description),
-      .metadata = std::move(metadata),
-  }));
+  // Built in its place in the list rather than moved there; a node that fails validation is
+  // taken out again.
+  LineageNode& stored = graph_.nodes.emplace_back();
+  stored.type = spec.type;
+  stored.name = std::move(spec.name);
+  stored.fqn = std::move(spec.fqn);
+  stored.table = std::move(spec.table);
+  stored.schema_name = std::move(spec.schema_name);
+  stored.database = std::move(spec.database);
+  stored.confidence = spec.confidence;
+  stored.parent_id = std::move(spec.parent_id);
+  stored.data_type = std::move(spec.data_type);
+  stored.direction = std::move(spec.direction);
+  stored.is_nullable = spec.is_nullable;
+  stored.is_primary_key = spec.is_primary_key;
+  stored.is_foreign_key = spec.is_foreign_key;
+  stored.is_distribution_key = spec.is_distribution_key;
+  stored.is_partition_key = spec.is_partition_key;
+  stored.default_value = std::move(spec.default_value);
+  stored.ordinal = spec.ordinal;
+  stored.description = std::move(spec.description);
+  stored.metadata = std::move(metadata);
+  try {
+    stored.validate();
+  } catch (...) {
+    graph_.nodes.pop_back();
+    throw;
+  }
+  // The fqn was completed from the parts above, as creating the node would; the id is the fqn.
+  stored.id = stored.fqn;
   seen_nodes_ = graph_.nodes.size();
   return stored;
 }

@@ -63,15 +63,21 @@ void GraphBuilder::remove_node(LineageNode& node) {
 }
 
 void GraphBuilder::remove_edge(LineageEdge& edge) {
+  if (!mark_edge_removed(edge)) return;
+  write_edge_key(edge, key_buffer_);
+  edge_index_.erase_if_holds(key_buffer_, &edge);
+}
+
+bool GraphBuilder::mark_edge_removed(LineageEdge& edge) {
   ListMark& mark = edge.list_mark;
-  if (mark.removed) return;
+  if (mark.removed) return false;
   if (mark.detached) {
     mark.detached = false;
     --detached_edge_count_;
   }
   mark.removed = true;
   ++removed_edge_count_;
-  edge_index_.erase_if_holds(_edge_key(edge), &edge);
+  return true;
 }
 
 void GraphBuilder::detach_edge(LineageEdge& edge) {

@@ -1,7 +1,9 @@
 #pragma once
 // An index from text keys to entries of the graph. A run files up to millions of long keys (ids
-// and edge keys), so the table keeps no copy of them: each slot holds the key's fingerprint and
-// its entry, and the table is open-addressed, so that a probe touches one slot.
+// and edge keys), so the table keeps no copy of them: each slot holds what it keeps of the key's
+// fingerprint and its entry, 16 bytes, and the table is open-addressed, so that a probe touches
+// one slot.
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -24,7 +26,7 @@ class TextKeyIndex {
   Entry* find(Hash hash) const {
     if (slots_.empty()) return nullptr;
     const Slot& slot = slots_[probe(hash)];
-    return holds(slot, hash) ? slot.entry : nullptr;
+    return holds(slot, hash) ? entry_of(slot) : nullptr;
   }
 
   bool contains(std::string_view key) const { return find(key) != nullptr; }
@@ -37,14 +39,11 @@ class TextKeyIndex {
     insert_or_assign(hash, entry);
   }
   void insert_or_assign(Hash hash, Entry* entry) {
+    assert((address_of(entry) & ~kAddressMask) == 0);
     if ((used_ + 1) * 10 >= slots_.size() * 7) grow();
     Slot& slot = slots_[probe(hash)];
-    if (holds(slot, hash)) {
-      slot.entry = entry;
-      return;
-    }
-    if (slot.entry == nullptr) ++used_;
-    slot = Slot{hash, entry};
+    if (slot.filed == 0) ++used_;
+    slot = Slot{hash.check, tag_of(hash) | address_of(entry)};
   }
 
   // Drops the entry of `key` when it holds `entry`.
@@ -52,7 +51,7 @@ class TextKeyIndex {
     if (slots_.empty()) return;
     Hash hash = hash_of(key);
     Slot& slot = slots_[probe(hash)];
-    if (holds(slot, hash) && slot.entry == entry) slot.entry = erased();
+    if (holds(slot, hash) && entry_of(slot) == entry) slot.filed = kErased;
   }
 
   // Drops the entry of `key`, whatever it holds.
@@ -60,7 +59,7 @@ class TextKeyIndex {
     if (slots_.empty()) return;
     Hash hash = hash_of(key);
     Slot& slot = slots_[probe(hash)];
-    if (holds(slot, hash)) slot.entry = erased();
+    if (holds(slot, hash)) slot.filed = kErased;
   }
 
   void clear() {
@@ -68,37 +67,52 @@ class TextKeyIndex {
     used_ = 0;
   }
 
-  // Every live entry with the fingerprint of its key.
+  // Every live entry with what the table keeps of its key's fingerprint: passed to
+  // `insert_or_assign` or `find`, it stands for the key as the whole fingerprint does.
   void for_each(const std::function<void(Hash, Entry*)>& visit) const {
     for (const Slot& slot : slots_) {
-      if (is_live(slot)) visit(slot.key, slot.entry);
+      if (is_live(slot)) visit(Hash{slot.filed & ~kAddressMask, slot.check}, entry_of(slot));
     }
   }
 
  private:
-  struct Slot {
-    Hash key{};
-    Entry* entry = nullptr;  // null: never used; erased(): a removed entry
-  };
+  // User-space addresses leave the top bits of a pointer unused; they carry the top bits of the
+  // fingerprint's hash. The check places a key, so that growing needs nothing more, and check
+  // and tag together tell keys apart.
+  static constexpr int kAddressBits = 48;
+  static constexpr std::uint64_t kAddressMask = (std::uint64_t{1} << kAddressBits) - 1;
+  static_assert(sizeof(Entry*) == sizeof(std::uint64_t));
 
-  // The mark of an erased slot: an address no entry has.
-  static Entry* erased() {
-    static const char mark = 0;
-    return reinterpret_cast<Entry*>(const_cast<char*>(&mark));
+  struct Slot {
+    std::uint64_t check = 0;
+    std::uint64_t filed = 0;  // tag and address; 0: never used; kErased: a removed entry
+  };
+  // No entry lives at address 1.
+  static constexpr std::uint64_t kErased = 1;
+
+  static std::uint64_t tag_of(Hash hash) { return hash.hash & ~kAddressMask; }
+  static std::uint64_t address_of(const Entry* entry) {
+    return reinterpret_cast<std::uintptr_t>(entry);
   }
-  static bool is_live(const Slot& slot) { return slot.entry != nullptr && slot.entry != erased(); }
-  static bool holds(const Slot& slot, Hash hash) { return is_live(slot) && slot.key == hash; }
+  static Entry* entry_of(const Slot& slot) {
+    return reinterpret_cast<Entry*>(static_cast<std::uintptr_t>(slot.filed & kAddressMask));
+  }
+  static bool is_live(const Slot& slot) { return slot.filed > kErased; }
+  static bool same_key(const Slot& slot, Hash hash) {
+    return slot.check == hash.check && (slot.filed & ~kAddressMask) == tag_of(hash);
+  }
+  static bool holds(const Slot& slot, Hash hash) { return is_live(slot) && same_key(slot, hash); }
 
   // The slot holding `hash`, else the first free one of its probe sequence.
   std::size_t probe(Hash hash) const {
     std::size_t mask = slots_.size() - 1;
     std::size_t free_slot = SIZE_MAX;
-    for (std::size_t i = hash.hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash.check & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
-      if (slot.entry == nullptr) return free_slot == SIZE_MAX ? i : free_slot;
-      if (slot.entry == erased()) {
+      if (slot.filed == 0) return free_slot == SIZE_MAX ? i : free_slot;
+      if (slot.filed == kErased) {
         if (free_slot == SIZE_MAX) free_slot = i;
-      } else if (slot.key == hash) {
+      } else if (same_key(slot, hash)) {
         return i;
       }
     }
@@ -111,8 +125,8 @@ class TextKeyIndex {
     std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (!is_live(slot)) continue;
-      std::size_t i = slot.key.hash & mask;
-      while (slots_[i].entry != nullptr) i = (i + 1) & mask;
+      std::size_t i = slot.check & mask;
+      while (slots_[i].filed != 0) i = (i + 1) & mask;
       slots_[i] = slot;
       ++used_;
     }
