@@ -90,7 +90,7 @@ struct Container {
 class TreeBuild {
  public:
   TreeBuild(const LineageGraph& graph, const parser::NormalizedAST& ast)
-      : graph_(graph), ast_(ast), index_(graph, ast) {
+      : graph_(graph), ast_(ast) {
     std::string dialect = ast.dialect.empty() ? graph.dialect : ast.dialect;
     if (const auto* hierarchy = catalog::providers::get_hierarchy(dialect)) {
       has_db_ = hierarchy->has_database();
@@ -109,6 +109,12 @@ class TreeBuild {
     collect_graph_objects();
     collect_star_tables();
     collect_subprograms();
+    // Only the graph's own objects have children among its nodes.
+    std::vector<std::string> object_keys;
+    for (const Container& container : containers_) {
+      if (container.obj_node != nullptr) object_keys.push_back(text::lower(container.obj_fqn));
+    }
+    index_.emplace(graph_, ast_, object_keys);
     for (const Container& container : containers_) place(container);
     add_defined_servers();
     add_defined_databases();
@@ -271,8 +277,8 @@ class TreeBuild {
                             .name = container.obj_name,
                             .fqn = container.obj_fqn,
                             .properties = _build_properties(container.obj_node)};
-    if (container.obj_node != nullptr) _attach_children(index_, object, container.obj_fqn);
-    _attach_subprogram_children(index_, object, container.obj_fqn);
+    if (container.obj_node != nullptr) _attach_children(*index_, object, container.obj_fqn);
+    _attach_subprogram_children(*index_, object, container.obj_fqn);
     parent.node.children.push_back(std::move(object));
   }
 
@@ -320,7 +326,7 @@ class TreeBuild {
 
   const LineageGraph& graph_;
   const parser::NormalizedAST& ast_;
-  TreeChildIndex index_;
+  std::optional<TreeChildIndex> index_;  // filed once the objects are known
   bool has_db_ = true;
   bool has_schema_ = false;
   OrderedMap<Json> server_defs_;
