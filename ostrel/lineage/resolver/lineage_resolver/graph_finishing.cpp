@@ -56,14 +56,25 @@ bool is_real_column(const LineageNode& node) {
          !node.name.starts_with("__col_");
 }
 
+bool is_placeholder_candidate(const LineageNode& node) {
+  return node.type == NodeType::COLUMN && !node.table.empty() && !node.table.starts_with("__");
+}
+
 void merge_placeholders(RunState& run) {
+  // Most graphs have no placeholder: one look at each column settles it, with nothing filed.
+  bool any_placeholder =
+      std::any_of(run.graph.nodes.begin(), run.graph.nodes.end(), [&](const LineageNode& node) {
+        return !run.builder.is_removed(node) && is_placeholder_candidate(node) &&
+               placeholder_position(node).has_value();
+      });
+  if (!any_placeholder) return;
   struct TableColumns {
     std::vector<LineageNode*> real;
     std::vector<std::pair<std::size_t, LineageNode*>> placeholders;
   };
   std::unordered_map<std::string, TableColumns> tables;
   for_each_live_node(run, [&](LineageNode& node) {
-    if (node.type != NodeType::COLUMN || node.table.empty() || node.table.starts_with("__")) return;
+    if (!is_placeholder_candidate(node)) return;
     if (std::optional<std::size_t> position = placeholder_position(node)) {
       tables[node.table].placeholders.emplace_back(*position, &node);
     } else if (is_real_column(node)) {

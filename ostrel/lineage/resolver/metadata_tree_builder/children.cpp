@@ -110,18 +110,12 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
 TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::NormalizedAST& ast,
                                const std::vector<std::string>& object_keys)
     : graph(graph_) {
-  for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
-    const LineageNode& node = graph.nodes[position];
-    if (!node.metadata.empty() && has_declared_columns_mark(node)) {
-      marked_fqns_.try_emplace(node.fqn, position);
-    }
-  }
   FlatSet<std::string_view> keys;
   for (const std::string& key : object_keys) keys.insert(lowered_copies_.emplace_back(key));
   // The objects' children, then theirs, until a level has none: most trees stop at the first.
-  std::vector<std::size_t> filed = file_children_of(keys, {.note_parent_keys = true});
+  std::vector<std::size_t> filed = file_children_of(keys, {.survey = true});
   for (keys = keys_with_children(filed); !keys.empty(); keys = keys_with_children(filed)) {
-    filed = file_children_of(keys, {.note_parent_keys = false});
+    filed = file_children_of(keys, {.survey = false});
   }
   if (ast.extra.subprograms && ast.extra.subprograms->is_array()) {
     for (const Json& record : *ast.extra.subprograms) {
@@ -147,12 +141,12 @@ std::vector<std::size_t> TreeChildIndex::file_children_of(const FlatSet<std::str
   std::string parent_scratch;
   std::string table_scratch;
   auto lower_into = [&](std::string_view text, std::string& scratch) -> std::string_view {
-    if (pass.note_parent_keys || text::is_lower_ascii(text)) return lowered(text);
+    if (pass.survey || text::is_lower_ascii(text)) return lowered(text);
     scratch = text::lower(text);
     return scratch;
   };
   auto note = [&](std::string_view key) {
-    if (pass.note_parent_keys) parent_keys_.insert(key);
+    if (pass.survey) parent_keys_.insert(key);
   };
 
   std::vector<std::size_t> filed;
@@ -161,6 +155,9 @@ std::vector<std::size_t> TreeChildIndex::file_children_of(const FlatSet<std::str
   std::vector<std::size_t>* last_parent_list = nullptr;
   for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
     const LineageNode& node = graph.nodes[position];
+    if (pass.survey && !node.metadata.empty() && has_declared_columns_mark(node)) {
+      marked_fqns_.try_emplace(node.fqn, position);
+    }
     if (!is_child_type(node.type)) continue;
     // Columns of one object mostly follow one another, and a column's table is mostly its
     // parent: both reuse the text lowered last.

@@ -62,8 +62,9 @@ class TreeChildIndex {
 
  private:
   struct FilingPass {
-    // The first pass also notes every parent and table key of a child-type node.
-    bool note_parent_keys = false;
+    // The first pass also surveys the graph: every parent and table key of a child-type node,
+    // and the nodes that carry a declared-columns mark.
+    bool survey = false;
   };
   // One pass over the graph filing the children of `keys`; returns the positions filed.
   std::vector<std::size_t> file_children_of(const FlatSet<std::string_view>& keys, FilingPass pass);
