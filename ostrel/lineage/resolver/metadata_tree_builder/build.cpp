@@ -106,8 +106,7 @@ class TreeBuild {
   }
 
   std::vector<MetadataTreeNode> run() {
-    collect_graph_objects();
-    collect_star_tables();
+    collect_star_tables(collect_graph_objects());
     collect_subprograms();
     // Only the graph's own objects have children among its nodes.
     std::vector<std::string> object_keys;
@@ -133,8 +132,15 @@ class TreeBuild {
 
   bool take_key(const std::string& key) { return seen_fqns_.insert(key).second; }
 
-  void collect_graph_objects() {
+  // The graph's objects; returns the star columns met on the way, so that no second look at
+  // every node is needed for them.
+  std::vector<const LineageNode*> collect_graph_objects() {
+    std::vector<const LineageNode*> star_columns;
     for (const LineageNode& node : graph_.nodes) {
+      if (node.type == NodeType::COLUMN && node.name == "*" && node.parent_id &&
+          !node.parent_id->starts_with("__")) {
+        star_columns.push_back(&node);
+      }
       if (!is_container_type(node.type)) continue;
       std::string upper_name = text::upper(node.name);
       if (node.type == NodeType::TABLE && (upper_name == "OLD" || upper_name == "NEW") &&
@@ -145,10 +151,11 @@ class TreeBuild {
       auto [db_name, schema_name] = _effective_db_schema(node, has_db_, has_schema_);
       containers_.push_back({db_name, schema_name, node.fqn, node.type, node.name, &node});
     }
+    return star_columns;
   }
 
   // Tables the graph knows only through a star column.
-  void collect_star_tables() {
+  void collect_star_tables(const std::vector<const LineageNode*>& star_columns) {
     // The graph's sources are filed only once a star column needs them; most graphs have none.
     std::optional<std::set<std::string>> known_sources;
     auto file_known_sources = [&] {
@@ -160,9 +167,8 @@ class TreeBuild {
         }
       }
     };
-    for (const LineageNode& node : graph_.nodes) {
-      if (node.type != NodeType::COLUMN || node.name != "*") continue;
-      if (!node.parent_id || node.parent_id->starts_with("__")) continue;
+    for (const LineageNode* star : star_columns) {
+      const LineageNode& node = *star;
       std::string key = text::lower(*node.parent_id);
       if (seen_fqns_.contains(key)) continue;
       if (!known_sources) file_known_sources();
