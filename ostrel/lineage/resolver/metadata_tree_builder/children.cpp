@@ -134,19 +134,20 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
 std::vector<std::size_t> TreeChildIndex::file_children_of(const FlatSet<std::string_view>& keys,
                                                           FilingPass pass) {
   for (std::string_view key : keys) children_.try_emplace(key);
+  // The list of a key asked for; any other key is noted by its hash in the first pass.
   auto list_of = [&](std::string_view key) -> std::vector<std::size_t>* {
-    return keys.contains(key) ? &children_.find(key).value() : nullptr;
+    const std::size_t hash = TextHash{}(key);
+    if (keys.contains(key, hash)) return &children_.find(key, hash).value();
+    if (pass.survey) parent_key_hashes_.insert(hash);
+    return nullptr;
   };
-  // The first pass keeps every key it lowers; a later one lowers only to look up, into scratch.
+  // Texts are lowered only to look them up: the keys kept are the ones asked for.
   std::string parent_scratch;
   std::string table_scratch;
-  auto lower_into = [&](std::string_view text, std::string& scratch) -> std::string_view {
-    if (pass.survey || text::is_lower_ascii(text)) return lowered(text);
+  auto lower_into = [](std::string_view text, std::string& scratch) -> std::string_view {
+    if (text::is_lower_ascii(text)) return text;
     scratch = text::lower(text);
     return scratch;
-  };
-  auto note = [&](std::string_view key) {
-    if (pass.survey) parent_keys_.insert(key);
   };
 
   std::vector<std::size_t> filed;
@@ -167,24 +168,19 @@ std::vector<std::size_t> TreeChildIndex::file_children_of(const FlatSet<std::str
       if (!last_parent || *last_parent != *node.parent_id) {
         last_parent = &*node.parent_id;
         last_parent_lowered = lower_into(*node.parent_id, parent_scratch);
-        note(last_parent_lowered);
         last_parent_list = list_of(last_parent_lowered);
       }
       parent = last_parent_lowered;
       parent_list = last_parent_list;
     } else {
       last_parent = nullptr;
-      note(parent);
       parent_list = list_of(parent);
     }
     std::string_view table = node.parent_id && node.table == *node.parent_id
                                  ? parent
                                  : lower_into(node.table, table_scratch);
     std::vector<std::size_t>* table_list = nullptr;
-    if (table != parent) {
-      note(table);
-      table_list = list_of(table);
-    }
+    if (table != parent) table_list = list_of(table);
     if (parent_list != nullptr) parent_list->push_back(position);
     if (table_list != nullptr) table_list->push_back(position);
     if (parent_list != nullptr || table_list != nullptr) filed.push_back(position);
@@ -200,7 +196,10 @@ FlatSet<std::string_view> TreeChildIndex::keys_with_children(
     const LineageNode& node = graph.nodes[position];
     std::string_view text = node.fqn.empty() ? node.id : node.fqn;
     std::string_view key = text::is_lower_ascii(text) ? text : (scratch = text::lower(text));
-    if (!parent_keys_.contains(key) || children_.contains(key) || keys.contains(key)) continue;
+    if (!parent_key_hashes_.contains(TextHash{}(key)) || children_.contains(key) ||
+        keys.contains(key)) {
+      continue;
+    }
     keys.insert(lowered(text));
   }
   return keys;

@@ -62,7 +62,7 @@ class TreeChildIndex {
 
  private:
   struct FilingPass {
-    // The first pass also surveys the graph: every parent and table key of a child-type node,
+    // The first pass also surveys the graph: the parent and table keys of child-type nodes,
     // and the nodes that carry a declared-columns mark.
     bool survey = false;
   };
@@ -77,8 +77,10 @@ class TreeChildIndex {
   // Keys are views into the graph's texts or into `lowered_copies_`, which only grows.
   mutable std::deque<std::string> lowered_copies_;
   FlatMap<std::string_view, std::vector<std::size_t>> children_;
-  // Every lower-cased parent_id and table of a child-type node, filled by the first pass.
-  FlatSet<std::string_view> parent_keys_;
+  // Hashes of the lower-cased parent_ids and tables of child-type nodes that were not asked
+  // for, filled by the first pass. A key that only shares a hash costs one more pass, which
+  // finds nothing for it.
+  FlatSet<std::size_t, std::hash<std::size_t>> parent_key_hashes_;
   // Fqns of nodes carrying a declared-columns mark, with the position of the first such node;
   // most graphs have none.
   FlatMap<std::string_view, std::size_t> marked_fqns_;
