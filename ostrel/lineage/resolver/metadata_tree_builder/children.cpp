@@ -20,13 +20,15 @@ std::string node_key(const LineageNode& node) {
   return text::lower(node.fqn.empty() ? node.id : node.fqn);
 }
 
-bool is_true(const Json& metadata, const char* key) {
-  auto found = metadata.find(key);
-  return found != metadata.end() && found->is_boolean() && found->get<bool>();
-}
-
 bool has_declared_columns_mark(const LineageNode& node) {
-  return is_true(node.metadata, "_from_ddl") || is_true(node.metadata, "_star_expanded");
+  // One look at each entry: most nodes that have metadata have several entries, and neither mark.
+  for (const auto& [key, value] : node.metadata.json().items()) {
+    if ((key == "_from_ddl" || key == "_star_expanded") && value.is_boolean() &&
+        value.get<bool>()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
@@ -154,8 +156,10 @@ std::vector<std::size_t> TreeChildIndex::file_children_of(const FlatSet<std::str
   const std::string* last_parent = nullptr;
   std::string_view last_parent_lowered;
   std::vector<std::size_t>* last_parent_list = nullptr;
-  for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
-    const LineageNode& node = graph.nodes[position];
+  std::size_t position = 0;
+  // Walked by iterator: indexing a deque of records this large costs a division per step.
+  for (auto at = graph.nodes.begin(); at != graph.nodes.end(); ++at, ++position) {
+    const LineageNode& node = *at;
     if (pass.survey && !node.metadata.empty() && has_declared_columns_mark(node)) {
       marked_fqns_.try_emplace(node.fqn, position);
     }
