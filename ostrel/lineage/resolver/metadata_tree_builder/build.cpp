@@ -34,6 +34,12 @@ bool is_container_type(NodeType type) {
   }
 }
 
+// OLD or NEW in any case: a trigger's pseudo table.
+bool is_record_name(std::string_view name) {
+  std::string upper = text::upper(name);
+  return upper == "OLD" || upper == "NEW";
+}
+
 bool is_true(const Json& metadata, const char* key) {
   auto found = metadata.find(key);
   return found != metadata.end() && found->is_boolean() && found->get<bool>();
@@ -142,8 +148,7 @@ class TreeBuild {
         star_columns.push_back(&node);
       }
       if (!is_container_type(node.type)) continue;
-      std::string upper_name = text::upper(node.name);
-      if (node.type == NodeType::TABLE && (upper_name == "OLD" || upper_name == "NEW") &&
+      if (node.type == NodeType::TABLE && is_record_name(node.name) &&
           !is_true(node.metadata, "_from_ddl")) {
         continue;
       }
