@@ -106,6 +106,12 @@ void _infer_one_select(RunState& run, const Expr& select) {
       tables.insert_or_assign(lowered, _table_fqn(*table, run.context));
   }
   if (tables.empty()) return;
+  // Every column is credited to one of these tables: when each has its hint already, the level
+  // adds nothing, as in the many statements that read the same tables again.
+  bool all_hinted = std::all_of(tables.begin(), tables.end(), [&](const auto& entry) {
+    return run.column_hints.contains(_fold(text::lower(entry.second), run.case_folding));
+  });
+  if (all_hinted) return;
   std::optional<std::string> single_table;
   if (tables.size() == 1) single_table = text::lower(tables.begin()->second);
 
@@ -162,6 +168,7 @@ void _extract_column_hints(RunState& run, const NormalizedAST& ast) {
     if (stmt->is(exp::Insert)) {
       HintInsertTarget target = _extract_insert_target(*stmt, run.context);
       if (target.fqn.empty() || target.columns.empty()) continue;
+      if (run.column_hints.contains(_fold(target.fqn, run.case_folding))) continue;  // first wins
       std::vector<std::string> names;
       for (const Expr* column : target.columns) {
         if (column != nullptr) names.emplace_back(column->name());

@@ -56,14 +56,86 @@ bool is_real_column(const LineageNode& node) {
          !node.name.starts_with("__col_");
 }
 
-void merge_placeholders(RunState& run) {
+bool is_placeholder_candidate(const LineageNode& node) {
+  return node.type == NodeType::COLUMN && !node.table.empty() && !node.table.starts_with("__");
+}
+
+bool is_record_name(std::string_view name) {
+  // ASCII text upper-cases letter by letter, so it needs no case mapping.
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    auto spells = [&](std::string_view word) {
+      return std::equal(name.begin(), name.end(), word.begin(), word.end(), [](char c, char w) {
+        return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == w;
+      });
+    };
+    return spells("OLD") || spells("NEW");
+  }
+  std::string upper = text::upper(name);
+  return upper == "OLD" || upper == "NEW";
+}
+
+bool is_true(const RecordMetadata& metadata, const char* key) {
+  auto found = metadata.find(key);
+  return found != metadata.end() && found->is_boolean() && found->get<bool>();
+}
+
+// The nodes the closing passes work on, found in one look at every node; most graphs have few
+// or none. Each pass checks that its nodes are still live when it comes to them.
+struct ClosingCandidates {
+  bool has_placeholder = false;
+  std::vector<LineageNode*> key_columns;        // primary-key columns
+  std::vector<LineageNode*> record_columns;     // OLD or NEW columns under a named parent
+  std::vector<LineageNode*> builtin_variables;  // marked built-in
+  std::vector<LineageNode*> record_tables;      // OLD or NEW tables not from DDL
+};
+
+ClosingCandidates find_closing_candidates(RunState& run) {
+  ClosingCandidates found;
+  for_each_live_node(run, [&](LineageNode& node) {
+    switch (node.type) {
+      case NodeType::COLUMN:
+        if (!found.has_placeholder && is_placeholder_candidate(node)) {
+          found.has_placeholder = placeholder_position(node).has_value();
+        }
+        if (node.is_primary_key.value_or(false)) found.key_columns.push_back(&node);
+        if (is_record_name(node.name) && node.parent_id && !node.parent_id->empty() &&
+            !node.parent_id->starts_with("__")) {
+          found.record_columns.push_back(&node);
+        }
+        break;
+      case NodeType::VARIABLE:
+        if (is_true(node.metadata, "builtin")) found.builtin_variables.push_back(&node);
+        break;
+      case NodeType::TABLE:
+        if (is_record_name(node.name) && !is_true(node.metadata, "_from_ddl")) {
+          found.record_tables.push_back(&node);
+        }
+        break;
+      default:
+        break;
+    }
+  });
+  return found;
+}
+
+template <class Visit>
+void for_each_live(RunState& run, const std::vector<LineageNode*>& nodes, Visit&& visit) {
+  for (LineageNode* node : nodes) {
+    if (!run.builder.is_removed(*node)) visit(*node);
+  }
+}
+
+void merge_placeholders(RunState& run, const ClosingCandidates& candidates) {
+  if (!candidates.has_placeholder) return;
   struct TableColumns {
     std::vector<LineageNode*> real;
     std::vector<std::pair<std::size_t, LineageNode*>> placeholders;
   };
   std::unordered_map<std::string, TableColumns> tables;
   for_each_live_node(run, [&](LineageNode& node) {
-    if (node.type != NodeType::COLUMN || node.table.empty() || node.table.starts_with("__")) return;
+    if (!is_placeholder_candidate(node)) return;
     if (std::optional<std::size_t> position = placeholder_position(node)) {
       tables[node.table].placeholders.emplace_back(*position, &node);
     } else if (is_real_column(node)) {
@@ -87,13 +159,10 @@ void merge_placeholders(RunState& run) {
   }
 }
 
-void complete_foreign_keys(RunState& run) {
+void complete_foreign_keys(RunState& run, const ClosingCandidates& candidates) {
   std::unordered_map<std::string, const LineageNode*> first_key_column;
-  for_each_live_node(run, [&](LineageNode& node) {
-    if (node.type == NodeType::COLUMN && node.is_primary_key.value_or(false)) {
-      first_key_column.try_emplace(node.table, &node);
-    }
-  });
+  for_each_live(run, candidates.key_columns,
+                [&](LineageNode& node) { first_key_column.try_emplace(node.table, &node); });
   for (Relation& relation : run.graph.relations) {
     if (relation.type != RelationType::FOREIGN_KEY) continue;
     if (relation.target_id.find('.') != std::string::npos) continue;
@@ -118,27 +187,9 @@ bool has_edge_between(const RunState& run, const std::string& source, const std:
   return false;
 }
 
-bool is_record_name(std::string_view name) {
-  // ASCII text upper-cases letter by letter, so it needs no case mapping.
-  const bool ascii = std::all_of(name.begin(), name.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) {
-    auto spells = [&](std::string_view word) {
-      return std::equal(name.begin(), name.end(), word.begin(), word.end(), [](char c, char w) {
-        return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == w;
-      });
-    };
-    return spells("OLD") || spells("NEW");
-  }
-  std::string upper = text::upper(name);
-  return upper == "OLD" || upper == "NEW";
-}
-
-void fold_function_record_columns(RunState& run) {
+void fold_function_record_columns(RunState& run, const ClosingCandidates& candidates) {
   std::vector<LineageNode*> records;
-  for_each_live_node(run, [&](LineageNode& node) {
-    if (node.type != NodeType::COLUMN || !is_record_name(node.name)) return;
-    if (!node.parent_id || node.parent_id->empty() || node.parent_id->starts_with("__")) return;
+  for_each_live(run, candidates.record_columns, [&](LineageNode& node) {
     const LineageNode* parent = find_node(run, *node.parent_id);
     if (parent != nullptr && parent->type == NodeType::FUNCTION) records.push_back(&node);
   });
@@ -175,11 +226,8 @@ void fold_function_record_columns(RunState& run) {
   }
 }
 
-void drop_unused_builtin_variables(RunState& run) {
-  for_each_live_node(run, [&](LineageNode& node) {
-    if (node.type != NodeType::VARIABLE) return;
-    auto builtin = node.metadata.find("builtin");
-    if (builtin == node.metadata.end() || !builtin->is_boolean() || !builtin->get<bool>()) return;
+void drop_unused_builtin_variables(RunState& run, const ClosingCandidates& candidates) {
+  for_each_live(run, candidates.builtin_variables, [&](LineageNode& node) {
     if (run.builder.edges_from(node.id).empty() && run.builder.edges_to(node.id).empty()) {
       run.builder.remove_node(node);
     }
@@ -188,14 +236,10 @@ void drop_unused_builtin_variables(RunState& run) {
 
 // The OLD and NEW tables a trigger body reads stand for the trigger's own rows: their columns
 // move under the trigger. Without a trigger to move them to, the tables stay.
-void fold_trigger_pseudo_tables(RunState& run) {
+void fold_trigger_pseudo_tables(RunState& run, const ClosingCandidates& candidates) {
   std::vector<LineageNode*> pseudo_tables;
-  for_each_live_node(run, [&](LineageNode& node) {
-    if (node.type != NodeType::TABLE || !is_record_name(node.name)) return;
-    auto from_ddl = node.metadata.find("_from_ddl");
-    if (from_ddl != node.metadata.end() && from_ddl->is_boolean() && from_ddl->get<bool>()) return;
-    pseudo_tables.push_back(&node);
-  });
+  for_each_live(run, candidates.record_tables,
+                [&](LineageNode& node) { pseudo_tables.push_back(&node); });
   if (pseudo_tables.empty()) return;
   const LineageEdge* trigger_edge = nullptr;
   for_each_live_edge(run, [&](LineageEdge& edge) {
@@ -270,11 +314,12 @@ void attach_metadata_tree(RunState& run, const NormalizedAST& ast) {
 void _finish_graph(RunState& run, const NormalizedAST& ast) {
   _resolve_cross_proc_out_edges(run);
   _mark_recursive_containers(run);
-  merge_placeholders(run);
-  complete_foreign_keys(run);
-  fold_function_record_columns(run);
-  drop_unused_builtin_variables(run);
-  fold_trigger_pseudo_tables(run);
+  const ClosingCandidates candidates = find_closing_candidates(run);
+  merge_placeholders(run, candidates);
+  complete_foreign_keys(run, candidates);
+  fold_function_record_columns(run, candidates);
+  drop_unused_builtin_variables(run, candidates);
+  fold_trigger_pseudo_tables(run, candidates);
   tag_dblink_servers(run);
   drop_removed_entries(run);
   attach_metadata_tree(run, ast);

@@ -34,6 +34,12 @@ bool is_container_type(NodeType type) {
   }
 }
 
+// OLD or NEW in any case: a trigger's pseudo table.
+bool is_record_name(std::string_view name) {
+  std::string upper = text::upper(name);
+  return upper == "OLD" || upper == "NEW";
+}
+
 bool is_true(const Json& metadata, const char* key) {
   auto found = metadata.find(key);
   return found != metadata.end() && found->is_boolean() && found->get<bool>();
@@ -90,7 +96,7 @@ struct Container {
 class TreeBuild {
  public:
   TreeBuild(const LineageGraph& graph, const parser::NormalizedAST& ast)
-      : graph_(graph), ast_(ast), index_(graph, ast) {
+      : graph_(graph), ast_(ast) {
     std::string dialect = ast.dialect.empty() ? graph.dialect : ast.dialect;
     if (const auto* hierarchy = catalog::providers::get_hierarchy(dialect)) {
       has_db_ = hierarchy->has_database();
@@ -106,9 +112,14 @@ class TreeBuild {
   }
 
   std::vector<MetadataTreeNode> run() {
-    collect_graph_objects();
-    collect_star_tables();
+    collect_star_tables(collect_graph_objects());
     collect_subprograms();
+    // Only the graph's own objects have children among its nodes.
+    std::vector<std::string> object_keys;
+    for (const Container& container : containers_) {
+      if (container.obj_node != nullptr) object_keys.push_back(text::lower(container.obj_fqn));
+    }
+    index_.emplace(graph_, ast_, object_keys);
     for (const Container& container : containers_) place(container);
     add_defined_servers();
     add_defined_databases();
@@ -127,11 +138,17 @@ class TreeBuild {
 
   bool take_key(const std::string& key) { return seen_fqns_.insert(key).second; }
 
-  void collect_graph_objects() {
+  // The graph's objects; returns the star columns met on the way, so that no second look at
+  // every node is needed for them.
+  std::vector<const LineageNode*> collect_graph_objects() {
+    std::vector<const LineageNode*> star_columns;
     for (const LineageNode& node : graph_.nodes) {
+      if (node.type == NodeType::COLUMN && node.name == "*" && node.parent_id &&
+          !node.parent_id->starts_with("__")) {
+        star_columns.push_back(&node);
+      }
       if (!is_container_type(node.type)) continue;
-      std::string upper_name = text::upper(node.name);
-      if (node.type == NodeType::TABLE && (upper_name == "OLD" || upper_name == "NEW") &&
+      if (node.type == NodeType::TABLE && is_record_name(node.name) &&
           !is_true(node.metadata, "_from_ddl")) {
         continue;
       }
@@ -139,10 +156,11 @@ class TreeBuild {
       auto [db_name, schema_name] = _effective_db_schema(node, has_db_, has_schema_);
       containers_.push_back({db_name, schema_name, node.fqn, node.type, node.name, &node});
     }
+    return star_columns;
   }
 
   // Tables the graph knows only through a star column.
-  void collect_star_tables() {
+  void collect_star_tables(const std::vector<const LineageNode*>& star_columns) {
     // The graph's sources are filed only once a star column needs them; most graphs have none.
     std::optional<std::set<std::string>> known_sources;
     auto file_known_sources = [&] {
@@ -154,9 +172,8 @@ class TreeBuild {
         }
       }
     };
-    for (const LineageNode& node : graph_.nodes) {
-      if (node.type != NodeType::COLUMN || node.name != "*") continue;
-      if (!node.parent_id || node.parent_id->starts_with("__")) continue;
+    for (const LineageNode* star : star_columns) {
+      const LineageNode& node = *star;
       std::string key = text::lower(*node.parent_id);
       if (seen_fqns_.contains(key)) continue;
       if (!known_sources) file_known_sources();
@@ -271,8 +288,8 @@ class TreeBuild {
                             .name = container.obj_name,
                             .fqn = container.obj_fqn,
                             .properties = _build_properties(container.obj_node)};
-    if (container.obj_node != nullptr) _attach_children(index_, object, container.obj_fqn);
-    _attach_subprogram_children(index_, object, container.obj_fqn);
+    if (container.obj_node != nullptr) _attach_children(*index_, object, container.obj_fqn);
+    _attach_subprogram_children(*index_, object, container.obj_fqn);
     parent.node.children.push_back(std::move(object));
   }
 
@@ -320,7 +337,7 @@ class TreeBuild {
 
   const LineageGraph& graph_;
   const parser::NormalizedAST& ast_;
-  TreeChildIndex index_;
+  std::optional<TreeChildIndex> index_;  // filed once the objects are known
   bool has_db_ = true;
   bool has_schema_ = false;
   OrderedMap<Json> server_defs_;

@@ -20,9 +20,15 @@ std::string node_key(const LineageNode& node) {
   return text::lower(node.fqn.empty() ? node.id : node.fqn);
 }
 
-bool is_true(const Json& metadata, const char* key) {
-  auto found = metadata.find(key);
-  return found != metadata.end() && found->is_boolean() && found->get<bool>();
+bool has_declared_columns_mark(const LineageNode& node) {
+  // One look at each entry: most nodes that have metadata have several entries, and neither mark.
+  for (const auto& [key, value] : node.metadata.json().items()) {
+    if ((key == "_from_ddl" || key == "_star_expanded") && value.is_boolean() &&
+        value.get<bool>()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
@@ -48,7 +54,7 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
     std::pair<int, std::string> order{};
   };
   std::vector<Candidate> candidates;
-  const std::vector<std::size_t> positions = index.children_of(parent_key);
+  const std::vector<std::size_t>& positions = index.children_of(parent_key);
   if (positions.empty()) return;  // a leaf: nothing below it to look up
   std::unordered_set<std::string> taken;
   for (std::size_t position : positions) {
@@ -67,9 +73,7 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
     candidates.push_back({.node = &node, .key = std::move(key)});
   }
 
-  const LineageNode* object = index.node_by_fqn(parent_fqn);
-  if (object != nullptr &&
-      (is_true(object->metadata, "_from_ddl") || is_true(object->metadata, "_star_expanded"))) {
+  if (index.has_declared_columns(parent_fqn)) {
     bool has_named_column =
         std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) {
           return c.node->type == NodeType::COLUMN && !is_star_name(c.node->name);
@@ -105,36 +109,15 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
 
 }  // namespace
 
-TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::NormalizedAST& ast)
+TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::NormalizedAST& ast,
+                               const std::vector<std::string>& object_keys)
     : graph(graph_) {
-  by_fqn_.reserve(graph.nodes.size());
-  const std::string* last_parent = nullptr;
-  std::string_view last_parent_lowered;
-  // The positions filed under the last parent; no key joins by_parent_ while it stays the same.
-  std::vector<std::size_t>* last_parent_positions = nullptr;
-  for (std::size_t position = 0; position < graph.nodes.size(); ++position) {
-    const LineageNode& node = graph.nodes[position];
-    by_fqn_.try_emplace(node.fqn, &node);
-    if (!is_child_type(node.type)) continue;
-    // Columns of one object mostly follow one another, and a column's table is mostly its
-    // parent: both reuse the text lowered last.
-    std::string_view parent;
-    if (node.parent_id) {
-      if (!last_parent || *last_parent != *node.parent_id) {
-        last_parent = &*node.parent_id;
-        last_parent_lowered = lowered(*node.parent_id);
-        last_parent_positions = &by_parent_[last_parent_lowered];
-      }
-      parent = last_parent_lowered;
-      last_parent_positions->push_back(position);
-    } else {
-      // The empty key may join by_parent_ here and move the entry held above.
-      last_parent = nullptr;
-      by_parent_[parent].push_back(position);
-    }
-    std::string_view table =
-        node.parent_id && node.table == *node.parent_id ? parent : lowered(node.table);
-    if (table != parent) by_table_[table].push_back(position);
+  FlatSet<std::string_view> keys;
+  for (const std::string& key : object_keys) keys.insert(lowered_copies_.emplace_back(key));
+  // The objects' children, then theirs, until a level has none: most trees stop at the first.
+  std::vector<std::size_t> filed = file_children_of(keys, {.survey = true});
+  for (keys = keys_with_children(filed); !keys.empty(); keys = keys_with_children(filed)) {
+    filed = file_children_of(keys, {.survey = false});
   }
   if (ast.extra.subprograms && ast.extra.subprograms->is_array()) {
     for (const Json& record : *ast.extra.subprograms) {
@@ -148,6 +131,100 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
       variables_[text::lower(owner)].push_back(&entry);
     }
   }
+}
+
+std::vector<std::size_t> TreeChildIndex::file_children_of(const FlatSet<std::string_view>& keys,
+                                                          FilingPass pass) {
+  for (std::string_view key : keys) children_.try_emplace(key);
+  // The list of a key asked for; any other key is noted by its hash in the first pass.
+  auto list_of = [&](std::string_view key) -> std::vector<std::size_t>* {
+    const std::size_t hash = TextHash{}(key);
+    if (keys.contains(key, hash)) return &children_.find(key, hash).value();
+    if (pass.survey) parent_key_hashes_.insert(hash);
+    return nullptr;
+  };
+  // Texts are lowered only to look them up: the keys kept are the ones asked for.
+  std::string parent_scratch;
+  std::string table_scratch;
+  auto lower_into = [](std::string_view text, std::string& scratch) -> std::string_view {
+    if (text::is_lower_ascii(text)) return text;
+    scratch = text::lower(text);
+    return scratch;
+  };
+
+  std::vector<std::size_t> filed;
+  const std::string* last_parent = nullptr;
+  std::string_view last_parent_lowered;
+  std::vector<std::size_t>* last_parent_list = nullptr;
+  std::size_t position = 0;
+  // Walked by iterator: indexing a deque of records this large costs a division per step.
+  for (auto at = graph.nodes.begin(); at != graph.nodes.end(); ++at, ++position) {
+    const LineageNode& node = *at;
+    if (pass.survey && !node.metadata.empty() && has_declared_columns_mark(node)) {
+      marked_fqns_.try_emplace(node.fqn, position);
+    }
+    if (!is_child_type(node.type)) continue;
+    // Columns of one object mostly follow one another, and a column's table is mostly its
+    // parent: both reuse the text lowered last.
+    std::string_view parent;
+    std::vector<std::size_t>* parent_list = nullptr;
+    if (node.parent_id) {
+      if (!last_parent || *last_parent != *node.parent_id) {
+        last_parent = &*node.parent_id;
+        last_parent_lowered = lower_into(*node.parent_id, parent_scratch);
+        last_parent_list = list_of(last_parent_lowered);
+      }
+      parent = last_parent_lowered;
+      parent_list = last_parent_list;
+    } else {
+      last_parent = nullptr;
+      parent_list = list_of(parent);
+    }
+    std::string_view table = node.parent_id && node.table == *node.parent_id
+                                 ? parent
+                                 : lower_into(node.table, table_scratch);
+    std::vector<std::size_t>* table_list = nullptr;
+    if (table != parent) table_list = list_of(table);
+    if (parent_list != nullptr) parent_list->push_back(position);
+    if (table_list != nullptr) table_list->push_back(position);
+    if (parent_list != nullptr || table_list != nullptr) filed.push_back(position);
+  }
+  return filed;
+}
+
+FlatSet<std::string_view> TreeChildIndex::keys_with_children(
+    const std::vector<std::size_t>& filed) {
+  FlatSet<std::string_view> keys;
+  std::string scratch;
+  for (std::size_t position : filed) {
+    const LineageNode& node = graph.nodes[position];
+    std::string_view text = node.fqn.empty() ? node.id : node.fqn;
+    std::string_view key = text::is_lower_ascii(text) ? text : (scratch = text::lower(text));
+    if (!parent_key_hashes_.contains(TextHash{}(key)) || children_.contains(key) ||
+        keys.contains(key)) {
+      continue;
+    }
+    keys.insert(lowered(text));
+  }
+  return keys;
+}
+
+bool TreeChildIndex::has_declared_columns(std::string_view fqn) const {
+  if (!marked_fqns_.contains(fqn)) return false;
+  if (!first_node_marked_) {
+    // The first node of a marked fqn stands at or before the first marked one.
+    std::size_t end = 0;
+    for (const auto& [unused, position] : marked_fqns_) end = std::max(end, position + 1);
+    first_node_marked_.emplace();
+    for (std::size_t position = 0; position < end; ++position) {
+      const LineageNode& node = graph.nodes[position];
+      auto marked = marked_fqns_.find(node.fqn);
+      if (marked == marked_fqns_.end()) continue;
+      first_node_marked_->try_emplace(marked->first, has_declared_columns_mark(node));
+    }
+  }
+  auto first = first_node_marked_->find(fqn);
+  return first != first_node_marked_->end() && first->second;
 }
 
 bool TreeChildIndex::is_child_key(const std::string& key) const {
@@ -166,19 +243,10 @@ std::string_view TreeChildIndex::lowered(std::string_view text) const {
   return lowered_copies_.emplace_back(text::lower(text));
 }
 
-std::vector<std::size_t> TreeChildIndex::children_of(const std::string& key) const {
-  std::vector<std::size_t> positions;
-  if (auto found = by_parent_.find(key); found != by_parent_.end()) positions = found->second;
-  if (auto found = by_table_.find(key); found != by_table_.end()) {
-    positions.insert(positions.end(), found->second.begin(), found->second.end());
-    std::sort(positions.begin(), positions.end());
-  }
-  return positions;
-}
-
-const LineageNode* TreeChildIndex::node_by_fqn(std::string_view fqn) const {
-  auto found = by_fqn_.find(fqn);
-  return found == by_fqn_.end() ? nullptr : found->second;
+const std::vector<std::size_t>& TreeChildIndex::children_of(std::string_view key) const {
+  static const std::vector<std::size_t> none;
+  auto found = children_.find(key);
+  return found == children_.end() ? none : found->second;
 }
 
 const std::vector<const Json*>* TreeChildIndex::subprograms_named(

@@ -40,14 +40,19 @@ std::pair<std::string, std::string> _effective_db_schema(const LineageNode& node
 void _sort_tree(std::vector<MetadataTreeNode>& nodes);
 
 // Child nodes and side-data records of a graph, filed once per tree build so that every object
-// finds its children without scanning the whole graph.
+// finds its children without scanning the whole graph. Only the children the tree asks for are
+// filed: those of the objects named at construction and, level by level, of those children.
 class TreeChildIndex {
  public:
-  TreeChildIndex(const LineageGraph& graph, const parser::NormalizedAST& ast);
+  // `object_keys` are the lower-cased fqns of the objects whose children the tree attaches.
+  TreeChildIndex(const LineageGraph& graph, const parser::NormalizedAST& ast,
+                 const std::vector<std::string>& object_keys);
 
-  // Graph positions of child-type nodes whose lower-cased parent_id or table is `key`.
-  std::vector<std::size_t> children_of(const std::string& key) const;
-  const LineageNode* node_by_fqn(std::string_view fqn) const;
+  // Graph positions, in graph order, of child-type nodes whose lower-cased parent_id or table is
+  // `key`: the key of an object named at construction or of a child this index returned.
+  const std::vector<std::size_t>& children_of(std::string_view key) const;
+  // Whether the first node of that fqn has its columns from DDL or from an expanded star.
+  bool has_declared_columns(std::string_view fqn) const;
   // Whether `key` is the lower-cased fqn (or id) of a child-type node.
   bool is_child_key(const std::string& key) const;
   const std::vector<const Json*>* subprograms_named(const std::string& lowered_name) const;
@@ -56,15 +61,31 @@ class TreeChildIndex {
   const LineageGraph& graph;
 
  private:
+  struct FilingPass {
+    // The first pass also surveys the graph: the parent and table keys of child-type nodes,
+    // and the nodes that carry a declared-columns mark.
+    bool survey = false;
+  };
+  // One pass over the graph filing the children of `keys`; returns the positions filed.
+  std::vector<std::size_t> file_children_of(const FlatSet<std::string_view>& keys, FilingPass pass);
+  // The keys of `filed` nodes that some child names as parent or table and that have no list yet.
+  FlatSet<std::string_view> keys_with_children(const std::vector<std::size_t>& filed);
   // The lower-cased text: a view of `text` itself when lowering keeps it, else of a copy kept
   // here.
   std::string_view lowered(std::string_view text) const;
 
   // Keys are views into the graph's texts or into `lowered_copies_`, which only grows.
   mutable std::deque<std::string> lowered_copies_;
-  FlatMap<std::string_view, std::vector<std::size_t>> by_parent_;
-  FlatMap<std::string_view, std::vector<std::size_t>> by_table_;
-  FlatMap<std::string_view, const LineageNode*> by_fqn_;
+  FlatMap<std::string_view, std::vector<std::size_t>> children_;
+  // Hashes of the lower-cased parent_ids and tables of child-type nodes that were not asked
+  // for, filled by the first pass. A key that only shares a hash costs one more pass, which
+  // finds nothing for it.
+  FlatSet<std::size_t, std::hash<std::size_t>> parent_key_hashes_;
+  // Fqns of nodes carrying a declared-columns mark, with the position of the first such node;
+  // most graphs have none.
+  FlatMap<std::string_view, std::size_t> marked_fqns_;
+  // Filed on the first question about a marked fqn: whether its first node carries the mark.
+  mutable std::optional<FlatMap<std::string_view, bool>> first_node_marked_;
   // Filed on the first question: only a child reached through its table asks, and most trees
   // have none.
   mutable std::optional<FlatSet<std::string_view>> child_keys_;

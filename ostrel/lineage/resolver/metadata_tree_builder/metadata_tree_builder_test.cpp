@@ -150,6 +150,48 @@ TEST_F(TreeBuild, ChildrenFoundThroughTheirTableStayUnderAParentThatIsAChild) {
                           "      COLUMN c1", "        COLUMN x", "    TABLE u", "      COLUMN y"));
 }
 
+TEST_F(TreeBuild, GrandchildrenFiledBeforeTheirParentsStillShow) {
+  ast.dialect = "postgres";
+  graph.add_node(node({.type = NodeType::FIELD, .name = "f", .fqn = "p.r.f", .parent_id = "P.R"}));
+  graph.add_node(node({.type = NodeType::PROCEDURE, .name = "p", .fqn = "p"}));
+  graph.add_node(node({.type = NodeType::PARAMETER, .name = "r", .fqn = "p.r", .parent_id = "p"}));
+  EXPECT_THAT(outline(build()),
+              ElementsAre("DATABASE (default)", "  SCHEMA (default)", "    PROCEDURE p",
+                          "      PARAMETER r", "        FIELD f"));
+}
+
+// A table whose columns come from DDL (or an expanded star) shows its named columns only; the
+// mark counts on the first node of the table's fqn.
+TEST_F(TreeBuild, StarColumnsGiveWayToDeclaredColumnsOfTheFirstNodeOfTheTable) {
+  struct Case {
+    const char* label;
+    bool earlier_unmarked_node;
+    const char* mark;
+    std::vector<std::string> columns;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"from DDL", false, "_from_ddl", {"COLUMN id"}},
+                         {"star expanded", false, "_star_expanded", {"COLUMN id"}},
+                         {"no mark", false, "other", {"COLUMN *", "COLUMN id"}},
+                         {"mark on a later node", true, "_from_ddl", {"COLUMN *", "COLUMN id"}}}) {
+    graph = LineageGraph();
+    ast.dialect = "mysql";
+    if (c.earlier_unmarked_node) {
+      graph.add_node(node({.type = NodeType::SUBQUERY, .name = "t", .fqn = "d.t", .table = "s"}));
+    }
+    LineageNode table = node({.type = NodeType::TABLE, .name = "t", .database = "d"});
+    table.metadata = {{c.mark, true}};
+    graph.add_node(std::move(table));
+    graph.add_node(
+        node({.type = NodeType::COLUMN, .name = "*", .fqn = "d.t.*", .parent_id = "d.t"}));
+    graph.add_node(
+        node({.type = NodeType::COLUMN, .name = "id", .fqn = "d.t.id", .parent_id = "d.t"}));
+    std::vector<std::string> expected = {"DATABASE d", "  TABLE t"};
+    for (const std::string& column : c.columns) expected.push_back("    " + column);
+    EXPECT_EQ(outline(build()), expected) << c.label;
+  }
+}
+
 TEST_F(TreeBuild, ChildNodesThatFormACycleFailTheBuild) {
   ast.dialect = "postgres";
   graph.add_node(node({.type = NodeType::TABLE, .name = "t", .fqn = "t"}));

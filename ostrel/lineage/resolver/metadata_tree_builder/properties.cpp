@@ -63,7 +63,7 @@ std::string _asset_type(NodeType type) {
     case NodeType::TEMP_TABLE:
       return "TABLE";
     default:
-      return text::upper(to_string(type));
+      return std::string(to_string(type));  // the value texts are upper case already
   }
 }
 
