@@ -104,7 +104,8 @@ LineageNode* Scope::lookup_local(std::string_view name) const {
 }
 
 void Scope::register_table(TableSource source) {
-  std::string key = text::lower(source.name);
+  FiledKey filed_key(source.name);
+  std::string_view key = filed_key.view();
   if (TableSource* const* filed = tables_.find(key)) {
     TableSource& existing = **filed;
     if (!existing.columns.empty() && source.columns.empty()) {
@@ -119,9 +120,11 @@ void Scope::register_table(TableSource source) {
     }
   }
   // A replaced source stays alive for whoever still holds it.
-  table_storage_.push_back(std::move(source));
+  TableSource& stored = table_storage_.emplace_back(std::move(source));
+  // The key may have viewed the name just moved.
+  FiledKey stored_key(stored.name);
   std::size_t before = tables_.size();
-  tables_.insert_or_assign(key, &table_storage_.back());
+  tables_.insert_or_assign(stored_key.view(), &stored);
   if (tables_.size() == before) {
     kinds_.stale = true;
   } else if (!kinds_.stale) {

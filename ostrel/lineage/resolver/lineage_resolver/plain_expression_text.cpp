@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -181,6 +182,104 @@ std::optional<std::string> plain_aggregate_text(const sqlkit::Expr& expr, std::s
   return text;
 }
 
+// An argument the generator writes nothing for: unset, an empty list or a flag (the generic
+// function writer skips flags).
+bool writes_nothing(const sqlkit::Arg& arg) {
+  return arg.is_null() || (arg.is_node() && arg.node() == nullptr) ||
+         (arg.is_list() && arg.list().empty()) || arg.is_bool();
+}
+
+// An expression whose arguments are all unset or empty lists.
+bool holds_nothing(const sqlkit::Expr& expr) {
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.is_bool() || !writes_nothing(arg)) return false;
+  }
+  return true;
+}
+
+// The one node argument of a function whose other arguments write nothing, under `key`.
+const sqlkit::Expr* only_function_operand(const sqlkit::Expr& expr, sqlkit::ArgKey key) {
+  const sqlkit::Expr* node = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (writes_nothing(arg)) continue;
+    if (!arg.is_node() || arg.key() != key) return nullptr;
+    node = arg.node();
+  }
+  return node;
+}
+
+// `DISTINCT operand` of one plain operand.
+std::optional<std::string> plain_distinct_text(const sqlkit::Expr& expr, int depth) {
+  std::span<sqlkit::Expr* const> operands = expr.expressions();
+  if (operands.size() != 1 || operands.front() == nullptr) return std::nullopt;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() != sqlkit::key::expressions && (arg.is_bool() || !writes_nothing(arg))) {
+      return std::nullopt;
+    }
+  }
+  std::optional<std::string> operand = plain_text(*operands.front(), depth + 1);
+  if (operand) operand->insert(0, "DISTINCT ");
+  return operand;
+}
+
+// `COUNT(operand)` of one plain operand (DISTINCT included), or `COUNT(*)`.
+std::optional<std::string> plain_count_text(const sqlkit::Expr& expr, int depth) {
+  const sqlkit::Expr* operand = only_function_operand(expr, sqlkit::key::this_);
+  if (operand == nullptr) return std::nullopt;
+  std::optional<std::string> inner;
+  if (operand->cls() == sqlkit::exp::Star) {
+    if (operand->has_comments() || !holds_nothing(*operand)) return std::nullopt;
+    inner = "*";
+  } else {
+    inner = plain_text(*operand, depth + 1);
+    if (!inner) return std::nullopt;
+  }
+  inner->insert(0, "COUNT(");
+  *inner += ')';
+  return inner;
+}
+
+// `CASE WHEN condition THEN value ... [ELSE value] END` of plain conditions and values, without
+// an operand after CASE.
+std::optional<std::string> plain_case_text(const sqlkit::Expr& expr, int depth) {
+  std::span<sqlkit::Expr* const> branches;
+  const sqlkit::Expr* otherwise = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.key() == sqlkit::key::ifs && arg.is_list()) {
+      branches = arg.list();
+    } else if (arg.key() == sqlkit::key::default_ && arg.is_node()) {
+      otherwise = arg.node();
+    } else if (arg.is_bool() || !writes_nothing(arg)) {
+      return std::nullopt;
+    }
+  }
+  if (branches.empty()) return std::nullopt;
+  std::string text = "CASE";
+  for (const sqlkit::Expr* branch : branches) {
+    if (branch == nullptr || branch->cls() != sqlkit::exp::If || branch->has_comments()) {
+      return std::nullopt;
+    }
+    auto nodes = only_nodes<2>(*branch, {sqlkit::key::this_, sqlkit::key::true_});
+    if (!nodes || (*nodes)[0] == nullptr || (*nodes)[1] == nullptr) return std::nullopt;
+    std::optional<std::string> condition = plain_text(*(*nodes)[0], depth + 2);
+    if (!condition) return std::nullopt;
+    std::optional<std::string> value = plain_text(*(*nodes)[1], depth + 2);
+    if (!value) return std::nullopt;
+    text += " WHEN ";
+    text += *condition;
+    text += " THEN ";
+    text += *value;
+  }
+  if (otherwise != nullptr) {
+    std::optional<std::string> value = plain_text(*otherwise, depth + 1);
+    if (!value) return std::nullopt;
+    text += " ELSE ";
+    text += *value;
+  }
+  text += " END";
+  return text;
+}
+
 // `expression AS name` of a plain expression and a plain name.
 std::optional<std::string> plain_alias_text(const sqlkit::Expr& expr) {
   auto nodes = only_nodes<2>(expr, {sqlkit::key::this_, sqlkit::key::alias});
@@ -198,7 +297,11 @@ std::optional<std::string> plain_alias_text(const sqlkit::Expr& expr) {
 std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
   constexpr int kMaxDepth = 4;
   const sqlkit::NodeClass* cls = expr.cls();
-  if (depth > kMaxDepth || expr.has_comments() || cls->renderer() != nullptr) return std::nullopt;
+  if (depth > kMaxDepth || expr.has_comments()) return std::nullopt;
+  // Written here as the generator's own renderer writes it.
+  if (cls == sqlkit::exp::Case) return plain_case_text(expr, depth);
+  if (cls == sqlkit::exp::Distinct) return plain_distinct_text(expr, depth);
+  if (cls->renderer() != nullptr) return std::nullopt;
   if (cls == sqlkit::exp::Column) return plain_column_text(expr);
   if (cls == sqlkit::exp::Literal) return plain_literal_text(expr);
   if (std::optional<std::string_view> op = plain_operator(cls)) {
@@ -208,6 +311,7 @@ std::optional<std::string> plain_text(const sqlkit::Expr& expr, int depth) {
   if (std::optional<std::string_view> name = plain_aggregate_name(cls)) {
     return plain_aggregate_text(expr, *name, depth);
   }
+  if (cls == sqlkit::exp::Count) return plain_count_text(expr, depth);
   if (cls == sqlkit::exp::Where && depth == 0) return plain_clause_text(expr, "WHERE ");
   if (cls == sqlkit::exp::Having && depth == 0) return plain_clause_text(expr, "HAVING ");
   if (cls == sqlkit::exp::Alias && depth == 0) return plain_alias_text(expr);
