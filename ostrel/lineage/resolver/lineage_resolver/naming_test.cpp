@@ -121,6 +121,7 @@ TEST(ExprText, PlainExpressionsReadAsTheGeneratorWritesThem) {
        ""},
       {"SELECT COUNT_BIG(a), COUNT(DISTINCT (a)), COUNT(DISTINCT a) OVER () FROM t", "tsql"},
       {"SELECT DISTINCT a, b FROM t", ""},
+      {"SELECT MAX(ts) AS last_ts, MIN(a), SUM(a), AVG(a), MAX(a, b) FROM t", "mysql"},
       {"SELECT CASE WHEN t.last_ts IS NULL THEN 'none' ELSE 'some' END AS flag FROM t", ""},
       {"SELECT CASE WHEN a = 1 THEN b WHEN a > 2 THEN c + 1 END, CASE a WHEN 1 THEN 2 END FROM t",
        ""},

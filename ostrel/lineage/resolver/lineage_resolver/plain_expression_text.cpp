@@ -53,6 +53,32 @@ std::optional<std::array<const sqlkit::Expr*, N>> only_nodes(
   return nodes;
 }
 
+// An argument the generator writes nothing for: unset, an empty list or a flag (the generic
+// function writer skips flags).
+bool writes_nothing(const sqlkit::Arg& arg) {
+  return arg.is_null() || (arg.is_node() && arg.node() == nullptr) ||
+         (arg.is_list() && arg.list().empty()) || arg.is_bool();
+}
+
+// An expression whose arguments are all unset or empty lists.
+bool holds_nothing(const sqlkit::Expr& expr) {
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (arg.is_bool() || !writes_nothing(arg)) return false;
+  }
+  return true;
+}
+
+// The one node argument of a function whose other arguments write nothing, under `key`.
+const sqlkit::Expr* only_function_operand(const sqlkit::Expr& expr, sqlkit::ArgKey key) {
+  const sqlkit::Expr* node = nullptr;
+  for (const sqlkit::Arg& arg : expr.args()) {
+    if (writes_nothing(arg)) continue;
+    if (!arg.is_node() || arg.key() != key) return nullptr;
+    node = arg.node();
+  }
+  return node;
+}
+
 // A column of plain identifiers: `name` or `table.name`.
 std::optional<std::string> plain_column_text(const sqlkit::Expr& expr) {
   auto nodes = only_nodes<2>(expr, {sqlkit::key::this_, sqlkit::key::table});
@@ -168,9 +194,8 @@ std::optional<std::string_view> plain_aggregate_name(const sqlkit::NodeClass* cl
 // `NAME(operand)` of a plain operand.
 std::optional<std::string> plain_aggregate_text(const sqlkit::Expr& expr, std::string_view name,
                                                 int depth) {
-  auto nodes = only_nodes<1>(expr, {sqlkit::key::this_});
-  if (!nodes || (*nodes)[0] == nullptr) return std::nullopt;
-  const sqlkit::Expr* operand = (*nodes)[0];
+  const sqlkit::Expr* operand = only_function_operand(expr, sqlkit::key::this_);
+  if (operand == nullptr) return std::nullopt;
   std::optional<std::string> inner = plain_text(*operand, depth + 1);
   if (!inner) return std::nullopt;
   std::string text;
@@ -180,32 +205,6 @@ std::optional<std::string> plain_aggregate_text(const sqlkit::Expr& expr, std::s
   text += *inner;
   text += ')';
   return text;
-}
-
-// An argument the generator writes nothing for: unset, an empty list or a flag (the generic
-// function writer skips flags).
-bool writes_nothing(const sqlkit::Arg& arg) {
-  return arg.is_null() || (arg.is_node() && arg.node() == nullptr) ||
-         (arg.is_list() && arg.list().empty()) || arg.is_bool();
-}
-
-// An expression whose arguments are all unset or empty lists.
-bool holds_nothing(const sqlkit::Expr& expr) {
-  for (const sqlkit::Arg& arg : expr.args()) {
-    if (arg.is_bool() || !writes_nothing(arg)) return false;
-  }
-  return true;
-}
-
-// The one node argument of a function whose other arguments write nothing, under `key`.
-const sqlkit::Expr* only_function_operand(const sqlkit::Expr& expr, sqlkit::ArgKey key) {
-  const sqlkit::Expr* node = nullptr;
-  for (const sqlkit::Arg& arg : expr.args()) {
-    if (writes_nothing(arg)) continue;
-    if (!arg.is_node() || arg.key() != key) return nullptr;
-    node = arg.node();
-  }
-  return node;
 }
 
 // `DISTINCT operand` of one plain operand.
