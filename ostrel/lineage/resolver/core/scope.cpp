@@ -182,7 +182,6 @@ void Scope::file_kind(std::size_t position) const {
   if (source.is_physical) {
     kinds_.physical.push_back(position);
     if (source.is_direct_reference) kinds_.direct_physical.push_back(position);
-    kinds_.physical_by_fqn[source.fqn].push_back(position);
   }
   if (source.is_cte || source.is_subquery || source.is_tvf) kinds_.derived.push_back(position);
 }
@@ -191,6 +190,15 @@ const Scope::KindIndex& Scope::kind_index() const {
   if (kinds_.stale) {
     kinds_ = KindIndex{};
     for (std::size_t position = 0; position < tables_.size(); ++position) file_kind(position);
+  }
+  return kinds_;
+}
+
+const Scope::KindIndex& Scope::kind_index_by_fqn() const {
+  const KindIndex& index = kind_index();
+  for (; kinds_.physical_by_fqn_filed < index.physical.size(); ++kinds_.physical_by_fqn_filed) {
+    std::size_t position = index.physical[kinds_.physical_by_fqn_filed];
+    kinds_.physical_by_fqn[tables_.at_position(position).second->fqn].push_back(position);
   }
   return kinds_;
 }
@@ -276,7 +284,7 @@ std::size_t Scope::physical_count() const {
 
 bool Scope::has_physical_fqn(std::string_view fqn) const {
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
-    const auto& by_fqn = scope->kind_index().physical_by_fqn;
+    const auto& by_fqn = scope->kind_index_by_fqn().physical_by_fqn;
     auto filed = by_fqn.find(fqn);
     if (filed == by_fqn.end()) continue;
     for (std::size_t position : filed->second) {
