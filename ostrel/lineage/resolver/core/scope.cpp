@@ -104,7 +104,8 @@ LineageNode* Scope::lookup_local(std::string_view name) const {
 }
 
 void Scope::register_table(TableSource source) {
-  std::string key = text::lower(source.name);
+  FiledKey filed_key(source.name);
+  std::string_view key = filed_key.view();
   if (TableSource* const* filed = tables_.find(key)) {
     TableSource& existing = **filed;
     if (!existing.columns.empty() && source.columns.empty()) {
@@ -119,9 +120,11 @@ void Scope::register_table(TableSource source) {
     }
   }
   // A replaced source stays alive for whoever still holds it.
-  table_storage_.push_back(std::move(source));
+  TableSource& stored = table_storage_.emplace_back(std::move(source));
+  // The key may have viewed the name just moved.
+  FiledKey stored_key(stored.name);
   std::size_t before = tables_.size();
-  tables_.insert_or_assign(key, &table_storage_.back());
+  tables_.insert_or_assign(stored_key.view(), &stored);
   if (tables_.size() == before) {
     kinds_.stale = true;
   } else if (!kinds_.stale) {
@@ -179,7 +182,6 @@ void Scope::file_kind(std::size_t position) const {
   if (source.is_physical) {
     kinds_.physical.push_back(position);
     if (source.is_direct_reference) kinds_.direct_physical.push_back(position);
-    kinds_.physical_by_fqn[source.fqn].push_back(position);
   }
   if (source.is_cte || source.is_subquery || source.is_tvf) kinds_.derived.push_back(position);
 }
@@ -188,6 +190,15 @@ const Scope::KindIndex& Scope::kind_index() const {
   if (kinds_.stale) {
     kinds_ = KindIndex{};
     for (std::size_t position = 0; position < tables_.size(); ++position) file_kind(position);
+  }
+  return kinds_;
+}
+
+const Scope::KindIndex& Scope::kind_index_by_fqn() const {
+  const KindIndex& index = kind_index();
+  for (; kinds_.physical_by_fqn_filed < index.physical.size(); ++kinds_.physical_by_fqn_filed) {
+    std::size_t position = index.physical[kinds_.physical_by_fqn_filed];
+    kinds_.physical_by_fqn[tables_.at_position(position).second->fqn].push_back(position);
   }
   return kinds_;
 }
@@ -273,7 +284,7 @@ std::size_t Scope::physical_count() const {
 
 bool Scope::has_physical_fqn(std::string_view fqn) const {
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
-    const auto& by_fqn = scope->kind_index().physical_by_fqn;
+    const auto& by_fqn = scope->kind_index_by_fqn().physical_by_fqn;
     auto filed = by_fqn.find(fqn);
     if (filed == by_fqn.end()) continue;
     for (std::size_t position : filed->second) {

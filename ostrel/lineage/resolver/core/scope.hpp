@@ -180,14 +180,17 @@ class Scope {
     std::vector<std::size_t> direct_physical;
     std::vector<std::size_t> derived;
     std::vector<std::size_t> views;
+    // Filed on the first question about an fqn: most scopes are never asked.
     std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>>
         physical_by_fqn;
+    std::size_t physical_by_fqn_filed = 0;  // leading entries of `physical` filed by fqn
     std::size_t physical_asked = 0;  // leading entries of `physical` the metadata was asked about
     bool stale = false;
   };
   mutable KindIndex kinds_;
   const KindIndex& kind_index() const;
   void file_kind(std::size_t position) const;
+  const KindIndex& kind_index_by_fqn() const;
   const std::vector<std::size_t>& view_positions(
       const catalog::providers::MetadataProvider& metadata) const;
   // Whether a scope from this one out to `owner` (not included) files `key`, hiding owner's.

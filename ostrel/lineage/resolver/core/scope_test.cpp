@@ -295,6 +295,12 @@ TEST_F(ScopeTest, KindWalksAgreeWithAllTables) {
   EXPECT_THAT(names_of(child->physical_tables()), ElementsAre("t5", "t3", "t4"));
   EXPECT_THAT(names_of(child->direct_physical_tables()), ElementsAre("t5", "t3"));
   EXPECT_FALSE(root.has_physical_fqn("t1") && child->has_physical_fqn("t1"));
+  // Filed after the questions above: the next question still finds it, in both scopes' views.
+  root.register_table(TableSource::create({.name = "t6", .fqn = "db.t6"}));
+  EXPECT_TRUE(child->has_physical_fqn("db.t6"));
+  child->register_table(TableSource::create({.name = "t6", .is_physical = false, .is_cte = true}));
+  EXPECT_FALSE(child->has_physical_fqn("db.t6"));
+  EXPECT_TRUE(root.has_physical_fqn("db.t6"));
 }
 
 // Answers VIEW for names starting with "v" and counts the questions.

@@ -11,20 +11,30 @@
 namespace ostrel::lineage::resolver {
 
 std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context) {
-  std::vector<std::string> parts;
+  std::string fqn;
+  auto add_part = [&fqn](std::string_view part) {
+    if (!fqn.empty()) fqn += '.';
+    fqn += part;
+  };
   if (const sqlkit::Expr* catalog = table_expr.arg(sqlkit::key::catalog).node()) {
     std::string_view name = catalog->name();
-    std::string text = name.empty() ? catalog->sql() : std::string(name);
-    if (!text.empty()) parts.push_back(std::move(text));
+    if (!name.empty()) {
+      add_part(name);
+    } else if (std::string text = catalog->sql(); !text.empty()) {
+      add_part(text);
+    }
   }
   const sqlkit::Expr* db = table_expr.arg(sqlkit::key::db).node();
   if (db != nullptr && !db->name().empty()) {
-    parts.emplace_back(db->name());
+    add_part(db->name());
   } else if (!context.DEFAULT_DB.empty()) {
-    parts.push_back(context.DEFAULT_DB);
+    add_part(context.DEFAULT_DB);
   }
-  parts.emplace_back(table_expr.name());
-  return text::join(parts, ".");
+  // The table's own name ends the text even when empty.
+  std::string_view table = table_expr.name();
+  if (!fqn.empty()) fqn += '.';
+  fqn += table;
+  return fqn;
 }
 
 std::string _col_fqn(std::string_view table, std::string_view col_name) {

@@ -115,9 +115,35 @@ TEST(ExprText, PlainExpressionsReadAsTheGeneratorWritesThem) {
       {"SELECT SUM(o.qty) AS total, max(a), Min(a + 1), AVG(DISTINCT a), MAX(a, b) FROM t", ""},
       {"SELECT COUNT(a), SUM(a) /* c */, SUM(MAX(a)) FROM t GROUP BY b HAVING SUM(o.qty) > 1", ""},
       {"SELECT a FROM t GROUP BY a HAVING MIN(b) = 'x' OR b > 2", "mysql"},
+      {"SELECT COUNT(DISTINCT o.cid) AS buyers, count(*), COUNT(a), COUNT(DISTINCT a, b) FROM t",
+       ""},
+      {"SELECT COUNT(DISTINCT a /* c */), COUNT(ALL a), COUNT(t.*), COUNT(DISTINCT a + 1) FROM t",
+       ""},
+      {"SELECT COUNT_BIG(a), COUNT(DISTINCT (a)), COUNT(DISTINCT a) OVER () FROM t", "tsql"},
+      {"SELECT DISTINCT a, b FROM t", ""},
+      {"SELECT MAX(ts) AS last_ts, MIN(a), SUM(a), AVG(a), MAX(a, b) FROM t", "mysql"},
+      {"UPDATE t SET a = 1 WHERE f.id IN (SELECT id FROM sales.orders WHERE qty > 3)", "mysql"},
+      {"SELECT a FROM t WHERE a IN (1, 2, 'x') AND b IN (SELECT c FROM d.e.f) AND c IN (SELECT c, "
+       "d FROM u)",
+       ""},
+      {"SELECT a FROM t WHERE a IN (SELECT b FROM u AS v) OR a IN (SELECT DISTINCT b FROM u) OR a "
+       "IN (SELECT b FROM u WHERE c IN (SELECT d FROM w)) OR a IN (SELECT b FROM u, w)",
+       ""},
+      {"SELECT a FROM t WHERE a IN (SELECT b FROM u /* c */) OR a NOT IN (SELECT b FROM u LIMIT 1) "
+       "OR a IN (SELECT b AS c FROM `u` WHERE d) OR a IN (SELECT 1 FROM u GROUP BY b)",
+       "mysql"},
+      {"SELECT CASE WHEN t.last_ts IS NULL THEN 'none' ELSE 'some' END AS flag FROM t", ""},
+      {"SELECT CASE WHEN a = 1 THEN b WHEN a > 2 THEN c + 1 END, CASE a WHEN 1 THEN 2 END FROM t",
+       ""},
+      {"SELECT CASE WHEN a THEN 'x' /* c */ ELSE NULL END, CASE WHEN SUM(a) > 0 THEN 1 END FROM t",
+       ""},
+      {"SELECT IF(a = 1, b, c), CASE WHEN CASE WHEN a THEN b END THEN c END FROM t", "mysql"},
+      {"SELECT COUNT(CASE WHEN a IS NULL THEN 1 END) AS n FROM t", "tsql"},
   };
-  const sqlkit::ClassList kinds = {sqlkit::exp::Column, sqlkit::exp::Literal, sqlkit::exp::Binary,
-                                   sqlkit::exp::Where,  sqlkit::exp::Alias,   sqlkit::exp::Null};
+  const sqlkit::ClassList kinds = {sqlkit::exp::Column,   sqlkit::exp::Literal, sqlkit::exp::Binary,
+                                   sqlkit::exp::Where,    sqlkit::exp::Alias,   sqlkit::exp::Null,
+                                   sqlkit::exp::Count,    sqlkit::exp::Case,    sqlkit::exp::If,
+                                   sqlkit::exp::Distinct, sqlkit::exp::In};
   for (const Case& c : cases) {
     sqlkit::ParseResult parse = sqlkit::parse_one(c.sql, c.dialect);
     ASSERT_FALSE(parse.statements.empty()) << c.sql;

@@ -69,40 +69,26 @@ std::optional<std::string> squeeze_for_index(std::string_view expr_text) {
   return squeezed;
 }
 
-std::uint32_t SqlTextIndex::bucket_of(const char* gram) const {
+std::uint32_t SqlTextIndex::GramTable::bucket_of(const char* gram) const {
   std::uint32_t word = static_cast<unsigned char>(gram[0]) |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(gram[1])) << 8 |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(gram[2])) << 16 |
                        static_cast<std::uint32_t>(static_cast<unsigned char>(gram[3])) << 24;
-  return (word * 2654435761u) >> (32 - bucket_bits_);
+  return (word * 2654435761u) >> (32 - bucket_bits);
 }
 
-SqlTextIndex::SqlTextIndex(std::string raw_sql)
-    : SqlTextIndex(std::make_shared<const std::string>(std::move(raw_sql))) {}
+SqlTextIndex::SqlTextIndex(std::string raw_sql, SqlTextIndexOptions options)
+    : SqlTextIndex(std::make_shared<const std::string>(std::move(raw_sql)), options) {}
 
-SqlTextIndex::SqlTextIndex(std::shared_ptr<const std::string> raw_sql) : raw_(std::move(raw_sql)) {
+SqlTextIndex::SqlTextIndex(std::shared_ptr<const std::string> raw_sql, SqlTextIndexOptions options)
+    : raw_(std::move(raw_sql)) {
   const std::string& raw = *raw_;
   if (raw.size() >= std::numeric_limits<std::uint32_t>::max()) {
     throw ValueError("raw SQL too large to index");
   }
-  // Sized for the whole script and cut back afterwards: the loop then only stores.
-  squeezed_.resize(raw.size());
+  plain_search_budget_ = options.plain_search_budget.value_or(raw.size());
   code_points_before_block_.reserve(raw.size() / kBlock + 2);
-  checkpoints_.reserve(raw.size() / kCheckpointEvery + 2);
-  const std::array<bool, 0x80> ascii_space = [] {
-    std::array<bool, 0x80> table{};
-    for (char32_t cp = 0; cp < 0x80; ++cp) table[cp] = text::is_space(cp);
-    return table;
-  }();
-  char* squeezed = squeezed_.data();
-  std::size_t kept = 0;
-  std::size_t next_checkpoint = 0;
-  // Before the first byte a code point keeps, once kept has passed the next checkpoint: gives
-  // the one after.
-  auto add_checkpoint = [this](std::size_t at, std::size_t start) {
-    checkpoints_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(start)});
-    return (at / kCheckpointEvery + 1) * kCheckpointEvery;
-  };
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   std::size_t code_points = 0;
   std::size_t next_block_start = 0;
   std::size_t offset = 0;
@@ -115,59 +101,94 @@ SqlTextIndex::SqlTextIndex(std::shared_ptr<const std::string> raw_sql) : raw_(st
     // ASCII up to the block's end: one code point per byte.
     const std::size_t run_start = offset;
     const std::size_t run_end = std::min(next_block_start, raw.size());
-    for (; offset < run_end; ++offset) {
+    for (std::uint64_t word; offset + 8 <= run_end; offset += 8) {
+      std::memcpy(&word, raw.data() + offset, 8);
+      if ((word & kHighBits) != 0) break;
+    }
+    while (offset < run_end && static_cast<unsigned char>(raw[offset]) < 0x80) ++offset;
+    code_points += offset - run_start;
+    if (offset == run_end) continue;
+    ++code_points;
+    text::decode(raw, offset);
+  }
+  code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
+}
+
+SqlTextIndex::GramTable::GramTable(const std::string& raw) {
+  // Sized for the whole script and cut back afterwards: the loop then only stores.
+  squeezed.resize(raw.size());
+  checkpoints.reserve(raw.size() / kCheckpointEvery + 2);
+  const std::array<bool, 0x80> ascii_space = [] {
+    std::array<bool, 0x80> table{};
+    for (char32_t cp = 0; cp < 0x80; ++cp) table[cp] = text::is_space(cp);
+    return table;
+  }();
+  char* out = squeezed.data();
+  std::size_t kept = 0;
+  std::size_t next_checkpoint = 0;
+  // Before the first byte a code point keeps, once kept has passed the next checkpoint: gives
+  // the one after.
+  auto add_checkpoint = [this](std::size_t at, std::size_t start) {
+    checkpoints.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(start)});
+    return (at / kCheckpointEvery + 1) * kCheckpointEvery;
+  };
+  std::size_t offset = 0;
+  while (offset < raw.size()) {
+    for (; offset < raw.size(); ++offset) {
       auto c = static_cast<unsigned char>(raw[offset]);
       if (c >= 0x80) break;
       if (ascii_space[c]) continue;
       if (kept >= next_checkpoint) next_checkpoint = add_checkpoint(kept, offset);
-      squeezed[kept++] = fold_ascii(static_cast<char>(c));
+      out[kept++] = fold_ascii(static_cast<char>(c));
     }
-    code_points += offset - run_start;
-    if (offset == run_end) continue;
+    if (offset == raw.size()) break;
     std::size_t start = offset;
-    ++code_points;
     char32_t cp = text::decode(raw, offset);
     if (text::is_space(cp)) continue;
     if (kept >= next_checkpoint) next_checkpoint = add_checkpoint(kept, start);
     if (cp == kKelvinSign || cp == kLongS) {
-      squeezed[kept++] = cp == kKelvinSign ? 'k' : 's';
+      out[kept++] = cp == kKelvinSign ? 'k' : 's';
       continue;
     }
-    for (std::size_t b = start; b < offset; ++b) squeezed[kept++] = fold_ascii(raw[b]);
+    for (std::size_t b = start; b < offset; ++b) out[kept++] = fold_ascii(raw[b]);
   }
-  code_points_before_block_.push_back(static_cast<std::uint32_t>(code_points));
-  // The index lives as long as the run: give back what white space left unused.
-  squeezed_.resize(kept);
-  squeezed_.shrink_to_fit();
-  checkpoints_.shrink_to_fit();
+  // The table lives as long as the run: give back what white space left unused.
+  squeezed.resize(kept);
+  squeezed.shrink_to_fit();
+  checkpoints.shrink_to_fit();
 
   // Counting sort of gram places by bucket keeps each bucket's places ascending.
-  while (bucket_bits_ < 22 && (std::size_t{1} << bucket_bits_) < squeezed_.size()) ++bucket_bits_;
-  std::size_t buckets = std::size_t{1} << bucket_bits_;
-  bucket_start_.assign(buckets + 1, 0);
-  std::size_t grams = squeezed_.size() >= 4 ? squeezed_.size() - 3 : 0;
-  const char* folded = squeezed_.data();
-  std::uint32_t* counts = bucket_start_.data();
+  while (bucket_bits < 22 && (std::size_t{1} << bucket_bits) < squeezed.size()) ++bucket_bits;
+  std::size_t buckets = std::size_t{1} << bucket_bits;
+  bucket_start.assign(buckets + 1, 0);
+  std::size_t grams = squeezed.size() >= 4 ? squeezed.size() - 3 : 0;
+  const char* folded = squeezed.data();
+  std::uint32_t* counts = bucket_start.data();
   for (std::size_t i = 0; i < grams; ++i) ++counts[bucket_of(folded + i) + 1];
   for (std::size_t b = 0; b < buckets; ++b) counts[b + 1] += counts[b];
-  gram_positions_.resize(grams);
-  std::uint32_t* places = gram_positions_.data();
-  std::vector<std::uint32_t> fill(bucket_start_.begin(), bucket_start_.end() - 1);
+  gram_positions.resize(grams);
+  std::uint32_t* places = gram_positions.data();
+  std::vector<std::uint32_t> fill(bucket_start.begin(), bucket_start.end() - 1);
   std::uint32_t* next_place = fill.data();
   for (std::size_t i = 0; i < grams; ++i) {
     places[next_place[bucket_of(folded + i)]++] = static_cast<std::uint32_t>(i);
   }
 }
 
-std::size_t SqlTextIndex::raw_offset_of(std::size_t place) const {
-  auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), place,
+const SqlTextIndex::GramTable& SqlTextIndex::grams() const {
+  if (!grams_) grams_ = std::make_unique<const GramTable>(*raw_);
+  return *grams_;
+}
+
+std::size_t SqlTextIndex::GramTable::raw_offset_of(const std::string& raw,
+                                                   std::size_t place) const {
+  auto after = std::upper_bound(checkpoints.begin(), checkpoints.end(), place,
                                 [](std::size_t wanted, const Checkpoint& checkpoint) {
                                   return wanted < checkpoint.squeezed;
                                 });
   // The first checkpoint is at place 0, so one lies at or before every place.
   const Checkpoint& from = *std::prev(after);
-  const std::string& raw = *raw_;
-  std::size_t squeezed = from.squeezed;
+  std::size_t at = from.squeezed;
   std::size_t offset = from.raw;
   // Read on as the constructor read: white space keeps nothing, the two folded signs one byte,
   // any other code point its bytes.
@@ -181,8 +202,8 @@ std::size_t SqlTextIndex::raw_offset_of(std::size_t place) const {
       if (text::is_space(cp)) continue;
       if (cp != kKelvinSign && cp != kLongS) width = offset - start;
     }
-    if (place < squeezed + width) return start;
-    squeezed += width;
+    if (place < at + width) return start;
+    at += width;
   }
 }
 
@@ -235,28 +256,33 @@ std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(
   std::optional<Regex> pattern = _sql_search_pattern(expr_text);
   if (!pattern) return std::nullopt;
   std::optional<std::string> needle = squeeze_for_index(expr_text);
-  if (!needle || needle->size() < 4) {
+  bool indexable = needle && needle->size() >= 4;
+  if (!indexable || (!grams_ && plain_searched_ < plain_search_budget_)) {
     std::optional<Match> match = pattern->search(*raw_);
+    if (indexable) {
+      plain_searched_ += match ? static_cast<std::size_t>(match->end()) : raw_->size();
+    }
     if (!match) return std::nullopt;
     return std::pair<std::size_t, std::size_t>(match->start(), match->end());
   }
+  const GramTable& table = grams();
   std::size_t best_offset = 0;
   std::size_t best_count = std::numeric_limits<std::size_t>::max();
   for (std::size_t j = 0; j + 4 <= needle->size(); ++j) {
-    std::uint32_t bucket = bucket_of(needle->data() + j);
-    std::size_t count = bucket_start_[bucket + 1] - bucket_start_[bucket];
+    std::uint32_t bucket = table.bucket_of(needle->data() + j);
+    std::size_t count = table.bucket_start[bucket + 1] - table.bucket_start[bucket];
     if (count < best_count) {
       best_count = count;
       best_offset = j;
     }
   }
-  std::uint32_t bucket = bucket_of(needle->data() + best_offset);
-  for (std::uint32_t k = bucket_start_[bucket]; k < bucket_start_[bucket + 1]; ++k) {
-    std::size_t place = gram_positions_[k];
+  std::uint32_t bucket = table.bucket_of(needle->data() + best_offset);
+  for (std::uint32_t k = table.bucket_start[bucket]; k < table.bucket_start[bucket + 1]; ++k) {
+    std::size_t place = table.gram_positions[k];
     if (place < best_offset) continue;
     place -= best_offset;
-    if (squeezed_.compare(place, needle->size(), *needle) != 0) continue;
-    std::optional<Match> match = pattern->match(*raw_, raw_offset_of(place));
+    if (table.squeezed.compare(place, needle->size(), *needle) != 0) continue;
+    std::optional<Match> match = pattern->match(*raw_, table.raw_offset_of(*raw_, place));
     if (match) return std::pair<std::size_t, std::size_t>(match->start(), match->end());
   }
   return std::nullopt;

@@ -6,7 +6,8 @@
 // joined, so the index keeps the script with white space removed and a table of its 4-byte
 // grams: the places of the rarest gram of those tokens are the only places a match can start,
 // and the pattern itself confirms each in script order. The first confirmed place is the
-// leftmost match of a plain search.
+// leftmost match of a plain search. Scripts mostly repeat their texts near the start, so the
+// table is built only once plain searches have read about as much as it would cost.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,11 +28,17 @@ namespace ostrel::lineage::resolver {
 // None for a text without tokens or a pattern the engine rejects.
 std::optional<Regex> _sql_search_pattern(std::string_view expr_text);
 
+struct SqlTextIndexOptions {
+  // Bytes that plain searches may read before the gram table is built; the text's size if none.
+  std::optional<std::size_t> plain_search_budget{};
+};
+
 class SqlTextIndex {
  public:
   // The text is shared with the resolvers searching it, never copied.
-  explicit SqlTextIndex(std::shared_ptr<const std::string> raw_sql);
-  explicit SqlTextIndex(std::string raw_sql);
+  explicit SqlTextIndex(std::shared_ptr<const std::string> raw_sql,
+                        SqlTextIndexOptions options = {});
+  explicit SqlTextIndex(std::string raw_sql, SqlTextIndexOptions options = {});
 
   const std::string& raw_sql() const { return *raw_; }
   const std::shared_ptr<const std::string>& shared_raw_sql() const { return raw_; }
@@ -46,9 +53,28 @@ class SqlTextIndex {
  private:
   // Offsets are asked for per expression: a count starts at most this far back.
   static constexpr std::size_t kBlock = 64;
-  std::uint32_t bucket_of(const char* gram) const;
-  // Byte of raw_ where the code point holding byte `place` of squeezed_ starts.
-  std::size_t raw_offset_of(std::size_t place) const;
+
+  // The script with white space removed and the places of its grams.
+  struct GramTable {
+    explicit GramTable(const std::string& raw);
+    std::uint32_t bucket_of(const char* gram) const;
+    // Byte of `raw` where the code point holding byte `place` of squeezed starts.
+    std::size_t raw_offset_of(const std::string& raw, std::size_t place) const;
+
+    int bucket_bits = 8;  // about one bucket per byte, so that a small script costs little
+    // A place of squeezed is found in the raw text by reading on from the checkpoint before it,
+    // so that the map back costs no offset per byte.
+    struct Checkpoint {
+      std::uint32_t squeezed;  // first byte of a code point in squeezed
+      std::uint32_t raw;       // where that code point starts in the raw text
+    };
+    static constexpr std::size_t kCheckpointEvery = 64;
+    std::string squeezed;                 // white space removed, ASCII letters lower-cased
+    std::vector<Checkpoint> checkpoints;  // the first code point kept from each 64 bytes on
+    std::vector<std::uint32_t> bucket_start;
+    std::vector<std::uint32_t> gram_positions;  // per bucket, ascending
+  };
+  const GramTable& grams() const;
 
   std::optional<std::pair<std::size_t, std::size_t>> search(std::string_view expr_text) const;
   struct Answer {
@@ -57,21 +83,11 @@ class SqlTextIndex {
   };
   const Answer& answer(std::string_view expr_text) const;
 
-  int bucket_bits_ = 8;  // about one bucket per byte, so that a small script costs little
   std::shared_ptr<const std::string> raw_;
-  // A place of squeezed_ is found in raw_ by reading on from the checkpoint before it, so that
-  // the map back costs no offset per byte.
-  struct Checkpoint {
-    std::uint32_t squeezed;  // first byte of a code point in squeezed_
-    std::uint32_t raw;       // where that code point starts in raw_
-  };
-  static constexpr std::size_t kCheckpointEvery = 64;
-
-  std::string squeezed_;                 // white space removed, ASCII letters lower-cased
-  std::vector<Checkpoint> checkpoints_;  // the first code point kept from each 64 bytes on
-  std::vector<std::uint32_t> bucket_start_;
-  std::vector<std::uint32_t> gram_positions_;  // per bucket, ascending
   std::vector<std::uint32_t> code_points_before_block_;
+  std::size_t plain_search_budget_;
+  mutable std::size_t plain_searched_ = 0;
+  mutable std::unique_ptr<const GramTable> grams_;
   // Answers already given: scripts repeat their expressions, and each search compiles a pattern.
   // Bounded, so that a script of distinct expressions does not hold them all.
   mutable std::unordered_map<std::string, Answer, TextHash, std::equal_to<>> answers_;

@@ -34,8 +34,6 @@ SqlPosition _find_in_sql(std::string_view expr_text, std::string_view raw_sql) {
 SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) const {
   const std::string& raw_sql = *raw_sql_;
   if (raw_sql.empty()) return {};
-  std::string expr_text = _expr_text(expr);
-  if (expr_text.empty()) return {};
   if (!text_index_) {
     // The resolvers of a run share one index of the run's raw SQL, normally the same text object.
     const auto& shared = context_.SQL_TEXT_INDEX;
@@ -57,11 +55,15 @@ SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) c
       std::size_t start_cp = index.code_points_before(start);
       std::size_t end_cp = index.code_points_before(end);
       std::string_view sliced = std::string_view(text).substr(start, end - start);
-      if (end_cp > start_cp && _position_trustworthy(sliced, expr_text)) {
+      // The verdict rests on the recorded range alone: the expression's text is written only
+      // for the search.
+      if (end_cp > start_cp && _position_trustworthy(sliced, {})) {
         return {static_cast<int>(start_cp), static_cast<int>(end_cp)};
       }
     }
   }
+  std::string expr_text = _expr_text(expr);
+  if (expr_text.empty()) return {};
   auto found = index.find_code_points(expr_text);
   if (!found) return {};
   return {static_cast<int>(found->first), static_cast<int>(found->second)};

@@ -54,20 +54,23 @@ class FindInSqlTest : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(FindInSqlTest, FindsTheLeftmostPlace) {
   const SearchCase& c = GetParam();
   EXPECT_EQ(_find_in_sql(c.expr_text, c.raw_sql), c.expected);
-  SqlTextIndex index{std::string(c.raw_sql)};
-  auto found = index.find(c.expr_text);
-  SqlPosition indexed;
-  if (found) {
-    indexed = {static_cast<int>(index.code_points_before(found->first)),
-               static_cast<int>(index.code_points_before(found->second))};
+  // Searched plainly first, and through the gram table from the first search on.
+  for (std::size_t budget : {std::string_view(c.raw_sql).size(), std::size_t{0}}) {
+    SqlTextIndex index{std::string(c.raw_sql), {.plain_search_budget = budget}};
+    auto found = index.find(c.expr_text);
+    SqlPosition indexed;
+    if (found) {
+      indexed = {static_cast<int>(index.code_points_before(found->first)),
+                 static_cast<int>(index.code_points_before(found->second))};
+    }
+    EXPECT_EQ(indexed, c.expected) << "budget " << budget;
+    auto counted = index.find_code_points(c.expr_text);
+    SqlPosition counted_position;
+    if (counted) {
+      counted_position = {static_cast<int>(counted->first), static_cast<int>(counted->second)};
+    }
+    EXPECT_EQ(counted_position, c.expected) << "budget " << budget;
   }
-  EXPECT_EQ(indexed, c.expected);
-  auto counted = index.find_code_points(c.expr_text);
-  SqlPosition counted_position;
-  if (counted) {
-    counted_position = {static_cast<int>(counted->first), static_cast<int>(counted->second)};
-  }
-  EXPECT_EQ(counted_position, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +102,9 @@ TEST(SqlTextIndexTest, AgreesWithThePlainSearch) {
   };
   for (int round = 0; round < 200; ++round) {
     std::string raw = text(300);
-    SqlTextIndex index(raw);
+    // Every other text: the gram table from the first search on, else once the plain searches
+    // have read as much as the text holds.
+    SqlTextIndex index(raw, {.plain_search_budget = round % 2 == 0 ? 0 : raw.size()});
     for (int query = 0; query < 20; ++query) {
       std::string needle = text(1 + random() % 6);
       SqlPosition indexed;

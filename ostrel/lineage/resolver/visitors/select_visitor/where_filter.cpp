@@ -1,7 +1,9 @@
 // WHERE of one query block: equalities between columns of different tables (one of them this
 // block's) are JOIN edges; everything the clause reads outside nested queries feeds the result's
 // star node by FILTER edges carrying the clause text.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -42,11 +44,16 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
   const std::string& result_table = scope.result_table();
   LineageNode& star = graph().get_or_create_star_node(result_table, result_table);
 
-  std::unordered_set<std::string> local_tables;
-  for (const auto& [name, source] : scope.tables()) {
-    local_tables.insert(source->fqn);
-    local_tables.insert(source->name);
-  }
+  // Only equalities between columns ask which tables are this block's.
+  std::optional<std::unordered_set<std::string_view>> local_tables;
+  auto note_local_tables = [&] {
+    if (local_tables) return;
+    local_tables.emplace();
+    for (const auto& [name, source] : scope.tables()) {
+      local_tables->insert(source->fqn);
+      local_tables->insert(source->name);
+    }
+  };
   // Insertion order, so that the join columns reach the star node in the order met.
   std::vector<std::string> join_pairs;
   std::unordered_set<std::string> joined;
@@ -62,6 +69,7 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
     if (left == nullptr || right == nullptr || !left->is(exp::Column) || !right->is(exp::Column)) {
       continue;
     }
+    note_local_tables();
     std::vector<ResolvedNode> left_sources = resolver().resolve(left, scope);
     std::vector<ResolvedNode> right_sources = resolver().resolve(right, scope);
     std::string equality_text = _expr_text(*equality);
@@ -71,7 +79,7 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
         const LineageNode& r = *right_source.node;
         if (l.table.empty() || r.table.empty() || l.table == r.table) continue;
         if (l.type != NodeType::COLUMN || r.type != NodeType::COLUMN) continue;
-        if (!local_tables.contains(l.table) && !local_tables.contains(r.table)) continue;
+        if (!local_tables->contains(l.table) && !local_tables->contains(r.table)) continue;
         add_join_column(l.fqn);
         add_join_column(r.fqn);
         bridge().connect_expr_to_target(
