@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -98,8 +99,10 @@ void analyze(const AnalyzeOptions& options) {
   if (options.format == "json") {
     // Printed straight from the graph's records: no wire records are made for a large result.
     auto shown = server::api::routers::analyze::shown_graph(graph);
+    // The records are formatted on several threads; the text stays the same.
     server::api::routers::analyze::write_response_json(
-        shown, 2, [](std::string_view piece) { console().write(piece); });
+        shown, 2, [](std::string_view piece) { console().write(piece); },
+        {.threads = std::thread::hardware_concurrency()});
     console().write("\n");
     keep_until_exit(std::move(shown));
     keep_until_exit(std::move(graph));
