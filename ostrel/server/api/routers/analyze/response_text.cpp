@@ -36,7 +36,6 @@ std::string dump(const Json& value, int indent) {
 
 // A long list is formatted in parts of this many records when several threads write it.
 constexpr std::size_t CHUNK_RECORDS = 1024;
-constexpr unsigned MAX_THREADS = 8;
 
 // Fixed text is kept with this many readable bytes after it, so that a short piece is copied in
 // one move of this size instead of a call.
@@ -207,10 +206,6 @@ void write_chunks_in_order(std::size_t chunk_count, unsigned threads, const Sink
     });
   }
   chunks.write_all(sink);
-}
-
-unsigned usable_threads(unsigned asked) {
-  return std::min({asked, std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS});
 }
 
 #if defined(__SSE2__)
@@ -626,7 +621,7 @@ class RecordText {
 class Writer {
  public:
   Writer(int indent, const Sink* sink, unsigned threads = 1)
-      : layout_(indent), sink_(sink), threads_(usable_threads(threads)) {}
+      : layout_(indent), sink_(sink), threads_(result_threads(threads)) {}
 
   const Layout& layout() const { return layout_; }
 
