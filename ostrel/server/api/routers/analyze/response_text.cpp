@@ -35,7 +35,7 @@ std::string dump(const Json& value, int indent) {
 }
 
 // A long list is formatted in parts of this many records when several threads write it.
-constexpr std::size_t CHUNK_RECORDS = 1024;
+constexpr std::size_t CHUNK_RECORDS = 256;
 
 // Fixed text is kept with this many readable bytes after it, so that a short piece is copied in
 // one move of this size instead of a call.
@@ -163,7 +163,8 @@ class OrderedChunks {
 
  private:
   struct Slot {
-    TextBuffer text{PIECE_SIZE};
+    // A chunk's usual size: the buffers of a short list touch little memory.
+    TextBuffer text{PIECE_SIZE / 4};
     bool ready = false;
     std::exception_ptr error;
   };
@@ -183,7 +184,8 @@ class OrderedChunks {
 template <class MakeFormatter>
 void write_chunks_in_order(std::size_t chunk_count, unsigned threads, const Sink& sink,
                            const MakeFormatter& make_formatter) {
-  OrderedChunks chunks(chunk_count, 2 * std::size_t(threads));
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunk_count));
+  OrderedChunks chunks(chunk_count, std::min(2 * std::size_t(threads), chunk_count));
   std::vector<std::jthread> workers;
   // Stops the workers before they are joined, also when the sink throws.
   struct StopOnExit {
