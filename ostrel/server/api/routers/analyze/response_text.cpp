@@ -35,7 +35,7 @@ std::string dump(const Json& value, int indent) {
 }
 
 // A long list is formatted in parts of this many records when several threads write it.
-constexpr std::size_t CHUNK_RECORDS = 256;
+constexpr std::size_t CHUNK_RECORDS = 1024;
 
 // Fixed text is kept with this many readable bytes after it, so that a short piece is copied in
 // one move of this size instead of a call.
@@ -163,8 +163,7 @@ class OrderedChunks {
 
  private:
   struct Slot {
-    // A chunk's usual size: the buffers of a short list touch little memory.
-    TextBuffer text{PIECE_SIZE / 4};
+    TextBuffer text{PIECE_SIZE};
     bool ready = false;
     std::exception_ptr error;
   };
