@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -97,9 +98,11 @@ void analyze(const AnalyzeOptions& options) {
   const bool warned = !graph.warnings.empty();
   if (options.format == "json") {
     // Printed straight from the graph's records: no wire records are made for a large result.
-    auto shown = server::api::routers::analyze::shown_graph(graph);
+    // Several threads share the work; the text stays the same.
+    const unsigned threads = std::thread::hardware_concurrency();
+    auto shown = server::api::routers::analyze::shown_graph(graph, {.threads = threads});
     server::api::routers::analyze::write_response_json(
-        shown, 2, [](std::string_view piece) { console().write(piece); });
+        shown, 2, [](std::string_view piece) { console().write(piece); }, {.threads = threads});
     console().write("\n");
     keep_until_exit(std::move(shown));
     keep_until_exit(std::move(graph));

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
 #include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::server::api::routers::analyze {
@@ -18,9 +20,18 @@ using ostrel::lineage::LineageGraph;
 using ostrel::lineage::LineageNode;
 using ostrel::lineage::NodeType;
 
+// One bit per node type, so that a membership test is a shift and a mask.
 template <std::size_t N>
-bool is_one_of(NodeType type, const std::array<NodeType, N>& types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
+constexpr std::uint64_t type_bits(const std::array<NodeType, N>& types) {
+  std::uint64_t bits = 0;
+  for (NodeType type : types) bits |= std::uint64_t(1) << static_cast<unsigned>(type);
+  return bits;
+}
+constexpr std::uint64_t VISIBLE_CONTAINER_BITS = type_bits(_VISIBLE_CONTAINERS);
+constexpr std::uint64_t SELF_REF_CONTAINER_BITS = type_bits(_SELF_REF_CONTAINERS);
+
+bool has_type_in(NodeType type, std::uint64_t bits) {
+  return (bits >> static_cast<unsigned>(type) & 1) != 0;
 }
 
 bool is_neighbour_kind(const LineageNode& node) {
@@ -33,30 +44,106 @@ bool names_itself_as_parent(const LineageNode& node) {
 
 constexpr std::uint32_t NONE = UINT32_MAX;
 
+// Hashed inline: a large graph's ids are hashed millions of times.
+struct IdHash {
+  std::size_t operator()(std::string_view id) const {
+    return ostrel::lineage::resolver::hash_key_text(id);
+  }
+};
+
+// Fewer items than this a thread are worked through on fewer threads.
+constexpr std::size_t ITEMS_PER_THREAD = 4096;
+
+// Runs `work(begin, end)` over [0, `count`) cut into one run a thread, the first on this one.
+template <class Work>
+void in_runs(std::size_t count, unsigned threads, const Work& work) {
+  threads = static_cast<unsigned>(
+      std::clamp<std::size_t>(count / ITEMS_PER_THREAD + 1, 1, std::max(threads, 1u)));
+  std::vector<std::jthread> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    helpers.emplace_back(
+        [&work, count, t, threads] { work(count * t / threads, count * (t + 1) / threads); });
+  }
+  work(0, count / threads);
+}
+
 // Every distinct node id numbered once, so that the passes over the edges test flags instead of
-// hashing texts; and the graph's first node of each id.
+// hashing texts; and the graph's first node of each id. With several threads the ids are shared
+// out by hash among tables of their own, each filled on a thread, so that the numbers follow no
+// order the callers could rely on.
 class IdNumbers {
  public:
-  explicit IdNumbers(const LineageGraph& graph) {
-    number_of_.reserve(graph.nodes.size());
-    node_ids_.reserve(graph.nodes.size());
-    for (std::uint32_t position = 0; position < graph.nodes.size(); ++position) {
-      const auto [found, added] =
-          number_of_.emplace(graph.nodes[position].id, static_cast<std::uint32_t>(first_.size()));
-      if (added) first_.push_back(position);
-      node_ids_.push_back(found.value());
+  IdNumbers(const LineageGraph& graph, unsigned threads)
+      : shards_(std::clamp<std::size_t>(graph.nodes.size() / ITEMS_PER_THREAD, 1,
+                                        std::clamp(threads, 1u, 255u))) {
+    const std::size_t count = graph.nodes.size();
+    node_ids_.resize(count);
+    // With several shards, each node's shard first, so that a shard's thread skips the others'
+    // nodes without hashing them.
+    std::vector<std::uint8_t> shard_of_node;
+    if (shards_.size() > 1) {
+      shard_of_node.resize(count);
+      in_runs(count, static_cast<unsigned>(shards_.size()),
+              [&](std::size_t begin, std::size_t end) {
+                auto node = graph.nodes.begin() + static_cast<std::ptrdiff_t>(begin);
+                for (std::size_t i = begin; i < end; ++i, ++node) {
+                  shard_of_node[i] = static_cast<std::uint8_t>(shard_of(IdHash{}(node->id)));
+                }
+              });
+    }
+    const auto number_shard = [&](std::size_t index) {
+      Shard& shard = shards_[index];
+      shard.numbers.reserve(count / shards_.size() + count / (16 * shards_.size()) + 16);
+      auto node = graph.nodes.begin();
+      for (std::uint32_t position = 0; position < count; ++position, ++node) {
+        if (!shard_of_node.empty() && shard_of_node[position] != index) continue;
+        const auto [found, added] =
+            shard.numbers.emplace(node->id, static_cast<std::uint32_t>(shard.first.size()));
+        if (added) shard.first.push_back(position);
+        node_ids_[position] = found.value();  // within the shard until the offsets are known
+      }
+    };
+    {
+      std::vector<std::jthread> helpers;
+      for (std::size_t index = 1; index < shards_.size(); ++index) {
+        helpers.emplace_back(number_shard, index);
+      }
+      number_shard(0);
+    }
+    for (Shard& shard : shards_) {
+      shard.offset = static_cast<std::uint32_t>(first_.size());
+      first_.insert(first_.end(), shard.first.begin(), shard.first.end());
+      shard.first = {};
+    }
+    if (shards_.size() > 1) {
+      for (std::size_t position = 0; position < count; ++position) {
+        node_ids_[position] += shards_[shard_of_node[position]].offset;
+      }
     }
   }
   std::uint32_t of(std::string_view id) const {
-    const auto found = number_of_.find(id);
-    return found == number_of_.end() ? NONE : found.value();
+    const std::size_t hash = IdHash{}(id);
+    const Shard& shard = shards_[shard_of(hash)];
+    const auto found = shard.numbers.find(id, hash);
+    return found == shard.numbers.end() ? NONE : shard.offset + found.value();
   }
   std::uint32_t of_node(std::uint32_t position) const { return node_ids_[position]; }
   std::uint32_t first_node(std::uint32_t id) const { return first_[id]; }
   std::size_t size() const { return first_.size(); }
 
  private:
-  ostrel::FlatMap<std::string_view, std::uint32_t> number_of_;
+  struct Shard {
+    ostrel::FlatMap<std::string_view, std::uint32_t, IdHash> numbers;
+    std::vector<std::uint32_t> first;  // by number within the shard, while numbering
+    std::uint32_t offset = 0;          // of the shard's numbers among all
+  };
+
+  // The high bits pick the shard; a table places an entry by the low ones.
+  std::size_t shard_of(std::size_t hash) const {
+    return shards_.size() == 1 ? 0 : (hash >> 40) % shards_.size();
+  }
+
+  std::vector<Shard> shards_;
   std::vector<std::uint32_t> node_ids_;  // by node position
   std::vector<std::uint32_t> first_;     // by id number
 };
@@ -74,6 +161,7 @@ class VisibleNodes {
   bool has_id(std::uint32_t id) const { return id != NONE && shown_id_[id] != 0; }
   bool has_node(std::uint32_t position) const { return shown_node_[position] != 0; }
   const std::vector<std::uint32_t>& order() const { return order_; }
+  std::vector<std::uint32_t> release_order() && { return std::move(order_); }
 
  private:
   const IdNumbers& ids_;
@@ -82,52 +170,106 @@ class VisibleNodes {
   std::vector<std::uint32_t> order_;
 };
 
-ostrel::FlatSet<std::string_view> trigger_and_rename_ends(const LineageGraph& graph) {
-  ostrel::FlatSet<std::string_view> ends;
-  for (const LineageEdge& edge : graph.edges) {
-    if (edge.type != EdgeType::TRIGGER && edge.type != EdgeType::RENAME) continue;
-    ends.insert(edge.source_id);
-    ends.insert(edge.target_id);
-  }
-  return ends;
-}
-
-// The first table or variable whose id or fqn is the key, by node position.
-ostrel::FlatMap<std::string_view, std::uint32_t> first_container_by_id_or_fqn(
-    const LineageGraph& graph) {
-  ostrel::FlatMap<std::string_view, std::uint32_t> index;
-  for (std::uint32_t position = 0; position < graph.nodes.size(); ++position) {
-    const LineageNode& node = graph.nodes[position];
-    if (!is_one_of(node.type, _SELF_REF_CONTAINERS)) continue;
-    index.emplace(node.id, position);
-    index.emplace(node.fqn, position);
-  }
-  return index;
-}
-
-void add_column_containers(const LineageGraph& graph, const IdNumbers& ids, VisibleNodes& visible) {
-  std::vector<std::string_view> container_ids;  // first-seen order
-  ostrel::FlatSet<std::string_view> seen;
-  for (std::uint32_t position : visible.order()) {
-    const LineageNode& node = graph.nodes[position];
-    if (node.type != NodeType::COLUMN || !node.parent_id) continue;
-    if (seen.insert(*node.parent_id).second) container_ids.push_back(*node.parent_id);
-  }
-  if (container_ids.empty()) return;
-  const auto containers = first_container_by_id_or_fqn(graph);
-  for (std::string_view parent_id : container_ids) {
-    if (visible.has_id(ids.of(parent_id))) continue;
-    const auto found = containers.find(parent_id);
-    // A container already shown under another id is not shown twice.
-    if (found != containers.end() && !visible.has_node(found.value())) visible.add(found.value());
-  }
-}
-
 // The id numbers of each edge's ends, NONE for an id no node has.
 struct EdgeEnds {
   std::uint32_t source;
   std::uint32_t target;
 };
+
+std::vector<EdgeEnds> edge_ends(const LineageGraph& graph, const IdNumbers& ids, unsigned threads) {
+  std::vector<EdgeEnds> ends(graph.edges.size());
+  // The lookups only read the index.
+  in_runs(ends.size(), threads, [&graph, &ids, &ends](std::size_t begin, std::size_t end) {
+    auto edge = graph.edges.begin() + static_cast<std::ptrdiff_t>(begin);
+    for (std::size_t i = begin; i < end; ++i, ++edge) {
+      ends[i] = {ids.of(edge->source_id), ids.of(edge->target_id)};
+    }
+  });
+  return ends;
+}
+
+// By id number: whether a trigger or rename edge ends at a node of that id.
+std::vector<char> trigger_and_rename_ends(const LineageGraph& graph, const IdNumbers& ids,
+                                          const std::vector<EdgeEnds>& ends) {
+  std::vector<char> touched(ids.size(), 0);
+  for (std::uint32_t i = 0; i < ends.size(); ++i) {
+    const EdgeType type = graph.edges[i].type;
+    if (type != EdgeType::TRIGGER && type != EdgeType::RENAME) continue;
+    if (ends[i].source != NONE) touched[ends[i].source] = 1;
+    if (ends[i].target != NONE) touched[ends[i].target] = 1;
+  }
+  return touched;
+}
+
+// The first table or variable, by node position, whose id or fqn is a given text: by id number
+// for the texts that are node ids, by text for the few fqns that are none.
+class FirstContainers {
+ public:
+  FirstContainers(const LineageGraph& graph, const IdNumbers& ids) : by_id_(ids.size(), NONE) {
+    for (std::uint32_t position = 0; position < graph.nodes.size(); ++position) {
+      const LineageNode& node = graph.nodes[position];
+      if (!has_type_in(node.type, SELF_REF_CONTAINER_BITS)) continue;
+      keep_first(ids.of_node(position), position);
+      if (node.fqn == node.id) continue;
+      const std::uint32_t fqn_id = ids.of(node.fqn);
+      if (fqn_id != NONE) {
+        keep_first(fqn_id, position);
+      } else {
+        by_other_fqn_.emplace(node.fqn, position);
+      }
+    }
+  }
+  std::uint32_t of_id(std::uint32_t id) const { return by_id_[id]; }
+  std::uint32_t of_other_text(std::string_view text) const {
+    const auto found = by_other_fqn_.find(text);
+    return found == by_other_fqn_.end() ? NONE : found.value();
+  }
+
+ private:
+  void keep_first(std::uint32_t id, std::uint32_t position) {
+    if (by_id_[id] == NONE) by_id_[id] = position;
+  }
+
+  std::vector<std::uint32_t> by_id_;
+  ostrel::FlatMap<std::string_view, std::uint32_t> by_other_fqn_;
+};
+
+// A column's parent: its id number, or NONE with the text when no node has that id.
+struct ParentRef {
+  std::uint32_t id;
+  std::string_view text;
+};
+
+void add_column_containers(const LineageGraph& graph, const IdNumbers& ids, VisibleNodes& visible) {
+  std::vector<ParentRef> parents;  // first-seen order
+  std::vector<char> seen_id(ids.size(), 0);
+  ostrel::FlatSet<std::string_view> seen_other;
+  // Columns of one container mostly stand together: a parent equal to the last one is not
+  // looked up again.
+  std::string_view last_parent;
+  bool any_parent = false;
+  for (std::uint32_t position : visible.order()) {
+    const LineageNode& node = graph.nodes[position];
+    if (node.type != NodeType::COLUMN || !node.parent_id) continue;
+    const std::string_view parent = *node.parent_id;
+    if (any_parent && parent == last_parent) continue;
+    last_parent = parent;
+    any_parent = true;
+    const std::uint32_t id = ids.of(parent);
+    const bool first_seen =
+        id != NONE ? !std::exchange(seen_id[id], 1) : seen_other.insert(parent).second;
+    if (first_seen) parents.push_back({id, parent});
+  }
+  if (parents.empty()) return;
+  const FirstContainers containers(graph, ids);
+  for (const ParentRef& parent : parents) {
+    if (visible.has_id(parent.id)) continue;
+    const std::uint32_t found =
+        parent.id != NONE ? containers.of_id(parent.id) : containers.of_other_text(parent.text);
+    // A container already shown under another id is not shown twice.
+    if (found != NONE && !visible.has_node(found)) visible.add(found);
+  }
+}
 
 // One pass over the edges; a node added widens the visible set for the later edges at once.
 void add_neighbours(const LineageGraph& graph, const IdNumbers& ids,
@@ -176,37 +318,39 @@ struct Selection {
   std::vector<std::uint32_t> edges;
 };
 
-Selection select_shown(const LineageGraph& graph) {
-  const ostrel::FlatSet<std::string_view> trigger_rename_ids = trigger_and_rename_ends(graph);
-  const IdNumbers ids(graph);
+Selection select_shown(const LineageGraph& graph, unsigned threads) {
+  const IdNumbers ids(graph, threads);
+  const std::vector<EdgeEnds> ends = edge_ends(graph, ids, threads);
+  const std::vector<char> trigger_or_rename_end = trigger_and_rename_ends(graph, ids, ends);
 
   // Nodes that name themselves as their parent drop out at once, unless a trigger or rename
-  // edge touches them.
+  // edge touches them. Each node is judged alone, so the judging is shared out.
+  std::vector<char> selected(graph.nodes.size(), 0);
+  in_runs(selected.size(), threads, [&](std::size_t begin, std::size_t end) {
+    auto node = graph.nodes.begin() + static_cast<std::ptrdiff_t>(begin);
+    for (std::size_t position = begin; position < end; ++position, ++node) {
+      const bool touched = trigger_or_rename_end[ids.of_node(position)] != 0;
+      const bool chosen = node->parent_id || node->type == NodeType::LITERAL ||
+                          has_type_in(node->type, VISIBLE_CONTAINER_BITS) || touched;
+      const bool self_referencing = has_type_in(node->type, SELF_REF_CONTAINER_BITS) &&
+                                    names_itself_as_parent(*node) && !touched;
+      selected[position] = chosen && !self_referencing;
+    }
+  });
   VisibleNodes visible(ids, graph.nodes.size());
-  for (std::uint32_t position = 0; position < graph.nodes.size(); ++position) {
-    const LineageNode& node = graph.nodes[position];
-    const bool selected = node.parent_id || node.type == NodeType::LITERAL ||
-                          is_one_of(node.type, _VISIBLE_CONTAINERS) ||
-                          trigger_rename_ids.contains(node.id);
-    const bool self_referencing = is_one_of(node.type, _SELF_REF_CONTAINERS) &&
-                                  names_itself_as_parent(node) &&
-                                  !trigger_rename_ids.contains(node.id);
-    if (selected && !self_referencing) visible.add(position);
+  for (std::uint32_t position = 0; position < selected.size(); ++position) {
+    if (selected[position]) visible.add(position);
   }
   add_column_containers(graph, ids, visible);
-
-  std::vector<EdgeEnds> ends;
-  ends.reserve(graph.edges.size());
-  for (const LineageEdge& edge : graph.edges) {
-    ends.push_back({ids.of(edge.source_id), ids.of(edge.target_id)});
-  }
   add_neighbours(graph, ids, ends, /*downstream=*/true, visible);
   add_neighbours(graph, ids, ends, /*downstream=*/false, visible);
 
-  Selection shown{.nodes = visible.order(), .edges = {}};
+  Selection shown;
+  shown.edges.reserve(ends.size());
   for (std::uint32_t i = 0; i < ends.size(); ++i) {
     if (visible.has_id(ends[i].source) && visible.has_id(ends[i].target)) shown.edges.push_back(i);
   }
+  shown.nodes = std::move(visible).release_order();
   return shown;
 }
 
@@ -235,7 +379,7 @@ schemas::AnalyzeResponse response_without_records(const LineageGraph& graph) {
 }
 
 schemas::AnalyzeResponse build_response(const LineageGraph& graph) {
-  const Selection shown = select_shown(graph);
+  const Selection shown = select_shown(graph, 1);
   schemas::AnalyzeResponse response = response_without_records(graph);
   response.nodes.reserve(shown.nodes.size());
   for (std::uint32_t position : shown.nodes) {
@@ -277,12 +421,17 @@ schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
   return build_response(graph);
 }
 
-ShownGraph shown_graph(const LineageGraph& graph) {
-  Selection shown = select_shown(graph);
+ShownGraph shown_graph(const LineageGraph& graph, const ShownGraphOptions& options) {
+  Selection shown = select_shown(graph, result_threads(options.threads));
   return {.graph = &graph,
           .nodes = std::move(shown.nodes),
           .edges = std::move(shown.edges),
           .rest = response_without_records(graph)};
+}
+
+unsigned result_threads(unsigned asked) {
+  constexpr unsigned MAX_THREADS = 8;
+  return std::min({asked, std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS});
 }
 
 }  // namespace ostrel::server::api::routers::analyze

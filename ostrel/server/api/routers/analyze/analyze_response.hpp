@@ -40,7 +40,16 @@ struct ShownGraph {
   std::vector<std::uint32_t> edges;
   schemas::AnalyzeResponse rest;  // without nodes and edges
 };
-ShownGraph shown_graph(const ostrel::lineage::LineageGraph& graph);
+struct ShownGraphOptions {
+  // Threads that look up the ends of the edges.
+  unsigned threads = 1;
+};
+ShownGraph shown_graph(const ostrel::lineage::LineageGraph& graph,
+                       const ShownGraphOptions& options = {});
+
+// Threads for the work on a large result: as many as asked, no more than the machine has and at
+// most eight.
+unsigned result_threads(unsigned asked);
 
 // Every field of the node under its wire name.
 schemas::NodeOut node_out(const ostrel::lineage::LineageNode& node);

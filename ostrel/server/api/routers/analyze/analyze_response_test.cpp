@@ -99,6 +99,21 @@ std::vector<Case> cases() {
        {},
        {"tid", "db.t.a"},
        {}},
+      // "x" is the id of a hidden table and the fqn of an earlier one: the earlier one is shown.
+      {"ContainerMatchedByAnEarlierFqnWinsOverAnId",
+       {node("a", NodeType::TABLE, std::nullopt, "", "x"), node("x", NodeType::TABLE, "x", "x"),
+        node("x.c", NodeType::COLUMN, "x")},
+       {},
+       {"x.c", "a"},
+       {}},
+      // Parents named by no node id, one of them by no node at all, each looked up once.
+      {"ParentsNamedOnlyByFqnOrByNothing",
+       {node("tid", NodeType::TABLE, std::nullopt, "", "db.t"),
+        node("db.t.a", NodeType::COLUMN, "db.t"), node("m.a", NodeType::COLUMN, "missing"),
+        node("db.t.b", NodeType::COLUMN, "db.t")},
+       {},
+       {"db.t.a", "m.a", "db.t.b", "tid"},
+       {}},
       {"ContainersInTheOrderTheirColumnsAppear",
        {node("t2", NodeType::TABLE), node("t1", NodeType::TABLE),
         node("t1.a", NodeType::COLUMN, "t1"), node("t2.a", NodeType::COLUMN, "t2"),
@@ -132,6 +147,29 @@ TEST_P(Visibility, ShowsTheExpectedNodesAndEdgesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Builder, Visibility, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return info.param.name; });
+
+// Enough nodes and edges to be numbered and looked up on several threads, some edges to ends no
+// node has, some ids on two nodes: the threads must choose what one thread chooses.
+TEST(ShownGraph, ThreadsChooseWhatOneThreadChooses) {
+  LineageGraph graph;
+  for (int i = 0; i < 300; ++i) graph.add_node(node("t" + std::to_string(i), NodeType::TABLE));
+  for (int i = 0; i < 20000; ++i) {
+    const std::string table = "t" + std::to_string(i % 300);
+    const std::string id = table + ".c" + std::to_string(i);
+    graph.add_node(node(id, i % 11 == 0 ? NodeType::COLUMN : NodeType::LITERAL,
+                        i % 11 == 0 ? std::optional(table) : std::nullopt));
+    graph.add_edge(edge(id, i % 5 == 0 ? "missing" : "t" + std::to_string(i % 7)));
+    if (i % 13 == 0) graph.add_node(node(id, NodeType::CTE));  // a second node of one id
+  }
+  const ShownGraph one = shown_graph(graph);
+  ASSERT_GT(one.edges.size(), 1000u);
+  ASSERT_LT(one.edges.size(), graph.edges.size());
+  for (unsigned threads : {2u, 3u, 8u}) {
+    const ShownGraph several = shown_graph(graph, {.threads = threads});
+    EXPECT_EQ(several.nodes, one.nodes) << threads;
+    EXPECT_EQ(several.edges, one.edges) << threads;
+  }
+}
 
 TEST(BuildAnalyzeResponse, CarriesEveryFieldRelationWarningAndTheTree) {
   LineageGraph graph;

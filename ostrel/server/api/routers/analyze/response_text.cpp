@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +33,9 @@ constexpr std::size_t PIECE_SIZE = std::size_t(1) << 20;
 std::string dump(const Json& value, int indent) {
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
+
+// A long list is formatted in parts of this many records when several threads write it.
+constexpr std::size_t CHUNK_RECORDS = 1024;
 
 // Fixed text is kept with this many readable bytes after it, so that a short piece is copied in
 // one move of this size instead of a call.
@@ -96,6 +103,111 @@ class TextBuffer {
   char* cursor_;
   char* limit_;
 };
+
+// Chunks of a text formatted on several threads and handed to a sink strictly in chunk order.
+// Each chunk has one of a few buffers, reused in turn, so that no more than that many formatted
+// chunks are held at once however long the text.
+class OrderedChunks {
+ public:
+  OrderedChunks(std::size_t chunk_count, std::size_t buffer_count)
+      : chunk_count_(chunk_count), slots_(buffer_count) {}
+
+  // The next chunk to format, once its buffer is free; none when all are taken or writing
+  // stopped.
+  std::optional<std::size_t> take() {
+    std::unique_lock lock(mutex_);
+    buffer_freed_.wait(lock, [this] {
+      return stopped_ || next_taken_ == chunk_count_ || next_taken_ < next_written_ + slots_.size();
+    });
+    if (stopped_ || next_taken_ == chunk_count_) return std::nullopt;
+    return next_taken_++;
+  }
+  TextBuffer& buffer(std::size_t chunk) { return slots_[chunk % slots_.size()].text; }
+  void formatted(std::size_t chunk, std::exception_ptr error) {
+    {
+      const std::lock_guard lock(mutex_);
+      Slot& slot = slots_[chunk % slots_.size()];
+      slot.ready = true;
+      slot.error = std::move(error);
+    }
+    chunk_formatted_.notify_all();
+  }
+
+  // Hands every chunk to `sink` as it is ready; a formatting failure is thrown here.
+  void write_all(const Sink& sink) {
+    for (std::size_t chunk = 0; chunk < chunk_count_; ++chunk) {
+      Slot& slot = slots_[chunk % slots_.size()];
+      {
+        std::unique_lock lock(mutex_);
+        chunk_formatted_.wait(lock, [&slot] { return slot.ready; });
+        slot.ready = false;
+        if (slot.error) std::rethrow_exception(slot.error);
+      }
+      sink(slot.text.text());
+      slot.text.clear();
+      {
+        const std::lock_guard lock(mutex_);
+        ++next_written_;
+      }
+      buffer_freed_.notify_all();
+    }
+  }
+  // Lets the formatting threads end without taking more chunks.
+  void stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    buffer_freed_.notify_all();
+  }
+
+ private:
+  struct Slot {
+    TextBuffer text{PIECE_SIZE};
+    bool ready = false;
+    std::exception_ptr error;
+  };
+
+  const std::size_t chunk_count_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable chunk_formatted_;
+  std::condition_variable buffer_freed_;
+  std::size_t next_taken_ = 0;
+  std::size_t next_written_ = 0;
+  bool stopped_ = false;
+};
+
+// Formats chunks [0, `chunk_count`) on `threads` threads, each with the formatter
+// `make_formatter` gives it, and hands their texts to `sink` in order.
+template <class MakeFormatter>
+void write_chunks_in_order(std::size_t chunk_count, unsigned threads, const Sink& sink,
+                           const MakeFormatter& make_formatter) {
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, chunk_count));
+  OrderedChunks chunks(chunk_count, std::min(2 * std::size_t(threads), chunk_count));
+  std::vector<std::jthread> workers;
+  // Stops the workers before they are joined, also when the sink throws.
+  struct StopOnExit {
+    OrderedChunks& chunks;
+    ~StopOnExit() { chunks.stop(); }
+  };
+  const StopOnExit stop_on_exit{chunks};
+  for (unsigned i = 0; i < threads; ++i) {
+    workers.emplace_back([&chunks, &make_formatter] {
+      auto format = make_formatter();
+      while (const std::optional<std::size_t> chunk = chunks.take()) {
+        std::exception_ptr error;
+        try {
+          format(*chunk, chunks.buffer(*chunk));
+        } catch (...) {
+          error = std::current_exception();
+        }
+        chunks.formatted(*chunk, std::move(error));
+      }
+    });
+  }
+  chunks.write_all(sink);
+}
 
 #if defined(__SSE2__)
 // The bytes of `chunk` that JSON does not write as they stand: control bytes and those of 0x80 and
@@ -419,7 +531,8 @@ class RecordPieces {
 class ListPieces {
  public:
   ListPieces(const Layout& layout, std::size_t level)
-      : open_('[' + layout.line(level + 1)),
+      : level_(level),
+        open_('[' + layout.line(level + 1)),
         separator_(',' + layout.line(level + 1)),
         close_(layout.line(level) + ']'),
         records_(layout, level + 1) {}
@@ -428,8 +541,10 @@ class ListPieces {
   const FixedText& separator() const { return separator_; }
   const FixedText& close() const { return close_; }
   RecordPieces& records() { return records_; }
+  std::size_t level() const { return level_; }
 
  private:
+  std::size_t level_;
   FixedText open_;
   FixedText separator_;
   FixedText close_;
@@ -506,7 +621,8 @@ class RecordText {
 
 class Writer {
  public:
-  Writer(int indent, const Sink* sink) : layout_(indent), sink_(sink) {}
+  Writer(int indent, const Sink* sink, unsigned threads = 1)
+      : layout_(indent), sink_(sink), threads_(result_threads(threads)) {}
 
   const Layout& layout() const { return layout_; }
 
@@ -521,10 +637,38 @@ class Writer {
   template <class Records>
   void records(TextBuffer& out, const Records& records, std::size_t level) const {
     ListPieces pieces(layout_, level);
+    if (threads_ > 1 && sink_ != nullptr && records.size() > CHUNK_RECORDS) {
+      return list_on_threads(out, records, pieces);
+    }
     list(out, records, pieces);
   }
 
  private:
+  // The same text as `list`, its records formatted in chunks on the writer's threads; what was
+  // written before it goes to the sink first.
+  template <class Records>
+  void list_on_threads(TextBuffer& out, const Records& records, const ListPieces& pieces) const {
+    out.append(pieces.open());
+    (*sink_)(out.text());
+    out.clear();
+    const std::size_t level = pieces.level();
+    const auto make_formatter = [this, &records, level] {
+      // Each thread learns the records' fixed text on its own.
+      return [this, &records, own = std::make_unique<ListPieces>(layout_, level)](
+                 std::size_t chunk, TextBuffer& text) {
+        const std::size_t begin = chunk * CHUNK_RECORDS;
+        const std::size_t end = std::min(begin + CHUNK_RECORDS, records.size());
+        for (std::size_t i = begin; i < end; ++i) {
+          if (i > 0) text.append(own->separator());
+          record(text, records[i], own->records());
+        }
+      };
+    };
+    write_chunks_in_order((records.size() + CHUNK_RECORDS - 1) / CHUNK_RECORDS, threads_, *sink_,
+                          make_formatter);
+    out.append(pieces.close());
+  }
+
   template <class Records>
   void list(TextBuffer& out, const Records& records, ListPieces& pieces) const {
     if (records.empty()) return out.append("[]"sv);
@@ -565,6 +709,7 @@ class Writer {
 
   Layout layout_;
   const Sink* sink_;
+  unsigned threads_;
 };
 
 template <class Node>
@@ -635,14 +780,14 @@ class ShownRecords {
 // from `nodes` and `edges`, the rest from `response`.
 template <class Nodes, class Edges>
 void write_text(const schemas::AnalyzeResponse& response, const Nodes& nodes, const Edges& edges,
-                int indent, const Sink* sink, TextBuffer& out) {
+                int indent, const Sink* sink, unsigned threads, TextBuffer& out) {
   // The members in the record's own order, from a copy without the large ones: the lists and the
   // script are written from the record itself.
   const schemas::AnalyzeResponse shell{.analysis_id = response.analysis_id,
                                        .dialect = response.dialect,
                                        .created_at = response.created_at};
   const Json head = shell.to_json();
-  const Writer writer(indent, sink);
+  const Writer writer(indent, sink, threads);
   bool first = true;
   for (const auto& [key, value] : head.items()) {
     out.append((first ? "{" : ",") + member_name(writer.layout(), 0, key));
@@ -675,23 +820,25 @@ std::string response_json_text(const schemas::AnalyzeResponse& response, int ind
   // Room for the lists up front, so that a large result is not copied on every doubling.
   TextBuffer out(response.sql.size() + 640 * response.nodes.size() + 320 * response.edges.size() +
                  256 * response.metadata_tree.size());
-  write_text(response, response.nodes, response.edges, indent, nullptr, out);
+  write_text(response, response.nodes, response.edges, indent, nullptr, 1, out);
   return std::move(out).release();
 }
 
 void write_response_json(const schemas::AnalyzeResponse& response, int indent,
-                         const std::function<void(std::string_view)>& sink) {
+                         const std::function<void(std::string_view)>& sink,
+                         const ResponseTextOptions& options) {
   // A piece and the record that fills it past its size.
   TextBuffer out(PIECE_SIZE + PIECE_SIZE / 4);
-  write_text(response, response.nodes, response.edges, indent, &sink, out);
+  write_text(response, response.nodes, response.edges, indent, &sink, options.threads, out);
   if (out.size() > 0) sink(out.text());
 }
 
 void write_response_json(const ShownGraph& shown, int indent,
-                         const std::function<void(std::string_view)>& sink) {
+                         const std::function<void(std::string_view)>& sink,
+                         const ResponseTextOptions& options) {
   TextBuffer out(PIECE_SIZE + PIECE_SIZE / 4);
   write_text(shown.rest, ShownRecords(shown.graph->nodes, shown.nodes),
-             ShownRecords(shown.graph->edges, shown.edges), indent, &sink, out);
+             ShownRecords(shown.graph->edges, shown.edges), indent, &sink, options.threads, out);
   if (out.size() > 0) sink(out.text());
 }
 

@@ -10,15 +10,23 @@
 
 namespace ostrel::server::api::routers::analyze {
 
+struct ResponseTextOptions {
+  // Threads that format the records of a long list, handed to the sink in order; no more than
+  // the machine has, and at most eight.
+  unsigned threads = 1;
+};
+
 // Compact without blanks when `indent` is negative, else indented by `indent` blanks.
 std::string response_json_text(const schemas::AnalyzeResponse& response, int indent = -1);
 // The same text handed to `sink` in pieces of about a megabyte, in order, so that printing a
 // large result never holds all of its text.
 void write_response_json(const schemas::AnalyzeResponse& response, int indent,
-                         const std::function<void(std::string_view)>& sink);
+                         const std::function<void(std::string_view)>& sink,
+                         const ResponseTextOptions& options = {});
 // The same text for what `shown` shows, written from the graph's own records: the wire records
 // of a large result are never made.
 void write_response_json(const ShownGraph& shown, int indent,
-                         const std::function<void(std::string_view)>& sink);
+                         const std::function<void(std::string_view)>& sink,
+                         const ResponseTextOptions& options = {});
 
 }  // namespace ostrel::server::api::routers::analyze

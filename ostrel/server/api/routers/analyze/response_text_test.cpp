@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,6 +188,61 @@ TEST(ResponseJsonText, PiecesOfALargeResultJoinToTheSameText) {
   std::string joined;
   for (const std::string& piece : pieces) joined += piece;
   EXPECT_EQ(first_difference(joined, response_json_text(response, 2)), "");
+}
+
+// Several thousand node and edge records, some with texts to escape and metadata of their own,
+// so that the lists are cut into chunks with a short one at the end.
+lineage::LineageGraph long_graph() {
+  lineage::LineageGraph graph;
+  graph.dialect = "mysql";
+  graph.add_node({.id = "t", .type = lineage::NodeType::TABLE, .name = "t", .fqn = "t"});
+  for (int i = 0; i < 5000; ++i) {
+    const std::string name = (i % 7 == 0 ? "c\"\u00e9" : "c") + std::to_string(i);
+    graph.add_node({.id = "t." + name,
+                    .type = lineage::NodeType::COLUMN,
+                    .name = name,
+                    .fqn = "t." + name,
+                    .parent_id = "t",
+                    .ordinal = i,
+                    .metadata = i % 3 == 0 ? Json::object({{"n", i}}) : Json::object()});
+    if (i > 0) {
+      graph.add_edge({.source_id = graph.nodes[i].id,
+                      .target_id = "t." + name,
+                      .transform_expr = "f(\t" + name + ")"});
+    }
+  }
+  return graph;
+}
+
+TEST(ResponseJsonText, ThreadsWriteTheSameTextAsOne) {
+  const lineage::LineageGraph graph = long_graph();
+  const ShownGraph shown = shown_graph(graph);
+  ASSERT_GT(shown.edges.size(), 4000u);
+  const auto written = [&](int indent, unsigned threads) {
+    std::string text;
+    write_response_json(shown, indent, [&](std::string_view piece) { text += piece; },
+                        {.threads = threads});
+    return text;
+  };
+  for (int indent : {-1, 2}) {
+    const std::string one = written(indent, 1);
+    EXPECT_EQ(first_difference(one, response_json_text(build_analyze_response(graph), indent)), "");
+    for (unsigned threads : {2u, 3u, 8u, 100u}) {
+      EXPECT_EQ(first_difference(written(indent, threads), one), "") << indent << " " << threads;
+    }
+  }
+}
+
+// A sink that fails stops the writing threads: the failure reaches the caller, nothing hangs.
+TEST(ResponseJsonText, FailingSinkEndsTheThreadedWriting) {
+  const lineage::LineageGraph graph = long_graph();
+  const ShownGraph shown = shown_graph(graph);
+  int pieces = 0;
+  const auto failing_sink = [&](std::string_view) {
+    if (++pieces == 3) throw std::runtime_error("disk full");
+  };
+  EXPECT_THROW(write_response_json(shown, 2, failing_sink, {.threads = 4}), std::runtime_error);
+  EXPECT_EQ(pieces, 3);
 }
 
 // Shown and hidden nodes, every optional field set and unset, an edge to a hidden end, side
