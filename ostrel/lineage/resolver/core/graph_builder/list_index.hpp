@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/graph_builder/filed_entries.hpp"
-#include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
 #include "ostrel/util/flat_map.hpp"
+#include "ostrel/util/key_text_hash.hpp"
 
 namespace ostrel::lineage::resolver {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
+#include "ostrel/util/key_text_hash.hpp"
 
 namespace ostrel::lineage::resolver {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/graph_builder/key_text_hash.hpp"
 #include "ostrel/util/flat_map.hpp"
+#include "ostrel/util/key_text_hash.hpp"
 
 namespace ostrel::server::api::routers::analyze {
 namespace {
@@ -46,9 +46,7 @@ constexpr std::uint32_t NONE = UINT32_MAX;
 
 // Hashed inline: a large graph's ids are hashed millions of times.
 struct IdHash {
-  std::size_t operator()(std::string_view id) const {
-    return ostrel::lineage::resolver::hash_key_text(id);
-  }
+  std::size_t operator()(std::string_view id) const { return ostrel::hash_key_text(id); }
 };
 
 // Fewer items than this a thread are worked through on fewer threads.

@@ -1,11 +1,12 @@
 #pragma once
-// The hashes of the builder's own tables keyed by text: ids, fqns and edge keys, millions a run.
+// Fast hashes of texts for tables keyed by millions of texts a run: the graph builder's ids, fqns
+// and edge keys, and the result's selection of shown nodes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-namespace ostrel::lineage::resolver {
+namespace ostrel {
 
 namespace key_hash_detail {
 
@@ -93,4 +94,4 @@ struct KeyFingerprint {
   friend bool operator==(const KeyFingerprint&, const KeyFingerprint&) = default;
 };
 
-}  // namespace ostrel::lineage::resolver
+}  // namespace ostrel
