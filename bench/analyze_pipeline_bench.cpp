@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "bench/mixed_script.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
@@ -50,6 +51,7 @@ double seconds_since(Clock::time_point& start) {
 // Counters give each phase's seconds per run.
 void BM_AnalyzeToJson(benchmark::State& state) {
   const auto registry = ostrel::lineage::parser::get_default_registry();
+  const unsigned threads = std::thread::hardware_concurrency();
   std::size_t bytes = 0;
   double parse = 0, resolve = 0, build = 0, dump = 0;
   for (auto _ : state) {
@@ -60,14 +62,17 @@ void BM_AnalyzeToJson(benchmark::State& state) {
     const auto graph = resolver.resolve(ast);
     resolve += seconds_since(start);
     // As the command line prints it: the selection, then the text written from the graph.
-    const auto shown = ostrel::server::api::routers::analyze::shown_graph(graph);
+    const auto shown =
+        ostrel::server::api::routers::analyze::shown_graph(graph, {.threads = threads});
     build += seconds_since(start);
     std::size_t written = 0;
     ostrel::server::api::routers::analyze::write_response_json(
-        shown, 2, [&](std::string_view piece) {
+        shown, 2,
+        [&](std::string_view piece) {
           written += piece.size();
           benchmark::DoNotOptimize(piece.data());
-        });
+        },
+        {.threads = threads});
     dump += seconds_since(start);
     bytes = written;
   }
