@@ -125,21 +125,6 @@ const RecordMetadata& GraphBuilder::statement_edge_metadata() {
   return shared_edge_metadata_->merged;
 }
 
-bool GraphBuilder::has_edge(std::string_view source_id, std::string_view target_id,
-                            std::string_view edge_type) const {
-  for (const LineageEdge* edge : edges_to(target_id)) {
-    if (edge->source_id == source_id && to_string(edge->type) == edge_type) return true;
-  }
-  return false;
-}
-
-const LineageEdge* GraphBuilder::first_positioned_edge_into(std::string_view target_id) const {
-  for (const LineageEdge* edge : edges_to(target_id)) {
-    if (edge->sql_start.has_value()) return edge;
-  }
-  return nullptr;
-}
-
 std::vector<const LineageEdge*> GraphBuilder::edges_into(std::string_view target_id) const {
   std::vector<LineageEdge*> live = edges_to(target_id);
   return {live.begin(), live.end()};

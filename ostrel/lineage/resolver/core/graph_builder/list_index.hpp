@@ -84,6 +84,18 @@ class ListIndex {
     return found;
   }
 
+  // The first entry filed under `key`, in list order, for which `pick` holds; null if none.
+  template <class Pick>
+  Entry* find_first(std::string_view key, Pick pick) const {
+    auto bucket = buckets_.find(hash_key_text(key));
+    if (bucket == buckets_.end()) return nullptr;
+    for (Entry* filed : bucket->second) {
+      auto current = KeyOf{}(*filed);
+      if (current && *current == key && pick(*filed)) return filed;
+    }
+    return nullptr;
+  }
+
   void reset() {
     buckets_.clear();
     seen_ = 0;

@@ -69,6 +69,21 @@ std::vector<LineageEdge*> GraphBuilder::edges_to(std::string_view target_id) con
                                [this](const LineageEdge& edge) { return !is_removed(edge); });
 }
 
+bool GraphBuilder::has_edge(std::string_view source_id, std::string_view target_id,
+                            std::string_view edge_type) const {
+  catch_up(graph_.edges, edge_ordinals_, edges_by_target_);
+  return edges_by_target_.find_first(target_id, [&](const LineageEdge& edge) {
+    return !is_removed(edge) && edge.source_id == source_id && to_string(edge.type) == edge_type;
+  }) != nullptr;
+}
+
+const LineageEdge* GraphBuilder::first_positioned_edge_into(std::string_view target_id) const {
+  catch_up(graph_.edges, edge_ordinals_, edges_by_target_);
+  return edges_by_target_.find_first(target_id, [this](const LineageEdge& edge) {
+    return !is_removed(edge) && edge.sql_start.has_value();
+  });
+}
+
 std::vector<LineageEdge*> GraphBuilder::edges_of_type(EdgeType type) const {
   catch_up(graph_.edges, edge_ordinals_, edges_by_type_);
   return edges_by_type_.find(to_string(type),
