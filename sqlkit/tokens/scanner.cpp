@@ -902,7 +902,8 @@ bool TokenStream::next(std::vector<Token>& statement) {
   for (size_t i = end; i < statement.size(); ++i) buffer.push_back(std::move(statement[i]));
   statement.resize(end);
   state_->done = state_->scanner.at_end() && buffer.empty();
-  if (!statement.empty()) state_->last = statement.back();
+  // Kept once, for the caller that checks where the stream ended.
+  if (state_->done && !statement.empty()) state_->last = statement.back();
   return true;
 }
 

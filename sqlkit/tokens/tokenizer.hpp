@@ -83,7 +83,7 @@ class TokenStream {
   bool next(std::vector<Token>& statement);
   // Whether the text is used up.
   bool done() const;
-  // The last token handed out, if any.
+  // The last token of the text, once the stream has handed it out.
   const std::optional<Token>& last_token() const;
 
  private:
