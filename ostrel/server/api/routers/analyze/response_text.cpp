@@ -55,11 +55,14 @@ class FixedText {
 };
 
 // Text written at the end of storage sized ahead, so that the many short pieces of a record are
-// copied without a string's checks and calls for each.
+// copied without a string's checks and calls for each. The storage is left unfilled: a piece
+// buffer is mostly written only in part, and its untouched pages cost nothing.
 class TextBuffer {
  public:
   explicit TextBuffer(std::size_t capacity)
-      : storage_(capacity, '\0'), cursor_(storage_.data()), limit_(cursor_ + capacity) {}
+      : storage_(std::make_unique_for_overwrite<char[]>(capacity)),
+        cursor_(storage_.get()),
+        limit_(cursor_ + capacity) {}
 
   // Room for `count` more bytes at the end, taken with `advance`.
   [[gnu::always_inline]] char* room(std::size_t count) {
@@ -83,23 +86,23 @@ class TextBuffer {
     cursor_ += piece.size();
   }
 
-  std::size_t size() const { return cursor_ - storage_.data(); }
-  std::string_view text() const { return {storage_.data(), size()}; }
-  void clear() { cursor_ = storage_.data(); }
-  std::string release() && {
-    storage_.resize(size());
-    return std::move(storage_);
-  }
+  std::size_t size() const { return cursor_ - storage_.get(); }
+  std::string_view text() const { return {storage_.get(), size()}; }
+  void clear() { cursor_ = storage_.get(); }
 
  private:
   [[gnu::cold, gnu::noinline]] void grow(std::size_t count) {
     const std::size_t used = size();
-    storage_.resize(std::max(2 * storage_.size(), used + count));
-    cursor_ = storage_.data() + used;
-    limit_ = storage_.data() + storage_.size();
+    const std::size_t capacity =
+        std::max(2 * static_cast<std::size_t>(limit_ - storage_.get()), used + count);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(grown.get(), storage_.get(), used);
+    storage_ = std::move(grown);
+    cursor_ = storage_.get() + used;
+    limit_ = storage_.get() + capacity;
   }
 
-  std::string storage_;
+  std::unique_ptr<char[]> storage_;
   char* cursor_;
   char* limit_;
 };
@@ -821,7 +824,7 @@ std::string response_json_text(const schemas::AnalyzeResponse& response, int ind
   TextBuffer out(response.sql.size() + 640 * response.nodes.size() + 320 * response.edges.size() +
                  256 * response.metadata_tree.size());
   write_text(response, response.nodes, response.edges, indent, nullptr, 1, out);
-  return std::move(out).release();
+  return std::string(out.text());
 }
 
 void write_response_json(const schemas::AnalyzeResponse& response, int indent,
