@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
+#include "ostrel/util/flat_map.hpp"
+#include "ostrel/util/key_text_hash.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::cli {
@@ -16,6 +18,11 @@ std::string two_decimals(double value) {
   std::snprintf(out, sizeof out, "%.2f", value);
   return out;
 }
+
+// Hashed inline: a large graph's ids are looked up twice an edge.
+struct IdHash {
+  std::size_t operator()(std::string_view id) const { return hash_key_text(id); }
+};
 
 }  // namespace
 
@@ -39,8 +46,9 @@ void _print_table(const lineage::LineageGraph& graph) {
                     }});
 
   // The later of two nodes with one id wins, as a map filled in order keeps it.
-  std::unordered_map<std::string_view, const lineage::LineageNode*> node_map;
-  for (const lineage::LineageNode& node : graph.nodes) node_map[node.id] = &node;
+  FlatMap<std::string_view, const lineage::LineageNode*, IdHash> node_map;
+  node_map.reserve(graph.nodes.size());
+  for (const lineage::LineageNode& node : graph.nodes) node_map.insert_or_assign(node.id, &node);
   auto fqn_of = [&](const std::string& id) -> std::string_view {
     const auto found = node_map.find(id);
     return found == node_map.end() ? std::string_view(id) : std::string_view(found->second->fqn);
