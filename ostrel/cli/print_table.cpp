@@ -1,8 +1,10 @@
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
@@ -53,18 +55,23 @@ void _print_table(const lineage::LineageGraph& graph) {
     const auto found = node_map.find(id);
     return found == node_map.end() ? std::string_view(id) : std::string_view(found->second->fqn);
   };
+  // The table reads every row twice, for the widths and then the text: each end is looked up once.
+  std::vector<std::array<std::string_view, 2>> end_fqns;
+  end_fqns.reserve(graph.edges.size());
+  for (const lineage::LineageEdge& edge : graph.edges) {
+    end_fqns.push_back({fqn_of(edge.source_id), fqn_of(edge.target_id)});
+  }
   std::string transform;
-  console().print_table(
-      StreamedTable{.title = "Edges (" + std::to_string(graph.edges.size()) + ")",
-                    .columns = {{"source_fqn"}, {"target_fqn"}, {"type"}, {"transform_expr"}},
-                    .rules_between_rows = true,
-                    .row_count = graph.edges.size(),
-                    .read_row = [&](std::size_t r, std::vector<std::string_view>& cells) {
-                      const lineage::LineageEdge& edge = graph.edges[r];
-                      transform = text::slice(edge.transform_expr, 0, 60);
-                      cells = {fqn_of(edge.source_id), fqn_of(edge.target_id),
-                               lineage::to_string(edge.type), transform};
-                    }});
+  console().print_table(StreamedTable{
+      .title = "Edges (" + std::to_string(graph.edges.size()) + ")",
+      .columns = {{"source_fqn"}, {"target_fqn"}, {"type"}, {"transform_expr"}},
+      .rules_between_rows = true,
+      .row_count = graph.edges.size(),
+      .read_row = [&](std::size_t r, std::vector<std::string_view>& cells) {
+        const lineage::LineageEdge& edge = graph.edges[r];
+        transform = text::slice(edge.transform_expr, 0, 60);
+        cells = {end_fqns[r][0], end_fqns[r][1], lineage::to_string(edge.type), transform};
+      }});
 
   if (graph.warnings.empty()) return;
   console().print("\n[yellow]Warnings ({}):[/yellow]", {std::to_string(graph.warnings.size())});
