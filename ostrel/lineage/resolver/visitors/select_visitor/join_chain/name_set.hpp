@@ -37,7 +37,7 @@ class NameSet {
     for (std::string_view name : other.order_) insert(name);
   }
   bool contains(std::string_view name) const {
-    if (index_) return index_->contains(name);
+    if (index_) return index_contains(name);
     // The names held mostly differ in size from the one asked about: few bytes are compared.
     for (std::string_view held : order_) {
       if (held.size() == name.size() && held == name) return true;
@@ -51,6 +51,11 @@ class NameSet {
   // probe; those of a join of many tables hold thousands.
   static constexpr std::size_t kWalkedSize = 16;
   static constexpr std::size_t kFirstCapacity = 8;
+
+  // Apart, so that the walk of a small set saves no registers for a hash probe.
+  [[gnu::noinline]] bool index_contains(std::string_view name) const {
+    return index_->contains(name);
+  }
 
   std::vector<std::string_view> order_;
   std::optional<FlatSet<std::string_view>> index_;  // once the set outgrows a walk
