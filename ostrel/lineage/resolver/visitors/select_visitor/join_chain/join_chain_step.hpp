@@ -111,6 +111,8 @@ class JoinChainStep {
   std::vector<LineageEdge*> join_edges_of_step();
   // The source ids of the live DIRECT edges into the columns of `table` (targets "<table>.").
   FlatSet<std::string> sources_into(const std::string& table);
+  // The DIRECT edge, without metadata of its own, from `source` into a chain column.
+  LineageEdge& add_placement_edge(const LineageNode& source, const LineageNode& column);
   // Notes a DIRECT edge from `source` into a column of the step's chain table: `moved` for an
   // edge of the result moved there, else a placement.
   void note_edge_into_chain(LineageEdge& edge, const LineageNode& source, bool moved = false);
@@ -161,6 +163,9 @@ class JoinChainStep {
   std::vector<LineageEdge*> result_edges_;
   bool result_edges_kept_ = false;
   bool edges_moved_ = false;  // whether a phase moved the ends of an edge
+  // The metadata of an edge the step made without any, which is the facts of the statement:
+  // what an edge made without metadata now shares.
+  const RecordMetadata* statement_metadata_ = nullptr;
   // The sources into the previous chain as place_join_ends read them, while no bridge has
   // added to it since.
   std::optional<FlatSet<std::string>> sources_into_previous_;

@@ -126,10 +126,7 @@ LineageNode* JoinChainStep::_add_col_to_chain(LineageNode& src_node,
     }
     if (merged) {
       if (LineageNode* shared = graph_.get_node_by_fqn(chain_prefix_ + mid_name)) {
-        note_edge_into_chain(
-            graph_.add_edge(
-                {.source_id = src_node.id, .target_id = shared->id, .type = EdgeType::DIRECT}),
-            src_node);
+        note_edge_into_chain(add_placement_edge(src_node, *shared), src_node);
         return shared;
       }
     }
@@ -145,11 +142,18 @@ LineageNode* JoinChainStep::_add_col_to_chain(LineageNode& src_node,
   note_mid_name(chain_column, std::move(mid_key));
   chain_.columns.push_back(&chain_column);
   note_star_column(in_.chain_name, chain_column);
-  note_edge_into_chain(
-      graph_.add_edge(
-          {.source_id = src_node.id, .target_id = chain_column.id, .type = EdgeType::DIRECT}),
-      src_node);
+  note_edge_into_chain(add_placement_edge(src_node, chain_column), src_node);
   return &chain_column;
+}
+
+LineageEdge& JoinChainStep::add_placement_edge(const LineageNode& source,
+                                               const LineageNode& column) {
+  const std::size_t listed = graph_.graph().edges.size();
+  LineageEdge& edge =
+      graph_.add_edge({.source_id = source.id, .target_id = column.id, .type = EdgeType::DIRECT});
+  // An equal edge found instead may carry the facts of an earlier statement.
+  if (graph_.graph().edges.size() > listed) statement_metadata_ = &edge.metadata;
+  return edge;
 }
 
 void JoinChainStep::note_edge_into_chain(LineageEdge& edge, const LineageNode& source, bool moved) {

@@ -182,13 +182,18 @@ void JoinChainStep::route_direct_edges() {
       }
     }
     if (mid_node == nullptr) continue;
-    // The route stands where the replaced edge stood: same place in the SQL, same facts.
+    // The route stands where the replaced edge stood: same place in the SQL, same facts. Facts
+    // that are only the statement's are what an edge made without any shares: merging them
+    // again would make an equal copy of them for every route.
+    const bool statement_facts_only =
+        statement_metadata_ != nullptr &&
+        selected.edge->metadata.shares_value_with(*statement_metadata_);
     graph_.add_edge({.source_id = mid_node->id,
                      .target_id = selected.tgt->id,
                      .type = EdgeType::DIRECT,
                      .sql_start = selected.edge->sql_start,
                      .sql_end = selected.edge->sql_end,
-                     .metadata = selected.edge->metadata});
+                     .metadata = statement_facts_only ? Json() : selected.edge->metadata.json()});
     if (!graph_.is_removed(*selected.edge)) graph_.detach_edge(*selected.edge);
   }
 }
