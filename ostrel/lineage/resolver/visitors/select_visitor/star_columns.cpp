@@ -51,11 +51,17 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
   std::vector<LineageNode*> linked_candidates;
   for (const std::string& table : order.take_changed_star_tables()) {
     LineageNode* star_output = order.star_output_of(table, scope_result);
-    LineageNode*& linked = order.linked_star_outputs[table];
-    if (linked == star_output) continue;
-    if (linked != nullptr) --order.linked_star_output_count;
+    // Most changed tables (each chain table whose edges moved) have no star output, then or
+    // ever: they take no entry of the run-wide table, which reads a missing one as none.
+    auto linked = order.linked_star_outputs.find(table);
+    if (linked == order.linked_star_outputs.end()) {
+      if (star_output == nullptr) continue;
+      linked = order.linked_star_outputs.emplace(table, nullptr).first;
+    }
+    if (linked->second == star_output) continue;
+    if (linked->second != nullptr) --order.linked_star_output_count;
     if (star_output != nullptr) ++order.linked_star_output_count;
-    linked = star_output;
+    linked->second = star_output;
     if (star_output == nullptr) continue;
     for (const std::string& parent : order.parent_spellings(table)) {
       for (LineageNode* node : graph().children_of(parent)) linked_candidates.push_back(node);

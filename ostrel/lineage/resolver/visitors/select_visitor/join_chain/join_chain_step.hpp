@@ -2,7 +2,7 @@
 // One step of a join chain: the chain table where the chain so far meets the next FROM source,
 // the membership of the step, the placement state of its chain columns, and the nine phases
 // that re-route the result's edges through the chain table.
-#include <deque>
+#include <forward_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,8 +92,9 @@ class JoinChainStep {
   // The container column C.N fed by `source`, made when missing.
   LineageNode& bridge_into_container(std::string_view container, LineageNode& source,
                                      const std::string& column_name);
-  // Takes the lower-cased name of a chain column as used.
-  void note_mid_name(std::string lowered);
+  // Takes the lower-cased name of a chain column as used: the column's own name when that is
+  // lower-case already, else a copy of `lowered`.
+  void note_mid_name(const LineageNode& column, std::string lowered);
   // A name of `base` not yet used by a chain column of this step: base, base_2, base_3, ...
   std::string free_mid_name(const std::string& base);
   // Every table a source of the step can lie in: the members, and the tables whose star
@@ -110,6 +111,8 @@ class JoinChainStep {
   std::vector<LineageEdge*> join_edges_of_step();
   // The source ids of the live DIRECT edges into the columns of `table` (targets "<table>.").
   FlatSet<std::string> sources_into(const std::string& table);
+  // The DIRECT edge, without metadata of its own, from `source` into a chain column.
+  LineageEdge& add_placement_edge(const LineageNode& source, const LineageNode& column);
   // Notes a DIRECT edge from `source` into a column of the step's chain table: `moved` for an
   // edge of the result moved there, else a placement.
   void note_edge_into_chain(LineageEdge& edge, const LineageNode& source, bool moved = false);
@@ -143,9 +146,10 @@ class JoinChainStep {
   std::vector<Selected> direct_edges_;
   std::vector<Selected> star_edges_;
   NameSet step_merge_cols_;  // views of the scope's merge columns
-  // The lower-cased names of the chain columns, and their texts.
+  // The lower-cased names of the chain columns, and the texts of those that are no column's name.
+  // Lists, not deques: a deque takes its first block when made, and most steps never add one.
   NameSet used_mid_names_;
-  std::deque<std::string> mid_keys_;
+  std::forward_list<std::string> mid_keys_;
   // For a base of numbered names, the number its last search ended at.
   FlatMap<std::string, int> next_mid_numbers_;
   NameSet seen_src_fqns_;  // views of the placed nodes' keys
@@ -153,12 +157,15 @@ class JoinChainStep {
   // learnt once per step.
   std::optional<FlatMap<std::string, std::string_view>> container_of_star_table_;
   std::optional<std::vector<std::string_view>> source_tables_;
-  std::deque<std::string> star_tables_;  // the texts of the source tables that are no names
+  std::forward_list<std::string> star_tables_;  // the texts of the source tables that are no names
   // What edges_into_result learnt last, kept while result_edges_only_leave holds; forgotten
   // with the source tables.
   std::vector<LineageEdge*> result_edges_;
   bool result_edges_kept_ = false;
   bool edges_moved_ = false;  // whether a phase moved the ends of an edge
+  // The metadata of an edge the step made without any, which is the facts of the statement:
+  // what an edge made without metadata now shares.
+  const RecordMetadata* statement_metadata_ = nullptr;
   // The sources into the previous chain as place_join_ends read them, while no bridge has
   // added to it since.
   std::optional<FlatSet<std::string>> sources_into_previous_;

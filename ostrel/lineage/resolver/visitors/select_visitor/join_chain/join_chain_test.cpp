@@ -133,6 +133,48 @@ TEST(JoinChain, RoutedEdgesKeepTheFactsOfTheEdgeTheyReplace) {
   EXPECT_EQ(routed.front()->metadata.value("statement_type", ""), "INSERT");
 }
 
+// An edge made without facts of its own carries those of the statement it was made in; its
+// route carries the same, whether the statement's facts are still those or changed since.
+TEST(JoinChain, RoutedEdgesKeepTheStatementFactsOfTheEdgeTheyReplace) {
+  const Json select_facts = Json{{"statement_type", "SELECT"}};
+  const Json branch_facts = Json{{"control_flow", "IF"}, {"branch_condition", "x > 1"}};
+  struct Case {
+    Json statement_at_chain;
+    Json branch_at_chain;
+  };
+  for (const Case& test : {Case{select_facts, branch_facts},
+                           Case{Json{{"statement_type", "UPDATE"}}, Json::object()}}) {
+    ProjectionRun run;
+    Scope scope(&run.root());
+    for (const std::string table : {"t1", "t2"}) {
+      scope.register_table(TableSource::create({.name = table}));
+    }
+    run.graph.statement_meta = select_facts;
+    run.graph.branch_meta = branch_facts;
+    run.graph.add_node(
+        {.type = NodeType::COLUMN, .name = "a", .fqn = "t1.a", .table = "t1", .parent_id = "t1"});
+    run.graph.add_node({.type = NodeType::COLUMN,
+                        .name = "a",
+                        .fqn = "__result__.a",
+                        .table = "__result__",
+                        .parent_id = "__result__"});
+    const Json replaced_facts =
+        run.graph.add_edge({.source_id = "t1.a", .target_id = "__result__.a"}).metadata.json();
+    run.graph.statement_meta = test.statement_at_chain;
+    run.graph.branch_meta = test.branch_at_chain;
+    run.visitor()._insert_join_chain(scope);
+    const std::vector<LineageEdge*> routed = run.graph.edges_to("__result__.a");
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed.front()->source_id, "__join_0__.a");
+    EXPECT_EQ(routed.front()->metadata.dump(), replaced_facts.dump())
+        << test.statement_at_chain.dump();
+    const std::vector<LineageEdge*> placed = run.graph.edges_to("__join_0__.a");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.front()->metadata.value("statement_type", ""),
+              test.statement_at_chain.value("statement_type", ""));
+  }
+}
+
 TEST(JoinChain, NumberedNamesSkipEveryNameTakenWhateverItsCase) {
   ProjectionRun run;
   run.run("SELECT t1.x, t2.x_2, t3.x_3 FROM t1 JOIN t2 ON t1.x = t2.x JOIN t3 ON t3.X = t1.x");

@@ -1,7 +1,6 @@
 #pragma once
 // A set of texts held by view that remembers the order they came in, so that every walk over it
 // is the same on every run. The texts outlive the set.
-#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -22,6 +21,8 @@ class NameSet {
   // Whether `name` was new.
   bool insert(std::string_view name) {
     if (contains(name)) return false;
+    // Grown one step at a time, a set of a handful of names would be reallocated four times.
+    if (order_.empty()) order_.reserve(kFirstCapacity);
     order_.push_back(name);
     if (index_) {
       index_->insert(name);
@@ -36,8 +37,12 @@ class NameSet {
     for (std::string_view name : other.order_) insert(name);
   }
   bool contains(std::string_view name) const {
-    if (index_) return index_->contains(name);
-    return std::find(order_.begin(), order_.end(), name) != order_.end();
+    if (index_) return index_contains(name);
+    // The names held mostly differ in size from the one asked about: few bytes are compared.
+    for (std::string_view held : order_) {
+      if (held.size() == name.size() && held == name) return true;
+    }
+    return false;
   }
   const std::vector<std::string_view>& items() const { return order_; }
 
@@ -45,6 +50,12 @@ class NameSet {
   // A join step's sets mostly hold a handful of names, which a walk finds sooner than a hash
   // probe; those of a join of many tables hold thousands.
   static constexpr std::size_t kWalkedSize = 16;
+  static constexpr std::size_t kFirstCapacity = 8;
+
+  // Apart, so that the walk of a small set saves no registers for a hash probe.
+  [[gnu::noinline]] bool index_contains(std::string_view name) const {
+    return index_->contains(name);
+  }
 
   std::vector<std::string_view> order_;
   std::optional<FlatSet<std::string_view>> index_;  // once the set outgrows a walk

@@ -93,8 +93,13 @@ std::string JoinChainStep::free_mid_name(const std::string& base) {
   }
 }
 
-void JoinChainStep::note_mid_name(std::string lowered) {
-  used_mid_names_.insert(mid_keys_.emplace_back(std::move(lowered)));
+void JoinChainStep::note_mid_name(const LineageNode& column, std::string lowered) {
+  // Node records stay where they are for the whole run.
+  if (column.name == lowered) {
+    used_mid_names_.insert(column.name);
+    return;
+  }
+  used_mid_names_.insert(mid_keys_.emplace_front(std::move(lowered)));
 }
 
 const std::string& JoinChainStep::placement_key(const LineageNode& node) {
@@ -109,7 +114,7 @@ LineageNode* JoinChainStep::_add_col_to_chain(LineageNode& src_node,
                                               std::string_view mid_name_base) {
   if (!seen_src_fqns_.insert(placement_key(src_node))) return nullptr;
   std::string mid_name(mid_name_base.empty() ? std::string_view(src_node.name) : mid_name_base);
-  std::string mid_key = text::lower(mid_name);
+  std::string mid_key = text::is_lower_ascii(mid_name) ? mid_name : text::lower(mid_name);
   if (used_mid_names_.contains(mid_key)) {
     std::string buffer;
     const std::string_view src_tbl = table_of(src_node, buffer);
@@ -121,30 +126,34 @@ LineageNode* JoinChainStep::_add_col_to_chain(LineageNode& src_node,
     }
     if (merged) {
       if (LineageNode* shared = graph_.get_node_by_fqn(chain_prefix_ + mid_name)) {
-        note_edge_into_chain(
-            graph_.add_edge(
-                {.source_id = src_node.id, .target_id = shared->id, .type = EdgeType::DIRECT}),
-            src_node);
+        note_edge_into_chain(add_placement_edge(src_node, *shared), src_node);
         return shared;
       }
     }
     mid_name = free_mid_name(mid_name);
     mid_key = text::lower(mid_name);
   }
-  note_mid_name(std::move(mid_key));
   std::string mid_fqn = chain_prefix_ + mid_name;
   LineageNode& chain_column = graph_.add_node({.type = NodeType::COLUMN,
                                                .name = std::move(mid_name),
                                                .fqn = std::move(mid_fqn),
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
+  note_mid_name(chain_column, std::move(mid_key));
   chain_.columns.push_back(&chain_column);
   note_star_column(in_.chain_name, chain_column);
-  note_edge_into_chain(
-      graph_.add_edge(
-          {.source_id = src_node.id, .target_id = chain_column.id, .type = EdgeType::DIRECT}),
-      src_node);
+  note_edge_into_chain(add_placement_edge(src_node, chain_column), src_node);
   return &chain_column;
+}
+
+LineageEdge& JoinChainStep::add_placement_edge(const LineageNode& source,
+                                               const LineageNode& column) {
+  const std::size_t listed = graph_.graph().edges.size();
+  LineageEdge& edge =
+      graph_.add_edge({.source_id = source.id, .target_id = column.id, .type = EdgeType::DIRECT});
+  // An equal edge found instead may carry the facts of an earlier statement.
+  if (graph_.graph().edges.size() > listed) statement_metadata_ = &edge.metadata;
+  return edge;
 }
 
 void JoinChainStep::note_edge_into_chain(LineageEdge& edge, const LineageNode& source, bool moved) {

@@ -2,7 +2,8 @@
 // step's tables, route them through the chain table, give the columns the join reads chain
 // columns of their own, and start transformed edges from the chain.
 #include <algorithm>
-#include <deque>
+#include <forward_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace ostrel::lineage::resolver {
 namespace {
 
 bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
+
+constexpr std::size_t kWalkedChainEdges = 16;
 
 bool is_transformed(const LineageEdge& edge) {
   return edge.type == EdgeType::TRANSFORM || edge.type == EdgeType::AGGREGATION;
@@ -59,8 +62,8 @@ const std::vector<std::string_view>& JoinChainStep::source_tables() {
           star_tables.contains(table)) {
         continue;
       }
-      star_tables.insert(star_tables_.emplace_back(table));
-      tables.push_back(star_tables_.back());
+      tables.push_back(star_tables_.emplace_front(table));
+      star_tables.insert(tables.back());
     }
   }
   return source_tables_.emplace(std::move(tables));
@@ -179,13 +182,18 @@ void JoinChainStep::route_direct_edges() {
       }
     }
     if (mid_node == nullptr) continue;
-    // The route stands where the replaced edge stood: same place in the SQL, same facts.
+    // The route stands where the replaced edge stood: same place in the SQL, same facts. Facts
+    // that are only the statement's are what an edge made without any shares: merging them
+    // again would make an equal copy of them for every route.
+    const bool statement_facts_only =
+        statement_metadata_ != nullptr &&
+        selected.edge->metadata.shares_value_with(*statement_metadata_);
     graph_.add_edge({.source_id = mid_node->id,
                      .target_id = selected.tgt->id,
                      .type = EdgeType::DIRECT,
                      .sql_start = selected.edge->sql_start,
                      .sql_end = selected.edge->sql_end,
-                     .metadata = selected.edge->metadata});
+                     .metadata = statement_facts_only ? Json() : selected.edge->metadata.json()});
     if (!graph_.is_removed(*selected.edge)) graph_.detach_edge(*selected.edge);
   }
 }
@@ -201,12 +209,13 @@ void JoinChainStep::route_star_edges() {
       base = src.name.substr(0, src.name.size() - 2) + "_*";
     }
     std::string mid_name = free_mid_name(base);
-    note_mid_name(text::lower(mid_name));
+    std::string mid_key = text::lower(mid_name);
     LineageNode& chain_star = graph_.add_node({.type = NodeType::COLUMN,
                                                .name = mid_name,
                                                .fqn = chain_prefix_ + mid_name,
                                                .table = in_.chain_name,
                                                .parent_id = in_.chain_name});
+    note_mid_name(chain_star, std::move(mid_key));
     chain_.columns.push_back(&chain_star);
     note_star_column(in_.chain_name, chain_star);
     graph_.add_edge(
@@ -300,14 +309,14 @@ void JoinChainStep::place_transformed_sources() {
 void JoinChainStep::place_known_table_columns() {
   // The tables whose columns arrived with the previous chain, lower-cased.
   NameSet joined_before;
-  std::deque<std::string> lowered_tables;
+  std::forward_list<std::string> lowered_tables;
   auto read_tables = [&](const auto& source_ids) {
     for (std::string_view source_id : source_ids) {
       const LineageNode* source = graph_.get_node_by_fqn(source_id);
       if (source == nullptr) continue;
       joined_before.insert(text::is_lower_ascii(source->table)
                                ? std::string_view(source->table)
-                               : lowered_tables.emplace_back(text::lower(source->table)));
+                               : lowered_tables.emplace_front(text::lower(source->table)));
     }
   };
   if (in_.prev_chain) {
@@ -376,20 +385,36 @@ void JoinChainStep::repoint_transformed_edges() {
   }
   if (transformed.empty()) return;
   const std::vector<LineageEdge*> into_chain = edges_into_chain();
-  // Only transformed edges move below, so the ends of the DIRECT ones are held by view.
-  FlatMap<std::string_view, std::string_view> src_to_mid;
-  src_to_mid.reserve(into_chain.size());
-  for (const LineageEdge* edge : into_chain) src_to_mid[edge->source_id] = edge->target_id;
+  // The chain column each source feeds, the last edge into the chain winning. Only transformed
+  // edges move below, so the ends of the DIRECT ones are held by view. A step mostly places a
+  // handful of columns, which a walk finds sooner than a map of them is built.
+  std::optional<FlatMap<std::string_view, std::string_view>> src_to_mid;
+  if (into_chain.size() > kWalkedChainEdges) {
+    src_to_mid.emplace();
+    src_to_mid->reserve(into_chain.size());
+    for (const LineageEdge* edge : into_chain) (*src_to_mid)[edge->source_id] = edge->target_id;
+  }
+  auto mid_of = [&](std::string_view source_id) -> std::optional<std::string_view> {
+    if (src_to_mid) {
+      auto mid = src_to_mid->find(source_id);
+      if (mid == src_to_mid->end()) return std::nullopt;
+      return mid->second;
+    }
+    for (auto edge = into_chain.rbegin(); edge != into_chain.rend(); ++edge) {
+      if ((*edge)->source_id == source_id) return (*edge)->target_id;
+    }
+    return std::nullopt;
+  };
 
   for (LineageEdge* edge : transformed) {
-    auto mid = src_to_mid.find(edge->source_id);
-    if (mid == src_to_mid.end()) continue;
+    const std::optional<std::string_view> mid = mid_of(edge->source_id);
+    if (!mid) continue;
     const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
     if (tgt == nullptr || tgt->table != in_.result_tbl) continue;
     std::string target_id = edge->target_id;
     edges_moved_ = true;
-    order_.refile(graph_.repoint_edge(*edge, std::string(mid.value()), std::move(target_id),
-                                      EdgeIdRule::REBUILD));
+    order_.refile(
+        graph_.repoint_edge(*edge, std::string(*mid), std::move(target_id), EdgeIdRule::REBUILD));
   }
 }
 

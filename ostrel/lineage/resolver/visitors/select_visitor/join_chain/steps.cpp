@@ -1,7 +1,6 @@
 // The join chain of a multi-table FROM: the sources in FROM order meet pairwise, the chain so far
 // and the next source in one "__join_<n>__" table per step; the last chain table feeds the
 // result.
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,9 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
   }
   if (ordered.size() < 2) return;
   const std::string result_tbl = scope.result_table();
-  std::deque<std::string> chain_names;
+  // Reserved for every step, so that the views of the names stay valid.
+  std::vector<std::string> chain_names;
+  chain_names.reserve(ordered.size() - 1);
 
   // The first table under every name it is registered by.
   NameSet first_names{ordered.front()->key, ordered.front()->lowered_name};
