@@ -93,11 +93,15 @@ HintInsertTarget _extract_insert_target(const Expr& insert, const ResolutionCont
 void _infer_one_select(RunState& run, const Expr& select) {
   const Expr* from = select.find_arg(key::from_).node();
   if (from == nullptr) return;
+  // One breadth-first walk: a subquery is met before every table inside it.
   std::unordered_set<const Expr*> subqueries;
-  for (Expr* subquery : from->find_all(exp::Subquery)) subqueries.insert(subquery);
-
   OrderedMap<std::string> tables;  // lower-cased alias or name -> dotted name
-  for (Expr* table : from->find_all(exp::Table)) {
+  for (Expr* entry : from->find_all({exp::Subquery, exp::Table})) {
+    if (entry->is(exp::Subquery)) {
+      subqueries.insert(entry);
+      continue;
+    }
+    const Expr* table = entry;
     if (!_is_direct_table(*table, subqueries)) continue;
     std::string_view name = table->alias_or_name();
     if (name.empty() || name.starts_with("__")) continue;

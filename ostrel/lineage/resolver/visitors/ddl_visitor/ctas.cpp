@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,9 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
     const std::string& tbl_fqn, const sqlkit::Expr* select_expr, Scope& scope,
     const sqlkit::Expr* stmt, const std::vector<std::string>& position_names) {
   std::string intermediate = "__" + tbl_fqn + "_src__";
+  // A fresh intermediate holds only nodes its query creates, met in the node list in the order
+  // written; one shared with an earlier definition needs the query's entries recorded.
+  const bool fresh_intermediate = graph().nodes_of_table(intermediate).empty();
   graph().add_node({.type = NodeType::SUBQUERY,
                     .name = intermediate,
                     .fqn = intermediate,
@@ -73,18 +77,26 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
   // earlier definition of the target also holds that one's columns.
   std::vector<const LineageNode*> query_outputs;
   if (select_expr != nullptr) {
-    GraphBuilder::EntryRecorder written(graph());
+    std::optional<GraphBuilder::EntryRecorder> written;
+    if (!fresh_intermediate) written.emplace(graph());
+    const auto& nodes = graph().graph().nodes;
+    const std::size_t first_new = nodes.size();
     std::unique_ptr<SelectVisitor> select = _make_select_visitor();
     if (select_expr->is(exp::Select)) {
       select->visit_select(*select_expr, *child);
     } else if (select_expr->is({exp::Union, exp::Except, exp::Intersect})) {
       select->visit_union(*select_expr, *child);
     }
-    for (const LineageNode* node : written.nodes()) {
-      if (node->type != NodeType::COLUMN || node->table != intermediate) continue;
-      if (std::find(query_outputs.begin(), query_outputs.end(), node) == query_outputs.end()) {
-        query_outputs.push_back(node);
+    auto take_output = [&](const LineageNode& node) {
+      if (node.type != NodeType::COLUMN || node.table != intermediate) return;
+      if (std::find(query_outputs.begin(), query_outputs.end(), &node) == query_outputs.end()) {
+        query_outputs.push_back(&node);
       }
+    };
+    if (written) {
+      for (const LineageNode* node : written->nodes()) take_output(*node);
+    } else {
+      for (std::size_t i = first_new; i < nodes.size(); ++i) take_output(nodes[i]);
     }
   }
 

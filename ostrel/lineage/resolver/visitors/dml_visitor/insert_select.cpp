@@ -6,6 +6,7 @@
 // the n-th one's query writes "__insert_src__:<n>.a", whose nodes then join the table
 // "__insert_src__" under those ids, so that no statement's sources feed another's target.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -103,11 +104,17 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
     }
   }
 
-  GraphBuilder::EntryRecorder written(graph());
   const unsigned long long ordinal = ++context().INSERT_SOURCE_COUNTER;
   const std::string result_table = ordinal == 1
                                        ? std::string(kInsertSource)
                                        : std::string(kInsertSource) + ":" + std::to_string(ordinal);
+  // A result table no node held before holds only what this query writes, so the entries need
+  // recording only for a table in use already or for the upsert clause, which reads them all.
+  const sqlkit::Expr* conflict = stmt.arg(key::conflict).node();
+  std::optional<GraphBuilder::EntryRecorder> written;
+  if (conflict != nullptr || !graph().nodes_of_table(result_table).empty()) {
+    written.emplace(graph());
+  }
   {
     std::unique_ptr<Scope> query_scope = scope.push();
     query_scope->set_result_table(result_table);
@@ -126,7 +133,7 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
   ColumnMap source_columns;
   std::vector<LineageNode*> own_nodes;
   for (LineageNode* node : graph().nodes_of_table(result_table)) {
-    if (!written.has(*node) || graph().is_removed(*node)) continue;
+    if ((written && !written->has(*node)) || graph().is_removed(*node)) continue;
     if (node->type == NodeType::SUBQUERY && node->id == result_table) {
       if (result_table != kInsertSource) graph().remove_node(*node);
       continue;
@@ -166,10 +173,10 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
     }
   }
 
-  if (const sqlkit::Expr* conflict = stmt.arg(key::conflict).node()) {
+  if (conflict != nullptr) {
     UpsertSource source{.table = std::string(kInsertSource),
                         .columns = std::move(own_nodes),
-                        .statement_entries = &written};
+                        .statement_entries = &*written};
     _register_source_table_for_odku(source, scope);
     _resolve_on_duplicate_key(*conflict, target.table_fqn, scope, source);
   }

@@ -118,18 +118,23 @@ void DmlVisitor::connect_where_filters(const sqlkit::Expr& where, LineageNode& s
     }
   };
 
-  // The walk stops at nested queries, so no column it gives sits inside a subquery.
-  for (const sqlkit::Expr* column : _collect_top_level(&where, {exp::Column})) {
-    filter_from(resolver().resolve(column, scope));
+  // The walk stops at nested queries, so no column it gives sits inside a subquery. One walk
+  // gives the columns and the constants, each in the order a walk of its kind alone would.
+  std::vector<const sqlkit::Expr*> constants;
+  for (const sqlkit::Expr* read :
+       _collect_top_level(&where, {exp::Column, exp::Literal, exp::Boolean})) {
+    if (read->is(exp::Column)) {
+      filter_from(resolver().resolve(read, scope));
+    } else {
+      constants.push_back(read);
+    }
   }
   for (const std::string& fqn : subquery_outputs) {
     if (LineageNode* output = graph().get_node_by_fqn(fqn)) {
       filter_from({ResolvedNode{.node = output}});
     }
   }
-  for (const sqlkit::Expr* literal : _collect_top_level(&where, {exp::Literal, exp::Boolean})) {
-    filter_from(resolver().resolve(literal, scope));
-  }
+  for (const sqlkit::Expr* constant : constants) filter_from(resolver().resolve(constant, scope));
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -99,24 +99,34 @@ void SelectVisitor::_resolve_where_subqueries(const sqlkit::Expr& where, Scope& 
   };
 
   // First pass: IN and EXISTS, never entering a subquery; the last child pushed goes first.
+  // It reaches every node outside subqueries and EXISTS, so a clause where it meets neither
+  // holds no subquery at all.
+  bool may_hold_subqueries = false;
   std::vector<const sqlkit::Expr*> to_visit{where.is(exp::Where) ? where.this_() : &where};
   while (!to_visit.empty()) {
     const sqlkit::Expr* node = to_visit.back();
     to_visit.pop_back();
-    if (node == nullptr || node->is(exp::Subquery)) continue;
+    if (node == nullptr) continue;
+    if (node->is(exp::Subquery)) {
+      may_hold_subqueries = true;
+      continue;
+    }
     if (node->is(exp::In)) {
       const sqlkit::Expr* query = node->find_arg(key::query).node();
       if (query != nullptr && query->is(exp::Subquery)) {
+        may_hold_subqueries = true;
         resolve_in(*query);
         continue;
       }
     }
     if (node->is(exp::Exists)) {
+      may_hold_subqueries = true;
       resolve_exists(*node);
       continue;
     }
     node->for_each_child([&](const sqlkit::Expr* child) { to_visit.push_back(child); });
   }
+  if (!may_hold_subqueries) return;
 
   // Second pass: the other subqueries, outermost only.
   std::vector<const sqlkit::Expr*> subqueries;
