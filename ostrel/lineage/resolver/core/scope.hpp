@@ -195,6 +195,10 @@ class Scope {
       const catalog::providers::MetadataProvider& metadata) const;
   // Whether a scope from this one out to `owner` (not included) files `key`, hiding owner's.
   bool hides(const Scope* owner, std::string_view key) const;
+  // Hands `visit` the visible sources at `positions` of each scope's index, nearest scope first,
+  // until it returns false.
+  template <class Positions, class Visit>
+  void visit_visible(Positions positions_of, Visit visit) const;
   // The visible sources at `positions` of each scope's index, nearest scope first.
   template <class Positions>
   std::vector<TableSource*> visible_at(Positions positions_of, std::size_t limit = -1) const;
