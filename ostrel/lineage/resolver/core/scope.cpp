@@ -103,7 +103,17 @@ LineageNode* Scope::lookup_local(std::string_view name) const {
   return node == nullptr ? nullptr : *node;
 }
 
-void Scope::register_table(TableSource source) {
+void Scope::register_table(TableSource source) { file_table(std::move(source)); }
+
+void Scope::register_table_also_as(TableSource source, std::string indirect_name) {
+  TableSource indirect = source;
+  indirect.name = std::move(indirect_name);
+  indirect.is_direct_reference = false;
+  file_table(std::move(source));
+  file_table(std::move(indirect));
+}
+
+void Scope::file_table(TableSource&& source) {
   FiledKey filed_key(source.name);
   std::string_view key = filed_key.view();
   if (TableSource* const* filed = tables_.find(key)) {
