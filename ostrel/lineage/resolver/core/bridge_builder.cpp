@@ -41,6 +41,10 @@ void BridgeBuilder::connect_expr_to_target(const std::vector<ResolvedNode>& sour
                                            const std::vector<LineageNode*>& targets,
                                            const ConnectOptions& options) {
   if (sources.empty() || targets.empty()) return;
+  if (sources.size() == 1) {
+    add_source_edges(sources.front().node->id, sources.front(), targets, options);
+    return;
+  }
   // One entry per node, at its first sighting. Expressions read few sources, so a scan of the
   // kept ones costs less than hashing; long lists get an index.
   std::vector<std::pair<std::string_view, const ResolvedNode*>> merged;
@@ -70,22 +74,31 @@ void BridgeBuilder::connect_expr_to_target(const std::vector<ResolvedNode>& sour
       *kept = &source;
     }
   }
-  for (const auto& [id, source] : merged) {
-    EdgeType type = options.default_type.has_value() && source->edge_type == EdgeType::DIRECT
-                        ? *options.default_type
-                        : own_or_default(*source, options.default_type);
-    std::optional<std::string> condition =
-        source->condition.empty() ? options.condition : std::optional(source->condition);
-    for (const LineageNode* target : targets) {
-      graph_.add_edge({.source_id = std::string(id),
-                       .target_id = target->id,
-                       .type = type,
-                       .transform_expr = source->transform_expr,
-                       .condition = condition,
-                       .metadata = options.metadata.is_object() && !options.metadata.empty()
-                                       ? options.metadata
-                                       : Json()});
-    }
+  for (const auto& [id, source] : merged) add_source_edges(id, *source, targets, options);
+}
+
+void BridgeBuilder::connect_expr_to_target(const ResolvedNode& source, const LineageNode& target,
+                                           const ConnectOptions& options) {
+  const LineageNode* targets[] = {&target};
+  add_source_edges(source.node->id, source, targets, options);
+}
+
+template <class Targets>
+void BridgeBuilder::add_source_edges(std::string_view source_id, const ResolvedNode& source,
+                                     const Targets& targets, const ConnectOptions& options) {
+  EdgeType type = options.default_type.has_value() && source.edge_type == EdgeType::DIRECT
+                      ? *options.default_type
+                      : own_or_default(source, options.default_type);
+  bool own_condition = !source.condition.empty();
+  bool has_metadata = options.metadata.is_object() && !options.metadata.empty();
+  for (const LineageNode* target : targets) {
+    graph_.add_edge(
+        {.source_id = std::string(source_id),
+         .target_id = target->id,
+         .type = type,
+         .transform_expr = source.transform_expr,
+         .condition = own_condition ? std::optional(source.condition) : options.condition,
+         .metadata = has_metadata ? options.metadata : Json()});
   }
 }
 

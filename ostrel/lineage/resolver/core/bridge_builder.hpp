@@ -41,6 +41,9 @@ class BridgeBuilder {
   void connect_expr_to_target(const std::vector<ResolvedNode>& sources,
                               const std::vector<LineageNode*>& targets,
                               const ConnectOptions& options = {});
+  // The same for one source and one target, without lists made for the call.
+  void connect_expr_to_target(const ResolvedNode& source, const LineageNode& target,
+                              const ConnectOptions& options = {});
   // Source i to target i, as far as both lists reach.
   void connect_expr_to_targets_one_to_one(const std::vector<ResolvedNode>& sources,
                                           const std::vector<LineageNode*>& targets,
@@ -65,6 +68,11 @@ class BridgeBuilder {
                                 Scope& scope);
 
  private:
+  // The edges of one merged source: the types and texts of the source, else of the options.
+  template <class Targets>
+  void add_source_edges(std::string_view source_id, const ResolvedNode& source,
+                        const Targets& targets, const ConnectOptions& options);
+
   ExpressionResolving& resolver_;
   GraphBuilder& graph_;
 };

@@ -85,6 +85,38 @@ TEST_F(BridgeBuilderTest, DefaultTypeAndMetadataRules) {
   EXPECT_EQ(lineage.edges[2].metadata, Json::object());
 }
 
+TEST_F(BridgeBuilderTest, OneSourceToOneTargetDrawsTheEdgeTheListFormDraws) {
+  LineageNode* a = column("a");
+  std::vector<ResolvedNode> sources = {
+      {.node = a},
+      {.node = a, .edge_type = std::nullopt},
+      {.node = a, .edge_type = EdgeType::AGGREGATION, .transform_expr = "sum(a)"},
+      {.node = a, .transform_expr = "t", .condition = "own"},
+  };
+  ConnectOptions options{
+      .default_type = EdgeType::JOIN, .condition = "on", .metadata = {{"join_kind", "LEFT"}}};
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    std::string n = std::to_string(i);
+    LineageNode* listed_target = column("x" + n);
+    LineageNode* single_target = column("y" + n);
+    LineageNode* plain_target = column("z" + n);
+    std::size_t first = lineage.edges.size();
+    bridge.connect_expr_to_target({sources[i]}, {listed_target}, options);
+    bridge.connect_expr_to_target(sources[i], *single_target, options);
+    bridge.connect_expr_to_target(sources[i], *plain_target);
+    ASSERT_EQ(lineage.edges.size(), first + 3);
+    const LineageEdge& listed = lineage.edges[first];
+    const LineageEdge& single = lineage.edges[first + 1];
+    EXPECT_EQ(single.type, listed.type) << i;
+    EXPECT_EQ(single.transform_expr, listed.transform_expr) << i;
+    EXPECT_EQ(single.condition, listed.condition) << i;
+    EXPECT_EQ(single.metadata, listed.metadata) << i;
+    EXPECT_EQ(single.target_id, single_target->id) << i;
+    EXPECT_EQ(lineage.edges[first + 2].metadata, Json::object()) << i;
+  }
+  EXPECT_EQ(lineage.edges.back().condition, "own");
+}
+
 TEST_F(BridgeBuilderTest, PositionalPatternsPairByIndex) {
   LineageNode* a = column("a");
   LineageNode* b = column("b");

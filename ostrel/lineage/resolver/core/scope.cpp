@@ -103,7 +103,17 @@ LineageNode* Scope::lookup_local(std::string_view name) const {
   return node == nullptr ? nullptr : *node;
 }
 
-void Scope::register_table(TableSource source) {
+void Scope::register_table(TableSource source) { file_table(std::move(source)); }
+
+void Scope::register_table_also_as(TableSource source, std::string indirect_name) {
+  TableSource indirect = source;
+  indirect.name = std::move(indirect_name);
+  indirect.is_direct_reference = false;
+  file_table(std::move(source));
+  file_table(std::move(indirect));
+}
+
+void Scope::file_table(TableSource&& source) {
   FiledKey filed_key(source.name);
   std::string_view key = filed_key.view();
   if (TableSource* const* filed = tables_.find(key)) {
@@ -231,17 +241,24 @@ bool Scope::hides(const Scope* owner, std::string_view key) const {
   return false;
 }
 
-template <class Positions>
-std::vector<TableSource*> Scope::visible_at(Positions positions_of, std::size_t limit) const {
-  std::vector<TableSource*> found;
+template <class Positions, class Visit>
+void Scope::visit_visible(Positions positions_of, Visit visit) const {
   for (const Scope* scope = this; scope != nullptr; scope = scope->parent_) {
     for (std::size_t position : positions_of(*scope)) {
       const auto& [key, source] = scope->tables_.at_position(position);
       if (hides(scope, key)) continue;
-      found.push_back(source);
-      if (found.size() == limit) return found;
+      if (!visit(source)) return;
     }
   }
+}
+
+template <class Positions>
+std::vector<TableSource*> Scope::visible_at(Positions positions_of, std::size_t limit) const {
+  std::vector<TableSource*> found;
+  visit_visible(positions_of, [&](TableSource* source) {
+    found.push_back(source);
+    return found.size() != limit;
+  });
   return found;
 }
 
@@ -261,7 +278,9 @@ bool Scope::has_physical_table() const {
   auto physical = [](const Scope& scope) -> const std::vector<std::size_t>& {
     return scope.kind_index().physical;
   };
-  return !visible_at(physical, 1).empty();
+  bool found = false;
+  visit_visible(physical, [&found](TableSource*) { return !(found = true); });
+  return found;
 }
 
 std::size_t Scope::physical_count() const {
@@ -311,15 +330,26 @@ std::string Scope::infer_table() const {
   auto physical_of = [](const Scope& scope) -> const std::vector<std::size_t>& {
     return scope.kind_index().physical;
   };
-  std::vector<TableSource*> physical = visible_at(physical_of, 2);
-  if (physical.size() == 1) return physical.front()->fqn;
-  std::set<std::string> local;
+  // Asked for per column: the answer is found without gathering the sources.
+  const TableSource* single = nullptr;
+  bool several = false;
+  visit_visible(physical_of, [&](TableSource* source) {
+    several = single != nullptr;
+    single = source;
+    return !several;
+  });
+  if (single != nullptr && !several) return single->fqn;
+  // Else the one fqn this scope's own physical sources share, if they share one.
+  const std::string* shared_fqn = nullptr;
   for (const auto& [key, source] : tables_) {
-    if (source->is_physical && !source->is_cte && !source->is_subquery && !source->is_tvf) {
-      local.insert(source->fqn);
+    if (!source->is_physical || source->is_cte || source->is_subquery || source->is_tvf) continue;
+    if (shared_fqn == nullptr) {
+      shared_fqn = &source->fqn;
+    } else if (*shared_fqn != source->fqn) {
+      return std::string();
     }
   }
-  return local.size() == 1 ? *local.begin() : std::string();
+  return shared_fqn != nullptr ? *shared_fqn : std::string();
 }
 
 OrderedMap<ColumnMap> Scope::cte_sources() const {

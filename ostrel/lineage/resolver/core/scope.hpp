@@ -103,6 +103,9 @@ class Scope {
   // Files the source under its lower-cased name. A source without columns re-registered over
   // one that has them updates that one in place and keeps its columns.
   void register_table(TableSource source);
+  // Files the source, then a copy of it under `indirect_name` that is no direct reference: a
+  // table the statement names by alias is found under its fqn too.
+  void register_table_also_as(TableSource source, std::string indirect_name);
   TableSource* get_table(std::string_view name) const;
   TableSource* get_table_local(std::string_view name) const;
   // A qualified column: that source's column or nothing. A bare one: every match of the nearest
@@ -189,12 +192,17 @@ class Scope {
   };
   mutable KindIndex kinds_;
   const KindIndex& kind_index() const;
+  void file_table(TableSource&& source);
   void file_kind(std::size_t position) const;
   const KindIndex& kind_index_by_fqn() const;
   const std::vector<std::size_t>& view_positions(
       const catalog::providers::MetadataProvider& metadata) const;
   // Whether a scope from this one out to `owner` (not included) files `key`, hiding owner's.
   bool hides(const Scope* owner, std::string_view key) const;
+  // Hands `visit` the visible sources at `positions` of each scope's index, nearest scope first,
+  // until it returns false.
+  template <class Positions, class Visit>
+  void visit_visible(Positions positions_of, Visit visit) const;
   // The visible sources at `positions` of each scope's index, nearest scope first.
   template <class Positions>
   std::vector<TableSource*> visible_at(Positions positions_of, std::size_t limit = -1) const;

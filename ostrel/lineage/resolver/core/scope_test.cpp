@@ -146,6 +146,38 @@ TEST_F(ScopeTest, ReRegisteringWithoutColumnsMergesIntoTheSourceThatHasThem) {
   }
 }
 
+// Filing a source and its indirect copy in one call leaves the scope as two filings do, also
+// where a filed name already has columns and the new record has none.
+TEST_F(ScopeTest, FilingUnderASecondNameEqualsTwoFilings) {
+  LineageNode* kept = node("db.t.a");
+  for (bool fqn_filed_before : {false, true}) {
+    Scope by_two_calls;
+    Scope by_one_call;
+    for (Scope* scope : {&by_two_calls, &by_one_call}) {
+      if (fqn_filed_before) {
+        scope->register_table(TableSource::create({.name = "DB.T", .columns = {{"a", kept}}}));
+      }
+    }
+    TableSource source = TableSource::create({.name = "x", .fqn = "db.t", .node_type = "TABLE"});
+    by_two_calls.register_table(source);
+    TableSource indirect = source;
+    indirect.name = "db.t";
+    indirect.is_direct_reference = false;
+    by_two_calls.register_table(indirect);
+    by_one_call.register_table_also_as(source, "db.t");
+
+    ASSERT_EQ(by_one_call.tables().size(), by_two_calls.tables().size()) << fqn_filed_before;
+    for (std::size_t i = 0; i < by_two_calls.tables().size(); ++i) {
+      const auto& [expected_key, expected] = by_two_calls.tables().at_position(i);
+      const auto& [key, filed] = by_one_call.tables().at_position(i);
+      EXPECT_EQ(key, expected_key);
+      EXPECT_EQ(*filed, *expected) << key;
+    }
+    EXPECT_EQ(by_one_call.get_table("db.t")->has_column("a"), fqn_filed_before);
+    EXPECT_EQ(by_one_call.physical_tables().size(), by_two_calls.physical_tables().size());
+  }
+}
+
 TEST_F(ScopeTest, ColumnLookupReturnsTheNearestLevelsMatches) {
   Scope root;
   LineageNode* outer_id = node("outer.id");

@@ -120,7 +120,7 @@ void SelectVisitor::_resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
        })) {
     if (node->is(exp::EQ)) equalities.push_back(node);
   }
-  Json edge_meta = join_metadata(join_kind);
+  ConnectOptions join_options{.default_type = EdgeType::JOIN, .metadata = join_metadata(join_kind)};
   for (const sqlkit::Expr* equality : equalities) {
     const sqlkit::Expr* left = equality->this_();
     const sqlkit::Expr* right = equality->expression();
@@ -129,7 +129,7 @@ void SelectVisitor::_resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
     }
     std::vector<ResolvedNode> left_sources = resolver().resolve(left, scope);
     std::vector<ResolvedNode> right_sources = resolver().resolve(right, scope);
-    std::string cond_text = _expr_text(*equality);
+    join_options.condition = _expr_text(*equality);
     for (const ResolvedNode& left_source : left_sources) {
       for (const ResolvedNode& right_source : right_sources) {
         if (left_source.node->confidence < kMinJoinConfidence ||
@@ -137,9 +137,7 @@ void SelectVisitor::_resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
           continue;
         }
         if (left_source.node->table.empty() || right_source.node->table.empty()) continue;
-        bridge().connect_expr_to_target(
-            {left_source}, {right_source.node},
-            {.default_type = EdgeType::JOIN, .condition = cond_text, .metadata = edge_meta});
+        bridge().connect_expr_to_target(left_source, *right_source.node, join_options);
       }
     }
   }

@@ -109,20 +109,18 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
     }
   }
   bool filed_under_fqn_too = !same_lowered(table_fqn, reference);
-  TableSource first = TableSource::create({.name = reference,
-                                           .columns = std::move(columns),
-                                           .fqn = table_fqn,
-                                           .is_physical = !temporary,
-                                           .node_type = temporary ? "TEMP_TABLE" : "TABLE",
-                                           .external_location = std::move(external_location)});
-  if (!filed_under_fqn_too) {
-    scope.register_table(std::move(first));
-    return;
+  // Made in place rather than through TableSource::create, whose fqn default it spells out.
+  TableSource source{.name = reference,
+                     .columns = std::move(columns),
+                     .fqn = table_fqn.empty() ? reference : table_fqn,
+                     .is_physical = !temporary,
+                     .node_type = temporary ? "TEMP_TABLE" : "TABLE",
+                     .external_location = std::move(external_location)};
+  if (filed_under_fqn_too) {
+    scope.register_table_also_as(std::move(source), std::move(table_fqn));
+  } else {
+    scope.register_table(std::move(source));
   }
-  scope.register_table(first);
-  first.name = std::move(table_fqn);
-  first.is_direct_reference = false;
-  scope.register_table(std::move(first));
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -72,7 +72,7 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
     note_local_tables();
     std::vector<ResolvedNode> left_sources = resolver().resolve(left, scope);
     std::vector<ResolvedNode> right_sources = resolver().resolve(right, scope);
-    std::string equality_text = _expr_text(*equality);
+    ConnectOptions join_options{.default_type = EdgeType::JOIN, .condition = _expr_text(*equality)};
     for (const ResolvedNode& left_source : left_sources) {
       for (const ResolvedNode& right_source : right_sources) {
         const LineageNode& l = *left_source.node;
@@ -82,9 +82,7 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
         if (!local_tables->contains(l.table) && !local_tables->contains(r.table)) continue;
         add_join_column(l.fqn);
         add_join_column(r.fqn);
-        bridge().connect_expr_to_target(
-            {left_source}, {right_source.node},
-            {.default_type = EdgeType::JOIN, .condition = equality_text});
+        bridge().connect_expr_to_target(left_source, r, join_options);
       }
     }
   }
