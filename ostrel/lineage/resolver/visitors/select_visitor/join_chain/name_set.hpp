@@ -47,9 +47,10 @@ class NameSet {
   const std::vector<std::string_view>& items() const { return order_; }
 
  private:
-  // A join step's sets mostly hold a handful of names, which a walk finds sooner than a hash
-  // probe; those of a join of many tables hold thousands.
-  static constexpr std::size_t kWalkedSize = 16;
+  // A join step's sets mostly hold a handful of names, or a few dozen when its tables have known
+  // columns, which a walk finds sooner than a hash probe; those of a join of many tables hold
+  // thousands.
+  static constexpr std::size_t kWalkedSize = 32;
   static constexpr std::size_t kFirstCapacity = 8;
 
   // Apart, so that the walk of a small set saves no registers for a hash probe.
