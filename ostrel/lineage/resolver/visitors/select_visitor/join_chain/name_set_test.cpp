@@ -34,7 +34,7 @@ TEST(NameSet, KeepsFirstArrivalOrderAndMembershipAtEverySize) {
 
 TEST(NameSet, CopiesAndMergesKeepTheirOwnMembers) {
   std::vector<std::string> texts;
-  for (int i = 0; i < 20; ++i) texts.push_back("n" + std::to_string(i));
+  for (int i = 0; i < 40; ++i) texts.push_back("n" + std::to_string(i));
   NameSet small{texts[0], texts[1]};
   NameSet large;
   for (const std::string& text : texts) large.insert(text);
