@@ -149,12 +149,15 @@ class GraphBuilder {
   // Takes the edge out of the graph's list but keeps its key, so that an equal edge offered
   // later is still a duplicate (an edge moved to a renamed column).
   void detach_edge(LineageEdge& edge);
-  bool is_removed(const LineageNode& node) const;
+  // Inline: every scan of the lists asks it of each entry.
+  bool is_removed(const LineageNode& node) const { return node.list_mark.removed; }
   // An entry's position in the graph's list, or none for an entry not in it.
   std::optional<std::size_t> list_position(const LineageNode& node) const;
   std::optional<std::size_t> list_position(const LineageEdge& edge) const;
   // True for a removed or detached edge: one no longer in the graph's list.
-  bool is_removed(const LineageEdge& edge) const;
+  bool is_removed(const LineageEdge& edge) const {
+    return edge.list_mark.removed || edge.list_mark.detached;
+  }
   // Drops removed and detached entries from the graph's lists. Once, at the end of a run:
   // references handed out before no longer hold.
   void compact();
@@ -169,8 +172,9 @@ class GraphBuilder {
 
  private:
   static void _update_existing_node(LineageNode& node, const NodeSpec& spec);
-  // Builds, appends and returns the node of a spec whose fqn is not in the graph yet.
-  LineageNode& append_new_node(NodeSpec spec);
+  // Builds, appends and returns the node of a spec whose fqn is not in the graph yet, taking the
+  // spec's texts.
+  LineageNode& append_new_node(NodeSpec& spec);
   // Overwrites `key` with the edge's key; returns the length of its leading id text.
   static std::size_t write_edge_key(const LineageEdge& edge, std::string& key);
   // statement_meta, then branch_meta, then `own`, later ones winning.

@@ -109,14 +109,15 @@ LineageEdge& GraphBuilder::repoint_edge(LineageEdge& edge, std::string source_id
   edge.source_id = std::move(source_id);
   edge.target_id = std::move(target_id);
   std::size_t id_text_size = write_edge_key(edge, key_buffer_);
-  if (id_rule == EdgeIdRule::REBUILD) {
-    edge.id = LineageEdge::id_of_text(std::string_view(key_buffer_).substr(0, id_text_size));
-  }
   EdgeKeyIndex::Hash hash = EdgeKeyIndex::hash_of(key_buffer_);
   if (LineageEdge* existing = edge_index_.find(hash); existing != nullptr && existing != &edge) {
-    // Its old key left the index above and its new one holds `existing`.
+    // Its old key left the index above and its new one holds `existing`. A removed edge's id is
+    // never read, so it is not rebuilt.
     mark_edge_removed(edge);
     return *existing;
+  }
+  if (id_rule == EdgeIdRule::REBUILD) {
+    edge.id = LineageEdge::id_of_text(std::string_view(key_buffer_).substr(0, id_text_size));
   }
   edge_index_.insert_or_assign(hash, &edge);
   edges_by_source_.refile(edge, edge_ordinals_);

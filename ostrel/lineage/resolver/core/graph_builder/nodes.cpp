@@ -59,6 +59,20 @@ bool names_system_schema(std::string_view dotted) {
   }
 }
 
+// Whether `part` is empty or stands in `dotted` between dots or its ends: then every part of it is
+// one of `dotted`'s, as a column's table mostly is of its fqn.
+bool is_dotted_part_of(std::string_view dotted, std::string_view part) {
+  if (part.empty()) return true;
+  for (std::size_t at = dotted.find(part); at != std::string_view::npos;
+       at = dotted.find(part, at + 1)) {
+    std::size_t end = at + part.size();
+    if ((at == 0 || dotted[at - 1] == '.') && (end == dotted.size() || dotted[end] == '.')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 template <class T>
 void fill_absent(std::optional<T>& field, const std::optional<T>& offered) {
   if (!field.has_value() && offered.has_value()) field = offered;
@@ -108,21 +122,22 @@ LineageNode& GraphBuilder::add_node(NodeSpec spec) {
     _update_existing_node(*node, spec);
   } else {
     // The new node keeps the fqn it was asked for, so the hash still holds.
-    node = &append_new_node(std::move(spec));
+    node = &append_new_node(spec);
     node_index_.insert_or_assign(node->fqn, hash, node);
   }
   if (!recorders_.empty()) record(*node);
   return *node;
 }
 
-LineageNode& GraphBuilder::append_new_node(NodeSpec spec) {
+LineageNode& GraphBuilder::append_new_node(NodeSpec& spec) {
   if (is_container_type(spec.type) && spec.database.empty() && spec.schema_name.empty() &&
       spec.fqn.find('.') != std::string::npos) {
     std::vector<std::string> parts = text::split(spec.fqn, ".");
     if (parts.size() == 2 || parts.size() == 3) spec.database = parts[0];
     if (parts.size() == 3) spec.schema_name = parts[1];
   }
-  if (names_system_schema(spec.fqn) || names_system_schema(spec.table)) {
+  if (names_system_schema(spec.fqn) ||
+      (!is_dotted_part_of(spec.fqn, spec.table) && names_system_schema(spec.table))) {
     if (!spec.metadata.is_object()) spec.metadata = Json::object();
     spec.metadata["system_table"] = true;
   }

@@ -87,12 +87,6 @@ void GraphBuilder::detach_edge(LineageEdge& edge) {
   ++detached_edge_count_;
 }
 
-bool GraphBuilder::is_removed(const LineageNode& node) const { return node.list_mark.removed; }
-
-bool GraphBuilder::is_removed(const LineageEdge& edge) const {
-  return edge.list_mark.removed || edge.list_mark.detached;
-}
-
 void GraphBuilder::compact() {
   if (removed_node_count_ == 0 && removed_edge_count_ == 0 && detached_edge_count_ == 0) return;
   std::vector<std::pair<std::string, std::string>> star_fqns;
