@@ -40,9 +40,9 @@ void keep_until_exit(Value&& value) {
   kept->push_back(std::make_shared<std::decay_t<Value>>(std::forward<Value>(value)));
 }
 
-lineage::LineageGraph analysed(const AnalyzeOptions& options, const std::string& sql) {
+lineage::LineageGraph analysed(const AnalyzeOptions& options, std::string sql) {
   try {
-    return _resolve(sql, options.dialect);
+    return _resolve(std::move(sql), options.dialect);
   } catch (const UnknownDialectError& error) {
     err_console().print("[red]Unknown dialect:[/red] {}", {py_repr_string(error.what())});
   } catch (const std::exception& error) {
@@ -77,7 +77,7 @@ std::shared_ptr<const lineage::parser::DialectRegistry> _get_registry() {
   return lineage::parser::get_default_registry();
 }
 
-lineage::LineageGraph _resolve(const std::string& sql, const std::string& dialect) {
+lineage::LineageGraph _resolve(std::string sql, const std::string& dialect) {
   const auto registry = _get_registry();
   if (dialect != "auto") {
     try {
@@ -86,14 +86,14 @@ lineage::LineageGraph _resolve(const std::string& sql, const std::string& dialec
       throw UnknownDialectError(error.what());
     }
   }
-  const lineage::parser::NormalizedAST ast = registry->parse(sql, dialect);
+  lineage::parser::NormalizedAST ast = registry->parse(sql, dialect);
+  std::string().swap(sql);
   lineage::resolver::LineageResolver resolver;
-  return resolver.resolve(ast);
+  return resolver.resolve(std::move(ast));
 }
 
 void analyze(const AnalyzeOptions& options) {
-  const std::string sql = sql_text(options);
-  lineage::LineageGraph graph = analysed(options, sql);
+  lineage::LineageGraph graph = analysed(options, sql_text(options));
   save(options, graph);
   const bool warned = !graph.warnings.empty();
   if (options.format == "json") {

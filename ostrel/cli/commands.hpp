@@ -57,8 +57,9 @@ class UnknownDialectError : public KeyError {
   using KeyError::KeyError;
 };
 
-// Parses and resolves without a metadata provider; catches nothing.
-lineage::LineageGraph _resolve(const std::string& sql, const std::string& dialect);
+// Parses and resolves without a metadata provider; catches nothing. The text is dropped once
+// parsed: the parse keeps its own copy, which the graph takes over.
+lineage::LineageGraph _resolve(std::string sql, const std::string& dialect);
 
 // The store --db-path names, else the one a configuration file describes, else none; a --config
 // path with nothing there ends the command (code 2).

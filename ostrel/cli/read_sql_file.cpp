@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/util/errors.hpp"
@@ -27,6 +28,25 @@ std::string universal_newlines(std::string raw) {
   return text;
 }
 
+// The whole stream, in a text of the file's size when it has one: a script of millions of bytes
+// is held for the whole run, and a growing buffer would hold up to twice that.
+std::string read_all(std::ifstream& in, const std::filesystem::path& path) {
+  std::string raw;
+  std::error_code unknown_size;
+  const std::uintmax_t size = std::filesystem::file_size(path, unknown_size);
+  if (!unknown_size) {
+    raw.resize(size);
+    in.read(raw.data(), std::streamsize(size));
+    raw.resize(std::size_t(in.gcount()));
+    if (!in) return raw;
+  }
+  // Whatever the size did not tell: a file that grew, or one that is no regular file.
+  std::ostringstream rest;
+  rest << in.rdbuf();
+  raw += std::move(rest).str();
+  return raw;
+}
+
 }  // namespace
 
 std::string read_sql_file(const std::filesystem::path& path) {
@@ -35,9 +55,7 @@ std::string read_sql_file(const std::filesystem::path& path) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw IOError("Cannot read file: '" + path.string() + "'");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  std::string raw = std::move(buffer).str();
+  std::string raw = read_all(in, path);
   require_utf8(raw, "'" + path.string() + "'");
   return universal_newlines(std::move(raw));
 }

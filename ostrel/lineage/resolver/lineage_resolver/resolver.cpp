@@ -12,6 +12,18 @@ LineageResolver::LineageResolver(
     : _user_case_folding(case_folding), _metadata(std::move(metadata)) {}
 
 LineageGraph LineageResolver::resolve(const parser::NormalizedAST& ast) {
+  LineageGraph graph = _resolve_phases(ast);
+  graph.sql = ast.raw_sql;
+  return graph;
+}
+
+LineageGraph LineageResolver::resolve(parser::NormalizedAST&& ast) {
+  LineageGraph graph = _resolve_phases(ast);
+  graph.sql = std::move(ast.raw_sql);
+  return graph;
+}
+
+LineageGraph LineageResolver::_resolve_phases(const parser::NormalizedAST& ast) {
   // A new state per run: context, registries and graph of an earlier run cannot leak in.
   auto state = std::make_unique<RunState>();
   RunState& run = *state;

@@ -24,8 +24,13 @@ class LineageResolver {
   // One whole analysis of the script. Problems in single statements become warnings on the
   // graph; failures of the phases around the statement loop reach the caller.
   LineageGraph resolve(const parser::NormalizedAST& ast);
+  // The same, taking the script's text over into the graph instead of copying it.
+  LineageGraph resolve(parser::NormalizedAST&& ast);
 
  private:
+  // The graph of `ast`, all but its script text.
+  LineageGraph _resolve_phases(const parser::NormalizedAST& ast);
+
   std::optional<CaseFolding> _user_case_folding;
   std::shared_ptr<const catalog::providers::MetadataProvider> _metadata;
 };

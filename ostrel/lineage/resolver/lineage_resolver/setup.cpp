@@ -68,7 +68,6 @@ void _set_up_run(RunState& run, const NormalizedAST& ast,
   run.case_folding = run_case_folding(user_case_folding, run.dialect);
   run.effective_metadata = _build_effective_metadata(run, ast, metadata);
   run.graph.dialect = ast.dialect;
-  run.graph.sql = ast.raw_sql;
   take_in_conditional_dml(run, ast);
   take_in_branch_conditions(run, ast);
   take_in_cross_proc(run, ast);

@@ -117,8 +117,9 @@ void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& vis
   visitor._dml_sp_map = shared_sp_map;
   visitor.procedure_visitor()._dml_sp_map = shared_sp_map;
 
-  // One copy of the script for all resolvers and the index of it they share.
-  auto raw_sql = std::make_shared<const std::string>(ast.raw_sql);
+  // The script itself, shared by all resolvers and the index of it they share: they and the run
+  // state that keeps the index end with the run, within the life of `ast`.
+  const std::shared_ptr<const std::string> raw_sql(std::shared_ptr<void>(), &ast.raw_sql);
   for (StatementVisitor* each : std::initializer_list<StatementVisitor*>{
            &visitor, &visitor.select_visitor(), &visitor.dml_visitor(), &visitor.ddl_visitor(),
            &visitor.procedure_visitor(), &visitor.plsql_body_visitor()}) {

@@ -24,6 +24,7 @@
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/text.hpp"
+#include "ostrel/util/text_hash.hpp"
 
 namespace ostrel::lineage::resolver {
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/graph_builder/filed_entries.hpp"
-#include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/key_text_hash.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -74,10 +73,10 @@ class ListIndex {
   template <typename Keep>
   std::vector<Entry*> find(std::string_view key, Keep keep) const {
     std::vector<Entry*> found;
-    auto bucket = buckets_.find(hash_key_text(key));
-    if (bucket == buckets_.end()) return found;
-    found.reserve(bucket->second.size());
-    for (Entry* filed : bucket->second) {
+    const FiledEntries<Entry>* bucket = buckets_.find(hash_of(key));
+    if (bucket == nullptr) return found;
+    found.reserve(bucket->size());
+    for (Entry* filed : *bucket) {
       auto current = KeyOf{}(*filed);
       if (current && *current == key && keep(*filed)) found.push_back(filed);
     }
@@ -87,9 +86,9 @@ class ListIndex {
   // The first entry filed under `key`, in list order, for which `pick` holds; null if none.
   template <class Pick>
   Entry* find_first(std::string_view key, Pick pick) const {
-    auto bucket = buckets_.find(hash_key_text(key));
-    if (bucket == buckets_.end()) return nullptr;
-    for (Entry* filed : bucket->second) {
+    const FiledEntries<Entry>* bucket = buckets_.find(hash_of(key));
+    if (bucket == nullptr) return nullptr;
+    for (Entry* filed : *bucket) {
       auto current = KeyOf{}(*filed);
       if (current && *current == key && pick(*filed)) return filed;
     }
@@ -108,15 +107,15 @@ class ListIndex {
   }
   FiledEntries<Entry>& bucket_of(std::string_view key) {
     // Valid until the next filing: inserting may move the buckets.
-    return buckets_.try_emplace(hash_key_text(key)).first.value();
+    return buckets_.at(hash_of(key));
   }
-  struct HashAsIs {
-    std::size_t operator()(std::uint64_t hash) const { return hash; }
-  };
+  static std::uint32_t hash_of(std::string_view key) {
+    return static_cast<std::uint32_t>(hash_key_text(key));
+  }
 
   // Each bucket in list order: an entry's place is the ordinal in its mark, which the list's
   // ordinals wrote before the entry was filed.
-  FlatMap<std::uint64_t, FiledEntries<Entry>, HashAsIs> buckets_;
+  FiledBuckets<Entry> buckets_;
   std::size_t seen_ = 0;
 };
 

@@ -40,7 +40,7 @@ class TextKeyIndex {
   }
   void insert_or_assign(Hash hash, Entry* entry) {
     assert((address_of(entry) & ~kAddressMask) == 0);
-    if ((used_ + 1) * 10 >= slots_.size() * 7) grow();
+    if ((used_ + 1) * kMaxLoadDenominator >= slots_.size() * kMaxLoadNumerator) grow();
     Slot& slot = slots_[probe(hash)];
     if (slot.filed == 0) ++used_;
     slot = Slot{hash.check, tag_of(hash) | address_of(entry)};
@@ -79,6 +79,10 @@ class TextKeyIndex {
   // User-space addresses leave the top bits of a pointer unused; they carry the top bits of the
   // fingerprint's hash. The check places a key, so that growing needs nothing more, and check
   // and tag together tell keys apart.
+  // Filled to 85% before it grows: a run's million edge keys fit a table of 2^20 slots, and a
+  // probe still reads a few neighbouring slots, mostly of one or two cache lines.
+  static constexpr std::size_t kMaxLoadNumerator = 17;
+  static constexpr std::size_t kMaxLoadDenominator = 20;
   static constexpr int kAddressBits = 48;
   static constexpr std::uint64_t kAddressMask = (std::uint64_t{1} << kAddressBits) - 1;
   static_assert(sizeof(Entry*) == sizeof(std::uint64_t));

@@ -118,19 +118,14 @@ void ProjectionIndex::file(LineageEdge& edge, bool appended) {
 }
 
 std::uint32_t ProjectionIndex::number_of(std::string_view table) {
-  if (auto numbered = table_numbers_.find(table); numbered != table_numbers_.end()) {
-    return numbered->second;
-  }
-  const auto number = std::uint32_t(last_filing_.size());
-  table_numbers_.emplace(std::string(table), number);
-  last_filing_.push_back(NO_FILING);
+  const auto next = std::uint32_t(last_filing_.size());
+  const std::uint32_t number = table_numbers_.number_of(table, next);
+  if (number == next) last_filing_.push_back(NO_FILING);
   return number;
 }
 
 std::optional<std::uint32_t> ProjectionIndex::known_number(std::string_view table) const {
-  auto numbered = table_numbers_.find(table);
-  if (numbered == table_numbers_.end()) return std::nullopt;
-  return numbered->second;
+  return table_numbers_.find(table);
 }
 
 std::uint32_t ProjectionIndex::number_of(std::string_view text, RecentNumbers& recent,
@@ -159,7 +154,9 @@ void ProjectionIndex::file_into(std::uint32_t target, const Filing& filing) {
   // A refiled edge takes its place among the edges as they stand when it is refiled, as later
   // removals would move the places it is put between: its target is sorted now.
   if (last != ASKED && filing.appended) {
-    filings_.push_back({.edge = filing.edge, .source = filing.source, .previous = last});
+    // An appended edge is the one the catching up is at.
+    filings_.push_back(
+        {.edge = std::uint32_t(seen_edges_), .source = filing.source, .previous = last});
     last = std::uint32_t(filings_.size() - 1);
     return;
   }
@@ -176,8 +173,9 @@ std::vector<ProjectionIndex::SourceBucket>& ProjectionIndex::buckets_of(std::uin
   }
   last = ASKED;
   // The log holds filings as the list grew only, so each goes behind those filed before it.
+  std::deque<LineageEdge>& edges = graph_->graph().edges;
   for (auto filing = filed.rbegin(); filing != filed.rend(); ++filing) {
-    bucket_for(buckets, (*filing)->source).push_back((*filing)->edge);
+    bucket_for(buckets, (*filing)->source).push_back(&edges[(*filing)->edge]);
   }
   return buckets;
 }

@@ -19,6 +19,7 @@
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/text_numbers.hpp"
 #include "ostrel/util/flat_map.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -123,9 +124,10 @@ class ProjectionIndex {
     bool appended;
   };
   // A filing, as the list grew, under a target not asked about yet, linked to the target's
-  // filing before it, so that a target costs no list of its own until it is asked about.
+  // filing before it, so that a target costs no list of its own until it is asked about. The
+  // edge is named by its place in the list, which stays until the run ends.
   struct LinkedFiling {
-    LineageEdge* edge;
+    std::uint32_t edge;
     std::uint32_t source;
     std::uint32_t previous;  // NO_FILING for a target's first
   };
@@ -139,7 +141,7 @@ class ProjectionIndex {
   // The buckets of a target, made from its filings when first asked for; ordered by source.
   std::vector<SourceBucket>& buckets_of(std::uint32_t target);
   std::vector<LineageEdge*>& bucket_for(std::vector<SourceBucket>& buckets, std::uint32_t source);
-  FlatMap<std::string, std::uint32_t> table_numbers_;
+  TextNumbers table_numbers_;
   std::deque<LinkedFiling> filings_;
   // By table number: the target's last filing, NO_FILING, or ASKED once its buckets are made.
   std::vector<std::uint32_t> last_filing_;
