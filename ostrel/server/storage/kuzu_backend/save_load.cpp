@@ -1,12 +1,12 @@
 // Saving one analysis, loading it back, and listing a project's analyses.
 #include <algorithm>
 #include <iterator>
-#include <unordered_set>
 #include <utility>
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/server/storage/kuzu_backend/row_values.hpp"
 #include "ostrel/server/storage/kuzu_backend/staging_csv.hpp"
+#include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/text.hpp"
 #include "ostrel/util/time.hpp"
@@ -138,7 +138,9 @@ void write_node_rows(const LineageGraph& graph, const SaveKeys& keys, Sink& sink
 
 template <typename Sink>
 void write_edge_rows(const LineageGraph& graph, const SaveKeys& keys, Sink& sink) {
-  std::unordered_set<std::string_view> node_ids;
+  // Every end of every edge is looked up: an open-addressing set keeps that to a cache miss or
+  // two where a node-based one took about half of the staging time on a large graph.
+  FlatSet<std::string_view> node_ids;
   node_ids.reserve(graph.nodes.size());
   for (const LineageNode& node : graph.nodes) node_ids.insert(node.id);
   std::string stored;
