@@ -1,5 +1,6 @@
 // The WITH clause: each CTE body resolved into a table of the CTE's name, registered as a source
 // of the CTE scope that the rest of the query runs in.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,13 +137,14 @@ void SelectVisitor::drop_orphan_columns(const std::string& table, const ColumnMa
     LineageNode* replacement = columns.contains(text::lower(orphan->name))
                                    ? *columns.find(text::lower(orphan->name))
                                    : nullptr;
-    std::vector<LineageEdge*> touching;
-    for (LineageEdge& edge : graph().graph().edges) {
-      if ((edge.source_id == orphan->id || edge.target_id == orphan->id) &&
-          !graph().is_removed(edge)) {
-        touching.push_back(&edge);
-      }
-    }
+    // The orphan's live edges in list order, an edge from the orphan to itself once.
+    std::vector<LineageEdge*> touching = graph().edges_from(orphan->id);
+    const std::vector<LineageEdge*> into = graph().edges_to(orphan->id);
+    touching.insert(touching.end(), into.begin(), into.end());
+    std::sort(touching.begin(), touching.end(), [](const LineageEdge* a, const LineageEdge* b) {
+      return a->list_mark.ordinal < b->list_mark.ordinal;
+    });
+    touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
     for (LineageEdge* edge : touching) {
       if (replacement != nullptr && replacement->id != orphan->id) {
         EdgeSpec moved{

@@ -188,5 +188,21 @@ TEST(CollectTopLevel, DescendantsByIdentity) {
   EXPECT_FALSE(_is_descendant_of(*column, *again.statements.front()));
 }
 
+// A recursive body may name columns of its own CTE that the CTE does not output: such a column is
+// merged into the output of its name, its edges moved over in the order they were made.
+TEST(CteBodies, ColumnsNoOutputKeepsMoveTheirEdgesToTheOutputOfTheirName) {
+  StatementRun run;
+  run.run(
+      "WITH RECURSIVE w AS (SELECT id, name FROM t4 UNION ALL SELECT w.ID, w.other FROM w) "
+      "SELECT id FROM w");
+  EXPECT_THAT(
+      run.edges(),
+      ElementsAre("t4.id -> __union_L_0001__.id DIRECT", "t4.name -> __union_L_0001__.name DIRECT",
+                  "w.ID -> __union_R_0002__.ID DIRECT", "w.other -> __union_R_0002__.other DIRECT",
+                  "__union_L_0001__.name -> w.name UNION", "__union_R_0002__.other -> w.name UNION",
+                  "__union_L_0001__.id -> w.ID UNION", "__union_R_0002__.ID -> w.ID UNION",
+                  "w.ID -> __result__.id DIRECT"));
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver
