@@ -106,9 +106,8 @@ TEST(JoinChain, RoutedEdgesKeepTheirPlaceInTheSql) {
   EXPECT_EQ(routed.front()->sql_end, 31);
 }
 
-TEST(JoinChain, RoutedEdgesKeepTheFactsOfTheEdgeTheyReplace) {
-  ProjectionRun run;
-  Scope scope(&run.root());
+// A scope over t1 and t2, and the columns t1.a and __result__.a for an edge between them.
+void add_two_tables_and_result_column(ProjectionRun& run, Scope& scope) {
   for (const std::string table : {"t1", "t2"}) {
     scope.register_table(TableSource::create({.name = table}));
   }
@@ -119,6 +118,12 @@ TEST(JoinChain, RoutedEdgesKeepTheFactsOfTheEdgeTheyReplace) {
                       .fqn = "__result__.a",
                       .table = "__result__",
                       .parent_id = "__result__"});
+}
+
+TEST(JoinChain, RoutedEdgesKeepTheFactsOfTheEdgeTheyReplace) {
+  ProjectionRun run;
+  Scope scope(&run.root());
+  add_two_tables_and_result_column(run, scope);
   run.graph.add_edge({.source_id = "t1.a",
                       .target_id = "__result__.a",
                       .sql_start = 3,
@@ -146,18 +151,9 @@ TEST(JoinChain, RoutedEdgesKeepTheStatementFactsOfTheEdgeTheyReplace) {
                            Case{Json{{"statement_type", "UPDATE"}}, Json::object()}}) {
     ProjectionRun run;
     Scope scope(&run.root());
-    for (const std::string table : {"t1", "t2"}) {
-      scope.register_table(TableSource::create({.name = table}));
-    }
     run.graph.statement_meta = select_facts;
     run.graph.branch_meta = branch_facts;
-    run.graph.add_node(
-        {.type = NodeType::COLUMN, .name = "a", .fqn = "t1.a", .table = "t1", .parent_id = "t1"});
-    run.graph.add_node({.type = NodeType::COLUMN,
-                        .name = "a",
-                        .fqn = "__result__.a",
-                        .table = "__result__",
-                        .parent_id = "__result__"});
+    add_two_tables_and_result_column(run, scope);
     const Json replaced_facts =
         run.graph.add_edge({.source_id = "t1.a", .target_id = "__result__.a"}).metadata.json();
     run.graph.statement_meta = test.statement_at_chain;
