@@ -51,33 +51,42 @@ const httplib::ContentReader& no_body() {
   return reader;
 }
 
+// Past its limit a body is still read, and dropped, for this many bytes: a body a little too long
+// then ends on the socket, so that its client reads the refusal instead of a reset connection.
+constexpr std::size_t DRAINED_PAST_LIMIT = 64 * 1024;
+
 // Reads the body into the request (form parts into its files) within `limit` bytes; false when
 // the body is larger or the connection fails.
 bool read_body(const httplib::Request& req, const httplib::ContentReader& body, std::size_t limit) {
   auto& request = const_cast<httplib::Request&>(req);
   std::size_t total = 0;
+  // Whether the bytes are to be kept; past the limit, whether reading goes on to drop them.
   const auto within = [&total, limit](std::size_t length) {
     total += length;
     return total <= limit;
   };
+  const auto draining = [&total, limit] { return total <= limit + DRAINED_PAST_LIMIT; };
   if (!req.is_multipart_form_data()) {
-    return body([&](const char* data, std::size_t length) {
-      if (!within(length)) return false;
+    const bool read = body([&](const char* data, std::size_t length) {
+      if (!within(length)) return draining();
       request.body.append(data, length);
       return true;
     });
+    return read && total <= limit;
   }
   httplib::MultipartFormData* current = nullptr;
-  return body(
+  const bool read = body(
       [&](const httplib::MultipartFormData& part) {
         current = &request.files.emplace(part.name, part)->second;
         return true;
       },
       [&](const char* data, std::size_t length) {
-        if (!within(length) || current == nullptr) return false;
+        if (current == nullptr) return false;
+        if (!within(length)) return draining();
         current->content.append(data, length);
         return true;
       });
+  return read && total <= limit;
 }
 
 void run_route(const TableRoute& route, const httplib::Request& req, httplib::Response& res,
