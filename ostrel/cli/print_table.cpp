@@ -21,11 +21,6 @@ std::string two_decimals(double value) {
   return out;
 }
 
-// Hashed inline: a large graph's ids are looked up twice an edge.
-struct IdHash {
-  std::size_t operator()(std::string_view id) const { return hash_key_text(id); }
-};
-
 }  // namespace
 
 void _print_table(const lineage::LineageGraph& graph) {
@@ -48,7 +43,7 @@ void _print_table(const lineage::LineageGraph& graph) {
                     }});
 
   // The later of two nodes with one id wins, as a map filled in order keeps it.
-  FlatMap<std::string_view, const lineage::LineageNode*, IdHash> node_map;
+  FlatMap<std::string_view, const lineage::LineageNode*, KeyTextHash> node_map;
   node_map.reserve(graph.nodes.size());
   for (const lineage::LineageNode& node : graph.nodes) node_map.insert_or_assign(node.id, &node);
   auto fqn_of = [&](const std::string& id) -> std::string_view {

@@ -65,6 +65,12 @@ inline std::uint64_t hash_key_text(std::string_view text) {
   return fold(fold(low ^ kOdd1, high ^ seed) ^ kOdd2, kOdd3 ^ text.size());
 }
 
+// `hash_key_text` as the hash of a table keyed by text, hashed inline: large tables hash their
+// keys millions of times.
+struct KeyTextHash {
+  std::size_t operator()(std::string_view text) const { return hash_key_text(text); }
+};
+
 // Two independent 64-bit hashes of a key text, taken in one pass. Tables that keep no copy of
 // their keys take equal fingerprints for equal keys: the key index keeps and compares 80 of the
 // bits, and among the few million keys of a run two different ones agree in them with a chance

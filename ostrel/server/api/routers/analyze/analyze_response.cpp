@@ -44,11 +44,6 @@ bool names_itself_as_parent(const LineageNode& node) {
 
 constexpr std::uint32_t NONE = UINT32_MAX;
 
-// Hashed inline: a large graph's ids are hashed millions of times.
-struct IdHash {
-  std::size_t operator()(std::string_view id) const { return ostrel::hash_key_text(id); }
-};
-
 // Fewer items than this a thread are worked through on fewer threads.
 constexpr std::size_t ITEMS_PER_THREAD = 4096;
 
@@ -85,7 +80,8 @@ class IdNumbers {
               [&](std::size_t begin, std::size_t end) {
                 auto node = graph.nodes.begin() + static_cast<std::ptrdiff_t>(begin);
                 for (std::size_t i = begin; i < end; ++i, ++node) {
-                  shard_of_node[i] = static_cast<std::uint8_t>(shard_of(IdHash{}(node->id)));
+                  shard_of_node[i] =
+                      static_cast<std::uint8_t>(shard_of(ostrel::KeyTextHash{}(node->id)));
                 }
               });
     }
@@ -120,7 +116,7 @@ class IdNumbers {
     }
   }
   std::uint32_t of(std::string_view id) const {
-    const std::size_t hash = IdHash{}(id);
+    const std::size_t hash = ostrel::KeyTextHash{}(id);
     const Shard& shard = shards_[shard_of(hash)];
     const auto found = shard.numbers.find(id, hash);
     return found == shard.numbers.end() ? NONE : shard.offset + found.value();
@@ -131,7 +127,7 @@ class IdNumbers {
 
  private:
   struct Shard {
-    ostrel::FlatMap<std::string_view, std::uint32_t, IdHash> numbers;
+    ostrel::FlatMap<std::string_view, std::uint32_t, ostrel::KeyTextHash> numbers;
     std::vector<std::uint32_t> first;  // by number within the shard, while numbering
     std::uint32_t offset = 0;          // of the shard's numbers among all
   };
