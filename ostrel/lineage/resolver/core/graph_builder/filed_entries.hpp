@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/util/huge_page_allocator.hpp"
+
 namespace ostrel::lineage::resolver {
 
 template <typename Entry>
@@ -84,6 +86,7 @@ class FiledEntries {
 template <typename Entry>
 class FiledBuckets {
   static_assert(sizeof(FiledEntries<Entry>) == 16);
+  using Buckets = std::vector<FiledEntries<Entry>, HugePageAllocator<FiledEntries<Entry>>>;
 
  public:
   const FiledEntries<Entry>* find(std::uint32_t hash) const {
@@ -109,13 +112,13 @@ class FiledBuckets {
   }
 
   void clear() {
-    buckets_ = std::vector<FiledEntries<Entry>>();
+    buckets_ = Buckets();
     used_ = 0;
   }
 
  private:
   // The bucket of `hash`, else the free slot where it goes.
-  static std::size_t place(const std::vector<FiledEntries<Entry>>& buckets, std::uint32_t hash) {
+  static std::size_t place(const Buckets& buckets, std::uint32_t hash) {
     const std::size_t mask = buckets.size() - 1;
     std::size_t i = hash & mask;
     while (buckets[i].size() != 0 && buckets[i].key != hash) i = (i + 1) & mask;
@@ -123,14 +126,14 @@ class FiledBuckets {
   }
 
   void grow() {
-    std::vector<FiledEntries<Entry>> old = std::move(buckets_);
-    buckets_ = std::vector<FiledEntries<Entry>>(old.empty() ? 1024 : old.size() * 2);
+    Buckets old = std::move(buckets_);
+    buckets_ = Buckets(old.empty() ? 1024 : old.size() * 2);
     for (FiledEntries<Entry>& bucket : old) {
       if (bucket.size() != 0) buckets_[place(buckets_, bucket.key)] = std::move(bucket);
     }
   }
 
-  std::vector<FiledEntries<Entry>> buckets_;
+  Buckets buckets_;
   std::size_t used_ = 0;
 };
 

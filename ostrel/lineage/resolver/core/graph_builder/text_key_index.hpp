@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/util/huge_page_allocator.hpp"
 #include "ostrel/util/key_text_hash.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -123,7 +124,7 @@ class TextKeyIndex {
   }
 
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
+    Slots old = std::move(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     used_ = 0;
     std::size_t mask = slots_.size() - 1;
@@ -136,7 +137,8 @@ class TextKeyIndex {
     }
   }
 
-  std::vector<Slot> slots_;
+  using Slots = std::vector<Slot, HugePageAllocator<Slot>>;
+  Slots slots_;
   std::size_t used_ = 0;  // slots ever filled, erased ones included
 };
 

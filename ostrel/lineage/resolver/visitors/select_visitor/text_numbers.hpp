@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/util/huge_page_allocator.hpp"
 #include "ostrel/util/key_text_hash.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -47,21 +48,22 @@ class TextNumbers {
     return static_cast<std::uint32_t>(key.hash >> 32);
   }
   // The slot of the text, else the free one where it goes.
-  static std::size_t place(const std::vector<Slot>& slots, std::uint64_t check, std::uint32_t tag) {
+  using Slots = std::vector<Slot, HugePageAllocator<Slot>>;
+  static std::size_t place(const Slots& slots, std::uint64_t check, std::uint32_t tag) {
     const std::size_t mask = slots.size() - 1;
     std::size_t i = check & mask;
     while (slots[i].filed && (slots[i].check != check || slots[i].tag != tag)) i = (i + 1) & mask;
     return i;
   }
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_ = std::vector<Slot>(old.empty() ? 1024 : old.size() * 2);
+    Slots old = std::move(slots_);
+    slots_ = Slots(old.empty() ? 1024 : old.size() * 2);
     for (const Slot& slot : old) {
       if (slot.filed) slots_[place(slots_, slot.check, slot.tag)] = slot;
     }
   }
 
-  std::vector<Slot> slots_;
+  Slots slots_;
   std::size_t used_ = 0;
 };
 
