@@ -21,9 +21,9 @@ void* map(std::size_t bytes) {
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
   const std::uintptr_t aligned = (start + kPageBytes - 1) & ~(kPageBytes - 1);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t tail = start + size + kPageBytes - (aligned + size);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
+  const std::uintptr_t head = aligned - start;  // below one page, so the tail is not empty
+  if (head > 0) munmap(mapped, head);
+  munmap(reinterpret_cast<void*>(aligned + size), kPageBytes - head);
   void* memory = reinterpret_cast<void*>(aligned);
   // Only advice: where the kernel keeps huge pages off, the table works on ordinary pages.
   madvise(memory, size, MADV_HUGEPAGE);

@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
-#include <vector>
 
-#include "ostrel/util/huge_page_allocator.hpp"
+#include "ostrel/util/open_addressing.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -86,23 +85,22 @@ class FiledEntries {
 template <typename Entry>
 class FiledBuckets {
   static_assert(sizeof(FiledEntries<Entry>) == 16);
-  using Buckets = std::vector<FiledEntries<Entry>, HugePageAllocator<FiledEntries<Entry>>>;
+  using Buckets = open_addressing::Slots<FiledEntries<Entry>>;
 
  public:
   const FiledEntries<Entry>* find(std::uint32_t hash) const {
     if (buckets_.empty()) return nullptr;
-    const std::size_t mask = buckets_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const FiledEntries<Entry>& bucket = buckets_[i];
-      if (bucket.size() == 0) return nullptr;
-      if (bucket.key == hash) return &bucket;
-    }
+    const FiledEntries<Entry>& bucket = buckets_[place(buckets_, hash)];
+    return bucket.size() == 0 ? nullptr : &bucket;
   }
 
   // The bucket of `hash`, made when new; valid until the next call, which may move the buckets.
   // The caller files an entry into a new bucket at once.
   FiledEntries<Entry>& at(std::uint32_t hash) {
-    if ((used_ + 1) * 5 > buckets_.size() * 4) grow();
+    if ((used_ + 1) * 5 > buckets_.size() * 4) {
+      open_addressing::double_size(buckets_, is_made,
+                                   [](const FiledEntries<Entry>& bucket) { return bucket.key; });
+    }
     FiledEntries<Entry>& bucket = buckets_[place(buckets_, hash)];
     if (bucket.size() == 0) {
       bucket.key = hash;
@@ -117,20 +115,12 @@ class FiledBuckets {
   }
 
  private:
+  static bool is_made(const FiledEntries<Entry>& bucket) { return bucket.size() != 0; }
   // The bucket of `hash`, else the free slot where it goes.
   static std::size_t place(const Buckets& buckets, std::uint32_t hash) {
-    const std::size_t mask = buckets.size() - 1;
-    std::size_t i = hash & mask;
-    while (buckets[i].size() != 0 && buckets[i].key != hash) i = (i + 1) & mask;
-    return i;
-  }
-
-  void grow() {
-    Buckets old = std::move(buckets_);
-    buckets_ = Buckets(old.empty() ? 1024 : old.size() * 2);
-    for (FiledEntries<Entry>& bucket : old) {
-      if (bucket.size() != 0) buckets_[place(buckets_, bucket.key)] = std::move(bucket);
-    }
+    return open_addressing::probe(buckets, hash, [hash](const FiledEntries<Entry>& bucket) {
+      return !is_made(bucket) || bucket.key == hash;
+    });
   }
 
   Buckets buckets_;

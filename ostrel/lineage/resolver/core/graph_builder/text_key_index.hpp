@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <vector>
 
-#include "ostrel/util/huge_page_allocator.hpp"
 #include "ostrel/util/key_text_hash.hpp"
+#include "ostrel/util/open_addressing.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -124,21 +123,11 @@ class TextKeyIndex {
   }
 
   void grow() {
-    Slots old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    used_ = 0;
-    std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (!is_live(slot)) continue;
-      std::size_t i = slot.check & mask;
-      while (slots_[i].filed != 0) i = (i + 1) & mask;
-      slots_[i] = slot;
-      ++used_;
-    }
+    used_ =
+        open_addressing::double_size(slots_, is_live, [](const Slot& slot) { return slot.check; });
   }
 
-  using Slots = std::vector<Slot, HugePageAllocator<Slot>>;
-  Slots slots_;
+  open_addressing::Slots<Slot> slots_;
   std::size_t used_ = 0;  // slots ever filled, erased ones included
 };
 

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
-#include "ostrel/util/huge_page_allocator.hpp"
 #include "ostrel/util/key_text_hash.hpp"
+#include "ostrel/util/open_addressing.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -24,7 +23,11 @@ class TextNumbers {
 
   // The number of `text`, given `next` when the text has none yet.
   std::uint32_t number_of(std::string_view text, std::uint32_t next) {
-    if ((used_ + 1) * 5 > slots_.size() * 4) grow();
+    if ((used_ + 1) * 5 > slots_.size() * 4) {
+      open_addressing::double_size(
+          slots_, [](const Slot& slot) { return slot.filed; },
+          [](const Slot& slot) { return slot.check; });
+    }
     const KeyFingerprint key = KeyFingerprint::of(text);
     Slot& slot = slots_[place(slots_, key.check, tag_of(key))];
     if (!slot.filed) {
@@ -47,20 +50,12 @@ class TextNumbers {
   static std::uint32_t tag_of(const KeyFingerprint& key) {
     return static_cast<std::uint32_t>(key.hash >> 32);
   }
+  using Slots = open_addressing::Slots<Slot>;
   // The slot of the text, else the free one where it goes.
-  using Slots = std::vector<Slot, HugePageAllocator<Slot>>;
   static std::size_t place(const Slots& slots, std::uint64_t check, std::uint32_t tag) {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t i = check & mask;
-    while (slots[i].filed && (slots[i].check != check || slots[i].tag != tag)) i = (i + 1) & mask;
-    return i;
-  }
-  void grow() {
-    Slots old = std::move(slots_);
-    slots_ = Slots(old.empty() ? 1024 : old.size() * 2);
-    for (const Slot& slot : old) {
-      if (slot.filed) slots_[place(slots_, slot.check, slot.tag)] = slot;
-    }
+    return open_addressing::probe(slots, check, [check, tag](const Slot& slot) {
+      return !slot.filed || (slot.check == check && slot.tag == tag);
+    });
   }
 
   Slots slots_;
