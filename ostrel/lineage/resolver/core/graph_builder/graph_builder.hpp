@@ -90,6 +90,10 @@ class GraphBuilder {
   // The node of the NodeSpec's fqn: the existing one, enriched, or a new one. Throws what node
   // construction throws, leaving graph and indexes as they were.
   LineageNode& add_node(NodeSpec spec);
+  // What add_node does to an existing node of `fqn`, given only the filling fields in `facts`
+  // (its names are not read); null, and nothing done, when there is none. Spares a caller that
+  // mostly meets known nodes the texts of a full NodeSpec.
+  LineageNode* enrich_node(std::string_view fqn, const NodeSpec& facts);
   LineageNode* get_node_by_fqn(std::string_view fqn) const;
   bool has_node(std::string_view fqn) const;
   std::size_t node_count() const;
@@ -173,6 +177,8 @@ class GraphBuilder {
 
  private:
   static void _update_existing_node(LineageNode& node, const NodeSpec& spec);
+  // The node of `fqn` for add_node: indexed, or an external one, filed on the way.
+  LineageNode* node_to_add_to(std::string_view fqn, TextKeyIndex<LineageNode>::Hash hash);
   // Builds, appends and returns the node of a spec whose fqn is not in the graph yet, taking the
   // spec's texts.
   LineageNode& append_new_node(NodeSpec& spec);

@@ -69,6 +69,26 @@ TEST_F(GraphBuilderTest, AnExistingNodeTakesOnlyAbsentFieldsAndMergesMetadata) {
   EXPECT_FALSE(node.description.has_value());
 }
 
+TEST_F(GraphBuilderTest, EnrichingAKnownNodeDoesWhatAddingItAgainDoes) {
+  EXPECT_EQ(builder.enrich_node("t.c", {.data_type = "INT"}), nullptr);
+  EXPECT_TRUE(graph.nodes.empty());
+
+  LineageNode& node = builder.add_node({.name = "c", .fqn = "t.c", .confidence = 0.5});
+  GraphBuilder::EntryRecorder recorder(builder);
+  EXPECT_EQ(builder.enrich_node("t.c", {.data_type = "INT", .is_nullable = false}), &node);
+  builder.enrich_node("t.c", {.data_type = "TEXT", .is_primary_key = true});
+  EXPECT_EQ(node.data_type, "INT");
+  EXPECT_EQ(node.is_nullable, false);
+  EXPECT_EQ(node.is_primary_key, true);
+  EXPECT_EQ(node.confidence, 1.0);
+  EXPECT_EQ(recorder.nodes().size(), 1u);
+
+  // A node put in the graph directly is found and filed as add_node finds it.
+  graph.add_node(LineageNode::create({.type = NodeType::COLUMN, .name = "x", .fqn = "ext.x"}));
+  EXPECT_EQ(builder.enrich_node("ext.x", {}), &graph.nodes.back());
+  EXPECT_EQ(builder.get_node_by_fqn("ext.x"), &graph.nodes.back());
+}
+
 struct NodeCase {
   NodeSpec spec;
   std::string fqn;

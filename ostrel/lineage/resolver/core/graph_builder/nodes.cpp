@@ -111,13 +111,27 @@ LineageNode* GraphBuilder::scan_external_nodes(std::string_view fqn) const {
   return nullptr;
 }
 
+LineageNode* GraphBuilder::node_to_add_to(std::string_view fqn,
+                                          TextKeyIndex<LineageNode>::Hash hash) {
+  LineageNode* node = node_index_.find(fqn, hash);
+  if (node == nullptr && (node = scan_external_nodes(fqn)) != nullptr) {
+    node_index_.insert_or_assign(fqn, hash, node);
+  }
+  return node;
+}
+
+LineageNode* GraphBuilder::enrich_node(std::string_view fqn, const NodeSpec& facts) {
+  LineageNode* node = node_to_add_to(fqn, node_index_.hash_of(fqn));
+  if (node == nullptr) return nullptr;
+  _update_existing_node(*node, facts);
+  if (!recorders_.empty()) record(*node);
+  return node;
+}
+
 LineageNode& GraphBuilder::add_node(NodeSpec spec) {
   if (spec.fqn.empty()) spec.fqn = default_fqn(spec);
   TextKeyIndex<LineageNode>::Hash hash = node_index_.hash_of(spec.fqn);
-  LineageNode* node = node_index_.find(spec.fqn, hash);
-  if (node == nullptr && (node = scan_external_nodes(spec.fqn)) != nullptr) {
-    node_index_.insert_or_assign(spec.fqn, hash, node);
-  }
+  LineageNode* node = node_to_add_to(spec.fqn, hash);
   if (node != nullptr) {
     _update_existing_node(*node, spec);
   } else {

@@ -26,15 +26,6 @@ FqnQualifiers table_parts(const std::string& tbl_fqn) {
   return {};
 }
 
-// Drops one pair of enclosing quotation marks.
-std::string unquoted(std::string text) {
-  if (text.size() >= 2 && text.front() == text.back() &&
-      (text.front() == '\'' || text.front() == '"')) {
-    return text.substr(1, text.size() - 2);
-  }
-  return text;
-}
-
 std::optional<std::string> text_of(const sqlkit::Expr* node) {
   if (node == nullptr) return std::nullopt;
   return DdlVisitor::_expr_text(*node);

@@ -94,18 +94,29 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
       known = scope.metadata()->get_columns(bare_name, schema, database);
     }
     if (!known) known = scope.metadata()->get_columns(bare_name);
+    std::string column_fqn;
     for (const ColumnMeta& column : known ? *known : std::vector<ColumnMeta>{}) {
-      LineageNode& node = graph().add_node(
-          {.type = NodeType::COLUMN,
-           .name = column.name,
-           .fqn = table_fqn + "." + column.name,
-           .table = table_fqn,
-           .parent_id = table_fqn,
-           .data_type = column.data_type.empty() ? std::nullopt
-                                                 : std::optional<std::string>(column.data_type),
-           .is_nullable = column.is_nullable,
-           .is_primary_key = column.is_primary_key});
-      columns.insert_or_assign(text::lower(column.name), &node);
+      column_fqn.assign(table_fqn).append(".").append(column.name);
+      NodeSpec facts{.type = NodeType::COLUMN,
+                     .data_type = column.data_type.empty()
+                                      ? std::nullopt
+                                      : std::optional<std::string>(column.data_type),
+                     .is_nullable = column.is_nullable,
+                     .is_primary_key = column.is_primary_key};
+      // A table read again meets its column nodes already made.
+      LineageNode* node = graph().enrich_node(column_fqn, facts);
+      if (node == nullptr) {
+        facts.name = column.name;
+        facts.fqn = column_fqn;
+        facts.table = table_fqn;
+        facts.parent_id = table_fqn;
+        node = &graph().add_node(std::move(facts));
+      }
+      if (text::is_lower_ascii(column.name)) {
+        columns.insert_or_assign(column.name, node);
+      } else {
+        columns.insert_or_assign(text::lower(column.name), node);
+      }
     }
   }
   bool filed_under_fqn_too = !same_lowered(table_fqn, reference);
