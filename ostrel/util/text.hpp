@@ -31,6 +31,8 @@ std::string lower(std::string_view s);
 std::string casefold(std::string_view s);
 // Whether lower(s) == s for certain without mapping it: ASCII text with no capital letter.
 bool is_lower_ascii(std::string_view s);
+// lower(s) as a view: `s` itself when it is lower-case ASCII, else the mapping kept in `scratch`.
+std::string_view lower_into(std::string_view s, std::string& scratch);
 
 // Python str.isspace set of the code point.
 bool is_space(char32_t cp);

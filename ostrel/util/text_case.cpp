@@ -101,6 +101,11 @@ bool is_lower_ascii(std::string_view s) {
     return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z');
   });
 }
+std::string_view lower_into(std::string_view s, std::string& scratch) {
+  if (is_lower_ascii(s)) return s;
+  scratch = lower(s);
+  return scratch;
+}
 std::string casefold(std::string_view s) { return map_case(s, CaseMapping::FOLD); }
 
 }  // namespace ostrel::text

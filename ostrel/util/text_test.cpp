@@ -186,6 +186,15 @@ TEST(TextCase, MapsAsciiWordsAndFallsBackOnTheWholeText) {
   EXPECT_TRUE(is_lower_ascii(""));
 }
 
+TEST(TextCase, LowerIntoViewsLowerTextItselfAndMapsTheRest) {
+  std::string scratch;
+  const std::string plain = "orders.id";
+  EXPECT_EQ(lower_into(plain, scratch).data(), plain.data());
+  EXPECT_TRUE(scratch.empty());
+  EXPECT_EQ(lower_into("Orders.ÄRA", scratch), "orders.ära");
+  EXPECT_EQ(lower_into("Orders.ÄRA", scratch).data(), scratch.data());
+}
+
 TEST(TextCase, KeepsInvalidBytesUnchanged) {
   EXPECT_EQ(upper("a\xFF\xC3\xA9"), "A\xFF\xC3\x89");
   EXPECT_EQ(lower("A\xFF\xC3\x89"), "a\xFF\xC3\xA9");

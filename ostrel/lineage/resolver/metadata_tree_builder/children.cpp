@@ -146,11 +146,6 @@ std::vector<std::size_t> TreeChildIndex::file_children_of(const FlatSet<std::str
   // Texts are lowered only to look them up: the keys kept are the ones asked for.
   std::string parent_scratch;
   std::string table_scratch;
-  auto lower_into = [](std::string_view text, std::string& scratch) -> std::string_view {
-    if (text::is_lower_ascii(text)) return text;
-    scratch = text::lower(text);
-    return scratch;
-  };
 
   std::vector<std::size_t> filed;
   const std::string* last_parent = nullptr;
@@ -171,7 +166,7 @@ std::vector<std::size_t> TreeChildIndex::file_children_of(const FlatSet<std::str
     if (node.parent_id) {
       if (!last_parent || *last_parent != *node.parent_id) {
         last_parent = &*node.parent_id;
-        last_parent_lowered = lower_into(*node.parent_id, parent_scratch);
+        last_parent_lowered = text::lower_into(*node.parent_id, parent_scratch);
         last_parent_list = list_of(last_parent_lowered);
       }
       parent = last_parent_lowered;
@@ -182,7 +177,7 @@ std::vector<std::size_t> TreeChildIndex::file_children_of(const FlatSet<std::str
     }
     std::string_view table = node.parent_id && node.table == *node.parent_id
                                  ? parent
-                                 : lower_into(node.table, table_scratch);
+                                 : text::lower_into(node.table, table_scratch);
     std::vector<std::size_t>* table_list = nullptr;
     if (table != parent) table_list = list_of(table);
     if (parent_list != nullptr) parent_list->push_back(position);
@@ -199,7 +194,7 @@ FlatSet<std::string_view> TreeChildIndex::keys_with_children(
   for (std::size_t position : filed) {
     const LineageNode& node = graph.nodes[position];
     std::string_view text = node.fqn.empty() ? node.id : node.fqn;
-    std::string_view key = text::is_lower_ascii(text) ? text : (scratch = text::lower(text));
+    std::string_view key = text::lower_into(text, scratch);
     if (!parent_key_hashes_.contains(TextHash{}(key)) || children_.contains(key) ||
         keys.contains(key)) {
       continue;

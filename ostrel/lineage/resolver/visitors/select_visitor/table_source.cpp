@@ -95,6 +95,7 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
     }
     if (!known) known = scope.metadata()->get_columns(bare_name);
     std::string column_fqn;
+    std::string lowered_name;
     for (const ColumnMeta& column : known ? *known : std::vector<ColumnMeta>{}) {
       column_fqn.assign(table_fqn).append(".").append(column.name);
       NodeSpec facts{.type = NodeType::COLUMN,
@@ -112,11 +113,7 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
         facts.parent_id = table_fqn;
         node = &graph().add_node(std::move(facts));
       }
-      if (text::is_lower_ascii(column.name)) {
-        columns.insert_or_assign(column.name, node);
-      } else {
-        columns.insert_or_assign(text::lower(column.name), node);
-      }
+      columns.insert_or_assign(text::lower_into(column.name, lowered_name), node);
     }
   }
   bool filed_under_fqn_too = !same_lowered(table_fqn, reference);
