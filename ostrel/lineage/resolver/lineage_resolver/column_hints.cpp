@@ -147,8 +147,10 @@ void _infer_one_select(RunState& run, const Expr& select) {
     std::string hint_key = _fold(entry.first, run.case_folding);
     if (run.column_hints.contains(hint_key)) continue;
     std::vector<std::string> ordered;
-    auto append_once = [&ordered](const std::string& name) {
-      if (std::find(ordered.begin(), ordered.end(), name) == ordered.end()) ordered.push_back(name);
+    std::unordered_set<std::string_view> placed;  // views of `names`, which outlives the loop
+    auto append_once = [&](const std::string& name) {
+      auto held = names.find(name);
+      if (held != names.end() && placed.insert(*held).second) ordered.push_back(name);
     };
     for (const Expr* item : select.expressions()) {
       if (item == nullptr) continue;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ostrel/lineage/resolver/core/expression_resolver/token_pattern.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -253,17 +254,36 @@ std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::find_code_point
 
 std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(
     std::string_view expr_text) const {
-  std::optional<Regex> pattern = _sql_search_pattern(expr_text);
-  if (!pattern) return std::nullopt;
+  // Texts of ASCII tokens, nearly all of them, are matched without compiling a regex.
+  std::optional<TokenPattern> tokens = TokenPattern::of(expr_text);
+  std::optional<Regex> pattern;
+  if (!tokens) {
+    pattern = _sql_search_pattern(expr_text);
+    if (!pattern) return std::nullopt;
+  }
+  using Range = std::pair<std::size_t, std::size_t>;
+  auto search_from_start = [&]() -> std::optional<Range> {
+    if (tokens) return tokens->search(*raw_);
+    std::optional<Match> match = pattern->search(*raw_);
+    if (!match) return std::nullopt;
+    return Range(match->start(), match->end());
+  };
+  auto match_at = [&](std::size_t at) -> std::optional<Range> {
+    if (tokens) {
+      std::optional<std::size_t> end = tokens->match_at(*raw_, at);
+      if (!end) return std::nullopt;
+      return Range(at, *end);
+    }
+    std::optional<Match> match = pattern->match(*raw_, at);
+    if (!match) return std::nullopt;
+    return Range(match->start(), match->end());
+  };
   std::optional<std::string> needle = squeeze_for_index(expr_text);
   bool indexable = needle && needle->size() >= 4;
   if (!indexable || (!grams_ && plain_searched_ < plain_search_budget_)) {
-    std::optional<Match> match = pattern->search(*raw_);
-    if (indexable) {
-      plain_searched_ += match ? static_cast<std::size_t>(match->end()) : raw_->size();
-    }
-    if (!match) return std::nullopt;
-    return std::pair<std::size_t, std::size_t>(match->start(), match->end());
+    std::optional<Range> found = search_from_start();
+    if (indexable) plain_searched_ += found ? found->second : raw_->size();
+    return found;
   }
   const GramTable& table = grams();
   std::size_t best_offset = 0;
@@ -282,8 +302,7 @@ std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(
     if (place < best_offset) continue;
     place -= best_offset;
     if (table.squeezed.compare(place, needle->size(), *needle) != 0) continue;
-    std::optional<Match> match = pattern->match(*raw_, table.raw_offset_of(*raw_, place));
-    if (match) return std::pair<std::size_t, std::size_t>(match->start(), match->end());
+    if (std::optional<Range> found = match_at(table.raw_offset_of(*raw_, place))) return found;
   }
   return std::nullopt;
 }

@@ -92,8 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The index must give the plain search's leftmost match on any text.
 TEST(SqlTextIndexTest, AgreesWithThePlainSearch) {
-  const std::vector<std::string> pieces = {"ab", "a", "b",  "abc",    "(", ")", " ", "\n", "+",
-                                           "_",  "é", "AB", "\u212A", "k", ",", "1", "ab1"};
+  const std::vector<std::string> pieces = {"ab",  "a", "b", "abc",    "(",      ")",  " ", "\n",
+                                           "+",   "_", "é", "AB",     "\u212A", "k",  ",", "1",
+                                           "ab1", "s", "S", "\u017F", "\t",     "_ab"};
   std::mt19937 random(7);
   auto text = [&](int parts) {
     std::string out;
