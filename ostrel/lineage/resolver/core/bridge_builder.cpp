@@ -70,7 +70,8 @@ void BridgeBuilder::connect_expr_to_target(const std::vector<ResolvedNode>& sour
       } else if (merged.size() == kScannedSources) {
         for (std::size_t i = 0; i < merged.size(); ++i) places.emplace(merged[i].first, i);
       }
-    } else if (text::length(source.transform_expr) > text::length((*kept)->transform_expr)) {
+    } else if (source.transform_expr != (*kept)->transform_expr &&
+               text::length(source.transform_expr) > text::length((*kept)->transform_expr)) {
       *kept = &source;
     }
   }

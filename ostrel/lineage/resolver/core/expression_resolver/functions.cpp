@@ -1,6 +1,9 @@
 // Function calls: source-less system functions, aggregates by the dialect's classification,
 // calls of the script's own functions, and the rest passing their arguments' sources through.
 // A call without argument expressions is a source of its own.
+#include <algorithm>
+#include <unordered_map>
+
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -19,6 +22,39 @@ bool is_empty_value(const sqlkit::Arg& value) {
   if (value.is_text()) return value.text().empty();
   if (value.is_bool()) return !value.boolean();
   return false;
+}
+
+bool same_read(const ResolvedNode& a, const ResolvedNode& b) {
+  return a.node == b.node && a.edge_type == b.edge_type && a.is_aggregate == b.is_aggregate &&
+         a.condition == b.condition;
+}
+
+// Removes each entry that repeats an earlier one in all but its text, keeping the order.
+void drop_repeated_reads(std::vector<ResolvedNode>& sources) {
+  constexpr std::size_t kScanned = 16;
+  if (sources.size() < 2) return;
+  std::vector<ResolvedNode> kept;
+  kept.reserve(sources.size());
+  std::unordered_multimap<const LineageNode*, std::size_t> places;
+  for (ResolvedNode& source : sources) {
+    bool repeated = false;
+    if (kept.size() <= kScanned) {
+      repeated = std::any_of(kept.begin(), kept.end(),
+                             [&](const ResolvedNode& each) { return same_read(each, source); });
+    } else {
+      auto [first, last] = places.equal_range(source.node);
+      repeated = std::any_of(
+          first, last, [&](const auto& entry) { return same_read(kept[entry.second], source); });
+    }
+    if (repeated) continue;
+    kept.push_back(std::move(source));
+    if (kept.size() == kScanned + 1) {
+      for (std::size_t i = 0; i < kept.size(); ++i) places.emplace(kept[i].node, i);
+    } else if (kept.size() > kScanned + 1) {
+      places.emplace(kept.back().node, kept.size() - 1);
+    }
+  }
+  sources = std::move(kept);
 }
 
 }  // namespace
@@ -48,11 +84,16 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_function_call(const sqlki
     }
   }
   if (!sources.empty()) {
-    std::string call_text = _expr_text(func);
-    for (ResolvedNode& source : sources) {
-      source.transform_expr = call_text;
-      if (!bridged && detail::is_direct(source)) source.edge_type = _default_transform();
+    if (!bridged) {
+      for (ResolvedNode& source : sources) {
+        if (detail::is_direct(source)) source.edge_type = _default_transform();
+      }
     }
+    // Once the call's text is set, arguments that read a node alike are the same entry: kept
+    // once, a call of thousands of arguments holds its text once per node it reads.
+    drop_repeated_reads(sources);
+    std::string call_text = _expr_text(func);
+    for (ResolvedNode& source : sources) source.transform_expr = call_text;
     return sources;
   }
   if (!args.empty()) return {};
