@@ -7,6 +7,7 @@
 
 #include "ostrel/lineage/models/field_reader.hpp"
 #include "ostrel/util/hashing_md5.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage {
 namespace {
@@ -150,6 +151,23 @@ Json LineageNode::to_json(bool by_alias) const {
   out["description"] = optional_json(description);
   out["metadata"] = metadata.json();
   return out;
+}
+
+void shorten_edge_text(std::string& text) {
+  // Code points never outnumber bytes.
+  if (text.size() <= EDGE_TEXT_LIMIT) return;
+  std::size_t cut = text::byte_offset(text, EDGE_TEXT_LIMIT);
+  if (cut >= text.size()) return;
+  text.resize(cut);
+  text += "...";
+}
+
+std::optional<std::string> shortened_edge_text(const std::optional<std::string>& text) {
+  if (!text || text->size() <= EDGE_TEXT_LIMIT) return text;
+  std::string kept = text->substr(0, text::byte_offset(*text, EDGE_TEXT_LIMIT));
+  if (kept.size() == text->size()) return text;
+  kept += "...";
+  return kept;
 }
 
 LineageEdge LineageEdge::create(LineageEdge fields) {

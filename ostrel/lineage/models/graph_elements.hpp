@@ -101,6 +101,15 @@ struct LineageEdge {
   void _build_edge_id();
 };
 
+// The longest transform or condition text an edge keeps, in code points. Past it the text is
+// cut to that many and "..." is appended: a condition of thousands of predicates or an IN list of
+// thousands of literals is carried by an edge per column or literal it reads, and whole texts
+// made that quadratic in the statement's length.
+inline constexpr std::size_t EDGE_TEXT_LIMIT = 2000;
+// Cuts `text` as the graph keeps it; shorter texts stay as they are.
+void shorten_edge_text(std::string& text);
+std::optional<std::string> shortened_edge_text(const std::optional<std::string>& text);
+
 struct Relation {
   std::string id{};  // first 10 hex digits of the md5 of source, type and target when empty
   RelationType type = RelationType::FOREIGN_KEY;

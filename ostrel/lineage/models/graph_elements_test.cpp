@@ -239,5 +239,34 @@ TEST(Relation, IdIsTheTenDigitMd5OfSourceTypeTarget) {
               UnorderedElementsAre("type", "target_id"));
 }
 
+TEST(EdgeText, TextsPastTheLimitAreCutInCodePointsWithAnEllipsis) {
+  struct Case {
+    std::string text;
+    std::string kept;
+  };
+  const std::string limit(EDGE_TEXT_LIMIT, 'a');
+  const std::string wide_limit = [] {
+    std::string out;
+    for (std::size_t i = 0; i < EDGE_TEXT_LIMIT; ++i) out += "\u00e9";
+    return out;
+  }();
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"a = 1", "a = 1"},
+      {limit, limit},
+      {limit + "b", limit + "..."},
+      // Bytes past the limit, code points within it.
+      {wide_limit, wide_limit},
+      {wide_limit + "x", wide_limit + "..."},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    shorten_edge_text(text);
+    EXPECT_EQ(text, c.kept) << c.text.size() << " bytes";
+    EXPECT_EQ(shortened_edge_text(std::optional<std::string>(c.text)), c.kept);
+  }
+  EXPECT_EQ(shortened_edge_text(std::nullopt), std::nullopt);
+}
+
 }  // namespace
 }  // namespace ostrel::lineage

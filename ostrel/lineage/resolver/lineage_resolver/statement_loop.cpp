@@ -1,6 +1,8 @@
 // Every top-level statement of the script, in source order, through the composite visitor; a
 // statement that fails becomes one warning and the loop goes on.
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/password_mask.hpp"
@@ -63,9 +65,32 @@ std::string kept_routine_name(std::string_view upper_text, std::string_view keyw
   return name;
 }
 
-// The routine a kept CREATE PROCEDURE or FUNCTION text creates: the subprogram record of the
-// expected kind with the name the text gives.
-std::optional<std::string> routine_of_kept_create(const Expr& stmt, const NormalizedAST& ast) {
+// The subprogram records of the run by upper-cased kind and name: the first record of each, with
+// its place in the list and its name as written.
+using RoutineRecords = std::unordered_map<std::string, std::pair<std::size_t, std::string>>;
+
+RoutineRecords index_routine_records(const NormalizedAST& ast) {
+  RoutineRecords records;
+  if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return records;
+  std::size_t place = 0;
+  for (const Json& record : *ast.extra.subprograms) {
+    ++place;
+    if (!record.is_object()) continue;
+    const Json& kind = record.value("kind", Json());
+    const Json& name = record.value("name", Json());
+    if (!kind.is_string() || !name.is_string()) continue;
+    std::string upper_name = text::upper(name.get<std::string>());
+    if (upper_name.empty()) continue;
+    records.try_emplace(text::upper(kind.get<std::string>()) + '\0' + upper_name, place,
+                        name.get<std::string>());
+  }
+  return records;
+}
+
+// The routine a kept CREATE PROCEDURE or FUNCTION text creates: the first subprogram record of
+// the expected kind with the name the text gives, qualified or not.
+std::optional<std::string> routine_of_kept_create(const Expr& stmt, const NormalizedAST& ast,
+                                                  std::optional<RoutineRecords>& records) {
   std::string upper_text = text::upper(stmt.text(key::this_));
   if (!upper_text.starts_with("CREATE PROCEDURE") && !upper_text.starts_with("CREATE FUNCTION")) {
     return std::nullopt;
@@ -73,25 +98,24 @@ std::optional<std::string> routine_of_kept_create(const Expr& stmt, const Normal
   std::string expected_kind =
       upper_text.find("PROCEDURE") != std::string::npos ? "PROCEDURE" : "FUNCTION";
   if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return std::nullopt;
+  // Scripts of thousands of routines keep as many CREATE texts: one index, not a scan each.
+  if (!records) records = index_routine_records(ast);
   std::string created =
       kept_routine_name(upper_text, upper_text.starts_with("CREATE PROCEDURE") ? "CREATE PROCEDURE"
                                                                                : "CREATE FUNCTION");
-  const std::string created_short = _last_name(created);
-  for (const Json& record : *ast.extra.subprograms) {
-    if (!record.is_object()) continue;
-    const Json& kind = record.value("kind", Json());
-    const Json& name = record.value("name", Json());
-    if (!kind.is_string() || !name.is_string()) continue;
-    if (text::upper(kind.get<std::string>()) != expected_kind) continue;
-    std::string upper_name = text::upper(name.get<std::string>());
-    if (!upper_name.empty() && (upper_name == created || upper_name == created_short)) {
-      return name.get<std::string>();
+  const std::pair<std::size_t, std::string>* first = nullptr;
+  for (const std::string& name : {created, _last_name(created)}) {
+    auto found = records->find(expected_kind + '\0' + name);
+    if (found != records->end() && (first == nullptr || found->second.first < first->first)) {
+      first = &found->second;
     }
   }
-  return std::nullopt;
+  if (first == nullptr) return std::nullopt;
+  return first->second;
 }
 
-void update_current_subprogram(RunState& run, const Expr& stmt, const NormalizedAST& ast) {
+void update_current_subprogram(RunState& run, const Expr& stmt, const NormalizedAST& ast,
+                               std::optional<RoutineRecords>& records) {
   if (stmt.is(exp::Create)) {
     std::string kind = upper_kind(stmt);
     if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
@@ -100,7 +124,7 @@ void update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
     return;
   }
   if (!is_ddl_statement(stmt)) return;
-  if (std::optional<std::string> routine = routine_of_kept_create(stmt, ast)) {
+  if (std::optional<std::string> routine = routine_of_kept_create(stmt, ast, records)) {
     run.context.CURRENT_SUBPROGRAM = *routine;
   }
 }
@@ -155,7 +179,8 @@ void record_failure(RunState& run, const Expr& stmt, std::string_view what) {
 
 void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor,
                        Scope& root, const Expr& stmt, std::size_t position,
-                       const std::set<std::string>& exception_dml) {
+                       const std::set<std::string>& exception_dml,
+                       std::optional<RoutineRecords>& routine_records) {
   std::string seq_suffix = ast.statements.size() == 1 ? "" : "_" + std::to_string(position + 1);
   root.set_result_table("__result__" + seq_suffix);
   std::size_t edge_count_before = run.graph.edges.size();
@@ -178,7 +203,7 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   visitor.visit(&stmt, stmt_scope);
   run.builder.branch_meta = Json::object();
 
-  update_current_subprogram(run, stmt, ast);
+  update_current_subprogram(run, stmt, ast, routine_records);
   _annotate_control_flow(run, stmt, edge_count_before, exception_dml);
 }
 
@@ -193,11 +218,12 @@ void _run_statement_loop(RunState& run, const NormalizedAST& ast) {
   Scope root(nullptr, run.effective_metadata.get());
   define_registered_variables(run, root);
 
+  std::optional<RoutineRecords> routine_records;
   for (std::size_t position = 0; position < ast.statements.size(); ++position) {
     const Expr* stmt = ast.statements[position];
     if (stmt == nullptr) continue;
     try {
-      resolve_statement(run, ast, visitor, root, *stmt, position, exception_dml);
+      resolve_statement(run, ast, visitor, root, *stmt, position, exception_dml, routine_records);
     } catch (const std::exception& error) {
       record_failure(run, *stmt, error.what());
     } catch (...) {

@@ -2,6 +2,8 @@
 // statements and keys. Their parameters are not read; their bodies leave the working text. A
 // trigger's body is left to the grammar.
 #include <deque>
+#include <string>
+#include <unordered_set>
 
 #include "ostrel/lineage/parser/styles/mysql/dml_key.hpp"
 #include "ostrel/lineage/parser/styles/mysql/driver.hpp"
@@ -16,13 +18,6 @@ namespace ostrel::lineage::parser::styles::mysql {
 using TT = sqlkit::TokenType;
 
 namespace {
-
-bool has_record(const Json& subprograms, const std::string& name) {
-  for (const Json& record : subprograms) {
-    if (record["name"] == name) return true;
-  }
-  return false;
-}
 
 void file_later_statement(MysqlRun& run, std::string_view statement, const std::string& owner) {
   std::vector<PartStatement> trees = MysqlParser::_extract_dml_from_part(statement, run);
@@ -72,6 +67,12 @@ void walk_later_body(MysqlRun& run, std::string_view body, const std::string& ow
 void scan_later_routines(MysqlRun& run) {
   if (!run.later_from) return;
   Tokens tokens = run.tokens;
+  // Names with a record already: scripts hold thousands of routines, each looked up once.
+  std::unordered_set<std::string> recorded;
+  for (const Json& record : run.subprograms) {
+    auto name = record.find("name");
+    if (name != record.end() && name->is_string()) recorded.insert(name->get<std::string>());
+  }
   std::size_t i = *run.later_from;
   while (i < tokens.size()) {
     const sqlkit::Token& token = tokens[i];
@@ -84,7 +85,7 @@ void scan_later_routines(MysqlRun& run) {
     std::string owner;
     if (routine) {
       owner = dotted_name(tokens, i + 1);
-      if (!owner.empty() && !has_record(run.subprograms, owner)) {
+      if (!owner.empty() && recorded.insert(owner).second) {
         Json record = Json::object();
         record["name"] = owner;
         record["kind"] = token.token_type == TT::FUNCTION ? "FUNCTION" : "PROCEDURE";

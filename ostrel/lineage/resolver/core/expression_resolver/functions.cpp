@@ -93,6 +93,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_function_call(const sqlki
     // once, a call of thousands of arguments holds its text once per node it reads.
     drop_repeated_reads(sources);
     std::string call_text = _expr_text(func);
+    shorten_edge_text(call_text);
     for (ResolvedNode& source : sources) source.transform_expr = call_text;
     return sources;
   }

@@ -13,6 +13,7 @@ namespace exp = sqlkit::exp;
 std::vector<ResolvedNode> ExpressionResolver::_resolve_generic_subtree(const sqlkit::Expr& expr,
                                                                        Scope& scope) {
   std::string text = _expr_text(expr);
+  shorten_edge_text(text);
   std::unordered_set<std::string> seen;
   std::vector<ResolvedNode> result;
   auto key_of = [](const LineageNode& node) { return node.fqn.empty() ? node.id : node.fqn; };

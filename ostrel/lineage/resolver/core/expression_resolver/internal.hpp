@@ -37,16 +37,24 @@ inline bool is_direct(const ResolvedNode& input) {
   return !input.edge_type || *input.edge_type == EdgeType::DIRECT;
 }
 
-// DIRECT becomes TRANSFORM; an empty text becomes `text` when one is given.
+// DIRECT becomes TRANSFORM; an empty text becomes `text` (as an edge keeps it) when one is
+// given.
 inline void retype_direct(std::vector<ResolvedNode>& inputs, const std::string* fill_text) {
+  std::string shortened;
+  if (fill_text != nullptr && fill_text->size() > EDGE_TEXT_LIMIT) {
+    shortened = *fill_text;
+    shorten_edge_text(shortened);
+    fill_text = &shortened;
+  }
   for (ResolvedNode& input : inputs) {
     if (is_direct(input)) input.edge_type = EdgeType::TRANSFORM;
     if (fill_text != nullptr && input.transform_expr.empty()) input.transform_expr = *fill_text;
   }
 }
 
-// Every input TRANSFORM; an empty text becomes `text`.
-inline void transform_all(std::vector<ResolvedNode>& inputs, const std::string& text) {
+// Every input TRANSFORM; an empty text becomes `text` (as an edge keeps it).
+inline void transform_all(std::vector<ResolvedNode>& inputs, std::string text) {
+  shorten_edge_text(text);
   for (ResolvedNode& input : inputs) {
     input.edge_type = EdgeType::TRANSFORM;
     if (input.transform_expr.empty()) input.transform_expr = text;

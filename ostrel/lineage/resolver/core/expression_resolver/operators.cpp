@@ -13,6 +13,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_aggregate(const sqlkit::E
   if (const auto& group_by = scope.group_by(); group_by && !group_by->empty()) {
     aggregate_text += " " + *group_by;
   }
+  shorten_edge_text(aggregate_text);
   auto stamp = [&](ResolvedNode& input) {
     input.edge_type = edge_type;
     input.is_aggregate = true;
@@ -50,6 +51,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_binary(const sqlkit::Expr
   for (const ResolvedNode& input : inputs) needs_text = needs_text || input.transform_expr.empty();
   // Rendering is the costly part of a long operator chain: only when a text is still missing.
   std::string text = needs_text ? _expr_text(expr) : std::string();
+  shorten_edge_text(text);
   detail::retype_direct(inputs, needs_text ? &text : nullptr);
   return inputs;
 }

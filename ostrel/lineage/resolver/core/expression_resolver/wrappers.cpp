@@ -14,6 +14,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_filter(const sqlkit::Expr
   std::vector<ResolvedNode> result = resolve(expr.this_(), scope);
   detail::append(result, std::move(condition));
   std::string full_text = _expr_text(expr);
+  shorten_edge_text(full_text);
   for (ResolvedNode& input : result) input.transform_expr = full_text;
   return result;
 }
@@ -45,6 +46,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_within_group(const sqlkit
   }
   detail::append(result, std::move(order));
   std::string full_text = _expr_text(expr);
+  shorten_edge_text(full_text);
   for (ResolvedNode& input : result) input.transform_expr = full_text;
   return result;
 }

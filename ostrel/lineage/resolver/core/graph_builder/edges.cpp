@@ -73,6 +73,9 @@ std::size_t GraphBuilder::key_of(const EdgeSpec& spec, EdgeType type, std::strin
 }
 
 LineageEdge& GraphBuilder::add_edge(EdgeSpec spec) {
+  // The key and the id digest the text as the edge keeps it.
+  shorten_edge_text(spec.transform_expr);
+  if (spec.condition) shorten_edge_text(*spec.condition);
   EdgeType type = spec.type.value_or(EdgeType::DIRECT);
   std::size_t id_text_size = key_of(spec, type, key_buffer_);
   EdgeKeyIndex::Hash hash = EdgeKeyIndex::hash_of(key_buffer_);

@@ -298,5 +298,27 @@ TEST_F(GraphBuilderTest, IndexesTheGraphItIsGiven) {
   EXPECT_EQ(over.edge_count(), 1u);
 }
 
+TEST_F(GraphBuilderTest, LongTextsAreKeptCutAndEdgesOfTheSameCutTextMerge) {
+  const std::string condition = "WHERE b IN (" + std::string(3 * EDGE_TEXT_LIMIT, '1') + ")";
+  const std::string transform = "COALESCE(" + std::string(3 * EDGE_TEXT_LIMIT, 'a') + ")";
+  LineageEdge& edge = builder.add_edge(
+      {.source_id = "s", .target_id = "t", .transform_expr = transform, .condition = condition});
+  std::string kept_condition = condition;
+  std::string kept_transform = transform;
+  shorten_edge_text(kept_condition);
+  shorten_edge_text(kept_transform);
+  EXPECT_EQ(edge.condition.value_or(""), kept_condition);
+  EXPECT_EQ(edge.transform_expr, kept_transform);
+  EXPECT_EQ(edge.id,
+            LineageEdge::derive_id("s", EdgeType::DIRECT, "t", kept_transform, kept_condition));
+  // The same edge given its texts already cut is the same edge.
+  LineageEdge& again = builder.add_edge({.source_id = "s",
+                                         .target_id = "t",
+                                         .transform_expr = kept_transform,
+                                         .condition = kept_condition});
+  EXPECT_EQ(&again, &edge);
+  EXPECT_EQ(graph.edges.size(), 1u);
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

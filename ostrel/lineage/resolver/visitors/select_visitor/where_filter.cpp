@@ -90,6 +90,7 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
   _resolve_where_subqueries(*where, scope);
   std::vector<LineageNode*> subquery_outputs = own_subquery_outputs(scope);
   std::string clause_text = _expr_text(*where);
+  shorten_edge_text(clause_text);  // once, not in each of the clause's edges
   auto filter_edge = [&](const LineageNode& source) {
     bridge().add_edge({.source_id = source.id,
                        .target_id = star.id,
