@@ -8,7 +8,9 @@
 #include <set>
 
 #include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/oracle.hpp"
+#include "ostrel/lineage/parser/oracle_body_statements.hpp"
 #include "ostrel/lineage/parser/oracle_cursor_loops.hpp"
 #include "ostrel/lineage/parser/oracle_fragments.hpp"
 #include "ostrel/lineage/parser/oracle_plsql_facts.hpp"
@@ -186,6 +188,7 @@ class FragmentReader {
       read_statement(fragment, normalise_fragment(rest));
       return;
     }
+    if (read_body_statement(fragment, statement)) return;
     if (read_routine(fragment, statement)) return;
     if (read_cursor_behind_header(statement)) return;
     read_plain(fragment, statement);
@@ -247,6 +250,42 @@ class FragmentReader {
     const std::string cursor_part = text::strip(std::string_view(statement).substr(at));
     if (!cursor_part.empty()) read_cursor(cursor_part);
     return true;
+  }
+
+  // RETURN, OPEN ... FOR and EXECUTE IMMEDIATE of a literal: read as what they stand for.
+  bool read_body_statement(const std::string& fragment, const std::string& statement) {
+    if (std::optional<std::string> expression = oracle_text::returned_expression(statement)) {
+      if (!expression->empty()) read_return(fragment, *expression);
+      return true;
+    }
+    if (std::optional<std::string> cursor = oracle_text::open_for_cursor(statement)) {
+      read_cursor(*cursor);
+      return true;
+    }
+    if (std::optional<std::string> sql = oracle_text::execute_immediate_sql(statement)) {
+      read_statement(fragment, *sql);
+      return true;
+    }
+    return false;
+  }
+
+  // What a function returns, as the query of a RETURN statement.
+  void read_return(const std::string& fragment, const std::string& expression) {
+    std::vector<std::string> diagnostics;
+    try {
+      sqlkit::ParseResult parsed =
+          sqlkit::parse("SELECT " + oracle_text::remove_outer_join_markers(expression),
+                        adapter_.base_dialect(), sqlkit::ErrorLevel::WARN, &diagnostics);
+      if (parsed.statements.size() != 1 || parsed.statements[0] == nullptr ||
+          !parsed.statements[0]->is(sqlkit::exp::Select)) {
+        return;
+      }
+      record_.statements.push_back(parsed.arena->make(
+          dialects::procedural_nodes().ReturnStmt, {{sqlkit::key::this_, parsed.statements[0]}}));
+      record_.arenas.push_back(std::move(parsed.arena));
+    } catch (const std::exception& error) {
+      record_.warnings.push_back(error_warning(error.what(), fragment));
+    }
   }
 
   // A loop header: a cursor loop opens its binding (an inline query declared as a cursor of its
