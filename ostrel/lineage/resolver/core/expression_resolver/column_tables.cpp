@@ -142,7 +142,7 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
   if (ref.qualified_by_source) return std::nullopt;
   const std::string& routine = context_.CURRENT_SUBPROGRAM;
   auto hidden = [&](const LineageNode& variable) {
-    return detail::parameter_of_another_routine(variable, routine) ||
+    return detail::parameter_of_another_routine(variable, routine, strategy_.sqlglot_dialect()) ||
            (ref.table_name.empty() &&
             detail::column_hides_variable(strategy_.sqlglot_dialect(), col_name, scope, graph_));
   };

@@ -43,8 +43,10 @@ bool is_plain_variable(const LineageNode& node) {
 
 }  // namespace
 
-bool detail::parameter_of_another_routine(const LineageNode& node, std::string_view routine) {
+bool detail::parameter_of_another_routine(const LineageNode& node, std::string_view routine,
+                                          std::string_view dialect) {
   if (routine.empty() || node.type != NodeType::PARAMETER || !node.parent_id) return false;
+  if (text::lower(dialect).find("oracle") == std::string::npos) return false;
   const std::string& owner = *node.parent_id;
   return !owner.empty() && !owner.starts_with("__") && !same_routine(owner, routine);
 }
@@ -76,8 +78,8 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
   // Asked only once a variable of the name turns up.
   std::optional<bool> column_wins;
   auto in_sight = [&](const LineageNode* node) {
-    if (node == nullptr ||
-        detail::parameter_of_another_routine(*node, context_.CURRENT_SUBPROGRAM)) {
+    if (node == nullptr || detail::parameter_of_another_routine(*node, context_.CURRENT_SUBPROGRAM,
+                                                                strategy_.sqlglot_dialect())) {
       return false;
     }
     if (!unqualified || !is_plain_variable(*node)) return true;

@@ -64,8 +64,10 @@ std::string name_or_text(const sqlkit::Arg& arg);
 // "['a', 'b']" of names in code-point order.
 std::string sorted_name_list(const std::vector<std::string>& names);
 
-// A parameter of a routine other than `routine`, whose statements are read: out of sight there.
-bool parameter_of_another_routine(const LineageNode& node, std::string_view routine);
+// In PL/SQL, where a routine's statements follow its header, a parameter of a routine other
+// than `routine`, whose statements are read: out of sight there.
+bool parameter_of_another_routine(const LineageNode& node, std::string_view routine,
+                                  std::string_view dialect);
 
 // In PL/SQL a column of the statement's tables hides a variable of the same name: one the
 // table's definition or an earlier statement made known.
