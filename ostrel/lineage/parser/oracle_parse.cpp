@@ -8,7 +8,10 @@
 #include <set>
 
 #include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/oracle.hpp"
+#include "ostrel/lineage/parser/oracle_body_statements.hpp"
+#include "ostrel/lineage/parser/oracle_cursor_loops.hpp"
 #include "ostrel/lineage/parser/oracle_fragments.hpp"
 #include "ostrel/lineage/parser/oracle_plsql_facts.hpp"
 #include "ostrel/lineage/parser/oracle_sqlplus.hpp"
@@ -117,12 +120,48 @@ std::size_t end_of_block_opener(std::string_view s) {
   return 0;
 }
 
+// The first stand-alone IS or AS of an upper-cased text, or -1.
+std::ptrdiff_t first_is_or_as(std::string_view upper) {
+  const std::ptrdiff_t is = find_word(upper, "IS");
+  const std::ptrdiff_t as = find_word(upper, "AS");
+  if (is < 0 || as < 0) return std::max(is, as);
+  return std::min(is, as);
+}
+
+bool starts_member_header(std::string_view upper) {
+  return starts_with_keyword(upper, "PROCEDURE") || starts_with_keyword(upper, "FUNCTION");
+}
+
+// Where the header of a routine ends in an upper-cased text: at the IS or AS that closes it,
+// past the headers of package members that follow it (PACKAGE BODY p AS PROCEDURE q IS), or -1.
+std::ptrdiff_t header_end(std::string_view upper) {
+  std::ptrdiff_t end = first_is_or_as(upper);
+  while (end >= 0) {
+    const std::size_t rest = static_cast<std::size_t>(end) + 2;
+    const std::size_t member = upper.find_first_not_of(" \t\r\n", rest);
+    if (member == std::string_view::npos || !starts_member_header(upper.substr(member))) break;
+    const std::ptrdiff_t next = first_is_or_as(upper.substr(member));
+    if (next < 0) break;
+    end = static_cast<std::ptrdiff_t>(member) + next;
+  }
+  return end;
+}
+
 class FragmentReader {
  public:
   FragmentReader(const OracleAdapter& adapter, NormalizedAST& record)
       : adapter_(adapter), record_(record) {}
 
-  void read(const std::string& fragment) { read_statement(fragment, normalise_fragment(fragment)); }
+  void read(const std::string& fragment) {
+    const std::string stripped = text::strip(fragment);
+    if (starts_with_keyword(stripped, "END") &&
+        starts_with_keyword(text::strip(std::string_view(stripped).substr(3)), "LOOP")) {
+      loops_.end_loop();
+      return;
+    }
+    if (starts_with_keyword(stripped, "LOOP")) loops_.open_other();
+    read_statement(fragment, loops_.substitute(normalise_fragment(fragment)));
+  }
 
  private:
   // What a parse reports besides commands: a statement its parse errors, a routine's
@@ -131,45 +170,65 @@ class FragmentReader {
 
   const OracleAdapter& adapter_;
   NormalizedAST& record_;
+  oracle_text::CursorLoops loops_;
 
   void read_statement(const std::string& fragment, const std::string& statement) {
     if (statement.empty() || iequals_ascii(statement, "NULL")) return;
     if (const std::size_t opener_end = end_of_block_opener(statement)) {
-      read_plain(fragment, normalise_fragment(std::string_view(statement).substr(0, opener_end)));
+      const std::string opener =
+          normalise_fragment(std::string_view(statement).substr(0, opener_end));
       const std::string rest = std::string(std::string_view(statement).substr(opener_end));
+      if (starts_with_keyword(statement, "FOR") || starts_with_keyword(statement, "WHILE")) {
+        if (open_loop(opener)) {
+          read_statement(fragment, loops_.substitute(normalise_fragment(rest)));
+          return;
+        }
+      }
+      read_plain(fragment, opener);
       read_statement(fragment, normalise_fragment(rest));
       return;
     }
+    if (read_body_statement(fragment, statement)) return;
     if (read_routine(fragment, statement)) return;
     if (read_cursor_behind_header(statement)) return;
     read_plain(fragment, statement);
   }
 
-  // CREATE PROCEDURE, FUNCTION or PACKAGE ... IS followed by its first declaration: the header
-  // and the declaration are read apart.
+  // CREATE PROCEDURE, FUNCTION or PACKAGE ... IS (or AS) followed by its first declaration or
+  // statement: the header and what follows it are read apart.
+  // A later member of a package body (PROCEDURE q IS ...) has no header of its own to read.
   bool read_routine(const std::string& fragment, const std::string& statement) {
-    if (!may_begin_with(statement, "CREATE ")) return false;
+    const bool member = starts_member_header(statement);
+    if (!member && !may_begin_with(statement, "CREATE ")) return false;
     const std::string upper = text::upper(statement);
-    const std::ptrdiff_t is = find_word(upper, "IS");
+    const std::ptrdiff_t is = header_end(upper);
     if (is < 0 || upper.size() != statement.size()) return false;
     const auto at = static_cast<std::size_t>(is);
     const std::string before = text::strip(std::string_view(statement).substr(0, at));
     const std::string after = text::strip(std::string_view(statement).substr(at + 2));
     const std::string before_upper = text::upper(before);
-    if (after.empty() || !before_upper.starts_with("CREATE ") ||
-        oracle_text::is_create_table_prefix(before_upper) ||
-        !oracle_text::is_routine_prefix(before_upper)) {
-      return false;
+    if (after.empty()) return false;
+    if (!member) {
+      if (!before_upper.starts_with("CREATE ") ||
+          oracle_text::is_create_table_prefix(before_upper) ||
+          !oracle_text::is_routine_prefix(before_upper)) {
+        return false;
+      }
+      read_header(before + " IS");
     }
-    read_header(before + " IS");
     std::string body = after;
+    bool statements_begin = false;
     for (std::string_view keyword : {"BEGIN", "LOOP"}) {
       if (starts_with_keyword(body, keyword)) {
         body = text::strip(std::string_view(body).substr(keyword.size()));
+        statements_begin = statements_begin || keyword == "BEGIN";
       }
     }
     if (body.empty()) return true;
-    if (find_word(text::upper(body), "CURSOR") == 0) {
+    if (statements_begin) {
+      // A routine without declarations: its first statement is read as every later one is.
+      read_statement(fragment, normalise_fragment(body));
+    } else if (find_word(text::upper(body), "CURSOR") == 0) {
       read_cursor(body);
     } else {
       read_parsed(fragment, strip_trailing_semicolons(body) + ";", "oracle", Reporting::Body);
@@ -190,6 +249,55 @@ class FragmentReader {
     if (!header.empty()) read_header(header);
     const std::string cursor_part = text::strip(std::string_view(statement).substr(at));
     if (!cursor_part.empty()) read_cursor(cursor_part);
+    return true;
+  }
+
+  // RETURN, OPEN ... FOR and EXECUTE IMMEDIATE of a literal: read as what they stand for.
+  bool read_body_statement(const std::string& fragment, const std::string& statement) {
+    if (std::optional<std::string> expression = oracle_text::returned_expression(statement)) {
+      if (!expression->empty()) read_return(fragment, *expression);
+      return true;
+    }
+    if (std::optional<std::string> cursor = oracle_text::open_for_cursor(statement)) {
+      read_cursor(*cursor);
+      return true;
+    }
+    if (std::optional<std::string> sql = oracle_text::execute_immediate_sql(statement)) {
+      read_statement(fragment, *sql);
+      return true;
+    }
+    return false;
+  }
+
+  // What a function returns, as the query of a RETURN statement.
+  void read_return(const std::string& fragment, const std::string& expression) {
+    std::vector<std::string> diagnostics;
+    try {
+      sqlkit::ParseResult parsed =
+          sqlkit::parse("SELECT " + oracle_text::remove_outer_join_markers(expression),
+                        adapter_.base_dialect(), sqlkit::ErrorLevel::WARN, &diagnostics);
+      if (parsed.statements.size() != 1 || parsed.statements[0] == nullptr ||
+          !parsed.statements[0]->is(sqlkit::exp::Select)) {
+        return;
+      }
+      record_.statements.push_back(parsed.arena->make(
+          dialects::procedural_nodes().ReturnStmt, {{sqlkit::key::this_, parsed.statements[0]}}));
+      record_.arenas.push_back(std::move(parsed.arena));
+    } catch (const std::exception& error) {
+      record_.warnings.push_back(error_warning(error.what(), fragment));
+    }
+  }
+
+  // A loop header: a cursor loop opens its binding (an inline query declared as a cursor of its
+  // own) and is read no further; another loop only counts for the END LOOP that closes it.
+  bool open_loop(const std::string& header) {
+    std::optional<oracle_text::CursorLoopHeader> loop = oracle_text::match_cursor_loop(header);
+    if (!loop) {
+      loops_.open_other();
+      return false;
+    }
+    const std::string cursor = loops_.open(*loop);
+    if (!loop->query.empty()) read_cursor("CURSOR " + cursor + " IS " + loop->query);
     return true;
   }
 

@@ -65,8 +65,21 @@ TEST(OracleAdapterParse, ReadsEachFragmentByItsShape) {
       // Names ending in a block word keep their letters.
       {"SELECT a FROM t_loop", "select", ""},
       {"SELECT a FROM t_begin", "select", ""},
-      // A cursor FOR loop hands on the statement it opens with.
-      {"FOR r IN (SELECT a FROM s) LOOP INSERT INTO t VALUES (r.a);", "comprehension insert", ""},
+      // A cursor FOR loop over a query declares a cursor of that query, then hands on the
+      // statement it opens with; a loop over a declared cursor declares nothing.
+      {"FOR r IN (SELECT a FROM s) LOOP INSERT INTO t VALUES (r.a);", "cursordef insert", ""},
+      {"FOR r IN c LOOP INSERT INTO t VALUES (r.a);", "insert", ""},
+      // A routine headed with AS, and a later member of a package body, keep their first
+      // statement, block openers included.
+      {"CREATE PROCEDURE p AS BEGIN INSERT INTO t SELECT a FROM s;", "create insert", ""},
+      {"CREATE PROCEDURE p AS BEGIN IF x > 0 THEN INSERT INTO t SELECT a FROM s;",
+       "create condition insert", ""},
+      {"PROCEDURE q AS BEGIN INSERT INTO t SELECT a FROM s;", "insert", ""},
+      // RETURN, OPEN ... FOR and EXECUTE IMMEDIATE of a literal are read as what they stand for.
+      {"RETURN v + 1;", "returnstmt", ""},
+      {"RETURN;", "", ""},
+      {"OPEN rc FOR SELECT a FROM t;", "cursordef", ""},
+      {"EXECUTE IMMEDIATE 'INSERT INTO t SELECT a FROM s WHERE b = ''x''';", "insert", ""},
       {"IF x > 0 THEN INSERT INTO t VALUES (1);", "condition insert", ""},
       {"ELSE INSERT INTO t VALUES (1);", "insert", ""},
       {"EXCEPTION WHEN OTHERS THEN INSERT INTO log_t VALUES (1);", "insert", ""},
@@ -183,9 +196,8 @@ EXIT
 )";
   NormalizedAST parsed = adapter().parse(script);
   EXPECT_EQ(kinds(parsed),
-            "create insert create cursordef alias comprehension insert propertyeq comprehension "
-            "delete condition update column cursordef alias alias cursorfetch condition "
-            "update alias create");
+            "create insert create cursordef alias insert propertyeq cursordef delete condition "
+            "update column cursordef alias alias cursorfetch condition update alias create");
   EXPECT_EQ(codes(parsed), "");
 
   // Written with carriage-return line ends, the script reads the same.

@@ -220,6 +220,8 @@ class Replay {
     }
     if (!run_.seen_edges.insert({node->id, target->id, std::nullopt}).second) return;
     std::string transform = raw_text(entry, "transform_expr");
+    // Filed under its transform too: the pass over RETURN expressions draws the same edge.
+    if (!transform.empty()) run_.seen_edges.insert({node->id, target->id, transform});
     append_edge(run_, {.source_id = node->id,
                        .target_id = target->id,
                        .type = flow_type(entry, transform),

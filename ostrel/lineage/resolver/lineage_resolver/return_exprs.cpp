@@ -17,16 +17,25 @@ using sqlkit::Expr;
 namespace {
 
 // The function's body: the name must end where the script's name ends, so that a function f
-// never takes the body of a function foo.
+// never takes the body of a function foo, and the body is the first quoted one after the
+// header, so that a function quoted with AS '...' never takes the $$ body of the next one.
 std::string function_body(std::string_view raw_sql, const std::string& function_name) {
-  std::string prefix = R"((?:CREATE\s+(?:OR\s+REPLACE\s+)?FUNCTION\s+)" +
-                       regex_escape(function_name) + R"((?![\w$]))";
-  for (const char* ending :
-       {R"(.*?\$\$)(.*?)\$\$)", R"(.*?\$BODY\$)(.*?)\$BODY\$)", R"(.*?AS\s+')(.*?)')"}) {
-    Regex pattern(prefix + ending, RE_IGNORECASE | RE_DOTALL);
-    if (auto match = pattern.search(raw_sql)) return text::strip(match->group(1));
+  const Regex header(
+      R"(CREATE\s+(?:OR\s+REPLACE\s+)?FUNCTION\s+)" + regex_escape(function_name) + R"((?![\w$]))",
+      RE_IGNORECASE);
+  static const Regex first_body(R"(\$(\w*)\$(.*?)\$\1\$|\bAS\s+'((?:[^']|'')*)')",
+                                RE_IGNORECASE | RE_DOTALL);
+  auto found = header.search(raw_sql);
+  if (!found) return "";
+  const auto header_end = static_cast<std::size_t>(found->end(0));
+  auto body = first_body.search(raw_sql, header_end);
+  // A statement end before the quote: this function's body is not quoted.
+  if (!body ||
+      raw_sql.substr(header_end, static_cast<std::size_t>(body->start(0)) - header_end).find(';') !=
+          std::string_view::npos) {
+    return "";
   }
-  return "";
+  return text::strip(body->group(2).empty() ? body->group(3) : body->group(2));
 }
 
 std::string return_expression(const std::string& body) {

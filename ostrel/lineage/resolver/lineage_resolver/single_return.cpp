@@ -96,6 +96,8 @@ void _link_single_return(RunState& run, const Json& record) {
   std::set<std::string> linked;
   auto link = [&](const std::string& source_id) {
     if (source_id == return_node.id || !linked.insert(source_id).second) return;
+    // The pass over quoted bodies finds the same RETURN again.
+    if (!run.seen_edges.insert({source_id, return_node.id, expression_text}).second) return;
     append_edge(run, {.source_id = source_id,
                       .target_id = return_node.id,
                       .type = EdgeType::TRANSFORM,

@@ -52,6 +52,13 @@ Json column_edge(std::string source, const std::string& target, std::string tran
   return edge;
 }
 
+// $<n>: a parameter node over a number.
+bool positional_parameter(const sqlkit::Expr& node) {
+  const sqlkit::Expr* number = node.this_();
+  return node.is(exp::Parameter) && number != nullptr && number->is(exp::Literal) &&
+         !number->is_string();
+}
+
 }  // namespace
 
 void BodyRun::value_edges(const std::string& target, const std::string& expression,
@@ -81,14 +88,25 @@ void BodyRun::value_edges(const std::string& target, const std::string& expressi
     const sqlkit::ParseResult parsed = pg_parse_one(expression);
     const sqlkit::Expr* root = root_of(parsed);
     if (root == nullptr) return;
-    const std::string transform = root->is(exp::Column) ? "" : expression;
+    const std::string transform =
+        root->is(exp::Column) || positional_parameter(*root) ? "" : expression;
     std::set<std::string> seen;
     for (const sqlkit::Expr* column : root->find_all(exp::Column)) {
       std::string name = text::lower(column->name());
       if (name == target || !seen.insert(name).second) continue;
       edges.push_back(column_edge(address_of(proc_fqn_, name), address, transform));
     }
+    // $1 is the routine's first parameter, not the number 1.
+    std::set<const sqlkit::Expr*> parameter_numbers;
+    for (const sqlkit::Expr* parameter : root->find_all(exp::Parameter)) {
+      if (!positional_parameter(*parameter)) continue;
+      parameter_numbers.insert(parameter->this_());
+      std::string name = "$" + literal_text(parameter->this_());
+      if (!seen.insert(name).second) continue;
+      edges.push_back(column_edge(address_of(proc_fqn_, name), address, transform));
+    }
     for (const sqlkit::Expr* literal : root->find_all(exp::Literal)) {
+      if (parameter_numbers.contains(literal)) continue;
       std::string value = literal_text(literal);
       if (!seen.insert(value).second) continue;
       Json edge = literal_edge(std::move(value), target, address);

@@ -276,6 +276,7 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
     }
   }
 
+  const std::map<std::string, std::string> trigger_tables = _trigger_tables(sql);
   PgScriptState script;
   script.loop_cursor_nodes = extra_ast_nodes;
   std::vector<Edit> edits;
@@ -326,8 +327,12 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
       if (!sql_language && !is_blank(header.body_text)) {
         std::vector<std::string> names;
         for (const PgParam& param : params) names.push_back(param.name);
-        const std::string body =
+        std::string body =
             _substitute_dollar_params(header.body_text, names.empty() ? nullptr : &names);
+        if (auto fired_on = trigger_tables.find(text::lower(header.name));
+            fired_on != trigger_tables.end()) {
+          body = _substitute_trigger_rows(body, fired_on->second);
+        }
         PgBodyOutputs outputs{pkg_vars_out, pkg_edges_out, statements, conditional, branches};
         outputs.returns_table_cols = returns_table_cols ? &*returns_table_cols : nullptr;
         outputs.callee_params_map = &callee_params_map;

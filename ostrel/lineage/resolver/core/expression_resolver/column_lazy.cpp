@@ -42,7 +42,10 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
   spdlog::logger& log = detail::logger();
   std::string table_key;
   if (!ref.table_name.empty()) {
-    table_key = ref.qualifier_source != nullptr ? ref.qualifier_source->fqn : ref.table_name;
+    // A schema-qualified reference (sales.orders.id) keeps its schema.
+    table_key = ref.qualifier_source != nullptr ? ref.qualifier_source->fqn
+                : ref.has_db                    ? ref.tbl_alias
+                                                : ref.table_name;
   } else if (!ref.tbl_alias.empty()) {
     TableSource* source = scope.get_table(ref.tbl_alias);
     table_key = source != nullptr ? source->fqn : ref.tbl_alias;

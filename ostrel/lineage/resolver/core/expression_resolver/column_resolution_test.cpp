@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LazyCase{"NoTableWithMetadata", "c", {}, true, "c", 0.8},
                       LazyCase{"UnknownQualifier", "x.col", {}, false, "x.col", 1.0},
                       LazyCase{"UnknownQualifierWithMetadata", "x.col", {}, true, "x.col", 0.9},
-                      LazyCase{"SchemaDropped", "sales.orders.c", {}, false, "orders.c", 1.0}),
+                      LazyCase{"SchemaKept", "sales.orders.c", {}, false, "sales.orders.c", 1.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ColumnResolutionTest, MetadataPicksAmongDirectTablesAndWarns) {

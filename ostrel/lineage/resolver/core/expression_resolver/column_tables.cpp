@@ -140,11 +140,19 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
   }
 
   if (ref.qualified_by_source) return std::nullopt;
-  if (LineageNode* found = scope.lookup(col_name)) return detail::one(found);
+  const std::string& routine = context_.CURRENT_SUBPROGRAM;
+  auto hidden = [&](const LineageNode& variable) {
+    return detail::parameter_of_another_routine(variable, routine, strategy_.sqlglot_dialect()) ||
+           (ref.table_name.empty() &&
+            detail::column_hides_variable(strategy_.sqlglot_dialect(), col_name, scope, graph_));
+  };
+  if (LineageNode* found = scope.lookup(col_name); found != nullptr && !hidden(*found)) {
+    return detail::one(found);
+  }
   std::string col_lower = text::lower(col_name);
   for (LineageNode* node : catalog_.variables_named(graph_, variable_key(col_name))) {
     if ((node->type == NodeType::PARAMETER || node->type == NodeType::VARIABLE) &&
-        text::lower(node->name) == col_lower) {
+        text::lower(node->name) == col_lower && !hidden(*node)) {
       return detail::one(node);
     }
   }

@@ -1,6 +1,8 @@
 // Column references that name a variable, a parameter or a cursor parameter of the procedural
 // code, or a column of the CTEs and subqueries when no physical table is in scope. A reference
 // qualified by a table source in scope is a column and skips the variables of its name.
+#include <optional>
+
 #include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
 #include "ostrel/util/text.hpp"
@@ -28,7 +30,43 @@ std::string embedded_variable_name(const sqlkit::Expr& col) {
   return inner.starts_with('@') ? inner : "@" + inner;
 }
 
+// Names of one routine: the same up to case, a schema or package in front and a signature.
+bool same_routine(std::string_view a, std::string_view b) {
+  const std::string x = text::lower(a.substr(0, a.find('(')));
+  const std::string y = text::lower(b.substr(0, b.find('(')));
+  return x == y || x.ends_with("." + y) || y.ends_with("." + x);
+}
+
+bool is_plain_variable(const LineageNode& node) {
+  return node.type == NodeType::VARIABLE || node.type == NodeType::PARAMETER;
+}
+
 }  // namespace
+
+bool detail::parameter_of_another_routine(const LineageNode& node, std::string_view routine,
+                                          std::string_view dialect) {
+  if (routine.empty() || node.type != NodeType::PARAMETER || !node.parent_id) return false;
+  if (text::lower(dialect).find("oracle") == std::string::npos) return false;
+  const std::string& owner = *node.parent_id;
+  return !owner.empty() && !owner.starts_with("__") && !same_routine(owner, routine);
+}
+
+// In PL/SQL a column of the statement's tables hides a variable of the same name: one the
+// table's definition or an earlier statement made known.
+bool detail::column_hides_variable(std::string_view dialect, const std::string& col_name,
+                                   const Scope& scope, const GraphBuilder& graph) {
+  if (text::lower(dialect).find("oracle") == std::string::npos) return false;
+  for (const TableSource* table : scope.direct_physical_tables()) {
+    if (table->has_column(col_name)) return true;
+    for (const std::string& name : {col_name, text::lower(col_name)}) {
+      const LineageNode* known = graph.get_node_by_fqn(table->fqn + "." + name);
+      if (known != nullptr && known->type == NodeType::COLUMN && known->confidence >= 1.0) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const ColumnRef& ref,
                                                                          Scope& scope) {
@@ -37,6 +75,21 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
   // The steps below only read the scope, so the variable of the name is looked up once.
   LineageNode* named = ref.qualified_by_source ? nullptr : scope.lookup(col_name);
   if (named != nullptr && is_cursor_parameter(*named)) return detail::one(named);
+  // Asked only once a variable of the name turns up.
+  std::optional<bool> column_wins;
+  auto in_sight = [&](const LineageNode* node) {
+    if (node == nullptr || detail::parameter_of_another_routine(*node, context_.CURRENT_SUBPROGRAM,
+                                                                strategy_.sqlglot_dialect())) {
+      return false;
+    }
+    if (!unqualified || !is_plain_variable(*node)) return true;
+    if (!column_wins) {
+      column_wins =
+          detail::column_hides_variable(strategy_.sqlglot_dialect(), col_name, scope, graph_);
+    }
+    return !*column_wins;
+  };
+  if (!in_sight(named)) named = nullptr;
   if (unqualified) {
     if (named != nullptr && named->type != NodeType::TABLE && named->type != NodeType::COLUMN) {
       return detail::one(named);
@@ -47,11 +100,13 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
         if (LineageNode* column = table->get_column(col_name)) return detail::one(column);
       }
     }
-    if (LineageNode* dotted = scope.lookup_dotted(col_name)) return detail::one(dotted);
+    if (LineageNode* dotted = scope.lookup_dotted(col_name); in_sight(dotted)) {
+      return detail::one(dotted);
+    }
   }
   const sqlkit::Expr* name_part = ref.col.this_();
   if (name_part == nullptr || !name_part->is(sqlkit::exp::Identifier)) {
-    if (LineageNode* found = scope.lookup(embedded_variable_name(ref.col))) {
+    if (LineageNode* found = scope.lookup(embedded_variable_name(ref.col)); in_sight(found)) {
       return detail::one(found);
     }
   }

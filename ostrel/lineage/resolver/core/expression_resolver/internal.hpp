@@ -10,6 +10,11 @@
 #include "ostrel/lineage/resolver/core/resolved_node.hpp"
 #include "sqlkit/tree/expr.hpp"
 
+namespace ostrel::lineage::resolver {
+class Scope;
+class GraphBuilder;
+}  // namespace ostrel::lineage::resolver
+
 namespace ostrel::lineage::resolver::expression_resolver_detail {
 
 // Column resolution's debug lines.
@@ -66,5 +71,15 @@ std::string name_or_text(const sqlkit::Arg& arg);
 
 // "['a', 'b']" of names in code-point order.
 std::string sorted_name_list(const std::vector<std::string>& names);
+
+// In PL/SQL, where a routine's statements follow its header, a parameter of a routine other
+// than `routine`, whose statements are read: out of sight there.
+bool parameter_of_another_routine(const LineageNode& node, std::string_view routine,
+                                  std::string_view dialect);
+
+// In PL/SQL a column of the statement's tables hides a variable of the same name: one the
+// table's definition or an earlier statement made known.
+bool column_hides_variable(std::string_view dialect, const std::string& col_name,
+                           const Scope& scope, const GraphBuilder& graph);
 
 }  // namespace ostrel::lineage::resolver::expression_resolver_detail

@@ -36,6 +36,18 @@ const T* at(const std::vector<T>& list, std::size_t i) {
   return i < list.size() ? &list[i] : nullptr;
 }
 
+// The element column of the collection `call` names, when a BULK COLLECT filled one and no
+// variable of that name hides it.
+std::vector<ResolvedNode> collection_element(const sqlkit::Expr& call, GraphBuilder& graph,
+                                             Scope& scope) {
+  const std::string name = text::lower(call.name());
+  if (name.empty() || scope.lookup(name) != nullptr) return {};
+  for (LineageNode* element : graph.nodes_of_table("__bulk__" + name)) {
+    if (element->type == NodeType::COLUMN) return {{.node = element}};
+  }
+  return {};
+}
+
 }  // namespace
 
 void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
@@ -100,8 +112,11 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
       const sqlkit::Expr* value = values[i];
       if (value == nullptr) continue;
       const bool is_default = is_default_keyword(*value);
-      std::vector<ResolvedNode> sources;
-      if (!is_default) {
+      // An element of a collection a BULK COLLECT filled (l_ids(i)): its index is no column.
+      std::vector<ResolvedNode> sources = value->is(exp::Anonymous)
+                                              ? collection_element(*value, graph(), scope)
+                                              : std::vector<ResolvedNode>{};
+      if (!is_default && sources.empty()) {
         sources = value->is(exp::Subquery) ? _resolve_values_subquery(*value, scope)
                                            : resolver().resolve(value, scope);
       }
@@ -109,16 +124,6 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
         std::string name(value->name());
         if (!text::starts_with(name, "@")) name = "@" + name;
         if (LineageNode* variable = scope.lookup(name)) sources.push_back({.node = variable});
-      }
-      if (sources.empty() && value->is(exp::Anonymous)) {
-        std::string name = text::lower(value->name());
-        if (scope.lookup(name) == nullptr) {
-          for (LineageNode* element : graph().nodes_of_table("__bulk__" + name)) {
-            if (element->type != NodeType::COLUMN) continue;
-            sources.push_back({.node = element});
-            break;
-          }
-        }
       }
 
       std::string name;

@@ -21,7 +21,9 @@ bool is_complex(const sqlkit::Expr& query) {
 
 LineageNode* return_parameter_of(const GraphBuilder& graph, const std::string& routine) {
   if (routine.empty()) return nullptr;
-  for (const std::string& name : {routine, text::lower(routine)}) {
+  // A routine named with its signature, as an Oracle header gives it: f(p_id DECIMAL IN).
+  const std::string bare = routine.substr(0, routine.find('('));
+  for (const std::string& name : {routine, text::lower(routine), bare, text::lower(bare)}) {
     if (LineageNode* node = graph.get_node_by_fqn(name + ".__return__")) return node;
     for (LineageNode* child : graph.children_of(name)) {
       if (child->type == NodeType::PARAMETER && child->direction == "RETURN") return child;

@@ -1,0 +1,193 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ostrel/lineage.hpp"
+#include "ostrel/lineage/parser/registry.hpp"
+
+// Routine bodies of PL/SQL and PL/pgSQL through the whole engine: each script's complete edge
+// list, so that an edge wired to the wrong routine or table fails as surely as a lost one.
+namespace ostrel::lineage::resolver {
+namespace {
+
+struct BodyCase {
+  const char* name;
+  const char* dialect;
+  const char* sql;
+  std::vector<std::string> edges;  // "source -> target TYPE"
+};
+
+std::vector<std::string> edge_lines(const std::string& sql, const std::string& dialect) {
+  LineageGraph graph =
+      LineageResolver().resolve(parser::get_default_registry()->parse(sql, dialect));
+  std::vector<std::string> lines;
+  for (const LineageEdge& edge : graph.edges) {
+    lines.push_back(edge.source_id + " -> " + edge.target_id + " " +
+                    std::string(to_string(edge.type)));
+  }
+  return lines;
+}
+
+class RoutineBodies : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(RoutineBodies, GiveTheEdgesOfEveryStatement) {
+  const BodyCase& c = GetParam();
+  EXPECT_THAT(edge_lines(c.sql, c.dialect), ::testing::UnorderedElementsAreArray(c.edges)) << c.sql;
+}
+
+const std::vector<std::string> kTwoInserts = {
+    "s1.id -> __insert_src__.id DIRECT", "__insert_src__.id -> e1.id DIRECT",
+    "s2.id -> __insert_src__:2.id DIRECT", "__insert_src__:2.id -> e2.id DIRECT"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Oracle, RoutineBodies,
+    ::testing::Values(
+        BodyCase{"HeaderEndingWithAs", "oracle",
+                 "CREATE PROCEDURE p AS BEGIN INSERT INTO e1 SELECT id FROM s1; "
+                 "INSERT INTO e2 SELECT id FROM s2; END;",
+                 kTwoInserts},
+        BodyCase{"IfFirstInTheBody", "oracle",
+                 "CREATE PROCEDURE p AS BEGIN IF x > 0 THEN INSERT INTO e1 SELECT id FROM s1; "
+                 "END IF; INSERT INTO e2 SELECT id FROM s2; END;",
+                 kTwoInserts},
+        BodyCase{"PackageMembersWithoutDeclarations", "oracle",
+                 "CREATE PACKAGE BODY pkg AS\n"
+                 "  PROCEDURE q AS\n  BEGIN\n    INSERT INTO e1 SELECT id FROM s1;\n  END;\n"
+                 "  PROCEDURE q2 IS\n  BEGIN\n    INSERT INTO e2 SELECT id FROM s2;\n  END;\n"
+                 "END pkg;\n/\n",
+                 kTwoInserts},
+        BodyCase{"CursorLoopOverAQuery",
+                 "oracle",
+                 "CREATE TABLE hist (id NUMBER, sal NUMBER);\n"
+                 "CREATE OR REPLACE PROCEDURE p(p_pct IN NUMBER) IS\nBEGIN\n"
+                 "  FOR r IN (SELECT id, sal FROM emp) LOOP\n"
+                 "    INSERT INTO hist VALUES (r.id, r.sal * p_pct);\n  END LOOP;\nEND;\n/\n",
+                 {"emp.id -> __cursor_src__inline_0.id DIRECT",
+                  "emp.sal -> __cursor_src__inline_0.sal DIRECT",
+                  "__cursor_src__inline_0.id -> __cursor__inline_0.id DIRECT",
+                  "__cursor_src__inline_0.sal -> __cursor__inline_0.sal DIRECT",
+                  "__cursor__inline_0.id -> hist.id DIRECT",
+                  "__cursor__inline_0.sal -> hist.sal TRANSFORM", "p.p_pct -> hist.sal TRANSFORM"}},
+        BodyCase{
+            "CursorLoopOverADeclaredCursor",
+            "oracle",
+            "CREATE OR REPLACE PROCEDURE p(p_pct IN NUMBER) IS\n"
+            "  CURSOR c_emp IS SELECT id, sal FROM emp;\nBEGIN\n"
+            "  FOR r IN c_emp LOOP\n"
+            "    INSERT INTO hist (id, sal) VALUES (r.id, r.sal * p_pct);\n"
+            "  END LOOP;\nEND;\n/\n",
+            {"emp.id -> __cursor_src__c_emp.id DIRECT", "emp.sal -> __cursor_src__c_emp.sal DIRECT",
+             "__cursor_src__c_emp.id -> __cursor__c_emp.id DIRECT",
+             "__cursor_src__c_emp.sal -> __cursor__c_emp.sal DIRECT",
+             "__cursor__c_emp.id -> hist.id DIRECT", "__cursor__c_emp.sal -> hist.sal TRANSFORM",
+             "p.p_pct -> hist.sal TRANSFORM"}},
+        // The END LOOP of the inner numeric loop is not the cursor loop's; past the loop the
+        // record is no longer the cursor's row.
+        BodyCase{"CursorLoopAroundANumericLoop",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p IS\nBEGIN\n"
+                 "  FOR o IN (SELECT id FROM a) LOOP\n"
+                 "    FOR i IN 1 .. 3 LOOP\n      INSERT INTO t1 (x) VALUES (o.id);\n"
+                 "    END LOOP;\n    INSERT INTO t2 (y) VALUES (o.id);\n  END LOOP;\n"
+                 "  INSERT INTO t3 (z) VALUES (o.id);\nEND;\n/\n",
+                 {"a.id -> __cursor_src__inline_0.id DIRECT",
+                  "__cursor_src__inline_0.id -> __cursor__inline_0.id DIRECT",
+                  "__cursor__inline_0.id -> t1.x DIRECT", "__cursor__inline_0.id -> t2.y DIRECT",
+                  "o.id -> t3.z DIRECT"}},
+        BodyCase{"ForallOverACollection",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p IS\n  l_ids t_ids;\nBEGIN\n"
+                 "  SELECT id BULK COLLECT INTO l_ids FROM src;\n"
+                 "  FORALL i IN 1 .. l_ids.COUNT INSERT INTO tgt (id) VALUES (l_ids(i));\n"
+                 "END;\n/\n",
+                 {"src.id -> __bulk_src__l_ids.id DIRECT",
+                  "__bulk_src__l_ids.id -> __bulk__l_ids.id DIRECT",
+                  "__bulk__l_ids.id -> tgt.id DIRECT"}},
+        BodyCase{"FunctionReturnsAVariable",
+                 "oracle",
+                 "CREATE OR REPLACE FUNCTION f(p_id IN NUMBER) RETURN NUMBER IS\n  v NUMBER;\n"
+                 "BEGIN\n  SELECT sal INTO v FROM emp WHERE id = p_id;\n  RETURN v;\nEND;\n/\n",
+                 {"emp.sal -> __result___3.sal DIRECT",
+                  "__result___3.sal -> __variables__.v DIRECT", "f.p_id -> __result___3.* FILTER",
+                  "emp.id -> __result___3.* FILTER", "__variables__.v -> f.__return__ DIRECT"}},
+        BodyCase{
+            "OpenForRecordsTheQuerysColumns",
+            "oracle",
+            "CREATE OR REPLACE PROCEDURE q(rc OUT SYS_REFCURSOR) IS\nBEGIN\n"
+            "  OPEN rc FOR SELECT id, name FROM dept;\nEND;\n/\n",
+            {"dept.id -> __cursor_src__rc.id DIRECT", "dept.name -> __cursor_src__rc.name DIRECT",
+             "__cursor_src__rc.id -> __cursor__rc.id DIRECT",
+             "__cursor_src__rc.name -> __cursor__rc.name DIRECT"}},
+        BodyCase{"ExecuteImmediateOfALiteral",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE r IS\nBEGIN\n"
+                 "  EXECUTE IMMEDIATE 'INSERT INTO t2 (a) SELECT a FROM t1 WHERE b = ''x''';\n"
+                 "END;\n/\n",
+                 {"t1.a -> __insert_src__.a DIRECT", "__insert_src__.a -> t2.a DIRECT",
+                  "t1.b -> __insert_src__.* FILTER", "__constants__.'x' -> __insert_src__.* FILTER"}},
+        // p1's parameter is out of sight in p2, where employee_id is the table's column.
+        BodyCase{"ParameterOfAnotherRoutine",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p1(employee_id IN NUMBER) IS\nBEGIN\n"
+                 "  UPDATE emp SET sal = 1 WHERE emp_id = employee_id;\nEND;\n/\n"
+                 "CREATE OR REPLACE PROCEDURE p2 IS\nBEGIN\n"
+                 "  UPDATE employees SET salary = salary * 2 WHERE employee_id = 5;\nEND;\n/\n",
+                 {"__constants__.1 -> emp.sal DIRECT", "p1.employee_id -> emp.* FILTER",
+                  "emp.emp_id -> emp.* FILTER", "employees.salary -> employees.salary TRANSFORM",
+                  "__constants__.2 -> employees.salary TRANSFORM",
+                  "employees.employee_id -> employees.* FILTER",
+                  "__constants__.5 -> employees.* FILTER"}},
+        BodyCase{"ColumnHidesAVariableOfItsName",
+                 "oracle",
+                 "CREATE TABLE employees (employee_id NUMBER, salary NUMBER);\n"
+                 "CREATE OR REPLACE PROCEDURE p1(salary IN NUMBER) IS\nBEGIN\n"
+                 "  UPDATE employees SET salary = salary * 2 WHERE employee_id = 5;\nEND;\n/\n",
+                 {"employees.salary -> employees.salary TRANSFORM",
+                  "__constants__.2 -> employees.salary TRANSFORM",
+                  "employees.employee_id -> employees.* FILTER",
+                  "__constants__.5 -> employees.* FILTER"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Plpgsql, RoutineBodies,
+    ::testing::Values(
+        BodyCase{
+            "PositionalParameter",
+            "postgres",
+            "CREATE FUNCTION f(integer) RETURNS integer AS $$\nDECLARE x integer;\nBEGIN\n"
+            "  x := $1;\n  RETURN x;\nEND;\n$$ LANGUAGE plpgsql;",
+            {"f.$1 -> f.x DIRECT", "f.x -> f.__return__ DIRECT", "f.x -> f.__return__ TRANSFORM"}},
+        // A body quoted with AS '...' is the function's text, and the next function's $$ body
+        // is not its own.
+        BodyCase{"ReturnFeedsItsOwnFunction",
+                 "postgres",
+                 "CREATE FUNCTION test2(integer, integer) RETURNS integer AS 'select $1 + $2;' "
+                 "LANGUAGE sql;\n"
+                 "CREATE FUNCTION test3(x integer) RETURNS integer AS $$\nBEGIN\n"
+                 "  RETURN x + 1;\nEND;\n$$ LANGUAGE plpgsql;",
+                 {"test3.x -> test3.__return__ TRANSFORM",
+                  "__constants__.1 -> test3.__return__ TRANSFORM",
+                  "test2.$1 -> __proc__test2._col1 TRANSFORM",
+                  "test2.$2 -> __proc__test2._col1 TRANSFORM",
+                  "__proc__test2._col1 -> test2.__return__ DIRECT"}},
+        // Two trigger functions, their triggers declared in the other order.
+        BodyCase{
+            "TriggerRowsReadTheTriggersTable",
+            "postgres",
+            "CREATE FUNCTION audit_fn() RETURNS trigger AS $$\nBEGIN\n"
+            "  INSERT INTO orders_audit (order_id) VALUES (NEW.id);\n  RETURN NEW;\nEND;\n"
+            "$$ LANGUAGE plpgsql;\n"
+            "CREATE FUNCTION audit2_fn() RETURNS trigger AS $$\nBEGIN\n"
+            "  INSERT INTO items_audit (item_id) VALUES (NEW.item_no);\n  RETURN NEW;\nEND;\n"
+            "$$ LANGUAGE plpgsql;\n"
+            "CREATE TRIGGER trg2 AFTER INSERT ON sales.items FOR EACH ROW "
+            "EXECUTE FUNCTION audit2_fn();\n"
+            "CREATE TRIGGER trg AFTER INSERT ON sales.orders FOR EACH ROW "
+            "EXECUTE FUNCTION audit_fn();",
+            {"sales.orders.id -> orders_audit.order_id DIRECT",
+             "sales.items.item_no -> items_audit.item_id DIRECT", "sales.orders -> trg TRIGGER",
+             "sales.items -> trg2 TRIGGER", "audit_fn.new -> audit_fn.__return__ DIRECT",
+             "audit2_fn.new -> audit2_fn.__return__ DIRECT"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver
