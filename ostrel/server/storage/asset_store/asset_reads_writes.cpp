@@ -75,11 +75,16 @@ void insert_asset_row(SQLite::Database& db, const AssetRowParams& row) {
   insert.exec();
 }
 
-void update_asset_row(SQLite::Database& db, const AssetRowParams& row) {
-  SQLite::Statement update(db,
-                           "UPDATE assets SET name = ?, description = ?, owner_id = ?, tags = ?, "
-                           "custom_properties = ?, type_data = ?, updated_at = ?, "
-                           "version = version + 1 WHERE id = ?");
+void update_asset_row(SQLite::Database& db, const AssetRowParams& row,
+                      bool keep_stored_owner = false) {
+  SQLite::Statement update(db, keep_stored_owner
+                                   ? "UPDATE assets SET name = ?, description = ?, "
+                                     "owner_id = COALESCE(?, owner_id), tags = ?, "
+                                     "custom_properties = ?, type_data = ?, updated_at = ?, "
+                                     "version = version + 1 WHERE id = ?"
+                                   : "UPDATE assets SET name = ?, description = ?, owner_id = ?, "
+                                     "tags = ?, custom_properties = ?, type_data = ?, "
+                                     "updated_at = ?, version = version + 1 WHERE id = ?");
   update.bind(1, row.name);
   bind_optional(update, 2, row.description);
   bind_optional(update, 3, row.owner_id);
@@ -173,7 +178,8 @@ std::int64_t AssetStore::bulk_upsert_assets(const std::vector<AssetPtr>& assets)
 }
 
 std::int64_t AssetStore::upsert_assets(const std::vector<catalog::DataAsset*>& assets,
-                                       const UpsertFailure& on_failure) {
+                                       const UpsertFailure& on_failure,
+                                       AssetUpsertOptions options) {
   SQLite::Database db = _get_connection();
   SQLite::Transaction transaction(db);
   std::int64_t saved = 0;
@@ -183,7 +189,7 @@ std::int64_t AssetStore::upsert_assets(const std::vector<catalog::DataAsset*>& a
     try {
       if (std::optional<std::string> stored_id = stored_id_of(db, asset->fqn)) {
         asset->id = *stored_id;
-        update_asset_row(db, _asset_to_row_params(*asset));
+        update_asset_row(db, _asset_to_row_params(*asset), options.keep_stored_owner);
         write_side_row(db, *asset, "INSERT OR REPLACE");
       } else {
         insert_asset_row(db, _asset_to_row_params(*asset));
