@@ -18,6 +18,19 @@ void keep_curated_fields(catalog::DataAsset& incoming, const storage::AssetStore
   incoming.custom_properties = stored->custom_properties;
 }
 
+// The table's stored record and its stored columns, each as the caller may change them.
+bool may_overwrite_table(const TableRecord& table, const storage::AssetStore& store,
+                         const MayOverwrite& may_overwrite) {
+  if (storage::AssetPtr stored = store.get_asset(table.fqn); stored && !may_overwrite(*stored)) {
+    return false;
+  }
+  for (const ColumnRecord& column : table.columns) {
+    storage::AssetPtr stored = store.get_asset(table.fqn + "." + column.name);
+    if (stored && !may_overwrite(*stored)) return false;
+  }
+  return true;
+}
+
 catalog::ColumnAsset column_asset(const std::string& table_fqn, const ColumnRecord& column) {
   catalog::ColumnAsset asset;
   asset.fqn = table_fqn + "." + column.name;
@@ -118,7 +131,7 @@ Json _detect_conflicts(const std::vector<TableRecord>& tables, storage::AssetSto
 
 ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::AssetStore& store,
                             const std::optional<std::vector<std::string>>& selected_assets,
-                            bool overwrite) {
+                            bool overwrite, const MayOverwrite& may_overwrite) {
   ImportResult result;
   std::optional<std::set<std::string>> selection;
   if (selected_assets && !selected_assets->empty()) {
@@ -135,6 +148,10 @@ ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::Ass
       const bool exists = store.asset_exists(table.fqn);
       if (exists && !overwrite) {
         ++result.skipped_tables;
+        continue;
+      }
+      if (exists && may_overwrite && !may_overwrite_table(table, store, may_overwrite)) {
+        ++result.failed_tables;
         continue;
       }
       if (!table.database.empty() && seen_databases.insert(table.database).second &&
