@@ -103,6 +103,19 @@ std::optional<std::string> stored_id_of(SQLite::Database& db, const std::string&
   return query.getColumn(0).getString();
 }
 
+// Inserts the record, or updates the stored one of its fqn and takes its id.
+void upsert_row(const AssetStore& store, SQLite::Database& db, catalog::DataAsset& asset,
+                AssetUpsertOptions options) {
+  if (std::optional<std::string> stored_id = stored_id_of(db, asset.fqn)) {
+    asset.id = *stored_id;
+    update_asset_row(db, store._asset_to_row_params(asset), options.keep_stored_owner);
+    write_side_row(db, asset, "INSERT OR REPLACE");
+  } else {
+    insert_asset_row(db, store._asset_to_row_params(asset));
+    write_side_row(db, asset, "INSERT");
+  }
+}
+
 }  // namespace
 
 AssetPtr AssetStore::get_asset(std::string_view asset_fqn) const {
@@ -177,6 +190,29 @@ std::int64_t AssetStore::bulk_upsert_assets(const std::vector<AssetPtr>& assets)
   });
 }
 
+std::int64_t AssetStore::upsert_asset_groups(
+    const std::vector<std::vector<catalog::DataAsset*>>& groups, const GroupFailure& on_failure) {
+  SQLite::Database db = _get_connection();
+  SQLite::Transaction transaction(db);
+  std::int64_t saved = 0;
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    db.exec("SAVEPOINT upsert_group");
+    try {
+      for (catalog::DataAsset* asset : groups[group]) {
+        if (asset != nullptr) upsert_row(*this, db, *asset, {});
+      }
+      db.exec("RELEASE upsert_group");
+      ++saved;
+    } catch (const std::exception& error) {
+      db.exec("ROLLBACK TO upsert_group");
+      db.exec("RELEASE upsert_group");
+      on_failure(group, error);
+    }
+  }
+  transaction.commit();
+  return saved;
+}
+
 std::int64_t AssetStore::upsert_assets(const std::vector<catalog::DataAsset*>& assets,
                                        const UpsertFailure& on_failure,
                                        AssetUpsertOptions options) {
@@ -187,14 +223,7 @@ std::int64_t AssetStore::upsert_assets(const std::vector<catalog::DataAsset*>& a
     if (asset == nullptr) continue;
     db.exec("SAVEPOINT upsert_one");
     try {
-      if (std::optional<std::string> stored_id = stored_id_of(db, asset->fqn)) {
-        asset->id = *stored_id;
-        update_asset_row(db, _asset_to_row_params(*asset), options.keep_stored_owner);
-        write_side_row(db, *asset, "INSERT OR REPLACE");
-      } else {
-        insert_asset_row(db, _asset_to_row_params(*asset));
-        write_side_row(db, *asset, "INSERT");
-      }
+      upsert_row(*this, db, *asset, options);
       db.exec("RELEASE upsert_one");
       ++saved;
     } catch (const std::exception& error) {

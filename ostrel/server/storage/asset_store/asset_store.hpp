@@ -95,6 +95,12 @@ class AssetStore {
   // that fails is rolled back alone and handed to `on_failure`. Returns how many were saved.
   std::int64_t upsert_assets(const std::vector<catalog::DataAsset*>& assets,
                              const UpsertFailure& on_failure, AssetUpsertOptions options = {});
+  using GroupFailure = std::function<void(std::size_t group, const std::exception&)>;
+  // Upserts each group of records whole or not at all, all groups in one transaction, so that an
+  // import of a thousand tables with their columns commits once: a group that fails is rolled
+  // back alone and its place handed to `on_failure`. Returns how many groups were saved.
+  std::int64_t upsert_asset_groups(const std::vector<std::vector<catalog::DataAsset*>>& groups,
+                                   const GroupFailure& on_failure);
   bool asset_exists(std::string_view fqn) const;
   std::int64_t get_asset_count(std::optional<catalog::AssetType> asset_type = std::nullopt) const;
   AssetPtr update_asset(const catalog::DataAsset& asset);
