@@ -2,7 +2,10 @@
 // analysis of a mixed MySQL script and one task; every reply must be 200, every analysis equal
 // to the same analysis run alone (bar its id and times), every task stored and one request-log
 // line written per request. Then the data-quality overview over 500 tables of 50 results each.
-// Prints throughput, p50/p99 latency and peak memory. Arguments are ignored.
+// Then 200 concurrent analyses of a 30-statement script, alone and again while 200 clients keep
+// their request heads unfinished (a byte at a time), with the health route probed meanwhile:
+// no failure, p99 under 2 s, health under 1 s, peak memory under 500 MB. Prints throughput,
+// p50/p99 latency and peak memory. Arguments are ignored.
 #include <httplib.h>
 #include <spdlog/sinks/base_sink.h>
 
@@ -22,12 +25,14 @@
 #include "ostrel/catalog/models/models.hpp"
 #include "ostrel/server/api/main/app.hpp"
 #include "ostrel/server/api/main/serve.hpp"
+#include "ostrel/server/api/routing/http_limits.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
 #include "ostrel/server/storage/policy_store/policy_store.hpp"
 #include "ostrel/server/storage/task_store/task_store.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/server/testing/raw_client.hpp"
 #include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -38,6 +43,7 @@ namespace storage = ostrel::server::storage;
 namespace logging_config = ostrel::server::logging_config;
 namespace catalog = ostrel::catalog;
 namespace bench = ostrel::bench;
+namespace routing = ostrel::server::api::routing;
 using ostrel::Json;
 using Clock = std::chrono::steady_clock;
 
@@ -106,6 +112,115 @@ void fill_quality_catalogue(const std::string& policy_id) {
   }
 }
 
+struct LoadFigures {
+  double seconds = 0;
+  double p50_ms = 0;
+  double p99_ms = 0;
+  int failures = 0;
+};
+
+// `CLIENTS` analyses of `body` at once, each on its own connection.
+LoadFigures concurrent_analyses(int port, const std::string& body) {
+  std::vector<double> latencies(CLIENTS, 0);
+  std::atomic<int> failures{0};
+  const auto start = Clock::now();
+  std::vector<std::thread> clients;
+  for (int i = 0; i < CLIENTS; ++i) {
+    clients.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(60, 0);
+      client.set_connection_timeout(30, 0);
+      const auto t0 = Clock::now();
+      auto reply = client.Post("/api/analyze", body, "application/json");
+      latencies[i] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      if (!reply || reply->status != 200) ++failures;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  return {.seconds = std::chrono::duration<double>(Clock::now() - start).count(),
+          .p50_ms = percentile(latencies, 0.5),
+          .p99_ms = percentile(latencies, 0.99),
+          .failures = failures.load()};
+}
+
+// CLIENTS connections that never finish their request head: each sends a byte every 200 ms,
+// and one the server closes for taking too long is opened again. Bounded by `stop`.
+class SlowHeaderClients {
+ public:
+  explicit SlowHeaderClients(int port) : port_(port) {
+    for (int i = 0; i < CLIENTS; ++i) open(i);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        for (int i = 0; i < CLIENTS && !stop_; ++i) {
+          if (!clients_[i]->send("a")) {
+            ++reopened_;
+            open(i);
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+  }
+  ~SlowHeaderClients() {
+    stop_ = true;
+    thread_.join();
+  }
+  int reopened() const { return reopened_; }
+
+ private:
+  void open(int i) {
+    if (clients_.size() <= static_cast<std::size_t>(i)) clients_.resize(i + 1);
+    clients_[i] = std::make_unique<server::testing::RawClient>(port_);
+    clients_[i]->send("GET /api/health HTTP/1.1\r\nX-Slow: ");
+  }
+
+  int port_;
+  std::vector<std::unique_ptr<server::testing::RawClient>> clients_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> reopened_{0};
+  std::thread thread_;
+};
+
+// The slowest answer of the health route, asked every 50 ms until `stop`.
+class HealthProbe {
+ public:
+  explicit HealthProbe(int port) {
+    thread_ = std::thread([this, port] {
+      while (!stop_) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(10, 0);
+        const auto t0 = Clock::now();
+        auto reply = client.Get("/api/health");
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!reply || reply->status != 200) ++failures_;
+        slowest_ms_ = std::max(slowest_ms_.load(), ms);
+        ++probes_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
+  }
+  ~HealthProbe() { finish(); }
+  void finish() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  double slowest_ms() const { return slowest_ms_; }
+  int probes() const { return probes_; }
+  int failures() const { return failures_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<double> slowest_ms_{0};
+  std::atomic<int> probes_{0};
+  std::atomic<int> failures_{0};
+  std::thread thread_;
+};
+
+void print_load(const char* name, const LoadFigures& figures) {
+  std::printf("  %s: %d analyses in %.2f s, p50 %.1f ms, p99 %.1f ms, failures %d\n", name, CLIENTS,
+              figures.seconds, figures.p50_ms, figures.p99_ms, figures.failures);
+}
+
 }  // namespace
 
 int main() {
@@ -124,11 +239,47 @@ int main() {
       "Bearer " + server::auth::core::create_access_token({{"sub", "bench-user"}});
 
   auto app = server::api::main::build_app({.setup_logging = false});
-  server::api::routing::ApiHttpServer http;
+  routing::ApiHttpServer http;
   server::api::main::attach(*app, http);
   const int port = http.bind_any("127.0.0.1");
   std::thread listener([&] { http.listen_after_bind(); });
   while (!http.is_running()) std::this_thread::yield();
+
+  const std::string small_script = mixed_script(30);
+  const std::string small_body = Json{{"sql", small_script}, {"dialect", "mysql"}}.dump();
+  std::printf("30-statement script: %zu bytes\n", small_script.size());
+  const LoadFigures plain = concurrent_analyses(port, small_body);
+  print_load("alone", plain);
+  LoadFigures hostile;
+  double health_ms = 0;
+  int health_failures = 0;
+  {
+    SlowHeaderClients slow(port);
+    HealthProbe probe(port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Rounds of analyses for longer than the head time-out, so that the server also closes and
+    // the slow clients reopen meanwhile; the worst round counts.
+    const auto until = Clock::now() + routing::HEAD_TIMEOUT + std::chrono::seconds(2);
+    int rounds = 0;
+    while (Clock::now() < until) {
+      const LoadFigures round = concurrent_analyses(port, small_body);
+      ++rounds;
+      if (round.p99_ms >= hostile.p99_ms) hostile = round;
+      hostile.failures = std::max(hostile.failures, round.failures);
+    }
+    std::printf("  %d rounds with slow clients; the worst:\n", rounds);
+    probe.finish();
+    health_ms = probe.slowest_ms();
+    health_failures = probe.failures();
+    print_load("with 200 slow-header clients", hostile);
+    std::printf(
+        "  health meanwhile: %d probes, slowest %.1f ms, failures %d; slow clients "
+        "reopened %d\n",
+        probe.probes(), health_ms, health_failures, slow.reopened());
+  }
+  // Measured before the heavier load below raises the peak.
+  const long peak_mb = bench::peak_rss_mb();
+  std::printf("  peak RSS so far %ld MB (server and clients in one process)\n", peak_mb);
 
   const std::string script = mixed_script(300);
   const std::string body = Json{{"sql", script}, {"dialect", "mysql"}}.dump();
@@ -193,7 +344,10 @@ int main() {
 
   http.stop();
   listener.join();
+  const bool hardened = plain.failures == 0 && hostile.failures == 0 && plain.p99_ms < 2000 &&
+                        hostile.p99_ms < 2000 && health_failures == 0 && health_ms < 1000 &&
+                        peak_mb < 500;
   const bool ok = failures == 0 && mismatches == 0 && tasks == static_cast<std::size_t>(CLIENTS) &&
-                  lines == 2 * CLIENTS && overview && overview->status == 200;
+                  lines == 2 * CLIENTS && overview && overview->status == 200 && hardened;
   return ok ? 0 : 1;
 }

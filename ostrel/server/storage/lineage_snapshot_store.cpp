@@ -1,6 +1,7 @@
 #include "ostrel/server/storage/lineage_snapshot_store.hpp"
 
 #include "ostrel/server/runtime.hpp"
+#include "ostrel/server/storage/sqlite_common/store_connection.hpp"
 #include "ostrel/util/time.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -39,15 +40,6 @@ constexpr const char* SCHEMA[] = {
 
 bool non_empty(const std::optional<std::string>& value) { return value && !value->empty(); }
 
-void bind_optional(SQLite::Statement& statement, int index,
-                   const std::optional<std::string>& value) {
-  if (value) {
-    statement.bind(index, *value);
-  } else {
-    statement.bind(index);
-  }
-}
-
 Json column_value(const SQLite::Column& column) {
   if (column.isNull()) return nullptr;
   if (column.isInteger()) return column.getInt64();
@@ -64,6 +56,7 @@ LineageSnapshotStore::LineageSnapshotStore(std::string db_path) : db_path_(std::
 SQLite::Database LineageSnapshotStore::_get_connection() const {
   // The busy time-out is set at opening too: switching to WAL while another connection writes
   // would otherwise fail at once instead of waiting.
+  create_private_database_file(db_path_);
   SQLite::Database db(db_path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
   db.exec("PRAGMA foreign_keys = ON");
   db.exec("PRAGMA journal_mode=WAL");

@@ -20,18 +20,20 @@ bool flag_setting(const Json& config, const char* key) {
 
 SinkOutcome write_to_asset_store(const Harvest& harvest, const Json& config, AssetTarget& target) {
   const std::string prefix = text_setting(config, "datasource_prefix");
-  if (flag_setting(config, "clear_before_sync") && !prefix.empty()) {
-    target.delete_assets_by_fqn_prefix(prefix + "::");
-  }
   SinkOutcome outcome;
   std::vector<catalog::DataAsset*> assets;
   for (const AssetList* list : harvest.collections()) {
     for (const auto& asset : *list) assets.push_back(asset.get());
   }
-  outcome.written = static_cast<std::size_t>(target.upsert_assets(
-      assets, [&outcome](const catalog::DataAsset& asset, const std::exception& error) {
-        outcome.errors.push_back("Failed to save " + asset.fqn + ": " + error.what());
-      }));
+  auto on_failure = [&outcome](const catalog::DataAsset& asset, const std::exception& error) {
+    outcome.errors.push_back("Failed to save " + asset.fqn + ": " + error.what());
+  };
+  // Replacing the source's assets must not drop what people added to them, so the stored ones
+  // are updated in place and only those the source no longer has go.
+  const bool replace = flag_setting(config, "clear_before_sync") && !prefix.empty();
+  outcome.written = static_cast<std::size_t>(
+      replace ? target.resync_assets_under_prefix(prefix + "::", assets, on_failure)
+              : target.upsert_assets(assets, on_failure));
   return outcome;
 }
 

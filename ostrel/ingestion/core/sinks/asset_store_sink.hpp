@@ -14,9 +14,10 @@ struct SinkOutcome {
   std::vector<std::string> errors{};  // one per asset that could not be saved
 };
 
-// With "clear_before_sync" true, first deletes the assets under "<datasource_prefix>::" (so the
-// prefix db1 never touches db10's assets), then upserts every harvested asset. "db_path" is not
-// opened: the catalog is the target's.
+// With "clear_before_sync" true, the harvest replaces the assets under "<datasource_prefix>::"
+// (so the prefix db1 never touches db10's assets): those it holds again are updated in place,
+// keeping owner, grants and version count, and the others go. Without it every harvested asset
+// is upserted. "db_path" is not opened: the catalog is the target's.
 SinkOutcome write_to_asset_store(const Harvest& harvest, const Json& config, AssetTarget& target);
 
 }  // namespace ostrel::ingestion::core

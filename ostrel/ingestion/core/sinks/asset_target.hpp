@@ -15,11 +15,15 @@ namespace ostrel::ingestion::core {
 class AssetTarget {
  public:
   virtual ~AssetTarget() = default;
-  // Removes every asset whose FQN starts with `prefix`; returns how many went.
-  virtual std::int64_t delete_assets_by_fqn_prefix(const std::string& prefix) = 0;
   // Creates the asset, or replaces the one with the same FQN.
   virtual void upsert_asset(catalog::DataAsset& asset) = 0;
   using UpsertFailure = std::function<void(const catalog::DataAsset&, const std::exception&)>;
+  // A new harvest of everything under `prefix`: upserts `assets` and removes the assets under
+  // `prefix` that it no longer holds. What people added to a stored asset that is harvested
+  // again (owner, grants, its count of versions) stays. Returns how many were saved.
+  virtual std::int64_t resync_assets_under_prefix(const std::string& prefix,
+                                                  const std::vector<catalog::DataAsset*>& assets,
+                                                  const UpsertFailure& on_failure) = 0;
   // Upserts each asset, handing one that fails to `on_failure`; returns how many were saved.
   // A store writes them together; by default they go one by one.
   virtual std::int64_t upsert_assets(const std::vector<catalog::DataAsset*>& assets,

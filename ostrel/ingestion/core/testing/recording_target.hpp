@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "ostrel/ingestion/core/sinks/asset_target.hpp"
@@ -11,18 +12,18 @@ namespace ostrel::ingestion::core::testing {
 
 class RecordingTarget : public AssetTarget {
  public:
-  std::int64_t delete_assets_by_fqn_prefix(const std::string& prefix) override {
-    std::lock_guard lock(mutex_);
-    std::int64_t removed = 0;
-    for (auto it = assets_.begin(); it != assets_.end();) {
-      if (it->first.starts_with(prefix)) {
-        it = assets_.erase(it);
-        ++removed;
-      } else {
-        ++it;
-      }
+  std::int64_t resync_assets_under_prefix(const std::string& prefix,
+                                          const std::vector<catalog::DataAsset*>& assets,
+                                          const UpsertFailure& on_failure) override {
+    std::set<std::string> harvested;
+    for (const catalog::DataAsset* asset : assets) harvested.insert(asset->fqn);
+    {
+      std::lock_guard lock(mutex_);
+      std::erase_if(assets_, [&](const auto& entry) {
+        return entry.first.starts_with(prefix) && !harvested.contains(entry.first);
+      });
     }
-    return removed;
+    return upsert_assets(assets, on_failure);
   }
 
   void upsert_asset(catalog::DataAsset& asset) override {

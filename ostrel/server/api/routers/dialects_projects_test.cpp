@@ -68,16 +68,16 @@ TEST_F(DialectAndProjectRoutes, ProjectsAnalysesAndLineageOfAStore) {
     backend.save_graph(storage::testing::chain("a2", {"s.y", "t.y"}), "a");
     backend.save_graph(storage::testing::chain("a3", {"s.z", "t.z"}), "a");
   }
-  auto projects = get("/api/projects?db_path=" + store);
+  auto projects = get("/api/projects?db_path=" + store, true);
   ASSERT_EQ(projects->status, 200) << projects->body;
   EXPECT_EQ(body(projects), Json::parse(R"({"projects": ["a", "b"]})"));
 
-  auto analyses = get("/api/projects/a/analyses?db_path=" + store);
+  auto analyses = get("/api/projects/a/analyses?db_path=" + store, true);
   ASSERT_EQ(analyses->status, 200);
   EXPECT_EQ(body(analyses)["project"], "a");
   EXPECT_EQ(body(analyses)["analyses"].size(), 2u);
 
-  auto upstream = get("/api/projects/b/lineage?fqn=t.x&db_path=" + store);
+  auto upstream = get("/api/projects/b/lineage?fqn=t.x&db_path=" + store, true);
   ASSERT_EQ(upstream->status, 200) << upstream->body;
   std::vector<std::string> fqns;
   const Json upstream_reply = body(upstream);
@@ -86,7 +86,7 @@ TEST_F(DialectAndProjectRoutes, ProjectsAnalysesAndLineageOfAStore) {
   EXPECT_EQ(fqns, (std::vector<std::string>{"m.x", "s.x"}));
 
   auto one_hop =
-      get("/api/projects/b/lineage?fqn=s.x&direction=downstream&depth=1&db_path=" + store);
+      get("/api/projects/b/lineage?fqn=s.x&direction=downstream&depth=1&db_path=" + store, true);
   ASSERT_EQ(body(one_hop)["nodes"].size(), 1u);
   EXPECT_EQ(body(one_hop)["nodes"][0]["fqn"], "m.x");
   EXPECT_EQ(body(one_hop)["direction"], "downstream");
@@ -107,17 +107,58 @@ TEST_F(DialectAndProjectRoutes, ProjectRequestsAreCheckedBeforeAnyFileIsTouched)
       {"/api/projects?db_path=/tmp/outside.kuzu", 400},
   };
   for (const Case& c : cases) {
-    auto res = get(c.path);
+    auto res = get(c.path, true);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, c.status) << c.path << " " << res->body;
   }
   EXPECT_FALSE(std::filesystem::exists(fresh));
   EXPECT_FALSE(std::filesystem::exists("/tmp/outside.kuzu"));
-  auto detail = body(get(cases[3].path))["detail"];
+  auto detail = body(get(cases[3].path, true))["detail"];
   EXPECT_EQ(detail, "direction must be 'upstream' or 'downstream'");
 
-  auto empty = get("/api/projects?db_path=" + fresh);
+  auto empty = get("/api/projects?db_path=" + fresh, true);
   EXPECT_EQ(body(empty), Json::parse(R"({"projects": []})"));
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
+TEST_F(DialectAndProjectRoutes, SavedStoresAnswerOnlySignedInCallersAndReadingCreatesNone) {
+  const std::string store = data_path("kept.kuzu").string();
+  {
+    storage::KuzuBackend backend(store);
+    backend.save_graph(storage::testing::chain("a1", {"s.x", "t.x"}), "p");
+  }
+  // A store in a folder that does not exist yet: reading must make neither.
+  const std::string absent = data_path("new_folder/g.kuzu").string();
+  struct Case {
+    std::string path;
+    int signed_in;
+  };
+  const std::vector<Case> cases = {
+      {"/api/projects?db_path=" + store, 200},
+      {"/api/projects/p/analyses?db_path=" + store, 200},
+      {"/api/projects/p/lineage?fqn=t.x&db_path=" + store, 200},
+      {"/api/analyze/analysis/a1?db_path=" + store, 200},
+      {"/api/projects?db_path=" + absent, 200},
+      {"/api/projects/p/analyses?db_path=" + absent, 200},
+      {"/api/projects/p/lineage?fqn=t.x&db_path=" + absent, 200},
+      {"/api/analyze/analysis/a1?db_path=" + absent, 404},
+      {"/api/analyze/analysis/a1", 404},
+  };
+  for (const Case& c : cases) {
+    auto anonymous = get(c.path);
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->status, 401) << c.path;
+    EXPECT_EQ(anonymous->body.find("s.x"), std::string::npos) << c.path;
+    auto res = get(c.path, true);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.signed_in) << c.path << " " << res->body;
+  }
+  EXPECT_FALSE(std::filesystem::exists(data_path("new_folder")));
+  EXPECT_FALSE(std::filesystem::exists(data_path("ostrel_kuzu.db")));
+  // The text a caller sends is still analysed without an account.
+  auto open = post_json("/api/analyze", {{"sql", "SELECT a FROM t"}, {"dialect", "mysql"}});
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->status, 200);
 }
 
 }  // namespace

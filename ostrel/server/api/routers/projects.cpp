@@ -7,6 +7,7 @@
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
+#include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 
 namespace ostrel::server::api::routers::projects {
@@ -15,14 +16,14 @@ namespace {
 using schemas::AnalysisSummaryOut;
 using storage::KuzuBackend;
 
-std::unique_ptr<KuzuBackend> _get_backend(const std::string& db_path) {
-  return std::make_unique<KuzuBackend>(store_path_inside_data_dir(db_path).string());
-}
-
-// Runs `work` on the open store and closes it afterwards, also when `work` fails.
+// Runs `work` on the open store and closes it afterwards, also when `work` fails. A store that
+// does not exist reads as empty: reading must not create one.
 template <class Work>
-auto with_store(const std::string& db_path, Work work) {
-  std::unique_ptr<KuzuBackend> backend = _get_backend(db_path);
+auto with_store(const std::string& db_path, Work work)
+    -> decltype(work(std::declval<KuzuBackend&>())) {
+  const std::optional<std::filesystem::path> path = existing_store_path_inside_data_dir(db_path);
+  if (!path) return {};
+  auto backend = std::make_unique<KuzuBackend>(path->string());
   struct Closer {
     KuzuBackend& store;
     ~Closer() { store.close(); }
@@ -31,6 +32,7 @@ auto with_store(const std::string& db_path, Work work) {
 }
 
 void list_projects(const httplib::Request& req, httplib::Response& res) {
+  server::auth::core::get_current_active_user(req);
   QueryReader query(req);
   const std::string db_path = query.required_text("db_path");
   query.finish();
@@ -39,6 +41,7 @@ void list_projects(const httplib::Request& req, httplib::Response& res) {
 }
 
 void list_analyses(const httplib::Request& req, httplib::Response& res) {
+  server::auth::core::get_current_active_user(req);
   const std::string project = req.matches[1];
   QueryReader query(req);
   const std::string db_path = query.required_text("db_path");
@@ -60,6 +63,7 @@ void list_analyses(const httplib::Request& req, httplib::Response& res) {
 }
 
 void query_lineage(const httplib::Request& req, httplib::Response& res) {
+  server::auth::core::get_current_active_user(req);
   const std::string project = req.matches[1];
   QueryReader query(req);
   const std::string fqn = query.required_text("fqn");

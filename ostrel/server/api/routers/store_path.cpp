@@ -19,4 +19,11 @@ fs::path store_path_inside_data_dir(std::string_view requested) {
   return resolved;
 }
 
+std::optional<fs::path> existing_store_path_inside_data_dir(std::string_view requested) {
+  fs::path path = store_path_inside_data_dir(requested);
+  std::error_code failure;
+  if (!fs::exists(path, failure)) return std::nullopt;
+  return path;
+}
+
 }  // namespace ostrel::server::api::routers

@@ -1,6 +1,7 @@
 #pragma once
 // Graph-store files that a client names by their path on the server.
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace ostrel::server::api::routers {
@@ -12,5 +13,9 @@ inline constexpr std::string_view STORE_PATH_OUTSIDE_DATA_DIR =
 // lies inside the data directory; HttpError 400 otherwise, before anything is opened or created.
 // A client must not open or create databases anywhere else on the server.
 std::filesystem::path store_path_inside_data_dir(std::string_view requested);
+
+// The same path when a store is there already; routes that only read never create one.
+std::optional<std::filesystem::path> existing_store_path_inside_data_dir(
+    std::string_view requested);
 
 }  // namespace ostrel::server::api::routers

@@ -1,7 +1,8 @@
 #pragma once
 // A real HTTP server on a local port for the route tests, its route table holding the package
-// routers and the lineage router, with the data directory in a fresh
-// temporary folder and fakes for the caller check and the data-source list.
+// routers and the lineage router, with the data directory in a fresh temporary folder, a fake
+// for the data-source list and a signed-in viewer whose token `get` sends when asked. The user
+// store and the signing secret are the program's, fixed at their first use.
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -14,27 +15,41 @@
 #include "ostrel/server/api/routers/routers.hpp"
 #include "ostrel/server/api/routing/catch_all.hpp"
 #include "ostrel/server/api/routing/http_limits.hpp"
+#include "ostrel/server/auth/core/auth_test_env.hpp"
+#include "ostrel/server/auth/core/dependencies.hpp"
+#include "ostrel/server/auth/core/tokens.hpp"
+#include "ostrel/server/storage/user_store/user_store.hpp"
 #include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routers::testing {
 
-inline constexpr const char* GOOD_TOKEN = "Bearer good";
+inline constexpr const char* VIEWER_ID = "route-test-viewer";
+
+// "Bearer <token>" of an active viewer, made on first use.
+inline const std::string& viewer_token() {
+  static const std::string token = [] {
+    server::auth::core::testing::auth_test_environment();
+    storage::UserStore& users = storage::get_user_store();
+    if (!users.get_user(VIEWER_ID)) {
+      users.create_user(VIEWER_ID, "route-viewer", "route-viewer@example.com", "x",
+                        catalog::Role::VIEWER);
+    }
+    return "Bearer " + server::auth::core::create_access_token({{"sub", VIEWER_ID}});
+  }();
+  return token;
+}
 
 class RouteServer : public ::testing::Test {
  protected:
   void SetUp() override {
     include_package_routers(table_);
-    table_.include_router(
-        lineage::router(
-            {.current_user =
-                 [](const httplib::Request& req) {
-                   if (req.get_header_value("Authorization") != GOOD_TOKEN) {
-                     throw HttpError(401, "Not authenticated", {{"WWW-Authenticate", "Bearer"}});
-                   }
-                 },
-             .list_datasources = [this] { return datasources_; }}),
-        API_PREFIX);
+    table_.include_router(lineage::router({.current_user =
+                                               [](const httplib::Request& req) {
+                                                 server::auth::core::get_current_active_user(req);
+                                               },
+                                           .list_datasources = [this] { return datasources_; }}),
+                          API_PREFIX);
     routing::route_everything_to(
         server_, [this](const httplib::Request& req, httplib::Response& res) {
           try {
@@ -62,7 +77,7 @@ class RouteServer : public ::testing::Test {
 
   httplib::Result get(const std::string& path, bool with_token = false) const {
     httplib::Headers headers;
-    if (with_token) headers.emplace("Authorization", GOOD_TOKEN);
+    if (with_token) headers.emplace("Authorization", token_);
     return client().Get(path, headers);
   }
 
@@ -74,6 +89,8 @@ class RouteServer : public ::testing::Test {
 
   std::filesystem::path data_path(const std::string& name) const { return data_.path() / name; }
 
+  // Made before the data directory below is set for the test: the user store keeps its own.
+  const std::string token_ = viewer_token();
   server::testing::TempDir data_;
   server::testing::ScopedEnv data_env_{"OSTREL_DATA_DIR", data_.path().c_str()};
   std::vector<lineage::DataSourceRecord> datasources_;

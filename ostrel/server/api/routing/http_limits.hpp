@@ -1,23 +1,36 @@
 #pragma once
-// The one place that sizes the HTTP server: worker pool, listen backlog, keep-alive and body
+// The one place that sizes the HTTP server: workers, listen backlog, keep-alive, time and size
 // limits. The HTTP library is a prebuilt shared object, so its compile-time defaults cannot be
 // changed from here; every server the programs and tests start is configured through
 // `ApiHttpServer` instead, so that all of them behave alike.
+//
+// The library reads each connection on a worker of its own, so a client that sends its head a
+// byte at a time holds a worker for as long as it likes, and a line without an end grows without
+// bound. `ApiHttpServer` therefore reads heads in a `RequestFront` and lets the library parse and
+// answer only requests whose head has arrived whole and within the size limits.
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <ctime>
+#include <memory>
+
+#include "ostrel/server/api/routing/request_front.hpp"
 
 namespace ostrel::server::api::routing {
 
 // One worker per core (at least 8): analyses are CPU-bound and each holds its graph while it
-// runs, so more workers than cores only raise the peak memory. An idle keep-alive connection
-// holds a worker for at most KEEP_ALIVE_TIMEOUT_SECONDS.
+// runs, so more workers than cores only raise the peak memory. Waiting clients hold none.
 std::size_t worker_thread_count();
 // Many clients connect at once; the library's own backlog of 5 drops their SYNs.
 inline constexpr int LISTEN_BACKLOG = 1024;
 inline constexpr std::size_t KEEP_ALIVE_MAX_COUNT = 100;
 inline constexpr std::time_t KEEP_ALIVE_TIMEOUT_SECONDS = 5;
+// A request's head must arrive whole within this time.
+inline constexpr std::chrono::seconds HEAD_TIMEOUT{10};
+// A body that sends nothing for this long is given up.
+inline constexpr std::chrono::seconds BODY_STALL_TIMEOUT{30};
 // Bodies of ordinary routes; a route may declare another limit (uploads).
 inline constexpr std::size_t DEFAULT_MAX_BODY_BYTES = std::size_t{64} << 20;
 
@@ -29,6 +42,16 @@ class ApiHttpServer : public httplib::Server {
   void set_largest_body(std::size_t bytes) { set_payload_max_length(bytes); }
   bool bind(const std::string& host, int port);
   int bind_any(const std::string& host);
+
+ private:
+  class FrontQueue;
+  // The library's accept loop hands each new connection here.
+  bool process_and_close_socket(socket_t sock) override;
+  // One request of a connection whose head the front has read.
+  void serve(FrontConnection connection);
+
+  // Set while the server listens.
+  std::atomic<RequestFront*> front_{nullptr};
 };
 
 }  // namespace ostrel::server::api::routing

@@ -18,9 +18,11 @@ std::string query_of(const httplib::Request& req) {
   return mark == std::string::npos ? std::string() : req.target.substr(mark);
 }
 
-// Characters a Location keeps as they are; others go out percent-encoded.
+// The path as a Location: percent-encoded where a character is no path character, and with one
+// leading slash, as "//host" would send the client to another site.
 std::string location_path(std::string_view path) {
-  static constexpr std::string_view KEPT = ":/%#?=@[]!$&'()*+,;-._~";
+  static constexpr std::string_view KEPT = ":/%=@[]!$&'()*+,;-._~";
+  while (path.size() > 1 && path[0] == '/' && path[1] == '/') path.remove_prefix(1);
   std::string out;
   for (const unsigned char c : path) {
     if (std::isalnum(c) != 0 || KEPT.find(static_cast<char>(c)) != std::string_view::npos) {
@@ -195,10 +197,9 @@ void RouteTable::dispatch(const httplib::Request& req, httplib::Response& res,
       return route.pattern.matches(twin);
     });
     if (twin_matches) {
-      const std::string host = req.get_header_value("Host");
+      // A path only: the Host header is the client's to write.
       res.status = 307;
-      res.set_header("Location", (host.empty() ? std::string() : "http://" + host) +
-                                     location_path(twin) + query_of(req));
+      res.set_header("Location", location_path(twin) + query_of(req));
       return;
     }
   }

@@ -105,8 +105,11 @@ TEST_F(RouteTableServer, TrailingSlashTwinRedirectsKeepingTheQuery) {
   auto res = client().Get("/api/v1/items/?limit=2");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 307);
-  EXPECT_EQ(res->get_header_value("Location"),
-            "http://127.0.0.1:" + std::to_string(port_) + "/api/v1/items?limit=2");
+  EXPECT_EQ(res->get_header_value("Location"), "/api/v1/items?limit=2");
+  // A Host header cannot point it at another site.
+  auto forged = client().Get("/api/v1/items/", {{"Host", "evil.example"}});
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->get_header_value("Location"), "/api/v1/items");
   // A method the twin does not take still redirects: the twin matches its path.
   auto put = client().Put("/api/v1/items/", "", "text/plain");
   ASSERT_TRUE(put);

@@ -68,10 +68,10 @@ std::optional<std::int64_t> claim_number(const Json& value) {
 bool claims_pass(const Json& claims) {
   if (!claims.is_object()) return false;
   const std::int64_t now = now_seconds();
-  if (auto it = claims.find("exp"); it != claims.end()) {
-    auto exp = claim_number(*it);
-    if (!exp || *exp < now) return false;
-  }
+  // A token without an expiry would stay good for ever once it leaks.
+  auto exp_claim = claims.find("exp");
+  if (exp_claim == claims.end()) return false;
+  if (auto exp = claim_number(*exp_claim); !exp || *exp < now) return false;
   if (auto it = claims.find("nbf"); it != claims.end()) {
     auto nbf = claim_number(*it);
     if (!nbf || *nbf > now) return false;

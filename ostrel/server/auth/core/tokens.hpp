@@ -37,8 +37,8 @@ std::string create_access_token(const Json& data, std::optional<std::chrono::sec
                                 std::string_view key);
 
 // None for anything but a well-formed HS256 token signed with the key whose registered claims
-// pass (exp not passed, nbf reached, iat a number, sub and jti texts, no aud or at_hash) and
-// that carries a non-null "sub".
+// pass (exp present and not passed, nbf reached, iat a number, sub and jti texts, no aud or
+// at_hash) and that carries a non-null "sub".
 std::optional<models::TokenData> decode_access_token(std::string_view token);
 std::optional<models::TokenData> decode_access_token(std::string_view token, std::string_view key);
 

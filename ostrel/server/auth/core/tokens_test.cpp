@@ -133,6 +133,7 @@ TEST(AccessTokens, RefusedUnlessSignedWellWithPassingClaims) {
       {"jti number", create_access_token({{"sub", "u1"}, {"jti", 3}}, std::nullopt, KEY)},
       {"no sub", create_access_token({{"name", "x"}}, std::nullopt, KEY)},
       {"exp text", signed_with(JWT_ALG_HS256, KEY, {{"sub", "u1"}, {"exp", "99999999999"}})},
+      {"no exp", signed_with(JWT_ALG_HS256, KEY, {{"sub", "u1"}})},
       {"not a token", "not-a-token"},
       {"empty", ""},
   };

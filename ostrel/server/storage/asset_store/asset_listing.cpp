@@ -1,5 +1,6 @@
 // Many assets at once: a filtered page, newest first, and deletion under a name prefix.
 #include <algorithm>
+#include <unordered_set>
 
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
 #include "ostrel/util/text.hpp"
@@ -67,8 +68,12 @@ std::vector<AssetPtr> AssetStore::list_assets(const AssetQuery& query) const {
   return out;
 }
 
-std::int64_t AssetStore::delete_assets_by_fqn_prefix(std::string_view prefix) {
-  SQLite::Database db = _get_connection();
+namespace {
+
+// The assets under `prefix` that `keep` does not name, with their side rows and grants, in one
+// transaction however many there are.
+std::int64_t delete_under_prefix(SQLite::Database& db, std::string_view prefix,
+                                 const std::unordered_set<std::string>& keep) {
   // Compared character by character, so "_" and "%" match only themselves and case counts.
   SQLite::Statement select(db, "SELECT id, fqn FROM assets WHERE substr(fqn, 1, ?) = ?");
   select.bind(1, static_cast<std::int64_t>(text::length(prefix)));
@@ -76,12 +81,13 @@ std::int64_t AssetStore::delete_assets_by_fqn_prefix(std::string_view prefix) {
   std::vector<std::string> ids;
   std::vector<std::string> names;
   while (select.executeStep()) {
+    std::string fqn = select.getColumn("fqn").getString();
+    if (keep.contains(fqn)) continue;
     ids.push_back(select.getColumn("id").getString());
-    names.push_back(select.getColumn("fqn").getString());
+    names.push_back(std::move(fqn));
   }
   select.reset();
   if (ids.empty()) return 0;
-  // However many match, one transaction: the deletions go in chunks of bound values.
   SQLite::Transaction transaction(db);
   std::int64_t deleted = 0;
   for (std::size_t begin = 0; begin < ids.size(); begin += DELETE_CHUNK) {
@@ -93,6 +99,26 @@ std::int64_t AssetStore::delete_assets_by_fqn_prefix(std::string_view prefix) {
   }
   transaction.commit();
   return deleted;
+}
+
+}  // namespace
+
+std::int64_t AssetStore::delete_assets_by_fqn_prefix(std::string_view prefix) {
+  SQLite::Database db = _get_connection();
+  return delete_under_prefix(db, prefix, {});
+}
+
+std::int64_t AssetStore::resync_assets_under_prefix(std::string_view prefix,
+                                                    const std::vector<catalog::DataAsset*>& assets,
+                                                    const UpsertFailure& on_failure) {
+  const std::int64_t saved = upsert_assets(assets, on_failure, {.keep_stored_owner = true});
+  std::unordered_set<std::string> harvested;
+  for (const catalog::DataAsset* asset : assets) {
+    if (asset != nullptr) harvested.insert(asset->fqn);
+  }
+  SQLite::Database db = _get_connection();
+  delete_under_prefix(db, prefix, harvested);
+  return saved;
 }
 
 }  // namespace ostrel::server::storage

@@ -75,11 +75,16 @@ void insert_asset_row(SQLite::Database& db, const AssetRowParams& row) {
   insert.exec();
 }
 
-void update_asset_row(SQLite::Database& db, const AssetRowParams& row) {
-  SQLite::Statement update(db,
-                           "UPDATE assets SET name = ?, description = ?, owner_id = ?, tags = ?, "
-                           "custom_properties = ?, type_data = ?, updated_at = ?, "
-                           "version = version + 1 WHERE id = ?");
+void update_asset_row(SQLite::Database& db, const AssetRowParams& row,
+                      bool keep_stored_owner = false) {
+  SQLite::Statement update(db, keep_stored_owner
+                                   ? "UPDATE assets SET name = ?, description = ?, "
+                                     "owner_id = COALESCE(?, owner_id), tags = ?, "
+                                     "custom_properties = ?, type_data = ?, updated_at = ?, "
+                                     "version = version + 1 WHERE id = ?"
+                                   : "UPDATE assets SET name = ?, description = ?, owner_id = ?, "
+                                     "tags = ?, custom_properties = ?, type_data = ?, "
+                                     "updated_at = ?, version = version + 1 WHERE id = ?");
   update.bind(1, row.name);
   bind_optional(update, 2, row.description);
   bind_optional(update, 3, row.owner_id);
@@ -96,6 +101,19 @@ std::optional<std::string> stored_id_of(SQLite::Database& db, const std::string&
   query.bind(1, fqn);
   if (!query.executeStep()) return std::nullopt;
   return query.getColumn(0).getString();
+}
+
+// Inserts the record, or updates the stored one of its fqn and takes its id.
+void upsert_row(const AssetStore& store, SQLite::Database& db, catalog::DataAsset& asset,
+                AssetUpsertOptions options) {
+  if (std::optional<std::string> stored_id = stored_id_of(db, asset.fqn)) {
+    asset.id = *stored_id;
+    update_asset_row(db, store._asset_to_row_params(asset), options.keep_stored_owner);
+    write_side_row(db, asset, "INSERT OR REPLACE");
+  } else {
+    insert_asset_row(db, store._asset_to_row_params(asset));
+    write_side_row(db, asset, "INSERT");
+  }
 }
 
 }  // namespace
@@ -172,8 +190,32 @@ std::int64_t AssetStore::bulk_upsert_assets(const std::vector<AssetPtr>& assets)
   });
 }
 
+std::int64_t AssetStore::upsert_asset_groups(
+    const std::vector<std::vector<catalog::DataAsset*>>& groups, const GroupFailure& on_failure) {
+  SQLite::Database db = _get_connection();
+  SQLite::Transaction transaction(db);
+  std::int64_t saved = 0;
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    db.exec("SAVEPOINT upsert_group");
+    try {
+      for (catalog::DataAsset* asset : groups[group]) {
+        if (asset != nullptr) upsert_row(*this, db, *asset, {});
+      }
+      db.exec("RELEASE upsert_group");
+      ++saved;
+    } catch (const std::exception& error) {
+      db.exec("ROLLBACK TO upsert_group");
+      db.exec("RELEASE upsert_group");
+      on_failure(group, error);
+    }
+  }
+  transaction.commit();
+  return saved;
+}
+
 std::int64_t AssetStore::upsert_assets(const std::vector<catalog::DataAsset*>& assets,
-                                       const UpsertFailure& on_failure) {
+                                       const UpsertFailure& on_failure,
+                                       AssetUpsertOptions options) {
   SQLite::Database db = _get_connection();
   SQLite::Transaction transaction(db);
   std::int64_t saved = 0;
@@ -181,14 +223,7 @@ std::int64_t AssetStore::upsert_assets(const std::vector<catalog::DataAsset*>& a
     if (asset == nullptr) continue;
     db.exec("SAVEPOINT upsert_one");
     try {
-      if (std::optional<std::string> stored_id = stored_id_of(db, asset->fqn)) {
-        asset->id = *stored_id;
-        update_asset_row(db, _asset_to_row_params(*asset));
-        write_side_row(db, *asset, "INSERT OR REPLACE");
-      } else {
-        insert_asset_row(db, _asset_to_row_params(*asset));
-        write_side_row(db, *asset, "INSERT");
-      }
+      upsert_row(*this, db, *asset, options);
       db.exec("RELEASE upsert_one");
       ++saved;
     } catch (const std::exception& error) {

@@ -61,6 +61,11 @@ struct AssetGrant {
   bool is_deny = false;
 };
 
+struct AssetUpsertOptions {
+  // A record without an owner leaves the stored asset's owner as it is (a harvest knows none).
+  bool keep_stored_owner = false;
+};
+
 class AssetStore {
  public:
   explicit AssetStore(std::string db_path = std::string(ASSET_DB_FILE),
@@ -89,7 +94,13 @@ class AssetStore {
   // Upserts by fqn over one connection and one transaction, as a sync writes thousands: a record
   // that fails is rolled back alone and handed to `on_failure`. Returns how many were saved.
   std::int64_t upsert_assets(const std::vector<catalog::DataAsset*>& assets,
-                             const UpsertFailure& on_failure);
+                             const UpsertFailure& on_failure, AssetUpsertOptions options = {});
+  using GroupFailure = std::function<void(std::size_t group, const std::exception&)>;
+  // Upserts each group of records whole or not at all, all groups in one transaction, so that an
+  // import of a thousand tables with their columns commits once: a group that fails is rolled
+  // back alone and its place handed to `on_failure`. Returns how many groups were saved.
+  std::int64_t upsert_asset_groups(const std::vector<std::vector<catalog::DataAsset*>>& groups,
+                                   const GroupFailure& on_failure);
   bool asset_exists(std::string_view fqn) const;
   std::int64_t get_asset_count(std::optional<catalog::AssetType> asset_type = std::nullopt) const;
   AssetPtr update_asset(const catalog::DataAsset& asset);
@@ -98,6 +109,12 @@ class AssetStore {
   // Many assets.
   // Exact, case-sensitive prefix; all matches go in one transaction.
   std::int64_t delete_assets_by_fqn_prefix(std::string_view prefix);
+  // What a new harvest of one data source does to its assets under `prefix`: each harvested
+  // asset is upserted keeping the stored one's owner, version count and grants, and only the
+  // assets the harvest no longer has go. Returns how many were saved.
+  std::int64_t resync_assets_under_prefix(std::string_view prefix,
+                                          const std::vector<catalog::DataAsset*>& assets,
+                                          const UpsertFailure& on_failure);
   // Newest first.
   std::vector<AssetPtr> list_assets(const AssetQuery& query = {}) const;
   // The fqns of the column assets whose table is `table_fqn`, in fqn order.

@@ -114,6 +114,29 @@ TEST_F(AssetStoreOps, UpdatesWriteMissingSideRowsAndDeletesRemoveThem) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM column_assets"), 1);
 }
 
+TEST_F(AssetStoreOps, GroupsAreWrittenWholeOrNotAtAllInOneTransaction) {
+  std::vector<std::unique_ptr<TableAsset>> tables;
+  std::vector<ColumnAsset> columns;
+  columns.reserve(3);
+  for (const char* fqn : {"db.s.a", "db.s.b", "db.s.c"}) {
+    tables.push_back(table(fqn));
+    columns.push_back(column(fqn, "id"));
+  }
+  tables[1]->id = "id:db.s.a";  // the second group's table takes a taken id: the group fails
+  std::vector<std::vector<DataAsset*>> groups;
+  for (std::size_t i = 0; i < tables.size(); ++i) groups.push_back({&columns[i], tables[i].get()});
+  std::vector<std::size_t> failed;
+  EXPECT_EQ(store_.upsert_asset_groups(
+                groups, [&](std::size_t group, const std::exception&) { failed.push_back(group); }),
+            2);
+  EXPECT_THAT(failed, ElementsAre(1u));
+  EXPECT_TRUE(store_.asset_exists("db.s.a") && store_.asset_exists("db.s.a.id"));
+  EXPECT_TRUE(store_.asset_exists("db.s.c") && store_.asset_exists("db.s.c.id"));
+  // The failed group's column, written before its table failed, went with it.
+  EXPECT_FALSE(store_.asset_exists("db.s.b") || store_.asset_exists("db.s.b.id"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM column_assets"), 2);
+}
+
 TEST_F(AssetStoreOps, BulkUpsertCountsAndLogsWhatItSkips) {
   auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(10);
   auto log = logging_config::logger("ostrel.server.storage.asset_store");

@@ -1,8 +1,18 @@
 #include "ostrel/server/storage/sqlite_common/store_connection.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace ostrel::server::storage {
 
+void create_private_database_file(const std::string& db_path) {
+  // O_EXCL: a file that exists keeps its mode; SQLite gives its journals the mode of this file.
+  const int fd = ::open(db_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
 SQLite::Database open_store_connection(const std::string& db_path) {
+  create_private_database_file(db_path);
   return SQLite::Database(db_path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
 }
 

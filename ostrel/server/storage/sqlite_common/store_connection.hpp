@@ -16,8 +16,12 @@ inline constexpr int BUSY_TIMEOUT_MS = 5000;
 
 using StoreClock = std::function<timeutil::TimePoint()>;
 
-// The busy wait is set as the file opens, before any pragma runs, so even a first switch to
-// WAL under load waits instead of failing.
+// Creates an empty database file readable by its owner alone, unless the file exists: the
+// stores hold password hashes, encrypted credentials and grants.
+void create_private_database_file(const std::string& db_path);
+
+// The file is made private first (above). The busy wait is set as the file opens, before any pragma
+// runs, so even a first switch to WAL under load waits instead of failing.
 SQLite::Database open_store_connection(const std::string& db_path);
 
 void bind_optional(SQLite::Statement& statement, int index,

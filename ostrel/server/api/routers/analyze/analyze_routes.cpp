@@ -7,6 +7,7 @@
 #include "ostrel/server/api/routers/analyze/response_text.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
+#include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
@@ -65,7 +66,8 @@ std::vector<std::string> present_keys(const ostrel::lineage::resolver::SideData&
   return keys;
 }
 
-// Nothing of the SQL text itself is logged above DEBUG: requests may carry confidential text.
+// Nothing of the SQL text itself is logged at any level, only counts, sizes and names: requests
+// may carry confidential text and literals.
 void log_parsed(spdlog::logger& log, const ostrel::lineage::parser::NormalizedAST& ast) {
   const ostrel::lineage::resolver::SideData& extra = ast.extra;
   log.info("=== AST extra keys: [{}]", text::join(present_keys(extra), ", "));
@@ -77,38 +79,18 @@ void log_parsed(spdlog::logger& log, const ostrel::lineage::parser::NormalizedAS
     }
   }
   log.info("=== AST pkg_var_edges count={}", entry_count(extra.pkg_var_edges));
-  if (extra.pkg_var_edges && extra.pkg_var_edges->is_array()) {
-    for (const Json& entry : *extra.pkg_var_edges) {
-      log.debug("===   edge: src_fqn={} tgt_fqn={} transform_expr={} literal_value={}",
-                value_text(entry, "src_fqn", ""), value_text(entry, "tgt_fqn", ""),
-                value_text(entry, "transform_expr", ""), value_text(entry, "literal_value", ""));
-    }
-  }
-  log.info("=== AST subprograms: {}",
-           extra.subprograms ? py_str(*extra.subprograms) : std::string("[]"));
+  log.info("=== AST subprograms count={}", entry_count(extra.subprograms));
   log.info("=== AST statements count={}", ast.statements.size());
 }
 
+// Counts only: node and edge ids carry the literals and expressions of the text.
 void log_graph(spdlog::logger& log, const ostrel::lineage::LineageGraph& graph) {
   log.info("=== GRAPH nodes count={}", graph.nodes.size());
-  for (const ostrel::lineage::LineageNode& node : graph.nodes) {
-    log.debug("===   node: id={} type={} fqn={} parent_id={}", node.id,
-              ostrel::lineage::to_string(node.type), node.fqn, node.parent_id.value_or("None"));
-  }
   log.info("=== GRAPH edges count={}", graph.edges.size());
-  for (const ostrel::lineage::LineageEdge& edge : graph.edges) {
-    log.debug("===   edge: id={} src={} tgt={} type={} expr={}", edge.id, edge.source_id,
-              edge.target_id, ostrel::lineage::to_string(edge.type), edge.transform_expr);
-  }
 }
 
 void log_response(spdlog::logger& log, const schemas::AnalyzeResponse& response) {
   log.info("=== RESP nodes count={} edges count={}", response.nodes.size(), response.edges.size());
-  for (const schemas::EdgeOut& edge : response.edges) {
-    log.debug("===   resp_edge: id={} src={} tgt={} type={} expr={}", edge.id, edge.source_id,
-              edge.target_id, ostrel::lineage::repr(edge.type),
-              edge.transform_expr.value_or("None"));
-  }
 }
 
 // The registry's lookup failure reads as Python shows a key error: its text in quotes.
@@ -120,12 +102,14 @@ std::string parse_error_text(const std::exception& error) {
 schemas::AnalyzeResponse get_analysis(const std::string& analysis_id,
                                       const std::optional<std::string>& db_path) {
   try {
-    const std::string path = db_path && !db_path->empty()
-                                 ? store_path_inside_data_dir(*db_path).string()
-                                 : runtime::data_file("ostrel_kuzu.db").string();
+    std::optional<std::filesystem::path> path =
+        db_path && !db_path->empty() ? existing_store_path_inside_data_dir(*db_path)
+                                     : std::optional(runtime::data_file("ostrel_kuzu.db"));
+    // Reading must not create a store.
+    if (!path || !std::filesystem::exists(*path)) throw HttpError(404, "Analysis not found");
     std::optional<ostrel::lineage::LineageGraph> graph;
     {
-      storage::KuzuBackend backend(path);
+      storage::KuzuBackend backend(path->string());
       graph = backend.get_graph(analysis_id);
       backend.close();
     }
@@ -147,9 +131,9 @@ schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
   try {
     ast = ostrel::lineage::parser::get_default_registry()->parse(req.sql, req.dialect);
   } catch (const std::exception& error) {
-    const std::string text = parse_error_text(error);
-    log.error("=== PARSE FAILED: {}", text);
-    throw HttpError(422, "Parse error: " + text);
+    // The parser's message quotes the SQL: the caller gets it, the log only the size.
+    log.error("=== PARSE FAILED sql_len={}", text::length(req.sql));
+    throw HttpError(422, "Parse error: " + parse_error_text(error));
   }
   log_parsed(log, ast);
   const auto provider = _build_metadata_provider(req);
@@ -171,6 +155,8 @@ routing::Router router() {
            {.name = "analyze_sql"});
   out.get("/analysis/{analysis_id}",
           [](const httplib::Request& req, httplib::Response& res) {
+            // Saved analyses hold the SQL of whoever ran them.
+            server::auth::core::get_current_active_user(req);
             QueryReader query(req);
             const std::optional<std::string> db_path = query.text("db_path");
             query.finish();

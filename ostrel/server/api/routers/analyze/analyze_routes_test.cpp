@@ -1,4 +1,5 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <string>
 
@@ -27,7 +28,7 @@ TEST_F(AnalyzeRoutes, AnalysesSqlAndSavesNothing) {
   }
   EXPECT_TRUE(transform_found) << out.dump(2);
 
-  auto again = get("/api/analyze/analysis/" + out["analysis_id"].get<std::string>());
+  auto again = get("/api/analyze/analysis/" + out["analysis_id"].get<std::string>(), true);
   EXPECT_EQ(again->status, 404);
   EXPECT_EQ(body(again), Json::object({{"detail", "Analysis not found"}}));
 }
@@ -98,7 +99,7 @@ TEST_F(AnalyzeRoutes, SavedAnalysisComesBackThroughTheBuilder) {
     storage::KuzuBackend backend(store.string());
     backend.save_graph(graph, "p");
   }
-  auto res = get("/api/analyze/analysis/" + graph.id + "?db_path=" + store.string());
+  auto res = get("/api/analyze/analysis/" + graph.id + "?db_path=" + store.string(), true);
   ASSERT_EQ(res->status, 200) << res->body;
   const Json out = body(res);
   EXPECT_EQ(out["sql"], "select a from t");
@@ -113,36 +114,60 @@ TEST_F(AnalyzeRoutes, StoreOutsideTheDataDirectoryIsRefusedAndNotCreated) {
   for (const std::string path :
        {(elsewhere.path() / "g.kuzu").string(), data_path("../escape.kuzu").string(),
         data_path("link/g.kuzu").string()}) {
-    auto res = get("/api/analyze/analysis/x?db_path=" + path);
+    auto res = get("/api/analyze/analysis/x?db_path=" + path, true);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400) << path;
   }
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
   EXPECT_FALSE(std::filesystem::exists(data_.path().parent_path() / "escape.kuzu"));
-  // Without a path the default store of the data directory is opened.
-  EXPECT_EQ(get("/api/analyze/analysis/x?db_path=")->status, 404);
-  EXPECT_TRUE(std::filesystem::exists(data_path("ostrel_kuzu.db")));
+  // Without a path the default store of the data directory is read, and not made when absent.
+  EXPECT_EQ(get("/api/analyze/analysis/x?db_path=", true)->status, 404);
+  EXPECT_FALSE(std::filesystem::exists(data_path("ostrel_kuzu.db")));
 }
 
-TEST_F(AnalyzeRoutes, SqlTextReachesNoLogAboveDebug) {
-  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(200);
-  sink->set_level(spdlog::level::info);
-  auto log = logging_config::logger("ostrel.server.api.analyze");
-  const auto previous_level = log->level();
-  log->set_level(spdlog::level::debug);
-  log->sinks().push_back(sink);
-  const std::string secret = "SELECT secret_col, 'p4ssw0rd' AS pw FROM vault";
-  auto res = post_json("/api/analyze", {{"sql", secret}, {"dialect", "mysql"}});
-  log->sinks().pop_back();
-  log->set_level(previous_level);
-  ASSERT_EQ(res->status, 200);
+TEST_F(AnalyzeRoutes, SqlTextReachesNoLogAtAnyLevel) {
+  // The route's logger and every logger of the lineage engine at their most detailed, into one
+  // sink.
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(100000);
+  sink->set_level(spdlog::level::trace);
+  std::vector<std::pair<std::shared_ptr<spdlog::logger>, spdlog::level::level_enum>> loggers;
+  auto capture = [&](const std::shared_ptr<spdlog::logger>& log) {
+    loggers.emplace_back(log, log->level());
+    log->set_level(spdlog::level::trace);
+    log->sinks().push_back(sink);
+  };
+  capture(logging_config::logger("ostrel.server.api.analyze"));
+  spdlog::apply_all(capture);
+  const std::string literal = "p4ssw0rd";
+  struct Request {
+    std::string sql, dialect;
+    int status;
+  };
+  const std::vector<Request> requests = {
+      {"SELECT upper('p4ssw0rd') AS pw, salary * 1.5 AS raised FROM vault; "
+       "UPDATE vault SET note = 'p4ssw0rd' WHERE id = 7",
+       "mysql", 200},
+      {"SELECT 'p4ssw0rd'", "nosuch", 422},
+  };
+  for (const Request& request : requests) {
+    auto res = post_json("/api/analyze", {{"sql", request.sql}, {"dialect", request.dialect}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, request.status) << res->body;
+  }
+  for (auto& [log, level] : loggers) {
+    log->sinks().pop_back();
+    log->set_level(level);
+  }
   const std::vector<std::string> lines = sink->last_formatted();
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.front().find("sql_len=" + std::to_string(secret.size())), std::string::npos);
+  bool sized = false;
   for (const std::string& line : lines) {
-    EXPECT_EQ(line.find("p4ssw0rd"), std::string::npos) << line;
-    EXPECT_EQ(line.find("secret_col"), std::string::npos) << line;
+    EXPECT_EQ(line.find(literal), std::string::npos) << line;
+    EXPECT_EQ(line.find("salary * 1.5"), std::string::npos) << line;
+    sized = sized ||
+            line.find("sql_len=" + std::to_string(requests[0].sql.size())) != std::string::npos;
   }
+  EXPECT_TRUE(sized);
 }
 
 }  // namespace

@@ -73,6 +73,11 @@ void get_asset(const httplib::Request& req, httplib::Response& res) {
 void create_asset(const httplib::Request& req, httplib::Response& res) {
   const UserInDB current_user = auth_core::get_current_active_user(req);
   const catalog::DataAsset asset = read_asset_body(req);
+  // Owning an asset gives rights over it: only an administrator hands one to someone else.
+  if (asset.owner_id && *asset.owner_id != current_user.id &&
+      current_user.role != catalog::Role::ADMIN) {
+    return send_refusal(res, 403, "Only an admin can create an asset owned by another user");
+  }
   AssetStore& store = storage::get_asset_store();
   const std::lock_guard lock(access_write_lock());
   if (store.get_asset(asset.fqn))

@@ -61,6 +61,26 @@ TEST(AssetRoutesTest, CreateUpdateDeleteUnderTheOwnerOrAdminRule) {
   EXPECT_EQ(body_of(owner.client.del(ASSETS + "/" + fqn))["code"], 404);
 }
 
+TEST(AssetRoutesTest, OnlyAnAdminCreatesAnAssetOwnedBySomeoneElse) {
+  const CreatedUser viewer = new_user("creator");
+  const CreatedUser editor = new_user("victim", "editor");
+  const AccessClient boss = admin();
+  const std::string planted = unique("planted");
+  auto refused = viewer.client.post(ASSETS, asset_body(planted, editor.id));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(body_of(refused)["code"], 403);
+  EXPECT_EQ(body_of(boss.get(ASSETS + "/" + planted))["code"], 404);
+  struct Case {
+    const AccessClient& who;
+    std::optional<std::string> owner;
+  };
+  for (const Case& c :
+       {Case{viewer.client, viewer.id}, Case{viewer.client, std::nullopt}, Case{boss, editor.id}}) {
+    const Json created = body_of(c.who.post(ASSETS, asset_body(unique("fine"), c.owner)));
+    EXPECT_EQ(created["message"], "Asset created successfully") << created.dump();
+  }
+}
+
 TEST(AssetRoutesTest, TransferNeedsTheCurrentOwner) {
   const CreatedUser owner = new_user("giver");
   const CreatedUser taker = new_user("taker");

@@ -114,8 +114,14 @@ void update_existing_user(const httplib::Request& req, httplib::Response& res) {
     return send_refusal(res, 400, "Email already registered");
   }
   Json changes = Json::object();
-  const auto record = [&](const char* key, std::string old_value, std::string new_value) {
+  const auto record = [&](const char* key, Json old_value, Json new_value) {
     changes[key] = Json::object({{"old", std::move(old_value)}, {"new", std::move(new_value)}});
+  };
+  const auto permission_values = [](const std::vector<catalog::Permission>& permissions) {
+    Json out = Json::array();
+    for (catalog::Permission permission : permissions)
+      out.push_back(std::string(lineage::to_string(permission)));
+    return out;
   };
   if (new_username) record("username", user->username, *user_in.username);
   if (new_email) record("email", user->email, *user_in.email);
@@ -126,6 +132,11 @@ void update_existing_user(const httplib::Request& req, httplib::Response& res) {
   if (user_in.status && *user_in.status != user->status) {
     record("status", std::string(lineage::to_string(user->status)),
            std::string(lineage::to_string(*user_in.status)));
+  }
+  // Rights given or taken away are the changes an audit most needs to show.
+  if (user_in.custom_permissions && *user_in.custom_permissions != user->custom_permissions) {
+    record("custom_permissions", permission_values(user->custom_permissions),
+           permission_values(*user_in.custom_permissions));
   }
   const std::optional<UserInDB> updated_user = auth_core::update_user(user_id, user_in);
   if (!changes.empty()) {

@@ -57,6 +57,12 @@ TEST(UserRoutesTest, UpdateRecordsChangedFieldsInOrderAndProtectsTheCaller) {
   EXPECT_EQ(keys, (std::vector<std::string>{"username", "email", "role", "status"}));
   EXPECT_EQ(entry["details"]["role"], (Json{{"old", "editor"}, {"new", "viewer"}}));
 
+  // Rights given are audited like the other fields.
+  boss.put(USERS + "/" + target.id, {{"custom_permissions", {"asset:delete", "user:read"}}});
+  EXPECT_EQ(audit_of("user_update", target.id)["details"],
+            (Json{{"custom_permissions",
+                   {{"old", Json::array()}, {"new", {"asset:delete", "user:read"}}}}}));
+
   // A password alone changes it, writes no event, and the new password logs in.
   const std::size_t events =
       body_of(boss.get("/api/v1/auth/audit-log?limit=-1&action=user_update"))["data"].size();

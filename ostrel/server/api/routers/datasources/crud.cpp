@@ -83,7 +83,7 @@ void update_datasource(const httplib::Request& req, httplib::Response& res) {
 }
 
 void delete_datasource(const httplib::Request& req, httplib::Response& res) {
-  ingestion_support::user_with(req, Permission::ASSET_DELETE);
+  ingestion_support::user_with(req, ingestion_support::SYNC_PERMISSION);
   const std::string id = req.matches[1].str();
   storage::DataSourceStore& store = storage::get_datasource_store();
   if (!store.get_datasource(id)) return send_failure(res, 404, "Data source not found");

@@ -99,13 +99,55 @@ TEST_F(DataSourceRoutes, ViewersReadAndEditorsWrite) {
   EXPECT_EQ(
       body_of(call("PUT", "/api/v1/datasources/" + id, editor_, Json::object()))["data"]["version"],
       1);
-  auto deleted = body_of(call("DELETE", "/api/v1/datasources/" + id, admin_));
+  // Deleting takes what changing takes: an editor may.
+  auto deleted = body_of(call("DELETE", "/api/v1/datasources/" + id, editor_));
   EXPECT_EQ(deleted["message"], "Data source deleted successfully");
   auto again = body_of(call("DELETE", "/api/v1/datasources/" + id, admin_));
   EXPECT_EQ(again["code"], 404);
   EXPECT_EQ(again["message"], "Data source not found");
   EXPECT_EQ(call("GET", "/api/v1/datasources?type=postgresql", viewer_)->status, 422);
   EXPECT_EQ(call("GET", "/api/v1/datasources?type=postgres", viewer_)->status, 200);
+}
+
+TEST_F(DataSourceRoutes, AResyncKeepsOwnersGrantsAndVersionsAndDropsWhatTheSourceLost) {
+  const fs::path file = DataDirEnvironment::path() / "resync.db";
+  run_sql(file, "CREATE TABLE kept (id INT); CREATE TABLE dropped (id INT);");
+  const std::string id =
+      create({{"name", "rs"}, {"type", "sqlite"}, {"database", "resync.db"}}, editor_);
+  const std::string sync = "/api/v1/datasources/" + id + "/sync";
+  ASSERT_TRUE(body_of(call("POST", sync, editor_))["success"]);
+  storage::AssetStore& assets = storage::get_asset_store();
+  auto table_named = [&assets](const std::string& name) {
+    for (const auto& asset : assets.list_assets(
+             {.asset_type = catalog::AssetType::TABLE, .search = name, .limit = -1})) {
+      if (asset->fqn.starts_with("resync.db::") && asset->name == name) return asset->fqn;
+    }
+    return std::string();
+  };
+  const std::string kept = table_named("kept");
+  const std::string dropped = table_named("dropped");
+  ASSERT_FALSE(kept.empty());
+  ASSERT_FALSE(dropped.empty());
+  assets.set_asset_owner(kept, editor_.id);
+  assets.set_asset_permission({.permission_id = "deny-viewer",
+                               .user_id = viewer_.id,
+                               .asset_fqn = kept,
+                               .permissions = {catalog::Permission::ASSET_READ},
+                               .is_deny = true});
+  const std::int64_t version = assets.get_asset(kept)->version;
+
+  run_sql(file, "DROP TABLE dropped; ALTER TABLE kept ADD COLUMN note TEXT;");
+  ASSERT_TRUE(body_of(call("POST", sync, editor_))["success"]);
+  const storage::AssetPtr again = assets.get_asset(kept);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->owner_id, editor_.id);
+  EXPECT_GT(again->version, version);
+  const auto grant = assets.get_asset_permissions(viewer_.id, kept);
+  ASSERT_TRUE(grant);
+  EXPECT_TRUE(grant->is_deny);
+  EXPECT_FALSE(assets.asset_exists(dropped));
+  EXPECT_EQ(assets.get_columns_for_table(kept),
+            (std::vector<std::string>{kept + ".id", kept + ".note"}));
 }
 
 TEST_F(DataSourceRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {

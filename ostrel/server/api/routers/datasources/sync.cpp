@@ -112,7 +112,7 @@ void _run_sync_background(IngestionConfig ingestion_config, std::string datasour
 
 void sync_datasource(const httplib::Request& req, httplib::Response& res,
                      const DataSourceRouteOptions& options) {
-  ingestion_support::user_with(req, catalog::Permission::ASSET_UPDATE);
+  ingestion_support::user_with(req, ingestion_support::SYNC_PERMISSION);
   const bool background = background_flag(req);
   const std::string id = req.matches[1].str();
   auto log = logging_config::logger(LOGGER_NAME);

@@ -47,6 +47,16 @@ void wipe_assets() {
   GovernanceServer::wipe({"column_assets", "table_assets", "assets"}, "ostrel_assets.db");
 }
 
+TEST_F(GovernanceRoutes, TheStoreFilesAreReadableByTheirOwnerAlone) {
+  // Password hashes, encrypted credentials and grants live in them.
+  for (const char* file : {"ostrel.db", "ostrel_assets.db"}) {
+    const auto perms = std::filesystem::status(runtime::data_file(file)).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << file;
+  }
+}
+
 TEST_F(GovernanceRoutes, EveryRouteRefusesCallersWithoutAValidActiveAccount) {
   const char* paths[] = {"/api/v1/glossary",
                          "/api/v1/tasks",

@@ -1,6 +1,7 @@
 #include "ostrel/server/api/routers/ingestion_support/asset_store_target.hpp"
 
 #include <memory>
+#include <stdexcept>
 
 #include "ostrel/ingestion/core/sinks/asset_target.hpp"
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
@@ -10,15 +11,24 @@ namespace {
 
 class AssetStoreTarget : public ingestion::core::AssetTarget {
  public:
-  std::int64_t delete_assets_by_fqn_prefix(const std::string& prefix) override {
-    return storage::get_asset_store().delete_assets_by_fqn_prefix(prefix);
-  }
   void upsert_asset(catalog::DataAsset& asset) override {
-    storage::get_asset_store().upsert_asset(asset);
+    storage::get_asset_store().upsert_assets(
+        {&asset},
+        [](const catalog::DataAsset&, const std::exception& error) {
+          throw std::runtime_error(error.what());
+        },
+        {.keep_stored_owner = true});
   }
+  // A harvest knows no owners: a stored asset keeps its own.
   std::int64_t upsert_assets(const std::vector<catalog::DataAsset*>& assets,
                              const UpsertFailure& on_failure) override {
-    return storage::get_asset_store().upsert_assets(assets, on_failure);
+    return storage::get_asset_store().upsert_assets(assets, on_failure,
+                                                    {.keep_stored_owner = true});
+  }
+  std::int64_t resync_assets_under_prefix(const std::string& prefix,
+                                          const std::vector<catalog::DataAsset*>& assets,
+                                          const UpsertFailure& on_failure) override {
+    return storage::get_asset_store().resync_assets_under_prefix(prefix, assets, on_failure);
   }
 };
 

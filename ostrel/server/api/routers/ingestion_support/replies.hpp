@@ -12,9 +12,14 @@
 namespace ostrel::server::api::routers::ingestion_support {
 
 // The signed-in, active caller; throws the 401 or 403 HttpError otherwise.
-auth::models::UserInDB current_user(const httplib::Request& req);
+server::auth::models::UserInDB current_user(const httplib::Request& req);
 // The same, holding `permission` (403 "Permission required: ..." otherwise).
-auth::models::UserInDB user_with(const httplib::Request& req, catalog::Permission permission);
+server::auth::models::UserInDB user_with(const httplib::Request& req,
+                                         catalog::Permission permission);
+
+// What changes a data source's contents in the catalog: syncing it, deleting it, and creating,
+// scheduling or running a pipeline over it (editors and administrators).
+inline constexpr catalog::Permission SYNC_PERMISSION = catalog::Permission::ASSET_UPDATE;
 
 // The envelope with code 0 around the data, or with the refusal's code around null.
 void send_success(httplib::Response& res, const std::string& message, Json data = nullptr);

@@ -18,6 +18,19 @@ void keep_curated_fields(catalog::DataAsset& incoming, const storage::AssetStore
   incoming.custom_properties = stored->custom_properties;
 }
 
+// The table's stored record and its stored columns, each as the caller may change them.
+bool may_overwrite_table(const TableRecord& table, const storage::AssetStore& store,
+                         const MayOverwrite& may_overwrite) {
+  if (storage::AssetPtr stored = store.get_asset(table.fqn); stored && !may_overwrite(*stored)) {
+    return false;
+  }
+  for (const ColumnRecord& column : table.columns) {
+    storage::AssetPtr stored = store.get_asset(table.fqn + "." + column.name);
+    if (stored && !may_overwrite(*stored)) return false;
+  }
+  return true;
+}
+
 catalog::ColumnAsset column_asset(const std::string& table_fqn, const ColumnRecord& column) {
   catalog::ColumnAsset asset;
   asset.fqn = table_fqn + "." + column.name;
@@ -118,7 +131,7 @@ Json _detect_conflicts(const std::vector<TableRecord>& tables, storage::AssetSto
 
 ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::AssetStore& store,
                             const std::optional<std::vector<std::string>>& selected_assets,
-                            bool overwrite) {
+                            bool overwrite, const MayOverwrite& may_overwrite) {
   ImportResult result;
   std::optional<std::set<std::string>> selection;
   if (selected_assets && !selected_assets->empty()) {
@@ -126,6 +139,13 @@ ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::Ass
   }
   std::set<std::string> seen_databases;
   std::set<std::string> seen_schemas;
+  // Each table with its columns, written together in one transaction after all are read.
+  struct Written {
+    std::unique_ptr<catalog::TableAsset> table;
+    std::vector<catalog::ColumnAsset> columns;
+    bool exists = false;
+  };
+  std::vector<Written> written;
   for (const TableRecord& table : tables) {
     if (selection && !selection->contains(table.fqn)) {
       ++result.skipped_tables;
@@ -135,6 +155,10 @@ ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::Ass
       const bool exists = store.asset_exists(table.fqn);
       if (exists && !overwrite) {
         ++result.skipped_tables;
+        continue;
+      }
+      if (exists && may_overwrite && !may_overwrite_table(table, store, may_overwrite)) {
+        ++result.failed_tables;
         continue;
       }
       if (!table.database.empty() && seen_databases.insert(table.database).second &&
@@ -148,44 +172,63 @@ ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::Ass
           !store.asset_exists(schema_fqn)) {
         ++result.new_schemas;
       }
-      std::vector<catalog::ColumnAsset> columns;
+      Written entry{.exists = exists};
       for (const ColumnRecord& column : table.columns) {
-        columns.push_back(column_asset(table.fqn, column));
-        ++(exists ? result.updated_columns : result.new_columns);
+        entry.columns.push_back(column_asset(table.fqn, column));
       }
-      std::unique_ptr<catalog::TableAsset> asset;
       if (table.table_type == "VIEW") {
         auto view = std::make_unique<catalog::ViewAsset>();
         view->type = catalog::AssetType::VIEW;
         view->table_type = "VIEW";
-        asset = std::move(view);
+        entry.table = std::move(view);
       } else {
-        asset = std::make_unique<catalog::TableAsset>();
-        asset->type = catalog::AssetType::TABLE;
-        asset->table_type = "BASE TABLE";
+        entry.table = std::make_unique<catalog::TableAsset>();
+        entry.table->type = catalog::AssetType::TABLE;
+        entry.table->table_type = "BASE TABLE";
       }
-      asset->id = table.fqn;
-      asset->name = table.name;
-      asset->fqn = table.fqn;
-      asset->database = table.database;
-      asset->schema_name = table.schema_name;
-      asset->columns = columns;
+      catalog::TableAsset& asset = *entry.table;
+      asset.id = table.fqn;
+      asset.name = table.name;
+      asset.fqn = table.fqn;
+      asset.database = table.database;
+      asset.schema_name = table.schema_name;
+      asset.columns = entry.columns;
       // Only an overwrite can meet stored assets whose curation must stay.
-      std::vector<catalog::DataAsset*> records;
-      for (catalog::ColumnAsset& column : columns) {
-        if (exists) keep_curated_fields(column, store);
-        records.push_back(&column);
+      if (exists) {
+        for (catalog::ColumnAsset& column : entry.columns) keep_curated_fields(column, store);
+        keep_curated_fields(asset, store);
       }
-      if (exists) keep_curated_fields(*asset, store);
-      records.push_back(asset.get());
-      // A table and its columns are written together, or not at all.
-      store.upsert_assets(records, [](const catalog::DataAsset&, const std::exception& error) {
-        throw std::runtime_error(error.what());
-      });
-      ++(exists ? result.updated_tables : result.new_tables);
+      written.push_back(std::move(entry));
     } catch (const std::exception&) {
       ++result.failed_tables;
     }
+  }
+
+  // A table and its columns are written together, or not at all.
+  std::vector<std::vector<catalog::DataAsset*>> groups;
+  groups.reserve(written.size());
+  for (Written& entry : written) {
+    std::vector<catalog::DataAsset*>& records = groups.emplace_back();
+    for (catalog::ColumnAsset& column : entry.columns) records.push_back(&column);
+    records.push_back(entry.table.get());
+  }
+  std::vector<bool> failed(written.size(), false);
+  try {
+    store.upsert_asset_groups(
+        groups, [&](std::size_t group, const std::exception&) { failed[group] = true; });
+  } catch (const std::exception&) {
+    // The transaction itself failed: nothing was written.
+    failed.assign(written.size(), true);
+  }
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (failed[i]) {
+      ++result.failed_tables;
+      continue;
+    }
+    const Written& entry = written[i];
+    ++(entry.exists ? result.updated_tables : result.new_tables);
+    (entry.exists ? result.updated_columns : result.new_columns) +=
+        static_cast<std::int64_t>(entry.columns.size());
   }
   return result;
 }

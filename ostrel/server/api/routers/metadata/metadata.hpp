@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,10 +88,14 @@ Json _normalize_extracted(const std::vector<TableRecord>& tables,
                           const std::string& default_schema = "");
 // One conflict per table whose FQN already names an asset.
 Json _detect_conflicts(const std::vector<TableRecord>& tables, storage::AssetStore& store);
+// Whether the caller may overwrite a stored asset; without one, every overwrite is allowed.
+using MayOverwrite = std::function<bool(const catalog::DataAsset& stored)>;
+// A table whose stored record or a stored column of it the caller may not overwrite is counted
+// failed and left as it is.
 ImportResult _import_tables(
     const std::vector<TableRecord>& tables, storage::AssetStore& store,
     const std::optional<std::vector<std::string>>& selected_assets = std::nullopt,
-    bool overwrite = false);
+    bool overwrite = false, const MayOverwrite& may_overwrite = nullptr);
 
 // Text of an uploaded file: UTF-8 as it is, anything else read as Latin-1.
 std::string _decode_text(const std::string& bytes);

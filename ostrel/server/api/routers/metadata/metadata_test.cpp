@@ -69,7 +69,11 @@ TEST_F(MetadataRoutes, PreviewImportAndASecondPreviewShowTheConflicts) {
   storage::get_asset_store().set_asset_owner(db_ + ".s.t", viewer_.id);
   Json overwrite = options;
   overwrite["overwrite_conflicts"] = true;
-  imported = post("/api/v1/metadata/extract", overwrite, editor_);
+  ASSERT_EQ(
+      upload(admin_, "schema.SQL", "CREATE TABLE s.t (id INT PRIMARY KEY); CREATE TABLE u (x INT);")
+          ->status,
+      200);
+  imported = post("/api/v1/metadata/extract", overwrite, admin_);
   EXPECT_EQ(imported["message"], "Import complete: 0 new, 2 updated, 0 skipped, 0 failed");
   EXPECT_EQ(imported["data"]["updated_columns"], 2);
   stored = storage::get_asset_store().get_asset(db_ + ".s.t");
@@ -81,6 +85,30 @@ TEST_F(MetadataRoutes, PreviewImportAndASecondPreviewShowTheConflicts) {
   selected["selected_assets"] = {"nothing.here"};
   imported = post("/api/v1/metadata/extract", selected, editor_);
   EXPECT_EQ(imported["data"]["skipped_tables"], 2);
+}
+
+TEST_F(MetadataRoutes, AnOverwriteTakesTheRightToChangeEachStoredAsset) {
+  const std::string ddl = "CREATE TABLE s.t (id INT, note TEXT);";
+  const Json overwrite = {
+      {"dialect", "mysql"}, {"default_database", db_}, {"overwrite_conflicts", true}};
+  ASSERT_EQ(upload(editor_, "first.sql", "CREATE TABLE s.t (id INT);")->status, 200);
+  post("/api/v1/metadata/extract", overwrite, editor_);
+  storage::AssetStore& store = storage::get_asset_store();
+  store.set_asset_owner(db_ + ".s.t", editor_.id);
+  store.set_asset_owner(db_ + ".s.t.id", editor_.id);
+
+  ASSERT_EQ(upload(viewer_, "second.sql", ddl)->status, 200);
+  Json refused = post("/api/v1/metadata/extract", overwrite, viewer_);
+  EXPECT_EQ(refused["message"], "Import complete: 0 new, 0 updated, 0 skipped, 1 failed");
+  EXPECT_FALSE(refused["success"]);
+  EXPECT_EQ(store.get_columns_for_table(db_ + ".s.t"), std::vector<std::string>{db_ + ".s.t.id"});
+
+  ASSERT_EQ(upload(editor_, "second.sql", ddl)->status, 200);
+  Json owned = post("/api/v1/metadata/extract", overwrite, editor_);
+  EXPECT_EQ(owned["message"], "Import complete: 0 new, 1 updated, 0 skipped, 0 failed");
+  EXPECT_EQ(store.get_columns_for_table(db_ + ".s.t"),
+            (std::vector<std::string>{db_ + ".s.t.id", db_ + ".s.t.note"}));
+  EXPECT_EQ(store.get_asset(db_ + ".s.t")->owner_id, editor_.id);
 }
 
 TEST_F(MetadataRoutes, UploadsAreCheckedAndKeptPerUser) {

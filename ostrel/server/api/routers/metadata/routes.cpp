@@ -2,6 +2,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "ostrel/server/api/routers/auth/asset_access.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
@@ -125,8 +126,13 @@ void extract_and_import_metadata(const httplib::Request& req, httplib::Response&
   const auto entry = required_upload(user.id);
   const auto tables = _parse_file(entry->content, options.dialect, options.default_database,
                                   options.default_schema);
-  const ImportResult result = _import_tables(tables, storage::get_asset_store(),
-                                             options.selected_assets, options.overwrite_conflicts);
+  storage::AssetStore& store = storage::get_asset_store();
+  // An overwrite changes stored assets: it takes the right the asset routes ask for a change.
+  const ImportResult result = _import_tables(
+      tables, store, options.selected_assets, options.overwrite_conflicts,
+      [&store, &user](const catalog::DataAsset& stored) {
+        return auth::may_access_asset(store, user, stored, catalog::Permission::ASSET_UPDATE);
+      });
   const std::string message = "Import complete: " + std::to_string(result.new_tables) + " new, " +
                               std::to_string(result.updated_tables) + " updated, " +
                               std::to_string(result.skipped_tables) + " skipped, " +

@@ -12,6 +12,7 @@
 #include "ostrel/server/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/server/storage/lineage_snapshot_store.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::pipelines {
 namespace {
@@ -143,7 +144,8 @@ void _analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
       total_nodes += static_cast<std::int64_t>(graph.nodes.size());
       total_edges += static_cast<std::int64_t>(graph.edges.size());
     } catch (const std::exception& error) {
-      log->warn("Lineage analysis failed for view {}: {}", fqn, error.what());
+      // A parser's message quotes the view's SQL, which no log may hold.
+      log->warn("Lineage analysis failed for view {} ({} chars of SQL)", fqn, text::length(sql));
     }
   }
   if (total_nodes == 0 && total_edges == 0) {

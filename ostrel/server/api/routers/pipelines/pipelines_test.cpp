@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 
@@ -42,7 +43,7 @@ class PipelineRoutes : public ingestion_support::testing::IngestionServer {
   }
 
   std::string create_pipeline(const std::string& source) {
-    auto res = call("POST", "/api/v1/pipelines", viewer_,
+    auto res = call("POST", "/api/v1/pipelines", editor_,
                     {{"name", "p"}, {"dataSourceId", source}, {"templateId", "pt1"}});
     EXPECT_EQ(body(res)["message"], "Pipeline created successfully") << res->body;
     return body(res)["data"]["id"];
@@ -50,7 +51,7 @@ class PipelineRoutes : public ingestion_support::testing::IngestionServer {
 
   // Starts a run, waits for it and returns the run as listed.
   Json run_to_end(const std::string& pipeline) {
-    Json started = body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", viewer_));
+    Json started = body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", editor_));
     EXPECT_EQ(started["message"], "Pipeline run started") << started;
     EXPECT_EQ(started["data"]["status"], "running");
     ingestion_support::wait_for_background_tasks();
@@ -159,9 +160,9 @@ TEST_F(PipelineRoutes, OneRunAtATime) {
     released.wait(lock, [&] { return release; });
     return IngestionResult{};
   };
-  EXPECT_EQ(body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", viewer_))["message"],
+  EXPECT_EQ(body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", editor_))["message"],
             "Pipeline run started");
-  const Json second = body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", viewer_));
+  const Json second = body(call("POST", "/api/v1/pipelines/" + pipeline + "/run", editor_));
   EXPECT_EQ(second["code"], 400);
   EXPECT_EQ(second["message"], "Pipeline is already running");
   {
@@ -174,10 +175,10 @@ TEST_F(PipelineRoutes, OneRunAtATime) {
 }
 
 TEST_F(PipelineRoutes, CreateChecksTemplateThenSource) {
-  Json reply = body(call("POST", "/api/v1/pipelines", viewer_,
+  Json reply = body(call("POST", "/api/v1/pipelines", editor_,
                          {{"name", "p"}, {"dataSourceId", "nope"}, {"templateId", "pt9"}}));
   EXPECT_EQ(reply["message"], "Template not found: pt9");
-  reply = body(call("POST", "/api/v1/pipelines", viewer_,
+  reply = body(call("POST", "/api/v1/pipelines", editor_,
                     {{"name", "p"}, {"dataSourceId", "nope"}, {"templateId", "pt2"}}));
   EXPECT_EQ(reply["message"], "Data source not found: nope");
   EXPECT_EQ(body(call("GET", "/api/v1/pipelines/nope", viewer_))["code"], 404);
@@ -189,14 +190,14 @@ TEST_F(PipelineRoutes, CreateChecksTemplateThenSource) {
 TEST_F(PipelineRoutes, UpdateDeleteAndRunsOfAMissingPipeline) {
   const std::string pipeline = create_pipeline(create_source("mysql", "crud_db"));
   const Json before = body(call("GET", "/api/v1/pipelines/" + pipeline, viewer_))["data"];
-  Json updated = body(call("PUT", "/api/v1/pipelines/" + pipeline, viewer_, Json::object()));
+  Json updated = body(call("PUT", "/api/v1/pipelines/" + pipeline, editor_, Json::object()));
   EXPECT_EQ(updated["message"], "Pipeline updated successfully");
   EXPECT_EQ(updated["data"], before);
-  updated = body(call("PUT", "/api/v1/pipelines/" + pipeline, viewer_,
+  updated = body(call("PUT", "/api/v1/pipelines/" + pipeline, editor_,
                       {{"schedule", "30 2 * * *"}, {"config", {{"k", 1}}}}));
   EXPECT_TRUE(updated["data"]["nextRunAt"].is_string());
   EXPECT_EQ(updated["data"]["config"], Json({{"k", 1}}));
-  EXPECT_EQ(body(call("DELETE", "/api/v1/pipelines/" + pipeline, viewer_))["message"],
+  EXPECT_EQ(body(call("DELETE", "/api/v1/pipelines/" + pipeline, editor_))["message"],
             "Pipeline deleted successfully");
   for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
            {"GET", "/api/v1/pipelines/" + pipeline},
@@ -204,10 +205,39 @@ TEST_F(PipelineRoutes, UpdateDeleteAndRunsOfAMissingPipeline) {
            {"DELETE", "/api/v1/pipelines/" + pipeline},
            {"GET", "/api/v1/pipelines/" + pipeline + "/runs"},
            {"POST", "/api/v1/pipelines/" + pipeline + "/run"}}) {
-    const Json reply = body(call(method, path, viewer_, Json::object()));
+    const Json reply = body(call(method, path, editor_, Json::object()));
     EXPECT_EQ(reply["code"], 404) << method << " " << path;
     EXPECT_EQ(reply["message"], "Pipeline not found");
   }
+}
+
+TEST_F(PipelineRoutes, OnlyThoseWhoMaySyncTheSourceCreateScheduleRunOrDeletePipelines) {
+  const std::string source = create_source("mysql", "guarded_db");
+  const Json create = {{"name", "p"}, {"dataSourceId", source}, {"templateId", "pt1"}};
+  auto refused = call("POST", "/api/v1/pipelines", viewer_, create);
+  EXPECT_EQ(refused->status, 403);
+  const std::string pipeline = create_pipeline(source);
+  std::atomic<int> harvests{0};
+  workflow_ = [&](const IngestionConfig&) {
+    ++harvests;
+    return IngestionResult{};
+  };
+  for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
+           {"PUT", "/api/v1/pipelines/" + pipeline},
+           {"POST", "/api/v1/pipelines/" + pipeline + "/run"},
+           {"DELETE", "/api/v1/pipelines/" + pipeline}}) {
+    auto res = call(method, path, viewer_, {{"schedule", "* * * * *"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 403) << method << " " << path;
+    EXPECT_EQ(body(res)["detail"], "Permission required: Permission.ASSET_UPDATE");
+  }
+  ingestion_support::wait_for_background_tasks();
+  EXPECT_EQ(harvests, 0);
+  // Reading stays open to every signed-in user.
+  EXPECT_EQ(body(call("GET", "/api/v1/pipelines/" + pipeline, viewer_))["data"]["schedule"],
+            nullptr);
+  EXPECT_EQ(run_to_end(pipeline)["status"], "succeeded");
+  EXPECT_EQ(harvests, 1);
 }
 
 TEST_F(PipelineRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {

@@ -12,6 +12,8 @@ namespace {
 using ingestion_support::current_user;
 using ingestion_support::send_failure;
 using ingestion_support::send_success;
+using ingestion_support::SYNC_PERMISSION;
+using ingestion_support::user_with;
 
 template <class Record>
 Json records_of(const std::vector<Json>& rows) {
@@ -49,7 +51,7 @@ void get_pipeline(const httplib::Request& req, httplib::Response& res) {
 }
 
 void create_pipeline(const httplib::Request& req, httplib::Response& res) {
-  const auto user = current_user(req);
+  const auto user = user_with(req, SYNC_PERMISSION);
   const auto body = read_body<schemas::PipelineCreate>(req);
   storage::PipelineStore& store = storage::get_pipeline_store();
   if (!store.get_template(body.templateId)) {
@@ -70,7 +72,7 @@ void create_pipeline(const httplib::Request& req, httplib::Response& res) {
 }
 
 void update_pipeline(const httplib::Request& req, httplib::Response& res) {
-  current_user(req);
+  user_with(req, SYNC_PERMISSION);
   const std::string id = req.matches[1].str();
   const auto body = read_body<schemas::PipelineUpdate>(req);
   storage::PipelineStore& store = storage::get_pipeline_store();
@@ -84,7 +86,7 @@ void update_pipeline(const httplib::Request& req, httplib::Response& res) {
 }
 
 void delete_pipeline(const httplib::Request& req, httplib::Response& res) {
-  current_user(req);
+  user_with(req, SYNC_PERMISSION);
   const std::string id = req.matches[1].str();
   storage::PipelineStore& store = storage::get_pipeline_store();
   if (!store.get_pipeline(id)) return send_failure(res, 404, "Pipeline not found");
@@ -107,7 +109,8 @@ void list_pipeline_runs(const httplib::Request& req, httplib::Response& res) {
 
 void run_pipeline(const httplib::Request& req, httplib::Response& res,
                   const PipelineRouteOptions& options) {
-  const auto user = current_user(req);
+  // The run harvests with the data source's stored credentials on behalf of this caller.
+  const auto user = user_with(req, SYNC_PERMISSION);
   const std::string id = req.matches[1].str();
   storage::PipelineStore& store = storage::get_pipeline_store();
   auto pipeline = store.get_pipeline(id);

@@ -1,0 +1,130 @@
+// The whole application under clients that send too much, too slowly or more than they
+// declare, over real sockets: refusals come at once and close the connection, nothing unread
+// is taken for a request, and waiting clients do not stall anyone else.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ostrel/server/api/main/app_test_server.hpp"
+#include "ostrel/server/api/routing/http_limits.hpp"
+#include "ostrel/server/testing/raw_client.hpp"
+
+namespace ostrel::server::api::main {
+namespace {
+
+using server::testing::RawClient;
+
+class HostileClients : public testing::AppServer {};
+
+// The header lines of each reply in `replies`, by their status lines.
+int header_count(const std::string& replies, const std::string& name) {
+  int count = 0;
+  std::size_t at = 0;
+  while ((at = replies.find("\r\n", at)) != std::string::npos) {
+    at += 2;
+    if (replies.compare(at, name.size() + 1, name + ":") == 0) ++count;
+  }
+  return count;
+}
+
+const std::string HEALTH = "GET /api/health HTTP/1.1\r\nHost: t\r\n\r\n";
+
+TEST_F(HostileClients, WhatARouteLeavesUnreadIsNeverTakenForARequest) {
+  const std::string over = std::to_string(routing::DEFAULT_MAX_BODY_BYTES + 1);
+  struct Case {
+    std::string name;
+    std::string head;
+    std::string status;
+  };
+  const std::vector<Case> cases = {
+      // Refused as soon as the length is read.
+      {"declared too long",
+       "POST /api/analyze HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n"
+       "Content-Length: " +
+           over + "\r\n\r\n",
+       "HTTP/1.1 413 "},
+      // Refused before the handler reads its body.
+      {"unread upload",
+       "POST /api/v1/datasources/upload HTTP/1.1\r\nHost: t\r\nContent-Length: " +
+           std::to_string(HEALTH.size()) + "\r\n\r\n",
+       "HTTP/1.1 401 "},
+  };
+  for (const Case& c : cases) {
+    RawClient client(port_);
+    ASSERT_TRUE(client.connected());
+    // The "body" is a request of its own; answering it would mean it was parsed as one.
+    client.send(c.head + HEALTH);
+    const std::string replies = client.read_all();
+    EXPECT_EQ(replies.rfind(c.status, 0), 0u) << c.name << "\n" << replies;
+    EXPECT_EQ(RawClient::occurrences(replies, "HTTP/1.1 "), 1) << c.name << "\n" << replies;
+    EXPECT_EQ(header_count(replies, "Connection"), 1) << c.name;
+    EXPECT_NE(replies.find("Connection: close"), std::string::npos) << c.name;
+    EXPECT_TRUE(client.closed_by_server()) << c.name;
+  }
+}
+
+TEST_F(HostileClients, EveryReplyCarriesOneConnectionHeader) {
+  struct Case {
+    std::string name;
+    std::string requests;
+    int replies;
+    std::string connection;
+  };
+  const std::vector<Case> cases = {
+      {"kept alive, pipelined", HEALTH + HEALTH, 2, "keep-alive"},
+      {"asked to close", "GET /api/health HTTP/1.1\r\nConnection: close\r\n\r\n", 1, "close"},
+      {"asked to close a refusal",
+       "POST /api/analyze HTTP/1.1\r\nConnection: close\r\nContent-Length: " +
+           std::to_string(routing::DEFAULT_MAX_BODY_BYTES + 1) + "\r\n\r\n",
+       1, "close"},
+      {"HTTP/1.0", "GET /api/health HTTP/1.0\r\n\r\n", 1, "close"},
+  };
+  for (const Case& c : cases) {
+    RawClient client(port_);
+    client.send(c.requests);
+    const std::string replies = client.read_until("\r\n\r\n", c.replies);
+    EXPECT_EQ(RawClient::occurrences(replies, "HTTP/1."), c.replies) << c.name << "\n" << replies;
+    EXPECT_EQ(header_count(replies, "Connection"), c.replies) << c.name << "\n" << replies;
+    EXPECT_EQ(RawClient::occurrences(replies, "Connection: " + c.connection), c.replies)
+        << c.name << "\n"
+        << replies;
+  }
+}
+
+TEST_F(HostileClients, AnEndlessHeaderLineIsRefusedWithoutBeingHeld) {
+  RawClient raw(port_);
+  raw.send("GET /api/health HTTP/1.1\r\nX-Endless: ");
+  // Far past any limit; the server stops taking it once it has answered.
+  const std::string chunk(64 << 10, 'a');
+  for (int i = 0; i < 64 && raw.send(chunk); ++i) {
+  }
+  const std::string reply = raw.read_all();
+  EXPECT_EQ(reply.rfind("HTTP/1.1 431 ", 0), 0u) << reply.substr(0, 200);
+  EXPECT_TRUE(raw.closed_by_server());
+  // The server still serves.
+  auto health = client().Get("/api/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+}
+
+TEST_F(HostileClients, SlowClientsHoldNoWorkerThatOthersNeed) {
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (std::size_t i = 0; i < 200; ++i) {
+    slow.push_back(std::make_unique<RawClient>(port_));
+    ASSERT_TRUE(slow.back()->connected());
+    slow.back()->send("GET /api/health HTTP/1.1\r\nX-Slow: a");
+  }
+  for (int round = 0; round < 5; ++round) {
+    httplib::Client fast = client();
+    fast.set_read_timeout(5, 0);
+    auto health = fast.Get("/api/health");
+    ASSERT_TRUE(health) << "round " << round;
+    EXPECT_EQ(health->status, 200);
+    for (auto& one : slow) one->send("b");
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::main

@@ -1,0 +1,274 @@
+#include "ostrel/server/api/routing/request_front.hpp"
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "ostrel/server/api/routing/request_head.hpp"
+
+namespace ostrel::server::api::routing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What a head may bring along: the head itself and the first bytes of a body.
+constexpr std::size_t MAX_BUFFERED_BYTES = MAX_HEAD_BYTES + (std::size_t{16} << 10);
+
+void set_non_blocking(int sock) {
+  const int flags = ::fcntl(sock, F_GETFL, 0);
+  if (flags >= 0) ::fcntl(sock, F_SETFL, flags | O_NONBLOCK);
+}
+
+void close_socket(int sock) {
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+}
+
+std::string refusal(int status) {
+  const std::string reason =
+      status == 414 ? "Request-URI Too Long" : "Request Header Fields Too Large";
+  const std::string body = R"({"detail":")" + reason + R"("})";
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+}  // namespace
+
+RequestFront::RequestFront(RequestFrontOptions options, Serve serve)
+    : options_(options), serve_(std::move(serve)) {
+  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (epoll_ < 0 || wake_ < 0) throw std::runtime_error("cannot start the request reader");
+  epoll_event event{.events = EPOLLIN, .data = {.fd = wake_}};
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
+  for (std::size_t i = 0; i < std::max<std::size_t>(1, options_.workers); ++i) {
+    workers_.emplace_back([this] { work(); });
+  }
+  reader_ = std::thread([this] { run(); });
+}
+
+RequestFront::~RequestFront() {
+  stop();
+  ::close(epoll_);
+  ::close(wake_);
+}
+
+void RequestFront::adopt(FrontConnection connection) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!stopping_) {
+      pending_.push_back(std::move(connection));
+      connection.sock = -1;
+    }
+  }
+  if (connection.sock >= 0) return close_socket(connection.sock);
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+}
+
+void RequestFront::drain_and_close(int sock) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!stopping_) {
+      pending_drains_.push_back(sock);
+      sock = -1;
+    }
+  }
+  if (sock >= 0) return close_socket(sock);
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+}
+
+void RequestFront::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    stopping_ = true;
+  }
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+  if (reader_.joinable()) reader_.join();
+  {
+    std::lock_guard lock(work_mutex_);
+    workers_stop_ = true;
+  }
+  work_ready_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  for (FrontConnection& connection : ready_) close_socket(connection.sock);
+  ready_.clear();
+}
+
+void RequestFront::hand_to_worker(FrontConnection connection) {
+  {
+    std::lock_guard lock(work_mutex_);
+    ready_.push_back(std::move(connection));
+  }
+  work_ready_.notify_one();
+}
+
+void RequestFront::work() {
+  for (;;) {
+    FrontConnection connection;
+    {
+      std::unique_lock lock(work_mutex_);
+      work_ready_.wait(lock, [this] { return workers_stop_ || !ready_.empty(); });
+      if (workers_stop_) return;
+      connection = std::move(ready_.front());
+      ready_.pop_front();
+    }
+    serve_(std::move(connection));
+  }
+}
+
+void RequestFront::add_pending() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t got = ::read(wake_, &count, sizeof count);
+  std::vector<FrontConnection> connections;
+  std::vector<int> drains;
+  {
+    std::lock_guard lock(mutex_);
+    connections.swap(pending_);
+    drains.swap(pending_drains_);
+  }
+  const Clock::time_point now = Clock::now();
+  auto hold = [this](Held held) -> Held* {
+    const int sock = held.connection.sock;
+    set_non_blocking(sock);
+    epoll_event event{.events = EPOLLIN | EPOLLRDHUP, .data = {.fd = sock}};
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &event) != 0) {
+      close_socket(sock);
+      return nullptr;
+    }
+    Held& stored = held_[sock];
+    stored = std::move(held);
+    return &stored;
+  };
+  for (int sock : drains) {
+    ::shutdown(sock, SHUT_WR);
+    hold({.connection = {.sock = sock},
+          .phase = Held::Phase::DRAIN,
+          .deadline = now + options_.drain_timeout});
+  }
+  for (FrontConnection& connection : connections) {
+    // A new connection owes its head from the start; a kept-alive one may first stay idle.
+    const bool idle = connection.served > 0 && connection.buffered.empty();
+    Held* held = hold({.connection = std::move(connection),
+                       .phase = idle ? Held::Phase::IDLE : Held::Phase::HEAD,
+                       .deadline = now + (idle ? options_.idle_timeout : options_.head_timeout)});
+    // A pipelined request may be complete already; no new bytes would announce it.
+    if (held != nullptr && !held->connection.buffered.empty()) scan(*held);
+  }
+}
+
+bool RequestFront::scan(Held& held) {
+  const HeadScan head = scan_request_head(held.connection.buffered);
+  if (head.state == HeadScan::State::TOO_LARGE) {
+    refuse(held, head.status);
+    return true;
+  }
+  if (head.state == HeadScan::State::INCOMPLETE) return true;
+  const int sock = held.connection.sock;
+  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
+  FrontConnection connection = std::move(held.connection);
+  connection.head_length = head.length;
+  held_.erase(sock);
+  hand_to_worker(std::move(connection));
+  return false;
+}
+
+bool RequestFront::read_from(Held& held) {
+  const int sock = held.connection.sock;
+  auto forget = [&] {
+    held_.erase(sock);
+    close_socket(sock);
+    return false;
+  };
+  if (held.phase == Held::Phase::DRAIN) {
+    std::array<char, 16384> scratch;
+    for (;;) {
+      const ssize_t got = ::recv(sock, scratch.data(), scratch.size(), 0);
+      if (got > 0) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+      return forget();
+    }
+  }
+  std::string& buffer = held.connection.buffered;
+  const std::size_t room = MAX_BUFFERED_BYTES - std::min(MAX_BUFFERED_BYTES, buffer.size());
+  if (room == 0) return scan(held);
+  const std::size_t before = buffer.size();
+  buffer.resize(before + room);
+  const ssize_t got = ::recv(sock, buffer.data() + before, room, 0);
+  buffer.resize(before + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+  if (got <= 0) return forget();
+  if (held.phase == Held::Phase::IDLE) {
+    held.phase = Held::Phase::HEAD;
+    held.deadline = Clock::now() + options_.head_timeout;
+  }
+  return scan(held);
+}
+
+void RequestFront::refuse(Held& held, int status) {
+  const std::string reply = refusal(status);
+  // Small enough for any socket buffer; what does not fit is given up with the connection.
+  [[maybe_unused]] const ssize_t sent =
+      ::send(held.connection.sock, reply.data(), reply.size(), MSG_NOSIGNAL);
+  ::shutdown(held.connection.sock, SHUT_WR);
+  held.connection.buffered.clear();
+  held.connection.buffered.shrink_to_fit();
+  held.phase = Held::Phase::DRAIN;
+  held.deadline = Clock::now() + options_.drain_timeout;
+}
+
+void RequestFront::run() {
+  std::unordered_map<int, Held>& held = held_;
+  std::array<epoll_event, 256> events;
+  for (;;) {
+    Clock::time_point now = Clock::now();
+    Clock::time_point next = now + std::chrono::seconds(1);
+    for (const auto& [sock, entry] : held) next = std::min(next, entry.deadline);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
+    const int ready = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
+                                   static_cast<int>(std::max<std::int64_t>(0, wait.count())));
+    for (int i = 0; i < ready; ++i) {
+      const int sock = events[i].data.fd;
+      if (sock == wake_) {
+        add_pending();
+        continue;
+      }
+      auto found = held.find(sock);
+      if (found != held.end()) read_from(found->second);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) break;
+    }
+    now = Clock::now();
+    for (auto it = held.begin(); it != held.end();) {
+      if (it->second.deadline <= now) {
+        close_socket(it->first);
+        it = held.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& [sock, entry] : held) close_socket(sock);
+  held.clear();
+  std::lock_guard lock(mutex_);
+  for (FrontConnection& connection : pending_) close_socket(connection.sock);
+  for (int sock : pending_drains_) close_socket(sock);
+  pending_.clear();
+  pending_drains_.clear();
+}
+
+}  // namespace ostrel::server::api::routing

@@ -1,0 +1,92 @@
+#pragma once
+// Reads request heads on one thread for every connection, so that a client that sends slowly
+// or not at all holds no worker: only a connection whose head is complete goes to a worker,
+// which hands it back for the next request when the reply allows keep-alive. The front also
+// closes what waits too long: a head not complete in HEAD_TIMEOUT, a kept-alive connection
+// idle for IDLE_TIMEOUT. The HTTP library still parses and answers every request.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace ostrel::server::api::routing {
+
+// A connection between requests: its socket, the bytes already read of its next request and
+// how many requests it has carried.
+struct FrontConnection {
+  int sock = -1;
+  std::string buffered;
+  // The bytes of `buffered` that are the head of the next request; 0 while it is not complete.
+  std::size_t head_length = 0;
+  std::size_t served = 0;
+};
+
+struct RequestFrontOptions {
+  std::chrono::milliseconds head_timeout{10'000};
+  std::chrono::milliseconds idle_timeout{5'000};
+  // How long a refused connection is read and discarded before it closes, so that the client
+  // sees the refusal instead of a reset.
+  std::chrono::milliseconds drain_timeout{2'000};
+  std::size_t workers = 8;
+};
+
+class RequestFront {
+ public:
+  // `serve` runs on a worker with a complete head in `buffered`.
+  using Serve = std::function<void(FrontConnection)>;
+
+  RequestFront(RequestFrontOptions options, Serve serve);
+  ~RequestFront();
+  RequestFront(const RequestFront&) = delete;
+  RequestFront& operator=(const RequestFront&) = delete;
+
+  // A new connection, or one a worker has answered and keeps alive.
+  void adopt(FrontConnection connection);
+  // After a refusal: discarded reads until the client stops or the drain times out.
+  void drain_and_close(int sock);
+  // Closes every connection the front holds and waits for the workers.
+  void stop();
+
+ private:
+  struct Held {
+    enum class Phase { IDLE, HEAD, DRAIN };
+    FrontConnection connection;
+    Phase phase = Phase::HEAD;
+    std::chrono::steady_clock::time_point deadline;
+  };
+  void run();
+  void add_pending();
+  // False when the connection is no longer the front's (handed on or closed).
+  bool read_from(Held& held);
+  bool scan(Held& held);
+  void refuse(Held& held, int status);
+  void hand_to_worker(FrontConnection connection);
+
+  RequestFrontOptions options_;
+  Serve serve_;
+  int epoll_ = -1;
+  int wake_ = -1;
+  std::mutex mutex_;
+  std::vector<FrontConnection> pending_;
+  std::vector<int> pending_drains_;
+  bool stopping_ = false;
+  // Only the reader thread touches these connections.
+  std::unordered_map<int, Held> held_;
+
+  // The workers: a queue of connections with complete heads.
+  void work();
+  std::mutex work_mutex_;
+  std::condition_variable work_ready_;
+  std::deque<FrontConnection> ready_;
+  bool workers_stop_ = false;
+  std::vector<std::thread> workers_;
+  std::thread reader_;
+};
+
+}  // namespace ostrel::server::api::routing
