@@ -1,8 +1,11 @@
 #include "ostrel/lineage/parser/tsql_routine_blocks.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -64,6 +67,13 @@ bool is_word(const Token& token) {
   return token.token_type != TT::STRING && token.token_type != TT::IDENTIFIER;
 }
 
+// Blocks nested deeper than this are left to the grammar's flat reading.
+constexpr int kMaxNesting = 200;
+
+struct TooDeep : std::runtime_error {
+  TooDeep() : std::runtime_error("blocks nested too deep") {}
+};
+
 class BodyReader {
  public:
   BodyReader(const std::vector<Token>& tokens, std::size_t first, const char* text)
@@ -105,6 +115,11 @@ class BodyReader {
   }
 
   Piece read_item() {
+    if (++nesting_ > kMaxNesting) throw TooDeep();
+    struct Leave {
+      int& nesting;
+      ~Leave() { --nesting; }
+    } leave{nesting_};
     const std::string word = word_at(at_);
     if (opens_block()) return read_block();
     if (word == "IF") return read_if();
@@ -237,7 +252,17 @@ class BodyReader {
   const std::vector<Token>& tokens_;
   std::size_t at_;
   const char* text_;
+  int nesting_ = 0;
 };
+
+std::optional<std::vector<Piece>> read_pieces(const std::vector<Token>& tokens, std::size_t first,
+                                              const char* text) {
+  try {
+    return BodyReader(tokens, first, text).read_all();
+  } catch (const TooDeep&) {
+    return std::nullopt;
+  }
+}
 
 bool has_nested_control_flow(const std::vector<Piece>& body) {
   const std::vector<Piece>* statements = &body;
@@ -301,12 +326,10 @@ class TreeBuilder {
         return;
       case Piece::Kind::If: {
         sqlkit::Expr* condition = first(parse(piece.begin, piece.end));
+        const std::span<const Piece> branches(piece.children);
         sqlkit::Expr* then_branch =
-            piece.children.empty() ? block({})
-                                   : block({piece.children.begin(), piece.children.begin() + 1});
-        sqlkit::Expr* else_branch = piece.children.size() < 2
-                                        ? nullptr
-                                        : block({piece.children.begin() + 1, piece.children.end()});
+            block(branches.first(std::min<std::size_t>(1, branches.size())));
+        sqlkit::Expr* else_branch = branches.size() < 2 ? nullptr : block(branches.subspan(1));
         out.push_back(arena_.make(
             exp::IfBlock,
             {{key::this_, condition}, {key::true_, then_branch}, {key::false_, else_branch}}));
@@ -321,7 +344,7 @@ class TreeBuilder {
     }
   }
 
-  sqlkit::Expr* block(const std::vector<Piece>& pieces) {
+  sqlkit::Expr* block(std::span<const Piece> pieces) {
     sqlkit::Exprs statements;
     for (const Piece& piece : pieces) build(piece, statements);
     return arena_.make(exp::Block, {{key::expressions, statements}});
@@ -388,10 +411,11 @@ std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement
   const bool opens_block = tokens[0].token_type == TT::BEGIN && second != "TRAN" &&
                            second != "TRANSACTION" && second != "DISTRIBUTED";
   if (first != "IF" && first != "WHILE" && !opens_block) return std::nullopt;
-  const std::vector<Piece> pieces = BodyReader(tokens, 0, text.c_str()).read_all();
+  const std::optional<std::vector<Piece>> pieces = read_pieces(tokens, 0, text.c_str());
+  if (!pieces) return std::nullopt;
   sqlkit::ParseResult parsed{.arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}};
   TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
-  for (const Piece& piece : pieces) builder.build(piece, parsed.statements);
+  for (const Piece& piece : *pieces) builder.build(piece, parsed.statements);
   return parsed;
 }
 
@@ -403,7 +427,9 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   if (!is_routine_create(tokens)) return std::nullopt;
   const std::optional<std::size_t> as = body_as(tokens);
   if (!as || *as + 1 >= tokens.size()) return std::nullopt;
-  const std::vector<Piece> body = BodyReader(tokens, *as + 1, text.c_str()).read_all();
+  const std::optional<std::vector<Piece>> read = read_pieces(tokens, *as + 1, text.c_str());
+  if (!read) return std::nullopt;
+  const std::vector<Piece>& body = *read;
   // The grammar takes only the first statement of a function's BEGIN ... END as its body.
   const bool function_block =
       is_function(tokens) && body.size() == 1 && body[0].kind == Piece::Kind::Block;
@@ -419,8 +445,9 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
     return std::nullopt;
   }
   TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
-  const std::vector<Piece>& statements =
-      body.size() == 1 && body[0].kind == Piece::Kind::Block ? body[0].children : body;
+  const std::span<const Piece> statements = body.size() == 1 && body[0].kind == Piece::Kind::Block
+                                                ? std::span<const Piece>(body[0].children)
+                                                : std::span<const Piece>(body);
   parsed.statements[0]->set(key::expression, builder.block(statements));
   return parsed;
 }

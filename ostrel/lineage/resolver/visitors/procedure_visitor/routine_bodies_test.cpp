@@ -110,6 +110,30 @@ const BodyCase kCases[] = {
      .present = {"dbo.s1.v => dbo.one.v", "dbo.s2.v => dbo.many.v",
                  "dbo.drain.n -> _cond_1.* FILTER", "dbo.drain.n -> _cond_2.* FILTER"},
      .absent = {}},
+    {.name = "ControlFlowOfAPlainScript",
+     .dialect = "tsql",
+     .sql = "DECLARE @id INT;\n"
+            "DECLARE c CURSOR FOR SELECT id FROM dbo.src;\n"
+            "OPEN c;\n"
+            "FETCH NEXT FROM c INTO @id;\n"
+            "WHILE @@FETCH_STATUS = 0\n"
+            "BEGIN\n"
+            "  INSERT INTO dbo.tgt (id) VALUES (@id);\n"
+            "  FETCH NEXT FROM c INTO @id;\n"
+            "END\n"
+            "CLOSE c;\n"
+            "IF @id > 0\n"
+            "BEGIN\n"
+            "  UPDATE dbo.tgt SET id = 0;\n"
+            "END\n"
+            "ELSE\n"
+            "BEGIN\n"
+            "  INSERT INTO dbo.other (id) SELECT id FROM dbo.src;\n"
+            "END\n",
+     .present = {"dbo.src.id => dbo.tgt.id", "__constants__.0 -> dbo.tgt.id DIRECT",
+                 "dbo.src.id => dbo.other.id"},
+     .absent = {},
+     .no_node_like = {"END", "FETCH_STATUS"}},
     {.name = "SelectAssignsAVariableOfTheScript",
      .dialect = "tsql",
      .sql = "SELECT @m = MAX(id) FROM dbo.src; INSERT INTO dbo.maxes (m) VALUES (@m);",
