@@ -315,6 +315,7 @@ class TreeBuilder {
   void build(const Piece& piece, sqlkit::Exprs& out) {
     switch (piece.kind) {
       case Piece::Kind::Statement:
+        if (moves_no_data(piece)) return;
         if (std::optional<std::size_t> value = returned_value(piece)) {
           out.push_back(arena_.make(exp::Return, {{key::this_, first(parse(*value, piece.end))}}));
           return;
@@ -351,6 +352,15 @@ class TreeBuilder {
   }
 
  private:
+  // Messages, errors and jumps: statements that read and write no data.
+  bool moves_no_data(const Piece& piece) const {
+    static const std::unordered_set<std::string> kWords = {
+        "PRINT", "RAISERROR", "THROW", "BREAK", "CONTINUE", "GOTO", "WAITFOR"};
+    const std::string_view statement = text_.substr(piece.begin, piece.end - piece.begin);
+    const std::size_t end = statement.find_first_of(" \t\r\n(;'");
+    return kWords.contains(text::upper(statement.substr(0, end)));
+  }
+
   // Where the value of a RETURN statement begins (its end when it returns none); nothing for
   // any other statement. The grammar reads RETURN only as a routine's whole body.
   std::optional<std::size_t> returned_value(const Piece& piece) const {

@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "  MERGE u USING t ON u.a = t.a\n  WHEN MATCHED THEN\n  UPDATE SET a = t.a\n"
                   "  WHEN NOT MATCHED THEN\n  INSERT (a) VALUES (t.a);\nEND",
                   "block(whileblock(gt block(block(update set))) insert merge)"},
+        BlockCase{"MessagesAndJumpsMakeNoStatement",
+                  "BEGIN\n WHILE 1 = 1\n BEGIN\n  PRINT 'x';\n  RAISERROR('a', 16, 1);\n"
+                  "  THROW 50000, 'b', 1;\n  BREAK\n END\nEND",
+                  "block(whileblock(eq block(block())))"},
         BlockCase{"ConditionWithSubqueryAndCase",
                   "BEGIN\n IF EXISTS (SELECT 1 FROM t WHERE a = CASE WHEN @x = 1 THEN 2 END)\n"
                   "  RETURN\n RETURN @x + 1\nEND",
