@@ -298,6 +298,26 @@ bool is_routine_create(const std::vector<Token>& tokens) {
   return kind == "PROC" || kind == "PROCEDURE" || kind == "FUNCTION" || kind == "TRIGGER";
 }
 
+// Whether a routine word stands among the first words of the text: CREATE TABLE, CREATE VIEW and
+// the like are let go without reading their tokens.
+bool may_create_routine(std::string_view text) {
+  std::size_t at = 0;
+  for (int word = 0; word < 4 && at < text.size(); ++word) {
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string_view::npos) return false;
+    const std::size_t end = std::min(text.find_first_of(" \t\r\n(", at), text.size());
+    const std::string_view current = text.substr(at, end - at);
+    if (upper_equals(current, "PROC") || upper_equals(current, "PROCEDURE") ||
+        upper_equals(current, "FUNCTION") || upper_equals(current, "TRIGGER")) {
+      return true;
+    }
+    // A comment between the words: the tokens decide.
+    if (current.starts_with("--") || current.starts_with("/*")) return true;
+    at = end;
+  }
+  return false;
+}
+
 bool is_function(const std::vector<Token>& tokens) {
   for (std::size_t i = 1; i < tokens.size() && i < 4; ++i) {
     if (upper_equals(tokens[i].text, "FUNCTION")) return true;
@@ -432,6 +452,7 @@ std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement
 std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view statement,
                                                         const sqlkit::Dialect& dialect,
                                                         std::vector<std::string>& diagnostics) {
+  if (!may_create_routine(statement)) return std::nullopt;
   const std::string text(statement);
   const std::vector<Token> tokens = statement_tokens(text);
   if (!is_routine_create(tokens)) return std::nullopt;
