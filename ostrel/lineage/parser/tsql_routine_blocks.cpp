@@ -469,12 +469,20 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   // The header is parsed with an empty block in place of the body, which the blocks then fill.
   const std::size_t header_end = static_cast<std::size_t>(tokens[*as].end) + 1;
   const std::string header = text.substr(0, header_end) + "\nBEGIN\nSELECT 1\nEND";
-  sqlkit::ParseResult parsed = sqlkit::parse(header, dialect, sqlkit::ErrorLevel::WARN,
-                                             &diagnostics, sqlkit::ErrorLogging::ONCE);
+  // What the grammar says of the stand-in body is kept only when the blocks are used.
+  std::vector<std::string> header_diagnostics;
+  sqlkit::ParseResult parsed;
+  try {
+    parsed = sqlkit::parse(header, dialect, sqlkit::ErrorLevel::WARN, &header_diagnostics,
+                           sqlkit::ErrorLogging::ONCE);
+  } catch (const sqlkit::SqlkitError&) {
+    return std::nullopt;  // the grammar's own reading of the statement reports it
+  }
   if (parsed.statements.size() != 1 || parsed.statements[0] == nullptr ||
       !parsed.statements[0]->is(exp::Create)) {
     return std::nullopt;
   }
+  diagnostics.insert(diagnostics.end(), header_diagnostics.begin(), header_diagnostics.end());
   TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
   const std::span<const Piece> statements = body.size() == 1 && body[0].kind == Piece::Kind::Block
                                                 ? std::span<const Piece>(body[0].children)
