@@ -5,6 +5,7 @@
 #include "ostrel/lineage/parser/tsql_batch_statements.hpp"
 #include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
+#include "ostrel/lineage/parser/tsql_routine_blocks.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tokens/errors.hpp"
@@ -56,6 +57,21 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
                                     const sqlkit::Dialect& dialect,
                                     std::vector<std::string>& diagnostics) {
   std::string text = adapter._preprocess(statement.text);
+  // Control flow, and a routine whose body nests it, are read block by block.
+  const std::string_view first_word =
+      std::string_view(text).substr(0, text.find_first_of(" \t\r\n("));
+  if (_tsql::upper_equals(first_word, "CREATE")) {
+    if (std::optional<sqlkit::ParseResult> blocks =
+            _tsql::parse_routine_blocks(text, dialect, diagnostics)) {
+      return std::move(*blocks);
+    }
+  } else if (_tsql::upper_equals(first_word, "IF") || _tsql::upper_equals(first_word, "WHILE") ||
+             _tsql::upper_equals(first_word, "BEGIN")) {
+    if (std::optional<sqlkit::ParseResult> blocks =
+            _tsql::parse_control_flow(text, dialect, diagnostics)) {
+      return std::move(*blocks);
+    }
+  }
   if (statement.tokens && text == statement.text) {
     return sqlkit::parse_tokens(*statement.tokens, text, dialect, sqlkit::ErrorLevel::WARN,
                                 &diagnostics, sqlkit::ErrorLogging::ONCE);

@@ -205,8 +205,7 @@ TEST(TSQLScript, ParsesADeploymentScriptStatementByStatement) {
   const NormalizedAST record = get_default_registry()->parse(kDeploymentScript, "sql server");
   EXPECT_EQ(kinds(record),
             (std::vector<std::string>{"use", "set", "set", "ifblock", "create", "create", "create",
-                                      "endstatement", "create", "insert", "update", "cursordef",
-                                      "cursorfetch"}));
+                                      "create", "insert", "update", "cursordef", "cursorfetch"}));
   EXPECT_EQ(codes(record), std::vector<std::string>{});
   EXPECT_EQ(record.raw_sql, kDeploymentScript);
 }

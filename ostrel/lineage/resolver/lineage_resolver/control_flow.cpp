@@ -38,9 +38,19 @@ bool runs_in_trigger_body(const Expr& stmt) {
          stmt.cls()->name() == "EndStatement";
 }
 
+// A statement of a routine's body, which the style hands over after the whole script, so that
+// it may follow a trigger without being the trigger's.
+bool is_routine_statement(const RunState& run, const Expr& stmt) {
+  if (!run.routine_of_statement || run.routine_of_statement->empty()) return false;
+  auto found = run.routine_of_statement->find(_dml_key(stmt, run.dialect));
+  return found != run.routine_of_statement->end() && !found->second.empty() &&
+         text::lower(found->second) != text::lower(run.context.TRIGGER_CONTEXT->trigger_name);
+}
+
 void mark_trigger_execution(RunState& run, const Expr& stmt, std::size_t edge_count_before) {
   if (!run.context.TRIGGER_CONTEXT) return;
   if (runs_in_trigger_body(stmt)) {
+    if (is_routine_statement(run, stmt)) return;
     for_each_new_edge(run, edge_count_before, [](LineageEdge& edge) {
       set_if_absent(edge.metadata, "execution", "on_trigger");
     });

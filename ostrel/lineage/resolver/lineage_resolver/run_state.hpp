@@ -68,6 +68,8 @@ struct RunState {
   std::set<std::string> recursive_procs{};
   std::vector<Json> out_param_edges{};
   Json goto_conf = Json::object();  // upper-case statement key -> {skipping_labels, n}
+  // Statement key -> the routine whose body it is (the style's statement map).
+  std::shared_ptr<const std::map<std::string, std::string>> routine_of_statement{};
 
   // ---- the run's context, graph and builder (declared in this order: the builder holds both)
   ResolutionContext context{};

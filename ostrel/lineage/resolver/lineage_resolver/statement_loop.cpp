@@ -140,6 +140,7 @@ void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& vis
       std::make_shared<const std::map<std::string, std::string>>(std::move(dml_sp_map));
   visitor._dml_sp_map = shared_sp_map;
   visitor.procedure_visitor()._dml_sp_map = shared_sp_map;
+  run.routine_of_statement = shared_sp_map;
 
   // The script itself, shared by all resolvers and the index of it they share: they and the run
   // state that keeps the index end with the run, within the life of `ast`.

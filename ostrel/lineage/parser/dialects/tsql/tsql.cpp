@@ -51,6 +51,14 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   Expr* _parse_fetch_cursor();
   Expr* _parse_statement() override;
   Expr* _parse_insert() override;
+  // EXEC p @a, @b OUTPUT, @c = 1: an OUT or OUTPUT mark is read and dropped (the called
+  // routine's parameter says which way a value flows); a named argument becomes a Kwarg.
+  Expr* _parse_execute() override;
+  // WHERE CURRENT OF cursor: the row the cursor stands on, which no column of the table filters.
+  Expr* _parse_where(bool skip_where_token = false) override;
+
+ private:
+  Expr* _parse_execute_argument();
 };
 
 const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
@@ -132,6 +140,38 @@ Expr* CustomTSQLParser::_parse_insert() {
     if (Expr* procedure = _parse_table(true)) result->set(key::expression, procedure);
   }
   return result;
+}
+
+Expr* CustomTSQLParser::_parse_execute() {
+  Expr* procedure = _parse_table(true);
+  Exprs arguments = _parse_csv([&] { return _parse_execute_argument(); });
+  const sqlkit::NodeClass* kind =
+      procedure != nullptr && lower(procedure->name()) == "sp_executesql" ? exp::ExecuteSql
+                                                                          : exp::Execute;
+  return build(kind, {{key::this_, procedure}, {key::expressions, arguments}});
+}
+
+Expr* CustomTSQLParser::_parse_where(bool skip_where_token) {
+  const auto start = _index;
+  if (!skip_where_token && _match(TT::WHERE) && _match_text_seq({"CURRENT", "OF"})) {
+    _match_text_seq({"GLOBAL"});
+    if (present(_curr)) _advance();
+    return nullptr;
+  }
+  _retreat(start);
+  return TSQLParser::_parse_where(skip_where_token);
+}
+
+Expr* CustomTSQLParser::_parse_execute_argument() {
+  Expr* argument = _parse_expression();
+  if (!_match(TT::RETURNING)) _match_texts({"OUT", "OUTPUT"});
+  if (argument != nullptr && argument->is(exp::EQ) && argument->this_() != nullptr &&
+      argument->this_()->is(exp::Parameter)) {
+    std::string name(argument->this_()->name());
+    return build(exp::Kwarg, {{key::this_, sqlkit::to_identifier(arena(), text::lstrip(name, "@"))},
+                              {key::expression, argument->expression()}});
+  }
+  return argument;
 }
 
 }  // namespace

@@ -52,8 +52,10 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
   } else {
     table_key = scope.infer_table();
     if (table_key.empty()) {
-      TableSource* first_physical =
-          scope.find_table([](const TableSource& table) { return table.is_physical; });
+      // A temporary table the script made is read like a physical one.
+      TableSource* first_physical = scope.find_table([](const TableSource& table) {
+        return table.is_physical || table.node_type == "TEMP_TABLE";
+      });
       if (first_physical != nullptr) {
         table_key = first_physical->fqn;
         std::string statement_type;

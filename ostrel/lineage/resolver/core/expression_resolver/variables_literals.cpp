@@ -4,6 +4,7 @@
 
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/lineage/resolver/core/server_values.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -108,6 +109,8 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_literal(const sqlkit::Exp
 
 std::vector<ResolvedNode> ExpressionResolver::_resolve_parameter(const sqlkit::Expr& param,
                                                                  Scope& scope) {
+  // @@ROWCOUNT, @@ERROR and the like: a value of the server, read from no column or variable.
+  if (is_server_value(param)) return {};
   std::string name(param.name());
   std::string lookup_name = name.starts_with('@') ? name : "@" + name;
   if (LineageNode* found = scope.lookup(lookup_name)) return detail::one(found);

@@ -65,6 +65,17 @@ void StatementVisitor::visit(const sqlkit::Expr* stmt, Scope& scope) {
     }
     return;
   }
+  // Both branches of a condition and the body of a loop may run: each is read as written.
+  if (s.is(exp::IfBlock)) {
+    for (sqlkit::ArgKey branch : {sqlkit::key::true_, sqlkit::key::false_}) {
+      if (const sqlkit::Expr* inner = s.find_arg(branch).node()) visit(inner, scope);
+    }
+    return;
+  }
+  if (s.is(exp::WhileBlock)) {
+    if (const sqlkit::Expr* body = s.find_arg(sqlkit::key::body).node()) visit(body, scope);
+    return;
+  }
   if (s.is({exp::Semicolon, exp::Use, exp::Transaction, exp::Commit, exp::Rollback, exp::Column,
             exp::Show, exp::Describe, exp::Grant, exp::Revoke, exp::Analyze, exp::TruncateTable,
             exp::Literal, exp::Alias, exp::EndStatement})) {

@@ -152,6 +152,8 @@ std::string StatementVisitor::trace_variable_value(const LineageNode& var_node,
 }
 
 void StatementVisitor::visit_execute(const sqlkit::Expr& stmt, Scope& scope) {
+  // T-SQL's EXEC of a procedure binds its arguments as CALL does.
+  if (stmt.this_() != nullptr && stmt.this_()->is(exp::Table)) return visit_call(stmt, scope);
   std::string name = statement_name(stmt);
   if (name.empty() || !_prepared_stmts) return;
   auto entry = _prepared_stmts->find(name);

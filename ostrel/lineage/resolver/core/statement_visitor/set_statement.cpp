@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ostrel/lineage/resolver/core/server_values.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/arena.hpp"
@@ -80,6 +81,25 @@ std::string StatementVisitor::owning_routine(const sqlkit::Expr& stmt) const {
   return "";
 }
 
+LineageNode& StatementVisitor::assigned_variable(const std::string& name,
+                                                 const std::string& scope_word,
+                                                 const std::string& routine, Scope& scope) {
+  if (LineageNode* known = scope.lookup("@" + name)) return *known;
+  std::string var_name = scope_word.empty() ? "@" + name : "@@" + scope_word + "." + name;
+  NodeSpec spec{.type = NodeType::VARIABLE, .name = var_name, .direction = "LOCAL"};
+  if (routine.empty()) {
+    spec.fqn = "__variables__." + (scope_word.empty() ? name : scope_word + "." + name);
+    spec.parent_id = "__variables__";
+  } else {
+    spec.fqn = routine + "." + name;
+    spec.table = routine;
+    spec.parent_id = routine;
+  }
+  LineageNode& node = graph().add_node(std::move(spec));
+  scope.define_variable("@" + name, &node);
+  return node;
+}
+
 void StatementVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
   std::string routine;
   bool routine_looked_up = false;
@@ -108,21 +128,7 @@ void StatementVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
       routine_looked_up = true;
     }
 
-    LineageNode* target_node = scope.lookup("@" + name);
-    if (target_node == nullptr) {
-      std::string var_name = scope_word.empty() ? "@" + name : "@@" + scope_word + "." + name;
-      NodeSpec spec{.type = NodeType::VARIABLE, .name = var_name, .direction = "LOCAL"};
-      if (routine.empty()) {
-        spec.fqn = "__variables__." + (scope_word.empty() ? name : scope_word + "." + name);
-        spec.parent_id = "__variables__";
-      } else {
-        spec.fqn = routine + "." + name;
-        spec.table = routine;
-        spec.parent_id = routine;
-      }
-      target_node = &graph().add_node(std::move(spec));
-      scope.define_variable("@" + name, target_node);
-    }
+    LineageNode* target_node = &assigned_variable(name, scope_word, routine, scope);
 
     // A bare word written as the mode itself names the flag, not a column.
     std::optional<std::string> mode_text;
@@ -170,6 +176,10 @@ void StatementVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
       }
     } else {
       for (sqlkit::Expr* parameter : value->find_all(exp::Parameter)) {
+        if (is_server_value(*parameter) ||
+            (parameter->parent() != nullptr && is_server_value(*parameter->parent()))) {
+          continue;
+        }
         std::string p = without_leading_at(name_or_text(*parameter));
         if (scope.lookup("@" + p) != nullptr || scope.lookup(p) != nullptr) continue;
         NodeSpec spec{.type = NodeType::VARIABLE, .name = "@" + p, .direction = "LOCAL"};

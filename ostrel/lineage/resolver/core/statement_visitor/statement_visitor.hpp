@@ -104,10 +104,14 @@ class StatementVisitor {
   };
   // A sub-visitor: the maker's strategy, graph, resolver and bridge, nothing of its own.
   explicit StatementVisitor(SubVisitorOf of);
+  // The routine (from the driver's map) whose body the statement belongs to, or "".
+  std::string owning_routine(const sqlkit::Expr& stmt) const;
+  // The variable `name` (without "@") that an assignment writes: the one the scope knows, else a
+  // new one of the routine, or of the script when `routine` is empty.
+  LineageNode& assigned_variable(const std::string& name, const std::string& scope_word,
+                                 const std::string& routine, Scope& scope);
 
  private:
-  // The routine (from the driver's map) whose body the SET statement belongs to, or "".
-  std::string owning_routine(const sqlkit::Expr& stmt) const;
   std::string trace_variable_value(const LineageNode& var_node, std::set<std::string>& tracing);
 
   const StrategyInterface* strategy_;

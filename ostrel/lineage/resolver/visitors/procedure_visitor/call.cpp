@@ -100,7 +100,11 @@ void ProcedureVisitor::visit_call(const sqlkit::Expr& stmt, Scope& scope) {
     scope.define_variable("@" + bare, &variable);
   }
 
-  std::vector<LineageNode*> params = routine_parameters(graph(), name);
+  std::vector<LineageNode*> params;
+  // A schema-qualified procedure (T-SQL's EXEC dbo.p) keeps its parameters under its full name.
+  if (stmt.this_()->is(exp::Table))
+    params = routine_parameters(graph(), _build_proc_fqn(stmt.this_()));
+  if (params.empty()) params = routine_parameters(graph(), name);
   if (params.empty()) {
     for (const sqlkit::Expr* arg : args) resolver().resolve(arg, scope);
     return;

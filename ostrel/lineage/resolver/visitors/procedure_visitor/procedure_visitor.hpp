@@ -84,6 +84,10 @@ class ProcedureVisitor : public StatementVisitor {
   void resolve_block(const sqlkit::Expr& block, Scope& scope, const RoutineHeader& header);
   void resolve_block_statement(const sqlkit::Expr& stmt, Scope& scope, const RoutineHeader& header);
   void resolve_return_body(const sqlkit::Expr& body, Scope& scope, const RoutineHeader& header);
+  void resolve_table_return(const sqlkit::Expr& body, const RoutineHeader& header);
+  // The condition of an IF or WHILE block of a parsed body as a guard column.
+  void resolve_block_guard(const sqlkit::Expr* condition, Scope& scope,
+                           const RoutineHeader& header);
   // Resolves one statement of a body and tags what it made with the routine.
   template <typename Resolve>
   void with_provenance(const std::string& proc_fqn, Resolve&& resolve);

@@ -177,7 +177,9 @@ void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& 
     return;
   }
   if (stmt.is(exp::Block)) return resolve_block(stmt, scope, header);
+  if (stmt.is(exp::Return)) return resolve_return_body(stmt, scope, header);
   if (stmt.is(exp::IfBlock)) {
+    resolve_block_guard(stmt.this_(), scope, header);
     for (sqlkit::ArgKey branch : {key::true_, key::false_}) {
       if (const sqlkit::Expr* inner = stmt.find_arg(branch).node()) {
         std::unique_ptr<Scope> child = scope.push();
@@ -187,6 +189,7 @@ void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& 
     return;
   }
   if (stmt.is(exp::WhileBlock)) {
+    resolve_block_guard(stmt.this_(), scope, header);
     if (const sqlkit::Expr* inner = stmt.find_arg(key::body).node()) {
       std::unique_ptr<Scope> child = scope.push();
       resolve_block_statement(*inner, *child, header);
@@ -208,10 +211,32 @@ void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& 
   });
 }
 
+// A bare RETURN of a function that returns a table variable (RETURNS @r TABLE ...): the rows
+// written into the variable are the result.
+void ProcedureVisitor::resolve_table_return(const sqlkit::Expr& body, const RoutineHeader& header) {
+  const sqlkit::Expr* create = body.find_ancestor(exp::Create);
+  const sqlkit::Expr* returns = create == nullptr ? nullptr : declared_return(*create);
+  const sqlkit::Expr* variable =
+      returns == nullptr ? nullptr : returns->find_arg(key::table).node();
+  if (variable == nullptr) return;
+  LineageNode* return_node = graph().get_node_by_fqn(header.proc_fqn + ".__return__");
+  if (return_node == nullptr) return;
+  const std::string table = without_at(variable->name());
+  for (const std::string& spelling : {table, text::lower(table)}) {
+    for (LineageNode* column : graph().nodes_of_table(spelling)) {
+      if (column->type != NodeType::COLUMN || column->name == "*") continue;
+      graph().add_edge({.source_id = column->id,
+                        .target_id = return_node->id,
+                        .metadata = Json{{"subprogram", header.proc_fqn}}});
+    }
+    if (spelling == text::lower(table)) break;
+  }
+}
+
 void ProcedureVisitor::resolve_return_body(const sqlkit::Expr& body, Scope& scope,
                                            const RoutineHeader& header) {
   const sqlkit::Expr* returned = body.this_();
-  if (returned == nullptr) return;
+  if (returned == nullptr) return resolve_table_return(body, header);
   if (returned->is(exp::Select)) {
     _resolve_inline_select(*returned, scope, header.proc_fqn, parameter_names(header.params));
     return;

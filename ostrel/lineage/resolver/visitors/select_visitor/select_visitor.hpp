@@ -71,7 +71,6 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   // The run's next join chain number.
   unsigned long long _next_join_id();
 
-
   // ---- joins, filters, grouping and ordering
   // JOIN clauses in written order: each registers its source, then its condition's JOIN edges.
   void _resolve_joins(const sqlkit::Expr& stmt, Scope& scope) override;
@@ -169,6 +168,9 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
 
   // Output targets of a query with INTO, each run after the shared first steps.
   void into_file(const sqlkit::Expr& stmt, const sqlkit::Expr& path_literal, Scope& scope);
+  // T-SQL's SELECT @v = expr: every select item assigns a variable.
+  bool assigns_variables(const sqlkit::Expr& stmt) const;
+  void visit_variable_assignments(const sqlkit::Expr& stmt, Scope& scope);
   void into_variables(const sqlkit::Expr& stmt, std::vector<LineageNode*> variables,
                       bool placeholders, Scope& scope);
   void into_new_table(const sqlkit::Expr& stmt, const sqlkit::Expr& into,

@@ -80,6 +80,7 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
     ~RestoreValues() { rows = std::move(kept); }
   } restore_values{_values_multi_row, _values_multi_row};
 
+  if (assigns_variables(stmt)) return visit_variable_assignments(stmt, scope);
   const sqlkit::Expr* into = stmt.arg(key::into).node();
   if (into != nullptr && !into->is(exp::Into)) into = nullptr;
 

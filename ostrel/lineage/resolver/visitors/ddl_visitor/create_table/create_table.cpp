@@ -84,6 +84,8 @@ void DdlVisitor::test_temporary(CreateTableWork& work) {
 }
 
 void DdlVisitor::warn_conflicting_definition(const CreateTableWork& work) {
+  // A temporary table lives for its session or routine: each routine makes its own.
+  if (work.temporary) return;
   const LineageNode* existing = graph().get_node_by_fqn(work.tbl_fqn);
   if (existing == nullptr || flag_set(existing->metadata, "_fk_stub") ||
       !flag_set(existing->metadata, "_from_ddl")) {

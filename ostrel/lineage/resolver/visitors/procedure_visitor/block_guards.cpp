@@ -1,0 +1,39 @@
+// The condition of an IF or WHILE block that the grammar parsed: one guard column per routine
+// and condition text, fed by FILTER edges from what the condition reads.
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/routine_header.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+using namespace procedure_detail;
+
+void ProcedureVisitor::resolve_block_guard(const sqlkit::Expr* condition, Scope& scope,
+                                           const RoutineHeader& header) {
+  if (condition == nullptr) return;
+  const std::string guard_text = resolver()._expr_text(*condition);
+  if (guard_text.empty()) return;
+  if (!guards_.emplace(text::lower(header.proc_fqn), text::lower(guard_text)).second) return;
+  std::vector<ResolvedNode> sources = resolver().resolve(condition, scope);
+  // Constants guard nothing: only what the condition reads.
+  std::erase_if(sources, [](const ResolvedNode& source) {
+    return source.node == nullptr || source.node->type == NodeType::LITERAL;
+  });
+  if (sources.empty()) return;
+  const std::string guard_name = "_cond_" + _next_suffix();
+  LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
+                                          .name = "*",
+                                          .fqn = guard_name + ".*",
+                                          .table = guard_name,
+                                          .parent_id = guard_name,
+                                          .metadata = Json{{"condition", guard_text}}});
+  std::set<std::string> linked;
+  for (const ResolvedNode& source : sources) {
+    if (!linked.insert(source.node->id).second) continue;
+    bridge().add_edge({.source_id = source.node->id,
+                       .target_id = column.id,
+                       .type = EdgeType::FILTER,
+                       .metadata = Json{{"condition", guard_text}}});
+  }
+}
+
+}  // namespace ostrel::lineage::resolver
