@@ -113,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"src.id -> __bulk_src__l_ids.id DIRECT",
                   "__bulk_src__l_ids.id -> __bulk__l_ids.id DIRECT",
                   "__bulk__l_ids.id -> tgt.id DIRECT"}},
+        BodyCase{"ForallOverAParameterCollection",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p(p_ids IN t_ids) IS\nBEGIN\n"
+                 "  FORALL i IN 1 .. p_ids.COUNT INSERT INTO tgt (id) VALUES (p_ids(i));\n"
+                 "END;\n/\n",
+                 {"p.p_ids -> tgt.id DIRECT"}},
         BodyCase{"FunctionReturnsAVariable",
                  "oracle",
                  "CREATE OR REPLACE FUNCTION f(p_id IN NUMBER) RETURN NUMBER IS\n  v NUMBER;\n"
