@@ -33,7 +33,9 @@ std::optional<CursorLoopHeader> match_cursor_loop(std::string_view header) {
 std::string CursorLoops::open(const CursorLoopHeader& header) {
   std::string cursor = header.cursor.empty() ? "inline_" + std::to_string(inline_cursors_++)
                                              : text::lower(header.cursor);
-  open_.push_back({.record = text::lower(header.record), .cursor = cursor});
+  open_.push_back({.cursor = cursor,
+                   .record_fields = std::make_shared<const Regex>(
+                       R"(\b)" + text::lower(header.record) + R"(\.(\w+)\b)", RE_IGNORECASE)});
   return cursor;
 }
 
@@ -53,8 +55,7 @@ void CursorLoops::end_loop() {
 std::string CursorLoops::substitute(std::string_view statement) const {
   std::string out(statement);
   for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-    const Regex field(R"(\b)" + it->record + R"(\.(\w+)\b)", RE_IGNORECASE);
-    out = field.sub("__cursor__" + it->cursor + R"(.\1)", out);
+    out = it->record_fields->sub("__cursor__" + it->cursor + R"(.\1)", out);
   }
   return out;
 }

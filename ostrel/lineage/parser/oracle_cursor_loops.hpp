@@ -3,10 +3,15 @@
 // record's fields are read as columns of the cursor's pseudo-table "__cursor__<cursor>", whose
 // columns the cursor's query feeds. A loop over an inline query gets a cursor of its own,
 // "inline_<n>", declared where the loop opens.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace ostrel {
+class Regex;
+}
 
 namespace ostrel::lineage::parser::oracle_text {
 
@@ -33,8 +38,8 @@ class CursorLoops {
 
  private:
   struct Binding {
-    std::string record;
     std::string cursor;
+    std::shared_ptr<const Regex> record_fields;  // record.field, compiled once per loop
     int inner_loops = 0;
   };
   std::vector<Binding> open_;

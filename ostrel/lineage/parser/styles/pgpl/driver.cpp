@@ -244,6 +244,16 @@ struct ListMarks {
   std::size_t vars, edges, subprograms, conditional, branches, nodes;
 };
 
+// The table the triggers running `function` fire on, by its name or its bare name.
+const std::string* trigger_table_of(const std::map<std::string, std::string>& tables,
+                                    const std::string& function) {
+  if (tables.empty()) return nullptr;
+  const std::string name = text::lower(function);
+  auto found = tables.find(name);
+  if (found == tables.end()) found = tables.find(name.substr(name.rfind('.') + 1));
+  return found != tables.end() ? &found->second : nullptr;
+}
+
 }  // namespace
 
 bool may_hold_routine_blocks(std::string_view sql) {
@@ -329,9 +339,8 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
         for (const PgParam& param : params) names.push_back(param.name);
         std::string body =
             _substitute_dollar_params(header.body_text, names.empty() ? nullptr : &names);
-        if (auto fired_on = trigger_tables.find(text::lower(header.name));
-            fired_on != trigger_tables.end()) {
-          body = _substitute_trigger_rows(body, fired_on->second);
+        if (const std::string* fired_on = trigger_table_of(trigger_tables, header.name)) {
+          body = _substitute_trigger_rows(body, *fired_on);
         }
         PgBodyOutputs outputs{pkg_vars_out, pkg_edges_out, statements, conditional, branches};
         outputs.returns_table_cols = returns_table_cols ? &*returns_table_cols : nullptr;

@@ -67,8 +67,8 @@ std::string _substitute_dollar_params(std::string_view stmt_text,
                                       const std::vector<std::string>* param_names = nullptr);
 
 // --- trigger functions
-// Lower-cased function name -> the table its triggers fire on, as written; a function that
-// triggers of two tables run is left out.
+// Lower-cased function name, with its schema and without, -> the table its triggers fire on,
+// as written; a function that triggers of two tables run is left out.
 std::map<std::string, std::string> _trigger_tables(std::string_view sql);
 // NEW.col and OLD.col read as columns of `table`.
 std::string _substitute_trigger_rows(std::string_view body, std::string_view table);

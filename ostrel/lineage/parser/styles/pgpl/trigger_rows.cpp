@@ -35,11 +35,18 @@ std::map<std::string, std::string> _trigger_tables(std::string_view sql) {
   std::map<std::string, std::string> tables;
   std::set<std::string> ambiguous;
   if (!_shared::may_contain_any_word(sql, {"trigger"})) return tables;
-  for (const Match& m : trigger_re().finditer(sql)) {
-    std::string function = text::lower(unquoted(m.group(2)));
-    std::string table = unquoted(m.group(1));
+  auto add = [&](const std::string& function, const std::string& table) {
     auto [slot, added] = tables.emplace(function, table);
     if (!added && text::lower(slot->second) != text::lower(table)) ambiguous.insert(function);
+  };
+  for (const Match& m : trigger_re().finditer(sql)) {
+    const std::string function = text::lower(unquoted(m.group(2)));
+    const std::string table = unquoted(m.group(1));
+    add(function, table);
+    // Also under its bare name, for a function created without its schema.
+    if (const std::size_t dot = function.rfind('.'); dot != std::string::npos) {
+      add(function.substr(dot + 1), table);
+    }
   }
   for (const std::string& function : ambiguous) tables.erase(function);
   return tables;

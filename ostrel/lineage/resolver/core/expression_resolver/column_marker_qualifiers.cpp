@@ -122,7 +122,17 @@ ExpressionResolver::StepResult ExpressionResolver::loop_row_field(const ColumnRe
                                                                   Scope& scope) {
   const std::string& alias = ref.tbl_alias;
   if (alias.starts_with("__cursor__")) {
-    const std::string& row_prefix = alias;  // "__cursor__" + the cursor's name
+    // "__cursor__" + the cursor's name; a routine that declared a cursor of a name another
+    // routine declared before has a table of its own, "_<n>" past the name, n growing with
+    // each: the one with the highest n is the cursor declared last.
+    std::string row_prefix = alias;
+    for (unsigned long long n = context_.CURSOR_TABLE_COUNTER; n > 1; --n) {
+      std::string own = alias + "_" + std::to_string(n);
+      if (!graph_.nodes_of_table(own).empty()) {
+        row_prefix = std::move(own);
+        break;
+      }
+    }
     std::string col_lower = text::lower(ref.col_name);
     // The cursor's own table first, through the builder's index; variables and nested row
     // tables after.

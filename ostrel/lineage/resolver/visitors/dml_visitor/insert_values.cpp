@@ -36,16 +36,23 @@ const T* at(const std::vector<T>& list, std::size_t i) {
   return i < list.size() ? &list[i] : nullptr;
 }
 
-// The element column of the collection `call` names, when a BULK COLLECT filled one and no
-// variable of that name hides it.
+// An element of the collection `call` names (l_ids(i), whose index is no column): the element
+// column a BULK COLLECT into a collection of that name filled, or else, in PL/SQL, the
+// collection variable itself.
 std::vector<ResolvedNode> collection_element(const sqlkit::Expr& call, GraphBuilder& graph,
-                                             Scope& scope) {
+                                             Scope& scope, std::string_view dialect) {
   const std::string name = text::lower(call.name());
-  if (name.empty() || scope.lookup(name) != nullptr) return {};
+  if (name.empty() || call.expressions().size() != 1) return {};
   for (LineageNode* element : graph.nodes_of_table("__bulk__" + name)) {
     if (element->type == NodeType::COLUMN) return {{.node = element}};
   }
-  return {};
+  if (text::lower(dialect).find("oracle") == std::string::npos) return {};
+  LineageNode* variable = scope.lookup(name);
+  if (variable == nullptr ||
+      (variable->type != NodeType::VARIABLE && variable->type != NodeType::PARAMETER)) {
+    return {};
+  }
+  return {{.node = variable}};
 }
 
 }  // namespace
@@ -113,9 +120,10 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
       if (value == nullptr) continue;
       const bool is_default = is_default_keyword(*value);
       // An element of a collection a BULK COLLECT filled (l_ids(i)): its index is no column.
-      std::vector<ResolvedNode> sources = value->is(exp::Anonymous)
-                                              ? collection_element(*value, graph(), scope)
-                                              : std::vector<ResolvedNode>{};
+      std::vector<ResolvedNode> sources =
+          value->is(exp::Anonymous)
+              ? collection_element(*value, graph(), scope, strategy().sqlglot_dialect())
+              : std::vector<ResolvedNode>{};
       if (!is_default && sources.empty()) {
         sources = value->is(exp::Subquery) ? _resolve_values_subquery(*value, scope)
                                            : resolver().resolve(value, scope);

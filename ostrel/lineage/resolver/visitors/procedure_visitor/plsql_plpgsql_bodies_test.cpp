@@ -80,6 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
              "__cursor_src__c_emp.sal -> __cursor__c_emp.sal DIRECT",
              "__cursor__c_emp.id -> hist.id DIRECT", "__cursor__c_emp.sal -> hist.sal TRANSFORM",
              "p.p_pct -> hist.sal TRANSFORM"}},
+        // Each routine's loop reads its own cursor of the shared name.
+        BodyCase{
+            "CursorsOfOneNameInTwoRoutines",
+            "oracle",
+            "CREATE OR REPLACE PROCEDURE p1 IS\n  CURSOR c IS SELECT id FROM a;\nBEGIN\n"
+            "  FOR r IN c LOOP\n    INSERT INTO t1 (x) VALUES (r.id);\n  END LOOP;\nEND;\n/\n"
+            "CREATE OR REPLACE PROCEDURE p2 IS\n  CURSOR c IS SELECT id FROM b;\nBEGIN\n"
+            "  FOR r IN c LOOP\n    INSERT INTO t2 (y) VALUES (r.id);\n  END LOOP;\nEND;\n/\n",
+            {"a.id -> __cursor_src__c.id DIRECT", "__cursor_src__c.id -> __cursor__c.id DIRECT",
+             "__cursor__c.id -> t1.x DIRECT", "b.id -> __cursor_src__c_2.id DIRECT",
+             "__cursor_src__c_2.id -> __cursor__c_2.id DIRECT", "__cursor__c_2.id -> t2.y DIRECT"}},
         // The END LOOP of the inner numeric loop is not the cursor loop's; past the loop the
         // record is no longer the cursor's row.
         BodyCase{"CursorLoopAroundANumericLoop",
@@ -102,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"src.id -> __bulk_src__l_ids.id DIRECT",
                   "__bulk_src__l_ids.id -> __bulk__l_ids.id DIRECT",
                   "__bulk__l_ids.id -> tgt.id DIRECT"}},
+        BodyCase{"ForallOverAParameterCollection",
+                 "oracle",
+                 "CREATE OR REPLACE PROCEDURE p(p_ids IN t_ids) IS\nBEGIN\n"
+                 "  FORALL i IN 1 .. p_ids.COUNT INSERT INTO tgt (id) VALUES (p_ids(i));\n"
+                 "END;\n/\n",
+                 {"p.p_ids -> tgt.id DIRECT"}},
         BodyCase{"FunctionReturnsAVariable",
                  "oracle",
                  "CREATE OR REPLACE FUNCTION f(p_id IN NUMBER) RETURN NUMBER IS\n  v NUMBER;\n"
@@ -117,13 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
             {"dept.id -> __cursor_src__rc.id DIRECT", "dept.name -> __cursor_src__rc.name DIRECT",
              "__cursor_src__rc.id -> __cursor__rc.id DIRECT",
              "__cursor_src__rc.name -> __cursor__rc.name DIRECT"}},
-        BodyCase{"ExecuteImmediateOfALiteral",
-                 "oracle",
-                 "CREATE OR REPLACE PROCEDURE r IS\nBEGIN\n"
-                 "  EXECUTE IMMEDIATE 'INSERT INTO t2 (a) SELECT a FROM t1 WHERE b = ''x''';\n"
-                 "END;\n/\n",
-                 {"t1.a -> __insert_src__.a DIRECT", "__insert_src__.a -> t2.a DIRECT",
-                  "t1.b -> __insert_src__.* FILTER", "__constants__.'x' -> __insert_src__.* FILTER"}},
+        BodyCase{
+            "ExecuteImmediateOfALiteral",
+            "oracle",
+            "CREATE OR REPLACE PROCEDURE r IS\nBEGIN\n"
+            "  EXECUTE IMMEDIATE 'INSERT INTO t2 (a) SELECT a FROM t1 WHERE b = ''x''';\n"
+            "END;\n/\n",
+            {"t1.a -> __insert_src__.a DIRECT", "__insert_src__.a -> t2.a DIRECT",
+             "t1.b -> __insert_src__.* FILTER", "__constants__.'x' -> __insert_src__.* FILTER"}},
         // p1's parameter is out of sight in p2, where employee_id is the table's column.
         BodyCase{"ParameterOfAnotherRoutine",
                  "oracle",
