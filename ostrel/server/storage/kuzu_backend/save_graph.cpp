@@ -7,6 +7,7 @@
 // only when it cannot fail on the rows: any save whose rows might clash goes through CREATE
 // statements in one transaction instead, which fails whole with the database's own error.
 #include <algorithm>
+#include <future>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -286,15 +287,21 @@ bool KuzuBackend::bulk_save(const LineageGraph& graph, const SaveKeys& keys) {
   const auto nodes_file = staging.file("nodes.csv");
   const auto edges_file = staging.file("edges.csv");
   kuzu::CsvWriter nodes(nodes_file);
-  write_node_rows(graph, keys, nodes);
-  nodes.finish();
   kuzu::CsvWriter edges(edges_file);
-  write_edge_rows(graph, keys, *node_ids, true, edges);
-  edges.finish();
-  if (!nodes.readable() || !edges.readable()) return false;
   // Edges to nodes of other analyses are found by a MATCH, as part of the last transaction.
   RecordSink outward(names_of(EDGE_FILE_COLUMNS));
-  write_edge_rows(graph, keys, *node_ids, false, outward);
+  {
+    // The two files are written side by side; the graph is only read.
+    auto staged_edges = std::async(std::launch::async, [&] {
+      write_edge_rows(graph, keys, *node_ids, true, edges);
+      edges.finish();
+      write_edge_rows(graph, keys, *node_ids, false, outward);
+    });
+    write_node_rows(graph, keys, nodes);
+    nodes.finish();
+    staged_edges.get();
+  }
+  if (!nodes.readable() || !edges.readable()) return false;
 
   try {
     {
