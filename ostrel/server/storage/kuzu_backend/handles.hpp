@@ -38,11 +38,12 @@ using Params = std::vector<std::pair<std::string, ParamValue>>;
 // One record of a result: column name, as RETURN writes it, to value, in column order.
 using Row = Json;
 
-// A database whose buffer pool holds at most BUFFER_POOL_BYTES: Kuzu's own default, most of the
-// machine's memory, let one large save grow the process by gigabytes.
+// A database whose buffer pool holds at most BUFFER_POOL_BYTES, where Kuzu's default is most of
+// the machine's memory. A save's COPY statements take about 750 MB for a 10 MB script whatever
+// the bound above about 400 MB, and fail below it; the bound leaves room for larger saves.
 class Database {
  public:
-  static constexpr std::uint64_t BUFFER_POOL_BYTES = std::uint64_t{512} << 20;
+  static constexpr std::uint64_t BUFFER_POOL_BYTES = std::uint64_t{1} << 30;
 
   explicit Database(const std::filesystem::path& path);
   ~Database();

@@ -84,8 +84,7 @@ class KuzuBackend : public StorageBackend {
   bool bulk_save(const lineage::LineageGraph& graph, const SaveKeys& keys);
   void transactional_save(const lineage::LineageGraph& graph, const SaveKeys& keys);
   void create_analysis(const lineage::LineageGraph& graph, const SaveKeys& keys);
-  void run_in_chunks(const char* statement_text, kuzu::RecordList records,
-                     const kuzu::Params& keys);
+  void run_in_chunks(const char* statement_text, kuzu::RecordList records);
   std::vector<lineage::LineageNode> traverse(bool upstream, std::string_view fqn,
                                              const TraversalScope& scope);
 

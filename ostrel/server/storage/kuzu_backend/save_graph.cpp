@@ -33,52 +33,44 @@ constexpr const char* CREATE_ANALYSIS =
     "created_at: $created_at, node_count: $node_count, edge_count: $edge_count, "
     "warning_count: $warning_count, warnings: $warnings})";
 
-// The staged columns; the keys of the save and the edges' constant confidence come from the
-// statement.
-const std::vector<std::pair<std::string, std::string>> NODE_FILE_COLUMNS = {
-    {"id", "STRING"},         {"name", "STRING"},       {"fqn", "STRING"},
-    {"node_type", "STRING"},  {"table_name", "STRING"}, {"schema_name", "STRING"},
-    {"db_name", "STRING"},    {"parent_id", "STRING"},  {"data_type", "STRING"},
-    {"confidence", "DOUBLE"}, {"metadata", "STRING"}};
-const std::vector<std::pair<std::string, std::string>> EDGE_FILE_COLUMNS = {
-    {"src_id", "STRING"},    {"tgt_id", "STRING"},         {"edge_id", "STRING"},
-    {"edge_type", "STRING"}, {"transform_expr", "STRING"}, {"sql_start", "INT64"},
-    {"sql_end", "INT64"},    {"metadata", "STRING"}};
-// The tables' columns in their declared order, as COPY takes them: a staged column by name, the
-// others as written here.
-const std::vector<std::string> NODE_TABLE_COLUMNS = {"id",
-                                                     "name",
-                                                     "fqn",
-                                                     "node_type",
-                                                     "table_name",
-                                                     "schema_name",
-                                                     "db_name",
-                                                     "parent_id",
-                                                     "data_type",
-                                                     "confidence",
-                                                     "$project_id",
-                                                     "$analysis_id",
-                                                     "$datasource_id",
-                                                     "metadata"};
-const std::vector<std::string> EDGE_TABLE_COLUMNS = {
-    "src_id",    "tgt_id",  "edge_id",     "edge_type",    "transform_expr", "CAST(1.0 AS DOUBLE)",
-    "sql_start", "sql_end", "$project_id", "$analysis_id", "$datasource_id", "metadata"};
+// The staged columns, in the tables' declared order as COPY takes them. The keys of the save
+// and the edges' constant confidence are staged too: COPY from a LOAD FROM that adds them holds
+// the whole result in memory first, twice the peak of COPY reading the file itself.
+const std::vector<std::pair<std::string, std::string>> NODE_COLUMNS = {{"id", "STRING"},
+                                                                       {"name", "STRING"},
+                                                                       {"fqn", "STRING"},
+                                                                       {"node_type", "STRING"},
+                                                                       {"table_name", "STRING"},
+                                                                       {"schema_name", "STRING"},
+                                                                       {"db_name", "STRING"},
+                                                                       {"parent_id", "STRING"},
+                                                                       {"data_type", "STRING"},
+                                                                       {"confidence", "DOUBLE"},
+                                                                       {"project_id", "STRING"},
+                                                                       {"analysis_id", "STRING"},
+                                                                       {"datasource_id", "STRING"},
+                                                                       {"metadata", "STRING"}};
+const std::vector<std::pair<std::string, std::string>> EDGE_COLUMNS = {
+    {"src_id", "STRING"},      {"tgt_id", "STRING"},         {"edge_id", "STRING"},
+    {"edge_type", "STRING"},   {"transform_expr", "STRING"}, {"confidence", "DOUBLE"},
+    {"sql_start", "INT64"},    {"sql_end", "INT64"},         {"project_id", "STRING"},
+    {"analysis_id", "STRING"}, {"datasource_id", "STRING"},  {"metadata", "STRING"}};
 
 // The records of the transactional path, a chunk per statement run.
 constexpr const char* CREATE_NODES =
     "UNWIND $rows AS r CREATE (:LineageNode {id: r.id, name: r.name, fqn: r.fqn, "
     "node_type: r.node_type, table_name: r.table_name, schema_name: r.schema_name, "
     "db_name: r.db_name, parent_id: r.parent_id, data_type: r.data_type, "
-    "confidence: r.confidence, project_id: $project_id, analysis_id: $analysis_id, "
-    "datasource_id: $datasource_id, metadata: r.metadata})";
+    "confidence: r.confidence, project_id: r.project_id, analysis_id: r.analysis_id, "
+    "datasource_id: r.datasource_id, metadata: r.metadata})";
 // An end that names no stored node drops the edge.
 constexpr const char* CREATE_EDGES =
     "UNWIND $rows AS r WITH r, r.src_id AS src_id MATCH (src:LineageNode {id: src_id}) "
     "WITH src, r, r.tgt_id AS tgt_id MATCH (tgt:LineageNode {id: tgt_id}) "
     "CREATE (src)-[:LINEAGE {edge_id: r.edge_id, edge_type: r.edge_type, "
-    "transform_expr: r.transform_expr, confidence: 1.0, sql_start: r.sql_start, "
-    "sql_end: r.sql_end, project_id: $project_id, analysis_id: $analysis_id, "
-    "datasource_id: $datasource_id, metadata: r.metadata}]->(tgt)";
+    "transform_expr: r.transform_expr, confidence: r.confidence, sql_start: r.sql_start, "
+    "sql_end: r.sql_end, project_id: r.project_id, analysis_id: r.analysis_id, "
+    "datasource_id: r.datasource_id, metadata: r.metadata}]->(tgt)";
 constexpr std::size_t CHUNK = 1000;
 
 // COPY's share of the machine: past four threads Kuzu's reading and index building gain little.
@@ -104,10 +96,6 @@ struct SaveKeys {
   std::string prefix;  // "<analysis id>::"
   std::string project;
   std::string datasource;
-
-  kuzu::Params params() const {
-    return {{"project_id", project}, {"analysis_id", analysis_id}, {"datasource_id", datasource}};
-  }
 };
 
 namespace {
@@ -149,6 +137,9 @@ void write_node_rows(const LineageGraph& graph, const SaveKeys& keys, Sink& sink
     }
     sink.text(node.data_type.value_or(""));
     sink.number(node.confidence);
+    sink.text(keys.project);
+    sink.text(keys.analysis_id);
+    sink.text(keys.datasource);
     sink.text(json_dumps(node.metadata));
     sink.end_row();
   }
@@ -195,48 +186,43 @@ void write_edge_rows(const LineageGraph& graph, const SaveKeys& keys,
     sink.text(edge.id);
     sink.text(to_string(edge.type));
     sink.text(edge.transform_expr);
+    sink.number(1.0);
     number_or_null(edge.sql_start);
     number_or_null(edge.sql_end);
+    sink.text(keys.project);
+    sink.text(keys.analysis_id);
+    sink.text(keys.datasource);
     sink.text(json_dumps(edge.metadata));
     sink.end_row();
   }
 }
 
+// COPY reads the file itself, unless texts in it hold escaped line breaks to turn back.
 std::string copy_statement(const std::string& table,
-                           const std::vector<std::pair<std::string, std::string>>& file_columns,
-                           const std::vector<std::string>& table_columns,
+                           const std::vector<std::pair<std::string, std::string>>& columns,
                            const std::filesystem::path& file, const kuzu::CsvWriter& csv) {
+  const std::string source = kuzu::cypher_string_literal(file.string()) + " " + csv.load_options();
+  if (!csv.needs_escape_params()) return "COPY " + table + " FROM " + source;
   std::string text = "COPY " + table + " FROM (LOAD WITH HEADERS (";
-  for (std::size_t i = 0; i < file_columns.size(); ++i) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) text += ", ";
-    text += file_columns[i].first + " " + file_columns[i].second;
+    text += columns[i].first + " " + columns[i].second;
   }
-  text += ") FROM " + kuzu::cypher_string_literal(file.string()) + " " + csv.load_options() +
-          " RETURN ";
-  for (std::size_t i = 0; i < table_columns.size(); ++i) {
+  text += ") FROM " + source + " RETURN ";
+  for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) text += ", ";
-    const auto staged = std::find_if(file_columns.begin(), file_columns.end(),
-                                     [&](const auto& c) { return c.first == table_columns[i]; });
-    text += staged == file_columns.end()
-                ? table_columns[i]
-                : csv.read_column(static_cast<std::size_t>(staged - file_columns.begin()),
-                                  table_columns[i]);
+    text += csv.read_column(i, columns[i].first);
   }
   return text + ")";
 }
 
 void copy_file(kuzu::Connection& connection, const std::string& statement,
-               const kuzu::CsvWriter& csv, const SaveKeys& keys) {
-  kuzu::Params params = keys.params();
-  if (csv.needs_escape_params()) {
-    for (auto& param : kuzu::CsvWriter::escape_params()) params.push_back(std::move(param));
+               const kuzu::CsvWriter& csv) {
+  if (!csv.needs_escape_params()) {
+    connection.query(statement);
+    return;
   }
-  auto prepared = connection.prepare(statement);
-  for (const auto& [name, value] : params) {
-    // A statement names only the keys it reads.
-    if (statement.find("$" + name) != std::string::npos) prepared->bind(name, value);
-  }
-  connection.execute(*prepared);
+  connection.execute(statement, kuzu::CsvWriter::escape_params());
 }
 
 // Runs COPY statements on several threads, back to one thread when it goes.
@@ -289,7 +275,7 @@ bool KuzuBackend::bulk_save(const LineageGraph& graph, const SaveKeys& keys) {
   kuzu::CsvWriter nodes(nodes_file);
   kuzu::CsvWriter edges(edges_file);
   // Edges to nodes of other analyses are found by a MATCH, as part of the last transaction.
-  RecordSink outward(names_of(EDGE_FILE_COLUMNS));
+  RecordSink outward(names_of(EDGE_COLUMNS));
   {
     // The two files are written side by side; the graph is only read.
     auto staged_edges = std::async(std::launch::async, [&] {
@@ -307,20 +293,14 @@ bool KuzuBackend::bulk_save(const LineageGraph& graph, const SaveKeys& keys) {
     {
       const CopyThreads threads(*_conn);
       if (nodes.rows() > 0) {
-        copy_file(
-            *_conn,
-            copy_statement("LineageNode", NODE_FILE_COLUMNS, NODE_TABLE_COLUMNS, nodes_file, nodes),
-            nodes, keys);
+        copy_file(*_conn, copy_statement("LineageNode", NODE_COLUMNS, nodes_file, nodes), nodes);
       }
       if (edges.rows() > 0) {
-        copy_file(
-            *_conn,
-            copy_statement("LINEAGE", EDGE_FILE_COLUMNS, EDGE_TABLE_COLUMNS, edges_file, edges),
-            edges, keys);
+        copy_file(*_conn, copy_statement("LINEAGE", EDGE_COLUMNS, edges_file, edges), edges);
       }
     }
     kuzu::Transaction transaction(*_conn);
-    run_in_chunks(CREATE_EDGES, outward.take(), keys.params());
+    run_in_chunks(CREATE_EDGES, outward.take());
     create_analysis(graph, keys);
     transaction.commit();
   } catch (...) {
@@ -337,16 +317,16 @@ bool KuzuBackend::bulk_save(const LineageGraph& graph, const SaveKeys& keys) {
 void KuzuBackend::transactional_save(const LineageGraph& graph, const SaveKeys& keys) {
   kuzu::Transaction transaction(*_conn);
   create_analysis(graph, keys);
-  RecordSink node_records(names_of(NODE_FILE_COLUMNS));
+  RecordSink node_records(names_of(NODE_COLUMNS));
   write_node_rows(graph, keys, node_records);
-  run_in_chunks(CREATE_NODES, node_records.take(), keys.params());
+  run_in_chunks(CREATE_NODES, node_records.take());
   FlatSet<std::string_view> node_ids;
   node_ids.reserve(graph.nodes.size());
   for (const LineageNode& node : graph.nodes) node_ids.insert(node.id);
   for (const bool inside : {true, false}) {
-    RecordSink edge_records(names_of(EDGE_FILE_COLUMNS));
+    RecordSink edge_records(names_of(EDGE_COLUMNS));
     write_edge_rows(graph, keys, node_ids, inside, edge_records);
-    run_in_chunks(CREATE_EDGES, edge_records.take(), keys.params());
+    run_in_chunks(CREATE_EDGES, edge_records.take());
   }
   transaction.commit();
 }
@@ -365,11 +345,9 @@ void KuzuBackend::create_analysis(const LineageGraph& graph, const SaveKeys& key
   _conn->execute(*analysis);
 }
 
-void KuzuBackend::run_in_chunks(const char* statement_text, kuzu::RecordList records,
-                                const kuzu::Params& keys) {
+void KuzuBackend::run_in_chunks(const char* statement_text, kuzu::RecordList records) {
   if (records.records.empty()) return;
   auto statement = _conn->prepare(statement_text);
-  for (const auto& [name, value] : keys) statement->bind(name, value);
   for (std::size_t start = 0; start < records.records.size(); start += CHUNK) {
     const std::size_t end = std::min(start + CHUNK, records.records.size());
     kuzu::RecordList chunk{.fields = records.fields, .records = {}};
