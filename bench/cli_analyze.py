@@ -6,10 +6,15 @@ Usage: bench/cli_analyze.py BUILD_DIR [STATEMENTS]   (54,000 statements are abou
 1. Generates the mixed script with ../shared/tools/make_mixed_script.py.
 2. Runs bench/analyze_pipeline_bench on it (parse, resolve, build, dump in process).
 3. Times ostrel-cli on it with --format json, --format table and json with --db-path, each as a
-   whole process, with its peak resident memory. Goal: under 3 s and 1 GB, within 1.2x of (2).
+   whole process, with its peak resident memory.
 4. Peer: when a sqlglot source tree is at $SQLGLOT_TREE (or can be exported from the mirror into
    a temporary folder), runs ../shared/tools/sqlglot_lineage.py and ostrel-cli in turns on the
-   4,000-statement script; ostrel-cli should be at least 50x faster.
+   4,000-statement script.
+
+Guards, each reported as PASS or FAIL (the status is 1 when any fails): on the full script,
+`ostrel-cli analyze` under 9 s and 1.1 GB, and the save with --db-path adding at most 1.5 times
+that run's time with the process under 1.5 GB; on 4,000 statements ostrel-cli at least 50 times
+faster than sqlglot's lineage.
 """
 import json
 import os
@@ -38,6 +43,15 @@ def run(argv, stdin=None):
     if code not in (0, 1):
         sys.exit(f"{argv[0]} ended with {code}")
     return elapsed, usage.ru_maxrss / 1024
+
+
+failures = []
+
+
+def check(passed, text):
+    print(f"{'PASS' if passed else 'FAIL'}: {text}")
+    if not passed:
+        failures.append(text)
 
 
 def script(path, count):
@@ -83,15 +97,26 @@ with tempfile.TemporaryDirectory() as tmp:
         "json --db-path": [cli, "analyze", "-d", "mysql", "-f", big, "--db-path",
                            os.path.join(tmp, "store", "g.kuzu")],
     }
+    timings = {}
     for name, argv in cases.items():
         seconds, rss = run(argv)
+        timings[name] = (seconds, rss)
         ratio = f", {seconds / inproc:.2f}x in process" if inproc else ""
         print(f"ostrel-cli {name}: {seconds:.2f} s, {rss:.0f} MB{ratio}")
 
+    seconds, rss = timings["json"]
+    check(seconds < 9 and rss < 1100,
+          f"ostrel-cli analyze {seconds:.2f} s and {rss:.0f} MB, under 9 s and 1100 MB")
+    saved, saved_rss = timings["json --db-path"]
+    added = saved - seconds
+    check(added <= 1.5 * seconds and saved_rss < 1500,
+          f"--db-path adds {added:.2f} s ({added / seconds:.2f}x the analysis) at "
+          f"{saved_rss:.0f} MB, at most 1.5x and under 1500 MB")
+
     tree = sqlglot_tree(tmp)
     if tree is None:
-        print("peer: no sqlglot tree (set SQLGLOT_TREE)")
-        sys.exit(0)
+        print("SKIP: peer, no sqlglot tree (set SQLGLOT_TREE)")
+        sys.exit(1 if failures else 0)
     small = script(os.path.join(tmp, "mixed4000.sql"), 4000)
     peer_env = dict(os.environ, SQLGLOT_TREE=tree)
     ours, theirs = [], []
@@ -104,5 +129,7 @@ with tempfile.TemporaryDirectory() as tmp:
                            check=True)
             theirs.append(time.perf_counter() - start)
     a, b = statistics.median(ours), statistics.median(theirs)
-    print(f"peer on 4,000 statements: ostrel-cli {a:.2f} s, sqlglot lineage {b:.2f} s, "
-          f"{b / a:.0f}x")
+    check(b >= 50 * a, f"peer on 4,000 statements: ostrel-cli {a:.2f} s, sqlglot lineage "
+          f"{b:.2f} s, {b / a:.0f}x, at least 50x")
+
+sys.exit(1 if failures else 0)

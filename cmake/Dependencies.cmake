@@ -68,6 +68,12 @@ endif()
 add_library(kuzu::kuzu UNKNOWN IMPORTED)
 set_target_properties(kuzu::kuzu PROPERTIES IMPORTED_LOCATION "${KUZU_LIBRARY}"
                                             INTERFACE_INCLUDE_DIRECTORIES "${KUZU_INCLUDE_DIR}")
+# Kuzu's C++ headers, for the one place the C API drops what Kuzu said: why an open failed.
+find_path(KUZU_CPP_INCLUDE_DIR NAMES main/database.h PATHS "${OSTREL_KUZU_DIR}/include/kuzu-cpp"
+          NO_DEFAULT_PATH)
+if(NOT KUZU_CPP_INCLUDE_DIR)
+  message(FATAL_ERROR "Kuzu's C++ headers not found in ${OSTREL_KUZU_DIR}/include: run scripts/setup")
+endif()
 # The HTTP server of the API routes (the Debian build is a compiled library) and the command line.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Bearer tokens (HS256) and IDNA 2008 for the domains of e-mail addresses.

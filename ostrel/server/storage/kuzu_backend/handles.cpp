@@ -125,15 +125,8 @@ Json from_value(kuzu_value* value) {
 
 }  // namespace
 
-Database::Database(const fs::path& path) {
-  if (kuzu_database_init(path.c_str(), kuzu_default_system_config(), &db_) != KuzuSuccess) {
-    throw KuzuError("Could not open the Kuzu database at " + path.string());
-  }
-}
-
-Database::~Database() { kuzu_database_destroy(&db_); }
-
-std::shared_ptr<Database> open_shared_database(const fs::path& path) {
+std::shared_ptr<Database> open_shared_database(
+    const fs::path& path, const std::function<void(std::shared_ptr<Database>)>& on_open) {
   static std::mutex guard;
   static std::map<std::string, std::weak_ptr<Database>> open;
   const std::string key = fs::weakly_canonical(fs::absolute(path)).string();
@@ -141,6 +134,7 @@ std::shared_ptr<Database> open_shared_database(const fs::path& path) {
   std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
   if (auto existing = open[key].lock()) return existing;
   auto database = std::make_shared<Database>(key);
+  on_open(database);
   open[key] = database;
   return database;
 }
@@ -200,6 +194,10 @@ Connection::Connection(std::shared_ptr<Database> database) : database_(std::move
 }
 
 Connection::~Connection() { kuzu_connection_destroy(&conn_); }
+
+void Connection::set_threads(std::uint64_t threads) {
+  kuzu_connection_set_max_num_thread_for_exec(&conn_, threads);
+}
 
 QueryResult Connection::query(const std::string& text) {
   kuzu_query_result result{};

@@ -3,8 +3,10 @@
 // values reach queries only as bound parameters.
 #include <kuzu.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,21 +38,33 @@ using Params = std::vector<std::pair<std::string, ParamValue>>;
 // One record of a result: column name, as RETURN writes it, to value, in column order.
 using Row = Json;
 
+// A database whose buffer pool holds at most BUFFER_POOL_BYTES, where Kuzu's default is most of
+// the machine's memory. A save's COPY statements take about 750 MB for a 10 MB script whatever
+// the bound above about 400 MB, and fail below it; the bound leaves room for larger saves.
 class Database {
  public:
+  static constexpr std::uint64_t BUFFER_POOL_BYTES = std::uint64_t{1} << 30;
+
   explicit Database(const std::filesystem::path& path);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
   kuzu_database* handle() { return &db_; }
 
+  // Set when rows of a failed save could not be removed: saves then take the transactional
+  // path until the next open removes them.
+  std::atomic<bool> bulk_load_blocked{false};
+
  private:
   kuzu_database db_{};
 };
 
 // Kuzu allows one open database per file in a process: stores open at once on one path share
-// it, keyed by canonical path; it closes when the last of them goes.
-std::shared_ptr<Database> open_shared_database(const std::filesystem::path& path);
+// it, keyed by canonical path; it closes when the last of them goes. `on_open` runs when this
+// call opened the database, before any other store of the process can use it.
+std::shared_ptr<Database> open_shared_database(
+    const std::filesystem::path& path,
+    const std::function<void(std::shared_ptr<Database>)>& on_open);
 
 class QueryResult {
  public:
@@ -90,6 +104,8 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   QueryResult query(const std::string& text);
+  // Kuzu's worker threads for the statements that follow.
+  void set_threads(std::uint64_t threads);
   std::unique_ptr<PreparedStatement> prepare(const std::string& text);
   QueryResult execute(PreparedStatement& statement);
   // Prepares, binds and runs in one step.

@@ -16,6 +16,8 @@
 
 namespace ostrel::server::storage {
 
+struct SaveKeys;
+
 // Where a traversal starts: the nodes of `fqn`, optionally only those saved under a project key
 // or for a data source (empty text sets no condition either), within `depth` hops.
 struct TraversalScope {
@@ -26,7 +28,8 @@ struct TraversalScope {
 
 class KuzuBackend : public StorageBackend {
  public:
-  // Creates the parent directories, opens (or creates) the database and its schema.
+  // Creates the parent directories, opens (or creates) the database and its schema. The first
+  // store of the process on a path removes what unfinished saves left there.
   explicit KuzuBackend(const std::string& db_path);
 
   void init_schema() override;
@@ -35,8 +38,9 @@ class KuzuBackend : public StorageBackend {
   std::vector<ProjectInfo> list_projects() override;
 
   void save_graph(const lineage::LineageGraph& graph, std::string_view project_id) override;
-  // One transaction: a save that fails part-way leaves nothing of itself. Nodes and edges are
-  // read from CSV files in a private temporary directory, removed when the save ends.
+  // All or nothing: a save that fails part-way, or whose process is killed, leaves nothing of
+  // itself once the store is opened again. Nodes and edges are read from CSV files in a private
+  // temporary directory, removed when the save ends.
   void save_graph(const lineage::LineageGraph& graph, std::string_view project_id,
                   std::string_view datasource_id);
   std::optional<lineage::LineageGraph> get_graph(std::string_view analysis_id) override;
@@ -76,6 +80,10 @@ class KuzuBackend : public StorageBackend {
  private:
   std::int64_t _project_analysis_count(std::string_view project_id);
   std::vector<kuzu::Row> run(const std::string& query, const kuzu::Params& params = {});
+  // The fast path, or false without writing when it cannot take the graph.
+  bool bulk_save(const lineage::LineageGraph& graph, const SaveKeys& keys);
+  void transactional_save(const lineage::LineageGraph& graph, const SaveKeys& keys);
+  void create_analysis(const lineage::LineageGraph& graph, const SaveKeys& keys);
   void run_in_chunks(const char* statement_text, kuzu::RecordList records);
   std::vector<lineage::LineageNode> traverse(bool upstream, std::string_view fqn,
                                              const TraversalScope& scope);

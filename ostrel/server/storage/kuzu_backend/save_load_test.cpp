@@ -1,10 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/server/storage/kuzu_backend/test_graphs.hpp"
@@ -217,65 +211,6 @@ TEST(KuzuRowToNode, ColumnParentsAndStoredForms) {
   Json missing = row("TABLE", "t", "", "");
   missing.erase("n.db_name");
   EXPECT_THROW(KuzuBackend::_row_to_node(missing, "n"), KeyError);
-}
-
-LineageGraph large_graph(const std::string& id, int nodes) {
-  LineageGraph graph;
-  graph.id = id;
-  graph.dialect = "postgres";
-  graph.sql = "SELECT 1";
-  for (int i = 0; i < nodes; ++i) {
-    graph.add_node(column("t", "c" + std::to_string(i)));
-    if (i > 0) {
-      graph.add_edge(LineageEdge::create(
-          {.source_id = "t.c" + std::to_string(i - 1), .target_id = "t.c" + std::to_string(i)}));
-    }
-  }
-  return graph;
-}
-
-// A process killed in the middle of a save leaves the earlier analyses and none of its own.
-TEST_F(KuzuSaveLoad, KilledSaveLeavesNothingAfterReopening) {
-  {
-    KuzuBackend store(path());
-    store.save_graph(chain("keep", {"t.a", "t.b", "t.c"}), "p");
-  }
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(ready[0]);
-    // The killed save's staging files go with the test's directory.
-    setenv("TMPDIR", tmp_.path().c_str(), 1);
-    const LineageGraph graph = large_graph("partial", 200000);
-    KuzuBackend store(path());
-    const char byte = 1;
-    (void)!write(ready[1], &byte, 1);
-    store.save_graph(graph, "p");
-    _exit(0);
-  }
-  close(ready[1]);
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  close(ready[0]);
-  // Long enough for chunks of the save to have run inside Kuzu, far short of its end.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before the kill; make the graph larger";
-
-  KuzuBackend reopened(path());
-  EXPECT_EQ(reopened.get_graph("partial"), std::nullopt);
-  auto nodes = reopened.connection().query(
-      "MATCH (n:LineageNode {analysis_id: 'partial'}) RETURN COUNT(n) AS cnt");
-  EXPECT_EQ(KuzuBackend::_result_to_rows(nodes).at(0)["cnt"], 0);
-  const auto kept = reopened.get_graph("keep");
-  ASSERT_TRUE(kept.has_value());
-  EXPECT_EQ(kept->nodes.size(), 3u);
-  EXPECT_EQ(kept->edges.size(), 2u);
-  EXPECT_EQ(reopened.list_analyses("p").size(), 1u);
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ const std::vector<std::string>& awkward_texts() {
       "\t",
       "\x01",
       "\x01\x01",
+      "\x1a",
+      "\x1an\x1a\x1ar\n",
       "it's",
       "NULL",
       "\\N",

@@ -5,6 +5,8 @@
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/server/storage/kuzu_backend/row_values.hpp"
+#include "ostrel/server/storage/kuzu_backend/staging_dir.hpp"
+#include "ostrel/server/storage/kuzu_backend/unfinished_saves.hpp"
 #include "ostrel/util/text.hpp"
 #include "ostrel/util/time.hpp"
 #include "ostrel/util/uuid.hpp"
@@ -44,22 +46,29 @@ ProjectInfo project_from_row(const kuzu::Row& row) {
                      .created_at = kuzu::text_or_empty(row["p.created_at"])};
 }
 
+void run_ddl(kuzu::Connection& connection) {
+  for (const std::string& piece : text::split(text::strip(DDL), ";")) {
+    const std::string statement = text::strip(piece);
+    if (!statement.empty()) connection.query(statement);
+  }
+}
+
 }  // namespace
 
 KuzuBackend::KuzuBackend(const std::string& db_path) {
   const fs::path path(db_path);
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
-  _db = kuzu::open_shared_database(path);
+  kuzu::remove_stale_staging_dirs();
+  _db = kuzu::open_shared_database(path, [](std::shared_ptr<kuzu::Database> database) {
+    kuzu::Connection connection(std::move(database));
+    run_ddl(connection);
+    kuzu::remove_unfinished_saves(connection);
+  });
   _conn = std::make_unique<kuzu::Connection>(_db);
   init_schema();
 }
 
-void KuzuBackend::init_schema() {
-  for (const std::string& piece : text::split(text::strip(DDL), ";")) {
-    const std::string statement = text::strip(piece);
-    if (!statement.empty()) _conn->query(statement);
-  }
-}
+void KuzuBackend::init_schema() { run_ddl(*_conn); }
 
 std::vector<kuzu::Row> KuzuBackend::_result_to_rows(kuzu::QueryResult& res) { return res.rows(); }
 

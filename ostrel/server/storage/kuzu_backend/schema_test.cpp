@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/server/storage/kuzu_backend/test_graphs.hpp"
@@ -103,6 +108,50 @@ TEST(KuzuErrors, KuzuMessagesReachTheCaller) {
   } catch (const kuzu::KuzuError& error) {
     EXPECT_NE(std::string(error.what()).find("NoSuchTable"), std::string::npos) << error.what();
   }
+}
+
+// Why an open failed is Kuzu's own account of it.
+TEST(KuzuErrors, OpenErrorsKeepTheDatabasesReason) {
+  TempDir tmp;
+  const std::string db = (tmp.path() / "held.db").string();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    KuzuBackend store(db);
+    const char byte = 1;
+    (void)!write(ready[1], &byte, 1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const auto open_error = [](const std::string& path) {
+    try {
+      KuzuBackend store(path);
+    } catch (const kuzu::KuzuError& error) {
+      return std::string(error.what());
+    }
+    return std::string("opened");
+  };
+  const std::string not_a_database = (tmp.path() / "notes.db").string();
+  std::ofstream(not_a_database) << std::string(8192, 'x');
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {db, "Could not set lock on file : " + db},
+      {not_a_database, "The file is not a valid Kuzu database file"},
+      {tmp.path().string(), "Database path cannot be a directory"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = open_error(c.path);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #include "ostrel/server/storage/kuzu_backend/staging_csv.hpp"
 
 #include <charconv>
-#include <cstdlib>
-#include <system_error>
-#include <vector>
 
-#include "ostrel/server/storage/kuzu_backend/handles.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::storage::kuzu {
@@ -15,27 +11,9 @@ namespace {
 
 constexpr std::size_t FLUSH_AT = 1 << 20;
 constexpr char MARKER_CHAR = '\x01';
+constexpr char ESCAPE_CHAR = '\x1a';
 
 }  // namespace
-
-StagingDir::StagingDir() {
-  std::string pattern = (fs::absolute(fs::temp_directory_path()) / "ostrel-kuzu-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) {
-    throw KuzuError("could not create a staging directory under " + pattern);
-  }
-  path_ = buffer.data();
-}
-
-StagingDir::~StagingDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-bool StagingDir::loadable() const {
-  return path_.string().find_first_of("*?[") == std::string::npos;
-}
 
 CsvWriter::CsvWriter(const fs::path& path) : path_(path) {
   file_ = std::fopen(path.c_str(), "wb");
@@ -48,8 +26,8 @@ CsvWriter::~CsvWriter() {
 }
 
 void CsvWriter::field_separator() {
-  if (row_started_) buffer_.push_back(',');
-  row_started_ = true;
+  if (field_ > 0) buffer_.push_back(',');
+  ++field_;
 }
 
 void CsvWriter::text(std::string_view value) {
@@ -59,17 +37,37 @@ void CsvWriter::text(std::string_view value) {
   if (!value.empty() && value.find_first_not_of(MARKER_CHAR) == std::string_view::npos) {
     marker_like_lengths_.insert(value.size());
   }
+  const std::size_t column = field_;
   field_separator();
   buffer_.push_back('"');
   for (std::size_t start = 0;;) {
-    const std::size_t quote = value.find('"', start);
-    if (quote == std::string_view::npos) {
+    const std::size_t special = value.find_first_of("\"\r\n\x1a", start);
+    if (special == std::string_view::npos) {
       buffer_.append(value.substr(start));
       break;
     }
-    buffer_.append(value.substr(start, quote + 1 - start));
-    buffer_.push_back('"');
-    start = quote + 1;
+    buffer_.append(value.substr(start, special - start));
+    switch (value[special]) {
+      case '"':
+        buffer_.append("\"\"");
+        break;
+      case '\n':
+        buffer_.push_back(ESCAPE_CHAR);
+        buffer_.push_back('n');
+        escaped_columns_.insert(column);
+        break;
+      case '\r':
+        buffer_.push_back(ESCAPE_CHAR);
+        buffer_.push_back('r');
+        escaped_columns_.insert(column);
+        break;
+      default:
+        buffer_.push_back(ESCAPE_CHAR);
+        buffer_.push_back('e');
+        escaped_columns_.insert(column);
+        break;
+    }
+    start = special + 1;
   }
   buffer_.push_back('"');
   if (buffer_.size() >= FLUSH_AT) flush();
@@ -94,7 +92,8 @@ void CsvWriter::null_number() { field_separator(); }
 
 void CsvWriter::end_row() {
   buffer_.push_back('\n');
-  row_started_ = false;
+  field_ = 0;
+  ++rows_;
 }
 
 void CsvWriter::flush() {
@@ -114,9 +113,24 @@ void CsvWriter::finish() {
 std::string CsvWriter::load_options() const {
   std::size_t marker_length = 1;
   while (marker_like_lengths_.contains(marker_length)) ++marker_length;
-  // Quoted newlines need the serial reader.
-  return "(HEADER=false, PARALLEL=false, DELIM=',', QUOTE='\"', ESCAPE='\"', NULL_STRINGS=[" +
+  return "(HEADER=false, PARALLEL=true, DELIM=',', QUOTE='\"', ESCAPE='\"', NULL_STRINGS=[" +
          cypher_string_literal(std::string(marker_length, MARKER_CHAR)) + "])";
+}
+
+std::string CsvWriter::read_column(std::size_t index, const std::string& name) const {
+  if (!escaped_columns_.contains(index)) return name;
+  // Every escape character starts a pair, so the pairs never overlap whatever the order. The
+  // patterns are literals, compiled once per statement; they hold no character special to it.
+  const auto pair = [](char letter) {
+    return cypher_string_literal(std::string{ESCAPE_CHAR, letter});
+  };
+  return "regexp_replace(regexp_replace(regexp_replace(" + name + ", " + pair('n') +
+         ", $lf, 'g'), " + pair('r') + ", $cr, 'g'), " + pair('e') + ", $escape, 'g')";
+}
+
+Params CsvWriter::escape_params() {
+  return {
+      {"lf", std::string("\n")}, {"cr", std::string("\r")}, {"escape", std::string{ESCAPE_CHAR}}};
 }
 
 std::string cypher_string_literal(std::string_view text) {
