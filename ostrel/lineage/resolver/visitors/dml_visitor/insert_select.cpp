@@ -91,7 +91,7 @@ void DmlVisitor::adopt_into_insert_source(LineageNode& node, const std::string& 
 
 void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) {
   InsertTarget target = _unwrap_insert_target(stmt);
-  const sqlkit::Expr& query = *stmt.expression();
+  const sqlkit::Expr& query = *_query_in_parens(stmt.expression());
   if (query.is(exp::Select)) {
     LineageNode* routine = graph().get_node_by_fqn(target.table_fqn);
     if (routine != nullptr && routine->type == NodeType::FUNCTION) {

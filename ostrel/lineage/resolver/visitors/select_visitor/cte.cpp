@@ -56,7 +56,7 @@ Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
     if (cte == nullptr) continue;
     std::string name(cte->alias());
     graph().add_node({.type = NodeType::CTE, .name = name, .fqn = name, .table = name});
-    const sqlkit::Expr* body = cte->this_();
+    const sqlkit::Expr* body = _query_in_parens(cte->this_());
     std::vector<std::string> aliases = column_alias_names(*cte);
     ColumnMap columns;
     std::size_t first_new_node = graph().graph().nodes.size();

@@ -71,7 +71,6 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   // The run's next join chain number.
   unsigned long long _next_join_id();
 
-
   // ---- joins, filters, grouping and ordering
   // JOIN clauses in written order: each registers its source, then its condition's JOIN edges.
   void _resolve_joins(const sqlkit::Expr& stmt, Scope& scope) override;
@@ -255,5 +254,9 @@ bool _is_descendant_of(const sqlkit::Expr& node, const sqlkit::Expr& ancestor);
 
 // (bare name, link) of a table reference: "orders@remote" is ("orders", "remote") unless quoted.
 std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl);
+
+// The query that parentheses without an alias enclose, however deep: `((SELECT ...))` is that
+// SELECT. Anything else, an aliased derived table included, is itself.
+const sqlkit::Expr* _query_in_parens(const sqlkit::Expr* expr);
 
 }  // namespace ostrel::lineage::resolver

@@ -16,7 +16,7 @@ void SelectVisitor::_register_subquery_source(const sqlkit::Expr& subq, Scope& s
   // The sweeps meet a derived table more than once; the first registration stands.
   if (!registered_subqueries_.insert(&subq).second) return;
   bool wrapped = subq.is(exp::Subquery);
-  const sqlkit::Expr* inner = wrapped ? subq.this_() : &subq;
+  const sqlkit::Expr* inner = wrapped ? _query_in_parens(subq.this_()) : &subq;
   std::string source_name(subq.alias());
   if (source_name.empty()) {
     source_name = "__subq_" + resolver()._next_suffix(6) + "__";

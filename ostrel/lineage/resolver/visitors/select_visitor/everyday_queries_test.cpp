@@ -1,0 +1,76 @@
+// Queries analysts write every day, run through the whole resolver: each row is a script, its
+// dialect and every edge of the graph it gives, in graph order.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage.hpp"
+#include "ostrel/lineage/parser/registry.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+struct Case {
+  const char* dialect;
+  const char* sql;
+  std::vector<std::string> edges;  // "source -> target TYPE [text]"
+};
+
+std::vector<std::string> edge_lines(const LineageGraph& graph) {
+  std::vector<std::string> lines;
+  for (const LineageEdge& edge : graph.edges) {
+    std::string line =
+        edge.source_id + " -> " + edge.target_id + " " + std::string(to_string(edge.type));
+    // JOIN and FILTER edges carry their text as the condition.
+    const std::string& text =
+        edge.transform_expr.empty() && edge.condition ? *edge.condition : edge.transform_expr;
+    if (!text.empty()) line += " [" + text + "]";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void expect_edges(const std::vector<Case>& cases) {
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::string(row.dialect) + ": " + row.sql);
+    LineageGraph graph =
+        LineageResolver().resolve(parser::get_default_registry()->parse(row.sql, row.dialect));
+    EXPECT_THAT(edge_lines(graph), ::testing::ElementsAreArray(row.edges));
+  }
+}
+
+TEST(EverydayQueries, ParenthesisedBodiesResolveAsTheBareQuery) {
+  expect_edges({
+      {"postgres",
+       "INSERT INTO t (a, b) (SELECT x, y FROM s)",
+       {"s.x -> __insert_src__.x DIRECT", "s.y -> __insert_src__.y DIRECT",
+        "__insert_src__.x -> t.a DIRECT", "__insert_src__.y -> t.b DIRECT"}},
+      {"postgres",
+       "INSERT INTO t ((SELECT a FROM s) UNION (SELECT b FROM u))",
+       {"s.a -> __union_L_0001__.a DIRECT", "u.b -> __union_R_0002__.b DIRECT",
+        "__union_L_0001__.a -> __insert_src__.a UNION",
+        "__union_R_0002__.b -> __insert_src__.a UNION", "__insert_src__.a -> t.a DIRECT"}},
+      {"postgres",
+       "CREATE VIEW v (a, b) AS (SELECT x, y FROM s)",
+       {"s.x -> __v_src__.x DIRECT", "s.y -> __v_src__.y DIRECT", "__v_src__.x -> v.a DIRECT",
+        "__v_src__.y -> v.b DIRECT"}},
+      {"postgres",
+       "CREATE TABLE t AS ((SELECT x FROM s))",
+       {"s.x -> __t_src__.x DIRECT", "__t_src__.x -> t.x DIRECT"}},
+      {"postgres",
+       "SELECT c FROM ((SELECT c FROM s)) d",
+       {"s.c -> d.c DIRECT", "d.c -> __result__.c DIRECT"}},
+      {"postgres",
+       "WITH w AS ((SELECT a FROM s)) SELECT a FROM w",
+       {"s.a -> w.a DIRECT", "w.a -> __result__.a DIRECT"}},
+      {"postgres",
+       "(SELECT a FROM s) UNION (SELECT b FROM u)",
+       {"s.a -> __union_L_0001__.a DIRECT", "u.b -> __union_R_0002__.b DIRECT",
+        "__union_L_0001__.a -> __result__.a UNION", "__union_R_0002__.b -> __result__.a UNION"}},
+  });
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver
