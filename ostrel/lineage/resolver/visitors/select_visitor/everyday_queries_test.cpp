@@ -72,5 +72,39 @@ TEST(EverydayQueries, ParenthesisedBodiesResolveAsTheBareQuery) {
   });
 }
 
+TEST(EverydayQueries, NiladicFunctionsAreNoColumns) {
+  expect_edges({
+      {"postgres",
+       "SELECT SYSDATE, SYSTIMESTAMP, USER, LOCALTIMESTAMP, a FROM t",
+       {"__func__.LOCALTIMESTAMP -> __result__._col4 TRANSFORM [LOCALTIMESTAMP]",
+        "t.a -> __result__.a DIRECT"}},
+      {"mysql",
+       "SELECT sysdate, user, CURRENT_USER FROM t",
+       {"__func__.CURRENT_USER -> __result__._col3 TRANSFORM [CURRENT_USER()]"}},
+      {"postgres",
+       "SELECT * FROM t WHERE d < SYSDATE AND u = USER",
+       {"t.* -> __result__.* DIRECT", "t.u -> __result__.* FILTER [WHERE d < SYSDATE AND u = USER]",
+        "t.d -> __result__.* FILTER [WHERE d < SYSDATE AND u = USER]", "t.u -> __result__.u DIRECT",
+        "t.d -> __result__.d DIRECT"}},
+      // Quoted, or declared for a table of the query, the name is that column.
+      {"postgres", "SELECT \"user\" FROM t", {"t.user -> __result__.user DIRECT"}},
+      {"postgres",
+       "CREATE TABLE t (\"user\" text); SELECT user FROM t",
+       {"t.user -> __result___2.user DIRECT"}},
+  });
+}
+
+TEST(EverydayQueries, AColumnWithItsTablesFullNameReadsThatTable) {
+  expect_edges({
+      {"postgres", "SELECT db.t.x FROM db.t AS t1", {"db.t.x -> __result__.x DIRECT"}},
+      {"postgres",
+       "SELECT sales.orders.amount FROM sales.orders o JOIN sales.customers c ON o.cid = c.id",
+       {"sales.orders.cid -> sales.customers.id JOIN [o.cid = c.id]",
+        "sales.orders.amount -> __join_0__.amount DIRECT",
+        "__join_0__.amount -> __result__.amount DIRECT",
+        "sales.orders.cid -> __join_0__.cid DIRECT", "sales.customers.id -> __join_0__.id DIRECT"}},
+  });
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver
