@@ -98,6 +98,18 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_column(const sqlkit::Expr
   if (ref.table_name.empty() && is_session_value(col, col_name, scope)) return {};
   if (StepResult claimed = column_variable_steps(ref, scope)) return std::move(*claimed);
   if (StepResult claimed = loop_row_field(ref, scope)) return std::move(*claimed);
+  if (ref.table_name.empty() && earlier_select_items_.scope == &scope &&
+      earlier_select_items_.sources != nullptr) {
+    const SelectItemSources& earlier = *earlier_select_items_.sources;
+    if (auto item = earlier.find(text::lower(col_name)); item != earlier.end()) {
+      // A source known to have the column wins over the select item.
+      bool known = false;
+      for (const auto& [key, source] : scope.tables()) {
+        if (source->get_column(col_name) != nullptr) known = true;
+      }
+      if (!known) return item->second;
+    }
+  }
   if (StepResult claimed = column_table_steps(ref, scope)) return std::move(*claimed);
   if (StepResult claimed = record_field(ref, scope)) return std::move(*claimed);
   return lazy_source_column(ref, scope);

@@ -106,5 +106,48 @@ TEST(EverydayQueries, AColumnWithItsTablesFullNameReadsThatTable) {
   });
 }
 
+TEST(EverydayQueries, SelectItemsReadEarlierAliasesWhereTheEngineAllowsIt) {
+  const std::vector<std::string> through_alias = {
+      "t.a -> __result__.x TRANSFORM [a + 1]", "__constants__.1 -> __result__.x TRANSFORM [a + 1]",
+      "t.a -> __result__.y TRANSFORM [a + 1]", "__constants__.1 -> __result__.y TRANSFORM [a + 1]",
+      "__constants__.2 -> __result__.y TRANSFORM [x * 2]"};
+  std::vector<Case> cases;
+  for (const char* dialect :
+       {"duckdb", "redshift", "spark", "databricks", "clickhouse", "teradata"}) {
+    cases.push_back({dialect, "SELECT a + 1 AS x, x * 2 AS y FROM t", through_alias});
+  }
+  cases.push_back(
+      {"spark",
+       "SELECT SUM(a) AS s, s AS h FROM t",
+       {"t.a -> __result__.s AGGREGATION [SUM(a)]", "t.a -> __result__.h AGGREGATION [SUM(a)]"}});
+  // Elsewhere the name is a column of the table, as it is where the table is known to have it.
+  cases.push_back({"postgres",
+                   "SELECT a + 1 AS x, x * 2 AS y FROM t",
+                   {"t.a -> __result__.x TRANSFORM [a + 1]",
+                    "__constants__.1 -> __result__.x TRANSFORM [a + 1]",
+                    "t.x -> __result__.y TRANSFORM [x * 2]",
+                    "__constants__.2 -> __result__.y TRANSFORM [x * 2]"}});
+  cases.push_back({"duckdb",
+                   "CREATE TABLE t (a INT, x INT); SELECT a + 1 AS x, x * 2 AS y FROM t",
+                   {"t.a -> __result___2.x TRANSFORM [a + 1]",
+                    "__constants__.1 -> __result___2.x TRANSFORM [a + 1]",
+                    "t.x -> __result___2.y TRANSFORM [x * 2]",
+                    "__constants__.2 -> __result___2.y TRANSFORM [x * 2]"}});
+  expect_edges(cases);
+}
+
+TEST(EverydayQueries, TsqlNameEqualsExpressionIsAnAlias) {
+  expect_edges({
+      {"tsql",
+       "SELECT total = SUM(amount) FROM s",
+       {"s.amount -> __result__.total AGGREGATION [SUM(amount)]"}},
+      {"tsql",
+       "INSERT INTO x (a) SELECT total = amount + 1 FROM s",
+       {"s.amount -> __insert_src__.total TRANSFORM [amount + 1]",
+        "__constants__.1 -> __insert_src__.total TRANSFORM [amount + 1]",
+        "__insert_src__.total -> x.a DIRECT"}},
+  });
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver
