@@ -149,5 +149,25 @@ TEST(EverydayQueries, TsqlNameEqualsExpressionIsAnAlias) {
   });
 }
 
+TEST(EverydayQueries, AStarGoesOnThroughAFilteredSubqueryOrCte) {
+  expect_edges({
+      {"postgres",
+       "SELECT * FROM (SELECT * FROM t WHERE status = 'A') s",
+       {"t.* -> s.* DIRECT", "t.status -> s.* FILTER [WHERE status = 'A']",
+        "__constants__.'A' -> s.* FILTER [WHERE status = 'A']", "t.status -> s.status DIRECT",
+        "s.* -> __result__.* DIRECT", "s.status -> __result__.status DIRECT"}},
+      {"postgres",
+       "WITH c AS (SELECT * FROM t WHERE status = 'A') SELECT * FROM c",
+       {"t.* -> c.* DIRECT", "t.status -> c.* FILTER [WHERE status = 'A']",
+        "__constants__.'A' -> c.* FILTER [WHERE status = 'A']", "t.status -> c.status DIRECT",
+        "c.* -> __result__.* DIRECT", "c.status -> __result__.status DIRECT"}},
+      {"postgres",
+       "SELECT * FROM (SELECT *, a + 1 AS x FROM t) s",
+       {"t.* -> s.* DIRECT", "t.a -> s.x TRANSFORM [a + 1]",
+        "__constants__.1 -> s.x TRANSFORM [a + 1]", "s.* -> __result__.* DIRECT",
+        "s.x -> __result__.x DIRECT", "t.x -> s.x DIRECT"}},
+  });
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

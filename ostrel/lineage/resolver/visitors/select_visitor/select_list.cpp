@@ -193,9 +193,11 @@ ColumnMap SelectVisitor::collect_outputs(const std::string& result_table,
     std::string key = text::lower(node.name);
     if (!columns.contains(key)) columns.insert_or_assign(key, &node);
   };
+  // A star the select list output stands for the columns it could not list, so it is a column
+  // of the body too; a star that only received filters is none.
   if (auto drawn = outputs_by_result_.find(result_table); drawn != outputs_by_result_.end()) {
     for (LineageNode* node : drawn->second) {
-      if (node->name != "*" && !graph().is_removed(*node)) add(*node);
+      if (!graph().is_removed(*node)) add(*node);
     }
   }
   auto& nodes = graph().graph().nodes;
