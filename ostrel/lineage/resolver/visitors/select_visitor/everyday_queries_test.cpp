@@ -169,5 +169,28 @@ TEST(EverydayQueries, AStarGoesOnThroughAFilteredSubqueryOrCte) {
   });
 }
 
+TEST(EverydayQueries, StarsOfJoinedTablesWithoutSchemaFillTheTargetsWholeRow) {
+  const std::vector<std::string> chain = {"a.id -> b.id JOIN [a.id = b.id]",
+                                          "a.* -> __join_0__.a_* DIRECT",
+                                          "b.* -> __join_0__.b_* DIRECT",
+                                          "a.id -> __join_0__.id DIRECT",
+                                          "__join_0__.id -> __insert_src__.id DIRECT",
+                                          "b.id -> __join_0__.id_2 DIRECT",
+                                          "__join_0__.id_2 -> __insert_src__.id_2 DIRECT",
+                                          "__join_0__.a_* -> __insert_src__.a.* DIRECT",
+                                          "__join_0__.b_* -> __insert_src__.b.* DIRECT"};
+  std::vector<std::string> insert = chain;
+  insert.insert(insert.end(),
+                {"__insert_src__.a.* -> t.* DIRECT", "__insert_src__.b.* -> t.* DIRECT"});
+  expect_edges({
+      {"postgres", "INSERT INTO t SELECT * FROM a JOIN b ON a.id = b.id", insert},
+      {"postgres",
+       "SELECT a.* FROM a JOIN b ON a.id = b.id",
+       {"a.id -> b.id JOIN [a.id = b.id]", "a.* -> __join_0__.a_* DIRECT",
+        "a.id -> __join_0__.id DIRECT", "__join_0__.id -> __result__.id DIRECT",
+        "__join_0__.a_* -> __result__.a.* DIRECT", "b.id -> __join_0__.id_2 DIRECT"}},
+  });
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver
