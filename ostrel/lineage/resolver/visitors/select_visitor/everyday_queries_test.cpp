@@ -192,5 +192,20 @@ TEST(EverydayQueries, StarsOfJoinedTablesWithoutSchemaFillTheTargetsWholeRow) {
   });
 }
 
+TEST(EverydayQueries, JoinChainsOverSchemaQualifiedTablesMakeNoBareNameCopies) {
+  expect_edges({
+      {"postgres",
+       "CREATE TABLE sales.orders (id INT, customer_id INT); CREATE TABLE sales.customers (id INT, "
+       "name TEXT); SELECT orders.id, customers.name FROM sales.orders JOIN sales.customers ON "
+       "orders.customer_id = customers.id",
+       {"sales.orders.customer_id -> sales.customers.id JOIN [orders.customer_id = customers.id]",
+        "sales.orders.id -> __join_0__.id DIRECT", "__join_0__.id -> __result___3.id DIRECT",
+        "sales.customers.name -> __join_0__.name DIRECT",
+        "__join_0__.name -> __result___3.name DIRECT",
+        "sales.orders.customer_id -> __join_0__.customer_id DIRECT",
+        "sales.customers.id -> __join_0__.id_2 DIRECT"}},
+  });
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver
