@@ -16,4 +16,8 @@ const std::map<std::string, std::set<std::string>, std::less<>>& BUILTIN_IDENTIF
 // alias mapping, no trimming).
 bool is_builtin_identifier(std::string_view name, std::string_view dialect);
 
+// Whether `name` (any case) calls a function without parentheses, such as CURRENT_DATE or
+// SYSDATE: a value of the session, never a column, whatever the dialect.
+bool is_niladic_function(std::string_view name);
+
 }  // namespace ostrel::lineage::resolver

@@ -1,6 +1,7 @@
 // The chain of column resolution: the first step that claims a reference decides what it reads.
 // Steps 1 and 2 (variables written with the dialect's marker) and the built-in pseudo-columns are
 // here; the other steps have files of their own.
+#include "ostrel/lineage/resolver/builtins.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
 #include "ostrel/util/text.hpp"
@@ -18,6 +19,15 @@ std::string python_list(const std::vector<TableSource*>& tables) {
     out += "'" + tables[i]->name + "'";
   }
   return out + "]";
+}
+
+// A bare, unquoted CURRENT_DATE or SYSDATE is the function, unless a source of the query is known
+// to have a column of that name.
+bool is_session_value(const sqlkit::Expr& col, const std::string& col_name, const Scope& scope) {
+  if (!is_niladic_function(col_name)) return false;
+  const sqlkit::Expr* identifier = col.this_();
+  if (identifier != nullptr && identifier->arg(sqlkit::key::quoted).truthy()) return false;
+  return scope.lookup_column(std::nullopt, col_name).empty();
 }
 
 }  // namespace
@@ -42,7 +52,11 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_column(const sqlkit::Expr
   if (ref.has_db) add_qualifier(ref.db_name);
   if (!ref.table_name.empty()) {
     add_qualifier(ref.table_name);
-    ref.qualifier_source = scope.get_table(ref.table_name);
+    // A column written with its table's full name reads that table, whatever alias it has.
+    if (ref.tbl_alias.size() > ref.table_name.size()) {
+      ref.qualifier_source = scope.get_table(ref.tbl_alias);
+    }
+    if (ref.qualifier_source == nullptr) ref.qualifier_source = scope.get_table(ref.table_name);
   }
   ref.qualified_by_source = ref.qualifier_source != nullptr;
 
@@ -81,8 +95,21 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_column(const sqlkit::Expr
   if (StepResult claimed = sequence_pseudo_column(ref)) return std::move(*claimed);
   if (StepResult claimed = object_attribute(ref, scope)) return std::move(*claimed);
   if (ref.table_name.empty() && strategy_.is_builtin(col_name)) return {};
+  if (ref.table_name.empty() && is_session_value(col, col_name, scope)) return {};
   if (StepResult claimed = column_variable_steps(ref, scope)) return std::move(*claimed);
   if (StepResult claimed = loop_row_field(ref, scope)) return std::move(*claimed);
+  if (ref.table_name.empty() && earlier_select_items_.scope == &scope &&
+      earlier_select_items_.sources != nullptr) {
+    const SelectItemSources& earlier = *earlier_select_items_.sources;
+    if (auto item = earlier.find(text::lower(col_name)); item != earlier.end()) {
+      // A source known to have the column wins over the select item.
+      bool known = false;
+      for (const auto& [key, source] : scope.tables()) {
+        if (source->get_column(col_name) != nullptr) known = true;
+      }
+      if (!known) return item->second;
+    }
+  }
   if (StepResult claimed = column_table_steps(ref, scope)) return std::move(*claimed);
   if (StepResult claimed = record_field(ref, scope)) return std::move(*claimed);
   return lazy_source_column(ref, scope);

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,18 @@ class ExpressionResolver : public ExpressionResolving {
 
   // ---- columns
   std::vector<ResolvedNode> _resolve_column(const sqlkit::Expr& col, Scope& scope);
+  // Lower-cased alias of an earlier select item -> what that item read. Where an engine lets a
+  // select item name an earlier one, a bare name of the map, which no source of `scope` has as
+  // a column, reads what that item read.
+  using SelectItemSources = std::unordered_map<std::string, std::vector<ResolvedNode>>;
+  struct EarlierSelectItems {
+    const SelectItemSources* sources = nullptr;
+    const Scope* scope = nullptr;
+  };
+  // The earlier items in force before the call, for the caller to put back.
+  EarlierSelectItems set_earlier_select_items(EarlierSelectItems items) {
+    return std::exchange(earlier_select_items_, items);
+  }
   bool _is_inheritance_chain(const std::set<std::string>& table_names) const;
 
   // ---- leaves
@@ -195,6 +208,7 @@ class ExpressionResolver : public ExpressionResolving {
   std::shared_ptr<const std::string> raw_sql_;
   StatementVisitor* visitor_ = nullptr;
   NestedQueryVisitorFactory nested_visitor_factory_;
+  EarlierSelectItems earlier_select_items_{};
   std::deque<PendingVarConnect> pending_var_connects_;
   mutable NodeCatalog catalog_;
   mutable std::shared_ptr<const SqlTextIndex> text_index_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -50,7 +51,7 @@ void DdlVisitor::_visit_create_view(const sqlkit::Expr& stmt, Scope& scope) {
                     .database = parts.database});
 
   // Every set operation resolves, INTERSECT and EXCEPT as well as UNION.
-  const sqlkit::Expr* query = stmt.expression();
+  const sqlkit::Expr* query = _query_in_parens(stmt.expression());
   if (query == nullptr || !query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
     return;
   }

@@ -140,7 +140,10 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
   for (const auto& [lowered, source] : sources) {
     auto at = output_position.find(source);
     bool listed = at != output_position.end() && at->second < position_names.size();
-    const std::string& name = listed ? position_names[at->second] : lowered;
+    // The star of one joined table ("a.*") is part of the new table's whole row.
+    const std::string name = listed                   ? position_names[at->second]
+                             : _is_star_name(lowered) ? std::string("*")
+                                                      : lowered;
     LineageNode& target = graph().add_node({.type = NodeType::COLUMN,
                                             .name = name,
                                             .fqn = tbl_fqn + "." + name,

@@ -47,7 +47,7 @@ class StatementMetaRestore {
 }  // namespace
 
 void DmlVisitor::visit_insert(const sqlkit::Expr& stmt, Scope& scope) {
-  const sqlkit::Expr* source = stmt.expression();
+  const sqlkit::Expr* source = _query_in_parens(stmt.expression());
   const sqlkit::Expr* with = stmt.arg(key::with_).node();
   if (with != nullptr) resolve_insert_ctes(*with, scope);
 

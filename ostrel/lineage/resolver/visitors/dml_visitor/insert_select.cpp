@@ -91,7 +91,7 @@ void DmlVisitor::adopt_into_insert_source(LineageNode& node, const std::string& 
 
 void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) {
   InsertTarget target = _unwrap_insert_target(stmt);
-  const sqlkit::Expr& query = *stmt.expression();
+  const sqlkit::Expr& query = *_query_in_parens(stmt.expression());
   if (query.is(exp::Select)) {
     LineageNode* routine = graph().get_node_by_fqn(target.table_fqn);
     if (routine != nullptr && routine->type == NodeType::FUNCTION) {
@@ -145,11 +145,14 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
   }
   // Columns the star was linked to stand for the star's share of the target list, not for
   // outputs of their own.
-  if (star_is_output && query.is(exp::Select) && source_columns.find("*") != nullptr) {
+  bool writes_a_star = false;
+  for (const auto& [key, node] : source_columns)
+    writes_a_star = writes_a_star || _is_star_name(key);
+  if (star_is_output && query.is(exp::Select) && writes_a_star) {
     std::set<std::string> named = named_outputs(query);
     ColumnMap written_outputs;
     for (const auto& [key, node] : source_columns) {
-      if (key == "*" || named.contains(key)) written_outputs.insert_or_assign(key, node);
+      if (_is_star_name(key) || named.contains(key)) written_outputs.insert_or_assign(key, node);
     }
     source_columns = std::move(written_outputs);
   }
@@ -209,7 +212,8 @@ ColumnMap DmlVisitor::insert_target_columns(const sqlkit::Expr& stmt, const Inse
   std::vector<std::string> earlier_keys;
   std::size_t position = 0;
   for (const auto& [source_key, source] : source_columns) {
-    std::string name = source_key;
+    // The star of one joined table ("a.*") is part of the target's whole row.
+    std::string name = _is_star_name(source_key) ? std::string("*") : source_key;
     bool named = false;
     if (position < hints.size()) {
       name = hints[position];

@@ -19,6 +19,10 @@ namespace {
 ColumnMap apply_column_aliases(GraphBuilder& graph, const ColumnMap& columns,
                                const std::vector<std::string>& aliases, const std::string& table) {
   if (aliases.empty() || aliases.size() != columns.size()) return columns;
+  // Beside a star, no position of the list can be told.
+  for (const auto& [column_key, node] : columns) {
+    if (_is_star_name(node->name)) return columns;
+  }
   ColumnMap renamed;
   std::size_t i = 0;
   for (const auto& [old_key, node] : columns) {
@@ -56,7 +60,7 @@ Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
     if (cte == nullptr) continue;
     std::string name(cte->alias());
     graph().add_node({.type = NodeType::CTE, .name = name, .fqn = name, .table = name});
-    const sqlkit::Expr* body = cte->this_();
+    const sqlkit::Expr* body = _query_in_parens(cte->this_());
     std::vector<std::string> aliases = column_alias_names(*cte);
     ColumnMap columns;
     std::size_t first_new_node = graph().graph().nodes.size();

@@ -56,6 +56,17 @@ void register_named_windows(const sqlkit::Expr& stmt, Scope& scope) {
   if (!windows.empty()) scope.set_named_windows(std::move(windows));
 }
 
+// The engines whose select items may name an earlier item of the same list by its alias.
+bool names_earlier_select_items(const std::string& dialect) {
+  static constexpr std::string_view dialects[] = {"clickhouse", "databricks", "duckdb",
+                                                  "redshift",   "spark",      "teradata"};
+  const std::string lowered = text::lower(dialect);
+  for (std::string_view name : dialects) {
+    if (lowered == name) return true;
+  }
+  return false;
+}
+
 bool is_auto_named(const sqlkit::Expr& item) {
   return !item.is({exp::Alias, exp::Column, exp::Star}) && item.alias().empty();
 }
@@ -71,6 +82,20 @@ std::vector<LineageNode*> SelectVisitor::_resolve_select_list(const sqlkit::Expr
 
   NameCounts used_names;
   std::vector<LineageNode*> outputs;
+  const bool reads_earlier_items = names_earlier_select_items(strategy().sqlglot_dialect());
+  ExpressionResolver::SelectItemSources earlier_items;
+  struct RestoreEarlierItems {
+    ExpressionResolver* resolver;
+    ExpressionResolver::EarlierSelectItems kept;
+    ~RestoreEarlierItems() {
+      if (resolver != nullptr) resolver->set_earlier_select_items(kept);
+    }
+  } restore_earlier_items{nullptr, {}};
+  if (reads_earlier_items) {
+    restore_earlier_items.resolver = &resolver();
+    restore_earlier_items.kept =
+        resolver().set_earlier_select_items({.sources = &earlier_items, .scope = &scope});
+  }
   std::span<sqlkit::Expr* const> items = stmt.expressions();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const sqlkit::Expr* item = items[i];
@@ -117,6 +142,9 @@ std::vector<LineageNode*> SelectVisitor::_resolve_select_list(const sqlkit::Expr
       if (transform.empty()) transform = resolver()._expr_text(*inner);
       if (!output.metadata.is_object()) output.metadata = Json::object();
       output.metadata["transform_expr"] = transform;
+    }
+    if (reads_earlier_items && item->is(exp::Alias) && !item->alias().empty()) {
+      earlier_items.insert_or_assign(text::lower(item->alias()), sources);
     }
     bridge().connect_expr_to_target(sources, {&output});
     connect_further_value_rows(sources, output);
@@ -165,9 +193,11 @@ ColumnMap SelectVisitor::collect_outputs(const std::string& result_table,
     std::string key = text::lower(node.name);
     if (!columns.contains(key)) columns.insert_or_assign(key, &node);
   };
+  // A star the select list output stands for the columns it could not list, so it is a column
+  // of the body too; a star that only received filters is none.
   if (auto drawn = outputs_by_result_.find(result_table); drawn != outputs_by_result_.end()) {
     for (LineageNode* node : drawn->second) {
-      if (node->name != "*" && !graph().is_removed(*node)) add(*node);
+      if (!graph().is_removed(*node)) add(*node);
     }
   }
   auto& nodes = graph().graph().nodes;

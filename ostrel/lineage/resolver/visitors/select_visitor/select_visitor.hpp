@@ -258,4 +258,11 @@ bool _is_descendant_of(const sqlkit::Expr& node, const sqlkit::Expr& ancestor);
 // (bare name, link) of a table reference: "orders@remote" is ("orders", "remote") unless quoted.
 std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl);
 
+// "*" or "<table>.*": a column that stands for every column of a table.
+inline bool _is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
+
+// The query that parentheses without an alias enclose, however deep: `((SELECT ...))` is that
+// SELECT. Anything else, an aliased derived table included, is itself.
+const sqlkit::Expr* _query_in_parens(const sqlkit::Expr* expr);
+
 }  // namespace ostrel::lineage::resolver

@@ -129,6 +129,14 @@ TEST(ViewExpansion, ViewsResolveFromTheirDefinitions) {
   EXPECT_THAT(run.edges(), Contains("v.x -> __result__.x DIRECT"));
 }
 
+TEST(ViewExpansion, ADefinitionInParenthesesResolvesAsTheBareQuery) {
+  TableColumnsProvider provider(testing::Tables{{"t", {"a"}}},
+                                testing::Views{{"v", "CREATE VIEW v AS (SELECT a AS x FROM t)"}});
+  StatementRun run("mysql", &provider);
+  run.run("SELECT x FROM v");
+  EXPECT_THAT(run.edges(), ElementsAre("t.a -> v.x DIRECT", "v.x -> __result__.x DIRECT"));
+}
+
 // v0 reads t; each v<i> reads v<i-1>, through a derived table.
 std::map<std::string, std::string> view_chain(int length) {
   std::map<std::string, std::string> views{{"v0", "SELECT a FROM t"}};

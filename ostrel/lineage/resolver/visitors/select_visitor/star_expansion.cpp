@@ -3,6 +3,7 @@
 #include "ostrel/lineage/resolver/visitors/select_visitor/star_expansion.hpp"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ostrel/util/text.hpp"
@@ -64,6 +65,20 @@ Claim claim_name(SelectVisitor::NameCounts& counts,
   return {.output_name = column_name + "_" + std::to_string(++counted->second)};
 }
 
+// The output a source's star feeds: "<source>.*" beside other directly named sources, else the
+// item's own name.
+std::string star_output_name(const std::string& default_name, const Scope& scope,
+                             const std::string& source_name) {
+  std::unordered_set<std::string> direct_fqns;
+  for (const auto& [registered_key, source] : scope.tables()) {
+    if (source->is_direct_reference) {
+      direct_fqns.insert(text::lower(source->fqn.empty() ? source->name : source->fqn));
+    }
+  }
+  if (direct_fqns.size() > 1) return source_name + ".*";
+  return default_name.empty() ? std::string("*") : default_name;
+}
+
 }  // namespace
 
 bool SelectVisitor::StarExpansion::selects(const TableSource& source) const {
@@ -104,6 +119,14 @@ void SelectVisitor::expand_registered_columns(StarExpansion& star, Scope& scope)
     for (const auto& [column_key, column] : source->columns) {
       // The registered key is the column's name lower-cased; the node keeps the written case.
       const std::string& column_name = column->name.empty() ? column_key : column->name;
+      if (_is_star_name(column_name)) {
+        // What the source could not list goes on as a star, named as a star of a table is.
+        LineageNode& output = add_output(graph(), star.result_tbl,
+                                         star_output_name(star.default_name, scope, source->name));
+        bridge().connect_expr_to_target({ResolvedNode{.node = column}}, {&output});
+        star.outputs.push_back(&output);
+        continue;
+      }
       Claim claim =
           claim_name(star.output_name_counter, star.first_sources, column_name, name_key, scope);
       ResolvedNode from_column{.node = column, .edge_type = EdgeType::DIRECT};

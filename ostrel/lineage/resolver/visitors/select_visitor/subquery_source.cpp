@@ -16,7 +16,7 @@ void SelectVisitor::_register_subquery_source(const sqlkit::Expr& subq, Scope& s
   // The sweeps meet a derived table more than once; the first registration stands.
   if (!registered_subqueries_.insert(&subq).second) return;
   bool wrapped = subq.is(exp::Subquery);
-  const sqlkit::Expr* inner = wrapped ? subq.this_() : &subq;
+  const sqlkit::Expr* inner = wrapped ? _query_in_parens(subq.this_()) : &subq;
   std::string source_name(subq.alias());
   if (source_name.empty()) {
     source_name = "__subq_" + resolver()._next_suffix(6) + "__";
@@ -48,7 +48,10 @@ void SelectVisitor::_register_subquery_source(const sqlkit::Expr& subq, Scope& s
       }
     }
   }
-  if (!alias_columns.empty() && alias_columns.size() == columns.size()) {
+  // Beside a star, no position of the list can be told.
+  bool has_star = false;
+  for (const auto& [column_key, node] : columns) has_star = has_star || _is_star_name(node->name);
+  if (!alias_columns.empty() && alias_columns.size() == columns.size() && !has_star) {
     ColumnMap renamed;
     std::size_t i = 0;
     for (const auto& [old_key, node] : columns) {

@@ -80,7 +80,8 @@ std::vector<LineageNode*> SelectVisitor::_resolve_view_ddl(const std::string& vi
   for (auto& arena : parsed.arenas) context().PARSED_ARENAS.push_back(arena);
   for (const sqlkit::Expr* statement : parsed.statements) {
     if (statement == nullptr) continue;
-    const sqlkit::Expr* query = statement->is(exp::Create) ? statement->expression() : statement;
+    const sqlkit::Expr* query =
+        _query_in_parens(statement->is(exp::Create) ? statement->expression() : statement);
     if (query == nullptr) continue;
     if (!query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) continue;
     std::vector<LineageNode*> columns;

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
 void DdlVisitor::resolve_create_query(CreateTableWork& work) {
-  const sqlkit::Expr* query = work.stmt.expression();
+  const sqlkit::Expr* query = _query_in_parens(work.stmt.expression());
   if (query == nullptr) return;
   // Every set operation resolves, INTERSECT and EXCEPT as well as UNION.
   if (query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {

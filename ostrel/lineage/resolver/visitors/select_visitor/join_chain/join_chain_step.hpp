@@ -41,6 +41,9 @@ struct JoinChainStepInput {
   NameSet prev_chain_fqns;
   NameSet step_fqns;
   NameSet step_names;
+  // The members of step_fqns that are only further names of a member table, no table's key:
+  // the table's columns are known under its key alone.
+  NameSet name_only_members;
   // What the step before wrote into prev_chain_name, when that table was new to it.
   std::optional<ChainTableRecord> prev_chain;
   ChainStarColumns* chain_stars = nullptr;  // the chain's, which the step adds to

@@ -326,7 +326,10 @@ void JoinChainStep::place_known_table_columns() {
     read_tables(*sources_into_previous_);
   }
   for (std::string_view step_fqn : in_.step_fqns.items()) {
-    if (step_fqn.starts_with("__") || joined_before.contains(step_fqn)) continue;
+    if (step_fqn.starts_with("__") || joined_before.contains(step_fqn) ||
+        in_.name_only_members.contains(step_fqn)) {
+      continue;
+    }
 
     if (const catalog::providers::MetadataProvider* provider = scope_.metadata()) {
       auto [database, schema, table] = _parse_fqn_parts(step_fqn);

@@ -85,6 +85,7 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
                             .prev_chain_fqns = {},
                             .step_fqns = {},
                             .step_names = {},
+                            .name_only_members = {},
                             .prev_chain = std::move(prev_chain),
                             .chain_stars = &chain_stars,
                             .merges_columns = merges_columns};
@@ -107,6 +108,7 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
     for (std::string_view name : further_names) {
       step.step_names.insert(name);
       step.step_fqns.insert(name);
+      if (!seen_keys.contains(name)) step.name_only_members.insert(name);
     }
 
     JoinChainStep chain_step(graph(), order, scope, std::move(step));
