@@ -182,4 +182,13 @@ void _fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_vi
   }
 }
 
+void _place_statement_warnings(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {
+  for (ParseWarning& warning : warnings) {
+    if (!warning.position && (warning.code == "PARSE_ERROR" || warning.code == "PARSE_FAILED")) {
+      warning.position = _pos_from_sql(warning.sql_fragment, raw_sql);
+    }
+  }
+  _fill_warning_positions(warnings, raw_sql);
+}
+
 }  // namespace ostrel::lineage::parser

@@ -22,4 +22,9 @@ std::optional<WarningPosition> _pos_from_sql(std::string_view fragment, std::str
 // none. The fragment may come from rewritten text, so it is not searched for as a whole.
 void _fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_view raw_sql);
 
+// Places each PARSE_ERROR and PARSE_FAILED warning without a position where its fragment first
+// occurs in `raw_sql`, then the rest as _fill_warning_positions does. For warnings whose fragment
+// is a statement's own text.
+void _place_statement_warnings(std::vector<ParseWarning>& warnings, std::string_view raw_sql);
+
 }  // namespace ostrel::lineage::parser
