@@ -239,8 +239,10 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
   // A statement the grammar logged an error for was read only in part: it is named by its own
   // text, found from the place the error gives.
   std::optional<std::vector<_shared::StatementSpan>> spans;
-  auto logged_error_warning = [&](std::string_view line, std::pair<int, int> place,
-                                  std::string_view parsed_text) {
+  // Of each such warning, its index and the byte range of its statement in text_to_parse.
+  std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> placed_later;
+  auto add_logged_error_warning = [&](std::string_view line, std::pair<int, int> place,
+                                      std::string_view parsed_text) {
     if (!spans) {
       spans = _shared::split_at_semicolons(text_to_parse,
                                            _shared::LexicalRules::for_dialect(dialect_key));
@@ -248,21 +250,21 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
     // The parsed text is the whole text or a statement cut from it.
     const std::size_t offset = static_cast<std::size_t>(parsed_text.data() - text_to_parse.data()) +
                                offset_of_place(parsed_text, place.first, place.second);
-    std::string_view statement_text = text_to_parse;
-    for (const _shared::StatementSpan& span : *spans) {
-      if (offset <= span.offset + span.text.size()) {
-        statement_text = span.text;
-        break;
-      }
-    }
-    const std::string statement_fragment =
-        text::slice(text::strip(statement_text), 0, kFragmentLength);
-    if (opens_with_quiet_command(statement_fragment)) return std::optional<ParseWarning>();
-    return std::optional<ParseWarning>(
-        ParseWarning{.code = "PARSE_ERROR",
-                     .message = std::string(line),
-                     .sql_fragment = statement_fragment,
-                     .position = _pos_from_sql(statement_fragment, sql)});
+    // The spans cover the text in order; the error lies in the last one that starts at or
+    // before it.
+    auto after = std::upper_bound(
+        spans->begin(), spans->end(), offset,
+        [](std::size_t at, const _shared::StatementSpan& span) { return at < span.offset; });
+    const _shared::StatementSpan& span = *std::prev(after);
+    const std::string_view statement_text = span.text;
+    const std::string statement = text::strip(statement_text);
+    if (statement.empty() || opens_with_quiet_command(statement)) return;
+    const std::size_t begin =
+        span.offset + statement_text.size() - text::lstrip(statement_text).size();
+    const std::string statement_fragment = text::slice(statement, 0, kFragmentLength);
+    placed_later.push_back({result.warnings.size(), {begin, begin + statement_fragment.size()}});
+    result.warnings.push_back(ParseWarning{
+        .code = "PARSE_ERROR", .message = std::string(line), .sql_fragment = statement_fragment});
   };
 
   const std::string adapter_name = name();
@@ -287,10 +289,23 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
     }
     for (auto line = lines_begin; line != lines_end; ++line) {
       if (auto place = logged_error_place(*line)) {
-        auto warning = logged_error_warning(*line, *place, parsed_text_by_statement[i]);
-        if (warning) result.warnings.push_back(std::move(*warning));
+        add_logged_error_warning(*line, *place, parsed_text_by_statement[i]);
         break;
       }
+    }
+  }
+  // Placed in one pass over the text, which is the caller's unless the rewrite changed it.
+  if (text_to_parse == sql) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (const auto& [index, range] : placed_later) ranges.push_back(range);
+    const std::vector<WarningPosition> positions = _positions_of_ranges(sql, ranges);
+    for (std::size_t k = 0; k < placed_later.size(); ++k) {
+      result.warnings[placed_later[k].first].position = positions[k];
+    }
+  } else {
+    for (const auto& [index, range] : placed_later) {
+      ParseWarning& warning = result.warnings[index];
+      warning.position = _pos_from_sql(warning.sql_fragment, sql);
     }
   }
   return result;

@@ -139,19 +139,16 @@ TEST(BadInput, AByteOrderMarkIsReadAsWhiteSpace) {
 }
 
 TEST(BadInput, AStatementLongerThanTheStreamedPieceIsRead) {
-  // Over 64 KiB in one statement: a long IN list, as generated scripts write them.
-  std::string in_list = "0";
-  while (in_list.size() < 70'000) in_list += ", " + std::to_string(in_list.size());
-  const std::string sql = kGood + "INSERT INTO wide SELECT b FROM src WHERE b IN (" + in_list +
-                          ");\nINSERT INTO last SELECT c FROM src;";
+  // Over 64 KiB in one statement, as long package bodies are.
+  const std::string sql = kGood + "INSERT INTO wide SELECT b /* " + std::string(70'000, 'x') +
+                          " */ FROM src;\nINSERT INTO last SELECT c FROM src;";
   for (const std::string dialect : {"oracle", "postgres"}) {
     SCOPED_TRACE(dialect);
-    const std::vector<std::string> lines = edge_lines(analysed(sql, dialect));
-    for (const std::string target : {"good.a", "wide.b", "last.c"}) {
-      bool found = false;
-      for (const std::string& line : lines) found = found || line.ends_with(target + " DIRECT");
-      EXPECT_TRUE(found) << target;
-    }
+    EXPECT_EQ(edge_lines(analysed(sql, dialect)),
+              (std::vector<std::string>{
+                  "src.a -> __insert_src__.a DIRECT", "__insert_src__.a -> good.a DIRECT",
+                  "src.b -> __insert_src__:2.b DIRECT", "__insert_src__:2.b -> wide.b DIRECT",
+                  "src.c -> __insert_src__:3.c DIRECT", "__insert_src__:3.c -> last.c DIRECT"}));
   }
 }
 
