@@ -1,7 +1,8 @@
 // libFuzzer target over the front end: any text, under any name the dialect registry accepts
 // ("auto" included), goes through the adapter's rewrite, the style parsers and the grammars. The
 // first input byte picks the name. Beyond not crashing, hanging or leaking, `parse` may only
-// raise what its callers catch as a failed parse of the whole text.
+// raise what its callers catch as a failed parse of the whole text: a failing adapter rewrite.
+// Text the tokenizer cannot read is a warning of the statement that holds it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,8 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::shared_ptr<const DialectRegistry> registry = ostrel::lineage::parser::get_default_registry();
   try {
     (void)registry->parse(sql, dialect);
-  } catch (const sqlkit::TokenError&) {
-    // Text the tokenizer cannot read fails the whole text, as documented.
   } catch (const ostrel::Error&) {
     // So does a failing adapter rewrite.
   } catch (const sqlkit::SqlkitError& error) {

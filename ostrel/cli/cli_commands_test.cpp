@@ -1,4 +1,6 @@
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ostrel/cli/cli_run_test.hpp"
 #include "ostrel/server/testing/temp_dir.hpp"
@@ -163,6 +165,27 @@ TEST_F(Cli, WarningsGiveOneAfterTheOutput) {
   const auto json = run({"analyze", "-d", "mysql", "-s", "SELECT 'abc"});
   EXPECT_EQ(json.code, 1);
   EXPECT_EQ(Json::parse(json.out)["warnings"][0]["code"], "PARSE_ERROR");
+}
+
+TEST_F(Cli, BadInputEndsWithOneNeverWithAFailedAnalysis) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"postgres", "SELEC a FRM t"},
+      {"mysql", "SELECT key, value FROM t"},
+      {"oracle", "SELEC a FRM t"},
+      {"sqlite", "SELECT 1 /* never closed"},
+      {"postgres", "SELECT $$ never closed"},
+      {"tsql", "GRANT"},
+      {"oracle", "GRANT,SELECT ON t TO u"},
+  };
+  for (const auto& [dialect, bad] : cases) {
+    const auto result =
+        run({"analyze", "-d", dialect, "-s", "INSERT INTO g SELECT a FROM s;\n" + bad});
+    EXPECT_EQ(result.code, 1) << dialect << ": " << bad << "\n" << result.err;
+    if (result.code != 1) continue;
+    const Json out = Json::parse(result.out);
+    EXPECT_EQ(out["edges"].size(), 2u) << dialect << ": " << bad;
+    EXPECT_EQ(out["warnings"].size(), 1u) << dialect << ": " << bad;
+  }
 }
 
 TEST_F(Cli, FilesAreReadAsUtf8WithUniversalNewlines) {

@@ -16,6 +16,15 @@ std::string_view first_non_empty(std::string_view a, std::string_view b) {
   return a.empty() ? b : a;
 }
 
+// A NUL ends the text where a driver reads it as a C string: "orders\0x" would be looked up as
+// orders. No catalog holds such a name, so none is asked for.
+bool holds_nul(std::string_view table, std::string_view schema, std::string_view database) {
+  for (std::string_view part : {table, schema, database}) {
+    if (part.find('\0') != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DatabaseMetadataProvider::DatabaseMetadataProvider(std::shared_ptr<CatalogConnection> connection,
@@ -134,6 +143,7 @@ std::optional<std::optional<ObjectType>> DatabaseMetadataProvider::_fetch_object
 ColumnList DatabaseMetadataProvider::get_columns(std::string_view table, std::string_view schema,
                                                  std::string_view database,
                                                  std::string_view /*datasource*/) const {
+  if (holds_nul(table, schema, database)) return nullptr;
   Key key{std::string(table), std::string(schema), std::string(database)};
   if (auto found = col_cache_.find(key); found != col_cache_.end()) return found->second;
   std::optional<ColumnList> fetched = _fetch_columns(table, schema, database);
@@ -145,6 +155,7 @@ ColumnList DatabaseMetadataProvider::get_columns(std::string_view table, std::st
 std::optional<ObjectType> DatabaseMetadataProvider::get_object_type(
     std::string_view table, std::string_view schema, std::string_view database,
     std::string_view /*datasource*/) const {
+  if (holds_nul(table, schema, database)) return std::nullopt;
   Key key{std::string(table), std::string(schema), std::string(database)};
   if (auto found = type_cache_.find(key); found != type_cache_.end()) return found->second;
   auto fetched = _fetch_object_type(table, schema, database);

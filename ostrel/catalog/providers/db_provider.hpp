@@ -23,7 +23,7 @@ class DatabaseMetadataProvider : public MetadataProvider {
   DatabaseMetadataProvider(std::shared_ptr<CatalogConnection> connection, std::string_view dialect);
 
   // Never an empty list: a table whose catalog shows no columns is absent. The data source is
-  // not part of the address here.
+  // not part of the address here. A name that holds a NUL is absent without a statement.
   ColumnList get_columns(std::string_view table, std::string_view schema = "",
                          std::string_view database = "",
                          std::string_view datasource = "") const override;

@@ -25,7 +25,10 @@ double error_count(std::string_view sql, const std::string& dialect_key) {
 
 }  // namespace
 
-std::shared_ptr<const DialectAdapter> DialectRegistry::auto_detect(std::string_view sql) const {
+std::shared_ptr<const DialectAdapter> DialectRegistry::auto_detect(std::string_view raw_sql) const {
+  // The grammars read a byte-order mark as the adapters' parse does.
+  const std::optional<std::string> unmarked = byte_order_mark_as_space(raw_sql);
+  const std::string_view sql = unmarked ? std::string_view(*unmarked) : raw_sql;
   std::vector<std::string> names = canonical_names();
   std::set<std::string> hinted = _hint_dialects(sql);
   std::vector<std::string> candidates;

@@ -2,6 +2,7 @@
 // without a registered adapter (gaussdb) has no effect.
 #include <utility>
 
+#include "ostrel/lineage/parser/informix.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/util/regex.hpp"
 
@@ -15,7 +16,7 @@ struct DialectHint {
 
 const std::vector<DialectHint>& dialect_hints() {
   static const std::vector<DialectHint> hints = [] {
-    const std::vector<std::pair<std::string_view, std::vector<std::string>>> rows = {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> rows = {
         {R"(\bCONNECT\s+BY\b|\bNOCYCLE\b|\bPRIOR\b)", {"dameng", "gaussdb", "oracle"}},
         {R"(\bROWNUM\b)", {"dameng", "oracle"}},
         {R"(\bGO\b|@@\w+|\bCROSS\s+APPLY\b|\bOUTER\s+APPLY\b)", {"sybase", "tsql"}},
@@ -35,8 +36,11 @@ const std::vector<DialectHint>& dialect_hints() {
         {R"(\bMERGE\s+INTO\b|\bWHEN\s+MATCHED\b)", {"dameng", "oracle", "spark", "tsql"}},
         {R"(\bFETCH\s+FIRST\b|\bCONNECT\s+TO\b|\bSPECIAL\s+REGISTER\b)", {"db2"}},
         {R"(\bWITH\s+(UR|CS|RS|RR|NC)\b)", {"dameng", "db2"}},
-        {R"(\bSELECT\s+FIRST\s+\d+\b|\bINTO\s+TEMP\b|\bMATCHES\b)", {"informix"}},
+        {R"(\bSELECT\s+FIRST\s+\d+\b|)" + std::string(kInformixIntoTemp) + R"(|\bMATCHES\b)",
+         {"informix"}},
         {R"(\bSERIES_GENERATE\b|\bAPPLY_FILTER\s*\()", {"hana"}},
+        // A routine body in PL/pgSQL, which no other fingerprint tells apart.
+        {R"(\bLANGUAGE\s+plpgsql\b)", {"gaussdb", "postgres"}},
     };
     std::vector<DialectHint> compiled;
     for (const auto& [pattern, dialects] : rows) {

@@ -11,8 +11,8 @@ namespace {
 std::string informix_rewrites(std::string_view masked) {
   static const Regex first_skip(R"((\bSELECT\s+FIRST\s+\d+\s+)SKIP\s+\d+\s+)", RE_IGNORECASE);
   // The target of INTO TEMP t is an ordinary table t.
-  static const Regex into_temp(R"(\bINTO\s+TEMP\b)", RE_IGNORECASE);
-  std::string text = into_temp.sub("INTO", first_skip.sub("\\1", masked));
+  static const Regex into_temp(std::string(kInformixIntoTemp), RE_IGNORECASE);
+  std::string text = into_temp.sub("INTO ", first_skip.sub("\\1", masked));
   return _shared::drop_from_dual(_shared::minus_as_except(text));
 }
 
@@ -33,7 +33,8 @@ std::string InformixAdapter::_preprocess(std::string_view sql) const {
 
 std::optional<std::string> InformixAdapter::_private_syntax_hint(std::string_view sql) const {
   static const Regex private_syntax(
-      R"(\bSELECT\s+FIRST\s+\d+\s+SKIP\b|\bINTO\s+TEMP\b|\bMATCHES\b)", RE_IGNORECASE);
+      R"(\bSELECT\s+FIRST\s+\d+\s+SKIP\b|)" + std::string(kInformixIntoTemp) + R"(|\bMATCHES\b)",
+      RE_IGNORECASE);
   if (!private_syntax.search(sql)) return std::nullopt;
   return "SQL contains Informix-specific syntax (FIRST N SKIP M, INTO TEMP); lineage coverage may "
          "be incomplete.";

@@ -2,11 +2,17 @@
 // IBM Informix: the system's Informix grammar.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
 
 namespace ostrel::lineage::parser {
+
+// Where Informix's INTO TEMP names the temporary table that follows (INTO TEMP t, not the schema
+// of INTO temp.t nor a table named temp), up to that name.
+inline constexpr std::string_view kInformixIntoTemp =
+    R"(\bINTO\s+TEMP\s+(?!(?:SELECT|VALUES|WITH|DEFAULT|SET)\b)(?=[^\s.(),;]))";
 
 class InformixAdapter : public DialectAdapter {
  public:
@@ -15,7 +21,7 @@ class InformixAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
-  // FIRST n SKIP m loses its SKIP; INTO TEMP as INTO; MINUS as EXCEPT; FROM DUAL dropped.
+  // FIRST n SKIP m loses its SKIP; INTO TEMP t as INTO t; MINUS as EXCEPT; FROM DUAL dropped.
   std::string _preprocess(std::string_view sql) const override;
   // FIRST n SKIP, INTO TEMP, MATCHES.
   std::optional<std::string> _private_syntax_hint(std::string_view sql) const override;

@@ -1,12 +1,9 @@
 #include "ostrel/lineage/parser/mysql.hpp"
 
 #include "ostrel/lineage/parser/_shared/sql_regions.hpp"
-#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
 #include "ostrel/lineage/parser/_shared/text_probe.hpp"
-#include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
 #include "ostrel/util/text.hpp"
-#include "sqlkit/tokens/errors.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {
@@ -104,22 +101,6 @@ std::string MySQLAdapter::_preprocess(std::string_view sql) const {
 bool MySQLAdapter::_reads_statements_apart(std::string_view text) const {
   return !_shared::may_contain_any_word(
       text, {"procedure", "function", "trigger", "event", "exit", "quit"});
-}
-
-NormalizedAST MySQLAdapter::parse(std::string_view sql) const {
-  try {
-    return DialectAdapter::parse(sql);
-  } catch (const sqlkit::TokenError&) {
-    // Parsed again below without the statements the tokenizer cannot read.
-  }
-  _shared::ReadableScript readable =
-      _shared::drop_unreadable_statements(_preprocess(sql), base_dialect());
-  NormalizedAST record = DialectAdapter::parse(readable.text);
-  _fill_warning_positions(readable.warnings, sql);
-  record.warnings.insert(record.warnings.begin(), readable.warnings.begin(),
-                         readable.warnings.end());
-  record.raw_sql = std::string(sql);
-  return record;
 }
 
 }  // namespace ostrel::lineage::parser

@@ -23,9 +23,6 @@ class MySQLAdapter : public DialectAdapter {
   // Unless the text may create a routine, trigger or event (whose body's statements join the
   // CREATE) or hold EXIT or QUIT (split off the statement written after them).
   bool _reads_statements_apart(std::string_view text) const override;
-  // The common parse; a statement the tokenizer cannot read (an unclosed quote or comment) is
-  // left out with a warning instead of failing the whole script.
-  NormalizedAST parse(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -29,7 +29,7 @@ class OracleAdapter : public DialectAdapter {
   static std::vector<std::string> _split_slash_batches(std::string_view sql);
 
   // Statement by statement; the PL/SQL style parser, when there is one, only adds side data.
-  NormalizedAST parse(std::string_view sql) const override;
+  NormalizedAST parse_script(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

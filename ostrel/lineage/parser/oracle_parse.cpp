@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/oracle.hpp"
 #include "ostrel/lineage/parser/oracle_body_statements.hpp"
@@ -164,9 +165,10 @@ class FragmentReader {
   }
 
  private:
-  // What a parse reports besides commands: a statement its parse errors, a routine's
-  // declarations also what the grammar could only log, a cursor nothing.
-  enum class Reporting { Statement, Body, Cursor };
+  // What a parse reports besides commands: a statement its parse errors and what the grammar
+  // could only log, a block's opening words (FOR r IN c, IF x THEN: read for their parts alone)
+  // their parse errors, a routine's declarations what the grammar logged, a cursor nothing.
+  enum class Reporting { Statement, Opener, Body, Cursor };
 
   const OracleAdapter& adapter_;
   NormalizedAST& record_;
@@ -184,7 +186,7 @@ class FragmentReader {
           return;
         }
       }
-      read_plain(fragment, opener);
+      read_plain(fragment, opener, Reporting::Opener);
       read_statement(fragment, normalise_fragment(rest));
       return;
     }
@@ -305,10 +307,11 @@ class FragmentReader {
     read_parsed(cursor_part, cursor_part + ";", adapter_.base_dialect(), Reporting::Cursor);
   }
 
-  void read_plain(const std::string& fragment, const std::string& statement) {
+  void read_plain(const std::string& fragment, const std::string& statement,
+                  Reporting reporting = Reporting::Statement) {
     if (statement.empty()) return;
     const std::string processed = oracle_text::remove_outer_join_markers(statement);
-    read_parsed(fragment, processed, adapter_.base_dialect(), Reporting::Statement);
+    read_parsed(fragment, processed, adapter_.base_dialect(), reporting);
   }
 
   // Header nodes only: what the grammar cannot read of a header is left out quietly.
@@ -336,18 +339,28 @@ class FragmentReader {
           record_.warnings.push_back(error_warning(*error, fragment));
         }
       }
+      bool skipped = false;
       for (sqlkit::Expr* node : parsed.statements) {
         if (node == nullptr) continue;
         if (node->is(sqlkit::exp::Command)) {
           record_.warnings.push_back(skipped_warning(node, fragment));
+          skipped = true;
           continue;
         }
         record_.statements.push_back(node);
       }
+      // The grammar read the statement only in part: its tree is kept, but not as a clean one.
+      if (reporting == Reporting::Statement && !skipped && !is_block_statement(sql)) {
+        if (std::optional<std::string> error = first_logged_error(diagnostics)) {
+          record_.warnings.push_back(error_warning(*error, fragment));
+        }
+      }
       if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
     } catch (const sqlkit::ParseError& error) {
       if (report_errors) record_.warnings.push_back(error_warning(error.what(), fragment));
-    } catch (const sqlkit::TokenError& error) {
+    } catch (const sqlkit::SqlkitError& error) {
+      // Text the tokenizer cannot read, nesting too deep, a grammar rule that fails outside the
+      // error reporting: the fragment is lost, not the script.
       if (report_errors) record_.warnings.push_back(error_warning(error.what(), fragment));
     }
   }
@@ -361,6 +374,23 @@ class FragmentReader {
         continue;
       }
       return stripped;
+    }
+    return std::nullopt;
+  }
+
+  // A statement of a PL/SQL block that the grammar reads only in part on purpose: a command
+  // such as OPEN or EXIT, or the declaration of a variable of the script.
+  bool is_block_statement(std::string_view statement) const {
+    if (opens_with_quiet_command(statement)) return true;
+    const std::vector<std::string> words = text::split(statement, 1);
+    const std::optional<Json>& variables = record_.extra.oracle_variables;
+    return !words.empty() && variables && variables->contains(text::lower(words.front()));
+  }
+
+  static std::optional<std::string> first_logged_error(
+      const std::vector<std::string>& diagnostics) {
+    for (const std::string& line : diagnostics) {
+      if (logged_error_place(line)) return line;
     }
     return std::nullopt;
   }
@@ -393,7 +423,7 @@ void add_style_side_data(std::string_view sql, const std::string& name, resolver
 
 }  // namespace
 
-NormalizedAST OracleAdapter::parse(std::string_view sql) const {
+NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = name()};
   add_style_side_data(sql, record.dialect, record.extra);
 
@@ -419,6 +449,7 @@ NormalizedAST OracleAdapter::parse(std::string_view sql) const {
   if (!record.extra.subprograms) {
     record.extra.subprograms = styles::PlsqlParser::extract_subprograms_from_ast(record.statements);
   }
+  _place_statement_warnings(record.warnings, sql);
   return record;
 }
 

@@ -97,7 +97,7 @@ TEST(OracleAdapterParse, ReadsEachFragmentByItsShape) {
   }
 }
 
-TEST(OracleAdapterParse, KeepsTheRawTextAndReportsWithoutPositions) {
+TEST(OracleAdapterParse, KeepsTheRawTextAndPlacesParseErrors) {
   const std::string script = "PROMPT x\nSELECT a FROM t, s WHERE t.id = s.id(+);\nSELECT 'x;";
   NormalizedAST parsed = adapter().parse(script);
   EXPECT_EQ(parsed.raw_sql, script);
@@ -106,7 +106,7 @@ TEST(OracleAdapterParse, KeepsTheRawTextAndReportsWithoutPositions) {
   EXPECT_EQ(parsed.warnings[0].code, "PARSE_ERROR");
   EXPECT_EQ(parsed.warnings[0].sql_fragment, "SELECT 'x;");
   EXPECT_TRUE(parsed.warnings[0].message.starts_with("Failed to parse: "));
-  EXPECT_FALSE(parsed.warnings[0].position.has_value());
+  EXPECT_EQ(parsed.warnings[0].position, (std::array<int, 4>{3, 1, 3, 11}));
   // The outer-join marker never reaches the grammar.
   ASSERT_EQ(parsed.statements.size(), 1u);
   EXPECT_EQ(sqlkit::generate(parsed.statements[0], "oracle"),

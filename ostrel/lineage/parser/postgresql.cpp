@@ -96,8 +96,8 @@ bool PostgreSQLAdapter::_reads_statements_apart(std::string_view text) const {
   return !_shared::may_contain_any_word(text, {"prepare"});
 }
 
-NormalizedAST PostgreSQLAdapter::parse(std::string_view sql) const {
-  NormalizedAST record = DialectAdapter::parse(sql);
+NormalizedAST PostgreSQLAdapter::parse_script(std::string_view sql) const {
+  NormalizedAST record = DialectAdapter::parse_script(sql);
   for (Expr*& statement : record.statements) statement = table_shorthand_as_query(statement);
 
   std::vector<Expr*> expanded;

@@ -23,7 +23,7 @@ class PostgreSQLAdapter : public DialectAdapter {
   std::string _preprocess(std::string_view sql) const override;
   // Unless the text may PREPARE a statement, which a later EXECUTE reads.
   bool _reads_statements_apart(std::string_view text) const override;
-  NormalizedAST parse(std::string_view sql) const override;
+  NormalizedAST parse_script(std::string_view sql) const override;
 
   // Puts the object that `stmt` creates into `schema_name` unless it names a schema already.
   static void _inject_schema(sqlkit::Expr* stmt, std::string_view schema_name);

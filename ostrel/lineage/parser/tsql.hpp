@@ -30,7 +30,7 @@ class TSQLAdapter : public DialectAdapter {
   static std::vector<std::string> _split_by_keywords(std::string_view batch);
 
   // GO batches, then statements, each parsed on its own; unreadable statements become warnings.
-  NormalizedAST parse(std::string_view sql) const override;
+  NormalizedAST parse_script(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

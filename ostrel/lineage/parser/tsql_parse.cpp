@@ -95,7 +95,7 @@ void collect_routine_records(std::string_view sql, const std::string& name,
 
 }  // namespace
 
-NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
+NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
   const std::string canonical = name();
   const sqlkit::Dialect& dialect = sqlkit::Dialect::get_or_raise(base_dialect());
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
@@ -113,7 +113,9 @@ NormalizedAST TSQLAdapter::parse(std::string_view sql) const {
       } catch (const sqlkit::ParseError& error) {
         record.warnings.push_back(batch_error(error.what(), fragment));
         continue;
-      } catch (const sqlkit::TokenError& error) {
+      } catch (const sqlkit::SqlkitError& error) {
+        // Text the tokenizer cannot read, nesting too deep, a grammar rule that fails outside
+        // the error reporting: the statement is lost, not the script.
         record.warnings.push_back(batch_error(error.what(), fragment));
         continue;
       }

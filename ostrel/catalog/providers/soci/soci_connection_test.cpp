@@ -120,6 +120,18 @@ TEST_F(SqliteCatalogTest, KeepsAnswersAbsentOnesIncludedPerAddress) {
   EXPECT_NE(DatabaseMetadataProvider(real, "sqlite").get_columns("orders"), nullptr);
 }
 
+TEST_F(SqliteCatalogTest, ANameHoldingANulIsAbsentWithoutAStatement) {
+  using namespace std::string_view_literals;
+  DatabaseMetadataProvider provider(counting, "sqlite");
+  // A driver that reads the name as a C string would answer the table orders.
+  EXPECT_EQ(provider.get_columns("orders\0x"sv), nullptr);
+  EXPECT_EQ(provider.get_object_type("orders\0x"sv), std::nullopt);
+  EXPECT_EQ(DatabaseMetadataProvider(counting, "postgresql").get_columns("orders", "s\0"sv),
+            nullptr);
+  EXPECT_EQ(counting->cursors, 0);
+  EXPECT_NE(provider.get_columns("orders"), nullptr);
+}
+
 TEST_F(SqliteCatalogTest, AFailedStatementIsNotKeptAndItsErrorIsReadable) {
   // SQLite has no Oracle dictionary, until the test makes one.
   DatabaseMetadataProvider provider(counting, "oracle");

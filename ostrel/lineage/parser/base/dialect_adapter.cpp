@@ -2,15 +2,20 @@
 
 #include <mutex>
 
+#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
 #include "ostrel/lineage/parser/base/odbc.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/lineage/parser/styles/builtin_styles.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/util/text.hpp"
+#include "sqlkit/tokens/errors.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kFragmentLength = 200;
 
 // Adapters of this family unwrap ODBC escapes as their drivers do, without a warning.
 bool is_mysql_family(std::string_view name) {
@@ -65,6 +70,40 @@ std::optional<std::string> DialectAdapter::_private_syntax_hint(std::string_view
 bool DialectAdapter::_reads_statements_apart(std::string_view) const { return false; }
 
 NormalizedAST DialectAdapter::parse(std::string_view sql) const {
+  // Editors put a byte-order mark in front of the files they save.
+  const std::optional<std::string> unmarked = byte_order_mark_as_space(sql);
+  if (!unmarked) return parse_readable(sql);
+  NormalizedAST record = parse_readable(*unmarked);
+  record.raw_sql = std::string(sql);
+  return record;
+}
+
+NormalizedAST DialectAdapter::parse_readable(std::string_view sql) const {
+  try {
+    return parse_script(sql);
+  } catch (const sqlkit::TokenError&) {
+    // Parsed again below without the statements the tokenizer cannot read.
+  }
+  _shared::ReadableScript readable =
+      _shared::drop_unreadable_statements(_preprocess(sql), base_dialect());
+  NormalizedAST record;
+  try {
+    record = parse_script(readable.text);
+  } catch (const sqlkit::TokenError& error) {
+    // Each statement reads on its own but not the script as a whole: nothing of it is kept.
+    record = NormalizedAST{.dialect = name()};
+    readable.warnings = {ParseWarning{.code = "PARSE_ERROR",
+                                      .message = error.what(),
+                                      .sql_fragment = text::slice(sql, 0, kFragmentLength)}};
+  }
+  _place_statement_warnings(readable.warnings, sql);
+  record.warnings.insert(record.warnings.begin(), readable.warnings.begin(),
+                         readable.warnings.end());
+  record.raw_sql = std::string(sql);
+  return record;
+}
+
+NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
   const std::string canonical = name();
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
 
@@ -105,6 +144,11 @@ NormalizedAST DialectAdapter::parse(std::string_view sql) const {
         .code = "DIALECT_PARTIAL", .message = *hint, .sql_fragment = text::slice(sql, 0, 200)});
   }
   return record;
+}
+
+std::optional<std::string> byte_order_mark_as_space(std::string_view sql) {
+  if (!sql.starts_with(kByteOrderMark)) return std::nullopt;
+  return " " + std::string(sql.substr(kByteOrderMark.size()));
 }
 
 void _lazy_register_all_styles() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/models.hpp"
@@ -44,9 +45,16 @@ class DialectAdapter {
   // statement joined to the next across a semicolon, so that it may be parsed in pieces.
   virtual bool _reads_statements_apart(std::string_view text) const;
 
-  // One text in, one record out; statement-level problems become warnings. Throws for a failing
-  // rewrite, text the tokenizer cannot read, or a parser dialect key the parser does not know.
-  virtual NormalizedAST parse(std::string_view sql) const;
+  // One text in, one record out; statement-level problems become warnings. A statement the
+  // tokenizer cannot read (an unclosed quote, comment or dollar quote) is left out with a warning
+  // of its own, and a byte-order mark in front of the text is read as white space; `raw_sql`
+  // keeps the text as given. Throws for a failing rewrite or a parser dialect key the parser
+  // does not know.
+  NormalizedAST parse(std::string_view sql) const;
+
+  // The adapter's own pipeline over one text, the common one unless overridden. It may throw
+  // sqlkit::TokenError for text the tokenizer cannot read; parse() then reads the rest.
+  virtual NormalizedAST parse_script(std::string_view sql) const;
 
   // Parses `sql` after _preprocess under `dialect` (none: base_dialect(); "" is passed on) and
   // turns parse errors, diagnostic lines, broken trees and generic commands into warnings.
@@ -56,7 +64,23 @@ class DialectAdapter {
 
   // What is structurally wrong with a parsed UPDATE, INSERT, MERGE or DELETE; empty when sound.
   static std::string _detect_broken_ast(const sqlkit::Expr* statement);
+
+ private:
+  // parse() once the text holds no byte-order mark.
+  NormalizedAST parse_readable(std::string_view sql) const;
 };
+
+// The text with its leading byte-order mark read as the one space it stands for (columns, which
+// count code points, stay where they were); none when the text has no such mark.
+std::optional<std::string> byte_order_mark_as_space(std::string_view sql);
+
+// Where a line the parser logged at ErrorLevel::WARN places its error, when it is the first line
+// of one ("<what>. Line <n>, Col: <m>."): the line and the column of the token's last character.
+std::optional<std::pair<int, int>> logged_error_place(std::string_view line);
+
+// Whether a statement opens with a command word the grammars read on purpose only in part (SET,
+// DECLARE, IF, FETCH, ...): what the parser logs about it is no error of the script.
+bool opens_with_quiet_command(std::string_view statement);
 
 // Fills the style-parser registry with the built-in style parsers unless some style is already
 // registered. Concurrent first callers wait for the one in progress; failures are ignored.

@@ -188,8 +188,19 @@ TEST_F(PipelineTest, PositionsAreCodePointsInTheRawMultiLineText) {
   EXPECT_EQ(record.warnings[0].position, (WarningPosition{3, 2, 3, 17}));
 }
 
+TEST_F(PipelineTest, AStatementTheTokenizerCannotReadIsLeftOutWithAWarning) {
+  TestAdapter adapter("x", "");
+  const std::string sql = "SELECT 1;\n  SELECT 'open";
+  NormalizedAST record = adapter.parse(sql);
+  EXPECT_EQ(record.raw_sql, sql);
+  EXPECT_EQ(record.statements.size(), 1u);
+  ASSERT_EQ(record.warnings.size(), 1u);
+  EXPECT_EQ(record.warnings[0].code, "PARSE_ERROR");
+  EXPECT_EQ(record.warnings[0].sql_fragment, "SELECT 'open");
+  EXPECT_EQ(record.warnings[0].position, (WarningPosition{2, 3, 2, 15}));
+}
+
 TEST_F(PipelineTest, FailuresOutsideStatementParsingReachTheCaller) {
-  EXPECT_THROW(TestAdapter("x", "").parse("SELECT 'open"), sqlkit::TokenError);
   EXPECT_ANY_THROW(TestAdapter("x", "no_such_dialect").parse("SELECT 1"));
   TestAdapter failing_rewrite(
       "x", "", [](std::string_view) -> std::string { throw ValueError("rewrite failed"); });

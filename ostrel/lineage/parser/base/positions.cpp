@@ -182,4 +182,26 @@ void _fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_vi
   }
 }
 
+std::vector<WarningPosition> _positions_of_ranges(
+    std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
+  std::vector<WarningPosition> positions;
+  if (ranges.empty()) return positions;
+  const TextPlaces places(text);
+  positions.reserve(ranges.size());
+  for (const auto& [begin, end] : ranges) {
+    positions.push_back(
+        places.span_of(places.code_point_index(begin), places.code_point_index(end)));
+  }
+  return positions;
+}
+
+void _place_statement_warnings(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {
+  for (ParseWarning& warning : warnings) {
+    if (!warning.position && (warning.code == "PARSE_ERROR" || warning.code == "PARSE_FAILED")) {
+      warning.position = _pos_from_sql(warning.sql_fragment, raw_sql);
+    }
+  }
+  _fill_warning_positions(warnings, raw_sql);
+}
+
 }  // namespace ostrel::lineage::parser

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/models.hpp"
@@ -21,5 +22,14 @@ std::optional<WarningPosition> _pos_from_sql(std::string_view fragment, std::str
 // where a few distinctive words of its fragment occur; a warning that cannot be placed keeps
 // none. The fragment may come from rewritten text, so it is not searched for as a whole.
 void _fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_view raw_sql);
+
+// The positions of the byte ranges [begin, end) of `text`, placed in one pass over it.
+std::vector<WarningPosition> _positions_of_ranges(
+    std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& ranges);
+
+// Places each PARSE_ERROR and PARSE_FAILED warning without a position where its fragment first
+// occurs in `raw_sql`, then the rest as _fill_warning_positions does. For warnings whose fragment
+// is a statement's own text.
+void _place_statement_warnings(std::vector<ParseWarning>& warnings, std::string_view raw_sql);
 
 }  // namespace ostrel::lineage::parser

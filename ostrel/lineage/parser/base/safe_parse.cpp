@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
 #include "ostrel/lineage/parser/base/parallel_parse.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
@@ -71,6 +72,34 @@ std::optional<ParseWarning> command_warning(const sqlkit::Expr* command, std::st
                       .sql_fragment = text::slice(command_text, 0, kFragmentLength)};
 }
 
+// Reads the number that ends at `end` in `line`, moving `end` to its first digit; -1 if none.
+int number_ending_at(std::string_view line, std::size_t& end) {
+  std::size_t begin = end;
+  while (begin > 0 && line[begin - 1] >= '0' && line[begin - 1] <= '9') --begin;
+  if (begin == end || end - begin > 9) return -1;
+  int value = 0;
+  for (std::size_t i = begin; i < end; ++i) value = value * 10 + (line[i] - '0');
+  end = begin;
+  return value;
+}
+
+// The offset in `text` of the code point at 1-based line `row` and column `col`, as the
+// tokenizer counts them; clamped to the text.
+std::size_t offset_of_place(std::string_view text, int row, int col) {
+  std::size_t at = 0;
+  for (int line = 1; line < row && at < text.size(); ++line) {
+    const std::size_t newline = text.find('\n', at);
+    if (newline == std::string_view::npos) return text.size();
+    at = newline + 1;
+  }
+  for (int column = 1; column < col && at < text.size(); ++column) {
+    do {
+      ++at;
+    } while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+  }
+  return std::min(at, text.size());
+}
+
 // The text of each statement, split where the parser splits them: at semicolon tokens.
 std::vector<std::string_view> statement_texts(std::string_view sql,
                                               const sqlkit::Dialect& dialect) {
@@ -91,6 +120,28 @@ std::vector<std::string_view> statement_texts(std::string_view sql,
 
 }  // namespace
 
+bool opens_with_quiet_command(std::string_view statement) {
+  const std::vector<std::string> words = text::split(statement, 1);
+  return !words.empty() && one_of(kQuietCommands, text::upper(words.front()));
+}
+
+std::optional<std::pair<int, int>> logged_error_place(std::string_view line) {
+  if (!line.ends_with('.')) return std::nullopt;
+  std::size_t end = line.size() - 1;
+  const int col = number_ending_at(line, end);
+  constexpr std::string_view kCol = ", Col: ";
+  if (col < 0 || end < kCol.size() || line.substr(end - kCol.size(), kCol.size()) != kCol) {
+    return std::nullopt;
+  }
+  end -= kCol.size();
+  const int row = number_ending_at(line, end);
+  constexpr std::string_view kLine = ". Line ";
+  if (row < 0 || end < kLine.size() || line.substr(end - kLine.size(), kLine.size()) != kLine) {
+    return std::nullopt;
+  }
+  return std::pair{row, col};
+}
+
 SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
                                             std::optional<std::string_view> dialect,
                                             sqlkit::ErrorLevel error_level) const {
@@ -109,9 +160,12 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
   const sqlkit::Dialect& parser_dialect = sqlkit::Dialect::get_or_raise(dialect_key);
   SafeParseResult result;
   std::vector<std::string> diagnostics;
-  // For each kept statement, the diagnostic lines its parse logged: [first, end).
+  // For each kept statement, the diagnostic lines its parse logged: [first, end), and the text
+  // the places in those lines count in.
   std::vector<std::pair<std::size_t, std::size_t>> logged_by_statement;
-  auto keep = [&](std::size_t lines_before, sqlkit::ParseResult parsed) {
+  std::vector<std::string_view> parsed_text_by_statement;
+  auto keep = [&](std::size_t lines_before, sqlkit::ParseResult parsed,
+                  std::string_view parsed_text) {
     if (!result.arena) {
       result.arena = std::move(parsed.arena);
     } else if (parsed.arena) {
@@ -124,6 +178,7 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
       if (parsed.statements[i] != nullptr) {
         result.statements.push_back(parsed.statements[i]);
         logged_by_statement.emplace_back(first, end);
+        parsed_text_by_statement.push_back(parsed_text);
       }
       first = end;
     }
@@ -138,10 +193,11 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
         const std::size_t lines_before = diagnostics.size();
         diagnostics.insert(diagnostics.end(), std::make_move_iterator(part.diagnostics.begin()),
                            std::make_move_iterator(part.diagnostics.end()));
-        keep(lines_before, std::move(part.parsed));
+        keep(lines_before, std::move(part.parsed), text_to_parse);
       }
     } else {
-      keep(0, sqlkit::parse(text_to_parse, parser_dialect, error_level, &diagnostics, kLogging));
+      keep(0, sqlkit::parse(text_to_parse, parser_dialect, error_level, &diagnostics, kLogging),
+           text_to_parse);
     }
   } catch (const sqlkit::TokenError&) {
     throw;  // text the tokenizer cannot read fails as a whole
@@ -156,7 +212,8 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
       try {
         const std::size_t lines_before = diagnostics.size();
         keep(lines_before,
-             sqlkit::parse(statement_sql, parser_dialect, error_level, &diagnostics, kLogging));
+             sqlkit::parse(statement_sql, parser_dialect, error_level, &diagnostics, kLogging),
+             statement_sql);
       } catch (const sqlkit::TokenError&) {
         throw;
       } catch (const sqlkit::SqlkitError& error) {
@@ -179,6 +236,37 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
     }
   }
 
+  // A statement the grammar logged an error for was read only in part: it is named by its own
+  // text, found from the place the error gives.
+  std::optional<std::vector<_shared::StatementSpan>> spans;
+  // Of each such warning, its index and the byte range of its statement in text_to_parse.
+  std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> placed_later;
+  auto add_logged_error_warning = [&](std::string_view line, std::pair<int, int> place,
+                                      std::string_view parsed_text) {
+    if (!spans) {
+      spans = _shared::split_at_semicolons(text_to_parse,
+                                           _shared::LexicalRules::for_dialect(dialect_key));
+    }
+    // The parsed text is the whole text or a statement cut from it.
+    const std::size_t offset = static_cast<std::size_t>(parsed_text.data() - text_to_parse.data()) +
+                               offset_of_place(parsed_text, place.first, place.second);
+    // The spans cover the text in order; the error lies in the last one that starts at or
+    // before it.
+    auto after = std::upper_bound(
+        spans->begin(), spans->end(), offset,
+        [](std::size_t at, const _shared::StatementSpan& span) { return at < span.offset; });
+    const _shared::StatementSpan& span = *std::prev(after);
+    const std::string_view statement_text = span.text;
+    const std::string statement = text::strip(statement_text);
+    if (statement.empty() || opens_with_quiet_command(statement)) return;
+    const std::size_t begin =
+        span.offset + statement_text.size() - text::lstrip(statement_text).size();
+    const std::string statement_fragment = text::slice(statement, 0, kFragmentLength);
+    placed_later.push_back({result.warnings.size(), {begin, begin + statement_fragment.size()}});
+    result.warnings.push_back(ParseWarning{
+        .code = "PARSE_ERROR", .message = std::string(line), .sql_fragment = statement_fragment});
+  };
+
   const std::string adapter_name = name();
   for (std::size_t i = 0; i < result.statements.size(); ++i) {
     const sqlkit::Expr* statement = result.statements[i];
@@ -188,14 +276,36 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
                                               "  Try a different dialect or check the syntax."));
       continue;
     }
+    const auto [first, end] = logged_by_statement[i];
+    const auto lines_begin = diagnostics.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto lines_end = diagnostics.begin() + static_cast<std::ptrdiff_t>(end);
     if (statement->is(sqlkit::exp::Command)) {
-      const auto [first, end] = logged_by_statement[i];
-      const std::vector<std::string> lines(diagnostics.begin() + static_cast<std::ptrdiff_t>(first),
-                                           diagnostics.begin() + static_cast<std::ptrdiff_t>(end));
-      const std::string logged = text::strip(text::join(lines, "\n"));
+      const std::string logged =
+          text::strip(text::join(std::vector<std::string>(lines_begin, lines_end), "\n"));
       if (auto warning = command_warning(statement, sql, logged, adapter_name)) {
         result.warnings.push_back(std::move(*warning));
       }
+      continue;
+    }
+    for (auto line = lines_begin; line != lines_end; ++line) {
+      if (auto place = logged_error_place(*line)) {
+        add_logged_error_warning(*line, *place, parsed_text_by_statement[i]);
+        break;
+      }
+    }
+  }
+  // Placed in one pass over the text, which is the caller's unless the rewrite changed it.
+  if (text_to_parse == sql) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (const auto& [index, range] : placed_later) ranges.push_back(range);
+    const std::vector<WarningPosition> positions = _positions_of_ranges(sql, ranges);
+    for (std::size_t k = 0; k < placed_later.size(); ++k) {
+      result.warnings[placed_later[k].first].position = positions[k];
+    }
+  } else {
+    for (const auto& [index, range] : placed_later) {
+      ParseWarning& warning = result.warnings[index];
+      warning.position = _pos_from_sql(warning.sql_fragment, sql);
     }
   }
   return result;

@@ -101,11 +101,25 @@ TEST(SafeParse, EmptyStatementsAreDropped) {
   EXPECT_TRUE(result.warnings.empty());
 }
 
-TEST(SafeParse, DiagnosticsWithoutPrefixAddNoWarningOfTheirOwn) {
-  // At WARN the library logs its errors instead of raising them.
-  SafeParseResult result = generic()._safe_parse("SELECT (");
-  EXPECT_EQ(result.statements.size(), 1u);
-  EXPECT_TRUE(result.warnings.empty());
+TEST(SafeParse, AnErrorTheParserLogsNamesItsStatement) {
+  // At WARN the library logs its errors instead of raising them; the tree is kept.
+  SafeParseResult result = generic()._safe_parse("SELECT 1;\nSELECT a FROM t WHERE; SELECT 2");
+  EXPECT_EQ(result.statements.size(), 3u);
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.warnings[0].code, "PARSE_ERROR");
+  EXPECT_TRUE(result.warnings[0].message.starts_with("Required keyword: 'this' missing for"))
+      << result.warnings[0].message;
+  EXPECT_EQ(result.warnings[0].sql_fragment, "SELECT a FROM t WHERE");
+  EXPECT_EQ(result.warnings[0].position, (WarningPosition{2, 1, 2, 22}));
+}
+
+TEST(SafeParse, LoggedLinesThatAreNoErrorsAddNoWarning) {
+  // Commands the grammars read in part on purpose, and a note that a statement fell back to a
+  // command (which warns as that command).
+  for (const char* sql : {"DECLARE x INT", "SET x = (", "SHOW TABLES"}) {
+    SafeParseResult result = generic()._safe_parse(sql);
+    EXPECT_TRUE(result.warnings.empty()) << sql << ": " << result.warnings[0].message;
+  }
 }
 
 TEST(SafeParse, DialectKeyNoneMeansBaseDialectButEmptyIsPassedOn) {

@@ -133,15 +133,24 @@ std::vector<Expr*> CustomOracleParser::_parse_batch_statements(StatementMethod p
     return OracleParser::_parse_batch_statements(parse_method, sep_first_statement);
   }
   std::vector<Expr*> expressions;
-  while (_chunk_index < _chunks.size()) {
+  ++batch_depth_;
+  struct DepthGuard {
+    int& depth;
+    ~DepthGuard() { --depth; }
+  } depth_guard{batch_depth_};
+  // A long text arrives a statement at a time: the loop reads on until the stream ends.
+  while (_chunk_index < _chunks.size() || _read_streamed_chunks()) {
     _advance_chunk();
+    if (batch_depth_ == 1 && !pieces_.empty()) _free_parsed_pieces();
     if (!expressions.empty() && !present(_next) && _match(TT::END)) {
       expressions.push_back(make(exp::EndStatement));
+      if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
       continue;
     }
     expressions.push_back(parse_method(*this));
     if (_index < _tokens_size) raise_error("Invalid expression / Unexpected token");
     check_errors();
+    if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
   }
   return expressions;
 }

@@ -128,9 +128,11 @@ Expr* CustomPostgresParser::_parse_alter() {
     Exprs actions = _parse_non_table_alter_actions();
     sqlkit::Value listed;
     if (!actions.empty()) listed = sqlkit::Value::list_in(arena(), actions);
-    alter =
-        build(exp::Alter,
-              {{key::this_, name}, {key::kind, std::string_view(kind)}, {key::actions, listed}});
+    alter = actions.empty()
+                ? kind_only(exp::Alter, {{key::this_, name}, {key::kind, std::string_view(kind)}})
+                : build(exp::Alter, {{key::this_, name},
+                                     {key::kind, std::string_view(kind)},
+                                     {key::actions, listed}});
     // Reports quote the statement, password and all.
     if (kind == "ROLE" || kind == "USER") forget_reports_since(reports_before);
   }
@@ -183,6 +185,7 @@ Expr* CustomPostgresParser::_parse_alter_table_multi(Expr* name) {
       _advance();
     }
   }
+  if (actions.empty()) return kind_only(exp::Alter, {{key::this_, name}, {key::kind, "TABLE"}});
   return build(exp::Alter, {{key::this_, name}, {key::kind, "TABLE"}, {key::actions, actions}});
 }
 

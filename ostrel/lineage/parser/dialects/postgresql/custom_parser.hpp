@@ -133,6 +133,13 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   void skip_wrapped_options();
   Expr* parse_execute_source();
   Expr* parse_marker_after_library(Expr* library_result, int64_t start, std::string_view kind);
+  // The node of a statement read for its kind alone (GRANT, ALTER ... OWNER TO): it lacks on
+  // purpose the arguments the node check asks for, so it is not checked.
+  Expr* kind_only(const sqlkit::NodeClass* cls, std::initializer_list<sqlkit::InitArg> args) {
+    Expr* node = make(cls, args);
+    _add_comments(node);
+    return node;
+  }
 
   std::unordered_map<std::string, Expr*> prepared_statements_;
 };

@@ -22,7 +22,7 @@ Expr* CustomPostgresParser::parse_marker_after_library(Expr* library_result, int
   if (library_result == nullptr || !library_result->is(exp::Command)) return library_result;
   _retreat(start);
   skip_to_statement_end();
-  return build(exp::Create, {{key::kind, kind}});
+  return kind_only(exp::Create, {{key::kind, kind}});
 }
 
 Expr* CustomPostgresParser::_parse_grant() {

@@ -1,0 +1,66 @@
+// libFuzzer target over the whole analysis, as the command line and the server run it: any text,
+// under any name the dialect registry accepts ("auto" included), is parsed, resolved and turned
+// into the analysis result, whose JSON text is written out. The first input byte picks the name,
+// as in registry_parse_fuzz. Bad input may only end as warnings in the result: an exception that
+// leaves the analysis is a finding, but for a failing adapter rewrite, which its callers report
+// as a failed analysis of the whole text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
+#include "ostrel/server/api/routers/analyze/response_text.hpp"
+#include "ostrel/util/errors.hpp"
+
+namespace {
+
+namespace analyze = ostrel::server::api::routers::analyze;
+
+const std::vector<std::string>& dialect_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = ostrel::lineage::parser::get_default_registry()->available();
+    all.push_back("auto");
+    return all;
+  }();
+  return names;
+}
+
+[[noreturn]] void fail(const std::string& dialect, const std::exception& error) {
+  std::fprintf(stderr, "the analysis under %s raised %s: %s\n", dialect.c_str(),
+               typeid(error).name(), error.what());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::vector<std::string>& names = dialect_names();
+  const std::string& dialect = names[data[0] % names.size()];
+  std::string_view sql(reinterpret_cast<const char*>(data + 1), size - 1);
+  try {
+    ostrel::lineage::parser::NormalizedAST ast =
+        ostrel::lineage::parser::get_default_registry()->parse(sql, dialect);
+    ostrel::lineage::resolver::LineageResolver resolver;
+    const ostrel::lineage::LineageGraph graph = resolver.resolve(std::move(ast));
+    // Both roads to the result's text: the server's wire records and the command line's.
+    std::size_t written = 0;
+    auto count = [&written](std::string_view piece) { written += piece.size(); };
+    analyze::write_response_json(analyze::build_analyze_response(graph), -1, count);
+    analyze::write_response_json(analyze::shown_graph(graph), 2, count);
+    if (written == 0) std::abort();
+  } catch (const ostrel::Error&) {
+    // A failing adapter rewrite fails the whole text, as documented.
+  } catch (const std::exception& error) {
+    fail(dialect, error);
+  }
+  return 0;
+}
