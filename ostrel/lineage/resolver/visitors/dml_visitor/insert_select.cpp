@@ -209,7 +209,8 @@ ColumnMap DmlVisitor::insert_target_columns(const sqlkit::Expr& stmt, const Inse
   std::vector<std::string> earlier_keys;
   std::size_t position = 0;
   for (const auto& [source_key, source] : source_columns) {
-    std::string name = source_key;
+    // Spelled as the query writes it: the key is only the lower-cased match.
+    std::string name = source->name;
     bool named = false;
     if (position < hints.size()) {
       name = hints[position];

@@ -98,13 +98,7 @@ InsertTarget DmlVisitor::_unwrap_insert_target(const sqlkit::Expr& stmt) const {
     const std::string& database = context().DEFAULT_DB;
     target.table_fqn = (database.empty() ? "" : database + ".") + std::string(table->name());
   }
-  if (target.table_fqn.find('.') == std::string::npos && _table_index && !_table_index->empty()) {
-    std::string folded =
-        _fold(target.table_fqn, context().CASE_FOLDING.value_or(CaseFolding::LOWER));
-    if (auto mapped = _table_index->find(folded); mapped != _table_index->end()) {
-      target.table_fqn = mapped->second;
-    }
-  }
+  target.table_fqn = _indexed_table_fqn(std::move(target.table_fqn));
   target.is_temporary = !table->args().empty() && _is_temp_identifier(table);
   return target;
 }
