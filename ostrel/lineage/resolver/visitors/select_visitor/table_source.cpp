@@ -126,7 +126,7 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
   TableSource source{.name = reference,
                      .columns = std::move(columns),
                      .fqn = table_fqn.empty() ? reference : table_fqn,
-                     .is_physical = !temporary,
+                     .is_physical = true,
                      .node_type = temporary ? "TEMP_TABLE" : "TABLE",
                      .external_location = std::move(external_location)};
   if (filed_under_fqn_too) {
