@@ -80,9 +80,9 @@ struct ResolutionContext {
 // identifier texts as written, without quotes or folding.
 std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context);
 
-// The key of a bare table name in the run's short-name table index: the name folded with the
-// run's case folding.
-std::string _table_index_key(std::string_view bare_name, const ResolutionContext& context);
+// The key of a table name in the run's maps by table (the short-name table index, the column
+// hints): the name folded with the run's case folding.
+std::string _table_key(std::string_view bare_name, const ResolutionContext& context);
 
 // "table.column", or the column alone when the table is empty.
 std::string _col_fqn(std::string_view table, std::string_view col_name);

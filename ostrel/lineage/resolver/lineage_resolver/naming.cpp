@@ -39,7 +39,7 @@ std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& 
   return fqn;
 }
 
-std::string _table_index_key(std::string_view bare_name, const ResolutionContext& context) {
+std::string _table_key(std::string_view bare_name, const ResolutionContext& context) {
   return _fold(bare_name, context.CASE_FOLDING.value_or(CaseFolding::LOWER));
 }
 

@@ -68,6 +68,14 @@ TEST(ScriptNames, ADeclaredTableIsFoundUnderEveryFoldingOfTheRun) {
        {"hr.employees.id -> __insert_src__.id DIRECT",
         "hr.employees.name -> __insert_src__.name DIRECT",
         "__insert_src__.id -> emp_copy.id DIRECT", "__insert_src__.name -> emp_copy.name DIRECT"}});
+  // The column hints are filed and found under the same folding.
+  cases.push_back({"names from an earlier column list",
+                   "oracle",
+                   "INSERT INTO T (A, B) SELECT X, Y FROM S; INSERT INTO T SELECT P, Q FROM R;",
+                   {"S.X -> __insert_src__.X DIRECT", "S.Y -> __insert_src__.Y DIRECT",
+                    "__insert_src__.X -> T.A DIRECT", "__insert_src__.Y -> T.B DIRECT",
+                    "R.P -> __insert_src__:2.P DIRECT", "R.Q -> __insert_src__:2.Q DIRECT",
+                    "__insert_src__:2.P -> T.A DIRECT", "__insert_src__:2.Q -> T.B DIRECT"}});
   expect_edges(cases);
 }
 

@@ -42,7 +42,7 @@ std::string StatementVisitor::_indexed_table_fqn(std::string table_fqn) const {
   if (!_table_index || _table_index->empty() || table_fqn.find('.') != std::string::npos) {
     return table_fqn;
   }
-  auto mapped = _table_index->find(_table_index_key(table_fqn, context()));
+  auto mapped = _table_index->find(_table_key(table_fqn, context()));
   return mapped == _table_index->end() ? table_fqn : mapped->second;
 }
 

@@ -26,7 +26,7 @@ std::string DmlVisitor::column_name_of(const sqlkit::Expr& column) {
 
 std::vector<std::string> DmlVisitor::column_hints_for(const std::string& table_fqn) const {
   if (!_column_hints) return {};
-  auto found = _column_hints->find(text::lower(table_fqn));
+  auto found = _column_hints->find(_table_key(table_fqn, context()));
   return found == _column_hints->end() ? std::vector<std::string>{} : found->second;
 }
 
