@@ -82,7 +82,7 @@ std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& 
 
 // The key of a table name in the run's maps by table (the short-name table index, the column
 // hints): the name folded with the run's case folding.
-std::string _table_key(std::string_view bare_name, const ResolutionContext& context);
+std::string _table_key(std::string_view table_name, const ResolutionContext& context);
 
 // "table.column", or the column alone when the table is empty.
 std::string _col_fqn(std::string_view table, std::string_view col_name);

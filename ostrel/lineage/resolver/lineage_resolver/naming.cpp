@@ -39,8 +39,8 @@ std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& 
   return fqn;
 }
 
-std::string _table_key(std::string_view bare_name, const ResolutionContext& context) {
-  return _fold(bare_name, context.CASE_FOLDING.value_or(CaseFolding::LOWER));
+std::string _table_key(std::string_view table_name, const ResolutionContext& context) {
+  return _fold(table_name, context.CASE_FOLDING.value_or(CaseFolding::LOWER));
 }
 
 std::string _col_fqn(std::string_view table, std::string_view col_name) {

@@ -1,7 +1,6 @@
 // Whole scripts whose lineage depends on how names are read: the run's case folding, the
 // script's own DDL as it stands at each statement, qualified and temporary names, and the
 // sources of data-changing statements.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +11,6 @@
 
 namespace ostrel::lineage::resolver {
 namespace {
-
-using ::testing::IsEmpty;
 
 LineageGraph resolve(std::string_view sql, std::string_view dialect) {
   return LineageResolver().resolve(parser::get_default_registry()->parse(sql, dialect));
