@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -85,16 +87,41 @@ class Extraction {
  public:
   explicit Extraction(CaseFolding folding) : folding_(folding) {}
 
-  void handle_create(const Expr* create) {
+  // Shapes are kept only when asked for: the plain registry needs none.
+  void keep_shapes() { keep_shapes_ = true; }
+
+  // Handles the statement at `position` of the script.
+  void handle(const Expr* statement, std::size_t position) {
+    std::optional<std::string> changed;
+    if (statement->is(exp::Create)) {
+      changed = handle_create(statement);
+    } else if (statement->is(exp::Alter)) {
+      changed = handle_alter(statement);
+    }
+    if (!keep_shapes_ || !changed) return;
+    auto found = index_.find(*changed);
+    if (found != index_.end()) record_shape(found->second, position);
+  }
+
+  ScriptTables finish_with_shapes() && {
+    std::vector<std::vector<TableShape>> shapes = std::move(shapes_);
+    shapes.resize(tables_.size());
+    return {.registry = std::move(*this).finish(), .shapes = std::move(shapes)};
+  }
+
+  // The key of the table it changed, if any.
+  std::optional<std::string> handle_create(const Expr* create) {
     const Expr* query = create->expression();
     if (query != nullptr && query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
-      return;
+      return std::nullopt;
     }
-    if (upper_ascii(create->text(key::kind)).find("TABLE") == std::string::npos) return;
+    if (upper_ascii(create->text(key::kind)).find("TABLE") == std::string::npos) {
+      return std::nullopt;
+    }
     const Expr* schema = create->this_();
-    if (schema == nullptr || !schema->is(exp::Schema)) return;
+    if (schema == nullptr || !schema->is(exp::Schema)) return std::nullopt;
     const Expr* table = schema->this_();
-    if (table == nullptr || !table->is(exp::Table)) return;
+    if (table == nullptr || !table->is(exp::Table)) return std::nullopt;
 
     TableMeta meta = named_table(table);
     meta.columns.reserve(schema->expressions().size());
@@ -116,14 +143,16 @@ class Extraction {
         }
       }
     }
-    put(key_of(table), std::move(meta));
+    std::string table_key = key_of(table);
+    put(table_key, std::move(meta));
+    return table_key;
   }
 
-  void handle_alter(const Expr* alter) {
-    if (upper_ascii(alter->text(key::kind)) != "TABLE") return;
+  std::optional<std::string> handle_alter(const Expr* alter) {
+    if (upper_ascii(alter->text(key::kind)) != "TABLE") return std::nullopt;
     const Expr* table = alter->this_();
-    if (table == nullptr || !table->is(exp::Table)) return;
-    const std::string table_key = key_of(table);
+    if (table == nullptr || !table->is(exp::Table)) return std::nullopt;
+    std::string table_key = key_of(table);
     for (const Expr* action : alter->arg(key::actions).list()) {
       if (action == nullptr) continue;
       if (action->is(exp::ColumnDef)) {
@@ -134,6 +163,7 @@ class Extraction {
         rename_column(table_key, action);
       }
     }
+    return table_key;
   }
 
   lineage::MetadataRegistry finish() && {
@@ -159,6 +189,21 @@ class Extraction {
     if (to.empty()) return;
     for (ColumnMeta& column : meta->columns) {
       if (same_name(column.name, from)) column.name = std::string(to);
+    }
+  }
+
+  // One statement's changes make one shape, whatever number of actions it has.
+  void record_shape(std::size_t table, std::size_t position) {
+    if (shapes_.size() <= table) shapes_.resize(table + 1);
+    const TableMeta& meta = tables_[table];
+    TableShape shape{.since = position,
+                     .object_type = meta.object_type,
+                     .columns = std::make_shared<const std::vector<ColumnMeta>>(meta.columns)};
+    std::vector<TableShape>& taken = shapes_[table];
+    if (!taken.empty() && taken.back().since == position) {
+      taken.back() = std::move(shape);
+    } else {
+      taken.push_back(std::move(shape));
     }
   }
 
@@ -224,7 +269,9 @@ class Extraction {
   }
 
   CaseFolding folding_;
+  bool keep_shapes_ = false;
   std::vector<TableMeta> tables_;
+  std::vector<std::vector<TableShape>> shapes_;
   std::unordered_map<std::string, std::size_t> index_;
 };
 
@@ -270,15 +317,19 @@ ColumnMeta _extract_col_def(const Expr* column_def) {
 
 lineage::MetadataRegistry DdlExtractor::extract(const lineage::parser::NormalizedAST& ast) const {
   Extraction extraction(case_folding_);
-  for (const Expr* statement : ast.statements) {
-    if (statement == nullptr) continue;
-    if (statement->is(exp::Create)) {
-      extraction.handle_create(statement);
-    } else if (statement->is(exp::Alter)) {
-      extraction.handle_alter(statement);
-    }
+  for (std::size_t position = 0; position < ast.statements.size(); ++position) {
+    if (const Expr* statement = ast.statements[position]) extraction.handle(statement, position);
   }
   return std::move(extraction).finish();
+}
+
+ScriptTables DdlExtractor::extract_shapes(const lineage::parser::NormalizedAST& ast) const {
+  Extraction extraction(case_folding_);
+  extraction.keep_shapes();
+  for (std::size_t position = 0; position < ast.statements.size(); ++position) {
+    if (const Expr* statement = ast.statements[position]) extraction.handle(statement, position);
+  }
+  return std::move(extraction).finish_with_shapes();
 }
 
 }  // namespace ostrel::catalog::providers

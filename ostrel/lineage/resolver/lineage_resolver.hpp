@@ -55,7 +55,8 @@ struct ResolutionContext {
   // The run's raw SQL indexed for position lookups, built by the first resolver that asks.
   std::shared_ptr<const SqlTextIndex> SQL_TEXT_INDEX{};
   // ---- INSERT
-  // The run's case folding of table names (the keys of the short-name index); none is LOWER.
+  // The run's case folding, set by the driver before any key is made: every key and every
+  // lookup of the short-name table index folds with it; none is LOWER.
   std::optional<CaseFolding> CASE_FOLDING{};
   // INSERTs from a query so far: the first one's intermediate columns keep their plain ids.
   unsigned long long INSERT_SOURCE_COUNTER = 0;
@@ -78,6 +79,10 @@ struct ResolutionContext {
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":
 // identifier texts as written, without quotes or folding.
 std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context);
+
+// The key of a table name in the run's maps by table (the short-name table index, the column
+// hints): the name folded with the run's case folding.
+std::string _table_key(std::string_view table_name, const ResolutionContext& context);
 
 // "table.column", or the column alone when the table is empty.
 std::string _col_fqn(std::string_view table, std::string_view col_name);

@@ -19,7 +19,7 @@ namespace {
 
 void store_hint(RunState& run, const std::string& fqn, std::vector<std::string> columns) {
   if (fqn.empty() || columns.empty()) return;
-  run.column_hints.try_emplace(_fold(fqn, run.case_folding), std::move(columns));
+  run.column_hints.try_emplace(_table_key(fqn, run.context), std::move(columns));
 }
 
 std::string upper_kind(const Expr& stmt) { return text::upper(stmt.text(key::kind)); }
@@ -113,7 +113,7 @@ void _infer_one_select(RunState& run, const Expr& select) {
   // Every column is credited to one of these tables: when each has its hint already, the level
   // adds nothing, as in the many statements that read the same tables again.
   bool all_hinted = std::all_of(tables.begin(), tables.end(), [&](const auto& entry) {
-    return run.column_hints.contains(_fold(text::lower(entry.second), run.case_folding));
+    return run.column_hints.contains(_table_key(text::lower(entry.second), run.context));
   });
   if (all_hinted) return;
   std::optional<std::string> single_table;
@@ -144,7 +144,7 @@ void _infer_one_select(RunState& run, const Expr& select) {
 
   for (const auto& entry : columns_by_table) {
     const auto& names = entry.second;
-    std::string hint_key = _fold(entry.first, run.case_folding);
+    std::string hint_key = _table_key(entry.first, run.context);
     if (run.column_hints.contains(hint_key)) continue;
     std::vector<std::string> ordered;
     std::unordered_set<std::string_view> placed;  // views of `names`, which outlives the loop
@@ -174,7 +174,7 @@ void _extract_column_hints(RunState& run, const NormalizedAST& ast) {
     if (stmt->is(exp::Insert)) {
       HintInsertTarget target = _extract_insert_target(*stmt, run.context);
       if (target.fqn.empty() || target.columns.empty()) continue;
-      if (run.column_hints.contains(_fold(target.fqn, run.case_folding))) continue;  // first wins
+      if (run.column_hints.contains(_table_key(target.fqn, run.context))) continue;  // first wins
       std::vector<std::string> names;
       for (const Expr* column : target.columns) {
         if (column != nullptr) names.emplace_back(column->name());

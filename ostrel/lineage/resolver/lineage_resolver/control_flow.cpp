@@ -54,7 +54,9 @@ void mark_trigger_execution(RunState& run, const Expr& stmt, std::size_t edge_co
     for_each_new_edge(run, edge_count_before, [](LineageEdge& edge) {
       set_if_absent(edge.metadata, "execution", "on_trigger");
     });
-  } else if (stmt.is(exp::Create) && text::upper(stmt.text(key::kind)) != "TRIGGER") {
+  } else if (stmt.is(exp::Create)) {
+    // A CREATE TRIGGER carries its whole body, so its context ends with it; any other CREATE
+    // ends a body read before it.
     run.context.TRIGGER_CONTEXT.reset();
   }
 }

@@ -33,8 +33,14 @@ std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& 
   // The table's own name ends the text even when empty.
   std::string_view table = table_expr.name();
   if (!fqn.empty()) fqn += '.';
+  // A temporary table keeps its mark: #t is not the permanent table t.
+  if (_is_temp_identifier(&table_expr) && !table.starts_with('#')) fqn += '#';
   fqn += table;
   return fqn;
+}
+
+std::string _table_key(std::string_view table_name, const ResolutionContext& context) {
+  return _fold(table_name, context.CASE_FOLDING.value_or(CaseFolding::LOWER));
 }
 
 std::string _col_fqn(std::string_view table, std::string_view col_name) {

@@ -66,6 +66,7 @@ void _set_up_run(RunState& run, const NormalizedAST& ast,
                  const MetadataProviderPtr& metadata) {
   run.dialect = ast.dialect;
   run.case_folding = run_case_folding(user_case_folding, run.dialect);
+  run.context.CASE_FOLDING = run.case_folding;
   run.effective_metadata = _build_effective_metadata(run, ast, metadata);
   run.graph.dialect = ast.dialect;
   take_in_conditional_dml(run, ast);

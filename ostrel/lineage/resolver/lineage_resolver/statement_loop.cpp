@@ -31,13 +31,16 @@ std::string created_name(const Expr& create) {
   return name.empty() ? _statement_text(*target, "") : std::string(name);
 }
 
+// The namespace a USE enters: "db" or, where USE takes two parts, "db.schema".
 std::string use_database(const Expr& use) {
   sqlkit::Arg target = use.find_arg(key::this_);
   if (target.is_text()) return std::string(target.text());
   const Expr* node = target.node();
   if (node == nullptr) return "";
   std::string_view name = node->name();
-  return name.empty() ? _statement_text(*node, "") : std::string(name);
+  if (name.empty()) return _statement_text(*node, "");
+  if (node->is(exp::Table) && node->arg(key::db).node() != nullptr) return _table_fqn(*node, {});
+  return std::string(name);
 }
 
 bool is_ddl_statement(const Expr& stmt) { return stmt.cls()->name() == "_DdlStatement"; }
@@ -223,6 +226,7 @@ void _run_statement_loop(RunState& run, const NormalizedAST& ast) {
   for (std::size_t position = 0; position < ast.statements.size(); ++position) {
     const Expr* stmt = ast.statements[position];
     if (stmt == nullptr) continue;
+    *run.statement_position = position;
     try {
       resolve_statement(run, ast, visitor, root, *stmt, position, exception_dml, routine_records);
     } catch (const std::exception& error) {
@@ -231,6 +235,7 @@ void _run_statement_loop(RunState& run, const NormalizedAST& ast) {
       record_failure(run, *stmt, "unknown error");
     }
   }
+  *run.statement_position = catalog::providers::ScriptDdlMetadataProvider::kScriptEnd;
 }
 
 }  // namespace ostrel::lineage::resolver

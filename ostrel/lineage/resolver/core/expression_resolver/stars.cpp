@@ -41,9 +41,7 @@ std::vector<LineageNode*> ExpressionResolver::_get_or_create_star_nodes(const Sc
       stars.push_back(known);
       continue;
     }
-    std::vector<std::string> parts = text::split(source, ".");
-    std::string database = parts.size() >= 2 ? parts[0] : "";
-    std::string schema = parts.size() >= 3 ? parts[1] : "";
+    auto [database, schema, unused] = _parse_fqn_parts(source);
     stars.push_back(&graph_.add_node({.type = NodeType::COLUMN,
                                       .name = "*",
                                       .fqn = star_fqn,

@@ -1,4 +1,6 @@
 // Table container nodes and the one "*" column node per table.
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
@@ -36,10 +38,9 @@ LineageNode& GraphBuilder::get_or_create_star_node(std::string_view table_fqn,
 
   std::string db(database);
   std::string schema(schema_name);
-  if (!table.empty() && db.empty() && schema.empty() && table.find('.') != std::string::npos) {
-    std::vector<std::string> parts = text::split(table, ".");
-    if (parts.size() == 2 || parts.size() == 3) db = parts[0];
-    if (parts.size() == 3) schema = parts[1];
+  if (db.empty() && schema.empty() && table.find('.') != std::string::npos &&
+      std::count(table.begin(), table.end(), '.') <= 2) {
+    std::tie(db, schema, std::ignore) = _parse_fqn_parts(table);
   }
   std::string owner = table.empty() ? std::string(table_name) : table;
   LineageNode& star = add_node({.type = NodeType::COLUMN,

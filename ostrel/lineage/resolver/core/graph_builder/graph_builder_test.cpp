@@ -101,10 +101,11 @@ TEST_F(GraphBuilderTest, NamesAreDerivedAndContainersAndSystemObjectsRecognised)
   std::vector<NodeCase> cases = {
       {{.name = "c", .table = "t", .database = "db"}, "db.t.c", "db", "", false},
       {{.name = ""}, "", "", "", false},
+      // A two-part name is schema.table.
       {{.type = NodeType::TABLE, .name = "orders", .fqn = "sales.orders"},
        "sales.orders",
-       "sales",
        "",
+       "sales",
        false},
       {{.type = NodeType::VIEW, .name = "orders", .fqn = "erp.sales.orders"},
        "erp.sales.orders",
@@ -115,8 +116,8 @@ TEST_F(GraphBuilderTest, NamesAreDerivedAndContainersAndSystemObjectsRecognised)
       {{.type = NodeType::COLUMN, .name = "x", .fqn = "sales.x"}, "sales.x", "", "", false},
       {{.type = NodeType::TABLE, .name = "TABLES", .fqn = "INFORMATION_SCHEMA.TABLES"},
        "INFORMATION_SCHEMA.TABLES",
-       "INFORMATION_SCHEMA",
        "",
+       "INFORMATION_SCHEMA",
        true},
       {{.name = "host", .fqn = "u.host", .table = "mysql.user"}, "u.host", "", "", true},
       {{.name = "sys", .table = "orders"}, "orders.sys", "", "", true},
@@ -166,7 +167,7 @@ TEST_F(GraphBuilderTest, ContainersAndStarNodes) {
   context.DEFAULT_DB = "shop";
   LineageNode& star = builder.get_or_create_star_node("orders");
   EXPECT_EQ(star.fqn, "shop.orders.*");
-  EXPECT_EQ(star.database, "shop");
+  EXPECT_EQ(star.schema_name, "shop");
   EXPECT_EQ(star.table, "shop.orders");
   EXPECT_EQ(star.parent_id, "shop.orders");
   EXPECT_EQ(&builder.get_or_create_star_node("orders"), &star);

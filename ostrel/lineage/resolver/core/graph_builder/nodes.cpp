@@ -1,5 +1,7 @@
 // Adding, finding and enriching nodes.
+#include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -146,9 +148,9 @@ LineageNode& GraphBuilder::add_node(NodeSpec spec) {
 LineageNode& GraphBuilder::append_new_node(NodeSpec& spec) {
   if (is_container_type(spec.type) && spec.database.empty() && spec.schema_name.empty() &&
       spec.fqn.find('.') != std::string::npos) {
-    std::vector<std::string> parts = text::split(spec.fqn, ".");
-    if (parts.size() == 2 || parts.size() == 3) spec.database = parts[0];
-    if (parts.size() == 3) spec.schema_name = parts[1];
+    if (std::count(spec.fqn.begin(), spec.fqn.end(), '.') <= 2) {
+      std::tie(spec.database, spec.schema_name, std::ignore) = _parse_fqn_parts(spec.fqn);
+    }
   }
   if (names_system_schema(spec.fqn) ||
       (!is_dotted_part_of(spec.fqn, spec.table) && names_system_schema(spec.table))) {

@@ -38,6 +38,14 @@ void StatementVisitor::visit_all(const std::vector<const sqlkit::Expr*>& stateme
   for (const sqlkit::Expr* statement : statements) visit(statement, scope);
 }
 
+std::string StatementVisitor::_indexed_table_fqn(std::string table_fqn) const {
+  if (!_table_index || _table_index->empty() || table_fqn.find('.') != std::string::npos) {
+    return table_fqn;
+  }
+  auto mapped = _table_index->find(_table_key(table_fqn, context()));
+  return mapped == _table_index->end() ? table_fqn : mapped->second;
+}
+
 std::unique_ptr<SelectVisitor> StatementVisitor::_make_select_visitor() const {
   std::unique_ptr<SelectVisitor> visitor(new SelectVisitor(SubVisitorOf{*this}));
   static const auto no_tables = std::make_shared<const TableIndex>();

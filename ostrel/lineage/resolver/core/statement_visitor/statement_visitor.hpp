@@ -83,6 +83,10 @@ class StatementVisitor {
   std::unique_ptr<SelectVisitor> _make_select_visitor() const;
   std::unique_ptr<DmlVisitor> _make_dml_visitor() const;
   std::unique_ptr<DdlVisitor> _make_ddl_visitor() const;
+  // A bare table name the script's DDL declares under a dotted name gives that name; any other
+  // name is returned as it is.
+  std::string _indexed_table_fqn(std::string table_fqn) const;
+
   // Sends a statement of a routine body to a fresh sub-visitor of its kind.
   void _visit_general(const sqlkit::Expr* stmt, Scope& scope);
 

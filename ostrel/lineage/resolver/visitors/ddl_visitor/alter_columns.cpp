@@ -53,9 +53,8 @@ LineageNode& DdlVisitor::_add_column_with_computed(const std::string& tbl_fqn,
   for (const sqlkit::Expr* constraint : col_def.find_arg(key::constraints).list()) {
     if (constraint == nullptr || !constraint->is(exp::ColumnConstraint)) continue;
     const sqlkit::Expr* kind = constraint->find_arg(key::kind).node();
-    if (kind == nullptr || !kind->is(exp::ComputedColumnConstraint)) continue;
-    computed = kind->this_();
-    if (computed != nullptr && computed->is(exp::Paren)) computed = computed->this_();
+    if (kind == nullptr) continue;
+    if (const sqlkit::Expr* expression = computed_expression(*kind)) computed = expression;
   }
 
   LineageNode& column = graph().add_node({.name = col_name,

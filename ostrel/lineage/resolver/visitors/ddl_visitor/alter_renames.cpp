@@ -1,6 +1,8 @@
-// Renames keep history: the old nodes stay, marked renamed, new nodes are made under the new
-// name with a RENAME edge from each old one, and the lineage that left an old column leaves
-// its new column instead. Only a schema move changes nodes in place.
+// Renames keep history: the old nodes stay, marked renamed, and new nodes are made under the new
+// name with a RENAME edge from each old one. A renamed column keeps the lineage that left it
+// before the rename, as the statements before it read the table; the lineage that left the
+// columns of a renamed table leaves its new columns instead. Only a schema move changes nodes in
+// place.
 #include <string>
 #include <vector>
 
@@ -77,7 +79,6 @@ void DdlVisitor::alter_rename_column(const sqlkit::Expr& action, const AlterTarg
                                               .description = old_column->description});
   bridge().add_edge(
       {.source_id = old_column->id, .target_id = new_column.id, .type = EdgeType::RENAME});
-  move_outgoing_edges(*old_column, new_column);
 }
 
 void DdlVisitor::alter_set_schema(const sqlkit::Expr& action, const AlterTarget& target) {
@@ -144,7 +145,6 @@ void DdlVisitor::alter_rename(const sqlkit::Expr& action, AlterTarget& target) {
                                                 .parent_id = target.old_table});
     bridge().add_edge(
         {.source_id = old_column->id, .target_id = new_column.id, .type = EdgeType::RENAME});
-    move_outgoing_edges(*old_column, new_column);
     return;
   }
   std::string_view action_kind = action.find_arg(key::kind).text();

@@ -217,6 +217,13 @@ class DdlVisitor : public StatementVisitor {
   // Hands the edges leaving `from` (its RENAME edges aside) to `to`, each with its texts,
   // positions and metadata; the old edges leave the graph but keep their keys.
   void move_outgoing_edges(const LineageNode& from, const LineageNode& to);
+  // The expression a computed column's constraint computes it by, without its parentheses; null
+  // for any other constraint. GENERATED ALWAYS AS (expr) without STORED or VIRTUAL is one too.
+  static const sqlkit::Expr* computed_expression(const sqlkit::Expr& constraint_kind);
+  // The table a REFERENCES clause names, qualified as the script writes it (schema.table
+  // included), and the placeholder made for it when the script never declared it.
+  std::string referenced_table_fqn(const sqlkit::Expr& table) const;
+  void add_referenced_table_stub(const std::string& table_fqn);
   LineageNode& column_of(const std::string& table_fqn, std::string_view name);
 
   void load_data(const sqlkit::Expr& stmt, Scope& scope);

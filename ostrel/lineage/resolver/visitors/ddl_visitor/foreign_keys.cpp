@@ -32,6 +32,20 @@ void DdlVisitor::record_relation(Relation relation) {
   ++relation_ids_seen_;
 }
 
+std::string DdlVisitor::referenced_table_fqn(const sqlkit::Expr& table) const {
+  if (!table.is(exp::Table)) return name_or_sql(table);
+  return _table_fqn(table);
+}
+
+void DdlVisitor::add_referenced_table_stub(const std::string& table_fqn) {
+  if (graph().get_node_by_fqn(table_fqn) != nullptr) return;
+  graph().add_node({.type = NodeType::TABLE,
+                    .name = _last_name(table_fqn),
+                    .fqn = table_fqn,
+                    .table = table_fqn,
+                    .metadata = Json{{"_fk_stub", true}}});
+}
+
 void DdlVisitor::_apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Expr& col_def,
                                     const std::string& constraint_name) {
   std::span<sqlkit::Expr* const> referencing = col_def.expressions();
@@ -42,21 +56,15 @@ void DdlVisitor::_apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Ex
   std::string table_name;
   std::span<sqlkit::Expr* const> referenced_columns;
   if (referenced->is(exp::Schema)) {
-    if (const sqlkit::Expr* table = referenced->this_()) table_name = name_or_sql(*table);
+    if (const sqlkit::Expr* table = referenced->this_()) table_name = referenced_table_fqn(*table);
     referenced_columns = referenced->expressions();
   } else if (referenced->is(exp::Table)) {
-    table_name = name_or_sql(*referenced);
+    table_name = referenced_table_fqn(*referenced);
   } else {
     return;
   }
   if (table_name.empty()) return;
-  if (graph().get_node_by_fqn(table_name) == nullptr) {
-    graph().add_node({.type = NodeType::TABLE,
-                      .name = table_name,
-                      .fqn = table_name,
-                      .table = table_name,
-                      .metadata = Json{{"_fk_stub", true}}});
-  }
+  add_referenced_table_stub(table_name);
 
   std::size_t pairs = referenced_columns.empty()
                           ? referencing.size()

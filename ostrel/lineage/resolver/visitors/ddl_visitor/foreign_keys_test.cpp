@@ -47,9 +47,9 @@ TEST(ForeignKeys, ReferencesRecordTheLastConstraint) {
       "CREATE TABLE t (a INT, CONSTRAINT f FOREIGN KEY (a) REFERENCES p, "
       "CONSTRAINT g FOREIGN KEY (a) REFERENCES sales.q (y))");
   EXPECT_EQ(node_of(run, "t.a").metadata.at("references").dump(),
-            R"({"table":"q","column":"y","fqn":"q.y"})");
+            R"({"table":"sales.q","column":"y","fqn":"sales.q.y"})");
   EXPECT_EQ(run.graph.get_node_by_fqn("p.x"), nullptr);
-  EXPECT_EQ(node_of(run, "q.y").table, "q");
+  EXPECT_EQ(node_of(run, "sales.q.y").table, "sales.q");
 }
 
 TEST(ForeignKeys, DeclaredTargetsAreReused) {
@@ -62,17 +62,22 @@ TEST(ForeignKeys, DeclaredTargetsAreReused) {
   EXPECT_THAT(relations(run), ElementsAre("t.a -> p.x (f)"));
 }
 
-TEST(ForeignKeys, ColumnLevelReferencesKeepTheBareName) {
+TEST(ForeignKeys, ColumnLevelReferencesKeepTheNameAsWritten) {
   StatementRun run;
   run.run(
       "CREATE TABLE t (cust_id INT REFERENCES shop.customers (id), other INT REFERENCES "
       "customers)");
-  EXPECT_THAT(relations(run), ElementsAre("t.cust_id -> customers.id", "t.other -> customers"));
+  EXPECT_THAT(relations(run),
+              ElementsAre("t.cust_id -> shop.customers.id", "t.other -> customers"));
   EXPECT_EQ(node_of(run, "t.other").metadata.at("references").dump(),
             R"({"table":"customers","column":null,"fqn":"customers"})");
+  const LineageNode& qualified = node_of(run, "shop.customers");
+  EXPECT_EQ(qualified.metadata.at("_fk_stub"), true);
+  EXPECT_EQ(qualified.name, "customers");
+  EXPECT_EQ(qualified.schema_name, "shop");
   EXPECT_EQ(node_of(run, "customers").metadata.at("_fk_stub"), true);
   EXPECT_EQ(run.lineage.relations.at(0).metadata.dump(),
-            R"({"source_table":"t","target_table":"customers"})");
+            R"({"source_table":"t","target_table":"shop.customers"})");
 }
 
 }  // namespace

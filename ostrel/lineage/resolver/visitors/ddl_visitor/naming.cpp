@@ -45,13 +45,28 @@ TableParts DdlVisitor::_extract_table_parts(const sqlkit::Expr& tbl) const {
   if (const sqlkit::Expr* db = tbl.find_arg(key::db).node()) {
     parts.schema_name = name_or_sql(*db);
   } else if (!context().DEFAULT_DB.empty()) {
-    parts.database = context().DEFAULT_DB;
+    // A USE of two parts gives both the database and the schema.
+    const std::string& entered = context().DEFAULT_DB;
+    std::size_t dot = entered.find('.');
+    parts.database = entered.substr(0, dot);
+    if (dot != std::string::npos) parts.schema_name = entered.substr(dot + 1);
   }
   return parts;
 }
 
 std::tuple<std::string, std::string, std::string> DdlVisitor::_parse_fqn(std::string_view fqn) {
   return _parse_fqn_parts(fqn);
+}
+
+const sqlkit::Expr* DdlVisitor::computed_expression(const sqlkit::Expr& constraint_kind) {
+  const sqlkit::Expr* computed = nullptr;
+  if (constraint_kind.is(exp::ComputedColumnConstraint)) {
+    computed = constraint_kind.this_();
+  } else if (constraint_kind.is(exp::GeneratedAsIdentityColumnConstraint)) {
+    computed = constraint_kind.expression();
+  }
+  if (computed != nullptr && computed->is(exp::Paren)) computed = computed->this_();
+  return computed;
 }
 
 std::vector<const sqlkit::Expr*> DdlVisitor::property_list(const sqlkit::Expr* props) {

@@ -56,11 +56,16 @@ void DmlVisitor::visit_delete(const sqlkit::Expr& stmt, Scope& scope) {
     std::vector<const sqlkit::Expr*> using_list;
     if (using_arg.is_list()) {
       using_list.assign(using_arg.list().begin(), using_arg.list().end());
-    } else if (using_arg.node() != nullptr && using_arg.node()->is(exp::Table)) {
+    } else if (using_arg.node() != nullptr) {
       using_list.push_back(using_arg.node());
     }
     for (const sqlkit::Expr* tbl : using_list) {
-      if (tbl != nullptr && tbl->is(exp::Table)) collect(collect, *tbl);
+      if (tbl == nullptr) continue;
+      if (tbl->is(exp::Table)) {
+        collect(collect, *tbl);
+      } else if (tbl->is(exp::Subquery)) {
+        register_subquery_source(*tbl, scope);
+      }
     }
   }
   if (target_is_table) collect(collect, *deleted_from);

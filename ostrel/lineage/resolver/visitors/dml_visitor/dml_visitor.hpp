@@ -131,6 +131,9 @@ class DmlVisitor : public StatementVisitor {
   // Registers a table or subquery joined to the UPDATE target or to a FROM table, with JOIN
   // edges for the column equalities of its ON condition.
   void register_joined_source(const sqlkit::Expr& join, Scope& statement_scope);
+  // A derived table of UPDATE ... FROM or DELETE ... USING: its query resolved into a
+  // table of its alias, registered with the columns it writes.
+  void register_subquery_source(const sqlkit::Expr& subquery, Scope& statement_scope);
   void connect_join_equalities(const sqlkit::Expr& on, Scope& scope);
   void resolve_set_clause(const sqlkit::Expr& stmt, const std::string& target_fqn,
                           Scope& statement_scope);

@@ -212,8 +212,9 @@ ColumnMap DmlVisitor::insert_target_columns(const sqlkit::Expr& stmt, const Inse
   std::vector<std::string> earlier_keys;
   std::size_t position = 0;
   for (const auto& [source_key, source] : source_columns) {
-    // The star of one joined table ("a.*") is part of the target's whole row.
-    std::string name = _is_star_name(source_key) ? std::string("*") : source_key;
+    // The star of one joined table ("a.*") is part of the target's whole row; other names are
+    // spelled as the query writes them: the key is only the lower-cased match.
+    std::string name = _is_star_name(source_key) ? std::string("*") : source->name;
     bool named = false;
     if (position < hints.size()) {
       name = hints[position];

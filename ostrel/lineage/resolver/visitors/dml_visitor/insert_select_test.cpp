@@ -92,10 +92,11 @@ TEST(InsertSelect, ColumnsWithoutAListAreNamedFromHintsMetadataOrOutputs) {
     std::vector<std::string> edges;
   };
   const std::vector<Case> cases = {
+      // An output name is spelled as the query writes it.
       {"outputs",
        {},
        std::nullopt,
-       {"__insert_src__.ID -> t.id DIRECT", "__insert_src__.Name -> t.name DIRECT"}},
+       {"__insert_src__.ID -> t.ID DIRECT", "__insert_src__.Name -> t.Name DIRECT"}},
       {"metadata",
        {{"t", {"USER_ID", "USER_NAME"}}},
        std::nullopt,
@@ -103,7 +104,7 @@ TEST(InsertSelect, ColumnsWithoutAListAreNamedFromHintsMetadataOrOutputs) {
       {"short metadata",
        {{"t", {"USER_ID"}}},
        std::nullopt,
-       {"__insert_src__.ID -> t.USER_ID DIRECT", "__insert_src__.Name -> t.name DIRECT"}},
+       {"__insert_src__.ID -> t.USER_ID DIRECT", "__insert_src__.Name -> t.Name DIRECT"}},
       {"hints first",
        {{"t", {"USER_ID", "USER_NAME"}}},
        std::vector<std::string>{"UserId"},
@@ -130,7 +131,7 @@ TEST(InsertSelect, NamedTargetColumnsAreCertainDerivedOnesInheritTheirConfidence
   StatementRun run("mysql", &provider);
   run.run("INSERT INTO t SELECT ID, Name FROM s");
   const LineageNode* named = run.graph.get_node_by_fqn("t.USER_ID");
-  const LineageNode* derived = run.graph.get_node_by_fqn("t.name");
+  const LineageNode* derived = run.graph.get_node_by_fqn("t.Name");
   const LineageNode* output = run.graph.get_node_by_fqn("__insert_src__.Name");
   ASSERT_TRUE(named && derived && output);
   EXPECT_EQ(named->confidence, 1.0);
@@ -186,7 +187,7 @@ TEST(InsertSelect, PartitionKeysMarkEveryColumnOfThatName) {
 TEST(InsertSelect, TemporaryTargetIsATempTable) {
   StatementRun run("tsql");
   run.run("INSERT INTO #tmp (a) SELECT x FROM s");
-  const LineageNode* table = run.graph.get_node_by_fqn("tmp");
+  const LineageNode* table = run.graph.get_node_by_fqn("#tmp");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->type, NodeType::TEMP_TABLE);
 }

@@ -26,7 +26,7 @@ std::string DmlVisitor::column_name_of(const sqlkit::Expr& column) {
 
 std::vector<std::string> DmlVisitor::column_hints_for(const std::string& table_fqn) const {
   if (!_column_hints) return {};
-  auto found = _column_hints->find(text::lower(table_fqn));
+  auto found = _column_hints->find(_table_key(table_fqn, context()));
   return found == _column_hints->end() ? std::vector<std::string>{} : found->second;
 }
 
@@ -98,13 +98,7 @@ InsertTarget DmlVisitor::_unwrap_insert_target(const sqlkit::Expr& stmt) const {
     const std::string& database = context().DEFAULT_DB;
     target.table_fqn = (database.empty() ? "" : database + ".") + std::string(table->name());
   }
-  if (target.table_fqn.find('.') == std::string::npos && _table_index && !_table_index->empty()) {
-    std::string folded =
-        _fold(target.table_fqn, context().CASE_FOLDING.value_or(CaseFolding::LOWER));
-    if (auto mapped = _table_index->find(folded); mapped != _table_index->end()) {
-      target.table_fqn = mapped->second;
-    }
-  }
+  target.table_fqn = _indexed_table_fqn(std::move(target.table_fqn));
   target.is_temporary = !table->args().empty() && _is_temp_identifier(table);
   return target;
 }

@@ -148,7 +148,7 @@ TEST(InsertDefaultValues, UnknownColumnsGiveTheWholeRow) {
 TEST(InsertDefaultValues, TemporaryTargetIsATempTable) {
   StatementRun run("tsql");
   run.run("INSERT INTO #tmp DEFAULT VALUES");
-  const LineageNode* table = run.graph.get_node_by_fqn("tmp");
+  const LineageNode* table = run.graph.get_node_by_fqn("#tmp");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->type, NodeType::TEMP_TABLE);
 }

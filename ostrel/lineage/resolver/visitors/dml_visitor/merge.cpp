@@ -108,6 +108,7 @@ void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
         dml_detail::physical_source(std::string(target->alias()), merge.target_fqn));
   }
 
+  resolve_dml_with(stmt, scope, {});
   register_merge_source(stmt.find_arg(key::using_).node(), scope);
 
   if (const sqlkit::Expr* on = stmt.find_arg(key::on).node()) {
@@ -141,8 +142,20 @@ void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
 void DmlVisitor::register_merge_source(const sqlkit::Expr* source, Scope& scope) {
   if (source == nullptr) return;
   if (source->is(exp::Table)) {
-    scope.register_table(
-        dml_detail::physical_source(std::string(source->alias_or_name()), _table_fqn(*source)));
+    std::string reference(source->alias_or_name());
+    // A CTE of the statement's WITH hides the physical table of its name.
+    const TableSource* cte =
+        source->arg(key::db).node() == nullptr ? scope.get_table(source->name()) : nullptr;
+    if (cte != nullptr && cte->is_cte) {
+      scope.register_table(TableSource::create({.name = reference,
+                                                .columns = cte->columns,
+                                                .fqn = cte->fqn,
+                                                .is_physical = false,
+                                                .is_cte = true,
+                                                .node_type = "CTE"}));
+      return;
+    }
+    scope.register_table(dml_detail::physical_source(reference, _table_fqn(*source)));
     return;
   }
   if (!source->is(exp::Subquery)) return;

@@ -116,7 +116,7 @@ TEST(Merge, TemporaryTargets) {
     testing::register_grammars();
     StatementRun run("tsql");
     run.run(c.sql);
-    const LineageNode* target = run.graph.get_node_by_fqn("stage");
+    const LineageNode* target = run.graph.get_node_by_fqn("#stage");
     ASSERT_NE(target, nullptr) << c.sql;
     EXPECT_EQ(target->type, c.expected) << c.sql;
   }

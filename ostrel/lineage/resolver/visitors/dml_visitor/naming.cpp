@@ -36,7 +36,10 @@ std::string DmlVisitor::_table_fqn(const sqlkit::Expr& tbl) const {
   } else if (!default_db.empty()) {
     parts.push_back(default_db);
   }
-  parts.emplace_back(tbl.name());
+  // A temporary table keeps its mark: #t is not the permanent table t.
+  std::string_view name = tbl.name();
+  bool temporary = _is_temp_identifier(&tbl) && !name.starts_with('#');
+  parts.push_back(temporary ? "#" + std::string(name) : std::string(name));
   return text::join(parts, ".");
 }
 

@@ -71,7 +71,8 @@ void DmlVisitor::_resolve_returning(const sqlkit::Expr& returning, const std::st
   const std::string table(kReturningTable);
   graph().add_node({.type = NodeType::SUBQUERY, .name = table, .fqn = table, .table = table});
   std::unique_ptr<Scope> items_scope = scope.push();
-  // This clause's columns: the pseudo-table also holds what earlier clauses of the run returned.
+  // This clause's columns, one per item: the pseudo-table also holds what earlier clauses of the
+  // run returned.
   std::vector<LineageNode*> clause_columns;
   for (const sqlkit::Expr* item : returning.expressions()) {
     if (item == nullptr) continue;
@@ -82,9 +83,7 @@ void DmlVisitor::_resolve_returning(const sqlkit::Expr& returning, const std::st
                                             .fqn = table + "." + name,
                                             .table = table,
                                             .parent_id = table});
-    if (std::find(clause_columns.begin(), clause_columns.end(), &column) == clause_columns.end()) {
-      clause_columns.push_back(&column);
-    }
+    clause_columns.push_back(&column);
     std::vector<ResolvedNode> sources = resolver().resolve(inner, *items_scope);
     if (!sources.empty()) {
       bridge().connect_expr_to_target(sources, {&column}, {.default_type = EdgeType::DIRECT});
@@ -99,8 +98,7 @@ void DmlVisitor::_resolve_returning(const sqlkit::Expr& returning, const std::st
   } else {
     targets.push_back(into);
   }
-  std::stable_sort(clause_columns.begin(), clause_columns.end(),
-                   [](const LineageNode* a, const LineageNode* b) { return a->name < b->name; });
+  // Target i takes item i of the clause.
   for (std::size_t i = 0; i < targets.size() && i < clause_columns.size(); ++i) {
     if (targets[i] == nullptr) continue;
     LineageNode& variable = returning_into_target(target_name(*targets[i]), scope);

@@ -70,14 +70,14 @@ void run_into(StatementRun& run, const std::string& insert, const std::string& t
   run.visitor().visit(parsed.statements[0], run.root());
 }
 
-TEST(Returning, IntoPairsThisClausesColumnsInNameOrder) {
+TEST(Returning, IntoPairsThisClausesColumnsByPosition) {
   StatementRun run("oracle");
   run.run("INSERT INTO s (z) VALUES (1) RETURNING z INTO v");
   run_into(run, "INSERT INTO t (a, b) VALUES (1, 2) RETURNING b, a", "(x, y)");
   // The earlier clause's z is no candidate of the later one.
   EXPECT_THAT(run.edges(), Contains("__returning__.z -> __var__.v DIRECT"));
-  EXPECT_THAT(run.edges(), Contains("__returning__.a -> __var__.x DIRECT"));
-  EXPECT_THAT(run.edges(), Contains("__returning__.b -> __var__.y DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("__returning__.b -> __var__.x DIRECT"));
+  EXPECT_THAT(run.edges(), Contains("__returning__.a -> __var__.y DIRECT"));
 }
 
 TEST(Returning, TargetsBeyondTheColumnsGetNothing) {

@@ -40,9 +40,7 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
     if (item == nullptr) continue;
     dml_detail::ReturningItem read = dml_detail::read_returning_item(*item);
     LineageNode& column = dml_detail::add_returning_column(graph(), read.output_name);
-    if (std::find(returned.begin(), returned.end(), &column) == returned.end()) {
-      returned.push_back(&column);
-    }
+    returned.push_back(&column);
     std::vector<ResolvedNode> sources;
     if (read.expression->is(exp::Star)) {
       sources.push_back({.node = &graph().get_or_create_star_node(tbl_fqn, tbl_fqn)});
@@ -72,10 +70,8 @@ void DmlVisitor::bind_returning_into(const sqlkit::Expr& into,
   } else {
     targets.push_back(&into);
   }
-  // Targets take this clause's columns in name order, not in list order.
-  std::vector<LineageNode*> columns = returned_columns;
-  std::stable_sort(columns.begin(), columns.end(),
-                   [](const LineageNode* a, const LineageNode* b) { return a->name < b->name; });
+  // Target i takes item i of the clause.
+  const std::vector<LineageNode*>& columns = returned_columns;
 
   const std::string& routine = context().CURRENT_SUBPROGRAM;
   for (std::size_t i = 0; i < targets.size() && i < columns.size(); ++i) {

@@ -106,13 +106,13 @@ class ReturningInto : public ::testing::Test {
   std::vector<sqlkit::ParseResult> parsed_;
 };
 
-TEST_F(ReturningInto, TargetsTakeThisClauseColumnsInNameOrder) {
+TEST_F(ReturningInto, TargetsTakeThisClauseColumnsByPosition) {
   run_statement("UPDATE a SET x = 1 RETURNING id", {});
   run_statement("UPDATE t SET p = 1 RETURNING b, a", {"out_b", "out_a", "out_c"});
   // "id" of the earlier statement takes no place in the pairing.
   EXPECT_THAT(into_variables(),
-              UnorderedElementsAreArray({"__returning__.a -> __var__.out_b DIRECT",
-                                         "__returning__.b -> __var__.out_a DIRECT"}));
+              UnorderedElementsAreArray({"__returning__.b -> __var__.out_b DIRECT",
+                                         "__returning__.a -> __var__.out_a DIRECT"}));
 }
 
 TEST_F(ReturningInto, ScopeVariableWinsAndOtherRoutinesParametersNeverBind) {

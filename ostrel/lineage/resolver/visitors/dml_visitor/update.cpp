@@ -39,16 +39,44 @@ std::vector<const sqlkit::Expr*> from_entries(const sqlkit::Expr& from) {
   return entries;
 }
 
+// The FROM table a T-SQL UPDATE target names by its alias (UPDATE f ... FROM dbo.fact f), or
+// null.
+const sqlkit::Expr* aliased_target(const sqlkit::Expr* target, const sqlkit::Expr* from) {
+  if (target == nullptr || from == nullptr || !target->is(exp::Table) || !target->alias().empty() ||
+      target->arg(key::db).node() != nullptr) {
+    return nullptr;
+  }
+  const std::string name = text::lower(target->name());
+  auto names_target = [&](const sqlkit::Expr* table) {
+    return table != nullptr && table->is(exp::Table) && !table->alias().empty() &&
+           text::lower(table->alias()) == name;
+  };
+  for (const sqlkit::Expr* entry : from_entries(*from)) {
+    if (names_target(entry)) return entry;
+    if (entry == nullptr) continue;
+    for (const sqlkit::Expr* join : entry->find_arg(key::joins).list()) {
+      if (join != nullptr && names_target(join->this_())) return join->this_();
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* target = stmt.this_();
-  std::string target_fqn = target != nullptr ? _table_fqn(*target) : std::string(kNoTarget);
+  const sqlkit::Expr* from = stmt.find_arg(key::from_).node();
+  const sqlkit::Expr* named_table = aliased_target(target, from);
+  std::string target_fqn = named_table != nullptr ? _table_fqn(*named_table)
+                           : target != nullptr    ? _table_fqn(*target)
+                                                  : std::string(kNoTarget);
   std::string target_short = _last_name(target_fqn);
 
   std::unique_ptr<Scope> statement_scope = scope.push();
   statement_scope->register_table(dml_detail::physical_source(target_short, target_fqn));
-  std::string alias = target != nullptr ? std::string(target->alias()) : "";
+  std::string alias = named_table != nullptr ? std::string(named_table->alias())
+                      : target != nullptr    ? std::string(target->alias())
+                                             : "";
   if (!alias.empty() && alias != target_short) {
     statement_scope->register_table(dml_detail::physical_source(alias, target_fqn));
   }
@@ -61,12 +89,17 @@ void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
     }
   }
 
-  const sqlkit::Expr* from = stmt.find_arg(key::from_).node();
   if (from != nullptr) {
     for (const sqlkit::Expr* entry : from_entries(*from)) {
-      if (entry == nullptr || !entry->is(exp::Table)) continue;
-      statement_scope->register_table(
-          dml_detail::physical_source(std::string(entry->alias_or_name()), _table_fqn(*entry)));
+      if (entry == nullptr) continue;
+      if (entry->is(exp::Subquery)) {
+        register_subquery_source(*entry, *statement_scope);
+      } else if (entry->is(exp::Table)) {
+        statement_scope->register_table(
+            dml_detail::physical_source(std::string(entry->alias_or_name()), _table_fqn(*entry)));
+      } else {
+        continue;
+      }
       // The grammars hang every further FROM table, joined or listed, on the first one.
       for (const sqlkit::Expr* join : entry->find_arg(key::joins).list()) {
         if (join != nullptr) register_joined_source(*join, *statement_scope);
@@ -87,36 +120,40 @@ void DmlVisitor::register_joined_source(const sqlkit::Expr& join, Scope& stateme
     statement_scope.register_table(
         dml_detail::physical_source(std::string(joined->alias_or_name()), _table_fqn(*joined)));
   } else if (joined->is(exp::Subquery)) {
-    std::string name(joined->alias_or_name());
-    std::unique_ptr<Scope> child = statement_scope.push();
-    child->set_result_table(name);
-    graph().add_node({.type = NodeType::SUBQUERY, .name = name, .fqn = name, .table = name});
-    // Only this subquery's own output: an earlier subquery of the same alias wrote elsewhere.
-    GraphBuilder::EntryRecorder written(graph());
-    const sqlkit::Expr* body = joined->this_();
-    if (body != nullptr && body->is(exp::Select)) {
-      _make_select_visitor()->visit_select(*body, *child);
-    } else if (body != nullptr && body->is({exp::Union, exp::Except, exp::Intersect})) {
-      _make_select_visitor()->visit_union(*body, *child);
-    }
-    ColumnMap columns;
-    for (LineageNode* node : written.nodes()) {
-      if (node->type == NodeType::COLUMN && node->table == name && node->name != "*" &&
-          !graph().is_removed(*node)) {
-        columns.insert_or_assign(text::lower(node->name), node);
-      }
-    }
-    statement_scope.register_table(TableSource::create({.name = name,
-                                                        .columns = std::move(columns),
-                                                        .fqn = name,
-                                                        .is_physical = false,
-                                                        .is_subquery = true,
-                                                        .node_type = "SUBQUERY"}));
+    register_subquery_source(*joined, statement_scope);
   } else {
     return;
   }
   const sqlkit::Expr* on = join.find_arg(key::on).node();
   if (on != nullptr) connect_join_equalities(*on, statement_scope);
+}
+
+void DmlVisitor::register_subquery_source(const sqlkit::Expr& subquery, Scope& statement_scope) {
+  std::string name(subquery.alias_or_name());
+  std::unique_ptr<Scope> child = statement_scope.push();
+  child->set_result_table(name);
+  graph().add_node({.type = NodeType::SUBQUERY, .name = name, .fqn = name, .table = name});
+  // Only this subquery's own output: an earlier subquery of the same alias wrote elsewhere.
+  GraphBuilder::EntryRecorder written(graph());
+  const sqlkit::Expr* body = subquery.this_();
+  if (body != nullptr && body->is(exp::Select)) {
+    _make_select_visitor()->visit_select(*body, *child);
+  } else if (body != nullptr && body->is({exp::Union, exp::Except, exp::Intersect})) {
+    _make_select_visitor()->visit_union(*body, *child);
+  }
+  ColumnMap columns;
+  for (LineageNode* node : written.nodes()) {
+    if (node->type == NodeType::COLUMN && node->table == name && node->name != "*" &&
+        !graph().is_removed(*node)) {
+      columns.insert_or_assign(text::lower(node->name), node);
+    }
+  }
+  statement_scope.register_table(TableSource::create({.name = name,
+                                                      .columns = std::move(columns),
+                                                      .fqn = name,
+                                                      .is_physical = false,
+                                                      .is_subquery = true,
+                                                      .node_type = "SUBQUERY"}));
 }
 
 void DmlVisitor::connect_join_equalities(const sqlkit::Expr& on, Scope& scope) {

@@ -42,11 +42,7 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
     std::size_t at = table_fqn.rfind('@');
     if (at != std::string::npos) table_fqn.erase(at);
   }
-  if (_table_index && table_fqn.find('.') == std::string::npos) {
-    if (auto mapped = _table_index->find(text::lower(table_fqn)); mapped != _table_index->end()) {
-      table_fqn = mapped->second;
-    }
-  }
+  table_fqn = _indexed_table_fqn(std::move(table_fqn));
   if (strategy().is_virtual_table(bare_name)) return;
   std::string alias(tbl.alias());
   std::string reference = alias.empty() ? bare_name : alias;
@@ -86,7 +82,16 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
   std::string external_location(
       tbl.find_arg(parser::dialects::oracle_keys::kExternalLocation).text());
   ColumnMap columns;
-  if (scope.metadata() != nullptr && !temporary) {
+  if (temporary) {
+    // The columns the script wrote into it so far: no catalogue knows a temporary table.
+    std::string lowered_name;
+    for (LineageNode* node : graph().nodes_of_table(table_fqn)) {
+      if (node->type != NodeType::COLUMN || node->name == "*" || graph().is_removed(*node)) {
+        continue;
+      }
+      columns.insert_or_assign(text::lower_into(node->name, lowered_name), node);
+    }
+  } else if (scope.metadata() != nullptr) {
     // Schema and database first, so that sales.orders and hr.orders keep their own columns.
     auto [database, schema, table] = _parse_fqn_parts(table_fqn);
     catalog::providers::ColumnList known;
@@ -121,7 +126,7 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
   TableSource source{.name = reference,
                      .columns = std::move(columns),
                      .fqn = table_fqn.empty() ? reference : table_fqn,
-                     .is_physical = !temporary,
+                     .is_physical = true,
                      .node_type = temporary ? "TEMP_TABLE" : "TABLE",
                      .external_location = std::move(external_location)};
   if (filed_under_fqn_too) {

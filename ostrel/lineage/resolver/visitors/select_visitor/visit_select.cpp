@@ -229,8 +229,8 @@ void SelectVisitor::into_variables(const sqlkit::Expr& stmt, std::vector<Lineage
 
 void SelectVisitor::into_new_table(const sqlkit::Expr& stmt, const sqlkit::Expr& into,
                                    const std::string& first_key, Scope& scope) {
-  std::string target_table = first_key;
-  target_table.erase(0, target_table.find_first_not_of('#'));
+  // A temporary target keeps its "#": it is not the permanent table of its bare name.
+  const std::string& target_table = first_key;
   NodeType container_type = into.arg("temporary").truthy() ? NodeType::TEMP_TABLE : NodeType::TABLE;
   scope.set_result_table(target_table);
   Scope& from_scope = leading_steps(stmt, scope, /*lateral_view=*/true);

@@ -70,11 +70,8 @@ void DdlVisitor::add_column_definitions(CreateTableWork& work) {
       } else if (constraint->is(exp::DefaultColumnConstraint)) {
         const sqlkit::Expr* value = constraint->this_();
         facts.default_value = value ? std::optional(value->sql()) : std::nullopt;
-      } else if (constraint->is(exp::ComputedColumnConstraint)) {
-        facts.computed = constraint->this_();
-        if (facts.computed != nullptr && facts.computed->is(exp::Paren)) {
-          facts.computed = facts.computed->this_();
-        }
+      } else if (const sqlkit::Expr* computed = computed_expression(*constraint)) {
+        facts.computed = computed;
       } else if (constraint->is(exp::CommentColumnConstraint)) {
         const sqlkit::Expr* value = constraint->this_();
         facts.description =
@@ -141,22 +138,16 @@ void DdlVisitor::apply_column_reference(const CreateTableWork& work, const std::
   std::string table_name;
   std::optional<std::string> column_name;
   if (target != nullptr && target->is(exp::Schema)) {
-    if (const sqlkit::Expr* table = target->this_()) table_name = name_or_sql(*table);
+    if (const sqlkit::Expr* table = target->this_()) table_name = referenced_table_fqn(*table);
     std::span<sqlkit::Expr* const> columns = target->expressions();
     if (!columns.empty() && columns[0] != nullptr && !columns[0]->name().empty()) {
       column_name = std::string(columns[0]->name());
     }
   } else if (target != nullptr && target->is(exp::Table)) {
-    table_name = name_or_sql(*target);
+    table_name = referenced_table_fqn(*target);
   }
   if (table_name.empty()) return;
-  if (graph().get_node_by_fqn(table_name) == nullptr) {
-    graph().add_node({.type = NodeType::TABLE,
-                      .name = table_name,
-                      .fqn = table_name,
-                      .table = table_name,
-                      .metadata = Json{{"_fk_stub", true}}});
-  }
+  add_referenced_table_stub(table_name);
   std::string reference_fqn = column_name ? table_name + "." + *column_name : table_name;
   if (column_name && graph().get_node_by_fqn(reference_fqn) == nullptr) {
     graph().add_node({.type = NodeType::COLUMN,

@@ -155,9 +155,10 @@ TEST(CreateTable, TableLevelConstraintsMarkExistingColumns) {
   EXPECT_EQ(node_of(run, "t.cust_id").metadata.at("indices").dump(), R"(["idx_sum"])");
   const LineageNode& cust = node_of(run, "t.cust_id");
   EXPECT_EQ(cust.is_foreign_key, true);
-  EXPECT_EQ(cust.metadata.at("references").dump(), R"({"table":"s","column":"id","fqn":"s.id"})");
+  EXPECT_EQ(cust.metadata.at("references").dump(),
+            R"({"table":"shop.s","column":"id","fqn":"shop.s.id"})");
   // The unnamed form makes no placeholders and pairs nothing without a referenced column list.
-  EXPECT_THAT(relations(run), ElementsAre("t.cust_id -> s.id"));
+  EXPECT_THAT(relations(run), ElementsAre("t.cust_id -> shop.s.id"));
   EXPECT_EQ(run.graph.get_node_by_fqn("s"), nullptr);
   EXPECT_EQ(run.graph.get_node_by_fqn("t.x"), nullptr);
 }

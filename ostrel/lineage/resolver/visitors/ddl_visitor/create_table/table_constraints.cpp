@@ -137,7 +137,7 @@ void DdlVisitor::apply_unnamed_foreign_key(CreateTableWork& work, const sqlkit::
   const sqlkit::Expr* referenced = reference->this_();
   if (referenced == nullptr || !referenced->is(exp::Schema)) return;
   const sqlkit::Expr* table = referenced->this_();
-  std::string table_name = table ? name_or_sql(*table) : "";
+  std::string table_name = table ? referenced_table_fqn(*table) : "";
   std::span<sqlkit::Expr* const> from = foreign_key.expressions();
   std::span<sqlkit::Expr* const> to = referenced->expressions();
   for (std::size_t i = 0; i < std::min(from.size(), to.size()); ++i) {
