@@ -93,6 +93,10 @@ TEST(BadInput, AnUnreadableStatementIsOneWarningAndTheGoodOneBeforeItResolves) {
       {"oracle", "GRANT;", "PARSE_ERROR", "GRANT;"},
       {"oracle", "REVOKE", "PARSE_ERROR", "REVOKE"},
       {"postgres", "GRANT,SELECT ON t TO u", "PARSE_ERROR", "GRANT,SELECT ON t TO u"},
+      // MySQL keeps privilege statements as text, but not ones its server would refuse.
+      {"mysql", "GRANT", "PARSE_ERROR", "GRANT"},
+      {"mysql", "GRANT,SELECT ON t TO u", "PARSE_ERROR", "GRANT,SELECT ON t TO u"},
+      {"mysql", "REVOKE SELECT ON t", "PARSE_ERROR", "REVOKE SELECT ON t"},
       // Nesting past the parser's depth limit.
       {"tsql", nested, "BATCH_PARSE_ERROR", ""},
       {"oracle", nested, "PARSE_ERROR", ""},

@@ -141,6 +141,7 @@ Expr* CustomMySQLParser::_parse_statement() {
   }
 
   if (leading.lead == Lead::kReader) return (this->*leading.reader)();
+  if (first_word == "GRANT" || first_word == "REVOKE") check_privilege_statement(first_word);
   if (leading.lead == Lead::kText) return _parse_generic_ddl({});
   sqlkit::UpperKey next_key(_next->text);
   std::string_view next_text = next_key.view();
@@ -188,6 +189,24 @@ Expr* CustomMySQLParser::library_statement() {
     if (Expr* into = _parse_into()) statement->set(key::into, into);
   }
   return statement;
+}
+
+void CustomMySQLParser::check_privilege_statement(std::string_view keyword) {
+  // Kept as text, a GRANT or REVOKE is still read far enough to tell a statement the server would
+  // refuse: something granted right after the keyword, and the grantees' TO or FROM.
+  const std::string_view grantees = keyword == "GRANT" ? "TO" : "FROM";
+  const sqlkit::Token* after = _next;
+  const bool grants_something =
+      present(after) && after->token_type != TT::SEMICOLON && after->token_type != TT::COMMA;
+  bool names_grantees = false;
+  for (int64_t at = _index + 1; at < _tokens_size; ++at) {
+    const sqlkit::Token& token = _tokens[static_cast<std::size_t>(at)];
+    if (token.token_type == TT::SEMICOLON) break;
+    if (upper(token.text) == grantees) names_grantees = true;
+  }
+  if (!grants_something || !names_grantees) {
+    raise_error("Invalid " + std::string(keyword) + " statement", _curr);
+  }
 }
 
 Expr* CustomMySQLParser::_parse_generic_ddl(std::string_view prefix) {

@@ -28,6 +28,8 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   sqlkit::Expr* library_statement();
   // The statement from the current token on as text, after `prefix` when one is given.
   sqlkit::Expr* _parse_generic_ddl(std::string_view prefix);
+  // Raises a parse error for a GRANT or REVOKE without privileges or grantees.
+  void check_privilege_statement(std::string_view keyword);
   sqlkit::Expr* _parse_exit_or_quit();
   sqlkit::Expr* _parse_delimiter();
   sqlkit::Expr* _parse_drop_mysql();

@@ -27,9 +27,9 @@ std::vector<std::string> edge_lines(const std::string& sql, const std::string& d
   return lines;
 }
 
-class RoutineBodies : public ::testing::TestWithParam<BodyCase> {};
+class PlsqlAndPlpgsqlBodies : public ::testing::TestWithParam<BodyCase> {};
 
-TEST_P(RoutineBodies, GiveTheEdgesOfEveryStatement) {
+TEST_P(PlsqlAndPlpgsqlBodies, GiveTheEdgesOfEveryStatement) {
   const BodyCase& c = GetParam();
   EXPECT_THAT(edge_lines(c.sql, c.dialect), ::testing::UnorderedElementsAreArray(c.edges)) << c.sql;
 }
@@ -39,7 +39,7 @@ const std::vector<std::string> kTwoInserts = {
     "s2.id -> __insert_src__:2.id DIRECT", "__insert_src__:2.id -> e2.id DIRECT"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Oracle, RoutineBodies,
+    Oracle, PlsqlAndPlpgsqlBodies,
     ::testing::Values(
         BodyCase{"HeaderEndingWithAs", "oracle",
                  "CREATE PROCEDURE p AS BEGIN INSERT INTO e1 SELECT id FROM s1; "
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    Plpgsql, RoutineBodies,
+    Plpgsql, PlsqlAndPlpgsqlBodies,
     ::testing::Values(
         BodyCase{
             "PositionalParameter",
