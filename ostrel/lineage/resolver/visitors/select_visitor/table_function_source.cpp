@@ -129,11 +129,16 @@ void SelectVisitor::_register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) 
   if (output_names.empty() && declared) {
     // The definition's return values and result columns, in the graph's order.
     std::vector<LineageNode*> returned = return_params;
+    std::vector<std::string> routines;  // the parent ids the parameters spell the routine with
     for (LineageNode* parameter : catalog.parameters_of(graph(), fn_base)) {
-      if (!parameter->parent_id) continue;
-      for (LineageNode* child : graph().children_of(*parameter->parent_id)) {
-        if (child->type == NodeType::COLUMN && direction_is(*child, {"RETURN", "OUT", "INOUT"}) &&
-            std::find(returned.begin(), returned.end(), child) == returned.end()) {
+      if (parameter->parent_id &&
+          std::find(routines.begin(), routines.end(), *parameter->parent_id) == routines.end()) {
+        routines.push_back(*parameter->parent_id);
+      }
+    }
+    for (const std::string& routine : routines) {
+      for (LineageNode* child : graph().children_of(routine)) {
+        if (child->type == NodeType::COLUMN && direction_is(*child, {"RETURN", "OUT", "INOUT"})) {
           returned.push_back(child);
         }
       }
