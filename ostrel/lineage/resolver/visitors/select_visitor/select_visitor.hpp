@@ -174,6 +174,16 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   // `result_table`; its output columns.
   ColumnMap resolve_table_list(const sqlkit::Expr& tbl, Scope& scope,
                                const std::string& result_table);
+  // What a table function the script created declares for one use of it in FROM.
+  struct DeclaredFunction {
+    std::string base;                   // the lower-cased function name
+    std::vector<LineageNode*> inputs;   // input parameters, in ordinal order
+    std::vector<LineageNode*> returns;  // return parameters, in the graph's order
+    bool returns_composite = false;     // a composite type, expanded into its fields
+    bool returns_columns = false;       // declared result columns, reused as the outputs
+  };
+  void wire_function_definition(const DeclaredFunction& function,
+                                const std::vector<LineageNode*>& outputs);
   // The qualified name a table reference stands for, the script's tables consulted.
   std::string reference_fqn(const sqlkit::Expr& tbl) const;
   // Runs a nested query into `result_table` in a child of `scope`; returns its output columns

@@ -230,88 +230,16 @@ void SelectVisitor::_register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) 
   if (declared) {
     std::vector<LineageNode*> outputs;
     for (const auto& [name, node] : columns) outputs.push_back(node);
-    LineageNode* routine = catalog.function_by_fqn(graph(), fn_base);
-    const bool plain_return = composite_type.empty() && declared_columns.empty();
-    if (plain_return && routine != nullptr) {
-      for (LineageNode* parameter : in_params) {
-        bridge().add_edge({.source_id = parameter->id, .target_id = routine->id});
-      }
-    }
-    // The body's edges into the return values, from columns, by source id.
-    std::vector<LineageEdge*> body_edges;
-    std::vector<LineageNode*> returns_only;
+    std::vector<LineageNode*> returns;
     for (LineageNode* parameter : return_params) {
-      if (parameter->type == NodeType::PARAMETER) returns_only.push_back(parameter);
+      if (parameter->type == NodeType::PARAMETER) returns.push_back(parameter);
     }
-    for (LineageNode* parameter : returns_only) {
-      for (LineageEdge* edge : graph().edges_to(parameter->id)) {
-        const LineageNode* source = graph().get_node_by_fqn(edge->source_id);
-        if (source != nullptr && source->type == NodeType::COLUMN) body_edges.push_back(edge);
-      }
-    }
-    std::stable_sort(body_edges.begin(), body_edges.end(), [this](LineageEdge* a, LineageEdge* b) {
-      return graph().list_position(*a) < graph().list_position(*b);
-    });
-    std::stable_sort(body_edges.begin(), body_edges.end(),
-                     [](LineageEdge* a, LineageEdge* b) { return a->source_id < b->source_id; });
-    std::size_t position = 0;
-    auto next_output = [&]() -> LineageNode* {
-      LineageNode* target = position < outputs.size() ? outputs[position] : outputs.front();
-      ++position;
-      return target;
-    };
-    std::vector<std::string> body_sources;
-    for (LineageEdge* edge : body_edges) {
-      body_sources.push_back(edge->source_id);
-      bridge().add_edge({.source_id = edge->source_id,
-                         .target_id = next_output()->id,
-                         .type = edge->type,
-                         .transform_expr = edge->transform_expr});
-    }
-    if (!body_edges.empty()) {
-      // Later uses of the function are wired from its return values instead.
-      for (LineageNode* parameter : returns_only) {
-        for (LineageEdge* edge : graph().edges_to(parameter->id)) {
-          if (std::find(body_sources.begin(), body_sources.end(), edge->source_id) !=
-              body_sources.end()) {
-            graph().detach_edge(*edge);
-          }
-        }
-      }
-    } else if (!composite_type.empty()) {
-      std::vector<LineageNode*> body_columns;
-      for (LineageNode* node : graph().nodes_of_table("__proc__" + fn_base)) {
-        if (node->type == NodeType::COLUMN && node->name.starts_with("_col")) {
-          body_columns.push_back(node);
-        }
-      }
-      std::stable_sort(body_columns.begin(), body_columns.end(),
-                       [](LineageNode* a, LineageNode* b) { return a->name < b->name; });
-      for (std::size_t i = 0; i < body_columns.size() && i < outputs.size(); ++i) {
-        bridge().add_edge({.source_id = body_columns[i]->id, .target_id = outputs[i]->id});
-      }
-    } else if (declared_columns.empty()) {
-      for (LineageNode* parameter : returns_only) {
-        std::string data_type = text::lower(parameter->data_type.value_or(""));
-        auto fields = graph().composite_type_fields.find(data_type);
-        if (fields != graph().composite_type_fields.end() && !fields->second.empty()) {
-          for (LineageNode* output : outputs) {
-            for (const std::string& field : fields->second) {
-              if (text::lower(field) == text::lower(output->name)) {
-                bridge().add_edge({.source_id = parameter->id, .target_id = output->id});
-              }
-            }
-          }
-        } else {
-          bridge().add_edge({.source_id = parameter->id, .target_id = next_output()->id});
-        }
-      }
-    }
-    if (plain_return && routine != nullptr) {
-      for (LineageNode* parameter : returns_only) {
-        bridge().add_edge({.source_id = routine->id, .target_id = parameter->id});
-      }
-    }
+    wire_function_definition({.base = fn_base,
+                              .inputs = in_params,
+                              .returns = std::move(returns),
+                              .returns_composite = !composite_type.empty(),
+                              .returns_columns = !declared_columns.empty()},
+                             outputs);
   }
 
   scope.register_table(TableSource::create({.name = key,
