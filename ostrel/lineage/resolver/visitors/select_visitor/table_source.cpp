@@ -34,7 +34,7 @@ bool is_table_function_call(const sqlkit::Expr& call) {
 std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl) {
   std::string name(tbl.name());
   const sqlkit::Expr* identifier = tbl.this_();
-  bool quoted = identifier != nullptr && identifier->arg(key::quoted).truthy();
+  bool quoted = identifier != nullptr && identifier->find_arg(key::quoted).truthy();
   std::size_t at = name.find('@');
   if (quoted || at == std::string::npos) return {name, ""};
   return {name.substr(0, at), name.substr(at + 1)};
