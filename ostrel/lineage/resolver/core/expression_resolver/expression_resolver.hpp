@@ -176,6 +176,8 @@ class ExpressionResolver : public ExpressionResolving {
       std::string_view func_name, const std::vector<const sqlkit::Expr*>& args, Scope& scope,
       ResolvedArgs* resolved_args = nullptr);
   std::string _get_func_name(const sqlkit::Expr& func) const;
+  // The run's variables, parameters and functions by name, kept as the graph grows.
+  NodeCatalog& node_catalog() const { return catalog_; }
   std::optional<std::string> _resolve_func_fqn(std::string_view func_name) const;
   std::vector<const sqlkit::Expr*> _get_func_args(const sqlkit::Expr& func) const;
 

@@ -129,6 +129,11 @@ class GraphBuilder {
   std::vector<LineageEdge*> edges_from(std::string_view source_id) const;
   std::vector<LineageEdge*> edges_to(std::string_view target_id) const;
   std::vector<LineageEdge*> edges_of_type(EdgeType type) const;
+  // A table created INHERITS of `parent_fqn` is filed under it; `tables_inheriting` gives the
+  // live TABLE nodes filed under the parent (ignoring case) whose "inherits_from" still names
+  // it, in list order.
+  void file_inheriting_table(LineageNode& child, std::string_view parent_fqn);
+  std::vector<LineageNode*> tables_inheriting(std::string_view parent_fqn) const;
 
   // ---- warnings: each call appends one
   void add_warning(std::string message, WarningSeverity severity = WarningSeverity::WARNING,
@@ -263,6 +268,8 @@ class GraphBuilder {
   mutable ListIndex<LineageEdge, EdgeTarget> edges_by_target_;
   mutable ListIndex<LineageEdge, EdgeTypeText> edges_by_type_;
   std::vector<EntryRecorder*> recorders_;
+  // Lower-cased parent fqn -> the tables filed as inheriting it.
+  std::unordered_map<std::string, std::vector<LineageNode*>> inheriting_tables_;
 
   // Tombstones are marks on the entries; these count them.
   std::size_t removed_node_count_ = 0;

@@ -1,5 +1,6 @@
 // The list indexes: live nodes by table and parent, live edges by either end and by type, each
 // answer in list order, and the recorder of what a visit handed out.
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -88,6 +89,37 @@ std::vector<LineageEdge*> GraphBuilder::edges_of_type(EdgeType type) const {
   catch_up(graph_.edges, edge_ordinals_, edges_by_type_);
   return edges_by_type_.find(to_string(type),
                              [this](const LineageEdge& edge) { return !is_removed(edge); });
+}
+
+void GraphBuilder::file_inheriting_table(LineageNode& child, std::string_view parent_fqn) {
+  std::vector<LineageNode*>& filed = inheriting_tables_[text::lower(parent_fqn)];
+  if (std::find(filed.begin(), filed.end(), &child) == filed.end()) filed.push_back(&child);
+}
+
+std::vector<LineageNode*> GraphBuilder::tables_inheriting(std::string_view parent_fqn) const {
+  std::string wanted = text::lower(parent_fqn);
+  auto filed = inheriting_tables_.find(wanted);
+  if (filed == inheriting_tables_.end()) return {};
+  auto names_parent = [&](const LineageNode& node) {
+    auto parents = node.metadata.find("inherits_from");
+    if (parents == node.metadata.end()) return false;
+    auto matches = [&](const Json& parent) {
+      return parent.is_string() && text::lower(parent.get<std::string>()) == wanted;
+    };
+    if (parents->is_string()) return matches(*parents);
+    return parents->is_array() && std::any_of(parents->begin(), parents->end(), matches);
+  };
+  std::vector<LineageNode*> found;
+  for (LineageNode* node : filed->second) {
+    if (node->type == NodeType::TABLE && !is_removed(*node) && node->metadata.is_object() &&
+        names_parent(*node)) {
+      found.push_back(node);
+    }
+  }
+  std::sort(found.begin(), found.end(), [this](const LineageNode* a, const LineageNode* b) {
+    return list_position(*a) < list_position(*b);
+  });
+  return found;
 }
 
 void GraphBuilder::file_new_edge() {

@@ -91,6 +91,12 @@ void GraphBuilder::compact() {
   if (removed_node_count_ == 0 && removed_edge_count_ == 0 && detached_edge_count_ == 0) return;
   std::vector<std::pair<std::string, std::string>> star_fqns;
   for (const auto& [key, star] : star_nodes_) star_fqns.emplace_back(key, star->fqn);
+  std::vector<std::pair<std::string, std::string>> inheriting_fqns;
+  for (const auto& [parent, children] : inheriting_tables_) {
+    for (const LineageNode* child : children) {
+      if (!child->list_mark.removed) inheriting_fqns.emplace_back(parent, child->fqn);
+    }
+  }
   // Detached edges move to the builder's own storage, so that their keys still hold them.
   std::unordered_map<const LineageEdge*, LineageEdge*> moved;
   std::deque<LineageEdge> kept_edges;
@@ -119,6 +125,10 @@ void GraphBuilder::compact() {
   star_nodes_.clear();
   for (const auto& [key, fqn] : star_fqns) {
     if (LineageNode* star = get_node_by_fqn(fqn)) star_nodes_[key] = star;
+  }
+  inheriting_tables_.clear();
+  for (const auto& [parent, fqn] : inheriting_fqns) {
+    if (LineageNode* child = get_node_by_fqn(fqn)) inheriting_tables_[parent].push_back(child);
   }
 }
 

@@ -34,12 +34,13 @@ void StatementVisitor::visit_get_diagnostics(const sqlkit::Expr& stmt, Scope& sc
       target = graph().get_node_by_fqn(context().CURRENT_SUBPROGRAM + "." + bare);
     }
     if (target == nullptr) {
+      // Every name the test accepts shares the key of `bare`.
       std::string lowered = text::lower(bare);
-      for (LineageNode& node : graph().graph().nodes) {
-        if (node.type == NodeType::VARIABLE && !graph().is_removed(node) &&
-            (node.name == variable || node.name == "@" + bare ||
-             text::lower(node.name) == lowered)) {
-          target = &node;
+      for (LineageNode* node : resolver().node_catalog().variables_named(graph(), lowered)) {
+        if (node->type == NodeType::VARIABLE &&
+            (node->name == variable || node->name == "@" + bare ||
+             text::lower(node->name) == lowered)) {
+          target = node;
           break;
         }
       }

@@ -33,7 +33,7 @@ class TableColumnsProvider : public catalog::providers::MetadataProvider {
         schema.empty() ? std::string(table) : std::string(schema) + "." + std::string(table);
     auto found = tables_.find(key);
     if (found == tables_.end()) return nullptr;
-    auto columns = std::make_shared<std::vector<ColumnMeta>>();
+    auto columns = std::make_shared<std::vector<lineage::ColumnMeta>>();
     for (const std::string& name : found->second) columns->push_back({.name = name});
     return columns;
   }

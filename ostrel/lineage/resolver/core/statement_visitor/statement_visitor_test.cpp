@@ -104,6 +104,17 @@ TEST(GetDiagnostics, TargetsAreFedByTheItemLiteral) {
       "diagnostic");
 }
 
+TEST(GetDiagnostics, AVariableOutOfScopeIsFoundByName) {
+  StatementRun run;
+  // Made by a routine body under another name than the target's own fqn.
+  run.graph.add_node({.type = NodeType::VARIABLE,
+                      .name = "v_rows",
+                      .fqn = "load_orders.v_rows",
+                      .parent_id = "load_orders"});
+  run.run("GET DIAGNOSTICS V_ROWS = ROW_COUNT");
+  EXPECT_THAT(run.edges(), ElementsAre("__constants__.ROW_COUNT -> load_orders.v_rows DIRECT"));
+}
+
 TEST(PreparedStatements, TraceConcatenationsInTextOrder) {
   StatementRun run;
   run.run(

@@ -199,21 +199,29 @@ void SelectVisitor::_resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope) 
   if (start != nullptr) record.start_with = _expr_text(*start);
   record.nocycle = connect->arg(key::nocycle).truthy();
   for (const std::string& name : source_tables) {
-    _pending_hierarchical.insert_or_assign(text::lower(registered_table(scope, name)), record);
+    record.table = registered_table(scope, name);
+    _pending_hierarchical.insert_or_assign(text::lower(record.table), record);
   }
 }
 
 void SelectVisitor::_inject_hierarchical_metadata() {
   if (_pending_hierarchical.empty()) return;
-  for (LineageNode& node : graph().graph().nodes) {
-    if (node.name == "*" || node.type != NodeType::COLUMN || graph().is_removed(node)) continue;
-    const HierarchicalRecord* record = _pending_hierarchical.find(text::lower(node.table));
-    if (record == nullptr) continue;
-    if (!node.metadata.is_object()) node.metadata = Json::object();
-    node.metadata["has_hierarchical"] = true;
-    if (!record->prior_link.empty()) node.metadata["hierarchical_prior_link"] = record->prior_link;
-    if (!record->start_with.empty()) node.metadata["hierarchical_start_with"] = record->start_with;
-    if (record->nocycle) node.metadata["hierarchical_nocycle"] = true;
+  for (const auto& [lowered, record] : _pending_hierarchical) {
+    // The table's columns under the case it was registered in, and in lower and upper case.
+    std::vector<LineageNode*> columns = graph().nodes_of_table(record.table);
+    for (const std::string& spelling : {lowered, text::upper(lowered)}) {
+      if (spelling == record.table) continue;
+      std::vector<LineageNode*> more = graph().nodes_of_table(spelling);
+      columns.insert(columns.end(), more.begin(), more.end());
+    }
+    for (LineageNode* node : columns) {
+      if (node->name == "*" || node->type != NodeType::COLUMN) continue;
+      if (!node->metadata.is_object()) node->metadata = Json::object();
+      node->metadata["has_hierarchical"] = true;
+      if (!record.prior_link.empty()) node->metadata["hierarchical_prior_link"] = record.prior_link;
+      if (!record.start_with.empty()) node->metadata["hierarchical_start_with"] = record.start_with;
+      if (record.nocycle) node->metadata["hierarchical_nocycle"] = true;
+    }
   }
   _pending_hierarchical = {};
 }

@@ -50,6 +50,14 @@ std::vector<std::string> column_alias_names(const sqlkit::Expr& cte) {
   return names;
 }
 
+bool reads_table_named(const sqlkit::Expr& body, std::string_view name) {
+  std::string lowered = text::lower(name);
+  for (const sqlkit::Expr* table : body.find_all(exp::Table)) {
+    if (text::lower(table->name()) == lowered) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
@@ -58,9 +66,17 @@ Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
   Scope& cte_scope = child_scope(scope);
   for (const sqlkit::Expr* cte : with->expressions()) {
     if (cte == nullptr) continue;
-    std::string name(cte->alias());
-    graph().add_node({.type = NodeType::CTE, .name = name, .fqn = name, .table = name});
     const sqlkit::Expr* body = _query_in_parens(cte->this_());
+    std::string name(cte->alias());
+    // A body that reads the table the CTE is named after resolves into a table of its own, so
+    // that its outputs never stand for that table's columns. Without RECURSIVE only a set
+    // operation may read the CTE itself.
+    std::string table = name;
+    if (!with->arg(key::recursive).truthy() && body != nullptr && body->is(exp::Select) &&
+        reads_table_named(*body, name)) {
+      table = "__cte_" + name + "__";
+    }
+    graph().add_node({.type = NodeType::CTE, .name = name, .fqn = table, .table = table});
     std::vector<std::string> aliases = column_alias_names(*cte);
     ColumnMap columns;
     std::size_t first_new_node = graph().graph().nodes.size();
@@ -74,11 +90,11 @@ Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
       } restore{cte_scope, former};
       if (!aliases.empty()) cte_scope.set_cte_column_aliases(aliases_shared);
       if (body->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
-        columns = resolve_nested_query(*body, cte_scope, name,
+        columns = resolve_nested_query(*body, cte_scope, table,
                                        aliases.empty() ? nullptr : aliases_shared);
       } else if (body->is({exp::Update, exp::Delete, exp::Insert})) {
         std::unique_ptr<Scope> body_scope = cte_scope.push();
-        body_scope->set_result_table(name);
+        body_scope->set_result_table(table);
         std::size_t before_body = graph().graph().nodes.size();
         std::unique_ptr<DmlVisitor> dml = _make_dml_visitor();
         if (body->is(exp::Update)) {
@@ -98,23 +114,23 @@ Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
           }
         }
         for (LineageNode* column : returned) {
-          std::string fqn = name + "." + column->name;
+          std::string fqn = table + "." + column->name;
           if (graph().get_node_by_fqn(fqn) != nullptr) continue;
           LineageNode& copy = graph().add_node({.type = NodeType::COLUMN,
                                                 .name = column->name,
                                                 .fqn = fqn,
-                                                .table = name,
-                                                .parent_id = name});
+                                                .table = table,
+                                                .parent_id = table});
           graph().add_edge({.source_id = column->id, .target_id = copy.id});
         }
-        columns = collect_outputs(name, first_new_node);
+        columns = collect_outputs(table, first_new_node);
       }
     }
-    columns = apply_column_aliases(graph(), columns, aliases, name);
-    drop_orphan_columns(name, columns, first_new_node);
+    columns = apply_column_aliases(graph(), columns, aliases, table);
+    drop_orphan_columns(table, columns, first_new_node);
     cte_scope.register_table(TableSource::create({.name = name,
                                                   .columns = columns,
-                                                  .fqn = name,
+                                                  .fqn = table,
                                                   .is_physical = false,
                                                   .is_cte = true,
                                                   .node_type = "CTE"}));

@@ -53,10 +53,23 @@ Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
     for (sqlkit::Expr* table : owner->find_all(exp::Table)) nested_tables.insert(table);
     for (sqlkit::Expr* inner : owner->find_all(exp::Subquery)) nested_subqueries.insert(inner);
   }
+  // The functions of a ROWS FROM list belong to it.
+  for (const sqlkit::Expr* table : tables) {
+    for (sqlkit::Expr* item : table->arg(key::rows_from).list()) {
+      if (item == nullptr) continue;
+      nested_tables.insert(item);
+      for (sqlkit::Expr* inner : item->find_all(exp::Table)) nested_tables.insert(inner);
+    }
+  }
 
   if (const sqlkit::Expr* first = from->this_(); first != nullptr) {
     if (first->is(exp::Table) && !nested_tables.contains(first)) {
-      _register_table_source(*first, from_scope);
+      if (!first->arg(key::rows_from).list().empty()) {
+        _register_rows_from(*first, from_scope);
+      } else {
+        _register_table_source(*first, from_scope);
+        if (!first->arg(key::only).truthy()) _register_inherited_children(*first, from_scope);
+      }
     } else if (first->is(exp::Values) && !nested_tables.contains(first)) {
       _register_values_source(*first, from_scope);
     } else if (first->is(exp::Subquery) && !nested_tables.contains(first)) {
@@ -75,6 +88,18 @@ Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   }
   for (const sqlkit::Expr* lateral : laterals) _register_lateral_source(*lateral, from_scope);
   for (const sqlkit::Expr* unnest : unnests) _register_unnest_source(*unnest, from_scope);
+  // LATERAL VIEW sources are known by name from here on; their columns come with the clause.
+  for (const sqlkit::Expr* lateral : stmt.arg(key::laterals).list()) {
+    if (lateral == nullptr || !lateral->arg(key::view).truthy()) continue;
+    std::string name(lateral->alias());
+    if (name.empty()) name = "lateral_view";
+    from_scope.register_table(TableSource::create({.name = name,
+                                                   .fqn = "__lateral_view__." + name,
+                                                   .is_physical = false,
+                                                   .is_cte = true,
+                                                   .is_direct_reference = false,
+                                                   .node_type = "CTE"}));
+  }
   _expand_view_references(from_scope);
   return from_scope;
 }

@@ -49,15 +49,11 @@ bool is_array_join(const sqlkit::Expr& join) {
 void SelectVisitor::_resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
   std::span<sqlkit::Expr* const> joins = stmt.find_arg(key::joins).list();
   if (joins.empty()) {
-    // Joins written inside a parenthesised FROM item.
-    if (const sqlkit::Expr* from = stmt.find_arg(key::from_).node()) {
-      const sqlkit::Expr* first = from->this_();
-      // (a JOIN b ON ...) parses as a subquery around the table that carries the joins.
-      while (first != nullptr && first->is(exp::Subquery) && first->this_() != nullptr &&
-             !first->this_()->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
-        first = first->this_();
-      }
-      if (first != nullptr) joins = first->find_arg(key::joins).list();
+    // Joins nested under the first table (MySQL's grammar). Those of a parenthesised table list
+    // belong to the derived table it makes.
+    if (const sqlkit::Expr* from = stmt.find_arg(key::from_).node();
+        from != nullptr && from->this_() != nullptr && from->this_()->is(exp::Table)) {
+      joins = from->this_()->find_arg(key::joins).list();
     }
   }
   for (const sqlkit::Expr* join : joins) {

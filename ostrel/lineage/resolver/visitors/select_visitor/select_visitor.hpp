@@ -32,9 +32,29 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   void _register_source(const sqlkit::Expr& source, Scope& scope);
   void _register_table_source(const sqlkit::Expr& tbl, Scope& scope);
   void _register_subquery_source(const sqlkit::Expr& subquery, Scope& scope);
+  // The tables named inside a derived table, as sources of the outer scope holding the derived
+  // table's output columns that belong to each.
+  void _do_register_internal_aliases(const sqlkit::Expr& inner, const std::string& alias_name,
+                                     const ColumnMap& columns, Scope& scope);
   void _register_lateral_source(const sqlkit::Expr& lateral, Scope& scope);
   void _register_values_source(const sqlkit::Expr& vals, Scope& scope);
   void _register_unnest_source(const sqlkit::Expr& unnest, Scope& scope);
+  // ROWS FROM (f(...), g(...)) AS t(a, b): the functions' columns side by side, named by the
+  // alias list by position.
+  void _register_rows_from(const sqlkit::Expr& tbl, Scope& scope);
+  // A function call in FROM: one column per result column, its arguments as literals, wired
+  // through the function's definition when the script created it.
+  void _register_tvf_source(const sqlkit::Expr& tbl, Scope& scope);
+  // Oracle TABLE(collection): the element type's fields as columns; false when the call is no
+  // TABLE(...).
+  bool _register_oracle_table_unnest(const sqlkit::Expr& tbl, Scope& scope);
+  std::vector<std::string> _collection_element_fields(std::string_view collection_type) const;
+  // The tables created INHERITS of the referenced one, as further sources whose columns the
+  // parent's entry gains.
+  void _register_inherited_children(const sqlkit::Expr& tbl, Scope& scope);
+  // (name, fqn) of the direct children of a parent table, in the graph's node order.
+  std::vector<std::pair<std::string, std::string>> _get_child_table_names(
+      std::string_view parent_fqn) const;
 
   // Lower-cased VALUES source name -> lower-cased column -> the column's literal per row; only
   // lists of more than one row, and only while the query that registered them runs.
@@ -122,6 +142,7 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
     std::string prior_link{};  // "a → b" per PRIOR equality, joined by "; "
     std::string start_with{};  // the START WITH condition's text
     bool nocycle = false;
+    std::string table{};  // as registered in the query's scope
   };
   // Lower-cased table -> the facts of the latest hierarchical query over it, until injected.
   OrderedMap<HierarchicalRecord> _pending_hierarchical{};
@@ -149,6 +170,22 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
 
   // A child of `parent` that lives as long as this visitor.
   Scope& child_scope(Scope& parent);
+  // A parenthesised table list `(a JOIN b ON ...)` resolved as SELECT * over it into
+  // `result_table`; its output columns.
+  ColumnMap resolve_table_list(const sqlkit::Expr& tbl, Scope& scope,
+                               const std::string& result_table);
+  // What a table function the script created declares for one use of it in FROM.
+  struct DeclaredFunction {
+    std::string base;                   // the lower-cased function name
+    std::vector<LineageNode*> inputs;   // input parameters, in ordinal order
+    std::vector<LineageNode*> returns;  // return parameters, in the graph's order
+    bool returns_composite = false;     // a composite type, expanded into its fields
+    bool returns_columns = false;       // declared result columns, reused as the outputs
+  };
+  void wire_function_definition(const DeclaredFunction& function,
+                                const std::vector<LineageNode*>& outputs);
+  // The qualified name a table reference stands for, the script's tables consulted.
+  std::string reference_fqn(const sqlkit::Expr& tbl) const;
   // Runs a nested query into `result_table` in a child of `scope`; returns its output columns
   // keyed by lower-cased name. `output_names`, a CTE's column list, names the body's outputs by
   // position; no other nested query inherits it.
@@ -254,6 +291,10 @@ bool _is_transform(const sqlkit::Expr& expr);
 
 // Whether `ancestor` (by identity) is above `node`.
 bool _is_descendant_of(const sqlkit::Expr& node, const sqlkit::Expr& ancestor);
+
+// The names the query holding `source` reads through `alias` (alias.name), in the order met,
+// each once whatever its case: the fields of a row source whose columns nothing declares.
+std::vector<std::string> _fields_read_through(const sqlkit::Expr& source, std::string_view alias);
 
 // (bare name, link) of a table reference: "orders@remote" is ("orders", "remote") unless quoted.
 std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl);

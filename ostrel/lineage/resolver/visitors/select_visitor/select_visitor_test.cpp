@@ -103,6 +103,18 @@ TEST(UnnestSources, ArraysFeedTheirColumns) {
               Contains("__constants__.ARRAY(5) -> unnest.__unnest_0__ TRANSFORM [ARRAY(5)]"));
 }
 
+TEST(IntoTargets, ARoutineParameterTakesTheOutput) {
+  StatementRun run;
+  run.graph.add_node({.type = NodeType::PARAMETER,
+                      .name = "p_total",
+                      .fqn = "sum_orders.p_total",
+                      .parent_id = "sum_orders",
+                      .direction = "OUT"});
+  run.run("SELECT amount INTO P_TOTAL FROM orders");
+  EXPECT_THAT(run.edges(), ElementsAre("orders.amount -> __result__.amount DIRECT",
+                                       "__result__.amount -> sum_orders.p_total DIRECT"));
+}
+
 TEST(IntoTargets, FileVariablesAndNewTables) {
   StatementRun run;
   run.run(

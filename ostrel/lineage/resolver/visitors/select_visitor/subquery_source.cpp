@@ -1,6 +1,8 @@
 // A derived table in FROM: its query resolved into a table of its own name (or a generated
 // one), registered as a subquery source of the outer scope.
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
@@ -23,20 +25,24 @@ void SelectVisitor::_register_subquery_source(const sqlkit::Expr& subq, Scope& s
     // Later readers of the tree (joins, star expansion) see the generated name.
     if (wrapped) const_cast<sqlkit::Expr&>(subq).set(key::alias, source_name);
   }
-  if (inner == nullptr || !inner->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
+  if (inner == nullptr ||
+      !inner->is({exp::Select, exp::Union, exp::Except, exp::Intersect, exp::Table})) {
     return;
   }
   // A table inside that answers to the alias would be shadowed by the derived table's output.
   std::string result_table = source_name;
   std::string lowered = text::lower(source_name);
-  for (sqlkit::Expr* table : inner->find_all(exp::Table)) {
-    std::string_view name = table->alias_or_name();
-    if (!name.empty() && text::lower(name) == lowered) {
-      result_table = "__subq_" + source_name + "__";
-      break;
+  if (!inner->is(exp::Table)) {
+    for (sqlkit::Expr* table : inner->find_all(exp::Table)) {
+      std::string_view name = table->alias_or_name();
+      if (!name.empty() && text::lower(name) == lowered) {
+        result_table = "__subq_" + source_name + "__";
+        break;
+      }
     }
   }
-  ColumnMap columns = resolve_nested_query(*inner, scope, result_table);
+  ColumnMap columns = inner->is(exp::Table) ? resolve_table_list(*inner, scope, result_table)
+                                            : resolve_nested_query(*inner, scope, result_table);
 
   const sqlkit::Expr* alias = wrapped ? subq.arg(key::alias).node() : nullptr;
   std::vector<std::string> alias_columns;
@@ -70,11 +76,79 @@ void SelectVisitor::_register_subquery_source(const sqlkit::Expr& subq, Scope& s
                     .fqn = result_table,
                     .table = result_table});
   scope.register_table(TableSource::create({.name = source_name,
-                                            .columns = std::move(columns),
+                                            .columns = columns,
                                             .fqn = result_table,
                                             .is_physical = false,
                                             .is_subquery = true,
                                             .node_type = "SUBQUERY"}));
+  // The derived table stands without them: their failure costs only the inner names.
+  try {
+    _do_register_internal_aliases(*inner, source_name, columns, scope);
+  } catch (const std::exception&) {
+  }
+}
+
+ColumnMap SelectVisitor::resolve_table_list(const sqlkit::Expr& tbl, Scope& scope,
+                                            const std::string& result_table) {
+  // `(a JOIN b ON ...)` reads as SELECT * FROM a JOIN b ON ...; the query is built over a copy,
+  // so the written tree keeps its shape.
+  sqlkit::Arena& arena = tbl.arena();
+  sqlkit::Expr* first = tbl.copy();
+  std::vector<sqlkit::Expr*> joins(first->arg(key::joins).list().begin(),
+                                   first->arg(key::joins).list().end());
+  first->set(key::joins, nullptr);
+  std::vector<sqlkit::Expr*> star{arena.make(exp::Star)};
+  sqlkit::Expr* from = arena.make(exp::From, {{key::this_, first}});
+  sqlkit::Expr* query = arena.make(exp::Select, {{key::expressions, star}, {key::from_, from}});
+  if (!joins.empty()) query->set(key::joins, joins);
+  return resolve_nested_query(*query, scope, result_table);
+}
+
+void SelectVisitor::_do_register_internal_aliases(const sqlkit::Expr& inner,
+                                                  const std::string& alias_name,
+                                                  const ColumnMap& columns, Scope& scope) {
+  const sqlkit::Expr* query =
+      inner.is(exp::Subquery) && inner.this_() != nullptr ? inner.this_() : &inner;
+  OrderedMap<std::string> inner_aliases;
+  for (const sqlkit::Expr* table : query->find_all(exp::Table)) {
+    std::string name = text::lower(table->alias_or_name());
+    if (!name.empty()) inner_aliases.insert_or_assign(name, reference_fqn(*table));
+  }
+  if (inner_aliases.empty()) return;
+  std::vector<std::pair<std::string, LineageNode*>> outputs;
+  for (const auto& [name, node] : columns) outputs.emplace_back(name, node);
+  std::size_t claimed = 0;
+  const std::string own = text::lower(alias_name);
+  for (const auto& [alias, fqn] : inner_aliases) {
+    if (alias == own) continue;
+    std::size_t count = 0;
+    if (scope.metadata() != nullptr) {
+      auto [database, schema, table] = _parse_fqn_parts(fqn);
+      if (auto known = scope.metadata()->get_columns(table, schema, database)) {
+        count = known->size();
+      }
+    }
+    ColumnMap subset;
+    if (count > 0 && claimed + count <= outputs.size()) {
+      for (std::size_t i = claimed; i < claimed + count; ++i) {
+        subset.insert_or_assign(outputs[i].first, outputs[i].second);
+      }
+      claimed += count;
+    } else {
+      const std::string prefix = alias + ".";
+      for (const auto& [name, node] : outputs) {
+        if (name.starts_with(prefix)) subset.insert_or_assign(name, node);
+      }
+    }
+    if (subset.empty()) continue;
+    scope.register_table(TableSource::create({.name = alias,
+                                              .columns = std::move(subset),
+                                              .fqn = alias,
+                                              .is_physical = false,
+                                              .is_subquery = true,
+                                              .is_direct_reference = false,
+                                              .node_type = "SUBQUERY"}));
+  }
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -24,25 +24,34 @@ bool same_lowered(std::string_view left, std::string_view right) {
   return text::lower(left) == text::lower(right);
 }
 
+// Functions the parser knows by a class of their own (read_parquet) are table functions too.
+bool is_table_function_call(const sqlkit::Expr& call) {
+  return call.is(exp::Func) && !call.is(exp::Unnest);
+}
+
 }  // namespace
 
 std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl) {
   std::string name(tbl.name());
   const sqlkit::Expr* identifier = tbl.this_();
-  bool quoted = identifier != nullptr && identifier->arg(key::quoted).truthy();
+  bool quoted = identifier != nullptr && identifier->find_arg(key::quoted).truthy();
   std::size_t at = name.find('@');
   if (quoted || at == std::string::npos) return {name, ""};
   return {name.substr(0, at), name.substr(at + 1)};
 }
 
-void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope) {
+std::string SelectVisitor::reference_fqn(const sqlkit::Expr& tbl) const {
   std::string table_fqn = _table_fqn(tbl, context());
-  auto [bare_name, link] = _split_dblink_name(tbl);
-  if (!link.empty()) {
+  if (!_split_dblink_name(tbl).second.empty()) {
     std::size_t at = table_fqn.rfind('@');
     if (at != std::string::npos) table_fqn.erase(at);
   }
-  table_fqn = _indexed_table_fqn(std::move(table_fqn));
+  return _indexed_table_fqn(std::move(table_fqn));
+}
+
+void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope) {
+  std::string table_fqn = reference_fqn(tbl);
+  auto [bare_name, link] = _split_dblink_name(tbl);
   if (strategy().is_virtual_table(bare_name)) return;
   std::string alias(tbl.alias());
   std::string reference = alias.empty() ? bare_name : alias;
@@ -50,6 +59,15 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
     Json& servers = graph().graph().metadata["dblink_servers"];
     if (!servers.is_object()) servers = Json::object();
     servers[text::lower(table_fqn)] = link;
+  }
+
+  if (const sqlkit::Expr* call = tbl.this_(); call != nullptr && is_table_function_call(*call)) {
+    if (call->is(exp::Anonymous) && text::lower(call->name()) == "table" &&
+        text::lower(strategy().sqlglot_dialect()).find("oracle") != std::string::npos &&
+        _register_oracle_table_unnest(tbl, scope)) {
+      return;
+    }
+    return _register_tvf_source(tbl, scope);
   }
 
   TableSource* existing = scope.get_table(reference);

@@ -1,5 +1,6 @@
 // UNNEST in FROM: one column per array argument, fed by the array, plus the ordinality or
 // offset column when asked for.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,24 @@
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
+
+std::vector<std::string> _fields_read_through(const sqlkit::Expr& source, std::string_view alias) {
+  std::vector<std::string> fields;
+  const sqlkit::Expr* query = source.parent_select();
+  if (query == nullptr) return fields;
+  std::string lowered_alias = text::lower(alias);
+  for (const sqlkit::Expr* reference : query->find_all(exp::Column)) {
+    if (reference->is_star() || text::lower(reference->text(key::table)) != lowered_alias) continue;
+    std::string field(reference->name());
+    if (field.empty()) continue;
+    if (std::none_of(fields.begin(), fields.end(), [&](const std::string& known) {
+          return text::lower(known) == text::lower(field);
+        })) {
+      fields.push_back(std::move(field));
+    }
+  }
+  return fields;
+}
 
 void SelectVisitor::_register_unnest_source(const sqlkit::Expr& unnest, Scope& scope) {
   std::string alias_name(unnest.alias_or_name());
@@ -36,6 +55,8 @@ void SelectVisitor::_register_unnest_source(const sqlkit::Expr& unnest, Scope& s
     columns.insert_or_assign(text::lower(name), &column);
     return column;
   };
+  LineageNode* first_source = nullptr;
+  std::string first_text;
   std::size_t position = 0;
   for (const sqlkit::Expr* array : unnest.expressions()) {
     std::size_t i = position++;
@@ -55,16 +76,33 @@ void SelectVisitor::_register_unnest_source(const sqlkit::Expr& unnest, Scope& s
                                   .parent_id = "__constants__",
                                   .metadata = Json{{"literal_type", "expression"}}});
     }
+    if (i == 0) {
+      first_source = source;
+      first_text = array_text;
+    }
     LineageNode& column = add_column(name);
     bridge().add_edge({.source_id = source->id,
                        .target_id = column.id,
                        .type = EdgeType::TRANSFORM,
                        .transform_expr = array_text});
   }
-  if (sqlkit::Arg offset = unnest.arg("offset"); !offset.is_null()) {
+  // The parser writes false when no ordinality or offset was asked for.
+  if (sqlkit::Arg offset = unnest.arg("offset"); offset.truthy()) {
     add_column(offset.is_bool()           ? std::string("ordinality")
                : offset.node() != nullptr ? offset.node()->sql()
                                           : std::string(offset.text()));
+  }
+  // Without a column list the alias names the element: each field the query reads through it
+  // (item.sku) is a column fed by the array.
+  if (column_aliases.empty() && first_source != nullptr && !unnest.alias().empty()) {
+    for (const std::string& field : _fields_read_through(unnest, alias_name)) {
+      if (columns.contains(text::lower(field))) continue;
+      LineageNode& column = add_column(field);
+      bridge().add_edge({.source_id = first_source->id,
+                         .target_id = column.id,
+                         .type = EdgeType::TRANSFORM,
+                         .transform_expr = first_text});
+    }
   }
   scope.register_table(TableSource::create({.name = alias_name,
                                             .columns = std::move(columns),

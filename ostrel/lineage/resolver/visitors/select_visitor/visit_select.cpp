@@ -19,10 +19,11 @@ std::string name_or_text(const sqlkit::Expr& expr) {
   return name.empty() ? expr.sql() : std::string(name);
 }
 
-LineageNode* first_parameter_named(LineageGraph& graph, std::string_view name) {
+LineageNode* first_parameter_named(ExpressionResolver& resolver, const GraphBuilder& graph,
+                                   std::string_view name) {
   std::string wanted = text::lower(name);
-  for (LineageNode& node : graph.nodes) {
-    if (node.type == NodeType::PARAMETER && text::lower(node.name) == wanted) return &node;
+  for (LineageNode* node : resolver.node_catalog().variables_named(graph, variable_key(name))) {
+    if (node->type == NodeType::PARAMETER && text::lower(node->name) == wanted) return node;
   }
   return nullptr;
 }
@@ -139,7 +140,7 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
   }
   LineageNode* bound = first_key.empty() ? nullptr : scope.lookup(first_key);
   bool is_proc_var = !first_key.empty() && bound == nullptr && !is_user_var &&
-                     first_parameter_named(graph().graph(), first_key) != nullptr;
+                     first_parameter_named(resolver(), graph(), first_key) != nullptr;
 
   if ((!first_key.empty() && bound != nullptr) || is_user_var || is_proc_var) {
     if (bound != nullptr || is_proc_var) {
@@ -147,7 +148,7 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
       for (const sqlkit::Expr* item : targets) {
         if (item == nullptr) continue;
         std::string name = name_or_text(*item);
-        if (LineageNode* parameter = first_parameter_named(graph().graph(), name)) {
+        if (LineageNode* parameter = first_parameter_named(resolver(), graph(), name)) {
           variables.push_back(parameter);
         } else if (LineageNode* node = scope.lookup(name); node != nullptr &&
                                                            node->type != NodeType::TABLE &&

@@ -32,6 +32,7 @@ void DdlVisitor::mark_partition_keys_and_inherit(CreateTableWork& work) {
   }
   for (const std::string& parent_fqn : work.inherits_parents) {
     list_entry(work.tbl_node->metadata, "inherits_from").push_back(parent_fqn);
+    graph().file_inheriting_table(*work.tbl_node, parent_fqn);
     if (graph().get_node_by_fqn(parent_fqn) == nullptr) {
       graph().add_node({.type = NodeType::TABLE,
                         .name = _last_name(parent_fqn),
