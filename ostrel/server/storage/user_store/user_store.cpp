@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "ostrel/server/auth/core/password_hash.hpp"
+#include "ostrel/server/auth/password/password_hash.hpp"
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/server/storage/user_store/user_schema.hpp"
@@ -38,7 +38,7 @@ void UserStore::_init_default_admin() {
   if (password == nullptr || *password == '\0') return;
   const std::string id = uuid4();
   const std::string now = now_text();
-  const std::string hashed = auth::core::get_password_hash(password);
+  const std::string hashed = auth::password::get_password_hash(password);
   SQLite::Database db = _get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(db,
