@@ -32,8 +32,8 @@ inline constexpr std::array<std::string_view, 18> PUBLIC_NAMES{
 };
 
 // clang-format off
-using core::get_password_hash;
-using core::verify_password;
+using password::get_password_hash;
+using password::verify_password;
 using core::create_access_token;
 using core::decode_access_token;
 using core::get_current_user;

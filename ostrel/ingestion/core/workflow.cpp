@@ -5,7 +5,6 @@
 
 #include "ostrel/ingestion/core/connectors/connector.hpp"
 #include "ostrel/ingestion/core/sinks/asset_store_sink.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/util/errors.hpp"
 
 namespace ostrel::ingestion::core {
@@ -31,12 +30,10 @@ IngestionResult IngestionWorkflow::execute() {
   for (const SinkConfig& sink : config_.sinks) {
     if (sink.type != kAssetStoreSink) throw KeyError("No ingestion sink for '" + sink.type + "'");
   }
-  const std::filesystem::path root =
-      options_.local_root.empty() ? server::runtime::data_dir() : options_.local_root;
   IngestionResult result;
   static_cast<Harvest&>(result) =
       read_source(config_.source, {.prefix = prefix_of(config_),
-                                   .local_root = root,
+                                   .local_root = options_.local_root,
                                    .timeout_seconds = options_.timeout_seconds});
   for (const SinkConfig& sink : config_.sinks) {
     std::shared_ptr<AssetTarget> target =
@@ -50,8 +47,10 @@ IngestionResult IngestionWorkflow::execute() {
   return result;
 }
 
-WorkflowRunner default_workflow_runner() {
-  return [](const IngestionConfig& config) { return IngestionWorkflow(config).execute(); };
+WorkflowRunner default_workflow_runner(DataDirectory data_dir) {
+  return [data_dir = std::move(data_dir)](const IngestionConfig& config) {
+    return IngestionWorkflow(config, {.local_root = data_dir()}).execute();
+  };
 }
 
 }  // namespace ostrel::ingestion::core

@@ -13,7 +13,7 @@ namespace ostrel::ingestion::core {
 
 struct WorkflowOptions {
   std::shared_ptr<AssetTarget> assets{};  // the bound asset store when empty
-  std::filesystem::path local_root{};     // the data directory when empty
+  std::filesystem::path local_root{};     // database files must lie inside it
   int timeout_seconds = 10;
 };
 
@@ -33,6 +33,8 @@ class IngestionWorkflow {
 
 // What the routes call to harvest; tests put another workflow in its place.
 using WorkflowRunner = std::function<IngestionResult(const IngestionConfig&)>;
-WorkflowRunner default_workflow_runner();
+// The directory local database files must lie in, asked at each run: it can change between runs.
+using DataDirectory = std::function<std::filesystem::path()>;
+WorkflowRunner default_workflow_runner(DataDirectory data_dir);
 
 }  // namespace ostrel::ingestion::core

@@ -2,6 +2,7 @@
 
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/sqlite_common/store_connection.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/time.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -93,10 +94,8 @@ Json LineageSnapshotStore::_row_to_snapshot(SQLite::Statement& row) {
 
 std::optional<Json> LineageSnapshotStore::read_snapshot(SQLite::Database& db,
                                                         const std::string& snapshot_id) {
-  SQLite::Statement query(db, "SELECT * FROM lineage_snapshots WHERE id = ?");
-  query.bind(1, snapshot_id);
-  if (!query.executeStep()) return std::nullopt;
-  Json record = _row_to_snapshot(query);
+  std::optional<Json> record = find_by_id(db, "lineage_snapshots", snapshot_id, _row_to_snapshot);
+  if (!record) return std::nullopt;
   Json fqns = Json::array();
   SQLite::Statement names(
       db, "SELECT fqn, change_type FROM lineage_snapshot_fqns WHERE snapshot_id = ?");
@@ -105,7 +104,7 @@ std::optional<Json> LineageSnapshotStore::read_snapshot(SQLite::Database& db,
     fqns.push_back({{"fqn", column_value(names.getColumn(0))},
                     {"changeType", column_value(names.getColumn(1))}});
   }
-  record["affected_fqns"] = std::move(fqns);
+  (*record)["affected_fqns"] = std::move(fqns);
   return record;
 }
 

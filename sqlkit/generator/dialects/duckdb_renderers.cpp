@@ -524,33 +524,14 @@ Expr* to_varchar(Generator& g, Expr* arg, bool keep_binary) {
   return g.cast(arg, "VARCHAR");
 }
 
-std::string rename_func(Generator& g, std::string_view name, Expr* e) {
-  SqlArgs args;
-  for (const Arg& arg : e->args()) {
-    if (arg.is_node()) {
-      args.emplace_back(arg.node());
-    } else if (arg.is_list()) {
-      for (Expr* item : arg.list()) args.emplace_back(item);
-    } else if (arg.is_text()) {
-      args.emplace_back(arg.text());
-    }
-  }
-  return g.func(name, args);
-}
-
 Expr* number(Generator& g, std::string_view text) { return Literal::number(g.arena(), text); }
 
 Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit) {
-  Expr* unit = e->arg(key::unit).node();
-  if (unit == nullptr) {
-    std::string_view text = e->arg(key::unit).is_text() ? e->arg(key::unit).text() : "";
-    if (!text.empty()) return g.string_literal(text);
-    return default_unit.empty() ? nullptr : g.string_literal(default_unit);
+  const Arg unit = e->arg(key::unit);
+  if (unit.node() == nullptr && unit.is_text() && !unit.text().empty()) {
+    return g.string_literal(unit.text());
   }
-  if (unit->is(exp::Placeholder) || (unit->cls() != exp::Var && unit->cls() != exp::Literal)) {
-    return unit;
-  }
-  return g.string_literal(unit->name());
+  return dialect_common::unit_to_str(g, e, default_unit);
 }
 
 Expr* implicit_datetime_cast(Generator& g, Expr* arg, std::string_view type) {

@@ -1,11 +1,11 @@
 #pragma once
 // DuckDB's TRANSFORMS entries written as free functions, and the helpers they share with the
 // generator's members.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/generator.hpp"
 
 namespace sqlkit::duckdb_render {
@@ -13,9 +13,12 @@ namespace sqlkit::duckdb_render {
 // Adds the TRANSFORMS entries that need no member of their own.
 void add_transforms(GeneratorTables& t);
 
-// NAME(every argument), the reference's rename_func.
-std::string rename_func(Generator& g, std::string_view name, Expr* e);
-// The unit of `e` as a string literal, `default_unit` when absent (empty: none).
+using dialect_common::Name;
+using dialect_common::rename_func;
+using dialect_common::renamed;
+
+// The shared unit_to_str, but a unit held as text rather than as a node is quoted too, where the
+// shared one falls back to `default_unit`.
 Expr* unit_to_str(Generator& g, Expr* e, std::string_view default_unit = "DAY");
 // A string literal cast to DATE (or TIMESTAMP/TIMESTAMPTZ when it holds a time); others as is.
 Expr* implicit_datetime_cast(Generator& g, Expr* arg, std::string_view type = "DATE");
@@ -33,18 +36,5 @@ Expr* to_varchar(Generator& g, Expr* arg, bool keep_binary = false);
 bool is_date_unit(const Expr* unit);
 // JSON arrows, parenthesized under operators.
 std::string arrow_json_extract_sql(Generator& g, Expr* e);
-
-// A function name as a template argument, so that each renamed class gets its own entry.
-template <size_t N>
-struct Name {
-  constexpr Name(const char (&text)[N]) { std::copy_n(text, N, chars); }  // NOLINT
-  constexpr std::string_view view() const { return {chars, N - 1}; }
-  char chars[N];
-};
-
-template <Name N>
-std::string renamed(Generator& g, Expr* e) {
-  return rename_func(g, N.view(), e);
-}
 
 }  // namespace sqlkit::duckdb_render

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ostrel/server/api/routing/buffered_socket_stream.hpp"
 #include "ostrel/server/api/routing/request_head.hpp"
 #include "ostrel/server/testing/raw_client.hpp"
 
@@ -104,6 +105,23 @@ TEST(RequestHead, EndsAtTheFirstEmptyLineAndRefusesWhatOutgrowsTheLimits) {
     EXPECT_EQ(scan.length, c.length) << c.bytes.substr(0, 40);
     EXPECT_EQ(scan.status, c.status) << c.bytes.substr(0, 40);
   }
+}
+
+TEST(BufferedSocketStream, ReadsWhatTheFrontHeldThenTheSocketAndGivesUpABodyThatStalls) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  BufferedSocketStream stream(pair[0], "head|", {.read = 200ms, .write = 200ms});
+  ASSERT_EQ(::send(pair[1], "body", 4, 0), 4);
+  std::string got(16, '\0');
+  EXPECT_EQ(stream.read(got.data(), got.size()), 5);
+  EXPECT_EQ(got.substr(0, 5), "head|");
+  EXPECT_EQ(stream.read(got.data(), got.size()), 4);
+  EXPECT_EQ(got.substr(0, 4), "body");
+  // Nothing more comes: the wait ends instead of holding the worker.
+  EXPECT_EQ(stream.read(got.data(), got.size()), -1);
+  EXPECT_EQ(stream.bytes_read(), 9u);
+  ::close(pair[0]);
+  ::close(pair[1]);
 }
 
 TEST_F(FrontServer, AHeadThatTricklesPastItsTimeIsClosedUnanswered) {

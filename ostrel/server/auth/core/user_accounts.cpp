@@ -1,6 +1,6 @@
 #include "ostrel/server/auth/core/user_accounts.hpp"
 
-#include "ostrel/server/auth/core/password_hash.hpp"
+#include "ostrel/server/auth/password/password_hash.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -36,7 +36,7 @@ std::optional<models::UserInDB> create_user(const models::UserCreate& user_in,
                                             std::optional<std::string> user_id) {
   storage::UserStore& store = get_user_store();
   const std::string id = user_id && !user_id->empty() ? *user_id : uuid4();
-  const std::string hashed = get_password_hash(user_in.password);
+  const std::string hashed = auth::password::get_password_hash(user_in.password);
   return converted(store.create_user(id, user_in.username, user_in.email, hashed, user_in.role));
 }
 
@@ -46,7 +46,8 @@ std::optional<models::UserInDB> update_user(std::string_view user_id,
   storage::UserChanges changes;
   changes.username = user_in.username;
   changes.email = user_in.email;
-  if (user_in.password) changes.hashed_password = get_password_hash(*user_in.password);
+  if (user_in.password)
+    changes.hashed_password = auth::password::get_password_hash(*user_in.password);
   changes.role = user_in.role;
   changes.status = user_in.status;
   changes.avatar_url = user_in.avatar_url;
@@ -73,7 +74,7 @@ std::optional<models::UserInDB> authenticate_user(std::string_view username,
   storage::UserStore& store = get_user_store();
   const std::optional<catalog::User> user = store.get_user_by_username(username);
   if (!user || !user->hashed_password || user->hashed_password->empty()) return std::nullopt;
-  if (!verify_password(password, *user->hashed_password)) return std::nullopt;
+  if (!auth::password::verify_password(password, *user->hashed_password)) return std::nullopt;
   // A disabled account gets no login stamp: it is not logged in.
   if (user->status != catalog::UserStatus::ACTIVE) return _to_user_in_db(*user);
   const std::optional<catalog::User> stamped = store.update_last_login(user->id);

@@ -2,23 +2,22 @@
 #include <algorithm>
 
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/errors.hpp"
 
 namespace ostrel::server::storage {
 
 AssetPtr AssetStore::set_asset_owner(std::string_view asset_fqn, std::string_view owner_id) {
   if (!get_asset(asset_fqn)) return nullptr;
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(
         db, "UPDATE assets SET owner_id = ?, updated_at = ?, version = version + 1 WHERE fqn = ?");
     update.bind(1, std::string(owner_id));
     update.bind(2, now_text());
     update.bind(3, std::string(asset_fqn));
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_asset(asset_fqn);
 }
 

@@ -6,6 +6,7 @@
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
 #include "ostrel/server/storage/asset_store/asset_type_models.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 
 namespace ostrel::server::storage {
 namespace {
@@ -149,25 +150,21 @@ std::int64_t AssetStore::get_asset_count(std::optional<catalog::AssetType> asset
 }
 
 AssetPtr AssetStore::create_asset(const catalog::DataAsset& asset) {
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     insert_asset_row(db, _asset_to_row_params(asset));
     write_side_row(db, asset, "INSERT");
-    transaction.commit();
-  }
+  });
   return get_asset_by_id(asset.id);
 }
 
 AssetPtr AssetStore::update_asset(const catalog::DataAsset& asset) {
   if (!get_asset_by_id(asset.id)) return nullptr;
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     update_asset_row(db, _asset_to_row_params(asset));
     write_side_row(db, asset, "INSERT OR REPLACE");
-    transaction.commit();
-  }
+  });
   return get_asset_by_id(asset.id);
 }
 

@@ -1,5 +1,6 @@
 // Reading, listing, registering, changing, marking and removing data sources.
 #include "ostrel/server/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 
 #include <variant>
 
@@ -21,21 +22,19 @@ void bind_all(SQLite::Statement& statement, const std::vector<Bound>& values) {
 std::optional<catalog::DataSource> DataSourceStore::get_datasource(std::string_view datasource_id,
                                                                    bool include_password) const {
   SQLite::Database db = _get_connection();
-  SQLite::Statement query(db, "SELECT * FROM datasources WHERE id = ?");
-  query.bind(1, std::string(datasource_id));
-  if (!query.executeStep()) return std::nullopt;
-  return _row_to_datasource(query, include_password);
+  return find_by_id(db, "datasources", datasource_id, [&](const SQLite::Statement& row) {
+    return _row_to_datasource(row, include_password);
+  });
 }
 
 std::optional<DataSourceWithPassword> DataSourceStore::get_datasource_with_decrypted_password(
     std::string_view datasource_id) const {
   SQLite::Database db = _get_connection();
-  SQLite::Statement query(db, "SELECT * FROM datasources WHERE id = ?");
-  query.bind(1, std::string(datasource_id));
-  if (!query.executeStep()) return std::nullopt;
-  catalog::DataSource record = _row_to_datasource(query, false);
-  std::optional<std::string> password = _decrypt_password(record.encrypted_password);
-  return DataSourceWithPassword{std::move(record), std::move(password)};
+  return find_by_id(db, "datasources", datasource_id, [&](const SQLite::Statement& row) {
+    catalog::DataSource record = _row_to_datasource(row, false);
+    std::optional<std::string> password = _decrypt_password(record.encrypted_password);
+    return DataSourceWithPassword{std::move(record), std::move(password)};
+  });
 }
 
 std::vector<catalog::DataSource> DataSourceStore::list_datasources(
@@ -73,9 +72,8 @@ std::optional<catalog::DataSource> DataSourceStore::create_datasource(
   const Json params = datasource.connection_params && !datasource.connection_params->empty()
                           ? *datasource.connection_params
                           : Json::object();
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT INTO datasources (id, name, type, host, port, database, "
                              "username, encrypted_password, status, last_connected_at, "
@@ -97,8 +95,7 @@ std::optional<catalog::DataSource> DataSourceStore::create_datasource(
     insert.bind(14, now);
     insert.bind(15, 1);
     insert.exec();
-    transaction.commit();
-  }
+  });
   return get_datasource(datasource.datasource_id, true);
 }
 
@@ -127,14 +124,12 @@ std::optional<catalog::DataSource> DataSourceStore::update_datasource(
   for (const std::string& assignment : assignments) sql += assignment + ", ";
   sql += "version = version + 1 WHERE id = ?";
   values.emplace_back(std::string(datasource_id));
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(db, sql);
     bind_all(update, values);
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_datasource(datasource_id, true);
 }
 
@@ -143,9 +138,8 @@ std::optional<catalog::DataSource> DataSourceStore::update_last_connected(
   const std::string now = now_text();
   const catalog::DataSourceStatus status =
       success ? catalog::DataSourceStatus::ONLINE : catalog::DataSourceStatus::OFFLINE;
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(db,
                              "UPDATE datasources SET last_connected_at = ?, status = ?, "
                              "updated_at = ?, version = version + 1 WHERE id = ?");
@@ -154,19 +148,13 @@ std::optional<catalog::DataSource> DataSourceStore::update_last_connected(
     update.bind(3, now);
     update.bind(4, std::string(datasource_id));
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_datasource(datasource_id);
 }
 
 bool DataSourceStore::delete_datasource(std::string_view datasource_id) {
   SQLite::Database db = _get_connection();
-  SQLite::Transaction transaction(db);
-  SQLite::Statement remove(db, "DELETE FROM datasources WHERE id = ?");
-  remove.bind(1, std::string(datasource_id));
-  const int deleted = remove.exec();
-  transaction.commit();
-  return deleted > 0;
+  return delete_by_id(db, "datasources", datasource_id);
 }
 
 }  // namespace ostrel::server::storage

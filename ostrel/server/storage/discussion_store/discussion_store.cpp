@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ostrel/server/runtime.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::storage {
@@ -84,13 +85,12 @@ std::optional<Json> DiscussionStore::create(const NewDiscussion& discussion) {
     insert.exec();
     transaction.commit();
   }
-  SQLite::Statement select(db, "SELECT * FROM discussions WHERE id = ?");
-  select.bind(1, id);
-  if (!select.executeStep()) return std::nullopt;
-  Json record = row_to_object(select);
-  record["likes"] = 0;
-  record["liked_by_user"] = 0;
-  return record;
+  return find_by_id(db, "discussions", id, [](const SQLite::Statement& row) {
+    Json record = row_to_object(row);
+    record["likes"] = 0;
+    record["liked_by_user"] = 0;
+    return record;
+  });
 }
 
 Json DiscussionStore::toggle_like(std::string_view discussion_id, std::string_view user_id) {

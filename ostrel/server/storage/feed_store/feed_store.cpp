@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ostrel/server/runtime.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::storage {
@@ -88,10 +89,7 @@ std::optional<Json> FeedStore::add_feed_event(const FeedEvent& event) {
     insert.exec();
     transaction.commit();
   }
-  SQLite::Statement select(db, "SELECT * FROM feed_events WHERE id = ?");
-  select.bind(1, id);
-  if (!select.executeStep()) return std::nullopt;
-  return row_to_object(select);
+  return find_by_id(db, "feed_events", id, row_to_object);
 }
 
 std::vector<Json> FeedStore::list_subscriptions(std::string_view user_id) const {

@@ -1,5 +1,6 @@
 // Links between terms and assets, favourite terms and the glossary's counts.
 #include "ostrel/server/storage/glossary_store/glossary_store.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 
 namespace ostrel::server::storage {
 namespace {
@@ -47,9 +48,8 @@ std::vector<std::string> GlossaryStore::relate_assets(std::string_view term_id,
 std::vector<std::string> GlossaryStore::add_asset_relation(std::string_view term_id,
                                                            std::string_view asset_fqn) {
   const std::string now = now_text();
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT OR IGNORE INTO glossary_asset_relations "
                              "(term_id, asset_fqn, created_at) VALUES (?, ?, ?)");
@@ -57,23 +57,20 @@ std::vector<std::string> GlossaryStore::add_asset_relation(std::string_view term
     insert.bind(2, std::string(asset_fqn));
     insert.bind(3, now);
     insert.exec();
-    transaction.commit();
-  }
+  });
   return get_related_assets(term_id);
 }
 
 std::vector<std::string> GlossaryStore::remove_asset_relation(std::string_view term_id,
                                                               std::string_view asset_fqn) {
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement remove(
         db, "DELETE FROM glossary_asset_relations WHERE term_id = ? AND asset_fqn = ?");
     remove.bind(1, std::string(term_id));
     remove.bind(2, std::string(asset_fqn));
     remove.exec();
-    transaction.commit();
-  }
+  });
   return get_related_assets(term_id);
 }
 

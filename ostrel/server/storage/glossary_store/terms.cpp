@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ostrel/server/storage/glossary_store/glossary_store.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
 #include "ostrel/util/uuid.hpp"
@@ -27,10 +28,7 @@ std::string generated_fqn(std::string_view name) {
 }
 
 std::optional<Json> term_row(SQLite::Database& db, std::string_view term_id) {
-  SQLite::Statement select(db, "SELECT * FROM glossary_terms WHERE id = ?");
-  select.bind(1, std::string(term_id));
-  if (!select.executeStep()) return std::nullopt;
-  return _row_to_term(select);
+  return find_by_id(db, "glossary_terms", term_id, _row_to_term);
 }
 
 // Walks up from `start`; a chain that loops back on itself ends the walk.
@@ -80,9 +78,8 @@ std::optional<Json> GlossaryStore::get_term(std::string_view term_id) const {
 std::optional<Json> GlossaryStore::create_term(const NewTerm& term) {
   const std::string id = uuid4();
   const std::string now = now_text();
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement insert(
         db,
         "INSERT INTO glossary_terms (id, name, description, fqn, icon, tag, synonyms, examples, "
@@ -101,8 +98,7 @@ std::optional<Json> GlossaryStore::create_term(const NewTerm& term) {
     insert.bind(11, now);
     insert.bind(12, now);
     insert.exec();
-    transaction.commit();
-  }
+  });
   return get_term(id);
 }
 

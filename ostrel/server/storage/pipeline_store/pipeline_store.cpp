@@ -7,6 +7,7 @@
 
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/pipeline_store/pipeline_schema.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/json_loads.hpp"
 
 namespace ostrel::server::storage {
@@ -166,10 +167,7 @@ std::vector<Json> PipelineStore::list_templates() const {
 
 std::optional<Json> PipelineStore::get_template(std::string_view template_id) const {
   SQLite::Database db = _get_connection();
-  SQLite::Statement select(db, "SELECT * FROM pipeline_templates WHERE id = ?");
-  select.bind(1, std::string(template_id));
-  if (!select.executeStep()) return std::nullopt;
-  return _row_to_template(select);
+  return find_by_id(db, "pipeline_templates", template_id, _row_to_template);
 }
 
 PipelineStore& get_pipeline_store() {

@@ -4,6 +4,7 @@
 
 #include "ostrel/server/storage/pipeline_store/next_run.hpp"
 #include "ostrel/server/storage/pipeline_store/pipeline_store.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/json_loads.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -65,10 +66,7 @@ std::vector<Json> PipelineStore::list_pipelines(const PipelineQuery& query) cons
 
 std::optional<Json> PipelineStore::get_pipeline(std::string_view pipeline_id) const {
   SQLite::Database db = _get_connection();
-  SQLite::Statement select(db, "SELECT * FROM pipelines WHERE id = ?");
-  select.bind(1, std::string(pipeline_id));
-  if (!select.executeStep()) return std::nullopt;
-  return _row_to_pipeline(select);
+  return find_by_id(db, "pipelines", pipeline_id, _row_to_pipeline);
 }
 
 std::optional<Json> PipelineStore::create_pipeline(const NewPipeline& pipeline) {
@@ -77,9 +75,8 @@ std::optional<Json> PipelineStore::create_pipeline(const NewPipeline& pipeline) 
   std::optional<std::string> next_run_at;
   if (given(pipeline.schedule)) next_run_at = _calculate_next_run(*pipeline.schedule, now);
   const bool has_config = pipeline.config && !pipeline.config->empty();
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT INTO pipelines (id, name, description, data_source_id, "
                              "template_id, schedule, status, last_run_at, next_run_at, config, "
@@ -97,8 +94,7 @@ std::optional<Json> PipelineStore::create_pipeline(const NewPipeline& pipeline) 
     insert.bind(10, now);
     insert.bind(11, now);
     insert.exec();
-    transaction.commit();
-  }
+  });
   return get_pipeline(id);
 }
 
@@ -138,16 +134,14 @@ std::optional<Json> PipelineStore::update_pipeline(std::string_view pipeline_id,
     sql += items[i];
   }
   sql += " WHERE id = ?";
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(db, sql);
     int index = 1;
     for (const std::optional<std::string>& param : params) bind_optional(update, index++, param);
     update.bind(index, std::string(pipeline_id));
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_pipeline(pipeline_id);
 }
 
@@ -155,9 +149,8 @@ std::optional<Json> PipelineStore::update_pipeline_status(
     std::string_view pipeline_id, std::string_view status,
     const std::optional<std::string>& last_run_at) {
   const std::string now = now_text();
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(
         db, "UPDATE pipelines SET status = ?, last_run_at = ?, updated_at = ? WHERE id = ?");
     update.bind(1, std::string(status));
@@ -165,19 +158,13 @@ std::optional<Json> PipelineStore::update_pipeline_status(
     update.bind(3, now);
     update.bind(4, std::string(pipeline_id));
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_pipeline(pipeline_id);
 }
 
 bool PipelineStore::delete_pipeline(std::string_view pipeline_id) {
   SQLite::Database db = _get_connection();
-  SQLite::Transaction transaction(db);
-  SQLite::Statement remove(db, "DELETE FROM pipelines WHERE id = ?");
-  remove.bind(1, std::string(pipeline_id));
-  const int deleted = remove.exec();
-  transaction.commit();
-  return deleted > 0;
+  return delete_by_id(db, "pipelines", pipeline_id);
 }
 
 }  // namespace ostrel::server::storage

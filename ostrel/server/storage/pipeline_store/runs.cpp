@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ostrel/server/storage/pipeline_store/pipeline_store.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -61,21 +62,14 @@ std::vector<Json> PipelineStore::list_runs(std::string_view pipeline_id,
 
 std::optional<Json> PipelineStore::get_run(std::string_view run_id) const {
   SQLite::Database db = _get_connection();
-  SQLite::Statement select(db, "SELECT * FROM pipeline_runs WHERE id = ?");
-  select.bind(1, std::string(run_id));
-  if (!select.executeStep()) return std::nullopt;
-  return _row_to_run(select);
+  return find_by_id(db, "pipeline_runs", run_id, _row_to_run);
 }
 
 std::optional<Json> PipelineStore::create_run(std::string_view pipeline_id) {
   const std::string run_id = uuid4();
   const std::string now = now_text();
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
-    insert_run(db, run_id, pipeline_id, now);
-    transaction.commit();
-  }
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] { insert_run(db, run_id, pipeline_id, now); });
   return get_run(run_id);
 }
 
@@ -108,9 +102,8 @@ std::optional<Json> PipelineStore::complete_run(std::string_view run_id,
   const std::optional<timeutil::TimePoint> started = timeutil::parse_isoformat(started_text);
   if (!started) throw ValueError("Invalid isoformat string: '" + started_text + "'");
   const double duration = static_cast<double>((now - *started).count()) / 1e6;
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(db,
                              "UPDATE pipeline_runs SET status = ?, completed_at = ?, "
                              "duration = ?, assets_extracted = ?, changes_detected = ?, "
@@ -124,8 +117,7 @@ std::optional<Json> PipelineStore::complete_run(std::string_view run_id,
     bind_optional(update, 7, outcome.snapshot_id);
     update.bind(8, std::string(run_id));
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_run(run_id);
 }
 

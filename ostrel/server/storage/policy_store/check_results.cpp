@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ostrel/server/storage/policy_store/policy_store.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -62,9 +63,8 @@ std::optional<Json> PolicyStore::save_check_result(const Json& result) {
       value_or(result, "status", "pass"),
       now_text(),
   };
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement insert(
         db,
         "INSERT INTO quality_check_results (id, policy_id, asset_fqn, score, completeness, "
@@ -73,8 +73,7 @@ std::optional<Json> PolicyStore::save_check_result(const Json& result) {
     int index = 1;
     for (const Json& value : row) bind_json(insert, index++, value);
     insert.exec();
-    transaction.commit();
-  }
+  });
   if (!asset_fqn.is_string()) return std::nullopt;
   return get_latest_check_result(asset_fqn.get_ref<const std::string&>());
 }

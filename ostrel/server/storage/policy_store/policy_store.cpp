@@ -6,6 +6,7 @@
 
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/policy_store/policy_schema.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -26,10 +27,7 @@ void require_object(const Json& data) {
 }
 
 std::optional<Json> policy_by_id(SQLite::Database& db, std::string_view policy_id) {
-  SQLite::Statement select(db, "SELECT * FROM quality_policies WHERE id = ?");
-  select.bind(1, std::string(policy_id));
-  if (!select.executeStep()) return std::nullopt;
-  return _policy_row_to_dict(select);
+  return find_by_id(db, "quality_policies", policy_id, _policy_row_to_dict);
 }
 
 }  // namespace
@@ -109,9 +107,8 @@ std::optional<Json> PolicyStore::create_policy(const Json& data) {
       now,
       now,
   };
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement insert(
         db,
         "INSERT INTO quality_policies (id, name, description, policy_type, status, target_type, "
@@ -120,8 +117,7 @@ std::optional<Json> PolicyStore::create_policy(const Json& data) {
     int index = 1;
     for (const Json& value : row) bind_json(insert, index++, value);
     insert.exec();
-    transaction.commit();
-  }
+  });
   return get_policy(id);
 }
 
@@ -157,12 +153,7 @@ std::optional<Json> PolicyStore::update_policy(std::string_view policy_id, const
 
 bool PolicyStore::delete_policy(std::string_view policy_id) {
   SQLite::Database db = _get_connection();
-  SQLite::Transaction transaction(db);
-  SQLite::Statement remove(db, "DELETE FROM quality_policies WHERE id = ?");
-  remove.bind(1, std::string(policy_id));
-  const int removed = remove.exec();
-  transaction.commit();
-  return removed > 0;
+  return delete_by_id(db, "quality_policies", policy_id);
 }
 
 PolicyStore& get_policy_store() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/json_loads.hpp"
 
 namespace ostrel::server::storage {
@@ -78,10 +79,8 @@ std::vector<Json> SnapshotStore::list_snapshots(const SnapshotQuery& query) cons
 
 std::optional<Json> SnapshotStore::get_snapshot(std::string_view snapshot_id) const {
   SQLite::Database db = _get_connection();
-  SQLite::Statement select(db, "SELECT * FROM metadata_snapshots WHERE id = ?");
-  select.bind(1, std::string(snapshot_id));
-  if (!select.executeStep()) return std::nullopt;
-  Json detail = _row_to_snapshot(select);
+  std::optional<Json> detail = find_by_id(db, "metadata_snapshots", snapshot_id, _row_to_snapshot);
+  if (!detail) return std::nullopt;
 
   // Rows come in insertion order: the asset list as given, then the removals.
   SQLite::Statement assets(db,
@@ -116,9 +115,9 @@ std::optional<Json> SnapshotStore::get_snapshot(std::string_view snapshot_id) co
     change_list.push_back(std::move(change));
   }
   const auto total = static_cast<std::int64_t>(asset_list.size());
-  detail["summary"] = count_map(counts[0], counts[1], counts[2], total);
-  detail["assets"] = std::move(asset_list);
-  detail["changes"] = std::move(change_list);
+  (*detail)["summary"] = count_map(counts[0], counts[1], counts[2], total);
+  (*detail)["assets"] = std::move(asset_list);
+  (*detail)["changes"] = std::move(change_list);
   return detail;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ostrel/server/runtime.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -33,10 +34,7 @@ void require_object(const Json& data) {
 }
 
 std::optional<Json> task_by_id(SQLite::Database& db, std::string_view task_id) {
-  SQLite::Statement select(db, "SELECT * FROM tasks WHERE id = ?");
-  select.bind(1, std::string(task_id));
-  if (!select.executeStep()) return std::nullopt;
-  return row_to_object(select);
+  return find_by_id(db, "tasks", task_id, row_to_object);
 }
 
 }  // namespace
@@ -94,9 +92,8 @@ std::optional<Json> TaskStore::create_task(const Json& data) {
       now,
       now,
   };
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT INTO tasks (id, title, description, status, priority, "
                              "assignee_id, tags, due_date, progress, created_at, updated_at) "
@@ -104,8 +101,7 @@ std::optional<Json> TaskStore::create_task(const Json& data) {
     int index = 1;
     for (const Json& value : row) bind_json(insert, index++, value);
     insert.exec();
-    transaction.commit();
-  }
+  });
   return get_task(id);
 }
 
@@ -135,11 +131,7 @@ std::optional<Json> TaskStore::update_task(std::string_view task_id, const Json&
 
 bool TaskStore::delete_task(std::string_view task_id) {
   SQLite::Database db = _get_connection();
-  SQLite::Transaction transaction(db);
-  SQLite::Statement remove(db, "DELETE FROM tasks WHERE id = ?");
-  remove.bind(1, std::string(task_id));
-  remove.exec();
-  transaction.commit();
+  delete_by_id(db, "tasks", task_id);
   return true;
 }
 

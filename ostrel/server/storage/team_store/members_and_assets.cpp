@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/server/storage/team_store/team_store.hpp"
 
 namespace ostrel::server::storage {
@@ -48,17 +49,15 @@ std::optional<Json> TeamStore::add_member(std::string_view team_id, std::string_
 
 std::optional<Json> TeamStore::update_member_role(std::string_view team_id,
                                                   std::string_view user_id, std::string_view role) {
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(db,
                              "UPDATE team_members SET role = ? WHERE team_id = ? AND user_id = ?");
     update.bind(1, std::string(role));
     update.bind(2, std::string(team_id));
     update.bind(3, std::string(user_id));
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_member(team_id, user_id);
 }
 

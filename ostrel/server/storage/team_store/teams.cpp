@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/server/storage/team_store/team_store.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -123,27 +124,20 @@ std::optional<Json> TeamStore::update_team(std::string_view team_id, const TeamC
     sql += fragments[i];
   }
   sql += " WHERE id = ?";
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(db, sql);
     for (std::size_t i = 0; i < values.size(); ++i) {
       update.bind(static_cast<int>(i) + 1, values[i]);
     }
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_team(team_id);
 }
 
 bool TeamStore::delete_team(std::string_view team_id) {
   SQLite::Database db = _get_connection();
-  SQLite::Transaction transaction(db);
-  SQLite::Statement remove(db, "DELETE FROM teams WHERE id = ?");
-  remove.bind(1, std::string(team_id));
-  const int removed = remove.exec();
-  transaction.commit();
-  return removed > 0;
+  return delete_by_id(db, "teams", team_id);
 }
 
 std::vector<Json> TeamStore::get_teams_for_user(std::string_view user_id) const {

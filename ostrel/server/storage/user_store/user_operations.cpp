@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::storage {
@@ -57,9 +58,8 @@ std::optional<catalog::User> UserStore::create_user(std::string_view user_id,
                                                     std::string_view hashed_password,
                                                     catalog::Role role) {
   const std::string now = now_text();
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT INTO users (id, username, email, hashed_password, role, "
                              "status, created_at, updated_at, version, custom_permissions) "
@@ -75,8 +75,7 @@ std::optional<catalog::User> UserStore::create_user(std::string_view user_id,
     insert.bind(9, 1);
     insert.bind(10, "[]");
     insert.exec();
-    transaction.commit();
-  }
+  });
   return get_user(user_id);
 }
 
@@ -109,25 +108,18 @@ std::optional<catalog::User> UserStore::update_user(std::string_view user_id,
     sql += fragments[i];
   }
   sql += " WHERE id = ?";
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(db, sql);
     bind_all(update, values);
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_user(user_id);
 }
 
 bool UserStore::delete_user(std::string_view user_id) {
   SQLite::Database db = _get_connection();
-  SQLite::Transaction transaction(db);
-  SQLite::Statement remove(db, "DELETE FROM users WHERE id = ?");
-  remove.bind(1, std::string(user_id));
-  const int removed = remove.exec();
-  transaction.commit();
-  return removed > 0;
+  return delete_by_id(db, "users", user_id);
 }
 
 std::vector<catalog::User> UserStore::list_users(const UserQuery& query) const {
@@ -161,16 +153,14 @@ std::vector<catalog::User> UserStore::list_users(const UserQuery& query) const {
 
 std::optional<catalog::User> UserStore::update_last_login(std::string_view user_id) {
   const std::string now = now_text();
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     SQLite::Statement update(db, "UPDATE users SET last_login_at = ?, updated_at = ? WHERE id = ?");
     update.bind(1, now);
     update.bind(2, now);
     update.bind(3, std::string(user_id));
     update.exec();
-    transaction.commit();
-  }
+  });
   return get_user(user_id);
 }
 

@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "ostrel/server/auth/core/password_hash.hpp"
+#include "ostrel/server/auth/password/password_hash.hpp"
 #include "ostrel/server/runtime.hpp"
+#include "ostrel/server/storage/sqlite_common/store_rows.hpp"
 #include "ostrel/server/storage/user_store/user_schema.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -21,12 +22,10 @@ SQLite::Database UserStore::_get_connection() const { return open_store_connecti
 std::string UserStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
 void UserStore::_init_db() {
-  {
-    SQLite::Database db = _get_connection();
-    SQLite::Transaction transaction(db);
+  SQLite::Database db = _get_connection();
+  in_transaction(db, [&] {
     for (const char* statement : USER_SCHEMA) db.exec(statement);
-    transaction.commit();
-  }
+  });
   // Only when neither the name nor the placeholder address is taken: an administrator renamed
   // while keeping the address would otherwise make every later start fail on the unique address.
   if (!get_user_by_username(ADMIN_USERNAME) && !get_user_by_email(ADMIN_PLACEHOLDER_EMAIL)) {
@@ -39,7 +38,7 @@ void UserStore::_init_default_admin() {
   if (password == nullptr || *password == '\0') return;
   const std::string id = uuid4();
   const std::string now = now_text();
-  const std::string hashed = auth::core::get_password_hash(password);
+  const std::string hashed = auth::password::get_password_hash(password);
   SQLite::Database db = _get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(db,

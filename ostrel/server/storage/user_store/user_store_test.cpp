@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "ostrel/server/auth/core/password_hash.hpp"
+#include "ostrel/server/auth/password/password_hash.hpp"
 #include "ostrel/server/storage/user_store/user_store_fixture.hpp"
 #include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/errors.hpp"
@@ -65,7 +65,7 @@ TEST(GetUserStore, FreshDataDirectoryGetsTablesAndOneAdministrator) {
   EXPECT_FALSE(admin->last_login_at.has_value());
   EXPECT_TRUE(admin->custom_permissions.empty());
   ASSERT_TRUE(admin->hashed_password.has_value());
-  EXPECT_TRUE(auth::core::verify_password("first start secret", *admin->hashed_password));
+  EXPECT_TRUE(auth::password::verify_password("first start secret", *admin->hashed_password));
 }
 
 TEST(InitialAdministrator, OnlyFromASetNonEmptyPassword) {

@@ -14,6 +14,7 @@
 #include "ostrel/ingestion/core/workflow.hpp"
 #include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/api/schemas/data_sources.hpp"
+#include "ostrel/server/runtime.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routers::datasources {
@@ -22,7 +23,8 @@ inline constexpr const char* LOGGER_NAME = "ostrel.server.api.routers.datasource
 inline constexpr std::size_t DEFAULT_MAX_DATABASE_UPLOAD_BYTES = std::size_t{1} << 30;
 
 struct DataSourceRouteOptions {
-  ingestion::core::WorkflowRunner run_workflow = ingestion::core::default_workflow_runner();
+  ingestion::core::WorkflowRunner run_workflow =
+      ingestion::core::default_workflow_runner(runtime::data_dir);
   std::size_t max_upload_bytes = DEFAULT_MAX_DATABASE_UPLOAD_BYTES;
 };
 

@@ -35,7 +35,7 @@ class DataSourceRoutes : public ingestion_support::testing::IngestionServer {
     options.run_workflow = [this](const IngestionConfig& config) {
       seen_configs_.push_back(config);
       if (workflow_) return workflow_(config);
-      return ingestion::core::default_workflow_runner()(config);
+      return ingestion::core::default_workflow_runner(runtime::data_dir)(config);
     };
     return {datasources::router(options)};
   }

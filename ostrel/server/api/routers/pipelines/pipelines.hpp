@@ -9,6 +9,7 @@
 #include "ostrel/catalog/models/data_source_type.hpp"
 #include "ostrel/ingestion/core/workflow.hpp"
 #include "ostrel/server/api/routing/router.hpp"
+#include "ostrel/server/runtime.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routers::pipelines {
@@ -16,7 +17,8 @@ namespace ostrel::server::api::routers::pipelines {
 inline constexpr const char* LOGGER_NAME = "ostrel.server.api.routers.pipelines";
 
 struct PipelineRouteOptions {
-  ingestion::core::WorkflowRunner run_workflow = ingestion::core::default_workflow_runner();
+  ingestion::core::WorkflowRunner run_workflow =
+      ingestion::core::default_workflow_runner(runtime::data_dir);
 };
 
 routing::Router router(PipelineRouteOptions options = {});

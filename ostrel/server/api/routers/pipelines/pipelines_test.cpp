@@ -30,7 +30,7 @@ class PipelineRoutes : public ingestion_support::testing::IngestionServer {
   std::vector<routing::Router> routers() override {
     auto runner = [this](const IngestionConfig& config) {
       if (workflow_) return workflow_(config);
-      return ingestion::core::default_workflow_runner()(config);
+      return ingestion::core::default_workflow_runner(runtime::data_dir)(config);
     };
     return {datasources::router({.run_workflow = runner}),
             pipelines::router({.run_workflow = runner}), snapshots::router()};
