@@ -19,8 +19,7 @@ MetadataProviderPtr _build_effective_metadata(RunState& run, const NormalizedAST
       if (!part->empty()) parts.push_back(*part);
     }
     if (parts.empty()) continue;
-    run.table_index.try_emplace(_table_key(parts.back(), run.context),
-                                text::join(parts, "."));
+    run.table_index.try_emplace(_table_key(parts.back(), run.context), text::join(parts, "."));
   }
 
   run.column_hints.clear();
