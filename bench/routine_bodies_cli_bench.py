@@ -11,10 +11,10 @@ for both. Goal: every routine's lineage, both runs together under 3 s and 400 MB
 """
 import json
 import os
-import subprocess
 import sys
 import tempfile
-import time
+
+from whole_process import run
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 routines = int(sys.argv[2]) if len(sys.argv) > 2 else 500
@@ -129,19 +129,6 @@ def write_script(path, make):
             out.write(text)
             expected.append(pairs)
     return os.path.getsize(path), expected
-
-
-def run(argv, output):
-    """Wall seconds and peak resident megabytes of one process writing to `output`."""
-    start = time.perf_counter()
-    with open(output, "wb") as sink:
-        proc = subprocess.Popen(argv, stdout=sink, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code not in (0, 1):
-        sys.exit(f"{' '.join(argv)} ended with {code}")
-    return elapsed, usage.ru_maxrss / 1024
 
 
 def routines_with_lineage(output, expected):

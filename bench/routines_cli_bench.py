@@ -9,10 +9,10 @@ prints wall time, peak resident memory and the ratio of the two. Goal: the full 
 3 s and 1 GB, at most 12 times the tenth.
 """
 import os
-import subprocess
 import sys
 import tempfile
-import time
+
+from whole_process import run
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 megabytes = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
@@ -70,19 +70,6 @@ def write_script(path, make, size):
             written += len(text)
             i += 1
     return i
-
-
-def run(argv):
-    """Wall seconds and peak resident megabytes of one process; output goes nowhere."""
-    start = time.perf_counter()
-    with open(os.devnull, "wb") as sink:
-        proc = subprocess.Popen(argv, stdout=sink, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code not in (0, 1):
-        sys.exit(f"{' '.join(argv)} ended with {code}")
-    return elapsed, usage.ru_maxrss / 1024
 
 
 with tempfile.TemporaryDirectory() as tmp:

@@ -8,10 +8,10 @@ with its wall time, peak resident memory and the goal it is held to; a shape ove
 marked "OVER" and the script exits 1 after the last one. Goals are for the optimised build.
 """
 import os
-import subprocess
 import sys
 import tempfile
-import time
+
+from whole_process import run
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 cli = os.path.join(build, "ostrel", "ostrel-cli")
@@ -80,19 +80,6 @@ SHAPES = [
     ("20,000 PL/SQL procedures", "oracle", oracle_routines(20_000), 3.0, None),
     ("20,000 T-SQL procedures", "tsql", tsql_routines(20_000), 3.0, None),
 ]
-
-
-def run(argv):
-    """Wall seconds and peak resident megabytes of one process; output goes nowhere."""
-    start = time.perf_counter()
-    with open(os.devnull, "wb") as sink:
-        proc = subprocess.Popen(argv, stdout=sink, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code not in (0, 1):
-        sys.exit(f"{' '.join(argv)} ended with {code}")
-    return elapsed, usage.ru_maxrss / 1024
 
 
 over = 0

@@ -7,6 +7,7 @@
 
 #include "ostrel/lineage.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/graph_paths_test.hpp"
 
 // Routine bodies of T-SQL and MySQL scripts through the adapter and the whole resolver: block
 // structure, assignments, temporary tables, EXEC and RETURN, and what must make no node.
@@ -36,20 +37,7 @@ std::vector<std::string> edge_lines(const LineageGraph& graph) {
   return lines;
 }
 
-bool has_path(const LineageGraph& graph, const std::string& from, const std::string& to) {
-  std::set<std::string> seen{from};
-  std::vector<std::string> pending{from};
-  while (!pending.empty()) {
-    std::string at = pending.back();
-    pending.pop_back();
-    for (const LineageEdge& edge : graph.edges) {
-      if (edge.source_id != at || !seen.insert(edge.target_id).second) continue;
-      if (edge.target_id == to) return true;
-      pending.push_back(edge.target_id);
-    }
-  }
-  return false;
-}
+using testing::has_path;
 
 bool holds(const LineageGraph& graph, const std::vector<std::string>& lines,
            const std::string& fact) {

@@ -6,6 +6,7 @@
 
 #include "ostrel/lineage.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/graph_paths_test.hpp"
 
 // Routine scripts of each procedural language through the whole engine: the adapter, the style
 // parser and every statement visitor.
@@ -36,21 +37,7 @@ std::vector<std::string> edge_lines(const LineageGraph& graph) {
   return lines;
 }
 
-// Whether `to` is reachable from `from` along edges.
-bool has_path(const LineageGraph& graph, const std::string& from, const std::string& to) {
-  std::set<std::string> seen{from};
-  std::vector<std::string> pending{from};
-  while (!pending.empty()) {
-    std::string at = pending.back();
-    pending.pop_back();
-    for (const LineageEdge& edge : graph.edges) {
-      if (edge.source_id != at || !seen.insert(edge.target_id).second) continue;
-      if (edge.target_id == to) return true;
-      pending.push_back(edge.target_id);
-    }
-  }
-  return false;
-}
+using testing::has_path;
 
 TEST(RoutinesEndToEnd, PlpgsqlRoutinesThroughTheirStyleParser) {
   LineageGraph graph = resolve(fixture("postgres_routines.sql"), "postgres");
