@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <vector>
 
+#include "fuzz/fuzzed_dialect.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
@@ -23,15 +23,6 @@
 namespace {
 
 namespace analyze = ostrel::server::api::routers::analyze;
-
-const std::vector<std::string>& dialect_names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all = ostrel::lineage::parser::get_default_registry()->available();
-    all.push_back("auto");
-    return all;
-  }();
-  return names;
-}
 
 [[noreturn]] void fail(const std::string& dialect, const std::exception& error) {
   std::fprintf(stderr, "the analysis under %s raised %s: %s\n", dialect.c_str(),
@@ -43,8 +34,7 @@ const std::vector<std::string>& dialect_names() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::vector<std::string>& names = dialect_names();
-  const std::string& dialect = names[data[0] % names.size()];
+  const std::string& dialect = ostrel::fuzzing::fuzzed_dialect(data[0]);
   std::string_view sql(reinterpret_cast<const char*>(data + 1), size - 1);
   try {
     ostrel::lineage::parser::NormalizedAST ast =

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <vector>
 
+#include "fuzz/fuzzed_dialect.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/util/errors.hpp"
 #include "sqlkit/tokens/errors.hpp"
@@ -22,15 +22,6 @@ namespace {
 using ostrel::lineage::parser::DialectRegistry;
 
 // Read from the registry at start-up, so that adapters added later are fuzzed without a change.
-const std::vector<std::string>& dialect_names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all = ostrel::lineage::parser::get_default_registry()->available();
-    all.push_back("auto");
-    return all;
-  }();
-  return names;
-}
-
 [[noreturn]] void fail(const char* kind, const std::exception& error) {
   std::fprintf(stderr, "parse raised %s (%s): %s\n", kind, typeid(error).name(), error.what());
   std::abort();
@@ -40,8 +31,7 @@ const std::vector<std::string>& dialect_names() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::vector<std::string>& names = dialect_names();
-  const std::string& dialect = names[data[0] % names.size()];
+  const std::string& dialect = ostrel::fuzzing::fuzzed_dialect(data[0]);
   std::string_view sql(reinterpret_cast<const char*>(data + 1), size - 1);
   std::shared_ptr<const DialectRegistry> registry = ostrel::lineage::parser::get_default_registry();
   try {

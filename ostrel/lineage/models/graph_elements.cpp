@@ -162,14 +162,6 @@ void shorten_edge_text(std::string& text) {
   text += "...";
 }
 
-std::optional<std::string> shortened_edge_text(const std::optional<std::string>& text) {
-  if (!text || text->size() <= EDGE_TEXT_LIMIT) return text;
-  std::string kept = text->substr(0, text::byte_offset(*text, EDGE_TEXT_LIMIT));
-  if (kept.size() == text->size()) return text;
-  kept += "...";
-  return kept;
-}
-
 LineageEdge LineageEdge::create(LineageEdge fields) {
   fields._build_edge_id();
   return fields;

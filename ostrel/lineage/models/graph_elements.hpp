@@ -108,7 +108,6 @@ struct LineageEdge {
 inline constexpr std::size_t EDGE_TEXT_LIMIT = 2000;
 // Cuts `text` as the graph keeps it; shorter texts stay as they are.
 void shorten_edge_text(std::string& text);
-std::optional<std::string> shortened_edge_text(const std::optional<std::string>& text);
 
 struct Relation {
   std::string id{};  // first 10 hex digits of the md5 of source, type and target when empty

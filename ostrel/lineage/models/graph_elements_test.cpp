@@ -263,9 +263,7 @@ TEST(EdgeText, TextsPastTheLimitAreCutInCodePointsWithAnEllipsis) {
     std::string text = c.text;
     shorten_edge_text(text);
     EXPECT_EQ(text, c.kept) << c.text.size() << " bytes";
-    EXPECT_EQ(shortened_edge_text(std::optional<std::string>(c.text)), c.kept);
   }
-  EXPECT_EQ(shortened_edge_text(std::nullopt), std::nullopt);
 }
 
 }  // namespace

@@ -46,17 +46,9 @@ class RawClient {
   std::string read_all(std::chrono::milliseconds quiet = std::chrono::milliseconds(3000)) {
     std::string out;
     closed_ = false;
-    for (;;) {
-      pollfd entry{.fd = sock_, .events = POLLIN, .revents = 0};
-      if (::poll(&entry, 1, static_cast<int>(quiet.count())) <= 0) return out;
-      char buffer[65536];
-      const ssize_t got = ::recv(sock_, buffer, sizeof buffer, 0);
-      if (got <= 0) {
-        closed_ = true;
-        return out;
-      }
-      out.append(buffer, static_cast<std::size_t>(got));
+    while (receive(out, quiet)) {
     }
+    return out;
   }
 
   // Reads until `marker` has arrived `count` times, the server closes or `quiet` passes.
@@ -64,16 +56,7 @@ class RawClient {
                          std::chrono::milliseconds quiet = std::chrono::milliseconds(3000)) {
     std::string out;
     closed_ = false;
-    while (occurrences(out, marker) < count) {
-      pollfd entry{.fd = sock_, .events = POLLIN, .revents = 0};
-      if (::poll(&entry, 1, static_cast<int>(quiet.count())) <= 0) return out;
-      char buffer[65536];
-      const ssize_t got = ::recv(sock_, buffer, sizeof buffer, 0);
-      if (got <= 0) {
-        closed_ = true;
-        return out;
-      }
-      out.append(buffer, static_cast<std::size_t>(got));
+    while (occurrences(out, marker) < count && receive(out, quiet)) {
     }
     return out;
   }
@@ -91,6 +74,20 @@ class RawClient {
   }
 
  private:
+  // Appends what one read brings; false once nothing comes for `quiet` or the server closed.
+  bool receive(std::string& out, std::chrono::milliseconds quiet) {
+    pollfd entry{.fd = sock_, .events = POLLIN, .revents = 0};
+    if (::poll(&entry, 1, static_cast<int>(quiet.count())) <= 0) return false;
+    char buffer[65536];
+    const ssize_t got = ::recv(sock_, buffer, sizeof buffer, 0);
+    if (got <= 0) {
+      closed_ = true;
+      return false;
+    }
+    out.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+
   int sock_ = -1;
   bool connected_ = false;
   bool closed_ = false;
