@@ -72,7 +72,7 @@ void BM_ProcessPgProcedures(benchmark::State& state) {
     std::vector<std::string> extra;
     std::vector<std::string> conditional;
     ostrel::Json branches = ostrel::Json::array();
-    ostrel::lineage::resolver::OwnedNodes nodes;
+    ostrel::lineage::protocol::OwnedNodes nodes;
     benchmark::DoNotOptimize(pgpl::_process_pg_procedures(sql, vars, edges, subprograms, extra,
                                                           &conditional, &branches, &nodes));
   }

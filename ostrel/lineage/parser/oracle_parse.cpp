@@ -410,7 +410,7 @@ class FragmentReader {
   }
 };
 
-void add_style_side_data(std::string_view sql, const std::string& name, resolver::SideData& extra) {
+void add_style_side_data(std::string_view sql, const std::string& name, protocol::SideData& extra) {
   try {
     _lazy_register_all_styles();
     auto style_parser = styles::StyleParserFactory::for_sql(sql, name);

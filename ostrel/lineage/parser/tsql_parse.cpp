@@ -82,7 +82,7 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
 
 // Lets the T-SQL style parser describe the routines; its text and statements are not used.
 void collect_routine_records(std::string_view sql, const std::string& name,
-                             resolver::SideData& extra) {
+                             protocol::SideData& extra) {
   try {
     _lazy_register_all_styles();
     auto style_parser = styles::StyleParserFactory::for_sql(sql, name);

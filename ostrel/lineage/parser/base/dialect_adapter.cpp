@@ -33,7 +33,7 @@ ParseWarning odbc_warning(const std::string& name) {
 
 // Lets a style parser cut the stored routines out of `working` and describe them in `extra`.
 // A failure at any point leaves both as far as they had been changed.
-void hand_off_to_style_parser(std::string& working, resolver::SideData& extra,
+void hand_off_to_style_parser(std::string& working, protocol::SideData& extra,
                               const std::string& name) {
   try {
     _lazy_register_all_styles();
@@ -122,7 +122,7 @@ NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
   record.warnings.insert(record.warnings.end(), parsed.warnings.begin(), parsed.warnings.end());
 
   if (record.extra.extra_ast_nodes && !record.extra.extra_ast_nodes->empty()) {
-    const resolver::OwnedNodes& nodes = *record.extra.extra_ast_nodes;
+    const protocol::OwnedNodes& nodes = *record.extra.extra_ast_nodes;
     record.statements = nodes.nodes;
     record.arenas = nodes.arenas;
   }

@@ -12,13 +12,13 @@ void fill_if_free(std::optional<T>& slot, std::optional<T>& value) {
 
 }  // namespace
 
-resolver::AdapterPayload NormalizedAST::get_payload() const {
+protocol::AdapterPayload NormalizedAST::get_payload() const {
   if (extra.payload) return *extra.payload;
-  return resolver::payload_from_extra(extra);
+  return protocol::payload_from_extra(extra);
 }
 
-void NormalizedAST::set_payload(resolver::AdapterPayload payload) {
-  resolver::SideData converted = resolver::extra_from_payload(payload);
+void NormalizedAST::set_payload(protocol::AdapterPayload payload) {
+  protocol::SideData converted = protocol::extra_from_payload(payload);
   extra.payload = std::move(payload);
   fill_if_free(extra.subprograms, converted.subprograms);
   fill_if_free(extra.pkg_vars, converted.pkg_vars);

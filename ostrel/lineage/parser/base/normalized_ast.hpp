@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ostrel/lineage/models.hpp"
-#include "ostrel/lineage/resolver/protocol/protocol.hpp"
+#include "ostrel/lineage/protocol/protocol.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::parser {
@@ -17,7 +17,7 @@ struct NormalizedAST {
   std::string raw_sql{};  // before any preprocessing or rewriting
   std::string dialect{};  // the adapter's canonical name, not the parser dialect key
   std::vector<ParseWarning> warnings{};
-  resolver::SideData extra{};
+  protocol::SideData extra{};
   // Owners of the statement nodes: a record keeps its trees alive however it is copied.
   std::vector<std::shared_ptr<sqlkit::Arena>> arenas{};
 
@@ -25,9 +25,9 @@ struct NormalizedAST {
   sqlkit::Expr* first() const { return statements.empty() ? nullptr : statements.front(); }
 
   // The stored payload, else one converted afresh from the old-style side-data keys.
-  resolver::AdapterPayload get_payload() const;
+  protocol::AdapterPayload get_payload() const;
   // Stores `payload` and writes its side-data form into the keys that are still free.
-  void set_payload(resolver::AdapterPayload payload);
+  void set_payload(protocol::AdapterPayload payload);
 };
 
 }  // namespace ostrel::lineage::parser

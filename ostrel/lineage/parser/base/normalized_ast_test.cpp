@@ -5,8 +5,8 @@
 namespace ostrel::lineage::parser {
 namespace {
 
-using resolver::AdapterPayload;
-using resolver::SubprogramMeta;
+using protocol::AdapterPayload;
+using protocol::SubprogramMeta;
 
 AdapterPayload payload_with_subprogram(std::string name) {
   AdapterPayload payload;
@@ -51,7 +51,7 @@ TEST(NormalizedAST, StoredPayloadWinsOverOldStyleKeys) {
   // The key that was already there is left as it was; free keys get the payload's form.
   EXPECT_EQ(record.extra.subprograms, Json::parse(R"([{"name": "old"}])"));
   ASSERT_TRUE(record.extra.conditional_dml);
-  EXPECT_EQ(resolver::to_text_set(*record.extra.conditional_dml),
+  EXPECT_EQ(protocol::to_text_set(*record.extra.conditional_dml),
             (std::set<std::string>{"UPDATE t SET a = 1"}));
 }
 
@@ -64,7 +64,7 @@ TEST(NormalizedAST, SecondSetPayloadReplacesOnlyTheStoredPayload) {
 
   EXPECT_EQ(record.get_payload(), second);
   EXPECT_EQ(record.extra.subprograms, Json::parse(R"([{"name": "first", "kind": "PROCEDURE"}])"));
-  EXPECT_EQ(resolver::to_text_set(*record.extra.conditional_dml),
+  EXPECT_EQ(protocol::to_text_set(*record.extra.conditional_dml),
             (std::set<std::string>{"UPDATE t SET a = 1"}));
 }
 

@@ -10,7 +10,8 @@ template <class T>
 bool is_empty(const std::vector<T>& value) {
   return value.empty();
 }
-bool is_empty(const resolver::OwnedNodes& value) { return value.empty(); }
+bool is_empty(const protocol::OwnedNodes& value) { return value.empty(); }
+bool is_empty(const protocol::TextMap& value) { return value.empty(); }
 
 template <class Slot, class Value>
 void store_if_free(std::optional<Slot>& slot, const Value& value) {
@@ -19,7 +20,7 @@ void store_if_free(std::optional<Slot>& slot, const Value& value) {
 
 }  // namespace
 
-void StyleParseResult::merge_into_extra(resolver::SideData& extra) const {
+void StyleParseResult::merge_into_extra(protocol::SideData& extra) const {
   store_if_free(extra.subprograms, subprograms);
   store_if_free(extra.pkg_variables, pkg_variables);
   store_if_free(extra.pkg_edges, pkg_edges);

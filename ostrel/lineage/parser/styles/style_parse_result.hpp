@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/protocol/side_data.hpp"
+#include "ostrel/lineage/protocol/side_data.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::lineage::parser::styles {
 
-// Record lists hold JSON objects with the keys the style parsers document; each side-data field
+// The fields still held as JSON hold objects with the keys the style parsers document; each field
 // goes to the side-data key of the same name, except goto_info ("goto_analysis") and warnings
 // ("style_warnings").
 struct StyleParseResult {
@@ -24,23 +24,23 @@ struct StyleParseResult {
   // Single statements out of routine bodies, to be parsed as ordinary SQL.
   std::vector<std::string> extra_statements{};
   std::vector<std::string> extra_statement_subprograms{};
-  resolver::OwnedNodes extra_ast_nodes{};
+  protocol::OwnedNodes extra_ast_nodes{};
   std::vector<std::string> conditional_dml{};
-  Json branch_conditions = Json::array();
+  std::vector<protocol::BranchCondition> branch_conditions{};
   Json loop_conditions = Json::array();
-  Json alter_event_updates = Json::array();
+  std::vector<protocol::AlterEventUpdate> alter_event_updates{};
   Json server_defs = Json::array();
   std::vector<std::string> exception_dml{};
-  Json trigger_tables = Json::object();
+  protocol::TextMap trigger_tables{};
   Json trigger_info = Json::array();
-  Json dml_subprogram_map = Json::object();
+  protocol::TextMap dml_subprogram_map{};
   Json goto_info = Json::array();
-  Json gaussdb_ctor = Json::array();
-  Json warnings = Json::array();
+  std::vector<protocol::RecordConstructor> gaussdb_ctor{};
+  std::vector<protocol::StyleWarning> warnings{};
 
   // Stores each non-empty side-data field under its key where `extra` has no entry yet; an
   // entry already there is never replaced. working_sql and extra_statements are never stored.
-  void merge_into_extra(resolver::SideData& extra) const;
+  void merge_into_extra(protocol::SideData& extra) const;
 };
 
 }  // namespace ostrel::lineage::parser::styles

@@ -9,7 +9,7 @@ namespace ostrel::lineage::parser::styles {
 namespace {
 
 TEST(StyleParseResult, EmptyRecordMergesNothing) {
-  resolver::SideData extra;
+  protocol::SideData extra;
   StyleParseResult{.working_sql = "SELECT 1", .extra_statements = {"SELECT 2"}}.merge_into_extra(
       extra);
   EXPECT_TRUE(extra.empty());
@@ -18,9 +18,8 @@ TEST(StyleParseResult, EmptyRecordMergesNothing) {
 TEST(StyleParseResult, RenamedFieldsGoUnderTheirKeys) {
   StyleParseResult result;
   result.goto_info = Json::parse(R"([{"label": "l1"}])");
-  result.warnings =
-      Json::parse(R"([{"code": "PARSE_FAILED", "message": "m", "sql_fragment": ""}])");
-  resolver::SideData extra;
+  result.warnings = {{.code = "PARSE_FAILED", .message = "m", .sql_fragment = ""}};
+  protocol::SideData extra;
   result.merge_into_extra(extra);
   EXPECT_EQ(extra.goto_analysis, result.goto_info);
   EXPECT_EQ(extra.style_warnings, result.warnings);
@@ -29,15 +28,15 @@ TEST(StyleParseResult, RenamedFieldsGoUnderTheirKeys) {
 TEST(StyleParseResult, PlsqlTriggerBlockRecordsCountAsNonEmpty) {
   StyleParseResult result;
   result.trigger_info = Json::array({Json::object()});
-  result.trigger_tables = Json::object({{"", ""}});
-  resolver::SideData extra;
+  result.trigger_tables.assign("", "");
+  protocol::SideData extra;
   result.merge_into_extra(extra);
   EXPECT_EQ(extra.trigger_info, Json::array({Json::object()}));
-  EXPECT_EQ(extra.trigger_tables, Json::object({{"", ""}}));
+  EXPECT_EQ(extra.trigger_tables, (protocol::TextMap{.entries = {{"", ""}}}));
 }
 
 TEST(StyleParseResult, KeysAlreadyPresentAreNeverReplaced) {
-  resolver::SideData extra;
+  protocol::SideData extra;
   extra.subprograms = Json::array();  // even an empty entry takes precedence
   StyleParseResult first;
   first.subprograms = Json::parse(R"([{"name": "p"}])");
@@ -52,7 +51,7 @@ TEST(StyleParseResult, KeysAlreadyPresentAreNeverReplaced) {
 
   EXPECT_EQ(extra.subprograms, Json::array());
   EXPECT_EQ(extra.conditional_dml,
-            resolver::TextCollection(std::vector<std::string>{"UPDATE t SET a = 1"}));
+            protocol::TextCollection(std::vector<std::string>{"UPDATE t SET a = 1"}));
   EXPECT_EQ(extra.pkg_variables, second.pkg_variables);
 }
 
@@ -63,7 +62,7 @@ TEST(StyleParseResult, ReadyMadeNodesKeepTheirArenaAlive) {
     result.extra_ast_nodes.nodes = {sqlkit::to_identifier(*arena, "cur")};
     result.extra_ast_nodes.arenas = {arena};
   }
-  resolver::SideData extra;
+  protocol::SideData extra;
   result.merge_into_extra(extra);
   result = StyleParseResult{};
   ASSERT_TRUE(extra.extra_ast_nodes);

@@ -3,7 +3,6 @@
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver/side_fields.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -42,20 +41,13 @@ LineageNode* event_node(RunState& run, const std::string& name) {
 }  // namespace
 
 void _apply_alter_event_updates(RunState& run, const NormalizedAST& ast) {
-  const Json* entries = side_list(ast.extra.alter_event_updates);
-  if (entries == nullptr) return;
+  if (!ast.extra.alter_event_updates) return;
   OrderedMap<EventUpdate> updates;
-  for (const Json& entry : *entries) {
-    if (!entry.is_object()) continue;
-    std::string name = entry_text(entry, "name");
-    if (!updates.contains(name)) updates.insert_or_assign(name, {});
-    EventUpdate& update = *updates.find(name);
-    if (auto schedule = entry.find("schedule");
-        schedule != entry.end() && !is_empty_value(*schedule)) {
-      update.schedule = *schedule;
-    }
-    std::string rename_to = entry_text(entry, "rename_to");
-    if (!rename_to.empty()) update.rename_to = rename_to;
+  for (const protocol::AlterEventUpdate& entry : *ast.extra.alter_event_updates) {
+    if (!updates.contains(entry.name)) updates.insert_or_assign(entry.name, {});
+    EventUpdate& update = *updates.find(entry.name);
+    if (entry.schedule && !is_empty_value(*entry.schedule)) update.schedule = *entry.schedule;
+    if (entry.rename_to && !entry.rename_to->empty()) update.rename_to = *entry.rename_to;
   }
 
   for (const auto& [name, update] : updates) {

@@ -5,19 +5,10 @@
 
 #include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver/side_fields.hpp"
 
 namespace ostrel::lineage::resolver {
 
 namespace {
-
-std::vector<std::string> texts_of(const Json& list) {
-  std::vector<std::string> texts;
-  if (!list.is_array()) return texts;
-  for (const Json& item : list)
-    texts.push_back(item.is_string() ? item.get<std::string>() : item.dump());
-  return texts;
-}
 
 // Field nodes of a variable's pseudo-table; one per fqn however many entries name it.
 LineageNode& field_node(RunState& run, const std::string& pseudo_table, const std::string& field) {
@@ -48,21 +39,16 @@ class EdgeOnce {
 }  // namespace
 
 void _replay_gaussdb_constructors(RunState& run, const NormalizedAST& ast) {
-  const Json* entries = side_list(ast.extra.gaussdb_ctor);
-  if (entries == nullptr || entries->empty()) return;
+  if (!ast.extra.gaussdb_ctor || ast.extra.gaussdb_ctor->empty()) return;
   EdgeOnce edges(run);
-  for (const Json& entry : *entries) {
-    const Json* fields_list = entry_list(entry, "rec_columns");
-    const Json* rows = entry_list(entry, "row_values");
-    std::string var_alias = entry_text(entry, "var_alias");
-    std::string tgt_alias = entry_text(entry, "tgt_alias");
-    // Entries without their required parts are skipped.
-    if (fields_list == nullptr || rows == nullptr || var_alias.empty() || tgt_alias.empty()) {
-      continue;
-    }
-    std::vector<std::string> fields = texts_of(*fields_list);
-    std::vector<std::string> row_names;
-    if (const Json* names = entry_list(entry, "row_names")) row_names = texts_of(*names);
+  for (const protocol::RecordConstructor& entry : *ast.extra.gaussdb_ctor) {
+    const std::string& var_alias = entry.var_alias;
+    const std::string& tgt_alias = entry.tgt_alias;
+    // Entries without the variables on both sides are skipped.
+    if (var_alias.empty() || tgt_alias.empty()) continue;
+    const std::vector<std::string>& fields = entry.rec_columns;
+    const std::vector<std::vector<std::string>>& rows = entry.row_values;
+    const std::vector<std::string>& row_names = entry.row_names;
     std::string record_table = "__plvar_" + var_alias;
     std::string target_table = "__plvar_" + tgt_alias;
 
@@ -75,7 +61,7 @@ void _replay_gaussdb_constructors(RunState& run, const NormalizedAST& ast) {
     }
 
     std::set<std::string> handled_rows;
-    for (std::size_t i = 0; i < rows->size(); ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
       std::string row_name = i < row_names.size() ? row_names[i] : "row_" + std::to_string(i + 1);
       std::string row_fqn = "__constants__." + row_name;
       if (!handled_rows.insert(row_fqn).second) continue;
@@ -86,7 +72,7 @@ void _replay_gaussdb_constructors(RunState& run, const NormalizedAST& ast) {
                                  .fqn = row_fqn,
                                  .parent_id = std::string("__constants__")});
       }
-      std::vector<std::string> values = texts_of((*rows)[i]);
+      const std::vector<std::string>& values = rows[i];
       for (std::size_t j = 0; j < fields.size() && j < values.size(); ++j) {
         Json metadata = Json::object();
         if (values[j] != "null") metadata["transform_expr"] = values[j];

@@ -133,9 +133,8 @@ TEST(AlterEvents, RenameMovesChildrenAndStaysOneNodePerName) {
   ast.extra.subprograms = Json::array({{{"name", "ev"}, {"kind", "EVENT"}}});
   ast.extra.pkg_variables = Json::array({{{"name", "cnt"}, {"subprogram", "ev"}}});
   Json schedule = {{"schedule_type", "periodic"}};
-  ast.extra.alter_event_updates =
-      Json::array({{{"name", "ev"}, {"rename_to", "ev2"}, {"schedule", schedule}},
-                   {{"name", "ev"}, {"rename_to", "ev2"}}});
+  ast.extra.alter_event_updates = {{.name = "ev", .schedule = schedule, .rename_to = "ev2"},
+                                   {.name = "ev", .rename_to = "ev2"}};
   auto run = register_script(ast);
   const LineageNode& old_event = *run->graph.get_node_by_id("ev");
   EXPECT_EQ(old_event.metadata["status"], "renamed");
@@ -217,13 +216,12 @@ TEST(LoopConditions, RecordControlledDmlAndLinkLoopsWithoutDmlToTheirRoutine) {
 TEST(GaussdbConstructors, RowsFeedRecordFieldsThatFeedTheTarget) {
   parser::NormalizedAST ast;
   ast.dialect = "gaussdb";
-  Json entry = {
-      {"var_alias", "r"},
-      {"tgt_alias", "t"},
-      {"rec_columns", {"a", "b"}},
-      {"row_values", Json::array({Json::array({"1", "null"}), Json::array({"2", "'x'"})})},
-      {"row_names", {"first"}}};
-  ast.extra.gaussdb_ctor = Json::array({entry, entry});
+  protocol::RecordConstructor entry{.rec_columns = {"a", "b"},
+                                    .row_values = {{"1", "null"}, {"2", "'x'"}},
+                                    .row_names = {"first"},
+                                    .var_alias = "r",
+                                    .tgt_alias = "t"};
+  ast.extra.gaussdb_ctor = {{entry, entry}};
   auto run = register_script(ast);
   EXPECT_NE(edge_between(run->graph, "__plvar_r.a", "__plvar_t.a"), nullptr);
   const LineageEdge* first_a = edge_between(run->graph, "__constants__.first", "__plvar_r.a");

@@ -8,13 +8,6 @@ namespace ostrel::lineage::resolver {
 
 namespace {
 
-std::string text_of(const Json& record, std::string_view key) {
-  if (!record.is_object()) return "";
-  auto found = record.find(std::string(key));
-  if (found == record.end() || !found->is_string()) return "";
-  return found->get<std::string>();
-}
-
 CaseFolding run_case_folding(std::optional<CaseFolding> user_case_folding,
                              std::string_view dialect) {
   if (user_case_folding) return *user_case_folding;
@@ -26,20 +19,22 @@ CaseFolding run_case_folding(std::optional<CaseFolding> user_case_folding,
 
 void take_in_conditional_dml(RunState& run, const NormalizedAST& ast) {
   std::set<std::string> texts = ast.get_payload().conditional_dml.value_or(std::set<std::string>{});
-  if (texts.empty() && ast.extra.conditional_dml) texts = to_text_set(*ast.extra.conditional_dml);
+  if (texts.empty() && ast.extra.conditional_dml)
+    texts = protocol::to_text_set(*ast.extra.conditional_dml);
   for (const std::string& text : texts) run.cond_dml.insert(_normalize_dml_text(text));
 }
 
 void take_in_branch_conditions(RunState& run, const NormalizedAST& ast) {
-  if (!ast.extra.branch_conditions || !ast.extra.branch_conditions->is_array()) return;
-  for (const Json& record : *ast.extra.branch_conditions) {
-    std::string key = _normalize_dml_text(text_of(record, "dml"));
+  if (!ast.extra.branch_conditions) return;
+  for (const protocol::BranchCondition& record : *ast.extra.branch_conditions) {
+    std::string key = _normalize_dml_text(record.dml);
     if (key.empty()) continue;
     Json branch = Json::object();
-    branch["branch_condition"] = text_of(record, "condition");
-    branch["branch_result"] = text_of(record, "branch_result");
-    std::string control_flow = text_of(record, "control_flow");
-    if (!control_flow.empty()) branch["control_flow"] = control_flow;
+    branch["branch_condition"] = record.condition;
+    branch["branch_result"] = record.branch_result.value_or("");
+    if (record.control_flow && !record.control_flow->empty()) {
+      branch["control_flow"] = *record.control_flow;
+    }
     run.branch_meta[key] = std::move(branch);
   }
 }

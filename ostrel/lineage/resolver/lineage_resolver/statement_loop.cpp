@@ -134,9 +134,9 @@ void update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
 
 void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor) {
   std::map<std::string, std::string> dml_sp_map;
-  if (ast.extra.dml_subprogram_map && ast.extra.dml_subprogram_map->is_object()) {
-    for (const auto& [dml, routine] : ast.extra.dml_subprogram_map->items()) {
-      if (routine.is_string()) dml_sp_map[dml] = routine.get<std::string>();
+  if (ast.extra.dml_subprogram_map) {
+    for (const auto& [dml, routine] : ast.extra.dml_subprogram_map->entries) {
+      dml_sp_map[dml] = routine;
     }
   }
   auto shared_sp_map =
@@ -170,7 +170,7 @@ void define_registered_variables(RunState& run, Scope& root) {
 
 std::set<std::string> exception_dml_set(const NormalizedAST& ast) {
   if (!ast.extra.exception_dml) return {};
-  return to_text_set(*ast.extra.exception_dml);
+  return protocol::to_text_set(*ast.extra.exception_dml);
 }
 
 void record_failure(RunState& run, const Expr& stmt, std::string_view what) {

@@ -67,9 +67,8 @@ TEST(StatementLoop, AKeptCreateProcedureMakesTheRoutineItNamesCurrent) {
 TEST(StatementLoop, ConditionalStatementsCarryTheirBranchAndItsConstants) {
   parser::NormalizedAST ast = testing::parse_script("SELECT a FROM t;  SELECT b FROM u");
   ast.extra.conditional_dml = std::vector<std::string>{"select   A from T;;"};
-  ast.extra.branch_conditions = Json::array({{{"dml", "SELECT a FROM t"},
-                                              {"condition", "x = 'abc' AND y > 5"},
-                                              {"branch_result", "true"}}});
+  ast.extra.branch_conditions = {
+      {{.dml = "SELECT a FROM t", .condition = "x = 'abc' AND y > 5", .branch_result = "true"}}};
   auto run = testing::set_up(ast);
   _run_statement_loop(*run, ast);
 
@@ -166,10 +165,10 @@ TEST(SetUp, FoldingAndConditionalDmlTexts) {
   parser::NormalizedAST ast = testing::parse_script("SELECT 1", "MySQL");
   ast.extra.conditional_dml =
       std::vector<std::string>{"UPDATE t\n SET a = 1 ;;", "update t set a = 1"};
-  ast.extra.branch_conditions =
-      Json::array({{{"dml", " ;; "}},
-                   {{"dml", "UPDATE t SET a = 1"}, {"condition", "c1"}},
-                   {{"dml", "update t set a = 1"}, {"condition", "c2"}, {"control_flow", ""}}});
+  ast.extra.branch_conditions = {
+      {{.dml = " ;; "},
+       {.dml = "UPDATE t SET a = 1", .condition = "c1"},
+       {.dml = "update t set a = 1", .condition = "c2", .control_flow = ""}}};
   auto run = testing::set_up(ast);
   EXPECT_EQ(run->cond_dml, (std::set<std::string>{"update t set a = 1 ", "update t set a = 1"}));
   ASSERT_EQ(run->branch_meta.size(), 1u);

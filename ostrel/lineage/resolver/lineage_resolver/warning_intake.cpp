@@ -30,13 +30,12 @@ Json goto_map(const NormalizedAST& ast) {
 
 void _take_in_warnings(RunState& run, const NormalizedAST& ast) {
   for (const ParseWarning& warning : ast.warnings) run.graph.add_warning(warning);
-  if (ast.extra.style_warnings && ast.extra.style_warnings->is_array()) {
-    for (const Json& entry : *ast.extra.style_warnings) {
-      if (!entry.is_object()) continue;
+  if (ast.extra.style_warnings) {
+    for (const protocol::StyleWarning& entry : *ast.extra.style_warnings) {
       ParseWarning warning;
-      warning.code = text_or(entry, "code", "PARSE_FAILED");
-      warning.message = text_or(entry, "message", "");
-      warning.sql_fragment = text_or(entry, "sql_fragment", "");
+      warning.code = entry.code;
+      warning.message = entry.message;
+      warning.sql_fragment = entry.sql_fragment;
       run.graph.add_warning(std::move(warning));
     }
   }

@@ -60,14 +60,15 @@ TEST(MysqlDeclarations, HandlerActionsAreReadPastTheirConditions) {
   for (const auto& [body, statements] : cases) {
     StyleParseResult result = procedure(body);
     EXPECT_EQ(result.extra_statements, statements) << body;
-    EXPECT_TRUE(result.warnings.empty()) << body << result.warnings.dump();
+    EXPECT_TRUE(result.warnings.empty()) << body << protocol::to_json(result.warnings).dump();
   }
 }
 
 TEST(MysqlDeclarations, HandlerStatementsAreKeyedLikeEveryOtherStatement) {
   StyleParseResult result =
       procedure("DECLARE EXIT HANDLER FOR SQLEXCEPTION INSERT INTO err_log (code) VALUES (1);");
-  EXPECT_EQ(result.dml_subprogram_map.dump(), R"j({"insert into err_log (code) values (1)":"p"})j");
+  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map).dump(),
+            R"j({"insert into err_log (code) values (1)":"p"})j");
 }
 
 TEST(MysqlDeclarations, LaterRoutinesKeepTheirProceduralStatementsAndSkipSignals) {
@@ -79,8 +80,8 @@ TEST(MysqlDeclarations, LaterRoutinesKeepTheirProceduralStatementsAndSkipSignals
       "mysql");
   EXPECT_EQ(result.extra_statements,
             (Texts{"UPDATE t SET a = 1", "SET done = 1", "DECLARE done INT", "OPEN c"}));
-  EXPECT_EQ(result.dml_subprogram_map["open c"], "q");
-  EXPECT_EQ(result.dml_subprogram_map["set done = 1"], "q");
+  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map)["open c"], "q");
+  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map)["set done = 1"], "q");
 }
 
 TEST(MysqlDeclarations, RoutinesAfterAFunctionWithoutBlockAreRead) {

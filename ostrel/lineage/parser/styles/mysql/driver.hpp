@@ -34,7 +34,7 @@ std::string working_text(const MysqlRun& run);
 
 struct ConditionalDml {
   std::vector<std::string> statements;
-  Json branch_conditions = Json::array();
+  std::vector<protocol::BranchCondition> branch_conditions;
 };
 ConditionalDml derive_conditional_dml(const MysqlRun& run);
 

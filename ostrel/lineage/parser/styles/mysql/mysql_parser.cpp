@@ -22,11 +22,9 @@ std::string grammar_of(std::string_view base_dialect) {
 }  // namespace
 
 void MysqlRun::warn(std::string code, std::string message, std::string_view fragment_source) {
-  Json record = Json::object();
-  record["code"] = std::move(code);
-  record["message"] = std::move(message);
-  record["sql_fragment"] = text::slice(text::strip(fragment_source), 0, 200);
-  warnings.push_back(std::move(record));
+  warnings.push_back({.code = std::move(code),
+                      .message = std::move(message),
+                      .sql_fragment = text::slice(text::strip(fragment_source), 0, 200)});
 }
 
 void MysqlRun::map_statement(std::string key, const std::string& routine) {
@@ -38,17 +36,7 @@ void MysqlRun::map_statement(std::string key, const std::string& routine) {
   }
 }
 
-Json MysqlRun::dml_subprogram_map() const {
-  Json map = Json::object();
-  // Keys are distinct already: fill the ordered map without its per-key search.
-  auto& entries = map.get_ref<Json::object_t&>();
-  using Entries = std::vector<Json::object_t::value_type>;
-  static_cast<Entries&>(entries).reserve(dml_routines.size());
-  for (const auto& [key, routine] : dml_routines) {
-    static_cast<Entries&>(entries).emplace_back(key, routine);
-  }
-  return map;
-}
+protocol::TextMap MysqlRun::dml_subprogram_map() const { return {.entries = dml_routines}; }
 
 StyleParseResult MysqlParser::parse(std::string_view sql, std::string_view dialect) const {
   return _extract(sql, dialect);

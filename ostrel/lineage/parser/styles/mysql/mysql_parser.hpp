@@ -62,14 +62,14 @@ struct MysqlRun {
   std::string grammar;  // the sqlkit dialect that parses and prints statements
   std::vector<sqlkit::Token> tokens;
 
-  Json warnings = Json::array();
+  std::vector<protocol::StyleWarning> warnings;
 
   // Header scan.
   std::string sp_name;
   std::string sp_kind = "PROCEDURE";
   Json params = Json::array();
   std::optional<Json> event_schedule;
-  Json alter_event_updates = Json::array();
+  std::vector<protocol::AlterEventUpdate> alter_event_updates;
   Json server_defs = Json::array();
   // Byte ranges of given CREATE SERVER passwords, masked in the working text.
   std::vector<std::pair<int, int>> secret_ranges;
@@ -105,11 +105,11 @@ struct MysqlRun {
   Json pkg_vars = Json::array();
   Json pkg_var_edges = Json::array();
   std::vector<std::string> extra_sqls;
-  resolver::OwnedNodes extra_ast_nodes;
+  protocol::OwnedNodes extra_ast_nodes;
 
   void warn(std::string code, std::string message, std::string_view fragment_source);
   void map_statement(std::string key, const std::string& routine);
-  Json dml_subprogram_map() const;
+  protocol::TextMap dml_subprogram_map() const;
 };
 
 class MysqlParser : public StyleParser {

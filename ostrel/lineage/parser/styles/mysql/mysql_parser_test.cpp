@@ -106,16 +106,16 @@ TEST(MysqlStyle, CaseExpressionEndDoesNotCloseTheBody) {
 TEST(MysqlStyle, PlaceholderOnlyOutsideLiteralsAndComments) {
   StyleParseResult quoted = run_style(
       "CREATE PROCEDURE p() BEGIN\n  -- to do ...\n  INSERT INTO t VALUES ('a...');\nEND;");
-  EXPECT_TRUE(quoted.warnings.empty()) << quoted.warnings.dump();
+  EXPECT_TRUE(quoted.warnings.empty()) << protocol::to_json(quoted.warnings).dump();
   EXPECT_EQ(quoted.extra_statements.size(), 1u);
 
   StyleParseResult elided = run_style("CREATE PROCEDURE p() BEGIN INSERT INTO t ...; END;");
   ASSERT_EQ(elided.warnings.size(), 1u);
-  EXPECT_EQ(elided.warnings[0]["code"], "PARSE_FAILED");
-  EXPECT_EQ(elided.warnings[0]["message"],
+  EXPECT_EQ(elided.warnings[0].code, "PARSE_FAILED");
+  EXPECT_EQ(elided.warnings[0].message,
             "Body contains placeholder '...' \u2014 the SQL is incomplete.  No lineage extracted "
             "from the body.");
-  EXPECT_EQ(elided.warnings[0]["sql_fragment"], "INSERT INTO t ...;");
+  EXPECT_EQ(elided.warnings[0].sql_fragment, "INSERT INTO t ...;");
   EXPECT_TRUE(elided.extra_statements.empty());
   EXPECT_EQ(elided.working_sql, "CREATE PROCEDURE p() ;");
 }
@@ -165,7 +165,7 @@ TEST(MysqlStyle, MysqldumpProcedureSideData) {
   EXPECT_EQ(result.pkg_var_edges.dump(),
             R"j([{"src_fqn":"orders.amount","tgt_fqn":"load_sales.v_total",)j"
             R"j("transform_expr":"SUM(amount)","edge_type":"AGGREGATION"}])j");
-  EXPECT_EQ(result.branch_conditions.dump(),
+  EXPECT_EQ(protocol::to_json(result.branch_conditions).dump(),
             R"j([{"dml":"insert into big (region, total) values (p_region, v_total)",)j"
             R"j("condition":"v_total > 1000","branch_result":"TRUE"},)j"
             R"j({"dml":"update small set total = v_total","condition":"v_total > 1000",)j"
@@ -185,9 +185,10 @@ TEST(MysqlStyle, MysqldumpProcedureSideData) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
   EXPECT_EQ(result.extra_ast_nodes.nodes.size(), 1u);
-  EXPECT_EQ(result.dml_subprogram_map["execute stmt"], "load_sales");
-  EXPECT_EQ(result.dml_subprogram_map["update small set total = v_total"], "load_sales");
-  EXPECT_TRUE(result.warnings.empty()) << result.warnings.dump();
+  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map)["execute stmt"], "load_sales");
+  EXPECT_EQ(protocol::to_json(result.dml_subprogram_map)["update small set total = v_total"],
+            "load_sales");
+  EXPECT_TRUE(result.warnings.empty()) << protocol::to_json(result.warnings).dump();
   EXPECT_EQ(result.working_sql,
             "DELIMITER ;;\nCREATE DEFINER=`root`@`localhost` PROCEDURE `load_sales`(IN p_region "
             "VARCHAR(20))\n;;\nDELIMITER ;\n");
@@ -203,7 +204,7 @@ TEST(MysqlStyle, ServerPasswordIsMaskedEverywhere) {
   EXPECT_EQ(result.working_sql,
             "CREATE SERVER s1 FOREIGN DATA WRAPPER mysql OPTIONS (USER 'etl', PASSWORD "
             "'********', HOST 'db1', PORT 3306);");
-  resolver::SideData extra;
+  protocol::SideData extra;
   result.merge_into_extra(extra);
   EXPECT_EQ(extra.server_defs->dump().find("'pw'"), std::string::npos);
   EXPECT_EQ(extra.server_defs->dump().find("\"pw\""), std::string::npos);
@@ -229,7 +230,7 @@ TEST(MysqlStyle, AlterEventUpdates) {
   StyleParseResult result = run_style(
       "ALTER EVENT e RENAME TO e2; ALTER EVENT f ON SCHEDULE EVERY 5 MINUTE; ALTER EVENT g "
       "ENABLE; RENAME TO h;");
-  EXPECT_EQ(result.alter_event_updates.dump(),
+  EXPECT_EQ(protocol::to_json(result.alter_event_updates).dump(),
             R"j([{"name":"e","rename_to":"e2"},{"name":"f","schedule":{"schedule_type":)j"
             R"j("periodic","schedule_text":"EVERY 5 MINUTE","schedule_interval":"5 MINUTE"}},)j"
             R"j({"name":"g"}])j");
@@ -257,14 +258,14 @@ TEST(MysqlStyle, BranchesPairWithTheirOwnConditionAndResult) {
     {"dml":"delete from t","condition":"a > 1","branch_result":"FALSE"},
     {"dml":"update u set c = 1","condition":"(v) = 1","branch_result":"TRUE"},
     {"dml":"update u set c = 0","condition":"(v) = 1","branch_result":"FALSE"}])j");
-  EXPECT_EQ(result.branch_conditions, expected);
+  EXPECT_EQ(protocol::to_json(result.branch_conditions), expected);
 }
 
 TEST(MysqlStyle, NestedStatementsAreParsedAndWarnedOnce) {
   StyleParseResult result = run_style(
       "CREATE PROCEDURE p() BEGIN IF a THEN WHILE b DO SELECT FROM WHERE; END WHILE; CALL x(); "
       "END IF; END;");
-  EXPECT_EQ(result.warnings.size(), 1u) << result.warnings.dump();
+  EXPECT_EQ(result.warnings.size(), 1u) << protocol::to_json(result.warnings).dump();
   EXPECT_TRUE(contains(result.extra_statements, "CALL x()"));
 }
 

@@ -55,7 +55,7 @@ TEST(MysqlPartStatements, ProceduralPartsGiveNothingAndNoWarning) {
                                 "UNTIL i > 10"}) {
     MysqlRun run = new_run();
     EXPECT_TRUE(MysqlParser::_extract_dml_from_part(part, run).empty()) << part;
-    EXPECT_TRUE(run.warnings.empty()) << part << ": " << run.warnings.dump();
+    EXPECT_TRUE(run.warnings.empty()) << part << ": " << protocol::to_json(run.warnings).dump();
   }
 }
 
@@ -106,7 +106,7 @@ TEST(MysqlPartStatements, SeveralIntoTargetsAreTakenOutBeforeTheParse) {
   std::vector<PartStatement> found =
       MysqlParser::_extract_dml_from_part("SELECT a, b INTO x, `y` FROM t WHERE c = 1", run);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_TRUE(run.warnings.empty()) << run.warnings.dump();
+  EXPECT_TRUE(run.warnings.empty()) << protocol::to_json(run.warnings).dump();
   EXPECT_EQ(*found[0].into_targets, (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(sqlkit::generate(found[0].tree, "mysql"), "SELECT a, b FROM t WHERE c = 1");
 }
@@ -115,16 +115,16 @@ TEST(MysqlPartStatements, ParseProblemsBecomeWarningsWithoutEscapes) {
   MysqlRun run = new_run();
   MysqlParser::_extract_dml_from_part("SELECT a FROM WHERE ) ORDER", run);
   ASSERT_EQ(run.warnings.size(), 1u);
-  const Json& warning = run.warnings[0];
-  EXPECT_TRUE(warning["code"] == "PARSE_FAILED" || warning["code"] == "PARSE_ERROR");
-  EXPECT_EQ(warning["message"].get<std::string>().find('\x1b'), std::string::npos);
-  EXPECT_EQ(warning["sql_fragment"], "SELECT a FROM WHERE ) ORDER");
+  const protocol::StyleWarning& warning = run.warnings[0];
+  EXPECT_TRUE(warning.code == "PARSE_FAILED" || warning.code == "PARSE_ERROR");
+  EXPECT_EQ(warning.message.find('\x1b'), std::string::npos);
+  EXPECT_EQ(warning.sql_fragment, "SELECT a FROM WHERE ) ORDER");
 
   MysqlRun long_run = new_run();
   std::string long_part = "SELECT (" + std::string(300, 'a') + " FROM t";
   MysqlParser::_extract_dml_from_part(long_part, long_run);
   ASSERT_FALSE(long_run.warnings.empty());
-  EXPECT_EQ(long_run.warnings[0]["sql_fragment"].get<std::string>().size(), 200u);
+  EXPECT_EQ(long_run.warnings[0].sql_fragment.size(), 200u);
 }
 
 TEST(MysqlDmlKey, NormalisationFoldsSpaceTrimsSemicolonsAndLowerCases) {

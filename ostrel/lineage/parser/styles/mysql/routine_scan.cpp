@@ -158,16 +158,15 @@ void scan_headers(MysqlRun& run) {
     if (is_word(token, "EVENT") && i > 0 && is_word(tokens[i - 1], "ALTER")) {
       std::string name = dotted_name(tokens, i + 1);
       if (name.empty()) continue;
-      Json update = Json::object();
-      update["name"] = name;
+      protocol::AlterEventUpdate update{.name = name};
       if (auto schedule = MysqlParser::_extract_event_schedule(tokens, i)) {
-        update["schedule"] = std::move(*schedule);
+        update.schedule = std::move(*schedule);
       }
       for (std::size_t k = i + 1; k < tokens.size(); ++k) {
         if (is_word(tokens[k], "ALTER") || tokens[k].token_type == TT::SEMICOLON) break;
         if (is_word(tokens[k], "RENAME") && k + 1 < tokens.size() && is_word(tokens[k + 1], "TO")) {
           std::string new_name = dotted_name(tokens, k + 2);
-          if (!new_name.empty()) update["rename_to"] = new_name;
+          if (!new_name.empty()) update.rename_to = new_name;
           break;
         }
       }

@@ -73,11 +73,8 @@ ConditionalDml derive_conditional_dml(const MysqlRun& run) {
     for (const Json& statement : *statements) {
       std::string key = normalised_dml_text(statement.get<std::string>());
       if (seen.insert(key).second) result.statements.push_back(key);
-      Json record = Json::object();
-      record["dml"] = key;
-      record["condition"] = text;
-      record["branch_result"] = condition.branch_result;
-      result.branch_conditions.push_back(std::move(record));
+      result.branch_conditions.push_back(
+          {.dml = key, .condition = text, .branch_result = condition.branch_result});
     }
   }
   return result;

@@ -159,18 +159,12 @@ void BodyRun::dml_statement(const std::string& stmt, bool is_cond) {
 void BodyRun::record_conditional(const std::string& dml) {
   out_.conditional_dml.push_back(dml);
   if (!branch_cond_.empty()) {
-    Json entry = Json::object();
-    entry["dml"] = _norm_sql(dml);
-    entry["condition"] = branch_cond_;
-    entry["branch_result"] = branch_result_;
-    out_.branch_conditions.push_back(std::move(entry));
+    out_.branch_conditions.push_back(
+        {.dml = _norm_sql(dml), .condition = branch_cond_, .branch_result = branch_result_});
   }
   if (!exception_cond_.empty()) {
-    Json entry = Json::object();
-    entry["dml"] = _norm_sql(dml);
-    entry["condition"] = exception_cond_;
-    entry["control_flow"] = "exception";
-    out_.branch_conditions.push_back(std::move(entry));
+    out_.branch_conditions.push_back(
+        {.dml = _norm_sql(dml), .condition = exception_cond_, .control_flow = "exception"});
   }
 }
 

@@ -12,8 +12,8 @@ struct BodyRunResult {
   Json edges = Json::array();
   std::vector<std::string> extra;
   std::vector<std::string> conditional;
-  Json branches = Json::array();
-  resolver::OwnedNodes nodes;
+  std::vector<protocol::BranchCondition> branches;
+  protocol::OwnedNodes nodes;
 
   // Runs a function body of routine s.f whose parameters p_a and p_tab already have records.
   explicit BodyRunResult(std::string_view body,
@@ -172,7 +172,7 @@ TEST(PgplBody, BranchAndHandlerStateMarksAssignmentsAndConditionalDml) {
                                       "INSERT INTO log VALUES (1);"}));
   EXPECT_EQ(run.conditional, (std::vector<std::string>{"DELETE FROM u WHERE k = '--kept'",
                                                        "INSERT INTO log VALUES (1)"}));
-  EXPECT_EQ(run.branches, Json::parse(R"J([
+  EXPECT_EQ(protocol::to_json(run.branches), Json::parse(R"J([
     {"dml": "delete from u where k = '--kept'", "condition": "EXISTS (SELECT 1 FROM t)", "branch_result": "TRUE"},
     {"dml": "insert into log values (1)", "condition": "OTHERS", "control_flow": "exception"}
   ])J"));

@@ -266,13 +266,15 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
                                    Json& subprog_out,
                                    std::vector<std::string>& /*extra_statements: never written*/,
                                    std::vector<std::string>* conditional_dml,
-                                   Json* branch_conditions, resolver::OwnedNodes* extra_ast_nodes,
-                                   Json* warnings) {
+                                   std::vector<protocol::BranchCondition>* branch_conditions,
+                                   protocol::OwnedNodes* extra_ast_nodes,
+                                   std::vector<protocol::StyleWarning>* warnings) {
   std::vector<std::string> local_conditional;
-  Json local_branches = Json::array();
+  std::vector<protocol::BranchCondition> local_branches;
   std::vector<std::string>& conditional =
       conditional_dml != nullptr ? *conditional_dml : local_conditional;
-  Json& branches = branch_conditions != nullptr ? *branch_conditions : local_branches;
+  std::vector<protocol::BranchCondition>& branches =
+      branch_conditions != nullptr ? *branch_conditions : local_branches;
 
   std::set<long> control_starts;
   const std::vector<RoutineHeader> records = merged_records(sql, control_starts);
@@ -363,14 +365,12 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
       if (extra_ast_nodes != nullptr) extra_ast_nodes->nodes.resize(marks.nodes);
       script.known_names.reset();
       if (warnings != nullptr) {
-        Json warning = Json::object();
-        warning["code"] = "PARSE_FAILED";
-        warning["message"] =
-            "PL/pgSQL routine '" + header.name + "' could not be read: " + error.what();
         const std::size_t from = clamp(header.start, sql);
-        warning["sql_fragment"] =
-            text::slice(strip(sql.substr(from, clamp(header.end, sql) - from)), 0, 200);
-        warnings->push_back(std::move(warning));
+        warnings->push_back(
+            {.code = "PARSE_FAILED",
+             .message = "PL/pgSQL routine '" + header.name + "' could not be read: " + error.what(),
+             .sql_fragment =
+                 text::slice(strip(sql.substr(from, clamp(header.end, sql) - from)), 0, 200)});
       }
     }
   }

@@ -24,9 +24,9 @@ struct DriverRun {
   Json subprograms = Json::array();
   std::vector<std::string> extra;
   std::vector<std::string> conditional;
-  Json branches = Json::array();
-  resolver::OwnedNodes nodes;
-  Json warnings = Json::array();
+  std::vector<protocol::BranchCondition> branches;
+  protocol::OwnedNodes nodes;
+  std::vector<protocol::StyleWarning> warnings;
   std::string text;
 
   explicit DriverRun(std::string_view sql) {
@@ -43,7 +43,7 @@ std::vector<std::string> names_of(const Json& records, std::string_view key = "n
 
 TEST(PgplDriver, DumpScriptBecomesParsableSqlWithTheStatementsBehindEachRoutine) {
   DriverRun run(read_fixture("dump_routines.sql"));
-  EXPECT_TRUE(run.warnings.empty()) << run.warnings.dump();
+  EXPECT_TRUE(run.warnings.empty()) << protocol::to_json(run.warnings).dump();
   // Latest routine first.
   EXPECT_EQ(names_of(run.subprograms),
             (std::vector<std::string>{"sales.archive", "sales.order_count", "sales.top_customers",
@@ -72,7 +72,7 @@ TEST(PgplDriver, DumpScriptBecomesParsableSqlWithTheStatementsBehindEachRoutine)
   EXPECT_EQ(run.conditional,
             std::vector<std::string>{"INSERT INTO sales.audit (note) VALUES ('orders present')"});
   ASSERT_EQ(run.branches.size(), 1u);
-  EXPECT_EQ(run.branches[0]["condition"], "EXISTS (SELECT 1 FROM sales.orders)");
+  EXPECT_EQ(run.branches[0].condition, "EXISTS (SELECT 1 FROM sales.orders)");
 }
 
 TEST(PgplDriver, LoadDailyGivesItsVariablesAndEdges) {
@@ -199,7 +199,7 @@ TEST(PgplDriver, ARoutineThatFailsCostsOnlyItselfAndIsReported) {
                 "CREATE PROCEDURE good(p int) AS $$ BEGIN INSERT INTO u SELECT p; END $$ LANGUAGE "
                 "plpgsql;");
   ASSERT_EQ(run.warnings.size(), 1u) << run.text;
-  EXPECT_EQ(run.warnings[0]["code"], "PARSE_FAILED");
+  EXPECT_EQ(run.warnings[0].code, "PARSE_FAILED");
   EXPECT_EQ(names_of(run.subprograms), std::vector<std::string>{"good"});
   for (const Json& var : run.vars) EXPECT_EQ(var["subprogram"], "good");
   EXPECT_NE(run.text.find("AS $$ $$ LANGUAGE plpgsql;\nINSERT INTO u SELECT p;;"),

@@ -25,11 +25,12 @@ const Regex& trigger_pattern() {
 
 }  // namespace
 
-void PgplParser::_scan_triggers(std::string_view sql, Json& trigger_tables, Json& trigger_info) {
+void PgplParser::_scan_triggers(std::string_view sql, protocol::TextMap& trigger_tables,
+                                Json& trigger_info) {
   for (const Match& match : trigger_pattern().finditer(sql)) {
     std::string table = text::lower(match.group(4));
     std::string function = text::lower(match.group(7));
-    if (!table.empty() && !function.empty()) trigger_tables[function] = table;
+    if (!table.empty() && !function.empty()) trigger_tables.assign(function, table);
     std::string granularity = match.group(5).empty() ? "ROW" : text::upper(match.group(5));
     trigger_info.push_back(Json{{"name", match.group(1)},
                                 {"timing", text::replace(text::upper(match.group(2)), " ", "_")},

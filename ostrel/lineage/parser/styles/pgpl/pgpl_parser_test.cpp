@@ -7,7 +7,7 @@ namespace ostrel::lineage::parser::styles {
 namespace {
 
 TEST(PgplParserTriggers, RecordsEachTriggerWithItsOwnFunction) {
-  Json tables = Json::object();
+  protocol::TextMap tables;
   Json info = Json::array();
   PgplParser::_scan_triggers(
       "CREATE TRIGGER trg_Audit AFTER INSERT OR UPDATE ON Sales.Orders FOR EACH ROW EXECUTE "
@@ -27,12 +27,12 @@ TEST(PgplParserTriggers, RecordsEachTriggerWithItsOwnFunction) {
   EXPECT_EQ(info[1]["granularity"], "STATEMENT");
   EXPECT_EQ(info[1]["function"], "audit.fn2");
   EXPECT_EQ(info[2]["when"], "OLD.x > 1");
-  EXPECT_EQ(tables["audit_fn"], "sales.orders");
-  EXPECT_EQ(tables["audit.fn2"], "t");
+  EXPECT_EQ(protocol::to_json(tables)["audit_fn"], "sales.orders");
+  EXPECT_EQ(protocol::to_json(tables)["audit.fn2"], "t");
 }
 
 TEST(PgplParserTriggers, AnUnreadableTriggerNeverTakesALaterTriggersFunction) {
-  Json tables = Json::object();
+  protocol::TextMap tables;
   Json info = Json::array();
   PgplParser::_scan_triggers(
       "CREATE TRIGGER a1 AFTER INSERT ON t1 EXECUTE PROCEDURE \"Quoted\"();\n"
@@ -40,7 +40,7 @@ TEST(PgplParserTriggers, AnUnreadableTriggerNeverTakesALaterTriggersFunction) {
       tables, info);
   ASSERT_EQ(info.size(), 1u);
   EXPECT_EQ(info[0]["name"], "a2");
-  EXPECT_EQ(tables, (Json{{"f2", "t2"}}));
+  EXPECT_EQ(protocol::to_json(tables), (Json{{"f2", "t2"}}));
 }
 
 TEST(PgplParser, DescribesRoutinesAndEmptiesTheirBodies) {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrel/lineage/resolver/protocol/side_data.hpp"
+#include "ostrel/lineage/protocol/side_data.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace sqlkit {
@@ -111,7 +111,7 @@ struct PgScriptState {
   // Numbers the cursors made for query loops whose record is read column by column.
   int inline_cursors = 0;
   // Where those cursors go (nested blocks included); none makes none.
-  resolver::OwnedNodes* loop_cursor_nodes = nullptr;
+  protocol::OwnedNodes* loop_cursor_nodes = nullptr;
 };
 
 // The lists one routine's body is described into; nested blocks share them.
@@ -120,12 +120,12 @@ struct PgBodyOutputs {
   Json& pkg_edges_out;
   std::vector<std::string>& extra_statements;
   std::vector<std::string>& conditional_dml;
-  Json& branch_conditions;
+  std::vector<protocol::BranchCondition>& branch_conditions;
   // RETURNS TABLE columns of the routine, or none.
   const std::vector<std::string>* returns_table_cols = nullptr;
   const CalleeParamsMap* callee_params_map = nullptr;
   // Cursor declarations and FETCHes become nodes here; none makes none (nested blocks).
-  resolver::OwnedNodes* extra_ast_nodes = nullptr;
+  protocol::OwnedNodes* extra_ast_nodes = nullptr;
   // Loop variable -> literal values it iterates over; shared with nested blocks.
   LoopVarValues* loop_var_values = nullptr;
   PgScriptState* script = nullptr;
@@ -139,11 +139,11 @@ void _process_pg_body(std::string_view body_text, std::string_view proc_fqn,
 
 // --- routine driver: the rewritten script. A routine that fails is left as written and
 // reported in `warnings` (when given) as a "PARSE_FAILED" record.
-std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out,
-                                   Json& subprog_out, std::vector<std::string>& extra_statements,
-                                   std::vector<std::string>* conditional_dml = nullptr,
-                                   Json* branch_conditions = nullptr,
-                                   resolver::OwnedNodes* extra_ast_nodes = nullptr,
-                                   Json* warnings = nullptr);
+std::string _process_pg_procedures(
+    std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out, Json& subprog_out,
+    std::vector<std::string>& extra_statements, std::vector<std::string>* conditional_dml = nullptr,
+    std::vector<protocol::BranchCondition>* branch_conditions = nullptr,
+    protocol::OwnedNodes* extra_ast_nodes = nullptr,
+    std::vector<protocol::StyleWarning>* warnings = nullptr);
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

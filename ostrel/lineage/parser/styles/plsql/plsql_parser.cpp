@@ -10,7 +10,7 @@ namespace {
 
 void describe(const PlsqlBlock& block, StyleParseResult& result) {
   if (block.is_trigger) {
-    result.trigger_tables[block.trigger_func] = block.trigger_table;
+    result.trigger_tables.assign(block.trigger_func, block.trigger_table);
     result.trigger_info.push_back(block.trigger_meta);
     return;
   }

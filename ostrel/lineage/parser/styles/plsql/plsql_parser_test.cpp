@@ -53,7 +53,7 @@ TEST(PlsqlStyle, ReplacesEachUnitAndListsTheLastFirst) {
       R"j({"name":"Add_Emp","kind":"PROCEDURE","parameters":[{"name":"p_id","direction":"IN","data_type":"NUMBER"},{"name":"p_name","direction":"IN","data_type":"VARCHAR2"}]}])j");
   ASSERT_EQ(result.pkg_variables.size(), 2u);
   EXPECT_EQ(result.pkg_variables[1]["subprogram"], "Add_Emp");
-  EXPECT_EQ(result.trigger_tables.dump(), R"({"":""})");
+  EXPECT_EQ(protocol::to_json(result.trigger_tables).dump(), R"({"":""})");
   EXPECT_EQ(result.trigger_info.dump(), "[{},{}]");
 }
 

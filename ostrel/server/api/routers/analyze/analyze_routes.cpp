@@ -34,7 +34,7 @@ std::size_t entry_count(const std::optional<Json>& list) {
   return list && list->is_array() ? list->size() : 0;
 }
 
-std::vector<std::string> present_keys(const ostrel::lineage::resolver::SideData& extra) {
+std::vector<std::string> present_keys(const ostrel::lineage::protocol::SideData& extra) {
   std::vector<std::string> keys;
   auto note = [&](const char* name, bool present) {
     if (present) keys.push_back(py_repr_string(name));
@@ -69,7 +69,7 @@ std::vector<std::string> present_keys(const ostrel::lineage::resolver::SideData&
 // Nothing of the SQL text itself is logged at any level, only counts, sizes and names: requests
 // may carry confidential text and literals.
 void log_parsed(spdlog::logger& log, const ostrel::lineage::parser::NormalizedAST& ast) {
-  const ostrel::lineage::resolver::SideData& extra = ast.extra;
+  const ostrel::lineage::protocol::SideData& extra = ast.extra;
   log.info("=== AST extra keys: [{}]", text::join(present_keys(extra), ", "));
   log.info("=== AST pkg_variables count={}", entry_count(extra.pkg_variables));
   if (extra.pkg_variables && extra.pkg_variables->is_array()) {

@@ -1,6 +1,6 @@
-#include "ostrel/lineage/resolver/protocol/side_data.hpp"
+#include "ostrel/lineage/protocol/side_data.hpp"
 
-namespace ostrel::lineage::resolver {
+namespace ostrel::lineage::protocol {
 namespace {
 
 template <class T>
@@ -61,4 +61,4 @@ SideData extra_from_payload(const AdapterPayload& payload) {
   return extra;
 }
 
-}  // namespace ostrel::lineage::resolver
+}  // namespace ostrel::lineage::protocol

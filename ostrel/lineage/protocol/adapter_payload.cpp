@@ -1,6 +1,6 @@
-#include "ostrel/lineage/resolver/protocol/adapter_payload.hpp"
+#include "ostrel/lineage/protocol/adapter_payload.hpp"
 
-namespace ostrel::lineage::resolver {
+namespace ostrel::lineage::protocol {
 namespace {
 
 // Writes the keys that are set, in call order.
@@ -214,4 +214,4 @@ TriggerInfo trigger_info_from_json(const Json& input) {
   return r;
 }
 
-}  // namespace ostrel::lineage::resolver
+}  // namespace ostrel::lineage::protocol

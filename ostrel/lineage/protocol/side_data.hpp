@@ -1,8 +1,8 @@
 #pragma once
 // The side data of a parsed script (NormalizedAST::extra): what dialect adapters and procedural
 // style parsers hand to the resolver beside the statements. One member per side-data key; a key
-// is present when its member is set, even to an empty value. Record lists whose shape belongs to
-// the style parsers are JSON arrays of objects with the keys their producers document.
+// is present when its member is set, even to an empty value. The members still held as JSON are
+// arrays of objects with the keys their producers document.
 #include <memory>
 #include <optional>
 #include <set>
@@ -10,7 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "ostrel/lineage/resolver/protocol/adapter_payload.hpp"
+#include "ostrel/lineage/protocol/adapter_payload.hpp"
+#include "ostrel/lineage/protocol/style_records.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace sqlkit {
@@ -18,7 +19,7 @@ class Arena;
 class Expr;
 }  // namespace sqlkit
 
-namespace ostrel::lineage::resolver {
+namespace ostrel::lineage::protocol {
 
 // Statement texts as their producer handed them: a list from a style parser, a set from a
 // payload.
@@ -50,16 +51,16 @@ struct SideData {
   std::optional<Json> pkg_edges{};
   std::optional<Json> pkg_var_edges{};
   std::optional<Json> cross_proc{};  // call-graph record (an object)
-  std::optional<Json> branch_conditions{};
-  std::optional<Json> trigger_tables{};  // trigger function -> table (an object)
+  std::optional<std::vector<BranchCondition>> branch_conditions{};
+  std::optional<TextMap> trigger_tables{};  // trigger function -> table
   std::optional<Json> goto_analysis{};
-  std::optional<Json> gaussdb_ctor{};
+  std::optional<std::vector<RecordConstructor>> gaussdb_ctor{};
   std::optional<Json> loop_conditions{};
-  std::optional<Json> dml_subprogram_map{};  // DML text -> routine name (an object)
+  std::optional<TextMap> dml_subprogram_map{};  // DML text -> routine name
   std::optional<std::vector<std::string>> extra_statement_subprograms{};
   std::optional<OwnedNodes> extra_ast_nodes{};  // ready-made nodes placed ahead of the statements
-  std::optional<Json> style_warnings{};
-  std::optional<Json> alter_event_updates{};
+  std::optional<std::vector<StyleWarning>> style_warnings{};
+  std::optional<std::vector<AlterEventUpdate>> alter_event_updates{};
   std::optional<Json> server_defs{};
   // The Oracle adapter's declared PL/SQL variables: lower-cased name -> "PLSQL" (an object).
   std::optional<Json> oracle_variables{};
@@ -80,4 +81,4 @@ AdapterPayload payload_from_extra(const SideData& extra);
 // trigger_info; dialect_hints is not carried over.
 SideData extra_from_payload(const AdapterPayload& payload);
 
-}  // namespace ostrel::lineage::resolver
+}  // namespace ostrel::lineage::protocol

@@ -9,7 +9,7 @@
 
 #include "ostrel/util/json.hpp"
 
-namespace ostrel::lineage::resolver {
+namespace ostrel::lineage::protocol {
 
 // One parameter of a procedure or function. A "text or none" key that is none and one that is
 // absent are the same state here.
@@ -114,4 +114,4 @@ VariableMeta variable_meta_from_json(const Json& input);
 CallGraphEdge call_graph_edge_from_json(const Json& input);
 TriggerInfo trigger_info_from_json(const Json& input);
 
-}  // namespace ostrel::lineage::resolver
+}  // namespace ostrel::lineage::protocol

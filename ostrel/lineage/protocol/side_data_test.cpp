@@ -1,8 +1,8 @@
-#include "ostrel/lineage/resolver/protocol/side_data.hpp"
+#include "ostrel/lineage/protocol/side_data.hpp"
 
 #include <gtest/gtest.h>
 
-namespace ostrel::lineage::resolver {
+namespace ostrel::lineage::protocol {
 namespace {
 
 TEST(PayloadFromExtra, TakesOnlyWhatTheSideDataHolds) {
@@ -78,4 +78,4 @@ TEST(SideData, EmptyMeansNoKeyPresent) {
 }
 
 }  // namespace
-}  // namespace ostrel::lineage::resolver
+}  // namespace ostrel::lineage::protocol

@@ -1,0 +1,78 @@
+#pragma once
+// The records the procedural style parsers hand to the resolver beside the adapter payload: one
+// struct per kind of fact, so that the parser that writes a field and the phase that reads it
+// agree on it at compile time. Each has a JSON form (to_json) with its keys in field order and
+// the unset optional keys left out, for logs and tests.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::lineage::protocol {
+
+// A routine body the style parser could not read; the routine is left as written.
+struct StyleWarning {
+  std::string code{};
+  std::string message{};
+  std::string sql_fragment{};
+
+  friend bool operator==(const StyleWarning&, const StyleWarning&) = default;
+};
+
+// A data statement that runs under an IF/CASE branch or inside an exception handler.
+struct BranchCondition {
+  std::string dml{};  // the statement's normalised text
+  std::string condition{};
+  std::optional<std::string> branch_result{};  // "TRUE" or "FALSE" for a branch
+  std::optional<std::string> control_flow{};   // "exception" for a handler
+
+  friend bool operator==(const BranchCondition&, const BranchCondition&) = default;
+};
+
+// An ALTER EVENT of the script: the event's new schedule and new name, where given.
+struct AlterEventUpdate {
+  std::string name{};
+  std::optional<Json> schedule{};  // the schedule record, as the event node's metadata keeps it
+  std::optional<std::string> rename_to{};
+
+  friend bool operator==(const AlterEventUpdate&, const AlterEventUpdate&) = default;
+};
+
+// A record constructor assigned to a record variable: the record's fields, the values of each
+// row and the variables on both sides.
+struct RecordConstructor {
+  std::vector<std::string> rec_columns{};
+  std::vector<std::vector<std::string>> row_values{};
+  std::vector<std::string> row_names{};
+  std::string var_alias{};
+  std::string tgt_alias{};
+
+  friend bool operator==(const RecordConstructor&, const RecordConstructor&) = default;
+};
+
+// Text -> text in the order the keys were first given; a key given again takes the new value
+// in its first place.
+struct TextMap {
+  std::vector<std::pair<std::string, std::string>> entries{};
+
+  // The value of `key`, or null.
+  const std::string* find(const std::string& key) const;
+  void assign(const std::string& key, std::string value);
+  bool empty() const { return entries.empty(); }
+  friend bool operator==(const TextMap&, const TextMap&) = default;
+};
+
+Json to_json(const StyleWarning& record);
+Json to_json(const BranchCondition& record);
+Json to_json(const AlterEventUpdate& record);
+Json to_json(const TextMap& map);
+template <class Record>
+Json to_json(const std::vector<Record>& records) {
+  Json list = Json::array();
+  for (const Record& record : records) list.push_back(to_json(record));
+  return list;
+}
+
+}  // namespace ostrel::lineage::protocol
