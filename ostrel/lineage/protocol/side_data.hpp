@@ -55,7 +55,7 @@ struct SideData {
   std::optional<TextMap> trigger_tables{};  // trigger function -> table
   std::optional<Json> goto_analysis{};
   std::optional<std::vector<RecordConstructor>> gaussdb_ctor{};
-  std::optional<Json> loop_conditions{};
+  std::optional<std::vector<ControlCondition>> loop_conditions{};
   std::optional<TextMap> dml_subprogram_map{};  // DML text -> routine name
   std::optional<std::vector<std::string>> extra_statement_subprograms{};
   std::optional<OwnedNodes> extra_ast_nodes{};  // ready-made nodes placed ahead of the statements

@@ -45,6 +45,16 @@ Json to_json(const AlterEventUpdate& record) {
   return out;
 }
 
+Json to_json(const ControlCondition& record) {
+  Json out = Json::object();
+  out["condition"] = record.condition;
+  out["variables"] = record.variables;
+  out["literals"] = record.literals;
+  out["subprogram"] = record.subprogram;
+  out["dml_sqls"] = record.dml_sqls;
+  return out;
+}
+
 Json to_json(const TextMap& map) {
   Json out = Json::object();
   for (const auto& [key, value] : map.entries) out[key] = value;

@@ -40,6 +40,18 @@ struct AlterEventUpdate {
   friend bool operator==(const AlterEventUpdate&, const AlterEventUpdate&) = default;
 };
 
+// A loop or branch condition of a routine body: its text, the variables and literals it reads,
+// and the data statements that run under it.
+struct ControlCondition {
+  std::string condition{};
+  std::vector<std::string> variables{};
+  std::vector<std::string> literals{};
+  std::string subprogram{};
+  std::vector<std::string> dml_sqls{};
+
+  friend bool operator==(const ControlCondition&, const ControlCondition&) = default;
+};
+
 // A record constructor assigned to a record variable: the record's fields, the values of each
 // row and the variables on both sides.
 struct RecordConstructor {
@@ -67,6 +79,7 @@ struct TextMap {
 Json to_json(const StyleWarning& record);
 Json to_json(const BranchCondition& record);
 Json to_json(const AlterEventUpdate& record);
+Json to_json(const ControlCondition& record);
 Json to_json(const TextMap& map);
 template <class Record>
 Json to_json(const std::vector<Record>& records) {

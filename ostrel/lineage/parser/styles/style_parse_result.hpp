@@ -27,7 +27,7 @@ struct StyleParseResult {
   protocol::OwnedNodes extra_ast_nodes{};
   std::vector<std::string> conditional_dml{};
   std::vector<protocol::BranchCondition> branch_conditions{};
-  Json loop_conditions = Json::array();
+  std::vector<protocol::ControlCondition> loop_conditions{};
   std::vector<protocol::AlterEventUpdate> alter_event_updates{};
   Json server_defs = Json::array();
   std::vector<std::string> exception_dml{};

@@ -3,22 +3,11 @@
 // its condition to the routine itself.
 #include "ostrel/lineage/resolver/lineage_resolver/graph_access.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver/side_fields.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {
 
 namespace {
-
-std::vector<std::string> text_list(const Json& entry, const char* key) {
-  std::vector<std::string> texts;
-  if (const Json* list = entry_list(entry, key)) {
-    for (const Json& item : *list) {
-      if (item.is_string()) texts.push_back(item.get<std::string>());
-    }
-  }
-  return texts;
-}
 
 std::string without_leading_at(std::string_view name) {
   while (name.starts_with('@')) name.remove_prefix(1);
@@ -79,20 +68,19 @@ LineageNode& condition_literal(RunState& run, const std::string& literal) {
 
 void _replay_loop_conditions(RunState& run, const NormalizedAST& ast) {
   run.loop_dml_map.clear();
-  const Json* entries = side_list(ast.extra.loop_conditions);
-  if (entries == nullptr) return;
-  for (const Json& entry : *entries) {
-    std::string condition = entry_text(entry, "condition");
+  if (!ast.extra.loop_conditions) return;
+  for (const protocol::ControlCondition& entry : *ast.extra.loop_conditions) {
+    const std::string& condition = entry.condition;
     if (condition.empty()) continue;
-    std::string subprogram = entry_text(entry, "subprogram");
+    const std::string& subprogram = entry.subprogram;
     std::vector<const LineageNode*> sources;
-    for (const std::string& name : text_list(entry, "variables")) {
+    for (const std::string& name : entry.variables) {
       sources.push_back(&condition_variable(run, name, subprogram));
     }
-    for (const std::string& literal : text_list(entry, "literals")) {
+    for (const std::string& literal : entry.literals) {
       sources.push_back(&condition_literal(run, literal));
     }
-    std::vector<std::string> dml_texts = text_list(entry, "dml_sqls");
+    const std::vector<std::string>& dml_texts = entry.dml_sqls;
     for (const std::string& dml : dml_texts) {
       std::vector<LoopCondition>& controls = run.loop_dml_map[loop_dml_key(dml)];
       for (const LineageNode* source : sources) controls.push_back({source->id, condition});

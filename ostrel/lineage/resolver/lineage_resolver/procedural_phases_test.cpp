@@ -195,14 +195,12 @@ TEST(LoopConditions, RecordControlledDmlAndLinkLoopsWithoutDmlToTheirRoutine) {
   parser::NormalizedAST ast;
   ast.dialect = "mysql";
   ast.extra.subprograms = Json::array({{{"name", "p"}, {"kind", "PROCEDURE"}}});
-  Json loop_without_dml = {{"condition", "total < 10"},
-                           {"variables", {"total"}},
-                           {"literals", {"10"}},
-                           {"subprogram", "p"}};
-  ast.extra.loop_conditions = Json::array(
-      {{{"condition", "i < 5"}, {"variables", {"i"}}, {"dml_sqls", {"INSERT INTO t VALUES (i);;"}}},
+  protocol::ControlCondition loop_without_dml{
+      .condition = "total < 10", .variables = {"total"}, .literals = {"10"}, .subprogram = "p"};
+  ast.extra.loop_conditions = {
+      {{.condition = "i < 5", .variables = {"i"}, .dml_sqls = {"INSERT INTO t VALUES (i);;"}},
        loop_without_dml,
-       loop_without_dml});
+       loop_without_dml}};
   auto run = register_script(ast);
   ASSERT_EQ(run->loop_dml_map.size(), 1u);
   EXPECT_EQ(run->loop_dml_map.begin()->first, "insert into t values (i)");

@@ -111,14 +111,15 @@ void file_statements(MysqlRun& run, std::vector<PartStatement>& trees,
       if (!key.empty()) run.map_statement(key, run.sp_name);
     }
     if (printed.empty()) continue;
-    for (std::size_t guard : guards) run.conditions[guard].record["dml_sqls"].push_back(printed);
+    for (std::size_t guard : guards) run.conditions[guard].record.dml_sqls.push_back(printed);
   }
   for (PartStatement& statement : trees) run.body_statements.push_back(std::move(statement));
 }
 
-std::size_t add_condition(MysqlRun& run, Json record, std::string branch_result) {
-  record["subprogram"] = run.sp_name;
-  record["dml_sqls"] = Json::array();
+std::size_t add_condition(MysqlRun& run, protocol::ControlCondition record,
+                          std::string branch_result) {
+  record.subprogram = run.sp_name;
+  record.dml_sqls.clear();
   run.conditions.push_back(ConditionRecord{std::move(record), std::move(branch_result)});
   return run.conditions.size() - 1;
 }
@@ -138,24 +139,25 @@ void walk_handler(MysqlRun& run, const QueuedPart& part, Tokens tokens) {
 void walk_control_flow(MysqlRun& run, const QueuedPart& part,
                        const std::vector<MysqlParser::Body>& bodies) {
   std::string probe = text::upper(text::strip(part.text).substr(0, 5));
-  std::vector<Json> branches;
+  std::vector<protocol::ControlCondition> branches;
   if (probe.starts_with("IF ") || probe.starts_with("CASE ")) {
     branches = MysqlParser::_extract_branch_conditions(part.text);
   }
   std::vector<std::size_t> loop_guards = part.guards;
-  if (std::optional<Json> loop = MysqlParser::_extract_loop_condition(part.text)) {
+  if (std::optional<protocol::ControlCondition> loop =
+          MysqlParser::_extract_loop_condition(part.text)) {
     loop_guards.push_back(add_condition(run, std::move(*loop), "TRUE"));
   }
   bool recorded = false;
   for (const MysqlParser::Body& body : bodies) {
     std::vector<std::size_t> guards = loop_guards;
     if (body.branch < branches.size()) {
-      Json record = branches[body.branch];
+      protocol::ControlCondition record = branches[body.branch];
       std::string result = body.is_else ? "FALSE" : "TRUE";
-      if (record["condition"].get<std::string>().empty() && body.branch > 0) {
+      if (record.condition.empty() && body.branch > 0) {
         record = branches[0];  // an ELSE runs when the first condition fails
       }
-      if (!record["condition"].get<std::string>().empty()) {
+      if (!record.condition.empty()) {
         guards.push_back(add_condition(run, std::move(record), result));
         recorded = true;
       }
@@ -165,8 +167,8 @@ void walk_control_flow(MysqlRun& run, const QueuedPart& part,
     }
   }
   if (!branches.empty() && !recorded && run.conditions.empty()) {
-    for (Json& record : branches) {
-      if (!record["condition"].get<std::string>().empty()) add_condition(run, record, "TRUE");
+    for (protocol::ControlCondition& record : branches) {
+      if (!record.condition.empty()) add_condition(run, record, "TRUE");
     }
   }
 }
@@ -193,7 +195,8 @@ void walk_part(MysqlRun& run, const QueuedPart& part) {
     run.procedural_sqls.push_back(strip_statement(part.text));
   }
   std::vector<std::size_t> guards = part.guards;
-  if (std::optional<Json> loop = MysqlParser::_extract_loop_condition(part.text)) {
+  if (std::optional<protocol::ControlCondition> loop =
+          MysqlParser::_extract_loop_condition(part.text)) {
     guards.push_back(add_condition(run, std::move(*loop), "TRUE"));
   }
   file_statements(run, trees, guards);

@@ -16,7 +16,8 @@ std::string cut(std::string_view sql, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-std::vector<Json> MysqlParser::_extract_branch_conditions(std::string_view part) {
+std::vector<protocol::ControlCondition> MysqlParser::_extract_branch_conditions(
+    std::string_view part) {
   std::string trimmed = text::strip(part);
   std::string probe = text::upper(trimmed.substr(0, 5));
   if (probe.starts_with("IF ")) return _extract_if_conditions(trimmed);
@@ -24,9 +25,9 @@ std::vector<Json> MysqlParser::_extract_branch_conditions(std::string_view part)
   return {};
 }
 
-std::vector<Json> _extract_if_conditions(std::string_view sql) {
+std::vector<protocol::ControlCondition> _extract_if_conditions(std::string_view sql) {
   std::vector<sqlkit::Token> tokens = mysql::tokenize(sql);
-  std::vector<Json> records;
+  std::vector<protocol::ControlCondition> records;
   std::size_t i = 0;
   while (i < tokens.size() && !mysql::is_word(tokens[i], "IF")) ++i;
   if (i >= tokens.size()) return records;
@@ -60,9 +61,9 @@ std::vector<Json> _extract_if_conditions(std::string_view sql) {
   return records;
 }
 
-std::vector<Json> _extract_case_conditions(std::string_view sql) {
+std::vector<protocol::ControlCondition> _extract_case_conditions(std::string_view sql) {
   std::vector<sqlkit::Token> tokens = mysql::tokenize(sql);
-  std::vector<Json> records;
+  std::vector<protocol::ControlCondition> records;
   std::size_t scan = 0;
   while (scan < tokens.size() && !mysql::is_word(tokens[scan], "CASE")) ++scan;
   if (scan >= tokens.size()) return records;

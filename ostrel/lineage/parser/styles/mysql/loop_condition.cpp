@@ -41,13 +41,15 @@ std::string without_literals(const std::string& condition) {
   return out;
 }
 
-void add_once(Json& list, std::set<std::string>& seen, const std::string& value) {
+void add_once(std::vector<std::string>& list, std::set<std::string>& seen,
+              const std::string& value) {
   if (seen.insert(value).second) list.push_back(value);
 }
 
 }  // namespace
 
-std::optional<Json> MysqlParser::_extract_loop_condition(std::string_view part) {
+std::optional<protocol::ControlCondition> MysqlParser::_extract_loop_condition(
+    std::string_view part) {
   static const Regex while_loop(R"(^(?:[A-Za-z_]\w*\s*:\s*)?WHILE\s+(.+?)\s+DO\b)",
                                 RE_IGNORECASE | RE_DOTALL);
   static const Regex repeat_loop(R"(^(?:[A-Za-z_]\w*\s*:\s*)?REPEAT\b)", RE_IGNORECASE);
@@ -71,8 +73,8 @@ std::optional<Json> MysqlParser::_extract_loop_condition(std::string_view part) 
   if (condition.empty()) return std::nullopt;
 
   std::string readable = without_literals(condition);
-  Json variables = Json::array();
-  Json literals = Json::array();
+  std::vector<std::string> variables;
+  std::vector<std::string> literals;
   std::set<std::string> seen_names;
   std::set<std::string> seen_numbers;
   for (const std::string& name : names.findall(readable)) {
@@ -82,17 +84,14 @@ std::optional<Json> MysqlParser::_extract_loop_condition(std::string_view part) 
   for (const std::string& number : numbers.findall(readable)) {
     add_once(literals, seen_numbers, number);
   }
-  Json record = Json::object();
-  record["condition"] = condition;
-  record["variables"] = std::move(variables);
-  record["literals"] = std::move(literals);
-  return record;
+  return protocol::ControlCondition{
+      .condition = condition, .variables = std::move(variables), .literals = std::move(literals)};
 }
 
-Json _parse_cond_vars_and_lits(std::string_view cond_text) {
-  Json variables = Json::array();
-  Json numbers = Json::array();
-  Json strings = Json::array();
+protocol::ControlCondition _parse_cond_vars_and_lits(std::string_view cond_text) {
+  std::vector<std::string> variables;
+  std::vector<std::string> numbers;
+  std::vector<std::string> strings;
   std::set<std::string> seen_vars;
   std::set<std::string> seen_numbers;
   std::set<std::string> seen_strings;
@@ -101,12 +100,10 @@ Json _parse_cond_vars_and_lits(std::string_view cond_text) {
     if (token.token_type == TT::STRING) add_once(strings, seen_strings, token.text);
     if (token.token_type == TT::NUMBER) add_once(numbers, seen_numbers, token.text);
   }
-  for (Json& literal : strings) numbers.push_back(std::move(literal));
-  Json record = Json::object();
-  record["condition"] = std::string(cond_text);
-  record["variables"] = std::move(variables);
-  record["literals"] = std::move(numbers);
-  return record;
+  for (std::string& literal : strings) numbers.push_back(std::move(literal));
+  return protocol::ControlCondition{.condition = std::string(cond_text),
+                                    .variables = std::move(variables),
+                                    .literals = std::move(numbers)};
 }
 
 }  // namespace ostrel::lineage::parser::styles

@@ -45,7 +45,7 @@ struct CursorRecord {
 // subprogram and dml_sqls) and whether its statements run when it holds ("TRUE") or when it
 // fails ("FALSE", an ELSE branch).
 struct ConditionRecord {
-  Json record = Json::object();
+  protocol::ControlCondition record{};
   std::string branch_result = "TRUE";
 };
 
@@ -161,8 +161,8 @@ class MysqlParser : public StyleParser {
                                                  std::pair<int, int>* password_range = nullptr);
   static std::optional<Json> _extract_event_schedule(std::span<const sqlkit::Token> tokens,
                                                      std::size_t start_i);
-  static std::optional<Json> _extract_loop_condition(std::string_view part);
-  static std::vector<Json> _extract_branch_conditions(std::string_view part);
+  static std::optional<protocol::ControlCondition> _extract_loop_condition(std::string_view part);
+  static std::vector<protocol::ControlCondition> _extract_branch_conditions(std::string_view part);
   // The statements of one body part, control-flow blocks opened recursively; warnings go to
   // `run`.
   static std::vector<PartStatement> _extract_dml_from_part(std::string_view part, MysqlRun& run);
@@ -173,8 +173,8 @@ std::vector<std::string> _detect_select_into_targets(const sqlkit::Expr* node);
 std::string _detect_from_clause(const sqlkit::Expr* node);
 std::vector<std::string> _extract_select_column_refs(const sqlkit::Expr* node,
                                                      std::string_view default_table);
-Json _parse_cond_vars_and_lits(std::string_view cond_text);
-std::vector<Json> _extract_if_conditions(std::string_view sql);
-std::vector<Json> _extract_case_conditions(std::string_view sql);
+protocol::ControlCondition _parse_cond_vars_and_lits(std::string_view cond_text);
+std::vector<protocol::ControlCondition> _extract_if_conditions(std::string_view sql);
+std::vector<protocol::ControlCondition> _extract_case_conditions(std::string_view sql);
 
 }  // namespace ostrel::lineage::parser::styles

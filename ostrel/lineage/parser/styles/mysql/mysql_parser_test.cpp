@@ -240,7 +240,7 @@ TEST(MysqlStyle, WhileLoopRecordHoldsBothStatements) {
   StyleParseResult result = run_style(
       "CREATE PROCEDURE p() BEGIN DECLARE v_i INT DEFAULT 0; WHILE v_i < 10 DO INSERT INTO t2 "
       "(a) SELECT a FROM t1 WHERE id = v_i; SET v_i = v_i + 1; END WHILE; END;");
-  EXPECT_EQ(result.loop_conditions.dump(),
+  EXPECT_EQ(protocol::to_json(result.loop_conditions).dump(),
             R"j([{"condition":"v_i < 10","variables":["v_i"],"literals":["10"],"subprogram":"p",)j"
             R"j("dml_sqls":["INSERT INTO t2 (a) SELECT a FROM t1 WHERE id = v_i",)j"
             R"j("SET v_i = v_i + 1"]}])j");

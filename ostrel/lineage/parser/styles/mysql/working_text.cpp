@@ -67,11 +67,11 @@ ConditionalDml derive_conditional_dml(const MysqlRun& run) {
   ConditionalDml result;
   std::set<std::string> seen;
   for (const ConditionRecord& condition : run.conditions) {
-    std::string text = condition.record.value("condition", std::string());
-    auto statements = condition.record.find("dml_sqls");
-    if (text.empty() || statements == condition.record.end() || statements->empty()) continue;
-    for (const Json& statement : *statements) {
-      std::string key = normalised_dml_text(statement.get<std::string>());
+    const std::string& text = condition.record.condition;
+    const std::vector<std::string>& statements = condition.record.dml_sqls;
+    if (text.empty() || statements.empty()) continue;
+    for (const std::string& statement : statements) {
+      std::string key = normalised_dml_text(statement);
       if (seen.insert(key).second) result.statements.push_back(key);
       result.branch_conditions.push_back(
           {.dml = key, .condition = text, .branch_result = condition.branch_result});
