@@ -71,7 +71,7 @@ void BM_ProcessPgProcedures(benchmark::State& state) {
     ostrel::Json subprograms = ostrel::Json::array();
     std::vector<std::string> extra;
     std::vector<std::string> conditional;
-    ostrel::Json branches = ostrel::Json::array();
+    std::vector<ostrel::lineage::protocol::BranchCondition> branches;
     ostrel::lineage::protocol::OwnedNodes nodes;
     benchmark::DoNotOptimize(pgpl::_process_pg_procedures(sql, vars, edges, subprograms, extra,
                                                           &conditional, &branches, &nodes));

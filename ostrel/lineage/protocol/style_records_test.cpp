@@ -1,0 +1,35 @@
+#include "ostrel/lineage/protocol/style_records.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ostrel::lineage::protocol {
+namespace {
+
+TEST(TextMap, AKeyGivenAgainTakesTheNewValueInItsFirstPlace) {
+  TextMap map;
+  map.assign("b", "1");
+  map.assign("a", "2");
+  map.assign("b", "3");
+  EXPECT_EQ(to_json(map).dump(), R"({"b":"3","a":"2"})");
+  ASSERT_NE(map.find("a"), nullptr);
+  EXPECT_EQ(*map.find("a"), "2");
+  EXPECT_EQ(map.find("c"), nullptr);
+}
+
+// The JSON forms leave out what a producer did not give, and keep an empty text it gave.
+TEST(StyleRecords, JsonFormsCarryOnlyTheGivenOptionalKeys) {
+  const std::pair<Json, const char*> cases[] = {
+      {to_json(BranchCondition{.dml = "d", .condition = "c"}), R"({"dml":"d","condition":"c"})"},
+      {to_json(BranchCondition{.dml = "d", .condition = "c", .branch_result = ""}),
+       R"({"dml":"d","condition":"c","branch_result":""})"},
+      {to_json(BranchCondition{.dml = "d", .condition = "c", .control_flow = "exception"}),
+       R"({"dml":"d","condition":"c","control_flow":"exception"})"},
+      {to_json(AlterEventUpdate{.name = "e"}), R"({"name":"e"})"},
+      {to_json(AlterEventUpdate{.name = "e", .schedule = Json::object(), .rename_to = "f"}),
+       R"({"name":"e","schedule":{},"rename_to":"f"})"},
+  };
+  for (const auto& [shown, expected] : cases) EXPECT_EQ(shown.dump(), expected);
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::protocol
