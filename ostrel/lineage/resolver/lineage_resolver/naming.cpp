@@ -1,4 +1,4 @@
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/core/naming.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -14,8 +14,8 @@
 #include "ostrel/catalog/providers/script_ddl_provider.hpp"
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
 #include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/json.hpp"
 

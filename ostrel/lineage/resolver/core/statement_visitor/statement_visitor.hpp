@@ -12,8 +12,8 @@
 #include "ostrel/lineage/resolver/core/bridge_builder.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/scope.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
 #include "ostrel/lineage/resolver/strategy/base.hpp"
 #include "sqlkit/tree/expr.hpp"
 
