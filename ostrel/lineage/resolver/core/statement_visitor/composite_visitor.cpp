@@ -9,7 +9,7 @@ namespace exp = sqlkit::exp;
 
 CompositeVisitor::CompositeVisitor(const StrategyInterface& strategy, GraphBuilder& graph,
                                    ResolutionContext& context)
-    : StatementVisitor(strategy, graph, context),
+    : DelegatingVisitor(strategy, graph, context),
       select_visitor_(std::make_unique<SelectVisitor>(strategy, graph, context)),
       dml_visitor_(std::make_unique<DmlVisitor>(strategy, graph, context)),
       ddl_visitor_(std::make_unique<DdlVisitor>(strategy, graph, context)),

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string_view>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
 #include "ostrel/lineage/resolver/strategy/registry.hpp"
+#include "ostrel/lineage/resolver/visitors/delegating_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/visitors.hpp"
 
 namespace ostrel::lineage::resolver {
 
-class CompositeVisitor : public StatementVisitor {
+class CompositeVisitor : public DelegatingVisitor {
  public:
   CompositeVisitor(const StrategyInterface& strategy, GraphBuilder& graph,
                    ResolutionContext& context);
