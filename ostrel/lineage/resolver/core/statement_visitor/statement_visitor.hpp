@@ -14,7 +14,7 @@
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/scope.hpp"
-#include "ostrel/lineage/resolver/strategy/base.hpp"
+#include "ostrel/lineage/resolver/core/strategy/base.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::resolver {
