@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
-#include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {

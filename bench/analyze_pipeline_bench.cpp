@@ -14,7 +14,7 @@
 
 #include "bench/mixed_script.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
 #include "ostrel/server/api/routers/analyze/response_text.hpp"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/composite_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace ostrel::bench {

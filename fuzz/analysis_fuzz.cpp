@@ -15,7 +15,7 @@
 
 #include "fuzz/fuzzed_dialect.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
 #include "ostrel/server/api/routers/analyze/response_text.hpp"
 #include "ostrel/util/errors.hpp"

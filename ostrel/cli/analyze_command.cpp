@@ -7,7 +7,7 @@
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze_response.hpp"
 #include "ostrel/server/api/routers/analyze/response_text.hpp"
 #include "ostrel/util/pyrepr.hpp"

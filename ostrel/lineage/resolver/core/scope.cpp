@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/core/naming.hpp"
 
 #include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/text.hpp"

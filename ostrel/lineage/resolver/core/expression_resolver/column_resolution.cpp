@@ -1,7 +1,7 @@
 // The chain of column resolution: the first step that claims a reference decides what it reads.
 // Steps 1 and 2 (variables written with the dialect's marker) and the built-in pseudo-columns are
 // here; the other steps have files of their own.
-#include "ostrel/lineage/resolver/builtins.hpp"
+#include "ostrel/lineage/resolver/core/builtins.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
 #include "ostrel/util/text.hpp"

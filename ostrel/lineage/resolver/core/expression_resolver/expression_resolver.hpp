@@ -21,10 +21,10 @@
 #include "ostrel/lineage/resolver/core/expression_resolver/node_catalog.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/sql_text_index.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/resolved_node.hpp"
 #include "ostrel/lineage/resolver/core/scope.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
-#include "ostrel/lineage/resolver/strategy/base.hpp"
+#include "ostrel/lineage/resolver/core/strategy/base.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::resolver {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage/resolver/core/expression_resolver/select_harness_test.hpp"
-#include "ostrel/lineage/resolver/strategy/mysql.hpp"
-#include "ostrel/lineage/resolver/strategy/oracle.hpp"
+#include "ostrel/lineage/resolver/core/strategy/mysql.hpp"
+#include "ostrel/lineage/resolver/core/strategy/oracle.hpp"
 #include "ostrel/util/errors.hpp"
 #include "sqlkit/tree/builders.hpp"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
-#include "ostrel/lineage/resolver/strategy/gaussdb.hpp"
-#include "ostrel/lineage/resolver/strategy/mysql.hpp"
-#include "ostrel/lineage/resolver/strategy/oracle.hpp"
+#include "ostrel/lineage/resolver/core/strategy/gaussdb.hpp"
+#include "ostrel/lineage/resolver/core/strategy/mysql.hpp"
+#include "ostrel/lineage/resolver/core/strategy/oracle.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tree/node_class.hpp"
 

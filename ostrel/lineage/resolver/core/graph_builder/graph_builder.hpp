@@ -21,7 +21,7 @@
 #include "ostrel/lineage/resolver/core/graph_builder/edge_key_index.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/list_index.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/text_key_index.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/core/run_context.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/text.hpp"
 #include "ostrel/util/text_hash.hpp"

@@ -2,7 +2,6 @@
 // more than one test.
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
-#include "ostrel/lineage/resolver/visitors/visitors.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"

@@ -12,17 +12,12 @@
 #include "ostrel/lineage/resolver/core/bridge_builder.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/scope.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
-#include "ostrel/lineage/resolver/strategy/base.hpp"
+#include "ostrel/lineage/resolver/core/strategy/base.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::resolver {
-
-class SelectVisitor;
-class DmlVisitor;
-class DdlVisitor;
-class ProcedureVisitor;
 
 using TableIndex = std::map<std::string, std::string>;
 using ColumnHints = std::map<std::string, std::vector<std::string>>;
@@ -78,25 +73,20 @@ class StatementVisitor {
   virtual void visit_cursor_def(const sqlkit::Expr&, Scope&) {}
   virtual void visit_cursor_fetch(const sqlkit::Expr&, Scope&) {}
   virtual void visit_condition(const sqlkit::Expr&, Scope&) {}
+  // Calls of routines; the procedure visitor of the run takes them.
+  virtual void visit_anonymous(const sqlkit::Expr&, Scope&) {}
 
-  // ---- sub-visitors: they borrow this visitor's wiring and must not outlive it
-  std::unique_ptr<SelectVisitor> _make_select_visitor() const;
-  std::unique_ptr<DmlVisitor> _make_dml_visitor() const;
-  std::unique_ptr<DdlVisitor> _make_ddl_visitor() const;
   // A bare table name the script's DDL declares under a dotted name gives that name; any other
   // name is returned as it is.
   std::string _indexed_table_fqn(std::string table_fqn) const;
-
-  // Sends a statement of a routine body to a fresh sub-visitor of its kind.
-  void _visit_general(const sqlkit::Expr* stmt, Scope& scope);
 
   // ---- members the driver sets after construction
   // Shared, not copied: every sub-visitor of a statement reads the same run-wide tables.
   std::shared_ptr<const TableIndex> _table_index{};
   std::shared_ptr<const ColumnHints> _column_hints{};
   std::shared_ptr<const std::map<std::string, std::string>> _dml_sp_map{};
-  // Only the composite has one; Anonymous statements need it.
-  ProcedureVisitor* _procedure_visitor = nullptr;
+  // Only the composite and the procedure visitor have one; Anonymous statements need it.
+  StatementVisitor* _procedure_visitor = nullptr;
 
   // Lower-cased statement name -> text; absent on a sub-visitor.
   std::optional<std::map<std::string, std::string>> _prepared_stmts{};

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_run_test.hpp"
+#include "ostrel/lineage/resolver/visitors/statement_run_test.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace {

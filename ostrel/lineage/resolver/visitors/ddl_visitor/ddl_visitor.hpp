@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/delegating_visitor.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -22,10 +22,10 @@ struct TableParts {
   friend bool operator==(const TableParts&, const TableParts&) = default;
 };
 
-class DdlVisitor : public StatementVisitor {
+class DdlVisitor : public DelegatingVisitor {
  public:
-  using StatementVisitor::StatementVisitor;
-  friend class StatementVisitor;
+  using DelegatingVisitor::DelegatingVisitor;
+  friend class DelegatingVisitor;
 
   // ---- CREATE and DROP
   // Routes a CREATE to the handler of its kind; kinds without one are ignored.

@@ -6,7 +6,7 @@
 
 #include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
 #include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_run_test.hpp"
+#include "ostrel/lineage/resolver/visitors/statement_run_test.hpp"
 
 namespace ostrel::lineage::resolver::testing {
 

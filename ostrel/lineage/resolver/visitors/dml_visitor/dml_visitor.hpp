@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/delegating_visitor.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -31,10 +31,10 @@ struct UpsertSource {
   const GraphBuilder::EntryRecorder* statement_entries = nullptr;
 };
 
-class DmlVisitor : public StatementVisitor {
+class DmlVisitor : public DelegatingVisitor {
  public:
-  using StatementVisitor::StatementVisitor;
-  friend class StatementVisitor;
+  using DelegatingVisitor::DelegatingVisitor;
+  friend class DelegatingVisitor;
 
   // ---- INSERT
   void visit_insert(const sqlkit::Expr& stmt, Scope& scope) override;

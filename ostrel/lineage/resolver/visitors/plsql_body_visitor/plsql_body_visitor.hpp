@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/delegating_visitor.hpp"
 #include "sqlkit/tokens/token.hpp"
 
 namespace ostrel::lineage::resolver {
 
-class PlsqlBodyVisitor : public StatementVisitor {
+class PlsqlBodyVisitor : public DelegatingVisitor {
  public:
-  using StatementVisitor::StatementVisitor;
+  using DelegatingVisitor::DelegatingVisitor;
   using Tokens = std::vector<sqlkit::Token>;
   struct Statement {
     Tokens tokens;

@@ -9,16 +9,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/delegating_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/plsql_body_visitor/plsql_body_visitor.hpp"
 
 namespace ostrel::lineage::resolver {
 
-class ProcedureVisitor : public StatementVisitor {
+class ProcedureVisitor : public DelegatingVisitor {
  public:
   ProcedureVisitor(const StrategyInterface& strategy, GraphBuilder& graph,
                    ResolutionContext& context, PlsqlBodyVisitor* plsql_body_visitor = nullptr)
-      : StatementVisitor(strategy, graph, context), _plsql_body_visitor(plsql_body_visitor) {
+      : DelegatingVisitor(strategy, graph, context), _plsql_body_visitor(plsql_body_visitor) {
     // Anonymous calls inside routine bodies come back here.
     _procedure_visitor = this;
   }
@@ -35,7 +35,7 @@ class ProcedureVisitor : public StatementVisitor {
                             std::size_t edges_before);
 
   // ---- calls
-  virtual void visit_anonymous(const sqlkit::Expr& stmt, Scope& scope);
+  void visit_anonymous(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_call(const sqlkit::Expr& stmt, Scope& scope) override;
 
   // ---- naming

@@ -7,7 +7,7 @@
 
 #include "ostrel/lineage.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_run_test.hpp"
+#include "ostrel/lineage/resolver/visitors/statement_run_test.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace {

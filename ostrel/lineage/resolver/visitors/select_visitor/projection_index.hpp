@@ -18,7 +18,7 @@
 
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/text_numbers.hpp"
 #include "ostrel/util/flat_map.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "ostrel/catalog/providers/base.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
-#include "ostrel/lineage/resolver/strategy/registry.hpp"
+#include "ostrel/lineage/resolver/core/strategy/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"

@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
+#include "ostrel/lineage/resolver/visitors/delegating_visitor.hpp"
 
 namespace ostrel::lineage::resolver {
 
-class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
+class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
  public:
-  using StatementVisitor::StatementVisitor;
+  using DelegatingVisitor::DelegatingVisitor;
 
   void visit_select(const sqlkit::Expr& stmt, Scope& scope) override;
 
@@ -166,7 +166,7 @@ class SelectVisitor : public StatementVisitor, public NestedQueryVisitor {
   void _resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope);
 
  private:
-  friend class StatementVisitor;
+  friend class DelegatingVisitor;
 
   // A child of `parent` that lives as long as this visitor.
   Scope& child_scope(Scope& parent);

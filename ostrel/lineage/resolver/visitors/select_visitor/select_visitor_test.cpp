@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_run_test.hpp"
+#include "ostrel/lineage/resolver/visitors/statement_run_test.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tree/node_class.hpp"
 

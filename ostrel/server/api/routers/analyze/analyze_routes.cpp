@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ostrel/lineage/parser/registry.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
 #include "ostrel/server/api/routers/analyze/response_text.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"

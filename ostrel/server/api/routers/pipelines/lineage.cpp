@@ -4,7 +4,7 @@
 
 #include "ostrel/catalog/providers/hierarchy.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
-#include "ostrel/lineage/resolver/lineage_resolver/resolver.hpp"
+#include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/core/statement_visitor/statement_run_test.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/projection_run_test.hpp"
+#include "ostrel/lineage/resolver/visitors/statement_run_test.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/resolver/lineage_resolver.hpp"
+#include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/join_chain/join_chain_step.hpp"
 #include "ostrel/util/text.hpp"
 

@@ -1,0 +1,111 @@
+#include "ostrel/lineage/resolver/core/naming.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "ostrel/lineage/resolver/core/plain_expression_text.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+
+std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context) {
+  std::string fqn;
+  auto add_part = [&fqn](std::string_view part) {
+    if (!fqn.empty()) fqn += '.';
+    fqn += part;
+  };
+  if (const sqlkit::Expr* catalog = table_expr.arg(sqlkit::key::catalog).node()) {
+    std::string_view name = catalog->name();
+    if (!name.empty()) {
+      add_part(name);
+    } else if (std::string text = catalog->sql(); !text.empty()) {
+      add_part(text);
+    }
+  }
+  const sqlkit::Expr* db = table_expr.arg(sqlkit::key::db).node();
+  if (db != nullptr && !db->name().empty()) {
+    add_part(db->name());
+  } else if (!context.DEFAULT_DB.empty()) {
+    add_part(context.DEFAULT_DB);
+  }
+  // The table's own name ends the text even when empty.
+  std::string_view table = table_expr.name();
+  if (!fqn.empty()) fqn += '.';
+  // A temporary table keeps its mark: #t is not the permanent table t.
+  if (_is_temp_identifier(&table_expr) && !table.starts_with('#')) fqn += '#';
+  fqn += table;
+  return fqn;
+}
+
+std::string _table_key(std::string_view table_name, const ResolutionContext& context) {
+  return _fold(table_name, context.CASE_FOLDING.value_or(CaseFolding::LOWER));
+}
+
+std::string _col_fqn(std::string_view table, std::string_view col_name) {
+  if (table.empty()) return std::string(col_name);
+  std::string fqn(table);
+  fqn += '.';
+  fqn += col_name;
+  return fqn;
+}
+
+std::string _last_name(std::string_view dotted) {
+  std::size_t dot = dotted.rfind('.');
+  return std::string(dot == std::string_view::npos ? dotted : dotted.substr(dot + 1));
+}
+
+std::string name_or_sql(const sqlkit::Expr& node) {
+  std::string_view name = node.name();
+  return name.empty() ? node.sql() : std::string(name);
+}
+
+std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_view fqn) {
+  if (std::size_t marker = fqn.find("::"); marker != std::string_view::npos) {
+    fqn.remove_prefix(marker + 2);
+  }
+  std::vector<std::string> parts = text::split(fqn, ".");
+  if (parts.size() == 1) return {"", "", parts[0]};
+  if (parts.size() == 2) return {"", parts[0], parts[1]};
+  return {parts[0], parts[1], parts[2]};
+}
+
+bool _is_temp_identifier(const sqlkit::Expr* tbl) {
+  if (tbl == nullptr) return false;
+  const sqlkit::Expr* identifier = tbl->this_();
+  return identifier != nullptr && identifier->arg(sqlkit::key::temporary).truthy();
+}
+
+std::string _expr_text(const sqlkit::Expr& expr) {
+  if (std::optional<std::string> plain = plain_expression_text(expr)) return std::move(*plain);
+  try {
+    std::string sql = expr.sql();
+    if (expr.is(sqlkit::exp::TryCast) && text::starts_with(text::upper(sql), "TRY_CAST")) {
+      sql = "CAST" + sql.substr(8);
+    }
+    return sql;
+  } catch (...) {
+  }
+  try {
+    return expr.dump();
+  } catch (...) {
+    return std::string(expr.key());
+  }
+}
+
+std::string _infer_literal_type(const sqlkit::Expr& expr) {
+  if (expr.is(sqlkit::exp::Literal)) {
+    if (expr.is_string()) return "string";
+    if (expr.is_number()) return "number";
+    std::string upper = text::upper(expr.name());
+    if (upper == "NULL" || upper == "NONE") return "null";
+    return "literal";
+  }
+  if (expr.is(sqlkit::exp::National)) return "string";
+  if (expr.is(sqlkit::exp::Anonymous)) return "function";
+  if (expr.is({sqlkit::exp::Cast, sqlkit::exp::Interval})) return "function";
+  return "expression";
+}
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,43 @@
+#pragma once
+// The naming functions that turn syntax-tree tables, columns and literals into fully qualified
+// names and texts.
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "ostrel/lineage/resolver/core/run_context.hpp"
+#include "sqlkit/tree/expr.hpp"
+
+namespace ostrel::lineage::resolver {
+
+// Catalog, database (or the run's default database) and name of a Table node, joined by ".":
+// identifier texts as written, without quotes or folding.
+std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context);
+
+// The key of a table name in the run's maps by table (the short-name table index, the column
+// hints): the name folded with the run's case folding.
+std::string _table_key(std::string_view table_name, const ResolutionContext& context);
+
+// "table.column", or the column alone when the table is empty.
+std::string _col_fqn(std::string_view table, std::string_view col_name);
+
+// The part of a dotted name after its last ".", the whole name when it has none.
+std::string _last_name(std::string_view dotted);
+
+// The text of a node's name, or its SQL when it has none.
+std::string name_or_sql(const sqlkit::Expr& node);
+
+// (database, schema, table) of a dotted name; a "source::" prefix is dropped, two parts are
+// schema and table, parts after the third are ignored.
+std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_view fqn);
+
+// Whether the table's identifier carries the grammar's "temporary" mark (T-SQL's #name).
+bool _is_temp_identifier(const sqlkit::Expr* tbl);
+
+// The node's SQL in the generic dialect, a try-cast read as a plain cast; never throws.
+std::string _expr_text(const sqlkit::Expr& expr);
+
+// "string", "number", "null", "literal", "function" or "expression".
+std::string _infer_literal_type(const sqlkit::Expr& expr);
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,18 @@
+#pragma once
+// PostgreSQL with PL/pgSQL, on the parser's own "postgres" dialect: lower-case folding,
+// RETURNING and "$" placeholders.
+#include "ostrel/lineage/resolver/core/strategy/base.hpp"
+
+namespace ostrel::lineage::resolver {
+
+class PostgreSQLStrategy : public DialectStrategy {
+ public:
+  std::string sqlglot_dialect() const override { return "postgres"; }
+  CaseFolding case_folding() const override { return CaseFolding::LOWER; }
+  std::string variable_prefix() const override { return ""; }
+  bool is_builtin(std::string_view name) const override;
+  bool supports_returning() const override { return true; }
+  std::string param_naming_convention() const override { return "$"; }
+};
+
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,35 @@
+// Which table metadata a run uses: the caller's provider first, the script's own DDL second.
+#include "ostrel/catalog/providers/ddl_extractor.hpp"
+#include "ostrel/catalog/providers/merged_provider.hpp"
+#include "ostrel/catalog/providers/script_ddl_provider.hpp"
+#include "ostrel/lineage/resolver/run/phases.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+
+MetadataProviderPtr _build_effective_metadata(RunState& run, const NormalizedAST& ast,
+                                              const MetadataProviderPtr& metadata) {
+  catalog::providers::ScriptTables declared =
+      catalog::providers::DdlExtractor(run.case_folding).extract_shapes(ast);
+
+  run.table_index.clear();
+  for (const TableMeta& table : declared.registry.tables()) {
+    std::vector<std::string> parts;
+    for (const std::string* part : {&table.database, &table.schema_name, &table.table}) {
+      if (!part->empty()) parts.push_back(*part);
+    }
+    if (parts.empty()) continue;
+    run.table_index.try_emplace(_table_key(parts.back(), run.context), text::join(parts, "."));
+  }
+
+  run.column_hints.clear();
+  _extract_column_hints(run, ast);
+
+  if (declared.registry.tables().empty()) return metadata;
+  auto from_ddl = std::make_shared<const catalog::providers::ScriptDdlMetadataProvider>(
+      std::move(declared), run.statement_position);
+  if (!metadata) return from_ddl;
+  return std::make_shared<const catalog::providers::MergedMetadataProvider>(metadata, from_ddl);
+}
+
+}  // namespace ostrel::lineage::resolver

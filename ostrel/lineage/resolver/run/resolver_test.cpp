@@ -1,0 +1,87 @@
+#include "ostrel/lineage/resolver/run/resolver.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ostrel/lineage.hpp"
+#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+parser::NormalizedAST parse(std::string_view sql, std::string_view dialect = "postgres") {
+  return parser::get_default_registry()->parse(sql, dialect);
+}
+
+const LineageEdge* find_edge(const LineageGraph& graph, std::string_view source,
+                             std::string_view target) {
+  for (const LineageEdge& edge : graph.edges) {
+    if (edge.source_id == source && edge.target_id == target) return &edge;
+  }
+  return nullptr;
+}
+
+TEST(LineageResolver, AFailingStatementBetweenTwoGoodOnesIsOneWarningAndTheOthersResolve) {
+  std::string long_select = "SELECT " + std::string(250, 'z') + " FROM s";
+  parser::NormalizedAST ast = parse("SELECT x FROM s; " + long_select + "; SELECT y FROM s");
+  ASSERT_EQ(ast.statements.size(), 3u);
+  // A GOTO record without its labels fails the annotation of the middle statement.
+  ast.extra.goto_analysis = Json::array({{{"dml", long_select}, {"n", 1}}});
+
+  LineageGraph graph = LineageResolver().resolve(ast);
+  std::vector<const ParseWarning*> errors;
+  for (const ParseWarning& warning : graph.warnings) {
+    if (warning.code == "RESOLVE_ERROR") errors.push_back(&warning);
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0]->message.starts_with("Failed to resolve statement: "));
+  EXPECT_LE(text::length(errors[0]->sql_fragment), 200u);
+  EXPECT_FALSE(errors[0]->position.has_value());
+  EXPECT_NE(find_edge(graph, "s.x", "__result___1.x"), nullptr);
+  EXPECT_NE(find_edge(graph, "s.y", "__result___3.y"), nullptr);
+}
+
+bool has_node_under(const LineageGraph& graph, std::string_view prefix) {
+  for (const LineageNode& node : graph.nodes) {
+    if (node.fqn.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+TEST(LineageResolver, ASecondRunSeesNothingOfTheFirst) {
+  LineageResolver resolver;
+  LineageGraph first = resolver.resolve(parse("USE shop; SELECT a FROM t", "mysql"));
+  ASSERT_TRUE(has_node_under(first, "shop.t"));
+  // The same resolver, and another one at the same time, start without the USE.
+  LineageGraph second = resolver.resolve(parse("SELECT a FROM t", "mysql"));
+  LineageGraph elsewhere = LineageResolver().resolve(parse("SELECT a FROM t", "mysql"));
+  EXPECT_FALSE(has_node_under(second, "shop."));
+  EXPECT_FALSE(has_node_under(elsewhere, "shop."));
+  EXPECT_NE(find_edge(second, "t.a", "__result__.a"), nullptr);
+}
+
+TEST(LineageResolver, AServerPasswordReachesNeitherTreeNorWarnings) {
+  std::string create_server =
+      "CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h', PASSWORD 'hunter2')";
+  parser::NormalizedAST ast = parse(create_server + "; SELECT a FROM d.t", "mysql");
+  // As the routine parser records the statement; a GOTO record without labels makes the
+  // statement fail, so that its text becomes a warning.
+  ast.extra.server_defs =
+      Json::array({{{"name", "s"}, {"wrapper", "mysql"}, {"host", "h"}, {"password", "hunter2"}}});
+  ast.extra.goto_analysis = Json::array({{{"dml", ast.statements[0]->sql()}, {"n", 1}}});
+  LineageGraph graph = LineageResolver().resolve(ast);
+  Json shown = graph.to_json();
+  ASSERT_FALSE(graph.warnings.empty());
+  EXPECT_EQ(shown["warnings"].dump().find("hunter2"), std::string::npos) << shown["warnings"];
+  EXPECT_EQ(shown["metadata_tree"].dump().find("hunter2"), std::string::npos);
+  bool masked_server = false;
+  for (const MetadataTreeNode& root : graph.metadata_tree) {
+    if (root.type == "SERVER" && root.name == "s") {
+      masked_server = root.properties.value("password", "") == "********";
+    }
+  }
+  EXPECT_TRUE(masked_server);
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,85 @@
+#pragma once
+// What the phases of one resolution run share: the run's settings, the maps the pre-scans build,
+// the side data taken in at set-up, the procedural registries, the run context, the graph and
+// its builder. A new state is made for every run and dropped after it.
+#include <compare>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/catalog/providers/script_ddl_provider.hpp"
+#include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
+#include "ostrel/lineage/resolver/core/naming.hpp"
+#include "ostrel/lineage/resolver/core/ordered_map.hpp"
+#include "ostrel/util/flat_map.hpp"
+#include "ostrel/util/json.hpp"
+
+namespace ostrel::lineage::resolver {
+
+// An edge the procedural phases wrote: a pair of node ids, or the pair with a text (a transform
+// or a condition). A pair and a triple are different keys even when the text is empty.
+struct SeenEdgeKey {
+  std::string source_id{};
+  std::string target_id{};
+  std::optional<std::string> text{};
+
+  friend auto operator<=>(const SeenEdgeKey&, const SeenEdgeKey&) = default;
+};
+
+// One loop around a DML statement: the node its condition reads and the condition's text.
+struct LoopCondition {
+  std::string source_id{};
+  std::string condition{};
+};
+
+struct RunState {
+  RunState() : builder(graph, context) {}
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+
+  // ---- settings
+  CaseFolding case_folding = CaseFolding::LOWER;
+  std::string dialect{};
+  std::shared_ptr<const catalog::providers::MetadataProvider> effective_metadata{};
+  // The statement the loop is reading, by its place in the script: the script's own tables are
+  // seen as they stand there. Outside the loop they are seen in their final shape.
+  std::shared_ptr<std::size_t> statement_position =
+      std::make_shared<std::size_t>(catalog::providers::ScriptDdlMetadataProvider::kScriptEnd);
+
+  // ---- pre-scans
+  std::map<std::string, std::string> table_index{};                // folded bare name -> dotted
+  std::map<std::string, std::vector<std::string>> column_hints{};  // folded table -> columns
+
+  // ---- procedural registries
+  OrderedMap<LineageNode*> proc_variables{};  // registration key -> variable or parameter node
+  std::set<SeenEdgeKey> seen_edges{};
+  std::map<std::string, std::vector<LoopCondition>> loop_dml_map{};  // normalised DML text
+  // Subprogram record -> the body of its CREATE FUNCTION, from the pre-scan; the side data
+  // itself is never written.
+  std::map<const Json*, const sqlkit::Expr*> ret_exprs{};
+
+  // Nodes the phases append to the graph themselves, by fqn (the first of a fqn kept).
+  FlatMap<std::string, LineageNode*> appended_by_fqn{};
+
+  // ---- side data taken in at set-up
+  std::set<std::string> cond_dml{};           // normalised DML texts
+  std::map<std::string, Json> branch_meta{};  // normalised DML text -> branch record
+  Json cross_proc_info = Json::object();
+  std::set<std::string> recursive_procs{};
+  std::vector<Json> out_param_edges{};
+  Json goto_conf = Json::object();  // upper-case statement key -> {skipping_labels, n}
+  // Statement key -> the routine whose body it is (the style's statement map).
+  std::shared_ptr<const std::map<std::string, std::string>> routine_of_statement{};
+
+  // ---- the run's context, graph and builder (declared in this order: the builder holds both)
+  ResolutionContext context{};
+  LineageGraph graph{};
+  GraphBuilder builder;
+};
+
+}  // namespace ostrel::lineage::resolver

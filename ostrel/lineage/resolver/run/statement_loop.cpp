@@ -1,0 +1,241 @@
+// Every top-level statement of the script, in source order, through the composite visitor; a
+// statement that fails becomes one warning and the loop goes on.
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "ostrel/lineage/resolver/core/statement_keys.hpp"
+#include "ostrel/lineage/resolver/run/password_mask.hpp"
+#include "ostrel/lineage/resolver/run/phases.hpp"
+#include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/node_class.hpp"
+
+namespace ostrel::lineage::resolver {
+
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+using sqlkit::Expr;
+
+namespace {
+
+constexpr std::size_t kFragmentLength = 200;
+
+std::string upper_kind(const Expr& stmt) { return text::upper(stmt.text(key::kind)); }
+
+// The name of what a CREATE makes: its target's name, else the target's text.
+std::string created_name(const Expr& create) {
+  const Expr* target = create.this_();
+  if (target == nullptr) return "";
+  std::string_view name = target->name();
+  return name.empty() ? _statement_text(*target, "") : std::string(name);
+}
+
+// The namespace a USE enters: "db" or, where USE takes two parts, "db.schema".
+std::string use_database(const Expr& use) {
+  sqlkit::Arg target = use.find_arg(key::this_);
+  if (target.is_text()) return std::string(target.text());
+  const Expr* node = target.node();
+  if (node == nullptr) return "";
+  std::string_view name = node->name();
+  if (name.empty()) return _statement_text(*node, "");
+  if (node->is(exp::Table) && node->arg(key::db).node() != nullptr) return _table_fqn(*node, {});
+  return std::string(name);
+}
+
+bool is_ddl_statement(const Expr& stmt) { return stmt.cls()->name() == "_DdlStatement"; }
+
+// Statements that stand for a routine the style parsers already took apart, and the bare
+// EXCEPTION word a split body leaves behind.
+bool is_skipped(const Expr& stmt) {
+  if (stmt.is(exp::Column)) return text::upper(stmt.name()) == "EXCEPTION";
+  if (stmt.is(exp::Create) && upper_kind(stmt) == "PROCEDURE") {
+    std::string name = created_name(stmt);
+    return name == "__do_block__" || name == "__ctrl_block__";
+  }
+  return false;
+}
+
+// The routine name a kept CREATE PROCEDURE or FUNCTION text gives right after its keyword,
+// upper-cased and without quotes.
+std::string kept_routine_name(std::string_view upper_text, std::string_view keyword) {
+  std::string rest = text::lstrip(upper_text.substr(keyword.size()));
+  std::string name;
+  for (char c : rest) {
+    if (c == '(' || c == ' ' || c == '\t' || c == '\n' || c == '\r') break;
+    if (c != '`' && c != '"' && c != '[' && c != ']') name += c;
+  }
+  return name;
+}
+
+// The subprogram records of the run by upper-cased kind and name: the first record of each, with
+// its place in the list and its name as written.
+using RoutineRecords = std::unordered_map<std::string, std::pair<std::size_t, std::string>>;
+
+RoutineRecords index_routine_records(const NormalizedAST& ast) {
+  RoutineRecords records;
+  if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return records;
+  std::size_t place = 0;
+  for (const Json& record : *ast.extra.subprograms) {
+    ++place;
+    if (!record.is_object()) continue;
+    const Json& kind = record.value("kind", Json());
+    const Json& name = record.value("name", Json());
+    if (!kind.is_string() || !name.is_string()) continue;
+    std::string upper_name = text::upper(name.get<std::string>());
+    if (upper_name.empty()) continue;
+    records.try_emplace(text::upper(kind.get<std::string>()) + '\0' + upper_name, place,
+                        name.get<std::string>());
+  }
+  return records;
+}
+
+// The routine a kept CREATE PROCEDURE or FUNCTION text creates: the first subprogram record of
+// the expected kind with the name the text gives, qualified or not.
+std::optional<std::string> routine_of_kept_create(const Expr& stmt, const NormalizedAST& ast,
+                                                  std::optional<RoutineRecords>& records) {
+  std::string upper_text = text::upper(stmt.text(key::this_));
+  if (!upper_text.starts_with("CREATE PROCEDURE") && !upper_text.starts_with("CREATE FUNCTION")) {
+    return std::nullopt;
+  }
+  std::string expected_kind =
+      upper_text.find("PROCEDURE") != std::string::npos ? "PROCEDURE" : "FUNCTION";
+  if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return std::nullopt;
+  // Scripts of thousands of routines keep as many CREATE texts: one index, not a scan each.
+  if (!records) records = index_routine_records(ast);
+  std::string created =
+      kept_routine_name(upper_text, upper_text.starts_with("CREATE PROCEDURE") ? "CREATE PROCEDURE"
+                                                                               : "CREATE FUNCTION");
+  const std::pair<std::size_t, std::string>* first = nullptr;
+  for (const std::string& name : {created, _last_name(created)}) {
+    auto found = records->find(expected_kind + '\0' + name);
+    if (found != records->end() && (first == nullptr || found->second.first < first->first)) {
+      first = &found->second;
+    }
+  }
+  if (first == nullptr) return std::nullopt;
+  return first->second;
+}
+
+void update_current_subprogram(RunState& run, const Expr& stmt, const NormalizedAST& ast,
+                               std::optional<RoutineRecords>& records) {
+  if (stmt.is(exp::Create)) {
+    std::string kind = upper_kind(stmt);
+    if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
+      run.context.CURRENT_SUBPROGRAM = created_name(stmt);
+    }
+    return;
+  }
+  if (!is_ddl_statement(stmt)) return;
+  if (std::optional<std::string> routine = routine_of_kept_create(stmt, ast, records)) {
+    run.context.CURRENT_SUBPROGRAM = *routine;
+  }
+}
+
+void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor) {
+  std::map<std::string, std::string> dml_sp_map;
+  if (ast.extra.dml_subprogram_map) {
+    for (const auto& [dml, routine] : ast.extra.dml_subprogram_map->entries) {
+      dml_sp_map[dml] = routine;
+    }
+  }
+  auto shared_sp_map =
+      std::make_shared<const std::map<std::string, std::string>>(std::move(dml_sp_map));
+  visitor._dml_sp_map = shared_sp_map;
+  visitor.procedure_visitor()._dml_sp_map = shared_sp_map;
+  run.routine_of_statement = shared_sp_map;
+
+  // The script itself, shared by all resolvers and the index of it they share: they and the run
+  // state that keeps the index end with the run, within the life of `ast`.
+  const std::shared_ptr<const std::string> raw_sql(std::shared_ptr<void>(), &ast.raw_sql);
+  for (StatementVisitor* each : std::initializer_list<StatementVisitor*>{
+           &visitor, &visitor.select_visitor(), &visitor.dml_visitor(), &visitor.ddl_visitor(),
+           &visitor.procedure_visitor(), &visitor.plsql_body_visitor()}) {
+    each->resolver().set_raw_sql(raw_sql);
+  }
+  auto table_index = std::make_shared<const TableIndex>(run.table_index);
+  visitor.select_visitor()._table_index = table_index;
+  visitor.dml_visitor()._column_hints = std::make_shared<const ColumnHints>(run.column_hints);
+  visitor.dml_visitor()._table_index = table_index;
+}
+
+void define_registered_variables(RunState& run, Scope& root) {
+  for (const auto& [registration_key, node] : run.proc_variables) {
+    root.define_variable(registration_key, node);
+    std::string lowered = text::lower(node->name);
+    if (!lowered.empty() && !root.variables().contains(lowered))
+      root.define_variable(lowered, node);
+  }
+}
+
+std::set<std::string> exception_dml_set(const NormalizedAST& ast) {
+  if (!ast.extra.exception_dml) return {};
+  return protocol::to_text_set(*ast.extra.exception_dml);
+}
+
+void record_failure(RunState& run, const Expr& stmt, std::string_view what) {
+  ParseWarning warning;
+  warning.code = "RESOLVE_ERROR";
+  warning.message = _mask_passwords("Failed to resolve statement: " + std::string(what));
+  warning.sql_fragment = text::slice(_mask_passwords(_expr_text(stmt)), 0, kFragmentLength);
+  run.graph.add_warning(std::move(warning));
+}
+
+void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor,
+                       Scope& root, const Expr& stmt, std::size_t position,
+                       const std::set<std::string>& exception_dml,
+                       std::optional<RoutineRecords>& routine_records) {
+  std::string seq_suffix = ast.statements.size() == 1 ? "" : "_" + std::to_string(position + 1);
+  root.set_result_table("__result__" + seq_suffix);
+  std::size_t edge_count_before = run.graph.edges.size();
+
+  std::unique_ptr<Scope> child;
+  if (stmt.is({exp::Update, exp::Insert, exp::Delete, exp::Merge})) child = root.push();
+  Scope& stmt_scope = child ? *child : root;
+
+  if (stmt.is(exp::Use)) run.context.DEFAULT_DB = use_database(stmt);
+  if (is_skipped(stmt)) return;
+
+  run.builder.branch_meta = Json::object();
+  if (!run.cond_dml.empty()) {
+    std::string dml_key = _dml_key(stmt, run.dialect);
+    if (run.cond_dml.contains(dml_key)) {
+      auto branch = run.branch_meta.find(dml_key);
+      if (branch != run.branch_meta.end()) run.builder.branch_meta = branch->second;
+    }
+  }
+  visitor.visit(&stmt, stmt_scope);
+  run.builder.branch_meta = Json::object();
+
+  update_current_subprogram(run, stmt, ast, routine_records);
+  _annotate_control_flow(run, stmt, edge_count_before, exception_dml);
+}
+
+}  // namespace
+
+void _run_statement_loop(RunState& run, const NormalizedAST& ast) {
+  std::set<std::string> exception_dml = exception_dml_set(ast);
+  StatementVisitorFactory::Created created =
+      StatementVisitorFactory::create(run.dialect, run.builder, run.context);
+  CompositeVisitor& visitor = *created.visitor;
+  wire_visitor(run, ast, visitor);
+  Scope root(nullptr, run.effective_metadata.get());
+  define_registered_variables(run, root);
+
+  std::optional<RoutineRecords> routine_records;
+  for (std::size_t position = 0; position < ast.statements.size(); ++position) {
+    const Expr* stmt = ast.statements[position];
+    if (stmt == nullptr) continue;
+    *run.statement_position = position;
+    try {
+      resolve_statement(run, ast, visitor, root, *stmt, position, exception_dml, routine_records);
+    } catch (const std::exception& error) {
+      record_failure(run, *stmt, error.what());
+    } catch (...) {
+      record_failure(run, *stmt, "unknown error");
+    }
+  }
+  *run.statement_position = catalog::providers::ScriptDdlMetadataProvider::kScriptEnd;
+}
+
+}  // namespace ostrel::lineage::resolver

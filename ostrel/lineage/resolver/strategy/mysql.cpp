@@ -1,9 +1,0 @@
-#include "ostrel/lineage/resolver/strategy/mysql.hpp"
-
-#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
-
-namespace ostrel::lineage::resolver {
-
-void MySQLStrategy::register_grammar() const { parser::dialects::register_mysql_dialect(); }
-
-}  // namespace ostrel::lineage::resolver

@@ -1,4 +1,0 @@
-#pragma once
-// What the resolver uses of the dialect strategies: the interface and the registry.
-#include "ostrel/lineage/resolver/strategy/base.hpp"
-#include "ostrel/lineage/resolver/strategy/registry.hpp"
