@@ -1,6 +1,6 @@
 // The first phase of a run: settings, effective metadata and the side data the statement loop
 // and the post-passes read.
-#include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/metadata/hierarchy.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/phases.hpp"
 #include "ostrel/lineage/resolver/lineage_resolver/statement_keys.hpp"
 
@@ -18,7 +18,7 @@ std::string text_of(const Json& record, std::string_view key) {
 CaseFolding run_case_folding(std::optional<CaseFolding> user_case_folding,
                              std::string_view dialect) {
   if (user_case_folding) return *user_case_folding;
-  if (const auto* hierarchy = catalog::providers::get_hierarchy(dialect)) {
+  if (const auto* hierarchy = metadata::get_hierarchy(dialect)) {
     return hierarchy->case_folding();
   }
   return CaseFolding::LOWER;
