@@ -18,6 +18,7 @@ build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 test: build
+	bash scripts/check-layers
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
 	bash scripts/fuzz $(CURDIR)/build-fuzz 60
 

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "bench/mixed_script.hpp"
+#include "ostrel/lineage/exporters/analyze_response.hpp"
+#include "ostrel/lineage/exporters/response_text.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
-#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
-#include "ostrel/server/api/routers/analyze/response_text.hpp"
 
 namespace {
 
@@ -62,17 +62,15 @@ void BM_AnalyzeToJson(benchmark::State& state) {
     const auto graph = resolver.resolve(ast);
     resolve += seconds_since(start);
     // As the command line prints it: the selection, then the text written from the graph.
-    const auto shown =
-        ostrel::server::api::routers::analyze::shown_graph(graph, {.threads = threads});
+    const auto shown = ostrel::lineage::exporters::shown_graph(graph, {.threads = threads});
     build += seconds_since(start);
     std::size_t written = 0;
-    ostrel::server::api::routers::analyze::write_response_json(
-        shown, 2,
-        [&](std::string_view piece) {
-          written += piece.size();
-          benchmark::DoNotOptimize(piece.data());
-        },
-        {.threads = threads});
+    ostrel::lineage::exporters::write_response_json(shown, 2,
+                                                    [&](std::string_view piece) {
+                                                      written += piece.size();
+                                                      benchmark::DoNotOptimize(piece.data());
+                                                    },
+                                                    {.threads = threads});
     dump += seconds_since(start);
     bytes = written;
   }

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "ostrel/catalog/providers/ddl_extractor.hpp"
+#include "ostrel/lineage/metadata/ddl_extractor.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 
 namespace {
 
-using ostrel::catalog::providers::DdlExtractor;
+using ostrel::lineage::metadata::DdlExtractor;
 using ostrel::lineage::parser::NormalizedAST;
 
 std::string ddl_script(std::size_t bytes) {

@@ -26,11 +26,11 @@ const std::size_t kScriptBytes =
     std::getenv("OSTREL_BENCH_BYTES") ? std::stoul(std::getenv("OSTREL_BENCH_BYTES")) : 10'000'000;
 constexpr int kTables = 40;
 
-class ListedColumns : public ostrel::catalog::providers::MetadataProvider {
+class ListedColumns : public ostrel::lineage::metadata::MetadataProvider {
  public:
-  ostrel::catalog::providers::ColumnList get_columns(std::string_view table, std::string_view,
-                                                     std::string_view,
-                                                     std::string_view) const override {
+  ostrel::lineage::metadata::ColumnList get_columns(std::string_view table, std::string_view,
+                                                    std::string_view,
+                                                    std::string_view) const override {
     // Even-numbered tables are known to the catalogue, odd ones are not.
     if (table.size() < 2 || (table.back() - '0') % 2 != 0) return nullptr;
     static const auto columns = std::make_shared<std::vector<ColumnMeta>>(

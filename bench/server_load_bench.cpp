@@ -33,8 +33,8 @@
 #include "ostrel/server/storage/task_store/task_store.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
 #include "ostrel/server/testing/raw_client.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace {
 
@@ -224,10 +224,10 @@ void print_load(const char* name, const LoadFigures& figures) {
 }  // namespace
 
 int main() {
-  server::testing::TempDir data;
-  server::testing::ScopedEnv data_env("OSTREL_DATA_DIR", data.path().c_str());
-  server::testing::ScopedEnv secret("OSTREL_SECRET_KEY", "bench-secret");
-  server::testing::ScopedEnv frontend("OSTREL_STATIC_DIR", (data.path() / "none").c_str());
+  ostrel::test_support::TempDir data;
+  ostrel::test_support::ScopedEnv data_env("OSTREL_DATA_DIR", data.path().c_str());
+  ostrel::test_support::ScopedEnv secret("OSTREL_SECRET_KEY", "bench-secret");
+  ostrel::test_support::ScopedEnv frontend("OSTREL_STATIC_DIR", (data.path() / "none").c_str());
 
   logging_config::set_threshold("ostrel.server.api", logging_config::Level::INFO);
   const auto request_log = std::make_shared<CountingSink>();

@@ -14,15 +14,15 @@
 #include <typeinfo>
 
 #include "fuzz/fuzzed_dialect.hpp"
+#include "ostrel/lineage/exporters/analyze_response.hpp"
+#include "ostrel/lineage/exporters/response_text.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
-#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
-#include "ostrel/server/api/routers/analyze/response_text.hpp"
 #include "ostrel/util/errors.hpp"
 
 namespace {
 
-namespace analyze = ostrel::server::api::routers::analyze;
+namespace exporters = ostrel::lineage::exporters;
 
 [[noreturn]] void fail(const std::string& dialect, const std::exception& error) {
   std::fprintf(stderr, "the analysis under %s raised %s: %s\n", dialect.c_str(),
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Both roads to the result's text: the server's wire records and the command line's.
     std::size_t written = 0;
     auto count = [&written](std::string_view piece) { written += piece.size(); };
-    analyze::write_response_json(analyze::build_analyze_response(graph), -1, count);
-    analyze::write_response_json(analyze::shown_graph(graph), 2, count);
+    exporters::write_response_json(exporters::build_analyze_response(graph), -1, count);
+    exporters::write_response_json(exporters::shown_graph(graph), 2, count);
     if (written == 0) std::abort();
   } catch (const ostrel::Error&) {
     // A failing adapter rewrite fails the whole text, as documented.

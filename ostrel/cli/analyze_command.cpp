@@ -7,9 +7,9 @@
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
+#include "ostrel/lineage/exporters/analyze_response.hpp"
+#include "ostrel/lineage/exporters/response_text.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
-#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
-#include "ostrel/server/api/routers/analyze/response_text.hpp"
 #include "ostrel/util/pyrepr.hpp"
 
 namespace ostrel::cli {
@@ -100,8 +100,8 @@ void analyze(const AnalyzeOptions& options) {
     // Printed straight from the graph's records: no wire records are made for a large result.
     // Several threads share the work; the text stays the same.
     const unsigned threads = std::thread::hardware_concurrency();
-    auto shown = server::api::routers::analyze::shown_graph(graph, {.threads = threads});
-    server::api::routers::analyze::write_response_json(
+    auto shown = lineage::exporters::shown_graph(graph, {.threads = threads});
+    lineage::exporters::write_response_json(
         shown, 2, [](std::string_view piece) { console().write(piece); }, {.threads = threads});
     console().write("\n");
     keep_until_exit(std::move(shown));

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "ostrel/cli/cli_run_test.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -19,9 +19,9 @@ class Cli : public ::testing::Test {
     std::ofstream(path(name), std::ios::binary) << content;
   }
 
-  server::testing::TempDir dir_;
+  ostrel::test_support::TempDir dir_;
   // The program must not depend on the user's terminal settings.
-  server::testing::ScopedEnv no_colour_{"NO_COLOR", "1"};
+  ostrel::test_support::ScopedEnv no_colour_{"NO_COLOR", "1"};
 };
 
 TEST_F(Cli, UsageErrorsPrintUsageAndEndWithTwo) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ostrel/cli/commands.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -24,7 +24,7 @@ TEST(ReadSqlFile, ReadsTheWholeFileOnce) {
       {large, large},
       {"SELECT a\r\nFROM t;\rSELECT b", "SELECT a\nFROM t;\nSELECT b"},
   };
-  server::testing::TempDir dir;
+  ostrel::test_support::TempDir dir;
   for (const auto& each : cases) {
     const auto path = dir.path() / "script.sql";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << each.content;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::logging_config {
 namespace {
@@ -30,8 +30,8 @@ int count(const std::string& text, const std::string& part) {
 class LoggingSetup : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    home_ = new server::testing::TempDir();
-    env_ = new server::testing::ScopedEnv("HOME", home_->path().c_str());
+    home_ = new ostrel::test_support::TempDir();
+    env_ = new ostrel::test_support::ScopedEnv("HOME", home_->path().c_str());
   }
   static void TearDownTestSuite() {
     delete env_;
@@ -39,11 +39,11 @@ class LoggingSetup : public ::testing::Test {
   }
   static fs::path logs() { return home_->path() / ".ostrel" / "logs"; }
 
-  static server::testing::TempDir* home_;
-  static server::testing::ScopedEnv* env_;
+  static ostrel::test_support::TempDir* home_;
+  static ostrel::test_support::ScopedEnv* env_;
 };
-server::testing::TempDir* LoggingSetup::home_ = nullptr;
-server::testing::ScopedEnv* LoggingSetup::env_ = nullptr;
+ostrel::test_support::TempDir* LoggingSetup::home_ = nullptr;
+ostrel::test_support::ScopedEnv* LoggingSetup::env_ = nullptr;
 
 TEST_F(LoggingSetup, WebApplicationArgumentsRouteRecordsByLevel) {
   logger("ostrel.server.api")->warn("before the set-up");  // no handler yet

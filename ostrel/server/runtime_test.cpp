@@ -5,13 +5,13 @@
 
 #include <fstream>
 
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::runtime {
 namespace {
 namespace fs = std::filesystem;
-using testing::ScopedEnv;
-using testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 
 TEST(Runtime, BaseDirIsTheProgramsDirectoryAndStaysFixed) {
   const fs::path first = base_dir();

@@ -9,9 +9,13 @@
 #include <mutex>
 #include <variant>
 
-#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 
 namespace ostrel::catalog::providers {
+
+// The engine's metadata port, which the catalog's providers implement.
+using lineage::metadata::ColumnList;
+using lineage::metadata::MetadataProvider;
 
 class CachedMetadataProvider : public MetadataProvider {
  public:

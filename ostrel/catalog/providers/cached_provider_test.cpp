@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <thread>
+#include <type_traits>
 
-#include "ostrel/catalog/providers/registry_provider.hpp"
+#include "ostrel/catalog/providers.hpp"
+#include "ostrel/lineage/metadata/registry_provider.hpp"
 #include "ostrel/util/errors.hpp"
 
 namespace ostrel::catalog::providers {
@@ -15,6 +17,8 @@ using lineage::ColumnMeta;
 using lineage::MetadataRegistry;
 using lineage::ObjectType;
 using lineage::TableMeta;
+
+static_assert(std::is_same_v<CaseFolding, lineage::CaseFolding>);
 
 // A registry-backed provider that counts the lookups reaching it and can be made to fail.
 class CountingProvider : public MetadataProvider {

@@ -8,11 +8,15 @@
 #include <optional>
 #include <string>
 
-#include "ostrel/catalog/providers/base.hpp"
 #include "ostrel/catalog/providers/catalog_connection.hpp"
 #include "ostrel/catalog/providers/catalog_queries.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 
 namespace ostrel::catalog::providers {
+
+// The engine's metadata port, which the catalog's providers implement.
+using lineage::metadata::ColumnList;
+using lineage::metadata::MetadataProvider;
 
 // Not safe for concurrent lookups: wrap it in CachedMetadataProvider for that, or give each
 // thread its own.

@@ -3,9 +3,13 @@
 // simplified one ({"db.schema.table": ["col", ...]}), and served through a registry.
 #include <filesystem>
 
-#include "ostrel/catalog/providers/registry_provider.hpp"
+#include "ostrel/lineage/metadata/registry_provider.hpp"
 
 namespace ostrel::catalog::providers {
+
+using lineage::metadata::ColumnList;
+using lineage::metadata::MetadataProvider;
+using lineage::metadata::RegistryMetadataProvider;
 
 class JsonFileMetadataProvider : public MetadataProvider {
  public:

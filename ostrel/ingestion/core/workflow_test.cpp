@@ -10,8 +10,8 @@
 
 #include "ostrel/ingestion/core/connectors/connector.hpp"
 #include "ostrel/ingestion/core/testing/recording_target.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::ingestion::core {
 namespace {
@@ -41,7 +41,7 @@ class WorkflowTest : public ::testing::Test {
     return IngestionWorkflow(config, {.assets = target_, .local_root = dir_.path()}).execute();
   }
 
-  server::testing::TempDir dir_;
+  ostrel::test_support::TempDir dir_;
   std::shared_ptr<testing::RecordingTarget> target_ = std::make_shared<testing::RecordingTarget>();
 };
 
@@ -107,7 +107,7 @@ TEST_F(WorkflowTest, AFailedReadClearsNothing) {
 }
 
 TEST_F(WorkflowTest, RefusesFilesOutsideTheDataDirectory) {
-  server::testing::TempDir elsewhere;
+  ostrel::test_support::TempDir elsewhere;
   const fs::path outside = elsewhere.path() / "x.db";
   run_sql(outside, "CREATE TABLE t (a INT);");
   fs::create_symlink(outside, dir_.path() / "link.db");

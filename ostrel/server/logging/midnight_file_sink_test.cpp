@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ostrel/server/logging/line_formatter.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::logging {
 namespace {
@@ -44,7 +44,7 @@ class MidnightRotation : public ::testing::Test {
     return std::make_shared<spdlog::logger>("ostrel.test", sink);
   }
 
-  server::testing::TempDir tmp_;
+  ostrel::test_support::TempDir tmp_;
   system_clock::time_point now_;
 };
 

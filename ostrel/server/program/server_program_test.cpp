@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::program {
 namespace {
@@ -129,7 +129,7 @@ class ServerProgram : public ::testing::Test {
     return false;
   }
 
-  server::testing::TempDir temp_;
+  ostrel::test_support::TempDir temp_;
 };
 
 TEST_F(ServerProgram, BadPortExits1BeforeAnyLogFile) {

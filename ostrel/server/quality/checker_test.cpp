@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::quality {
 namespace {
@@ -55,9 +55,9 @@ class SqliteCheckerTest : public ::testing::Test {
     return check(fqn, rules, source());
   }
 
-  testing::TempDir dir_;
+  ostrel::test_support::TempDir dir_;
   fs::path data_ = dir_.path() / "data";
-  testing::ScopedEnv env_{"OSTREL_DATA_DIR", data_.c_str()};
+  ostrel::test_support::ScopedEnv env_{"OSTREL_DATA_DIR", data_.c_str()};
   fs::path file_ = data_ / "shop.db";
 };
 

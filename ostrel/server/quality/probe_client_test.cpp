@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::quality {
 namespace {
@@ -19,8 +19,8 @@ TEST(QuoteIdentifierTest, EachEngineEscapesItsOwnQuote) {
 }
 
 TEST(ProbeClientTest, SqliteFilesOpenReadOnly) {
-  testing::TempDir dir;
-  testing::ScopedEnv env("OSTREL_DATA_DIR", dir.path().c_str());
+  ostrel::test_support::TempDir dir;
+  ostrel::test_support::ScopedEnv env("OSTREL_DATA_DIR", dir.path().c_str());
   const std::filesystem::path file = dir.path() / "with blank.db";
   SQLite::Database(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
       .exec("CREATE TABLE t (a INTEGER)");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ostrel/server/quality/log_capture.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::quality {
@@ -76,9 +76,9 @@ class SchedulerTest : public ::testing::Test {
             .datasources = [this]() -> storage::DataSourceStore& { return datasources_; }};
   }
 
-  testing::TempDir dir_;
+  ostrel::test_support::TempDir dir_;
   fs::path data_ = dir_.path() / "data";
-  testing::ScopedEnv env_{"OSTREL_DATA_DIR", data_.c_str()};
+  ostrel::test_support::ScopedEnv env_{"OSTREL_DATA_DIR", data_.c_str()};
   fs::path shop_ = data_ / "shop";
   std::string policy_file_ = (data_ / "ostrel.db").string();
   storage::PolicyStore policies_{(fs::create_directories(data_), policy_file_)};

@@ -5,14 +5,14 @@
 #include <fstream>
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
 namespace fs = std::filesystem;
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 
 // Records how often close() ran; every other operation is unused here.
 class CountingStore : public StorageBackend {

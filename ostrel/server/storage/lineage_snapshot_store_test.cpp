@@ -5,13 +5,13 @@
 #include <fstream>
 #include <thread>
 
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
 namespace fs = std::filesystem;
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 
 class SnapshotStore : public ::testing::Test {
  protected:

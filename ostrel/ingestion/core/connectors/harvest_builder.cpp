@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/metadata/hierarchy.hpp"
 
 namespace ostrel::ingestion::core {
 namespace {
@@ -31,8 +31,8 @@ std::string upper(std::string text) {
 
 HarvestBuilder::HarvestBuilder(std::string prefix, std::string_view dialect)
     : prefix_(std::move(prefix)) {
-  if (const catalog::providers::DialectHierarchyDef* def =
-          catalog::providers::get_hierarchy(dialect)) {
+  if (const ostrel::lineage::metadata::DialectHierarchyDef* def =
+          ostrel::lineage::metadata::get_hierarchy(dialect)) {
     has_database_ = def->has_database();
     has_schema_ = def->has_schema();
   }

@@ -47,8 +47,7 @@ bool TableSource::has_column(std::string_view col_name) const {
   return columns.contains(FiledKey(col_name).view());
 }
 
-Scope::Scope(Scope* parent, const catalog::providers::MetadataProvider* metadata,
-             std::string result_table)
+Scope::Scope(Scope* parent, const metadata::MetadataProvider* metadata, std::string result_table)
     : parent_(parent), metadata_(metadata), result_table_(std::move(result_table)) {}
 
 void Scope::set_named_windows(std::unordered_map<std::string, sqlkit::Expr*> windows) {
@@ -214,7 +213,7 @@ const Scope::KindIndex& Scope::kind_index_by_fqn() const {
 }
 
 const std::vector<std::size_t>& Scope::view_positions(
-    const catalog::providers::MetadataProvider& metadata) const {
+    const metadata::MetadataProvider& metadata) const {
   const KindIndex& index = kind_index();
   for (; kinds_.physical_asked < index.physical.size(); ++kinds_.physical_asked) {
     std::size_t position = index.physical[kinds_.physical_asked];

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
 #include "sqlkit/tree/expr.hpp"
@@ -61,8 +61,7 @@ class Scope {
   using VariablePairs = std::vector<std::pair<std::string, LineageNode*>>;
   using MergeKey = std::pair<std::string, std::string>;
 
-  explicit Scope(Scope* parent = nullptr,
-                 const catalog::providers::MetadataProvider* metadata = nullptr,
+  explicit Scope(Scope* parent = nullptr, const metadata::MetadataProvider* metadata = nullptr,
                  std::string result_table = "__result__");
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
@@ -70,7 +69,7 @@ class Scope {
   // ---- this scope's own fields
   Scope* parent() const { return parent_; }
   // The run's metadata provider, or null in a scope constructed without one.
-  const catalog::providers::MetadataProvider* metadata() const { return metadata_; }
+  const metadata::MetadataProvider* metadata() const { return metadata_; }
   const std::optional<std::string>& group_by() const { return group_by_; }
   void set_group_by(std::optional<std::string> group_by) { group_by_ = std::move(group_by); }
   const std::string& result_table() const { return result_table_; }
@@ -168,7 +167,7 @@ class Scope {
 
  private:
   Scope* parent_;
-  const catalog::providers::MetadataProvider* metadata_;
+  const metadata::MetadataProvider* metadata_;
   OrderedMap<LineageNode*> variables_;
   // Each text after a "." of a filed variable name -> the first name filed with it, so that a
   // lookup by the last part needs no scan of every variable.
@@ -195,8 +194,7 @@ class Scope {
   void file_table(TableSource&& source);
   void file_kind(std::size_t position) const;
   const KindIndex& kind_index_by_fqn() const;
-  const std::vector<std::size_t>& view_positions(
-      const catalog::providers::MetadataProvider& metadata) const;
+  const std::vector<std::size_t>& view_positions(const metadata::MetadataProvider& metadata) const;
   // Whether a scope from this one out to `owner` (not included) files `key`, hiding owner's.
   bool hides(const Scope* owner, std::string_view key) const;
   // Hands `visit` the visible sources at `positions` of each scope's index, nearest scope first,

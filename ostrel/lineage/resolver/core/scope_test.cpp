@@ -22,10 +22,10 @@ class ScopeTest : public ::testing::Test {
   std::deque<LineageNode> nodes;
 };
 
-class NoMetadata : public catalog::providers::MetadataProvider {
+class NoMetadata : public metadata::MetadataProvider {
  public:
-  catalog::providers::ColumnList get_columns(std::string_view, std::string_view, std::string_view,
-                                             std::string_view) const override {
+  metadata::ColumnList get_columns(std::string_view, std::string_view, std::string_view,
+                                   std::string_view) const override {
     return nullptr;
   }
   std::optional<ObjectType> get_object_type(std::string_view, std::string_view, std::string_view,

@@ -1,7 +1,7 @@
 // Which table metadata a run uses: the caller's provider first, the script's own DDL second.
-#include "ostrel/catalog/providers/ddl_extractor.hpp"
-#include "ostrel/catalog/providers/merged_provider.hpp"
-#include "ostrel/catalog/providers/script_ddl_provider.hpp"
+#include "ostrel/lineage/metadata/ddl_extractor.hpp"
+#include "ostrel/lineage/metadata/merged_provider.hpp"
+#include "ostrel/lineage/metadata/script_ddl_provider.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -9,8 +9,7 @@ namespace ostrel::lineage::resolver {
 
 MetadataProviderPtr _build_effective_metadata(RunState& run, const NormalizedAST& ast,
                                               const MetadataProviderPtr& metadata) {
-  catalog::providers::ScriptTables declared =
-      catalog::providers::DdlExtractor(run.case_folding).extract_shapes(ast);
+  metadata::ScriptTables declared = metadata::DdlExtractor(run.case_folding).extract_shapes(ast);
 
   run.table_index.clear();
   for (const TableMeta& table : declared.registry.tables()) {
@@ -26,10 +25,10 @@ MetadataProviderPtr _build_effective_metadata(RunState& run, const NormalizedAST
   _extract_column_hints(run, ast);
 
   if (declared.registry.tables().empty()) return metadata;
-  auto from_ddl = std::make_shared<const catalog::providers::ScriptDdlMetadataProvider>(
+  auto from_ddl = std::make_shared<const metadata::ScriptDdlMetadataProvider>(
       std::move(declared), run.statement_position);
   if (!metadata) return from_ddl;
-  return std::make_shared<const catalog::providers::MergedMetadataProvider>(metadata, from_ddl);
+  return std::make_shared<const metadata::MergedMetadataProvider>(metadata, from_ddl);
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/parser/base/normalized_ast.hpp"
 #include "ostrel/lineage/resolver/run/run_state.hpp"
 #include "sqlkit/tree/expr.hpp"
@@ -18,7 +18,7 @@
 namespace ostrel::lineage::resolver {
 
 using parser::NormalizedAST;
-using MetadataProviderPtr = std::shared_ptr<const catalog::providers::MetadataProvider>;
+using MetadataProviderPtr = std::shared_ptr<const metadata::MetadataProvider>;
 
 // ---- set-up
 // Settles dialect and folding, prepares the effective metadata and takes in the side data.

@@ -78,8 +78,7 @@ class Replay {
     auto match = placeholder.match(column);
     if (!match) return std::nullopt;
     auto [database, schema, name] = _parse_fqn_parts(table);
-    catalog::providers::ColumnList columns =
-        run_.effective_metadata->get_columns(name, schema, database);
+    metadata::ColumnList columns = run_.effective_metadata->get_columns(name, schema, database);
     std::size_t position = std::stoul(match->group(1));
     if (!columns || position >= columns->size()) return std::nullopt;
     return (*columns)[position].name;

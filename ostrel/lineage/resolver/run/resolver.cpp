@@ -6,9 +6,8 @@
 
 namespace ostrel::lineage::resolver {
 
-LineageResolver::LineageResolver(
-    std::optional<CaseFolding> case_folding,
-    std::shared_ptr<const catalog::providers::MetadataProvider> metadata)
+LineageResolver::LineageResolver(std::optional<CaseFolding> case_folding,
+                                 std::shared_ptr<const metadata::MetadataProvider> metadata)
     : _user_case_folding(case_folding), _metadata(std::move(metadata)) {}
 
 LineageGraph LineageResolver::resolve(const parser::NormalizedAST& ast) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/parser/base/normalized_ast.hpp"
 
@@ -15,9 +15,8 @@ class LineageResolver {
  public:
   // `case_folding`, when given, is forced on every run; otherwise each run folds as its script's
   // dialect does. `metadata` is the caller's table metadata, shared and never changed.
-  explicit LineageResolver(
-      std::optional<CaseFolding> case_folding = std::nullopt,
-      std::shared_ptr<const catalog::providers::MetadataProvider> metadata = nullptr);
+  explicit LineageResolver(std::optional<CaseFolding> case_folding = std::nullopt,
+                           std::shared_ptr<const metadata::MetadataProvider> metadata = nullptr);
   LineageResolver(const LineageResolver&) = delete;
   LineageResolver& operator=(const LineageResolver&) = delete;
 
@@ -32,7 +31,7 @@ class LineageResolver {
   LineageGraph _resolve_phases(const parser::NormalizedAST& ast);
 
   std::optional<CaseFolding> _user_case_folding;
-  std::shared_ptr<const catalog::providers::MetadataProvider> _metadata;
+  std::shared_ptr<const metadata::MetadataProvider> _metadata;
 };
 
 }  // namespace ostrel::lineage::resolver

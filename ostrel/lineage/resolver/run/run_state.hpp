@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/catalog/providers/base.hpp"
-#include "ostrel/catalog/providers/script_ddl_provider.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
+#include "ostrel/lineage/metadata/script_ddl_provider.hpp"
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/naming.hpp"
@@ -45,11 +45,11 @@ struct RunState {
   // ---- settings
   CaseFolding case_folding = CaseFolding::LOWER;
   std::string dialect{};
-  std::shared_ptr<const catalog::providers::MetadataProvider> effective_metadata{};
+  std::shared_ptr<const metadata::MetadataProvider> effective_metadata{};
   // The statement the loop is reading, by its place in the script: the script's own tables are
   // seen as they stand there. Outside the loop they are seen in their final shape.
   std::shared_ptr<std::size_t> statement_position =
-      std::make_shared<std::size_t>(catalog::providers::ScriptDdlMetadataProvider::kScriptEnd);
+      std::make_shared<std::size_t>(metadata::ScriptDdlMetadataProvider::kScriptEnd);
 
   // ---- pre-scans
   std::map<std::string, std::string> table_index{};                // folded bare name -> dotted

@@ -1,6 +1,6 @@
 // The first phase of a run: settings, effective metadata and the side data the statement loop
 // and the post-passes read.
-#include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/metadata/hierarchy.hpp"
 #include "ostrel/lineage/resolver/core/statement_keys.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
 
@@ -11,7 +11,7 @@ namespace {
 CaseFolding run_case_folding(std::optional<CaseFolding> user_case_folding,
                              std::string_view dialect) {
   if (user_case_folding) return *user_case_folding;
-  if (const auto* hierarchy = catalog::providers::get_hierarchy(dialect)) {
+  if (const auto* hierarchy = metadata::get_hierarchy(dialect)) {
     return hierarchy->case_folding();
   }
   return CaseFolding::LOWER;

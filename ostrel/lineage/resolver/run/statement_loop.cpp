@@ -235,7 +235,7 @@ void _run_statement_loop(RunState& run, const NormalizedAST& ast) {
       record_failure(run, *stmt, "unknown error");
     }
   }
-  *run.statement_position = catalog::providers::ScriptDdlMetadataProvider::kScriptEnd;
+  *run.statement_position = metadata::ScriptDdlMetadataProvider::kScriptEnd;
 }
 
 }  // namespace ostrel::lineage::resolver

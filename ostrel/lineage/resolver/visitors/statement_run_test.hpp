@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
 #include "ostrel/lineage/parser/dialects/hive/hive.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
@@ -23,12 +23,12 @@ using Tables = std::map<std::string, std::vector<std::string>>;
 using Views = std::map<std::string, std::string>;
 
 // Columns by "schema.table" or bare table name; views by bare name with their definitions.
-class TableColumnsProvider : public catalog::providers::MetadataProvider {
+class TableColumnsProvider : public metadata::MetadataProvider {
  public:
   explicit TableColumnsProvider(Tables tables, Views views = {})
       : tables_(std::move(tables)), views_(std::move(views)) {}
-  catalog::providers::ColumnList get_columns(std::string_view table, std::string_view schema,
-                                             std::string_view, std::string_view) const override {
+  metadata::ColumnList get_columns(std::string_view table, std::string_view schema,
+                                   std::string_view, std::string_view) const override {
     std::string key =
         schema.empty() ? std::string(table) : std::string(schema) + "." + std::string(table);
     auto found = tables_.find(key);
@@ -58,7 +58,7 @@ class TableColumnsProvider : public catalog::providers::MetadataProvider {
 class StatementRun {
  public:
   explicit StatementRun(std::string dialect = "mysql",
-                        const catalog::providers::MetadataProvider* metadata = nullptr)
+                        const metadata::MetadataProvider* metadata = nullptr)
       : root_(nullptr, metadata) {
     parser::dialects::register_mysql_dialect();
     parser::dialects::register_oracle_dialect();

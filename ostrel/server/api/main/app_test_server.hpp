@@ -16,8 +16,8 @@
 #include "ostrel/server/api/main/app.hpp"
 #include "ostrel/server/api/main/serve.hpp"
 #include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::api::main::testing {
 
@@ -72,9 +72,10 @@ class AppServer : public ::testing::Test {
 
   static Json body(const httplib::Result& res) { return Json::parse(res->body); }
 
-  server::testing::TempDir temp_;
-  server::testing::ScopedEnv data_env_{"OSTREL_DATA_DIR", (temp_.path() / "data").c_str()};
-  server::testing::ScopedEnv static_env_{"OSTREL_STATIC_DIR", (temp_.path() / "frontend").c_str()};
+  ostrel::test_support::TempDir temp_;
+  ostrel::test_support::ScopedEnv data_env_{"OSTREL_DATA_DIR", (temp_.path() / "data").c_str()};
+  ostrel::test_support::ScopedEnv static_env_{"OSTREL_STATIC_DIR",
+                                              (temp_.path() / "frontend").c_str()};
   std::unique_ptr<App> app_;
   int port_ = 0;
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
+#include "ostrel/lineage/exporters/analyze_response.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
@@ -80,7 +80,7 @@ void query_lineage(const httplib::Request& req, httplib::Response& res) {
   });
   schemas::LineageQueryResponse response{.fqn = fqn, .direction = direction};
   for (const ostrel::lineage::LineageNode& node : nodes)
-    response.nodes.push_back(analyze::node_out(node));
+    response.nodes.push_back(ostrel::lineage::exporters::node_out(node));
   send_json(res, response.to_json());
 }
 

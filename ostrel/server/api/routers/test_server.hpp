@@ -19,8 +19,8 @@
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::api::routers::testing {
 
@@ -91,8 +91,8 @@ class RouteServer : public ::testing::Test {
 
   // Made before the data directory below is set for the test: the user store keeps its own.
   const std::string token_ = viewer_token();
-  server::testing::TempDir data_;
-  server::testing::ScopedEnv data_env_{"OSTREL_DATA_DIR", data_.path().c_str()};
+  ostrel::test_support::TempDir data_;
+  ostrel::test_support::ScopedEnv data_env_{"OSTREL_DATA_DIR", data_.path().c_str()};
   std::vector<lineage::DataSourceRecord> datasources_;
 
  private:

@@ -3,17 +3,17 @@
 // secret are process-wide, fixed by their first use.
 #include <string>
 
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::auth::core::testing {
 
 inline constexpr const char* TEST_SECRET = "test-signing-secret";
 
 struct AuthTestEnvironment {
-  server::testing::TempDir data;
-  server::testing::ScopedEnv data_env{"OSTREL_DATA_DIR", data.path().c_str()};
-  server::testing::ScopedEnv secret_env{"OSTREL_SECRET_KEY", TEST_SECRET};
-  server::testing::ScopedEnv no_admin{"OSTREL_ADMIN_PASSWORD", nullptr};
+  ostrel::test_support::TempDir data;
+  ostrel::test_support::ScopedEnv data_env{"OSTREL_DATA_DIR", data.path().c_str()};
+  ostrel::test_support::ScopedEnv secret_env{"OSTREL_SECRET_KEY", TEST_SECRET};
+  ostrel::test_support::ScopedEnv no_admin{"OSTREL_ADMIN_PASSWORD", nullptr};
 };
 
 inline AuthTestEnvironment& auth_test_environment() {

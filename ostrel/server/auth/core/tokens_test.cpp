@@ -11,15 +11,15 @@
 
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/regex.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::auth::core {
 namespace {
 
 namespace fs = std::filesystem;
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 
 constexpr std::string_view KEY = "key-one";
 

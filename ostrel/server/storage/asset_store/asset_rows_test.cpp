@@ -3,7 +3,7 @@
 
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
 #include "ostrel/server/storage/asset_store/asset_test_records.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
@@ -24,7 +24,7 @@ class AssetRows : public ::testing::Test {
     return optional_text(query.getColumn(0));
   }
 
-  server::testing::TempDir dir_;
+  ostrel::test_support::TempDir dir_;
   AssetStore store_{path()};
 };
 

@@ -10,7 +10,7 @@
 
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/storage/asset_store/asset_test_records.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
@@ -54,7 +54,7 @@ class AssetStoreOps : public ::testing::Test {
                                  .is_deny = is_deny});
   }
 
-  server::testing::TempDir dir_;
+  ostrel::test_support::TempDir dir_;
   AssetStore store_{path()};
 };
 
@@ -341,8 +341,8 @@ TEST_F(AssetStoreOps, ConcurrentWritersAndReadersShareOneFile) {
 
 TEST_F(AssetStoreOps, ProcessStoreIsBuiltOnceInTheDataDirectory) {
   // The store outlives the test, so its directory does too.
-  static const server::testing::TempDir data_dir;
-  server::testing::ScopedEnv data("OSTREL_DATA_DIR", data_dir.path().c_str());
+  static const ostrel::test_support::TempDir data_dir;
+  ostrel::test_support::ScopedEnv data("OSTREL_DATA_DIR", data_dir.path().c_str());
   AssetStore& first = get_asset_store();
   EXPECT_EQ(&first, &get_asset_store());
   EXPECT_EQ(first.db_path(), (data_dir.path() / "ostrel_assets.db").string());

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using catalog::DataSourceStatus;
 using catalog::DataSourceType;
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 
 class DataSources : public ::testing::Test {
  protected:

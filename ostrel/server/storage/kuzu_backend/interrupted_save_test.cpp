@@ -12,15 +12,15 @@
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/server/storage/kuzu_backend/test_graphs.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
 namespace fs = std::filesystem;
 using lineage::LineageEdge;
 using lineage::LineageGraph;
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 using testing::chain;
 using testing::column;
 

@@ -2,7 +2,7 @@
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/server/storage/kuzu_backend/test_graphs.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::storage {
@@ -13,7 +13,7 @@ using lineage::LineageGraph;
 using lineage::LineageNode;
 using lineage::NodeType;
 using lineage::ParseWarning;
-using server::testing::TempDir;
+using ostrel::test_support::TempDir;
 using testing::chain;
 using testing::column;
 

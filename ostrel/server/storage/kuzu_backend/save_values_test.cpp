@@ -8,8 +8,8 @@
 
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/server/storage/kuzu_backend/test_graphs.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
@@ -19,8 +19,8 @@ using lineage::LineageEdge;
 using lineage::LineageGraph;
 using lineage::LineageNode;
 using lineage::NodeType;
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 using testing::chain;
 
 std::string long_text() {

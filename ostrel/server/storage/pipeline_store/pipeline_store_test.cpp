@@ -9,13 +9,13 @@
 
 #include "ostrel/server/storage/pipeline_store/pipeline_schema.hpp"
 #include "ostrel/server/storage/user_store/user_store_fixture.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
 
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 
 std::vector<std::string> keys_of(const Json& object) {
   std::vector<std::string> keys;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ostrel/server/storage/sqlite_common/store_connection.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage::testing {
 
@@ -46,7 +46,7 @@ class StoreFile {
   }
 
  private:
-  server::testing::TempDir dir_;
+  ostrel::test_support::TempDir dir_;
   std::string path_ = (dir_.path() / "ostrel.db").string();
 };
 

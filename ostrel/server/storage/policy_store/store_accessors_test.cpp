@@ -8,7 +8,7 @@
 #include "ostrel/server/storage/glossary_store/glossary_store.hpp"
 #include "ostrel/server/storage/policy_store/policy_store.hpp"
 #include "ostrel/server/storage/task_store/task_store.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
@@ -16,9 +16,9 @@ namespace {
 TEST(StoreAccessorsTest, EachStoreIsMadeOnceOnTheSharedFile) {
   // The stores outlive the test, so their folder lives as long as the program: a repeated run
   // finds the same stores on it.
-  static const server::testing::TempDir dir;
+  static const ostrel::test_support::TempDir dir;
   const std::filesystem::path data = dir.path() / "data";
-  server::testing::ScopedEnv env("OSTREL_DATA_DIR", data.c_str());
+  ostrel::test_support::ScopedEnv env("OSTREL_DATA_DIR", data.c_str());
   const std::string expected = (std::filesystem::canonical(dir.path()) / "data" / "ostrel.db");
   EXPECT_EQ(&get_policy_store(), &get_policy_store());
   EXPECT_EQ(&get_glossary_store(), &get_glossary_store());

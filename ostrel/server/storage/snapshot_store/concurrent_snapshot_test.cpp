@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
 
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 
 TEST(ConcurrentSnapshotTest, EightAtOnceNumberOneToEightEachAgainstItsPredecessor) {
   TempDir dir;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "ostrel/server/storage/user_store/user_store_fixture.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
 
-using server::testing::TempDir;
+using ostrel::test_support::TempDir;
 
 Json asset(const char* fqn, Json description = "d", const char* type = "table") {
   Json out = Json::object();

@@ -9,14 +9,14 @@
 #include "ostrel/server/storage/team_store/team_store.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
 #include "ostrel/server/storage/user_store/user_store_fixture.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
 
 TEST(SharedFileConcurrency, SixteenThreadsLoseNoWrite) {
-  server::testing::TempDir dir;
-  server::testing::ScopedEnv no_password(ADMIN_PASSWORD_SETTING, nullptr);
+  ostrel::test_support::TempDir dir;
+  ostrel::test_support::ScopedEnv no_password(ADMIN_PASSWORD_SETTING, nullptr);
   const std::string path = testing::db_path_in(dir);
   TeamStore teams(path);
   UserStore users(path);

@@ -5,7 +5,7 @@
 
 #include "ostrel/server/storage/user_store/user_store.hpp"
 #include "ostrel/server/storage/user_store/user_store_fixture.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
@@ -14,8 +14,8 @@ using catalog::Permission;
 using catalog::Role;
 using catalog::User;
 using catalog::UserStatus;
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 
 class UserOperationsTest : public ::testing::Test {
  protected:

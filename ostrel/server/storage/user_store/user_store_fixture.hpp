@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ostrel/server/storage/user_store/user_store.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage::testing {
 
@@ -25,7 +25,7 @@ class ManualClock {
       std::make_shared<std::atomic<std::int64_t>>(1'767'225'600'000'000);
 };
 
-inline std::string db_path_in(const server::testing::TempDir& dir) {
+inline std::string db_path_in(const ostrel::test_support::TempDir& dir) {
   return (dir.path() / "ostrel.db").string();
 }
 

@@ -9,8 +9,8 @@
 
 #include "ostrel/server/auth/password/password_hash.hpp"
 #include "ostrel/server/storage/user_store/user_store_fixture.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::storage {
 namespace {
@@ -19,8 +19,8 @@ using catalog::Permission;
 using catalog::Role;
 using catalog::User;
 using catalog::UserStatus;
-using server::testing::ScopedEnv;
-using server::testing::TempDir;
+using ostrel::test_support::ScopedEnv;
+using ostrel::test_support::TempDir;
 using testing::db_path_in;
 using testing::ManualClock;
 

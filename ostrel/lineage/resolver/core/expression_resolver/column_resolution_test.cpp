@@ -23,12 +23,12 @@ const PlainStrategy kPlain;
 const OracleStrategy kOracle;
 
 // Knows the columns of the tables it is given.
-class MapProvider : public catalog::providers::MetadataProvider {
+class MapProvider : public metadata::MetadataProvider {
  public:
   explicit MapProvider(std::map<std::string, std::vector<std::string>> tables)
       : tables_(std::move(tables)) {}
-  catalog::providers::ColumnList get_columns(std::string_view table, std::string_view,
-                                             std::string_view, std::string_view) const override {
+  metadata::ColumnList get_columns(std::string_view table, std::string_view, std::string_view,
+                                   std::string_view) const override {
     auto found = tables_.find(std::string(table));
     if (found == tables_.end()) return nullptr;
     auto columns = std::make_shared<std::vector<ColumnMeta>>();

@@ -167,10 +167,10 @@ TEST(ExpressionResolverTest, SubqueryWhereDrawsJoinAndFilterEdgesIntoItsOwnStar)
 }
 
 // Knows no table: a lazily made column scores as one the schema did not list.
-class EmptyProvider : public catalog::providers::MetadataProvider {
+class EmptyProvider : public metadata::MetadataProvider {
  public:
-  catalog::providers::ColumnList get_columns(std::string_view, std::string_view, std::string_view,
-                                             std::string_view) const override {
+  metadata::ColumnList get_columns(std::string_view, std::string_view, std::string_view,
+                                   std::string_view) const override {
     return nullptr;
   }
   std::optional<ObjectType> get_object_type(std::string_view, std::string_view, std::string_view,

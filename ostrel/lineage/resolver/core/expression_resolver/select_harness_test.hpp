@@ -86,7 +86,7 @@ class SelectHarness {
   ResolutionContext context;
   GraphBuilder graph{lineage, context};
   Scope root;
-  const catalog::providers::MetadataProvider* metadata = nullptr;  // of every statement's scope
+  const metadata::MetadataProvider* metadata = nullptr;  // of every statement's scope
 
  private:
   const StrategyInterface& strategy_;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/metadata/hierarchy.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
 #include "ostrel/lineage/resolver/run/metadata_tree_builder/metadata_tree_builder.hpp"
 #include "ostrel/util/errors.hpp"
@@ -98,7 +98,7 @@ class TreeBuild {
   TreeBuild(const LineageGraph& graph, const parser::NormalizedAST& ast)
       : graph_(graph), ast_(ast) {
     std::string dialect = ast.dialect.empty() ? graph.dialect : ast.dialect;
-    if (const auto* hierarchy = catalog::providers::get_hierarchy(dialect)) {
+    if (const auto* hierarchy = metadata::get_hierarchy(dialect)) {
       has_db_ = hierarchy->has_database();
       has_schema_ = hierarchy->has_schema();
     }

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/metadata/hierarchy.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -66,8 +66,7 @@ void add_option(const sqlkit::Expr& property, Json& record) {
 
 bool dialect_has_schema(const std::string& dialect) {
   try {
-    const catalog::providers::DialectHierarchyDef* hierarchy =
-        catalog::providers::get_hierarchy(text::lower(dialect));
+    const metadata::DialectHierarchyDef* hierarchy = metadata::get_hierarchy(text::lower(dialect));
     return hierarchy != nullptr && hierarchy->has_schema();
   } catch (const std::exception&) {
     return false;

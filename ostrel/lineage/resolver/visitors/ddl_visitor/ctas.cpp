@@ -111,7 +111,7 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
         const LineageNode* known = graph().get_node_by_fqn(_table_fqn(*table));
         if (known != nullptr && meta_truthy(known->metadata, "_from_ddl")) continue;
         if (scope.metadata() != nullptr) {
-          catalog::providers::ColumnList columns = scope.metadata()->get_columns(table->name());
+          metadata::ColumnList columns = scope.metadata()->get_columns(table->name());
           if (columns && !columns->empty()) continue;
         }
         all_from_known = false;

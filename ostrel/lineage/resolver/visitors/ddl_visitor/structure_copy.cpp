@@ -28,7 +28,7 @@ void DdlVisitor::_copy_table_structure(const std::string& tgt_fqn, const Lineage
   };
   if (scope.has_metadata()) {
     try {
-      catalog::providers::ColumnList columns = scope.metadata()->get_columns(src_fqn);
+      metadata::ColumnList columns = scope.metadata()->get_columns(src_fqn);
       if (columns != nullptr && !columns->empty()) {
         for (const ColumnMeta& column : *columns) add_target_column(column.name);
         return;

@@ -17,7 +17,7 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
 void DdlVisitor::expand_view_references(Scope& scope) {
-  const catalog::providers::MetadataProvider* provider = scope.metadata();
+  const metadata::MetadataProvider* provider = scope.metadata();
   if (provider == nullptr) return;
   // Names first: resolving a view files new sources in this scope.
   std::vector<std::string> view_fqns;

@@ -35,7 +35,7 @@ std::vector<std::string> DmlVisitor::metadata_column_names(const Scope& scope,
   std::vector<std::string> names;
   if (scope.metadata() == nullptr) return names;
   auto [database, schema, table] = _parse_fqn_parts(table_fqn);
-  catalog::providers::ColumnList columns = scope.metadata()->get_columns(table, schema, database);
+  metadata::ColumnList columns = scope.metadata()->get_columns(table, schema, database);
   if (columns == nullptr) return names;
   for (const auto& column : *columns) names.push_back(column.name);
   return names;

@@ -47,7 +47,7 @@ class FromSources : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(FromSources, GiveTheirEdges) {
   const SourceCase& c = GetParam();
-  std::shared_ptr<const catalog::providers::MetadataProvider> metadata;
+  std::shared_ptr<const metadata::MetadataProvider> metadata;
   if (!c.tables.empty()) metadata = std::make_shared<testing::TableColumnsProvider>(c.tables);
   LineageGraph graph = LineageResolver(std::nullopt, metadata)
                            .resolve(parser::get_default_registry()->parse(c.sql, c.dialect));

@@ -50,9 +50,8 @@ Json join_metadata(const std::string& join_kind) {
   return Json{{"join_kind", join_kind}};
 }
 
-catalog::providers::ColumnList known_columns(const catalog::providers::MetadataProvider& provider,
-                                             const TableSource& source,
-                                             catalog::providers::ColumnList by_lookup_name) {
+metadata::ColumnList known_columns(const metadata::MetadataProvider& provider,
+                                   const TableSource& source, metadata::ColumnList by_lookup_name) {
   if (by_lookup_name) return by_lookup_name;
   return provider.get_columns(source.name);
 }
@@ -100,15 +99,15 @@ void SelectVisitor::_resolve_join_using(std::span<sqlkit::Expr* const> using_col
 void SelectVisitor::_resolve_natural_join(Scope& scope, const std::string& join_kind) {
   std::vector<const TableSource*> candidates = join_candidates(scope, join_source_key_);
   if (candidates.size() < 2) return;
-  const catalog::providers::MetadataProvider* provider = scope.metadata();
+  const metadata::MetadataProvider* provider = scope.metadata();
   if (provider == nullptr) return;
   const TableSource& left = *candidates[candidates.size() - 2];
   const TableSource& right = *candidates.back();
 
-  catalog::providers::ColumnList left_by_fqn = provider->get_columns(table_text(left));
-  catalog::providers::ColumnList right_by_fqn = provider->get_columns(table_text(right));
-  catalog::providers::ColumnList left_columns = known_columns(*provider, left, left_by_fqn);
-  catalog::providers::ColumnList right_columns = known_columns(*provider, right, right_by_fqn);
+  metadata::ColumnList left_by_fqn = provider->get_columns(table_text(left));
+  metadata::ColumnList right_by_fqn = provider->get_columns(table_text(right));
+  metadata::ColumnList left_columns = known_columns(*provider, left, left_by_fqn);
+  metadata::ColumnList right_columns = known_columns(*provider, right, right_by_fqn);
   if (!left_columns || !right_columns) return;
 
   std::unordered_set<std::string> right_names;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
 #include "ostrel/lineage/resolver/core/strategy/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
@@ -62,7 +62,7 @@ class JoinTablesVisitor : public SelectVisitor {
 class ProjectionRun {
  public:
   explicit ProjectionRun(std::string dialect = "mysql",
-                         const catalog::providers::MetadataProvider* metadata = nullptr)
+                         const metadata::MetadataProvider* metadata = nullptr)
       : root_(nullptr, metadata) {
     parser::dialects::register_mysql_dialect();
     strategy_ = StrategyRegistry::get(dialect);

@@ -154,13 +154,13 @@ void SelectVisitor::expand_registered_columns(StarExpansion& star, Scope& scope)
 }
 
 void SelectVisitor::expand_metadata_columns(StarExpansion& star, Scope& scope) {
-  const catalog::providers::MetadataProvider& provider = *scope.metadata();
+  const metadata::MetadataProvider& provider = *scope.metadata();
   for (const auto& [registered_key, source] : scope.tables()) {
     if (!star.selects(*source) || !source->is_direct_reference) continue;
     if (!source->columns.empty() || !source->is_physical) continue;
     const std::string table_fqn = source->fqn.empty() ? source->name : source->fqn;
     auto [database, schema, table] = _parse_fqn_parts(table_fqn);
-    catalog::providers::ColumnList listed = provider.get_columns(table, schema, database);
+    metadata::ColumnList listed = provider.get_columns(table, schema, database);
     if (!listed || listed->empty()) continue;
     std::string name_key = text::lower(source->name);
     star.expanded_tables.insert(name_key);

@@ -112,7 +112,7 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
   } else if (scope.metadata() != nullptr) {
     // Schema and database first, so that sales.orders and hr.orders keep their own columns.
     auto [database, schema, table] = _parse_fqn_parts(table_fqn);
-    catalog::providers::ColumnList known;
+    metadata::ColumnList known;
     if (!schema.empty() || !database.empty()) {
       known = scope.metadata()->get_columns(bare_name, schema, database);
     }

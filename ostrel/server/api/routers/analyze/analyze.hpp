@@ -4,15 +4,15 @@
 // asks for a token; both run on the server's worker threads.
 #include <memory>
 
-#include "ostrel/catalog/providers/base.hpp"
-#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
+#include "ostrel/lineage/exporters/analyze_response.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
 
 namespace ostrel::server::api::routers::analyze {
 
 // The provider over the request's inline table schemas; null when it has none.
-std::shared_ptr<const catalog::providers::MetadataProvider> _build_metadata_provider(
+std::shared_ptr<const ostrel::lineage::metadata::MetadataProvider> _build_metadata_provider(
     const schemas::AnalyzeRequest& req);
 
 // Parses, resolves and converts one request; HttpError 422 "Parse error: ..." when the parse

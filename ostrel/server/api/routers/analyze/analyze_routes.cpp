@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/exporters/response_text.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
-#include "ostrel/server/api/routers/analyze/response_text.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
@@ -114,7 +114,7 @@ schemas::AnalyzeResponse get_analysis(const std::string& analysis_id,
       backend.close();
     }
     if (!graph) throw HttpError(404, "Analysis not found");
-    return build_analyze_response(*graph);
+    return ostrel::lineage::exporters::build_analyze_response(*graph);
   } catch (const HttpError&) {
     throw;
   } catch (const std::exception& error) {
@@ -140,7 +140,7 @@ schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
   ostrel::lineage::resolver::LineageResolver resolver(std::nullopt, provider);
   const ostrel::lineage::LineageGraph graph = resolver.resolve(ast);
   log_graph(log, graph);
-  schemas::AnalyzeResponse response = build_analyze_response(graph);
+  schemas::AnalyzeResponse response = ostrel::lineage::exporters::build_analyze_response(graph);
   log_response(log, response);
   return response;
 }
@@ -150,7 +150,8 @@ routing::Router router() {
   out.post("",
            [](const httplib::Request& req, httplib::Response& res) {
              const auto body = read_body<schemas::AnalyzeRequest>(req);
-             res.set_content(response_json_text(analyze(body)), "application/json");
+             res.set_content(ostrel::lineage::exporters::response_json_text(analyze(body)),
+                             "application/json");
            },
            {.name = "analyze_sql"});
   out.get("/analysis/{analysis_id}",

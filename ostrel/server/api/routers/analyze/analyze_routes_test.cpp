@@ -109,7 +109,7 @@ TEST_F(AnalyzeRoutes, SavedAnalysisComesBackThroughTheBuilder) {
 }
 
 TEST_F(AnalyzeRoutes, StoreOutsideTheDataDirectoryIsRefusedAndNotCreated) {
-  server::testing::TempDir elsewhere;
+  ostrel::test_support::TempDir elsewhere;
   std::filesystem::create_directory_symlink(elsewhere.path(), data_path("link"));
   for (const std::string path :
        {(elsewhere.path() / "g.kuzu").string(), data_path("../escape.kuzu").string(),

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/catalog/providers/registry_provider.hpp"
+#include "ostrel/lineage/metadata/registry_provider.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -55,13 +55,13 @@ ostrel::lineage::TableMeta table_of(const std::string& key,
 
 }  // namespace
 
-std::shared_ptr<const catalog::providers::MetadataProvider> _build_metadata_provider(
+std::shared_ptr<const ostrel::lineage::metadata::MetadataProvider> _build_metadata_provider(
     const schemas::AnalyzeRequest& req) {
   if (!req.table_schemas || req.table_schemas->empty()) return nullptr;
   std::vector<ostrel::lineage::TableMeta> tables;
   for (const auto& [key, input] : *req.table_schemas) tables.push_back(table_of(key, input));
   auto registry = std::make_shared<const ostrel::lineage::MetadataRegistry>(std::move(tables));
-  return std::make_shared<catalog::providers::RegistryMetadataProvider>(std::move(registry));
+  return std::make_shared<ostrel::lineage::metadata::RegistryMetadataProvider>(std::move(registry));
 }
 
 }  // namespace ostrel::server::api::routers::analyze

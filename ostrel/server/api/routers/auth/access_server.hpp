@@ -18,8 +18,8 @@
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
 #include "ostrel/server/storage/team_store/team_store.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::api::routers::testing {
 
@@ -28,13 +28,13 @@ inline constexpr const char* ADMIN_PASSWORD = "admin-password-1";
 class AccessEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    dir_ = std::make_unique<server::testing::TempDir>();
+    dir_ = std::make_unique<ostrel::test_support::TempDir>();
     data_env_ =
-        std::make_unique<server::testing::ScopedEnv>("OSTREL_DATA_DIR", dir_->path().c_str());
+        std::make_unique<ostrel::test_support::ScopedEnv>("OSTREL_DATA_DIR", dir_->path().c_str());
     admin_env_ =
-        std::make_unique<server::testing::ScopedEnv>("OSTREL_ADMIN_PASSWORD", ADMIN_PASSWORD);
+        std::make_unique<ostrel::test_support::ScopedEnv>("OSTREL_ADMIN_PASSWORD", ADMIN_PASSWORD);
     secret_env_ =
-        std::make_unique<server::testing::ScopedEnv>("OSTREL_SECRET_KEY", "route-test-key");
+        std::make_unique<ostrel::test_support::ScopedEnv>("OSTREL_SECRET_KEY", "route-test-key");
     storage::get_user_store();
     storage::get_team_store();
     storage::get_asset_store();
@@ -52,8 +52,8 @@ class AccessEnvironment : public ::testing::Environment {
   static const std::filesystem::path& data_dir() { return dir_->path(); }
 
  private:
-  static inline std::unique_ptr<server::testing::TempDir> dir_;
-  std::unique_ptr<server::testing::ScopedEnv> data_env_, admin_env_, secret_env_;
+  static inline std::unique_ptr<ostrel::test_support::TempDir> dir_;
+  std::unique_ptr<ostrel::test_support::ScopedEnv> data_env_, admin_env_, secret_env_;
   httplib::Server server_;
   static inline int port_ = 0;
   std::thread thread_;

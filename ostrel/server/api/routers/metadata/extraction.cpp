@@ -1,7 +1,7 @@
 // Parsing an upload into table records and arranging them as a tree.
 #include <unicode/utf8.h>
 
-#include "ostrel/catalog/providers/ddl_extractor.hpp"
+#include "ostrel/lineage/metadata/ddl_extractor.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
@@ -47,7 +47,8 @@ std::vector<TableRecord> _parse_file(const std::string& content,
       throw HttpError(400, std::string("Cannot auto-detect dialect: ") + error.what());
     }
   }
-  const lineage::MetadataRegistry extracted = catalog::providers::DdlExtractor().extract(*ast);
+  const lineage::MetadataRegistry extracted =
+      ostrel::lineage::metadata::DdlExtractor().extract(*ast);
   std::vector<TableRecord> records;
   for (const lineage::TableMeta& table : extracted.tables()) {
     TableRecord record;

@@ -2,7 +2,7 @@
 // and saved as one analysis of the data source's project.
 #include <cctype>
 
-#include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/metadata/hierarchy.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
@@ -79,7 +79,7 @@ ViewName split_view_fqn(const std::string& fqn, const std::string& dialect) {
     out.database = parts[parts.size() - 3];
     out.schema = parts[parts.size() - 2];
   } else if (parts.size() == 2) {
-    const auto* hierarchy = catalog::providers::get_hierarchy(dialect);
+    const auto* hierarchy = ostrel::lineage::metadata::get_hierarchy(dialect);
     if (hierarchy != nullptr && !hierarchy->has_database() && hierarchy->has_schema()) {
       out.schema = parts[0];
     } else {

@@ -331,9 +331,9 @@ void JoinChainStep::place_known_table_columns() {
       continue;
     }
 
-    if (const catalog::providers::MetadataProvider* provider = scope_.metadata()) {
+    if (const metadata::MetadataProvider* provider = scope_.metadata()) {
       auto [database, schema, table] = _parse_fqn_parts(step_fqn);
-      catalog::providers::ColumnList listed = provider->get_columns(table, schema, database);
+      metadata::ColumnList listed = provider->get_columns(table, schema, database);
       if (listed && !listed->empty()) {
         for (const ColumnMeta& meta : *listed) {
           std::string src_fqn = std::string(step_fqn) + "." + meta.name;

@@ -15,8 +15,8 @@
 #include "ostrel/server/api/routing/serve_routers.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
-#include "ostrel/server/testing/temp_dir.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::routers::ingestion_support::testing {
@@ -25,10 +25,11 @@ namespace ostrel::server::api::routers::ingestion_support::testing {
 class DataDirEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    dir_ = std::make_unique<server::testing::TempDir>();
-    env_ = std::make_unique<server::testing::ScopedEnv>("OSTREL_DATA_DIR", dir_->path().c_str());
-    key_ = std::make_unique<server::testing::ScopedEnv>("OSTREL_SECRET_KEY",
-                                                        "ingestion-tests-signing-secret-000");
+    dir_ = std::make_unique<ostrel::test_support::TempDir>();
+    env_ =
+        std::make_unique<ostrel::test_support::ScopedEnv>("OSTREL_DATA_DIR", dir_->path().c_str());
+    key_ = std::make_unique<ostrel::test_support::ScopedEnv>("OSTREL_SECRET_KEY",
+                                                             "ingestion-tests-signing-secret-000");
   }
   void TearDown() override {
     key_.reset();
@@ -38,9 +39,9 @@ class DataDirEnvironment : public ::testing::Environment {
   static const std::filesystem::path& path() { return dir_->path(); }
 
  private:
-  static inline std::unique_ptr<server::testing::TempDir> dir_;
-  std::unique_ptr<server::testing::ScopedEnv> env_;
-  std::unique_ptr<server::testing::ScopedEnv> key_;
+  static inline std::unique_ptr<ostrel::test_support::TempDir> dir_;
+  std::unique_ptr<ostrel::test_support::ScopedEnv> env_;
+  std::unique_ptr<ostrel::test_support::ScopedEnv> key_;
 };
 
 struct Account {

@@ -1,16 +1,15 @@
 #pragma once
-// Stacks two providers: the secondary answers only where the primary's answer is absent, each
-// lookup on its own. An empty answer of the primary is final.
+// Answers lookups from an in-memory registry; matching and case folding are the registry's.
 #include <memory>
 
-#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 
-class MergedMetadataProvider : public MetadataProvider {
+class RegistryMetadataProvider : public MetadataProvider {
  public:
-  MergedMetadataProvider(std::shared_ptr<const MetadataProvider> primary,
-                         std::shared_ptr<const MetadataProvider> secondary);
+  // Shared, not copied: tables the owner adds to the registry later are seen by later lookups.
+  explicit RegistryMetadataProvider(std::shared_ptr<const lineage::MetadataRegistry> registry);
 
   ColumnList get_columns(std::string_view table, std::string_view schema = "",
                          std::string_view database = "",
@@ -18,14 +17,14 @@ class MergedMetadataProvider : public MetadataProvider {
   std::optional<lineage::ObjectType> get_object_type(
       std::string_view table, std::string_view schema = "", std::string_view database = "",
       std::string_view datasource = "") const override;
+  // Absent for an unknown table and for an empty stored definition.
   std::optional<std::string> get_view_definition(std::string_view table,
                                                  std::string_view schema = "",
                                                  std::string_view database = "",
                                                  std::string_view datasource = "") const override;
 
  private:
-  std::shared_ptr<const MetadataProvider> primary_;
-  std::shared_ptr<const MetadataProvider> secondary_;
+  std::shared_ptr<const lineage::MetadataRegistry> registry_;
 };
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

@@ -1,4 +1,4 @@
-#include "ostrel/catalog/providers/ddl_extractor.hpp"
+#include "ostrel/lineage/metadata/ddl_extractor.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 namespace {
 
 namespace exp = sqlkit::exp;
@@ -332,4 +332,4 @@ ScriptTables DdlExtractor::extract_shapes(const lineage::parser::NormalizedAST& 
   return std::move(extraction).finish_with_shapes();
 }
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

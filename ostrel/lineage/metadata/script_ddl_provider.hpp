@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <memory>
 
-#include "ostrel/catalog/providers/base.hpp"
-#include "ostrel/catalog/providers/ddl_extractor.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
+#include "ostrel/lineage/metadata/ddl_extractor.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 
 class ScriptDdlMetadataProvider : public MetadataProvider {
  public:
@@ -40,4 +40,4 @@ class ScriptDdlMetadataProvider : public MetadataProvider {
   std::shared_ptr<const std::size_t> statement_;
 };
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

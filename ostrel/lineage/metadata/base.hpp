@@ -12,7 +12,7 @@
 #include "ostrel/lineage/models/enums.hpp"
 #include "ostrel/lineage/models/table_metadata.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 
 // A column list as handed out: immutable, so a cache can give every caller the same one. A null
 // pointer is the absent answer.
@@ -35,4 +35,4 @@ class MetadataProvider {
       std::string_view datasource = "") const = 0;
 };
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

@@ -1,11 +1,11 @@
-#include "ostrel/server/testing/temp_dir.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
-namespace ostrel::server::testing {
+namespace ostrel::test_support {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
@@ -38,4 +38,4 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
-}  // namespace ostrel::server::testing
+}  // namespace ostrel::test_support

@@ -1,4 +1,4 @@
-#include "ostrel/catalog/providers/script_ddl_provider.hpp"
+#include "ostrel/lineage/metadata/script_ddl_provider.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "ostrel/lineage/parser/registry.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 namespace {
 
 // Column names of `table` as the provider answers them with the statement at `position` read.
@@ -75,4 +75,4 @@ TEST(ScriptDdlMetadataProvider, TheKindFollowsTheShape) {
 }
 
 }  // namespace
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

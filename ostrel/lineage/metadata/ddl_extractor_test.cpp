@@ -1,10 +1,10 @@
-#include "ostrel/catalog/providers/ddl_extractor.hpp"
+#include "ostrel/lineage/metadata/ddl_extractor.hpp"
 
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage/parser/registry.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 namespace {
 
 using lineage::CaseFolding;
@@ -118,4 +118,4 @@ TEST(DdlExtractorTest, DroppedAndRenamedColumnsLeaveTheFinalColumns) {
 }
 
 }  // namespace
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

@@ -1,9 +1,9 @@
-#include "ostrel/catalog/providers/script_ddl_provider.hpp"
+#include "ostrel/lineage/metadata/script_ddl_provider.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 
 ScriptDdlMetadataProvider::ScriptDdlMetadataProvider(ScriptTables tables,
                                                      std::shared_ptr<const std::size_t> statement)
@@ -49,4 +49,4 @@ std::optional<std::string> ScriptDdlMetadataProvider::get_view_definition(std::s
   return std::nullopt;
 }
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

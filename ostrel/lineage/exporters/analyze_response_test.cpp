@@ -1,11 +1,11 @@
-#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
+#include "ostrel/lineage/exporters/analyze_response.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace ostrel::server::api::routers::analyze {
+namespace ostrel::lineage::exporters {
 namespace {
 
 using ostrel::lineage::EdgeType;
@@ -136,7 +136,7 @@ TEST_P(Visibility, ShowsTheExpectedNodesAndEdgesInOrder) {
   LineageGraph graph;
   for (const LineageNode& n : c.nodes) graph.add_node(n);
   for (const LineageEdge& e : c.edges) graph.add_edge(e);
-  const schemas::AnalyzeResponse response = build_analyze_response(graph);
+  const AnalyzeResponse response = build_analyze_response(graph);
   std::vector<std::string> nodes;
   for (const auto& n : response.nodes) nodes.push_back(n.id);
   std::vector<std::string> edges;
@@ -210,7 +210,7 @@ TEST(BuildAnalyzeResponse, CarriesEveryFieldRelationWarningAndTheTree) {
 TEST(BuildAnalyzeResponse, EmptyGraphKeepsItsIdentity) {
   LineageGraph graph;
   graph.dialect = "tsql";
-  const schemas::AnalyzeResponse response = build_analyze_response(graph);
+  const AnalyzeResponse response = build_analyze_response(graph);
   EXPECT_EQ(response.analysis_id, graph.id);
   EXPECT_EQ(response.created_at, graph.created_at);
   EXPECT_TRUE(response.nodes.empty());
@@ -219,4 +219,4 @@ TEST(BuildAnalyzeResponse, EmptyGraphKeepsItsIdentity) {
 }
 
 }  // namespace
-}  // namespace ostrel::server::api::routers::analyze
+}  // namespace ostrel::lineage::exporters

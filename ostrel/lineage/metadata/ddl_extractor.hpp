@@ -6,12 +6,12 @@
 #include <tuple>
 #include <vector>
 
-#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/models/table_metadata.hpp"
 #include "ostrel/lineage/parser/base/normalized_ast.hpp"
 #include "sqlkit/tree/expr.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 
 // (database, schema, table) of a table node, empty where absent. Two parts are schema.table.
 std::tuple<std::string, std::string, std::string> _tbl_name_parts(const sqlkit::Expr* table);
@@ -50,4 +50,4 @@ class DdlExtractor {
   lineage::CaseFolding case_folding_;
 };
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

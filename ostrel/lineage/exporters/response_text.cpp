@@ -1,4 +1,4 @@
-#include "ostrel/server/api/routers/analyze/response_text.hpp"
+#include "ostrel/lineage/exporters/response_text.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -21,7 +21,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace ostrel::server::api::routers::analyze {
+namespace ostrel::lineage::exporters {
 namespace {
 
 using Sink = std::function<void(std::string_view)>;
@@ -684,14 +684,14 @@ class Writer {
     out.append(pieces.close());
   }
 
-  void record(TextBuffer& out, const schemas::NodeOut& node, RecordPieces& pieces) const {
+  void record(TextBuffer& out, const NodeOut& node, RecordPieces& pieces) const {
     node_record(out, node, pieces);
   }
   void record(TextBuffer& out, const ostrel::lineage::LineageNode& node,
               RecordPieces& pieces) const {
     node_record(out, node, pieces);
   }
-  void record(TextBuffer& out, const schemas::EdgeOut& edge, RecordPieces& pieces) const {
+  void record(TextBuffer& out, const EdgeOut& edge, RecordPieces& pieces) const {
     edge_record(out, edge, pieces);
   }
   void record(TextBuffer& out, const ostrel::lineage::LineageEdge& edge,
@@ -703,7 +703,7 @@ class Writer {
   void node_record(TextBuffer& out, const Node& node, RecordPieces& pieces) const;
   template <class Edge>
   void edge_record(TextBuffer& out, const Edge& edge, RecordPieces& pieces) const;
-  void record(TextBuffer& out, const schemas::TreeNodeOut& node, RecordPieces& pieces) const;
+  void record(TextBuffer& out, const TreeNodeOut& node, RecordPieces& pieces) const;
   // The few records of the other lists go through their JSON value.
   template <class Record>
   void record(TextBuffer& out, const Record& item, RecordPieces& pieces) const {
@@ -754,7 +754,7 @@ void Writer::edge_record(TextBuffer& out, const Edge& edge, RecordPieces& pieces
   record.json("metadata", edge.metadata);
 }
 
-void Writer::record(TextBuffer& out, const schemas::TreeNodeOut& node, RecordPieces& pieces) const {
+void Writer::record(TextBuffer& out, const TreeNodeOut& node, RecordPieces& pieces) const {
   RecordText record(out, pieces);
   record.text("type", node.type);
   record.text("name", node.name);
@@ -782,13 +782,13 @@ class ShownRecords {
 // Writes into `out`, handing full pieces to `sink` when there is one; the nodes and edges come
 // from `nodes` and `edges`, the rest from `response`.
 template <class Nodes, class Edges>
-void write_text(const schemas::AnalyzeResponse& response, const Nodes& nodes, const Edges& edges,
-                int indent, const Sink* sink, unsigned threads, TextBuffer& out) {
+void write_text(const AnalyzeResponse& response, const Nodes& nodes, const Edges& edges, int indent,
+                const Sink* sink, unsigned threads, TextBuffer& out) {
   // The members in the record's own order, from a copy without the large ones: the lists and the
   // script are written from the record itself.
-  const schemas::AnalyzeResponse shell{.analysis_id = response.analysis_id,
-                                       .dialect = response.dialect,
-                                       .created_at = response.created_at};
+  const AnalyzeResponse shell{.analysis_id = response.analysis_id,
+                              .dialect = response.dialect,
+                              .created_at = response.created_at};
   const Json head = shell.to_json();
   const Writer writer(indent, sink, threads);
   bool first = true;
@@ -819,7 +819,7 @@ void write_text(const schemas::AnalyzeResponse& response, const Nodes& nodes, co
 
 }  // namespace
 
-std::string response_json_text(const schemas::AnalyzeResponse& response, int indent) {
+std::string response_json_text(const AnalyzeResponse& response, int indent) {
   // Room for the lists up front, so that a large result is not copied on every doubling.
   TextBuffer out(response.sql.size() + 640 * response.nodes.size() + 320 * response.edges.size() +
                  256 * response.metadata_tree.size());
@@ -827,7 +827,7 @@ std::string response_json_text(const schemas::AnalyzeResponse& response, int ind
   return std::string(out.text());
 }
 
-void write_response_json(const schemas::AnalyzeResponse& response, int indent,
+void write_response_json(const AnalyzeResponse& response, int indent,
                          const std::function<void(std::string_view)>& sink,
                          const ResponseTextOptions& options) {
   // A piece and the record that fills it past its size.
@@ -845,4 +845,4 @@ void write_response_json(const ShownGraph& shown, int indent,
   if (out.size() > 0) sink(out.text());
 }
 
-}  // namespace ostrel::server::api::routers::analyze
+}  // namespace ostrel::lineage::exporters

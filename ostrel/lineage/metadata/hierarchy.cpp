@@ -1,10 +1,10 @@
-#include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/metadata/hierarchy.hpp"
 
 #include <algorithm>
 
 #include "ostrel/util/text.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 namespace {
 
 using lineage::CaseFolding;
@@ -133,4 +133,4 @@ const DialectHierarchyDef* get_hierarchy(std::string_view dialect) {
   return nullptr;
 }
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

@@ -9,7 +9,7 @@
 
 #include "ostrel/lineage/models/enums.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 
 // Immutable description of a dialect's object-namespace hierarchy.
 class DialectHierarchyDef {
@@ -47,4 +47,4 @@ const DialectHierarchyTable& DIALECT_HIERARCHY();
 // The entry under the lower-cased name, or null: no aliases are resolved and nothing is trimmed.
 const DialectHierarchyDef* get_hierarchy(std::string_view dialect);
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

@@ -1,4 +1,4 @@
-#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
+#include "ostrel/lineage/exporters/analyze_response.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/key_text_hash.hpp"
 
-namespace ostrel::server::api::routers::analyze {
+namespace ostrel::lineage::exporters {
 namespace {
 
 using ostrel::lineage::EdgeType;
@@ -277,7 +277,7 @@ void add_neighbours(const LineageGraph& graph, const IdNumbers& ids,
   }
 }
 
-schemas::EdgeOut edge_out(const LineageEdge& edge) {
+EdgeOut edge_out(const LineageEdge& edge) {
   auto widen = [](const std::optional<int>& value) {
     return value ? std::optional<std::int64_t>(*value) : std::nullopt;
   };
@@ -292,9 +292,9 @@ schemas::EdgeOut edge_out(const LineageEdge& edge) {
           .metadata = edge.metadata};
 }
 
-std::vector<schemas::TreeNodeOut> _convert_tree(
+std::vector<TreeNodeOut> _convert_tree(
     const std::vector<ostrel::lineage::MetadataTreeNode>& nodes) {
-  std::vector<schemas::TreeNodeOut> out;
+  std::vector<TreeNodeOut> out;
   out.reserve(nodes.size());
   for (const auto& node : nodes) {
     out.push_back({.type = node.type,
@@ -349,12 +349,12 @@ Selection select_shown(const LineageGraph& graph, unsigned threads) {
 }
 
 // Everything of the result but its nodes and edges.
-schemas::AnalyzeResponse response_without_records(const LineageGraph& graph) {
-  schemas::AnalyzeResponse response{.analysis_id = graph.id,
-                                    .dialect = graph.dialect,
-                                    .sql = graph.sql,
-                                    .created_at = graph.created_at,
-                                    .metadata_tree = _convert_tree(graph.metadata_tree)};
+AnalyzeResponse response_without_records(const LineageGraph& graph) {
+  AnalyzeResponse response{.analysis_id = graph.id,
+                           .dialect = graph.dialect,
+                           .sql = graph.sql,
+                           .created_at = graph.created_at,
+                           .metadata_tree = _convert_tree(graph.metadata_tree)};
   for (const ostrel::lineage::Relation& relation : graph.relations) {
     response.relations.push_back({.id = relation.id,
                                   .type = std::string(ostrel::lineage::to_string(relation.type)),
@@ -372,9 +372,9 @@ schemas::AnalyzeResponse response_without_records(const LineageGraph& graph) {
   return response;
 }
 
-schemas::AnalyzeResponse build_response(const LineageGraph& graph) {
+AnalyzeResponse build_response(const LineageGraph& graph) {
   const Selection shown = select_shown(graph, 1);
-  schemas::AnalyzeResponse response = response_without_records(graph);
+  AnalyzeResponse response = response_without_records(graph);
   response.nodes.reserve(shown.nodes.size());
   for (std::uint32_t position : shown.nodes) {
     response.nodes.push_back(node_out(graph.nodes[position]));
@@ -388,7 +388,7 @@ schemas::AnalyzeResponse build_response(const LineageGraph& graph) {
 
 }  // namespace
 
-schemas::NodeOut node_out(const LineageNode& node) {
+NodeOut node_out(const LineageNode& node) {
   return {.id = node.id,
           .type = node.type,
           .name = node.name,
@@ -411,9 +411,7 @@ schemas::NodeOut node_out(const LineageNode& node) {
           .metadata = node.metadata};
 }
 
-schemas::AnalyzeResponse build_analyze_response(const LineageGraph& graph) {
-  return build_response(graph);
-}
+AnalyzeResponse build_analyze_response(const LineageGraph& graph) { return build_response(graph); }
 
 ShownGraph shown_graph(const LineageGraph& graph, const ShownGraphOptions& options) {
   Selection shown = select_shown(graph, result_threads(options.threads));
@@ -428,4 +426,4 @@ unsigned result_threads(unsigned asked) {
   return std::min({asked, std::max(1u, std::thread::hardware_concurrency()), MAX_THREADS});
 }
 
-}  // namespace ostrel::server::api::routers::analyze
+}  // namespace ostrel::lineage::exporters

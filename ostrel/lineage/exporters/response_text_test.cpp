@@ -1,4 +1,4 @@
-#include "ostrel/server/api/routers/analyze/response_text.hpp"
+#include "ostrel/lineage/exporters/response_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrel/server/api/schemas/wire_json.hpp"
+#include "ostrel/lineage/exporters/wire_json.hpp"
 
-namespace ostrel::server::api::routers::analyze {
+namespace ostrel::lineage::exporters {
 namespace {
 
 // Where two texts first differ, with some of each around it; empty when they are equal. Large
@@ -28,16 +28,15 @@ std::string first_difference(std::string_view got, std::string_view want) {
 }
 
 // The writer's text beside the whole value dumped.
-std::string difference_from_dump(const schemas::AnalyzeResponse& response, int indent) {
-  return first_difference(response_json_text(response, indent),
-                          schemas::to_json_text(response, indent));
+std::string difference_from_dump(const AnalyzeResponse& response, int indent) {
+  return first_difference(response_json_text(response, indent), to_json_text(response, indent));
 }
 
-schemas::AnalyzeResponse sample() {
-  schemas::AnalyzeResponse response{.analysis_id = "a1",
-                                    .dialect = "mysql",
-                                    .sql = "SELECT \"ä\"\n\t, '\\x01' FROM t",
-                                    .created_at = timeutil::utc_now()};
+AnalyzeResponse sample() {
+  AnalyzeResponse response{.analysis_id = "a1",
+                           .dialect = "mysql",
+                           .sql = "SELECT \"ä\"\n\t, '\\x01' FROM t",
+                           .created_at = timeutil::utc_now()};
   response.nodes.push_back({.id = "t.a",
                             .type = lineage::NodeType::COLUMN,
                             .name = "a",
@@ -129,7 +128,7 @@ TEST(ResponseJsonText, EqualsTheWholeValueDumped) {
   for (int indent : {-1, 0, 2, 4}) {
     EXPECT_EQ(difference_from_dump(response, indent), "") << indent;
   }
-  const schemas::AnalyzeResponse empty{.analysis_id = "x"};
+  const AnalyzeResponse empty{.analysis_id = "x"};
   EXPECT_EQ(difference_from_dump(empty, 2), "");
   EXPECT_EQ(difference_from_dump(empty, -1), "");
 }
@@ -137,7 +136,7 @@ TEST(ResponseJsonText, EqualsTheWholeValueDumped) {
 // Texts of every length around the sixteen-byte steps of the plain-text check, with one byte that
 // needs an escape (or is not ASCII) at every place.
 TEST(ResponseJsonText, EscapesAnyByteAtAnyPlaceOfAText) {
-  schemas::AnalyzeResponse response{.analysis_id = "a", .dialect = "mysql"};
+  AnalyzeResponse response{.analysis_id = "a", .dialect = "mysql"};
   for (std::string_view odd : {"\"", "\\", "\x01", "\x1f", "\x7f", "\xc3", "\xc3\xa9", " ", "~"}) {
     for (std::size_t size = 0; size <= 34; ++size) {
       for (std::size_t at = 0; at < size; ++at) {
@@ -159,7 +158,7 @@ TEST(ResponseJsonText, EscapesMixedTextsAsTheDumpDoes) {
                                         "\x7f", "\xc3", "\xa9", "\xe2", "\x82", "\xac",
                                         "\xf0", "\x9f", "\x98", "\xff", "\xed", "\xa0"};
   std::mt19937 random(7);
-  schemas::AnalyzeResponse response{.analysis_id = "a", .dialect = "mysql"};
+  AnalyzeResponse response{.analysis_id = "a", .dialect = "mysql"};
   for (int i = 0; i < 2000; ++i) {
     std::string text;
     for (std::size_t size = random() % 40; text.size() < size;) {
@@ -174,7 +173,7 @@ TEST(ResponseJsonText, EscapesMixedTextsAsTheDumpDoes) {
 }
 
 TEST(ResponseJsonText, PiecesOfALargeResultJoinToTheSameText) {
-  schemas::AnalyzeResponse response = sample();
+  AnalyzeResponse response = sample();
   for (int i = 0; i < 6000; ++i) {
     const std::string name = "column_" + std::to_string(i);
     response.nodes.push_back({.id = "t." + name,
@@ -314,4 +313,4 @@ TEST(ResponseJsonText, WrittenFromTheGraphEqualsTheWireRecordsWritten) {
 }
 
 }  // namespace
-}  // namespace ostrel::server::api::routers::analyze
+}  // namespace ostrel::lineage::exporters

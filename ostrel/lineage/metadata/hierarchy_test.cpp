@@ -1,8 +1,8 @@
-#include "ostrel/catalog/providers/hierarchy.hpp"
+#include "ostrel/lineage/metadata/hierarchy.hpp"
 
 #include <gtest/gtest.h>
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 namespace {
 
 using lineage::CaseFolding;
@@ -58,4 +58,4 @@ TEST(DialectHierarchyTest, KeepsTheNotesByteForByte) {
 }
 
 }  // namespace
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "ostrel/lineage/exporters/analysis_result.hpp"
 #include "ostrel/lineage/models.hpp"
-#include "ostrel/server/api/schemas/analysis.hpp"
 
-namespace ostrel::server::api::routers::analyze {
+namespace ostrel::lineage::exporters {
 
 // Shown even without a parent: containers that give columns their context.
 inline constexpr std::array<ostrel::lineage::NodeType, 15> _VISIBLE_CONTAINERS{
@@ -29,7 +29,7 @@ inline constexpr std::array<ostrel::lineage::NodeType, 2> _SELF_REF_CONTAINERS{
 // Reads the graph only. Shown: nodes with a parent, literals, the containers above, the ends of
 // TRIGGER and RENAME edges; then the containers of shown columns and the non-column neighbours
 // that edges join to shown nodes. Edges are kept when both their ends are shown.
-schemas::AnalyzeResponse build_analyze_response(const ostrel::lineage::LineageGraph& graph);
+AnalyzeResponse build_analyze_response(const ostrel::lineage::LineageGraph& graph);
 
 // What the result of a graph shows, named by position in the graph's lists (nodes in the order
 // shown, edges in list order), and the rest of the result: for writing the result's text
@@ -38,7 +38,7 @@ struct ShownGraph {
   const ostrel::lineage::LineageGraph* graph = nullptr;
   std::vector<std::uint32_t> nodes;
   std::vector<std::uint32_t> edges;
-  schemas::AnalyzeResponse rest;  // without nodes and edges
+  AnalyzeResponse rest;  // without nodes and edges
 };
 struct ShownGraphOptions {
   // Threads that look up the ends of the edges.
@@ -52,6 +52,6 @@ ShownGraph shown_graph(const ostrel::lineage::LineageGraph& graph,
 unsigned result_threads(unsigned asked);
 
 // Every field of the node under its wire name.
-schemas::NodeOut node_out(const ostrel::lineage::LineageNode& node);
+NodeOut node_out(const ostrel::lineage::LineageNode& node);
 
-}  // namespace ostrel::server::api::routers::analyze
+}  // namespace ostrel::lineage::exporters

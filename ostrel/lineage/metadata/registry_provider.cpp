@@ -1,8 +1,8 @@
-#include "ostrel/catalog/providers/registry_provider.hpp"
+#include "ostrel/lineage/metadata/registry_provider.hpp"
 
 #include <utility>
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 
 RegistryMetadataProvider::RegistryMetadataProvider(
     std::shared_ptr<const lineage::MetadataRegistry> registry)
@@ -32,4 +32,4 @@ std::optional<std::string> RegistryMetadataProvider::get_view_definition(
   return found->view_definition;
 }
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

@@ -1,12 +1,12 @@
-#include "ostrel/catalog/providers/registry_provider.hpp"
+#include "ostrel/lineage/metadata/registry_provider.hpp"
 
 #include <gtest/gtest.h>
 
 #include <type_traits>
 
-#include "ostrel/catalog/providers.hpp"
+#include "ostrel/lineage/metadata/merged_provider.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 namespace {
 
 using lineage::ColumnMeta;
@@ -38,7 +38,6 @@ std::shared_ptr<const RegistryMetadataProvider> over(std::vector<TableMeta> tabl
 }
 
 static_assert(std::is_abstract_v<MetadataProvider>);
-static_assert(std::is_same_v<CaseFolding, lineage::CaseFolding>);
 
 TEST(RegistryMetadataProviderTest, AnswersFromTheRegistryAndTellsUnknownFromEmpty) {
   auto provider = over({table("public", "orders", {"id", "amount"}), table("public", "empty", {}),
@@ -110,4 +109,4 @@ TEST(MergedMetadataProviderTest, OnlyAnAbsentAnswerFallsThroughEachLookupOnItsOw
 }
 
 }  // namespace
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

@@ -1,15 +1,16 @@
 #pragma once
-// Answers lookups from an in-memory registry; matching and case folding are the registry's.
+// Stacks two providers: the secondary answers only where the primary's answer is absent, each
+// lookup on its own. An empty answer of the primary is final.
 #include <memory>
 
-#include "ostrel/catalog/providers/base.hpp"
+#include "ostrel/lineage/metadata/base.hpp"
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 
-class RegistryMetadataProvider : public MetadataProvider {
+class MergedMetadataProvider : public MetadataProvider {
  public:
-  // Shared, not copied: tables the owner adds to the registry later are seen by later lookups.
-  explicit RegistryMetadataProvider(std::shared_ptr<const lineage::MetadataRegistry> registry);
+  MergedMetadataProvider(std::shared_ptr<const MetadataProvider> primary,
+                         std::shared_ptr<const MetadataProvider> secondary);
 
   ColumnList get_columns(std::string_view table, std::string_view schema = "",
                          std::string_view database = "",
@@ -17,14 +18,14 @@ class RegistryMetadataProvider : public MetadataProvider {
   std::optional<lineage::ObjectType> get_object_type(
       std::string_view table, std::string_view schema = "", std::string_view database = "",
       std::string_view datasource = "") const override;
-  // Absent for an unknown table and for an empty stored definition.
   std::optional<std::string> get_view_definition(std::string_view table,
                                                  std::string_view schema = "",
                                                  std::string_view database = "",
                                                  std::string_view datasource = "") const override;
 
  private:
-  std::shared_ptr<const lineage::MetadataRegistry> registry_;
+  std::shared_ptr<const MetadataProvider> primary_;
+  std::shared_ptr<const MetadataProvider> secondary_;
 };
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

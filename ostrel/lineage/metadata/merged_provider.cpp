@@ -1,8 +1,8 @@
-#include "ostrel/catalog/providers/merged_provider.hpp"
+#include "ostrel/lineage/metadata/merged_provider.hpp"
 
 #include <utility>
 
-namespace ostrel::catalog::providers {
+namespace ostrel::lineage::metadata {
 
 MergedMetadataProvider::MergedMetadataProvider(std::shared_ptr<const MetadataProvider> primary,
                                                std::shared_ptr<const MetadataProvider> secondary)
@@ -31,4 +31,4 @@ std::optional<std::string> MergedMetadataProvider::get_view_definition(
   return secondary_->get_view_definition(table, schema, database, datasource);
 }
 
-}  // namespace ostrel::catalog::providers
+}  // namespace ostrel::lineage::metadata

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "ostrel/server/api/routers/analyze/analyze_response.hpp"
-#include "ostrel/server/api/schemas/analysis.hpp"
+#include "ostrel/lineage/exporters/analysis_result.hpp"
+#include "ostrel/lineage/exporters/analyze_response.hpp"
 
-namespace ostrel::server::api::routers::analyze {
+namespace ostrel::lineage::exporters {
 
 struct ResponseTextOptions {
   // Threads that format the records of a long list, handed to the sink in order; no more than
@@ -17,10 +17,10 @@ struct ResponseTextOptions {
 };
 
 // Compact without blanks when `indent` is negative, else indented by `indent` blanks.
-std::string response_json_text(const schemas::AnalyzeResponse& response, int indent = -1);
+std::string response_json_text(const AnalyzeResponse& response, int indent = -1);
 // The same text handed to `sink` in pieces of about a megabyte, in order, so that printing a
 // large result never holds all of its text.
-void write_response_json(const schemas::AnalyzeResponse& response, int indent,
+void write_response_json(const AnalyzeResponse& response, int indent,
                          const std::function<void(std::string_view)>& sink,
                          const ResponseTextOptions& options = {});
 // The same text for what `shown` shows, written from the graph's own records: the wire records
@@ -29,4 +29,4 @@ void write_response_json(const ShownGraph& shown, int indent,
                          const std::function<void(std::string_view)>& sink,
                          const ResponseTextOptions& options = {});
 
-}  // namespace ostrel::server::api::routers::analyze
+}  // namespace ostrel::lineage::exporters

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace ostrel::server::testing {
+namespace ostrel::test_support {
 
 class TempDir {
  public:
@@ -32,4 +32,4 @@ class ScopedEnv {
   std::optional<std::string> previous_;
 };
 
-}  // namespace ostrel::server::testing
+}  // namespace ostrel::test_support
