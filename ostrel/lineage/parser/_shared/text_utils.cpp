@@ -16,12 +16,6 @@ const Regex& DECLARE_ORACLE() {
   return re;
 }
 
-const Regex& CF_START_RE() {
-  static const Regex re(R"(^\s*(?:IF|ELSIF|ELSEIF|ELSE|WHILE|FOR|LOOP|CASE|EXCEPTION)\b)",
-                        RE_IGNORECASE);
-  return re;
-}
-
 const Regex& DML_START_RE() {
   static const Regex re(R"(^\s*(?:SELECT|INSERT|UPDATE|DELETE|WITH|MERGE|TRUNCATE)\b)",
                         RE_IGNORECASE);
