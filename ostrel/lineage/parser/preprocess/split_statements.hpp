@@ -7,7 +7,7 @@
 
 #include "ostrel/lineage/source/stored_procedure/scanners/statement_splitter.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 using source::stored_procedure::StatementEntry;
 
@@ -22,4 +22,4 @@ inline std::vector<StatementEntry> _split_statements(std::string_view body) {
   return source::stored_procedure::_split_statements(body, kPlainSplitOptions);
 }
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

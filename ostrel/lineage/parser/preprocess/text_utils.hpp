@@ -11,7 +11,7 @@
 #include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 using source::stored_procedure::_cf_net_change;
 using source::stored_procedure::_count_bare_ends;
@@ -46,4 +46,4 @@ long _find_matching_end(std::string_view text, std::size_t start = 0);
 // comment leaves its line feeds.
 std::string _strip_comments(std::string_view text);
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess
