@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
+#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 
 namespace {
 
 using ostrel::lineage::parser::get_default_registry;
-namespace shared = ostrel::lineage::parser::_shared;
+namespace shared = ostrel::lineage::parser::preprocess;
 
 constexpr std::size_t kScriptBytes = 10u << 20;
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "ostrel/lineage/parser/_shared/split_statements.hpp"
-#include "ostrel/lineage/parser/_shared/text_utils.hpp"
+#include "ostrel/lineage/parser/preprocess/split_statements.hpp"
+#include "ostrel/lineage/parser/preprocess/text_utils.hpp"
 
 namespace {
 
-namespace shared = ostrel::lineage::parser::_shared;
+namespace shared = ostrel::lineage::parser::preprocess;
 
 // A body as routines hold them: assignments, data statements with literals and comments,
 // IF and loop blocks, nested BEGIN ... END and exception sections.

@@ -1,6 +1,6 @@
 #include "ostrel/lineage/parser/dameng.hpp"
 
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
@@ -29,8 +29,8 @@ std::vector<std::string> DamengAdapter::aliases() const { return {"dameng", "dm"
 std::string DamengAdapter::base_dialect() const { return "oracle"; }
 
 std::string DamengAdapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("oracle");
-  return _shared::settle_outside_regions(sql, rules, &dameng_rewrites);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("oracle");
+  return preprocess::settle_outside_regions(sql, rules, &dameng_rewrites);
 }
 
 }  // namespace ostrel::lineage::parser

@@ -1,8 +1,8 @@
 #include "ostrel/lineage/parser/db2.hpp"
 
-#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
 #include "ostrel/lineage/parser/dialects/db2.hpp"
+#include "ostrel/lineage/parser/preprocess/common_rewrites.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
@@ -15,9 +15,9 @@ std::vector<std::string> DB2Adapter::aliases() const { return {"db2", "ibm db2"}
 std::string DB2Adapter::base_dialect() const { return "db2"; }
 
 std::string DB2Adapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("db2");
-  return _shared::settle_outside_regions(sql, rules, [](std::string_view masked) {
-    return _shared::drop_from_dual(_shared::minus_as_except(masked));
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("db2");
+  return preprocess::settle_outside_regions(sql, rules, [](std::string_view masked) {
+    return preprocess::drop_from_dual(preprocess::minus_as_except(masked));
   });
 }
 

@@ -1,12 +1,12 @@
 #include "ostrel/lineage/parser/doris.hpp"
 
-#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/common_rewrites.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {
 
-std::string without_order_by(const _shared::GroupConcatParts& parts) {
+std::string without_order_by(const preprocess::GroupConcatParts& parts) {
   return "GROUP_CONCAT(" + parts.expression + " SEPARATOR " + parts.separator + ")";
 }
 
@@ -17,9 +17,9 @@ std::string DorisAdapter::name() const { return "doris"; }
 std::vector<std::string> DorisAdapter::aliases() const { return {"doris", "apachedoris"}; }
 
 std::string DorisAdapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("doris");
-  return _shared::settle_outside_regions(sql, rules, [](std::string_view masked) {
-    return _shared::rewrite_group_concat(masked, &without_order_by);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("doris");
+  return preprocess::settle_outside_regions(sql, rules, [](std::string_view masked) {
+    return preprocess::rewrite_group_concat(masked, &without_order_by);
   });
 }
 

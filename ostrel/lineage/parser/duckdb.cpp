@@ -1,7 +1,7 @@
 #include "ostrel/lineage/parser/duckdb.hpp"
 
-#include "ostrel/lineage/parser/_shared/call_rewrite.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/call_rewrite.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
@@ -11,12 +11,12 @@ std::string separator_as_argument(std::string_view masked) {
   static const Regex name_open(R"(\bLIST_AGG\s*\()", RE_IGNORECASE);
   static const Regex separator(R"((.*?)\s+SEPARATOR\s+('.*?'|".*?")\s*)",
                                RE_IGNORECASE | RE_DOTALL);
-  return _shared::rewrite_calls(masked, name_open,
-                                [](std::string_view arguments) -> std::optional<std::string> {
-                                  std::optional<Match> m = separator.fullmatch(arguments);
-                                  if (!m) return std::nullopt;
-                                  return "LIST_AGG(" + m->group(1) + ", " + m->group(2) + ")";
-                                });
+  return preprocess::rewrite_calls(masked, name_open,
+                                   [](std::string_view arguments) -> std::optional<std::string> {
+                                     std::optional<Match> m = separator.fullmatch(arguments);
+                                     if (!m) return std::nullopt;
+                                     return "LIST_AGG(" + m->group(1) + ", " + m->group(2) + ")";
+                                   });
 }
 
 }  // namespace
@@ -26,8 +26,8 @@ std::string DuckDBAdapter::name() const { return "duckdb"; }
 std::vector<std::string> DuckDBAdapter::aliases() const { return {"duckdb"}; }
 
 std::string DuckDBAdapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("duckdb");
-  return _shared::settle_outside_regions(sql, rules, &separator_as_argument);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("duckdb");
+  return preprocess::settle_outside_regions(sql, rules, &separator_as_argument);
 }
 
 }  // namespace ostrel::lineage::parser

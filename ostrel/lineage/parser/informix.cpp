@@ -1,8 +1,8 @@
 #include "ostrel/lineage/parser/informix.hpp"
 
-#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
 #include "ostrel/lineage/parser/dialects/informix.hpp"
+#include "ostrel/lineage/parser/preprocess/common_rewrites.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
@@ -13,7 +13,7 @@ std::string informix_rewrites(std::string_view masked) {
   // The target of INTO TEMP t is an ordinary table t.
   static const Regex into_temp(std::string(kInformixIntoTemp), RE_IGNORECASE);
   std::string text = into_temp.sub("INTO ", first_skip.sub("\\1", masked));
-  return _shared::drop_from_dual(_shared::minus_as_except(text));
+  return preprocess::drop_from_dual(preprocess::minus_as_except(text));
 }
 
 }  // namespace
@@ -27,8 +27,8 @@ std::vector<std::string> InformixAdapter::aliases() const { return {"informix", 
 std::string InformixAdapter::base_dialect() const { return "informix"; }
 
 std::string InformixAdapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("informix");
-  return _shared::settle_outside_regions(sql, rules, &informix_rewrites);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("informix");
+  return preprocess::settle_outside_regions(sql, rules, &informix_rewrites);
 }
 
 std::optional<std::string> InformixAdapter::_private_syntax_hint(std::string_view sql) const {

@@ -1,8 +1,8 @@
 #include "ostrel/lineage/parser/mysql.hpp"
 
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser {
@@ -92,14 +92,14 @@ std::string MySQLAdapter::_preprocess(std::string_view sql) const {
   // Comment lines, inline comments and DELIMITER commands all need one of these. Masking only
   // puts non-ASCII placeholders in, which form none of them, so text without them stays as it
   // is; most scripts, and the already preprocessed text the parse passes in again, hold none.
-  if (!_shared::may_contain_any(sql, {"--", "#", "delimiter"})) return std::string(sql);
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("mysql");
-  return _shared::rewrite_outside_regions(sql, rules, apply_client_rules,
-                                          _shared::MaskOptions{.line_comments = false});
+  if (!preprocess::may_contain_any(sql, {"--", "#", "delimiter"})) return std::string(sql);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("mysql");
+  return preprocess::rewrite_outside_regions(sql, rules, apply_client_rules,
+                                             preprocess::MaskOptions{.line_comments = false});
 }
 
 bool MySQLAdapter::_reads_statements_apart(std::string_view text) const {
-  return !_shared::may_contain_any_word(
+  return !preprocess::may_contain_any_word(
       text, {"procedure", "function", "trigger", "event", "exit", "quit"});
 }
 

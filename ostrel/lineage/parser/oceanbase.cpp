@@ -1,7 +1,7 @@
 #include "ostrel/lineage/parser/oceanbase.hpp"
 
-#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/common_rewrites.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 
 namespace ostrel::lineage::parser {
 std::string OceanBaseMySQLAdapter::name() const { return "oceanbase"; }
@@ -19,8 +19,8 @@ std::vector<std::string> OceanBaseOracleAdapter::aliases() const { return {"ocea
 std::string OceanBaseOracleAdapter::base_dialect() const { return "oracle"; }
 
 std::string OceanBaseMySQLAdapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("mysql");
-  return _shared::settle_outside_regions(sql, rules, &_shared::replace_into_as_insert);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("mysql");
+  return preprocess::settle_outside_regions(sql, rules, &preprocess::replace_into_as_insert);
 }
 
 }  // namespace ostrel::lineage::parser

@@ -7,7 +7,6 @@
 #include <optional>
 #include <set>
 
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/oracle.hpp"
@@ -16,6 +15,7 @@
 #include "ostrel/lineage/parser/oracle_fragments.hpp"
 #include "ostrel/lineage/parser/oracle_plsql_facts.hpp"
 #include "ostrel/lineage/parser/oracle_sqlplus.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/lineage/parser/styles/plsql/plsql_parser.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/util/text.hpp"
@@ -240,7 +240,7 @@ class FragmentReader {
 
   // A header in front of a cursor declaration (DECLARE CURSOR c IS ...).
   bool read_cursor_behind_header(const std::string& statement) {
-    if (!_shared::may_contain_any_word(statement, {"cursor"})) return false;
+    if (!preprocess::may_contain_any_word(statement, {"cursor"})) return false;
     const std::string upper = text::upper(statement);
     if (upper.size() != statement.size()) return false;
     const std::ptrdiff_t cursor = find_word(upper, "CURSOR");

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
 #include "ostrel/lineage/parser/postgresql_tablespace.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/builders.hpp"
 
@@ -93,7 +93,7 @@ std::string PostgreSQLAdapter::_preprocess(std::string_view sql) const {
 }
 
 bool PostgreSQLAdapter::_reads_statements_apart(std::string_view text) const {
-  return !_shared::may_contain_any_word(text, {"prepare"});
+  return !preprocess::may_contain_any_word(text, {"prepare"});
 }
 
 NormalizedAST PostgreSQLAdapter::parse_script(std::string_view sql) const {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -97,9 +97,9 @@ std::string drop_in_code(std::string_view masked) {
 }  // namespace
 
 std::string drop_tablespace_clauses(std::string_view sql) {
-  if (!_shared::may_contain_any(sql, {"tablespace"})) return std::string(sql);
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("postgres");
-  return _shared::rewrite_outside_regions(sql, rules, drop_in_code);
+  if (!preprocess::may_contain_any(sql, {"tablespace"})) return std::string(sql);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("postgres");
+  return preprocess::rewrite_outside_regions(sql, rules, drop_in_code);
 }
 
 }  // namespace ostrel::lineage::parser::_pg

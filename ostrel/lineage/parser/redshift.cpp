@@ -1,8 +1,8 @@
 #include "ostrel/lineage/parser/redshift.hpp"
 
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
-#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
 #include "ostrel/lineage/parser/dialects/redshift.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -16,8 +16,8 @@ std::string drop_approximate(std::string_view masked) {
   return count.sub("\\1", percentile.sub("\\1", masked));
 }
 
-const _shared::LexicalRules& redshift_rules() {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("redshift");
+const preprocess::LexicalRules& redshift_rules() {
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("redshift");
   return rules;
 }
 
@@ -30,8 +30,8 @@ std::string unwrap_unload(std::string_view sql) {
   if (!m) return std::string(sql);
   std::string query = text::replace(m->group(1), "''", "'");
   std::string_view rest = sql.substr(static_cast<std::size_t>(m->end()));
-  std::vector<_shared::StatementSpan> statements =
-      _shared::split_at_semicolons(rest, redshift_rules());
+  std::vector<preprocess::StatementSpan> statements =
+      preprocess::split_at_semicolons(rest, redshift_rules());
   if (statements.size() > 1) {
     query.push_back(';');
     query.append(rest.substr(statements[1].offset));
@@ -57,7 +57,7 @@ std::string RedshiftAdapter::_preprocess(std::string_view sql) const {
   for (std::string inner = unwrap_unload(text); inner != text; inner = unwrap_unload(text)) {
     text = std::move(inner);
   }
-  return _shared::settle_outside_regions(text, redshift_rules(), &drop_approximate);
+  return preprocess::settle_outside_regions(text, redshift_rules(), &drop_approximate);
 }
 
 }  // namespace ostrel::lineage::parser

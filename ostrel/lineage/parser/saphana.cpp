@@ -1,8 +1,8 @@
 #include "ostrel/lineage/parser/saphana.hpp"
 
-#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
 #include "ostrel/lineage/parser/dialects/saphana.hpp"
+#include "ostrel/lineage/parser/preprocess/common_rewrites.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
@@ -11,7 +11,7 @@ namespace {
 std::string hana_rewrites(std::string_view masked) {
   static const Regex apply_filter(R"(\bAPPLY_FILTER\s*\([^)]*\))", RE_IGNORECASE);
   std::string text = apply_filter.sub("1=1", masked);
-  return _shared::drop_from_dual(_shared::minus_as_except(text));
+  return preprocess::drop_from_dual(preprocess::minus_as_except(text));
 }
 
 }  // namespace
@@ -25,8 +25,8 @@ std::vector<std::string> SAPHanaAdapter::aliases() const { return {"hana", "saph
 std::string SAPHanaAdapter::base_dialect() const { return "saphana"; }
 
 std::string SAPHanaAdapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("saphana");
-  return _shared::settle_outside_regions(sql, rules, &hana_rewrites);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("saphana");
+  return preprocess::settle_outside_regions(sql, rules, &hana_rewrites);
 }
 
 std::optional<std::string> SAPHanaAdapter::_private_syntax_hint(std::string_view sql) const {

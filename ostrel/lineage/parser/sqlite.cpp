@@ -1,7 +1,7 @@
 #include "ostrel/lineage/parser/sqlite.hpp"
 
-#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/common_rewrites.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 
 namespace ostrel::lineage::parser {
 std::string SQLiteAdapter::name() const { return "sqlite"; }
@@ -9,8 +9,8 @@ std::string SQLiteAdapter::name() const { return "sqlite"; }
 std::vector<std::string> SQLiteAdapter::aliases() const { return {"sqlite", "sqlite3"}; }
 
 std::string SQLiteAdapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("sqlite");
-  return _shared::settle_outside_regions(sql, rules, &_shared::replace_into_as_insert);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("sqlite");
+  return preprocess::settle_outside_regions(sql, rules, &preprocess::replace_into_as_insert);
 }
 
 }  // namespace ostrel::lineage::parser

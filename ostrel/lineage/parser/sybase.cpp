@@ -1,7 +1,7 @@
 #include "ostrel/lineage/parser/sybase.hpp"
 
-#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/common_rewrites.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
@@ -27,7 +27,7 @@ std::string rewrite_code(std::string_view masked) {
   out = holdlock.sub("", out);
   out = compute.sub("", out);
   out = insert_ignore.sub("INSERT", out);
-  return _shared::rewrite_group_concat(out, [](const _shared::GroupConcatParts& parts) {
+  return preprocess::rewrite_group_concat(out, [](const preprocess::GroupConcatParts& parts) {
     return "GROUP_CONCAT(" + parts.expression + ")";
   });
 }
@@ -41,8 +41,8 @@ std::vector<std::string> SybaseAdapter::aliases() const { return {"sybase", "ase
 std::string SybaseAdapter::base_dialect() const { return "tsql"; }
 
 std::string SybaseAdapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("tsql");
-  return _shared::rewrite_outside_regions(sql, rules, rewrite_code);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("tsql");
+  return preprocess::rewrite_outside_regions(sql, rules, rewrite_code);
 }
 
 std::optional<std::string> SybaseAdapter::_private_syntax_hint(std::string_view sql) const {

@@ -1,13 +1,13 @@
 #include "ostrel/lineage/parser/teradata.hpp"
 
-#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/common_rewrites.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {
 
-std::string expression_only(const _shared::GroupConcatParts& parts) {
+std::string expression_only(const preprocess::GroupConcatParts& parts) {
   return "GROUP_CONCAT(" + parts.expression + ")";
 }
 
@@ -20,7 +20,7 @@ std::string teradata_rewrites(std::string_view masked) {
       RE_IGNORECASE);
   static const Regex insert_ignore(R"(\bINSERT\s+IGNORE\b)", RE_IGNORECASE);
   std::string text = insert_ignore.sub("INSERT", sel.sub("SELECT", masked));
-  return _shared::rewrite_group_concat(text, &expression_only);
+  return preprocess::rewrite_group_concat(text, &expression_only);
 }
 
 }  // namespace
@@ -30,8 +30,8 @@ std::string TeradataAdapter::name() const { return "teradata"; }
 std::vector<std::string> TeradataAdapter::aliases() const { return {"teradata", "td"}; }
 
 std::string TeradataAdapter::_preprocess(std::string_view sql) const {
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("teradata");
-  return _shared::settle_outside_regions(sql, rules, &teradata_rewrites);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("teradata");
+  return preprocess::settle_outside_regions(sql, rules, &teradata_rewrites);
 }
 
 }  // namespace ostrel::lineage::parser

@@ -1,8 +1,8 @@
 #include "ostrel/lineage/parser/tsql.hpp"
 
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
 #include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser {
@@ -21,9 +21,9 @@ std::string TSQLAdapter::_preprocess(std::string_view sql) const {
   static const Regex nocount_line(R"(^\s*SET\s+NOCOUNT\s+(ON|OFF)\s*(;|--.*|/\*.*?\*/)?\s*$)",
                                   RE_IGNORECASE);
   // Without the word no line can go, and the text comes back as it is.
-  if (!_shared::may_contain_any_word(sql, {"nocount"})) return std::string(sql);
-  static const _shared::LexicalRules& rules = _shared::LexicalRules::for_dialect("tsql");
-  const std::vector<_shared::Region> regions = rules.regions(sql);
+  if (!preprocess::may_contain_any_word(sql, {"nocount"})) return std::string(sql);
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("tsql");
+  const std::vector<preprocess::Region> regions = rules.regions(sql);
   auto region = regions.begin();
 
   std::string out;

@@ -1,6 +1,6 @@
 #include "ostrel/lineage/parser/tsql_batches.hpp"
 
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser::_tsql {
@@ -14,7 +14,9 @@ bool is_go_line(std::string_view line) {
 
 }  // namespace
 
-bool may_hold_go_lines(std::string_view sql) { return _shared::may_contain_any_word(sql, {"go"}); }
+bool may_hold_go_lines(std::string_view sql) {
+  return preprocess::may_contain_any_word(sql, {"go"});
+}
 
 std::vector<std::string> go_batches(std::string_view sql) {
   if (!may_hold_go_lines(sql)) return {std::string(sql)};

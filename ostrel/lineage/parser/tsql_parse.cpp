@@ -1,5 +1,5 @@
 // The T-SQL adapter's own parse: GO batches, statements, one grammar parse per statement.
-#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
+#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
 #include "ostrel/lineage/parser/tsql_batch_statements.hpp"
@@ -37,7 +37,7 @@ std::vector<_tsql::BatchStatement> batch_fragments(const std::string& batch,
   } catch (const sqlkit::TokenError&) {
     // Cut below without the unreadable statements.
   }
-  _shared::ReadableScript readable = _shared::drop_unreadable_statements(batch, "tsql");
+  preprocess::ReadableScript readable = preprocess::drop_unreadable_statements(batch, "tsql");
   for (const ParseWarning& dropped : readable.warnings) {
     warnings.push_back(batch_error(dropped.message, dropped.sql_fragment));
   }

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
 #include "ostrel/lineage/parser/base/odbc.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/lineage/parser/styles/builtin_styles.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/util/text.hpp"
@@ -84,8 +84,8 @@ NormalizedAST DialectAdapter::parse_readable(std::string_view sql) const {
   } catch (const sqlkit::TokenError&) {
     // Parsed again below without the statements the tokenizer cannot read.
   }
-  _shared::ReadableScript readable =
-      _shared::drop_unreadable_statements(_preprocess(sql), base_dialect());
+  preprocess::ReadableScript readable =
+      preprocess::drop_unreadable_statements(_preprocess(sql), base_dialect());
   NormalizedAST record;
   try {
     record = parse_script(readable.text);

@@ -5,10 +5,10 @@
 #include <iterator>
 #include <optional>
 
-#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
 #include "ostrel/lineage/parser/base/parallel_parse.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -238,14 +238,14 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
 
   // A statement the grammar logged an error for was read only in part: it is named by its own
   // text, found from the place the error gives.
-  std::optional<std::vector<_shared::StatementSpan>> spans;
+  std::optional<std::vector<preprocess::StatementSpan>> spans;
   // Of each such warning, its index and the byte range of its statement in text_to_parse.
   std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> placed_later;
   auto add_logged_error_warning = [&](std::string_view line, std::pair<int, int> place,
                                       std::string_view parsed_text) {
     if (!spans) {
-      spans = _shared::split_at_semicolons(text_to_parse,
-                                           _shared::LexicalRules::for_dialect(dialect_key));
+      spans = preprocess::split_at_semicolons(text_to_parse,
+                                              preprocess::LexicalRules::for_dialect(dialect_key));
     }
     // The parsed text is the whole text or a statement cut from it.
     const std::size_t offset = static_cast<std::size_t>(parsed_text.data() - text_to_parse.data()) +
@@ -254,8 +254,8 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
     // before it.
     auto after = std::upper_bound(
         spans->begin(), spans->end(), offset,
-        [](std::size_t at, const _shared::StatementSpan& span) { return at < span.offset; });
-    const _shared::StatementSpan& span = *std::prev(after);
+        [](std::size_t at, const preprocess::StatementSpan& span) { return at < span.offset; });
+    const preprocess::StatementSpan& span = *std::prev(after);
     const std::string_view statement_text = span.text;
     const std::string statement = text::strip(statement_text);
     if (statement.empty() || opens_with_quiet_command(statement)) return;

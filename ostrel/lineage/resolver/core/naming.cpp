@@ -10,11 +10,14 @@
 
 namespace ostrel::lineage::resolver {
 
-std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context) {
+std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
+                       NamelessSchema nameless_schema) {
   std::string fqn;
-  auto add_part = [&fqn](std::string_view part) {
-    if (!fqn.empty()) fqn += '.';
+  bool first = true;
+  auto add_part = [&fqn, &first](std::string_view part) {
+    if (!first) fqn += '.';
     fqn += part;
+    first = false;
   };
   if (const sqlkit::Expr* catalog = table_expr.arg(sqlkit::key::catalog).node()) {
     std::string_view name = catalog->name();
@@ -27,12 +30,14 @@ std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& 
   const sqlkit::Expr* db = table_expr.arg(sqlkit::key::db).node();
   if (db != nullptr && !db->name().empty()) {
     add_part(db->name());
+  } else if (db != nullptr && nameless_schema == NamelessSchema::written_text) {
+    add_part(db->sql());
   } else if (!context.DEFAULT_DB.empty()) {
     add_part(context.DEFAULT_DB);
   }
   // The table's own name ends the text even when empty.
   std::string_view table = table_expr.name();
-  if (!fqn.empty()) fqn += '.';
+  if (!first) fqn += '.';
   // A temporary table keeps its mark: #t is not the permanent table t.
   if (_is_temp_identifier(&table_expr) && !table.starts_with('#')) fqn += '#';
   fqn += table;
@@ -77,11 +82,12 @@ bool _is_temp_identifier(const sqlkit::Expr* tbl) {
   return identifier != nullptr && identifier->arg(sqlkit::key::temporary).truthy();
 }
 
-std::string _expr_text(const sqlkit::Expr& expr) {
+std::string _expr_text(const sqlkit::Expr& expr, TryCastText try_cast) {
   if (std::optional<std::string> plain = plain_expression_text(expr)) return std::move(*plain);
   try {
     std::string sql = expr.sql();
-    if (expr.is(sqlkit::exp::TryCast) && text::starts_with(text::upper(sql), "TRY_CAST")) {
+    if (try_cast == TryCastText::as_cast && expr.is(sqlkit::exp::TryCast) &&
+        text::starts_with(text::upper(sql), "TRY_CAST")) {
       sql = "CAST" + sql.substr(8);
     }
     return sql;
@@ -92,6 +98,16 @@ std::string _expr_text(const sqlkit::Expr& expr) {
   } catch (...) {
     return std::string(expr.key());
   }
+}
+
+std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index) {
+  if (sel_expr.is(sqlkit::exp::Alias) && !sel_expr.alias().empty()) {
+    return std::string(sel_expr.alias());
+  }
+  if (sel_expr.is(sqlkit::exp::Column)) return std::string(sel_expr.name());
+  if (sel_expr.is(sqlkit::exp::Star)) return "*";
+  if (!sel_expr.alias().empty()) return std::string(sel_expr.alias());
+  return "_col" + std::to_string(index + 1);
 }
 
 std::string _infer_literal_type(const sqlkit::Expr& expr) {

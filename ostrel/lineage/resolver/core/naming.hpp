@@ -1,6 +1,7 @@
 #pragma once
 // The naming functions that turn syntax-tree tables, columns and literals into fully qualified
 // names and texts.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -10,9 +11,17 @@
 
 namespace ostrel::lineage::resolver {
 
+// How `_table_fqn` reads a schema part that is written but has no name of its own, such as the
+// empty quoted name of `"".t`.
+enum class NamelessSchema {
+  default_database,  // as if none were written: the run's default database, when there is one
+  written_text,      // its SQL text: `"".t`
+};
+
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":
 // identifier texts as written, without quotes or folding.
-std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context);
+std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
+                       NamelessSchema nameless_schema = NamelessSchema::default_database);
 
 // The key of a table name in the run's maps by table (the short-name table index, the column
 // hints): the name folded with the run's case folding.
@@ -34,8 +43,19 @@ std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_v
 // Whether the table's identifier carries the grammar's "temporary" mark (T-SQL's #name).
 bool _is_temp_identifier(const sqlkit::Expr* tbl);
 
-// The node's SQL in the generic dialect, a try-cast read as a plain cast; never throws.
-std::string _expr_text(const sqlkit::Expr& expr);
+// How `_expr_text` writes a TRY_CAST node.
+enum class TryCastText {
+  as_cast,     // CAST(...): a transform text says what the expression does
+  as_written,  // TRY_CAST(...): a name keeps what the statement wrote
+};
+
+// The node's SQL in the generic dialect; its debug form, or its kind, when that fails. Never
+// throws.
+std::string _expr_text(const sqlkit::Expr& expr, TryCastText try_cast = TryCastText::as_cast);
+
+// The output column name of a select item: its alias, a column's name, "*" for a star, or
+// "_col" and its 1-based position.
+std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index);
 
 // "string", "number", "null", "literal", "function" or "expression".
 std::string _infer_literal_type(const sqlkit::Expr& expr);

@@ -50,6 +50,24 @@ TEST(TableFqn, PartsAsWrittenAndTheDefaultDatabaseOnlyWhereOneIsMissing) {
   }
 }
 
+TEST(TableFqn, ASchemaPartWithoutANameReadsAsNoneOrAsWritten) {
+  ResolutionContext context{.DEFAULT_DB = "shop"};
+  struct Case {
+    const char* sql;
+    const char* as_none;
+    const char* as_written;
+  };
+  for (const Case& c :
+       {Case{"DELETE FROM \"\".t", "shop.t", "\"\".t"},
+        Case{"DELETE FROM a.\"\".b", "a.shop.b", "a.\"\".b"}, Case{"DELETE FROM ?.t", "?.t", "?.t"},
+        Case{"DELETE FROM s.t", "s.t", "s.t"}, Case{"DELETE FROM t", "shop.t", "shop.t"}}) {
+    ParsedTable parsed = first_table(c.sql, "postgres");
+    EXPECT_EQ(_table_fqn(*parsed.table, context), c.as_none) << c.sql;
+    EXPECT_EQ(_table_fqn(*parsed.table, context, NamelessSchema::written_text), c.as_written)
+        << c.sql;
+  }
+}
+
 TEST(ParseFqnParts, SplitsDottedNames) {
   using Parts = std::tuple<std::string, std::string, std::string>;
   EXPECT_EQ(_parse_fqn_parts(""), Parts("", "", ""));
@@ -79,6 +97,7 @@ TEST(ExprText, ATryCastReadsAsACast) {
   const sqlkit::Expr* cast = parse.statements[0]->find(sqlkit::exp::TryCast);
   ASSERT_NE(cast, nullptr);
   EXPECT_EQ(_expr_text(*cast), "CAST(x AS INT)");
+  EXPECT_EQ(_expr_text(*cast, TryCastText::as_written), "TRY_CAST(x AS INT)");
 }
 
 // Plain columns, constants and operators over them are written without the generator; the text
@@ -151,6 +170,16 @@ TEST(ExprText, PlainExpressionsReadAsTheGeneratorWritesThem) {
       EXPECT_EQ(_expr_text(*node), node->sql()) << c.sql;
     }
   }
+}
+
+TEST(GetOutputName, OutputNamesOfSelectItems) {
+  sqlkit::ParseResult parsed = sqlkit::parse("SELECT x AS a, t.c, *, SUM(y) FROM t");
+  std::vector<std::string> names;
+  std::size_t index = 0;
+  for (const sqlkit::Expr* item : parsed.statements[0]->expressions()) {
+    names.push_back(_get_output_name(*item, index++));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "*", "_col4"}));
 }
 
 TEST(InferLiteralType, ByNodeKind) {

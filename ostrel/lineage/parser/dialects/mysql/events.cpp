@@ -27,7 +27,8 @@ Expr* event_table(sqlkit::Arena& arena, const Expr* name) {
 
 }  // namespace
 
-std::string CustomMySQLParser::_table_fqn(const Expr* tbl) {
+// The db part's name, else its text; no catalog, no default database (see the declaration).
+std::string CustomMySQLParser::_event_name_text(const Expr* tbl) {
   std::vector<std::string> parts;
   if (sqlkit::Arg db = tbl->arg(key::db)) {
     parts.emplace_back(db.is_node() && !db.node()->name().empty() ? db.node()->name()
@@ -66,7 +67,7 @@ Expr* CustomMySQLParser::_parse_create_event() {
       return build(exp::Create,
                    {{key::this_, name}, {key::kind, "EVENT"}, {key::expression, body}});
     }
-    return ddl_statement(_table_fqn(name));
+    return ddl_statement(_event_name_text(name));
   }
 
   // The compound body is read from the script text by the stored-routine parser.

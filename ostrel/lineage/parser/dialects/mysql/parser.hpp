@@ -38,7 +38,9 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   sqlkit::Expr* _parse_create_server();
   sqlkit::Expr* _parse_create_event();
   sqlkit::Expr* _parse_alter_event();
-  static std::string _table_fqn(const sqlkit::Expr* tbl);
+  // An event's name as db.name text. Not the resolver's table name: parsing knows no run, so no
+  // default database, and an event lives in a schema, so a catalog part is dropped.
+  static std::string _event_name_text(const sqlkit::Expr* tbl);
 
   // --- multi-action ALTER, table options, column constraints (alter.cpp)
   sqlkit::Expr* _consume_table_option();

@@ -2,7 +2,7 @@
 // parameters) and the bounds of the first routine's body.
 #include <set>
 
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
 #include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
 #include "ostrel/lineage/parser/styles/mysql/routine_scan.hpp"
@@ -111,7 +111,7 @@ Json read_parameters(Tokens tokens, std::size_t open) {
 }
 
 bool may_hold_headers(std::string_view sql) {
-  return _shared::may_contain_any(sql, {"procedure", "function", "event", "server"});
+  return preprocess::may_contain_any(sql, {"procedure", "function", "event", "server"});
 }
 
 void scan_headers(MysqlRun& run) {

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_parse.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_text.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/pg_tokens.hpp"
@@ -259,7 +259,8 @@ const std::string* trigger_table_of(const std::map<std::string, std::string>& ta
 bool may_hold_routine_blocks(std::string_view sql) {
   // CREATE FUNCTION / PROCEDURE headers and bare bodies, DO blocks, script-level IF, LOOP and
   // WHILE blocks.
-  return _shared::may_contain_any_word(sql, {"function", "procedure", "do", "if", "loop", "while"});
+  return preprocess::may_contain_any_word(sql,
+                                          {"function", "procedure", "do", "if", "loop", "while"});
 }
 
 std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out,

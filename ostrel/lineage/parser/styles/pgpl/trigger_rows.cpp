@@ -1,5 +1,5 @@
 // The rows a trigger function reads: NEW and OLD are rows of the table its trigger fires on.
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/lineage/parser/styles/pgpl/procedures.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -34,7 +34,7 @@ std::string unquoted(std::string_view name) {
 std::map<std::string, std::string> _trigger_tables(std::string_view sql) {
   std::map<std::string, std::string> tables;
   std::set<std::string> ambiguous;
-  if (!_shared::may_contain_any_word(sql, {"trigger"})) return tables;
+  if (!preprocess::may_contain_any_word(sql, {"trigger"})) return tables;
   auto add = [&](const std::string& function, const std::string& table) {
     auto [slot, added] = tables.emplace(function, table);
     if (!added && text::lower(slot->second) != text::lower(table)) ambiguous.insert(function);

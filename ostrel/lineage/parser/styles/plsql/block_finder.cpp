@@ -1,7 +1,7 @@
 // The units a script creates, found at its CREATE tokens.
 #include <vector>
 
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/lineage/parser/styles/plsql/plsql_parser.hpp"
 #include "ostrel/lineage/parser/styles/plsql/unit_scan.hpp"
 #include "ostrel/util/text.hpp"
@@ -14,7 +14,7 @@ using TT = sqlkit::TokenType;
 
 bool PlsqlParser::may_hold_units(std::string_view sql) {
   // The kind is read from the token's text, whatever type the tokenizer gave it.
-  return _shared::may_contain_any_word(sql, {"procedure", "function", "package", "trigger"});
+  return preprocess::may_contain_any_word(sql, {"procedure", "function", "package", "trigger"});
 }
 
 std::vector<PlsqlBlock> PlsqlParser::_find_plsql_blocks(std::string_view sql, std::string_view) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -60,7 +60,7 @@ bool TsqlParser::may_hold_go_lines(std::string_view text) { return _tsql::may_ho
 
 bool TsqlParser::may_hold_routines(std::string_view batch) {
   // The kind is read from the token's text, whatever type the tokenizer gave it.
-  return _shared::may_contain_any_word(batch, {"proc", "procedure", "function", "trigger"});
+  return preprocess::may_contain_any_word(batch, {"proc", "procedure", "function", "trigger"});
 }
 
 bool TsqlParser::can_handle(std::string_view sql) const {

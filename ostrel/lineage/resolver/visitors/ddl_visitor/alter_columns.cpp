@@ -28,7 +28,7 @@ FqnQualifiers table_parts(const std::string& tbl_fqn) {
 
 std::optional<std::string> text_of(const sqlkit::Expr* node) {
   if (node == nullptr) return std::nullopt;
-  return DdlVisitor::_expr_text(*node);
+  return _expr_text(*node);
 }
 
 void supersede_transforms_into(GraphBuilder& graph, const LineageNode& column) {

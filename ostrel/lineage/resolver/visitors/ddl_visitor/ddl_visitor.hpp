@@ -68,7 +68,6 @@ class DdlVisitor : public DelegatingVisitor {
   // ---- naming shared by CREATE and ALTER
   // Catalog, database (or the run's default database) and name joined by ".", as written.
   std::string _table_fqn(const sqlkit::Expr& tbl) const;
-  static std::string _expr_text(const sqlkit::Expr& expr);
   // The type as the parser recorded it ("INT", "VARCHAR(255)", a user-defined type's name).
   static std::string _data_type_str(const sqlkit::Expr& kind);
   // A one-part qualifier is always the schema; the default database fills an unqualified name.

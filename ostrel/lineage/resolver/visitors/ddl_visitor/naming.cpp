@@ -15,8 +15,6 @@ std::string DdlVisitor::_table_fqn(const sqlkit::Expr& tbl) const {
   return resolver::_table_fqn(tbl, context());
 }
 
-std::string DdlVisitor::_expr_text(const sqlkit::Expr& expr) { return resolver::_expr_text(expr); }
-
 std::string DdlVisitor::_data_type_str(const sqlkit::Expr& kind) {
   sqlkit::Arg marker = kind.find_arg(key::this_);
   // The parser keeps the member's name; its value differs for this one member only.

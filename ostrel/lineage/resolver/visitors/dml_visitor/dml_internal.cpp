@@ -26,9 +26,12 @@ ReturningItem read_returning_item(const sqlkit::Expr& item) {
   }
   if (read.expression == nullptr) read.expression = &item;
   if (read.output_name.empty()) {
-    read.output_name = read.expression->is(exp::Column)
-                           ? std::string(read.expression->name())
-                           : text::slice(DmlVisitor::_expr_text(*read.expression), 0, 50);
+    // Named by what the statement wrote: a TRY_CAST item keeps TRY_CAST in its column's name,
+    // where transform texts read it as the cast it does.
+    read.output_name =
+        read.expression->is(exp::Column)
+            ? std::string(read.expression->name())
+            : text::slice(_expr_text(*read.expression, TryCastText::as_written), 0, 50);
   }
   return read;
 }

@@ -73,11 +73,11 @@ class DmlVisitor : public DelegatingVisitor {
   // The bare name of the table a query's FROM starts with, or "".
   static std::string _infer_source_table(const sqlkit::Expr* source_select);
 
-  // ---- naming of the DML visitor: tables as written, texts, output names
+  // ---- naming of the DML visitor: tables as written and row versions
   // Catalog, database (else the run's default database) and name, as written, joined by ".".
+  // Unlike the other readers of table names it keeps the text of a schema part without a name
+  // of its own (`"".t`), so UPDATE, DELETE and MERGE name such a table as the statement wrote it.
   std::string _table_fqn(const sqlkit::Expr& tbl) const;
-  static std::string _expr_text(const sqlkit::Expr& expr);
-  static std::string _get_output_name(const sqlkit::Expr& sel_expr, int index);
   // "old" or "new" when the expression's qualifiers name exactly one row version.
   static std::optional<std::string> _detect_version(const sqlkit::Expr& expr);
 

@@ -1,4 +1,3 @@
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,9 +21,14 @@ TEST(DmlNaming, TableNamesAsWrittenWithTheDefaultDatabase) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"postgres", "cat.db.t", "", "cat.db.t"},   {"postgres", "db.t", "other", "db.t"},
-      {"postgres", "t", "other", "other.t"},      {"postgres", "t", "", "t"},
-      {"postgres", "\"MyTable\"", "", "MyTable"}, {"oracle", "orders@remote", "", "orders@remote"},
+      {"postgres", "cat.db.t", "", "cat.db.t"},
+      {"postgres", "db.t", "other", "db.t"},
+      {"postgres", "t", "other", "other.t"},
+      {"postgres", "t", "", "t"},
+      {"postgres", "\"MyTable\"", "", "MyTable"},
+      {"oracle", "orders@remote", "", "orders@remote"},
+      // A schema part without a name keeps its text here.
+      {"postgres", "\"\".t", "other", "\"\".t"},
   };
   for (const Case& c : cases) {
     StatementRun run(c.dialect);
@@ -34,16 +38,6 @@ TEST(DmlNaming, TableNamesAsWrittenWithTheDefaultDatabase) {
     ASSERT_NE(table, nullptr) << c.table;
     EXPECT_EQ(run.visitor().dml_visitor()._table_fqn(*table), c.expected) << c.table;
   }
-}
-
-TEST(DmlNaming, OutputNamesOfSelectItems) {
-  sqlkit::ParseResult parsed = sqlkit::parse("SELECT x AS a, t.c, *, SUM(y) FROM t");
-  std::vector<std::string> names;
-  int index = 0;
-  for (const sqlkit::Expr* item : parsed.statements[0]->expressions()) {
-    names.push_back(DmlVisitor::_get_output_name(*item, index++));
-  }
-  EXPECT_THAT(names, ::testing::ElementsAre("a", "c", "*", "_col4"));
 }
 
 TEST(DmlNaming, RowVersionOfAnExpression) {

@@ -1,5 +1,5 @@
 // Routine names, fully qualified names with their overload signature, the text handed to the
-// body visitor, output-column names and the run's suffix counter.
+// body visitor and the run's suffix counter.
 #include <sstream>
 
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/procedure_visitor.hpp"
@@ -66,13 +66,6 @@ std::string ProcedureVisitor::_get_body_text(const sqlkit::Expr& stmt) {
   } catch (const std::exception&) {
     return "";
   }
-}
-
-std::string ProcedureVisitor::_get_output_name(const sqlkit::Expr& sel_expr, int index) {
-  if (sel_expr.is(exp::Alias) && !sel_expr.alias().empty()) return std::string(sel_expr.alias());
-  if (sel_expr.is(exp::Column)) return std::string(sel_expr.name());
-  if (!sel_expr.alias().empty()) return std::string(sel_expr.alias());
-  return "_col" + std::to_string(index + 1);
 }
 
 std::string ProcedureVisitor::_next_suffix() {

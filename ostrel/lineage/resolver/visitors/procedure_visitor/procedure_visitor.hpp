@@ -43,7 +43,6 @@ class ProcedureVisitor : public DelegatingVisitor {
   std::string _build_proc_fqn(const sqlkit::Expr* name_expr);
   static std::string _build_param_signature(std::span<sqlkit::Expr* const> params);
   static std::string _get_body_text(const sqlkit::Expr& stmt);
-  static std::string _get_output_name(const sqlkit::Expr& sel_expr, int index);
   std::string _next_suffix();
 
   // ---- RETURN, cursors, bulk binds

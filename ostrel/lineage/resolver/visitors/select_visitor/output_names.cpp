@@ -11,11 +11,7 @@ std::string SelectVisitor::_get_output_name(const sqlkit::Expr& sel_expr, std::s
                                             const Scope& scope) const {
   const std::shared_ptr<std::vector<std::string>>& cte_names = scope.cte_column_aliases();
   if (cte_names && index < cte_names->size()) return (*cte_names)[index];
-  if (sel_expr.is(exp::Alias) && !sel_expr.alias().empty()) return std::string(sel_expr.alias());
-  if (sel_expr.is(exp::Column)) return std::string(sel_expr.name());
-  if (sel_expr.is(exp::Star)) return "*";
-  if (!sel_expr.alias().empty()) return std::string(sel_expr.alias());
-  return "_col" + std::to_string(index + 1);
+  return resolver::_get_output_name(sel_expr, index);
 }
 
 bool _is_transform(const sqlkit::Expr& expr) {

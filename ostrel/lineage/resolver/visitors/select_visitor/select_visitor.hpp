@@ -70,8 +70,8 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   // Lower-cased output name -> how many select items asked for it.
   using NameCounts = std::unordered_map<std::string, int>;
   std::vector<LineageNode*> _resolve_select_list(const sqlkit::Expr& stmt, Scope& scope) override;
-  // The output name of the select item at 0-based `index`; a CTE column list being resolved
-  // names the items by position.
+  // The output name of the select item at 0-based `index`: a CTE column list being resolved
+  // names the items by position, before the items' own names (`resolver::_get_output_name`).
   std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index,
                                const Scope& scope) const;
   // One star item (`*`, `t.*`, `expr.*`) into output columns of the result table.

@@ -14,6 +14,12 @@ const Regex& CF_CLOSE_RE() {
   return re;
 }
 
+const Regex& CF_START_RE() {
+  static const Regex re(R"(^\s*(?:IF|ELSIF|ELSEIF|ELSE|WHILE|FOR|LOOP|CASE|EXCEPTION)\b)",
+                        RE_IGNORECASE);
+  return re;
+}
+
 const Regex& LITERAL_RE() {
   static const Regex re(
       R"(^(?:'(?:[^']|'')*'|"(?:[^"]|"")*"|\d+(?:\.\d+)?(?:[eE][+-]?\d+)?|TRUE|FALSE|NULL)$)",

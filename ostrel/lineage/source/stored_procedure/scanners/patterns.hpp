@@ -8,6 +8,9 @@ namespace ostrel::lineage::source::stored_procedure {
 const Regex& CF_OPEN_RE();
 // END IF / END WHILE / END FOR / END LOOP / END CASE, and their one-word forms.
 const Regex& CF_CLOSE_RE();
+// A text whose first word is IF, ELSIF, ELSEIF, ELSE, WHILE, FOR, LOOP, CASE or EXCEPTION: it
+// starts a control-flow branch or an exception section.
+const Regex& CF_START_RE();
 // A whole literal: quoted text, an unsigned number, TRUE, FALSE or NULL.
 const Regex& LITERAL_RE();
 // The start of a data statement (match anchors at the start).

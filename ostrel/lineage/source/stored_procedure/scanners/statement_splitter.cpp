@@ -1,8 +1,11 @@
 #include "ostrel/lineage/source/stored_procedure/scanners/statement_splitter.hpp"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 #include "ostrel/lineage/source/stored_procedure/scanners/block_scanners.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -10,22 +13,59 @@ namespace ostrel::lineage::source::stored_procedure {
 
 namespace {
 
-bool is_word_byte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool is_word_code_point(char32_t cp) { return cp == U'_' || u_isalnum(static_cast<UChar32>(cp)); }
+
+// Whether the character starting at byte `pos` is a word character; `pos` moves past it.
+bool word_character_at(std::string_view s, std::size_t& pos) {
+  const char c = s[pos];
+  if (static_cast<unsigned char>(c) < 0x80) {
+    ++pos;
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  }
+  return is_word_code_point(text::decode(s, pos));
 }
 
-bool is_tag_start(char c) { return is_word_byte(c) && !(c >= '0' && c <= '9'); }
+// Whether the character that ends just before byte `pos` is a word character.
+bool word_character_before(std::string_view s, std::size_t pos) {
+  if (pos == 0) return false;
+  std::size_t start = pos - 1;
+  while (start > 0 && pos - start < 4 && is_continuation_byte(s[start])) --start;
+  return word_character_at(s, start);
+}
 
-// The length of the dollar-quote delimiter opening at `pos` ("$$" or "$tag$"), or 0.
+// The byte just past the run of word characters starting at `pos`.
+std::size_t word_end(std::string_view s, std::size_t pos) {
+  while (pos < s.size()) {
+    std::size_t after = pos;
+    if (!word_character_at(s, after)) break;
+    pos = after;
+  }
+  return pos;
+}
+
+bool equals_ignoring_ascii_case(std::string_view word, std::string_view upper_keyword) {
+  if (word.size() != upper_keyword.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper_keyword[i]) return false;
+  }
+  return true;
+}
+
+// The length in bytes of the tagged delimiter opening at `pos` ("$$" or "$tag$"), or 0.
 std::size_t dollar_delimiter_at(std::string_view s, std::size_t pos) {
   std::size_t i = pos + 1;
   if (i < s.size() && s[i] == '$') return 2;
-  if (i >= s.size() || !is_tag_start(s[i])) return 0;
-  while (i < s.size() && is_word_byte(s[i])) ++i;
-  return i < s.size() && s[i] == '$' ? i + 1 - pos : 0;
+  if (i >= s.size() || (s[i] >= '0' && s[i] <= '9')) return 0;
+  const std::size_t tag_end = word_end(s, i);
+  if (tag_end == i) return 0;
+  return tag_end < s.size() && s[tag_end] == '$' ? tag_end + 1 - pos : 0;
 }
 
+// Index just past the quoted section opening at `pos`; the end of the body when unclosed.
 std::size_t quoted_end(std::string_view s, std::size_t pos, char quote) {
   std::size_t i = pos + 1;
   while (true) {
@@ -39,82 +79,105 @@ std::size_t quoted_end(std::string_view s, std::size_t pos, char quote) {
   }
 }
 
-bool keyword_at(std::string_view s, std::size_t pos, std::string_view upper_word) {
-  if (pos + upper_word.size() > s.size()) return false;
-  for (std::size_t k = 0; k < upper_word.size(); ++k) {
-    char c = s[pos + k];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper_word[k]) return false;
-  }
-  const std::size_t after = pos + upper_word.size();
-  return after >= s.size() || !is_word_byte(s[after]);
-}
-
 struct Segment {
   std::string text;
   std::size_t byte_start;
 };
 
-std::vector<Segment> cut_segments(std::string_view body) {
-  std::vector<Segment> segments;
-  std::size_t segment_start = 0;
-  std::size_t i = 0;
-  int nesting = 0;
-  const auto record = [&](std::size_t stop) {
-    std::string statement = text::strip(body.substr(segment_start, stop - segment_start));
-    if (!statement.empty()) segments.push_back({std::move(statement), segment_start});
-  };
-  while (i < body.size()) {
-    const char c = body[i];
-    if (c == '\'' || c == '"') {
-      i = quoted_end(body, i, c);
-      continue;
-    }
-    if (c == '$') {
-      const bool inside_word = i > 0 && is_word_byte(body[i - 1]);
-      if (const std::size_t delimiter = inside_word ? 0 : dollar_delimiter_at(body, i)) {
-        const std::size_t close = body.find(body.substr(i, delimiter), i + delimiter);
-        // An unclosed run holds everything that could still have been its closing tag.
-        i = close == std::string_view::npos ? std::max(i + delimiter, body.size() - delimiter + 1)
-                                            : close + delimiter;
-        continue;
-      }
-      ++i;
-      continue;
-    }
-    if (is_word_byte(c)) {
-      const bool at_word_start = i == 0 || !is_word_byte(body[i - 1]);
-      if (at_word_start && keyword_at(body, i, "BEGIN")) {
-        ++nesting;
-        i += 5;
-        continue;
-      }
-      if (at_word_start && keyword_at(body, i, "END")) {
-        if (nesting > 0) --nesting;
-        i += 3;
-        continue;
-      }
-      while (i < body.size() && is_word_byte(body[i])) ++i;
-      continue;
-    }
-    if (c == ';' && nesting == 0) {
-      record(i);
-      segment_start = i + 1;
-    }
-    ++i;
-  }
-  if (segment_start < body.size()) record(body.size());
-  return segments;
-}
+class SegmentCutter {
+ public:
+  SegmentCutter(std::string_view body, DollarQuoting dollar_quoting)
+      : body_(body), dollar_quoting_(dollar_quoting) {}
 
-const Regex& cf_start_re() {
-  static const Regex re(R"(^\s*(?:IF|ELSIF|ELSEIF|ELSE|WHILE|FOR|LOOP|CASE|EXCEPTION)\b)",
-                        RE_IGNORECASE);
-  return re;
-}
+  std::vector<Segment> cut() {
+    while (i_ < body_.size()) {
+      const char c = body_[i_];
+      if (c == '\'' || c == '"') {
+        i_ = quoted_end(body_, i_, c);
+      } else if (c == '$') {
+        skip_dollar();
+      } else if (c == ';' && nesting_ == 0) {
+        record(i_);
+        segment_start_ = ++i_;
+      } else if (std::size_t after = i_; word_character_at(body_, after)) {
+        read_word();
+      } else {
+        i_ = after;
+      }
+    }
+    if (segment_start_ < body_.size()) record(body_.size());
+    return std::move(segments_);
+  }
+
+ private:
+  void record(std::size_t stop) {
+    std::string raw(body_.substr(segment_start_, stop - segment_start_));
+    if (closes_unclosed_run_ && stop == body_.size()) raw += "$$";
+    std::string statement = text::strip(raw);
+    if (!statement.empty()) segments_.push_back({std::move(statement), segment_start_});
+  }
+
+  void skip_dollar() {
+    if (dollar_quoting_ == DollarQuoting::double_dollar) {
+      if (i_ + 1 >= body_.size() || body_[i_ + 1] != '$') {
+        ++i_;
+        return;
+      }
+      const std::size_t close = body_.find("$$", i_ + 2);
+      if (close == std::string_view::npos) {
+        closes_unclosed_run_ = true;
+        i_ = body_.size();
+      } else {
+        i_ = close + 2;
+      }
+      return;
+    }
+    const std::size_t delimiter =
+        word_character_before(body_, i_) ? 0 : dollar_delimiter_at(body_, i_);
+    if (delimiter == 0) {
+      ++i_;
+      return;
+    }
+    const std::size_t close = body_.find(body_.substr(i_, delimiter), i_ + delimiter);
+    if (close != std::string_view::npos) {
+      i_ = close + delimiter;
+      return;
+    }
+    // What could still have been the closing tag is read as code, from a character's start.
+    i_ = std::max(i_ + delimiter, body_.size() - delimiter + 1);
+    while (i_ < body_.size() && is_continuation_byte(body_[i_])) ++i_;
+  }
+
+  // A whole word: BEGIN and END change the nesting, END IF and the like included.
+  void read_word() {
+    const std::size_t end = word_end(body_, i_);
+    const std::string_view word = body_.substr(i_, end - i_);
+    if (!word_character_before(body_, i_)) {
+      if (equals_ignoring_ascii_case(word, "BEGIN")) {
+        ++nesting_;
+      } else if (equals_ignoring_ascii_case(word, "END") && nesting_ > 0) {
+        --nesting_;
+      }
+    }
+    i_ = end;
+  }
+
+  std::string_view body_;
+  DollarQuoting dollar_quoting_;
+  std::vector<Segment> segments_;
+  std::size_t segment_start_ = 0;
+  std::size_t i_ = 0;
+  int nesting_ = 0;
+  bool closes_unclosed_run_ = false;
+};
 
 const Regex& exception_start_re() {
   static const Regex re(R"(^\s*EXCEPTION\b)", RE_IGNORECASE);
+  return re;
+}
+
+const Regex& exception_word_re() {
+  static const Regex re(R"(\bEXCEPTION\b)", RE_IGNORECASE);
   return re;
 }
 
@@ -123,31 +186,59 @@ const Regex& begin_word_re() {
   return re;
 }
 
+// A cheap test before the pattern: the letters "exception" in any case.
+bool mentions_exception(std::string_view stmt) {
+  constexpr std::string_view kWord = "exception";
+  for (std::size_t i = 0; i + kWord.size() <= stmt.size(); ++i) {
+    std::size_t k = 0;
+    while (k < kWord.size()) {
+      char c = stmt[i + k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != kWord[k]) break;
+      ++k;
+    }
+    if (k == kWord.size()) return true;
+  }
+  return false;
+}
+
+bool opens_exception_section(std::string_view stmt, ExceptionSections sections) {
+  if (sections == ExceptionSections::handler_start) {
+    return exception_start_re().match(stmt).has_value();
+  }
+  // Quoted text holds no keywords: 'EXCEPTION' in a literal opens nothing.
+  return mentions_exception(stmt) && exception_word_re().search(blank_quoted(stmt));
+}
+
+int exception_sections_closed(std::string_view stmt, const ControlFlowCounts& counts,
+                              ExceptionSections sections) {
+  if (sections == ExceptionSections::any_mention || counts.bare_ends == 0) return counts.bare_ends;
+  const int begins = static_cast<int>(begin_word_re().finditer(blank_quoted(stmt)).size());
+  return std::max(0, counts.bare_ends - begins);
+}
+
 }  // namespace
 
-std::vector<StatementEntry> _split_statements(std::string_view body) {
+std::vector<StatementEntry> _split_statements(std::string_view body, const SplitOptions& options) {
   std::vector<StatementEntry> out;
   int ctrl_depth = 0;
   int exception_depth = 0;
   std::size_t counted_bytes = 0;
   std::size_t counted_code_points = 0;
-  for (Segment& segment : cut_segments(body)) {
+  for (Segment& segment : SegmentCutter(body, options.dollar_quoting).cut()) {
     counted_code_points +=
         text::length(body.substr(counted_bytes, segment.byte_start - counted_bytes));
     counted_bytes = segment.byte_start;
-    // Only a handler section opens one: RAISE EXCEPTION or a word in a literal does not.
-    if (exception_start_re().match(segment.text)) ++exception_depth;
+    if (opens_exception_section(segment.text, options.exception_sections)) ++exception_depth;
     const ControlFlowCounts counts = control_flow_counts(segment.text);
-    const bool starts_construct = cf_start_re().match(segment.text).has_value();
+    const bool starts_construct = CF_START_RE().match(segment.text).has_value();
     const bool conditional =
         ctrl_depth - counts.closes > 0 || starts_construct || exception_depth > 0;
+    // A construct opened and closed inside the statement leaves no depth behind.
     ctrl_depth = std::max(0, ctrl_depth + counts.net_change);
-    // A nested BEGIN ... END block kept whole closes its own END, not the handler around it.
-    const int begins =
-        counts.bare_ends > 0
-            ? static_cast<int>(begin_word_re().finditer(blank_quoted(segment.text)).size())
-            : 0;
-    exception_depth = std::max(0, exception_depth - std::max(0, counts.bare_ends - begins));
+    exception_depth =
+        std::max(0, exception_depth - exception_sections_closed(segment.text, counts,
+                                                                options.exception_sections));
     out.push_back({std::move(segment.text), counted_code_points, conditional});
   }
   return out;

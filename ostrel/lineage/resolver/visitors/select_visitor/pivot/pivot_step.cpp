@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/visitors/select_visitor/pivot/pivot_inputs.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/pivot/step_table.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 #include "sqlkit/tree/pivot.hpp"
@@ -52,23 +53,7 @@ SelectVisitor::PivotStepResult SelectVisitor::_resolve_single_pivot(
     return found;
   };
 
-  graph().add_node({.type = NodeType::SUBQUERY,
-                    .name = intermediate,
-                    .fqn = intermediate,
-                    .table = intermediate});
-  OrderedMap<LineageNode*> result;
-  for (const auto& [output, source_name] : outputs) {
-    const std::string fqn = intermediate + "." + output;
-    // Met before (the same alias pivoted earlier): taken as it is.
-    if (LineageNode* existing = graph().get_node_by_fqn(fqn)) {
-      result.insert_or_assign(output, existing);
-      continue;
-    }
-    LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
-                                            .name = output,
-                                            .fqn = fqn,
-                                            .table = intermediate,
-                                            .parent_id = intermediate});
+  auto feed = [&](LineageNode& column, const std::string& output, const std::string& source_name) {
     if (pivoted.contains(output) && !for_column.empty()) {
       for (const sqlkit::Expr* read : aggregated) {
         for (const ResolvedNode& source : resolver().resolve(read, scope)) {
@@ -86,8 +71,8 @@ SelectVisitor::PivotStepResult SelectVisitor::_resolve_single_pivot(
       LineageNode& passed = input_column(graph(), base_fqn, source_name);
       bridge().add_edge({.source_id = passed.id, .target_id = column.id});
     }
-    result.insert_or_assign(output, &column);
-  }
+  };
+  OrderedMap<LineageNode*> result = pivots::build_step_table(graph(), intermediate, outputs, feed);
   // The FOR column is read, even though no edge shows it.
   if (!for_column.empty()) input_column(graph(), base_fqn, for_column);
   return result;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/visitors/select_visitor/pivot/pivot_inputs.hpp"
+#include "ostrel/lineage/resolver/visitors/select_visitor/pivot/step_table.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -93,22 +94,7 @@ SelectVisitor::PivotStepResult SelectVisitor::_resolve_single_unpivot(
   const InList in = in_list(pivot);
   const std::vector<std::string> values = value_columns(pivot);
 
-  graph().add_node({.type = NodeType::SUBQUERY,
-                    .name = intermediate,
-                    .fqn = intermediate,
-                    .table = intermediate});
-  OrderedMap<LineageNode*> result;
-  for (const auto& [output, source_name] : outputs) {
-    const std::string fqn = intermediate + "." + output;
-    if (LineageNode* existing = graph().get_node_by_fqn(fqn)) {
-      result.insert_or_assign(output, existing);
-      continue;
-    }
-    LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
-                                            .name = output,
-                                            .fqn = fqn,
-                                            .table = intermediate,
-                                            .parent_id = intermediate});
+  auto feed = [&](LineageNode& column, const std::string& output, const std::string& source_name) {
     if (output == name_column && !in.columns.empty()) {
       // Each row names the column it came from.
       for (const std::string& in_column : in.columns) {
@@ -140,9 +126,8 @@ SelectVisitor::PivotStepResult SelectVisitor::_resolve_single_unpivot(
       LineageNode& passed = pivots::input_column(graph(), base_fqn, source_name);
       bridge().add_edge({.source_id = passed.id, .target_id = column.id});
     }
-    result.insert_or_assign(output, &column);
-  }
-  return result;
+  };
+  return pivots::build_step_table(graph(), intermediate, outputs, feed);
 }
 
 }  // namespace ostrel::lineage::resolver

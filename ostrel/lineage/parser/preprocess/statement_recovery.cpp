@@ -1,4 +1,4 @@
-#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
+#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "sqlkit/dialects/dialect.hpp"
 #include "sqlkit/tokens/errors.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 constexpr std::size_t kFragmentLength = 200;
@@ -59,4 +59,4 @@ ReadableScript drop_unreadable_statements(std::string_view sql, std::string_view
   return script;
 }
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -1,10 +1,10 @@
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 TEST(TextProbe, FindsMarkersInEitherCaseAndTreatsNonAsciiAsAHit) {
@@ -49,4 +49,4 @@ TEST(TextProbe, FindsWordsOnlyWhereNoLetterTouchesThem) {
 }
 
 }  // namespace
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

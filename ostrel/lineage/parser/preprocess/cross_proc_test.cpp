@@ -1,8 +1,8 @@
-#include "ostrel/lineage/parser/_shared/cross_proc.hpp"
+#include "ostrel/lineage/parser/preprocess/cross_proc.hpp"
 
 #include <gtest/gtest.h>
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -105,4 +105,4 @@ TEST(CrossProcGraphTest, MergeAppendsWithoutDeduplicating) {
 }
 
 }  // namespace
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -1,10 +1,10 @@
-#include "ostrel/lineage/parser/_shared/text_utils.hpp"
+#include "ostrel/lineage/parser/preprocess/text_utils.hpp"
 
 #include <algorithm>
 
 #include "ostrel/util/text.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 const Regex& ASSIGN_ORACLE() {
   static const Regex re(R"(\b(\w+)\s*:=\s*(.+?)\s*;)", RE_IGNORECASE | RE_DOTALL);
@@ -13,12 +13,6 @@ const Regex& ASSIGN_ORACLE() {
 
 const Regex& DECLARE_ORACLE() {
   static const Regex re(R"(^\s*(\w+)\s+\w[\w\s()]*(?::=\s*(.+?))?;)", RE_IGNORECASE | RE_MULTILINE);
-  return re;
-}
-
-const Regex& CF_START_RE() {
-  static const Regex re(R"(^\s*(?:IF|ELSIF|ELSEIF|ELSE|WHILE|FOR|LOOP|CASE|EXCEPTION)\b)",
-                        RE_IGNORECASE);
   return re;
 }
 
@@ -202,4 +196,4 @@ std::string _strip_comments(std::string_view text) {
   return out;
 }
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

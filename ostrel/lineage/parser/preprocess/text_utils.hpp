@@ -11,20 +11,19 @@
 #include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 using source::stored_procedure::_cf_net_change;
 using source::stored_procedure::_count_bare_ends;
 using source::stored_procedure::CF_CLOSE_RE;
 using source::stored_procedure::CF_OPEN_RE;
+using source::stored_procedure::CF_START_RE;
 using source::stored_procedure::LITERAL_RE;
 
 // name := value; (the value ends at the first semicolon).
 const Regex& ASSIGN_ORACLE();
 // name type [:= value]; at the start of a line.
 const Regex& DECLARE_ORACLE();
-// A text whose first word is IF, ELSIF, ELSEIF, ELSE, WHILE, FOR, LOOP, CASE or EXCEPTION.
-const Regex& CF_START_RE();
 // A text whose first word is SELECT, INSERT, UPDATE, DELETE, WITH, MERGE or TRUNCATE.
 const Regex& DML_START_RE();
 // SELECT, INSERT, UPDATE, DELETE, MERGE or TRUNCATE anywhere.
@@ -47,4 +46,4 @@ long _find_matching_end(std::string_view text, std::size_t start = 0);
 // comment leaves its line feeds.
 std::string _strip_comments(std::string_view text);
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 // Whether `text` holds one of `markers`, ASCII letters matched in either case. Any byte outside
 // ASCII counts as a hit too: Unicode case mapping can form a keyword from other letters, so only
@@ -17,4 +17,4 @@ bool may_contain_any(std::string_view text, std::initializer_list<std::string_vi
 // tokenizer reads.
 bool may_contain_any_word(std::string_view text, std::initializer_list<std::string_view> words);
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -1,6 +1,6 @@
-#include "ostrel/lineage/parser/_shared/call_rewrite.hpp"
+#include "ostrel/lineage/parser/preprocess/call_rewrite.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 // The offset of the parenthesis that closes the one just before `from`, or npos.
@@ -45,4 +45,4 @@ std::string rewrite_calls(
   return out;
 }
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -9,7 +9,7 @@
 
 #include "ostrel/util/json.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 struct CrossProcCallArg {
   std::string arg_type{};
@@ -71,4 +71,4 @@ class CrossProcBuilder {
   std::vector<Json> out_edges_;
 };
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ostrel/lineage/models.hpp"
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 // One statement of a script: its text without the semicolon that ends it, and where it starts.
 struct StatementSpan {
@@ -33,4 +33,4 @@ struct ReadableScript {
 // read.
 ReadableScript drop_unreadable_statements(std::string_view sql, std::string_view dialect);
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -3,7 +3,7 @@
 // one, folding only concatenations of quoted parts.
 #include "ostrel/lineage/source/stored_procedure/scanners/variable_context.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 class VariableContext : public source::stored_procedure::VariableContext {
  public:
@@ -12,4 +12,4 @@ class VariableContext : public source::stored_procedure::VariableContext {
             source::stored_procedure::ConcatFolding::QUOTED_PARTS_ONLY) {}
 };
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

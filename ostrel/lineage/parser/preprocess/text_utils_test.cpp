@@ -1,8 +1,8 @@
-#include "ostrel/lineage/parser/_shared/text_utils.hpp"
+#include "ostrel/lineage/parser/preprocess/text_utils.hpp"
 
 #include <gtest/gtest.h>
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 TEST(SharedTextUtilsTest, NormalizeSql) {
@@ -88,4 +88,4 @@ TEST(SharedTextUtilsTest, PatternsAsDocumented) {
 }
 
 }  // namespace
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -10,7 +10,7 @@
 
 #include "sqlkit/tokens/tokenizer.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 enum class RegionKind { QUOTED, BLOCK_COMMENT, LINE_COMMENT };
 
@@ -78,4 +78,4 @@ std::string rewrite_outside_regions(std::string_view sql, const LexicalRules& ru
 std::string settle_outside_regions(std::string_view sql, const LexicalRules& rules,
                                    const std::function<std::string(std::string_view)>& rewrite);
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -8,7 +8,7 @@
 
 #include "ostrel/util/regex.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 // Each call whose name and opening parenthesis `name_open` matches, in text whose literals and
 // comments are hidden (MaskedText), is handed its argument text (with the calls inside it
@@ -18,4 +18,4 @@ std::string rewrite_calls(
     std::string_view masked, const Regex& name_open,
     const std::function<std::optional<std::string>(std::string_view arguments)>& rewrite);
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -1,4 +1,4 @@
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "sqlkit/dialects/dialect.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 // Placeholders are private-use characters: U+E000, the index in U+E010..U+E019 digits, U+E001.
@@ -283,4 +283,4 @@ std::string settle_outside_regions(std::string_view sql, const LexicalRules& rul
   return masked.restore(current);
 }
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -1,9 +1,9 @@
-#include "ostrel/lineage/parser/_shared/common_rewrites.hpp"
+#include "ostrel/lineage/parser/preprocess/common_rewrites.hpp"
 
-#include "ostrel/lineage/parser/_shared/call_rewrite.hpp"
+#include "ostrel/lineage/parser/preprocess/call_rewrite.hpp"
 #include "ostrel/util/regex.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 std::string replace_into_as_insert(std::string_view masked) {
   static const Regex replace_into(R"((\bOR\s+)?\bREPLACE\s+INTO\b)", RE_IGNORECASE);
@@ -41,4 +41,4 @@ std::string rewrite_group_concat(std::string_view masked,
                        });
 }
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -1,10 +1,10 @@
-#include "ostrel/lineage/parser/_shared/cross_proc.hpp"
+#include "ostrel/lineage/parser/preprocess/cross_proc.hpp"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 namespace {
 
@@ -251,4 +251,4 @@ std::vector<std::string> CrossProcBuilder::_detect_recursive() const {
   return {recursive.begin(), recursive.end()};  // std::set sorts by byte, i.e. code point
 }
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

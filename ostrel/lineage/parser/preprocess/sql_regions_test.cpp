@@ -1,11 +1,11 @@
-#include "ostrel/lineage/parser/_shared/sql_regions.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 
 #include <gtest/gtest.h>
 
-#include "ostrel/lineage/parser/_shared/statement_recovery.hpp"
+#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/util/regex.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 // Every word turned upper case, so that what a rewrite reached shows.
@@ -74,4 +74,4 @@ TEST(StatementRecovery, UnreadableStatementsAreLeftOutWithAWarningEach) {
 }
 
 }  // namespace
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -1,10 +1,10 @@
-#include "ostrel/lineage/parser/_shared/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 
 #include <algorithm>
 
 #include "ostrel/util/text.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 // Letters by how often they occur in SQL text, most often first.
@@ -87,4 +87,4 @@ bool may_contain_any_word(std::string_view text, std::initializer_list<std::stri
   });
 }
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -8,7 +8,7 @@
 
 #include "ostrel/util/json.hpp"
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 struct PreprocessContext {
   explicit PreprocessContext(std::string input_sql) : sql(std::move(input_sql)) {}
@@ -35,4 +35,4 @@ struct PreprocessContext {
   Json call_graph_data = Json::object();
 };
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 
 // REPLACE INTO -> INSERT INTO; SQLite's INSERT OR REPLACE INTO is left as it is.
 std::string replace_into_as_insert(std::string_view masked);
@@ -27,4 +27,4 @@ std::optional<GroupConcatParts> group_concat_parts(std::string_view arguments);
 std::string rewrite_group_concat(std::string_view masked,
                                  std::string (*rebuild)(const GroupConcatParts& parts));
 
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess

@@ -1,8 +1,8 @@
-#include "ostrel/lineage/parser/_shared/preprocessing.hpp"
+#include "ostrel/lineage/parser/preprocess/preprocessing.hpp"
 
 #include <gtest/gtest.h>
 
-namespace ostrel::lineage::parser::_shared {
+namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 TEST(PreprocessContextTest, StartsEmptyAndOwnsItsContainers) {
@@ -29,4 +29,4 @@ TEST(SharedVariableContextTest, FoldsOnlyQuotedConcatenations) {
 }
 
 }  // namespace
-}  // namespace ostrel::lineage::parser::_shared
+}  // namespace ostrel::lineage::parser::preprocess
