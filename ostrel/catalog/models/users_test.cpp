@@ -25,8 +25,9 @@ std::vector<std::string> granted_to(Role role) {
 }
 
 TEST(RolePermissions, EachRoleIsGrantedExactlyItsPermissions) {
+  const auto permissions = values<Permission>();
   std::vector<std::string> every;
-  for (Permission p : values<Permission>()) every.emplace_back(to_string(p));
+  for (Permission p : permissions) every.emplace_back(to_string(p));
   EXPECT_EQ(granted_to(Role::ADMIN), every);
   EXPECT_EQ(
       granted_to(Role::EDITOR),
@@ -38,7 +39,7 @@ TEST(RolePermissions, EachRoleIsGrantedExactlyItsPermissions) {
   ASSERT_FALSE(ROLE_PERMISSIONS.empty());
   EXPECT_EQ(ROLE_PERMISSIONS.front().first, Role::ADMIN);
   EXPECT_EQ(ROLE_PERMISSIONS.front().second,
-            std::vector<Permission>(values<Permission>().begin(), values<Permission>().end()));
+            std::vector<Permission>(permissions.begin(), permissions.end()));
 }
 
 struct Grant {
