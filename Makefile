@@ -17,10 +17,12 @@ configure: setup
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
+# The tests build with warnings as errors (the build folder keeps the setting afterwards).
+test: CMAKE_FLAGS += -DOSTREL_WARNINGS_AS_ERRORS=ON
 test: build
 	bash scripts/check-layers
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
-	bash scripts/fuzz $(CURDIR)/build-fuzz 60
+	OSTREL_WARNINGS_AS_ERRORS=ON bash scripts/fuzz $(CURDIR)/build-fuzz 60
 
 demo: build
 	bash scripts/demo $(BUILD_DIR)

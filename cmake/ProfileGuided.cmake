@@ -40,6 +40,7 @@ elseif(OSTREL_PGO)
                "-DCMAKE_CXX_FLAGS_${pgo_config}=${CMAKE_CXX_FLAGS_${pgo_config}}"
                -DOSTREL_KUZU_DIR=${OSTREL_KUZU_DIR}
                -DOSTREL_BENCH=OFF -DOSTREL_PGO=OFF
+               -DOSTREL_WARNINGS_AS_ERRORS=${OSTREL_WARNINGS_AS_ERRORS}
                -DOSTREL_PROFILE_GENERATE=ON
     # Counts are checked against the source paths the compiler saw: ccache must not shorten them
     # here, as the optimised build's profiled compiles bypass it and see the paths whole.

@@ -59,7 +59,7 @@ TEST_F(Cli, HelpEndsWithZeroAndListsTheCommandsInOrder) {
   EXPECT_LT(analyze, dialects);
   EXPECT_LT(dialects, project);
   EXPECT_EQ(top.out.find("completion"), std::string::npos);
-  for (const std::vector<std::string> args :
+  for (const std::vector<std::string>& args :
        {std::vector<std::string>{"analyze", "--help"}, {"project", "export", "--help"}}) {
     const auto result = run(args);
     EXPECT_EQ(result.code, 0);
@@ -264,7 +264,7 @@ TEST_F(Cli, StoreSelection) {
   const auto plain = run({"analyze", "-d", "mysql", "-s", "SELECT 1"});
   EXPECT_EQ(plain.code, 0);
   EXPECT_EQ(plain.err, "");
-  for (const std::vector<std::string> args :
+  for (const std::vector<std::string>& args :
        {std::vector<std::string>{"project", "list"}, {"project", "create", "p"}}) {
     const auto result = run(args);
     EXPECT_EQ(result.code, 2);

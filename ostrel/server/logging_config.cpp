@@ -123,7 +123,7 @@ std::string local_isoformat_now() {
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
   std::string out = text;
   if (micros != 0) {
-    char fraction[8];
+    char fraction[24];
     std::snprintf(fraction, sizeof fraction, ".%06lld", static_cast<long long>(micros));
     out += fraction;
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sqlkit/api/sqlkit.hpp"
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 
 namespace sqlkit {
 namespace {

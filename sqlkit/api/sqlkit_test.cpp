@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace sqlkit {

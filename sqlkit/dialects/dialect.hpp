@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlkit/dialect/identifiers.hpp"
-#include "sqlkit/dialect/settings.hpp"
+#include "sqlkit/dialect_settings/identifiers.hpp"
+#include "sqlkit/dialect_settings/settings.hpp"
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/parser/parser.hpp"
 #include "sqlkit/tokens/token.hpp"
@@ -42,7 +42,7 @@ class Dialect {
 
   std::vector<Token> tokenize(std::string_view sql) const;
 
-  // Identifier rules under this instance's settings (see sqlkit/dialect/identifiers.hpp).
+  // Identifier rules under this instance's settings (see sqlkit/dialect_settings/identifiers.hpp).
   Expr* normalize_identifier(Expr* expression) const;
   bool case_sensitive(std::string_view text) const;
   bool can_quote(const Expr& identifier, Identify identify = Identify::SAFE) const;

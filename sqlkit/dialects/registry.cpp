@@ -3,8 +3,8 @@
 #include <mutex>
 #include <utility>
 
-#include "sqlkit/dialect/close_match.hpp"
-#include "sqlkit/dialect/settings_string.hpp"
+#include "sqlkit/dialect_settings/close_match.hpp"
+#include "sqlkit/dialect_settings/settings_string.hpp"
 
 namespace sqlkit {
 namespace {

@@ -6,7 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 #include "sqlkit/dialects/clickhouse.hpp"
 #include "sqlkit/dialects/databricks.hpp"
 #include "sqlkit/dialects/dialect.hpp"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <variant>
 
-#include "sqlkit/dialect/errors.hpp"
-#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
+#include "sqlkit/dialect_settings/unicode_case.hpp"
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/generator/text.hpp"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/dialect_settings/unicode_case.hpp"
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tokens/int_text.hpp"

@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "sqlkit/dialect/settings.hpp"
+#include "sqlkit/dialect_settings/settings.hpp"
 #include "sqlkit/generator/options.hpp"
 #include "sqlkit/generator/tables.hpp"
 #include "sqlkit/tree/expr.hpp"

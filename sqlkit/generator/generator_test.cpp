@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 #include "sqlkit/generator/generator_test_util.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"

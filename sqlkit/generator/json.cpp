@@ -1,5 +1,5 @@
 // JSON functions and JSON paths.
-#include "sqlkit/dialect/identifiers.hpp"
+#include "sqlkit/dialect_settings/identifiers.hpp"
 #include "sqlkit/generator/generator.hpp"
 #include "sqlkit/generator/render_util.hpp"
 

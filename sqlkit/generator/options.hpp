@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sqlkit/dialect/identifiers.hpp"
-#include "sqlkit/dialect/strategies.hpp"
+#include "sqlkit/dialect_settings/identifiers.hpp"
+#include "sqlkit/dialect_settings/strategies.hpp"
 #include "sqlkit/parser/errors.hpp"
 #include "sqlkit/tokens/errors.hpp"
 

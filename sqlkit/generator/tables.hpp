@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sqlkit/dialect/text_map.hpp"
+#include "sqlkit/dialect_settings/text_map.hpp"
 #include "sqlkit/tokens/text_table.hpp"
 #include "sqlkit/tree/node_class.hpp"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlkit/dialect/text_map.hpp"
+#include "sqlkit/dialect_settings/text_map.hpp"
 
 namespace sqlkit {
 

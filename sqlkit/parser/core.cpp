@@ -5,7 +5,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/dialect_settings/unicode_case.hpp"
 #include "sqlkit/parser/parser.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/builders.hpp"

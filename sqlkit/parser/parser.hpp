@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "sqlkit/dialect/settings.hpp"
+#include "sqlkit/dialect_settings/settings.hpp"
 #include "sqlkit/parser/errors.hpp"
 #include "sqlkit/parser/token_set.hpp"
 #include "sqlkit/tokens/text_table.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 #include "sqlkit/parser/parser.hpp"
 
 namespace sqlkit {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 #include "sqlkit/parser/parser_test_util.hpp"
 
 namespace sqlkit {

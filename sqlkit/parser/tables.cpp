@@ -1,6 +1,6 @@
 // The base parser's class tables, built once. Each entry mirrors the reference's; dialect
 // parsers copy these and edit them in their own class_tables().
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/parser.hpp"
 #include "sqlkit/tree/data_types.hpp"

@@ -9,7 +9,7 @@ namespace {
 constexpr std::string_view kNames[] = {
 #define SQLKIT_DATA_TYPE(ident, name) name,
 #define SQLKIT_DATA_TYPE_SET(set, name)
-#include "sqlkit/nodes/data_types.def"
+#include "sqlkit/nodes/data_type_names.def"
 #undef SQLKIT_DATA_TYPE
 #undef SQLKIT_DATA_TYPE_SET
 };
@@ -22,7 +22,7 @@ struct SetMember {
 constexpr SetMember kSetMembers[] = {
 #define SQLKIT_DATA_TYPE(ident, name)
 #define SQLKIT_DATA_TYPE_SET(set, name) {DataTypeSet::set, name},
-#include "sqlkit/nodes/data_types.def"
+#include "sqlkit/nodes/data_type_names.def"
 #undef SQLKIT_DATA_TYPE
 #undef SQLKIT_DATA_TYPE_SET
 };
@@ -31,7 +31,7 @@ constexpr SetMember kSetMembers[] = {
 constexpr std::string_view kSetNames[] = {
 #define SQLKIT_DATA_TYPE(ident, name)
 #define SQLKIT_DATA_TYPE_SET(set, name) name,
-#include "sqlkit/nodes/data_types.def"
+#include "sqlkit/nodes/data_type_names.def"
 #undef SQLKIT_DATA_TYPE
 #undef SQLKIT_DATA_TYPE_SET
 };

@@ -12,7 +12,7 @@ namespace sqlkit {
 namespace dtype {
 #define SQLKIT_DATA_TYPE(ident, name) inline constexpr std::string_view ident = name;
 #define SQLKIT_DATA_TYPE_SET(set, name)
-#include "sqlkit/nodes/data_types.def"
+#include "sqlkit/nodes/data_type_names.def"
 #undef SQLKIT_DATA_TYPE
 #undef SQLKIT_DATA_TYPE_SET
 }  // namespace dtype

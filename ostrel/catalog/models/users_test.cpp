@@ -15,15 +15,31 @@ User user_with(Role role, std::vector<Permission> custom = {}) {
   return user;
 }
 
-TEST(RolePermissions, AdminHoldsTheWholeEnumerationInOrder) {
-  ASSERT_EQ(ROLE_PERMISSIONS.size(), 3u);
-  EXPECT_EQ(ROLE_PERMISSIONS[0].first, Role::ADMIN);
-  const auto& admin = ROLE_PERMISSIONS[0].second;
-  ASSERT_EQ(admin.size(), 14u);
-  EXPECT_EQ(to_string(admin.front()), "asset:read");
-  EXPECT_EQ(to_string(admin.back()), "user:delete");
-  EXPECT_EQ(ROLE_PERMISSIONS[1].second.size(), 8u);
-  EXPECT_EQ(ROLE_PERMISSIONS[2].second.size(), 3u);
+// The permissions each role alone is granted, asked of the check one by one.
+std::vector<std::string> granted_to(Role role) {
+  std::vector<std::string> granted;
+  for (Permission p : values<Permission>()) {
+    if (user_has_permission(user_with(role), p)) granted.emplace_back(to_string(p));
+  }
+  return granted;
+}
+
+TEST(RolePermissions, EachRoleIsGrantedExactlyItsPermissions) {
+  const auto permissions = values<Permission>();
+  std::vector<std::string> every;
+  for (Permission p : permissions) every.emplace_back(to_string(p));
+  EXPECT_EQ(granted_to(Role::ADMIN), every);
+  EXPECT_EQ(
+      granted_to(Role::EDITOR),
+      (std::vector<std::string>{"asset:read", "asset:create", "asset:update", "lineage:read",
+                                "lineage:analyze", "task:read", "task:create", "task:execute"}));
+  EXPECT_EQ(granted_to(Role::VIEWER),
+            (std::vector<std::string>{"asset:read", "lineage:read", "task:read"}));
+  // A role's permission listing shows its row: the admin's in the enumeration's order.
+  ASSERT_FALSE(ROLE_PERMISSIONS.empty());
+  EXPECT_EQ(ROLE_PERMISSIONS.front().first, Role::ADMIN);
+  EXPECT_EQ(ROLE_PERMISSIONS.front().second,
+            std::vector<Permission>(permissions.begin(), permissions.end()));
 }
 
 struct Grant {

@@ -135,7 +135,8 @@ std::optional<std::optional<ObjectType>> DatabaseMetadataProvider::_fetch_object
   }
   auto rows = _execute(statement);
   if (!rows) return std::nullopt;
-  if (rows->empty() || rows->front().empty()) return std::optional<ObjectType>();
+  if (rows->empty() || rows->front().empty())
+    return std::make_optional<std::optional<ObjectType>>();
   const CatalogValue& first = rows->front().front();
   return std::optional<ObjectType>(reading(first ? *first : std::string()));
 }

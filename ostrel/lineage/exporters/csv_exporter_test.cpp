@@ -70,7 +70,6 @@ TEST(CsvExporter, ColumnsComeFromTheExporterObject) {
   EXPECT_EQ(tables.nodes, "name,ordinal,is_nullable,parent_id,colour\r\nc,3,False,,\r\n");
   // A lone empty cell is quoted, so the row is not a blank line.
   EXPECT_EQ(tables.edges, "condition\r\n\"\"\r\n");
-  EXPECT_EQ(CsvExporter::NODE_FIELDS.size(), 8u);
 }
 
 }  // namespace

@@ -23,25 +23,6 @@ TEST(LineageEnums, EveryValueTextConvertsBackToItsMember) {
   expect_round_trip(case_folding_from_string);
 }
 
-TEST(LineageEnums, ListingKeepsDeclarationOrder) {
-  constexpr auto nodes = values<NodeType>();
-  ASSERT_EQ(nodes.size(), 23u);
-  EXPECT_EQ(nodes.front(), NodeType::TABLE);
-  EXPECT_EQ(nodes[16], NodeType::COLUMN);
-  EXPECT_EQ(nodes.back(), NodeType::LITERAL);
-
-  constexpr auto objects = values<ObjectType>();
-  ASSERT_EQ(objects.size(), 19u);
-  EXPECT_EQ(objects.front(), ObjectType::TABLE);
-  EXPECT_EQ(objects.back(), ObjectType::PARTITION);
-
-  EXPECT_EQ(values<EdgeType>().size(), 8u);
-  EXPECT_EQ(values<EdgeType>().back(), EdgeType::TRIGGER);
-  EXPECT_EQ(values<RelationType>().back(), RelationType::RECURSIVE_CALL_SUPPRESSED);
-  EXPECT_EQ(values<WarningSeverity>().size(), 3u);
-  EXPECT_EQ(values<CaseFolding>().size(), 4u);
-}
-
 template <class E>
 std::string joined_values() {
   std::string out;

@@ -17,8 +17,8 @@ namespace ostrel::lineage::parser::oracle_text {
 
 struct CursorLoopHeader {
   std::string record;
-  std::string cursor;  // as written; empty for an inline query
-  std::string query;   // the inline query, empty for a named cursor
+  std::string cursor{};  // as written; empty for an inline query
+  std::string query{};   // the inline query, empty for a named cursor
 };
 
 // FOR rec IN cursor or FOR rec IN (SELECT ...), without the LOOP that ends the header.

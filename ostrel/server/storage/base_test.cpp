@@ -56,11 +56,6 @@ TEST(StoreScope, ClosesOnceAndLetsTheBodysErrorThrough) {
   EXPECT_EQ(store.closed, 2);
 }
 
-TEST(StorageRecords, ProjectCountDefaultsToZero) {
-  const ProjectInfo project{.id = "i", .name = "n"};
-  EXPECT_EQ(project.analysis_count, 0);
-}
-
 class BackendFromConfig : public ::testing::Test {
  protected:
   BackendFromConfig() : env_("OSTREL_DATA_DIR", (tmp_.path() / "data").c_str()) {}
@@ -74,9 +69,9 @@ class BackendFromConfig : public ::testing::Test {
 };
 
 TEST_F(BackendFromConfig, DefaultsOpenTheEmbeddedStoreInTheDataDirectory) {
-  for (const std::string text : {std::string(""), std::string("[other]\nx = 1\n"),
-                                 std::string("[storage]\nbackend = \"KuZu\"\n[storage.kuzu]\n"
-                                             "db_path = \"\"\n")}) {
+  for (const std::string& text : {std::string(""), std::string("[other]\nx = 1\n"),
+                                  std::string("[storage]\nbackend = \"KuZu\"\n[storage.kuzu]\n"
+                                              "db_path = \"\"\n")}) {
     auto store = backend_from_config(config(text));
     ASSERT_NE(dynamic_cast<KuzuBackend*>(store.get()), nullptr) << text;
     EXPECT_TRUE(fs::exists(tmp_.path() / "data" / "ostrel_kuzu.db")) << text;

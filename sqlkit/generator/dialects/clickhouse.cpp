@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/dialects/clickhouse_renderers.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/postgres.hpp"

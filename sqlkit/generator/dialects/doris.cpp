@@ -1,7 +1,7 @@
 // Doris's generator tables and renderers.
 #include "sqlkit/generator/dialects/doris.hpp"
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/render_util.hpp"
 
 namespace sqlkit {

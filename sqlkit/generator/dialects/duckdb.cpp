@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/dialects/duckdb_renderers.hpp"
 #include "sqlkit/generator/render_util.hpp"
 

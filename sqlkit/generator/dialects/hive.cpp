@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tokens/int_text.hpp"

@@ -1,7 +1,7 @@
 // MySQL's generator tables: flags, type names, reserved words and the TRANSFORMS entries.
 #include "sqlkit/generator/dialects/mysql.hpp"
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tokens/int_text.hpp"
 

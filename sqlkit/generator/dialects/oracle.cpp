@@ -1,7 +1,7 @@
 // Oracle's generator tables: flags, type names and the TRANSFORMS entries, and its renderers.
 #include "sqlkit/generator/dialects/oracle.hpp"
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/mysql.hpp"
 #include "sqlkit/generator/render_util.hpp"

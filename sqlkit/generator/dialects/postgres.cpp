@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 
-#include "sqlkit/dialect/identifiers.hpp"
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/identifiers.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"

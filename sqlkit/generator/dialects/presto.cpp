@@ -1,8 +1,8 @@
 // Presto's generator tables: flags, type names, reserved words and the TRANSFORMS entries.
 #include "sqlkit/generator/dialects/presto.hpp"
 
-#include "sqlkit/dialect/kept_tables.hpp"
-#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
+#include "sqlkit/dialect_settings/unicode_case.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/presto_transforms.hpp"
 #include "sqlkit/generator/dialects/timezones.hpp"

@@ -1,7 +1,7 @@
 // Presto's renderers that differ from the base generator's.
 #include <optional>
 
-#include "sqlkit/dialect/identifiers.hpp"
+#include "sqlkit/dialect_settings/identifiers.hpp"
 #include "sqlkit/generator/dialects/presto.hpp"
 #include "sqlkit/generator/dialects/presto_transforms.hpp"
 #include "sqlkit/generator/render_util.hpp"

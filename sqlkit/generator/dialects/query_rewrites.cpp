@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/dialect_settings/unicode_case.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 #include "sqlkit/tree/builders.hpp"

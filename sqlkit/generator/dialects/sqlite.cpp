@@ -1,7 +1,7 @@
 // SQLite's generator tables and its renderers.
 #include "sqlkit/generator/dialects/sqlite.hpp"
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/render_util.hpp"
 

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "sqlkit/dialect/identifiers.hpp"
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/identifiers.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/presto_transforms.hpp"
 #include "sqlkit/generator/render_util.hpp"

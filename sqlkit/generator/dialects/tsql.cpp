@@ -1,7 +1,7 @@
 // T-SQL's generator tables: flags, type names and the TRANSFORMS entries.
 #include "sqlkit/generator/dialects/tsql.hpp"
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/generator/dialects/common.hpp"
 #include "sqlkit/generator/dialects/tsql_helpers.hpp"
 #include "sqlkit/generator/render_util.hpp"

@@ -3,7 +3,7 @@
 // transforms they use).
 #include <string_view>
 
-#include "sqlkit/dialect/text_map.hpp"
+#include "sqlkit/dialect_settings/text_map.hpp"
 #include "sqlkit/generator/generator.hpp"
 
 namespace sqlkit::tsql_gen {

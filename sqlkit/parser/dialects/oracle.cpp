@@ -1,7 +1,7 @@
 // Oracle's parser tables and the rules it parses its own way.
 #include "sqlkit/parser/dialects/oracle.hpp"
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/data_types.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sqlkit/dialect/identifiers.hpp"
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/identifiers.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/data_types.hpp"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 #include "sqlkit/tree/data_types.hpp"

@@ -1,7 +1,7 @@
 // StarRocks's parser: table edits over MySQL's, its properties, partitions and UNNEST alias.
 #include "sqlkit/parser/dialects/starrocks.hpp"
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 #include "sqlkit/parser/dialect_builders.hpp"
 

@@ -1,7 +1,7 @@
 // Trino's parser tables: its edits over Presto's and its SQL/JSON function forms.
 #include "sqlkit/parser/dialects/trino.hpp"
 
-#include "sqlkit/dialect/kept_tables.hpp"
+#include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/parser/builders.hpp"
 
 namespace sqlkit {

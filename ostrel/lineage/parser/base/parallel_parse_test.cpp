@@ -91,7 +91,9 @@ TEST(ParallelParse, CutsThatAreNoStatementBoundaryFallBackToTheWholeParse) {
   };
   for (const std::string& sql : scripts) {
     auto parts = parts_trace(sql, mysql);
-    if (parts) EXPECT_EQ(*parts, whole_trace(sql, mysql));
+    if (parts) {
+      EXPECT_EQ(*parts, whole_trace(sql, mysql));
+    }
     EXPECT_FALSE(parts.has_value()) << sql.substr(0, 80);
   }
 }
@@ -103,7 +105,9 @@ TEST(ParallelParse, LinesCountedAsTheTokenizerCountsThem) {
   const std::string sql =
       repeated("SELECT a\rFROM t;\nSELECT /* one\ntwo\nthree */ b FROM u;\nSELECT c +;\n", 16);
   auto parts = parts_trace(sql, mysql);
-  if (parts) EXPECT_EQ(*parts, whole_trace(sql, mysql));
+  if (parts) {
+    EXPECT_EQ(*parts, whole_trace(sql, mysql));
+  }
 }
 
 TEST(ParallelParse, MySqlAdapterKeepsRoutineScriptsWhole) {

@@ -71,8 +71,40 @@ TEST_F(StyleRegistryTest, EmptyRegistryGivesNoCandidates) {
   for (const auto& [dialect, styles] : DIALECT_STYLE_MAP) {
     EXPECT_TRUE(StyleParserFactory::for_dialect(dialect).empty()) << dialect;
   }
-  EXPECT_EQ(DIALECT_STYLE_MAP.size(), 16u);
   EXPECT_TRUE(StyleParserRegistry::registered_styles().empty());
+}
+
+TEST_F(StyleRegistryTest, EachProceduralDialectOffersItsStylesInOrder) {
+  for (const char* style : {"plsql", "pgpl", "tsql", "mysql"}) add(style);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"oracle", {"plsql"}},
+      {"dameng", {"plsql"}},
+      {"oceanbase_oracle", {"plsql"}},
+      {"oscar", {"plsql"}},
+      {"postgres", {"pgpl"}},
+      {"postgresql", {"pgpl"}},
+      {"highgo", {"pgpl"}},
+      {"kingbase", {"pgpl"}},
+      {"tsql", {"tsql"}},
+      {"sybase", {"tsql"}},
+      {"mysql", {"mysql"}},
+      {"gbase", {"mysql"}},
+      {"doris", {"mysql"}},
+      {"oceanbase", {"mysql"}},
+      {"starrocks", {"mysql"}},
+      {"gaussdb", {"plsql", "pgpl"}},
+      {"clickhouse", {}},
+      {"duckdb", {}},
+      {"", {}},
+  };
+  for (const auto& [dialect, expected] : cases) {
+    std::vector<std::string> styles;
+    for (const auto& parser : StyleParserFactory::for_dialect(dialect)) {
+      styles.push_back(parser->style_name());
+    }
+    EXPECT_EQ(styles, expected) << dialect;
+    EXPECT_EQ(has_style_support(dialect), !expected.empty()) << dialect;
+  }
 }
 
 TEST_F(StyleRegistryTest, ReRegistrationReplacesAndStylesAreSorted) {

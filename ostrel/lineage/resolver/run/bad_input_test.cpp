@@ -111,8 +111,12 @@ TEST(BadInput, AnUnreadableStatementIsOneWarningAndTheGoodOneBeforeItResolves) {
     const std::vector<const ParseWarning*> warnings = parse_warnings(graph);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0]->code, c.code);
-    if (!c.fragment.empty()) EXPECT_EQ(warnings[0]->sql_fragment, c.fragment);
-    if (c.position) EXPECT_EQ(warnings[0]->position, c.position);
+    if (!c.fragment.empty()) {
+      EXPECT_EQ(warnings[0]->sql_fragment, c.fragment);
+    }
+    if (c.position) {
+      EXPECT_EQ(warnings[0]->position, c.position);
+    }
   }
 }
 

@@ -21,7 +21,7 @@ namespace ostrel::server::api::routing {
 // how many requests it has carried.
 struct FrontConnection {
   int sock = -1;
-  std::string buffered;
+  std::string buffered{};
   // The bytes of `buffered` that are the head of the next request; 0 while it is not complete.
   std::size_t head_length = 0;
   std::size_t served = 0;

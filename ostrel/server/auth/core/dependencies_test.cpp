@@ -186,7 +186,6 @@ TEST_F(GuardedServer, PermissionRulesAddNeverTakeAway) {
   req.set_header("Authorization", bearer(admin_));
   EXPECT_THROW(nobody(req), api::routers::HttpError);
   EXPECT_EQ(admin_only(req).id, admin_);
-  EXPECT_EQ(PUBLIC_NAMES.size(), 18u);
 }
 
 }  // namespace

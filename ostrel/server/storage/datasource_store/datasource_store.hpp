@@ -37,7 +37,7 @@ struct NewDataSource {
   std::string datasource_id;
   std::string name;
   catalog::DataSourceType datasource_type = catalog::DataSourceType::MYSQL;
-  std::string host;
+  std::string host{};
   std::int64_t port = 0;
   std::string database;
   std::optional<std::string> username{};

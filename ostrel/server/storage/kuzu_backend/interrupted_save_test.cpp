@@ -132,7 +132,9 @@ TEST_F(KuzuInterruptedSave, KilledSaveIsAbsentOrCompleteAfterReopening) {
     waitpid(child, &status, 0);
     const bool ended_by_kill = WIFSIGNALED(status);
     const bool complete = expect_intact_and_whole(id);
-    if (!ended_by_kill) EXPECT_TRUE(complete) << "a save that ended by itself is whole";
+    if (!ended_by_kill) {
+      EXPECT_TRUE(complete) << "a save that ended by itself is whole";
+    }
   }
 }
 

@@ -115,7 +115,9 @@ TEST_F(KuzuQueries, EdgeRecordsDeduplicateOnEndsAndType) {
       std::find_if(all.begin(), all.end(), [](const Json& e) { return e["type"] == "DIRECT"; });
   ASSERT_NE(direct, all.end());
   // Kuzu's result order is the store's order; whichever DIRECT record came first is kept.
-  if ((*direct)["edge_id"] == "") EXPECT_EQ((*direct)["id"], "a1::t.a->a1::t.b");
+  if ((*direct)["edge_id"] == "") {
+    EXPECT_EQ((*direct)["id"], "a1::t.a->a1::t.b");
+  }
 }
 
 TEST_F(KuzuQueries, CrossProjectSearchFindsEverySavedNode) {

@@ -40,7 +40,8 @@ std::vector<Body> branching_bodies(mysql::Tokens tokens, std::size_t start_i, st
   Mode mode = is_case ? Mode::find_when : Mode::find_then;
   int paren_depth = 0;
   int block_depth = 1;
-  std::optional<std::size_t> body_start;
+  // Where the current branch's body starts; set whenever the mode is body.
+  std::size_t body_start = 0;
   std::size_t branch = 0;
   bool in_else = false;
   std::size_t i = start_i + 1;
@@ -68,19 +69,16 @@ std::vector<Body> branching_bodies(mysql::Tokens tokens, std::size_t start_i, st
     if (paren_depth != 0) continue;
     std::string_view separator = is_case ? "WHEN" : "ELSEIF";
     if (block_depth == 1 && (mysql::is_word(token, separator) || mysql::is_word(token, "ELSE"))) {
-      if (body_start) {
-        add_body(bodies, sql, *body_start, static_cast<std::size_t>(token.start), branch, in_else);
-      }
+      add_body(bodies, sql, body_start, static_cast<std::size_t>(token.start), branch, in_else);
       ++branch;
       if (mysql::is_word(token, "ELSE")) {
         body_start = static_cast<std::size_t>(token.end) + 1;
         in_else = true;
       } else {
-        body_start.reset();
         mode = Mode::find_then;
       }
     } else if (depth_before == 1 && block_depth == 0) {
-      if (body_start && closing) add_body(bodies, sql, *body_start, *closing, branch, in_else);
+      if (closing) add_body(bodies, sql, body_start, *closing, branch, in_else);
       break;
     }
   }

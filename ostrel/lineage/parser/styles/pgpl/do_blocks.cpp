@@ -5,7 +5,7 @@
 
 namespace ostrel::lineage::parser::styles::pgpl {
 
-std::vector<RoutineHeader> find_do_blocks(std::string_view sql, const Tokens& tokens) {
+std::vector<RoutineHeader> find_do_blocks(const Tokens& tokens) {
   std::vector<RoutineHeader> headers;
   const std::size_t n = tokens.size();
   std::size_t i = 0;
@@ -42,7 +42,7 @@ std::vector<RoutineHeader> find_do_blocks(std::string_view sql, const Tokens& to
 
 std::vector<RoutineHeader> _find_pg_do_blocks(std::string_view sql) {
   const auto tokens = pg_tokens(sql);
-  return tokens ? find_do_blocks(sql, *tokens) : std::vector<RoutineHeader>{};
+  return tokens ? find_do_blocks(*tokens) : std::vector<RoutineHeader>{};
 }
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

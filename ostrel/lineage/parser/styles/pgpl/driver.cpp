@@ -48,9 +48,9 @@ std::vector<RoutineHeader> merged_records(std::string_view sql, std::set<long>& 
   };
   const std::optional<Tokens> tokens = pg_tokens(sql);
   if (!tokens) return {};
-  add(find_proc_headers(sql, *tokens));
+  add(find_proc_headers(*tokens));
   add(find_begin_end_bodies(sql, *tokens));
-  add(find_do_blocks(sql, *tokens));
+  add(find_do_blocks(*tokens));
   std::vector<RoutineHeader> controls = find_control_blocks(sql, *tokens);
   for (const RoutineHeader& header : controls) control_starts.insert(header.start);
   add(std::move(controls));

@@ -55,7 +55,9 @@ TEST(PgplHeaderFinder, Cases) {
     std::vector<std::string> names;
     for (const auto& h : headers) names.push_back(h.name);
     EXPECT_EQ(names, c.names) << c.sql;
-    if (!headers.empty()) EXPECT_EQ(headers.back().func_language, c.language) << c.sql;
+    if (!headers.empty()) {
+      EXPECT_EQ(headers.back().func_language, c.language) << c.sql;
+    }
   }
 }
 

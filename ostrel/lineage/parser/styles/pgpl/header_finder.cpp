@@ -34,7 +34,7 @@ std::string find_language(const Tokens& tokens, std::size_t after_body, std::siz
 
 }  // namespace
 
-std::vector<RoutineHeader> find_proc_headers(std::string_view sql, const Tokens& tokens) {
+std::vector<RoutineHeader> find_proc_headers(const Tokens& tokens) {
   std::vector<RoutineHeader> headers;
   const std::size_t n = tokens.size();
   std::size_t i = 0;
@@ -86,7 +86,7 @@ std::vector<RoutineHeader> find_proc_headers(std::string_view sql, const Tokens&
 
 std::vector<RoutineHeader> _find_pg_proc_headers(std::string_view sql) {
   const auto tokens = pg_tokens(sql);
-  return tokens ? find_proc_headers(sql, *tokens) : std::vector<RoutineHeader>{};
+  return tokens ? find_proc_headers(*tokens) : std::vector<RoutineHeader>{};
 }
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

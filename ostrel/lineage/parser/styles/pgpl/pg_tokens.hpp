@@ -29,9 +29,9 @@ std::string read_param_text(const Tokens& tokens, std::size_t& k);
 struct RoutineHeader;
 
 // The block finders over tokens already read, so that a driver tokenizes its script once.
-std::vector<RoutineHeader> find_proc_headers(std::string_view sql, const Tokens& tokens);
+std::vector<RoutineHeader> find_proc_headers(const Tokens& tokens);
 std::vector<RoutineHeader> find_begin_end_bodies(std::string_view sql, const Tokens& tokens);
-std::vector<RoutineHeader> find_do_blocks(std::string_view sql, const Tokens& tokens);
+std::vector<RoutineHeader> find_do_blocks(const Tokens& tokens);
 std::vector<RoutineHeader> find_control_blocks(std::string_view sql, const Tokens& tokens);
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

@@ -175,7 +175,9 @@ TEST(PlsqlUnitProbe, HitsWhereverTheFinderTakesAUnit) {
   };
   for (const auto& [sql, expected] : cases) {
     EXPECT_EQ(PlsqlParser::may_hold_units(sql), expected) << sql;
-    if (!expected) EXPECT_TRUE(units_of(sql).empty()) << sql;
+    if (!expected) {
+      EXPECT_TRUE(units_of(sql).empty()) << sql;
+    }
   }
 }
 

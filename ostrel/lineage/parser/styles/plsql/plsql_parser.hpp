@@ -23,7 +23,7 @@ namespace ostrel::lineage::parser::styles {
 struct PlsqlParameter {
   std::string name;  // as written
   std::string direction = "IN";
-  std::string data_type;  // the type's token texts joined without blanks
+  std::string data_type{};  // the type's token texts joined without blanks
 };
 
 // One unit the finder takes. Offsets are byte offsets into the tokenized text.
@@ -32,11 +32,11 @@ struct PlsqlBlock {
   std::size_t end = 0;    // just past the unit's last character
   std::string name;       // dotted and unquoted: "HR"."P" is HR.P
   std::string kind;       // PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY or TRIGGER
-  std::vector<PlsqlParameter> params;
-  std::string package_name;  // a package header's own name, else ""
+  std::vector<PlsqlParameter> params{};
+  std::string package_name{};  // a package header's own name, else ""
   bool is_trigger = false;
-  std::string trigger_func;
-  std::string trigger_table;
+  std::string trigger_func{};
+  std::string trigger_table{};
   Json trigger_meta = Json::object();
 };
 

@@ -25,7 +25,7 @@ struct TsqlRoutine {
   std::string name;       // dotted, unquoted
   std::string kind;       // PROCEDURE, FUNCTION or TRIGGER
   std::vector<TsqlParameter> params;
-  std::string body_sql;
+  std::string body_sql{};
 };
 
 class TsqlParser : public StyleParser {

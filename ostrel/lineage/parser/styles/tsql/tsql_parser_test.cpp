@@ -115,7 +115,9 @@ TEST(TsqlStyleProbes, HitWhereverBatchesOrRoutinesAreFound) {
     if (!c.go) {
       EXPECT_EQ(TsqlParser::_split_go_batches(c.sql), (Texts{std::string(c.sql)})) << c.sql;
     }
-    if (!c.routines) EXPECT_TRUE(TsqlParser::_find_procedures(c.sql).empty()) << c.sql;
+    if (!c.routines) {
+      EXPECT_TRUE(TsqlParser::_find_procedures(c.sql).empty()) << c.sql;
+    }
     if (c.go && c.sql.find('\n') != std::string_view::npos) {
       EXPECT_GT(TsqlParser::_split_go_batches(c.sql).size(), 1u) << c.sql;
     }

@@ -11,9 +11,9 @@ struct ExpressionResolver::ColumnRef {
   std::string col_name;    // last part as written
   std::string table_name;  // "" when unqualified
   bool has_db = false;
-  std::string db_name;
+  std::string db_name{};
   // catalog, db and table qualifiers joined with "."
-  std::string tbl_alias;
+  std::string tbl_alias{};
   // The table source the qualifier names in scope, looked up once: the steps never register one.
   TableSource* qualifier_source = nullptr;
   // Qualified by a table source the scope knows: a column, never a variable of that name.

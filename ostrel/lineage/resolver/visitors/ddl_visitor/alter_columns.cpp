@@ -1,11 +1,10 @@
 // ALTER actions on single columns: ADD, MODIFY / CHANGE, ALTER COLUMN and DROP. History stays:
 // a redefined or dropped column keeps its node, marked, and the edges that computed its old
 // definition are marked superseded.
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
-#include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -13,18 +12,6 @@ namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
 namespace {
-
-struct FqnQualifiers {
-  std::string database;
-  std::string schema;
-};
-
-FqnQualifiers table_parts(const std::string& tbl_fqn) {
-  std::vector<std::string> parts = text::split(tbl_fqn, ".");
-  if (parts.size() >= 3) return {parts[0], parts[1]};
-  if (parts.size() == 2) return {"", parts[0]};
-  return {};
-}
 
 std::optional<std::string> text_of(const sqlkit::Expr* node) {
   if (node == nullptr) return std::nullopt;

@@ -19,8 +19,8 @@ namespace {
 const sqlkit::ArgKey kSchema = sqlkit::ArgKey::intern("schema");
 
 struct DottedName {
-  std::string database;
-  std::string schema;
+  std::string database{};
+  std::string schema{};
   std::string name;
 };
 

@@ -43,7 +43,7 @@ LineageNode& add_output(GraphBuilder& graph, const std::string& result_tbl,
 // the column is the second side of a merged join column.
 struct Claim {
   bool merged = false;
-  std::string output_name;
+  std::string output_name{};
 };
 
 Claim claim_name(SelectVisitor::NameCounts& counts,

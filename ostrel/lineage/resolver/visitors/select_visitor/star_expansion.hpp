@@ -16,11 +16,11 @@ struct SelectVisitor::StarExpansion {
   NameCounts output_name_counter;
   // Lower-cased output name -> lower-cased name of the source whose column first claimed it in
   // the current layer.
-  std::unordered_map<std::string, std::string> first_sources;
-  std::set<std::string> expanded_tables;
-  std::set<std::string> meta_expanded_tables;
-  std::vector<LineageNode*> star_nodes_created;
-  std::vector<LineageNode*> outputs;
+  std::unordered_map<std::string, std::string> first_sources{};
+  std::set<std::string> expanded_tables{};
+  std::set<std::string> meta_expanded_tables{};
+  std::vector<LineageNode*> star_nodes_created{};
+  std::vector<LineageNode*> outputs{};
 
   bool selects(const TableSource& source) const;
 };

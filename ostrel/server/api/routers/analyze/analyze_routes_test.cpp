@@ -111,7 +111,7 @@ TEST_F(AnalyzeRoutes, SavedAnalysisComesBackThroughTheBuilder) {
 TEST_F(AnalyzeRoutes, StoreOutsideTheDataDirectoryIsRefusedAndNotCreated) {
   ostrel::test_support::TempDir elsewhere;
   std::filesystem::create_directory_symlink(elsewhere.path(), data_path("link"));
-  for (const std::string path :
+  for (const std::string& path :
        {(elsewhere.path() / "g.kuzu").string(), data_path("../escape.kuzu").string(),
         data_path("link/g.kuzu").string()}) {
     auto res = get("/api/analyze/analysis/x?db_path=" + path, true);

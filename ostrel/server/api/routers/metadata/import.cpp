@@ -141,8 +141,8 @@ ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::Ass
   std::set<std::string> seen_schemas;
   // Each table with its columns, written together in one transaction after all are read.
   struct Written {
-    std::unique_ptr<catalog::TableAsset> table;
-    std::vector<catalog::ColumnAsset> columns;
+    std::unique_ptr<catalog::TableAsset> table{};
+    std::vector<catalog::ColumnAsset> columns{};
     bool exists = false;
   };
   std::vector<Written> written;

@@ -45,7 +45,7 @@ class DataDirEnvironment : public ::testing::Environment {
 };
 
 struct Account {
-  std::string id;
+  std::string id{};
   std::string token;  // "Bearer ..."
 };
 

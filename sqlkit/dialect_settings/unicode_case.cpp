@@ -1,4 +1,4 @@
-#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/dialect_settings/unicode_case.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>

@@ -1,8 +1,8 @@
-#include "sqlkit/dialect/close_match.hpp"
+#include "sqlkit/dialect_settings/close_match.hpp"
 
 #include <gtest/gtest.h>
 
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 
 namespace sqlkit {
 namespace {

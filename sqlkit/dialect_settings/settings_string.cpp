@@ -1,11 +1,11 @@
-#include "sqlkit/dialect/settings_string.hpp"
+#include "sqlkit/dialect_settings/settings_string.hpp"
 
 #include <cctype>
 #include <charconv>
 #include <limits>
 
-#include "sqlkit/dialect/close_match.hpp"
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/close_match.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 
 namespace sqlkit {
 namespace {

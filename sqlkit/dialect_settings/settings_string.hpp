@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "sqlkit/dialect/settings.hpp"
+#include "sqlkit/dialect_settings/settings.hpp"
 
 namespace sqlkit {
 

@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "sqlkit/dialect/strategies.hpp"
-#include "sqlkit/dialect/text_map.hpp"
+#include "sqlkit/dialect_settings/strategies.hpp"
+#include "sqlkit/dialect_settings/text_map.hpp"
 #include "sqlkit/tokens/text_table.hpp"
 
 namespace sqlkit {

@@ -1,8 +1,8 @@
-#include "sqlkit/dialect/settings_string.hpp"
+#include "sqlkit/dialect_settings/settings_string.hpp"
 
 #include <gtest/gtest.h>
 
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 
 namespace sqlkit {
 namespace {

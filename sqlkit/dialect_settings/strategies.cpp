@@ -1,9 +1,9 @@
-#include "sqlkit/dialect/strategies.hpp"
+#include "sqlkit/dialect_settings/strategies.hpp"
 
 #include <array>
 #include <utility>
 
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 
 namespace sqlkit {
 namespace {

@@ -1,4 +1,4 @@
-#include "sqlkit/dialect/settings.hpp"
+#include "sqlkit/dialect_settings/settings.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "sqlkit/dialect/identifiers.hpp"
+#include "sqlkit/dialect_settings/identifiers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sqlkit/dialect/settings.hpp"
+#include "sqlkit/dialect_settings/settings.hpp"
 
 namespace sqlkit {
 

@@ -1,6 +1,6 @@
-#include "sqlkit/dialect/identifiers.hpp"
+#include "sqlkit/dialect_settings/identifiers.hpp"
 
-#include "sqlkit/dialect/unicode_case.hpp"
+#include "sqlkit/dialect_settings/unicode_case.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace sqlkit {

@@ -1,10 +1,10 @@
-#include "sqlkit/dialect/close_match.hpp"
+#include "sqlkit/dialect_settings/close_match.hpp"
 
 #include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "sqlkit/dialect/errors.hpp"
+#include "sqlkit/dialect_settings/errors.hpp"
 
 namespace sqlkit {
 namespace {
