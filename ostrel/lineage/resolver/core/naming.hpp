@@ -57,6 +57,9 @@ std::string _expr_text(const sqlkit::Expr& expr, TryCastText try_cast = TryCastT
 // "_col" and its 1-based position.
 std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index);
 
+// Whether a column name is a star: "*" or "t.*".
+inline bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
+
 // "string", "number", "null", "literal", "function" or "expression".
 std::string _infer_literal_type(const sqlkit::Expr& expr);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/run/metadata_tree_builder/metadata_tree_builder.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
@@ -30,8 +31,6 @@ bool has_declared_columns_mark(const LineageNode& node) {
   }
   return false;
 }
-
-bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
 
 // A record's text field, or `fallback` when absent or null; anything else is a shape the tree
 // cannot show.

@@ -142,7 +142,7 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
     bool listed = at != output_position.end() && at->second < position_names.size();
     // The star of one joined table ("a.*") is part of the new table's whole row.
     const std::string name = listed                   ? position_names[at->second]
-                             : _is_star_name(lowered) ? std::string("*")
+                             : is_star_name(lowered) ? std::string("*")
                                                       : lowered;
     LineageNode& target = graph().add_node({.type = NodeType::COLUMN,
                                             .name = name,

@@ -147,12 +147,12 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
   // outputs of their own.
   bool writes_a_star = false;
   for (const auto& [key, node] : source_columns)
-    writes_a_star = writes_a_star || _is_star_name(key);
+    writes_a_star = writes_a_star || is_star_name(key);
   if (star_is_output && query.is(exp::Select) && writes_a_star) {
     std::set<std::string> named = named_outputs(query);
     ColumnMap written_outputs;
     for (const auto& [key, node] : source_columns) {
-      if (_is_star_name(key) || named.contains(key)) written_outputs.insert_or_assign(key, node);
+      if (is_star_name(key) || named.contains(key)) written_outputs.insert_or_assign(key, node);
     }
     source_columns = std::move(written_outputs);
   }
@@ -214,7 +214,7 @@ ColumnMap DmlVisitor::insert_target_columns(const sqlkit::Expr& stmt, const Inse
   for (const auto& [source_key, source] : source_columns) {
     // The star of one joined table ("a.*") is part of the target's whole row; other names are
     // spelled as the query writes them: the key is only the lower-cased match.
-    std::string name = _is_star_name(source_key) ? std::string("*") : source->name;
+    std::string name = is_star_name(source_key) ? std::string("*") : source->name;
     bool named = false;
     if (position < hints.size()) {
       name = hints[position];

@@ -21,7 +21,7 @@ ColumnMap apply_column_aliases(GraphBuilder& graph, const ColumnMap& columns,
   if (aliases.empty() || aliases.size() != columns.size()) return columns;
   // Beside a star, no position of the list can be told.
   for (const auto& [column_key, node] : columns) {
-    if (_is_star_name(node->name)) return columns;
+    if (is_star_name(node->name)) return columns;
   }
   ColumnMap renamed;
   std::size_t i = 0;

@@ -300,8 +300,6 @@ std::vector<std::string> _fields_read_through(const sqlkit::Expr& source, std::s
 std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl);
 
 // "*" or "<table>.*": a column that stands for every column of a table.
-inline bool _is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
-
 // The query that parentheses without an alias enclose, however deep: `((SELECT ...))` is that
 // SELECT. Anything else, an aliased derived table included, is itself.
 const sqlkit::Expr* _query_in_parens(const sqlkit::Expr* expr);

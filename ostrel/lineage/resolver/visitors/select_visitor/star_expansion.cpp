@@ -119,7 +119,7 @@ void SelectVisitor::expand_registered_columns(StarExpansion& star, Scope& scope)
     for (const auto& [column_key, column] : source->columns) {
       // The registered key is the column's name lower-cased; the node keeps the written case.
       const std::string& column_name = column->name.empty() ? column_key : column->name;
-      if (_is_star_name(column_name)) {
+      if (is_star_name(column_name)) {
         // What the source could not list goes on as a star, named as a star of a table is.
         LineageNode& output = add_output(graph(), star.result_tbl,
                                          star_output_name(star.default_name, scope, source->name));

@@ -56,7 +56,7 @@ void SelectVisitor::_register_subquery_source(const sqlkit::Expr& subq, Scope& s
   }
   // Beside a star, no position of the list can be told.
   bool has_star = false;
-  for (const auto& [column_key, node] : columns) has_star = has_star || _is_star_name(node->name);
+  for (const auto& [column_key, node] : columns) has_star = has_star || is_star_name(node->name);
   if (!alias_columns.empty() && alias_columns.size() == columns.size() && !has_star) {
     ColumnMap renamed;
     std::size_t i = 0;

@@ -15,8 +15,6 @@ namespace ostrel::lineage::resolver {
 
 namespace {
 
-bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
-
 constexpr std::size_t kWalkedChainEdges = 16;
 
 bool is_transformed(const LineageEdge& edge) {
