@@ -63,7 +63,7 @@ void BM_PreprocessAndSplit(benchmark::State& state, const char* dialect) {
   const shared::LexicalRules& rules = shared::LexicalRules::for_dialect("mysql");
   const std::string sql = mysql_script();
   for (auto _ : state) {
-    std::string preprocessed = adapter->_preprocess(sql);
+    std::string preprocessed = adapter->preprocess_sql(sql);
     std::vector<shared::StatementSpan> statements =
         shared::split_at_semicolons(preprocessed, rules);
     benchmark::DoNotOptimize(statements.data());

@@ -101,7 +101,7 @@ void BM_OraclePreprocessWholeScript(benchmark::State& state) {
   const std::string script = make_script(static_cast<std::size_t>(state.range(0)) << 20);
   const ostrel::lineage::parser::OracleAdapter adapter;
   for (auto _ : state) {
-    std::string processed = adapter._preprocess(script);
+    std::string processed = adapter.preprocess_sql(script);
     benchmark::DoNotOptimize(processed.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));

@@ -52,8 +52,8 @@ void split_and_preprocess(benchmark::State& state, const std::string& sql) {
     for (const std::string& batch : ostrel::lineage::parser::_tsql::go_batches(sql)) {
       const std::string trimmed = ostrel::lineage::parser::_tsql::strip(batch);
       if (trimmed.empty()) continue;
-      for (const std::string& fragment : TSQLAdapter::_split_batch_by_semicolons(trimmed)) {
-        benchmark::DoNotOptimize(adapter._preprocess(fragment));
+      for (const std::string& fragment : TSQLAdapter::split_batch_by_semicolons(trimmed)) {
+        benchmark::DoNotOptimize(adapter.preprocess_sql(fragment));
         ++fragments;
       }
     }

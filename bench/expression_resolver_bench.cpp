@@ -27,7 +27,7 @@ constexpr std::size_t kRawSqlBytes = 10'000'000;
 
 class PlainStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return ""; }
+  std::string grammar() const override { return ""; }
   CaseFolding case_folding() const override { return CaseFolding::LOWER; }
 };
 

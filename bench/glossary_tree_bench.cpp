@@ -20,7 +20,7 @@ std::unique_ptr<GlossaryStore> filled_store(const char* name, int fan_out) {
   std::string pattern = (fs::temp_directory_path() / "ostrel-glossary-bench-XXXXXX").string();
   const fs::path dir = mkdtemp(pattern.data());
   auto store = std::make_unique<GlossaryStore>((dir / name).string());
-  SQLite::Database db = store->_get_connection();
+  SQLite::Database db = store->get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(db,
                            "INSERT INTO glossary_terms (id, name, fqn, parent_id, created_at, "

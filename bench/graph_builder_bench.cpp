@@ -104,7 +104,7 @@ void BM_ConnectTableToTableOnAMillionEdges(benchmark::State& state) {
   static LargeGraph* large = new LargeGraph();
   struct NoResolver : ExpressionResolving {
     std::vector<ResolvedNode> resolve(const sqlkit::Expr*, Scope&) override { return {}; }
-    std::string _expr_text(const sqlkit::Expr&) const override { return ""; }
+    std::string expr_sql_text(const sqlkit::Expr&) const override { return ""; }
   } resolver;
   BridgeBuilder bridge(resolver, large->builder);
   int run = 0;

@@ -71,9 +71,9 @@ void BM_ImportDdl(benchmark::State& state) {
   auto& store = ostrel::server::storage::get_asset_store();
   int round = 0;
   for (auto _ : state) {
-    const auto tables = ostrel::server::api::routers::metadata::_parse_file(
+    const auto tables = ostrel::server::api::routers::metadata::parse_file(
         ddl, "sqlite", "import" + std::to_string(round++), std::nullopt);
-    const auto result = ostrel::server::api::routers::metadata::_import_tables(tables, store);
+    const auto result = ostrel::server::api::routers::metadata::import_tables(tables, store);
     if (result.new_tables != kTables) state.SkipWithError("tables missing");
   }
 }

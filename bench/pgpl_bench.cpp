@@ -73,8 +73,8 @@ void BM_ProcessPgProcedures(benchmark::State& state) {
     std::vector<std::string> conditional;
     std::vector<ostrel::lineage::protocol::BranchCondition> branches;
     ostrel::lineage::protocol::OwnedNodes nodes;
-    benchmark::DoNotOptimize(pgpl::_process_pg_procedures(sql, vars, edges, subprograms, extra,
-                                                          &conditional, &branches, &nodes));
+    benchmark::DoNotOptimize(pgpl::process_pg_procedures(sql, vars, edges, subprograms, extra,
+                                                         &conditional, &branches, &nodes));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sql.size()));
   state.counters["script_mb"] = static_cast<double>(sql.size()) / (1 << 20);

@@ -44,14 +44,14 @@ std::string procedure_body(std::size_t bytes) {
 
 void BM_StripComments(benchmark::State& state) {
   const std::string body = procedure_body(static_cast<std::size_t>(state.range(0)) << 20);
-  for (auto _ : state) benchmark::DoNotOptimize(shared::_strip_comments(body));
+  for (auto _ : state) benchmark::DoNotOptimize(shared::strip_comments(body));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 
 void BM_SplitStatements(benchmark::State& state) {
   const std::string body =
-      shared::_strip_comments(procedure_body(static_cast<std::size_t>(state.range(0)) << 20));
-  for (auto _ : state) benchmark::DoNotOptimize(shared::_split_statements(body));
+      shared::strip_comments(procedure_body(static_cast<std::size_t>(state.range(0)) << 20));
+  for (auto _ : state) benchmark::DoNotOptimize(shared::split_statements(body));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 

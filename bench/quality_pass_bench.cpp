@@ -76,7 +76,7 @@ void BM_QualityPass200Tables(benchmark::State& state) {
   for (auto _ : state) {
     // A fresh scheduler has run nothing yet, so the hourly policy is due.
     quality::QualityScheduler scheduler(3600, fixture.sources());
-    scheduler._run_checks();
+    scheduler.run_checks();
   }
 }
 BENCHMARK(BM_QualityPass200Tables)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -42,7 +42,7 @@ void keep_until_exit(Value&& value) {
 
 lineage::LineageGraph analysed(const AnalyzeOptions& options, std::string sql) {
   try {
-    return _resolve(std::move(sql), options.dialect);
+    return resolve_sql(std::move(sql), options.dialect);
   } catch (const UnknownDialectError& error) {
     err_console().print("[red]Unknown dialect:[/red] {}", {py_repr_string(error.what())});
   } catch (const std::exception& error) {
@@ -54,7 +54,7 @@ lineage::LineageGraph analysed(const AnalyzeOptions& options, std::string sql) {
 void save(const AnalyzeOptions& options, const lineage::LineageGraph& graph) {
   std::unique_ptr<server::storage::StorageBackend> store;
   try {
-    store = _open_backend(options.db_path, options.config);
+    store = open_backend(options.db_path, options.config);
     if (!store) return;
     server::storage::StoreScope scope(*store);
     store->save_graph(graph, options.project);
@@ -73,16 +73,16 @@ void save(const AnalyzeOptions& options, const lineage::LineageGraph& graph) {
 
 }  // namespace
 
-std::shared_ptr<const lineage::parser::DialectRegistry> _get_registry() {
+std::shared_ptr<const lineage::parser::DialectRegistry> get_registry() {
   return lineage::parser::get_default_registry();
 }
 
-lineage::LineageGraph _resolve(std::string sql, const std::string& dialect) {
-  const auto registry = _get_registry();
+lineage::LineageGraph resolve_sql(std::string sql, const std::string& dialect) {
+  const auto registry = get_registry();
   if (dialect != "auto") {
     try {
       registry->get(dialect);
-    } catch (const KeyError& error) {
+    } catch (const MissingKey& error) {
       throw UnknownDialectError(error.what());
     }
   }
@@ -107,7 +107,7 @@ void analyze(const AnalyzeOptions& options) {
     keep_until_exit(std::move(shown));
     keep_until_exit(std::move(graph));
   } else if (options.format == "table") {
-    _print_table(graph);
+    print_table(graph);
     keep_until_exit(std::move(graph));
   } else {
     err_console().print("[red]Unknown format:[/red] {}", {options.format});

@@ -49,32 +49,32 @@ void project_create(const std::string& name, const std::string& description,
 void project_list(const StoreOptions& store);
 void project_export(const ProjectExportOptions& options);
 
-std::shared_ptr<const lineage::parser::DialectRegistry> _get_registry();
+std::shared_ptr<const lineage::parser::DialectRegistry> get_registry();
 
 // The registry's failure to find the dialect, apart from every other failure of an analysis.
-class UnknownDialectError : public KeyError {
+class UnknownDialectError : public MissingKey {
  public:
-  using KeyError::KeyError;
+  using MissingKey::MissingKey;
 };
 
 // Parses and resolves without a metadata provider; catches nothing. The text is dropped once
 // parsed: the parse keeps its own copy, which the graph takes over.
-lineage::LineageGraph _resolve(std::string sql, const std::string& dialect);
+lineage::LineageGraph resolve_sql(std::string sql, const std::string& dialect);
 
 // The store --db-path names, else the one a configuration file describes, else none; a --config
 // path with nothing there ends the command (code 2).
-std::unique_ptr<server::storage::StorageBackend> _open_backend(
+std::unique_ptr<server::storage::StorageBackend> open_backend(
     const std::optional<std::string>& db_path, const std::optional<std::string>& config);
 
 // The nodes, the edges and any warnings of the graph, unfiltered, on standard output.
-void _print_table(const lineage::LineageGraph& graph);
+void print_table(const lineage::LineageGraph& graph);
 
 // A path as the platform shows it normalised: no repeated separators, no "." parts; ".." kept.
 std::string display_path(std::string_view path);
 
 // The file's text, decoded as UTF-8 with CR LF and lone CR read as LF; a byte-order mark stays.
 std::string read_sql_file(const std::filesystem::path& path);
-// ValueError naming `source` and the first byte that is not UTF-8.
+// InvalidValue naming `source` and the first byte that is not UTF-8.
 void require_utf8(std::string_view text, std::string_view source);
 
 }  // namespace ostrel::cli

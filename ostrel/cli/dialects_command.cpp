@@ -4,7 +4,7 @@
 namespace ostrel::cli {
 
 void dialects_list() {
-  const auto registry = _get_registry();
+  const auto registry = get_registry();
   Table table{.title = "Supported Dialects", .columns = {{"Alias"}, {"Canonical Name"}}};
   for (const std::string& alias : registry->available()) {
     table.rows.push_back({alias, registry->get(alias)->name()});

@@ -6,7 +6,7 @@
 
 namespace ostrel::cli {
 
-std::unique_ptr<server::storage::StorageBackend> _open_backend(
+std::unique_ptr<server::storage::StorageBackend> open_backend(
     const std::optional<std::string>& db_path, const std::optional<std::string>& config) {
   if (db_path) return std::make_unique<server::storage::KuzuBackend>(*db_path);
   std::filesystem::path config_file;

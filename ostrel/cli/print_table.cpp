@@ -23,7 +23,7 @@ std::string two_decimals(double value) {
 
 }  // namespace
 
-void _print_table(const lineage::LineageGraph& graph) {
+void print_table(const lineage::LineageGraph& graph) {
   // The rows are read straight from the graph: a large result is never copied into cells.
   // Confidences mostly repeat from node to node: each is formatted once while it does.
   std::string confidence = two_decimals(1.0);

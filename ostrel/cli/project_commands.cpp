@@ -12,7 +12,7 @@ using server::storage::StorageBackend;
 using server::storage::StoreScope;
 
 std::unique_ptr<StorageBackend> selected_store(const StoreOptions& store) {
-  std::unique_ptr<StorageBackend> backend = _open_backend(store.db_path, store.config);
+  std::unique_ptr<StorageBackend> backend = open_backend(store.db_path, store.config);
   if (!backend) {
     err_console().print("[red]No storage backend configured. Use --db-path or --config.[/red]");
     throw CommandExit{2};
@@ -56,10 +56,10 @@ void project_export(const ProjectExportOptions& options) {
     }
   }
   std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
-  if (!out) throw IOError("Cannot write file: '" + options.output + "'");
+  if (!out) throw IoError("Cannot write file: '" + options.output + "'");
   out << graphs.dump(2, ' ', false, Json::error_handler_t::replace);
   out.close();
-  if (!out) throw IOError("Cannot write file: '" + options.output + "'");
+  if (!out) throw IoError("Cannot write file: '" + options.output + "'");
   console().print("[green]Exported {} analyses to {}[/green]",
                   {std::to_string(graphs.size()), display_path(options.output)});
 }

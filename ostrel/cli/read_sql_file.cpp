@@ -51,10 +51,10 @@ std::string read_all(std::ifstream& in, const std::filesystem::path& path) {
 
 std::string read_sql_file(const std::filesystem::path& path) {
   if (std::filesystem::is_directory(path)) {
-    throw IOError("Is a directory: '" + path.string() + "'");
+    throw IoError("Is a directory: '" + path.string() + "'");
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw IOError("Cannot read file: '" + path.string() + "'");
+  if (!in) throw IoError("Cannot read file: '" + path.string() + "'");
   std::string raw = read_all(in, path);
   require_utf8(raw, "'" + path.string() + "'");
   return universal_newlines(std::move(raw));
@@ -65,8 +65,8 @@ void require_utf8(std::string_view text, std::string_view source) {
   if (bad == std::string_view::npos) return;
   char byte[8];
   std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(text[bad]));
-  throw ValueError("'utf-8' codec can't decode byte " + std::string(byte) + " in position " +
-                   std::to_string(bad) + " of " + std::string(source));
+  throw InvalidValue("'utf-8' codec can't decode byte " + std::string(byte) + " in position " +
+                     std::to_string(bad) + " of " + std::string(source));
 }
 
 }  // namespace ostrel::cli

@@ -75,12 +75,12 @@ std::optional<std::string> read_trimmed(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (!fs::exists(path)) return std::nullopt;
-    throw IOError("cannot read " + path.string());
+    throw IoError("cannot read " + path.string());
   }
   std::stringstream content;
   content << in.rdbuf();
   const std::string text = content.str();
-  if (!is_utf8(text)) throw ValueError(path.string() + " is no UTF-8 text");
+  if (!is_utf8(text)) throw InvalidValue(path.string() + " is no UTF-8 text");
   return text::strip(text);
 }
 

@@ -18,7 +18,7 @@ std::string describe(const std::string& record, const std::vector<FieldError>& e
 }  // namespace
 
 ValidationError::ValidationError(std::string record, std::vector<FieldError> errors)
-    : ValueError(describe(record, errors)),
+    : InvalidValue(describe(record, errors)),
       record_(std::move(record)),
       errors_(std::move(errors)) {}
 

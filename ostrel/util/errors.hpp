@@ -13,37 +13,37 @@ class Error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class ValueError : public Error {
+class InvalidValue : public Error {
  public:
   using Error::Error;
 };
 
-class TypeError : public Error {
+class WrongType : public Error {
  public:
   using Error::Error;
 };
 
-class KeyError : public Error {
+class MissingKey : public Error {
  public:
   using Error::Error;
 };
 
-class IndexError : public Error {
+class OutOfRange : public Error {
  public:
   using Error::Error;
 };
 
-class NotImplementedError : public Error {
+class NotSupported : public Error {
  public:
   using Error::Error;
 };
 
-class RuntimeError : public Error {
+class InternalError : public Error {
  public:
   using Error::Error;
 };
 
-class IOError : public Error {
+class IoError : public Error {
  public:
   using Error::Error;
 };
@@ -61,7 +61,7 @@ struct FieldError {
 };
 
 // A validated record rejected its input; names every offending field.
-class ValidationError : public ValueError {
+class ValidationError : public InvalidValue {
  public:
   ValidationError(std::string record, std::vector<FieldError> errors);
   const std::string& record() const { return record_; }

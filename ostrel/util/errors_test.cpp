@@ -22,7 +22,7 @@ TEST(ValidationError, MessageNamesEveryFieldLikePydantic) {
 TEST(ValidationError, IsCaughtAsValueError) {
   try {
     throw ValidationError("Node", {{"id", "bad"}});
-  } catch (const ValueError& e) {
+  } catch (const InvalidValue& e) {
     EXPECT_NE(std::string(e.what()).find("for Node"), std::string::npos);
     return;
   }

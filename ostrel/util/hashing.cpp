@@ -24,7 +24,7 @@ std::string digest_hex(const EVP_MD* md, std::string_view data) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   if (EVP_Digest(data.data(), data.size(), digest, &size, md, nullptr) != 1) {
-    throw RuntimeError("OpenSSL digest failed");
+    throw InternalError("OpenSSL digest failed");
   }
   return to_hex(digest, size);
 }
@@ -33,7 +33,7 @@ std::string digest_hex(const EVP_MD* md, std::string_view data) {
 // implementation again on every call, under the provider store's lock.
 const EVP_MD* fetched(const char* name) {
   const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
-  if (md == nullptr) throw RuntimeError("OpenSSL digest unavailable");
+  if (md == nullptr) throw InternalError("OpenSSL digest unavailable");
   return md;
 }
 
@@ -59,7 +59,7 @@ std::string hmac_sha256_hex(std::string_view key, std::string_view data) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), bytes, data.size(), mac,
            &size) == nullptr) {
-    throw RuntimeError("OpenSSL HMAC failed");
+    throw InternalError("OpenSSL HMAC failed");
   }
   return to_hex(mac, size);
 }

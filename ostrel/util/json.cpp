@@ -46,7 +46,7 @@ class PythonJsonWriter {
         write_object(value, depth);
         return;
       default:
-        throw TypeError(std::string("Object of type ") + value.type_name() +
+        throw WrongType(std::string("Object of type ") + value.type_name() +
                         " is not JSON serializable");
     }
   }

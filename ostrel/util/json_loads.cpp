@@ -29,7 +29,7 @@ class PythonJsonReader {
 
  private:
   [[noreturn]] void fail(std::string_view what) const {
-    throw ValueError(std::string(what) + ": char " + std::to_string(pos_));
+    throw InvalidValue(std::string(what) + ": char " + std::to_string(pos_));
   }
 
   void skip_space() {

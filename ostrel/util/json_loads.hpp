@@ -7,7 +7,7 @@
 
 namespace ostrel {
 
-// Throws ValueError naming the offset of the first fault.
+// Throws InvalidValue naming the offset of the first fault.
 Json json_loads(std::string_view text);
 
 }  // namespace ostrel

@@ -31,7 +31,7 @@ TEST(JsonLoadsTest, RepeatedKeyKeepsFirstPlaceAndLastValue) {
 TEST(JsonLoadsTest, RefusesMalformedText) {
   for (const char* text :
        {"", "{", "[1,]", "{\"a\" 1}", "01", "nan", "\"a\nb\"", "[1] x", "\"\\q\"", "{1: 2}"}) {
-    EXPECT_THROW(json_loads(text), ValueError) << text;
+    EXPECT_THROW(json_loads(text), InvalidValue) << text;
   }
 }
 

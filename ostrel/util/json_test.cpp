@@ -74,7 +74,7 @@ TEST(JsonDumps, ScalarsAndEscapes) {
 }
 
 TEST(JsonDumps, BinaryIsNotSerializable) {
-  EXPECT_THROW(json_dumps(Json::binary({1, 2})), TypeError);
+  EXPECT_THROW(json_dumps(Json::binary({1, 2})), WrongType);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ namespace regex_detail {
 
 MatchData::MatchData(const RegexCode& code)
     : data_(pcre2_match_data_create_from_pattern(code.compiled(Anchor::NONE).code, nullptr)) {
-  if (data_ == nullptr) throw RuntimeError("out of memory for regex match data");
+  if (data_ == nullptr) throw InternalError("out of memory for regex match data");
 }
 
 }  // namespace regex_detail
@@ -98,8 +98,8 @@ RegexCode::RegexCode(std::string_view pattern, std::uint32_t flags)
   if (search_ == nullptr) {
     const std::size_t at =
         error_offset < translated.origin.size() ? translated.origin[error_offset] : pattern.size();
-    throw ValueError(pcre2_message(error) + " at position " +
-                     std::to_string(text::code_point_index(pattern, at)));
+    throw InvalidValue(pcre2_message(error) + " at position " +
+                       std::to_string(text::code_point_index(pattern, at)));
   }
   std::uint32_t count = 0;
   pcre2_pattern_info(search_, PCRE2_INFO_CAPTURECOUNT, &count);
@@ -157,7 +157,7 @@ std::optional<Match> RegexCode::find(const std::shared_ptr<const RegexCode>& cod
       pcre2_match(compiled.code, reinterpret_cast<PCRE2_SPTR>(subject), s.size(),
                   std::min(pos, s.size()), options | compiled.match_options, data, nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return std::nullopt;
-  if (rc < 0) throw RuntimeError("regex match failed: " + pcre2_message(rc));
+  if (rc < 0) throw InternalError("regex match failed: " + pcre2_message(rc));
 
   Match m;
   m.subject_ = s;
@@ -176,12 +176,12 @@ std::optional<Match> RegexCode::find(const std::shared_ptr<const RegexCode>& cod
 std::size_t Match::group_count() const { return offsets_.empty() ? 0 : offsets_.size() / 2 - 1; }
 
 std::ptrdiff_t Match::start(std::size_t index) const {
-  if (offsets_.empty() || index > group_count()) throw IndexError("no such group");
+  if (offsets_.empty() || index > group_count()) throw OutOfRange("no such group");
   return offsets_[index * 2];
 }
 
 std::ptrdiff_t Match::end(std::size_t index) const {
-  if (offsets_.empty() || index > group_count()) throw IndexError("no such group");
+  if (offsets_.empty() || index > group_count()) throw OutOfRange("no such group");
   return offsets_[index * 2 + 1];
 }
 
@@ -194,7 +194,7 @@ std::optional<std::string> Match::group_opt(std::size_t index) const {
 
 std::optional<std::string> Match::group_opt(std::string_view name) const {
   const auto index = code_ ? code_->group_index(name) : std::nullopt;
-  if (!index) throw IndexError("no such group");
+  if (!index) throw OutOfRange("no such group");
   return group_opt(*index);
 }
 
@@ -236,8 +236,8 @@ std::vector<Match> Regex::finditer(std::string_view s) const {
 
 std::vector<std::string> Regex::findall(std::string_view s) const {
   if (code_->capture_count > 1) {
-    throw ValueError("findall: the pattern has " + std::to_string(code_->capture_count) +
-                     " groups; use findall_groups");
+    throw InvalidValue("findall: the pattern has " + std::to_string(code_->capture_count) +
+                       " groups; use findall_groups");
   }
   const std::size_t index = code_->capture_count;
   std::vector<std::string> out;

@@ -42,7 +42,7 @@ class Match {
 
 class Regex {
  public:
-  explicit Regex(std::string_view pattern, std::uint32_t flags = RE_NONE);  // throws ValueError
+  explicit Regex(std::string_view pattern, std::uint32_t flags = RE_NONE);  // throws InvalidValue
   Regex(const Regex&) = default;
   Regex& operator=(const Regex&) = default;
 
@@ -51,7 +51,7 @@ class Regex {
   std::optional<Match> fullmatch(std::string_view s, std::size_t pos = 0) const;  // both ends
   std::vector<Match> finditer(std::string_view s) const;
   // Python findall for patterns with at most one group (the group's text, "" when it did not
-  // take part); patterns with several groups use findall_groups (findall throws ValueError for
+  // take part); patterns with several groups use findall_groups (findall throws InvalidValue for
   // them). findall_groups gives each match's groups, or the whole match when there are none.
   std::vector<std::string> findall(std::string_view s) const;
   std::vector<std::vector<std::string>> findall_groups(std::string_view s) const;

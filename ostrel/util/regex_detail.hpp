@@ -26,13 +26,13 @@ struct RegexCode {
     std::uint32_t match_options;  // anchoring still to ask for at match time
   };
 
-  RegexCode(std::string_view pattern, std::uint32_t flags);  // throws ValueError
+  RegexCode(std::string_view pattern, std::uint32_t flags);  // throws InvalidValue
   ~RegexCode();
   RegexCode(const RegexCode&) = delete;
   RegexCode& operator=(const RegexCode&) = delete;
 
   Compiled compiled(Anchor anchor) const;
-  // One attempt from byte `pos`; none when nothing matches. Throws RuntimeError when PCRE2
+  // One attempt from byte `pos`; none when nothing matches. Throws InternalError when PCRE2
   // gives up (the backtracking limit, say).
   static std::optional<Match> find(const std::shared_ptr<const RegexCode>& code, Anchor anchor,
                                    std::string_view s, std::size_t pos, std::uint32_t options,
@@ -83,7 +83,7 @@ struct TemplatePart {
   std::optional<std::size_t> group;
 };
 
-// Parses a re.sub template as Python does; throws ValueError (IndexError for unknown names).
+// Parses a re.sub template as Python does; throws InvalidValue (OutOfRange for unknown names).
 std::vector<TemplatePart> parse_template(std::string_view repl, const RegexCode& code);
 
 }  // namespace regex_detail

@@ -83,7 +83,7 @@ class TemplateParser {
     i_ = close + 1;
     if (is_identifier(name)) {
       const auto index = code_.group_index(name);
-      if (!index) throw IndexError("unknown group name '" + name + "'");
+      if (!index) throw OutOfRange("unknown group name '" + name + "'");
       return group(*index, name_at);
     }
     std::size_t index = 0;
@@ -145,7 +145,8 @@ class TemplateParser {
   }
 
   [[noreturn]] void fail(const std::string& message, std::size_t at) const {
-    throw ValueError(message + " at position " + std::to_string(text::code_point_index(repl_, at)));
+    throw InvalidValue(message + " at position " +
+                       std::to_string(text::code_point_index(repl_, at)));
   }
 
   std::string_view repl_;

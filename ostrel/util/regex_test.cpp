@@ -50,8 +50,8 @@ TEST(RegexMatch, GroupsByNumberAndName) {
   EXPECT_EQ(m->start(3), -1);
   EXPECT_EQ(m->groups(),
             (std::vector<std::optional<std::string>>{"sales", "orders", std::nullopt}));
-  EXPECT_THROW(m->group(4), IndexError);
-  EXPECT_THROW(m->group("missing"), IndexError);
+  EXPECT_THROW(m->group(4), OutOfRange);
+  EXPECT_THROW(m->group("missing"), OutOfRange);
 }
 
 TEST(RegexMatch, NamedBackreference) {
@@ -78,7 +78,7 @@ TEST(RegexFindall, GroupTextOrWholeMatch) {
   EXPECT_EQ(Regex(R"(\d+)").findall("1 22 333"), (Strings{"1", "22", "333"}));
   EXPECT_EQ(Regex("(a)(b)?").findall_groups("a ab"), (std::vector<Strings>{{"a", ""}, {"a", "b"}}));
   EXPECT_EQ(Regex("a").findall_groups("aa"), (std::vector<Strings>{{"a"}, {"a"}}));
-  EXPECT_THROW(Regex("(a)(b)").findall("ab"), ValueError);
+  EXPECT_THROW(Regex("(a)(b)").findall("ab"), InvalidValue);
 }
 
 TEST(RegexSub, TemplatesAsPython) {
@@ -130,12 +130,12 @@ TEST(RegexSub, BadTemplatesFailLikePython) {
     try {
       re.sub(c.repl, "abc");
       ADD_FAILURE() << "no error for " << c.repl;
-    } catch (const ValueError& e) {
+    } catch (const InvalidValue& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
-  EXPECT_THROW(re.sub(R"(\g<zz>)", "abc"), IndexError);
-  EXPECT_THROW(re.sub(R"(\q)", "no match here"), ValueError);  // checked before matching
+  EXPECT_THROW(re.sub(R"(\g<zz>)", "abc"), OutOfRange);
+  EXPECT_THROW(re.sub(R"(\q)", "no match here"), InvalidValue);  // checked before matching
 }
 
 TEST(RegexSub, Callback) {
@@ -219,11 +219,11 @@ TEST(RegexErrors, BadPatternThrowsValueErrorWithPosition) {
     try {
       Regex re(pattern);
       ADD_FAILURE() << "no error for " << pattern;
-    } catch (const ValueError& e) {
+    } catch (const InvalidValue& e) {
       EXPECT_EQ(std::string(e.what()), message) << pattern;
     }
   }
-  EXPECT_THROW(Regex("(?P<n>a)(?P<n>b)"), ValueError);
+  EXPECT_THROW(Regex("(?P<n>a)(?P<n>b)"), InvalidValue);
 }
 
 TEST(RegexEscape, EscapesPythonsSpecialSet) {

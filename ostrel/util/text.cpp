@@ -295,7 +295,7 @@ std::vector<std::string> split(std::string_view s, int maxsplit) {
 }
 
 std::vector<std::string> split(std::string_view s, std::string_view sep, int maxsplit) {
-  if (sep.empty()) throw ValueError("empty separator");
+  if (sep.empty()) throw InvalidValue("empty separator");
   std::vector<std::string> parts;
   std::size_t begin = 0;
   while (maxsplit < 0 || parts.size() < static_cast<std::size_t>(maxsplit)) {

@@ -82,7 +82,7 @@ std::string map_case(std::string_view s, CaseMapping mapping) {
       break;
   }
   if (U_FAILURE(status))
-    throw RuntimeError(std::string("case mapping failed: ") + u_errorName(status));
+    throw InternalError(std::string("case mapping failed: ") + u_errorName(status));
   return out;
 }
 

@@ -248,7 +248,7 @@ TEST(TextSplit, OnSeparator) {
   EXPECT_EQ(split("", ","), (Parts{""}));
   EXPECT_EQ(split("a::b::", "::"), (Parts{"a", "b", ""}));
   EXPECT_EQ(split("a,b", ",", 0), (Parts{"a,b"}));
-  EXPECT_THROW(split("a", ""), ValueError);
+  EXPECT_THROW(split("a", ""), InvalidValue);
 }
 
 TEST(TextSplitlines, UsesPythonLineBoundaries) {

@@ -8,7 +8,7 @@ namespace ostrel {
 
 std::string uuid4() {
   unsigned char bytes[16];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) throw RuntimeError("OpenSSL RAND_bytes failed");
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw InternalError("OpenSSL RAND_bytes failed");
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   static constexpr char DIGITS[] = "0123456789abcdef";

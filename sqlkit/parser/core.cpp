@@ -104,16 +104,16 @@ void Parser::reset() {
   errors_.clear();
   errors_logged_ = 0;
   statement_log_ends_.clear();
-  _tokens = {};
-  _tokens_size = 0;
-  _index = 0;
-  _curr = sentinel_;
-  _next = sentinel_;
-  _prev = sentinel_;
+  token_list = {};
+  tokens_size = 0;
+  token_index = 0;
+  curr_token = sentinel_;
+  next_token = sentinel_;
+  prev_token = sentinel_;
   prev_comments_ = &sentinel_->comments;
-  _pipe_cte_counter = 0;
-  _chunks.clear();
-  _chunk_index = 0;
+  pipe_cte_counter = 0;
+  token_chunks.clear();
+  chunk_index = 0;
   stream_ = nullptr;
   pieces_.clear();
   chunk_pieces_.clear();
@@ -132,7 +132,7 @@ void Parser::reset() {
 // ----- public entry points -----
 
 ParseResult Parser::parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
-  auto statements = _parse([](Parser& p) { return p._parse_statement(); }, raw_tokens, sql);
+  auto statements = parse_batch([](Parser& p) { return p.parse_statement(); }, raw_tokens, sql);
   return {arena_, std::move(statements), std::move(statement_log_ends_)};
 }
 
@@ -142,7 +142,7 @@ ParseResult Parser::parse(TokenStream& stream, std::string_view sql) {
   tables_ = &tables();
   derived_ = &derived_tables(*tables_);
   stream_ = &stream;
-  auto statements = _parse_batch_statements([](Parser& p) { return p._parse_statement(); }, false);
+  auto statements = parse_batch_statements([](Parser& p) { return p.parse_statement(); }, false);
   ParseResult result{arena_, std::move(statements), std::move(statement_log_ends_)};
   reset();
   return result;
@@ -171,7 +171,7 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
     }
     // The table entries have the batch loop's shape: a rule over the parser.
     try {
-      auto statements = _parse(it->second, raw_tokens, sql);
+      auto statements = parse_batch(it->second, raw_tokens, sql);
       return {arena_, std::move(statements), std::move(statement_log_ends_)};
     } catch (ParseError& e) {
       if (!e.errors.empty()) e.errors[0].into_expression = class_repr(type);
@@ -188,7 +188,7 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
 
 // ----- the batch loop -----
 
-void Parser::_start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
+void Parser::start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
   reset();
   sql_ = sql;
   work_limit_ = kWorkBase + kWorkPerToken * static_cast<int64_t>(raw_tokens.size());
@@ -196,11 +196,11 @@ void Parser::_start_token_parse(const std::vector<Token>& raw_tokens, std::strin
   derived_ = &derived_tables(*tables_);
 }
 
-std::vector<Expr*> Parser::_parse(StatementMethod parse_method,
-                                  const std::vector<Token>& raw_tokens, std::string_view sql) {
-  _start_token_parse(raw_tokens, sql);
+std::vector<Expr*> Parser::parse_batch(StatementMethod parse_method,
+                                       const std::vector<Token>& raw_tokens, std::string_view sql) {
+  start_token_parse(raw_tokens, sql);
   _split_chunks(raw_tokens);
-  return _parse_batch_statements(parse_method, false);
+  return parse_batch_statements(parse_method, false);
 }
 
 const Parser::DerivedTables& Parser::derived_tables(const ParserTables& tables) {
@@ -240,7 +240,7 @@ Parser::DerivedTables Parser::derive_tables(const ParserTables& tables) {
   followers[kConjunctionLevel] = followers[kEqualityLevel] | tables.conjunction.keys();
   followers[kDisjunctionLevel] = followers[kConjunctionLevel] | tables.disjunction.keys();
   followers[kAssignmentLevel] = followers[kDisjunctionLevel] | tables.assignment.keys();
-  // The tokens some rule under _parse_expression (or the alias after it) consumes first.
+  // The tokens some rule under parse_expression (or the alias after it) consumes first.
   TokenSet expression_starts = tables.unary_parsers.keys() | tables.primary_parsers.keys() |
                                tables.placeholder_parsers.keys() |
                                tables.no_paren_functions.keys() | tables.identifier_tokens |
@@ -256,28 +256,28 @@ Parser::DerivedTables Parser::derive_tables(const ParserTables& tables) {
 }
 
 void Parser::_split_chunks(const std::vector<Token>& tokens) {
-  _chunks.clear();
+  token_chunks.clear();
   size_t total = tokens.size();
   size_t start = 0;
   for (size_t i = 0; i <= total; ++i) {
     if (i < total && tokens[i].token_type != TokenType::SEMICOLON) continue;
-    _chunks.emplace_back(tokens.data() + start, i - start);
+    token_chunks.emplace_back(tokens.data() + start, i - start);
     if (i == total) break;
     // A semicolon keeps its comments as a statement of its own.
-    if (!tokens[i].comments.empty()) _chunks.emplace_back(&tokens[i], 1);
+    if (!tokens[i].comments.empty()) token_chunks.emplace_back(&tokens[i], 1);
     // A text ending in a semicolon has no empty statement after it.
     if (i + 1 == total) break;
     start = i + 1;
   }
 }
 
-std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
-                                                   bool sep_first_statement) {
+std::vector<Expr*> Parser::parse_batch_statements(StatementMethod parse_method,
+                                                  bool sep_first_statement) {
   std::vector<Expr*> expressions;
 
   // Chunks bind IF/WHILE statements with the first statement of their body.
   if (sep_first_statement) {
-    _match(TokenType::BEGIN);
+    match_token(TokenType::BEGIN);
     expressions.push_back(parse_method(*this));
   }
 
@@ -286,14 +286,14 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
     int& depth;
     ~DepthGuard() { --depth; }
   } depth_guard{batch_depth_};
-  while (_chunk_index < _chunks.size() || _read_streamed_chunks()) {
-    _advance_chunk();
+  while (chunk_index < token_chunks.size() || read_streamed_chunks()) {
+    advance_chunk();
     // The statements before this one are parsed: the loop of the script lets go of their tokens.
-    if (batch_depth_ == 1 && !pieces_.empty()) _free_parsed_pieces();
+    if (batch_depth_ == 1 && !pieces_.empty()) free_parsed_pieces();
 
-    if (_match(TokenType::ELSE, false)) return expressions;
+    if (match_token(TokenType::ELSE, false)) return expressions;
 
-    if (!expressions.empty() && !present(_next) && _match(TokenType::END)) {
+    if (!expressions.empty() && !present(next_token) && match_token(TokenType::END)) {
       expressions.push_back(make(exp::EndStatement));
       if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
       continue;
@@ -301,7 +301,7 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
 
     expressions.push_back(parse_method(*this));
 
-    if (_index < _tokens_size) raise_error("Invalid expression / Unexpected token");
+    if (token_index < tokens_size) raise_error("Invalid expression / Unexpected token");
 
     check_errors();
     if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
@@ -309,7 +309,7 @@ std::vector<Expr*> Parser::_parse_batch_statements(StatementMethod parse_method,
   return expressions;
 }
 
-bool Parser::_read_streamed_chunks() {
+bool Parser::read_streamed_chunks() {
   if (stream_ == nullptr) return false;
   const bool first = pieces_.empty();
   std::vector<Token>& piece = pieces_.emplace_back();
@@ -322,7 +322,7 @@ bool Parser::_read_streamed_chunks() {
   work_limit_ += kWorkPerToken * static_cast<int64_t>(piece.size());
   const bool last = stream_->done();
   if (last) stream_ = nullptr;
-  const size_t before = _chunks.size();
+  const size_t before = token_chunks.size();
   // The chunks _split_chunks makes of the whole text, made piece by piece: a semicolon ends a
   // statement and keeps its comments as one of its own; the text after the last semicolon is
   // one more statement, and so is an empty text.
@@ -330,24 +330,24 @@ bool Parser::_read_streamed_chunks() {
   size_t start = 0;
   for (size_t i = 0; i < total; ++i) {
     if (piece[i].token_type != TokenType::SEMICOLON) continue;
-    _chunks.emplace_back(piece.data() + start, i - start);
-    if (!piece[i].comments.empty()) _chunks.emplace_back(&piece[i], 1);
+    token_chunks.emplace_back(piece.data() + start, i - start);
+    if (!piece[i].comments.empty()) token_chunks.emplace_back(&piece[i], 1);
     start = i + 1;
   }
   if (last && (start < total || (total == 0 && first))) {
-    _chunks.emplace_back(piece.data() + start, total - start);
+    token_chunks.emplace_back(piece.data() + start, total - start);
   }
-  chunk_pieces_.resize(_chunks.size(), pieces_.size() - 1);
-  return _chunks.size() > before || _read_streamed_chunks();
+  chunk_pieces_.resize(token_chunks.size(), pieces_.size() - 1);
+  return token_chunks.size() > before || read_streamed_chunks();
 }
 
-void Parser::_free_parsed_pieces() {
-  const size_t current = chunk_pieces_[_chunk_index - 1];
+void Parser::free_parsed_pieces() {
+  const size_t current = chunk_pieces_[chunk_index - 1];
   for (; freed_pieces_ < current; ++freed_pieces_)
     std::vector<Token>().swap(pieces_[freed_pieces_]);
 }
 
-Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level) {
+Expr* Parser::parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level) {
   auto rule = tables_->expression_parsers.find(into);
   if (rule == tables_->expression_parsers.end()) {
     throw TypeError("No parser registered for " + class_repr(into));
@@ -356,32 +356,32 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
 
   // The state of the parse under way, put back afterwards.
   TokenStream* saved_stream = std::exchange(stream_, nullptr);
-  auto saved_chunks = std::move(_chunks);
+  auto saved_chunks = std::move(token_chunks);
   auto saved_errors = std::move(errors_);
   size_t saved_errors_logged = std::exchange(errors_logged_, 0);
-  size_t saved_chunk_index = _chunk_index;
-  std::span<const Token> saved_tokens = _tokens;
-  int64_t saved_tokens_size = _tokens_size;
-  int64_t saved_index = _index;
-  const Token* saved_curr = _curr;
-  const Token* saved_next = _next;
-  const Token* saved_prev = _prev;
+  size_t saved_chunk_index = chunk_index;
+  std::span<const Token> saved_tokens = token_list;
+  int64_t saved_tokens_size = tokens_size;
+  int64_t saved_index = token_index;
+  const Token* saved_curr = curr_token;
+  const Token* saved_next = next_token;
+  const Token* saved_prev = prev_token;
   const std::vector<std::string>* saved_prev_comments = prev_comments_;
   ErrorLevel saved_level = error_level_;
   std::string_view saved_sql = sql_;
   bool saved_prior = prior_is_function_;
   auto restore = [&] {
     stream_ = saved_stream;
-    _chunks = std::move(saved_chunks);
+    token_chunks = std::move(saved_chunks);
     errors_ = std::move(saved_errors);
     errors_logged_ = saved_errors_logged;
-    _chunk_index = saved_chunk_index;
-    _tokens = saved_tokens;
-    _tokens_size = saved_tokens_size;
-    _index = saved_index;
-    _curr = saved_curr;
-    _next = saved_next;
-    _prev = saved_prev;
+    chunk_index = saved_chunk_index;
+    token_list = saved_tokens;
+    tokens_size = saved_tokens_size;
+    token_index = saved_index;
+    curr_token = saved_curr;
+    next_token = saved_next;
+    prev_token = saved_prev;
     prev_comments_ = saved_prev_comments;
     error_level_ = saved_level;
     sql_ = saved_sql;
@@ -389,7 +389,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
   };
 
   _split_chunks(tokens);
-  _chunk_index = 0;
+  chunk_index = 0;
   errors_.clear();
   errors_logged_ = 0;
   error_level_ = error_level;
@@ -398,7 +398,7 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
 
   std::vector<Expr*> statements;
   try {
-    statements = _parse_batch_statements(rule->second, false);
+    statements = parse_batch_statements(rule->second, false);
   } catch (...) {
     restore();
     throw;
@@ -410,31 +410,31 @@ Expr* Parser::_parse_nested(const NodeClass* into, std::string_view sql, ErrorLe
 // ----- the cursor -----
 
 void Parser::_advance_edge() {
-  int64_t index = _index;
-  std::span<const Token> tokens = _tokens;
-  int64_t size = _tokens_size;
+  int64_t index = token_index;
+  std::span<const Token> tokens = token_list;
+  int64_t size = tokens_size;
   // Python indexing: a negative index counts from the end.
   auto at = [&](int64_t i) -> const Token* {
     if (i < 0) i += size;
     return i >= 0 && i < size ? &tokens[static_cast<size_t>(i)] : sentinel_;
   };
-  _curr = index < size ? at(index) : sentinel_;
-  _next = index + 1 < size ? at(index + 1) : sentinel_;
+  curr_token = index < size ? at(index) : sentinel_;
+  next_token = index + 1 < size ? at(index + 1) : sentinel_;
   if (index > 0) {
-    _prev = at(index - 1);
-    prev_comments_ = &_prev->comments;
+    prev_token = at(index - 1);
+    prev_comments_ = &prev_token->comments;
   } else {
-    _prev = sentinel_;
+    prev_token = sentinel_;
     prev_comments_ = &sentinel_->comments;
   }
 }
 
-void Parser::_advance_chunk() {
-  _index = -1;
-  _tokens = _chunks[_chunk_index];
-  _tokens_size = static_cast<int64_t>(_tokens.size());
-  ++_chunk_index;
-  _advance();
+void Parser::advance_chunk() {
+  token_index = -1;
+  token_list = token_chunks[chunk_index];
+  tokens_size = static_cast<int64_t>(token_list.size());
+  ++chunk_index;
+  advance_cursor();
 }
 
 namespace {
@@ -456,34 +456,34 @@ inline bool upper_equals(std::string_view text, std::string_view expected) {
 }
 }  // namespace
 
-bool Parser::_match_texts(std::initializer_list<std::string_view> texts, bool advance) {
-  if (_curr->token_type == TokenType::STRING || !present(_curr)) return false;
-  auto matches = [&](std::string_view text) { return upper_equals(_curr->text, text); };
+bool Parser::match_texts(std::initializer_list<std::string_view> texts, bool advance) {
+  if (curr_token->token_type == TokenType::STRING || !present(curr_token)) return false;
+  auto matches = [&](std::string_view text) { return upper_equals(curr_token->text, text); };
   if (std::find_if(texts.begin(), texts.end(), matches) == texts.end()) return false;
-  if (advance) _advance();
+  if (advance) advance_cursor();
   return true;
 }
 
 bool Parser::_match_text_seq_words(std::initializer_list<std::string_view> texts, bool advance) {
-  int64_t index = _index;
+  int64_t index = token_index;
   for (std::string_view text : texts) {
-    if (present(_curr) && _curr->token_type != TokenType::STRING &&
-        upper_equals(_curr->text, text)) {
-      _advance();
+    if (present(curr_token) && curr_token->token_type != TokenType::STRING &&
+        upper_equals(curr_token->text, text)) {
+      advance_cursor();
     } else {
-      _retreat(index);
+      retreat_to(index);
       return false;
     }
   }
-  if (!advance) _retreat(index);
+  if (!advance) retreat_to(index);
   return true;
 }
 
-bool Parser::_is_connected() const {
-  return present(_prev) && present(_curr) && _prev->end + 1 == _curr->start;
+bool Parser::is_connected() const {
+  return present(prev_token) && present(curr_token) && prev_token->end + 1 == curr_token->start;
 }
 
-std::string Parser::_find_sql(const Token* start, const Token* end) const {
+std::string Parser::find_sql(const Token* start, const Token* end) const {
   size_t from = std::min(static_cast<size_t>(std::max(start->start, 0)), sql_.size());
   size_t last = static_cast<size_t>(std::max(end->end, 0));
   if (last >= sql_.size()) return std::string(sql_.substr(from));
@@ -493,34 +493,34 @@ std::string Parser::_find_sql(const Token* start, const Token* end) const {
   return std::string(sql_.substr(from, to - from));
 }
 
-const Token* Parser::_advance_any(bool ignore_reserved) {
-  if (present(_curr) &&
-      (ignore_reserved || !tables_->reserved_tokens.contains(_curr->token_type))) {
-    _advance();
-    return _prev;
+const Token* Parser::advance_any(bool ignore_reserved) {
+  if (present(curr_token) &&
+      (ignore_reserved || !tables_->reserved_tokens.contains(curr_token->token_type))) {
+    advance_cursor();
+    return prev_token;
   }
   return nullptr;
 }
 
-void Parser::_match_l_paren(Expr* expression) {
-  if (!_match(TokenType::L_PAREN, true, expression)) raise_error("Expecting (");
+void Parser::match_l_paren(Expr* expression) {
+  if (!match_token(TokenType::L_PAREN, true, expression)) raise_error("Expecting (");
 }
 
-void Parser::_match_r_paren(Expr* expression) {
-  if (!_match(TokenType::R_PAREN, true, expression)) raise_error("Expecting )");
+void Parser::match_r_paren(Expr* expression) {
+  if (!match_token(TokenType::R_PAREN, true, expression)) raise_error("Expecting )");
 }
 
-ParserRule Parser::_find_parser(const TextTable<ParserRule>& parsers) {
-  if (!present(_curr)) return nullptr;
-  int64_t index = _index;
+ParserRule Parser::find_parser(const TextTable<ParserRule>& parsers) {
+  if (!present(curr_token)) return nullptr;
+  int64_t index = token_index;
   std::string joined;
   while (true) {
     // The reference fails (with no parse error) when the tokens end inside a multi-word key.
-    if (!present(_curr)) throw IndexError("list index out of range");
+    if (!present(curr_token)) throw IndexError("list index out of range");
     // A token's text may itself hold several words.
     if (!joined.empty()) joined += ' ';
-    joined += upper(_curr->text);
-    _advance();
+    joined += upper(curr_token->text);
+    advance_cursor();
     auto it = parsers.find(joined);
     if (it != parsers.end()) return it->second;
     std::string prefix = joined + " ";
@@ -529,7 +529,7 @@ ParserRule Parser::_find_parser(const TextTable<ParserRule>& parsers) {
     });
     if (!is_prefix) break;
   }
-  _retreat(index);
+  retreat_to(index);
   return nullptr;
 }
 
@@ -538,7 +538,7 @@ ParserRule Parser::_find_parser(const TextTable<ParserRule>& parsers) {
 ParseError Parser::_error_at(std::string_view message, const Token* token) const {
   static const Token empty_string(TokenType::STRING, "");
   if (token == nullptr || !present(token)) {
-    token = present(_curr) ? _curr : present(_prev) ? _prev : &empty_string;
+    token = present(curr_token) ? curr_token : present(prev_token) ? prev_token : &empty_string;
   }
   HighlightedSql highlighted =
       highlight_sql(sql_, token->start, token->end, error_message_context_);
@@ -563,7 +563,7 @@ void Parser::raise_error(std::string_view message, const Token* token) {
   work_ += 16 + static_cast<int64_t>(std::strlen(errors_.back().what())) / 4;
 }
 
-void Parser::_raise_work_exceeded() const {
+void Parser::raise_work_exceeded() const {
   throw _error_at("Maximum parser work (" + std::to_string(work_limit_) +
                       " steps) exceeded: the text backtracks too much",
                   nullptr);
@@ -629,7 +629,7 @@ Expr* Parser::expression(Expr* instance, const Token* token,
   if (comments != nullptr && !comments->empty()) {
     instance->add_comments(*comments);
   } else {
-    _add_comments(instance);
+    add_comments(instance);
   }
   if (!instance->cls()->is_primitive()) instance = validate_expression(instance);
   return instance;
@@ -654,8 +654,8 @@ Expr* Parser::string_literal(std::string_view text) { return Literal::string(*ar
 
 Expr* Parser::number_literal(std::string_view text) { return Literal::number(*arena_, text); }
 
-Expr* Parser::_identifier_expression(const Token* token, std::optional<bool> quoted) {
-  if (token == nullptr) token = _prev;
+Expr* Parser::identifier_expression(const Token* token, std::optional<bool> quoted) {
+  if (token == nullptr) token = prev_token;
   Value quoted_value = quoted ? Value(*quoted) : Value();
   return expression(
       arena_->make(exp::Identifier, {{key::this_, token->text}, {key::quoted, quoted_value}}),
@@ -669,7 +669,7 @@ ParserRule Parser::_find_no_paren_function_parser(std::string_view name) const {
   }
   if (prior_is_function_ && upper_equals(name, "PRIOR")) {
     return [](Parser& p) -> Expr* {
-      return p.build(exp::Prior, {{key::this_, p._parse_bitwise()}});
+      return p.build(exp::Prior, {{key::this_, p.parse_bitwise()}});
     };
   }
   return nullptr;
@@ -733,96 +733,98 @@ std::string Parser::token_repr(const Token& token) {
 
 // ----- statements -----
 
-Expr* Parser::_parse_statement() {
+Expr* Parser::parse_statement() {
   // Statements nest too (DESCRIBE of a statement, and "DESC." rereads its own statement).
   const NestingGuard nesting(*this);
-  if (!present(_curr)) return nullptr;
+  if (!present(curr_token)) return nullptr;
 
-  if (_match_set(tables_->statement_parsers)) {
-    const std::vector<std::string>& comments = _prev_comments();
-    Expr* stmt = tables_->statement_parsers[_prev->token_type](*this);
+  if (match_set(tables_->statement_parsers)) {
+    const std::vector<std::string>& comments = prev_comments();
+    Expr* stmt = tables_->statement_parsers[prev_token->token_type](*this);
     if (stmt != nullptr && !comments.empty()) stmt->add_comments(comments, true);
     return stmt;
   }
 
-  if (_is_command(_curr->token_type)) {
-    _advance();
-    return _parse_command();
+  if (_is_command(curr_token->token_type)) {
+    advance_cursor();
+    return parse_command();
   }
 
-  if (_match_text_seq("WHILE")) return _parse_whileblock();
+  if (match_text_seq("WHILE")) return parse_whileblock();
 
   // Where the expression rules would all fail at SELECT without moving, they are not tried.
-  bool query_first = _curr->token_type == TokenType::SELECT && !_select_may_start_expression();
-  Expr* expression = query_first ? nullptr : _parse_expression();
-  expression = expression != nullptr ? _parse_set_operations(expression) : _parse_select();
+  bool query_first = curr_token->token_type == TokenType::SELECT && !select_may_start_expression();
+  Expr* expression = query_first ? nullptr : parse_expression();
+  expression = expression != nullptr ? parse_set_operations(expression) : parse_select();
 
-  if (expression != nullptr && expression->is(exp::Subquery) && _match(TokenType::PIPE_GT, false)) {
-    expression = _parse_pipe_syntax_query(expression);
+  if (expression != nullptr && expression->is(exp::Subquery) &&
+      match_token(TokenType::PIPE_GT, false)) {
+    expression = parse_pipe_syntax_query(expression);
   }
-  return _parse_query_modifiers(expression);
+  return parse_query_modifiers(expression);
 }
 
-bool Parser::_select_may_start_expression() const {
+bool Parser::select_may_start_expression() const {
   // `SELECT := ...` names a column; otherwise the tables decide.
-  return !derived_->select_starts_no_expression || tables_->assignment.contains(_next->token_type);
+  return !derived_->select_starts_no_expression ||
+         tables_->assignment.contains(next_token->token_type);
 }
 
-void Parser::_warn_unsupported() {
-  if (_tokens_size <= 1) return;
+void Parser::warn_unsupported() {
+  if (tokens_size <= 1) return;
   // Only the statement being parsed, not the whole text.
-  std::string sql = _find_sql(&_tokens.front(), &_tokens.back());
+  std::string sql = find_sql(&token_list.front(), &token_list.back());
   sql.resize(code_point_prefix(sql, static_cast<size_t>(std::max(error_message_context_, 0))));
   push_lines(diagnostics_,
              "'" + sql + "' contains unsupported syntax. Falling back to parsing as a 'Command'.");
 }
 
-Expr* Parser::_parse_command() {
-  _warn_unsupported();
-  const std::vector<std::string>& comments = _prev_comments();
-  std::string command = upper(_prev->text);
-  Expr* node = make(exp::Command, {{key::this_, command}, {key::expression, _parse_string()}});
+Expr* Parser::parse_command() {
+  warn_unsupported();
+  const std::vector<std::string>& comments = prev_comments();
+  std::string command = upper(prev_token->text);
+  Expr* node = make(exp::Command, {{key::this_, command}, {key::expression, parse_string()}});
   return expression(node, nullptr, &comments);
 }
 
-Expr* Parser::_parse_as_command(const Token* start) {
-  while (present(_curr)) _advance();
-  std::string text = _find_sql(start, _prev);
+Expr* Parser::parse_as_command(const Token* start) {
+  while (present(curr_token)) advance_cursor();
+  std::string text = find_sql(start, prev_token);
   size_t size = code_point_prefix(text, code_point_count(start->text));
-  _warn_unsupported();
+  warn_unsupported();
   return make(exp::Command, {{key::this_, std::string_view(text).substr(0, size)},
                              {key::expression, std::string_view(text).substr(size)}});
 }
 
-Expr* Parser::_parse_condition() {
-  return _parse_wrapped([&] { return _parse_expression(); }, true);
+Expr* Parser::parse_condition() {
+  return parse_wrapped([&] { return parse_expression(); }, true);
 }
 
-Expr* Parser::_parse_block() {
-  auto statements = _parse_batch_statements([](Parser& p) { return p._parse_statement(); });
+Expr* Parser::parse_block() {
+  auto statements = parse_batch_statements([](Parser& p) { return p.parse_statement(); });
   return build(exp::Block, {{key::expressions, statements}});
 }
 
-Expr* Parser::_parse_whileblock() {
-  Expr* condition = _parse_condition();
-  return build(exp::WhileBlock, {{key::this_, condition}, {key::body, _parse_block()}});
+Expr* Parser::parse_whileblock() {
+  Expr* condition = parse_condition();
+  return build(exp::WhileBlock, {{key::this_, condition}, {key::body, parse_block()}});
 }
 
-Expr* Parser::_parse_var_from_options(const Options& options, bool raise_unmatched) {
-  if (!present(_curr)) return nullptr;
-  std::string option = upper(_curr->text);
+Expr* Parser::parse_var_from_options(const Options& options, bool raise_unmatched) {
+  if (!present(curr_token)) return nullptr;
+  std::string option = upper(curr_token->text);
   auto it = options.find(option);
-  int64_t index = _index;
-  _advance();
+  int64_t index = token_index;
+  advance_cursor();
   bool matched = false;
   if (it != options.end()) {
     for (const auto& keywords : it->second) {
       bool ok = true;
-      int64_t start = _index;
+      int64_t start = token_index;
       for (const auto& keyword : keywords) {
-        if (present(_curr) && _curr->token_type != TokenType::STRING &&
-            upper_equals(_curr->text, keyword)) {
-          _advance();
+        if (present(curr_token) && curr_token->token_type != TokenType::STRING &&
+            upper_equals(curr_token->text, keyword)) {
+          advance_cursor();
         } else {
           ok = false;
           break;
@@ -833,35 +835,35 @@ Expr* Parser::_parse_var_from_options(const Options& options, bool raise_unmatch
         matched = true;
         break;
       }
-      _retreat(start);
+      retreat_to(start);
     }
   }
   if (!matched && (it == options.end() || !it->second.empty())) {
     if (raise_unmatched) raise_error("Unknown option " + option);
-    _retreat(index);
+    retreat_to(index);
     return nullptr;
   }
   return var(option);
 }
 
-Expr* Parser::_parse_heredoc() {
-  if (_match(TokenType::HEREDOC_STRING)) {
-    return build(exp::Heredoc, {{key::this_, _prev->text}});
+Expr* Parser::parse_heredoc() {
+  if (match_token(TokenType::HEREDOC_STRING)) {
+    return build(exp::Heredoc, {{key::this_, prev_token->text}});
   }
-  if (!_match_text_seq("$")) return nullptr;
+  if (!match_text_seq("$")) return nullptr;
 
   std::vector<std::string> tags = {"$"};
   std::optional<std::string> tag_text;
 
-  if (_is_connected()) {
-    _advance();
-    tags.push_back(upper(_prev->text));
+  if (is_connected()) {
+    advance_cursor();
+    tags.push_back(upper(prev_token->text));
   } else {
     raise_error("No closing $ found");
   }
 
   if (tags.back() != "$") {
-    if (_is_connected() && _match_text_seq("$")) {
+    if (is_connected() && match_text_seq("$")) {
       tag_text = tags.back();
       tags.push_back("$");
     } else {
@@ -869,28 +871,29 @@ Expr* Parser::_parse_heredoc() {
     }
   }
 
-  const Token* heredoc_start = _curr;
+  const Token* heredoc_start = curr_token;
   auto matches_tags = [&] {
-    int64_t index = _index;
+    int64_t index = token_index;
     for (const auto& tag : tags) {
-      if (present(_curr) && _curr->token_type != TokenType::STRING && upper(_curr->text) == tag) {
-        _advance();
+      if (present(curr_token) && curr_token->token_type != TokenType::STRING &&
+          upper(curr_token->text) == tag) {
+        advance_cursor();
       } else {
-        _retreat(index);
+        retreat_to(index);
         return false;
       }
     }
-    _retreat(index);
+    retreat_to(index);
     return true;
   };
-  while (present(_curr)) {
+  while (present(curr_token)) {
     if (matches_tags()) {
-      std::string text = _find_sql(heredoc_start, _prev);
-      _advance(static_cast<int64_t>(tags.size()));
+      std::string text = find_sql(heredoc_start, prev_token);
+      advance_cursor(static_cast<int64_t>(tags.size()));
       Value tag = tag_text ? Value::text_in(arena(), *tag_text) : Value();
       return build(exp::Heredoc, {{key::this_, text}, {key::tag, tag}});
     }
-    _advance();
+    advance_cursor();
   }
 
   std::string all;

@@ -15,30 +15,30 @@ std::string creatable_kind(const DialectSettings& dialect, const std::string& ki
 
 }  // namespace
 
-Expr* Parser::_parse_comment(bool allow_exists) {
-  const Token* start = _prev;
-  bool exists = allow_exists && _parse_exists();
+Expr* Parser::parse_comment(bool allow_exists) {
+  const Token* start = prev_token;
+  bool exists = allow_exists && parse_exists();
 
-  _match(TT::ON);
+  match_token(TT::ON);
 
-  bool materialized = _match_text_seq("MATERIALIZED");
-  const Token* kind = _match_set(tables_->creatables) ? _prev : nullptr;
-  if (kind == nullptr) return _parse_as_command(start);
+  bool materialized = match_text_seq("MATERIALIZED");
+  const Token* kind = match_set(tables_->creatables) ? prev_token : nullptr;
+  if (kind == nullptr) return parse_as_command(start);
 
   Expr* this_;
   if (kind->token_type == TT::FUNCTION || kind->token_type == TT::PROCEDURE) {
-    this_ = _parse_user_defined_function(kind->token_type);
+    this_ = parse_user_defined_function(kind->token_type);
   } else if (kind->token_type == TT::TABLE) {
-    this_ = _parse_table(false, false, &tables_->comment_table_alias_tokens);
+    this_ = parse_table(false, false, &tables_->comment_table_alias_tokens);
   } else if (kind->token_type == TT::COLUMN) {
-    this_ = _parse_column();
+    this_ = parse_column();
   } else {
-    this_ = _parse_table_parts(true);
+    this_ = parse_table_parts(true);
   }
 
-  _match(TT::IS);
+  match_token(TT::IS);
 
-  Expr* expression = _parse_string();
+  Expr* expression = parse_string();
   return build(exp::Comment, {{key::this_, this_},
                               {key::kind, kind->text},
                               {key::expression, expression},
@@ -46,39 +46,39 @@ Expr* Parser::_parse_comment(bool allow_exists) {
                               {key::materialized, materialized}});
 }
 
-Expr* Parser::_parse_to_table() {
-  Expr* table = _parse_table_parts(true);
+Expr* Parser::parse_to_table() {
+  Expr* table = parse_table_parts(true);
   return build(exp::ToTableProperty, {{key::this_, table}});
 }
 
-Expr* Parser::_parse_ttl() {
+Expr* Parser::parse_ttl() {
   auto parse_ttl_action = [&]() -> Expr* {
-    Expr* this_ = _parse_bitwise();
-    if (_match_text_seq("DELETE")) {
+    Expr* this_ = parse_bitwise();
+    if (match_text_seq("DELETE")) {
       return build(exp::MergeTreeTTLAction, {{key::this_, this_}, {key::delete_, true}});
     }
-    if (_match_text_seq("RECOMPRESS")) {
+    if (match_text_seq("RECOMPRESS")) {
       return build(exp::MergeTreeTTLAction,
-                   {{key::this_, this_}, {key::recompress, _parse_bitwise()}});
+                   {{key::this_, this_}, {key::recompress, parse_bitwise()}});
     }
-    if (_match_text_seq({"TO", "DISK"})) {
-      return build(exp::MergeTreeTTLAction, {{key::this_, this_}, {key::to_disk, _parse_string()}});
+    if (match_text_seq({"TO", "DISK"})) {
+      return build(exp::MergeTreeTTLAction, {{key::this_, this_}, {key::to_disk, parse_string()}});
     }
-    if (_match_text_seq({"TO", "VOLUME"})) {
+    if (match_text_seq({"TO", "VOLUME"})) {
       return build(exp::MergeTreeTTLAction,
-                   {{key::this_, this_}, {key::to_volume, _parse_string()}});
+                   {{key::this_, this_}, {key::to_volume, parse_string()}});
     }
     return this_;
   };
 
-  Exprs expressions = _parse_csv(parse_ttl_action);
-  Expr* where = _parse_where();
-  Expr* group = _parse_group();
+  Exprs expressions = parse_csv(parse_ttl_action);
+  Expr* where = parse_where();
+  Expr* group = parse_group();
 
   Value aggregates;
   Exprs aggregate_items;
-  if (group != nullptr && _match(TT::SET)) {
-    aggregate_items = _parse_csv([&] { return _parse_set_item(); });
+  if (group != nullptr && match_token(TT::SET)) {
+    aggregate_items = parse_csv([&] { return parse_set_item(); });
     aggregates = Value::list_in(arena(), aggregate_items);
   }
   return build(exp::MergeTreeTTL, {{key::expressions, expressions},
@@ -87,33 +87,33 @@ Expr* Parser::_parse_ttl() {
                                    {key::aggregates, aggregates}});
 }
 
-Expr* Parser::_parse_drop(bool exists) {
-  const Token* start = _prev;
-  bool temporary = _match(TT::TEMPORARY);
-  bool materialized = _match_text_seq("MATERIALIZED");
-  bool iceberg = _match_text_seq("ICEBERG");
+Expr* Parser::parse_drop(bool exists) {
+  const Token* start = prev_token;
+  bool temporary = match_token(TT::TEMPORARY);
+  bool materialized = match_text_seq("MATERIALIZED");
+  bool iceberg = match_text_seq("ICEBERG");
 
-  std::string kind = _match_set(tables_->creatables) ? upper(_prev->text) : std::string();
-  if (kind.empty() || (iceberg && kind != "TABLE")) return _parse_as_command(start);
+  std::string kind = match_set(tables_->creatables) ? upper(prev_token->text) : std::string();
+  if (kind.empty() || (iceberg && kind != "TABLE")) return parse_as_command(start);
 
-  bool concurrently = _match_text_seq("CONCURRENTLY");
-  bool if_exists = exists || _parse_exists();
+  bool concurrently = match_text_seq("CONCURRENTLY");
+  bool if_exists = exists || parse_exists();
 
-  Expr* this_ = kind == "COLUMN" ? _parse_column() : _parse_table_parts(true, kind == "SCHEMA");
-  Expr* cluster = _match(TT::ON) ? _parse_on_property() : nullptr;
+  Expr* this_ = kind == "COLUMN" ? parse_column() : parse_table_parts(true, kind == "SCHEMA");
+  Expr* cluster = match_token(TT::ON) ? parse_on_property() : nullptr;
 
   Value expressions;
   Exprs types;
-  if (_match(TT::L_PAREN, false)) {
-    types = _parse_wrapped_csv([&] { return _parse_types(); });
+  if (match_token(TT::L_PAREN, false)) {
+    types = parse_wrapped_csv([&] { return parse_types(); });
     expressions = Value::list_in(arena(), types);
   }
 
   std::string cascade_or_restrict =
-      _match_texts({"CASCADE", "RESTRICT"}) ? upper(_prev->text) : std::string();
-  bool constraints = _match_text_seq("CONSTRAINTS");
-  bool purge = _match_text_seq("PURGE");
-  bool sync = _match_text_seq("SYNC");
+      match_texts({"CASCADE", "RESTRICT"}) ? upper(prev_token->text) : std::string();
+  bool constraints = match_text_seq("CONSTRAINTS");
+  bool purge = match_text_seq("PURGE");
+  bool sync = match_text_seq("SYNC");
 
   return build(exp::Drop, {{key::exists, if_exists},
                            {key::this_, this_},
@@ -131,40 +131,40 @@ Expr* Parser::_parse_drop(bool exists) {
                            {key::iceberg, iceberg}});
 }
 
-bool Parser::_parse_exists(bool not_) {
-  return _match_text_seq("IF") && (!not_ || _match(TT::NOT)) && _match(TT::EXISTS);
+bool Parser::parse_exists(bool not_) {
+  return match_text_seq("IF") && (!not_ || match_token(TT::NOT)) && match_token(TT::EXISTS);
 }
 
-Expr* Parser::_parse_create() {
+Expr* Parser::parse_create() {
   // A statement parser matched, so the previous token is CREATE (or REPLACE).
-  const Token* start = _prev;
+  const Token* start = prev_token;
 
-  bool replace = start->token_type == TT::REPLACE || _match_pair(TT::OR, TT::REPLACE) ||
-                 _match_pair(TT::OR, TT::ALTER);
-  bool refresh = _match_pair(TT::OR, TT::REFRESH);
-  bool unique = _match(TT::UNIQUE);
+  bool replace = start->token_type == TT::REPLACE || match_pair(TT::OR, TT::REPLACE) ||
+                 match_pair(TT::OR, TT::ALTER);
+  bool refresh = match_pair(TT::OR, TT::REFRESH);
+  bool unique = match_token(TT::UNIQUE);
 
   Value clustered;
-  if (_match_text_seq({"CLUSTERED", "COLUMNSTORE"})) {
+  if (match_text_seq({"CLUSTERED", "COLUMNSTORE"})) {
     clustered = true;
-  } else if (_match_text_seq({"NONCLUSTERED", "COLUMNSTORE"}) || _match_text_seq("COLUMNSTORE")) {
+  } else if (match_text_seq({"NONCLUSTERED", "COLUMNSTORE"}) || match_text_seq("COLUMNSTORE")) {
     clustered = false;
   }
 
-  if (_match_pair(TT::TABLE, TT::FUNCTION, false)) _advance();
+  if (match_pair(TT::TABLE, TT::FUNCTION, false)) advance_cursor();
 
   Expr* properties = nullptr;
-  const Token* create_token = _match_set(tables_->creatables) ? _prev : nullptr;
+  const Token* create_token = match_set(tables_->creatables) ? prev_token : nullptr;
   if (create_token == nullptr) {
     // Properties right after CREATE (CREATE TEMPORARY TABLE, ...).
-    properties = _parse_properties();
-    create_token = _match_set(tables_->creatables) ? _prev : nullptr;
-    if (properties == nullptr || create_token == nullptr) return _parse_as_command(start);
+    properties = parse_properties();
+    create_token = match_set(tables_->creatables) ? prev_token : nullptr;
+    if (properties == nullptr || create_token == nullptr) return parse_as_command(start);
   }
   TokenType create_token_type = create_token->token_type;
 
-  bool concurrently = _match_text_seq("CONCURRENTLY");
-  bool exists = _parse_exists(true);
+  bool concurrently = match_text_seq("CONCURRENTLY");
+  bool exists = parse_exists(true);
   Expr* this_ = nullptr;
   Expr* expression = nullptr;
   Value indexes;
@@ -186,45 +186,45 @@ Expr* Parser::_parse_create() {
   };
 
   if (create_token_type == TT::FUNCTION || create_token_type == TT::PROCEDURE) {
-    this_ = _parse_user_defined_function(create_token_type);
+    this_ = parse_user_defined_function(create_token_type);
 
     // Properties after the signature.
-    extend_props(_parse_properties());
+    extend_props(parse_properties());
 
-    expression = _match(TT::ALIAS) ? _parse_heredoc() : nullptr;
+    expression = match_token(TT::ALIAS) ? parse_heredoc() : nullptr;
 
     bool is_table = false;
     bool overload_mode = false;
     if (expression == nullptr && create_token_type == TT::FUNCTION && this_ != nullptr &&
         this_->is(exp::UserDefinedFunction) && this_->arg(key::wrapped).truthy()) {
-      int64_t pre_table_index = _index;
-      is_table = _match(TT::TABLE);
-      expression = _parse_expression();
-      overload_mode = expression != nullptr && _curr->token_type == TT::COMMA &&
-                      _next->token_type == TT::L_PAREN;
+      int64_t pre_table_index = token_index;
+      is_table = match_token(TT::TABLE);
+      expression = parse_expression();
+      overload_mode = expression != nullptr && curr_token->token_type == TT::COMMA &&
+                      next_token->token_type == TT::L_PAREN;
       if (!overload_mode) {
-        _retreat(pre_table_index);
+        retreat_to(pre_table_index);
         is_table = false;
         expression = nullptr;
       }
     }
 
-    extend_props(_parse_function_properties());
+    extend_props(parse_function_properties());
 
     if (expression == nullptr) {
-      if (_match(TT::COMMAND)) {
-        expression = _parse_as_command(_prev);
+      if (match_token(TT::COMMAND)) {
+        expression = parse_as_command(prev_token);
       } else {
-        begin = _match(TT::BEGIN);
-        bool return_ = _match_text_seq("RETURN");
+        begin = match_token(TT::BEGIN);
+        bool return_ = match_text_seq("RETURN");
 
-        if (_match(TT::STRING, false)) {
+        if (match_token(TT::STRING, false)) {
           // A body given as a string may be followed by more properties (OPTIONS).
-          expression = _parse_string();
-          extend_props(_parse_properties());
+          expression = parse_string();
+          extend_props(parse_properties());
         } else {
-          expression = create_token_type == TT::FUNCTION ? _parse_user_defined_function_expression()
-                                                         : _parse_block();
+          expression = create_token_type == TT::FUNCTION ? parse_user_defined_function_expression()
+                                                         : parse_block();
         }
 
         if (return_) expression = build(exp::Return, {{key::this_, expression}});
@@ -232,43 +232,42 @@ Expr* Parser::_parse_create() {
     }
 
     if (overload_mode && expression != nullptr) {
-      expression = _parse_macro_overloads(this_, expression, is_table);
+      expression = parse_macro_overloads(this_, expression, is_table);
     }
   } else if (create_token_type == TT::INDEX) {
     // An index may be anonymous: CREATE INDEX IF NOT EXISTS ON t(c).
     Expr* index = nullptr;
     bool anonymous = false;
-    if (!_match(TT::ON)) {
-      index = _parse_id_var();
+    if (!match_token(TT::ON)) {
+      index = parse_id_var();
     } else {
       anonymous = true;
     }
-    this_ = _parse_index(index, anonymous);
-  } else if ((create_token_type == TT::CONSTRAINT && _match(TT::TRIGGER)) ||
+    this_ = parse_index(index, anonymous);
+  } else if ((create_token_type == TT::CONSTRAINT && match_token(TT::TRIGGER)) ||
              create_token_type == TT::TRIGGER) {
     bool is_constraint = create_token_type == TT::CONSTRAINT;
-    if (is_constraint) create_token = _prev;
+    if (is_constraint) create_token = prev_token;
 
-    Expr* trigger_name = _parse_id_var();
-    if (trigger_name == nullptr) return _parse_as_command(start);
+    Expr* trigger_name = parse_id_var();
+    if (trigger_name == nullptr) return parse_as_command(start);
 
-    Expr* timing_var = _parse_var_from_options(tables_->trigger_timing, false);
+    Expr* timing_var = parse_var_from_options(tables_->trigger_timing, false);
     std::string_view timing = timing_var != nullptr ? timing_var->name() : std::string_view();
-    if (timing.empty()) return _parse_as_command(start);
+    if (timing.empty()) return parse_as_command(start);
 
-    Exprs events = _parse_trigger_events();
-    if (!_match(TT::ON)) raise_error("Expected ON in trigger definition");
+    Exprs events = parse_trigger_events();
+    if (!match_token(TT::ON)) raise_error("Expected ON in trigger definition");
 
-    Expr* table = _parse_table_parts();
-    Expr* referenced_table = _match(TT::FROM) ? _parse_table_parts() : nullptr;
-    auto [deferrable, initially] = _parse_trigger_deferrable();
-    Expr* referencing = _parse_trigger_referencing();
-    std::optional<std::string> for_each = _parse_trigger_for_each();
-    Expr* when = _match_text_seq("WHEN")
-                     ? _parse_wrapped([&] { return _parse_disjunction(); }, true)
-                     : nullptr;
-    Expr* execute = _parse_trigger_execute();
-    if (execute == nullptr) return _parse_as_command(start);
+    Expr* table = parse_table_parts();
+    Expr* referenced_table = match_token(TT::FROM) ? parse_table_parts() : nullptr;
+    auto [deferrable, initially] = parse_trigger_deferrable();
+    Expr* referencing = parse_trigger_referencing();
+    std::optional<std::string> for_each = parse_trigger_for_each();
+    Expr* when =
+        match_text_seq("WHEN") ? parse_wrapped([&] { return parse_disjunction(); }, true) : nullptr;
+    Expr* execute = parse_trigger_execute();
+    if (execute == nullptr) return parse_as_command(start);
 
     Expr* trigger_props = build(exp::TriggerProperties,
                                 {{key::table, table},
@@ -286,39 +285,39 @@ Expr* Parser::_parse_create() {
     this_ = trigger_name;
     extend_props(make(exp::Properties, {{key::expressions, Exprs{trigger_props}}}));
   } else if (create_token_type == TT::TYPE) {
-    this_ = _parse_table_parts(true);
-    if (this_ == nullptr || !_match(TT::ALIAS)) return _parse_as_command(start);
+    this_ = parse_table_parts(true);
+    if (this_ == nullptr || !match_token(TT::ALIAS)) return parse_as_command(start);
 
-    if (_match(TT::ENUM)) {
-      Exprs values = _parse_wrapped_csv([&] { return _parse_string(); });
+    if (match_token(TT::ENUM)) {
+      Exprs values = parse_wrapped_csv([&] { return parse_string(); });
       expression =
           make(exp::DataType, {{key::this_, Value::member("ENUM")}, {key::expressions, values}});
-    } else if (_match(TT::L_PAREN, false)) {
-      expression = _parse_schema();
+    } else if (match_token(TT::L_PAREN, false)) {
+      expression = parse_schema();
     } else {
-      return _parse_as_command(start);
+      return parse_as_command(start);
     }
   } else if (tables_->db_creatables.contains(create_token_type)) {
-    Expr* table_parts = _parse_table_parts(true, create_token_type == TT::SCHEMA);
+    Expr* table_parts = parse_table_parts(true, create_token_type == TT::SCHEMA);
 
     // Properties after the name.
-    _match(TT::COMMA);
-    extend_props(_parse_properties(true));
+    match_token(TT::COMMA);
+    extend_props(parse_properties(true));
 
-    this_ = _parse_schema(table_parts);
+    this_ = parse_schema(table_parts);
 
     // Properties after the schema and after WITH.
-    extend_props(_parse_properties());
+    extend_props(parse_properties());
 
-    bool has_alias = _match(TT::ALIAS);
-    if (!_match_set(tables_->ddl_select_tokens, false)) {
+    bool has_alias = match_token(TT::ALIAS);
+    if (!match_set(tables_->ddl_select_tokens, false)) {
       // Properties after AS.
-      extend_props(_parse_properties());
+      extend_props(parse_properties());
     }
 
     if (create_token_type == TT::SEQUENCE) {
-      expression = _parse_types();
-      Expr* props = _parse_properties();
+      expression = parse_types();
+      Expr* props = parse_properties();
       if (props != nullptr) {
         // The sequence options found among the properties become one SequenceProperties.
         Expr* sequence_props = make(exp::SequenceProperties);
@@ -351,45 +350,45 @@ Expr* Parser::_parse_create() {
         extend_props(props);
       }
     } else {
-      expression = _parse_ddl_select();
+      expression = parse_ddl_select();
 
       // Some dialects also take a table instead of a query after AS.
       if (expression == nullptr && has_alias) {
-        expression = _try_parse([&] { return _parse_table_parts(); });
+        expression = try_parse([&] { return parse_table_parts(); });
       }
     }
 
     if (create_token_type == TT::TABLE) {
       // Properties after the query.
-      extend_props(_parse_properties());
+      extend_props(parse_properties());
 
       while (true) {
-        Expr* index = _parse_index();
+        Expr* index = parse_index();
 
         // Properties after an index.
-        extend_props(_parse_properties());
+        extend_props(parse_properties());
         if (index == nullptr) break;
-        _match(TT::COMMA);
+        match_token(TT::COMMA);
         index_list.push_back(index);
       }
       indexes = Value::list_in(arena(), index_list);
     } else if (create_token_type == TT::VIEW) {
-      if (_match_text_seq({"WITH", "NO", "SCHEMA", "BINDING"})) no_schema_binding = true;
+      if (match_text_seq({"WITH", "NO", "SCHEMA", "BINDING"})) no_schema_binding = true;
     } else if (create_token_type == TT::SINK || create_token_type == TT::SOURCE) {
-      extend_props(_parse_properties());
+      extend_props(parse_properties());
     }
 
-    bool shallow = _match_text_seq("SHALLOW");
+    bool shallow = match_text_seq("SHALLOW");
 
-    if (_match_texts(tables_->clone_keywords)) {
-      bool copy = lower(_prev->text) == "copy";
-      Expr* table = _parse_table(true);
+    if (match_texts(tables_->clone_keywords)) {
+      bool copy = lower(prev_token->text) == "copy";
+      Expr* table = parse_table(true);
       clone = build(exp::Clone, {{key::this_, table}, {key::shallow, shallow}, {key::copy, copy}});
     }
   }
 
-  if (present(_curr) && !_match_set(TokenSet{TT::R_PAREN, TT::COMMA}, false)) {
-    return _parse_as_command(start);
+  if (present(curr_token) && !match_set(TokenSet{TT::R_PAREN, TT::COMMA}, false)) {
+    return parse_as_command(start);
   }
 
   std::string create_kind_text = upper(create_token->text);
@@ -409,98 +408,98 @@ Expr* Parser::_parse_create() {
                              {key::clustered, clustered}});
 }
 
-Expr* Parser::_parse_sequence_properties() {
+Expr* Parser::parse_sequence_properties() {
   Expr* seq = make(exp::SequenceProperties);
   Exprs options;
-  int64_t index = _index;
+  int64_t index = token_index;
 
-  while (present(_curr)) {
-    _match(TT::COMMA);
-    if (_match_text_seq("INCREMENT")) {
-      _match_text_seq("BY");
-      _match_text_seq("=");
-      seq->set(key::increment, _parse_term());
-    } else if (_match_text_seq("MINVALUE")) {
-      seq->set(key::minvalue, _parse_term());
-    } else if (_match_text_seq("MAXVALUE")) {
-      seq->set(key::maxvalue, _parse_term());
-    } else if (_match(TT::START_WITH) || _match_text_seq("START")) {
-      _match_text_seq("=");
-      seq->set(key::start, _parse_term());
-    } else if (_match_text_seq("CACHE")) {
+  while (present(curr_token)) {
+    match_token(TT::COMMA);
+    if (match_text_seq("INCREMENT")) {
+      match_text_seq("BY");
+      match_text_seq("=");
+      seq->set(key::increment, parse_term());
+    } else if (match_text_seq("MINVALUE")) {
+      seq->set(key::minvalue, parse_term());
+    } else if (match_text_seq("MAXVALUE")) {
+      seq->set(key::maxvalue, parse_term());
+    } else if (match_token(TT::START_WITH) || match_text_seq("START")) {
+      match_text_seq("=");
+      seq->set(key::start, parse_term());
+    } else if (match_text_seq("CACHE")) {
       // T-SQL allows an empty CACHE, sized at run time.
-      Expr* number = _parse_number();
+      Expr* number = parse_number();
       seq->set(key::cache, number != nullptr ? Value(number) : Value(true));
-    } else if (_match_text_seq({"OWNED", "BY"})) {
+    } else if (match_text_seq({"OWNED", "BY"})) {
       // OWNED BY NONE is the default.
-      seq->set(key::owned, _match_text_seq("NONE") ? nullptr : _parse_column());
+      seq->set(key::owned, match_text_seq("NONE") ? nullptr : parse_column());
     } else {
-      Expr* opt = _parse_var_from_options(tables_->create_sequence, false);
+      Expr* opt = parse_var_from_options(tables_->create_sequence, false);
       if (opt == nullptr) break;
       options.push_back(opt);
     }
   }
 
   seq->set(key::options, options.empty() ? Value() : ValueRef(options));
-  return _index == index ? nullptr : seq;
+  return token_index == index ? nullptr : seq;
 }
 
-Exprs Parser::_parse_trigger_events() {
+Exprs Parser::parse_trigger_events() {
   Exprs events;
   while (true) {
     std::string event_type =
-        _match_set(tables_->trigger_events) ? upper(_prev->text) : std::string();
+        match_set(tables_->trigger_events) ? upper(prev_token->text) : std::string();
     if (event_type.empty()) {
       raise_error("Expected trigger event (INSERT, UPDATE, DELETE, TRUNCATE)");
     }
 
     Value columns;
     Exprs column_list;
-    if (event_type == "UPDATE" && _match_text_seq("OF")) {
-      column_list = _parse_csv([&] { return _parse_column(); });
+    if (event_type == "UPDATE" && match_text_seq("OF")) {
+      column_list = parse_csv([&] { return parse_column(); });
       columns = Value::list_in(arena(), column_list);
     }
 
     Value this_ = event_type.empty() ? Value(false) : Value::text_in(arena(), event_type);
     events.push_back(build(exp::TriggerEvent, {{key::this_, this_}, {key::columns, columns}}));
 
-    if (!_match(TT::OR)) break;
+    if (!match_token(TT::OR)) break;
   }
   return events;
 }
 
 std::pair<std::optional<std::string>, std::optional<std::string>>
-Parser::_parse_trigger_deferrable() {
-  Expr* deferrable_var = _parse_var_from_options(tables_->trigger_deferrable, false);
+Parser::parse_trigger_deferrable() {
+  Expr* deferrable_var = parse_var_from_options(tables_->trigger_deferrable, false);
   std::optional<std::string> deferrable;
   if (deferrable_var != nullptr) deferrable = std::string(deferrable_var->name());
 
   std::optional<std::string> initially;
-  if (deferrable && !deferrable->empty() && _match_text_seq("INITIALLY")) {
-    if (_match_texts({"IMMEDIATE", "DEFERRED"})) initially = upper(_prev->text);
+  if (deferrable && !deferrable->empty() && match_text_seq("INITIALLY")) {
+    if (match_texts({"IMMEDIATE", "DEFERRED"})) initially = upper(prev_token->text);
   }
   return {deferrable, initially};
 }
 
-Expr* Parser::_parse_trigger_referencing_clause(std::string_view keyword) {
-  if (!_match_text_seq(keyword)) return nullptr;
-  if (!_match_text_seq("TABLE")) {
+Expr* Parser::parse_trigger_referencing_clause(std::string_view keyword) {
+  if (!match_text_seq(keyword)) return nullptr;
+  if (!match_text_seq("TABLE")) {
     raise_error("Expected TABLE after " + std::string(keyword) + " in REFERENCING clause");
   }
-  _match_text_seq("AS");
-  return _parse_id_var();
+  match_text_seq("AS");
+  return parse_id_var();
 }
 
-Expr* Parser::_parse_trigger_referencing() {
-  if (!_match_text_seq("REFERENCING")) return nullptr;
+Expr* Parser::parse_trigger_referencing() {
+  if (!match_text_seq("REFERENCING")) return nullptr;
 
   Expr* old_alias = nullptr;
   Expr* new_alias = nullptr;
   while (true) {
-    if (Expr* alias = _parse_trigger_referencing_clause("OLD")) {
+    if (Expr* alias = parse_trigger_referencing_clause("OLD")) {
       if (old_alias != nullptr) raise_error("Duplicate OLD clause in REFERENCING");
       old_alias = alias;
-    } else if (Expr* alias = _parse_trigger_referencing_clause("NEW")) {
+    } else if (Expr* alias = parse_trigger_referencing_clause("NEW")) {
       if (new_alias != nullptr) raise_error("Duplicate NEW clause in REFERENCING");
       new_alias = alias;
     } else {
@@ -514,58 +513,58 @@ Expr* Parser::_parse_trigger_referencing() {
   return build(exp::TriggerReferencing, {{key::old, old_alias}, {key::new_, new_alias}});
 }
 
-std::optional<std::string> Parser::_parse_trigger_for_each() {
-  if (!_match_text_seq({"FOR", "EACH"})) return std::nullopt;
-  if (_match_texts({"ROW", "STATEMENT"})) return upper(_prev->text);
+std::optional<std::string> Parser::parse_trigger_for_each() {
+  if (!match_text_seq({"FOR", "EACH"})) return std::nullopt;
+  if (match_texts({"ROW", "STATEMENT"})) return upper(prev_token->text);
   return std::nullopt;
 }
 
-Expr* Parser::_parse_trigger_execute() {
-  if (!_match(TT::EXECUTE)) return nullptr;
-  if (!_match_set(TokenSet{TT::FUNCTION, TT::PROCEDURE})) {
+Expr* Parser::parse_trigger_execute() {
+  if (!match_token(TT::EXECUTE)) return nullptr;
+  if (!match_set(TokenSet{TT::FUNCTION, TT::PROCEDURE})) {
     raise_error("Expected FUNCTION or PROCEDURE after EXECUTE");
   }
-  Expr* func_call = _parse_column();
+  Expr* func_call = parse_column();
   return build(exp::TriggerExecute, {{key::this_, func_call}});
 }
 
-Expr* Parser::_parse_ddl_select() {
-  return _parse_query_modifiers(_parse_set_operations(_parse_select(true, false, false)));
+Expr* Parser::parse_ddl_select() {
+  return parse_query_modifiers(parse_set_operations(parse_select(true, false, false)));
 }
 
-Expr* Parser::_parse_truncate_table() {
-  const Token* start = _prev;
+Expr* Parser::parse_truncate_table() {
+  const Token* start = prev_token;
 
   // TRUNCATE(number, decimals) is a function call.
-  if (_match(TT::L_PAREN)) {
-    _retreat(_index - 2);
-    return _parse_function();
+  if (match_token(TT::L_PAREN)) {
+    retreat_to(token_index - 2);
+    return parse_function();
   }
 
   // ClickHouse also truncates databases.
-  bool is_database = _match(TT::DATABASE);
-  _match(TT::TABLE);
+  bool is_database = match_token(TT::DATABASE);
+  match_token(TT::TABLE);
 
-  bool exists = _parse_exists(false);
+  bool exists = parse_exists(false);
   Exprs expressions =
-      _parse_csv([&] { return _parse_table(true, false, nullptr, false, is_database); });
-  Expr* cluster = _match(TT::ON) ? _parse_on_property() : nullptr;
+      parse_csv([&] { return parse_table(true, false, nullptr, false, is_database); });
+  Expr* cluster = match_token(TT::ON) ? parse_on_property() : nullptr;
 
   Value identity;
-  if (_match_text_seq({"RESTART", "IDENTITY"})) {
+  if (match_text_seq({"RESTART", "IDENTITY"})) {
     identity = "RESTART";
-  } else if (_match_text_seq({"CONTINUE", "IDENTITY"})) {
+  } else if (match_text_seq({"CONTINUE", "IDENTITY"})) {
     identity = "CONTINUE";
   }
 
   std::string option;
-  bool has_option = _match_text_seq("CASCADE") || _match_text_seq("RESTRICT");
-  if (has_option) option = _prev->text;
+  bool has_option = match_text_seq("CASCADE") || match_text_seq("RESTRICT");
+  if (has_option) option = prev_token->text;
 
-  Expr* partition = _parse_partition();
+  Expr* partition = parse_partition_list();
 
   // Anything left over: not a TRUNCATE this parser models.
-  if (present(_curr)) return _parse_as_command(start);
+  if (present(curr_token)) return parse_as_command(start);
 
   return build(exp::TruncateTable, {{key::expressions, expressions},
                                     {key::is_database, is_database},

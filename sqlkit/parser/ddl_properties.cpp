@@ -52,28 +52,28 @@ bool accepts_property_args(const std::string& name, const PropertyArgs& kwargs) 
 
 }  // namespace
 
-Parsed Parser::_parse_property_before() {
+Parsed Parser::parse_property_before() {
   // Only Teradata puts properties before the schema.
-  _match(TT::COMMA);
+  match_token(TT::COMMA);
 
   PropertyArgs kwargs;
-  if (_match_text_seq("NO")) kwargs.no = true;
-  if (_match_text_seq("DUAL")) kwargs.dual = true;
-  if (_match_text_seq("BEFORE")) kwargs.before = true;
-  if (_match_text_seq("DEFAULT")) kwargs.default_ = true;
-  if (_match_text_seq("LOCAL")) {
+  if (match_text_seq("NO")) kwargs.no = true;
+  if (match_text_seq("DUAL")) kwargs.dual = true;
+  if (match_text_seq("BEFORE")) kwargs.before = true;
+  if (match_text_seq("DEFAULT")) kwargs.default_ = true;
+  if (match_text_seq("LOCAL")) {
     kwargs.local = "LOCAL";
-  } else if (_match_text_seq({"NOT", "LOCAL"})) {
+  } else if (match_text_seq({"NOT", "LOCAL"})) {
     kwargs.local = "NOT LOCAL";
   }
-  if (_match_text_seq("AFTER")) kwargs.after = true;
-  if (_match_texts({"MIN", "MINIMUM"})) kwargs.minimum = true;
-  if (_match_texts({"MAX", "MAXIMUM"})) kwargs.maximum = true;
+  if (match_text_seq("AFTER")) kwargs.after = true;
+  if (match_texts({"MIN", "MINIMUM"})) kwargs.minimum = true;
+  if (match_texts({"MAX", "MAXIMUM"})) kwargs.maximum = true;
 
-  if (_match_texts(tables_->property_parsers)) {
-    std::string name = upper(_prev->text);
+  if (match_texts(tables_->property_parsers)) {
+    std::string name = upper(prev_token->text);
     if (!accepts_property_args(name, kwargs)) {
-      raise_error("Cannot parse property '" + _prev->text + "'");
+      raise_error("Cannot parse property '" + prev_token->text + "'");
       return {};
     }
     return tables_->property_parsers.at(name)(*this, kwargs);
@@ -81,47 +81,47 @@ Parsed Parser::_parse_property_before() {
   return {};
 }
 
-Exprs Parser::_parse_wrapped_properties() {
-  return _parse_wrapped([&] {
+Exprs Parser::parse_wrapped_properties() {
+  return parse_wrapped([&] {
     Exprs items;
     auto add = [&](const Parsed& parsed) {
       for (Expr* node : parsed.nodes()) items.push_back(node);
     };
-    Parsed last = _parse_property();
+    Parsed last = parse_property();
     add(last);
-    while (_match(TT::COMMA)) {
+    while (match_token(TT::COMMA)) {
       // Comments after a comma go to the property before it.
-      if (!last.is_list) _add_comments(last.node);
-      last = _parse_property();
+      if (!last.is_list) add_comments(last.node);
+      last = parse_property();
       add(last);
     }
     return items;
   });
 }
 
-Parsed Parser::_parse_property() {
+Parsed Parser::parse_property() {
   const auto& parsers = tables_->property_parsers;
-  if (_match_texts(parsers)) return parsers.at(upper(_prev->text))(*this, {});
+  if (match_texts(parsers)) return parsers.at(upper(prev_token->text))(*this, {});
 
-  if (_match(TT::DEFAULT) && _match_texts(parsers)) {
+  if (match_token(TT::DEFAULT) && match_texts(parsers)) {
     PropertyArgs kwargs;
     kwargs.default_ = true;
-    return parsers.at(upper(_prev->text))(*this, kwargs);
+    return parsers.at(upper(prev_token->text))(*this, kwargs);
   }
 
-  if (_match_text_seq({"COMPOUND", "SORTKEY"})) return _parse_sortkey(true);
+  if (match_text_seq({"COMPOUND", "SORTKEY"})) return parse_sortkey(true);
 
-  if (_match_text_seq({"PARAMETER", "STYLE", "PANDAS"})) {
+  if (match_text_seq({"PARAMETER", "STYLE", "PANDAS"})) {
     return build(exp::ParameterStyleProperty, {{key::this_, "PANDAS"}});
   }
 
-  int64_t index = _index;
-  if (Expr* seq_props = _parse_sequence_properties()) return seq_props;
+  int64_t index = token_index;
+  if (Expr* seq_props = parse_sequence_properties()) return seq_props;
 
-  _retreat(index);
-  Expr* prop_key = _parse_column();
-  if (!_match(TT::EQ)) {
-    _retreat(index);
+  retreat_to(index);
+  Expr* prop_key = parse_column();
+  if (!match_token(TT::EQ)) {
+    retreat_to(index);
     return {};
   }
 
@@ -137,48 +137,48 @@ Parsed Parser::_parse_property() {
     }
   }
 
-  Expr* value = _parse_bitwise();
-  if (value == nullptr) value = _parse_var(true);
+  Expr* value = parse_bitwise();
+  if (value == nullptr) value = parse_var(true);
   // A bare name as the value is a Var, not a column.
   if (value != nullptr && value->is(exp::Column)) value = var(value->name());
 
   return build(exp::Property, {{key::this_, prop_key}, {key::value, value}});
 }
 
-Expr* Parser::_parse_stored() {
-  if (_match_text_seq("BY")) {
-    return build(exp::StorageHandlerProperty, {{key::this_, _parse_var_or_string()}});
+Expr* Parser::parse_stored() {
+  if (match_text_seq("BY")) {
+    return build(exp::StorageHandlerProperty, {{key::this_, parse_var_or_string()}});
   }
 
-  _match(TT::ALIAS);
-  Expr* input_format = _match_text_seq("INPUTFORMAT") ? _parse_string() : nullptr;
-  Expr* output_format = _match_text_seq("OUTPUTFORMAT") ? _parse_string() : nullptr;
+  match_token(TT::ALIAS);
+  Expr* input_format = match_text_seq("INPUTFORMAT") ? parse_string() : nullptr;
+  Expr* output_format = match_text_seq("OUTPUTFORMAT") ? parse_string() : nullptr;
 
   Expr* this_;
   if (input_format != nullptr || output_format != nullptr) {
     this_ = build(exp::InputOutputFormat,
                   {{key::input_format, input_format}, {key::output_format, output_format}});
   } else {
-    this_ = _parse_var_or_string();
-    if (this_ == nullptr) this_ = _parse_number();
-    if (this_ == nullptr) this_ = _parse_id_var();
+    this_ = parse_var_or_string();
+    if (this_ == nullptr) this_ = parse_number();
+    if (this_ == nullptr) this_ = parse_id_var();
   }
   return build(exp::FileFormatProperty, {{key::this_, this_}, {key::hive_format, true}});
 }
 
-Expr* Parser::_parse_unquoted_field() {
-  Expr* field = _parse_field();
+Expr* Parser::parse_unquoted_field() {
+  Expr* field = parse_field();
   if (field != nullptr && field->is(exp::Identifier) && !field->arg(key::quoted).boolean()) {
     field = sqlkit::var(arena(), field);
   }
   return field;
 }
 
-Expr* Parser::_parse_property_assignment(const NodeClass* exp_class, const PropertyArgs& kwargs) {
-  _match(TT::EQ);
-  _match(TT::ALIAS);
+Expr* Parser::parse_property_assignment(const NodeClass* exp_class, const PropertyArgs& kwargs) {
+  match_token(TT::EQ);
+  match_token(TT::ALIAS);
 
-  Expr* node = make(exp_class, {{key::this_, _parse_unquoted_field()}});
+  Expr* node = make(exp_class, {{key::this_, parse_unquoted_field()}});
   if (kwargs.no) node->set(key::no, *kwargs.no);
   if (kwargs.dual) node->set(key::dual, *kwargs.dual);
   if (kwargs.before) node->set(key::before, *kwargs.before);
@@ -190,10 +190,10 @@ Expr* Parser::_parse_property_assignment(const NodeClass* exp_class, const Prope
   return expression(node);
 }
 
-Expr* Parser::_parse_properties(std::optional<bool> before) {
+Expr* Parser::parse_properties(std::optional<bool> before) {
   Exprs properties;
   while (true) {
-    Parsed prop = before.value_or(false) ? _parse_property_before() : _parse_property();
+    Parsed prop = before.value_or(false) ? parse_property_before() : parse_property();
     if (prop.empty()) break;
     for (Expr* p : prop.nodes()) properties.push_back(p);
   }
@@ -201,24 +201,24 @@ Expr* Parser::_parse_properties(std::optional<bool> before) {
   return build(exp::Properties, {{key::expressions, properties}});
 }
 
-Expr* Parser::_parse_fallback(bool no) {
-  bool protection = _match_text_seq("PROTECTION");
+Expr* Parser::parse_fallback(bool no) {
+  bool protection = match_text_seq("PROTECTION");
   return build(exp::FallbackProperty, {{key::no, no}, {key::protection, protection}});
 }
 
-Expr* Parser::_parse_sql_security() {
-  bool found = _match_texts(tables_->security_property_keywords);
-  std::string keyword = found ? upper(_prev->text) : std::string();
+Expr* Parser::parse_sql_security() {
+  bool found = match_texts(tables_->security_property_keywords);
+  std::string keyword = found ? upper(prev_token->text) : std::string();
   return build(exp::SqlSecurityProperty, {{key::this_, found ? ValueRef(keyword) : Value(false)}});
 }
 
-Expr* Parser::_parse_settings_property() {
-  Exprs expressions = _parse_csv([&] { return _parse_assignment(); });
+Expr* Parser::parse_settings_property() {
+  Exprs expressions = parse_csv([&] { return parse_assignment(); });
   return build(exp::SettingsProperty, {{key::expressions, expressions}});
 }
 
-Expr* Parser::_parse_volatile_property() {
-  const Token* pre_volatile_token = _index >= 2 ? &_tokens[_index - 2] : nullptr;
+Expr* Parser::parse_volatile_property() {
+  const Token* pre_volatile_token = token_index >= 2 ? &token_list[token_index - 2] : nullptr;
   if (pre_volatile_token != nullptr &&
       tables_->pre_volatile_tokens.contains(pre_volatile_token->token_type)) {
     return make(exp::VolatileProperty);
@@ -226,159 +226,160 @@ Expr* Parser::_parse_volatile_property() {
   return build(exp::StabilityProperty, {{key::this_, string_literal("VOLATILE")}});
 }
 
-Expr* Parser::_parse_retention_period() {
+Expr* Parser::parse_retention_period() {
   // T-SQL's HISTORY_RETENTION_PERIOD: {INFINITE | <number> DAY | DAYS | MONTH ...}.
-  Expr* number = _parse_number();
+  Expr* number = parse_number();
   std::string number_str = number != nullptr ? std::string(number->name()) + " " : "";
-  Expr* unit = _parse_var(true);
+  Expr* unit = parse_var(true);
   return var(number_str + (unit != nullptr ? std::string(unit->name()) : "None"));
 }
 
-Expr* Parser::_parse_system_versioning_property(bool with_) {
-  _match(TT::EQ);
+Expr* Parser::parse_system_versioning_property(bool with_) {
+  match_token(TT::EQ);
   Expr* prop = build(exp::WithSystemVersioningProperty, {{key::on, true}, {key::with_, with_}});
 
-  if (_match_text_seq("OFF")) {
+  if (match_text_seq("OFF")) {
     prop->set(key::on, false);
     return prop;
   }
 
-  _match(TT::ON);
-  if (_match(TT::L_PAREN)) {
-    while (present(_curr) && !_match(TT::R_PAREN)) {
+  match_token(TT::ON);
+  if (match_token(TT::L_PAREN)) {
+    while (present(curr_token) && !match_token(TT::R_PAREN)) {
       // The reference loops forever on an item it does not know; stop there instead.
-      const auto start = _index;
-      if (_match_text_seq({"HISTORY_TABLE", "="})) {
-        prop->set(key::this_, _parse_table_parts());
-      } else if (_match_text_seq({"DATA_CONSISTENCY_CHECK", "="})) {
-        const Token* token = _advance_any();
-        prop->set(key::data_consistency, token != nullptr ? ValueRef(upper(_prev->text)) : Value());
-      } else if (_match_text_seq({"HISTORY_RETENTION_PERIOD", "="})) {
-        prop->set(key::retention_period, _parse_retention_period());
+      const auto start = token_index;
+      if (match_text_seq({"HISTORY_TABLE", "="})) {
+        prop->set(key::this_, parse_table_parts());
+      } else if (match_text_seq({"DATA_CONSISTENCY_CHECK", "="})) {
+        const Token* token = advance_any();
+        prop->set(key::data_consistency,
+                  token != nullptr ? ValueRef(upper(prev_token->text)) : Value());
+      } else if (match_text_seq({"HISTORY_RETENTION_PERIOD", "="})) {
+        prop->set(key::retention_period, parse_retention_period());
       }
-      if (!_match(TT::COMMA) && _index == start) break;
+      if (!match_token(TT::COMMA) && token_index == start) break;
     }
   }
   return prop;
 }
 
-Expr* Parser::_parse_data_deletion_property() {
-  _match(TT::EQ);
-  bool on = _match_text_seq("ON") || !_match_text_seq("OFF");
+Expr* Parser::parse_data_deletion_property() {
+  match_token(TT::EQ);
+  bool on = match_text_seq("ON") || !match_text_seq("OFF");
   Expr* prop = build(exp::DataDeletionProperty, {{key::on, on}});
 
-  if (_match(TT::L_PAREN)) {
-    while (present(_curr) && !_match(TT::R_PAREN)) {
-      const auto start = _index;
-      if (_match_text_seq({"FILTER_COLUMN", "="})) {
-        prop->set(key::filter_column, _parse_column());
-      } else if (_match_text_seq({"RETENTION_PERIOD", "="})) {
-        prop->set(key::retention_period, _parse_retention_period());
+  if (match_token(TT::L_PAREN)) {
+    while (present(curr_token) && !match_token(TT::R_PAREN)) {
+      const auto start = token_index;
+      if (match_text_seq({"FILTER_COLUMN", "="})) {
+        prop->set(key::filter_column, parse_column());
+      } else if (match_text_seq({"RETENTION_PERIOD", "="})) {
+        prop->set(key::retention_period, parse_retention_period());
       }
-      if (!_match(TT::COMMA) && _index == start) break;
+      if (!match_token(TT::COMMA) && token_index == start) break;
     }
   }
   return prop;
 }
 
-Expr* Parser::_parse_distributed_property() {
+Expr* Parser::parse_distributed_property() {
   std::string kind = "HASH";
   Value expressions;
   Exprs hash_columns;
-  if (_match_text_seq({"BY", "HASH"})) {
-    hash_columns = _parse_wrapped_csv([&] { return _parse_id_var(); });
+  if (match_text_seq({"BY", "HASH"})) {
+    hash_columns = parse_wrapped_csv([&] { return parse_id_var(); });
     expressions = Value::list_in(arena(), hash_columns);
-  } else if (_match_text_seq({"BY", "RANDOM"})) {
+  } else if (match_text_seq({"BY", "RANDOM"})) {
     kind = "RANDOM";
   }
 
   // Without BUCKETS the number of buckets is AUTO.
   Expr* buckets = nullptr;
-  if (_match_text_seq("BUCKETS") && !_match_text_seq("AUTO")) buckets = _parse_number();
+  if (match_text_seq("BUCKETS") && !match_text_seq("AUTO")) buckets = parse_number();
 
-  Expr* order = _parse_order();
+  Expr* order = parse_order();
   return build(exp::DistributedByProperty, {{key::expressions, expressions},
                                             {key::kind, kind},
                                             {key::buckets, buckets},
                                             {key::order, order}});
 }
 
-Expr* Parser::_parse_composite_key_property(const NodeClass* expr_type) {
-  _match_text_seq("KEY");
-  Exprs expressions = _parse_wrapped_id_vars();
+Expr* Parser::parse_composite_key_property(const NodeClass* expr_type) {
+  match_text_seq("KEY");
+  Exprs expressions = parse_wrapped_id_vars();
   return build(expr_type, {{key::expressions, expressions}});
 }
 
-Parsed Parser::_parse_with_property() {
-  if (_match_text_seq({"(", "SYSTEM_VERSIONING"})) {
-    Expr* prop = _parse_system_versioning_property(true);
-    _match_r_paren();
+Parsed Parser::parse_with_property() {
+  if (match_text_seq({"(", "SYSTEM_VERSIONING"})) {
+    Expr* prop = parse_system_versioning_property(true);
+    match_r_paren();
     return prop;
   }
 
-  if (_match(TT::L_PAREN, false)) return _parse_wrapped_properties();
+  if (match_token(TT::L_PAREN, false)) return parse_wrapped_properties();
 
-  if (_match_text_seq("JOURNAL")) return _parse_withjournaltable();
+  if (match_text_seq("JOURNAL")) return parse_withjournaltable();
 
-  if (_match_texts(tables_->view_attributes)) {
-    return build(exp::ViewAttributeProperty, {{key::this_, upper(_prev->text)}});
+  if (match_texts(tables_->view_attributes)) {
+    return build(exp::ViewAttributeProperty, {{key::this_, upper(prev_token->text)}});
   }
 
-  if (_match_text_seq("DATA")) return _parse_withdata(false);
-  if (_match_text_seq({"NO", "DATA"})) return _parse_withdata(true);
+  if (match_text_seq("DATA")) return parse_withdata(false);
+  if (match_text_seq({"NO", "DATA"})) return parse_withdata(true);
 
-  if (_match(TT::SERDE_PROPERTIES, false)) return _parse_serde_properties(true);
+  if (match_token(TT::SERDE_PROPERTIES, false)) return parse_serde_properties(true);
 
-  if (_match(TT::SCHEMA)) {
-    Expr* binding = _parse_var_from_options(tables_->schema_binding_options);
+  if (match_token(TT::SCHEMA)) {
+    Expr* binding = parse_var_from_options(tables_->schema_binding_options);
     return build(exp::WithSchemaBindingProperty, {{key::this_, binding}});
   }
 
-  if (_match_texts(tables_->procedure_options, false)) {
-    Exprs options = _parse_csv([&] { return _parse_procedure_option(); });
+  if (match_texts(tables_->procedure_options, false)) {
+    Exprs options = parse_csv([&] { return parse_procedure_option(); });
     return build(exp::WithProcedureOptions, {{key::expressions, options}});
   }
 
-  if (!present(_next)) return {};
+  if (!present(next_token)) return {};
 
-  return _parse_withisolatedloading();
+  return parse_withisolatedloading();
 }
 
-Expr* Parser::_parse_procedure_option() {
-  if (_match_text_seq({"EXECUTE", "AS"})) {
-    Expr* this_ = _parse_var_from_options(tables_->execute_as_options, false);
-    if (this_ == nullptr) this_ = _parse_string();
+Expr* Parser::parse_procedure_option() {
+  if (match_text_seq({"EXECUTE", "AS"})) {
+    Expr* this_ = parse_var_from_options(tables_->execute_as_options, false);
+    if (this_ == nullptr) this_ = parse_string();
     return build(exp::ExecuteAsProperty, {{key::this_, this_}});
   }
-  return _parse_var_from_options(tables_->procedure_options);
+  return parse_var_from_options(tables_->procedure_options);
 }
 
-Expr* Parser::_parse_definer() {
+Expr* Parser::parse_definer() {
   // MySQL's DEFINER = user@host.
-  _match(TT::EQ);
+  match_token(TT::EQ);
 
-  Expr* user = _parse_id_var();
-  _match(TT::PARAMETER);
+  Expr* user = parse_id_var();
+  match_token(TT::PARAMETER);
   std::string host;
-  if (Expr* host_id = _parse_id_var()) {
+  if (Expr* host_id = parse_id_var()) {
     host = identifier_sql(host_id);
-  } else if (_match(TT::MOD)) {
-    host = _prev->text;
+  } else if (match_token(TT::MOD)) {
+    host = prev_token->text;
   }
 
   if (user == nullptr || host.empty()) return nullptr;
   return make(exp::DefinerProperty, {{key::this_, identifier_sql(user) + "@" + host}});
 }
 
-Expr* Parser::_parse_withjournaltable() {
-  _match(TT::TABLE);
-  _match(TT::EQ);
-  return build(exp::WithJournalTableProperty, {{key::this_, _parse_table_parts()}});
+Expr* Parser::parse_withjournaltable() {
+  match_token(TT::TABLE);
+  match_token(TT::EQ);
+  return build(exp::WithJournalTableProperty, {{key::this_, parse_table_parts()}});
 }
 
-Expr* Parser::_parse_log(bool no) { return build(exp::LogProperty, {{key::no, no}}); }
+Expr* Parser::parse_log(bool no) { return build(exp::LogProperty, {{key::no, no}}); }
 
-Expr* Parser::_parse_journal(const PropertyArgs& kwargs) {
+Expr* Parser::parse_journal(const PropertyArgs& kwargs) {
   Expr* node = make(exp::JournalProperty);
   if (kwargs.no) node->set(key::no, *kwargs.no);
   if (kwargs.dual) node->set(key::dual, *kwargs.dual);
@@ -391,81 +392,82 @@ Expr* Parser::_parse_journal(const PropertyArgs& kwargs) {
   return expression(node);
 }
 
-Expr* Parser::_parse_checksum() {
-  _match(TT::EQ);
+Expr* Parser::parse_checksum() {
+  match_token(TT::EQ);
 
   Value on;
-  if (_match(TT::ON)) {
+  if (match_token(TT::ON)) {
     on = true;
-  } else if (_match_text_seq("OFF")) {
+  } else if (match_text_seq("OFF")) {
     on = false;
   }
-  bool default_ = _match(TT::DEFAULT);
+  bool default_ = match_token(TT::DEFAULT);
   return build(exp::ChecksumProperty, {{key::on, on}, {key::default_, default_}});
 }
 
-Expr* Parser::_parse_cluster(bool wrapped) {
-  auto ordered = [&] { return _parse_ordered(); };
-  Exprs expressions = wrapped ? _parse_wrapped_csv(ordered) : _parse_csv(ordered);
+Expr* Parser::parse_cluster(bool wrapped) {
+  auto ordered = [&] { return parse_ordered(); };
+  Exprs expressions = wrapped ? parse_wrapped_csv(ordered) : parse_csv(ordered);
   return build(exp::Cluster, {{key::expressions, expressions}});
 }
 
-Expr* Parser::_parse_clustered_by() {
-  _match_text_seq("BY");
+Expr* Parser::parse_clustered_by() {
+  match_text_seq("BY");
 
-  _match_l_paren();
-  Exprs expressions = _parse_csv([&] { return _parse_column(); });
-  _match_r_paren();
+  match_l_paren();
+  Exprs expressions = parse_csv([&] { return parse_column(); });
+  match_r_paren();
 
   Value sorted_by;
   Exprs sorted_items;
-  if (_match_text_seq({"SORTED", "BY"})) {
-    _match_l_paren();
-    sorted_items = _parse_csv([&] { return _parse_ordered(); });
-    _match_r_paren();
+  if (match_text_seq({"SORTED", "BY"})) {
+    match_l_paren();
+    sorted_items = parse_csv([&] { return parse_ordered(); });
+    match_r_paren();
     sorted_by = Value::list_in(arena(), sorted_items);
   }
 
-  _match(TT::INTO);
-  Expr* buckets = _parse_number();
-  _match_text_seq("BUCKETS");
+  match_token(TT::INTO);
+  Expr* buckets = parse_number();
+  match_text_seq("BUCKETS");
 
   return build(
       exp::ClusteredByProperty,
       {{key::expressions, expressions}, {key::sorted_by, sorted_by}, {key::buckets, buckets}});
 }
 
-Expr* Parser::_parse_copy_property() {
-  if (!_match_text_seq("GRANTS")) {
-    _retreat(_index - 1);
+Expr* Parser::parse_copy_property() {
+  if (!match_text_seq("GRANTS")) {
+    retreat_to(token_index - 1);
     return nullptr;
   }
   return build(exp::CopyGrantsProperty);
 }
 
-Expr* Parser::_parse_freespace() {
-  _match(TT::EQ);
-  Expr* number = _parse_number();
-  bool percent = _match(TT::PERCENT);
+Expr* Parser::parse_freespace() {
+  match_token(TT::EQ);
+  Expr* number = parse_number();
+  bool percent = match_token(TT::PERCENT);
   return build(exp::FreespaceProperty, {{key::this_, number}, {key::percent, percent}});
 }
 
-Expr* Parser::_parse_mergeblockratio(bool no, bool default_) {
-  if (_match(TT::EQ)) {
-    Expr* number = _parse_number();
-    bool percent = _match(TT::PERCENT);
+Expr* Parser::parse_mergeblockratio(bool no, bool default_) {
+  if (match_token(TT::EQ)) {
+    Expr* number = parse_number();
+    bool percent = match_token(TT::PERCENT);
     return build(exp::MergeBlockRatioProperty, {{key::this_, number}, {key::percent, percent}});
   }
   return build(exp::MergeBlockRatioProperty, {{key::no, no}, {key::default_, default_}});
 }
 
-Expr* Parser::_parse_datablocksize(std::optional<bool> default_, std::optional<bool> minimum,
-                                   std::optional<bool> maximum) {
-  _match(TT::EQ);
-  Expr* size = _parse_number();
+Expr* Parser::parse_datablocksize(std::optional<bool> default_, std::optional<bool> minimum,
+                                  std::optional<bool> maximum) {
+  match_token(TT::EQ);
+  Expr* size = parse_number();
 
   Value units;
-  if (_match_texts({"BYTES", "KBYTES", "KILOBYTES"})) units = Value::text_in(arena(), _prev->text);
+  if (match_texts({"BYTES", "KBYTES", "KILOBYTES"}))
+    units = Value::text_in(arena(), prev_token->text);
 
   auto opt = [](std::optional<bool> v) { return v ? Value(*v) : Value(); };
   return build(exp::DataBlocksizeProperty, {{key::size, size},
@@ -475,14 +477,14 @@ Expr* Parser::_parse_datablocksize(std::optional<bool> default_, std::optional<b
                                             {key::maximum, opt(maximum)}});
 }
 
-Expr* Parser::_parse_blockcompression() {
-  _match(TT::EQ);
-  bool always = _match_text_seq("ALWAYS");
-  bool manual = _match_text_seq("MANUAL");
-  bool never = _match_text_seq("NEVER");
-  bool default_ = _match_text_seq("DEFAULT");
+Expr* Parser::parse_blockcompression() {
+  match_token(TT::EQ);
+  bool always = match_text_seq("ALWAYS");
+  bool manual = match_text_seq("MANUAL");
+  bool never = match_text_seq("NEVER");
+  bool default_ = match_text_seq("DEFAULT");
 
-  Expr* autotemp = _match_text_seq("AUTOTEMP") ? _parse_schema() : nullptr;
+  Expr* autotemp = match_text_seq("AUTOTEMP") ? parse_schema() : nullptr;
 
   return build(exp::BlockCompressionProperty, {{key::always, always},
                                                {key::manual, manual},
@@ -491,59 +493,59 @@ Expr* Parser::_parse_blockcompression() {
                                                {key::autotemp, autotemp}});
 }
 
-Expr* Parser::_parse_withisolatedloading() {
-  int64_t index = _index;
-  bool no = _match_text_seq("NO");
-  bool concurrent = _match_text_seq("CONCURRENT");
+Expr* Parser::parse_withisolatedloading() {
+  int64_t index = token_index;
+  bool no = match_text_seq("NO");
+  bool concurrent = match_text_seq("CONCURRENT");
 
-  if (!_match_text_seq({"ISOLATED", "LOADING"})) {
-    _retreat(index);
+  if (!match_text_seq({"ISOLATED", "LOADING"})) {
+    retreat_to(index);
     return nullptr;
   }
 
-  Expr* target = _parse_var_from_options(tables_->isolated_loading_options, false);
+  Expr* target = parse_var_from_options(tables_->isolated_loading_options, false);
   return build(exp::IsolatedLoadingProperty,
                {{key::no, no}, {key::concurrent, concurrent}, {key::target, target}});
 }
 
-Expr* Parser::_parse_locking() {
+Expr* Parser::parse_locking() {
   std::string kind;
-  if (_match(TT::TABLE)) {
+  if (match_token(TT::TABLE)) {
     kind = "TABLE";
-  } else if (_match(TT::VIEW)) {
+  } else if (match_token(TT::VIEW)) {
     kind = "VIEW";
-  } else if (_match(TT::ROW)) {
+  } else if (match_token(TT::ROW)) {
     kind = "ROW";
-  } else if (_match_text_seq("DATABASE")) {
+  } else if (match_text_seq("DATABASE")) {
     kind = "DATABASE";
   }
 
   Expr* this_ =
-      kind == "DATABASE" || kind == "TABLE" || kind == "VIEW" ? _parse_table_parts() : nullptr;
+      kind == "DATABASE" || kind == "TABLE" || kind == "VIEW" ? parse_table_parts() : nullptr;
 
   std::string for_or_in;
-  if (_match(TT::FOR)) {
+  if (match_token(TT::FOR)) {
     for_or_in = "FOR";
-  } else if (_match(TT::IN)) {
+  } else if (match_token(TT::IN)) {
     for_or_in = "IN";
   }
 
   std::string lock_type;
-  if (_match_text_seq("ACCESS")) {
+  if (match_text_seq("ACCESS")) {
     lock_type = "ACCESS";
-  } else if (_match_texts({"EXCL", "EXCLUSIVE"})) {
+  } else if (match_texts({"EXCL", "EXCLUSIVE"})) {
     lock_type = "EXCLUSIVE";
-  } else if (_match_text_seq("SHARE")) {
+  } else if (match_text_seq("SHARE")) {
     lock_type = "SHARE";
-  } else if (_match_text_seq("READ")) {
+  } else if (match_text_seq("READ")) {
     lock_type = "READ";
-  } else if (_match_text_seq("WRITE")) {
+  } else if (match_text_seq("WRITE")) {
     lock_type = "WRITE";
-  } else if (_match_text_seq("CHECKSUM")) {
+  } else if (match_text_seq("CHECKSUM")) {
     lock_type = "CHECKSUM";
   }
 
-  bool override_ = _match_text_seq("OVERRIDE");
+  bool override_ = match_text_seq("OVERRIDE");
 
   auto text = [](const std::string& s) { return s.empty() ? Value() : ValueRef(s); };
   return build(exp::LockingProperty, {{key::this_, this_},
@@ -553,16 +555,16 @@ Expr* Parser::_parse_locking() {
                                       {key::override, override_}});
 }
 
-Exprs Parser::_parse_partition_by() {
-  if (_match(TT::PARTITION_BY)) return _parse_csv([&] { return _parse_disjunction(); });
+Exprs Parser::parse_partition_by() {
+  if (match_token(TT::PARTITION_BY)) return parse_csv([&] { return parse_disjunction(); });
   return {};
 }
 
-Expr* Parser::_parse_partition_bound_spec() {
+Expr* Parser::parse_partition_bound_spec() {
   auto parse_partition_bound_expr = [&]() -> Expr* {
-    if (_match_text_seq("MINVALUE")) return var("MINVALUE");
-    if (_match_text_seq("MAXVALUE")) return var("MAXVALUE");
-    return _parse_bitwise();
+    if (match_text_seq("MINVALUE")) return var("MINVALUE");
+    if (match_text_seq("MAXVALUE")) return var("MAXVALUE");
+    return parse_bitwise();
   };
 
   Value this_;
@@ -573,20 +575,20 @@ Expr* Parser::_parse_partition_bound_spec() {
   Exprs from_items;
   Exprs to_items;
 
-  if (_match(TT::IN)) {
-    in_values = _parse_wrapped_csv([&] { return _parse_bitwise(); });
+  if (match_token(TT::IN)) {
+    in_values = parse_wrapped_csv([&] { return parse_bitwise(); });
     this_ = Value::list_in(arena(), in_values);
-  } else if (_match(TT::FROM)) {
-    from_items = _parse_wrapped_csv(parse_partition_bound_expr);
+  } else if (match_token(TT::FROM)) {
+    from_items = parse_wrapped_csv(parse_partition_bound_expr);
     from_expressions = Value::list_in(arena(), from_items);
-    _match_text_seq("TO");
-    to_items = _parse_wrapped_csv(parse_partition_bound_expr);
+    match_text_seq("TO");
+    to_items = parse_wrapped_csv(parse_partition_bound_expr);
     to_expressions = Value::list_in(arena(), to_items);
-  } else if (_match_text_seq({"WITH", "(", "MODULUS"})) {
-    this_ = _parse_number();
-    _match_text_seq({",", "REMAINDER"});
-    expression = _parse_number();
-    _match_r_paren();
+  } else if (match_text_seq({"WITH", "(", "MODULUS"})) {
+    this_ = parse_number();
+    match_text_seq({",", "REMAINDER"});
+    expression = parse_number();
+    match_r_paren();
   } else {
     raise_error("Failed to parse partition bound spec.");
   }
@@ -597,46 +599,46 @@ Expr* Parser::_parse_partition_bound_spec() {
                                          {key::to_expressions, to_expressions}});
 }
 
-Expr* Parser::_parse_partitioned_of() {
+Expr* Parser::parse_partitioned_of() {
   // PostgreSQL's PARTITION OF parent FOR VALUES ... | DEFAULT.
-  if (!_match_text_seq("OF")) {
-    _retreat(_index - 1);
+  if (!match_text_seq("OF")) {
+    retreat_to(token_index - 1);
     return nullptr;
   }
 
-  Expr* this_ = _parse_table(true);
+  Expr* this_ = parse_table(true);
 
   Expr* expression = nullptr;
-  if (_match(TT::DEFAULT)) {
+  if (match_token(TT::DEFAULT)) {
     expression = var("DEFAULT");
-  } else if (_match_text_seq({"FOR", "VALUES"})) {
-    expression = _parse_partition_bound_spec();
+  } else if (match_text_seq({"FOR", "VALUES"})) {
+    expression = parse_partition_bound_spec();
   } else {
     raise_error("Expecting either DEFAULT or FOR VALUES clause.");
   }
   return build(exp::PartitionedOfProperty, {{key::this_, this_}, {key::expression, expression}});
 }
 
-Expr* Parser::_parse_partitioned_by() {
-  _match(TT::EQ);
-  Expr* this_ = _parse_schema();
-  if (this_ == nullptr) this_ = _parse_bracket(_parse_field());
+Expr* Parser::parse_partitioned_by() {
+  match_token(TT::EQ);
+  Expr* this_ = parse_schema();
+  if (this_ == nullptr) this_ = parse_brackets(parse_field());
   return build(exp::PartitionedByProperty, {{key::this_, this_}});
 }
 
-Expr* Parser::_parse_partitioned_by_bucket_or_truncate() {
-  if (!_match(TT::L_PAREN, false)) {
+Expr* Parser::parse_partitioned_by_bucket_or_truncate() {
+  if (!match_token(TT::L_PAREN, false)) {
     // Without parentheses BUCKET and TRUNCATE are plain names.
-    _retreat(_index - 1);
+    retreat_to(token_index - 1);
     return nullptr;
   }
 
   const NodeClass* klass =
-      upper(_prev->text) == "BUCKET" ? exp::PartitionedByBucket : exp::PartitionByTruncate;
+      upper(prev_token->text) == "BUCKET" ? exp::PartitionedByBucket : exp::PartitionByTruncate;
 
-  Exprs args = _parse_wrapped_csv([&] {
-    Expr* arg = _parse_primary();
-    return arg != nullptr ? arg : _parse_column();
+  Exprs args = parse_wrapped_csv([&] {
+    Expr* arg = parse_primary();
+    return arg != nullptr ? arg : parse_column();
   });
   Expr* this_ = args.size() > 0 ? args[0] : nullptr;
   Expr* expression = args.size() > 1 ? args[1] : nullptr;
@@ -647,62 +649,62 @@ Expr* Parser::_parse_partitioned_by_bucket_or_truncate() {
   return build(klass, {{key::this_, this_}, {key::expression, expression}});
 }
 
-Expr* Parser::_parse_withdata(bool no) {
+Expr* Parser::parse_withdata(bool no) {
   Value statistics;
-  if (_match_text_seq({"AND", "STATISTICS"})) {
+  if (match_text_seq({"AND", "STATISTICS"})) {
     statistics = true;
-  } else if (_match_text_seq({"AND", "NO", "STATISTICS"})) {
+  } else if (match_text_seq({"AND", "NO", "STATISTICS"})) {
     statistics = false;
   }
   return build(exp::WithDataProperty, {{key::no, no}, {key::statistics, statistics}});
 }
 
-Expr* Parser::_parse_contains_property() {
-  if (_match_text_seq("SQL"))
+Expr* Parser::parse_contains_property() {
+  if (match_text_seq("SQL"))
     return build(exp::SqlReadWriteProperty, {{key::this_, "CONTAINS SQL"}});
   return nullptr;
 }
 
-Expr* Parser::_parse_modifies_property() {
-  if (_match_text_seq({"SQL", "DATA"})) {
+Expr* Parser::parse_modifies_property() {
+  if (match_text_seq({"SQL", "DATA"})) {
     return build(exp::SqlReadWriteProperty, {{key::this_, "MODIFIES SQL DATA"}});
   }
   return nullptr;
 }
 
-Expr* Parser::_parse_no_property() {
-  if (_match_text_seq({"PRIMARY", "INDEX"})) return make(exp::NoPrimaryIndexProperty);
-  if (_match_text_seq("SQL")) return build(exp::SqlReadWriteProperty, {{key::this_, "NO SQL"}});
+Expr* Parser::parse_no_property() {
+  if (match_text_seq({"PRIMARY", "INDEX"})) return make(exp::NoPrimaryIndexProperty);
+  if (match_text_seq("SQL")) return build(exp::SqlReadWriteProperty, {{key::this_, "NO SQL"}});
   return nullptr;
 }
 
-Expr* Parser::_parse_on_property() {
-  if (_match_text_seq({"COMMIT", "PRESERVE", "ROWS"})) return make(exp::OnCommitProperty);
-  if (_match_text_seq({"COMMIT", "DELETE", "ROWS"})) {
+Expr* Parser::parse_on_property() {
+  if (match_text_seq({"COMMIT", "PRESERVE", "ROWS"})) return make(exp::OnCommitProperty);
+  if (match_text_seq({"COMMIT", "DELETE", "ROWS"})) {
     return make(exp::OnCommitProperty, {{key::delete_, true}});
   }
-  return build(exp::OnProperty, {{key::this_, _parse_schema(_parse_id_var())}});
+  return build(exp::OnProperty, {{key::this_, parse_schema(parse_id_var())}});
 }
 
-Expr* Parser::_parse_reads_property() {
-  if (_match_text_seq({"SQL", "DATA"})) {
+Expr* Parser::parse_reads_property() {
+  if (match_text_seq({"SQL", "DATA"})) {
     return build(exp::SqlReadWriteProperty, {{key::this_, "READS SQL DATA"}});
   }
   return nullptr;
 }
 
-Expr* Parser::_parse_distkey() {
-  Expr* this_ = _parse_wrapped([&] { return _parse_id_var(); });
+Expr* Parser::parse_distkey() {
+  Expr* this_ = parse_wrapped([&] { return parse_id_var(); });
   return build(exp::DistKeyProperty, {{key::this_, this_}});
 }
 
-Expr* Parser::_parse_create_like() {
-  Expr* table = _parse_table(true);
+Expr* Parser::parse_create_like() {
+  Expr* table = parse_table(true);
 
   Exprs options;
-  while (_match_texts({"INCLUDING", "EXCLUDING"})) {
-    std::string this_ = upper(_prev->text);
-    Expr* id_var = _parse_id_var();
+  while (match_texts({"INCLUDING", "EXCLUDING"})) {
+    std::string this_ = upper(prev_token->text);
+    Expr* id_var = parse_id_var();
     if (id_var == nullptr) return nullptr;
     options.push_back(
         build(exp::Property,
@@ -711,107 +713,106 @@ Expr* Parser::_parse_create_like() {
   return build(exp::LikeProperty, {{key::this_, table}, {key::expressions, options}});
 }
 
-Expr* Parser::_parse_sortkey(bool compound) {
-  Exprs columns = _parse_wrapped_id_vars();
+Expr* Parser::parse_sortkey(bool compound) {
+  Exprs columns = parse_wrapped_id_vars();
   return build(exp::SortKeyProperty, {{key::this_, columns}, {key::compound, compound}});
 }
 
-Expr* Parser::_parse_character_set(bool default_) {
-  _match(TT::EQ);
-  Expr* this_ = _parse_var_or_string();
+Expr* Parser::parse_character_set(bool default_) {
+  match_token(TT::EQ);
+  Expr* this_ = parse_var_or_string();
   return build(exp::CharacterSetProperty, {{key::this_, this_}, {key::default_, default_}});
 }
 
-Expr* Parser::_parse_remote_with_connection() {
-  _match_text_seq({"WITH", "CONNECTION"});
-  return build(exp::RemoteWithConnectionModelProperty, {{key::this_, _parse_table_parts()}});
+Expr* Parser::parse_remote_with_connection() {
+  match_text_seq({"WITH", "CONNECTION"});
+  return build(exp::RemoteWithConnectionModelProperty, {{key::this_, parse_table_parts()}});
 }
 
-Expr* Parser::_parse_returns() {
+Expr* Parser::parse_returns() {
   Expr* value = nullptr;
   Value null;
-  bool is_table = _match(TT::TABLE);
+  bool is_table = match_token(TT::TABLE);
 
   if (is_table) {
-    if (_match(TT::LT)) {
-      Exprs fields = _parse_csv([&] { return _parse_struct_types(); });
+    if (match_token(TT::LT)) {
+      Exprs fields = parse_csv([&] { return parse_struct_types(); });
       value = build(exp::Schema, {{key::this_, "TABLE"}, {key::expressions, fields}});
-      if (!_match(TT::GT)) raise_error("Expecting >");
+      if (!match_token(TT::GT)) raise_error("Expecting >");
     } else {
-      value = _parse_schema(var("TABLE"));
+      value = parse_schema(var("TABLE"));
     }
-  } else if (_match_text_seq({"NULL", "ON", "NULL", "INPUT"})) {
+  } else if (match_text_seq({"NULL", "ON", "NULL", "INPUT"})) {
     null = true;
   } else {
-    value = _parse_types();
+    value = parse_types();
   }
 
   return build(exp::ReturnsProperty,
                {{key::this_, value}, {key::is_table, is_table}, {key::null, null}});
 }
 
-Expr* Parser::_parse_row() {
-  if (!_match(TT::FORMAT)) return nullptr;
-  return _parse_row_format();
+Expr* Parser::parse_row() {
+  if (!match_token(TT::FORMAT)) return nullptr;
+  return parse_row_format();
 }
 
-Expr* Parser::_parse_serde_properties(bool with_) {
-  int64_t index = _index;
-  with_ = with_ || _match_text_seq("WITH");
+Expr* Parser::parse_serde_properties(bool with_) {
+  int64_t index = token_index;
+  with_ = with_ || match_text_seq("WITH");
 
-  if (!_match(TT::SERDE_PROPERTIES)) {
-    _retreat(index);
+  if (!match_token(TT::SERDE_PROPERTIES)) {
+    retreat_to(index);
     return nullptr;
   }
-  Exprs expressions = _parse_wrapped_properties();
+  Exprs expressions = parse_wrapped_properties();
   return build(exp::SerdeProperties, {{key::expressions, expressions}, {key::with_, with_}});
 }
 
-Expr* Parser::_parse_row_format(bool match_row) {
-  if (match_row && !_match_pair(TT::ROW, TT::FORMAT)) return nullptr;
+Expr* Parser::parse_row_format(bool match_row) {
+  if (match_row && !match_pair(TT::ROW, TT::FORMAT)) return nullptr;
 
-  if (_match_text_seq("SERDE")) {
-    Expr* this_ = _parse_string();
-    Expr* serde_properties = _parse_serde_properties();
+  if (match_text_seq("SERDE")) {
+    Expr* this_ = parse_string();
+    Expr* serde_properties = parse_serde_properties();
     return build(exp::RowFormatSerdeProperty,
                  {{key::this_, this_}, {key::serde_properties, serde_properties}});
   }
 
-  _match_text_seq("DELIMITED");
+  match_text_seq("DELIMITED");
 
   Expr* node = make(exp::RowFormatDelimitedProperty);
-  if (_match_text_seq({"FIELDS", "TERMINATED", "BY"})) {
-    node->set(key::fields, _parse_string());
-    if (_match_text_seq({"ESCAPED", "BY"})) node->set(key::escaped, _parse_string());
+  if (match_text_seq({"FIELDS", "TERMINATED", "BY"})) {
+    node->set(key::fields, parse_string());
+    if (match_text_seq({"ESCAPED", "BY"})) node->set(key::escaped, parse_string());
   }
-  if (_match_text_seq({"COLLECTION", "ITEMS", "TERMINATED", "BY"})) {
-    node->set(key::collection_items, _parse_string());
+  if (match_text_seq({"COLLECTION", "ITEMS", "TERMINATED", "BY"})) {
+    node->set(key::collection_items, parse_string());
   }
-  if (_match_text_seq({"MAP", "KEYS", "TERMINATED", "BY"}))
-    node->set(key::map_keys, _parse_string());
-  if (_match_text_seq({"LINES", "TERMINATED", "BY"})) node->set(key::lines, _parse_string());
-  if (_match_text_seq({"NULL", "DEFINED", "AS"})) node->set(key::null, _parse_string());
+  if (match_text_seq({"MAP", "KEYS", "TERMINATED", "BY"})) node->set(key::map_keys, parse_string());
+  if (match_text_seq({"LINES", "TERMINATED", "BY"})) node->set(key::lines, parse_string());
+  if (match_text_seq({"NULL", "DEFINED", "AS"})) node->set(key::null, parse_string());
   return expression(node);
 }
 
-Expr* Parser::_parse_dict_property(std::string_view this_) {
+Expr* Parser::parse_dict_property(std::string_view this_) {
   Exprs settings;
 
-  _match_l_paren();
-  Expr* kind = _parse_id_var();
+  match_l_paren();
+  Expr* kind = parse_id_var();
 
-  if (_match(TT::L_PAREN)) {
+  if (match_token(TT::L_PAREN)) {
     while (true) {
-      Expr* setting = _parse_id_var();
-      Expr* value = _parse_function();
-      if (value == nullptr) value = _parse_primary_or_var();
+      Expr* setting = parse_id_var();
+      Expr* value = parse_function();
+      if (value == nullptr) value = parse_primary_or_var();
       if (setting == nullptr && value == nullptr) break;
       settings.push_back(build(exp::DictSubProperty, {{key::this_, setting}, {key::value, value}}));
     }
-    _match(TT::R_PAREN);
+    match_token(TT::R_PAREN);
   }
 
-  _match_r_paren();
+  match_r_paren();
 
   Value kind_text =
       kind != nullptr ? Value::text_in(arena(), kind->arg(key::this_).text()) : Value();
@@ -819,22 +820,22 @@ Expr* Parser::_parse_dict_property(std::string_view this_) {
                {{key::this_, this_}, {key::kind, kind_text}, {key::settings, settings}});
 }
 
-Expr* Parser::_parse_dict_range(std::string_view this_) {
-  _match_l_paren();
+Expr* Parser::parse_dict_range(std::string_view this_) {
+  match_l_paren();
   Expr* min = nullptr;
   Expr* max = nullptr;
-  if (_match_text_seq("MIN")) {
-    min = _parse_var();
-    if (min == nullptr) min = _parse_primary();
-    _match_text_seq("MAX");
-    max = _parse_var();
-    if (max == nullptr) max = _parse_primary();
+  if (match_text_seq("MIN")) {
+    min = parse_var();
+    if (min == nullptr) min = parse_primary();
+    match_text_seq("MAX");
+    max = parse_var();
+    if (max == nullptr) max = parse_primary();
   } else {
-    max = _parse_var();
-    if (max == nullptr) max = _parse_primary();
+    max = parse_var();
+    if (max == nullptr) max = parse_primary();
     min = number_literal("0");
   }
-  _match_r_paren();
+  match_r_paren();
   return build(exp::DictRange, {{key::this_, this_}, {key::min, min}, {key::max, max}});
 }
 

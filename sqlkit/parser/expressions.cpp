@@ -117,7 +117,7 @@ std::vector<IntervalPart> interval_string_parts(std::string_view text) {
 }
 
 // Whether upper(text) may be "AT" (of AT TIME ZONE, matched by text): ASCII bytes decide as
-// far as they go, as in _match_text_seq.
+// far as they go, as in match_text_seq.
 bool may_upper_to_at(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     auto c = static_cast<unsigned char>(text[i]);
@@ -131,11 +131,11 @@ bool may_upper_to_at(std::string_view text) {
 
 // ----- the precedence chain -----
 
-Expr* Parser::_parse_expression() { return _parse_alias(_parse_assignment()); }
+Expr* Parser::parse_expression() { return parse_optional_alias(parse_assignment()); }
 
-Expr* Parser::_parse_chain_operand(ChainLevel level, ParserRule next_level) {
-  Expr* operand = _parse_unary();
-  const Token* token = _curr;
+Expr* Parser::parse_chain_operand(ChainLevel level, ParserRule next_level) {
+  Expr* operand = parse_unary();
+  const Token* token = curr_token;
   if (!derived_->chain_followers[level].contains(token->token_type) &&
       (token->token_type == TT::STRING || !may_upper_to_at(token->text))) {
     return operand;
@@ -145,24 +145,24 @@ Expr* Parser::_parse_chain_operand(ChainLevel level, ParserRule next_level) {
   return next_level(*this);
 }
 
-Expr* Parser::_parse_assignment() {
+Expr* Parser::parse_assignment() {
   Expr* this_ =
-      _parse_chain_operand(kAssignmentLevel, [](Parser& p) { return p._parse_disjunction(); });
-  if (this_ == nullptr && tables_->assignment.contains(_next->token_type)) {
+      parse_chain_operand(kAssignmentLevel, [](Parser& p) { return p.parse_disjunction(); });
+  if (this_ == nullptr && tables_->assignment.contains(next_token->token_type)) {
     // <non-identifier token> := <expr>
-    const Token* token = _advance_any(true);
-    this_ = column(*arena_, token ? std::string_view(_prev->text) : std::string_view());
+    const Token* token = advance_any(true);
+    this_ = column(*arena_, token ? std::string_view(prev_token->text) : std::string_view());
   }
 
-  while (_match_set(tables_->assignment)) {
+  while (match_set(tables_->assignment)) {
     if (this_ != nullptr && this_->is(exp::Column) && column_parts(this_).size() == 1) {
       this_ = this_->this_();
     }
-    const NodeClass* cls = tables_->assignment[_prev->token_type];
-    const std::vector<std::string>& comments = _prev_comments();
+    const NodeClass* cls = tables_->assignment[prev_token->token_type];
+    const std::vector<std::string>& comments = prev_comments();
     // Assignments nest to the right, each one outside its operand's nesting.
     const NestingGuard nesting(*this);
-    Expr* rhs = _parse_assignment();
+    Expr* rhs = parse_assignment();
     this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}}, &comments);
   }
   return this_;
@@ -170,63 +170,63 @@ Expr* Parser::_parse_assignment() {
 
 // `this <op> operand` for each operator of `table`, left to right.
 #define SQLKIT_BINARY_LOOP(table, operand)                                        \
-  while (_match_set(tables_->table)) {                                            \
-    const NodeClass* cls = tables_->table[_prev->token_type];                     \
-    const std::vector<std::string>& comments = _prev_comments();                  \
+  while (match_set(tables_->table)) {                                             \
+    const NodeClass* cls = tables_->table[prev_token->token_type];                \
+    const std::vector<std::string>& comments = prev_comments();                   \
     Expr* rhs = operand();                                                        \
     this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}}, &comments); \
   }
 
-#define SQLKIT_BINARY_LEVEL(method, table, level, operand)                            \
-  Expr* Parser::method() {                                                            \
-    Expr* this_ = _parse_chain_operand(level, [](Parser& p) { return p.operand(); }); \
-    SQLKIT_BINARY_LOOP(table, operand)                                                \
-    return this_;                                                                     \
+#define SQLKIT_BINARY_LEVEL(method, table, level, operand)                           \
+  Expr* Parser::method() {                                                           \
+    Expr* this_ = parse_chain_operand(level, [](Parser& p) { return p.operand(); }); \
+    SQLKIT_BINARY_LOOP(table, operand)                                               \
+    return this_;                                                                    \
   }
 
-SQLKIT_BINARY_LEVEL(_parse_disjunction, disjunction, kDisjunctionLevel, _parse_conjunction)
-SQLKIT_BINARY_LEVEL(_parse_conjunction, conjunction, kConjunctionLevel, _parse_equality)
-SQLKIT_BINARY_LEVEL(_parse_equality, equality, kEqualityLevel, _parse_comparison)
-SQLKIT_BINARY_LEVEL(_parse_comparison, comparison, kComparisonLevel, _parse_range)
+SQLKIT_BINARY_LEVEL(parse_disjunction, disjunction, kDisjunctionLevel, parse_conjunction)
+SQLKIT_BINARY_LEVEL(parse_conjunction, conjunction, kConjunctionLevel, parse_equality)
+SQLKIT_BINARY_LEVEL(parse_equality, equality, kEqualityLevel, parse_comparison)
+SQLKIT_BINARY_LEVEL(parse_comparison, comparison, kComparisonLevel, parse_range_predicate)
 
-// The tightest level, under the chain's shortcut (see _parse_chain_operand).
-Expr* Parser::_parse_exponent() {
-  Expr* this_ = _parse_unary();
-  SQLKIT_BINARY_LOOP(exponent, _parse_unary)
+// The tightest level, under the chain's shortcut (see parse_chain_operand).
+Expr* Parser::parse_exponent() {
+  Expr* this_ = parse_unary();
+  SQLKIT_BINARY_LOOP(exponent, parse_unary)
   return this_;
 }
 #undef SQLKIT_BINARY_LEVEL
 #undef SQLKIT_BINARY_LOOP
 
-Expr* Parser::_parse_range(Expr* this_) {
+Expr* Parser::parse_range_predicate(Expr* this_) {
   if (this_ == nullptr)
-    this_ = _parse_chain_operand(kRangeLevel, [](Parser& p) { return p._parse_bitwise(); });
-  bool negate = _match(TT::NOT);
+    this_ = parse_chain_operand(kRangeLevel, [](Parser& p) { return p.parse_bitwise(); });
+  bool negate = match_token(TT::NOT);
 
-  if (_match_set(tables_->range_parsers)) {
+  if (match_set(tables_->range_parsers)) {
     // The right side of IN, LIKE, ... is parsed outside the operand's own nesting.
     const NestingGuard nesting(*this);
-    Expr* expression = tables_->range_parsers[_prev->token_type](*this, this_);
+    Expr* expression = tables_->range_parsers[prev_token->token_type](*this, this_);
     if (expression == nullptr) return this_;
     this_ = expression;
-  } else if (_match(TT::ISNULL) || (negate && _match(TT::NULL_))) {
+  } else if (match_token(TT::ISNULL) || (negate && match_token(TT::NULL_))) {
     this_ = build(exp::Is, {{key::this_, this_}, {key::expression, make(exp::Null)}});
   }
 
   // Postgres supports ISNULL and NOTNULL for conditions.
-  if (_match(TT::NOTNULL)) {
+  if (match_token(TT::NOTNULL)) {
     this_ = build(exp::Is, {{key::this_, this_}, {key::expression, make(exp::Null)}});
     this_ = build(exp::Not, {{key::this_, this_}});
   }
 
-  if (negate) this_ = _negate_range(this_);
+  if (negate) this_ = negate_range(this_);
 
-  if (_match(TT::IS)) this_ = _parse_is(this_);
+  if (match_token(TT::IS)) this_ = parse_is(this_);
 
   return this_;
 }
 
-Expr* Parser::_negate_range(Expr* this_) {
+Expr* Parser::negate_range(Expr* this_) {
   if (this_ == nullptr) return this_;
   Expr* expression = this_->is(exp::Escape) ? this_->this_() : this_;
   if (expression != nullptr && expression->is({exp::Like, exp::ILike})) {
@@ -236,58 +236,58 @@ Expr* Parser::_negate_range(Expr* this_) {
   return build(exp::Not, {{key::this_, this_}});
 }
 
-Expr* Parser::_parse_is(Expr* this_) {
-  int64_t index = _index - 1;
-  bool negate = _match(TT::NOT);
+Expr* Parser::parse_is(Expr* this_) {
+  int64_t index = token_index - 1;
+  bool negate = match_token(TT::NOT);
 
-  if (_match_text_seq({"DISTINCT", "FROM"})) {
+  if (match_text_seq({"DISTINCT", "FROM"})) {
     const NodeClass* cls = negate ? exp::NullSafeEQ : exp::NullSafeNEQ;
-    Expr* rhs = _parse_bitwise();
+    Expr* rhs = parse_bitwise();
     return build(cls, {{key::this_, this_}, {key::expression, rhs}});
   }
 
   Expr* expression = nullptr;
-  if (_match(TT::JSON)) {
+  if (match_token(TT::JSON)) {
     Value kind;
     std::string kind_text;
-    if (_match_texts(tables_->is_json_predicate_kind)) {
-      kind_text = upper(_prev->text);
+    if (match_texts(tables_->is_json_predicate_kind)) {
+      kind_text = upper(prev_token->text);
       kind = Value::text_in(arena(), kind_text);
     }
     Value with;
-    if (_match_text_seq("WITH")) {
+    if (match_text_seq("WITH")) {
       with = Value(true);
-    } else if (_match_text_seq("WITHOUT")) {
+    } else if (match_text_seq("WITHOUT")) {
       with = Value(false);
     }
-    bool unique = _match(TT::UNIQUE);
-    _match_text_seq("KEYS");
+    bool unique = match_token(TT::UNIQUE);
+    match_text_seq("KEYS");
     expression = build(exp::JSON, {{key::this_, kind}, {key::with_, with}, {key::unique, unique}});
   } else {
-    expression = _parse_null();
-    if (expression == nullptr) expression = _parse_bitwise();
+    expression = parse_null();
+    if (expression == nullptr) expression = parse_bitwise();
     if (expression == nullptr) {
-      _retreat(index);
+      retreat_to(index);
       return nullptr;
     }
   }
 
   this_ = build(exp::Is, {{key::this_, this_}, {key::expression, expression}});
   if (negate) this_ = build(exp::Not, {{key::this_, this_}});
-  return _parse_column_ops(this_);
+  return parse_column_ops(this_);
 }
 
-Expr* Parser::_parse_in(Expr* this_, bool alias) {
-  Expr* unnest = _parse_unnest(false);
+Expr* Parser::parse_in(Expr* this_, bool alias) {
+  Expr* unnest = parse_unnest(false);
   if (unnest != nullptr) {
     return build(exp::In, {{key::this_, this_}, {key::unnest, unnest}});
   }
-  if (_match_set(TokenSet{TT::L_PAREN, TT::L_BRACKET})) {
-    bool matched_l_paren = _prev->token_type == TT::L_PAREN;
-    Exprs expressions = _parse_csv([&] { return _parse_select_or_expression(alias); });
+  if (match_set(TokenSet{TT::L_PAREN, TT::L_BRACKET})) {
+    bool matched_l_paren = prev_token->token_type == TT::L_PAREN;
+    Exprs expressions = parse_csv([&] { return parse_select_or_expression(alias); });
 
     if (expressions.size() == 1 && expressions[0]->is(exp::Query)) {
-      Expr* query = _parse_query_modifiers(expressions[0]);
+      Expr* query = parse_query_modifiers(expressions[0]);
       Expr* subquery = make(exp::Subquery, {{key::this_, query}});
       this_ = build(exp::In, {{key::this_, this_}, {key::query, subquery}});
     } else {
@@ -295,58 +295,57 @@ Expr* Parser::_parse_in(Expr* this_, bool alias) {
     }
 
     if (matched_l_paren) {
-      _match_r_paren(this_);
-    } else if (!_match(TT::R_BRACKET, true, this_)) {
+      match_r_paren(this_);
+    } else if (!match_token(TT::R_BRACKET, true, this_)) {
       raise_error("Expecting ]");
     }
     return this_;
   }
-  Expr* field = _parse_column();
+  Expr* field = parse_column();
   return build(exp::In, {{key::this_, this_}, {key::field, field}});
 }
 
-Expr* Parser::_parse_between(Expr* this_) {
+Expr* Parser::parse_between(Expr* this_) {
   Value symmetric;
-  if (_match_text_seq("SYMMETRIC")) {
+  if (match_text_seq("SYMMETRIC")) {
     symmetric = Value(true);
-  } else if (_match_text_seq("ASYMMETRIC")) {
+  } else if (match_text_seq("ASYMMETRIC")) {
     symmetric = Value(false);
   }
-  Expr* low = _parse_bitwise();
-  _match(TT::AND);
-  Expr* high = _parse_bitwise();
+  Expr* low = parse_bitwise();
+  match_token(TT::AND);
+  Expr* high = parse_bitwise();
   return build(
       exp::Between,
       {{key::this_, this_}, {key::low, low}, {key::high, high}, {key::symmetric, symmetric}});
 }
 
-Expr* Parser::_parse_escape(Expr* this_) {
-  if (!_match(TT::ESCAPE)) return this_;
-  Expr* escape = _parse_string();
-  if (escape == nullptr) escape = _parse_null();
+Expr* Parser::parse_escape(Expr* this_) {
+  if (!match_token(TT::ESCAPE)) return this_;
+  Expr* escape = parse_string();
+  if (escape == nullptr) escape = parse_null();
   return build(exp::Escape, {{key::this_, this_}, {key::expression, escape}});
 }
 
-Expr* Parser::_parse_interval_span(Expr* this_) {
+Expr* Parser::parse_interval_span(Expr* this_) {
   // Day-time spans with omitted units only exist where the dialect allows them.
   bool units_omitted = false;
   if (this_ != nullptr && this_->is_string() && tables_->supports_omitted_interval_span_unit &&
       looks_like_day_time_interval(this_->name())) {
-    int64_t index = _index;
-    Expr* first_unit = _parse_var(true, nullptr, true);
+    int64_t index = token_index;
+    Expr* first_unit = parse_var(true, nullptr, true);
     Expr* second_unit = nullptr;
-    if (first_unit != nullptr && _match_text_seq("TO"))
-      second_unit = _parse_var(true, nullptr, true);
+    if (first_unit != nullptr && match_text_seq("TO")) second_unit = parse_var(true, nullptr, true);
     units_omitted = !(first_unit && second_unit);
-    _retreat(index);
+    retreat_to(index);
   }
 
   Expr* unit = nullptr;
   if (!units_omitted) {
-    unit = _parse_function();
-    if (unit == nullptr && (_curr->token_type == TT::VAR ||
-                            dialect().valid_interval_units.contains(upper(_curr->text)))) {
-      unit = _parse_var(true, nullptr, true);
+    unit = parse_function();
+    if (unit == nullptr && (curr_token->token_type == TT::VAR ||
+                            dialect().valid_interval_units.contains(upper(curr_token->text)))) {
+      unit = parse_var(true, nullptr, true);
     }
   }
 
@@ -364,7 +363,7 @@ Expr* Parser::_parse_interval_span(Expr* this_) {
     if (!parts.empty() && unit != nullptr) {
       // The unit was part of the string: give back the eagerly parsed one.
       unit = nullptr;
-      _retreat(_index - 1);
+      retreat_to(token_index - 1);
     }
     if (parts.size() == 1) {
       this_ = string_literal(parts[0].value);
@@ -373,70 +372,70 @@ Expr* Parser::_parse_interval_span(Expr* this_) {
     }
   }
 
-  if (tables_->interval_spans && _match_text_seq("TO")) {
-    Expr* end = _parse_function();
-    if (end == nullptr) end = _parse_var(true, nullptr, true);
+  if (tables_->interval_spans && match_text_seq("TO")) {
+    Expr* end = parse_function();
+    if (end == nullptr) end = parse_var(true, nullptr, true);
     unit = build(exp::IntervalSpan, {{key::this_, unit}, {key::expression, end}});
   }
 
   return build(exp::Interval, {{key::this_, this_}, {key::unit, unit}});
 }
 
-Expr* Parser::_parse_interval(bool require_interval) {
-  int64_t index = _index;
+Expr* Parser::parse_interval_expr(bool require_interval) {
+  int64_t index = token_index;
 
-  if (!_match(TT::INTERVAL) && require_interval) return nullptr;
+  if (!match_token(TT::INTERVAL) && require_interval) return nullptr;
 
-  Expr* this_ = _match(TT::STRING, false) ? _parse_primary() : _parse_term();
+  Expr* this_ = match_token(TT::STRING, false) ? parse_primary() : parse_term();
 
   if (this_ == nullptr ||
       (this_->is(exp::Column) && this_->arg(key::table).is_null() && this_->this_() &&
-       !this_->this_()->arg(key::quoted).boolean() && present(_curr) &&
-       !dialect().valid_interval_units.contains(upper(_curr->text)))) {
-    _retreat(index);
+       !this_->this_()->arg(key::quoted).boolean() && present(curr_token) &&
+       !dialect().valid_interval_units.contains(upper(curr_token->text)))) {
+    retreat_to(index);
     return nullptr;
   }
 
-  Expr* interval = _parse_interval_span(this_);
+  Expr* interval = parse_interval_span(this_);
 
-  index = _index;
-  _match(TT::PLUS);
+  index = token_index;
+  match_token(TT::PLUS);
 
   // INTERVAL 'v1' u1 [+] ... [+] 'vn' un is a sum of intervals.
-  if (_match_set(TokenSet{TT::STRING, TT::NUMBER}, false)) {
+  if (match_set(TokenSet{TT::STRING, TT::NUMBER}, false)) {
     // The sum nests to the right, one level per interval.
     const NestingGuard nesting(*this);
-    Expr* rest = _parse_interval(false);
+    Expr* rest = parse_interval_expr(false);
     return build(exp::Add, {{key::this_, interval}, {key::expression, rest}});
   }
 
-  _retreat(index);
+  retreat_to(index);
   return interval;
 }
 
-Expr* Parser::_parse_bitwise() {
-  Expr* this_ = _parse_chain_operand(kBitwiseLevel, [](Parser& p) { return p._parse_term(); });
+Expr* Parser::parse_bitwise() {
+  Expr* this_ = parse_chain_operand(kBitwiseLevel, [](Parser& p) { return p.parse_term(); });
 
   while (true) {
-    if (_match_set(tables_->bitwise)) {
-      const NodeClass* cls = tables_->bitwise[_prev->token_type];
-      Expr* rhs = _parse_term();
+    if (match_set(tables_->bitwise)) {
+      const NodeClass* cls = tables_->bitwise[prev_token->token_type];
+      Expr* rhs = parse_term();
       this_ = build(cls, {{key::this_, this_}, {key::expression, rhs}});
-    } else if (dialect().dpipe_is_string_concat && _match(TT::DPIPE)) {
-      Expr* rhs = _parse_term();
+    } else if (dialect().dpipe_is_string_concat && match_token(TT::DPIPE)) {
+      Expr* rhs = parse_term();
       this_ = build(exp::DPipe, {{key::this_, this_},
                                  {key::expression, rhs},
                                  {key::safe, !dialect().strict_string_concat}});
-    } else if (_match(TT::DQMARK)) {
-      Expr* rhs = _parse_term();
+    } else if (match_token(TT::DQMARK)) {
+      Expr* rhs = parse_term();
       Exprs rest;
       if (rhs != nullptr) rest.push_back(rhs);
       this_ = build(exp::Coalesce, {{key::this_, this_}, {key::expressions, rest}});
-    } else if (_match_pair(TT::LT, TT::LT)) {
-      Expr* rhs = _parse_term();
+    } else if (match_pair(TT::LT, TT::LT)) {
+      Expr* rhs = parse_term();
       this_ = build(exp::BitwiseLeftShift, {{key::this_, this_}, {key::expression, rhs}});
-    } else if (_match_pair(TT::GT, TT::GT)) {
-      Expr* rhs = _parse_term();
+    } else if (match_pair(TT::GT, TT::GT)) {
+      Expr* rhs = parse_term();
       this_ = build(exp::BitwiseRightShift, {{key::this_, this_}, {key::expression, rhs}});
     } else {
       break;
@@ -445,13 +444,13 @@ Expr* Parser::_parse_bitwise() {
   return this_;
 }
 
-Expr* Parser::_parse_term() {
-  Expr* this_ = _parse_chain_operand(kTermLevel, [](Parser& p) { return p._parse_factor(); });
+Expr* Parser::parse_term() {
+  Expr* this_ = parse_chain_operand(kTermLevel, [](Parser& p) { return p.parse_factor(); });
 
-  while (_match_set(tables_->term)) {
-    const NodeClass* cls = tables_->term[_prev->token_type];
-    const std::vector<std::string>& comments = _prev_comments();
-    Expr* expression = _parse_factor();
+  while (match_set(tables_->term)) {
+    const NodeClass* cls = tables_->term[prev_token->token_type];
+    const std::vector<std::string>& comments = prev_comments();
+    Expr* expression = parse_factor();
     this_ = build(cls, {{key::this_, this_}, {key::expression, expression}}, &comments);
 
     if (this_->is(exp::Collate)) {
@@ -469,22 +468,22 @@ Expr* Parser::_parse_term() {
   return this_;
 }
 
-Expr* Parser::_parse_factor() {
-  auto operand = [&] { return derived_->has_exponent ? _parse_exponent() : _parse_unary(); };
-  Expr* this_ = _parse_at_time_zone(operand());
+Expr* Parser::parse_factor() {
+  auto operand = [&] { return derived_->has_exponent ? parse_exponent() : parse_unary(); };
+  Expr* this_ = parse_at_time_zone(operand());
 
-  while (_match_set(tables_->factor)) {
-    const NodeClass* cls = tables_->factor[_prev->token_type];
-    const std::vector<std::string>& comments = _prev_comments();
+  while (match_set(tables_->factor)) {
+    const NodeClass* cls = tables_->factor[prev_token->token_type];
+    const std::vector<std::string>& comments = prev_comments();
     Expr* expression = operand();
 
     if (expression == nullptr && cls == exp::IntDiv) {
-      std::string_view text = _prev->text;
+      std::string_view text = prev_token->text;
       bool alpha = !text.empty();
       for (char c : text) alpha = alpha && is_ascii_alpha(c);
       if (alpha) {
         // DIV used as a name, not an operator.
-        _retreat(_index - 1);
+        retreat_to(token_index - 1);
         return this_;
       }
     }
@@ -499,40 +498,40 @@ Expr* Parser::_parse_factor() {
   return this_;
 }
 
-Expr* Parser::_parse_unary() {
+Expr* Parser::parse_unary() {
   if (has_pending_operand_) {
     has_pending_operand_ = false;
     return pending_operand_;
   }
   const NestingGuard nesting(*this);
-  if (_match_set(tables_->unary_parsers)) {
-    return tables_->unary_parsers[_prev->token_type](*this);
+  if (match_set(tables_->unary_parsers)) {
+    return tables_->unary_parsers[prev_token->token_type](*this);
   }
-  return _parse_type();
+  return parse_type();
 }
 
-Expr* Parser::_parse_type(bool parse_interval, bool fallback_to_identifier) {
+Expr* Parser::parse_type(bool parse_interval, bool fallback_to_identifier) {
   if (!fallback_to_identifier) {
-    if (Expr* atom = _parse_atom()) return atom;
+    if (Expr* atom = parse_atom()) return atom;
   }
 
   if (parse_interval) {
-    if (Expr* interval = _parse_interval()) return _parse_column_ops(interval);
+    if (Expr* interval = parse_interval_expr()) return parse_column_ops(interval);
   }
 
-  int64_t index = _index;
-  Expr* data_type = _parse_types(true, false, false);
+  int64_t index = token_index;
+  Expr* data_type = parse_types(true, false, false);
 
   // BigQuery's inline constructor STRUCT<a INT>(1) is parsed into a Cast.
-  if (data_type != nullptr && data_type->is(exp::Cast)) return _parse_column_ops(data_type);
+  if (data_type != nullptr && data_type->is(exp::Cast)) return parse_column_ops(data_type);
 
   if (data_type != nullptr) {
-    int64_t index2 = _index;
-    Expr* this_ = _parse_primary();
+    int64_t index2 = token_index;
+    Expr* this_ = parse_primary();
 
     if (this_ != nullptr && this_->is(exp::Literal)) {
       std::string literal(this_->name());
-      this_ = _parse_column_ops(this_);
+      this_ = parse_column_ops(this_);
 
       Arg type_name = data_type->arg(key::this_);
       if (type_name.is_text()) {
@@ -559,63 +558,63 @@ Expr* Parser::_parse_type(bool parse_interval, bool fallback_to_identifier) {
     // DECIMAL(38, 0) consumed more than the type keyword: a data type. A single keyword whose
     // expressions were set by a type converter is retried as a column below.
     if (!data_type->expressions().empty() && index2 - index > 1) {
-      _retreat(index2);
-      return _parse_column_ops(data_type);
+      retreat_to(index2);
+      return parse_column_ops(data_type);
     }
 
-    _retreat(index);
+    retreat_to(index);
   }
 
-  if (fallback_to_identifier) return _parse_id_var();
+  if (fallback_to_identifier) return parse_id_var();
 
-  return _parse_column();
+  return parse_column();
 }
 
-Expr* Parser::_parse_at_time_zone(Expr* this_) {
+Expr* Parser::parse_at_time_zone(Expr* this_) {
   // A loop where the reference recurses: the chain may be as long as the text.
-  while (_match_text_seq({"AT", "TIME", "ZONE"})) {
-    Expr* zone = _parse_unary();
+  while (match_text_seq({"AT", "TIME", "ZONE"})) {
+    Expr* zone = parse_unary();
     this_ = build(exp::AtTimeZone, {{key::this_, this_}, {key::zone, zone}});
   }
   return this_;
 }
 
-Expr* Parser::_parse_atom() {
-  if (tables_->identifier_tokens.contains(_curr->token_type)) {
-    if (Expr* column = _parse_column()) return column;
+Expr* Parser::parse_atom() {
+  if (tables_->identifier_tokens.contains(curr_token->token_type)) {
+    if (Expr* column = parse_column()) return column;
   }
 
-  const Token* token = _curr;
+  const Token* token = curr_token;
   TokenType token_type = token->token_type;
   if (!tables_->primary_parsers.contains(token_type)) return nullptr;
   TokenRule primary_parser = tables_->primary_parsers[token_type];
 
-  TokenType next_type = _next->token_type;
+  TokenType next_type = next_token->token_type;
   if (tables_->column_operators.contains(next_type) ||
       tables_->column_postfix_tokens.contains(next_type) ||
       (token_type == TT::STRING && next_type == TT::STRING)) {
     return nullptr;
   }
 
-  _advance();
+  advance_cursor();
   return primary_parser(*this, *token);
 }
 
 // ----- columns -----
 
-Expr* Parser::_parse_column() {
-  Expr* column = _parse_column_parts_fast();
+Expr* Parser::parse_column() {
+  Expr* column = parse_column_parts_fast();
   if (column == nullptr) {
-    Expr* this_ = _parse_column_reference();
-    if (this_ == nullptr) this_ = _parse_bracket(this_);
-    column = this_ != nullptr ? _parse_column_ops(this_) : this_;
+    Expr* this_ = parse_column_reference();
+    if (this_ == nullptr) this_ = parse_brackets(this_);
+    column = this_ != nullptr ? parse_column_ops(this_) : this_;
   }
 
   if (column != nullptr) {
     if (dialect().supports_column_join_marks) {
-      column->set(key::join_mark, _match(TT::JOIN_MARKER));
+      column->set(key::join_mark, match_token(TT::JOIN_MARKER));
     }
-    if (tables_->colon_is_variant_extract) column = _parse_colon_as_variant_extract(column);
+    if (tables_->colon_is_variant_extract) column = parse_colon_as_variant_extract(column);
   }
   return column;
 }
@@ -624,37 +623,37 @@ Expr* Parser::_parse_column() {
 // with the cursor restored, when the names are followed by something only the slow path reads
 // (a column operator or postfix for columns, a table postfix for tables) or, for a column, when
 // the first name is a no-paren function.
-bool Parser::_parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_comments,
-                                    bool column) {
-  int64_t index = _index;
-  while (_match_set(tables_->identifier_tokens)) {
-    const Token* token = _prev;
-    const std::vector<std::string>& comments = _prev_comments();
+bool Parser::parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_comments,
+                                   bool column) {
+  int64_t index = token_index;
+  while (match_set(tables_->identifier_tokens)) {
+    const Token* token = prev_token;
+    const std::vector<std::string>& comments = prev_comments();
 
-    if (column && parts.empty() && _no_paren_function_parser(token->text) != nullptr) {
-      _retreat(index);
+    if (column && parts.empty() && no_paren_function_parser(token->text) != nullptr) {
+      retreat_to(index);
       return false;
     }
 
-    bool has_dot = _match(TT::DOT);
-    TokenType curr_tt = _curr->token_type;
+    bool has_dot = match_token(TT::DOT);
+    TokenType curr_tt = curr_token->token_type;
 
     if (!has_dot) {
       bool slow = column ? tables_->column_operators.contains(curr_tt) ||
                                tables_->column_postfix_tokens.contains(curr_tt)
                          : tables_->table_postfix_tokens.contains(curr_tt);
       if (slow) {
-        _retreat(index);
+        retreat_to(index);
         return false;
       }
     } else if (!tables_->identifier_tokens.contains(curr_tt)) {
-      _retreat(index);
+      retreat_to(index);
       return false;
     }
 
     if (!comments.empty()) {
       all_comments.insert(all_comments.end(), comments.begin(), comments.end());
-      _clear_prev_comments();
+      clear_prev_comments();
     }
 
     parts.push_back(expression(
@@ -667,12 +666,12 @@ bool Parser::_parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_
   return true;
 }
 
-Expr* Parser::_parse_column_parts_fast() {
+Expr* Parser::parse_column_parts_fast() {
   // a, a.b, ... made of plain names only; anything more complex goes the slow way.
   Exprs& parts = name_parts_;
   parts.clear();
   std::vector<std::string> all_comments;
-  if (!_parse_fast_name_parts(parts, all_comments, /*column=*/true)) return nullptr;
+  if (!parse_fast_name_parts(parts, all_comments, /*column=*/true)) return nullptr;
 
   if (parts.empty()) return nullptr;
 
@@ -699,11 +698,11 @@ Expr* Parser::_parse_column_parts_fast() {
   return column;
 }
 
-Expr* Parser::_parse_column_reference() {
-  Expr* this_ = _parse_field();
-  if (this_ == nullptr && _match(TT::VALUES, false) && tables_->values_followed_by_paren &&
-      (!present(_next) || _next->token_type != TT::L_PAREN)) {
-    this_ = _parse_id_var();
+Expr* Parser::parse_column_reference() {
+  Expr* this_ = parse_field();
+  if (this_ == nullptr && match_token(TT::VALUES, false) && tables_->values_followed_by_paren &&
+      (!present(next_token) || next_token->token_type != TT::L_PAREN)) {
+    this_ = parse_id_var();
   }
 
   if (this_ != nullptr && this_->is(exp::Identifier)) {
@@ -714,8 +713,8 @@ Expr* Parser::_parse_column_reference() {
   return this_;
 }
 
-std::pair<Expr*, Exprs> Parser::_build_json_extract(Expr* this_, Exprs path_parts,
-                                                    std::optional<bool> escape) {
+std::pair<Expr*, Exprs> Parser::build_json_extract(Expr* this_, Exprs path_parts,
+                                                   std::optional<bool> escape) {
   if (path_parts.size() > 1) {
     Value escape_value = escape ? Value(*escape) : Value();
     Expr* path = make(exp::JSONPath, {{key::expressions, path_parts}, {key::escape, escape_value}});
@@ -729,7 +728,7 @@ std::pair<Expr*, Exprs> Parser::_build_json_extract(Expr* this_, Exprs path_part
   return {this_, std::move(path_parts)};
 }
 
-Expr* Parser::_parse_colon_as_variant_extract(Expr* this_) {
+Expr* Parser::parse_colon_as_variant_extract(Expr* this_) {
   Exprs path_parts = {make(exp::JSONPathRoot)};
   std::optional<bool> escape;
   const TokenSet select_token = {TT::SELECT};
@@ -740,15 +739,15 @@ Expr* Parser::_parse_colon_as_variant_extract(Expr* this_) {
     path_parts.push_back(make(exp::JSONPathKey, {{key::this_, name->name()}}));
   };
 
-  while (_match(TT::COLON)) {
-    add_key(_parse_id_var(true, &select_token));
+  while (match_token(TT::COLON)) {
+    add_key(parse_id_var(true, &select_token));
 
     while (true) {
-      if (_match(TT::DOT)) {
-        add_key(_parse_id_var(true, &select_token));
-      } else if (_match(TT::L_BRACKET)) {
-        Expr* bracket_expr = _parse_bracket_key_value();
-        if (!_match(TT::R_BRACKET)) raise_error("Expected ]");
+      if (match_token(TT::DOT)) {
+        add_key(parse_id_var(true, &select_token));
+      } else if (match_token(TT::L_BRACKET)) {
+        Expr* bracket_expr = parse_bracket_key_value();
+        if (!match_token(TT::R_BRACKET)) raise_error("Expected ]");
 
         if (bracket_expr != nullptr) {
           if (bracket_expr->is_string()) {
@@ -761,7 +760,7 @@ Expr* Parser::_parse_colon_as_variant_extract(Expr* this_) {
             std::string index = number_to_py_text(bracket_expr->name());
             path_parts.push_back(make(exp::JSONPathSubscript, {{key::this_, index}}));
           } else {
-            auto built = _build_json_extract(this_, path_parts, escape);
+            auto built = build_json_extract(this_, path_parts, escape);
             this_ = built.first;
             path_parts = std::move(built.second);
             escape.reset();
@@ -770,12 +769,12 @@ Expr* Parser::_parse_colon_as_variant_extract(Expr* this_) {
                                          {key::json_access, true}});
           }
         }
-      } else if (_match(TT::DCOLON)) {
-        auto built = _build_json_extract(this_, path_parts, escape);
+      } else if (match_token(TT::DCOLON)) {
+        auto built = build_json_extract(this_, path_parts, escape);
         this_ = built.first;
         path_parts = std::move(built.second);
         escape.reset();
-        Expr* cast_type = _parse_types();
+        Expr* cast_type = parse_types();
         if (cast_type != nullptr) {
           this_ = build(exp::Cast, {{key::this_, this_}, {key::to, cast_type}});
         } else {
@@ -787,33 +786,33 @@ Expr* Parser::_parse_colon_as_variant_extract(Expr* this_) {
     }
   }
 
-  return _build_json_extract(this_, path_parts, escape).first;
+  return build_json_extract(this_, path_parts, escape).first;
 }
 
-Expr* Parser::_parse_dcolon() { return _parse_types(); }
+Expr* Parser::parse_dcolon() { return parse_types(); }
 
-Expr* Parser::_parse_column_ops(Expr* this_) {
-  while (tables_->brackets.contains(_curr->token_type)) this_ = _parse_bracket(this_);
+Expr* Parser::parse_column_ops(Expr* this_) {
+  while (tables_->brackets.contains(curr_token->token_type)) this_ = parse_brackets(this_);
 
   const auto& column_operators = tables_->column_operators;
-  while (present(_curr)) {
-    TokenType op_token = _curr->token_type;
+  while (present(curr_token)) {
+    TokenType op_token = curr_token->token_type;
     if (!column_operators.contains(op_token)) break;
     ColumnOperator op = column_operators[op_token];
-    _advance();
+    advance_cursor();
 
     Expr* field = nullptr;
     if (tables_->cast_column_operators.contains(op_token)) {
-      field = _parse_dcolon();
+      field = parse_dcolon();
       if (field == nullptr) raise_error("Expected type");
-    } else if (op != nullptr && present(_curr)) {
-      field = _parse_column_reference();
-      if (field == nullptr) field = _parse_bitwise();
-      if (field != nullptr && field->is(exp::Column) && _match(TT::DOT, false)) {
-        field = _parse_column_ops(field);
+    } else if (op != nullptr && present(curr_token)) {
+      field = parse_column_reference();
+      if (field == nullptr) field = parse_bitwise();
+      if (field != nullptr && field->is(exp::Column) && match_token(TT::DOT, false)) {
+        field = parse_column_ops(field);
       }
     } else {
-      field = _parse_field(true, nullptr, true);
+      field = parse_field(true, nullptr, true);
     }
 
     // Qualified function calls (x.y.FOO()) become Dots leading to the call.
@@ -854,35 +853,35 @@ Expr* Parser::_parse_column_ops(Expr* this_) {
       this_->add_comments(field->pop_comments());
     }
 
-    this_ = _parse_bracket(this_);
+    this_ = parse_brackets(this_);
   }
   return this_;
 }
 
 // ----- primaries -----
 
-Expr* Parser::_parse_paren() {
-  if (!_match(TT::L_PAREN)) return nullptr;
+Expr* Parser::parse_paren() {
+  if (!match_token(TT::L_PAREN)) return nullptr;
 
-  const std::vector<std::string>& comments = _prev_comments();
-  Expr* query = _parse_select();
+  const std::vector<std::string>& comments = prev_comments();
+  Expr* query = parse_select();
 
   Exprs expressions;
   if (query != nullptr) {
     expressions = {query};
   } else {
-    expressions = _parse_expressions();
+    expressions = parse_expressions();
   }
 
   Expr* this_ = expressions.empty() ? nullptr : expressions[0];
 
-  if (this_ == nullptr && _match(TT::R_PAREN, false)) {
+  if (this_ == nullptr && match_token(TT::R_PAREN, false)) {
     this_ = build(exp::Tuple);
   } else if (this_ != nullptr && is_unwrapped_query(this_)) {
-    this_ = _parse_subquery(this_, false);
+    this_ = parse_subquery(this_, false);
   } else if (this_ != nullptr && this_->is({exp::Subquery, exp::Values})) {
-    this_ = _parse_subquery(_parse_query_modifiers(_parse_set_operations(this_)), false);
-  } else if (expressions.size() > 1 || _prev->token_type == TT::COMMA) {
+    this_ = parse_subquery(parse_query_modifiers(parse_set_operations(this_)), false);
+  } else if (expressions.size() > 1 || prev_token->token_type == TT::COMMA) {
     this_ = build(exp::Tuple, {{key::expressions, expressions}});
   } else {
     this_ = build(exp::Paren, {{key::this_, this_}});
@@ -890,24 +889,24 @@ Expr* Parser::_parse_paren() {
 
   if (this_ != nullptr && !comments.empty()) this_->add_comments(comments);
 
-  _match_r_paren(this_);
+  match_r_paren(this_);
 
   if (this_ != nullptr && this_->is(exp::Paren) && this_->this_() != nullptr &&
       this_->this_()->is(exp::AggFunc)) {
-    return _parse_window(this_);
+    return parse_window(this_);
   }
   return this_;
 }
 
-Expr* Parser::_parse_primary() {
-  if (_match_set(tables_->primary_parsers)) {
-    TokenType token_type = _prev->token_type;
-    const Token* token = _prev;
+Expr* Parser::parse_primary() {
+  if (match_set(tables_->primary_parsers)) {
+    TokenType token_type = prev_token->token_type;
+    const Token* token = prev_token;
     Expr* primary = tables_->primary_parsers[token_type](*this, *token);
 
     if (token_type == TT::STRING) {
       Exprs expressions = {primary};
-      while (_match(TT::STRING)) expressions.push_back(string_literal(_prev->text));
+      while (match_token(TT::STRING)) expressions.push_back(string_literal(prev_token->text));
       if (expressions.size() > 1) {
         return build(exp::Concat,
                      {{key::expressions, expressions}, {key::coalesce, dialect().concat_coalesce}});
@@ -916,94 +915,94 @@ Expr* Parser::_parse_primary() {
     return primary;
   }
 
-  if (_match_pair(TT::DOT, TT::NUMBER)) return number_literal("0." + _prev->text);
+  if (match_pair(TT::DOT, TT::NUMBER)) return number_literal("0." + prev_token->text);
 
-  return _parse_paren();
+  return parse_paren();
 }
 
-Expr* Parser::_parse_field(bool any_token, const TokenSet* tokens, bool anonymous_func) {
+Expr* Parser::parse_field(bool any_token, const TokenSet* tokens, bool anonymous_func) {
   Expr* field = nullptr;
   if (anonymous_func) {
-    field = _parse_function(nullptr, anonymous_func, true, any_token);
-    if (field == nullptr) field = _parse_primary();
+    field = parse_function(nullptr, anonymous_func, true, any_token);
+    if (field == nullptr) field = parse_primary();
   } else {
-    field = _parse_primary();
-    if (field == nullptr) field = _parse_function(nullptr, anonymous_func, true, any_token);
+    field = parse_primary();
+    if (field == nullptr) field = parse_function(nullptr, anonymous_func, true, any_token);
   }
   if (field != nullptr) return field;
-  return _parse_id_var(any_token, tokens);
+  return parse_id_var(any_token, tokens);
 }
 
-Expr* Parser::_parse_introducer(const Token& token) {
-  Expr* literal = _parse_primary();
+Expr* Parser::parse_introducer(const Token& token) {
+  Expr* literal = parse_primary();
   if (literal != nullptr) {
     return expression(make(exp::Introducer, {{key::this_, token.text}, {key::expression, literal}}),
                       &token);
   }
-  return _identifier_expression(&token);
+  return identifier_expression(&token);
 }
 
-Expr* Parser::_parse_session_parameter() {
+Expr* Parser::parse_session_parameter() {
   Value kind;
   std::string kind_text;
-  Expr* this_ = _parse_id_var();
-  if (this_ == nullptr) this_ = _parse_primary();
+  Expr* this_ = parse_id_var();
+  if (this_ == nullptr) this_ = parse_primary();
 
-  if (this_ != nullptr && _match(TT::DOT)) {
+  if (this_ != nullptr && match_token(TT::DOT)) {
     kind_text = std::string(this_->name());
     kind = Value::text_in(arena(), kind_text);
-    this_ = _parse_var();
-    if (this_ == nullptr) this_ = _parse_primary();
+    this_ = parse_var();
+    if (this_ == nullptr) this_ = parse_primary();
   }
   return build(exp::SessionParameter, {{key::this_, this_}, {key::kind, kind}});
 }
 
 // ----- lambdas -----
 
-Expr* Parser::_parse_lambda_arg() { return _parse_id_var(); }
+Expr* Parser::parse_lambda_arg() { return parse_id_var(); }
 
-Expr* Parser::_parse_lambda(bool alias) {
-  TokenType next_token_type = _next->token_type;
+Expr* Parser::parse_lambda(bool alias) {
+  TokenType next_token_type = next_token->token_type;
 
   // Fast path: a simple atom followed by , or )
   if (tables_->lambda_arg_terminators.contains(next_token_type)) {
-    if (Expr* atom = _parse_atom()) return atom;
+    if (Expr* atom = parse_atom()) return atom;
   }
 
-  int64_t index = _index;
+  int64_t index = token_index;
 
-  if (_match(TT::L_PAREN)) {
-    Exprs expressions = _parse_csv([&] { return _parse_lambda_arg(); });
-    if (!_match(TT::R_PAREN)) {
-      _retreat(index);
-    } else if (_match_set(tables_->lambdas)) {
-      return tables_->lambdas[_prev->token_type](*this, expressions);
+  if (match_token(TT::L_PAREN)) {
+    Exprs expressions = parse_csv([&] { return parse_lambda_arg(); });
+    if (!match_token(TT::R_PAREN)) {
+      retreat_to(index);
+    } else if (match_set(tables_->lambdas)) {
+      return tables_->lambdas[prev_token->token_type](*this, expressions);
     } else {
-      _retreat(index);
+      retreat_to(index);
     }
   } else if (tables_->typed_lambda_args || tables_->lambdas.contains(next_token_type)) {
     Exprs expressions;
-    if (Expr* arg = _parse_lambda_arg()) expressions.push_back(arg);
-    if (_match_set(tables_->lambdas)) {
-      return tables_->lambdas[_prev->token_type](*this, expressions);
+    if (Expr* arg = parse_lambda_arg()) expressions.push_back(arg);
+    if (match_set(tables_->lambdas)) {
+      return tables_->lambdas[prev_token->token_type](*this, expressions);
     }
-    _retreat(index);
+    retreat_to(index);
   }
 
   Expr* this_ = nullptr;
-  if (_match(TT::DISTINCT)) {
-    Exprs expressions = _parse_csv([&] { return _parse_disjunction(); });
+  if (match_token(TT::DISTINCT)) {
+    Exprs expressions = parse_csv([&] { return parse_disjunction(); });
     this_ = build(exp::Distinct, {{key::expressions, expressions}});
   } else {
-    _match(TT::ALL);  // ALL is the default aggregate modifier
-    this_ = _parse_select_or_expression(alias);
+    match_token(TT::ALL);  // ALL is the default aggregate modifier
+    this_ = parse_select_or_expression(alias);
   }
 
-  return _parse_limit(_parse_respect_or_ignore_nulls(
-      _parse_order(_parse_having_max(_parse_respect_or_ignore_nulls(this_)))));
+  return parse_limit(parse_respect_or_ignore_nulls(
+      parse_order(parse_having_max(parse_respect_or_ignore_nulls(this_)))));
 }
 
-Expr* Parser::_replace_lambda(Expr* node, const Exprs& expressions) {
+Expr* Parser::replace_lambda(Expr* node, const Exprs& expressions) {
   if (node == nullptr) return node;
 
   // Lambda parameter name -> its type (or none).
@@ -1079,45 +1078,45 @@ Expr* Parser::_replace_lambda(Expr* node, const Exprs& expressions) {
 
 // ----- brackets -----
 
-Expr* Parser::_parse_bracket_key_value(bool /*is_map*/) {
-  return _parse_slice(_parse_alias(_parse_disjunction(), true));
+Expr* Parser::parse_bracket_key_value(bool /*is_map*/) {
+  return parse_slice(parse_optional_alias(parse_disjunction(), true));
 }
 
-Expr* Parser::_parse_odbc_datetime_literal() {
-  _match(TT::VAR);
-  const NodeClass* cls = tables_->odbc_datetime_literals.at(lower(_prev->text));
-  Expr* node = build(cls, {{key::this_, _parse_string()}});
-  if (!_match(TT::R_BRACE)) raise_error("Expected }");
+Expr* Parser::parse_odbc_datetime_literal() {
+  match_token(TT::VAR);
+  const NodeClass* cls = tables_->odbc_datetime_literals.at(lower(prev_token->text));
+  Expr* node = build(cls, {{key::this_, parse_string()}});
+  if (!match_token(TT::R_BRACE)) raise_error("Expected }");
   return node;
 }
 
-Expr* Parser::_parse_bracket(Expr* this_) {
-  if (!_match_set(tables_->brackets)) return this_;
+Expr* Parser::parse_brackets(Expr* this_) {
+  if (!match_set(tables_->brackets)) return this_;
 
   bool parse_map = false;
-  if (tables_->map_keys_are_arbitrary_expressions && _index >= 2) {
-    const Token* map_token = &_tokens[static_cast<size_t>(_index - 2)];
+  if (tables_->map_keys_are_arbitrary_expressions && token_index >= 2) {
+    const Token* map_token = &token_list[static_cast<size_t>(token_index - 2)];
     parse_map = upper(map_token->text) == "MAP";
   }
 
-  TokenType bracket_kind = _prev->token_type;
-  if (bracket_kind == TT::L_BRACE && present(_curr) && _curr->token_type == TT::VAR &&
-      tables_->odbc_datetime_literals.contains(lower(_curr->text))) {
-    return _parse_odbc_datetime_literal();
+  TokenType bracket_kind = prev_token->token_type;
+  if (bracket_kind == TT::L_BRACE && present(curr_token) && curr_token->token_type == TT::VAR &&
+      tables_->odbc_datetime_literals.contains(lower(curr_token->text))) {
+    return parse_odbc_datetime_literal();
   }
 
   Exprs expressions =
-      _parse_csv([&] { return _parse_bracket_key_value(bracket_kind == TT::L_BRACE); });
+      parse_csv([&] { return parse_bracket_key_value(bracket_kind == TT::L_BRACE); });
 
-  if (bracket_kind == TT::L_BRACKET && !_match(TT::R_BRACKET)) {
+  if (bracket_kind == TT::L_BRACKET && !match_token(TT::R_BRACKET)) {
     raise_error("Expected ]");
-  } else if (bracket_kind == TT::L_BRACE && !_match(TT::R_BRACE)) {
+  } else if (bracket_kind == TT::L_BRACE && !match_token(TT::R_BRACE)) {
     raise_error("Expected }");
   }
 
   if (bracket_kind == TT::L_BRACE) {
     // DuckDB struct literals.
-    this_ = build(exp::Struct, {{key::expressions, _kv_to_prop_eq(expressions, parse_map)}});
+    this_ = build(exp::Struct, {{key::expressions, kv_to_prop_eq(expressions, parse_map)}});
   } else if (this_ == nullptr) {
     this_ = build_array_constructor(*this, exp::Array, expressions, bracket_kind);
   } else {
@@ -1146,54 +1145,54 @@ Expr* Parser::_parse_bracket(Expr* this_) {
     this_ = build(exp::Bracket, {{key::this_, this_}, {key::expressions, expressions}}, &comments);
   }
 
-  _add_comments(this_);
-  return _parse_bracket(this_);
+  add_comments(this_);
+  return parse_brackets(this_);
 }
 
-Expr* Parser::_parse_slice(Expr* this_) {
-  if (!_match(TT::COLON)) return this_;
+Expr* Parser::parse_slice(Expr* this_) {
+  if (!match_token(TT::COLON)) return this_;
 
   Expr* end = nullptr;
-  if (_match_pair(TT::DASH, TT::COLON, false)) {
-    _advance();
+  if (match_pair(TT::DASH, TT::COLON, false)) {
+    advance_cursor();
     end = make(exp::Neg, {{key::this_, number_literal("1")}});
   } else {
-    end = _parse_assignment();
+    end = parse_assignment();
   }
-  Expr* step = _match(TT::COLON) ? _parse_unary() : nullptr;
+  Expr* step = match_token(TT::COLON) ? parse_unary() : nullptr;
   return build(exp::Slice, {{key::this_, this_}, {key::expression, end}, {key::step, step}});
 }
 
 // ----- CASE, IF and friends -----
 
-Expr* Parser::_parse_case() {
-  if (_match(TT::DOT, false)) {
+Expr* Parser::parse_case() {
+  if (match_token(TT::DOT, false)) {
     // case.* is a valid expression in some dialects.
-    _retreat(_index - 1);
+    retreat_to(token_index - 1);
     return nullptr;
   }
 
   Exprs ifs;
   Expr* default_ = nullptr;
 
-  const std::vector<std::string>& comments = _prev_comments();
-  Expr* expression = _parse_disjunction();
+  const std::vector<std::string>& comments = prev_comments();
+  Expr* expression = parse_disjunction();
 
-  while (_match(TT::WHEN)) {
-    Expr* this_ = _parse_disjunction();
-    _match(TT::THEN);
-    Expr* then = _parse_disjunction();
+  while (match_token(TT::WHEN)) {
+    Expr* this_ = parse_disjunction();
+    match_token(TT::THEN);
+    Expr* then = parse_disjunction();
     ifs.push_back(build(exp::If, {{key::this_, this_}, {key::true_, then}}));
   }
 
-  if (_match(TT::ELSE)) default_ = _parse_disjunction();
+  if (match_token(TT::ELSE)) default_ = parse_disjunction();
 
-  if (!_match(TT::END)) {
+  if (!match_token(TT::END)) {
     if (default_ != nullptr && default_->is(exp::Interval) && default_->this_() != nullptr &&
         upper(default_->this_()->name()) == "END" && default_->this_()->is(exp::Column)) {
       default_ = column(*arena_, "interval");
     } else {
-      raise_error("Expected END after CASE", _prev);
+      raise_error("Expected END after CASE", prev_token);
     }
   }
 
@@ -1201,52 +1200,52 @@ Expr* Parser::_parse_case() {
                &comments);
 }
 
-Expr* Parser::_parse_if() {
-  if (_match(TT::L_PAREN)) {
-    Exprs args = _parse_csv([&] { return _parse_alias(_parse_assignment(), true); });
+Expr* Parser::parse_if() {
+  if (match_token(TT::L_PAREN)) {
+    Exprs args = parse_csv([&] { return parse_optional_alias(parse_assignment(), true); });
     Expr* this_ = validate_expression(from_arg_list(*arena_, exp::If, args), &args);
-    _match_r_paren();
+    match_r_paren();
     return this_;
   }
 
-  int64_t index = _index - 1;
+  int64_t index = token_index - 1;
 
-  if (tables_->no_paren_if_commands && index == 0) return _parse_as_command(_prev);
+  if (tables_->no_paren_if_commands && index == 0) return parse_as_command(prev_token);
 
-  Expr* condition = _parse_disjunction();
+  Expr* condition = parse_disjunction();
   if (condition == nullptr) {
-    _retreat(index);
+    retreat_to(index);
     return nullptr;
   }
 
-  _match(TT::THEN);
-  Expr* true_ = _parse_disjunction();
-  Expr* false_ = _match(TT::ELSE) ? _parse_disjunction() : nullptr;
-  _match(TT::END);
+  match_token(TT::THEN);
+  Expr* true_ = parse_disjunction();
+  Expr* false_ = match_token(TT::ELSE) ? parse_disjunction() : nullptr;
+  match_token(TT::END);
   return build(exp::If, {{key::this_, condition}, {key::true_, true_}, {key::false_, false_}});
 }
 
-Expr* Parser::_parse_next_value_for() {
-  if (!_match_text_seq({"VALUE", "FOR"})) {
-    _retreat(_index - 1);
+Expr* Parser::parse_next_value_for() {
+  if (!match_text_seq({"VALUE", "FOR"})) {
+    retreat_to(token_index - 1);
     return nullptr;
   }
-  Expr* this_ = _parse_column();
-  Expr* order = _match(TT::OVER) ? _parse_wrapped([&] { return _parse_order(); }) : nullptr;
+  Expr* this_ = parse_column();
+  Expr* order = match_token(TT::OVER) ? parse_wrapped([&] { return parse_order(); }) : nullptr;
   return build(exp::NextValueFor, {{key::this_, this_}, {key::order, order}});
 }
 
-Expr* Parser::_parse_comprehension(Expr* this_) {
-  int64_t index = _index;
-  Expr* expression = _parse_column();
-  Expr* position = _match(TT::COMMA) ? _parse_column() : nullptr;
+Expr* Parser::parse_comprehension(Expr* this_) {
+  int64_t index = token_index;
+  Expr* expression = parse_column();
+  Expr* position = match_token(TT::COMMA) ? parse_column() : nullptr;
 
-  if (!_match(TT::IN)) {
-    _retreat(index - 1);
+  if (!match_token(TT::IN)) {
+    retreat_to(index - 1);
     return nullptr;
   }
-  Expr* iterator = _parse_column();
-  Expr* condition = _match_text_seq("IF") ? _parse_disjunction() : nullptr;
+  Expr* iterator = parse_column();
+  Expr* condition = match_text_seq("IF") ? parse_disjunction() : nullptr;
   return build(exp::Comprehension, {{key::this_, this_},
                                     {key::expression, expression},
                                     {key::position, position},
@@ -1254,54 +1253,54 @@ Expr* Parser::_parse_comprehension(Expr* this_) {
                                     {key::condition, condition}});
 }
 
-Expr* Parser::_parse_operator(Expr* this_) {
+Expr* Parser::parse_operator(Expr* this_) {
   while (true) {
-    if (!_match(TT::L_PAREN)) break;
+    if (!match_token(TT::L_PAREN)) break;
 
     std::string op;
-    while (present(_curr) && !_match(TT::R_PAREN)) {
-      op += _curr->text;
-      _advance();
+    while (present(curr_token) && !match_token(TT::R_PAREN)) {
+      op += curr_token->text;
+      advance_cursor();
     }
 
-    const std::vector<std::string>& comments = _prev_comments();
-    Expr* rhs = _parse_bitwise();
+    const std::vector<std::string>& comments = prev_comments();
+    Expr* rhs = parse_bitwise();
     this_ = build(exp::Operator,
                   {{key::this_, this_}, {key::operator_, op}, {key::expression, rhs}}, &comments);
 
-    if (!_match(TT::OPERATOR)) break;
+    if (!match_token(TT::OPERATOR)) break;
   }
   return this_;
 }
 
 // ----- aliases and names -----
 
-Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
+Expr* Parser::parse_optional_alias(Expr* this_, bool explicit_) {
   // Past the last token there is no alias, nor a clause to look out for.
-  if (!present(_curr)) return this_;
+  if (!present(curr_token)) return this_;
 
   // LIMIT and OFFSET may be clauses or aliases: a clause wins when it parses.
-  if (_can_parse_limit_or_offset()) return this_;
+  if (can_parse_limit_or_offset()) return this_;
 
   // WINDOW <name> AS (...) is a named-window clause, not an alias.
-  if (_can_parse_named_window()) return this_;
+  if (can_parse_named_window()) return this_;
 
-  bool any_token = _match(TT::ALIAS);
+  bool any_token = match_token(TT::ALIAS);
   // Token comments stay as they are for the whole parse: copied only for an alias.
-  const std::vector<std::string>& alias_token_comments = _prev_comments();
+  const std::vector<std::string>& alias_token_comments = prev_comments();
 
   if (explicit_ && !any_token) return this_;
 
-  if (_match(TT::L_PAREN)) {
-    Exprs names = _parse_csv([&] { return _parse_id_var(any_token); });
+  if (match_token(TT::L_PAREN)) {
+    Exprs names = parse_csv([&] { return parse_id_var(any_token); });
     Expr* aliases = build(exp::Aliases, {{key::this_, this_}, {key::expressions, names}},
                           &alias_token_comments);
-    _match_r_paren(aliases);
+    match_r_paren(aliases);
     return aliases;
   }
 
-  Expr* alias = _parse_id_var(any_token, &tables_->alias_tokens);
-  if (alias == nullptr && tables_->string_aliases) alias = _parse_string_as_identifier();
+  Expr* alias = parse_id_var(any_token, &tables_->alias_tokens);
+  if (alias == nullptr && tables_->string_aliases) alias = parse_string_as_identifier();
 
   if (alias != nullptr) {
     std::vector<std::string> comments = alias_token_comments;
@@ -1318,115 +1317,115 @@ Expr* Parser::_parse_alias(Expr* this_, bool explicit_) {
   return this_;
 }
 
-Expr* Parser::_parse_id_var(bool any_token, const TokenSet* tokens) {
-  Expr* expression = _parse_identifier();
-  if (expression == nullptr && ((any_token && _advance_any()) ||
-                                _match_set(tokens != nullptr ? *tokens : tables_->id_var_tokens))) {
-    bool quoted = _prev->token_type == TT::STRING;
-    expression = _identifier_expression(nullptr, quoted);
+Expr* Parser::parse_id_var(bool any_token, const TokenSet* tokens) {
+  Expr* expression = parse_identifier();
+  if (expression == nullptr && ((any_token && advance_any()) ||
+                                match_set(tokens != nullptr ? *tokens : tables_->id_var_tokens))) {
+    bool quoted = prev_token->token_type == TT::STRING;
+    expression = identifier_expression(nullptr, quoted);
   }
   return expression;
 }
 
-Expr* Parser::_parse_string() {
-  if (_match_set(tables_->string_parsers)) {
-    return tables_->string_parsers[_prev->token_type](*this, *_prev);
+Expr* Parser::parse_string() {
+  if (match_set(tables_->string_parsers)) {
+    return tables_->string_parsers[prev_token->token_type](*this, *prev_token);
   }
-  return _parse_placeholder();
+  return parse_placeholder();
 }
 
-Expr* Parser::_parse_string_as_identifier() {
-  if (!_match(TT::STRING)) return nullptr;
-  Expr* output = identifier(_prev->text, true);
-  output->update_positions(_prev->line, _prev->col, _prev->start, _prev->end);
+Expr* Parser::parse_string_as_identifier() {
+  if (!match_token(TT::STRING)) return nullptr;
+  Expr* output = identifier(prev_token->text, true);
+  output->update_positions(prev_token->line, prev_token->col, prev_token->start, prev_token->end);
   return output;
 }
 
-Expr* Parser::_parse_number() {
-  if (_match_set(tables_->numeric_parsers)) {
-    return tables_->numeric_parsers[_prev->token_type](*this, *_prev);
+Expr* Parser::parse_number() {
+  if (match_set(tables_->numeric_parsers)) {
+    return tables_->numeric_parsers[prev_token->token_type](*this, *prev_token);
   }
-  return _parse_placeholder();
+  return parse_placeholder();
 }
 
-Expr* Parser::_parse_identifier() {
-  if (_match(TT::IDENTIFIER)) return _identifier_expression(nullptr, true);
-  return _parse_placeholder();
+Expr* Parser::parse_identifier() {
+  if (match_token(TT::IDENTIFIER)) return identifier_expression(nullptr, true);
+  return parse_placeholder();
 }
 
-Expr* Parser::_parse_var(bool any_token, const TokenSet* tokens, bool upper_case) {
-  if ((any_token && _advance_any()) || _match(TT::VAR) ||
-      (tokens != nullptr && _match_set(*tokens))) {
-    std::string text = upper_case ? upper(_prev->text) : _prev->text;
+Expr* Parser::parse_var(bool any_token, const TokenSet* tokens, bool upper_case) {
+  if ((any_token && advance_any()) || match_token(TT::VAR) ||
+      (tokens != nullptr && match_set(*tokens))) {
+    std::string text = upper_case ? upper(prev_token->text) : prev_token->text;
     return build(exp::Var, {{key::this_, text}});
   }
-  return _parse_placeholder();
+  return parse_placeholder();
 }
 
-Expr* Parser::_parse_var_or_string(bool upper_case) {
-  if (Expr* string = _parse_string()) return string;
-  return _parse_var(true, nullptr, upper_case);
+Expr* Parser::parse_var_or_string(bool upper_case) {
+  if (Expr* string = parse_string()) return string;
+  return parse_var(true, nullptr, upper_case);
 }
 
-Expr* Parser::_parse_primary_or_var() {
-  if (Expr* primary = _parse_primary()) return primary;
-  return _parse_var(true);
+Expr* Parser::parse_primary_or_var() {
+  if (Expr* primary = parse_primary()) return primary;
+  return parse_var(true);
 }
 
-Expr* Parser::_parse_null() {
-  if (_match_set(TokenSet{TT::NULL_, TT::UNKNOWN})) {
-    return tables_->primary_parsers[TT::NULL_](*this, *_prev);
+Expr* Parser::parse_null() {
+  if (match_set(TokenSet{TT::NULL_, TT::UNKNOWN})) {
+    return tables_->primary_parsers[TT::NULL_](*this, *prev_token);
   }
-  return _parse_placeholder();
+  return parse_placeholder();
 }
 
-Expr* Parser::_parse_boolean() {
-  if (_match(TT::TRUE)) return tables_->primary_parsers[TT::TRUE](*this, *_prev);
-  if (_match(TT::FALSE)) return tables_->primary_parsers[TT::FALSE](*this, *_prev);
-  return _parse_placeholder();
+Expr* Parser::parse_boolean() {
+  if (match_token(TT::TRUE)) return tables_->primary_parsers[TT::TRUE](*this, *prev_token);
+  if (match_token(TT::FALSE)) return tables_->primary_parsers[TT::FALSE](*this, *prev_token);
+  return parse_placeholder();
 }
 
-Expr* Parser::_parse_star() {
-  if (_match(TT::STAR)) return tables_->primary_parsers[TT::STAR](*this, *_prev);
-  return _parse_placeholder();
+Expr* Parser::parse_star() {
+  if (match_token(TT::STAR)) return tables_->primary_parsers[TT::STAR](*this, *prev_token);
+  return parse_placeholder();
 }
 
-Expr* Parser::_parse_parameter() {
-  Expr* this_ = _parse_identifier();
-  if (this_ == nullptr) this_ = _parse_primary_or_var();
+Expr* Parser::parse_parameter() {
+  Expr* this_ = parse_identifier();
+  if (this_ == nullptr) this_ = parse_primary_or_var();
   return build(exp::Parameter, {{key::this_, this_}});
 }
 
-Expr* Parser::_parse_placeholder() {
-  if (_match_set(tables_->placeholder_parsers)) {
-    Expr* placeholder = tables_->placeholder_parsers[_prev->token_type](*this);
+Expr* Parser::parse_placeholder() {
+  if (match_set(tables_->placeholder_parsers)) {
+    Expr* placeholder = tables_->placeholder_parsers[prev_token->token_type](*this);
     if (placeholder != nullptr) return placeholder;
-    _advance(-1);
+    advance_cursor(-1);
   }
   return nullptr;
 }
 
-Exprs Parser::_parse_star_op(std::initializer_list<std::string_view> keywords) {
-  if (!_match_texts(keywords)) return {};
-  if (_match(TT::L_PAREN, false)) {
-    return _parse_wrapped_csv([&] { return _parse_expression(); });
+Exprs Parser::parse_star_op(std::initializer_list<std::string_view> keywords) {
+  if (!match_texts(keywords)) return {};
+  if (match_token(TT::L_PAREN, false)) {
+    return parse_wrapped_csv([&] { return parse_expression(); });
   }
-  Expr* expression = _parse_alias(_parse_disjunction(), true);
+  Expr* expression = parse_optional_alias(parse_disjunction(), true);
   return expression != nullptr ? Exprs{expression} : Exprs{};
 }
 
-Expr* Parser::_parse_star_ops() {
-  const Token* star_token = _prev;
+Expr* Parser::parse_star_ops() {
+  const Token* star_token = prev_token;
 
-  if (_match_text_seq({"COLUMNS", "("}, false)) {
-    Expr* this_ = _parse_function();
+  if (match_text_seq({"COLUMNS", "("}, false)) {
+    Expr* this_ = parse_function();
     if (this_ != nullptr && this_->is(exp::Columns)) this_->set(key::unpack, true);
     return this_;
   }
 
-  Exprs except = _parse_star_op({"EXCEPT", "EXCLUDE"});
-  Exprs replace = _parse_star_op({"REPLACE"});
-  Exprs rename = _parse_star_op({"RENAME"});
+  Exprs except = parse_star_op({"EXCEPT", "EXCLUDE"});
+  Exprs replace = parse_star_op({"REPLACE"});
+  Exprs rename = parse_star_op({"RENAME"});
   Expr* star = build(exp::Star, {{key::except_, except.empty() ? Value() : ValueRef(except)},
                                  {key::replace, replace.empty() ? Value() : ValueRef(replace)},
                                  {key::rename, rename.empty() ? Value() : ValueRef(rename)}});
@@ -1434,23 +1433,23 @@ Expr* Parser::_parse_star_ops() {
                                 star_token->end);
 }
 
-Exprs Parser::_parse_expressions() {
-  return _parse_csv([&] { return _parse_expression(); });
+Exprs Parser::parse_expressions() {
+  return parse_csv([&] { return parse_expression(); });
 }
 
-Expr* Parser::_parse_select_or_expression(bool alias) {
-  Expr* this_ = alias ? _parse_alias(_parse_assignment(), true) : _parse_assignment();
-  if (Expr* expression = _parse_set_operations(this_)) return expression;
-  return _parse_select();
+Expr* Parser::parse_select_or_expression(bool alias) {
+  Expr* this_ = alias ? parse_optional_alias(parse_assignment(), true) : parse_assignment();
+  if (Expr* expression = parse_set_operations(this_)) return expression;
+  return parse_select();
 }
 
-Exprs Parser::_parse_wrapped_id_vars(bool optional) {
-  return _parse_wrapped_csv([&] { return _parse_id_var(); }, TT::COMMA, optional);
+Exprs Parser::parse_wrapped_id_vars(bool optional) {
+  return parse_wrapped_csv([&] { return parse_id_var(); }, TT::COMMA, optional);
 }
 
-Expr* Parser::_to_prop_eq(Expr* expression, int /*index*/) { return expression; }
+Expr* Parser::to_prop_eq(Expr* expression, int /*index*/) { return expression; }
 
-Exprs Parser::_kv_to_prop_eq(const Exprs& expressions, bool parse_map) {
+Exprs Parser::kv_to_prop_eq(const Exprs& expressions, bool parse_map) {
   Exprs transformed;
   int index = 0;
   for (Expr* e : expressions) {
@@ -1471,7 +1470,7 @@ Exprs Parser::_kv_to_prop_eq(const Exprs& expressions, bool parse_map) {
       Expr* lhs = e->this_();
       if (lhs != nullptr && lhs->is(exp::Column)) lhs->replace(lhs->this_());
     } else {
-      e = _to_prop_eq(e, index);
+      e = to_prop_eq(e, index);
     }
     transformed.push_back(e);
     ++index;
@@ -1480,9 +1479,9 @@ Exprs Parser::_kv_to_prop_eq(const Exprs& expressions, bool parse_map) {
 }
 
 Expr* Parser::binary_range_parser(Parser& p, const NodeClass* cls, Expr* this_, bool reverse_args) {
-  Expr* expression = p._parse_bitwise();
+  Expr* expression = p.parse_bitwise();
   if (reverse_args) std::swap(this_, expression);
-  return p._parse_escape(p.build(cls, {{key::this_, this_}, {key::expression, expression}}));
+  return p.parse_escape(p.build(cls, {{key::this_, this_}, {key::expression, expression}}));
 }
 
 }  // namespace sqlkit

@@ -60,46 +60,46 @@ bool holds_null_treatment(const Expr* node) {
 
 // ----- calls -----
 
-Expr* Parser::_parse_function(const FunctionTable* functions, bool anonymous, bool optional_parens,
-                              bool any_token) {
+Expr* Parser::parse_function(const FunctionTable* functions, bool anonymous, bool optional_parens,
+                             bool any_token) {
   // {fn <function>} escapes (Snowflake, MySQL).
   bool fn_syntax = false;
-  if (_match(TT::L_BRACE, false) && present(_next) && upper(_next->text) == "FN") {
-    _advance(2);
+  if (match_token(TT::L_BRACE, false) && present(next_token) && upper(next_token->text) == "FN") {
+    advance_cursor(2);
     fn_syntax = true;
   }
-  Expr* func = _parse_function_call(functions, anonymous, optional_parens, any_token);
-  if (fn_syntax) _match(TT::R_BRACE);
+  Expr* func = parse_function_call(functions, anonymous, optional_parens, any_token);
+  if (fn_syntax) match_token(TT::R_BRACE);
   return func;
 }
 
-Exprs Parser::_parse_function_args(bool alias) {
-  return _parse_csv([&] { return _parse_lambda(alias); });
+Exprs Parser::parse_function_args(bool alias) {
+  return parse_csv([&] { return parse_lambda(alias); });
 }
 
-Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymous,
-                                   bool optional_parens, bool any_token) {
-  if (!present(_curr)) return nullptr;
+Expr* Parser::parse_function_call(const FunctionTable* functions, bool anonymous,
+                                  bool optional_parens, bool any_token) {
+  if (!present(curr_token)) return nullptr;
 
   const ParserTables& t = *tables_;
-  const std::vector<std::string>& comments = _curr->comments;
-  const Token* prev = _prev;
-  const Token* token = _curr;
+  const std::vector<std::string>& comments = curr_token->comments;
+  const Token* prev = prev_token;
+  const Token* token = curr_token;
   TokenType token_type = token->token_type;
   std::string_view name = token->text;
 
   bool after_dot = prev->token_type == TT::DOT;
   if (optional_parens && !after_dot && !t.invalid_func_name_tokens.contains(token_type)) {
     // PRIOR counts as well inside CONNECT BY.
-    if (ParserRule no_paren_parser = _no_paren_function_parser(name)) {
-      _advance();
-      return _parse_window(no_paren_parser(*this));
+    if (ParserRule no_paren_parser = no_paren_function_parser(name)) {
+      advance_cursor();
+      return parse_window(no_paren_parser(*this));
     }
   }
 
-  if (_next->token_type != TT::L_PAREN) {
+  if (next_token->token_type != TT::L_PAREN) {
     if (optional_parens && t.no_paren_functions.contains(token_type) && !after_dot) {
-      _advance();
+      advance_cursor();
       return build(t.no_paren_functions.get(token_type));
     }
     return nullptr;
@@ -111,7 +111,7 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
     return nullptr;
   }
 
-  _advance(2);
+  advance_cursor(2);
 
   UpperKey upper_key(name);
   std::string_view upper_name = upper_key.view();
@@ -125,13 +125,13 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
   } else {
     if (t.subquery_predicates.contains(token_type)) {
       Expr* expr = nullptr;
-      if (t.subquery_tokens.contains(_curr->token_type)) {
-        expr = _parse_select();
-        _match_r_paren();
+      if (t.subquery_tokens.contains(curr_token->token_type)) {
+        expr = parse_select();
+        match_r_paren();
       } else if (present(prev) && (prev->token_type == TT::LIKE || prev->token_type == TT::ILIKE)) {
         // LIKE ANY (...) is parsed whole into a Tuple or Paren.
-        _advance(-1);
-        expr = _parse_bitwise();
+        advance_cursor(-1);
+        expr = parse_bitwise();
       }
       if (expr != nullptr) {
         return build(t.subquery_predicates.get(token_type), {{key::this_, expr}}, &comments);
@@ -144,12 +144,12 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
     bool known_function = function && !anonymous;
 
     bool alias = !known_function || t.functions_with_aliased_args.contains(upper_name);
-    Exprs args = _parse_function_args(alias);
+    Exprs args = parse_function_args(alias);
 
-    if (known_function && present(_curr) && asks_for_anonymous(_curr->comments)) {
+    if (known_function && present(curr_token) && asks_for_anonymous(curr_token->comments)) {
       known_function = false;
     }
-    if (alias && known_function) args = _kv_to_prop_eq(args);
+    if (alias && known_function) args = kv_to_prop_eq(args);
 
     if (known_function) {
       Expr* func = function.build(*this, function.cls, args);
@@ -176,27 +176,27 @@ Expr* Parser::_parse_function_call(const FunctionTable* functions, bool anonymou
   if (result != nullptr) result->add_comments(comments);
 
   if (parser) {
-    _match(TT::R_PAREN, true, result);
+    match_token(TT::R_PAREN, true, result);
   } else {
-    _match_r_paren(result);
+    match_r_paren(result);
   }
-  return _parse_window(result);
+  return parse_window(result);
 }
 
 // ----- user-defined functions -----
 
-Expr* Parser::_parse_function_properties() {
+Expr* Parser::parse_function_properties() {
   // Only the keyword properties: after AS, `name = expr` is a function body, not a property.
   const ParserTables& t = *tables_;
   Exprs properties;
   while (true) {
     Parsed prop;
-    if (_match_texts(t.property_parsers)) {
-      prop = t.property_parsers.at(upper(_prev->text))(*this, {});
-    } else if (_match(TT::DEFAULT) && _match_texts(t.property_parsers)) {
+    if (match_texts(t.property_parsers)) {
+      prop = t.property_parsers.at(upper(prev_token->text))(*this, {});
+    } else if (match_token(TT::DEFAULT) && match_texts(t.property_parsers)) {
       PropertyArgs kwargs;
       kwargs.default_ = true;
-      prop = t.property_parsers.at(upper(_prev->text))(*this, kwargs);
+      prop = t.property_parsers.at(upper(prev_token->text))(*this, kwargs);
     } else {
       break;
     }
@@ -205,20 +205,20 @@ Expr* Parser::_parse_function_properties() {
   return properties.empty() ? nullptr : build(exp::Properties, {{key::expressions, properties}});
 }
 
-Expr* Parser::_parse_user_defined_function_expression() { return _parse_statement(); }
+Expr* Parser::parse_user_defined_function_expression() { return parse_statement(); }
 
-Expr* Parser::_parse_function_parameter() { return _parse_column_def(_parse_id_var(), false); }
+Expr* Parser::parse_function_parameter() { return parse_column_def(parse_id_var(), false); }
 
-Expr* Parser::_parse_user_defined_function(std::optional<TokenType> /*kind*/) {
-  Expr* this_ = _parse_table_parts(true);
-  if (!_match(TT::L_PAREN)) return this_;
-  Exprs expressions = _parse_csv([&] { return _parse_function_parameter(); });
-  _match_r_paren();
+Expr* Parser::parse_user_defined_function(std::optional<TokenType> /*kind*/) {
+  Expr* this_ = parse_table_parts(true);
+  if (!match_token(TT::L_PAREN)) return this_;
+  Exprs expressions = parse_csv([&] { return parse_function_parameter(); });
+  match_r_paren();
   return build(exp::UserDefinedFunction,
                {{key::this_, this_}, {key::expressions, expressions}, {key::wrapped, true}});
 }
 
-Expr* Parser::_parse_macro_overloads(Expr* this_, Expr* first_body, bool first_is_table) {
+Expr* Parser::parse_macro_overloads(Expr* this_, Expr* first_body, bool first_is_table) {
   Exprs first_params(this_->expressions().begin(), this_->expressions().end());
   Exprs overloads{
       build(exp::MacroOverload,
@@ -228,13 +228,13 @@ Expr* Parser::_parse_macro_overloads(Expr* this_, Expr* first_body, bool first_i
   this_->set(key::expressions, nullptr);
   this_->set(key::wrapped, false);
 
-  while (_match(TT::COMMA)) {
-    if (!_match(TT::L_PAREN)) break;
-    Exprs params = _parse_csv([&] { return _parse_function_parameter(); });
-    _match_r_paren();
-    if (!_match(TT::ALIAS)) break;
-    bool is_table = _match(TT::TABLE);
-    Expr* body = _parse_expression();
+  while (match_token(TT::COMMA)) {
+    if (!match_token(TT::L_PAREN)) break;
+    Exprs params = parse_csv([&] { return parse_function_parameter(); });
+    match_r_paren();
+    if (!match_token(TT::ALIAS)) break;
+    bool is_table = match_token(TT::TABLE);
+    Expr* body = parse_expression();
     overloads.push_back(
         build(exp::MacroOverload,
               {{key::this_, body}, {key::expressions, params}, {key::is_table, is_table}}));
@@ -244,59 +244,59 @@ Expr* Parser::_parse_macro_overloads(Expr* this_, Expr* first_body, bool first_i
 
 // ----- FUNCTION_PARSERS -----
 
-Expr* Parser::_parse_extract() {
-  Expr* this_ = _parse_function();
-  if (this_ == nullptr) this_ = _parse_var_or_string(true);
-  if (_match(TT::FROM)) {
-    return build(exp::Extract, {{key::this_, this_}, {key::expression, _parse_bitwise()}});
+Expr* Parser::parse_extract() {
+  Expr* this_ = parse_function();
+  if (this_ == nullptr) this_ = parse_var_or_string(true);
+  if (match_token(TT::FROM)) {
+    return build(exp::Extract, {{key::this_, this_}, {key::expression, parse_bitwise()}});
   }
-  if (!_match(TT::COMMA)) raise_error("Expected FROM or comma after EXTRACT", _prev);
-  return build(exp::Extract, {{key::this_, this_}, {key::expression, _parse_bitwise()}});
+  if (!match_token(TT::COMMA)) raise_error("Expected FROM or comma after EXTRACT", prev_token);
+  return build(exp::Extract, {{key::this_, this_}, {key::expression, parse_bitwise()}});
 }
 
-Expr* Parser::_parse_gap_fill() {
-  _match(TT::TABLE);
-  Exprs args{_parse_table()};
-  _match(TT::COMMA);
-  for (Expr* arg : _parse_csv([&] { return _parse_lambda(); })) args.push_back(arg);
+Expr* Parser::parse_gap_fill() {
+  match_token(TT::TABLE);
+  Exprs args{parse_table()};
+  match_token(TT::COMMA);
+  for (Expr* arg : parse_csv([&] { return parse_lambda(); })) args.push_back(arg);
   return validate_expression(from_arg_list(arena(), exp::GapFill, args), &args);
 }
 
-Expr* Parser::_parse_char() {
-  Exprs expressions = _parse_csv([&] { return _parse_assignment(); });
-  Expr* charset = _match(TT::USING) ? _parse_charset_name() : nullptr;
+Expr* Parser::parse_char() {
+  Exprs expressions = parse_csv([&] { return parse_assignment(); });
+  Expr* charset = match_token(TT::USING) ? parse_charset_name() : nullptr;
   return build(exp::Chr, {{key::expressions, expressions}, {key::charset, charset}});
 }
 
-Expr* Parser::_parse_charset_name() {
+Expr* Parser::parse_charset_name() {
   static const TokenSet tokens{TT::BINARY, TT::IDENTIFIER};
-  return _parse_var(false, &tokens);
+  return parse_var(false, &tokens);
 }
 
-Expr* Parser::_parse_cast(bool strict, std::optional<bool> safe) {
-  Expr* this_ = _parse_assignment();
+Expr* Parser::parse_cast(bool strict, std::optional<bool> safe) {
+  Expr* this_ = parse_assignment();
   Value safe_value = safe ? Value(*safe) : Value();
 
-  if (!_match(TT::ALIAS)) {
-    if (_match(TT::COMMA)) {
-      return build(exp::CastToStrType, {{key::this_, this_}, {key::to, _parse_string()}});
+  if (!match_token(TT::ALIAS)) {
+    if (match_token(TT::COMMA)) {
+      return build(exp::CastToStrType, {{key::this_, this_}, {key::to, parse_string()}});
     }
     raise_error("Expected AS after CAST");
   }
 
   Expr* fmt = nullptr;
-  Expr* to = _parse_types(false, false, true, true);
+  Expr* to = parse_types(false, false, true, true);
 
   Expr* default_ = nullptr;
-  if (_match(TT::DEFAULT)) {
-    default_ = _parse_bitwise();
-    _match_text_seq({"ON", "CONVERSION", "ERROR"});
+  if (match_token(TT::DEFAULT)) {
+    default_ = parse_bitwise();
+    match_text_seq({"ON", "CONVERSION", "ERROR"});
   }
 
   static const TokenSet format_tokens{TT::FORMAT, TT::COMMA};
-  if (_match_set(format_tokens)) {
-    Expr* fmt_string = _parse_wrapped([&] { return _parse_string(); }, true);
-    fmt = _parse_at_time_zone(fmt_string);
+  if (match_set(format_tokens)) {
+    Expr* fmt_string = parse_wrapped([&] { return parse_string(); }, true);
+    fmt = parse_at_time_zone(fmt_string);
 
     if (to == nullptr) to = make(exp::DataType, {{key::this_, dtype::UNKNOWN}});
     Arg to_type = to->arg(key::this_);
@@ -317,14 +317,14 @@ Expr* Parser::_parse_cast(bool strict, std::optional<bool> safe) {
   } else if (to == nullptr) {
     raise_error("Expected TYPE after CAST");
   } else if (to->is(exp::Identifier)) {
-    to = _data_type_from_str(to->name(), true);
+    to = data_type_from_str(to->name(), true);
   } else if (to->arg(key::this_).is_member() && to->arg(key::this_).text() == dtype::CHAR &&
-             _match(TT::CHARACTER_SET)) {
+             match_token(TT::CHARACTER_SET)) {
     to = make(exp::DataType,
-              {{key::this_, dtype::CHARACTER_SET}, {key::kind, _parse_var_or_string()}});
+              {{key::this_, dtype::CHARACTER_SET}, {key::kind, parse_var_or_string()}});
   }
 
-  Expr* action = _parse_var_from_options(tables_->cast_actions, false);
+  Expr* action = parse_var_from_options(tables_->cast_actions, false);
   return build_cast(strict, {{key::this_, this_},
                              {key::to, to},
                              {key::format, fmt},
@@ -333,100 +333,99 @@ Expr* Parser::_parse_cast(bool strict, std::optional<bool> safe) {
                              {key::default_, default_}});
 }
 
-Expr* Parser::_parse_string_agg() {
+Expr* Parser::parse_string_agg() {
   Exprs args;
-  if (_match(TT::DISTINCT)) {
-    Exprs distinct{_parse_disjunction()};
+  if (match_token(TT::DISTINCT)) {
+    Exprs distinct{parse_disjunction()};
     args.push_back(build(exp::Distinct, {{key::expressions, distinct}}));
-    if (_match(TT::COMMA)) {
-      for (Expr* arg : _parse_csv([&] { return _parse_disjunction(); })) args.push_back(arg);
+    if (match_token(TT::COMMA)) {
+      for (Expr* arg : parse_csv([&] { return parse_disjunction(); })) args.push_back(arg);
     }
   } else {
-    args = _parse_csv([&] { return _parse_disjunction(); });
+    args = parse_csv([&] { return parse_disjunction(); });
   }
 
   Expr* on_overflow = nullptr;
-  if (_match_text_seq({"ON", "OVERFLOW"})) {
+  if (match_text_seq({"ON", "OVERFLOW"})) {
     // Trino: LISTAGG(expression [, separator] [ON OVERFLOW overflow_behavior])
-    if (_match_text_seq("ERROR")) {
+    if (match_text_seq("ERROR")) {
       on_overflow = var("ERROR");
     } else {
-      _match_text_seq("TRUNCATE");
-      Expr* filler = _parse_string();
-      bool with_count =
-          _match_text_seq({"WITH", "COUNT"}) || !_match_text_seq({"WITHOUT", "COUNT"});
+      match_text_seq("TRUNCATE");
+      Expr* filler = parse_string();
+      bool with_count = match_text_seq({"WITH", "COUNT"}) || !match_text_seq({"WITHOUT", "COUNT"});
       on_overflow = build(exp::OverflowTruncateBehavior,
                           {{key::this_, filler}, {key::with_count, with_count}});
     }
   }
 
-  int64_t index = _index;
-  if (!_match(TT::R_PAREN) && !args.empty()) {
+  int64_t index = token_index;
+  if (!match_token(TT::R_PAREN) && !args.empty()) {
     // STRING_AGG(x, sep ORDER BY ...): the order goes through `this`, as WITHIN GROUP does.
-    args[0] = _parse_limit(_parse_order(args[0]));
+    args[0] = parse_limit(parse_order(args[0]));
     return build(exp::GroupConcat, {{key::this_, args[0]}, {key::separator, at(args, 1)}});
   }
 
   // WITHIN GROUP (ORDER BY ...) is taken here rather than by the window rule, so that the call
   // reads like MySQL's GROUP_CONCAT.
-  if (!_match_text_seq({"WITHIN", "GROUP"})) {
-    _retreat(index);
+  if (!match_text_seq({"WITHIN", "GROUP"})) {
+    retreat_to(index);
     return validate_expression(from_arg_list(arena(), exp::GroupConcat, args), &args);
   }
 
   // The caller matches the closing parenthesis.
-  _match_l_paren();
-  Expr* order = _parse_order(at(args, 0));
+  match_l_paren();
+  Expr* order = parse_order(at(args, 0));
   return build(
       exp::GroupConcat,
       {{key::this_, order}, {key::separator, at(args, 1)}, {key::on_overflow, on_overflow}});
 }
 
-Expr* Parser::_parse_convert(bool strict, std::optional<bool> safe) {
-  Expr* this_ = _parse_bitwise();
+Expr* Parser::parse_convert(bool strict, std::optional<bool> safe) {
+  Expr* this_ = parse_bitwise();
   Expr* to = nullptr;
-  if (_match(TT::USING)) {
+  if (match_token(TT::USING)) {
     to = make(exp::DataType,
-              {{key::this_, dtype::CHARACTER_SET}, {key::kind, _parse_charset_name()}});
-  } else if (_match(TT::COMMA)) {
-    to = _parse_types();
+              {{key::this_, dtype::CHARACTER_SET}, {key::kind, parse_charset_name()}});
+  } else if (match_token(TT::COMMA)) {
+    to = parse_types();
   }
   return build_cast(
       strict, {{key::this_, this_}, {key::to, to}, {key::safe, safe ? Value(*safe) : Value()}});
 }
 
-Expr* Parser::_parse_xml_element() {
+Expr* Parser::parse_xml_element() {
   Value evalname;
   Expr* this_;
-  if (_match_text_seq("EVALNAME")) {
+  if (match_text_seq("EVALNAME")) {
     evalname = true;
-    this_ = _parse_bitwise();
+    this_ = parse_bitwise();
   } else {
-    _match_text_seq("NAME");
-    this_ = _parse_id_var();
+    match_text_seq("NAME");
+    this_ = parse_id_var();
   }
   Exprs expressions;
-  if (_match(TT::COMMA)) expressions = _parse_csv([&] { return _parse_bitwise(); });
+  if (match_token(TT::COMMA)) expressions = parse_csv([&] { return parse_bitwise(); });
   return build(exp::XMLElement,
                {{key::this_, this_}, {key::expressions, expressions}, {key::evalname, evalname}});
 }
 
-Expr* Parser::_parse_xml_table() {
+Expr* Parser::parse_xml_table() {
   Exprs namespaces;
   Exprs passing;
   Exprs columns;
-  if (_match_text_seq({"XMLNAMESPACES", "("})) {
-    namespaces = _parse_xml_namespace();
-    _match_text_seq({")", ","});
+  if (match_text_seq({"XMLNAMESPACES", "("})) {
+    namespaces = parse_xml_namespace();
+    match_text_seq({")", ","});
   }
-  Expr* this_ = _parse_string();
-  if (_match_text_seq("PASSING")) {
+  Expr* this_ = parse_string();
+  if (match_text_seq("PASSING")) {
     // BY VALUE is optional, for clarity only.
-    _match_text_seq({"BY", "VALUE"});
-    passing = _parse_csv([&] { return _parse_column(); });
+    match_text_seq({"BY", "VALUE"});
+    passing = parse_csv([&] { return parse_column(); });
   }
-  bool by_ref = _match_text_seq({"RETURNING", "SEQUENCE", "BY", "REF"});
-  if (_match_text_seq("COLUMNS")) columns = _parse_csv([&] { return _parse_field_def(); });
+  bool by_ref = match_text_seq({"RETURNING", "SEQUENCE", "BY", "REF"});
+  if (match_text_seq("COLUMNS")) columns = parse_csv([&] { return parse_field_def(); });
   return build(exp::XMLTable, {{key::this_, this_},
                                {key::namespaces, namespaces},
                                {key::passing, passing},
@@ -434,47 +433,47 @@ Expr* Parser::_parse_xml_table() {
                                {key::by_ref, by_ref}});
 }
 
-Exprs Parser::_parse_xml_namespace() {
+Exprs Parser::parse_xml_namespace() {
   Exprs namespaces;
   while (true) {
-    Expr* uri = _match(TT::DEFAULT) ? _parse_string() : _parse_alias(_parse_string());
+    Expr* uri = match_token(TT::DEFAULT) ? parse_string() : parse_optional_alias(parse_string());
     namespaces.push_back(build(exp::XMLNamespace, {{key::this_, uri}}));
-    if (!_match(TT::COMMA)) break;
+    if (!match_token(TT::COMMA)) break;
   }
   return namespaces;
 }
 
-Expr* Parser::_parse_decode() {
-  Exprs args = _parse_csv([&] { return _parse_disjunction(); });
+Expr* Parser::parse_decode() {
+  Exprs args = parse_csv([&] { return parse_disjunction(); });
   if (args.size() < 3) {
     return build(exp::Decode, {{key::this_, at(args, 0)}, {key::charset, at(args, 1)}});
   }
   return build(exp::DecodeCase, {{key::expressions, args}});
 }
 
-Expr* Parser::_parse_json_key_value() {
-  _match_text_seq("KEY");
-  Expr* key_node = _parse_column();
-  _match_set(tables_->json_key_value_separator_tokens);
-  _match_text_seq("VALUE");
-  Expr* value = _parse_bitwise();
+Expr* Parser::parse_json_key_value() {
+  match_text_seq("KEY");
+  Expr* key_node = parse_column();
+  match_set(tables_->json_key_value_separator_tokens);
+  match_text_seq("VALUE");
+  Expr* value = parse_bitwise();
   if (key_node == nullptr && value == nullptr) return nullptr;
   return build(exp::JSONKeyValue, {{key::this_, key_node}, {key::expression, value}});
 }
 
-Expr* Parser::_parse_format_json(Expr* this_) {
-  if (this_ == nullptr || !_match_text_seq({"FORMAT", "JSON"})) return this_;
+Expr* Parser::parse_format_json(Expr* this_) {
+  if (this_ == nullptr || !match_text_seq({"FORMAT", "JSON"})) return this_;
   return build(exp::FormatJson, {{key::this_, this_}});
 }
 
-Expr* Parser::_parse_on_condition() {
+Expr* Parser::parse_on_condition() {
   // MySQL says "X ON EMPTY Y ON ERROR" (JSON_VALUE), Oracle the other way round (JSON_EXISTS).
   const TextSet& tokens = tables_->on_condition_tokens;
   auto handling = [&](std::string_view on) -> TextOrNode {
     for (const std::string& value : tokens) {
-      if (_match_text_seq({value, "ON", on})) return {value + " ON " + std::string(on), nullptr};
+      if (match_text_seq({value, "ON", on})) return {value + " ON " + std::string(on), nullptr};
     }
-    return _parse_on_handling(on, {});
+    return parse_on_handling(on, {});
   };
   TextOrNode empty;
   TextOrNode error;
@@ -492,43 +491,43 @@ Expr* Parser::_parse_on_condition() {
       {{key::empty, value_of(empty)}, {key::error, value_of(error)}, {key::null, value_of(null)}});
 }
 
-TextOrNode Parser::_parse_on_handling(std::string_view on,
-                                      std::initializer_list<std::string_view> values) {
+TextOrNode Parser::parse_on_handling(std::string_view on,
+                                     std::initializer_list<std::string_view> values) {
   // "X ON Y" or "DEFAULT <expr> ON Y", e.g. NULL ON NULL.
   for (std::string_view value : values) {
-    if (_match_text_seq({value, "ON", on})) {
+    if (match_text_seq({value, "ON", on})) {
       return {std::string(value) + " ON " + std::string(on), nullptr};
     }
   }
-  int64_t index = _index;
-  if (_match(TT::DEFAULT)) {
-    Expr* default_value = _parse_bitwise();
-    if (_match_text_seq({"ON", on})) return {std::nullopt, default_value};
-    _retreat(index);
+  int64_t index = token_index;
+  if (match_token(TT::DEFAULT)) {
+    Expr* default_value = parse_bitwise();
+    if (match_text_seq({"ON", on})) return {std::nullopt, default_value};
+    retreat_to(index);
   }
   return {};
 }
 
-Expr* Parser::_parse_json_object(bool agg) {
-  Expr* star = _parse_star();
+Expr* Parser::parse_json_object(bool agg) {
+  Expr* star = parse_star();
   Exprs expressions;
   if (star != nullptr) {
     expressions.push_back(star);
   } else {
-    expressions = _parse_csv([&] { return _parse_format_json(_parse_json_key_value()); });
+    expressions = parse_csv([&] { return parse_format_json(parse_json_key_value()); });
   }
-  TextOrNode null_handling = _parse_on_handling("NULL", {"NULL", "ABSENT"});
+  TextOrNode null_handling = parse_on_handling("NULL", {"NULL", "ABSENT"});
 
   Value unique_keys;
-  if (_match_text_seq({"WITH", "UNIQUE"})) {
+  if (match_text_seq({"WITH", "UNIQUE"})) {
     unique_keys = true;
-  } else if (_match_text_seq({"WITHOUT", "UNIQUE"})) {
+  } else if (match_text_seq({"WITHOUT", "UNIQUE"})) {
     unique_keys = false;
   }
-  _match_text_seq("KEYS");
+  match_text_seq("KEYS");
 
-  Expr* return_type = _match_text_seq("RETURNING") ? _parse_format_json(_parse_type()) : nullptr;
-  Expr* encoding = _match_text_seq("ENCODING") ? _parse_var() : nullptr;
+  Expr* return_type = match_text_seq("RETURNING") ? parse_format_json(parse_type()) : nullptr;
+  Expr* encoding = match_text_seq("ENCODING") ? parse_var() : nullptr;
 
   return build(agg ? exp::JSONObjectAgg : exp::JSONObject,
                {{key::expressions, expressions},
@@ -539,21 +538,21 @@ Expr* Parser::_parse_json_object(bool agg) {
 }
 
 // Only the JSON_value_column form, as the reference has it.
-Expr* Parser::_parse_json_column_def() {
+Expr* Parser::parse_json_column_def() {
   Expr* this_ = nullptr;
   bool ordinality = false;
   Expr* kind = nullptr;
   bool nested = false;
-  if (!_match_text_seq("NESTED")) {
-    this_ = _parse_id_var();
-    ordinality = _match_pair(TT::FOR, TT::ORDINALITY);
-    kind = _parse_types(false, false, false);
+  if (!match_text_seq("NESTED")) {
+    this_ = parse_id_var();
+    ordinality = match_pair(TT::FOR, TT::ORDINALITY);
+    kind = parse_types(false, false, false);
   } else {
     nested = true;
   }
-  bool format_json = _match_text_seq({"FORMAT", "JSON"});
-  Expr* path = _match_text_seq("PATH") ? _parse_string() : nullptr;
-  Expr* nested_schema = nested ? _parse_json_schema() : nullptr;
+  bool format_json = match_text_seq({"FORMAT", "JSON"});
+  Expr* path = match_text_seq("PATH") ? parse_string() : nullptr;
+  Expr* nested_schema = nested ? parse_json_schema() : nullptr;
   return build(exp::JSONColumnDef, {{key::this_, this_},
                                     {key::kind, kind},
                                     {key::path, path},
@@ -562,18 +561,18 @@ Expr* Parser::_parse_json_column_def() {
                                     {key::format_json, format_json}});
 }
 
-Expr* Parser::_parse_json_schema() {
-  _match_text_seq("COLUMNS");
-  Exprs expressions = _parse_wrapped_csv([&] { return _parse_json_column_def(); }, TT::COMMA, true);
+Expr* Parser::parse_json_schema() {
+  match_text_seq("COLUMNS");
+  Exprs expressions = parse_wrapped_csv([&] { return parse_json_column_def(); }, TT::COMMA, true);
   return build(exp::JSONSchema, {{key::expressions, expressions}});
 }
 
-Expr* Parser::_parse_json_table() {
-  Expr* this_ = _parse_format_json(_parse_bitwise());
-  Expr* path = _match(TT::COMMA) ? _parse_string() : nullptr;
-  TextOrNode error_handling = _parse_on_handling("ERROR", {"ERROR", "NULL"});
-  TextOrNode empty_handling = _parse_on_handling("EMPTY", {"ERROR", "NULL"});
-  Expr* schema = _parse_json_schema();
+Expr* Parser::parse_json_table() {
+  Expr* this_ = parse_format_json(parse_bitwise());
+  Expr* path = match_token(TT::COMMA) ? parse_string() : nullptr;
+  TextOrNode error_handling = parse_on_handling("ERROR", {"ERROR", "NULL"});
+  TextOrNode empty_handling = parse_on_handling("EMPTY", {"ERROR", "NULL"});
+  Expr* schema = parse_json_schema();
   // Made without validation, as the reference does.
   return make(exp::JSONTable, {{key::this_, this_},
                                {key::schema, schema},
@@ -582,38 +581,38 @@ Expr* Parser::_parse_json_table() {
                                {key::empty_handling, value_of(empty_handling)}});
 }
 
-Expr* Parser::_parse_json_value() {
-  Expr* this_ = _parse_bitwise();
-  _match(TT::COMMA);
-  Expr* path = _parse_bitwise();
-  Expr* returning = _match(TT::RETURNING) ? _parse_type() : nullptr;
+Expr* Parser::parse_json_value() {
+  Expr* this_ = parse_bitwise();
+  match_token(TT::COMMA);
+  Expr* path = parse_bitwise();
+  Expr* returning = match_token(TT::RETURNING) ? parse_type() : nullptr;
   Expr* json_path = to_json_path(path);
-  Expr* on_condition = _parse_on_condition();
+  Expr* on_condition = parse_on_condition();
   return build(exp::JSONValue, {{key::this_, this_},
                                 {key::path, json_path},
                                 {key::returning, returning},
                                 {key::on_condition, on_condition}});
 }
 
-Expr* Parser::_parse_match_against() {
+Expr* Parser::parse_match_against() {
   Exprs expressions;
-  if (_match_text_seq("TABLE")) {
+  if (match_text_seq("TABLE")) {
     // SingleStore's MATCH(TABLE t)
-    if (Expr* table = _parse_table()) expressions.push_back(table);
+    if (Expr* table = parse_table()) expressions.push_back(table);
   } else {
-    expressions = _parse_csv([&] { return _parse_column(); });
+    expressions = parse_csv([&] { return parse_column(); });
   }
 
-  _match_text_seq({")", "AGAINST", "("});
-  Expr* this_ = _parse_string();
+  match_text_seq({")", "AGAINST", "("});
+  Expr* this_ = parse_string();
 
   std::optional<std::string> modifier;
-  if (_match_text_seq({"IN", "NATURAL", "LANGUAGE", "MODE"})) {
+  if (match_text_seq({"IN", "NATURAL", "LANGUAGE", "MODE"})) {
     modifier = "IN NATURAL LANGUAGE MODE";
-    if (_match_text_seq({"WITH", "QUERY", "EXPANSION"})) *modifier += " WITH QUERY EXPANSION";
-  } else if (_match_text_seq({"IN", "BOOLEAN", "MODE"})) {
+    if (match_text_seq({"WITH", "QUERY", "EXPANSION"})) *modifier += " WITH QUERY EXPANSION";
+  } else if (match_text_seq({"IN", "BOOLEAN", "MODE"})) {
     modifier = "IN BOOLEAN MODE";
-  } else if (_match_text_seq({"WITH", "QUERY", "EXPANSION"})) {
+  } else if (match_text_seq({"WITH", "QUERY", "EXPANSION"})) {
     modifier = "WITH QUERY EXPANSION";
   }
   return build(exp::MatchAgainst, {{key::this_, this_},
@@ -621,15 +620,15 @@ Expr* Parser::_parse_match_against() {
                                    {key::modifier, modifier ? ValueRef(*modifier) : Value()}});
 }
 
-Expr* Parser::_parse_open_json() {
-  Expr* this_ = _parse_bitwise();
-  Expr* path = _match(TT::COMMA) ? _parse_string() : nullptr;
+Expr* Parser::parse_open_json() {
+  Expr* this_ = parse_bitwise();
+  Expr* path = match_token(TT::COMMA) ? parse_string() : nullptr;
 
   auto column_def = [&]() -> Expr* {
-    Expr* name = _parse_field(true);
-    Expr* kind = _parse_types();
-    Expr* column_path = _parse_string();
-    bool as_json = _match_pair(TT::ALIAS, TT::JSON);
+    Expr* name = parse_field(true);
+    Expr* kind = parse_types();
+    Expr* column_path = parse_string();
+    bool as_json = match_pair(TT::ALIAS, TT::JSON);
     return build(
         exp::OpenJSONColumnDef,
         {{key::this_, name}, {key::kind, kind}, {key::path, column_path}, {key::as_json, as_json}});
@@ -637,19 +636,19 @@ Expr* Parser::_parse_open_json() {
 
   Value expressions;
   Exprs columns;
-  if (_match_pair(TT::R_PAREN, TT::WITH)) {
-    _match_l_paren();
-    columns = _parse_csv(column_def);
+  if (match_pair(TT::R_PAREN, TT::WITH)) {
+    match_l_paren();
+    columns = parse_csv(column_def);
     expressions = Value::list_in(arena(), columns);
   }
   return build(exp::OpenJSON,
                {{key::this_, this_}, {key::path, path}, {key::expressions, expressions}});
 }
 
-Expr* Parser::_parse_position(bool haystack_first) {
-  Exprs args = _parse_csv([&] { return _parse_bitwise(); });
-  if (_match(TT::IN)) {
-    Expr* haystack = _parse_bitwise();
+Expr* Parser::parse_position(bool haystack_first) {
+  Exprs args = parse_csv([&] { return parse_bitwise(); });
+  if (match_token(TT::IN)) {
+    Expr* haystack = parse_bitwise();
     return build(exp::StrPosition, {{key::this_, haystack}, {key::substr, at(args, 0)}});
   }
   Expr* haystack = haystack_first ? at(args, 0) : at(args, 1);
@@ -658,23 +657,23 @@ Expr* Parser::_parse_position(bool haystack_first) {
                {{key::this_, haystack}, {key::substr, needle}, {key::position, at(args, 2)}});
 }
 
-Expr* Parser::_parse_join_hint(std::string_view func_name) {
-  Exprs args = _parse_csv([&] { return _parse_table(); });
+Expr* Parser::parse_join_hint(std::string_view func_name) {
+  Exprs args = parse_csv([&] { return parse_table(); });
   std::string name = upper(func_name);
   return make(exp::JoinHint, {{key::this_, name}, {key::expressions, args}});
 }
 
-Expr* Parser::_parse_substring() {
+Expr* Parser::parse_substring() {
   // Postgres: substring(string [from int] [for int]), in either order.
-  Exprs args = _parse_csv([&] { return _parse_bitwise(); });
+  Exprs args = parse_csv([&] { return parse_bitwise(); });
   Expr* start = nullptr;
   Expr* length = nullptr;
-  while (present(_curr)) {
-    if (_match(TT::FROM)) {
-      start = _parse_bitwise();
-    } else if (_match(TT::FOR)) {
+  while (present(curr_token)) {
+    if (match_token(TT::FROM)) {
+      start = parse_bitwise();
+    } else if (match_token(TT::FOR)) {
       if (start == nullptr) start = number_literal("1");
-      length = _parse_bitwise();
+      length = parse_bitwise();
     } else {
       break;
     }
@@ -684,21 +683,21 @@ Expr* Parser::_parse_substring() {
   return validate_expression(from_arg_list(arena(), exp::Substring, args), &args);
 }
 
-Expr* Parser::_parse_trim() {
+Expr* Parser::parse_trim() {
   std::optional<std::string> position;
   Expr* collation = nullptr;
   Expr* expression = nullptr;
 
-  if (_match_texts(tables_->trim_types)) position = upper(_prev->text);
+  if (match_texts(tables_->trim_types)) position = upper(prev_token->text);
 
-  Expr* this_ = _parse_bitwise();
+  Expr* this_ = parse_bitwise();
   static const TokenSet separators{TT::FROM, TT::COMMA};
-  if (_match_set(separators)) {
-    bool invert_order = _prev->token_type == TT::FROM || tables_->trim_pattern_first;
-    expression = _parse_bitwise();
+  if (match_set(separators)) {
+    bool invert_order = prev_token->token_type == TT::FROM || tables_->trim_pattern_first;
+    expression = parse_bitwise();
     if (invert_order) std::swap(this_, expression);
   }
-  if (_match(TT::COLLATE)) collation = _parse_bitwise();
+  if (match_token(TT::COLLATE)) collation = parse_bitwise();
 
   return build(exp::Trim, {{key::this_, this_},
                            {key::position, position ? ValueRef(*position) : Value()},
@@ -706,24 +705,24 @@ Expr* Parser::_parse_trim() {
                            {key::collation, collation}});
 }
 
-Expr* Parser::_parse_normalize() {
-  Expr* this_ = _parse_bitwise();
-  Expr* form = _match(TT::COMMA) ? _parse_var() : nullptr;
+Expr* Parser::parse_normalize() {
+  Expr* this_ = parse_bitwise();
+  Expr* form = match_token(TT::COMMA) ? parse_var() : nullptr;
   return build(exp::Normalize, {{key::this_, this_}, {key::form, form}});
 }
 
-Expr* Parser::_parse_ceil_floor(const NodeClass* expr_type) {
-  Exprs args = _parse_csv([&] { return _parse_lambda(); });
-  Expr* to = _match_text_seq("TO") ? _parse_var() : nullptr;
+Expr* Parser::parse_ceil_floor(const NodeClass* expr_type) {
+  Exprs args = parse_csv([&] { return parse_lambda(); });
+  Expr* to = match_text_seq("TO") ? parse_var() : nullptr;
   // Made without validation, as the reference does.
   return make(expr_type, {{key::this_, at(args, 0)}, {key::decimals, at(args, 1)}, {key::to, to}});
 }
 
-Expr* Parser::_parse_overlay() {
+Expr* Parser::parse_overlay() {
   auto overlay_arg = [&](std::string_view text) -> Expr* {
-    return _match(TT::COMMA) || _match_text_seq(text) ? _parse_bitwise() : nullptr;
+    return match_token(TT::COMMA) || match_text_seq(text) ? parse_bitwise() : nullptr;
   };
-  Expr* this_ = _parse_bitwise();
+  Expr* this_ = parse_bitwise();
   Expr* expression = overlay_arg("PLACING");
   Expr* from = overlay_arg("FROM");
   Expr* for_ = overlay_arg("FOR");
@@ -732,21 +731,21 @@ Expr* Parser::_parse_overlay() {
       {{key::this_, this_}, {key::expression, expression}, {key::from_, from}, {key::for_, for_}});
 }
 
-Expr* Parser::_parse_max_min_by(const NodeClass* expr_type) {
+Expr* Parser::parse_max_min_by(const NodeClass* expr_type) {
   Exprs args;
-  if (_match(TT::DISTINCT)) {
-    Exprs distinct{_parse_lambda()};
+  if (match_token(TT::DISTINCT)) {
+    Exprs distinct{parse_lambda()};
     args.push_back(build(exp::Distinct, {{key::expressions, distinct}}));
-    _match(TT::COMMA);
+    match_token(TT::COMMA);
   }
-  for (Expr* arg : _parse_function_args()) args.push_back(arg);
+  for (Expr* arg : parse_function_args()) args.push_back(arg);
   return build(
       expr_type,
       {{key::this_, at(args, 0)}, {key::expression, at(args, 1)}, {key::count, at(args, 2)}});
 }
 
-Expr* Parser::_parse_group_concat() {
-  Exprs args = _parse_csv([&] { return _parse_lambda(); });
+Expr* Parser::parse_group_concat() {
+  Exprs args = parse_csv([&] { return parse_lambda(); });
   bool coalesce = dialect().concat_coalesce;
   auto concat_exprs = [&](Expr* node, const Exprs& exprs) -> Expr* {
     if (node != nullptr && node->is(exp::Distinct) && node->expressions().size() > 1) {
@@ -771,12 +770,12 @@ Expr* Parser::_parse_group_concat() {
     }
     this_ = order != nullptr ? order : concat_exprs(args[0], args);
   }
-  Expr* separator = _match(TT::SEPARATOR) ? _parse_field() : nullptr;
+  Expr* separator = match_token(TT::SEPARATOR) ? parse_field() : nullptr;
   return build(exp::GroupConcat, {{key::this_, this_}, {key::separator, separator}});
 }
 
-Expr* Parser::_parse_initcap() {
-  Exprs args = _parse_function_args();
+Expr* Parser::parse_initcap() {
+  Exprs args = parse_function_args();
   Expr* expr = from_arg_list(arena(), exp::Initcap, args);
   // The dialect's default delimiters, spelled out.
   if (expr->arg(key::expression).is_null()) {
@@ -787,48 +786,48 @@ Expr* Parser::_parse_initcap() {
 
 // ----- windows -----
 
-Exprs Parser::_parse_window_clause() {
-  if (!_match(TT::WINDOW)) return {};
-  return _parse_csv([&] { return _parse_named_window(); });
+Exprs Parser::parse_window_clause() {
+  if (!match_token(TT::WINDOW)) return {};
+  return parse_csv([&] { return parse_named_window(); });
 }
 
-Expr* Parser::_parse_named_window() { return _parse_window(_parse_id_var(), true); }
+Expr* Parser::parse_named_window() { return parse_window(parse_id_var(), true); }
 
-Expr* Parser::_parse_respect_or_ignore_nulls(Expr* this_) {
-  if (_curr->token_type == TT::VAR) {
-    if (_match_text_seq({"IGNORE", "NULLS"})) return build(exp::IgnoreNulls, {{key::this_, this_}});
-    if (_match_text_seq({"RESPECT", "NULLS"})) {
+Expr* Parser::parse_respect_or_ignore_nulls(Expr* this_) {
+  if (curr_token->token_type == TT::VAR) {
+    if (match_text_seq({"IGNORE", "NULLS"})) return build(exp::IgnoreNulls, {{key::this_, this_}});
+    if (match_text_seq({"RESPECT", "NULLS"})) {
       return build(exp::RespectNulls, {{key::this_, this_}});
     }
   }
   return this_;
 }
 
-Expr* Parser::_parse_having_max(Expr* this_) {
-  if (!_match(TT::HAVING)) return this_;
-  _match_texts({"MAX", "MIN"});
-  bool max = upper(_prev->text) != "MIN";
-  Expr* column = _parse_column();
+Expr* Parser::parse_having_max(Expr* this_) {
+  if (!match_token(TT::HAVING)) return this_;
+  match_texts({"MAX", "MIN"});
+  bool max = upper(prev_token->text) != "MIN";
+  Expr* column = parse_column();
   return build(exp::HavingMax, {{key::this_, this_}, {key::expression, column}, {key::max, max}});
 }
 
-Expr* Parser::_parse_window(Expr* this_, bool alias) {
+Expr* Parser::parse_window(Expr* this_, bool alias) {
   const ParserTables& t = *tables_;
   Expr* func = this_;
   std::vector<std::string> comments;
   if (func != nullptr) comments.assign(func->comments().begin(), func->comments().end());
 
   // T-SQL allows OVER (...) after WITHIN GROUP.
-  if (_match_text_seq({"WITHIN", "GROUP"})) {
-    Expr* order = _parse_wrapped([&] { return _parse_order(); });
+  if (match_text_seq({"WITHIN", "GROUP"})) {
+    Expr* order = parse_wrapped([&] { return parse_order(); });
     this_ = build(exp::WithinGroup, {{key::this_, this_}, {key::expression, order}});
   }
 
-  if (_match_pair(TT::FILTER, TT::L_PAREN)) {
-    _match(TT::WHERE);
-    Expr* where = _parse_where(true);
+  if (match_pair(TT::FILTER, TT::L_PAREN)) {
+    match_token(TT::WHERE);
+    Expr* where = parse_where(true);
     this_ = build(exp::Filter, {{key::this_, this_}, {key::expression, where}});
-    _match_r_paren();
+    match_r_paren();
   }
 
   // FIRST_VALUE(x IGNORE NULLS) OVER ... is read as FIRST_VALUE(x) IGNORE NULLS OVER ...
@@ -841,48 +840,48 @@ Expr* Parser::_parse_window(Expr* this_, bool alias) {
     }
   }
 
-  this_ = _parse_respect_or_ignore_nulls(this_);
+  this_ = parse_respect_or_ignore_nulls(this_);
 
   std::optional<std::string> over;
   if (alias) {
     // BigQuery: WINDOW x AS (PARTITION BY ...)
-    _match(TT::ALIAS);
-  } else if (!_match_set(t.window_before_paren_tokens)) {
+    match_token(TT::ALIAS);
+  } else if (!match_set(t.window_before_paren_tokens)) {
     return this_;
   } else {
-    over = upper(_prev->text);
+    over = upper(prev_token->text);
   }
   Value over_value = over ? Value::text_in(arena(), *over) : Value();
 
   if (!comments.empty() && func != nullptr) func->pop_comments();
 
-  if (!_match(TT::L_PAREN)) {
-    Expr* window_alias = _parse_id_var(false);
+  if (!match_token(TT::L_PAREN)) {
+    Expr* window_alias = parse_id_var(false);
     return build(exp::Window,
                  {{key::this_, this_}, {key::alias, window_alias}, {key::over, over_value}},
                  &comments);
   }
 
-  Expr* window_alias = _parse_id_var(false, &t.window_alias_tokens);
+  Expr* window_alias = parse_id_var(false, &t.window_alias_tokens);
 
   Value first;
-  if (_match(TT::FIRST)) first = true;
-  if (_match_text_seq("LAST")) first = false;
+  if (match_token(TT::FIRST)) first = true;
+  if (match_text_seq("LAST")) first = false;
 
-  auto [partition, order] = _parse_partition_and_order();
+  auto [partition, order] = parse_partition_and_order();
 
   static const TokenSet frame_kinds{TT::ROWS, TT::RANGE};
   std::optional<std::string> kind;
-  if (_match_set(frame_kinds) || _match_text_seq("GROUPS")) kind = _prev->text;
+  if (match_set(frame_kinds) || match_text_seq("GROUPS")) kind = prev_token->text;
 
   Expr* spec = nullptr;
   if (kind) {
-    _match(TT::BETWEEN);
-    WindowSpecEdge start = _parse_window_spec();
+    match_token(TT::BETWEEN);
+    WindowSpecEdge start = parse_window_spec();
     WindowSpecEdge end;
-    if (_match(TT::AND)) end = _parse_window_spec();
+    if (match_token(TT::AND)) end = parse_window_spec();
     Expr* exclude =
-        _match_text_seq("EXCLUDE") ? _parse_var_from_options(t.window_exclude_options) : nullptr;
+        match_text_seq("EXCLUDE") ? parse_var_from_options(t.window_exclude_options) : nullptr;
     auto edge_value = [](const WindowSpecEdge& edge) -> ValueRef {
       return edge.text ? ValueRef(*edge.text) : Value(edge.node);
     };
@@ -897,7 +896,7 @@ Expr* Parser::_parse_window(Expr* this_, bool alias) {
                                    {key::exclude, exclude}});
   }
 
-  _match_r_paren();
+  match_r_paren();
 
   Expr* window = build(exp::Window,
                        {{key::this_, this_},
@@ -910,27 +909,27 @@ Expr* Parser::_parse_window(Expr* this_, bool alias) {
                        &comments);
 
   // Oracle's FIRST/LAST: aggregate KEEP (...) OVER (...)
-  if (_match_set(t.window_before_paren_tokens, false)) return _parse_window(window, alias);
+  if (match_set(t.window_before_paren_tokens, false)) return parse_window(window, alias);
   return window;
 }
 
-std::pair<Exprs, Expr*> Parser::_parse_partition_and_order() {
-  Exprs partition = _parse_partition_by();
-  Expr* order = _parse_order();
+std::pair<Exprs, Expr*> Parser::parse_partition_and_order() {
+  Exprs partition = parse_partition_by();
+  Expr* order = parse_order();
   return {partition, order};
 }
 
-WindowSpecEdge Parser::_parse_window_spec() {
-  _match(TT::BETWEEN);
+WindowSpecEdge Parser::parse_window_spec() {
+  match_token(TT::BETWEEN);
   WindowSpecEdge edge;
-  if (_match_text_seq("UNBOUNDED")) {
+  if (match_text_seq("UNBOUNDED")) {
     edge.text = "UNBOUNDED";
-  } else if (_match_text_seq({"CURRENT", "ROW"})) {
+  } else if (match_text_seq({"CURRENT", "ROW"})) {
     edge.text = "CURRENT ROW";
   } else {
-    edge.node = _parse_bitwise();
+    edge.node = parse_bitwise();
   }
-  if (_match_texts(tables_->window_sides)) edge.side = _prev->text;
+  if (match_texts(tables_->window_sides)) edge.side = prev_token->text;
   return edge;
 }
 

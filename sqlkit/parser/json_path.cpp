@@ -252,7 +252,7 @@ bool starts_with_lax_or_strict(std::string_view text) {
 
 }  // namespace
 
-Expr* Parser::_to_json_path(Expr* path) {
+Expr* Parser::do_to_json_path(Expr* path) {
   if (path == nullptr || !path->is(exp::Literal)) return path;
   std::string text(path->name());
   if (path->is_number()) text = "[" + text + "]";

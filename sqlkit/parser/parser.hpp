@@ -298,7 +298,7 @@ struct MemberClass<R (C::*)()> {
   using type = C;
 };
 
-// Turns a member of a Parser subclass into a table entry: `rule<&MySQLParser::_parse_show>()`.
+// Turns a member of a Parser subclass into a table entry: `rule<&MySQLParser::parse_show>()`.
 template <auto Method>
 ParserRule rule() {
   return [](Parser& p) -> Expr* {
@@ -410,15 +410,15 @@ class Parser {
   Expr* string_literal(std::string_view text);
   Expr* number_literal(std::string_view text);
   // The dialect's JSON path of a path argument, for FUNCTIONS builders.
-  Expr* to_json_path(Expr* path) { return _to_json_path(path); }
+  Expr* to_json_path(Expr* path) { return do_to_json_path(path); }
   // The text in this parse's arena (texts of nodes must outlive temporaries).
   std::string_view store(std::string_view text) { return arena_->store(text); }
 
   // --- the token cursor
-  const Token* _curr = nullptr;
-  const Token* _next = nullptr;
-  const Token* _prev = nullptr;
-  int64_t _index = 0;
+  const Token* curr_token = nullptr;
+  const Token* next_token = nullptr;
+  const Token* prev_token = nullptr;
+  int64_t token_index = 0;
 
   // The rules are public, as the reference's methods are, so that table entries written
   // anywhere (a grammar's lambdas over a Parser&) can call them.
@@ -426,64 +426,67 @@ class Parser {
   using StatementMethod = Expr* (*)(Parser&);
 
   // ===== core.cpp: cursor, batch loop, errors, statement dispatch, Command fallback =====
-  virtual std::vector<Expr*> _parse(StatementMethod parse_method,
-                                    const std::vector<Token>& raw_tokens, std::string_view sql);
-  virtual std::vector<Expr*> _parse_batch_statements(StatementMethod parse_method,
-                                                     bool sep_first_statement = true);
+  virtual std::vector<Expr*> parse_batch(StatementMethod parse_method,
+                                         const std::vector<Token>& raw_tokens,
+                                         std::string_view sql);
+  virtual std::vector<Expr*> parse_batch_statements(StatementMethod parse_method,
+                                                    bool sep_first_statement = true);
   // The cursor primitives run for nearly every token, so they are inline; a move to the first
   // token or past the last one takes _advance_edge().
-  void _advance(int64_t times = 1) {
+  void advance_cursor(int64_t times = 1) {
     ++work_;
-    int64_t index = _index + times;
-    _index = index;
-    if (index <= 0 || index >= _tokens_size) return _advance_edge();
-    const Token* tokens = _tokens.data();
-    _curr = &tokens[index];
-    _next = index + 1 < _tokens_size ? &tokens[index + 1] : sentinel_;
-    _prev = &tokens[index - 1];
-    prev_comments_ = &_prev->comments;
+    int64_t index = token_index + times;
+    token_index = index;
+    if (index <= 0 || index >= tokens_size) return _advance_edge();
+    const Token* tokens = token_list.data();
+    curr_token = &tokens[index];
+    next_token = index + 1 < tokens_size ? &tokens[index + 1] : sentinel_;
+    prev_token = &tokens[index - 1];
+    prev_comments_ = &prev_token->comments;
   }
-  void _advance_chunk();
-  void _retreat(int64_t index) {
-    if (index != _index) _advance(index - _index);
+  void advance_chunk();
+  void retreat_to(int64_t index) {
+    if (index != token_index) advance_cursor(index - token_index);
   }
-  void _add_comments(Expr* expression) {
+  void add_comments(Expr* expression) {
     if (expression != nullptr && !prev_comments_->empty()) {
       expression->add_comments(*prev_comments_);
-      _clear_prev_comments();
+      clear_prev_comments();
     }
   }
-  bool _match(TokenType token_type, bool advance = true, Expr* expression = nullptr) {
-    if (_curr->token_type != token_type) return false;
-    if (advance) _advance();
-    _add_comments(expression);
+  bool match_token(TokenType token_type, bool advance = true, Expr* expression = nullptr) {
+    if (curr_token->token_type != token_type) return false;
+    if (advance) advance_cursor();
+    add_comments(expression);
     return true;
   }
-  bool _match_set(const TokenSet& types, bool advance = true) {
-    if (!types.contains(_curr->token_type)) return false;
-    if (advance) _advance();
+  bool match_set(const TokenSet& types, bool advance = true) {
+    if (!types.contains(curr_token->token_type)) return false;
+    if (advance) advance_cursor();
     return true;
   }
   template <typename V>
-  bool _match_set(const TokenMap<V>& table, bool advance = true) {
-    return _match_set(table.keys(), advance);
+  bool match_set(const TokenMap<V>& table, bool advance = true) {
+    return match_set(table.keys(), advance);
   }
-  bool _match_pair(TokenType token_type_a, TokenType token_type_b, bool advance = true) {
-    if (_curr->token_type != token_type_a || _next->token_type != token_type_b) return false;
-    if (advance) _advance(2);
+  bool match_pair(TokenType token_type_a, TokenType token_type_b, bool advance = true) {
+    if (curr_token->token_type != token_type_a || next_token->token_type != token_type_b)
+      return false;
+    if (advance) advance_cursor(2);
     return true;
   }
-  bool _match_texts(std::initializer_list<std::string_view> texts, bool advance = true);
+  bool match_texts(std::initializer_list<std::string_view> texts, bool advance = true);
   template <typename C>
-  bool _match_texts(const C& texts, bool advance = true) {
-    if (texts.empty() || _curr->token_type == TokenType::STRING || !present(_curr)) return false;
-    if (!texts.contains(UpperKey(_curr->text).view())) return false;
-    if (advance) _advance();
+  bool match_texts(const C& texts, bool advance = true) {
+    if (texts.empty() || curr_token->token_type == TokenType::STRING || !present(curr_token))
+      return false;
+    if (!texts.contains(UpperKey(curr_token->text).view())) return false;
+    if (advance) advance_cursor();
     return true;
   }
-  bool _match_text_seq(std::initializer_list<std::string_view> texts, bool advance = true) {
+  bool match_text_seq(std::initializer_list<std::string_view> texts, bool advance = true) {
     // Nearly every call fails on the first letter, which is checked here for ASCII.
-    const std::string& text = _curr->text;
+    const std::string& text = curr_token->text;
     std::string_view first = texts.size() > 0 ? *texts.begin() : std::string_view();
     if (!text.empty() && !first.empty()) {
       char c = text[0];
@@ -492,450 +495,449 @@ class Parser {
     }
     return _match_text_seq_words(texts, advance);
   }
-  bool _match_text_seq(std::string_view text, bool advance = true) {
-    return _match_text_seq({text}, advance);
+  bool match_text_seq(std::string_view text, bool advance = true) {
+    return match_text_seq({text}, advance);
   }
-  bool _is_connected() const;
-  std::string _find_sql(const Token* start, const Token* end) const;
-  const Token* _advance_any(bool ignore_reserved = false);
-  void _match_l_paren(Expr* expression = nullptr);
-  void _match_r_paren(Expr* expression = nullptr);
+  bool is_connected() const;
+  std::string find_sql(const Token* start, const Token* end) const;
+  const Token* advance_any(bool ignore_reserved = false);
+  void match_l_paren(Expr* expression = nullptr);
+  void match_r_paren(Expr* expression = nullptr);
   // Runs `parse_method` at IMMEDIATE; on a ParseError (or an empty result) moves back.
   template <typename F>
-  auto _try_parse(F&& parse_method, bool retreat = false) -> decltype(parse_method());
+  auto try_parse(F&& parse_method, bool retreat = false) -> decltype(parse_method());
   template <typename F>
-  Exprs _parse_csv(F&& parse_method, TokenType sep = TokenType::COMMA);
+  Exprs parse_csv(F&& parse_method, TokenType sep = TokenType::COMMA);
   template <typename F>
-  Exprs _parse_wrapped_csv(F&& parse_method, TokenType sep = TokenType::COMMA,
-                           bool optional = false) {
-    return _parse_wrapped([&] { return _parse_csv(parse_method, sep); }, optional);
+  Exprs parse_wrapped_csv(F&& parse_method, TokenType sep = TokenType::COMMA,
+                          bool optional = false) {
+    return parse_wrapped([&] { return parse_csv(parse_method, sep); }, optional);
   }
   template <typename F>
-  auto _parse_wrapped(F&& parse_method, bool optional = false) -> decltype(parse_method());
-  ParserRule _find_parser(const TextTable<ParserRule>& parsers);
-  void _warn_unsupported();
-  Expr* _identifier_expression(const Token* token = nullptr,
-                               std::optional<bool> quoted = std::nullopt);
-  virtual Expr* _parse_statement();
-  // Whether the expression rules may take the SELECT at _curr; where they cannot, a statement
+  auto parse_wrapped(F&& parse_method, bool optional = false) -> decltype(parse_method());
+  ParserRule find_parser(const TextTable<ParserRule>& parsers);
+  void warn_unsupported();
+  Expr* identifier_expression(const Token* token = nullptr,
+                              std::optional<bool> quoted = std::nullopt);
+  virtual Expr* parse_statement();
+  // Whether the expression rules may take the SELECT at curr_token; where they cannot, a statement
   // at SELECT goes straight to the query rules. A parser whose own rules act there says so.
-  virtual bool _select_may_start_expression() const;
-  virtual Expr* _parse_command();
-  virtual Expr* _parse_as_command(const Token* start);
-  virtual Expr* _parse_condition();
-  virtual Expr* _parse_block();
-  virtual Expr* _parse_whileblock();
-  virtual Expr* _parse_var_from_options(const Options& options, bool raise_unmatched = true);
-  virtual Expr* _parse_heredoc();
+  virtual bool select_may_start_expression() const;
+  virtual Expr* parse_command();
+  virtual Expr* parse_as_command(const Token* start);
+  virtual Expr* parse_condition();
+  virtual Expr* parse_block();
+  virtual Expr* parse_whileblock();
+  virtual Expr* parse_var_from_options(const Options& options, bool raise_unmatched = true);
+  virtual Expr* parse_heredoc();
   // Parses `sql` on its own into `into` with this parser's class and arena, keeping the state of
   // the parse under way (the reference parses such texts with a fresh parser of its dialect).
-  Expr* _parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level);
+  Expr* parse_nested(const NodeClass* into, std::string_view sql, ErrorLevel error_level);
 
   // ===== expressions.cpp: precedence chain, unary, atoms, columns, column ops, brackets, dot
   // paths, json paths, literals, placeholders, parameters, intervals, lambdas, CASE/IF =====
-  virtual Expr* _parse_expression();
-  virtual Expr* _parse_assignment();
-  virtual Expr* _parse_disjunction();
-  virtual Expr* _parse_conjunction();
-  virtual Expr* _parse_equality();
-  virtual Expr* _parse_comparison();
-  virtual Expr* _parse_range(Expr* this_ = nullptr);
-  virtual Expr* _negate_range(Expr* this_ = nullptr);
-  virtual Expr* _parse_is(Expr* this_);
-  virtual Expr* _parse_in(Expr* this_, bool alias = false);
-  virtual Expr* _parse_between(Expr* this_);
-  virtual Expr* _parse_escape(Expr* this_);
-  virtual Expr* _parse_interval_span(Expr* this_);
-  virtual Expr* _parse_interval(bool require_interval = true);
-  virtual Expr* _parse_bitwise();
-  virtual Expr* _parse_term();
-  virtual Expr* _parse_factor();
-  virtual Expr* _parse_exponent();
-  virtual Expr* _parse_unary();
-  virtual Expr* _parse_type(bool parse_interval = true, bool fallback_to_identifier = false);
-  virtual Expr* _parse_at_time_zone(Expr* this_);
-  virtual Expr* _parse_atom();
-  virtual Expr* _parse_column();
-  virtual Expr* _parse_column_parts_fast();
-  bool _parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_comments, bool column);
-  virtual Expr* _parse_column_reference();
-  virtual std::pair<Expr*, Exprs> _build_json_extract(Expr* this_, Exprs path_parts,
-                                                      std::optional<bool> escape);
-  virtual Expr* _parse_colon_as_variant_extract(Expr* this_);
-  virtual Expr* _parse_dcolon();
-  virtual Expr* _parse_column_ops(Expr* this_);
-  virtual Expr* _parse_paren();
-  virtual Expr* _parse_primary();
-  virtual Expr* _parse_field(bool any_token = false, const TokenSet* tokens = nullptr,
-                             bool anonymous_func = false);
-  virtual Expr* _parse_introducer(const Token& token);
-  virtual Expr* _parse_session_parameter();
-  virtual Expr* _parse_lambda_arg();
-  virtual Expr* _parse_lambda(bool alias = false);
-  virtual Expr* _replace_lambda(Expr* node, const Exprs& expressions);
-  virtual Expr* _parse_bracket_key_value(bool is_map = false);
-  virtual Expr* _parse_odbc_datetime_literal();
-  virtual Expr* _parse_bracket(Expr* this_ = nullptr);
-  virtual Expr* _parse_slice(Expr* this_);
-  virtual Expr* _parse_case();
-  virtual Expr* _parse_if();
-  virtual Expr* _parse_next_value_for();
-  virtual Expr* _parse_comprehension(Expr* this_);
-  virtual Expr* _parse_operator(Expr* this_);
-  virtual Expr* _parse_alias(Expr* this_, bool explicit_ = false);
-  virtual Expr* _parse_id_var(bool any_token = true, const TokenSet* tokens = nullptr);
-  virtual Expr* _parse_string();
-  virtual Expr* _parse_string_as_identifier();
-  virtual Expr* _parse_number();
-  virtual Expr* _parse_identifier();
-  virtual Expr* _parse_var(bool any_token = false, const TokenSet* tokens = nullptr,
-                           bool upper = false);
-  virtual Expr* _parse_var_or_string(bool upper = false);
-  virtual Expr* _parse_primary_or_var();
-  virtual Expr* _parse_null();
-  virtual Expr* _parse_boolean();
-  virtual Expr* _parse_star();
-  virtual Expr* _parse_parameter();
-  virtual Expr* _parse_placeholder();
-  virtual Exprs _parse_star_op(std::initializer_list<std::string_view> keywords);
-  virtual Expr* _parse_star_ops();
-  virtual Exprs _parse_expressions();
-  virtual Expr* _parse_select_or_expression(bool alias = false);
-  virtual Exprs _parse_wrapped_id_vars(bool optional = false);
-  virtual Exprs _kv_to_prop_eq(const Exprs& expressions, bool parse_map = false);
-  virtual Expr* _to_prop_eq(Expr* expression, int index);
+  virtual Expr* parse_expression();
+  virtual Expr* parse_assignment();
+  virtual Expr* parse_disjunction();
+  virtual Expr* parse_conjunction();
+  virtual Expr* parse_equality();
+  virtual Expr* parse_comparison();
+  virtual Expr* parse_range_predicate(Expr* this_ = nullptr);
+  virtual Expr* negate_range(Expr* this_ = nullptr);
+  virtual Expr* parse_is(Expr* this_);
+  virtual Expr* parse_in(Expr* this_, bool alias = false);
+  virtual Expr* parse_between(Expr* this_);
+  virtual Expr* parse_escape(Expr* this_);
+  virtual Expr* parse_interval_span(Expr* this_);
+  virtual Expr* parse_interval_expr(bool require_interval = true);
+  virtual Expr* parse_bitwise();
+  virtual Expr* parse_term();
+  virtual Expr* parse_factor();
+  virtual Expr* parse_exponent();
+  virtual Expr* parse_unary();
+  virtual Expr* parse_type(bool parse_interval = true, bool fallback_to_identifier = false);
+  virtual Expr* parse_at_time_zone(Expr* this_);
+  virtual Expr* parse_atom();
+  virtual Expr* parse_column();
+  virtual Expr* parse_column_parts_fast();
+  bool parse_fast_name_parts(Exprs& parts, std::vector<std::string>& all_comments, bool column);
+  virtual Expr* parse_column_reference();
+  virtual std::pair<Expr*, Exprs> build_json_extract(Expr* this_, Exprs path_parts,
+                                                     std::optional<bool> escape);
+  virtual Expr* parse_colon_as_variant_extract(Expr* this_);
+  virtual Expr* parse_dcolon();
+  virtual Expr* parse_column_ops(Expr* this_);
+  virtual Expr* parse_paren();
+  virtual Expr* parse_primary();
+  virtual Expr* parse_field(bool any_token = false, const TokenSet* tokens = nullptr,
+                            bool anonymous_func = false);
+  virtual Expr* parse_introducer(const Token& token);
+  virtual Expr* parse_session_parameter();
+  virtual Expr* parse_lambda_arg();
+  virtual Expr* parse_lambda(bool alias = false);
+  virtual Expr* replace_lambda(Expr* node, const Exprs& expressions);
+  virtual Expr* parse_bracket_key_value(bool is_map = false);
+  virtual Expr* parse_odbc_datetime_literal();
+  virtual Expr* parse_brackets(Expr* this_ = nullptr);
+  virtual Expr* parse_slice(Expr* this_);
+  virtual Expr* parse_case();
+  virtual Expr* parse_if();
+  virtual Expr* parse_next_value_for();
+  virtual Expr* parse_comprehension(Expr* this_);
+  virtual Expr* parse_operator(Expr* this_);
+  virtual Expr* parse_optional_alias(Expr* this_, bool explicit_ = false);
+  virtual Expr* parse_id_var(bool any_token = true, const TokenSet* tokens = nullptr);
+  virtual Expr* parse_string();
+  virtual Expr* parse_string_as_identifier();
+  virtual Expr* parse_number();
+  virtual Expr* parse_identifier();
+  virtual Expr* parse_var(bool any_token = false, const TokenSet* tokens = nullptr,
+                          bool upper = false);
+  virtual Expr* parse_var_or_string(bool upper = false);
+  virtual Expr* parse_primary_or_var();
+  virtual Expr* parse_null();
+  virtual Expr* parse_boolean();
+  virtual Expr* parse_star();
+  virtual Expr* parse_parameter();
+  virtual Expr* parse_placeholder();
+  virtual Exprs parse_star_op(std::initializer_list<std::string_view> keywords);
+  virtual Expr* parse_star_ops();
+  virtual Exprs parse_expressions();
+  virtual Expr* parse_select_or_expression(bool alias = false);
+  virtual Exprs parse_wrapped_id_vars(bool optional = false);
+  virtual Exprs kv_to_prop_eq(const Exprs& expressions, bool parse_map = false);
+  virtual Expr* to_prop_eq(Expr* expression, int index);
   // The dialect's JSON path parse of a path literal (the reference's Dialect.to_json_path).
-  virtual Expr* _to_json_path(Expr* path);
+  virtual Expr* do_to_json_path(Expr* path);
 
   // ===== types.cpp: data types =====
-  virtual Expr* _parse_types(bool check_func = false, bool schema = false,
-                             bool allow_identifiers = true, bool with_collation = false);
-  virtual Expr* _parse_type_size();
-  virtual Expr* _parse_user_defined_type(Expr* identifier);
-  virtual Expr* _parse_json_type_arg();
-  virtual Exprs _parse_vector_expressions(Exprs expressions);
-  virtual Expr* _parse_struct_types(bool type_required = false);
+  virtual Expr* parse_types(bool check_func = false, bool schema = false,
+                            bool allow_identifiers = true, bool with_collation = false);
+  virtual Expr* parse_type_size();
+  virtual Expr* parse_user_defined_type(Expr* identifier);
+  virtual Expr* parse_json_type_arg();
+  virtual Exprs parse_vector_expressions(Exprs expressions);
+  virtual Expr* parse_struct_types(bool type_required = false);
   // exp.DataType.from_str: a data type from its SQL text in this dialect.
-  virtual Expr* _data_type_from_str(std::string_view text, bool udt = false);
+  virtual Expr* data_type_from_str(std::string_view text, bool udt = false);
 
   // ===== functions.cpp: calls, FUNCTIONS builders, FUNCTION_PARSERS, windows =====
-  virtual Expr* _parse_function(const FunctionTable* functions = nullptr, bool anonymous = false,
-                                bool optional_parens = true, bool any_token = false);
-  virtual Exprs _parse_function_args(bool alias = false);
-  virtual Expr* _parse_function_call(const FunctionTable* functions = nullptr,
-                                     bool anonymous = false, bool optional_parens = true,
-                                     bool any_token = false);
-  virtual Expr* _parse_function_properties();
-  virtual Expr* _parse_user_defined_function_expression();
-  virtual Expr* _parse_function_parameter();
-  virtual Expr* _parse_user_defined_function(std::optional<TokenType> kind = std::nullopt);
-  virtual Expr* _parse_macro_overloads(Expr* this_, Expr* first_body, bool first_is_table = false);
-  virtual Expr* _parse_extract();
-  virtual Expr* _parse_gap_fill();
-  virtual Expr* _parse_char();
-  virtual Expr* _parse_charset_name();
-  virtual Expr* _parse_cast(bool strict, std::optional<bool> safe = std::nullopt);
-  virtual Expr* _parse_string_agg();
-  virtual Expr* _parse_convert(bool strict, std::optional<bool> safe = std::nullopt);
-  virtual Expr* _parse_xml_element();
-  virtual Expr* _parse_xml_table();
-  virtual Exprs _parse_xml_namespace();
-  virtual Expr* _parse_decode();
-  virtual Expr* _parse_json_key_value();
-  virtual Expr* _parse_format_json(Expr* this_);
-  virtual Expr* _parse_on_condition();
-  virtual TextOrNode _parse_on_handling(std::string_view on,
-                                        std::initializer_list<std::string_view> values);
-  virtual Expr* _parse_json_object(bool agg = false);
-  virtual Expr* _parse_json_column_def();
-  virtual Expr* _parse_json_schema();
-  virtual Expr* _parse_json_table();
-  virtual Expr* _parse_json_value();
-  virtual Expr* _parse_match_against();
-  virtual Expr* _parse_open_json();
-  virtual Expr* _parse_position(bool haystack_first = false);
-  virtual Expr* _parse_join_hint(std::string_view func_name);
-  virtual Expr* _parse_substring();
-  virtual Expr* _parse_trim();
-  virtual Expr* _parse_normalize();
-  virtual Expr* _parse_ceil_floor(const NodeClass* expr_type);
-  virtual Expr* _parse_overlay();
-  virtual Expr* _parse_max_min_by(const NodeClass* expr_type);
-  virtual Expr* _parse_group_concat();
-  virtual Expr* _parse_initcap();
-  virtual Exprs _parse_window_clause();
-  virtual Expr* _parse_named_window();
-  virtual Expr* _parse_respect_or_ignore_nulls(Expr* this_);
-  virtual Expr* _parse_having_max(Expr* this_);
-  virtual Expr* _parse_window(Expr* this_, bool alias = false);
-  virtual std::pair<Exprs, Expr*> _parse_partition_and_order();
-  virtual WindowSpecEdge _parse_window_spec();
+  virtual Expr* parse_function(const FunctionTable* functions = nullptr, bool anonymous = false,
+                               bool optional_parens = true, bool any_token = false);
+  virtual Exprs parse_function_args(bool alias = false);
+  virtual Expr* parse_function_call(const FunctionTable* functions = nullptr,
+                                    bool anonymous = false, bool optional_parens = true,
+                                    bool any_token = false);
+  virtual Expr* parse_function_properties();
+  virtual Expr* parse_user_defined_function_expression();
+  virtual Expr* parse_function_parameter();
+  virtual Expr* parse_user_defined_function(std::optional<TokenType> kind = std::nullopt);
+  virtual Expr* parse_macro_overloads(Expr* this_, Expr* first_body, bool first_is_table = false);
+  virtual Expr* parse_extract();
+  virtual Expr* parse_gap_fill();
+  virtual Expr* parse_char();
+  virtual Expr* parse_charset_name();
+  virtual Expr* parse_cast(bool strict, std::optional<bool> safe = std::nullopt);
+  virtual Expr* parse_string_agg();
+  virtual Expr* parse_convert(bool strict, std::optional<bool> safe = std::nullopt);
+  virtual Expr* parse_xml_element();
+  virtual Expr* parse_xml_table();
+  virtual Exprs parse_xml_namespace();
+  virtual Expr* parse_decode();
+  virtual Expr* parse_json_key_value();
+  virtual Expr* parse_format_json(Expr* this_);
+  virtual Expr* parse_on_condition();
+  virtual TextOrNode parse_on_handling(std::string_view on,
+                                       std::initializer_list<std::string_view> values);
+  virtual Expr* parse_json_object(bool agg = false);
+  virtual Expr* parse_json_column_def();
+  virtual Expr* parse_json_schema();
+  virtual Expr* parse_json_table();
+  virtual Expr* parse_json_value();
+  virtual Expr* parse_match_against();
+  virtual Expr* parse_open_json();
+  virtual Expr* parse_position(bool haystack_first = false);
+  virtual Expr* parse_join_hint(std::string_view func_name);
+  virtual Expr* parse_substring();
+  virtual Expr* parse_trim();
+  virtual Expr* parse_normalize();
+  virtual Expr* parse_ceil_floor(const NodeClass* expr_type);
+  virtual Expr* parse_overlay();
+  virtual Expr* parse_max_min_by(const NodeClass* expr_type);
+  virtual Expr* parse_group_concat();
+  virtual Expr* parse_initcap();
+  virtual Exprs parse_window_clause();
+  virtual Expr* parse_named_window();
+  virtual Expr* parse_respect_or_ignore_nulls(Expr* this_);
+  virtual Expr* parse_having_max(Expr* this_);
+  virtual Expr* parse_window(Expr* this_, bool alias = false);
+  virtual std::pair<Exprs, Expr*> parse_partition_and_order();
+  virtual WindowSpecEdge parse_window_spec();
 
   // ===== select.cpp: queries, FROM, joins, table parts, modifiers (pipe_syntax.cpp: |>) =====
-  virtual Expr* _parse_select(bool nested = false, bool table = false,
-                              bool parse_subquery_alias = true, bool parse_set_operation = true,
-                              bool consume_pipe = true, Expr* from_ = nullptr);
-  virtual Expr* _parse_select_query(bool nested = false, bool table = false,
-                                    bool parse_subquery_alias = true,
-                                    bool parse_set_operation = true);
-  virtual Projections _parse_projections();
-  virtual Expr* _parse_wrapped_select(bool table = false);
-  virtual Expr* _parse_recursive_with_search();
-  virtual Expr* _parse_with(bool skip_with_token = false);
-  virtual Expr* _parse_cte();
-  virtual Expr* _parse_table_alias(const TokenSet* alias_tokens = nullptr);
-  virtual Expr* _parse_subquery(Expr* this_, bool parse_alias = true);
-  virtual Expr* _implicit_unnests_to_explicit(Expr* this_);
-  virtual Expr* _parse_query_modifiers(Expr* this_);
-  virtual Expr* _parse_hint_fallback_to_string();
-  virtual Expr* _parse_hint_function_call();
-  virtual Expr* _parse_hint_body();
-  virtual Expr* _parse_hint();
-  virtual Expr* _parse_into();
-  virtual Expr* _parse_from(bool joins = false, bool skip_from_token = false,
+  virtual Expr* parse_select(bool nested = false, bool table = false,
+                             bool parse_subquery_alias = true, bool parse_set_operation = true,
+                             bool consume_pipe = true, Expr* from_ = nullptr);
+  virtual Expr* parse_select_query(bool nested = false, bool table = false,
+                                   bool parse_subquery_alias = true,
+                                   bool parse_set_operation = true);
+  virtual Projections parse_projections();
+  virtual Expr* parse_wrapped_select(bool table = false);
+  virtual Expr* parse_recursive_with_search();
+  virtual Expr* parse_with(bool skip_with_token = false);
+  virtual Expr* parse_cte();
+  virtual Expr* parse_table_alias(const TokenSet* alias_tokens = nullptr);
+  virtual Expr* parse_subquery(Expr* this_, bool parse_alias = true);
+  virtual Expr* implicit_unnests_to_explicit(Expr* this_);
+  virtual Expr* parse_query_modifiers(Expr* this_);
+  virtual Expr* parse_hint_fallback_to_string();
+  virtual Expr* parse_hint_function_call();
+  virtual Expr* parse_hint_body();
+  virtual Expr* parse_hint();
+  virtual Expr* parse_into_clause();
+  virtual Expr* parse_from(bool joins = false, bool skip_from_token = false,
+                           bool consume_pipe = false);
+  virtual Expr* parse_match_recognize_measure();
+  virtual Expr* parse_match_recognize();
+  virtual Expr* parse_lateral();
+  virtual Expr* parse_stream();
+  virtual JoinParts parse_join_parts();
+  virtual Exprs parse_using_identifiers();
+  virtual Expr* parse_join(bool skip_join_token = false, bool parse_bracket = false,
+                           const TokenSet* alias_tokens = nullptr);
+  virtual Exprs parse_joins(const TokenSet* alias_tokens = nullptr);
+  virtual Expr* parse_opclass();
+  virtual Expr* parse_index_params();
+  virtual Expr* parse_index(Expr* index = nullptr, bool anonymous = false);
+  virtual Exprs parse_table_hints();
+  virtual Expr* parse_table_part(bool schema = false);
+  virtual Expr* parse_table_parts_fast();
+  virtual Expr* parse_table_parts(bool schema = false, bool is_db_reference = false,
+                                  bool wildcard = false, bool fast = false);
+  virtual Expr* parse_table(bool schema = false, bool joins = false,
+                            const TokenSet* alias_tokens = nullptr, bool parse_bracket = false,
+                            bool is_db_reference = false, bool parse_partition = false,
                             bool consume_pipe = false);
-  virtual Expr* _parse_match_recognize_measure();
-  virtual Expr* _parse_match_recognize();
-  virtual Expr* _parse_lateral();
-  virtual Expr* _parse_stream();
-  virtual JoinParts _parse_join_parts();
-  virtual Exprs _parse_using_identifiers();
-  virtual Expr* _parse_join(bool skip_join_token = false, bool parse_bracket = false,
-                            const TokenSet* alias_tokens = nullptr);
-  virtual Exprs _parse_joins(const TokenSet* alias_tokens = nullptr);
-  virtual Expr* _parse_opclass();
-  virtual Expr* _parse_index_params();
-  virtual Expr* _parse_index(Expr* index = nullptr, bool anonymous = false);
-  virtual Exprs _parse_table_hints();
-  virtual Expr* _parse_table_part(bool schema = false);
-  virtual Expr* _parse_table_parts_fast();
-  virtual Expr* _parse_table_parts(bool schema = false, bool is_db_reference = false,
-                                   bool wildcard = false, bool fast = false);
-  virtual Expr* _parse_table(bool schema = false, bool joins = false,
-                             const TokenSet* alias_tokens = nullptr, bool parse_bracket = false,
-                             bool is_db_reference = false, bool parse_partition = false,
-                             bool consume_pipe = false);
-  virtual Expr* _parse_version();
-  virtual Expr* _parse_historical_data();
-  virtual Expr* _parse_changes();
-  virtual Expr* _parse_unnest(bool with_alias = true);
-  virtual Expr* _parse_derived_table_values();
-  virtual Expr* _parse_value(bool values = true);
-  virtual Expr* _parse_table_sample(bool as_modifier = false);
-  virtual Exprs _parse_pivots();
-  virtual Expr* _parse_unpivot_columns();
-  virtual Expr* _parse_simplified_pivot(std::optional<bool> is_unpivot = std::nullopt);
-  virtual Expr* _parse_pivot_in();
-  virtual Expr* _parse_pivot_aggregation();
-  virtual Expr* _parse_pivot();
-  virtual std::vector<std::string> _pivot_column_names(const Exprs& aggregations);
+  virtual Expr* parse_version();
+  virtual Expr* parse_historical_data();
+  virtual Expr* parse_changes();
+  virtual Expr* parse_unnest(bool with_alias = true);
+  virtual Expr* parse_derived_table_values();
+  virtual Expr* parse_value(bool values = true);
+  virtual Expr* parse_table_sample(bool as_modifier = false);
+  virtual Exprs parse_pivots();
+  virtual Expr* parse_unpivot_columns();
+  virtual Expr* parse_simplified_pivot(std::optional<bool> is_unpivot = std::nullopt);
+  virtual Expr* parse_pivot_in();
+  virtual Expr* parse_pivot_aggregation();
+  virtual Expr* parse_pivot();
+  virtual std::vector<std::string> pivot_column_names(const Exprs& aggregations);
   // The name a pivot value gives its output columns: its alias or name. A grammar that sets
   // identify_pivot_strings renders the value's SQL here instead (the parser does not generate).
-  virtual std::string _pivot_field_name(Expr* field);
-  virtual Expr* _parse_prewhere(bool skip_where_token = false);
-  virtual Expr* _parse_where(bool skip_where_token = false);
-  virtual Expr* _parse_group(bool skip_group_by_token = false);
-  virtual Expr* _parse_cube_or_rollup(bool with_prefix = false);
-  virtual Expr* _parse_grouping_sets();
-  virtual Expr* _parse_grouping_set();
-  virtual Expr* _parse_having(bool skip_having_token = false);
-  virtual Expr* _parse_qualify();
-  virtual Expr* _parse_connect_with_prior();
-  virtual Expr* _parse_connect(bool skip_start_token = false);
-  virtual Expr* _parse_name_as_expression();
-  virtual Exprs _parse_interpolate();
-  virtual Expr* _parse_order(Expr* this_ = nullptr, bool skip_order_token = false);
-  virtual Expr* _parse_sort(const NodeClass* exp_class, TokenType token);
-  virtual Expr* _parse_ordered(const ParseMethod& parse_method = {});
-  virtual Expr* _parse_limit_options();
-  virtual Expr* _parse_limit(Expr* this_ = nullptr, bool top = false,
-                             bool skip_limit_token = false);
-  virtual Expr* _parse_offset(Expr* this_ = nullptr);
-  virtual bool _can_parse_limit_or_offset();
-  virtual bool _can_parse_named_window();
-  virtual Exprs _parse_limit_by();
-  virtual Exprs _parse_locks();
+  virtual std::string pivot_field_name(Expr* field);
+  virtual Expr* parse_prewhere(bool skip_where_token = false);
+  virtual Expr* parse_where(bool skip_where_token = false);
+  virtual Expr* parse_group(bool skip_group_by_token = false);
+  virtual Expr* parse_cube_or_rollup(bool with_prefix = false);
+  virtual Expr* parse_grouping_sets();
+  virtual Expr* parse_grouping_set();
+  virtual Expr* parse_having(bool skip_having_token = false);
+  virtual Expr* parse_qualify();
+  virtual Expr* parse_connect_with_prior();
+  virtual Expr* parse_connect(bool skip_start_token = false);
+  virtual Expr* parse_name_as_expression();
+  virtual Exprs parse_interpolate();
+  virtual Expr* parse_order(Expr* this_ = nullptr, bool skip_order_token = false);
+  virtual Expr* parse_sort(const NodeClass* exp_class, TokenType token);
+  virtual Expr* parse_ordered(const ParseMethod& parse_method = {});
+  virtual Expr* parse_limit_options();
+  virtual Expr* parse_limit(Expr* this_ = nullptr, bool top = false, bool skip_limit_token = false);
+  virtual Expr* parse_offset(Expr* this_ = nullptr);
+  virtual bool can_parse_limit_or_offset();
+  virtual bool can_parse_named_window();
+  virtual Exprs parse_limit_by();
+  virtual Exprs parse_locks();
   virtual Expr* parse_set_operation(Expr* this_, bool consume_pipe = false);
-  virtual Expr* _parse_set_operations(Expr* this_);
-  virtual Expr* _parse_partition();
-  virtual Expr* _build_pipe_cte(Expr* query, Exprs expressions, Expr* alias_cte = nullptr);
-  virtual Expr* _parse_pipe_syntax_select(Expr* query);
-  virtual Expr* _parse_pipe_syntax_limit(Expr* query);
-  virtual Expr* _parse_pipe_syntax_aggregate_fields();
-  virtual Expr* _parse_pipe_syntax_aggregate_group_order_by(Expr* query,
-                                                            bool group_by_exists = true);
-  virtual Expr* _parse_pipe_syntax_aggregate(Expr* query);
-  virtual Expr* _parse_pipe_syntax_set_operator(Expr* query);
-  virtual Expr* _parse_pipe_syntax_join(Expr* query);
-  virtual Expr* _parse_pipe_syntax_pivot(Expr* query);
-  virtual Expr* _parse_pipe_syntax_extend(Expr* query);
-  virtual Expr* _parse_pipe_syntax_tablesample(Expr* query);
-  virtual Expr* _parse_pipe_syntax_query(Expr* query);
+  virtual Expr* parse_set_operations(Expr* this_);
+  virtual Expr* parse_partition_list();
+  virtual Expr* build_pipe_cte(Expr* query, Exprs expressions, Expr* alias_cte = nullptr);
+  virtual Expr* parse_pipe_syntax_select(Expr* query);
+  virtual Expr* parse_pipe_syntax_limit(Expr* query);
+  virtual Expr* parse_pipe_syntax_aggregate_fields();
+  virtual Expr* parse_pipe_syntax_aggregate_group_order_by(Expr* query,
+                                                           bool group_by_exists = true);
+  virtual Expr* parse_pipe_syntax_aggregate(Expr* query);
+  virtual Expr* parse_pipe_syntax_set_operator(Expr* query);
+  virtual Expr* parse_pipe_syntax_join(Expr* query);
+  virtual Expr* parse_pipe_syntax_pivot(Expr* query);
+  virtual Expr* parse_pipe_syntax_extend(Expr* query);
+  virtual Expr* parse_pipe_syntax_tablesample(Expr* query);
+  virtual Expr* parse_pipe_syntax_query(Expr* query);
   // The PIPE_SYNTAX_TRANSFORM_PARSERS entries the reference writes inline.
-  virtual Expr* _pipe_as(Expr* query);
-  virtual Expr* _pipe_distinct(Expr* query);
-  virtual Expr* _pipe_order_by(Expr* query);
-  virtual Expr* _pipe_where(Expr* query);
+  virtual Expr* pipe_as(Expr* query);
+  virtual Expr* pipe_distinct(Expr* query);
+  virtual Expr* pipe_order_by(Expr* query);
+  virtual Expr* pipe_where(Expr* query);
 
   // ===== dml.cpp: INSERT, ON CONFLICT, RETURNING, UPDATE, DELETE, MERGE, LOAD, COPY =====
-  virtual Expr* _parse_multitable_inserts(const std::vector<std::string>* comments);
-  virtual Expr* _parse_insert();
-  virtual Expr* _parse_insert_table();
-  virtual Expr* _parse_on_conflict();
-  virtual Expr* _parse_returning();
-  virtual Expr* _parse_load();
-  virtual Expr* _parse_delete();
-  virtual Expr* _parse_update();
-  virtual Expr* _parse_merge();
-  virtual Expr* _parse_when_matched();
-  virtual Expr* _parse_with_operator();
-  virtual Exprs _parse_wrapped_options();
-  virtual Exprs _parse_copy_parameters();
-  virtual Expr* _parse_credentials();
-  virtual Expr* _parse_file_location();
-  virtual Expr* _parse_copy();
+  virtual Expr* parse_multitable_inserts(const std::vector<std::string>* comments);
+  virtual Expr* parse_insert();
+  virtual Expr* parse_insert_table();
+  virtual Expr* parse_on_conflict();
+  virtual Expr* parse_returning();
+  virtual Expr* parse_load();
+  virtual Expr* parse_delete();
+  virtual Expr* parse_update();
+  virtual Expr* parse_merge();
+  virtual Expr* parse_when_matched();
+  virtual Expr* parse_with_operator();
+  virtual Exprs parse_wrapped_options();
+  virtual Exprs parse_copy_parameters();
+  virtual Expr* parse_credentials();
+  virtual Expr* parse_file_location();
+  virtual Expr* parse_copy();
 
   // ===== ddl.cpp: CREATE, schemas, column defs, constraints, properties, DROP, ALTER, ... =====
-  virtual Expr* _parse_comment(bool allow_exists = true);
-  virtual Expr* _parse_to_table();
-  virtual Expr* _parse_ttl();
-  virtual Expr* _parse_drop(bool exists = false);
-  virtual bool _parse_exists(bool not_ = false);
-  virtual Expr* _parse_create();
-  virtual Expr* _parse_sequence_properties();
-  virtual Exprs _parse_trigger_events();
+  virtual Expr* parse_comment(bool allow_exists = true);
+  virtual Expr* parse_to_table();
+  virtual Expr* parse_ttl();
+  virtual Expr* parse_drop(bool exists = false);
+  virtual bool parse_exists(bool not_ = false);
+  virtual Expr* parse_create();
+  virtual Expr* parse_sequence_properties();
+  virtual Exprs parse_trigger_events();
   virtual std::pair<std::optional<std::string>, std::optional<std::string>>
-  _parse_trigger_deferrable();
-  virtual Expr* _parse_trigger_referencing_clause(std::string_view keyword);
-  virtual Expr* _parse_trigger_referencing();
-  virtual std::optional<std::string> _parse_trigger_for_each();
-  virtual Expr* _parse_trigger_execute();
-  virtual Parsed _parse_property_before();
-  virtual Exprs _parse_wrapped_properties();
-  virtual Parsed _parse_property();
-  virtual Expr* _parse_stored();
-  virtual Expr* _parse_unquoted_field();
-  virtual Expr* _parse_property_assignment(const NodeClass* exp_class,
-                                           const PropertyArgs& kwargs = {});
-  virtual Expr* _parse_properties(std::optional<bool> before = std::nullopt);
-  virtual Expr* _parse_fallback(bool no = false);
-  virtual Expr* _parse_sql_security();
-  virtual Expr* _parse_settings_property();
-  virtual Expr* _parse_volatile_property();
-  virtual Expr* _parse_retention_period();
-  virtual Expr* _parse_system_versioning_property(bool with_ = false);
-  virtual Expr* _parse_data_deletion_property();
-  virtual Expr* _parse_distributed_property();
-  virtual Expr* _parse_composite_key_property(const NodeClass* expr_type);
-  virtual Parsed _parse_with_property();
-  virtual Expr* _parse_procedure_option();
-  virtual Expr* _parse_definer();
-  virtual Expr* _parse_withjournaltable();
-  virtual Expr* _parse_log(bool no = false);
-  virtual Expr* _parse_journal(const PropertyArgs& kwargs = {});
-  virtual Expr* _parse_checksum();
-  virtual Expr* _parse_cluster(bool wrapped = false);
-  virtual Expr* _parse_clustered_by();
-  virtual Expr* _parse_copy_property();
-  virtual Expr* _parse_freespace();
-  virtual Expr* _parse_mergeblockratio(bool no = false, bool default_ = false);
-  virtual Expr* _parse_datablocksize(std::optional<bool> default_ = std::nullopt,
-                                     std::optional<bool> minimum = std::nullopt,
-                                     std::optional<bool> maximum = std::nullopt);
-  virtual Expr* _parse_blockcompression();
-  virtual Expr* _parse_withisolatedloading();
-  virtual Expr* _parse_locking();
-  virtual Exprs _parse_partition_by();
-  virtual Expr* _parse_partition_bound_spec();
-  virtual Expr* _parse_partitioned_of();
-  virtual Expr* _parse_partitioned_by();
-  virtual Expr* _parse_partitioned_by_bucket_or_truncate();
-  virtual Expr* _parse_withdata(bool no = false);
-  virtual Expr* _parse_contains_property();
-  virtual Expr* _parse_modifies_property();
-  virtual Expr* _parse_no_property();
-  virtual Expr* _parse_on_property();
-  virtual Expr* _parse_reads_property();
-  virtual Expr* _parse_distkey();
-  virtual Expr* _parse_create_like();
-  virtual Expr* _parse_sortkey(bool compound = false);
-  virtual Expr* _parse_character_set(bool default_ = false);
-  virtual Expr* _parse_remote_with_connection();
-  virtual Expr* _parse_returns();
-  virtual Expr* _parse_row();
-  virtual Expr* _parse_serde_properties(bool with_ = false);
-  virtual Expr* _parse_row_format(bool match_row = false);
-  virtual Expr* _parse_schema(Expr* this_ = nullptr);
-  virtual Expr* _parse_field_def();
-  virtual Expr* _parse_column_def(Expr* this_, bool computed_column = true);
-  virtual Expr* _parse_auto_increment();
-  virtual Expr* _parse_check_constraint();
-  virtual Expr* _parse_auto_property();
-  virtual Expr* _parse_compress();
-  virtual Expr* _parse_generated_as_identity();
-  virtual Expr* _parse_inline();
-  virtual Expr* _parse_not_constraint();
-  virtual Expr* _parse_column_constraint();
-  virtual Expr* _parse_constraint();
-  virtual Exprs _parse_unnamed_constraints();
-  virtual Expr* _parse_unnamed_constraint(const TextSet* constraints = nullptr);
-  virtual Expr* _parse_unique_key();
-  virtual Expr* _parse_unique();
-  virtual std::vector<std::string> _parse_key_constraint_options();
-  virtual Expr* _parse_references(bool match = true);
-  virtual Expr* _parse_foreign_key();
-  virtual Expr* _parse_primary_key_part();
-  virtual Expr* _parse_period_for_system_time();
-  virtual Expr* _parse_primary_key(bool wrapped_optional = false, bool in_props = false,
-                                   bool named_primary_key = false);
-  virtual Expr* _parse_ddl_select();
-  virtual Expr* _parse_column_def_with_exists();
-  virtual Expr* _parse_add_column();
-  virtual Expr* _parse_drop_column();
-  virtual Expr* _parse_alter_drop_action();
-  virtual Expr* _parse_drop_partition(std::optional<bool> exists = std::nullopt);
-  virtual Exprs _parse_alter_table_add();
-  virtual Expr* _parse_alter_table_alter();
-  virtual Expr* _parse_alter_diststyle();
-  virtual Expr* _parse_alter_sortkey(std::optional<bool> compound = std::nullopt);
-  virtual Exprs _parse_alter_table_drop();
-  virtual Expr* _parse_alter_table_rename();
-  virtual Expr* _parse_alter_table_set();
-  virtual Expr* _parse_alter_session();
-  virtual Expr* _parse_alter();
-  virtual Expr* _parse_truncate_table();
-  virtual Expr* _parse_dict_property(std::string_view this_);
-  virtual Expr* _parse_dict_range(std::string_view this_);
+  parse_trigger_deferrable();
+  virtual Expr* parse_trigger_referencing_clause(std::string_view keyword);
+  virtual Expr* parse_trigger_referencing();
+  virtual std::optional<std::string> parse_trigger_for_each();
+  virtual Expr* parse_trigger_execute();
+  virtual Parsed parse_property_before();
+  virtual Exprs parse_wrapped_properties();
+  virtual Parsed parse_property();
+  virtual Expr* parse_stored();
+  virtual Expr* parse_unquoted_field();
+  virtual Expr* parse_property_assignment(const NodeClass* exp_class,
+                                          const PropertyArgs& kwargs = {});
+  virtual Expr* parse_properties(std::optional<bool> before = std::nullopt);
+  virtual Expr* parse_fallback(bool no = false);
+  virtual Expr* parse_sql_security();
+  virtual Expr* parse_settings_property();
+  virtual Expr* parse_volatile_property();
+  virtual Expr* parse_retention_period();
+  virtual Expr* parse_system_versioning_property(bool with_ = false);
+  virtual Expr* parse_data_deletion_property();
+  virtual Expr* parse_distributed_property();
+  virtual Expr* parse_composite_key_property(const NodeClass* expr_type);
+  virtual Parsed parse_with_property();
+  virtual Expr* parse_procedure_option();
+  virtual Expr* parse_definer();
+  virtual Expr* parse_withjournaltable();
+  virtual Expr* parse_log(bool no = false);
+  virtual Expr* parse_journal(const PropertyArgs& kwargs = {});
+  virtual Expr* parse_checksum();
+  virtual Expr* parse_cluster(bool wrapped = false);
+  virtual Expr* parse_clustered_by();
+  virtual Expr* parse_copy_property();
+  virtual Expr* parse_freespace();
+  virtual Expr* parse_mergeblockratio(bool no = false, bool default_ = false);
+  virtual Expr* parse_datablocksize(std::optional<bool> default_ = std::nullopt,
+                                    std::optional<bool> minimum = std::nullopt,
+                                    std::optional<bool> maximum = std::nullopt);
+  virtual Expr* parse_blockcompression();
+  virtual Expr* parse_withisolatedloading();
+  virtual Expr* parse_locking();
+  virtual Exprs parse_partition_by();
+  virtual Expr* parse_partition_bound_spec();
+  virtual Expr* parse_partitioned_of();
+  virtual Expr* parse_partitioned_by();
+  virtual Expr* parse_partitioned_by_bucket_or_truncate();
+  virtual Expr* parse_withdata(bool no = false);
+  virtual Expr* parse_contains_property();
+  virtual Expr* parse_modifies_property();
+  virtual Expr* parse_no_property();
+  virtual Expr* parse_on_property();
+  virtual Expr* parse_reads_property();
+  virtual Expr* parse_distkey();
+  virtual Expr* parse_create_like();
+  virtual Expr* parse_sortkey(bool compound = false);
+  virtual Expr* parse_character_set(bool default_ = false);
+  virtual Expr* parse_remote_with_connection();
+  virtual Expr* parse_returns();
+  virtual Expr* parse_row();
+  virtual Expr* parse_serde_properties(bool with_ = false);
+  virtual Expr* parse_row_format(bool match_row = false);
+  virtual Expr* parse_schema(Expr* this_ = nullptr);
+  virtual Expr* parse_field_def();
+  virtual Expr* parse_column_def(Expr* this_, bool computed_column = true);
+  virtual Expr* parse_auto_increment();
+  virtual Expr* parse_check_constraint();
+  virtual Expr* parse_auto_property();
+  virtual Expr* parse_compress();
+  virtual Expr* parse_generated_as_identity();
+  virtual Expr* parse_inline();
+  virtual Expr* parse_not_constraint();
+  virtual Expr* parse_column_constraint();
+  virtual Expr* parse_constraint();
+  virtual Exprs parse_unnamed_constraints();
+  virtual Expr* parse_unnamed_constraint(const TextSet* constraints = nullptr);
+  virtual Expr* parse_unique_key();
+  virtual Expr* parse_unique();
+  virtual std::vector<std::string> parse_key_constraint_options();
+  virtual Expr* parse_references(bool match = true);
+  virtual Expr* parse_foreign_key();
+  virtual Expr* parse_primary_key_part();
+  virtual Expr* parse_period_for_system_time();
+  virtual Expr* parse_primary_key(bool wrapped_optional = false, bool in_props = false,
+                                  bool named_primary_key = false);
+  virtual Expr* parse_ddl_select();
+  virtual Expr* parse_column_def_with_exists();
+  virtual Expr* parse_add_column();
+  virtual Expr* parse_drop_column();
+  virtual Expr* parse_alter_drop_action();
+  virtual Expr* parse_drop_partition(std::optional<bool> exists = std::nullopt);
+  virtual Exprs parse_alter_table_add();
+  virtual Expr* parse_alter_table_alter();
+  virtual Expr* parse_alter_diststyle();
+  virtual Expr* parse_alter_sortkey(std::optional<bool> compound = std::nullopt);
+  virtual Exprs parse_alter_table_drop();
+  virtual Expr* parse_alter_table_rename();
+  virtual Expr* parse_alter_table_set();
+  virtual Expr* parse_alter_session();
+  virtual Expr* parse_alter();
+  virtual Expr* parse_truncate_table();
+  virtual Expr* parse_dict_property(std::string_view this_);
+  virtual Expr* parse_dict_range(std::string_view this_);
 
   // ===== statements.cpp: SET, USE, SHOW, DESCRIBE, GRANT, transactions, CACHE, ... =====
-  virtual Expr* _parse_describe();
-  virtual Expr* _parse_kill();
-  virtual Expr* _parse_use();
-  virtual Expr* _parse_uncache();
-  virtual Expr* _parse_cache();
-  virtual Expr* _parse_transaction();
-  virtual Expr* _parse_commit_or_rollback();
-  virtual Expr* _parse_refresh();
-  virtual Expr* _parse_analyze();
-  virtual Expr* _parse_analyze_statistics();
-  virtual Expr* _parse_analyze_validate();
-  virtual Expr* _parse_analyze_columns();
-  virtual Expr* _parse_analyze_delete();
-  virtual Expr* _parse_analyze_list();
-  virtual Expr* _parse_analyze_histogram();
-  virtual Expr* _parse_show();
-  virtual Expr* _parse_set_item_assignment(std::optional<std::string_view> kind = std::nullopt);
-  virtual Expr* _parse_set_transaction(bool global_ = false);
-  virtual Expr* _parse_set_item();
-  virtual Expr* _parse_set(bool unset = false, bool tag = false);
-  virtual Expr* _parse_grant_privilege();
-  virtual Expr* _parse_grant_principal();
-  virtual GrantRevokeParts _parse_grant_revoke_common();
-  virtual Expr* _parse_grant();
-  virtual Expr* _parse_revoke();
-  virtual Expr* _parse_format_name();
-  virtual Expr* _parse_declareitem();
-  virtual Expr* _parse_declare();
+  virtual Expr* parse_describe();
+  virtual Expr* parse_kill();
+  virtual Expr* parse_use();
+  virtual Expr* parse_uncache();
+  virtual Expr* parse_cache();
+  virtual Expr* parse_transaction();
+  virtual Expr* parse_commit_or_rollback();
+  virtual Expr* parse_refresh();
+  virtual Expr* parse_analyze();
+  virtual Expr* parse_analyze_statistics();
+  virtual Expr* parse_analyze_validate();
+  virtual Expr* parse_analyze_columns();
+  virtual Expr* parse_analyze_delete();
+  virtual Expr* parse_analyze_list();
+  virtual Expr* parse_analyze_histogram();
+  virtual Expr* parse_show();
+  virtual Expr* parse_set_item_assignment(std::optional<std::string_view> kind = std::nullopt);
+  virtual Expr* parse_set_transaction(bool global_ = false);
+  virtual Expr* parse_set_item();
+  virtual Expr* parse_set(bool unset = false, bool tag = false);
+  virtual Expr* parse_grant_privilege();
+  virtual Expr* parse_grant_principal();
+  virtual GrantRevokeParts parse_grant_revoke_common();
+  virtual Expr* parse_grant();
+  virtual Expr* parse_revoke();
+  virtual Expr* parse_format_name();
+  virtual Expr* parse_declareitem();
+  virtual Expr* parse_declare();
 
   // --- helpers for rules
   // The reference's binary_range_parser: `this <op> bitwise`, then an optional ESCAPE.
@@ -954,11 +956,11 @@ class Parser {
   static std::string class_repr(const NodeClass* cls);
   // The reference's repr of a token, as it appears in some error messages.
   static std::string token_repr(const Token& token);
-  const std::vector<std::string>& _prev_comments() const { return *prev_comments_; }
+  const std::vector<std::string>& prev_comments() const { return *prev_comments_; }
   // The NO_PAREN_FUNCTION_PARSERS entry for a name (in any case, compared upper-cased), PRIOR
   // included inside CONNECT BY. Asked for nearly every column name: most are ruled out here by
   // their first letter.
-  ParserRule _no_paren_function_parser(std::string_view name) const {
+  ParserRule no_paren_function_parser(std::string_view name) const {
     unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
     if (first >= 'a' && first <= 'z') first = static_cast<unsigned char>(first - 'a' + 'A');
     if (first < 0x80 && !derived_->no_paren_initials[first] &&
@@ -972,7 +974,7 @@ class Parser {
     }
     return _find_no_paren_function_parser(name);
   }
-  void _clear_prev_comments() { prev_comments_ = &sentinel_->comments; }
+  void clear_prev_comments() { prev_comments_ = &sentinel_->comments; }
 
  protected:
   const DialectSettings* dialect_;
@@ -992,14 +994,14 @@ class Parser {
   // What the rules read of tables_ in derived form, worked out once per set of tables.
   struct DerivedTables {
     bool has_exponent = false;  // whether the tables have EXPONENT operators
-    // The first bytes of the NO_PAREN_FUNCTION_PARSERS keys (see _no_paren_function_parser).
+    // The first bytes of the NO_PAREN_FUNCTION_PARSERS keys (see no_paren_function_parser).
     std::bitset<256> no_paren_initials;
     // The lengths of those keys (one past the last bit: any longer one).
     std::bitset<32> no_paren_lengths;
     // Per level of the precedence chain (ChainLevel): the tokens after an operand that make
     // that level or a tighter one do more than hand the operand back.
     std::array<TokenSet, 9> chain_followers;
-    // Whether no rule of the expression grammar takes a SELECT token (see _parse_statement).
+    // Whether no rule of the expression grammar takes a SELECT token (see parse_statement).
     bool select_starts_no_expression = false;
   };
   static const DerivedTables& derived_tables(const ParserTables& tables);
@@ -1020,15 +1022,15 @@ class Parser {
   // operand first and then only looks at the token after it, so when no operator of `level`
   // or a tighter one follows, the levels in between would hand the operand back unchanged and
   // are skipped. Otherwise the operand goes down through `next_level` to the next
-  // _parse_unary, which takes it instead of parsing one.
-  Expr* _parse_chain_operand(ChainLevel level, ParserRule next_level);
+  // parse_unary, which takes it instead of parsing one.
+  Expr* parse_chain_operand(ChainLevel level, ParserRule next_level);
   Expr* pending_operand_ = nullptr;
   bool has_pending_operand_ = false;
-  // The statement being parsed: a run of the tokens, as are all statements in _chunks.
-  std::span<const Token> _tokens;
-  int64_t _tokens_size = 0;
-  std::vector<std::span<const Token>> _chunks;
-  size_t _chunk_index = 0;
+  // The statement being parsed: a run of the tokens, as are all statements in token_chunks.
+  std::span<const Token> token_list;
+  int64_t tokens_size = 0;
+  std::vector<std::span<const Token>> token_chunks;
+  size_t chunk_index = 0;
   // A streamed parse: the statements' tokens read so far, a piece per read, the piece of each
   // chunk, and how many pieces were freed. Nested parses pause the stream.
   TokenStream* stream_ = nullptr;
@@ -1036,11 +1038,11 @@ class Parser {
   std::vector<size_t> chunk_pieces_;
   size_t freed_pieces_ = 0;
   int batch_depth_ = 0;
-  // Reads the next statement of the stream into _chunks; false at its end.
-  bool _read_streamed_chunks();
+  // Reads the next statement of the stream into token_chunks; false at its end.
+  bool read_streamed_chunks();
   // Frees the pieces of the chunks before the current one.
-  void _free_parsed_pieces();
-  int _pipe_cte_counter = 0;
+  void free_parsed_pieces();
+  int pipe_cte_counter = 0;
   int64_t node_count_ = 0;
   // Expressions and types nest through recursion; a text nested deeper than kMaxNesting stops
   // the parse (as the reference's recursion limit does) before the stack runs out.
@@ -1053,14 +1055,14 @@ class Parser {
   static constexpr int64_t kWorkPerToken = 32;
   int64_t work_ = 0;
   int64_t work_limit_ = 0;
-  [[noreturn, gnu::cold, gnu::noinline]] void _raise_work_exceeded() const;
+  [[noreturn, gnu::cold, gnu::noinline]] void raise_work_exceeded() const;
   // Where a parse of a whole token list starts: a reset parser reading `sql`, its work earned by
   // the tokens.
-  void _start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql);
+  void start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql);
   class NestingGuard {
    public:
     explicit NestingGuard(Parser& parser) : parser_(parser) {
-      if (++parser_.work_ > parser_.work_limit_) parser_._raise_work_exceeded();
+      if (++parser_.work_ > parser_.work_limit_) parser_.raise_work_exceeded();
       if (++parser_.nesting_ > kMaxNesting) {
         --parser_.nesting_;
         throw RecursionError("maximum recursion depth exceeded");
@@ -1076,7 +1078,7 @@ class Parser {
   // The names the fast column and table paths read, kept between calls to save allocations.
   Exprs name_parts_;
   // CONNECT BY parses PRIOR as a function; the reference adds it to its table for that span.
-  // Rules that consult NO_PAREN_FUNCTION_PARSERS go through _no_paren_function_parser().
+  // Rules that consult NO_PAREN_FUNCTION_PARSERS go through no_paren_function_parser().
   bool prior_is_function_ = false;
 
  private:
@@ -1087,7 +1089,7 @@ class Parser {
   bool _is_command(TokenType type) const;
   bool _match_text_seq_words(std::initializer_list<std::string_view> texts, bool advance);
   ParserRule _find_no_paren_function_parser(std::string_view name) const;
-  // Splits the tokens into _chunks, one per statement.
+  // Splits the tokens into token_chunks, one per statement.
   void _split_chunks(const std::vector<Token>& tokens);
 
   // The token past either end; its (empty) comments stand for "no comments".
@@ -1098,9 +1100,9 @@ class Parser {
 // ----- template definitions -----
 
 template <typename F>
-auto Parser::_try_parse(F&& parse_method, bool retreat) -> decltype(parse_method()) {
+auto Parser::try_parse(F&& parse_method, bool retreat) -> decltype(parse_method()) {
   using Result = decltype(parse_method());
-  int64_t index = _index;
+  int64_t index = token_index;
   ErrorLevel saved = error_level_;
   Result result{};
   error_level_ = ErrorLevel::IMMEDIATE;
@@ -1115,13 +1117,13 @@ auto Parser::_try_parse(F&& parse_method, bool retreat) -> decltype(parse_method
   } else {
     empty = result.empty();
   }
-  if (empty || retreat) _retreat(index);
+  if (empty || retreat) retreat_to(index);
   error_level_ = saved;
   return result;
 }
 
 template <typename F>
-Exprs Parser::_parse_csv(F&& parse_method, TokenType sep) {
+Exprs Parser::parse_csv(F&& parse_method, TokenType sep) {
   Exprs items;
   Expr* parse_result = parse_method();
   if (parse_result != nullptr) {
@@ -1129,23 +1131,23 @@ Exprs Parser::_parse_csv(F&& parse_method, TokenType sep) {
     items.reserve(4);
     items.push_back(parse_result);
   }
-  for (int64_t before = _index; _match(sep); before = _index) {
-    _add_comments(parse_result);
+  for (int64_t before = token_index; match_token(sep); before = token_index) {
+    add_comments(parse_result);
     parse_result = parse_method();
     if (parse_result != nullptr) items.push_back(parse_result);
     // A rule that gives the separator back would have the list read it forever (the reference
     // hangs there); the list ends and the caller meets the rest.
-    if (_index <= before) break;
+    if (token_index <= before) break;
   }
   return items;
 }
 
 template <typename F>
-auto Parser::_parse_wrapped(F&& parse_method, bool optional) -> decltype(parse_method()) {
-  bool wrapped = _match(TokenType::L_PAREN);
+auto Parser::parse_wrapped(F&& parse_method, bool optional) -> decltype(parse_method()) {
+  bool wrapped = match_token(TokenType::L_PAREN);
   if (!wrapped && !optional) raise_error("Expecting (");
   auto parse_result = parse_method();
-  if (wrapped) _match_r_paren();
+  if (wrapped) match_r_paren();
   return parse_result;
 }
 

@@ -42,14 +42,14 @@ void add_where(Parser& p, Expr* query, Expr* where) {
 
 }  // namespace
 
-Expr* Parser::_build_pipe_cte(Expr* query, Exprs expressions, Expr* alias_cte) {
+Expr* Parser::build_pipe_cte(Expr* query, Exprs expressions, Expr* alias_cte) {
   Expr* alias = nullptr;
   Expr* source = nullptr;
   if (alias_cte != nullptr) {
     alias = alias_cte;
     source = alias_cte->copy();
   } else {
-    std::string name = "__tmp" + std::to_string(++_pipe_cte_counter);
+    std::string name = "__tmp" + std::to_string(++pipe_cte_counter);
     alias = make(exp::TableAlias, {{key::this_, identifier(name)}});
     source = make(exp::Table, {{key::this_, identifier(name)}});
   }
@@ -67,16 +67,16 @@ Expr* Parser::_build_pipe_cte(Expr* query, Exprs expressions, Expr* alias_cte) {
   return new_select;
 }
 
-Expr* Parser::_parse_pipe_syntax_select(Expr* query) {
-  Expr* select = _parse_select(false, false, true, true, false);
+Expr* Parser::parse_pipe_syntax_select(Expr* query) {
+  Expr* select = parse_select(false, false, true, true, false);
   if (select == nullptr) return query;
   query->set(key::expressions, nodes_of(select->expressions()));
-  return _build_pipe_cte(query, {make(exp::Star)});
+  return build_pipe_cte(query, {make(exp::Star)});
 }
 
-Expr* Parser::_parse_pipe_syntax_limit(Expr* query) {
-  Expr* limit = _parse_limit();
-  Expr* offset = _parse_offset();
+Expr* Parser::parse_pipe_syntax_limit(Expr* query) {
+  Expr* limit = parse_limit();
+  Expr* offset = parse_offset();
   if (limit != nullptr) {
     Expr* curr_limit = query->arg(key::limit).node();
     if (curr_limit == nullptr) curr_limit = limit;
@@ -95,18 +95,18 @@ Expr* Parser::_parse_pipe_syntax_limit(Expr* query) {
   return query;
 }
 
-Expr* Parser::_parse_pipe_syntax_aggregate_fields() {
-  Expr* this_ = _parse_disjunction();
-  if (_match_text_seq({"GROUP", "AND"}, false)) return this_;
-  this_ = _parse_alias(this_);
-  if (_match_set(TokenSet{TT::ASC, TT::DESC}, false)) {
-    return _parse_ordered([this_] { return this_; });
+Expr* Parser::parse_pipe_syntax_aggregate_fields() {
+  Expr* this_ = parse_disjunction();
+  if (match_text_seq({"GROUP", "AND"}, false)) return this_;
+  this_ = parse_optional_alias(this_);
+  if (match_set(TokenSet{TT::ASC, TT::DESC}, false)) {
+    return parse_ordered([this_] { return this_; });
   }
   return this_;
 }
 
-Expr* Parser::_parse_pipe_syntax_aggregate_group_order_by(Expr* query, bool group_by_exists) {
-  Exprs expr = _parse_csv([&] { return _parse_pipe_syntax_aggregate_fields(); });
+Expr* Parser::parse_pipe_syntax_aggregate_group_order_by(Expr* query, bool group_by_exists) {
+  Exprs expr = parse_csv([&] { return parse_pipe_syntax_aggregate_fields(); });
   Exprs aggregates_or_groups;
   Exprs orders;
   for (Expr* element : expr) {
@@ -140,17 +140,18 @@ Expr* Parser::_parse_pipe_syntax_aggregate_group_order_by(Expr* query, bool grou
   return query;
 }
 
-Expr* Parser::_parse_pipe_syntax_aggregate(Expr* query) {
-  _match_text_seq("AGGREGATE");
-  query = _parse_pipe_syntax_aggregate_group_order_by(query, false);
+Expr* Parser::parse_pipe_syntax_aggregate(Expr* query) {
+  match_text_seq("AGGREGATE");
+  query = parse_pipe_syntax_aggregate_group_order_by(query, false);
 
-  if (_match(TT::GROUP_BY) || (_match_text_seq({"GROUP", "AND"}) && _match(TT::ORDER_BY))) {
-    query = _parse_pipe_syntax_aggregate_group_order_by(query);
+  if (match_token(TT::GROUP_BY) ||
+      (match_text_seq({"GROUP", "AND"}) && match_token(TT::ORDER_BY))) {
+    query = parse_pipe_syntax_aggregate_group_order_by(query);
   }
-  return _build_pipe_cte(query, {make(exp::Star)});
+  return build_pipe_cte(query, {make(exp::Star)});
 }
 
-Expr* Parser::_parse_pipe_syntax_set_operator(Expr* query) {
+Expr* Parser::parse_pipe_syntax_set_operator(Expr* query) {
   Expr* first_setop = parse_set_operation(query);
   if (first_setop == nullptr) return nullptr;
 
@@ -159,10 +160,10 @@ Expr* Parser::_parse_pipe_syntax_set_operator(Expr* query) {
 
   Exprs setops;
   if (Expr* right = first_setop->expression()) setops.push_back(unwrap(right->pop()));
-  Exprs more = _parse_csv([&] { return unwrap(_parse_paren()); });
+  Exprs more = parse_csv([&] { return unwrap(parse_paren()); });
   setops.insert(setops.end(), more.begin(), more.end());
 
-  query = _build_pipe_cte(query, {make(exp::Star)});
+  query = build_pipe_cte(query, {make(exp::Star)});
   Expr* ctes = nullptr;
   if (Expr* with = query->arg(key::with_).node()) ctes = with->pop();
 
@@ -187,36 +188,36 @@ Expr* Parser::_parse_pipe_syntax_set_operator(Expr* query) {
   }
 
   query->set(key::with_, ctes);
-  return _build_pipe_cte(query, {make(exp::Star)});
+  return build_pipe_cte(query, {make(exp::Star)});
 }
 
-Expr* Parser::_parse_pipe_syntax_join(Expr* query) {
-  Expr* join = _parse_join();
+Expr* Parser::parse_pipe_syntax_join(Expr* query) {
+  Expr* join = parse_join();
   if (join == nullptr) return nullptr;
   if (query->is(exp::Select)) query->append(key::joins, join);
   return query;
 }
 
-Expr* Parser::_parse_pipe_syntax_pivot(Expr* query) {
-  Exprs pivots = _parse_pivots();
+Expr* Parser::parse_pipe_syntax_pivot(Expr* query) {
+  Exprs pivots = parse_pivots();
   if (pivots.empty()) return query;
   if (Expr* from = query->arg(key::from_).node()) {
     if (Expr* source = from->this_()) source->set(key::pivots, pivots);
   }
-  return _build_pipe_cte(query, {make(exp::Star)});
+  return build_pipe_cte(query, {make(exp::Star)});
 }
 
-Expr* Parser::_parse_pipe_syntax_extend(Expr* query) {
-  _match_text_seq("EXTEND");
+Expr* Parser::parse_pipe_syntax_extend(Expr* query) {
+  match_text_seq("EXTEND");
   Exprs projections = {make(exp::Star)};
-  Exprs more = _parse_expressions();
+  Exprs more = parse_expressions();
   projections.insert(projections.end(), more.begin(), more.end());
   query->set(key::expressions, projections);
-  return _build_pipe_cte(query, {make(exp::Star)});
+  return build_pipe_cte(query, {make(exp::Star)});
 }
 
-Expr* Parser::_parse_pipe_syntax_tablesample(Expr* query) {
-  Expr* sample = _parse_table_sample();
+Expr* Parser::parse_pipe_syntax_tablesample(Expr* query) {
+  Expr* sample = parse_table_sample();
   Expr* with = query->arg(key::with_).node();
   if (with != nullptr && !with->expressions().empty()) {
     Expr* last = with->expressions().back()->this_();
@@ -227,23 +228,23 @@ Expr* Parser::_parse_pipe_syntax_tablesample(Expr* query) {
   return query;
 }
 
-Expr* Parser::_parse_pipe_syntax_query(Expr* query) {
+Expr* Parser::parse_pipe_syntax_query(Expr* query) {
   if (query->is(exp::Subquery)) query = select_star_from(*this, query);
 
   if (!query->find_arg(key::from_).truthy()) {
     query = select_star_from(*this, make(exp::Subquery, {{key::this_, query}}));
   }
 
-  while (_match(TT::PIPE_GT)) {
-    int64_t start_index = _index;
-    std::string start_text = upper(_curr->text);
+  while (match_token(TT::PIPE_GT)) {
+    int64_t start_index = token_index;
+    std::string start_text = upper(curr_token->text);
     auto it = tables_->pipe_syntax_transform_parsers.find(start_text);
     if (it == tables_->pipe_syntax_transform_parsers.end()) {
       // Set operators and JOIN share starting keywords: try a set operation, then a join.
-      Expr* parsed = _parse_pipe_syntax_set_operator(query);
-      if (parsed == nullptr) parsed = _parse_pipe_syntax_join(query);
+      Expr* parsed = parse_pipe_syntax_set_operator(query);
+      if (parsed == nullptr) parsed = parse_pipe_syntax_join(query);
       if (parsed == nullptr) {
-        _retreat(start_index);
+        retreat_to(start_index);
         raise_error("Unsupported pipe syntax operator: '" + start_text + "'.");
         break;
       }
@@ -256,23 +257,23 @@ Expr* Parser::_parse_pipe_syntax_query(Expr* query) {
 }
 
 // Entries of PIPE_SYNTAX_TRANSFORM_PARSERS that change the query in place.
-Expr* Parser::_pipe_as(Expr* query) {
-  return _build_pipe_cte(query, {make(exp::Star)}, _parse_table_alias());
+Expr* Parser::pipe_as(Expr* query) {
+  return build_pipe_cte(query, {make(exp::Star)}, parse_table_alias());
 }
 
-Expr* Parser::_pipe_distinct(Expr* query) {
-  _advance();
+Expr* Parser::pipe_distinct(Expr* query) {
+  advance_cursor();
   query->set(key::distinct, make(exp::Distinct));
   return query;
 }
 
-Expr* Parser::_pipe_order_by(Expr* query) {
-  query->set(key::order, _parse_order());
+Expr* Parser::pipe_order_by(Expr* query) {
+  query->set(key::order, parse_order());
   return query;
 }
 
-Expr* Parser::_pipe_where(Expr* query) {
-  add_where(*this, query, _parse_where());
+Expr* Parser::pipe_where(Expr* query) {
+  add_where(*this, query, parse_where());
   return query;
 }
 

@@ -45,52 +45,53 @@ static Expr* select_star_from(Parser& p, Expr* from_or_table) {
   return select;
 }
 
-Expr* Parser::_parse_partition() {
-  if (!_match_texts(tables_->partition_keywords)) return nullptr;
-  bool subpartition = upper(_prev->text) == "SUBPARTITION";
-  Exprs expressions = _parse_wrapped_csv([&] { return _parse_disjunction(); });
+Expr* Parser::parse_partition_list() {
+  if (!match_texts(tables_->partition_keywords)) return nullptr;
+  bool subpartition = upper(prev_token->text) == "SUBPARTITION";
+  Exprs expressions = parse_wrapped_csv([&] { return parse_disjunction(); });
   return build(exp::Partition,
                {{key::subpartition, subpartition}, {key::expressions, expressions}});
 }
 
-Expr* Parser::_parse_value(bool /*values*/) {
+Expr* Parser::parse_value(bool /*values*/) {
   auto parse_value_expression = [&]() -> Expr* {
-    if (dialect().supports_values_default && _match(TT::DEFAULT)) return var(upper(_prev->text));
-    return _parse_expression();
+    if (dialect().supports_values_default && match_token(TT::DEFAULT))
+      return var(upper(prev_token->text));
+    return parse_expression();
   };
 
-  if (_match(TT::L_PAREN)) {
-    Exprs expressions = _parse_csv(parse_value_expression);
-    _match_r_paren();
+  if (match_token(TT::L_PAREN)) {
+    Exprs expressions = parse_csv(parse_value_expression);
+    match_r_paren();
     return build(exp::Tuple, {{key::expressions, expressions}});
   }
 
   // VALUES 1, 2 is one column and two rows in some dialects.
-  Expr* expression = _parse_expression();
+  Expr* expression = parse_expression();
   if (expression != nullptr) return build(exp::Tuple, {{key::expressions, Exprs{expression}}});
   return nullptr;
 }
 
-Projections Parser::_parse_projections() { return {_parse_expressions(), {}}; }
+Projections Parser::parse_projections() { return {parse_expressions(), {}}; }
 
-Expr* Parser::_parse_wrapped_select(bool table) {
+Expr* Parser::parse_wrapped_select(bool table) {
   Expr* this_ = nullptr;
-  if (_match_set(TokenSet{TT::PIVOT, TT::UNPIVOT})) {
-    this_ = _parse_simplified_pivot(_prev->token_type == TT::UNPIVOT);
-  } else if (_match(TT::FROM)) {
-    Expr* from = _parse_from(true, true, true);
+  if (match_set(TokenSet{TT::PIVOT, TT::UNPIVOT})) {
+    this_ = parse_simplified_pivot(prev_token->token_type == TT::UNPIVOT);
+  } else if (match_token(TT::FROM)) {
+    Expr* from = parse_from(true, true, true);
     // DuckDB's FROM-first syntax in parentheses.
-    Expr* select = _parse_select(false, false, true, true, true, from);
+    Expr* select = parse_select(false, false, true, true, true, from);
     if (select != nullptr) {
       if (!select->arg(key::from_).truthy()) select->set(key::from_, from);
       this_ = select;
     } else {
       this_ = select_star_from(*this, from);
-      this_ = _parse_query_modifiers(_parse_set_operations(this_));
+      this_ = parse_query_modifiers(parse_set_operations(this_));
     }
   } else {
-    this_ = table ? _parse_table(false, false, nullptr, false, false, false, true)
-                  : _parse_select(true, false, true, false);
+    this_ = table ? parse_table(false, false, nullptr, false, false, false, true)
+                  : parse_select(true, false, true, false);
 
     // A VALUES with an alias becomes a Table so that modifiers (a join) can follow it.
     if (table && this_ != nullptr && this_->is(exp::Values) && !this_->alias().empty()) {
@@ -98,33 +99,33 @@ Expr* Parser::_parse_wrapped_select(bool table) {
       this_ = make(exp::Table, {{key::this_, this_}, {key::alias, alias}});
     }
 
-    this_ = _parse_query_modifiers(_parse_set_operations(this_));
+    this_ = parse_query_modifiers(parse_set_operations(this_));
   }
   return this_;
 }
 
-Expr* Parser::_parse_select(bool nested, bool table, bool parse_subquery_alias,
-                            bool parse_set_operation, bool consume_pipe, Expr* from_) {
+Expr* Parser::parse_select(bool nested, bool table, bool parse_subquery_alias,
+                           bool parse_set_operation, bool consume_pipe, Expr* from_) {
   // Queries nest through subqueries and set operations without passing an operand.
   const NestingGuard nesting(*this);
-  Expr* query = _parse_select_query(nested, table, parse_subquery_alias, parse_set_operation);
+  Expr* query = parse_select_query(nested, table, parse_subquery_alias, parse_set_operation);
 
-  if (consume_pipe && _match(TT::PIPE_GT, false)) {
+  if (consume_pipe && match_token(TT::PIPE_GT, false)) {
     if (query == nullptr && from_ != nullptr) query = select_star_from(*this, from_);
     if (query != nullptr && query->is(exp::Query)) {
-      query = _parse_pipe_syntax_query(query);
+      query = parse_pipe_syntax_query(query);
       if (query != nullptr && table) query = make(exp::Subquery, {{key::this_, query}});
     }
   }
   return query;
 }
 
-Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_alias,
-                                  bool parse_set_operation) {
-  Expr* cte = _parse_with();
+Expr* Parser::parse_select_query(bool nested, bool table, bool parse_subquery_alias,
+                                 bool parse_set_operation) {
+  Expr* cte = parse_with();
 
   if (cte != nullptr) {
-    Expr* this_ = _parse_statement();
+    Expr* this_ = parse_statement();
 
     if (this_ == nullptr) {
       raise_error("Failed to parse any statement following CTE");
@@ -150,44 +151,44 @@ Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_a
   }
 
   // DuckDB queries may start with FROM x.
-  Expr* from = _match(TT::FROM, false) ? _parse_from(true, false, true) : nullptr;
+  Expr* from = match_token(TT::FROM, false) ? parse_from(true, false, true) : nullptr;
 
   Expr* this_ = nullptr;
-  if (_match(TT::SELECT)) {
-    const std::vector<std::string>& comments = _prev_comments();
+  if (match_token(TT::SELECT)) {
+    const std::vector<std::string>& comments = prev_comments();
 
-    Expr* hint = _parse_hint();
+    Expr* hint = parse_hint();
 
     bool all = false;
     bool matched_distinct = false;
-    if (present(_next) && _next->token_type != TT::DOT) {
-      all = _match(TT::ALL);
-      matched_distinct = _match_set(tables_->distinct_tokens);
+    if (present(next_token) && next_token->token_type != TT::DOT) {
+      all = match_token(TT::ALL);
+      matched_distinct = match_set(tables_->distinct_tokens);
     }
 
     std::optional<std::string> kind;
-    if (_match(TT::ALIAS) && _match_texts({"STRUCT", "VALUE"})) kind = upper(_prev->text);
+    if (match_token(TT::ALIAS) && match_texts({"STRUCT", "VALUE"})) kind = upper(prev_token->text);
 
     auto parse_distinct = [&] {
-      Expr* on = _match(TT::ON) ? _parse_value(false) : nullptr;
+      Expr* on = match_token(TT::ON) ? parse_value(false) : nullptr;
       return build(exp::Distinct, {{key::on, on}});
     };
     Expr* distinct = matched_distinct ? parse_distinct() : nullptr;
 
     Exprs operation_modifiers;
-    while (present(_curr) && _match_texts(tables_->operation_modifiers)) {
-      operation_modifiers.push_back(var(upper(_prev->text)));
+    while (present(curr_token) && match_texts(tables_->operation_modifiers)) {
+      operation_modifiers.push_back(var(upper(prev_token->text)));
     }
 
-    Expr* limit = _parse_limit(nullptr, true);
+    Expr* limit = parse_limit(nullptr, true);
 
     // SELECT TOP N DISTINCT ... (Redshift, T-SQL)
     if (limit != nullptr && !matched_distinct && !all) {
-      matched_distinct = _match_set(tables_->distinct_tokens);
+      matched_distinct = match_set(tables_->distinct_tokens);
       if (matched_distinct) {
         distinct = parse_distinct();
       } else {
-        all = _match(TT::ALL);
+        all = match_token(TT::ALL);
       }
     }
 
@@ -195,7 +196,7 @@ Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_a
       raise_error("Cannot specify both ALL and DISTINCT after SELECT");
     }
 
-    Projections projections = _parse_projections();
+    Projections projections = parse_projections();
 
     this_ = build(exp::Select, {{key::kind, text_or_null(kind)},
                                 {key::hint, hint},
@@ -206,75 +207,75 @@ Expr* Parser::_parse_select_query(bool nested, bool table, bool parse_subquery_a
                                 {key::operation_modifiers, list_or_null(operation_modifiers)}});
     this_->set_comments(comments);
 
-    if (Expr* into = _parse_into()) this_->set(key::into, into);
+    if (Expr* into = parse_into_clause()) this_->set(key::into, into);
 
-    if (from == nullptr) from = _parse_from();
+    if (from == nullptr) from = parse_from();
     if (from != nullptr) this_->set(key::from_, from);
 
-    this_ = _parse_query_modifiers(this_);
-  } else if ((table || nested) && _match(TT::L_PAREN)) {
-    const std::vector<std::string>& comments = _prev_comments();
-    this_ = _parse_wrapped_select(table);
+    this_ = parse_query_modifiers(this_);
+  } else if ((table || nested) && match_token(TT::L_PAREN)) {
+    const std::vector<std::string>& comments = prev_comments();
+    this_ = parse_wrapped_select(table);
     if (this_ != nullptr && !comments.empty()) this_->add_comments(comments, true);
 
     // Return early so that a following UNION becomes the parent, not part of the subquery.
-    _match_r_paren();
-    return _parse_subquery(this_, parse_subquery_alias);
-  } else if (_match(TT::VALUES, false)) {
-    this_ = _parse_derived_table_values();
+    match_r_paren();
+    return parse_subquery(this_, parse_subquery_alias);
+  } else if (match_token(TT::VALUES, false)) {
+    this_ = parse_derived_table_values();
   } else if (from != nullptr) {
     this_ = select_star_from(*this, from->this_());
-    this_ = _parse_query_modifiers(this_);
-  } else if (_match(TT::SUMMARIZE)) {
-    bool is_table = _match(TT::TABLE);
-    Expr* target = _parse_select();
-    if (target == nullptr) target = _parse_string();
-    if (target == nullptr) target = _parse_table();
+    this_ = parse_query_modifiers(this_);
+  } else if (match_token(TT::SUMMARIZE)) {
+    bool is_table = match_token(TT::TABLE);
+    Expr* target = parse_select();
+    if (target == nullptr) target = parse_string();
+    if (target == nullptr) target = parse_table();
     return build(exp::Summarize, {{key::this_, target}, {key::table, is_table}});
-  } else if (_match(TT::DESCRIBE)) {
-    this_ = _parse_describe();
+  } else if (match_token(TT::DESCRIBE)) {
+    this_ = parse_describe();
   }
 
-  return parse_set_operation ? _parse_set_operations(this_) : this_;
+  return parse_set_operation ? parse_set_operations(this_) : this_;
 }
 
-Expr* Parser::_parse_recursive_with_search() {
-  _match_text_seq("SEARCH");
-  if (!_match_texts(tables_->recursive_cte_search_kind)) return nullptr;
-  std::string kind = upper(_prev->text);
+Expr* Parser::parse_recursive_with_search() {
+  match_text_seq("SEARCH");
+  if (!match_texts(tables_->recursive_cte_search_kind)) return nullptr;
+  std::string kind = upper(prev_token->text);
 
-  _match_text_seq({"FIRST", "BY"});
+  match_text_seq({"FIRST", "BY"});
 
-  Expr* this_ = _parse_id_var();
-  Expr* expression = _match_text_seq("SET") ? _parse_id_var() : nullptr;
-  Expr* using_ = _match_text_seq("USING") ? _parse_id_var() : nullptr;
+  Expr* this_ = parse_id_var();
+  Expr* expression = match_text_seq("SET") ? parse_id_var() : nullptr;
+  Expr* using_ = match_text_seq("USING") ? parse_id_var() : nullptr;
   return build(exp::RecursiveWithSearch, {{key::kind, kind},
                                           {key::this_, this_},
                                           {key::expression, expression},
                                           {key::using_, using_}});
 }
 
-Expr* Parser::_parse_with(bool skip_with_token) {
-  if (!skip_with_token && !_match(TT::WITH)) return nullptr;
+Expr* Parser::parse_with(bool skip_with_token) {
+  if (!skip_with_token && !match_token(TT::WITH)) return nullptr;
 
-  const std::vector<std::string>& comments = _prev_comments();
-  bool recursive = _match(TT::RECURSIVE);
+  const std::vector<std::string>& comments = prev_comments();
+  bool recursive = match_token(TT::RECURSIVE);
 
   std::vector<std::string> last_comments;
   Exprs expressions;
   while (true) {
-    Expr* cte = _parse_cte();
+    Expr* cte = parse_cte();
     if (cte != nullptr && cte->is(exp::CTE)) {
       expressions.push_back(cte);
       if (!last_comments.empty()) cte->add_comments(last_comments);
     }
 
-    if (!_match(TT::COMMA) && !_match(TT::WITH)) break;
-    _match(TT::WITH);
-    last_comments = _prev_comments();
+    if (!match_token(TT::COMMA) && !match_token(TT::WITH)) break;
+    match_token(TT::WITH);
+    last_comments = prev_comments();
   }
 
-  Expr* search = _parse_recursive_with_search();
+  Expr* search = parse_recursive_with_search();
   return build(exp::With,
                {{key::expressions, expressions},
                 {key::recursive, recursive ? Value(true) : Value()},
@@ -282,30 +283,30 @@ Expr* Parser::_parse_with(bool skip_with_token) {
                &comments);
 }
 
-Expr* Parser::_parse_cte() {
-  int64_t index = _index;
+Expr* Parser::parse_cte() {
+  int64_t index = token_index;
 
-  Expr* alias = _parse_table_alias(&tables_->id_var_tokens);
+  Expr* alias = parse_table_alias(&tables_->id_var_tokens);
   if (alias == nullptr || alias->this_() == nullptr) raise_error("Expected CTE to have alias");
 
   Exprs key_expressions;
-  if (_match_text_seq({"USING", "KEY"})) key_expressions = _parse_wrapped_id_vars();
+  if (match_text_seq({"USING", "KEY"})) key_expressions = parse_wrapped_id_vars();
 
-  if (!_match(TT::ALIAS) && !tables_->optional_alias_token_cte) {
-    _retreat(index);
+  if (!match_token(TT::ALIAS) && !tables_->optional_alias_token_cte) {
+    retreat_to(index);
     return nullptr;
   }
 
-  const std::vector<std::string>& comments = _prev_comments();
+  const std::vector<std::string>& comments = prev_comments();
 
   Value materialized;
-  if (_match_text_seq({"NOT", "MATERIALIZED"})) {
+  if (match_text_seq({"NOT", "MATERIALIZED"})) {
     materialized = Value(false);
-  } else if (_match_text_seq("MATERIALIZED")) {
+  } else if (match_text_seq("MATERIALIZED")) {
     materialized = Value(true);
   }
 
-  Expr* body = _parse_wrapped([&] { return _parse_statement(); });
+  Expr* body = parse_wrapped([&] { return parse_statement(); });
   Expr* cte = build(exp::CTE,
                     {{key::this_, body},
                      {key::alias, alias},
@@ -325,25 +326,25 @@ Expr* Parser::_parse_cte() {
   return cte;
 }
 
-Expr* Parser::_parse_table_alias(const TokenSet* alias_tokens) {
+Expr* Parser::parse_table_alias(const TokenSet* alias_tokens) {
   // LIMIT and OFFSET may be clauses or aliases: a clause wins when it parses.
-  if (_can_parse_limit_or_offset()) return nullptr;
+  if (can_parse_limit_or_offset()) return nullptr;
 
-  bool any_token = _match(TT::ALIAS);
-  Expr* alias = _parse_id_var(
-      any_token, alias_tokens != nullptr ? alias_tokens : &tables_->table_alias_tokens);
-  if (alias == nullptr) alias = _parse_string_as_identifier();
+  bool any_token = match_token(TT::ALIAS);
+  Expr* alias = parse_id_var(any_token,
+                             alias_tokens != nullptr ? alias_tokens : &tables_->table_alias_tokens);
+  if (alias == nullptr) alias = parse_string_as_identifier();
 
-  int64_t index = _index;
+  int64_t index = token_index;
   Exprs columns;
   bool has_columns = false;
-  if (_match(TT::L_PAREN)) {
-    columns = _parse_csv([&] { return _parse_function_parameter(); });
+  if (match_token(TT::L_PAREN)) {
+    columns = parse_csv([&] { return parse_function_parameter(); });
     if (!columns.empty()) {
-      _match_r_paren();
+      match_r_paren();
       has_columns = true;
     } else {
-      _retreat(index);
+      retreat_to(index);
     }
   }
 
@@ -359,18 +360,18 @@ Expr* Parser::_parse_table_alias(const TokenSet* alias_tokens) {
   return table_alias;
 }
 
-Expr* Parser::_parse_subquery(Expr* this_, bool parse_alias) {
+Expr* Parser::parse_subquery(Expr* this_, bool parse_alias) {
   if (this_ == nullptr) return nullptr;
-  Exprs pivots = _parse_pivots();
-  Expr* alias = parse_alias ? _parse_table_alias() : nullptr;
-  Expr* sample = _parse_table_sample();
+  Exprs pivots = parse_pivots();
+  Expr* alias = parse_alias ? parse_table_alias() : nullptr;
+  Expr* sample = parse_table_sample();
   return build(exp::Subquery, {{key::this_, this_},
                                {key::pivots, list_or_null(pivots)},
                                {key::alias, alias},
                                {key::sample, sample}});
 }
 
-Expr* Parser::_implicit_unnests_to_explicit(Expr* this_) {
+Expr* Parser::implicit_unnests_to_explicit(Expr* this_) {
   // Redshift's implicit UNNEST (FROM t, t.arr): a join on a path of an earlier table.
   auto name_of = [](Expr* e) { return std::string(e->alias_or_name()); };
   Expr* from = this_->find_arg(key::from_).node();
@@ -408,10 +409,10 @@ Expr* Parser::_implicit_unnests_to_explicit(Expr* this_) {
   return this_;
 }
 
-Expr* Parser::_parse_query_modifiers(Expr* this_) {
+Expr* Parser::parse_query_modifiers(Expr* this_) {
   // Past the last token no join, lateral or modifier can follow.
   bool modifiable = false;
-  if (this_ != nullptr && present(_curr)) {
+  if (this_ != nullptr && present(curr_token)) {
     for (const NodeClass* cls : tables_->modifiables) {
       if (this_->is(cls)) {
         modifiable = true;
@@ -420,11 +421,11 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
     }
   }
   if (modifiable) {
-    for (Expr* join : _parse_joins()) this_->append(key::joins, join);
-    while (Expr* lateral = _parse_lateral()) this_->append(key::laterals, lateral);
+    for (Expr* join : parse_joins()) this_->append(key::joins, join);
+    while (Expr* lateral = parse_lateral()) this_->append(key::laterals, lateral);
 
-    while (_match_set(tables_->query_modifier_parsers, false)) {
-      const Token* modifier_token = _curr;
+    while (match_set(tables_->query_modifier_parsers, false)) {
+      const Token* modifier_token = curr_token;
       ModifierRule parser = tables_->query_modifier_parsers[modifier_token->token_type];
       QueryModifier modifier = parser(*this);
       if (modifier.value.empty()) break;
@@ -455,35 +456,35 @@ Expr* Parser::_parse_query_modifiers(Expr* this_) {
 
   if (tables_->supports_implicit_unnest && this_ != nullptr &&
       this_->find_arg(key::from_).truthy()) {
-    this_ = _implicit_unnests_to_explicit(this_);
+    this_ = implicit_unnests_to_explicit(this_);
   }
   return this_;
 }
 
 // ----- hints, INTO, FROM -----
 
-Expr* Parser::_parse_hint_fallback_to_string() {
-  const Token* start = _curr;
-  while (present(_curr)) _advance();
-  const Token* end = &_tokens[static_cast<size_t>(_index - 1)];
-  std::string text = _find_sql(start, end);
+Expr* Parser::parse_hint_fallback_to_string() {
+  const Token* start = curr_token;
+  while (present(curr_token)) advance_cursor();
+  const Token* end = &token_list[static_cast<size_t>(token_index - 1)];
+  std::string text = find_sql(start, end);
   Expr* hint = make(exp::Hint);
   hint->append(key::expressions, text);
   return hint;
 }
 
-Expr* Parser::_parse_hint_function_call() { return _parse_function_call(); }
+Expr* Parser::parse_hint_function_call() { return parse_function_call(); }
 
-Expr* Parser::_parse_hint_body() {
-  int64_t start_index = _index;
+Expr* Parser::parse_hint_body() {
+  int64_t start_index = token_index;
   bool should_fallback_to_string = false;
 
   Exprs hints;
   try {
     while (true) {
-      Exprs hint = _parse_csv([&] {
-        Expr* call = _parse_hint_function_call();
-        return call != nullptr ? call : _parse_var(false, nullptr, true);
+      Exprs hint = parse_csv([&] {
+        Expr* call = parse_hint_function_call();
+        return call != nullptr ? call : parse_var(false, nullptr, true);
       });
       if (hint.empty()) break;
       hints.insert(hints.end(), hint.begin(), hint.end());
@@ -492,20 +493,20 @@ Expr* Parser::_parse_hint_body() {
     should_fallback_to_string = true;
   }
 
-  if (should_fallback_to_string || present(_curr)) {
-    _retreat(start_index);
-    return _parse_hint_fallback_to_string();
+  if (should_fallback_to_string || present(curr_token)) {
+    retreat_to(start_index);
+    return parse_hint_fallback_to_string();
   }
   return build(exp::Hint, {{key::expressions, hints}});
 }
 
-Expr* Parser::_parse_hint() {
-  if (_match(TT::HINT) && !_prev_comments().empty()) {
+Expr* Parser::parse_hint() {
+  if (match_token(TT::HINT) && !prev_comments().empty()) {
     // The hint's text is parsed on its own, as the reference's maybe_parse(into=Hint).
-    std::string text = _prev_comments()[0];
+    std::string text = prev_comments()[0];
     Expr* hint = nullptr;
     try {
-      hint = _parse_nested(exp::Hint, text, ErrorLevel::IMMEDIATE);
+      hint = parse_nested(exp::Hint, text, ErrorLevel::IMMEDIATE);
     } catch (const ParseError& e) {
       throw ParseError("Failed to parse '" + text + "' into " + class_repr(exp::Hint), e.errors);
     }
@@ -517,111 +518,111 @@ Expr* Parser::_parse_hint() {
   return nullptr;
 }
 
-Expr* Parser::_parse_into() {
-  if (!_match(TT::INTO)) return nullptr;
+Expr* Parser::parse_into_clause() {
+  if (!match_token(TT::INTO)) return nullptr;
 
-  bool temp = _match(TT::TEMPORARY);
-  bool unlogged = _match_text_seq("UNLOGGED");
-  _match(TT::TABLE);
+  bool temp = match_token(TT::TEMPORARY);
+  bool unlogged = match_text_seq("UNLOGGED");
+  match_token(TT::TABLE);
 
-  Expr* table = _parse_table(true);
+  Expr* table = parse_table(true);
   return build(exp::Into, {{key::this_, table}, {key::temporary, temp}, {key::unlogged, unlogged}});
 }
 
-Expr* Parser::_parse_from(bool joins, bool skip_from_token, bool consume_pipe) {
-  if (!skip_from_token && !_match(TT::FROM)) return nullptr;
+Expr* Parser::parse_from(bool joins, bool skip_from_token, bool consume_pipe) {
+  if (!skip_from_token && !match_token(TT::FROM)) return nullptr;
 
-  const std::vector<std::string>& comments = _prev_comments();
-  Expr* table = _parse_table(false, joins, nullptr, false, false, false, consume_pipe);
+  const std::vector<std::string>& comments = prev_comments();
+  Expr* table = parse_table(false, joins, nullptr, false, false, false, consume_pipe);
   return build(exp::From, {{key::this_, table}}, &comments);
 }
 
 // ----- MATCH_RECOGNIZE -----
 
-Expr* Parser::_parse_match_recognize_measure() {
+Expr* Parser::parse_match_recognize_measure() {
   Value window_frame;
   std::string frame;
-  if (_match_texts({"FINAL", "RUNNING"})) {
-    frame = upper(_prev->text);
+  if (match_texts({"FINAL", "RUNNING"})) {
+    frame = upper(prev_token->text);
     window_frame = Value::text_in(arena(), frame);
   }
-  Expr* this_ = _parse_expression();
+  Expr* this_ = parse_expression();
   return build(exp::MatchRecognizeMeasure,
                {{key::window_frame, window_frame}, {key::this_, this_}});
 }
 
-Expr* Parser::_parse_match_recognize() {
-  if (!_match(TT::MATCH_RECOGNIZE)) return nullptr;
+Expr* Parser::parse_match_recognize() {
+  if (!match_token(TT::MATCH_RECOGNIZE)) return nullptr;
 
-  _match_l_paren();
+  match_l_paren();
 
-  Exprs partition = _parse_partition_by();
-  Expr* order = _parse_order();
+  Exprs partition = parse_partition_by();
+  Expr* order = parse_order();
 
   Exprs measures;
-  if (_match_text_seq("MEASURES")) {
-    measures = _parse_csv([&] { return _parse_match_recognize_measure(); });
+  if (match_text_seq("MEASURES")) {
+    measures = parse_csv([&] { return parse_match_recognize_measure(); });
   }
 
   Expr* rows = nullptr;
-  if (_match_text_seq({"ONE", "ROW", "PER", "MATCH"})) {
+  if (match_text_seq({"ONE", "ROW", "PER", "MATCH"})) {
     rows = var("ONE ROW PER MATCH");
-  } else if (_match_text_seq({"ALL", "ROWS", "PER", "MATCH"})) {
+  } else if (match_text_seq({"ALL", "ROWS", "PER", "MATCH"})) {
     std::string text = "ALL ROWS PER MATCH";
-    if (_match_text_seq({"SHOW", "EMPTY", "MATCHES"})) {
+    if (match_text_seq({"SHOW", "EMPTY", "MATCHES"})) {
       text += " SHOW EMPTY MATCHES";
-    } else if (_match_text_seq({"OMIT", "EMPTY", "MATCHES"})) {
+    } else if (match_text_seq({"OMIT", "EMPTY", "MATCHES"})) {
       text += " OMIT EMPTY MATCHES";
-    } else if (_match_text_seq({"WITH", "UNMATCHED", "ROWS"})) {
+    } else if (match_text_seq({"WITH", "UNMATCHED", "ROWS"})) {
       text += " WITH UNMATCHED ROWS";
     }
     rows = var(text);
   }
 
   Expr* after = nullptr;
-  if (_match_text_seq({"AFTER", "MATCH", "SKIP"})) {
+  if (match_text_seq({"AFTER", "MATCH", "SKIP"})) {
     std::string text = "AFTER MATCH SKIP";
-    if (_match_text_seq({"PAST", "LAST", "ROW"})) {
+    if (match_text_seq({"PAST", "LAST", "ROW"})) {
       text += " PAST LAST ROW";
-    } else if (_match_text_seq({"TO", "NEXT", "ROW"})) {
+    } else if (match_text_seq({"TO", "NEXT", "ROW"})) {
       text += " TO NEXT ROW";
-    } else if (_match_text_seq({"TO", "FIRST"})) {
-      const Token* token = _advance_any();
+    } else if (match_text_seq({"TO", "FIRST"})) {
+      const Token* token = advance_any();
       text += " TO FIRST " + (token ? token->text : std::string());
-    } else if (_match_text_seq({"TO", "LAST"})) {
-      const Token* token = _advance_any();
+    } else if (match_text_seq({"TO", "LAST"})) {
+      const Token* token = advance_any();
       text += " TO LAST " + (token ? token->text : std::string());
     }
     after = var(text);
   }
 
   Expr* pattern = nullptr;
-  if (_match_text_seq("PATTERN")) {
-    _match_l_paren();
+  if (match_text_seq("PATTERN")) {
+    match_l_paren();
 
-    if (!present(_curr)) raise_error("Expecting )", _curr);
+    if (!present(curr_token)) raise_error("Expecting )", curr_token);
 
     int paren = 1;
-    const Token* start = _curr;
-    const Token* end = _prev;
-    while (present(_curr) && paren > 0) {
-      if (_curr->token_type == TT::L_PAREN) ++paren;
-      if (_curr->token_type == TT::R_PAREN) --paren;
-      end = _prev;
-      _advance();
+    const Token* start = curr_token;
+    const Token* end = prev_token;
+    while (present(curr_token) && paren > 0) {
+      if (curr_token->token_type == TT::L_PAREN) ++paren;
+      if (curr_token->token_type == TT::R_PAREN) --paren;
+      end = prev_token;
+      advance_cursor();
     }
 
-    if (paren > 0) raise_error("Expecting )", _curr);
+    if (paren > 0) raise_error("Expecting )", curr_token);
 
-    pattern = var(_find_sql(start, end));
+    pattern = var(find_sql(start, end));
   }
 
   Exprs define;
-  if (_match_text_seq("DEFINE")) define = _parse_csv([&] { return _parse_name_as_expression(); });
+  if (match_text_seq("DEFINE")) define = parse_csv([&] { return parse_name_as_expression(); });
 
-  _match_r_paren();
+  match_r_paren();
 
-  Expr* alias = _parse_table_alias();
+  Expr* alias = parse_table_alias();
   return build(exp::MatchRecognize, {{key::partition_by, list_or_null(partition)},
                                      {key::order, order},
                                      {key::measures, list_or_null(measures)},
@@ -634,11 +635,11 @@ Expr* Parser::_parse_match_recognize() {
 
 // ----- LATERAL, APPLY, joins -----
 
-Expr* Parser::_parse_lateral() {
+Expr* Parser::parse_lateral() {
   std::optional<bool> cross_apply;
-  if (_match_pair(TT::CROSS, TT::APPLY)) {
+  if (match_pair(TT::CROSS, TT::APPLY)) {
     cross_apply = true;
-  } else if (_match_pair(TT::OUTER, TT::APPLY)) {
+  } else if (match_pair(TT::OUTER, TT::APPLY)) {
     cross_apply = false;
   }
 
@@ -646,23 +647,23 @@ Expr* Parser::_parse_lateral() {
   bool view = false;
   bool outer = false;
   if (cross_apply.has_value()) {
-    this_ = _parse_select(false, true);
-  } else if (_match(TT::LATERAL)) {
-    this_ = _parse_select(false, true);
-    view = _match(TT::VIEW);
-    outer = _match(TT::OUTER);
+    this_ = parse_select(false, true);
+  } else if (match_token(TT::LATERAL)) {
+    this_ = parse_select(false, true);
+    view = match_token(TT::VIEW);
+    outer = match_token(TT::OUTER);
   } else {
     return nullptr;
   }
 
   if (this_ == nullptr) {
-    this_ = _parse_unnest();
-    if (this_ == nullptr) this_ = _parse_function();
-    if (this_ == nullptr) this_ = _parse_id_var(false);
+    this_ = parse_unnest();
+    if (this_ == nullptr) this_ = parse_function();
+    if (this_ == nullptr) this_ = parse_id_var(false);
 
-    while (_match(TT::DOT)) {
-      Expr* part = _parse_function();
-      if (part == nullptr) part = _parse_id_var(false);
+    while (match_token(TT::DOT)) {
+      Expr* part = parse_function();
+      if (part == nullptr) part = parse_id_var(false);
       this_ = make(exp::Dot, {{key::this_, this_}, {key::expression, part}});
     }
   }
@@ -670,17 +671,17 @@ Expr* Parser::_parse_lateral() {
   Value ordinality;
   Expr* table_alias = nullptr;
   if (view) {
-    Expr* table = _parse_id_var(false);
+    Expr* table = parse_id_var(false);
     Exprs columns;
-    if (_match(TT::ALIAS)) columns = _parse_csv([&] { return _parse_id_var(); });
+    if (match_token(TT::ALIAS)) columns = parse_csv([&] { return parse_id_var(); });
     table_alias = build(exp::TableAlias, {{key::this_, table}, {key::columns, columns}});
   } else if (this_ != nullptr && this_->is({exp::Subquery, exp::Unnest}) &&
              !this_->alias().empty()) {
     // The alias moves from the lateral's child to the lateral itself.
     table_alias = this_->arg(key::alias).node()->pop();
   } else {
-    ordinality = Value(_match_pair(TT::WITH, TT::ORDINALITY));
-    table_alias = _parse_table_alias();
+    ordinality = Value(match_pair(TT::WITH, TT::ORDINALITY));
+    table_alias = parse_table_alias();
   }
 
   return build(exp::Lateral, {{key::this_, this_},
@@ -691,37 +692,37 @@ Expr* Parser::_parse_lateral() {
                               {key::ordinality, ordinality}});
 }
 
-Expr* Parser::_parse_stream() {
-  int64_t index = _index;
-  if (_match(TT::STREAM)) {
-    if (Expr* this_ = _try_parse([&] { return _parse_table(); })) {
+Expr* Parser::parse_stream() {
+  int64_t index = token_index;
+  if (match_token(TT::STREAM)) {
+    if (Expr* this_ = try_parse([&] { return parse_table(); })) {
       return build(exp::Stream, {{key::this_, this_}});
     }
-    _retreat(index);
+    retreat_to(index);
   }
   return nullptr;
 }
 
-JoinParts Parser::_parse_join_parts() {
+JoinParts Parser::parse_join_parts() {
   JoinParts parts;
-  parts.method = _match_set(tables_->join_methods) ? _prev : nullptr;
-  parts.side = _match_set(tables_->join_sides) ? _prev : nullptr;
-  parts.kind = _match_set(tables_->join_kinds) ? _prev : nullptr;
+  parts.method = match_set(tables_->join_methods) ? prev_token : nullptr;
+  parts.side = match_set(tables_->join_sides) ? prev_token : nullptr;
+  parts.kind = match_set(tables_->join_kinds) ? prev_token : nullptr;
   return parts;
 }
 
-Exprs Parser::_parse_using_identifiers() {
+Exprs Parser::parse_using_identifiers() {
   auto parse_column_as_identifier = [&]() -> Expr* {
-    Expr* this_ = _parse_column();
+    Expr* this_ = parse_column();
     if (this_ != nullptr && this_->is(exp::Column)) return this_->this_();
     return this_;
   };
-  return _parse_wrapped_csv(parse_column_as_identifier, TT::COMMA, true);
+  return parse_wrapped_csv(parse_column_as_identifier, TT::COMMA, true);
 }
 
-Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenSet* alias_tokens) {
-  if (_match(TT::COMMA)) {
-    Expr* table = _try_parse([&] { return _parse_table(false, false, alias_tokens); });
+Expr* Parser::parse_join(bool skip_join_token, bool parse_bracket, const TokenSet* alias_tokens) {
+  if (match_token(TT::COMMA)) {
+    Expr* table = try_parse([&] { return parse_table(false, false, alias_tokens); });
     Expr* cross_join = table != nullptr ? build(exp::Join, {{key::this_, table}}) : nullptr;
     if (cross_join != nullptr && tables_->joins_have_equal_precedence) {
       cross_join->set(key::kind, "CROSS");
@@ -729,38 +730,37 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
     return cross_join;
   }
 
-  int64_t index = _index;
-  JoinParts parts = _parse_join_parts();
+  int64_t index = token_index;
+  JoinParts parts = parse_join_parts();
   const Token* method = parts.method;
   const Token* side = parts.side;
   const Token* kind = parts.kind;
-  bool directed = _match_text_seq("DIRECTED");
+  bool directed = match_text_seq("DIRECTED");
   std::optional<std::string> hint;
-  if (_match_texts(tables_->join_hints)) hint = _prev->text;
-  bool join = _match(TT::JOIN) || (kind != nullptr && kind->token_type == TT::STRAIGHT_JOIN);
+  if (match_texts(tables_->join_hints)) hint = prev_token->text;
+  bool join = match_token(TT::JOIN) || (kind != nullptr && kind->token_type == TT::STRAIGHT_JOIN);
   // Token comments stay as they are for the whole parse: no copy unless a join is built.
-  const std::vector<std::string>& join_comments = _prev_comments();
+  const std::vector<std::string>& join_comments = prev_comments();
 
   if (!skip_join_token && !join) {
-    _retreat(index);
+    retreat_to(index);
     kind = nullptr;
     method = nullptr;
     side = nullptr;
   }
 
-  bool outer_apply = _match_pair(TT::OUTER, TT::APPLY, false);
-  bool cross_apply = _match_pair(TT::CROSS, TT::APPLY, false);
+  bool outer_apply = match_pair(TT::OUTER, TT::APPLY, false);
+  bool cross_apply = match_pair(TT::CROSS, TT::APPLY, false);
 
   if (!skip_join_token && !join && !outer_apply && !cross_apply) return nullptr;
 
-  Expr* this_ = _parse_table(false, false, alias_tokens, parse_bracket);
+  Expr* this_ = parse_table(false, false, alias_tokens, parse_bracket);
   std::vector<KeyedValue> args;
   args.push_back({key::this_, this_});
 
   Exprs expressions;
-  if (kind != nullptr && kind->token_type == TT::ARRAY && _match(TT::COMMA)) {
-    expressions =
-        _parse_csv([&] { return _parse_table(false, false, alias_tokens, parse_bracket); });
+  if (kind != nullptr && kind->token_type == TT::ARRAY && match_token(TT::COMMA)) {
+    expressions = parse_csv([&] { return parse_table(false, false, alias_tokens, parse_bracket); });
     args.push_back({key::expressions, Value::list_in(*arena_, expressions)});
   }
 
@@ -774,42 +774,42 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
   }
   if (hint) args.push_back({key::hint, Value::text_in(*arena_, *hint)});
 
-  if (_match(TT::MATCH_CONDITION)) {
-    args.push_back({key::match_condition, _parse_wrapped([&] { return _parse_comparison(); })});
+  if (match_token(TT::MATCH_CONDITION)) {
+    args.push_back({key::match_condition, parse_wrapped([&] { return parse_comparison(); })});
   }
 
   Expr* on = nullptr;
   Exprs using_;
   bool has_using = false;
-  if (_match(TT::ON)) {
-    on = _parse_disjunction();
-  } else if (_match(TT::USING)) {
-    using_ = _parse_using_identifiers();
+  if (match_token(TT::ON)) {
+    on = parse_disjunction();
+  } else if (match_token(TT::USING)) {
+    using_ = parse_using_identifiers();
     has_using = true;
   } else if (method == nullptr && !(outer_apply || cross_apply) &&
              !(this_ != nullptr && this_->is(exp::Unnest)) &&
              !(kind != nullptr &&
                (kind->token_type == TT::CROSS || kind->token_type == TT::ARRAY))) {
-    int64_t before_joins = _index;
-    Exprs joins = _parse_joins(alias_tokens);
+    int64_t before_joins = token_index;
+    Exprs joins = parse_joins(alias_tokens);
 
     bool keep = false;
-    if (!joins.empty() && _match(TT::ON)) {
-      on = _parse_disjunction();
+    if (!joins.empty() && match_token(TT::ON)) {
+      on = parse_disjunction();
       keep = true;
-    } else if (!joins.empty() && _match(TT::USING)) {
-      using_ = _parse_using_identifiers();
+    } else if (!joins.empty() && match_token(TT::USING)) {
+      using_ = parse_using_identifiers();
       has_using = true;
       keep = true;
     } else {
-      _retreat(before_joins);
+      retreat_to(before_joins);
     }
     if (this_ != nullptr) this_->set(key::joins, keep ? ValueRef(joins) : Value());
   }
   if (on != nullptr) args.push_back({key::on, on});
   if (has_using) args.push_back({key::using_, Value::list_in(*arena_, using_)});
 
-  Exprs pivots = _parse_pivots();
+  Exprs pivots = parse_pivots();
   args.push_back({key::pivots, pivots.empty() ? Value() : Value::list_in(*arena_, pivots)});
 
   std::vector<std::string> comments = join_comments;
@@ -828,38 +828,38 @@ Expr* Parser::_parse_join(bool skip_join_token, bool parse_bracket, const TokenS
   return expression(arena_->make(exp::Join, std::span<const KeyedValue>(args)), nullptr, &comments);
 }
 
-Exprs Parser::_parse_joins(const TokenSet* alias_tokens) {
+Exprs Parser::parse_joins(const TokenSet* alias_tokens) {
   Exprs joins;
-  while (Expr* join = _parse_join(false, false, alias_tokens)) joins.push_back(join);
+  while (Expr* join = parse_join(false, false, alias_tokens)) joins.push_back(join);
   return joins;
 }
 
-Expr* Parser::_parse_opclass() {
-  Expr* this_ = _parse_disjunction();
-  if (_match_texts(tables_->opclass_follow_keywords, false)) return this_;
-  if (!_match_set(tables_->optype_follow_tokens, false)) {
-    return build(exp::Opclass, {{key::this_, this_}, {key::expression, _parse_table_parts()}});
+Expr* Parser::parse_opclass() {
+  Expr* this_ = parse_disjunction();
+  if (match_texts(tables_->opclass_follow_keywords, false)) return this_;
+  if (!match_set(tables_->optype_follow_tokens, false)) {
+    return build(exp::Opclass, {{key::this_, this_}, {key::expression, parse_table_parts()}});
   }
   return this_;
 }
 
-Expr* Parser::_parse_index_params() {
-  Expr* using_ = _match(TT::USING) ? _parse_var(true) : nullptr;
+Expr* Parser::parse_index_params() {
+  Expr* using_ = match_token(TT::USING) ? parse_var(true) : nullptr;
 
   Exprs columns;
-  if (_match(TT::L_PAREN, false)) {
-    columns = _parse_wrapped_csv([&] { return _parse_with_operator(); });
+  if (match_token(TT::L_PAREN, false)) {
+    columns = parse_wrapped_csv([&] { return parse_with_operator(); });
   }
 
   Exprs include;
-  if (_match_text_seq("INCLUDE")) include = _parse_wrapped_id_vars();
-  Exprs partition_by = _parse_partition_by();
+  if (match_text_seq("INCLUDE")) include = parse_wrapped_id_vars();
+  Exprs partition_by = parse_partition_by();
   Exprs with_storage;
-  if (_match(TT::WITH)) with_storage = _parse_wrapped_properties();
-  Expr* tablespace = _match_text_seq({"USING", "INDEX", "TABLESPACE"}) ? _parse_var(true) : nullptr;
-  Expr* where = _parse_where();
+  if (match_token(TT::WITH)) with_storage = parse_wrapped_properties();
+  Expr* tablespace = match_text_seq({"USING", "INDEX", "TABLESPACE"}) ? parse_var(true) : nullptr;
+  Expr* where = parse_where();
 
-  Expr* on = _match(TT::ON) ? _parse_field() : nullptr;
+  Expr* on = match_token(TT::ON) ? parse_field() : nullptr;
 
   return build(exp::IndexParameters, {{key::using_, using_},
                                       {key::columns, list_or_null(columns)},
@@ -871,24 +871,24 @@ Expr* Parser::_parse_index_params() {
                                       {key::on, on}});
 }
 
-Expr* Parser::_parse_index(Expr* index, bool anonymous) {
+Expr* Parser::parse_index(Expr* index, bool anonymous) {
   bool unique = false;
   bool primary = false;
   bool amp = false;
   Expr* table = nullptr;
   if (index != nullptr || anonymous) {
-    _match(TT::ON);
-    _match(TT::TABLE);  // hive
-    table = _parse_table_parts(true);
+    match_token(TT::ON);
+    match_token(TT::TABLE);  // hive
+    table = parse_table_parts(true);
   } else {
-    unique = _match(TT::UNIQUE);
-    primary = _match_text_seq("PRIMARY");
-    amp = _match_text_seq("AMP");
-    if (!_match(TT::INDEX)) return nullptr;
-    index = _parse_id_var();
+    unique = match_token(TT::UNIQUE);
+    primary = match_text_seq("PRIMARY");
+    amp = match_text_seq("AMP");
+    if (!match_token(TT::INDEX)) return nullptr;
+    index = parse_id_var();
   }
 
-  Expr* params = _parse_index_params();
+  Expr* params = parse_index_params();
   auto flag = [](bool b, bool as_none) { return as_none ? Value() : Value(b); };
   bool none = index != nullptr && table != nullptr;
   return build(exp::Index, {{key::this_, index},
@@ -899,31 +899,31 @@ Expr* Parser::_parse_index(Expr* index, bool anonymous) {
                             {key::params, params}});
 }
 
-Exprs Parser::_parse_table_hints() {
+Exprs Parser::parse_table_hints() {
   Exprs hints;
-  if (_match_pair(TT::WITH, TT::L_PAREN)) {
+  if (match_pair(TT::WITH, TT::L_PAREN)) {
     // T-SQL table hints.
-    Exprs expressions = _parse_csv([&] {
-      Expr* function = _parse_function();
-      return function != nullptr ? function : _parse_var(true);
+    Exprs expressions = parse_csv([&] {
+      Expr* function = parse_function();
+      return function != nullptr ? function : parse_var(true);
     });
     hints.push_back(build(exp::WithTableHint, {{key::expressions, expressions}}));
-    _match_r_paren();
+    match_r_paren();
   } else {
     // MySQL index hints.
-    while (_match_set(tables_->table_index_hint_tokens)) {
-      std::string hint_kind = upper(_prev->text);
+    while (match_set(tables_->table_index_hint_tokens)) {
+      std::string hint_kind = upper(prev_token->text);
       Expr* hint = make(exp::IndexTableHint, {{key::this_, hint_kind}});
-      _match_set(TokenSet{TT::INDEX, TT::KEY});
-      if (_match(TT::FOR)) {
-        if (_advance_any() != nullptr) {
-          std::string target = upper(_prev->text);
+      match_set(TokenSet{TT::INDEX, TT::KEY});
+      if (match_token(TT::FOR)) {
+        if (advance_any() != nullptr) {
+          std::string target = upper(prev_token->text);
           hint->set(key::target, target);
         } else {
           hint->set(key::target, false);
         }
       }
-      hint->set(key::expressions, _parse_wrapped_id_vars());
+      hint->set(key::expressions, parse_wrapped_id_vars());
       hints.push_back(hint);
     }
   }
@@ -932,20 +932,20 @@ Exprs Parser::_parse_table_hints() {
 
 // ----- tables -----
 
-Expr* Parser::_parse_table_part(bool schema) {
+Expr* Parser::parse_table_part(bool schema) {
   Expr* part = nullptr;
-  if (!schema) part = _parse_function(nullptr, false, false);
-  if (part == nullptr) part = _parse_id_var(false);
-  if (part == nullptr) part = _parse_string_as_identifier();
-  if (part == nullptr) part = _parse_placeholder();
+  if (!schema) part = parse_function(nullptr, false, false);
+  if (part == nullptr) part = parse_id_var(false);
+  if (part == nullptr) part = parse_string_as_identifier();
+  if (part == nullptr) part = parse_placeholder();
   return part;
 }
 
-Expr* Parser::_parse_table_parts_fast() {
+Expr* Parser::parse_table_parts_fast() {
   Exprs& parts = name_parts_;
   parts.clear();
   std::vector<std::string> all_comments;
-  if (!_parse_fast_name_parts(parts, all_comments, /*column=*/false)) return nullptr;
+  if (!parse_fast_name_parts(parts, all_comments, /*column=*/false)) return nullptr;
 
   if (parts.empty()) return nullptr;
 
@@ -967,8 +967,8 @@ Expr* Parser::_parse_table_parts_fast() {
   return table;
 }
 
-Expr* Parser::_parse_table_parts(bool schema, bool is_db_reference, bool wildcard, bool fast) {
-  if (fast) return _parse_table_parts_fast();
+Expr* Parser::parse_table_parts(bool schema, bool is_db_reference, bool wildcard, bool fast) {
+  if (fast) return parse_table_parts_fast();
 
   // A part is a node, or "" for the empty part of T-SQL's FROM a..b, or none.
   struct Part {
@@ -979,23 +979,23 @@ Expr* Parser::_parse_table_parts(bool schema, bool is_db_reference, bool wildcar
   };
   Part catalog;
   Part db;
-  Part table{_parse_table_part(schema)};
+  Part table{parse_table_part(schema)};
 
-  while (_match(TT::DOT)) {
+  while (match_token(TT::DOT)) {
     if (catalog.truthy()) {
       // Tables nest in arbitrarily many dots.
-      Expr* part = _parse_table_part(schema);
+      Expr* part = parse_table_part(schema);
       table = {build(exp::Dot, {{key::this_, table.value()}, {key::expression, part}})};
     } else {
       catalog = db;
       db = table;
-      table = {_parse_table_part(schema)};
+      table = {parse_table_part(schema)};
       table.empty_text = table.node == nullptr;
     }
   }
 
-  if (wildcard && _is_connected() && (table.node == nullptr || table.node->is(exp::Identifier)) &&
-      _match(TT::STAR)) {
+  if (wildcard && is_connected() && (table.node == nullptr || table.node->is(exp::Identifier)) &&
+      match_token(TT::STAR)) {
     if (table.node != nullptr) {
       std::string name = std::string(table.node->name()) + "*";
       table.node->set(key::this_, name);
@@ -1011,10 +1011,10 @@ Expr* Parser::_parse_table_parts(bool schema, bool is_db_reference, bool wildcar
   }
 
   if (!table.truthy() && !is_db_reference) {
-    raise_error("Expected table name but got " + token_repr(*_curr));
+    raise_error("Expected table name but got " + token_repr(*curr_token));
   }
   if (!db.truthy() && is_db_reference) {
-    raise_error("Expected database name but got " + token_repr(*_curr));
+    raise_error("Expected database name but got " + token_repr(*curr_token));
   }
 
   Expr* result =
@@ -1033,25 +1033,24 @@ Expr* Parser::_parse_table_parts(bool schema, bool is_db_reference, bool wildcar
   }
   if (!comments.empty()) result->add_comments(comments);
 
-  if (Expr* changes = _parse_changes()) result->set(key::changes, changes);
-  if (Expr* at_before = _parse_historical_data()) result->set(key::when, at_before);
-  Exprs pivots = _parse_pivots();
+  if (Expr* changes = parse_changes()) result->set(key::changes, changes);
+  if (Expr* at_before = parse_historical_data()) result->set(key::when, at_before);
+  Exprs pivots = parse_pivots();
   if (!pivots.empty()) result->set(key::pivots, pivots);
 
   return result;
 }
 
-Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens,
-                           bool parse_bracket, bool is_db_reference, bool parse_partition,
-                           bool consume_pipe) {
+Expr* Parser::parse_table(bool schema, bool joins, const TokenSet* alias_tokens, bool parse_bracket,
+                          bool is_db_reference, bool parse_partition, bool consume_pipe) {
   const TokenSet& alias_set = alias_tokens != nullptr ? *alias_tokens : tables_->table_alias_tokens;
   if (!schema && !is_db_reference && !consume_pipe && !joins) {
-    int64_t index = _index;
-    Expr* table = _parse_table_parts(false, false, false, true);
+    int64_t index = token_index;
+    Expr* table = parse_table_parts(false, false, false, true);
 
     if (table != nullptr) {
-      TokenType curr_tt = _curr->token_type;
-      TokenType next_tt = _next->token_type;
+      TokenType curr_tt = curr_token->token_type;
+      TokenType next_tt = next_token->token_type;
       const TokenSet& fast_terminators = tables_->table_terminators;
 
       // Only when no other operator follows; MATCH_CONDITION accepts any alias before it.
@@ -1059,73 +1058,73 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
 
       const TokenSet& postfix_tokens = tables_->table_postfix_tokens;
       if (!postfix_tokens.contains(curr_tt) && !postfix_tokens.contains(next_tt)) {
-        if (Expr* alias = _parse_table_alias(&alias_set)) table->set(key::alias, alias);
-        if (fast_terminators.contains(_curr->token_type)) return table;
+        if (Expr* alias = parse_table_alias(&alias_set)) table->set(key::alias, alias);
+        if (fast_terminators.contains(curr_token->token_type)) return table;
       }
-      _retreat(index);
+      retreat_to(index);
     }
   }
 
-  if (Expr* stream = _parse_stream()) return stream;
-  if (Expr* lateral = _parse_lateral()) return lateral;
-  if (Expr* unnest = _parse_unnest()) return unnest;
-  if (Expr* values = _parse_derived_table_values()) return values;
+  if (Expr* stream = parse_stream()) return stream;
+  if (Expr* lateral = parse_lateral()) return lateral;
+  if (Expr* unnest = parse_unnest()) return unnest;
+  if (Expr* values = parse_derived_table_values()) return values;
 
-  if (Expr* subquery = _parse_select(false, true, true, true, consume_pipe)) {
+  if (Expr* subquery = parse_select(false, true, true, true, consume_pipe)) {
     if (!subquery->find_arg(key::pivots).truthy()) {
-      Exprs pivots = _parse_pivots();
+      Exprs pivots = parse_pivots();
       subquery->set(key::pivots, list_or_null(pivots));
     }
     if (joins) {
-      for (Expr* join : _parse_joins()) subquery->append(key::joins, join);
+      for (Expr* join : parse_joins()) subquery->append(key::joins, join);
     }
     return subquery;
   }
 
-  Expr* bracket = parse_bracket ? _parse_bracket(nullptr) : nullptr;
+  Expr* bracket = parse_bracket ? parse_brackets(nullptr) : nullptr;
   if (bracket != nullptr) bracket = build(exp::Table, {{key::this_, bracket}});
 
   Exprs rows_from_tables;
-  if (_match_text_seq({"ROWS", "FROM"})) {
-    rows_from_tables = _parse_wrapped_csv([&] { return _parse_table(); });
+  if (match_text_seq({"ROWS", "FROM"})) {
+    rows_from_tables = parse_wrapped_csv([&] { return parse_table(); });
   }
   Expr* rows_from =
       !rows_from_tables.empty() ? build(exp::Table, {{key::rows_from, rows_from_tables}}) : nullptr;
 
-  bool only = _match(TT::ONLY);
+  bool only = match_token(TT::ONLY);
 
   Expr* this_ = bracket;
   if (this_ == nullptr) this_ = rows_from;
   if (this_ == nullptr) {
-    this_ = _parse_bracket(_parse_table_parts(schema, is_db_reference));
+    this_ = parse_brackets(parse_table_parts(schema, is_db_reference));
   }
   if (this_ == nullptr) return nullptr;
 
   if (only) this_->set(key::only, only);
 
   // Postgres' table wildcard suffix is a no-op here.
-  _match(TT::STAR);
+  match_token(TT::STAR);
 
   parse_partition = parse_partition || tables_->supports_partition_selection;
-  if (parse_partition && _match(TT::PARTITION, false)) {
-    this_->set(key::partition, _parse_partition());
+  if (parse_partition && match_token(TT::PARTITION, false)) {
+    this_->set(key::partition, parse_partition_list());
   }
 
-  if (schema) return _parse_schema(this_);
+  if (schema) return parse_schema(this_);
 
-  if (dialect().alias_post_version) this_->set(key::version, _parse_version());
+  if (dialect().alias_post_version) this_->set(key::version, parse_version());
 
-  if (dialect().alias_post_tablesample) this_->set(key::sample, _parse_table_sample());
+  if (dialect().alias_post_tablesample) this_->set(key::sample, parse_table_sample());
 
-  if (Expr* alias = _parse_table_alias(&alias_set)) this_->set(key::alias, alias);
+  if (Expr* alias = parse_table_alias(&alias_set)) this_->set(key::alias, alias);
 
-  if (_match(TT::INDEXED_BY)) {
-    this_->set(key::indexed, _parse_table_parts());
-  } else if (_match_text_seq({"NOT", "INDEXED"})) {
+  if (match_token(TT::INDEXED_BY)) {
+    this_->set(key::indexed, parse_table_parts());
+  } else if (match_text_seq({"NOT", "INDEXED"})) {
     this_->set(key::indexed, false);
   }
 
-  if (this_->is(exp::Table) && _match_text_seq("AT")) {
+  if (this_->is(exp::Table) && match_text_seq("AT")) {
     Exprs parts;
     for (ArgKey k : {key::catalog, key::db, key::this_}) {
       if (Expr* part = this_->arg(k).node()) parts.push_back(part);
@@ -1142,34 +1141,33 @@ Expr* Parser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens
     if (Expr* alias = this_->arg(key::alias).node()) {
       as_column = make(exp::Alias, {{key::this_, as_column}, {key::alias, alias->this_()}});
     }
-    return build(exp::AtIndex, {{key::this_, as_column}, {key::expression, _parse_id_var()}});
+    return build(exp::AtIndex, {{key::this_, as_column}, {key::expression, parse_id_var()}});
   }
 
-  this_->set(key::hints, list_or_null(_parse_table_hints()));
+  this_->set(key::hints, list_or_null(parse_table_hints()));
 
-  if (!this_->find_arg(key::pivots).truthy())
-    this_->set(key::pivots, list_or_null(_parse_pivots()));
+  if (!this_->find_arg(key::pivots).truthy()) this_->set(key::pivots, list_or_null(parse_pivots()));
 
-  if (!dialect().alias_post_tablesample) this_->set(key::sample, _parse_table_sample());
+  if (!dialect().alias_post_tablesample) this_->set(key::sample, parse_table_sample());
 
-  if (!dialect().alias_post_version) this_->set(key::version, _parse_version());
+  if (!dialect().alias_post_version) this_->set(key::version, parse_version());
 
   if (joins) {
-    for (Expr* join : _parse_joins(alias_tokens)) this_->append(key::joins, join);
+    for (Expr* join : parse_joins(alias_tokens)) this_->append(key::joins, join);
   }
 
-  if (_match_pair(TT::WITH, TT::ORDINALITY)) {
+  if (match_pair(TT::WITH, TT::ORDINALITY)) {
     this_->set(key::ordinality, true);
-    this_->set(key::alias, _parse_table_alias());
+    this_->set(key::alias, parse_table_alias());
   }
   return this_;
 }
 
-Expr* Parser::_parse_version() {
+Expr* Parser::parse_version() {
   std::string this_;
-  if (_match(TT::TIMESTAMP_SNAPSHOT)) {
+  if (match_token(TT::TIMESTAMP_SNAPSHOT)) {
     this_ = "TIMESTAMP";
-  } else if (_match(TT::VERSION_SNAPSHOT)) {
+  } else if (match_token(TT::VERSION_SNAPSHOT)) {
     this_ = "VERSION";
   } else {
     return nullptr;
@@ -1177,69 +1175,69 @@ Expr* Parser::_parse_version() {
 
   std::string kind;
   Expr* expression = nullptr;
-  if (_match_set(TokenSet{TT::FROM, TT::BETWEEN})) {
-    kind = upper(_prev->text);
-    Expr* start = _parse_bitwise();
-    _match_texts({"TO", "AND"});
-    Expr* end = _parse_bitwise();
+  if (match_set(TokenSet{TT::FROM, TT::BETWEEN})) {
+    kind = upper(prev_token->text);
+    Expr* start = parse_bitwise();
+    match_texts({"TO", "AND"});
+    Expr* end = parse_bitwise();
     expression = build(exp::Tuple, {{key::expressions, Exprs{start, end}}});
-  } else if (_match_text_seq({"CONTAINED", "IN"})) {
+  } else if (match_text_seq({"CONTAINED", "IN"})) {
     kind = "CONTAINED IN";
-    Exprs items = _parse_wrapped_csv([&] { return _parse_bitwise(); });
+    Exprs items = parse_wrapped_csv([&] { return parse_bitwise(); });
     expression = build(exp::Tuple, {{key::expressions, items}});
-  } else if (_match(TT::ALL)) {
+  } else if (match_token(TT::ALL)) {
     kind = "ALL";
   } else {
-    _match_text_seq({"AS", "OF"});
+    match_text_seq({"AS", "OF"});
     kind = "AS OF";
-    expression = _parse_type();
+    expression = parse_type();
   }
   return build(exp::Version,
                {{key::this_, this_}, {key::expression, expression}, {key::kind, kind}});
 }
 
-Expr* Parser::_parse_historical_data() {
+Expr* Parser::parse_historical_data() {
   // Snowflake's AT | BEFORE (...)
-  int64_t index = _index;
-  if (!_match_texts(tables_->historical_data_prefix)) return nullptr;
-  std::string this_ = upper(_prev->text);
+  int64_t index = token_index;
+  if (!match_texts(tables_->historical_data_prefix)) return nullptr;
+  std::string this_ = upper(prev_token->text);
   Value kind = Value(false);
   std::string kind_text;
-  if (_match(TT::L_PAREN)) {
-    if (_match_texts(tables_->historical_data_kind)) {
-      kind_text = upper(_prev->text);
+  if (match_token(TT::L_PAREN)) {
+    if (match_texts(tables_->historical_data_kind)) {
+      kind_text = upper(prev_token->text);
       kind = Value::text_in(arena(), kind_text);
     }
   }
-  Expr* expression = _match(TT::FARROW) ? _parse_bitwise() : nullptr;
+  Expr* expression = match_token(TT::FARROW) ? parse_bitwise() : nullptr;
   if (expression == nullptr) {
-    _retreat(index);
+    retreat_to(index);
     return nullptr;
   }
-  _match_r_paren();
+  match_r_paren();
   return build(exp::HistoricalData,
                {{key::this_, this_}, {key::kind, kind}, {key::expression, expression}});
 }
 
-Expr* Parser::_parse_changes() {
-  if (!_match_text_seq({"CHANGES", "(", "INFORMATION", "=>"})) return nullptr;
-  Expr* information = _parse_var(true);
-  _match_r_paren();
-  Expr* at_before = _parse_historical_data();
-  Expr* end = _parse_historical_data();
+Expr* Parser::parse_changes() {
+  if (!match_text_seq({"CHANGES", "(", "INFORMATION", "=>"})) return nullptr;
+  Expr* information = parse_var(true);
+  match_r_paren();
+  Expr* at_before = parse_historical_data();
+  Expr* end = parse_historical_data();
   return build(exp::Changes,
                {{key::information, information}, {key::at_before, at_before}, {key::end, end}});
 }
 
-Expr* Parser::_parse_unnest(bool with_alias) {
-  if (!_match_pair(TT::UNNEST, TT::L_PAREN, false)) return nullptr;
-  _advance();
+Expr* Parser::parse_unnest(bool with_alias) {
+  if (!match_pair(TT::UNNEST, TT::L_PAREN, false)) return nullptr;
+  advance_cursor();
 
-  Exprs expressions = _parse_wrapped_csv([&] { return _parse_equality(); });
-  bool offset_flag = _match_pair(TT::WITH, TT::ORDINALITY);
+  Exprs expressions = parse_wrapped_csv([&] { return parse_equality(); });
+  bool offset_flag = match_pair(TT::WITH, TT::ORDINALITY);
   Expr* offset = nullptr;
 
-  Expr* alias = with_alias ? _parse_table_alias() : nullptr;
+  Expr* alias = with_alias ? parse_table_alias() : nullptr;
 
   if (alias != nullptr) {
     if (dialect().unnest_column_only) {
@@ -1257,9 +1255,9 @@ Expr* Parser::_parse_unnest(bool with_alias) {
     }
   }
 
-  if (!offset_flag && offset == nullptr && _match_pair(TT::WITH, TT::OFFSET)) {
-    _match(TT::ALIAS);
-    offset = _parse_id_var(false, &tables_->unnest_offset_alias_tokens);
+  if (!offset_flag && offset == nullptr && match_pair(TT::WITH, TT::OFFSET)) {
+    match_token(TT::ALIAS);
+    offset = parse_id_var(false, &tables_->unnest_offset_alias_tokens);
     if (offset == nullptr) offset = identifier("offset");
   }
 
@@ -1268,23 +1266,23 @@ Expr* Parser::_parse_unnest(bool with_alias) {
                {{key::expressions, expressions}, {key::alias, alias}, {key::offset, offset_value}});
 }
 
-Expr* Parser::_parse_derived_table_values() {
-  bool is_derived = _match_pair(TT::L_PAREN, TT::VALUES);
-  if (!is_derived && !(_match_text_seq("VALUES") || _match_text_seq({"FORMAT", "VALUES"}))) {
+Expr* Parser::parse_derived_table_values() {
+  bool is_derived = match_pair(TT::L_PAREN, TT::VALUES);
+  if (!is_derived && !(match_text_seq("VALUES") || match_text_seq({"FORMAT", "VALUES"}))) {
     return nullptr;
   }
 
-  Exprs expressions = _parse_csv([&] { return _parse_value(); });
-  Expr* alias = _parse_table_alias();
+  Exprs expressions = parse_csv([&] { return parse_value(); });
+  Expr* alias = parse_table_alias();
 
-  if (is_derived) _match_r_paren();
+  if (is_derived) match_r_paren();
 
-  if (alias == nullptr) alias = _parse_table_alias();
+  if (alias == nullptr) alias = parse_table_alias();
   return build(exp::Values, {{key::expressions, expressions}, {key::alias, alias}});
 }
 
-Expr* Parser::_parse_table_sample(bool as_modifier) {
-  if (!_match(TT::TABLE_SAMPLE) && !(as_modifier && _match_text_seq({"USING", "SAMPLE"}))) {
+Expr* Parser::parse_table_sample(bool as_modifier) {
+  if (!match_token(TT::TABLE_SAMPLE) && !(as_modifier && match_text_seq({"USING", "SAMPLE"}))) {
     return nullptr;
   }
 
@@ -1296,48 +1294,48 @@ Expr* Parser::_parse_table_sample(bool as_modifier) {
   Value seed;
 
   const TokenSet row_token = {TT::ROW};
-  Expr* method = _parse_var(false, &row_token, true);
-  bool matched_l_paren = _match(TT::L_PAREN);
+  Expr* method = parse_var(false, &row_token, true);
+  bool matched_l_paren = match_token(TT::L_PAREN);
 
   Exprs expressions;
   Expr* num = nullptr;
   if (tables_->tablesample_csv) {
-    expressions = _parse_csv([&] { return _parse_primary(); });
+    expressions = parse_csv([&] { return parse_primary(); });
   } else {
-    if (_match(TT::NUMBER, false)) {
-      num = _parse_factor();
+    if (match_token(TT::NUMBER, false)) {
+      num = parse_factor();
     } else {
-      num = _parse_primary();
-      if (num == nullptr) num = _parse_placeholder();
+      num = parse_primary();
+      if (num == nullptr) num = parse_placeholder();
     }
   }
 
-  if (_match_text_seq("BUCKET")) {
-    bucket_numerator = _parse_number();
-    _match_text_seq({"OUT", "OF"});
-    bucket_denominator = _parse_number();
-    _match(TT::ON);
-    bucket_field = _parse_field();
-  } else if (_match_set(TokenSet{TT::PERCENT, TT::MOD})) {
+  if (match_text_seq("BUCKET")) {
+    bucket_numerator = parse_number();
+    match_text_seq({"OUT", "OF"});
+    bucket_denominator = parse_number();
+    match_token(TT::ON);
+    bucket_field = parse_field();
+  } else if (match_set(TokenSet{TT::PERCENT, TT::MOD})) {
     percent = num;
-  } else if (_match(TT::ROWS) || !dialect().tablesample_size_is_percent) {
+  } else if (match_token(TT::ROWS) || !dialect().tablesample_size_is_percent) {
     size = num;
   } else {
     percent = num;
   }
 
-  if (matched_l_paren) _match_r_paren();
+  if (matched_l_paren) match_r_paren();
 
-  if (_match(TT::L_PAREN)) {
-    method = _parse_var(false, nullptr, true);
-    if (_match(TT::COMMA)) {
-      seed = Value(_parse_number());
+  if (match_token(TT::L_PAREN)) {
+    method = parse_var(false, nullptr, true);
+    if (match_token(TT::COMMA)) {
+      seed = Value(parse_number());
     } else {
       seed = Value(false);
     }
-    _match_r_paren();
-  } else if (_match_texts({"SEED", "REPEATABLE"})) {
-    seed = Value(_parse_wrapped([&] { return _parse_number(); }));
+    match_r_paren();
+  } else if (match_texts({"SEED", "REPEATABLE"})) {
+    seed = Value(parse_wrapped([&] { return parse_number(); }));
   }
 
   if (method == nullptr && tables_->default_sampling_method) {
@@ -1356,48 +1354,49 @@ Expr* Parser::_parse_table_sample(bool as_modifier) {
 
 // ----- PIVOT and UNPIVOT -----
 
-Exprs Parser::_parse_pivots() {
-  if (_curr->token_type != TT::PIVOT && _curr->token_type != TT::UNPIVOT) return {};
+Exprs Parser::parse_pivots() {
+  if (curr_token->token_type != TT::PIVOT && curr_token->token_type != TT::UNPIVOT) return {};
   Exprs pivots;
-  while (Expr* pivot = _parse_pivot()) pivots.push_back(pivot);
+  while (Expr* pivot = parse_pivot()) pivots.push_back(pivot);
   return pivots;
 }
 
-Expr* Parser::_parse_unpivot_columns() {
-  if (!_match(TT::INTO)) return nullptr;
+Expr* Parser::parse_unpivot_columns() {
+  if (!match_token(TT::INTO)) return nullptr;
   // Without NAME (VALUE) the reference leaves `this` (`expressions`) False, which passes
   // validation.
   Expr* columns = make(exp::UnpivotColumns);
-  if (_match_text_seq("NAME")) {
-    columns->set(key::this_, _parse_column());
+  if (match_text_seq("NAME")) {
+    columns->set(key::this_, parse_column());
   } else {
     columns->set(key::this_, false);
   }
-  if (_match_text_seq("VALUE")) {
-    columns->set(key::expressions, _parse_csv([&] { return _parse_column(); }));
+  if (match_text_seq("VALUE")) {
+    columns->set(key::expressions, parse_csv([&] { return parse_column(); }));
   } else {
     columns->set(key::expressions, false);
   }
   return expression(columns);
 }
 
-Expr* Parser::_parse_simplified_pivot(std::optional<bool> is_unpivot) {
+Expr* Parser::parse_simplified_pivot(std::optional<bool> is_unpivot) {
   auto parse_on = [&]() -> Expr* {
-    Expr* this_ = _parse_bitwise();
+    Expr* this_ = parse_bitwise();
     // PIVOT ... ON col IN (v1, v2)
-    if (_match(TT::IN)) return _parse_in(this_);
+    if (match_token(TT::IN)) return parse_in(this_);
     // UNPIVOT ... ON (c1, c2) AS name
-    if (_match(TT::ALIAS, false)) return _parse_alias(this_);
+    if (match_token(TT::ALIAS, false)) return parse_optional_alias(this_);
     return this_;
   };
 
-  Expr* this_ = _parse_table();
+  Expr* this_ = parse_table();
   Exprs expressions;
-  if (_match(TT::ON)) expressions = _parse_csv(parse_on);
-  Expr* into = _parse_unpivot_columns();
+  if (match_token(TT::ON)) expressions = parse_csv(parse_on);
+  Expr* into = parse_unpivot_columns();
   Exprs using_;
-  if (_match(TT::USING)) using_ = _parse_csv([&] { return _parse_alias(_parse_column()); });
-  Expr* group = _parse_group();
+  if (match_token(TT::USING))
+    using_ = parse_csv([&] { return parse_optional_alias(parse_column()); });
+  Expr* group = parse_group();
 
   return build(exp::Pivot, {{key::this_, this_},
                             {key::expressions, expressions},
@@ -1407,11 +1406,11 @@ Expr* Parser::_parse_simplified_pivot(std::optional<bool> is_unpivot) {
                             {key::into, into}});
 }
 
-Expr* Parser::_parse_pivot_in() {
+Expr* Parser::parse_pivot_in() {
   auto parse_aliased_expression = [&]() -> Expr* {
-    Expr* this_ = _parse_select_or_expression();
-    _match(TT::ALIAS);
-    Expr* alias = _parse_bitwise();
+    Expr* this_ = parse_select_or_expression();
+    match_token(TT::ALIAS);
+    Expr* alias = parse_bitwise();
     if (alias != nullptr) {
       if (alias->is(exp::Column) && alias->arg(key::db).is_null()) alias = alias->this_();
       return build(exp::PivotAlias, {{key::this_, this_}, {key::alias, alias}});
@@ -1419,31 +1418,31 @@ Expr* Parser::_parse_pivot_in() {
     return this_;
   };
 
-  Expr* value = _parse_column();
+  Expr* value = parse_column();
 
-  if (!_match(TT::IN)) raise_error("Expecting IN");
+  if (!match_token(TT::IN)) raise_error("Expecting IN");
 
-  if (_match(TT::L_PAREN)) {
+  if (match_token(TT::L_PAREN)) {
     Exprs exprs;
-    if (_match(TT::ANY)) {
-      exprs = {build(exp::PivotAny, {{key::this_, _parse_order()}})};
+    if (match_token(TT::ANY)) {
+      exprs = {build(exp::PivotAny, {{key::this_, parse_order()}})};
       exprs[0] = make(exp::PivotAny, {{key::this_, exprs[0]->this_()}});
     } else {
-      exprs = _parse_csv(parse_aliased_expression);
+      exprs = parse_csv(parse_aliased_expression);
     }
-    _match_r_paren();
+    match_r_paren();
     return build(exp::In, {{key::this_, value}, {key::expressions, exprs}});
   }
-  return build(exp::In, {{key::this_, value}, {key::field, _parse_id_var()}});
+  return build(exp::In, {{key::this_, value}, {key::field, parse_id_var()}});
 }
 
-Expr* Parser::_parse_pivot_aggregation() {
-  Expr* func = _parse_function();
+Expr* Parser::parse_pivot_aggregation() {
+  Expr* func = parse_function();
   if (func == nullptr) {
-    if (_prev->token_type == TT::COMMA) return nullptr;
+    if (prev_token->token_type == TT::COMMA) return nullptr;
     raise_error("Expecting an aggregation function in PIVOT");
   }
-  return _parse_alias(func);
+  return parse_optional_alias(func);
 }
 
 // UNPIVOT's value and FOR names are new output names, not column references.
@@ -1457,52 +1456,52 @@ static Expr* unpivot_target(Expr* expr) {
   return expr;
 }
 
-Expr* Parser::_parse_pivot() {
-  int64_t index = _index;
+Expr* Parser::parse_pivot() {
+  int64_t index = token_index;
   Value include_nulls;
   bool unpivot = false;
 
-  if (_match(TT::PIVOT)) {
+  if (match_token(TT::PIVOT)) {
     unpivot = false;
-  } else if (_match(TT::UNPIVOT)) {
+  } else if (match_token(TT::UNPIVOT)) {
     unpivot = true;
-    if (_match_text_seq({"INCLUDE", "NULLS"})) {
+    if (match_text_seq({"INCLUDE", "NULLS"})) {
       include_nulls = Value(true);
-    } else if (_match_text_seq({"EXCLUDE", "NULLS"})) {
+    } else if (match_text_seq({"EXCLUDE", "NULLS"})) {
       include_nulls = Value(false);
     }
   } else {
     return nullptr;
   }
 
-  if (!_match(TT::L_PAREN)) {
-    _retreat(index);
+  if (!match_token(TT::L_PAREN)) {
+    retreat_to(index);
     return nullptr;
   }
 
-  Exprs expressions = unpivot ? _parse_csv([&] { return _parse_column(); })
-                              : _parse_csv([&] { return _parse_pivot_aggregation(); });
+  Exprs expressions = unpivot ? parse_csv([&] { return parse_column(); })
+                              : parse_csv([&] { return parse_pivot_aggregation(); });
 
   if (expressions.empty()) raise_error("Failed to parse PIVOT's aggregation list");
 
-  if (!_match(TT::FOR)) raise_error("Expecting FOR");
+  if (!match_token(TT::FOR)) raise_error("Expecting FOR");
 
   Exprs fields;
   // A field starts with a column, so at ')' the attempt would only fail (and throw).
-  while (_curr->token_type != TT::R_PAREN) {
-    Expr* field = _try_parse([&] { return _parse_pivot_in(); });
+  while (curr_token->token_type != TT::R_PAREN) {
+    Expr* field = try_parse([&] { return parse_pivot_in(); });
     if (field == nullptr) break;
     fields.push_back(field);
   }
 
   Expr* default_on_null = nullptr;
-  if (_match_text_seq({"DEFAULT", "ON", "NULL"})) {
-    default_on_null = _parse_wrapped([&] { return _parse_bitwise(); });
+  if (match_text_seq({"DEFAULT", "ON", "NULL"})) {
+    default_on_null = parse_wrapped([&] { return parse_bitwise(); });
   }
 
-  Expr* group = _parse_group();
+  Expr* group = parse_group();
 
-  _match_r_paren();
+  match_r_paren();
 
   Expr* pivot = build(exp::Pivot, {{key::expressions, expressions},
                                    {key::fields, fields},
@@ -1522,12 +1521,12 @@ Expr* Parser::_parse_pivot() {
     }
   }
 
-  if (!_match_set(TokenSet{TT::PIVOT, TT::UNPIVOT}, false)) {
-    pivot->set(key::alias, _parse_table_alias());
+  if (!match_set(TokenSet{TT::PIVOT, TT::UNPIVOT}, false)) {
+    pivot->set(key::alias, parse_table_alias());
   }
 
   if (!unpivot) {
-    std::vector<std::string> names = _pivot_column_names(expressions);
+    std::vector<std::string> names = pivot_column_names(expressions);
 
     Exprs columns;
     std::vector<std::vector<std::string>> all_fields;
@@ -1537,7 +1536,7 @@ Expr* Parser::_parse_pivot() {
       if (!field_expressions.empty() && field_expressions[0]->is(exp::PivotAny)) continue;
       std::vector<std::string> names_of_field;
       for (Expr* fld : field_expressions) {
-        names_of_field.push_back(_pivot_field_name(fld));
+        names_of_field.push_back(pivot_field_name(fld));
       }
       all_fields.push_back(std::move(names_of_field));
     }
@@ -1581,9 +1580,9 @@ Expr* Parser::_parse_pivot() {
   return pivot;
 }
 
-std::string Parser::_pivot_field_name(Expr* field) { return std::string(field->alias_or_name()); }
+std::string Parser::pivot_field_name(Expr* field) { return std::string(field->alias_or_name()); }
 
-std::vector<std::string> Parser::_pivot_column_names(const Exprs& aggregations) {
+std::vector<std::string> Parser::pivot_column_names(const Exprs& aggregations) {
   std::vector<std::string> names;
   for (Expr* agg : aggregations) {
     if (!agg->alias().empty()) names.emplace_back(agg->alias());
@@ -1593,21 +1592,21 @@ std::vector<std::string> Parser::_pivot_column_names(const Exprs& aggregations) 
 
 // ----- WHERE, GROUP BY, HAVING, QUALIFY, CONNECT BY -----
 
-Expr* Parser::_parse_prewhere(bool skip_where_token) {
-  if (!skip_where_token && !_match(TT::PREWHERE)) return nullptr;
-  const std::vector<std::string>& comments = _prev_comments();
-  return build(exp::PreWhere, {{key::this_, _parse_disjunction()}}, &comments);
+Expr* Parser::parse_prewhere(bool skip_where_token) {
+  if (!skip_where_token && !match_token(TT::PREWHERE)) return nullptr;
+  const std::vector<std::string>& comments = prev_comments();
+  return build(exp::PreWhere, {{key::this_, parse_disjunction()}}, &comments);
 }
 
-Expr* Parser::_parse_where(bool skip_where_token) {
-  if (!skip_where_token && !_match(TT::WHERE)) return nullptr;
-  const std::vector<std::string>& comments = _prev_comments();
-  return build(exp::Where, {{key::this_, _parse_disjunction()}}, &comments);
+Expr* Parser::parse_where(bool skip_where_token) {
+  if (!skip_where_token && !match_token(TT::WHERE)) return nullptr;
+  const std::vector<std::string>& comments = prev_comments();
+  return build(exp::Where, {{key::this_, parse_disjunction()}}, &comments);
 }
 
-Expr* Parser::_parse_group(bool skip_group_by_token) {
-  if (!skip_group_by_token && !_match(TT::GROUP_BY)) return nullptr;
-  const std::vector<std::string>& comments = _prev_comments();
+Expr* Parser::parse_group(bool skip_group_by_token) {
+  if (!skip_group_by_token && !match_token(TT::GROUP_BY)) return nullptr;
+  const std::vector<std::string>& comments = prev_comments();
 
   // The elements in the order the reference's defaultdict fills them.
   std::vector<ArgKey> order;
@@ -1618,10 +1617,10 @@ Expr* Parser::_parse_group(bool skip_group_by_token) {
     if (std::find(order.begin(), order.end(), k) == order.end()) order.push_back(k);
   };
 
-  if (_match(TT::ALL)) {
+  if (match_token(TT::ALL)) {
     all = true;
     touch(key::all);
-  } else if (_match(TT::DISTINCT)) {
+  } else if (match_token(TT::DISTINCT)) {
     all = false;
     touch(key::all);
   }
@@ -1641,88 +1640,88 @@ Expr* Parser::_parse_group(bool skip_group_by_token) {
                       &comments);
   };
 
-  if (_match_set(tables_->query_modifier_tokens, false)) return finish();
+  if (match_set(tables_->query_modifier_tokens, false)) return finish();
 
   while (true) {
-    int64_t index = _index;
+    int64_t index = token_index;
 
     touch(key::expressions);
-    Exprs expressions = _parse_csv([&]() -> Expr* {
-      if (_match_set(TokenSet{TT::CUBE, TT::ROLLUP}, false)) return nullptr;
-      return _parse_disjunction();
+    Exprs expressions = parse_csv([&]() -> Expr* {
+      if (match_set(TokenSet{TT::CUBE, TT::ROLLUP}, false)) return nullptr;
+      return parse_disjunction();
     });
     auto& list = lists[key::expressions.id()];
     list.insert(list.end(), expressions.begin(), expressions.end());
 
-    int64_t before_with_index = _index;
-    bool with_prefix = _match(TT::WITH);
+    int64_t before_with_index = token_index;
+    bool with_prefix = match_token(TT::WITH);
 
-    if (Expr* cube_or_rollup = _parse_cube_or_rollup(with_prefix)) {
+    if (Expr* cube_or_rollup = parse_cube_or_rollup(with_prefix)) {
       ArgKey k = cube_or_rollup->is(exp::Rollup) ? key::rollup : key::cube;
       touch(k);
       lists[k.id()].push_back(cube_or_rollup);
-    } else if (Expr* grouping_sets = _parse_grouping_sets()) {
+    } else if (Expr* grouping_sets = parse_grouping_sets()) {
       touch(key::grouping_sets);
       lists[key::grouping_sets.id()].push_back(grouping_sets);
-    } else if (_match_text_seq("TOTALS")) {
+    } else if (match_text_seq("TOTALS")) {
       totals = true;
       touch(key::totals);
     }
 
-    if (before_with_index <= _index && _index <= before_with_index + 1) {
-      _retreat(before_with_index);
+    if (before_with_index <= token_index && token_index <= before_with_index + 1) {
+      retreat_to(before_with_index);
       break;
     }
 
-    if (index == _index) break;
+    if (index == token_index) break;
   }
   return finish();
 }
 
-Expr* Parser::_parse_cube_or_rollup(bool with_prefix) {
+Expr* Parser::parse_cube_or_rollup(bool with_prefix) {
   const NodeClass* kind = nullptr;
-  if (_match(TT::CUBE)) {
+  if (match_token(TT::CUBE)) {
     kind = exp::Cube;
-  } else if (_match(TT::ROLLUP)) {
+  } else if (match_token(TT::ROLLUP)) {
     kind = exp::Rollup;
   } else {
     return nullptr;
   }
   Exprs expressions;
-  if (!with_prefix) expressions = _parse_wrapped_csv([&] { return _parse_bitwise(); });
+  if (!with_prefix) expressions = parse_wrapped_csv([&] { return parse_bitwise(); });
   return build(kind, {{key::expressions, expressions}});
 }
 
-Expr* Parser::_parse_grouping_sets() {
-  if (!_match(TT::GROUPING_SETS)) return nullptr;
-  Exprs sets = _parse_wrapped_csv([&] { return _parse_grouping_set(); });
+Expr* Parser::parse_grouping_sets() {
+  if (!match_token(TT::GROUPING_SETS)) return nullptr;
+  Exprs sets = parse_wrapped_csv([&] { return parse_grouping_set(); });
   return build(exp::GroupingSets, {{key::expressions, sets}});
 }
 
-Expr* Parser::_parse_grouping_set() {
-  if (Expr* sets = _parse_grouping_sets()) return sets;
-  if (Expr* cube = _parse_cube_or_rollup()) return cube;
-  return _parse_bitwise();
+Expr* Parser::parse_grouping_set() {
+  if (Expr* sets = parse_grouping_sets()) return sets;
+  if (Expr* cube = parse_cube_or_rollup()) return cube;
+  return parse_bitwise();
 }
 
-Expr* Parser::_parse_having(bool skip_having_token) {
-  if (!skip_having_token && !_match(TT::HAVING)) return nullptr;
-  const std::vector<std::string>& comments = _prev_comments();
-  return build(exp::Having, {{key::this_, _parse_disjunction()}}, &comments);
+Expr* Parser::parse_having(bool skip_having_token) {
+  if (!skip_having_token && !match_token(TT::HAVING)) return nullptr;
+  const std::vector<std::string>& comments = prev_comments();
+  return build(exp::Having, {{key::this_, parse_disjunction()}}, &comments);
 }
 
-Expr* Parser::_parse_qualify() {
-  if (!_match(TT::QUALIFY)) return nullptr;
-  return build(exp::Qualify, {{key::this_, _parse_disjunction()}});
+Expr* Parser::parse_qualify() {
+  if (!match_token(TT::QUALIFY)) return nullptr;
+  return build(exp::Qualify, {{key::this_, parse_disjunction()}});
 }
 
-Expr* Parser::_parse_connect_with_prior() {
+Expr* Parser::parse_connect_with_prior() {
   // PRIOR is a function only inside CONNECT BY.
   bool saved = prior_is_function_;
   prior_is_function_ = true;
   Expr* connect = nullptr;
   try {
-    connect = _parse_disjunction();
+    connect = parse_disjunction();
   } catch (...) {
     prior_is_function_ = saved;
     throw;
@@ -1731,77 +1730,77 @@ Expr* Parser::_parse_connect_with_prior() {
   return connect;
 }
 
-Expr* Parser::_parse_connect(bool skip_start_token) {
+Expr* Parser::parse_connect(bool skip_start_token) {
   Expr* start = nullptr;
   if (!skip_start_token) {
-    if (!_match(TT::START_WITH)) return nullptr;
-    start = _parse_disjunction();
+    if (!match_token(TT::START_WITH)) return nullptr;
+    start = parse_disjunction();
   }
 
-  _match(TT::CONNECT_BY);
-  bool nocycle = _match_text_seq("NOCYCLE");
-  Expr* connect = _parse_connect_with_prior();
+  match_token(TT::CONNECT_BY);
+  bool nocycle = match_text_seq("NOCYCLE");
+  Expr* connect = parse_connect_with_prior();
 
-  if (start == nullptr && _match(TT::START_WITH)) start = _parse_disjunction();
+  if (start == nullptr && match_token(TT::START_WITH)) start = parse_disjunction();
 
   return build(exp::Connect,
                {{key::start, start}, {key::connect, connect}, {key::nocycle, nocycle}});
 }
 
-Expr* Parser::_parse_name_as_expression() {
-  Expr* this_ = _parse_id_var(true);
-  if (_match(TT::ALIAS)) {
-    this_ = build(exp::Alias, {{key::alias, this_}, {key::this_, _parse_disjunction()}});
+Expr* Parser::parse_name_as_expression() {
+  Expr* this_ = parse_id_var(true);
+  if (match_token(TT::ALIAS)) {
+    this_ = build(exp::Alias, {{key::alias, this_}, {key::this_, parse_disjunction()}});
   }
   return this_;
 }
 
-Exprs Parser::_parse_interpolate() {
-  if (_match_text_seq("INTERPOLATE")) {
-    return _parse_wrapped_csv([&] { return _parse_name_as_expression(); });
+Exprs Parser::parse_interpolate() {
+  if (match_text_seq("INTERPOLATE")) {
+    return parse_wrapped_csv([&] { return parse_name_as_expression(); });
   }
   return {};
 }
 
 // ----- ORDER BY, LIMIT, OFFSET, FETCH, locks -----
 
-Expr* Parser::_parse_order(Expr* this_, bool skip_order_token) {
+Expr* Parser::parse_order(Expr* this_, bool skip_order_token) {
   Value siblings;
-  if (!skip_order_token && !_match(TT::ORDER_BY)) {
-    if (!_match(TT::ORDER_SIBLINGS_BY)) return this_;
+  if (!skip_order_token && !match_token(TT::ORDER_BY)) {
+    if (!match_token(TT::ORDER_SIBLINGS_BY)) return this_;
     siblings = Value(true);
   }
 
-  const std::vector<std::string>& comments = _prev_comments();
-  Exprs expressions = _parse_csv([&] { return _parse_ordered(); });
+  const std::vector<std::string>& comments = prev_comments();
+  Exprs expressions = parse_csv([&] { return parse_ordered(); });
   return build(exp::Order,
                {{key::this_, this_}, {key::expressions, expressions}, {key::siblings, siblings}},
                &comments);
 }
 
-Expr* Parser::_parse_sort(const NodeClass* exp_class, TokenType token) {
-  if (!_match(token)) return nullptr;
-  return build(exp_class, {{key::expressions, _parse_csv([&] { return _parse_ordered(); })}});
+Expr* Parser::parse_sort(const NodeClass* exp_class, TokenType token) {
+  if (!match_token(token)) return nullptr;
+  return build(exp_class, {{key::expressions, parse_csv([&] { return parse_ordered(); })}});
 }
 
-Expr* Parser::_parse_ordered(const ParseMethod& parse_method) {
-  Expr* this_ = parse_method ? parse_method() : _parse_disjunction();
+Expr* Parser::parse_ordered(const ParseMethod& parse_method) {
+  Expr* this_ = parse_method ? parse_method() : parse_disjunction();
   if (this_ == nullptr) return nullptr;
 
   if (upper(this_->name()) == "ALL" && dialect().supports_order_by_all) this_ = var("ALL");
 
-  bool asc = _match(TT::ASC);
+  bool asc = match_token(TT::ASC);
   Value desc;
   bool is_desc = false;
-  if (_match(TT::DESC)) {
+  if (match_token(TT::DESC)) {
     desc = Value(true);
     is_desc = true;
   } else if (asc) {
     desc = Value(false);
   }
 
-  bool is_nulls_first = _match_text_seq({"NULLS", "FIRST"});
-  bool is_nulls_last = _match_text_seq({"NULLS", "LAST"});
+  bool is_nulls_first = match_text_seq({"NULLS", "FIRST"});
+  bool is_nulls_last = match_text_seq({"NULLS", "LAST"});
 
   bool nulls_first = is_nulls_first;
   bool explicitly_null_ordered = is_nulls_first || is_nulls_last;
@@ -1815,11 +1814,11 @@ Expr* Parser::_parse_ordered(const ParseMethod& parse_method) {
   }
 
   Expr* with_fill = nullptr;
-  if (_match_text_seq({"WITH", "FILL"})) {
-    Expr* from = _match(TT::FROM) ? _parse_bitwise() : nullptr;
-    Expr* to = _match_text_seq("TO") ? _parse_bitwise() : nullptr;
-    Expr* step = _match_text_seq("STEP") ? _parse_bitwise() : nullptr;
-    Exprs interpolate = _parse_interpolate();
+  if (match_text_seq({"WITH", "FILL"})) {
+    Expr* from = match_token(TT::FROM) ? parse_bitwise() : nullptr;
+    Expr* to = match_text_seq("TO") ? parse_bitwise() : nullptr;
+    Expr* step = match_text_seq("STEP") ? parse_bitwise() : nullptr;
+    Exprs interpolate = parse_interpolate();
     with_fill = build(exp::WithFill, {{key::from_, from},
                                       {key::to, to},
                                       {key::step, step},
@@ -1832,52 +1831,52 @@ Expr* Parser::_parse_ordered(const ParseMethod& parse_method) {
                               {key::with_fill, with_fill}});
 }
 
-Expr* Parser::_parse_limit_options() {
-  bool percent = _match_set(TokenSet{TT::PERCENT, TT::MOD});
-  bool rows = _match_set(TokenSet{TT::ROW, TT::ROWS});
-  _match_text_seq("ONLY");
-  bool with_ties = _match_text_seq({"WITH", "TIES"});
+Expr* Parser::parse_limit_options() {
+  bool percent = match_set(TokenSet{TT::PERCENT, TT::MOD});
+  bool rows = match_set(TokenSet{TT::ROW, TT::ROWS});
+  match_text_seq("ONLY");
+  bool with_ties = match_text_seq({"WITH", "TIES"});
 
   if (!(percent || rows || with_ties)) return nullptr;
   return build(exp::LimitOptions,
                {{key::percent, percent}, {key::rows, rows}, {key::with_ties, with_ties}});
 }
 
-Expr* Parser::_parse_limit(Expr* this_, bool top, bool skip_limit_token) {
-  if (skip_limit_token || _match(top ? TT::TOP : TT::LIMIT)) {
-    const std::vector<std::string>& comments = _prev_comments();
+Expr* Parser::parse_limit(Expr* this_, bool top, bool skip_limit_token) {
+  if (skip_limit_token || match_token(top ? TT::TOP : TT::LIMIT)) {
+    const std::vector<std::string>& comments = prev_comments();
     Expr* expression = nullptr;
     if (top) {
-      bool limit_paren = _match(TT::L_PAREN);
+      bool limit_paren = match_token(TT::L_PAREN);
       if (limit_paren) {
-        expression = _parse_term();
-        if (expression == nullptr) expression = _parse_select();
-        _match_r_paren();
+        expression = parse_term();
+        if (expression == nullptr) expression = parse_select();
+        match_r_paren();
       } else {
-        expression = _parse_number();
+        expression = parse_number();
       }
     } else {
-      if (dialect().supports_limit_all && _match(TT::ALL)) return this_;
+      if (dialect().supports_limit_all && match_token(TT::ALL)) return this_;
 
       // LIMIT x% parsed as a term would be a Mod: take the factor and the percentage apart.
-      int64_t index = _index;
-      expression = _try_parse([&] { return _parse_term(); });
+      int64_t index = token_index;
+      expression = try_parse([&] { return parse_term(); });
       if (expression != nullptr && expression->is(exp::Mod)) {
-        _retreat(index);
-        expression = _parse_factor();
+        retreat_to(index);
+        expression = parse_factor();
       } else if (expression == nullptr) {
-        expression = _parse_factor();
+        expression = parse_factor();
       }
     }
-    Expr* limit_options = _parse_limit_options();
+    Expr* limit_options = parse_limit_options();
 
     Expr* offset = nullptr;
-    if (_match(TT::COMMA)) {
+    if (match_token(TT::COMMA)) {
       offset = expression;
-      expression = _parse_term();
+      expression = parse_term();
     }
 
-    Exprs limit_by = _parse_limit_by();
+    Exprs limit_by = parse_limit_by();
     return build(exp::Limit,
                  {{key::this_, this_},
                   {key::expression, expression},
@@ -1887,11 +1886,11 @@ Expr* Parser::_parse_limit(Expr* this_, bool top, bool skip_limit_token) {
                  &comments);
   }
 
-  if (_match(TT::FETCH)) {
+  if (match_token(TT::FETCH)) {
     std::string direction =
-        _match_set(TokenSet{TT::FIRST, TT::NEXT}) ? upper(_prev->text) : "FIRST";
-    Expr* count = _parse_field(false, &tables_->fetch_tokens);
-    Expr* limit_options = _parse_limit_options();
+        match_set(TokenSet{TT::FIRST, TT::NEXT}) ? upper(prev_token->text) : "FIRST";
+    Expr* count = parse_field(false, &tables_->fetch_tokens);
+    Expr* limit_options = parse_limit_options();
     return build(
         exp::Fetch,
         {{key::direction, direction}, {key::count, count}, {key::limit_options, limit_options}});
@@ -1899,35 +1898,35 @@ Expr* Parser::_parse_limit(Expr* this_, bool top, bool skip_limit_token) {
   return this_;
 }
 
-Expr* Parser::_parse_offset(Expr* this_) {
-  if (!_match(TT::OFFSET)) return this_;
-  Expr* count = _parse_term();
-  _match_set(TokenSet{TT::ROW, TT::ROWS});
-  Exprs limit_by = _parse_limit_by();
+Expr* Parser::parse_offset(Expr* this_) {
+  if (!match_token(TT::OFFSET)) return this_;
+  Expr* count = parse_term();
+  match_set(TokenSet{TT::ROW, TT::ROWS});
+  Exprs limit_by = parse_limit_by();
   return build(
       exp::Offset,
       {{key::this_, this_}, {key::expression, count}, {key::expressions, list_or_null(limit_by)}});
 }
 
-bool Parser::_can_parse_limit_or_offset() {
-  if (!_match_set(tables_->ambiguous_alias_tokens, false)) return false;
+bool Parser::can_parse_limit_or_offset() {
+  if (!match_set(tables_->ambiguous_alias_tokens, false)) return false;
 
-  int64_t index = _index;
-  bool result = _try_parse([&] { return _parse_limit(); }, true) != nullptr ||
-                _try_parse([&] { return _parse_offset(); }, true) != nullptr;
-  _retreat(index);
+  int64_t index = token_index;
+  bool result = try_parse([&] { return parse_limit(); }, true) != nullptr ||
+                try_parse([&] { return parse_offset(); }, true) != nullptr;
+  retreat_to(index);
 
   // MATCH_CONDITION (...) is not for LIMIT or OFFSET to take.
-  if (_next->token_type == TT::MATCH_CONDITION) result = false;
+  if (next_token->token_type == TT::MATCH_CONDITION) result = false;
   return result;
 }
 
-bool Parser::_can_parse_named_window() {
+bool Parser::can_parse_named_window() {
   // WINDOW <id> AS ( starts a named-window clause, not an alias.
-  if (!_match(TT::WINDOW, false)) return false;
+  if (!match_token(TT::WINDOW, false)) return false;
   auto token_at = [&](int64_t offset) -> const Token* {
-    int64_t i = _index + offset;
-    return i < _tokens_size ? &_tokens[static_cast<size_t>(i)] : nullptr;
+    int64_t i = token_index + offset;
+    return i < tokens_size ? &token_list[static_cast<size_t>(i)] : nullptr;
   };
   const Token* name = token_at(1);
   if (name == nullptr || !tables_->id_var_tokens.contains(name->token_type)) return false;
@@ -1937,25 +1936,25 @@ bool Parser::_can_parse_named_window() {
   return body != nullptr && body->token_type == TT::L_PAREN;
 }
 
-Exprs Parser::_parse_limit_by() {
-  if (_match_text_seq("BY")) return _parse_csv([&] { return _parse_bitwise(); });
+Exprs Parser::parse_limit_by() {
+  if (match_text_seq("BY")) return parse_csv([&] { return parse_bitwise(); });
   return {};
 }
 
-Exprs Parser::_parse_locks() {
+Exprs Parser::parse_locks() {
   Exprs locks;
   while (true) {
     Value update;
     Value key_value;
-    if (_match_text_seq({"FOR", "UPDATE"})) {
+    if (match_text_seq({"FOR", "UPDATE"})) {
       update = Value(true);
-    } else if (_match_text_seq({"FOR", "SHARE"}) ||
-               _match_text_seq({"LOCK", "IN", "SHARE", "MODE"})) {
+    } else if (match_text_seq({"FOR", "SHARE"}) ||
+               match_text_seq({"LOCK", "IN", "SHARE", "MODE"})) {
       update = Value(false);
-    } else if (_match_text_seq({"FOR", "KEY", "SHARE"})) {
+    } else if (match_text_seq({"FOR", "KEY", "SHARE"})) {
       update = Value(false);
       key_value = Value(true);
-    } else if (_match_text_seq({"FOR", "NO", "KEY", "UPDATE"})) {
+    } else if (match_text_seq({"FOR", "NO", "KEY", "UPDATE"})) {
       update = Value(true);
       key_value = Value(true);
     } else {
@@ -1963,14 +1962,14 @@ Exprs Parser::_parse_locks() {
     }
 
     Exprs expressions;
-    if (_match_text_seq("OF")) expressions = _parse_csv([&] { return _parse_table(true); });
+    if (match_text_seq("OF")) expressions = parse_csv([&] { return parse_table(true); });
 
     Value wait;
-    if (_match_text_seq("NOWAIT")) {
+    if (match_text_seq("NOWAIT")) {
       wait = Value(true);
-    } else if (_match_text_seq("WAIT")) {
-      wait = Value(_parse_primary());
-    } else if (_match_text_seq({"SKIP", "LOCKED"})) {
+    } else if (match_text_seq("WAIT")) {
+      wait = Value(parse_primary());
+    } else if (match_text_seq({"SKIP", "LOCKED"})) {
       wait = Value(false);
     }
 
@@ -1985,30 +1984,30 @@ Exprs Parser::_parse_locks() {
 // ----- set operations -----
 
 Expr* Parser::parse_set_operation(Expr* this_, bool consume_pipe) {
-  int64_t start = _index;
-  JoinParts parts = _parse_join_parts();
+  int64_t start = token_index;
+  JoinParts parts = parse_join_parts();
 
   std::optional<std::string> side;
   std::optional<std::string> kind;
   if (parts.side != nullptr) side = parts.side->text;
   if (parts.kind != nullptr) kind = parts.kind->text;
 
-  if (!_match_set(tables_->set_operations)) {
-    _retreat(start);
+  if (!match_set(tables_->set_operations)) {
+    retreat_to(start);
     return nullptr;
   }
 
-  TokenType token_type = _prev->token_type;
+  TokenType token_type = prev_token->token_type;
   const NodeClass* operation = token_type == TT::UNION    ? exp::Union
                                : token_type == TT::EXCEPT ? exp::Except
                                                           : exp::Intersect;
 
-  std::vector<std::string> comments = _prev->comments;
+  std::vector<std::string> comments = prev_token->comments;
 
   Value distinct;
-  if (_match(TT::DISTINCT)) {
+  if (match_token(TT::DISTINCT)) {
     distinct = Value(true);
-  } else if (_match(TT::ALL)) {
+  } else if (match_token(TT::ALL)) {
     distinct = Value(false);
   } else {
     const auto& defaults = dialect().set_op_distinct_by_default;
@@ -2022,20 +2021,20 @@ Expr* Parser::parse_set_operation(Expr* this_, bool consume_pipe) {
   }
 
   Value by_name;
-  if (_match_text_seq({"BY", "NAME"}) || _match_text_seq({"STRICT", "CORRESPONDING"})) {
+  if (match_text_seq({"BY", "NAME"}) || match_text_seq({"STRICT", "CORRESPONDING"})) {
     by_name = Value(true);
   }
-  if (_match_text_seq("CORRESPONDING")) {
+  if (match_text_seq("CORRESPONDING")) {
     by_name = Value(true);
     if (!side && !kind) kind = "INNER";
   }
 
   Exprs on_column_list;
-  if (by_name.kind() != ArgKind::Null && _match_texts({"ON", "BY"})) {
-    on_column_list = _parse_wrapped_csv([&] { return _parse_column(); });
+  if (by_name.kind() != ArgKind::Null && match_texts({"ON", "BY"})) {
+    on_column_list = parse_wrapped_csv([&] { return parse_column(); });
   }
 
-  Expr* expression = _parse_select(true, false, true, false, consume_pipe);
+  Expr* expression = parse_select(true, false, true, false, consume_pipe);
 
   return build(operation,
                {{key::this_, this_},
@@ -2048,9 +2047,9 @@ Expr* Parser::parse_set_operation(Expr* this_, bool consume_pipe) {
                &comments);
 }
 
-Expr* Parser::_parse_set_operations(Expr* this_) {
+Expr* Parser::parse_set_operations(Expr* this_) {
   // Past the last token no set operation follows.
-  while (this_ != nullptr && present(_curr)) {
+  while (this_ != nullptr && present(curr_token)) {
     Expr* setop = parse_set_operation(this_);
     if (setop == nullptr) break;
     this_ = setop;

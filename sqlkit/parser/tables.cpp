@@ -45,13 +45,13 @@ TokenMap<ColumnOperator> Parser::base_column_operators() {
   ops.set(TT::ARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
     return p.build(exp::JSONExtract,
                    {{key::this_, this_},
-                    {key::expression, p._to_json_path(path)},
+                    {key::expression, p.do_to_json_path(path)},
                     {key::only_json_types, p.tables().json_arrows_require_json_type}});
   });
   ops.set(TT::DARROW, [](Parser& p, Expr* this_, Expr* path) -> Expr* {
     return p.build(exp::JSONExtractScalar,
                    {{key::this_, this_},
-                    {key::expression, p._to_json_path(path)},
+                    {key::expression, p.do_to_json_path(path)},
                     {key::only_json_types, p.tables().json_arrows_require_json_type},
                     {key::scalar_only, p.dialect().json_extract_scalar_scalar_only}});
   });
@@ -417,12 +417,12 @@ void Parser::build_tables(ParserTables& t) {
       t.set_operations | t.join_kinds | t.join_methods | t.join_sides;
 
   t.lambdas.set(TT::ARROW, [](Parser& p, Exprs& expressions) -> Expr* {
-    Expr* body = p._replace_lambda(p._parse_disjunction(), expressions);
+    Expr* body = p.replace_lambda(p.parse_disjunction(), expressions);
     return p.build(exp::Lambda, {{key::this_, body}, {key::expressions, expressions}});
   });
   t.lambdas.set(TT::FARROW, [](Parser& p, Exprs& expressions) -> Expr* {
     Expr* name = p.var(expressions.empty() || !expressions[0] ? "" : expressions[0]->name());
-    return p.build(exp::Kwarg, {{key::this_, name}, {key::expression, p._parse_disjunction()}});
+    return p.build(exp::Kwarg, {{key::this_, name}, {key::expression, p.parse_disjunction()}});
   });
   t.lambda_arg_terminators = {TT::COMMA, TT::R_PAREN};
 
@@ -430,80 +430,80 @@ void Parser::build_tables(ParserTables& t) {
   t.cast_column_operators = {TT::DOTCOLON, TT::DCOLON};
 
   t.expression_parsers = {
-      {exp::Cluster, RULE(p._parse_sort(exp::Cluster, TT::CLUSTER_BY))},
-      {exp::Column, RULE(p._parse_column())},
-      {exp::ColumnDef, RULE(p._parse_column_def(p._parse_column()))},
-      {exp::Condition, RULE(p._parse_disjunction())},
-      {exp::DataType, RULE(p._parse_types(false, true, false))},
-      {exp::Expr, RULE(p._parse_expression())},
-      {exp::From, RULE(p._parse_from(true))},
-      {exp::GrantPrincipal, RULE(p._parse_grant_principal())},
-      {exp::GrantPrivilege, RULE(p._parse_grant_privilege())},
-      {exp::Group, RULE(p._parse_group())},
-      {exp::Having, RULE(p._parse_having())},
-      {exp::Hint, RULE(p._parse_hint_body())},
-      {exp::Identifier, RULE(p._parse_id_var())},
-      {exp::Join, RULE(p._parse_join())},
-      {exp::Lambda, RULE(p._parse_lambda())},
-      {exp::Lateral, RULE(p._parse_lateral())},
-      {exp::Limit, RULE(p._parse_limit())},
-      {exp::Offset, RULE(p._parse_offset())},
-      {exp::Order, RULE(p._parse_order())},
-      {exp::Ordered, RULE(p._parse_ordered())},
-      {exp::Properties, RULE(p._parse_properties())},
-      {exp::PartitionedByProperty, RULE(p._parse_partitioned_by())},
-      {exp::Qualify, RULE(p._parse_qualify())},
-      {exp::Returning, RULE(p._parse_returning())},
-      {exp::Select, RULE(p._parse_select())},
-      {exp::Sort, RULE(p._parse_sort(exp::Sort, TT::SORT_BY))},
-      {exp::Table, RULE(p._parse_table_parts())},
-      {exp::TableAlias, RULE(p._parse_table_alias())},
-      {exp::Tuple, RULE(p._parse_value(false))},
-      {exp::Whens, RULE(p._parse_when_matched())},
-      {exp::Where, RULE(p._parse_where())},
-      {exp::Window, RULE(p._parse_named_window())},
-      {exp::With, RULE(p._parse_with())},
+      {exp::Cluster, RULE(p.parse_sort(exp::Cluster, TT::CLUSTER_BY))},
+      {exp::Column, RULE(p.parse_column())},
+      {exp::ColumnDef, RULE(p.parse_column_def(p.parse_column()))},
+      {exp::Condition, RULE(p.parse_disjunction())},
+      {exp::DataType, RULE(p.parse_types(false, true, false))},
+      {exp::Expr, RULE(p.parse_expression())},
+      {exp::From, RULE(p.parse_from(true))},
+      {exp::GrantPrincipal, RULE(p.parse_grant_principal())},
+      {exp::GrantPrivilege, RULE(p.parse_grant_privilege())},
+      {exp::Group, RULE(p.parse_group())},
+      {exp::Having, RULE(p.parse_having())},
+      {exp::Hint, RULE(p.parse_hint_body())},
+      {exp::Identifier, RULE(p.parse_id_var())},
+      {exp::Join, RULE(p.parse_join())},
+      {exp::Lambda, RULE(p.parse_lambda())},
+      {exp::Lateral, RULE(p.parse_lateral())},
+      {exp::Limit, RULE(p.parse_limit())},
+      {exp::Offset, RULE(p.parse_offset())},
+      {exp::Order, RULE(p.parse_order())},
+      {exp::Ordered, RULE(p.parse_ordered())},
+      {exp::Properties, RULE(p.parse_properties())},
+      {exp::PartitionedByProperty, RULE(p.parse_partitioned_by())},
+      {exp::Qualify, RULE(p.parse_qualify())},
+      {exp::Returning, RULE(p.parse_returning())},
+      {exp::Select, RULE(p.parse_select())},
+      {exp::Sort, RULE(p.parse_sort(exp::Sort, TT::SORT_BY))},
+      {exp::Table, RULE(p.parse_table_parts())},
+      {exp::TableAlias, RULE(p.parse_table_alias())},
+      {exp::Tuple, RULE(p.parse_value(false))},
+      {exp::Whens, RULE(p.parse_when_matched())},
+      {exp::Where, RULE(p.parse_where())},
+      {exp::Window, RULE(p.parse_named_window())},
+      {exp::With, RULE(p.parse_with())},
   };
 
   t.statement_parsers = {
-      {TT::ALTER, RULE(p._parse_alter())},
-      {TT::ANALYZE, RULE(p._parse_analyze())},
-      {TT::BEGIN, RULE(p._parse_transaction())},
-      {TT::CACHE, RULE(p._parse_cache())},
-      {TT::COMMENT, RULE(p._parse_comment())},
-      {TT::COMMIT, RULE(p._parse_commit_or_rollback())},
-      {TT::COPY, RULE(p._parse_copy())},
-      {TT::CREATE, RULE(p._parse_create())},
-      {TT::DELETE, RULE(p._parse_delete())},
-      {TT::DESC, RULE(p._parse_describe())},
-      {TT::DESCRIBE, RULE(p._parse_describe())},
-      {TT::DROP, RULE(p._parse_drop())},
-      {TT::GRANT, RULE(p._parse_grant())},
-      {TT::REVOKE, RULE(p._parse_revoke())},
-      {TT::INSERT, RULE(p._parse_insert())},
-      {TT::KILL, RULE(p._parse_kill())},
-      {TT::LOAD, RULE(p._parse_load())},
-      {TT::MERGE, RULE(p._parse_merge())},
-      {TT::PIVOT, RULE(p._parse_simplified_pivot())},
-      {TT::PRAGMA, RULE(p.build(exp::Pragma, {{key::this_, p._parse_expression()}}))},
-      {TT::REFRESH, RULE(p._parse_refresh())},
-      {TT::ROLLBACK, RULE(p._parse_commit_or_rollback())},
-      {TT::SET, RULE(p._parse_set())},
-      {TT::TRUNCATE, RULE(p._parse_truncate_table())},
-      {TT::UNCACHE, RULE(p._parse_uncache())},
-      {TT::UNPIVOT, RULE(p._parse_simplified_pivot(true))},
-      {TT::UPDATE, RULE(p._parse_update())},
-      {TT::USE, RULE(p._parse_use())},
+      {TT::ALTER, RULE(p.parse_alter())},
+      {TT::ANALYZE, RULE(p.parse_analyze())},
+      {TT::BEGIN, RULE(p.parse_transaction())},
+      {TT::CACHE, RULE(p.parse_cache())},
+      {TT::COMMENT, RULE(p.parse_comment())},
+      {TT::COMMIT, RULE(p.parse_commit_or_rollback())},
+      {TT::COPY, RULE(p.parse_copy())},
+      {TT::CREATE, RULE(p.parse_create())},
+      {TT::DELETE, RULE(p.parse_delete())},
+      {TT::DESC, RULE(p.parse_describe())},
+      {TT::DESCRIBE, RULE(p.parse_describe())},
+      {TT::DROP, RULE(p.parse_drop())},
+      {TT::GRANT, RULE(p.parse_grant())},
+      {TT::REVOKE, RULE(p.parse_revoke())},
+      {TT::INSERT, RULE(p.parse_insert())},
+      {TT::KILL, RULE(p.parse_kill())},
+      {TT::LOAD, RULE(p.parse_load())},
+      {TT::MERGE, RULE(p.parse_merge())},
+      {TT::PIVOT, RULE(p.parse_simplified_pivot())},
+      {TT::PRAGMA, RULE(p.build(exp::Pragma, {{key::this_, p.parse_expression()}}))},
+      {TT::REFRESH, RULE(p.parse_refresh())},
+      {TT::ROLLBACK, RULE(p.parse_commit_or_rollback())},
+      {TT::SET, RULE(p.parse_set())},
+      {TT::TRUNCATE, RULE(p.parse_truncate_table())},
+      {TT::UNCACHE, RULE(p.parse_uncache())},
+      {TT::UNPIVOT, RULE(p.parse_simplified_pivot(true))},
+      {TT::UPDATE, RULE(p.parse_update())},
+      {TT::USE, RULE(p.parse_use())},
       {TT::SEMICOLON, RULE(p.make(exp::Semicolon))},
   };
 
   t.unary_parsers = {
-      {TT::PLUS, RULE(p._parse_unary())},  // unary + is a no-op
-      {TT::NOT, RULE(p.build(exp::Not, {{key::this_, p._parse_equality()}}))},
-      {TT::TILDE, RULE(p.build(exp::BitwiseNot, {{key::this_, p._parse_unary()}}))},
-      {TT::DASH, RULE(p.build(exp::Neg, {{key::this_, p._parse_unary()}}))},
-      {TT::PIPE_SLASH, RULE(p.build(exp::Sqrt, {{key::this_, p._parse_unary()}}))},
-      {TT::DPIPE_SLASH, RULE(p.build(exp::Cbrt, {{key::this_, p._parse_unary()}}))},
+      {TT::PLUS, RULE(p.parse_unary())},  // unary + is a no-op
+      {TT::NOT, RULE(p.build(exp::Not, {{key::this_, p.parse_equality()}}))},
+      {TT::TILDE, RULE(p.build(exp::BitwiseNot, {{key::this_, p.parse_unary()}}))},
+      {TT::DASH, RULE(p.build(exp::Neg, {{key::this_, p.parse_unary()}}))},
+      {TT::PIPE_SLASH, RULE(p.build(exp::Sqrt, {{key::this_, p.parse_unary()}}))},
+      {TT::DPIPE_SLASH, RULE(p.build(exp::Cbrt, {{key::this_, p.parse_unary()}}))},
   };
 
   t.string_parsers = {
@@ -517,7 +517,7 @@ void Parser::build_tables(ParserTables& t) {
                        p.make(exp::Literal, {{key::this_, token.text}, {key::is_string, true}}),
                        &token))},
       {TT::UNICODE_STRING, [](Parser& p, const Token& token) -> Expr* {
-         Expr* escape = p._match_text_seq("UESCAPE") ? p._parse_string() : nullptr;
+         Expr* escape = p.match_text_seq("UESCAPE") ? p.parse_string() : nullptr;
          return p.expression(
              p.make(exp::UnicodeString, {{key::this_, token.text}, {key::escape, escape}}),
              &token);
@@ -549,7 +549,7 @@ void Parser::build_tables(ParserTables& t) {
     auto type = static_cast<TokenType>(i);
     if (t.numeric_parsers.contains(type)) t.primary_parsers.set(type, t.numeric_parsers[type]);
   }
-  t.primary_parsers.set(TT::INTRODUCER, TOKEN_RULE(p._parse_introducer(token)));
+  t.primary_parsers.set(TT::INTRODUCER, TOKEN_RULE(p.parse_introducer(token)));
   t.primary_parsers.set(TT::NULL_, [](Parser& p, const Token&) { return p.build(exp::Null); });
   t.primary_parsers.set(TT::TRUE, [](Parser& p, const Token&) {
     return p.build(exp::Boolean, {{key::this_, true}});
@@ -558,335 +558,335 @@ void Parser::build_tables(ParserTables& t) {
     return p.build(exp::Boolean, {{key::this_, false}});
   });
   t.primary_parsers.set(TT::SESSION_PARAMETER,
-                        [](Parser& p, const Token&) { return p._parse_session_parameter(); });
-  t.primary_parsers.set(TT::STAR, [](Parser& p, const Token&) { return p._parse_star_ops(); });
+                        [](Parser& p, const Token&) { return p.parse_session_parameter(); });
+  t.primary_parsers.set(TT::STAR, [](Parser& p, const Token&) { return p.parse_star_ops(); });
 
   t.placeholder_parsers = {
       {TT::PLACEHOLDER, RULE(p.build(exp::Placeholder))},
-      {TT::PARAMETER, RULE(p._parse_parameter())},
+      {TT::PARAMETER, RULE(p.parse_parameter())},
       {TT::COLON,
        [](Parser& p) -> Expr* {
-         if (!p._match_set(p.tables().colon_placeholder_tokens)) return nullptr;
-         return p.build(exp::Placeholder, {{key::this_, p._prev->text}});
+         if (!p.match_set(p.tables().colon_placeholder_tokens)) return nullptr;
+         return p.build(exp::Placeholder, {{key::this_, p.prev_token->text}});
        }},
   };
 
   t.range_parsers = {
       {TT::AT_GT, RANGE(Parser::binary_range_parser(p, exp::ArrayContainsAll, this_))},
-      {TT::BETWEEN, RANGE(p._parse_between(this_))},
+      {TT::BETWEEN, RANGE(p.parse_between(this_))},
       {TT::GLOB, RANGE(Parser::binary_range_parser(p, exp::Glob, this_))},
       {TT::ILIKE, RANGE(Parser::binary_range_parser(p, exp::ILike, this_))},
-      {TT::IN, RANGE(p._parse_in(this_))},
+      {TT::IN, RANGE(p.parse_in(this_))},
       {TT::IRLIKE, RANGE(Parser::binary_range_parser(p, exp::RegexpILike, this_))},
-      {TT::IS, RANGE(p._parse_is(this_))},
+      {TT::IS, RANGE(p.parse_is(this_))},
       {TT::LIKE, RANGE(Parser::binary_range_parser(p, exp::Like, this_))},
       {TT::LT_AT, RANGE(Parser::binary_range_parser(p, exp::ArrayContainsAll, this_, true))},
       {TT::OVERLAPS, RANGE(Parser::binary_range_parser(p, exp::Overlaps, this_))},
       {TT::RLIKE, RANGE(Parser::binary_range_parser(p, exp::RegexpLike, this_))},
       {TT::SIMILAR_TO, RANGE(Parser::binary_range_parser(p, exp::SimilarTo, this_))},
-      {TT::FOR, RANGE(p._parse_comprehension(this_))},
+      {TT::FOR, RANGE(p.parse_comprehension(this_))},
       {TT::QMARK_AMP, RANGE(Parser::binary_range_parser(p, exp::JSONBContainsAllTopKeys, this_))},
       {TT::QMARK_PIPE, RANGE(Parser::binary_range_parser(p, exp::JSONBContainsAnyTopKeys, this_))},
       {TT::HASH_DASH, RANGE(Parser::binary_range_parser(p, exp::JSONBDeleteAtPath, this_))},
       {TT::ADJACENT, RANGE(Parser::binary_range_parser(p, exp::Adjacent, this_))},
-      {TT::OPERATOR, RANGE(p._parse_operator(this_))},
+      {TT::OPERATOR, RANGE(p.parse_operator(this_))},
       {TT::AMP_LT, RANGE(Parser::binary_range_parser(p, exp::ExtendsLeft, this_))},
       {TT::AMP_GT, RANGE(Parser::binary_range_parser(p, exp::ExtendsRight, this_))},
   };
 
   t.pipe_syntax_transform_parsers = {
-      {"AGGREGATE", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_aggregate(q); }},
-      {"AS", [](Parser& p, Expr* q) { return p._pipe_as(q); }},
-      {"DISTINCT", [](Parser& p, Expr* q) { return p._pipe_distinct(q); }},
-      {"ORDER BY", [](Parser& p, Expr* q) { return p._pipe_order_by(q); }},
-      {"WHERE", [](Parser& p, Expr* q) { return p._pipe_where(q); }},
-      {"EXTEND", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_extend(q); }},
-      {"LIMIT", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_limit(q); }},
-      {"PIVOT", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_pivot(q); }},
-      {"SELECT", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_select(q); }},
-      {"TABLESAMPLE", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_tablesample(q); }},
-      {"UNPIVOT", [](Parser& p, Expr* q) { return p._parse_pipe_syntax_pivot(q); }},
+      {"AGGREGATE", [](Parser& p, Expr* q) { return p.parse_pipe_syntax_aggregate(q); }},
+      {"AS", [](Parser& p, Expr* q) { return p.pipe_as(q); }},
+      {"DISTINCT", [](Parser& p, Expr* q) { return p.pipe_distinct(q); }},
+      {"ORDER BY", [](Parser& p, Expr* q) { return p.pipe_order_by(q); }},
+      {"WHERE", [](Parser& p, Expr* q) { return p.pipe_where(q); }},
+      {"EXTEND", [](Parser& p, Expr* q) { return p.parse_pipe_syntax_extend(q); }},
+      {"LIMIT", [](Parser& p, Expr* q) { return p.parse_pipe_syntax_limit(q); }},
+      {"PIVOT", [](Parser& p, Expr* q) { return p.parse_pipe_syntax_pivot(q); }},
+      {"SELECT", [](Parser& p, Expr* q) { return p.parse_pipe_syntax_select(q); }},
+      {"TABLESAMPLE", [](Parser& p, Expr* q) { return p.parse_pipe_syntax_tablesample(q); }},
+      {"UNPIVOT", [](Parser& p, Expr* q) { return p.parse_pipe_syntax_pivot(q); }},
   };
 
   // --- DDL: properties, constraints, ALTER
   t.property_parsers = {
       {"ALLOWED_VALUES",
        PROPERTY(p.build(exp::AllowedValuesProperty,
-                        {{key::expressions, p._parse_csv([&] { return p._parse_primary(); })}}))},
-      {"ALGORITHM", PROPERTY(p._parse_property_assignment(exp::AlgorithmProperty))},
-      {"AUTO", PROPERTY(p._parse_auto_property())},
-      {"AUTO_INCREMENT", PROPERTY(p._parse_property_assignment(exp::AutoIncrementProperty))},
-      {"BACKUP", PROPERTY(p.build(exp::BackupProperty, {{key::this_, p._parse_var(true)}}))},
-      {"BLOCKCOMPRESSION", PROPERTY(p._parse_blockcompression())},
-      {"CHARSET", PROPERTY(p._parse_character_set(kwargs.default_.value_or(false)))},
-      {"CHARACTER SET", PROPERTY(p._parse_character_set(kwargs.default_.value_or(false)))},
-      {"CHECKSUM", PROPERTY(p._parse_checksum())},
-      {"CLUSTER BY", PROPERTY(p._parse_cluster())},
-      {"CLUSTERED", PROPERTY(p._parse_clustered_by())},
-      {"COLLATE", PROPERTY(p._parse_property_assignment(exp::CollateProperty, kwargs))},
-      {"COMMENT", PROPERTY(p._parse_property_assignment(exp::SchemaCommentProperty))},
-      {"CONTAINS", PROPERTY(p._parse_contains_property())},
-      {"COPY", PROPERTY(p._parse_copy_property())},
+                        {{key::expressions, p.parse_csv([&] { return p.parse_primary(); })}}))},
+      {"ALGORITHM", PROPERTY(p.parse_property_assignment(exp::AlgorithmProperty))},
+      {"AUTO", PROPERTY(p.parse_auto_property())},
+      {"AUTO_INCREMENT", PROPERTY(p.parse_property_assignment(exp::AutoIncrementProperty))},
+      {"BACKUP", PROPERTY(p.build(exp::BackupProperty, {{key::this_, p.parse_var(true)}}))},
+      {"BLOCKCOMPRESSION", PROPERTY(p.parse_blockcompression())},
+      {"CHARSET", PROPERTY(p.parse_character_set(kwargs.default_.value_or(false)))},
+      {"CHARACTER SET", PROPERTY(p.parse_character_set(kwargs.default_.value_or(false)))},
+      {"CHECKSUM", PROPERTY(p.parse_checksum())},
+      {"CLUSTER BY", PROPERTY(p.parse_cluster())},
+      {"CLUSTERED", PROPERTY(p.parse_clustered_by())},
+      {"COLLATE", PROPERTY(p.parse_property_assignment(exp::CollateProperty, kwargs))},
+      {"COMMENT", PROPERTY(p.parse_property_assignment(exp::SchemaCommentProperty))},
+      {"CONTAINS", PROPERTY(p.parse_contains_property())},
+      {"COPY", PROPERTY(p.parse_copy_property())},
       {"DATABLOCKSIZE",
-       PROPERTY(p._parse_datablocksize(kwargs.default_, kwargs.minimum, kwargs.maximum))},
-      {"DATA_DELETION", PROPERTY(p._parse_data_deletion_property())},
-      {"DEFINER", PROPERTY(p._parse_definer())},
+       PROPERTY(p.parse_datablocksize(kwargs.default_, kwargs.minimum, kwargs.maximum))},
+      {"DATA_DELETION", PROPERTY(p.parse_data_deletion_property())},
+      {"DEFINER", PROPERTY(p.parse_definer())},
       {"DETERMINISTIC",
        PROPERTY(p.build(exp::StabilityProperty, {{key::this_, p.string_literal("IMMUTABLE")}}))},
-      {"DISTRIBUTED", PROPERTY(p._parse_distributed_property())},
-      {"DUPLICATE", PROPERTY(p._parse_composite_key_property(exp::DuplicateKeyProperty))},
+      {"DISTRIBUTED", PROPERTY(p.parse_distributed_property())},
+      {"DUPLICATE", PROPERTY(p.parse_composite_key_property(exp::DuplicateKeyProperty))},
       {"DYNAMIC", PROPERTY(p.build(exp::DynamicProperty))},
-      {"DISTKEY", PROPERTY(p._parse_distkey())},
-      {"DISTSTYLE", PROPERTY(p._parse_property_assignment(exp::DistStyleProperty))},
+      {"DISTKEY", PROPERTY(p.parse_distkey())},
+      {"DISTSTYLE", PROPERTY(p.parse_property_assignment(exp::DistStyleProperty))},
       {"EMPTY", PROPERTY(p.build(exp::EmptyProperty))},
-      {"ENGINE", PROPERTY(p._parse_property_assignment(exp::EngineProperty))},
+      {"ENGINE", PROPERTY(p.parse_property_assignment(exp::EngineProperty))},
       {"ENVIRONMENT",
-       PROPERTY(p.build(exp::EnviromentProperty, {{key::expressions, p._parse_wrapped_csv([&] {
-                                                     return p._parse_assignment();
+       PROPERTY(p.build(exp::EnviromentProperty, {{key::expressions, p.parse_wrapped_csv([&] {
+                                                     return p.parse_assignment();
                                                    })}}))},
-      {"HANDLER", PROPERTY(p._parse_property_assignment(exp::HandlerProperty))},
-      {"EXECUTE", PROPERTY(p._parse_property_assignment(exp::ExecuteAsProperty))},
+      {"HANDLER", PROPERTY(p.parse_property_assignment(exp::HandlerProperty))},
+      {"EXECUTE", PROPERTY(p.parse_property_assignment(exp::ExecuteAsProperty))},
       {"EXTERNAL", PROPERTY(p.build(exp::ExternalProperty))},
-      {"FALLBACK", PROPERTY(p._parse_fallback(kwargs.no.value_or(false)))},
-      {"FORMAT", PROPERTY(p._parse_property_assignment(exp::FileFormatProperty))},
-      {"FREESPACE", PROPERTY(p._parse_freespace())},
+      {"FALLBACK", PROPERTY(p.parse_fallback(kwargs.no.value_or(false)))},
+      {"FORMAT", PROPERTY(p.parse_property_assignment(exp::FileFormatProperty))},
+      {"FREESPACE", PROPERTY(p.parse_freespace())},
       {"GLOBAL", PROPERTY(p.build(exp::GlobalProperty))},
       {"HEAP", PROPERTY(p.build(exp::HeapProperty))},
       {"ICEBERG", PROPERTY(p.build(exp::IcebergProperty))},
       {"IMMUTABLE",
        PROPERTY(p.build(exp::StabilityProperty, {{key::this_, p.string_literal("IMMUTABLE")}}))},
       {"INHERITS",
-       PROPERTY(p.build(exp::InheritsProperty, {{key::expressions, p._parse_wrapped_csv([&] {
-                                                   return p._parse_table();
+       PROPERTY(p.build(exp::InheritsProperty, {{key::expressions, p.parse_wrapped_csv([&] {
+                                                   return p.parse_table();
                                                  })}}))},
-      {"INPUT", PROPERTY(p.build(exp::InputModelProperty, {{key::this_, p._parse_schema()}}))},
-      {"JOURNAL", PROPERTY(p._parse_journal(kwargs))},
-      {"LANGUAGE", PROPERTY(p._parse_property_assignment(exp::LanguageProperty))},
-      {"LAYOUT", PROPERTY(p._parse_dict_property("LAYOUT"))},
-      {"LIFETIME", PROPERTY(p._parse_dict_range("LIFETIME"))},
-      {"LIKE", PROPERTY(p._parse_create_like())},
-      {"LOCATION", PROPERTY(p._parse_property_assignment(exp::LocationProperty))},
-      {"LOCK", PROPERTY(p._parse_locking())},
-      {"LOCKING", PROPERTY(p._parse_locking())},
-      {"LOG", PROPERTY(p._parse_log(kwargs.no.value_or(false)))},
+      {"INPUT", PROPERTY(p.build(exp::InputModelProperty, {{key::this_, p.parse_schema()}}))},
+      {"JOURNAL", PROPERTY(p.parse_journal(kwargs))},
+      {"LANGUAGE", PROPERTY(p.parse_property_assignment(exp::LanguageProperty))},
+      {"LAYOUT", PROPERTY(p.parse_dict_property("LAYOUT"))},
+      {"LIFETIME", PROPERTY(p.parse_dict_range("LIFETIME"))},
+      {"LIKE", PROPERTY(p.parse_create_like())},
+      {"LOCATION", PROPERTY(p.parse_property_assignment(exp::LocationProperty))},
+      {"LOCK", PROPERTY(p.parse_locking())},
+      {"LOCKING", PROPERTY(p.parse_locking())},
+      {"LOG", PROPERTY(p.parse_log(kwargs.no.value_or(false)))},
       {"MATERIALIZED", PROPERTY(p.build(exp::MaterializedProperty))},
-      {"MERGEBLOCKRATIO", PROPERTY(p._parse_mergeblockratio(kwargs.no.value_or(false),
-                                                            kwargs.default_.value_or(false)))},
-      {"MODIFIES", PROPERTY(p._parse_modifies_property())},
+      {"MERGEBLOCKRATIO", PROPERTY(p.parse_mergeblockratio(kwargs.no.value_or(false),
+                                                           kwargs.default_.value_or(false)))},
+      {"MODIFIES", PROPERTY(p.parse_modifies_property())},
       {"MULTISET", PROPERTY(p.build(exp::SetProperty, {{key::multi, true}}))},
-      {"NO", PROPERTY(p._parse_no_property())},
-      {"ON", PROPERTY(p._parse_on_property())},
-      {"ORDER BY", PROPERTY(p._parse_order(nullptr, true))},
-      {"OUTPUT", PROPERTY(p.build(exp::OutputModelProperty, {{key::this_, p._parse_schema()}}))},
-      {"PARTITION", PROPERTY(p._parse_partitioned_of())},
-      {"PARTITION BY", PROPERTY(p._parse_partitioned_by())},
-      {"PARTITIONED BY", PROPERTY(p._parse_partitioned_by())},
-      {"PARTITIONED_BY", PROPERTY(p._parse_partitioned_by())},
-      {"PRIMARY KEY", PROPERTY(p._parse_primary_key(false, true))},
-      {"RANGE", PROPERTY(p._parse_dict_range("RANGE"))},
-      {"READS", PROPERTY(p._parse_reads_property())},
-      {"REMOTE", PROPERTY(p._parse_remote_with_connection())},
-      {"RETURNS", PROPERTY(p._parse_returns())},
+      {"NO", PROPERTY(p.parse_no_property())},
+      {"ON", PROPERTY(p.parse_on_property())},
+      {"ORDER BY", PROPERTY(p.parse_order(nullptr, true))},
+      {"OUTPUT", PROPERTY(p.build(exp::OutputModelProperty, {{key::this_, p.parse_schema()}}))},
+      {"PARTITION", PROPERTY(p.parse_partitioned_of())},
+      {"PARTITION BY", PROPERTY(p.parse_partitioned_by())},
+      {"PARTITIONED BY", PROPERTY(p.parse_partitioned_by())},
+      {"PARTITIONED_BY", PROPERTY(p.parse_partitioned_by())},
+      {"PRIMARY KEY", PROPERTY(p.parse_primary_key(false, true))},
+      {"RANGE", PROPERTY(p.parse_dict_range("RANGE"))},
+      {"READS", PROPERTY(p.parse_reads_property())},
+      {"REMOTE", PROPERTY(p.parse_remote_with_connection())},
+      {"RETURNS", PROPERTY(p.parse_returns())},
       {"STRICT", PROPERTY(p.build(exp::StrictProperty))},
       {"STREAMING", PROPERTY(p.build(exp::StreamingTableProperty))},
-      {"ROW", PROPERTY(p._parse_row())},
-      {"ROW_FORMAT", PROPERTY(p._parse_property_assignment(exp::RowFormatProperty))},
+      {"ROW", PROPERTY(p.parse_row())},
+      {"ROW_FORMAT", PROPERTY(p.parse_property_assignment(exp::RowFormatProperty))},
       {"SAMPLE", PROPERTY(p.build(exp::SampleProperty,
-                                  {{key::this_, p._match_text_seq("BY") ? Value(p._parse_bitwise())
-                                                                        : Value(false)}}))},
+                                  {{key::this_, p.match_text_seq("BY") ? Value(p.parse_bitwise())
+                                                                       : Value(false)}}))},
       {"SECURE", PROPERTY(p.build(exp::SecureProperty))},
-      {"SECURITY", PROPERTY(p._parse_sql_security())},
-      {"SQL SECURITY", PROPERTY(p._parse_sql_security())},
+      {"SECURITY", PROPERTY(p.parse_sql_security())},
+      {"SQL SECURITY", PROPERTY(p.parse_sql_security())},
       {"SET", PROPERTY(p.build(exp::SetProperty, {{key::multi, false}}))},
-      {"SETTINGS", PROPERTY(p._parse_settings_property())},
-      {"SHARING", PROPERTY(p._parse_property_assignment(exp::SharingProperty))},
-      {"SORTKEY", PROPERTY(p._parse_sortkey())},
-      {"SOURCE", PROPERTY(p._parse_dict_property("SOURCE"))},
+      {"SETTINGS", PROPERTY(p.parse_settings_property())},
+      {"SHARING", PROPERTY(p.parse_property_assignment(exp::SharingProperty))},
+      {"SORTKEY", PROPERTY(p.parse_sortkey())},
+      {"SOURCE", PROPERTY(p.parse_dict_property("SOURCE"))},
       {"STABLE",
        PROPERTY(p.build(exp::StabilityProperty, {{key::this_, p.string_literal("STABLE")}}))},
-      {"STORED", PROPERTY(p._parse_stored())},
-      {"SYSTEM_VERSIONING", PROPERTY(p._parse_system_versioning_property())},
-      {"TBLPROPERTIES", PROPERTY(Parsed(p._parse_wrapped_properties()))},
+      {"STORED", PROPERTY(p.parse_stored())},
+      {"SYSTEM_VERSIONING", PROPERTY(p.parse_system_versioning_property())},
+      {"TBLPROPERTIES", PROPERTY(Parsed(p.parse_wrapped_properties()))},
       {"TEMP", PROPERTY(p.build(exp::TemporaryProperty))},
       {"TEMPORARY", PROPERTY(p.build(exp::TemporaryProperty))},
-      {"TO", PROPERTY(p._parse_to_table())},
+      {"TO", PROPERTY(p.parse_to_table())},
       {"TRANSIENT", PROPERTY(p.build(exp::TransientProperty))},
       {"TRANSFORM",
-       PROPERTY(p.build(exp::TransformModelProperty, {{key::expressions, p._parse_wrapped_csv([&] {
-                                                         return p._parse_expression();
+       PROPERTY(p.build(exp::TransformModelProperty, {{key::expressions, p.parse_wrapped_csv([&] {
+                                                         return p.parse_expression();
                                                        })}}))},
-      {"TTL", PROPERTY(p._parse_ttl())},
-      {"USING", PROPERTY(p._parse_property_assignment(exp::FileFormatProperty))},
+      {"TTL", PROPERTY(p.parse_ttl())},
+      {"USING", PROPERTY(p.parse_property_assignment(exp::FileFormatProperty))},
       {"UNLOGGED", PROPERTY(p.build(exp::UnloggedProperty))},
-      {"VOLATILE", PROPERTY(p._parse_volatile_property())},
-      {"WITH", PROPERTY(p._parse_with_property())},
+      {"VOLATILE", PROPERTY(p.parse_volatile_property())},
+      {"WITH", PROPERTY(p.parse_with_property())},
   };
 
   t.constraint_parsers = {
-      {"AUTOINCREMENT", RULE(p._parse_auto_increment())},
-      {"AUTO_INCREMENT", RULE(p._parse_auto_increment())},
+      {"AUTOINCREMENT", RULE(p.parse_auto_increment())},
+      {"AUTO_INCREMENT", RULE(p.parse_auto_increment())},
       {"CASESPECIFIC", RULE(p.build(exp::CaseSpecificColumnConstraint, {{key::not_, false}}))},
       {"CHARACTER SET", RULE(p.build(exp::CharacterSetColumnConstraint,
-                                     {{key::this_, p._parse_var_or_string()}}))},
-      {"CHECK", RULE(p._parse_check_constraint())},
+                                     {{key::this_, p.parse_var_or_string()}}))},
+      {"CHECK", RULE(p.parse_check_constraint())},
       {"COLLATE", [](Parser& p) -> Expr* {
-         Expr* this_ = p._parse_identifier();
-         if (!this_) this_ = p._parse_column();
+         Expr* this_ = p.parse_identifier();
+         if (!this_) this_ = p.parse_column();
          return p.build(exp::CollateColumnConstraint, {{key::this_, this_}});
        }},
       {"COMMENT",
-       RULE(p.build(exp::CommentColumnConstraint, {{key::this_, p._parse_string()}}))},
-      {"COMPRESS", RULE(p._parse_compress())},
+       RULE(p.build(exp::CommentColumnConstraint, {{key::this_, p.parse_string()}}))},
+      {"COMPRESS", RULE(p.parse_compress())},
       {"CLUSTERED",
        RULE(p.build(exp::ClusteredColumnConstraint,
-                    {{key::this_, p._parse_wrapped_csv([&] { return p._parse_ordered(); })}}))},
+                    {{key::this_, p.parse_wrapped_csv([&] { return p.parse_ordered(); })}}))},
       {"NONCLUSTERED",
        RULE(p.build(exp::NonClusteredColumnConstraint,
-                    {{key::this_, p._parse_wrapped_csv([&] { return p._parse_ordered(); })}}))},
+                    {{key::this_, p.parse_wrapped_csv([&] { return p.parse_ordered(); })}}))},
       {"DEFAULT",
-       RULE(p.build(exp::DefaultColumnConstraint, {{key::this_, p._parse_bitwise()}}))},
-      {"ENCODE", RULE(p.build(exp::EncodeColumnConstraint, {{key::this_, p._parse_var()}}))},
+       RULE(p.build(exp::DefaultColumnConstraint, {{key::this_, p.parse_bitwise()}}))},
+      {"ENCODE", RULE(p.build(exp::EncodeColumnConstraint, {{key::this_, p.parse_var()}}))},
       {"EPHEMERAL",
-       RULE(p.build(exp::EphemeralColumnConstraint, {{key::this_, p._parse_bitwise()}}))},
+       RULE(p.build(exp::EphemeralColumnConstraint, {{key::this_, p.parse_bitwise()}}))},
       {"EXCLUDE",
-       RULE(p.build(exp::ExcludeColumnConstraint, {{key::this_, p._parse_index_params()}}))},
-      {"FOREIGN KEY", RULE(p._parse_foreign_key())},
+       RULE(p.build(exp::ExcludeColumnConstraint, {{key::this_, p.parse_index_params()}}))},
+      {"FOREIGN KEY", RULE(p.parse_foreign_key())},
       {"FORMAT", RULE(p.build(exp::DateFormatColumnConstraint,
-                              {{key::this_, p._parse_var_or_string()}}))},
-      {"GENERATED", RULE(p._parse_generated_as_identity())},
-      {"IDENTITY", RULE(p._parse_auto_increment())},
-      {"INLINE", RULE(p._parse_inline())},
-      {"LIKE", RULE(p._parse_create_like())},
-      {"NOT", RULE(p._parse_not_constraint())},
+                              {{key::this_, p.parse_var_or_string()}}))},
+      {"GENERATED", RULE(p.parse_generated_as_identity())},
+      {"IDENTITY", RULE(p.parse_auto_increment())},
+      {"INLINE", RULE(p.parse_inline())},
+      {"LIKE", RULE(p.parse_create_like())},
+      {"NOT", RULE(p.parse_not_constraint())},
       {"NULL", RULE(p.build(exp::NotNullColumnConstraint, {{key::allow_null, true}}))},
       {"ON", [](Parser& p) -> Expr* {
-         if (p._match(TT::UPDATE)) {
+         if (p.match_token(TT::UPDATE)) {
            Expr* on_update = p.build(exp::OnUpdateColumnConstraint,
-                                     {{key::this_, p._parse_function()}});
+                                     {{key::this_, p.parse_function()}});
            if (on_update) return on_update;
          }
-         return p.build(exp::OnProperty, {{key::this_, p._parse_id_var()}});
+         return p.build(exp::OnProperty, {{key::this_, p.parse_id_var()}});
        }},
-      {"PATH", RULE(p.build(exp::PathColumnConstraint, {{key::this_, p._parse_string()}}))},
-      {"PERIOD", RULE(p._parse_period_for_system_time())},
-      {"PRIMARY KEY", RULE(p._parse_primary_key())},
-      {"REFERENCES", RULE(p._parse_references(false))},
+      {"PATH", RULE(p.build(exp::PathColumnConstraint, {{key::this_, p.parse_string()}}))},
+      {"PERIOD", RULE(p.parse_period_for_system_time())},
+      {"PRIMARY KEY", RULE(p.parse_primary_key())},
+      {"REFERENCES", RULE(p.parse_references(false))},
       {"TITLE",
-       RULE(p.build(exp::TitleColumnConstraint, {{key::this_, p._parse_var_or_string()}}))},
+       RULE(p.build(exp::TitleColumnConstraint, {{key::this_, p.parse_var_or_string()}}))},
       {"TTL", [](Parser& p) -> Expr* {
-         Exprs expressions{p._parse_bitwise()};
+         Exprs expressions{p.parse_bitwise()};
          return p.build(exp::MergeTreeTTL, {{key::expressions, expressions}});
        }},
-      {"UNIQUE", RULE(p._parse_unique())},
+      {"UNIQUE", RULE(p.parse_unique())},
       {"UPPERCASE", RULE(p.build(exp::UppercaseColumnConstraint))},
       {"WITH", RULE(p.build(exp::Properties,
-                            {{key::expressions, p._parse_wrapped_properties()}}))},
-      {"BUCKET", RULE(p._parse_partitioned_by_bucket_or_truncate())},
-      {"TRUNCATE", RULE(p._parse_partitioned_by_bucket_or_truncate())},
+                            {{key::expressions, p.parse_wrapped_properties()}}))},
+      {"BUCKET", RULE(p.parse_partitioned_by_bucket_or_truncate())},
+      {"TRUNCATE", RULE(p.parse_partitioned_by_bucket_or_truncate())},
   };
 
   t.alter_parsers = {
-      {"ADD", [](Parser& p) -> Parsed { return p._parse_alter_table_add(); }},
-      {"AS", PARSED(p._parse_select())},
-      {"ALTER", PARSED(p._parse_alter_table_alter())},
-      {"CLUSTER BY", PARSED(p._parse_cluster(true))},
-      {"DELETE", PARSED(p.build(exp::Delete, {{key::where, p._parse_where()}}))},
-      {"DROP", [](Parser& p) -> Parsed { return p._parse_alter_table_drop(); }},
-      {"RENAME", PARSED(p._parse_alter_table_rename())},
-      {"SET", PARSED(p._parse_alter_table_set())},
+      {"ADD", [](Parser& p) -> Parsed { return p.parse_alter_table_add(); }},
+      {"AS", PARSED(p.parse_select())},
+      {"ALTER", PARSED(p.parse_alter_table_alter())},
+      {"CLUSTER BY", PARSED(p.parse_cluster(true))},
+      {"DELETE", PARSED(p.build(exp::Delete, {{key::where, p.parse_where()}}))},
+      {"DROP", [](Parser& p) -> Parsed { return p.parse_alter_table_drop(); }},
+      {"RENAME", PARSED(p.parse_alter_table_rename())},
+      {"SET", PARSED(p.parse_alter_table_set())},
       {"SWAP",
        [](Parser& p) -> Parsed {
-         Expr* table = p._match(TT::WITH) ? p._parse_table(true) : nullptr;
+         Expr* table = p.match_token(TT::WITH) ? p.parse_table(true) : nullptr;
          return p.build(exp::SwapTable, {{key::this_, table ? Value(table) : Value(false)}});
        }},
   };
   t.alter_alter_parsers = {
-      {"DISTKEY", RULE(p._parse_alter_diststyle())},
-      {"DISTSTYLE", RULE(p._parse_alter_diststyle())},
-      {"SORTKEY", RULE(p._parse_alter_sortkey())},
-      {"COMPOUND", RULE(p._parse_alter_sortkey(true))},
+      {"DISTKEY", RULE(p.parse_alter_diststyle())},
+      {"DISTSTYLE", RULE(p.parse_alter_diststyle())},
+      {"SORTKEY", RULE(p.parse_alter_sortkey())},
+      {"COMPOUND", RULE(p.parse_alter_sortkey(true))},
   };
   t.schema_unnamed_constraints = {"CHECK",       "EXCLUDE", "FOREIGN KEY", "LIKE",    "PERIOD",
                                   "PRIMARY KEY", "UNIQUE",  "BUCKET",      "TRUNCATE"};
 
   // --- function-like rules
   t.no_paren_function_parsers = {
-      {"ANY", RULE(p.build(exp::Any, {{key::this_, p._parse_bitwise()}}))},
-      {"CASE", RULE(p._parse_case())},
-      {"CONNECT_BY_ROOT", RULE(p.build(exp::ConnectByRoot, {{key::this_, p._parse_column()}}))},
-      {"IF", RULE(p._parse_if())},
+      {"ANY", RULE(p.build(exp::Any, {{key::this_, p.parse_bitwise()}}))},
+      {"CASE", RULE(p.parse_case())},
+      {"CONNECT_BY_ROOT", RULE(p.build(exp::ConnectByRoot, {{key::this_, p.parse_column()}}))},
+      {"IF", RULE(p.parse_if())},
   };
   t.invalid_func_name_tokens = {TT::IDENTIFIER, TT::STRING};
   t.functions_with_aliased_args = {"STRUCT"};
   t.key_value_definitions = {exp::Alias, exp::EQ, exp::PropertyEQ, exp::Slice};
 
   for (std::string_view name : exp::ArgMax->sql_names()) {
-    t.function_parsers[name] = RULE(p._parse_max_min_by(exp::ArgMax));
+    t.function_parsers[name] = RULE(p.parse_max_min_by(exp::ArgMax));
   }
   for (std::string_view name : exp::ArgMin->sql_names()) {
-    t.function_parsers[name] = RULE(p._parse_max_min_by(exp::ArgMin));
+    t.function_parsers[name] = RULE(p.parse_max_min_by(exp::ArgMin));
   }
   TextTable<ParserRule> function_parsers = {
-      {"CAST", RULE(p._parse_cast(p.tables().strict_cast))},
-      {"CEIL", RULE(p._parse_ceil_floor(exp::Ceil))},
-      {"CONVERT", RULE(p._parse_convert(p.tables().strict_cast))},
-      {"CHAR", RULE(p._parse_char())},
-      {"CHR", RULE(p._parse_char())},
-      {"DECODE", RULE(p._parse_decode())},
-      {"EXTRACT", RULE(p._parse_extract())},
-      {"FLOOR", RULE(p._parse_ceil_floor(exp::Floor))},
-      {"GAP_FILL", RULE(p._parse_gap_fill())},
-      {"INITCAP", RULE(p._parse_initcap())},
-      {"JSON_OBJECT", RULE(p._parse_json_object())},
-      {"JSON_OBJECTAGG", RULE(p._parse_json_object(true))},
-      {"JSON_TABLE", RULE(p._parse_json_table())},
-      {"MATCH", RULE(p._parse_match_against())},
-      {"NORMALIZE", RULE(p._parse_normalize())},
-      {"OPENJSON", RULE(p._parse_open_json())},
-      {"OVERLAY", RULE(p._parse_overlay())},
-      {"POSITION", RULE(p._parse_position())},
-      {"SAFE_CAST", RULE(p._parse_cast(false, true))},
-      {"STRING_AGG", RULE(p._parse_string_agg())},
-      {"SUBSTRING", RULE(p._parse_substring())},
-      {"TRIM", RULE(p._parse_trim())},
-      {"TRY_CAST", RULE(p._parse_cast(false, true))},
-      {"TRY_CONVERT", RULE(p._parse_convert(false, true))},
-      {"XMLELEMENT", RULE(p._parse_xml_element())},
-      {"XMLTABLE", RULE(p._parse_xml_table())},
+      {"CAST", RULE(p.parse_cast(p.tables().strict_cast))},
+      {"CEIL", RULE(p.parse_ceil_floor(exp::Ceil))},
+      {"CONVERT", RULE(p.parse_convert(p.tables().strict_cast))},
+      {"CHAR", RULE(p.parse_char())},
+      {"CHR", RULE(p.parse_char())},
+      {"DECODE", RULE(p.parse_decode())},
+      {"EXTRACT", RULE(p.parse_extract())},
+      {"FLOOR", RULE(p.parse_ceil_floor(exp::Floor))},
+      {"GAP_FILL", RULE(p.parse_gap_fill())},
+      {"INITCAP", RULE(p.parse_initcap())},
+      {"JSON_OBJECT", RULE(p.parse_json_object())},
+      {"JSON_OBJECTAGG", RULE(p.parse_json_object(true))},
+      {"JSON_TABLE", RULE(p.parse_json_table())},
+      {"MATCH", RULE(p.parse_match_against())},
+      {"NORMALIZE", RULE(p.parse_normalize())},
+      {"OPENJSON", RULE(p.parse_open_json())},
+      {"OVERLAY", RULE(p.parse_overlay())},
+      {"POSITION", RULE(p.parse_position())},
+      {"SAFE_CAST", RULE(p.parse_cast(false, true))},
+      {"STRING_AGG", RULE(p.parse_string_agg())},
+      {"SUBSTRING", RULE(p.parse_substring())},
+      {"TRIM", RULE(p.parse_trim())},
+      {"TRY_CAST", RULE(p.parse_cast(false, true))},
+      {"TRY_CONVERT", RULE(p.parse_convert(false, true))},
+      {"XMLELEMENT", RULE(p.parse_xml_element())},
+      {"XMLTABLE", RULE(p.parse_xml_table())},
   };
   for (auto& [name, fn] : function_parsers) t.function_parsers[name] = fn;
 
   // --- query modifiers
   t.query_modifier_parsers = {
-      {TT::MATCH_RECOGNIZE, MODIFIER(key::match, p._parse_match_recognize())},
-      {TT::PREWHERE, MODIFIER(key::prewhere, p._parse_prewhere())},
-      {TT::WHERE, MODIFIER(key::where, p._parse_where())},
-      {TT::GROUP_BY, MODIFIER(key::group, p._parse_group())},
-      {TT::HAVING, MODIFIER(key::having, p._parse_having())},
-      {TT::QUALIFY, MODIFIER(key::qualify, p._parse_qualify())},
-      {TT::WINDOW, MODIFIER(key::windows, Parsed(p._parse_window_clause()))},
-      {TT::ORDER_BY, MODIFIER(key::order, p._parse_order())},
-      {TT::LIMIT, MODIFIER(key::limit, p._parse_limit())},
-      {TT::FETCH, MODIFIER(key::limit, p._parse_limit())},
-      {TT::OFFSET, MODIFIER(key::offset, p._parse_offset())},
-      {TT::FOR, MODIFIER(key::locks, Parsed(p._parse_locks()))},
-      {TT::LOCK, MODIFIER(key::locks, Parsed(p._parse_locks()))},
-      {TT::TABLE_SAMPLE, MODIFIER(key::sample, p._parse_table_sample(true))},
-      {TT::USING, MODIFIER(key::sample, p._parse_table_sample(true))},
-      {TT::CLUSTER_BY, MODIFIER(key::cluster, p._parse_sort(exp::Cluster, TT::CLUSTER_BY))},
+      {TT::MATCH_RECOGNIZE, MODIFIER(key::match, p.parse_match_recognize())},
+      {TT::PREWHERE, MODIFIER(key::prewhere, p.parse_prewhere())},
+      {TT::WHERE, MODIFIER(key::where, p.parse_where())},
+      {TT::GROUP_BY, MODIFIER(key::group, p.parse_group())},
+      {TT::HAVING, MODIFIER(key::having, p.parse_having())},
+      {TT::QUALIFY, MODIFIER(key::qualify, p.parse_qualify())},
+      {TT::WINDOW, MODIFIER(key::windows, Parsed(p.parse_window_clause()))},
+      {TT::ORDER_BY, MODIFIER(key::order, p.parse_order())},
+      {TT::LIMIT, MODIFIER(key::limit, p.parse_limit())},
+      {TT::FETCH, MODIFIER(key::limit, p.parse_limit())},
+      {TT::OFFSET, MODIFIER(key::offset, p.parse_offset())},
+      {TT::FOR, MODIFIER(key::locks, Parsed(p.parse_locks()))},
+      {TT::LOCK, MODIFIER(key::locks, Parsed(p.parse_locks()))},
+      {TT::TABLE_SAMPLE, MODIFIER(key::sample, p.parse_table_sample(true))},
+      {TT::USING, MODIFIER(key::sample, p.parse_table_sample(true))},
+      {TT::CLUSTER_BY, MODIFIER(key::cluster, p.parse_sort(exp::Cluster, TT::CLUSTER_BY))},
       {TT::DISTRIBUTE_BY,
-       MODIFIER(key::distribute, p._parse_sort(exp::Distribute, TT::DISTRIBUTE_BY))},
-      {TT::SORT_BY, MODIFIER(key::sort, p._parse_sort(exp::Sort, TT::SORT_BY))},
-      {TT::CONNECT_BY, MODIFIER(key::connect, p._parse_connect(true))},
-      {TT::START_WITH, MODIFIER(key::connect, p._parse_connect())},
+       MODIFIER(key::distribute, p.parse_sort(exp::Distribute, TT::DISTRIBUTE_BY))},
+      {TT::SORT_BY, MODIFIER(key::sort, p.parse_sort(exp::Sort, TT::SORT_BY))},
+      {TT::CONNECT_BY, MODIFIER(key::connect, p.parse_connect(true))},
+      {TT::START_WITH, MODIFIER(key::connect, p.parse_connect())},
   };
   t.query_modifier_tokens = t.query_modifier_parsers.keys();
 
   t.set_parsers = {
-      {"GLOBAL", RULE(p._parse_set_item_assignment("GLOBAL"))},
-      {"LOCAL", RULE(p._parse_set_item_assignment("LOCAL"))},
-      {"SESSION", RULE(p._parse_set_item_assignment("SESSION"))},
-      {"TRANSACTION", RULE(p._parse_set_transaction())},
+      {"GLOBAL", RULE(p.parse_set_item_assignment("GLOBAL"))},
+      {"LOCAL", RULE(p.parse_set_item_assignment("LOCAL"))},
+      {"SESSION", RULE(p.parse_set_item_assignment("SESSION"))},
+      {"TRANSACTION", RULE(p.parse_set_transaction())},
   };
 
   t.type_literal_parsers = {
@@ -961,15 +961,15 @@ void Parser::build_tables(ParserTables& t) {
   t.analyze_styles = {"BUFFER_USAGE_LIMIT", "FULL",   "LOCAL", "NO_WRITE_TO_BINLOG", "SAMPLE",
                       "SKIP_LOCKED",        "VERBOSE"};
   t.analyze_expression_parsers = {
-      {"ALL", RULE(p._parse_analyze_columns())},
-      {"COMPUTE", RULE(p._parse_analyze_statistics())},
-      {"DELETE", RULE(p._parse_analyze_delete())},
-      {"DROP", RULE(p._parse_analyze_histogram())},
-      {"ESTIMATE", RULE(p._parse_analyze_statistics())},
-      {"LIST", RULE(p._parse_analyze_list())},
-      {"PREDICATE", RULE(p._parse_analyze_columns())},
-      {"UPDATE", RULE(p._parse_analyze_histogram())},
-      {"VALIDATE", RULE(p._parse_analyze_validate())},
+      {"ALL", RULE(p.parse_analyze_columns())},
+      {"COMPUTE", RULE(p.parse_analyze_statistics())},
+      {"DELETE", RULE(p.parse_analyze_delete())},
+      {"DROP", RULE(p.parse_analyze_histogram())},
+      {"ESTIMATE", RULE(p.parse_analyze_statistics())},
+      {"LIST", RULE(p.parse_analyze_list())},
+      {"PREDICATE", RULE(p.parse_analyze_columns())},
+      {"UPDATE", RULE(p.parse_analyze_histogram())},
+      {"VALIDATE", RULE(p.parse_analyze_validate())},
   };
   t.partition_keywords = {"PARTITION", "SUBPARTITION"};
   t.ambiguous_alias_tokens = {TT::LIMIT, TT::OFFSET};

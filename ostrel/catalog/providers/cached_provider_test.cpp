@@ -34,7 +34,7 @@ class CountingProvider : public MetadataProvider {
   ColumnList get_columns(std::string_view t, std::string_view s, std::string_view d,
                          std::string_view ds) const override {
     ++calls;
-    if (fail) throw RuntimeError("catalog down");
+    if (fail) throw InternalError("catalog down");
     return inner_->get_columns(t, s, d, ds);
   }
   std::optional<ObjectType> get_object_type(std::string_view t, std::string_view s,
@@ -112,7 +112,7 @@ TEST_F(CachedMetadataProviderTest, InvalidateMatchesAddressPartsExactly) {
 TEST_F(CachedMetadataProviderTest, AFailureIsNotCached) {
   CachedMetadataProvider cache(inner, 300.0, clock);
   inner->fail = true;
-  EXPECT_THROW(cache.get_columns("orders"), RuntimeError);
+  EXPECT_THROW(cache.get_columns("orders"), InternalError);
   inner->fail = false;
   EXPECT_NE(cache.get_columns("orders"), nullptr);
   EXPECT_EQ(inner->calls, 2);

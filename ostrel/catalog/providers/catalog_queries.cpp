@@ -56,7 +56,7 @@ std::array<Condition, 2> information_schema_scope(std::string_view schema,
 const std::string& value_at(const CatalogRow& row, std::size_t index, std::size_t takes,
                             const std::string& empty) {
   if (row.size() < takes) {
-    throw IndexError("catalog row has " + std::to_string(row.size()) + " values, " +
+    throw OutOfRange("catalog row has " + std::to_string(row.size()) + " values, " +
                      std::to_string(takes) + " are needed");
   }
   return row[index] ? *row[index] : empty;
@@ -103,118 +103,117 @@ CatalogFamily catalog_family(std::string_view dialect) {
   return CatalogFamily::INFORMATION_SCHEMA;
 }
 
-CatalogStatement _build_information_schema_col_query(std::string_view table,
-                                                     std::string_view schema,
-                                                     std::string_view database, bool mysql) {
+CatalogStatement build_information_schema_col_query(std::string_view table, std::string_view schema,
+                                                    std::string_view database, bool mysql) {
   auto [first, second] = information_schema_scope(schema, database, mysql);
   return select_where("column_name, data_type, is_nullable", "information_schema.columns",
                       {{"table_name", std::string(table)}, first, second}, "ordinal_position");
 }
 
-CatalogStatement _build_information_schema_type_query(std::string_view table,
-                                                      std::string_view schema,
-                                                      std::string_view database, bool mysql) {
+CatalogStatement build_information_schema_type_query(std::string_view table,
+                                                     std::string_view schema,
+                                                     std::string_view database, bool mysql) {
   auto [first, second] = information_schema_scope(schema, database, mysql);
   return select_where("table_type", "information_schema.tables",
                       {{"table_name", std::string(table)}, first, second});
 }
 
-CatalogStatement _build_oracle_col_query(std::string_view table, std::string_view schema) {
+CatalogStatement build_oracle_col_query(std::string_view table, std::string_view schema) {
   return select_where("COLUMN_NAME, DATA_TYPE, NULLABLE", "ALL_TAB_COLUMNS",
                       {{"TABLE_NAME", upper(table)}, {"OWNER", upper(schema)}}, "COLUMN_ID");
 }
 
-CatalogStatement _build_oracle_type_query(std::string_view table, std::string_view schema) {
+CatalogStatement build_oracle_type_query(std::string_view table, std::string_view schema) {
   return select_where("OBJECT_TYPE", "ALL_OBJECTS",
                       {{"OBJECT_NAME", upper(table)}, {"OWNER", upper(schema)}});
 }
 
-CatalogStatement _build_clickhouse_col_query(std::string_view table, std::string_view database) {
+CatalogStatement build_clickhouse_col_query(std::string_view table, std::string_view database) {
   return select_where("name, type, is_in_primary_key", "system.columns",
                       {{"table", std::string(table)}, {"database", std::string(database)}},
                       "position");
 }
 
-CatalogStatement _build_clickhouse_type_query(std::string_view table, std::string_view database) {
+CatalogStatement build_clickhouse_type_query(std::string_view table, std::string_view database) {
   return select_where("engine", "system.tables",
                       {{"name", std::string(table)}, {"database", std::string(database)}});
 }
 
-CatalogStatement _build_db2_col_query(std::string_view table, std::string_view schema) {
+CatalogStatement build_db2_col_query(std::string_view table, std::string_view schema) {
   return select_where("COLNAME, TYPENAME, NULLS", "SYSCAT.COLUMNS",
                       {{"TABNAME", upper(table)}, {"TABSCHEMA", upper(schema)}}, "COLNO");
 }
 
-CatalogStatement _build_db2_type_query(std::string_view table, std::string_view schema) {
+CatalogStatement build_db2_type_query(std::string_view table, std::string_view schema) {
   return select_where("TYPE", "SYSCAT.TABLES",
                       {{"TABNAME", upper(table)}, {"TABSCHEMA", upper(schema)}});
 }
 
-CatalogStatement _build_hana_col_query(std::string_view table, std::string_view schema) {
+CatalogStatement build_hana_col_query(std::string_view table, std::string_view schema) {
   return select_where("COLUMN_NAME, DATA_TYPE_NAME, IS_NULLABLE", "SYS.TABLE_COLUMNS",
                       {{"TABLE_NAME", std::string(table)}, {"SCHEMA_NAME", std::string(schema)}},
                       "POSITION");
 }
 
-CatalogStatement _build_hana_type_query(std::string_view table, std::string_view schema) {
+CatalogStatement build_hana_type_query(std::string_view table, std::string_view schema) {
   return select_where("TABLE_TYPE", "SYS.TABLES",
                       {{"TABLE_NAME", std::string(table)}, {"SCHEMA_NAME", std::string(schema)}});
 }
 
-CatalogStatement _build_teradata_col_query(std::string_view table, std::string_view database) {
+CatalogStatement build_teradata_col_query(std::string_view table, std::string_view database) {
   return select_where("ColumnName, ColumnType, Nullable", "DBC.ColumnsV",
                       {{"TableName", std::string(table)}, {"DatabaseName", std::string(database)}},
                       "ColumnId");
 }
 
-CatalogStatement _build_sqlite_col_query(std::string_view table) {
+CatalogStatement build_sqlite_col_query(std::string_view table) {
   return {"SELECT * FROM pragma_table_info(?)", {std::string(table)}};
 }
 
-CatalogStatement _build_sqlite_type_query(std::string_view table) {
+CatalogStatement build_sqlite_type_query(std::string_view table) {
   return {"SELECT type FROM sqlite_master WHERE name = ?", {std::string(table)}};
 }
 
-ColumnMeta _parse_information_schema_row(const CatalogRow& row) {
+ColumnMeta parse_information_schema_row(const CatalogRow& row) {
   return three_value_row(row, {"NO", "N", "0", "FALSE"});
 }
 
-ColumnMeta _parse_oracle_row(const CatalogRow& row) { return three_value_row(row, {"N"}); }
+ColumnMeta parse_oracle_row(const CatalogRow& row) { return three_value_row(row, {"N"}); }
 
-ColumnMeta _parse_db2_row(const CatalogRow& row) { return three_value_row(row, {"N"}); }
+ColumnMeta parse_db2_row(const CatalogRow& row) { return three_value_row(row, {"N"}); }
 
-ColumnMeta _parse_teradata_row(const CatalogRow& row) { return three_value_row(row, {"N"}); }
+ColumnMeta parse_teradata_row(const CatalogRow& row) { return three_value_row(row, {"N"}); }
 
-ColumnMeta _parse_hana_row(const CatalogRow& row) {
+ColumnMeta parse_hana_row(const CatalogRow& row) {
   return three_value_row(row, {"FALSE", "0", "NO"});
 }
 
-ColumnMeta _parse_clickhouse_row(const CatalogRow& row) {
+ColumnMeta parse_clickhouse_row(const CatalogRow& row) {
   ColumnMeta column = name_and_type(row, 0, 1, 3);
   column.is_primary_key = is_set(row[2]);
   return column;
 }
 
 // pragma_table_info: cid, name, type, notnull, dflt_value, pk (its position in the key).
-ColumnMeta _parse_sqlite_row(const CatalogRow& row) {
+ColumnMeta parse_sqlite_row(const CatalogRow& row) {
   ColumnMeta column = name_and_type(row, 1, 2, 6);
   column.is_nullable = !is_set(row[3]);
   column.is_primary_key = is_set(row[5]);
   return column;
 }
 
-ObjectType _parse_object_type(std::string_view raw) {
+ObjectType parse_object_type(std::string_view raw) {
   const std::string type = upper(raw);
   if (type.find("VIEW") == std::string::npos) return ObjectType::TABLE;
   return type.find("MATERIAL") != std::string::npos ? ObjectType::MATERIALIZED_VIEW
                                                     : ObjectType::VIEW;
 }
 
-ObjectType _parse_clickhouse_engine(std::string_view engine) {
+ObjectType parse_clickhouse_engine(std::string_view engine) {
   return engine.find("View") != std::string_view::npos ? ObjectType::VIEW : ObjectType::TABLE;
 }
 
-ObjectType _parse_db2_type(std::string_view type) {
+ObjectType parse_db2_type(std::string_view type) {
   return upper(type) == "V" ? ObjectType::VIEW : ObjectType::TABLE;
 }
 

@@ -24,36 +24,35 @@ enum class CatalogFamily {
 // The family of a lower-case dialect name; unknown names read the information schema.
 CatalogFamily catalog_family(std::string_view dialect);
 
-CatalogStatement _build_information_schema_col_query(std::string_view table,
+CatalogStatement build_information_schema_col_query(std::string_view table, std::string_view schema,
+                                                    std::string_view database, bool mysql);
+CatalogStatement build_information_schema_type_query(std::string_view table,
                                                      std::string_view schema,
                                                      std::string_view database, bool mysql);
-CatalogStatement _build_information_schema_type_query(std::string_view table,
-                                                      std::string_view schema,
-                                                      std::string_view database, bool mysql);
-CatalogStatement _build_oracle_col_query(std::string_view table, std::string_view schema);
-CatalogStatement _build_oracle_type_query(std::string_view table, std::string_view schema);
-CatalogStatement _build_clickhouse_col_query(std::string_view table, std::string_view database);
-CatalogStatement _build_clickhouse_type_query(std::string_view table, std::string_view database);
-CatalogStatement _build_db2_col_query(std::string_view table, std::string_view schema);
-CatalogStatement _build_db2_type_query(std::string_view table, std::string_view schema);
-CatalogStatement _build_hana_col_query(std::string_view table, std::string_view schema);
-CatalogStatement _build_hana_type_query(std::string_view table, std::string_view schema);
-CatalogStatement _build_teradata_col_query(std::string_view table, std::string_view database);
-CatalogStatement _build_sqlite_col_query(std::string_view table);
-CatalogStatement _build_sqlite_type_query(std::string_view table);
+CatalogStatement build_oracle_col_query(std::string_view table, std::string_view schema);
+CatalogStatement build_oracle_type_query(std::string_view table, std::string_view schema);
+CatalogStatement build_clickhouse_col_query(std::string_view table, std::string_view database);
+CatalogStatement build_clickhouse_type_query(std::string_view table, std::string_view database);
+CatalogStatement build_db2_col_query(std::string_view table, std::string_view schema);
+CatalogStatement build_db2_type_query(std::string_view table, std::string_view schema);
+CatalogStatement build_hana_col_query(std::string_view table, std::string_view schema);
+CatalogStatement build_hana_type_query(std::string_view table, std::string_view schema);
+CatalogStatement build_teradata_col_query(std::string_view table, std::string_view database);
+CatalogStatement build_sqlite_col_query(std::string_view table);
+CatalogStatement build_sqlite_type_query(std::string_view table);
 
-// Row readings; a row shorter than the values a reading takes throws IndexError.
-lineage::ColumnMeta _parse_information_schema_row(const CatalogRow& row);
-lineage::ColumnMeta _parse_oracle_row(const CatalogRow& row);
-lineage::ColumnMeta _parse_db2_row(const CatalogRow& row);
-lineage::ColumnMeta _parse_teradata_row(const CatalogRow& row);
-lineage::ColumnMeta _parse_hana_row(const CatalogRow& row);
-lineage::ColumnMeta _parse_clickhouse_row(const CatalogRow& row);
-lineage::ColumnMeta _parse_sqlite_row(const CatalogRow& row);
+// Row readings; a row shorter than the values a reading takes throws OutOfRange.
+lineage::ColumnMeta parse_information_schema_row(const CatalogRow& row);
+lineage::ColumnMeta parse_oracle_row(const CatalogRow& row);
+lineage::ColumnMeta parse_db2_row(const CatalogRow& row);
+lineage::ColumnMeta parse_teradata_row(const CatalogRow& row);
+lineage::ColumnMeta parse_hana_row(const CatalogRow& row);
+lineage::ColumnMeta parse_clickhouse_row(const CatalogRow& row);
+lineage::ColumnMeta parse_sqlite_row(const CatalogRow& row);
 
 // VIEW, MATERIALIZED_VIEW or TABLE from a catalog's type text.
-lineage::ObjectType _parse_object_type(std::string_view raw);
-lineage::ObjectType _parse_clickhouse_engine(std::string_view engine);
-lineage::ObjectType _parse_db2_type(std::string_view type);
+lineage::ObjectType parse_object_type(std::string_view raw);
+lineage::ObjectType parse_clickhouse_engine(std::string_view engine);
+lineage::ObjectType parse_db2_type(std::string_view type);
 
 }  // namespace ostrel::catalog::providers

@@ -62,36 +62,36 @@ std::optional<std::vector<CatalogRow>> DatabaseMetadataProvider::_execute(
 std::optional<ColumnList> DatabaseMetadataProvider::_fetch_columns(
     std::string_view table, std::string_view schema, std::string_view database) const {
   CatalogStatement statement;
-  ColumnMeta (*reading)(const CatalogRow&) = _parse_information_schema_row;
+  ColumnMeta (*reading)(const CatalogRow&) = parse_information_schema_row;
   switch (family_) {
     case CatalogFamily::SQLITE:
-      statement = _build_sqlite_col_query(table);
-      reading = _parse_sqlite_row;
+      statement = build_sqlite_col_query(table);
+      reading = parse_sqlite_row;
       break;
     case CatalogFamily::ORACLE:
-      statement = _build_oracle_col_query(table, schema);
-      reading = _parse_oracle_row;
+      statement = build_oracle_col_query(table, schema);
+      reading = parse_oracle_row;
       break;
     case CatalogFamily::CLICKHOUSE:
-      statement = _build_clickhouse_col_query(table, first_non_empty(database, schema));
-      reading = _parse_clickhouse_row;
+      statement = build_clickhouse_col_query(table, first_non_empty(database, schema));
+      reading = parse_clickhouse_row;
       break;
     case CatalogFamily::DB2:
-      statement = _build_db2_col_query(table, schema);
-      reading = _parse_db2_row;
+      statement = build_db2_col_query(table, schema);
+      reading = parse_db2_row;
       break;
     case CatalogFamily::SAPHANA:
-      statement = _build_hana_col_query(table, schema);
-      reading = _parse_hana_row;
+      statement = build_hana_col_query(table, schema);
+      reading = parse_hana_row;
       break;
     case CatalogFamily::TERADATA:
-      statement = _build_teradata_col_query(table, first_non_empty(database, schema));
-      reading = _parse_teradata_row;
+      statement = build_teradata_col_query(table, first_non_empty(database, schema));
+      reading = parse_teradata_row;
       break;
     case CatalogFamily::MYSQL:
     case CatalogFamily::INFORMATION_SCHEMA:
-      statement = _build_information_schema_col_query(table, schema, database,
-                                                      family_ == CatalogFamily::MYSQL);
+      statement = build_information_schema_col_query(table, schema, database,
+                                                     family_ == CatalogFamily::MYSQL);
       break;
   }
   auto rows = _execute(statement);
@@ -106,31 +106,31 @@ std::optional<ColumnList> DatabaseMetadataProvider::_fetch_columns(
 std::optional<std::optional<ObjectType>> DatabaseMetadataProvider::_fetch_object_type(
     std::string_view table, std::string_view schema, std::string_view database) const {
   CatalogStatement statement;
-  ObjectType (*reading)(std::string_view) = _parse_object_type;
+  ObjectType (*reading)(std::string_view) = parse_object_type;
   switch (family_) {
     case CatalogFamily::SQLITE:
-      statement = _build_sqlite_type_query(table);
+      statement = build_sqlite_type_query(table);
       break;
     case CatalogFamily::ORACLE:
-      statement = _build_oracle_type_query(table, schema);
+      statement = build_oracle_type_query(table, schema);
       break;
     case CatalogFamily::CLICKHOUSE:
-      statement = _build_clickhouse_type_query(table, first_non_empty(database, schema));
-      reading = _parse_clickhouse_engine;
+      statement = build_clickhouse_type_query(table, first_non_empty(database, schema));
+      reading = parse_clickhouse_engine;
       break;
     case CatalogFamily::DB2:
-      statement = _build_db2_type_query(table, schema);
-      reading = _parse_db2_type;
+      statement = build_db2_type_query(table, schema);
+      reading = parse_db2_type;
       break;
     case CatalogFamily::SAPHANA:
-      statement = _build_hana_type_query(table, schema);
+      statement = build_hana_type_query(table, schema);
       break;
     case CatalogFamily::TERADATA:  // no dictionary statement of its own for object types
     case CatalogFamily::INFORMATION_SCHEMA:
-      statement = _build_information_schema_type_query(table, schema, database, false);
+      statement = build_information_schema_type_query(table, schema, database, false);
       break;
     case CatalogFamily::MYSQL:
-      statement = _build_information_schema_type_query(table, schema, database, true);
+      statement = build_information_schema_type_query(table, schema, database, true);
       break;
   }
   auto rows = _execute(statement);

@@ -19,20 +19,20 @@ using lineage::TableMeta;
 
 std::string read_file(const std::filesystem::path& path) {
   if (std::filesystem::is_directory(path)) {
-    throw IOError("Is a directory: '" + path.string() + "'");
+    throw IoError("Is a directory: '" + path.string() + "'");
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw IOError("Cannot open metadata file '" + path.string() + "'");
+  if (!in) throw IoError("Cannot open metadata file '" + path.string() + "'");
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw IOError("Cannot read metadata file '" + path.string() + "'");
+  if (in.bad()) throw IoError("Cannot read metadata file '" + path.string() + "'");
   return bytes;
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 void check_utf8(std::string_view bytes) {
   auto fail = [](std::size_t at) {
-    throw ValueError("metadata file is not valid UTF-8: invalid byte at position " +
-                     std::to_string(at));
+    throw InvalidValue("metadata file is not valid UTF-8: invalid byte at position " +
+                       std::to_string(at));
   };
   std::size_t i = 0;
   while (i < bytes.size()) {
@@ -68,13 +68,13 @@ Json parse_document(const std::string& bytes) {
   if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
       static_cast<unsigned char>(bytes[1]) == 0xBB &&
       static_cast<unsigned char>(bytes[2]) == 0xBF) {
-    throw ValueError("metadata file starts with a byte-order mark, which JSON does not allow");
+    throw InvalidValue("metadata file starts with a byte-order mark, which JSON does not allow");
   }
   check_utf8(bytes);
   try {
     return Json::parse(bytes);
   } catch (const Json::parse_error& error) {
-    throw ValueError(std::string("metadata file is not valid JSON: ") + error.what());
+    throw InvalidValue(std::string("metadata file is not valid JSON: ") + error.what());
   }
 }
 
@@ -112,7 +112,7 @@ void read_int(const Json& object, std::string_view record, const char* field, in
 // Upper-cased member name; anything else is a table.
 ObjectType object_type_of(const Json& value, std::string_view where) {
   if (!value.is_string()) {
-    throw TypeError("'object_type' of " + std::string(where) + " must be a string, got " +
+    throw WrongType("'object_type' of " + std::string(where) + " must be a string, got " +
                     json_type(value));
   }
   const std::string name = text::upper(value.get<std::string>());
@@ -132,7 +132,7 @@ const Json* columns_array(const Json& object, std::string_view where) {
   const Json* columns = member(object, "columns");
   if (columns == nullptr) return nullptr;
   if (!columns->is_array()) {
-    throw TypeError("'columns' of " + std::string(where) + " must be an array, got " +
+    throw WrongType("'columns' of " + std::string(where) + " must be an array, got " +
                     json_type(*columns));
   }
   return columns;
@@ -140,9 +140,9 @@ const Json* columns_array(const Json& object, std::string_view where) {
 
 ColumnMeta full_column(const Json& value, std::string_view where) {
   if (!value.is_object()) {
-    throw TypeError(std::string(where) + " must be an object, got " + json_type(value));
+    throw WrongType(std::string(where) + " must be an object, got " + json_type(value));
   }
-  if (!value.contains("name")) throw KeyError("'name' missing in " + std::string(where));
+  if (!value.contains("name")) throw MissingKey("'name' missing in " + std::string(where));
   ColumnMeta column;
   read_text(value, "ColumnMeta", "name", column.name);
   read_text(value, "ColumnMeta", "data_type", column.data_type);
@@ -158,7 +158,7 @@ ColumnMeta full_column(const Json& value, std::string_view where) {
 TableMeta full_table(const Json& value, std::size_t index) {
   const std::string where = "tables[" + std::to_string(index) + "]";
   if (!value.is_object()) {
-    throw TypeError(where + " must be an object, got " + json_type(value));
+    throw WrongType(where + " must be an object, got " + json_type(value));
   }
   TableMeta meta;
   if (const Json* columns = columns_array(value, where)) {
@@ -169,7 +169,7 @@ TableMeta full_table(const Json& value, std::size_t index) {
   }
   if (const Json* type = member(value, "object_type"))
     meta.object_type = object_type_of(*type, where);
-  if (!value.contains("table")) throw KeyError("'table' missing in " + where);
+  if (!value.contains("table")) throw MissingKey("'table' missing in " + where);
   read_text(value, "TableMeta", "datasource", meta.datasource);
   read_text(value, "TableMeta", "database", meta.database);
   read_text(value, "TableMeta", value.contains("schema") ? "schema" : "schema_name",
@@ -235,7 +235,7 @@ void simple_table(const std::string& key, const Json& value, std::vector<TableMe
           auto name = entry.find("name");
           if (name != entry.end()) simple_column(*name, meta.columns);
         } else {
-          throw TypeError("column of " + where + " must be a string or an object, got " +
+          throw WrongType("column of " + where + " must be a string or an object, got " +
                           json_type(entry));
         }
       }
@@ -258,9 +258,9 @@ lineage::MetadataRegistry _parse_simple_format(const Json& data) {
 
 }  // namespace
 
-lineage::MetadataRegistry _parse_registry(const Json& data) {
+lineage::MetadataRegistry parse_registry(const Json& data) {
   if (!data.is_object()) {
-    throw TypeError(std::string("metadata document must be an object, got ") + json_type(data));
+    throw WrongType(std::string("metadata document must be an object, got ") + json_type(data));
   }
   auto tables = data.find("tables");
   if (tables != data.end() && tables->is_array()) return _parse_full_format(data);
@@ -269,7 +269,7 @@ lineage::MetadataRegistry _parse_registry(const Json& data) {
 
 JsonFileMetadataProvider::JsonFileMetadataProvider(const std::filesystem::path& path)
     : inner_(std::make_shared<const lineage::MetadataRegistry>(
-          _parse_registry(parse_document(read_file(path))))) {}
+          parse_registry(parse_document(read_file(path))))) {}
 
 ColumnList JsonFileMetadataProvider::get_columns(std::string_view table, std::string_view schema,
                                                  std::string_view database,

@@ -33,6 +33,6 @@ class JsonFileMetadataProvider : public MetadataProvider {
 };
 
 // The registry of a parsed metadata document; chooses the shape by a "tables" array.
-lineage::MetadataRegistry _parse_registry(const Json& data);
+lineage::MetadataRegistry parse_registry(const Json& data);
 
 }  // namespace ostrel::catalog::providers

@@ -122,7 +122,7 @@ TEST_F(JsonFileMetadataProviderTest, RejectsBadFilesWithTheOffendingKey) {
     try {
       load(c.bytes);
       ADD_FAILURE() << c.bytes;
-    } catch (const TypeError& error) {
+    } catch (const WrongType& error) {
       EXPECT_NE(std::string(error.what()).find(c.needle), std::string::npos) << error.what();
     }
   }
@@ -132,7 +132,7 @@ TEST_F(JsonFileMetadataProviderTest, RejectsBadFilesWithTheOffendingKey) {
     try {
       load(c.bytes);
       ADD_FAILURE() << c.bytes;
-    } catch (const KeyError& error) {
+    } catch (const MissingKey& error) {
       EXPECT_NE(std::string(error.what()).find(c.needle), std::string::npos) << error.what();
     }
   }
@@ -159,14 +159,14 @@ TEST_F(JsonFileMetadataProviderTest, RejectsBadFilesWithTheOffendingKey) {
 }
 
 TEST_F(JsonFileMetadataProviderTest, RejectsWhatIsNotUtf8JsonOrNotThere) {
-  EXPECT_THROW(load("\xEF\xBB\xBF{}"), ValueError);
-  EXPECT_THROW(load("{\"t\": [\"\xC3\x28\"]}"), ValueError);
-  EXPECT_THROW(load("{\"t\": [\"\xED\xA0\x80\"]}"), ValueError);  // a surrogate
-  EXPECT_THROW(load("{\"t\": [\"\xC0\xAF\"]}"), ValueError);      // overlong
-  EXPECT_THROW(load("{\"t\": [\"\xE2\x82\"]}"), ValueError);      // cut short
-  EXPECT_THROW(load("{\"t\": "), ValueError);
-  EXPECT_THROW(JsonFileMetadataProvider(dir_ / "absent.json"), IOError);
-  EXPECT_THROW(JsonFileMetadataProvider{dir_}, IOError);
+  EXPECT_THROW(load("\xEF\xBB\xBF{}"), InvalidValue);
+  EXPECT_THROW(load("{\"t\": [\"\xC3\x28\"]}"), InvalidValue);
+  EXPECT_THROW(load("{\"t\": [\"\xED\xA0\x80\"]}"), InvalidValue);  // a surrogate
+  EXPECT_THROW(load("{\"t\": [\"\xC0\xAF\"]}"), InvalidValue);      // overlong
+  EXPECT_THROW(load("{\"t\": [\"\xE2\x82\"]}"), InvalidValue);      // cut short
+  EXPECT_THROW(load("{\"t\": "), InvalidValue);
+  EXPECT_THROW(JsonFileMetadataProvider(dir_ / "absent.json"), IoError);
+  EXPECT_THROW(JsonFileMetadataProvider{dir_}, IoError);
   EXPECT_EQ(names(load("{\"caf\xC3\xA9\": [\"\xE2\x82\xAC\"]}").get_columns("CAF\xC3\x89")),
             std::vector<std::string>{"\xE2\x82\xAC"});
 }

@@ -28,7 +28,7 @@ IngestionWorkflow::IngestionWorkflow(IngestionConfig config, WorkflowOptions opt
 IngestionResult IngestionWorkflow::execute() {
   const auto start = std::chrono::steady_clock::now();
   for (const SinkConfig& sink : config_.sinks) {
-    if (sink.type != kAssetStoreSink) throw KeyError("No ingestion sink for '" + sink.type + "'");
+    if (sink.type != kAssetStoreSink) throw MissingKey("No ingestion sink for '" + sink.type + "'");
   }
   IngestionResult result;
   static_cast<Harvest&>(result) =

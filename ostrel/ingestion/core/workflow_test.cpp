@@ -116,7 +116,7 @@ TEST_F(WorkflowTest, RefusesFilesOutsideTheDataDirectory) {
     try {
       run(config_for(database, "p"));
       ADD_FAILURE() << database << " was read";
-    } catch (const ValueError& error) {
+    } catch (const InvalidValue& error) {
       EXPECT_STREQ(error.what(), "Path outside the data directory") << database;
     }
   }
@@ -129,12 +129,12 @@ TEST_F(WorkflowTest, UnknownConnectorAndSinkAreNamed) {
   try {
     run(config);
     ADD_FAILURE();
-  } catch (const KeyError& error) {
+  } catch (const MissingKey& error) {
     EXPECT_STREQ(error.what(), "No ingestion connector for 'oracle'");
   }
   config = config_for("", "p");
   config.sinks[0].type = "file";
-  EXPECT_THROW(run(config), KeyError);
+  EXPECT_THROW(run(config), MissingKey);
 }
 
 TEST(ViewQueryOf, TakesTheTextAfterTheFirstTopLevelAs) {

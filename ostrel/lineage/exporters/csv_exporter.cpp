@@ -74,14 +74,14 @@ std::string table_csv(const Records& records, const std::vector<std::string>& fi
 }  // namespace
 
 CsvTables CsvExporter::export_graph(const LineageGraph& graph) const {
-  return {_nodes_csv(graph), _edges_csv(graph)};
+  return {nodes_csv(graph), edges_csv(graph)};
 }
 
-std::string CsvExporter::_nodes_csv(const LineageGraph& graph) const {
+std::string CsvExporter::nodes_csv(const LineageGraph& graph) const {
   return table_csv(graph.nodes, node_fields);
 }
 
-std::string CsvExporter::_edges_csv(const LineageGraph& graph) const {
+std::string CsvExporter::edges_csv(const LineageGraph& graph) const {
   return table_csv(graph.edges, edge_fields);
 }
 

@@ -27,8 +27,8 @@ class CsvExporter {
   std::vector<std::string> edge_fields = EDGE_FIELDS;
 
   CsvTables export_graph(const LineageGraph& graph) const;
-  std::string _nodes_csv(const LineageGraph& graph) const;
-  std::string _edges_csv(const LineageGraph& graph) const;
+  std::string nodes_csv(const LineageGraph& graph) const;
+  std::string edges_csv(const LineageGraph& graph) const;
 };
 
 }  // namespace ostrel::lineage

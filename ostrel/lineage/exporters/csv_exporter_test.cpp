@@ -51,7 +51,7 @@ TEST(CsvExporter, RowsKeepGraphOrderAndDuplicates) {
   graph.add_node(b);
   graph.add_node(LineageNode::create({.type = NodeType::TABLE, .name = "a"}));
   graph.add_node(b);
-  EXPECT_EQ(CsvExporter()._nodes_csv(graph),
+  EXPECT_EQ(CsvExporter().nodes_csv(graph),
             "id,type,name,fqn,table,schema_name,database,confidence\r\n"
             "b,TABLE,b,b,,,,1.0\r\n"
             "a,TABLE,a,a,,,,1.0\r\n"

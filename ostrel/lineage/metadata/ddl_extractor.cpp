@@ -29,12 +29,12 @@ std::string upper_ascii(std::string_view text) {
   return out;
 }
 
-// _fold, with ASCII names (nearly all of them) spared the Unicode case mapping.
+// apply_case_folding, with ASCII names (nearly all of them) spared the Unicode case mapping.
 std::string fold(std::string_view name, CaseFolding folding) {
   if (folding == CaseFolding::SENSITIVE) return std::string(name);
   std::string out(name);
   for (char& c : out) {
-    if (static_cast<unsigned char>(c) >= 0x80) return lineage::_fold(name, folding);
+    if (static_cast<unsigned char>(c) >= 0x80) return lineage::apply_case_folding(name, folding);
     if (folding == CaseFolding::UPPER) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     } else if (c >= 'A' && c <= 'Z') {
@@ -45,7 +45,7 @@ std::string fold(std::string_view name, CaseFolding folding) {
 }
 
 std::string dotted_path(const Expr* table) {
-  auto [database, schema, name] = _tbl_name_parts(table);
+  auto [database, schema, name] = tbl_name_parts(table);
   std::string path;
   for (const std::string* part : {&database, &schema, &name}) {
     if (part->empty()) continue;
@@ -129,7 +129,7 @@ class Extraction {
         is_temporary(create) ? lineage::ObjectType::TEMP_TABLE : lineage::ObjectType::TABLE;
     for (const Expr* entry : schema->expressions()) {
       if (entry != nullptr && entry->is(exp::ColumnDef)) {
-        meta.columns.push_back(_extract_col_def(entry));
+        meta.columns.push_back(extract_col_def(entry));
       }
     }
     // A table-level key marks its columns as a column-level one would.
@@ -156,7 +156,7 @@ class Extraction {
     for (const Expr* action : alter->arg(key::actions).list()) {
       if (action == nullptr) continue;
       if (action->is(exp::ColumnDef)) {
-        entry_for(table_key, table).columns.push_back(_extract_col_def(action));
+        entry_for(table_key, table).columns.push_back(extract_col_def(action));
       } else if (action->is(exp::Drop)) {
         drop_column(table_key, action);
       } else if (action->is(exp::RenameColumn)) {
@@ -216,7 +216,7 @@ class Extraction {
 
   static TableMeta named_table(const Expr* table) {
     TableMeta meta;
-    std::tie(meta.database, meta.schema_name, meta.table) = _tbl_name_parts(table);
+    std::tie(meta.database, meta.schema_name, meta.table) = tbl_name_parts(table);
     return meta;
   }
 
@@ -238,7 +238,7 @@ class Extraction {
   }
 
   std::string key_of(const Expr* table) const {
-    auto [database, schema, name] = _tbl_name_parts(table);
+    auto [database, schema, name] = tbl_name_parts(table);
     std::string out = fold(database, folding_);
     out += '\x1f';
     out += fold(schema, folding_);
@@ -277,7 +277,7 @@ class Extraction {
 
 }  // namespace
 
-std::tuple<std::string, std::string, std::string> _tbl_name_parts(const Expr* table) {
+std::tuple<std::string, std::string, std::string> tbl_name_parts(const Expr* table) {
   std::vector<std::string> parts;
   if (const Expr* db = table->arg(key::db).node()) {
     if (const Expr* catalog = table->arg(key::catalog).node()) {
@@ -291,7 +291,7 @@ std::tuple<std::string, std::string, std::string> _tbl_name_parts(const Expr* ta
   return {parts[0], parts[1], parts[2]};
 }
 
-ColumnMeta _extract_col_def(const Expr* column_def) {
+ColumnMeta extract_col_def(const Expr* column_def) {
   ColumnMeta column;
   column.name = std::string(column_def->name());
   // Looked up once: every column's type renders in the neutral dialect.

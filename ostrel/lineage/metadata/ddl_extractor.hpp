@@ -14,11 +14,11 @@
 namespace ostrel::lineage::metadata {
 
 // (database, schema, table) of a table node, empty where absent. Two parts are schema.table.
-std::tuple<std::string, std::string, std::string> _tbl_name_parts(const sqlkit::Expr* table);
+std::tuple<std::string, std::string, std::string> tbl_name_parts(const sqlkit::Expr* table);
 
 // One column definition as catalogued: declared type in the neutral dialect, column-level key,
 // nullability and reference.
-lineage::ColumnMeta _extract_col_def(const sqlkit::Expr* column_def);
+lineage::ColumnMeta extract_col_def(const sqlkit::Expr* column_def);
 
 // One shape a declared table takes: its kind and columns as the statement at `since` (a position
 // in the script's statement list) left them, until the next shape.

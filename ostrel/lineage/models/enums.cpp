@@ -11,7 +11,7 @@ void throw_not_a_member(std::string_view text, std::string_view enum_name) {
   message += text;
   message += "' is not a valid ";
   message += enum_name;
-  throw ValueError(message);
+  throw InvalidValue(message);
 }
 }  // namespace detail
 
@@ -50,7 +50,7 @@ CaseFolding case_folding_from_string(std::string_view text) {
   return detail::enum_from_string<CaseFolding>(text);
 }
 
-std::string _fold(std::string_view s, CaseFolding folding) {
+std::string apply_case_folding(std::string_view s, CaseFolding folding) {
   switch (folding) {
     case CaseFolding::SENSITIVE:
       return std::string(s);

@@ -229,7 +229,7 @@ std::ostream& operator<<(std::ostream& out, E member) {
 std::string expected_values_message(const std::vector<std::string_view>& values);
 
 namespace detail {
-// Exact, case-sensitive match of a value text; ValueError "'x' is not a valid E" otherwise.
+// Exact, case-sensitive match of a value text; InvalidValue "'x' is not a valid E" otherwise.
 [[noreturn]] void throw_not_a_member(std::string_view text, std::string_view enum_name);
 
 template <LineageEnum E>
@@ -259,6 +259,6 @@ CaseFolding case_folding_from_string(std::string_view text);
 
 // Folds one identifier: SENSITIVE keeps it, UPPER upper-cases, LOWER and INSENSITIVE lower-case,
 // all by full Unicode case mapping ("Straße" upper-cases to "STRASSE").
-std::string _fold(std::string_view s, CaseFolding folding);
+std::string apply_case_folding(std::string_view s, CaseFolding folding);
 
 }  // namespace ostrel::lineage

@@ -57,16 +57,16 @@ TEST(LineageEnums, CaseFoldingValuesAreLowerCase) {
   EXPECT_EQ(to_string(CaseFolding::LOWER), "lower");
   EXPECT_EQ(to_string(CaseFolding::INSENSITIVE), "insensitive");
   EXPECT_EQ(case_folding_from_string("lower"), CaseFolding::LOWER);
-  EXPECT_THROW(case_folding_from_string("LOWER"), ValueError);
+  EXPECT_THROW(case_folding_from_string("LOWER"), InvalidValue);
 }
 
 TEST(LineageEnums, ConversionFromTextIsExact) {
   EXPECT_EQ(node_type_from_string("TABLE"), NodeType::TABLE);
   for (const char* text : {"table", " TABLE", "TABLE ", "", "STORED_PROCEDURE"}) {
-    EXPECT_THROW(node_type_from_string(text), ValueError) << text;
+    EXPECT_THROW(node_type_from_string(text), InvalidValue) << text;
   }
   EXPECT_EQ(node_type_from_string("PROCEDURE"), NodeType::PROCEDURE);
-  EXPECT_THROW(object_type_from_string("PROCEDURE"), ValueError);
+  EXPECT_THROW(object_type_from_string("PROCEDURE"), InvalidValue);
   EXPECT_EQ(object_type_from_string("STORED_PROCEDURE"), ObjectType::STORED_PROCEDURE);
 }
 
@@ -74,7 +74,7 @@ TEST(LineageEnums, UnknownTextNamesTheEnumeration) {
   try {
     edge_type_from_string("direct");
     FAIL() << "no ValueError";
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     EXPECT_STREQ(error.what(), "'direct' is not a valid EdgeType");
   }
 }
@@ -116,9 +116,10 @@ TEST(Fold, MapsCaseByFullUnicodeMapping) {
       {" \"Quoted\" ", CaseFolding::LOWER, " \"quoted\" "},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(_fold(c.input, c.folding), c.expected) << c.input << " " << repr(c.folding);
+    EXPECT_EQ(apply_case_folding(c.input, c.folding), c.expected)
+        << c.input << " " << repr(c.folding);
   }
-  for (CaseFolding folding : values<CaseFolding>()) EXPECT_EQ(_fold("", folding), "");
+  for (CaseFolding folding : values<CaseFolding>()) EXPECT_EQ(apply_case_folding("", folding), "");
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST(DataSource, RequiresSqlOrFilePath) {
   try {
     DataSource::create({.dialect = "mysql"});
     FAIL() << "no error";
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     const auto* validation = dynamic_cast<const ValidationError*>(&error);
     ASSERT_NE(validation, nullptr);
     ASSERT_EQ(validation->errors().size(), 1u);

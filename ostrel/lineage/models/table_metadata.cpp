@@ -136,7 +136,7 @@ void MetadataRegistry::add_table(TableMeta table) {
 void MetadataRegistry::_rebuild_index() {
   index_.clear();
   auto file = [this](const std::string& key, std::size_t position) {
-    index_.insert_or_assign(_fold(key, case_folding_), position);
+    index_.insert_or_assign(apply_case_folding(key, case_folding_), position);
   };
   for (std::size_t i = 0; i < tables_.size(); ++i) {
     const TableMeta& meta = tables_[i];
@@ -168,7 +168,7 @@ const TableMeta* MetadataRegistry::lookup(std::string_view table, std::string_vi
   candidates.insert(candidates.end(), unqualified.begin(), unqualified.end());
 
   for (const auto& candidate : candidates) {
-    auto it = index_.find(_fold(candidate, case_folding_));
+    auto it = index_.find(apply_case_folding(candidate, case_folding_));
     if (it != index_.end()) return &tables_[it->second];
   }
   return nullptr;

@@ -33,9 +33,9 @@ TEST_P(AdapterIdempotence, SecondPassChangesNothing) {
   std::size_t failures = 0;
   for (std::string line; std::getline(in, line);) {
     const std::string sql = nlohmann::json::parse(line).at("sql").get<std::string>();
-    const std::string once = adapter->_preprocess(sql);
+    const std::string once = adapter->preprocess_sql(sql);
     ++texts;
-    if (adapter->_preprocess(once) != once && ++failures <= 5) {
+    if (adapter->preprocess_sql(once) != once && ++failures <= 5) {
       ADD_FAILURE() << c.dialect << " changes its own output of: " << sql.substr(0, 300);
     }
   }

@@ -17,9 +17,9 @@ class AdapterRewrite : public testing::TestWithParam<RewriteCase> {};
 TEST_P(AdapterRewrite, RewritesAndStaysPut) {
   const RewriteCase& c = GetParam();
   auto adapter = get_default_registry()->get(c.dialect);
-  const std::string once = adapter->_preprocess(c.input);
+  const std::string once = adapter->preprocess_sql(c.input);
   EXPECT_EQ(once, c.expected) << c.dialect << ": " << c.input;
-  EXPECT_EQ(adapter->_preprocess(once), once) << c.dialect << ": " << c.input;
+  EXPECT_EQ(adapter->preprocess_sql(once), once) << c.dialect << ": " << c.input;
 }
 
 const RewriteCase kMySQL[] = {
@@ -219,7 +219,7 @@ TEST(AdapterHint, RawTextDecides) {
       {"hana", "SELECT 1 FROM DUMMY", false},
   };
   for (const HintCase& c : cases) {
-    EXPECT_EQ(get_default_registry()->get(c.dialect)->_private_syntax_hint(c.sql).has_value(),
+    EXPECT_EQ(get_default_registry()->get(c.dialect)->private_syntax_hint(c.sql).has_value(),
               c.hinted)
         << c.dialect << ": " << c.sql;
   }

@@ -118,7 +118,7 @@ TEST(AdapterUnits, LookupFoldsCaseButNothingElse) {
   };
   for (const auto& [alias, name] : found) EXPECT_EQ(reg->get(alias)->name(), name) << alias;
   for (std::string_view missing : {"sql  server", " mysql", "auto", "AUTO", "gaussdb"}) {
-    EXPECT_THROW(reg->get(missing), KeyError) << missing;
+    EXPECT_THROW(reg->get(missing), MissingKey) << missing;
   }
   EXPECT_NE(reg->get("presto"), reg->get("trino"));
   EXPECT_NE(reg->get("oceanbase"), reg->get("oceanbase_oracle"));
@@ -144,7 +144,7 @@ TEST(AdapterUnits, PlainAdaptersParseUnchangedUnderTheirNames) {
     EXPECT_EQ(ast.raw_sql, sql);
     ASSERT_EQ(ast.statements.size(), 1u) << alias;
     EXPECT_TRUE(ast.warnings.empty()) << alias << ": " << ast.warnings.front().message;
-    EXPECT_EQ(reg->get(alias)->_preprocess(sql), sql);
+    EXPECT_EQ(reg->get(alias)->preprocess_sql(sql), sql);
     EXPECT_TRUE(ast.extra.empty()) << alias;
   }
 }

@@ -30,7 +30,7 @@ std::shared_ptr<const DialectAdapter> DialectRegistry::auto_detect(std::string_v
   const std::optional<std::string> unmarked = byte_order_mark_as_space(raw_sql);
   const std::string_view sql = unmarked ? std::string_view(*unmarked) : raw_sql;
   std::vector<std::string> names = canonical_names();
-  std::set<std::string> hinted = _hint_dialects(sql);
+  std::set<std::string> hinted = hint_dialects(sql);
   std::vector<std::string> candidates;
   for (const std::string& name : names) {
     if (hinted.count(name) && has_key(name)) candidates.push_back(name);
@@ -49,7 +49,7 @@ std::shared_ptr<const DialectAdapter> DialectRegistry::auto_detect(std::string_v
       if (count == 0) break;
     }
   }
-  if (!best) throw RuntimeError("No adapters registered.");
+  if (!best) throw InternalError("No adapters registered.");
   return best;
 }
 

@@ -28,7 +28,7 @@ std::vector<std::string> DamengAdapter::aliases() const { return {"dameng", "dm"
 
 std::string DamengAdapter::base_dialect() const { return "oracle"; }
 
-std::string DamengAdapter::_preprocess(std::string_view sql) const {
+std::string DamengAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("oracle");
   return preprocess::settle_outside_regions(sql, rules, &dameng_rewrites);
 }

@@ -14,7 +14,7 @@ class DamengAdapter : public DialectAdapter {
   std::string base_dialect() const override;
   // Drops the isolation clauses WITH UR|CS|RS|RR and LOCK IN SHARE MODE, and reads a
   // materialized view as a view without its materialization options.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

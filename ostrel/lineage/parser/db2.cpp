@@ -14,14 +14,14 @@ std::vector<std::string> DB2Adapter::aliases() const { return {"db2", "ibm db2"}
 
 std::string DB2Adapter::base_dialect() const { return "db2"; }
 
-std::string DB2Adapter::_preprocess(std::string_view sql) const {
+std::string DB2Adapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("db2");
   return preprocess::settle_outside_regions(sql, rules, [](std::string_view masked) {
     return preprocess::drop_from_dual(preprocess::minus_as_except(masked));
   });
 }
 
-std::optional<std::string> DB2Adapter::_private_syntax_hint(std::string_view sql) const {
+std::optional<std::string> DB2Adapter::private_syntax_hint(std::string_view sql) const {
   static const Regex private_syntax(
       R"(\bCONNECT\s+TO\b|\bSPECIAL\s+REGISTER\b|\bAUDIT\s+TABLE\b|\bVALUES\s+IDENTITY_VAL_LOCAL\b)",
       RE_IGNORECASE);

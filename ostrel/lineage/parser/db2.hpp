@@ -16,9 +16,9 @@ class DB2Adapter : public DialectAdapter {
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
   // MINUS as EXCEPT; FROM DUAL dropped.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
   // CONNECT TO, SPECIAL REGISTER, AUDIT TABLE, VALUES IDENTITY_VAL_LOCAL.
-  std::optional<std::string> _private_syntax_hint(std::string_view sql) const override;
+  std::optional<std::string> private_syntax_hint(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

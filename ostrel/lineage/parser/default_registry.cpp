@@ -41,8 +41,8 @@ const std::array<std::string_view, 24> _ADAPTER_MODULES = {
     "informix",   "kingbase", "mysql", "oceanbase", "oracle",    "oscar",  "postgresql", "presto",
     "redshift",   "saphana",  "spark", "sqlite",    "starrocks", "sybase", "teradata",   "tsql"};
 
-void _load_adapter_units(DialectRegistry& reg, std::span<const std::string_view> unit_names,
-                         const AdapterUnitLookup& lookup) {
+void load_adapter_units(DialectRegistry& reg, std::span<const std::string_view> unit_names,
+                        const AdapterUnitLookup& lookup) {
   for (std::string_view unit : unit_names) {
     const std::vector<AdapterFactory>* classes = lookup(unit);
     if (classes == nullptr) {
@@ -64,8 +64,8 @@ std::shared_ptr<const DialectRegistry> get_default_registry() {
   std::lock_guard lock(cache.mutex);
   if (cache.registry) return cache.registry;
   auto reg = std::make_shared<DialectRegistry>();
-  _load_adapter_units(*reg, _ADAPTER_MODULES, &find_adapter_unit);
-  _register_standard_dialects(*reg);
+  load_adapter_units(*reg, _ADAPTER_MODULES, &find_adapter_unit);
+  register_standard_dialects(*reg);
   cache.registry = std::move(reg);
   return cache.registry;
 }

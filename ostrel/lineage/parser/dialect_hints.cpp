@@ -53,7 +53,7 @@ const std::vector<DialectHint>& dialect_hints() {
 
 }  // namespace
 
-std::set<std::string> _hint_dialects(std::string_view sql) {
+std::set<std::string> hint_dialects(std::string_view sql) {
   std::set<std::string> names;
   for (const DialectHint& hint : dialect_hints()) {
     if (hint.pattern.search(sql)) names.insert(hint.dialects.begin(), hint.dialects.end());

@@ -16,7 +16,7 @@ std::string DorisAdapter::name() const { return "doris"; }
 
 std::vector<std::string> DorisAdapter::aliases() const { return {"doris", "apachedoris"}; }
 
-std::string DorisAdapter::_preprocess(std::string_view sql) const {
+std::string DorisAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("doris");
   return preprocess::settle_outside_regions(sql, rules, [](std::string_view masked) {
     return preprocess::rewrite_group_concat(masked, &without_order_by);

@@ -12,7 +12,7 @@ class DorisAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   // Drops the ORDER BY of a GROUP_CONCAT call that names a SEPARATOR.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

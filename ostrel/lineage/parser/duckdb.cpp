@@ -25,7 +25,7 @@ std::string DuckDBAdapter::name() const { return "duckdb"; }
 
 std::vector<std::string> DuckDBAdapter::aliases() const { return {"duckdb"}; }
 
-std::string DuckDBAdapter::_preprocess(std::string_view sql) const {
+std::string DuckDBAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("duckdb");
   return preprocess::settle_outside_regions(sql, rules, &separator_as_argument);
 }

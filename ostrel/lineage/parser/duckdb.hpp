@@ -12,7 +12,7 @@ class DuckDBAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   // LIST_AGG(x SEPARATOR 's') as LIST_AGG(x, 's').
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

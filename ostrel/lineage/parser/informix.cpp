@@ -26,12 +26,12 @@ std::vector<std::string> InformixAdapter::aliases() const { return {"informix", 
 
 std::string InformixAdapter::base_dialect() const { return "informix"; }
 
-std::string InformixAdapter::_preprocess(std::string_view sql) const {
+std::string InformixAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("informix");
   return preprocess::settle_outside_regions(sql, rules, &informix_rewrites);
 }
 
-std::optional<std::string> InformixAdapter::_private_syntax_hint(std::string_view sql) const {
+std::optional<std::string> InformixAdapter::private_syntax_hint(std::string_view sql) const {
   static const Regex private_syntax(
       R"(\bSELECT\s+FIRST\s+\d+\s+SKIP\b|)" + std::string(kInformixIntoTemp) + R"(|\bMATCHES\b)",
       RE_IGNORECASE);

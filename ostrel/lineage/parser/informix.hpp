@@ -22,9 +22,9 @@ class InformixAdapter : public DialectAdapter {
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
   // FIRST n SKIP m loses its SKIP; INTO TEMP t as INTO t; MINUS as EXCEPT; FROM DUAL dropped.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
   // FIRST n SKIP, INTO TEMP, MATCHES.
-  std::optional<std::string> _private_syntax_hint(std::string_view sql) const override;
+  std::optional<std::string> private_syntax_hint(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -88,7 +88,7 @@ std::vector<std::string> MySQLAdapter::aliases() const { return {"mysql", "tidb"
 
 std::string MySQLAdapter::base_dialect() const { return "custommysql"; }
 
-std::string MySQLAdapter::_preprocess(std::string_view sql) const {
+std::string MySQLAdapter::preprocess_sql(std::string_view sql) const {
   // Comment lines, inline comments and DELIMITER commands all need one of these. Masking only
   // puts non-ASCII placeholders in, which form none of them, so text without them stays as it
   // is; most scripts, and the already preprocessed text the parse passes in again, hold none.
@@ -98,7 +98,7 @@ std::string MySQLAdapter::_preprocess(std::string_view sql) const {
                                              preprocess::MaskOptions{.line_comments = false});
 }
 
-bool MySQLAdapter::_reads_statements_apart(std::string_view text) const {
+bool MySQLAdapter::reads_statements_apart(std::string_view text) const {
   return !preprocess::may_contain_any_word(
       text, {"procedure", "function", "trigger", "event", "exit", "quit"});
 }

@@ -19,10 +19,10 @@ class MySQLAdapter : public DialectAdapter {
   // Drops comment lines and DELIMITER commands, cuts inline comments and writes ";" for a custom
   // terminator at the end of a line. Literals, quoted identifiers and block comments are read as
   // such: a line inside one is never dropped or cut.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
   // Unless the text may create a routine, trigger or event (whose body's statements join the
   // CREATE) or hold EXIT or QUIT (split off the statement written after them).
-  bool _reads_statements_apart(std::string_view text) const override;
+  bool reads_statements_apart(std::string_view text) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -13,7 +13,7 @@ class OceanBaseMySQLAdapter : public DialectAdapter {
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
   // REPLACE INTO as INSERT INTO.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
 };
 
 class OceanBaseOracleAdapter : public DialectAdapter {

@@ -14,27 +14,27 @@ std::vector<std::string> OracleAdapter::aliases() const { return {"oracle", "ora
 
 std::string OracleAdapter::base_dialect() const { return "customoracle"; }
 
-std::string OracleAdapter::_preprocess(std::string_view sql) const {
+std::string OracleAdapter::preprocess_sql(std::string_view sql) const {
   return oracle_text::strip_sqlplus_lines(sql, {.remove_outer_join_markers = true});
 }
 
-std::ptrdiff_t OracleAdapter::_find_word(std::string_view text_upper, std::string_view word) {
+std::ptrdiff_t OracleAdapter::find_word(std::string_view text_upper, std::string_view word) {
   return oracle_text::find_word(text_upper, word);
 }
 
-bool OracleAdapter::_is_create_table_prefix(std::string_view text_upper) {
+bool OracleAdapter::is_create_table_prefix(std::string_view text_upper) {
   return oracle_text::is_create_table_prefix(text_upper);
 }
 
-std::vector<std::string> OracleAdapter::_split_plsql(std::string_view sql) {
+std::vector<std::string> OracleAdapter::split_plsql(std::string_view sql) {
   return oracle_text::split_plsql(sql);
 }
 
-std::string OracleAdapter::_strip_sqlplus_lines(std::string_view sql) {
+std::string OracleAdapter::strip_sqlplus_lines(std::string_view sql) {
   return oracle_text::strip_sqlplus_lines(sql);
 }
 
-std::vector<std::string> OracleAdapter::_split_slash_batches(std::string_view sql) {
+std::vector<std::string> OracleAdapter::split_slash_batches(std::string_view sql) {
   return oracle_text::split_slash_batches(sql);
 }
 

@@ -20,13 +20,13 @@ class OracleAdapter : public DialectAdapter {
   std::string base_dialect() const override;
 
   // Client directives dropped and outer-join markers "(+)" removed from the code.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
 
-  static std::ptrdiff_t _find_word(std::string_view text_upper, std::string_view word);
-  static bool _is_create_table_prefix(std::string_view text_upper);
-  static std::vector<std::string> _split_plsql(std::string_view sql);
-  static std::string _strip_sqlplus_lines(std::string_view sql);
-  static std::vector<std::string> _split_slash_batches(std::string_view sql);
+  static std::ptrdiff_t find_word(std::string_view text_upper, std::string_view word);
+  static bool is_create_table_prefix(std::string_view text_upper);
+  static std::vector<std::string> split_plsql(std::string_view sql);
+  static std::string strip_sqlplus_lines(std::string_view sql);
+  static std::vector<std::string> split_slash_batches(std::string_view sql);
 
   // Statement by statement; the PL/SQL style parser, when there is one, only adds side data.
   NormalizedAST parse_script(std::string_view sql) const override;

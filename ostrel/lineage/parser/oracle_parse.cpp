@@ -317,7 +317,7 @@ class FragmentReader {
   // Header nodes only: what the grammar cannot read of a header is left out quietly.
   void read_header(const std::string& header) {
     try {
-      SafeParseResult parsed = adapter_._safe_parse(header);
+      SafeParseResult parsed = adapter_.safe_parse(header);
       for (sqlkit::Expr* node : parsed.statements) {
         if (!node->is(sqlkit::exp::Command)) record_.statements.push_back(node);
       }
@@ -412,7 +412,7 @@ class FragmentReader {
 
 void add_style_side_data(std::string_view sql, const std::string& name, protocol::SideData& extra) {
   try {
-    _lazy_register_all_styles();
+    lazy_register_all_styles();
     auto style_parser = styles::StyleParserFactory::for_sql(sql, name);
     if (!style_parser) return;
     style_parser->parse(sql, name).merge_into_extra(extra);
@@ -449,7 +449,7 @@ NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
   if (!record.extra.subprograms) {
     record.extra.subprograms = styles::PlsqlParser::extract_subprograms_from_ast(record.statements);
   }
-  _place_statement_warnings(record.warnings, sql);
+  place_statement_warnings(record.warnings, sql);
   return record;
 }
 

@@ -255,15 +255,15 @@ TEST(OracleAdapterPreprocess, IsIdempotentOnTheCorpus) {
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
     const std::string sql = nlohmann::json::parse(line).at("sql").get<std::string>();
-    const std::string once = adapter()._preprocess(sql);
-    EXPECT_EQ(adapter()._preprocess(once), once) << sql;
+    const std::string once = adapter().preprocess_sql(sql);
+    EXPECT_EQ(adapter().preprocess_sql(once), once) << sql;
     ++texts;
   }
   EXPECT_GT(texts, 200u);
   for (const char* sql : {"PROMPT it's\nSELECT a(+) FROM t;\nREM x\n", "x((+)+)\nDESC t",
                           "UPDATE t\r\nSET time = 1;\r\nSET ECHO OFF\r\n"}) {
-    const std::string once = adapter()._preprocess(sql);
-    EXPECT_EQ(adapter()._preprocess(once), once) << sql;
+    const std::string once = adapter().preprocess_sql(sql);
+    EXPECT_EQ(adapter().preprocess_sql(once), once) << sql;
   }
 }
 

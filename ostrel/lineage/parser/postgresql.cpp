@@ -51,9 +51,9 @@ void expand_create_schema(Expr* statement, std::vector<Expr*>& out) {
   sqlkit::Arena& arena = statement->arena();
   out.push_back(arena.make(exp::Create, {{key::this_, schema}, {key::kind, "SCHEMA"}}));
   for (Expr* element : items) {
-    PostgreSQLAdapter::_inject_schema(element, schema_name);
+    PostgreSQLAdapter::inject_schema(element, schema_name);
     if (is_view_kind(kind_of(element))) {
-      PostgreSQLAdapter::_inject_schema_into_expression(element->expression(), schema_name);
+      PostgreSQLAdapter::inject_schema_into_expression(element->expression(), schema_name);
     }
     out.push_back(element);
   }
@@ -72,8 +72,8 @@ void qualify_view_body(Expr* statement) {
   }
   const Expr* schema = name->arg(key::db).node();
   if (schema == nullptr || schema->name().empty()) return;
-  PostgreSQLAdapter::_inject_schema_into_expression(statement->expression(),
-                                                    std::string(schema->name()));
+  PostgreSQLAdapter::inject_schema_into_expression(statement->expression(),
+                                                   std::string(schema->name()));
 }
 
 }  // namespace
@@ -88,11 +88,11 @@ std::vector<std::string> PostgreSQLAdapter::aliases() const {
 
 std::string PostgreSQLAdapter::base_dialect() const { return "custompostgres"; }
 
-std::string PostgreSQLAdapter::_preprocess(std::string_view sql) const {
+std::string PostgreSQLAdapter::preprocess_sql(std::string_view sql) const {
   return _pg::drop_tablespace_clauses(sql);
 }
 
-bool PostgreSQLAdapter::_reads_statements_apart(std::string_view text) const {
+bool PostgreSQLAdapter::reads_statements_apart(std::string_view text) const {
   return !preprocess::may_contain_any_word(text, {"prepare"});
 }
 
@@ -109,7 +109,7 @@ NormalizedAST PostgreSQLAdapter::parse_script(std::string_view sql) const {
   return record;
 }
 
-void PostgreSQLAdapter::_inject_schema(Expr* stmt, std::string_view schema_name) {
+void PostgreSQLAdapter::inject_schema(Expr* stmt, std::string_view schema_name) {
   Expr* target = stmt == nullptr ? nullptr : stmt->this_();
   if (target == nullptr) return;
   if (target->is(exp::Schema)) target = target->this_();
@@ -117,7 +117,7 @@ void PostgreSQLAdapter::_inject_schema(Expr* stmt, std::string_view schema_name)
   target->set(key::db, sqlkit::to_identifier(target->arena(), schema_name));
 }
 
-void PostgreSQLAdapter::_inject_schema_into_expression(Expr* expr, std::string_view schema_name) {
+void PostgreSQLAdapter::inject_schema_into_expression(Expr* expr, std::string_view schema_name) {
   if (expr == nullptr) return;
   // A reference to the query's own WITH name is no table of the schema.
   std::set<std::string> cte_names;

@@ -20,15 +20,15 @@ class PostgreSQLAdapter : public DialectAdapter {
 
   // Drops the TABLESPACE name clauses of CREATE TABLE, INDEX, MATERIALIZED VIEW and constraint
   // indexes; statements about tablespaces, literals, quoted identifiers and comments stay.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
   // Unless the text may PREPARE a statement, which a later EXECUTE reads.
-  bool _reads_statements_apart(std::string_view text) const override;
+  bool reads_statements_apart(std::string_view text) const override;
   NormalizedAST parse_script(std::string_view sql) const override;
 
   // Puts the object that `stmt` creates into `schema_name` unless it names a schema already.
-  static void _inject_schema(sqlkit::Expr* stmt, std::string_view schema_name);
+  static void inject_schema(sqlkit::Expr* stmt, std::string_view schema_name);
   // Puts every unqualified named table of `expr` into `schema_name`.
-  static void _inject_schema_into_expression(sqlkit::Expr* expr, std::string_view schema_name);
+  static void inject_schema_into_expression(sqlkit::Expr* expr, std::string_view schema_name);
 };
 
 }  // namespace ostrel::lineage::parser

@@ -16,9 +16,9 @@ class PostgresTablespace : public testing::TestWithParam<RewriteCase> {};
 
 TEST_P(PostgresTablespace, DropsStorageClausesOnly) {
   const PostgreSQLAdapter adapter;
-  const std::string once = adapter._preprocess(GetParam().input);
+  const std::string once = adapter.preprocess_sql(GetParam().input);
   EXPECT_EQ(once, GetParam().expected);
-  EXPECT_EQ(adapter._preprocess(once), once);
+  EXPECT_EQ(adapter.preprocess_sql(once), once);
 }
 
 INSTANTIATE_TEST_SUITE_P(

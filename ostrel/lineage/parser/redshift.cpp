@@ -51,7 +51,7 @@ std::vector<std::string> RedshiftAdapter::aliases() const {
 
 std::string RedshiftAdapter::base_dialect() const { return "redshift"; }
 
-std::string RedshiftAdapter::_preprocess(std::string_view sql) const {
+std::string RedshiftAdapter::preprocess_sql(std::string_view sql) const {
   std::string text = unwrap_unload(sql);
   // An unloaded query may itself open with an UNLOAD; each unwrap shortens the text.
   for (std::string inner = unwrap_unload(text); inner != text; inner = unwrap_unload(text)) {

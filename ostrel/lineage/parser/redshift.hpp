@@ -16,7 +16,7 @@ class RedshiftAdapter : public DialectAdapter {
   std::string base_dialect() const override;
   // An UNLOAD at the start of the text becomes the query it unloads; APPROXIMATE goes from
   // PERCENTILE_CONT, PERCENTILE_DISC and COUNT calls.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

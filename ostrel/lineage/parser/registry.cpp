@@ -27,8 +27,8 @@ void DialectRegistry::register_(std::shared_ptr<const DialectAdapter> adapter) {
 std::shared_ptr<const DialectAdapter> DialectRegistry::get(std::string_view dialect) const {
   auto it = map_.find(text::lower(dialect));
   if (it == map_.end()) {
-    throw KeyError("No adapter for dialect '" + std::string(dialect) +
-                   "'. Available: " + list_text(canonical_names()));
+    throw MissingKey("No adapter for dialect '" + std::string(dialect) +
+                     "'. Available: " + list_text(canonical_names()));
   }
   return it->second;
 }
@@ -62,7 +62,7 @@ std::string StandardAdapter::class_name() const {
   return "_Standard" + title + "Adapter";
 }
 
-void _register_standard_dialects(DialectRegistry& reg) {
+void register_standard_dialects(DialectRegistry& reg) {
   for (const StandardDialect& row : STANDARD_DIALECTS) {
     if (reg.has_key(row.canonical)) continue;
     reg.register_(std::make_shared<const StandardAdapter>(row));

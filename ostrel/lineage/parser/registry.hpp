@@ -23,7 +23,7 @@ class DialectRegistry {
  public:
   // Files the adapter under each of its aliases, lower-cased, replacing earlier holders.
   void register_(std::shared_ptr<const DialectAdapter> adapter);
-  // Case-insensitive lookup; throws KeyError "No adapter for dialect '<dialect>'. Available:
+  // Case-insensitive lookup; throws MissingKey "No adapter for dialect '<dialect>'. Available:
   // [...]" listing the canonical names.
   std::shared_ptr<const DialectAdapter> get(std::string_view dialect) const;
   // Every alias key, sorted.
@@ -31,7 +31,7 @@ class DialectRegistry {
   // The canonical name of every registered adapter, once each, sorted.
   std::vector<std::string> canonical_names() const;
   // The candidate whose parser dialect reports the fewest parse errors; keyword fingerprints
-  // narrow the candidates first. Throws RuntimeError "No adapters registered." when none is.
+  // narrow the candidates first. Throws InternalError "No adapters registered." when none is.
   std::shared_ptr<const DialectAdapter> auto_detect(std::string_view sql) const;
   // Parses in the named dialect, or in the detected one when `dialect` is exactly "auto".
   NormalizedAST parse(std::string_view sql, std::string_view dialect) const;
@@ -44,7 +44,7 @@ class DialectRegistry {
 
 // The canonical names that keyword fingerprints in the text suggest (comments and strings
 // included); empty when none matches.
-std::set<std::string> _hint_dialects(std::string_view sql);
+std::set<std::string> hint_dialects(std::string_view sql);
 
 // A dialect of the standard table: fixed names and parser key, the common pipeline unchanged.
 class StandardAdapter : public DialectAdapter {
@@ -67,10 +67,10 @@ using AdapterUnitLookup = std::function<const std::vector<AdapterFactory>*(std::
 
 // Registers the adapters of each unit in order. A unit that is missing, or whose adapter cannot be
 // built or registered, is reported as a load warning and keeps what it registered before.
-void _load_adapter_units(DialectRegistry& reg, std::span<const std::string_view> unit_names,
-                         const AdapterUnitLookup& lookup);
+void load_adapter_units(DialectRegistry& reg, std::span<const std::string_view> unit_names,
+                        const AdapterUnitLookup& lookup);
 // Registers the standard dialects whose canonical name is not a key yet.
-void _register_standard_dialects(DialectRegistry& reg);
+void register_standard_dialects(DialectRegistry& reg);
 
 // The process-wide registry, built once on first use (concurrent first callers wait for it).
 std::shared_ptr<const DialectRegistry> get_default_registry();

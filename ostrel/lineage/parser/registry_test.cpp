@@ -29,7 +29,7 @@ std::shared_ptr<const DialectAdapter> adapter(std::string name, std::vector<std:
 std::string key_error_text(const DialectRegistry& reg, std::string_view dialect) {
   try {
     reg.get(dialect);
-  } catch (const KeyError& error) {
+  } catch (const MissingKey& error) {
     return error.what();
   }
   return "no error";
@@ -69,32 +69,32 @@ TEST(DialectRegistry, EmptyRegistry) {
   EXPECT_TRUE(reg.available().empty());
   EXPECT_TRUE(reg.canonical_names().empty());
   EXPECT_EQ(key_error_text(reg, "mysql"), "No adapter for dialect 'mysql'. Available: []");
-  EXPECT_THROW(reg.auto_detect("SELECT 1"), RuntimeError);
+  EXPECT_THROW(reg.auto_detect("SELECT 1"), InternalError);
   try {
     reg.auto_detect("");
-  } catch (const RuntimeError& error) {
+  } catch (const InternalError& error) {
     EXPECT_STREQ(error.what(), "No adapters registered.");
   }
 }
 
 TEST(DialectHints, UnionOfEveryMatchingRow) {
-  EXPECT_TRUE(_hint_dialects("SELECT a FROM t").empty());
-  EXPECT_EQ(_hint_dialects("select * from emp connect by prior id = mgr"),
+  EXPECT_TRUE(hint_dialects("SELECT a FROM t").empty());
+  EXPECT_EQ(hint_dialects("select * from emp connect by prior id = mgr"),
             (std::set<std::string>{"dameng", "gaussdb", "oracle"}));
-  EXPECT_EQ(_hint_dialects("SELECT x::int FROM `t`"),
+  EXPECT_EQ(hint_dialects("SELECT x::int FROM `t`"),
             (std::set<std::string>{"doris", "gaussdb", "kingbase", "mysql", "postgres", "redshift",
                                    "starrocks"}));
-  EXPECT_EQ(_hint_dialects("GROUP_CONCAT(a SEPARATOR ';')"),
+  EXPECT_EQ(hint_dialects("GROUP_CONCAT(a SEPARATOR ';')"),
             (std::set<std::string>{"doris", "gbase", "mysql", "starrocks"}));
-  EXPECT_EQ(_hint_dialects("select top 10 * from t with (nolock)"),
+  EXPECT_EQ(hint_dialects("select top 10 * from t with (nolock)"),
             (std::set<std::string>{"teradata", "tsql"}));
-  EXPECT_EQ(_hint_dialects("SELECT * FROM t WITH ur"), (std::set<std::string>{"dameng", "db2"}));
+  EXPECT_EQ(hint_dialects("SELECT * FROM t WITH ur"), (std::set<std::string>{"dameng", "db2"}));
   // Word boundaries: no hint inside longer words; comments count.
-  EXPECT_TRUE(_hint_dialects("SELECT finale, going FROM t").empty());
-  EXPECT_EQ(_hint_dialects("-- FINAL\nSELECT 1"), (std::set<std::string>{"clickhouse"}));
+  EXPECT_TRUE(hint_dialects("SELECT finale, going FROM t").empty());
+  EXPECT_EQ(hint_dialects("-- FINAL\nSELECT 1"), (std::set<std::string>{"clickhouse"}));
   // \w and \b are Unicode-aware, as in the reference's patterns.
-  EXPECT_TRUE(_hint_dialects("SELECT éGO FROM t").empty());
-  EXPECT_EQ(_hint_dialects("SELECT @@rowcöunt"), (std::set<std::string>{"sybase", "tsql"}));
+  EXPECT_TRUE(hint_dialects("SELECT éGO FROM t").empty());
+  EXPECT_EQ(hint_dialects("SELECT @@rowcöunt"), (std::set<std::string>{"sybase", "tsql"}));
 }
 
 TEST(StandardDialects, ClassNamesAndCoverage) {
@@ -104,19 +104,19 @@ TEST(StandardDialects, ClassNamesAndCoverage) {
   DialectRegistry reg;
   // Covered through an alias of another adapter: the row is skipped.
   reg.register_(adapter("oceanbase", {"oceanbase", "oceanbase_oracle"}));
-  _register_standard_dialects(reg);
+  register_standard_dialects(reg);
   EXPECT_EQ(reg.get("oceanbase_oracle")->name(), "oceanbase");
   auto hive = reg.get("HiveQL");
   EXPECT_EQ(hive->name(), "hive");
   EXPECT_EQ(hive->base_dialect(), "hive");
-  EXPECT_EQ(hive->_preprocess("SET x = 1;"), "SET x = 1;");
+  EXPECT_EQ(hive->preprocess_sql("SET x = 1;"), "SET x = 1;");
   EXPECT_EQ(reg.get("opengauss")->base_dialect(), "postgres");
   EXPECT_EQ(reg.canonical_names().size(), 12u);
 }
 
 // Fake units for the load loop.
 std::shared_ptr<const DialectAdapter> make_alpha() { return adapter("alpha", {"alpha"}); }
-std::shared_ptr<const DialectAdapter> make_broken() { throw ValueError("cannot build"); }
+std::shared_ptr<const DialectAdapter> make_broken() { throw InvalidValue("cannot build"); }
 std::shared_ptr<const DialectAdapter> make_beta() { return adapter("beta", {"beta"}); }
 
 TEST(AdapterUnits, FailingUnitKeepsWhatItRegisteredAndIsReported) {
@@ -132,7 +132,7 @@ TEST(AdapterUnits, FailingUnitKeepsWhatItRegisteredAndIsReported) {
   std::size_t before = adapter_load_warnings().size();
   DialectRegistry reg;
   const std::array<std::string_view, 4> units = {"partly", "missing", "empty", "good"};
-  _load_adapter_units(reg, units, lookup);
+  load_adapter_units(reg, units, lookup);
 
   EXPECT_EQ(reg.canonical_names(), (std::vector<std::string>{"alpha", "beta"}));
   std::vector<std::string> warnings = adapter_load_warnings();
@@ -194,10 +194,10 @@ TEST(DefaultRegistry, UnitsNotBuiltAreReportedAndStandardRowsFillIn) {
               (std::vector<std::string>{"clickhouse", "gbase", "highgo", "hive", "kingbase",
                                         "oceanbase_oracle", "oscar", "postgres", "presto", "spark",
                                         "starrocks", "trino"}));
-    EXPECT_THROW(reg->get("oracle"), KeyError);
+    EXPECT_THROW(reg->get("oracle"), MissingKey);
   }
   // "AUTO" is an ordinary name: no detection, the key error.
-  EXPECT_THROW(reg->parse("SELECT 1", "AUTO"), KeyError);
+  EXPECT_THROW(reg->parse("SELECT 1", "AUTO"), MissingKey);
 }
 
 }  // namespace

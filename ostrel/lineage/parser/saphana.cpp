@@ -24,12 +24,12 @@ std::vector<std::string> SAPHanaAdapter::aliases() const { return {"hana", "saph
 
 std::string SAPHanaAdapter::base_dialect() const { return "saphana"; }
 
-std::string SAPHanaAdapter::_preprocess(std::string_view sql) const {
+std::string SAPHanaAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("saphana");
   return preprocess::settle_outside_regions(sql, rules, &hana_rewrites);
 }
 
-std::optional<std::string> SAPHanaAdapter::_private_syntax_hint(std::string_view sql) const {
+std::optional<std::string> SAPHanaAdapter::private_syntax_hint(std::string_view sql) const {
   static const Regex private_syntax(R"(\bSERIES_GENERATE|\bAPPLY_FILTER\b)", RE_IGNORECASE);
   if (!private_syntax.search(sql)) return std::nullopt;
   return "SQL contains SAP HANA-specific syntax (SERIES_GENERATE, APPLY_FILTER); lineage coverage "

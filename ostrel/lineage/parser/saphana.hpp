@@ -16,9 +16,9 @@ class SAPHanaAdapter : public DialectAdapter {
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
   // APPLY_FILTER(...) as 1=1; MINUS as EXCEPT; FROM DUAL dropped.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
   // SERIES_GENERATE, APPLY_FILTER.
-  std::optional<std::string> _private_syntax_hint(std::string_view sql) const override;
+  std::optional<std::string> private_syntax_hint(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -12,7 +12,7 @@ class SQLiteAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   // REPLACE INTO as INSERT INTO; INSERT OR REPLACE INTO stays.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

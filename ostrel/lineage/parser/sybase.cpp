@@ -40,12 +40,12 @@ std::vector<std::string> SybaseAdapter::aliases() const { return {"sybase", "ase
 
 std::string SybaseAdapter::base_dialect() const { return "tsql"; }
 
-std::string SybaseAdapter::_preprocess(std::string_view sql) const {
+std::string SybaseAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("tsql");
   return preprocess::rewrite_outside_regions(sql, rules, rewrite_code);
 }
 
-std::optional<std::string> SybaseAdapter::_private_syntax_hint(std::string_view sql) const {
+std::optional<std::string> SybaseAdapter::private_syntax_hint(std::string_view sql) const {
   static const Regex private_syntax(R"(\bSET\s+ROWCOUNT\b|\bCOMPUTE\b|\b(?:NO)?HOLDLOCK\b)",
                                     RE_IGNORECASE);
   if (!private_syntax.search(sql)) return std::nullopt;

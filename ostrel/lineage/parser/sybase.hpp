@@ -19,8 +19,8 @@ class SybaseAdapter : public DialectAdapter {
   // Drops SET ROWCOUNT n, HOLDLOCK/NOHOLDLOCK and COMPUTE clauses, turns INSERT IGNORE into
   // INSERT and GROUP_CONCAT(x ORDER BY ... SEPARATOR 's') into GROUP_CONCAT(x); literals,
   // quoted identifiers and comments stay as they are.
-  std::string _preprocess(std::string_view sql) const override;
-  std::optional<std::string> _private_syntax_hint(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
+  std::optional<std::string> private_syntax_hint(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -16,9 +16,9 @@ class SybaseRewrite : public testing::TestWithParam<RewriteCase> {};
 
 TEST_P(SybaseRewrite, RewritesOnceAndStaysPut) {
   const SybaseAdapter adapter;
-  const std::string once = adapter._preprocess(GetParam().input);
+  const std::string once = adapter.preprocess_sql(GetParam().input);
   EXPECT_EQ(once, GetParam().expected);
-  EXPECT_EQ(adapter._preprocess(once), once);
+  EXPECT_EQ(adapter.preprocess_sql(once), once);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,11 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SybaseHint, ReadsTheTextAsGiven) {
   const SybaseAdapter adapter;
-  EXPECT_TRUE(adapter._private_syntax_hint("SET ROWCOUNT @n").has_value());
-  EXPECT_TRUE(adapter._private_syntax_hint("SELECT 1 -- compute later").has_value());
-  EXPECT_TRUE(adapter._private_syntax_hint("SELECT * FROM t NOHOLDLOCK").has_value());
-  EXPECT_FALSE(adapter._private_syntax_hint("INSERT IGNORE INTO t SELECT GROUP_CONCAT(a) FROM u"));
-  EXPECT_FALSE(adapter._private_syntax_hint("SELECT holdlocks FROM t"));
+  EXPECT_TRUE(adapter.private_syntax_hint("SET ROWCOUNT @n").has_value());
+  EXPECT_TRUE(adapter.private_syntax_hint("SELECT 1 -- compute later").has_value());
+  EXPECT_TRUE(adapter.private_syntax_hint("SELECT * FROM t NOHOLDLOCK").has_value());
+  EXPECT_FALSE(adapter.private_syntax_hint("INSERT IGNORE INTO t SELECT GROUP_CONCAT(a) FROM u"));
+  EXPECT_FALSE(adapter.private_syntax_hint("SELECT holdlocks FROM t"));
 }
 
 TEST(SybaseParse, AddsOneHintAfterTheParseWarnings) {

@@ -29,7 +29,7 @@ std::string TeradataAdapter::name() const { return "teradata"; }
 
 std::vector<std::string> TeradataAdapter::aliases() const { return {"teradata", "td"}; }
 
-std::string TeradataAdapter::_preprocess(std::string_view sql) const {
+std::string TeradataAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("teradata");
   return preprocess::settle_outside_regions(sql, rules, &teradata_rewrites);
 }

@@ -12,7 +12,7 @@ class TeradataAdapter : public DialectAdapter {
   std::string name() const override;
   std::vector<std::string> aliases() const override;
   // SEL as SELECT, INSERT IGNORE as INSERT, GROUP_CONCAT without ORDER BY and SEPARATOR.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
 };
 
 }  // namespace ostrel::lineage::parser

@@ -17,7 +17,7 @@ std::vector<std::string> TSQLAdapter::aliases() const {
 
 std::string TSQLAdapter::base_dialect() const { return "customtsql"; }
 
-std::string TSQLAdapter::_preprocess(std::string_view sql) const {
+std::string TSQLAdapter::preprocess_sql(std::string_view sql) const {
   static const Regex nocount_line(R"(^\s*SET\s+NOCOUNT\s+(ON|OFF)\s*(;|--.*|/\*.*?\*/)?\s*$)",
                                   RE_IGNORECASE);
   // Without the word no line can go, and the text comes back as it is.

@@ -20,14 +20,14 @@ class TSQLAdapter : public DialectAdapter {
 
   // Drops the lines that hold nothing but SET NOCOUNT ON|OFF; lines inside literals and
   // comments stay.
-  std::string _preprocess(std::string_view sql) const override;
+  std::string preprocess_sql(std::string_view sql) const override;
 
   // The statements of one batch, cut at semicolons outside BEGIN ... END; a routine keeps the
   // pieces that follow it up to the next CREATE. Throws sqlkit::TokenError for unreadable text.
-  static std::vector<std::string> _split_batch_by_semicolons(std::string_view batch);
+  static std::vector<std::string> split_batch_by_semicolons(std::string_view batch);
   // The statements of a batch without usable semicolons, cut where a statement keyword begins
   // a line outside parentheses and blocks. Throws sqlkit::TokenError for unreadable text.
-  static std::vector<std::string> _split_by_keywords(std::string_view batch);
+  static std::vector<std::string> split_by_keywords(std::string_view batch);
 
   // GO batches, then statements, each parsed on its own; unreadable statements become warnings.
   NormalizedAST parse_script(std::string_view sql) const override;

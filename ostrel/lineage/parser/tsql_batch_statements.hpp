@@ -17,7 +17,7 @@ struct BatchStatement {
   std::optional<std::vector<sqlkit::Token>> tokens;
 };
 
-// The statements of one batch as TSQLAdapter::_split_batch_by_semicolons cuts them, each with
+// The statements of one batch as TSQLAdapter::split_batch_by_semicolons cuts them, each with
 // its tokens where piece_tokens can take them from the batch's. Throws sqlkit::TokenError for
 // unreadable text.
 std::vector<BatchStatement> split_batch(std::string_view batch);

@@ -189,7 +189,7 @@ std::vector<std::string> cut_at_keywords(std::string_view stripped,
 
 }  // namespace _tsql
 
-std::vector<std::string> TSQLAdapter::_split_by_keywords(std::string_view batch) {
+std::vector<std::string> TSQLAdapter::split_by_keywords(std::string_view batch) {
   const std::string stripped = _tsql::strip(batch);
   if (stripped.empty()) return {};
   return _tsql::cut_at_keywords(stripped, _tsql::statement_tokens(stripped));

@@ -56,7 +56,7 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
                                     const _tsql::BatchStatement& statement,
                                     const sqlkit::Dialect& dialect,
                                     std::vector<std::string>& diagnostics) {
-  std::string text = adapter._preprocess(statement.text);
+  std::string text = adapter.preprocess_sql(statement.text);
   // Control flow, and a routine whose body nests it, are read block by block.
   const std::string_view first_word =
       std::string_view(text).substr(0, text.find_first_of(" \t\r\n("));
@@ -84,7 +84,7 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
 void collect_routine_records(std::string_view sql, const std::string& name,
                              protocol::SideData& extra) {
   try {
-    _lazy_register_all_styles();
+    lazy_register_all_styles();
     auto style_parser = styles::StyleParserFactory::for_sql(sql, name);
     if (!style_parser) return;
     style_parser->parse(sql, name).merge_into_extra(extra);

@@ -20,9 +20,9 @@ class TSQLPreprocess : public testing::TestWithParam<PreprocessCase> {};
 
 TEST_P(TSQLPreprocess, DropsSetNocountLinesOnly) {
   const TSQLAdapter adapter;
-  const std::string once = adapter._preprocess(GetParam().input);
+  const std::string once = adapter.preprocess_sql(GetParam().input);
   EXPECT_EQ(once, GetParam().expected);
-  EXPECT_EQ(adapter._preprocess(once), once);
+  EXPECT_EQ(adapter.preprocess_sql(once), once);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -102,7 +102,7 @@ bool begins_with_create(std::string_view piece) {
 
 }  // namespace
 
-std::vector<std::string> TSQLAdapter::_split_batch_by_semicolons(std::string_view batch) {
+std::vector<std::string> TSQLAdapter::split_batch_by_semicolons(std::string_view batch) {
   std::vector<std::string> texts;
   for (_tsql::BatchStatement& statement : _tsql::split_batch(batch)) {
     texts.push_back(std::move(statement.text));

@@ -20,7 +20,7 @@ void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.label; }
 class KeywordSplit : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(KeywordSplit, CutsAtLineLeadingStatementKeywords) {
-  EXPECT_EQ(TSQLAdapter::_split_by_keywords(GetParam().batch), GetParam().expected);
+  EXPECT_EQ(TSQLAdapter::split_by_keywords(GetParam().batch), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SemicolonSplit : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SemicolonSplit, CutsAtTopLevelSemicolons) {
-  EXPECT_EQ(TSQLAdapter::_split_batch_by_semicolons(GetParam().batch), GetParam().expected);
+  EXPECT_EQ(TSQLAdapter::split_batch_by_semicolons(GetParam().batch), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(TSQLSplitters, UnreadableTextRaisesTheTokenizerError) {
-  EXPECT_THROW(TSQLAdapter::_split_batch_by_semicolons("SELECT 1; SELECT [oops"),
+  EXPECT_THROW(TSQLAdapter::split_batch_by_semicolons("SELECT 1; SELECT [oops"),
                sqlkit::TokenError);
-  EXPECT_THROW(TSQLAdapter::_split_by_keywords("SELECT 'never closed"), sqlkit::TokenError);
+  EXPECT_THROW(TSQLAdapter::split_by_keywords("SELECT 'never closed"), sqlkit::TokenError);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ double as_number(const CatalogValue& value, double when_null) {
   char* end = nullptr;
   const double parsed = std::strtod(value->c_str(), &end);
   if (end == value->c_str())
-    throw ValueError("could not convert string to float: '" + *value + "'");
+    throw InvalidValue("could not convert string to float: '" + *value + "'");
   return parsed;
 }
 
@@ -81,8 +81,8 @@ QualityChecker::QualityChecker(std::string asset_fqn, catalog::DataSource dataso
       password(std::move(decrypted_password)),
       timeouts_(timeouts) {}
 
-double QualityChecker::_check_completeness(ProbeSession& conn, const std::string& table,
-                                           const Json& /*threshold*/) const {
+double QualityChecker::check_completeness(ProbeSession& conn, const std::string& table,
+                                          const Json& /*threshold*/) const {
   const std::vector<std::string> columns = column_names(conn, table);
   if (columns.empty()) return 0.0;
   std::string sql = "SELECT COUNT(*) AS total";
@@ -100,8 +100,8 @@ double QualityChecker::_check_completeness(ProbeSession& conn, const std::string
   return py_round(ratios / static_cast<double>(columns.size()) * 100.0, 1);
 }
 
-std::optional<double> QualityChecker::_check_freshness(ProbeSession& conn,
-                                                       const std::string& table) const {
+std::optional<double> QualityChecker::check_freshness(ProbeSession& conn,
+                                                      const std::string& table) const {
   for (const char* candidate : FRESHNESS_COLUMNS) {
     try {
       const std::string hours =
@@ -116,14 +116,14 @@ std::optional<double> QualityChecker::_check_freshness(ProbeSession& conn,
   return std::nullopt;
 }
 
-double QualityChecker::_check_uniqueness(ProbeSession& conn, const std::string& table) const {
+double QualityChecker::check_uniqueness(ProbeSession& conn, const std::string& table) const {
   const std::vector<std::string> columns = column_names(conn, table);
   std::vector<std::string> candidates;
   for (const std::string& name : columns) {
     if (name == "id" || name.ends_with("_id")) candidates.push_back(name);
   }
   if (candidates.empty()) {
-    if (columns.empty()) throw IndexError("list index out of range");
+    if (columns.empty()) throw OutOfRange("list index out of range");
     candidates.push_back(columns.front());
   }
   if (candidates.size() > 3) candidates.resize(3);
@@ -143,8 +143,8 @@ double QualityChecker::_check_uniqueness(ProbeSession& conn, const std::string& 
 }
 
 Json QualityChecker::run(const Json& policy) const {
-  if (!policy.is_object()) throw TypeError("a policy must be a dictionary");
-  if (!policy.contains("id")) throw KeyError("'id'");
+  if (!policy.is_object()) throw WrongType("a policy must be a dictionary");
+  if (!policy.contains("id")) throw MissingKey("'id'");
   const Json rules = policy.contains("rules") ? policy["rules"] : Json::object();
   Json result = {
       {"policy_id", policy["id"]}, {"asset_fqn", asset_fqn},     {"score", 0},
@@ -153,7 +153,7 @@ Json QualityChecker::run(const Json& policy) const {
       {"status", "pass"}};
   const auto log = logging_config::logger("ostrel.quality");
   try {
-    const std::optional<std::string> url = _build_url(ds, password);
+    const std::optional<std::string> url = build_url(ds, password);
     if (!url || url->empty()) {
       log->warn("[checker] cannot build URL for ds={} type={}", ds.id, catalog::to_string(ds.type));
       fail(result, "unsupported datasource type");
@@ -173,7 +173,7 @@ Json QualityChecker::run(const Json& policy) const {
       return result;
     }
     if (!rules.is_object()) {
-      throw TypeError(std::string("argument of type '") +
+      throw WrongType(std::string("argument of type '") +
                       (rules.is_null() ? "NoneType" : rules.type_name()) + "' is not iterable");
     }
     {
@@ -182,13 +182,13 @@ Json QualityChecker::run(const Json& policy) const {
       const std::string table =
           quote_identifier(conn.engine, schema) + "." + quote_identifier(conn.engine, table_name);
       if (rules.contains("completeness")) {
-        result["completeness"] = _check_completeness(conn, table, rules["completeness"]);
+        result["completeness"] = check_completeness(conn, table, rules["completeness"]);
       }
       if (rules.contains("freshness_hours")) {
-        const std::optional<double> hours = _check_freshness(conn, table);
+        const std::optional<double> hours = check_freshness(conn, table);
         if (hours) result["freshness_hours"] = *hours;
       }
-      if (rules.contains("uniqueness")) result["uniqueness"] = _check_uniqueness(conn, table);
+      if (rules.contains("uniqueness")) result["uniqueness"] = check_uniqueness(conn, table);
       result["accuracy"] = 100.0;
       result["validity"] = 100.0;
     }

@@ -29,13 +29,13 @@ class QualityChecker {
   Json run(const Json& policy) const;
 
   // Percent of non-null values over all columns, to one decimal.
-  double _check_completeness(ProbeSession& conn, const std::string& table,
-                             const Json& threshold) const;
+  double check_completeness(ProbeSession& conn, const std::string& table,
+                            const Json& threshold) const;
   // Hours since the newest time stamp, to one decimal; none when no time-stamp column has a
   // value.
-  std::optional<double> _check_freshness(ProbeSession& conn, const std::string& table) const;
+  std::optional<double> check_freshness(ProbeSession& conn, const std::string& table) const;
   // Percent of distinct values of the best of the first three key columns, to one decimal.
-  double _check_uniqueness(ProbeSession& conn, const std::string& table) const;
+  double check_uniqueness(ProbeSession& conn, const std::string& table) const;
 
   const std::string asset_fqn;
   const catalog::DataSource ds;

@@ -182,8 +182,8 @@ TEST_F(SqliteCheckerTest, NamesNeverBecomeSql) {
 
 TEST_F(SqliteCheckerTest, APolicyWithoutIdIsTheCallersError) {
   const QualityChecker checker("shop.main.orders", source(), std::nullopt);
-  EXPECT_THROW(checker.run({{"rules", Json::object()}}), KeyError);
-  EXPECT_THROW(checker.run(Json::array()), TypeError);
+  EXPECT_THROW(checker.run({{"rules", Json::object()}}), MissingKey);
+  EXPECT_THROW(checker.run(Json::array()), WrongType);
 }
 
 TEST(ScoreTest, ThresholdBandsAroundSeventy) {
@@ -192,7 +192,7 @@ TEST(ScoreTest, ThresholdBandsAroundSeventy) {
   for (const auto& [score, status] : cases) {
     EXPECT_EQ(status_of(score, Json::object()), status) << score;
   }
-  EXPECT_THROW(status_of(1, {{"score_threshold", "70"}}), TypeError);
+  EXPECT_THROW(status_of(1, {{"score_threshold", "70"}}), WrongType);
   // 99.9 cuts to 99; hours beyond the limit score nothing, a stamp ahead of now no more than 100.
   EXPECT_EQ(score_of({{"completeness", 99.9}}, {{"score_weight", {{"completeness", 1}}}}), 99);
   EXPECT_EQ(score_of({{"freshness_hours", 48.0}}, {{"freshness_hours", 24}}), 0);

@@ -36,7 +36,7 @@ class ClickHouseCursor : public CatalogCursor {
   explicit ClickHouseCursor(const Endpoint& endpoint) : endpoint_(endpoint) {}
 
   void execute(const CatalogStatement& statement) override {
-    if (!statement.values.empty()) throw RuntimeError("ClickHouse statements take no values");
+    if (!statement.values.empty()) throw InternalError("ClickHouse statements take no values");
     rows_.clear();
     names_.clear();
     httplib::Client client(endpoint_.host, endpoint_.port);
@@ -49,9 +49,9 @@ class ClickHouseCursor : public CatalogCursor {
     if (!endpoint_.database.empty()) path += "&database=" + percent_encode(endpoint_.database);
     const httplib::Result response = client.Post(path, headers, statement.sql, "text/plain");
     if (!response) {
-      throw RuntimeError("ClickHouse request failed: " + httplib::to_string(response.error()));
+      throw InternalError("ClickHouse request failed: " + httplib::to_string(response.error()));
     }
-    if (response->status != 200) throw RuntimeError(response->body);
+    if (response->status != 200) throw InternalError(response->body);
     if (response->body.empty()) return;
     const Json answer = Json::parse(response->body);
     for (const Json& column : answer.value("meta", Json::array())) {

@@ -44,8 +44,8 @@ std::string quote_plus(const std::string& text) {
   return out + percent_encode(std::string_view(text).substr(start));
 }
 
-std::optional<std::string> _build_url(const catalog::DataSource& ds,
-                                      const std::optional<std::string>& password) {
+std::optional<std::string> build_url(const catalog::DataSource& ds,
+                                     const std::optional<std::string>& password) {
   const std::string host = ds.host.empty() ? LOCAL_HOST : ds.host;
   const std::string& database = ds.database;
   const std::string user = ds.username.value_or("");

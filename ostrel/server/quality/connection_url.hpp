@@ -21,7 +21,7 @@ std::string percent_encode(std::string_view text);
 // The data source's port, or the engine's usual one when it names none.
 std::string port_or(std::int64_t port, std::int64_t fallback);
 
-std::optional<std::string> _build_url(const catalog::DataSource& ds,
-                                      const std::optional<std::string>& password);
+std::optional<std::string> build_url(const catalog::DataSource& ds,
+                                     const std::optional<std::string>& password);
 
 }  // namespace ostrel::server::quality

@@ -50,7 +50,7 @@ TEST(BuildUrlTest, EachKindHasItsForm) {
       {source(T::GAUSSDB, "h", 1, "d"), std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(_build_url(c.ds, c.password), c.url) << c.url.value_or("<none>");
+    EXPECT_EQ(build_url(c.ds, c.password), c.url) << c.url.value_or("<none>");
   }
 }
 

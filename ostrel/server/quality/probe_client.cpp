@@ -21,10 +21,10 @@ using catalog::providers::SociCatalogConnection;
 ProbeClient open_sqlite(const catalog::DataSource& ds, const ProbeTimeouts& timeouts) {
   const fs::path data = fs::weakly_canonical(runtime::data_dir());
   const fs::path file = fs::weakly_canonical(fs::absolute(ds.database));
-  if (!is_below(file, data)) throw RuntimeError("Path outside the data directory");
-  if (!fs::is_regular_file(file)) throw RuntimeError("unable to open database file");
+  if (!is_below(file, data)) throw InternalError("Path outside the data directory");
+  if (!fs::is_regular_file(file)) throw InternalError("unable to open database file");
   if (file.string().find('"') != std::string::npos) {
-    throw RuntimeError("unsupported character in the database path");
+    throw InternalError("unsupported character in the database path");
   }
   // Read-only opening never creates the file; the path comes last, quoted, so blanks in it
   // start no other option.
@@ -83,8 +83,8 @@ ProbeClient open_probe_client(const catalog::DataSource& ds,
       return {ProbeEngine::CLICKHOUSE,
               open_clickhouse_http(ds, password, timeouts.connect_seconds, timeouts.query_seconds)};
     default:
-      throw RuntimeError("no database client for " + std::string(catalog::to_string(ds.type)) +
-                         " data sources");
+      throw InternalError("no database client for " + std::string(catalog::to_string(ds.type)) +
+                          " data sources");
   }
 }
 

@@ -24,7 +24,7 @@ struct ProbeClient {
   std::unique_ptr<catalog::providers::CatalogConnection> connection;
 };
 
-// Opens one connection that only reads. RuntimeError for a kind without a client here, for a
+// Opens one connection that only reads. InternalError for a kind without a client here, for a
 // SQLite file outside the data directory, and for a failed connection (the client's reason,
 // without the password).
 ProbeClient open_probe_client(const catalog::DataSource& ds,

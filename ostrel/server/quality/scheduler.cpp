@@ -118,7 +118,7 @@ void QualityScheduler::_loop() {
   while (_running) {
     lock.unlock();
     try {
-      _run_checks();
+      run_checks();
     } catch (const std::exception& error) {
       scheduler_log()->error("[scheduler] loop error\n{}", error.what());
     } catch (...) {
@@ -129,7 +129,7 @@ void QualityScheduler::_loop() {
   }
 }
 
-void QualityScheduler::_run_checks() {
+void QualityScheduler::run_checks() {
   storage::PolicyStore& policies = sources_.policies();
   storage::AssetStore& assets = sources_.assets();
   storage::DataSourceStore& datasources = sources_.datasources();

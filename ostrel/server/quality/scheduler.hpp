@@ -41,7 +41,7 @@ class QualityScheduler {
   bool running() const;
 
   // One check pass.
-  void _run_checks();
+  void run_checks();
   // Policy id -> wall-clock seconds of the pass that last found it due.
   std::map<std::string, double> last_run() const;
 

@@ -107,7 +107,7 @@ TEST_F(SchedulerTest, APassChecksEveryMatchingTableOnceAndKeepsToTheSchedule) {
   QualityScheduler scheduler(3600, sources());
   {
     const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::INFO);
-    scheduler._run_checks();
+    scheduler.run_checks();
     EXPECT_EQ(log.text(),
               "info [scheduler] checking 1 policies\ninfo [scheduler] policy=weekly checked 3 "
               "assets\n");
@@ -121,7 +121,7 @@ TEST_F(SchedulerTest, APassChecksEveryMatchingTableOnceAndKeepsToTheSchedule) {
   EXPECT_EQ(scheduler.last_run().count(manual), 0u);
 
   const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::INFO);
-  scheduler._run_checks();
+  scheduler.run_checks();
   EXPECT_EQ(results(), 3);
   EXPECT_EQ(log.text(), "info [scheduler] checking 1 policies\n");
 }
@@ -131,7 +131,7 @@ TEST_F(SchedulerTest, NothingToRunWritesNoLine) {
   policies_.create_policy({{"name", "off"}, {"schedule", "hourly"}, {"status", "inactive"}});
   asset(shop("main.orders"), AssetType::TABLE);
   const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::DEBUG);
-  QualityScheduler(3600, sources())._run_checks();
+  QualityScheduler(3600, sources()).run_checks();
   EXPECT_EQ(log.text(), "");
   EXPECT_EQ(results(), 0);
 }
@@ -150,7 +150,7 @@ TEST_F(SchedulerTest, ColumnsNeverCrowdTablesOut) {
     columns.push_back(std::move(column));
   }
   assets_.bulk_upsert_assets(columns);
-  QualityScheduler(3600, sources())._run_checks();
+  QualityScheduler(3600, sources()).run_checks();
   EXPECT_EQ(results(), 1);
 }
 
@@ -166,7 +166,7 @@ TEST_F(SchedulerTest, AnAssetThatFailsIsLoggedAndThePassGoesOn) {
   SQLite::Database(policy_file_, SQLite::OPEN_READWRITE)
       .exec("UPDATE datasources SET encrypted_password = 'not a token' WHERE id = 'broken'");
   const log_testing::LogCapture log("ostrel.quality.scheduler", logging_config::Level::DEBUG);
-  QualityScheduler(3600, sources())._run_checks();
+  QualityScheduler(3600, sources()).run_checks();
   EXPECT_EQ(occurrences(log.text(), "debug [scheduler] check failed for broken.main.t: "), 1);
   EXPECT_EQ(occurrences(log.text(), "policy=hourly checked 1 assets"), 1);
   EXPECT_EQ(results(), 1);

@@ -41,7 +41,7 @@ std::optional<double> number(const Json& value) {
 double compared(const Json& value, const char* op, const char* other_type) {
   const std::optional<double> n = number(value);
   if (!n) {
-    throw TypeError(std::string("'") + op + "' not supported between instances of '" +
+    throw WrongType(std::string("'") + op + "' not supported between instances of '" +
                     py_type(value) + "' and '" + other_type + "'");
   }
   return *n;
@@ -61,7 +61,7 @@ const Json& default_weights() {
 int score_of(const Json& result, const Json& rules) {
   const Json& weights = rules.contains("score_weight") ? rules["score_weight"] : default_weights();
   if (!weights.is_object()) {
-    throw TypeError(std::string("'") + py_type(weights) + "' object has no attribute 'get'");
+    throw WrongType(std::string("'") + py_type(weights) + "' object has no attribute 'get'");
   }
   static constexpr std::array<std::pair<const char*, const char*>, 5> DIMENSIONS = {{
       {"completeness", "completeness"},
@@ -82,10 +82,10 @@ int score_of(const Json& result, const Json& rules) {
       const Json& limit_rule = rules.at("freshness_hours");
       const std::optional<double> limit = number(limit_rule);
       if (!limit) {
-        throw TypeError(std::string("unsupported operand type(s) for /: 'float' and '") +
+        throw WrongType(std::string("unsupported operand type(s) for /: 'float' and '") +
                         py_type(limit_rule) + "'");
       }
-      if (*limit == 0.0) throw ValueError("float division by zero");
+      if (*limit == 0.0) throw InvalidValue("float division by zero");
       // Hours past the limit score 0, a stamp in the future no more than perfectly fresh.
       dimension_score = std::clamp(100.0 - dimension_score / *limit * 100.0, 0.0, 100.0);
     }
@@ -102,7 +102,7 @@ std::string status_of(int score, const Json& rules) {
       rules.contains("score_threshold") ? rules["score_threshold"] : default_threshold;
   const std::optional<double> found = number(rule);
   if (!found) {
-    throw TypeError(std::string("'>=' not supported between instances of 'int' and '") +
+    throw WrongType(std::string("'>=' not supported between instances of 'int' and '") +
                     py_type(rule) + "'");
   }
   const double threshold = *found;

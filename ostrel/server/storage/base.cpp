@@ -21,7 +21,7 @@ const toml::table& table_or_empty(const toml::table& parent, std::string_view ke
   const toml::node* node = parent.get(key);
   if (node == nullptr) return EMPTY_TABLE;
   const toml::table* table = node->as_table();
-  if (table == nullptr) throw TypeError("'" + std::string(where) + "' must be a table");
+  if (table == nullptr) throw WrongType("'" + std::string(where) + "' must be a table");
   return *table;
 }
 
@@ -31,7 +31,7 @@ std::optional<std::string> text_value(const toml::table& table, std::string_view
   const toml::node* node = table.get(key);
   if (node == nullptr) return std::nullopt;
   const auto* text = node->as_string();
-  if (text == nullptr) throw TypeError("'" + std::string(where) + "' must be a string");
+  if (text == nullptr) throw WrongType("'" + std::string(where) + "' must be a string");
   return text->get();
 }
 
@@ -74,7 +74,7 @@ std::unique_ptr<StorageBackend> backend_from_config(const toml::table& config) {
                                           setting("user", "neo4j"), setting("password", ""),
                                           setting("database", "ostrel"));
   }
-  throw ValueError("Unknown storage backend: '" + backend + "'. Choose 'kuzu' or 'neo4j'.");
+  throw InvalidValue("Unknown storage backend: '" + backend + "'. Choose 'kuzu' or 'neo4j'.");
 }
 
 }  // namespace ostrel::server::storage

@@ -49,8 +49,8 @@ TEST(StoreScope, ClosesOnceAndLetsTheBodysErrorThrough) {
   store.fail_close = true;
   try {
     StoreScope scope(store);
-    throw ValueError("body");
-  } catch (const ValueError& error) {
+    throw InvalidValue("body");
+  } catch (const InvalidValue& error) {
     EXPECT_STREQ(error.what(), "body");
   }
   EXPECT_EQ(store.closed, 2);
@@ -97,7 +97,7 @@ TEST_F(BackendFromConfig, UnknownBackendNamesTheLowerCasedName) {
   try {
     backend_from_config(config("[storage]\nbackend = \"SqLite\"\n"));
     FAIL() << "expected a ValueError";
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     EXPECT_STREQ(error.what(), "Unknown storage backend: 'sqlite'. Choose 'kuzu' or 'neo4j'.");
   }
 }
@@ -108,15 +108,15 @@ TEST_F(BackendFromConfig, UnreachableGraphServerFailsWithoutLeakingThePassword) 
         config("[storage]\nbackend = \"Neo4J\"\n[storage.neo4j]\nuri = \"bolt://127.0.0.1:1\"\n"
                "password = \"s3cret\"\n"));
     FAIL() << "expected an error";
-  } catch (const RuntimeError& error) {
+  } catch (const InternalError& error) {
     EXPECT_EQ(std::string(error.what()).find("s3cret"), std::string::npos);
   }
 }
 
 TEST_F(BackendFromConfig, EntriesOfTheWrongKindFail) {
-  EXPECT_THROW(backend_from_config(config("storage = 3\n")), TypeError);
-  EXPECT_THROW(backend_from_config(config("[storage]\nbackend = 1\n")), TypeError);
-  EXPECT_THROW(backend_from_config(config("[storage]\nkuzu = \"x\"\n")), TypeError);
+  EXPECT_THROW(backend_from_config(config("storage = 3\n")), WrongType);
+  EXPECT_THROW(backend_from_config(config("[storage]\nbackend = 1\n")), WrongType);
+  EXPECT_THROW(backend_from_config(config("[storage]\nkuzu = \"x\"\n")), WrongType);
 }
 
 TEST_F(BackendFromConfig, LoadConfigErrors) {

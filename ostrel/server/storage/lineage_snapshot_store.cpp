@@ -51,10 +51,10 @@ Json column_value(const SQLite::Column& column) {
 }  // namespace
 
 LineageSnapshotStore::LineageSnapshotStore(std::string db_path) : db_path_(std::move(db_path)) {
-  _init_db();
+  init_db();
 }
 
-SQLite::Database LineageSnapshotStore::_get_connection() const {
+SQLite::Database LineageSnapshotStore::get_connection() const {
   // The busy time-out is set at opening too: switching to WAL while another connection writes
   // would otherwise fail at once instead of waiting.
   create_private_database_file(db_path_);
@@ -65,14 +65,14 @@ SQLite::Database LineageSnapshotStore::_get_connection() const {
   return db;
 }
 
-void LineageSnapshotStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void LineageSnapshotStore::init_db() {
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   for (const char* statement : SCHEMA) db.exec(statement);
   transaction.commit();
 }
 
-Json LineageSnapshotStore::_row_to_snapshot(SQLite::Statement& row) {
+Json LineageSnapshotStore::row_to_snapshot(SQLite::Statement& row) {
   static constexpr std::pair<const char*, const char*> KEYS[] = {
       {"id", "id"},
       {"pipeline_id", "pipelineId"},
@@ -94,7 +94,7 @@ Json LineageSnapshotStore::_row_to_snapshot(SQLite::Statement& row) {
 
 std::optional<Json> LineageSnapshotStore::read_snapshot(SQLite::Database& db,
                                                         const std::string& snapshot_id) {
-  std::optional<Json> record = find_by_id(db, "lineage_snapshots", snapshot_id, _row_to_snapshot);
+  std::optional<Json> record = find_by_id(db, "lineage_snapshots", snapshot_id, row_to_snapshot);
   if (!record) return std::nullopt;
   Json fqns = Json::array();
   SQLite::Statement names(
@@ -112,7 +112,7 @@ Json LineageSnapshotStore::create_snapshot(const SnapshotFields& fields) {
   const std::string snapshot_id = uuid4();
   const std::string created_at = timeutil::isoformat(timeutil::utc_now());
   {
-    SQLite::Database db = _get_connection();
+    SQLite::Database db = get_connection();
     // Holds the write lock from reading the highest version to the commit, so concurrent
     // creations get consecutive versions. Left without commit, it rolls back.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -149,7 +149,7 @@ Json LineageSnapshotStore::create_snapshot(const SnapshotFields& fields) {
     }
     transaction.commit();
   }
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return *read_snapshot(db, snapshot_id);
 }
 
@@ -158,7 +158,7 @@ std::vector<Json> LineageSnapshotStore::list_snapshots(const SnapshotFilter& fil
   if (non_empty(filter.datasource_id)) sql += " AND datasource_id = ?";
   if (non_empty(filter.pipeline_id)) sql += " AND pipeline_id = ?";
   sql += " ORDER BY created_at DESC LIMIT ? OFFSET ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement query(db, sql);
   int index = 1;
   if (non_empty(filter.datasource_id)) query.bind(index++, *filter.datasource_id);
@@ -166,12 +166,12 @@ std::vector<Json> LineageSnapshotStore::list_snapshots(const SnapshotFilter& fil
   query.bind(index++, filter.limit);
   query.bind(index, filter.skip);
   std::vector<Json> records;
-  while (query.executeStep()) records.push_back(_row_to_snapshot(query));
+  while (query.executeStep()) records.push_back(row_to_snapshot(query));
   return records;
 }
 
 std::optional<Json> LineageSnapshotStore::get_snapshot(const std::string& snapshot_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return read_snapshot(db, snapshot_id);
 }
 
@@ -180,11 +180,11 @@ std::optional<Json> LineageSnapshotStore::get_latest_snapshot(
   std::string sql = "SELECT * FROM lineage_snapshots";
   if (non_empty(datasource_id)) sql += " WHERE datasource_id = ?";
   sql += " ORDER BY created_at DESC LIMIT 1";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement query(db, sql);
   if (non_empty(datasource_id)) query.bind(1, *datasource_id);
   if (!query.executeStep()) return std::nullopt;
-  return _row_to_snapshot(query);
+  return row_to_snapshot(query);
 }
 
 LineageSnapshotStore& get_lineage_snapshot_store() {

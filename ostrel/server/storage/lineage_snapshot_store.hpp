@@ -50,9 +50,9 @@ class LineageSnapshotStore {
 
  private:
   // A connection of its own for every operation, with foreign keys, WAL and a busy time-out.
-  SQLite::Database _get_connection() const;
-  void _init_db();
-  static Json _row_to_snapshot(SQLite::Statement& row);
+  SQLite::Database get_connection() const;
+  void init_db();
+  static Json row_to_snapshot(SQLite::Statement& row);
   static std::optional<Json> read_snapshot(SQLite::Database& db, const std::string& snapshot_id);
 
   std::string db_path_;

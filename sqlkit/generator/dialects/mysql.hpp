@@ -60,9 +60,9 @@ class MySQLGenerator : public Generator {
   virtual std::string partitionlist_sql(Expr* e);
 
  protected:
-  std::string _prefixed_sql(std::string_view prefix, Expr* expression, ArgKey arg);
-  std::string _oldstyle_limit_sql(Expr* expression);
-  std::string _partition_by_sql(Expr* expression, std::string_view kind);
+  std::string prefixed_sql(std::string_view prefix, Expr* expression, ArgKey arg);
+  std::string oldstyle_limit_sql(Expr* expression);
+  std::string partition_by_kind_sql(Expr* expression, std::string_view kind);
 };
 
 // Renderers the family's tables share.

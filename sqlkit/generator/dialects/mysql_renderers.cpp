@@ -99,7 +99,7 @@ bool MySQLGenerator::is_timestamp_func_type(std::string_view type) const {
   return one_of(type, {"TIMESTAMPTZ", "TIMESTAMPLTZ"});
 }
 
-std::string MySQLGenerator::_prefixed_sql(std::string_view prefix, Expr* expression, ArgKey arg) {
+std::string MySQLGenerator::prefixed_sql(std::string_view prefix, Expr* expression, ArgKey arg) {
   std::string s = sql(expression, arg);
   if (s.empty()) return "";
   std::string out = " ";
@@ -107,7 +107,7 @@ std::string MySQLGenerator::_prefixed_sql(std::string_view prefix, Expr* express
   return out;
 }
 
-std::string MySQLGenerator::_oldstyle_limit_sql(Expr* expression) {
+std::string MySQLGenerator::oldstyle_limit_sql(Expr* expression) {
   std::string limit = sql(expression, key::limit);
   std::string offset = sql(expression, key::offset);
   if (limit.empty()) return "";
@@ -131,35 +131,35 @@ std::string MySQLGenerator::show_sql(Expr* e) {
     target = target.empty() ? "" : " ON TABLE" + target;
   }
 
-  std::string db = _prefixed_sql("FROM", e, key::db);
-  std::string like = _prefixed_sql("LIKE", e, key::like);
+  std::string db = prefixed_sql("FROM", e, key::db);
+  std::string like = prefixed_sql("LIKE", e, key::like);
   std::string where = sql(e, key::where);
 
   ExpressionsOptions types_options;
   types_options.key = key::types;
   std::string types = wrap_if(" ", expressions(e, types_options));
-  std::string query = _prefixed_sql("FOR QUERY", e, key::query);
+  std::string query = prefixed_sql("FOR QUERY", e, key::query);
 
   std::string offset;
   std::string limit;
   if (name == "PROFILE") {
-    offset = _prefixed_sql("OFFSET", e, key::offset);
-    limit = _prefixed_sql("LIMIT", e, key::limit);
+    offset = prefixed_sql("OFFSET", e, key::offset);
+    limit = prefixed_sql("LIMIT", e, key::limit);
   } else {
-    limit = _oldstyle_limit_sql(e);
+    limit = oldstyle_limit_sql(e);
   }
 
-  std::string log = _prefixed_sql("IN", e, key::log);
-  std::string position = _prefixed_sql("FROM", e, key::position);
-  std::string channel = _prefixed_sql("FOR CHANNEL", e, key::channel);
+  std::string log = prefixed_sql("IN", e, key::log);
+  std::string position = prefixed_sql("FROM", e, key::position);
+  std::string channel = prefixed_sql("FOR CHANNEL", e, key::channel);
   std::string mutex_or_status;
   if (name == "ENGINE") mutex_or_status = has(e, key::mutex) ? " MUTEX" : " STATUS";
 
-  std::string for_table = _prefixed_sql("FOR TABLE", e, key::for_table);
-  std::string for_group = _prefixed_sql("FOR GROUP", e, key::for_group);
-  std::string for_user = _prefixed_sql("FOR USER", e, key::for_user);
-  std::string for_role = _prefixed_sql("FOR ROLE", e, key::for_role);
-  std::string into_outfile = _prefixed_sql("INTO OUTFILE", e, key::into_outfile);
+  std::string for_table = prefixed_sql("FOR TABLE", e, key::for_table);
+  std::string for_group = prefixed_sql("FOR GROUP", e, key::for_group);
+  std::string for_user = prefixed_sql("FOR USER", e, key::for_user);
+  std::string for_role = prefixed_sql("FOR ROLE", e, key::for_role);
+  std::string into_outfile = prefixed_sql("INTO OUTFILE", e, key::into_outfile);
   std::string json = has(e, key::json) ? " JSON" : "";
 
   return "SHOW" + full + global + this_ + json + target + for_table + types + db + query + log +
@@ -309,7 +309,7 @@ std::string MySQLGenerator::partition_sql(Expr* e) {
   return Generator::partition_sql(e);
 }
 
-std::string MySQLGenerator::_partition_by_sql(Expr* e, std::string_view kind) {
+std::string MySQLGenerator::partition_by_kind_sql(Expr* e, std::string_view kind) {
   ExpressionsOptions partitions_options;
   partitions_options.key = key::partition_expressions;
   partitions_options.flat = true;
@@ -321,11 +321,11 @@ std::string MySQLGenerator::_partition_by_sql(Expr* e, std::string_view kind) {
 }
 
 std::string MySQLGenerator::partitionbyrangeproperty_sql(Expr* e) {
-  return _partition_by_sql(e, "RANGE");
+  return partition_by_kind_sql(e, "RANGE");
 }
 
 std::string MySQLGenerator::partitionbylistproperty_sql(Expr* e) {
-  return _partition_by_sql(e, "LIST");
+  return partition_by_kind_sql(e, "LIST");
 }
 
 std::string MySQLGenerator::partitionlist_sql(Expr* e) {

@@ -143,7 +143,7 @@ void add_transforms(GeneratorTables& t) {
   tr[exp::TsOrDsAdd] = date_delta_sql<"DATEADD">;
   tr[exp::TsOrDsDiff] = date_delta_sql<"DATEDIFF">;
   tr[exp::UnixToTime] = [](G& g, Expr* e) {
-    return static_cast<RedshiftGenerator&>(g)._unix_to_time_sql(e);
+    return static_cast<RedshiftGenerator&>(g).unix_to_time_sql(e);
   };
   tr[exp::SHA2Digest] = [](G& g, Expr* e) {
     Expr* length = e->arg(key::length).node();
@@ -460,7 +460,7 @@ std::string RedshiftGenerator::explode_sql(Expr*) {
   return "";
 }
 
-std::string RedshiftGenerator::_unix_to_time_sql(Expr* e) {
+std::string RedshiftGenerator::unix_to_time_sql(Expr* e) {
   Expr* scale = e->arg(key::scale).node();
   std::string this_sql = sql(e->this_());
   bool seconds = scale != nullptr && scale->is(exp::Literal) && scale->name() == "0";

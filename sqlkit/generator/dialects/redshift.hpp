@@ -23,7 +23,7 @@ class RedshiftGenerator : public PostgresGenerator {
   virtual std::string approxquantile_sql(Expr* e);
   virtual std::string explode_sql(Expr* e);
   // TIMESTAMP 'epoch' plus the seconds (scaled down by 10^scale).
-  std::string _unix_to_time_sql(Expr* e);
+  std::string unix_to_time_sql(Expr* e);
 
   std::string arraycontains_sql(Expr* e) override;
   std::string unnest_sql(Expr* e) override;

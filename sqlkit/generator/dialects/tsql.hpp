@@ -68,7 +68,7 @@ class TSQLGenerator : public Generator {
 
  protected:
   // NAME(this[, expression]) with a cast of `this` to text dropped.
-  std::string _uncast_text(Expr* expression, std::string_view name);
+  std::string uncast_text(Expr* expression, std::string_view name);
 };
 
 }  // namespace sqlkit

@@ -369,7 +369,7 @@ std::string TSQLGenerator::constraint_sql(Expr* e) {
   return "CONSTRAINT " + sql(e, key::this_) + " " + expressions(e, options);
 }
 
-std::string TSQLGenerator::_uncast_text(Expr* expression, std::string_view name) {
+std::string TSQLGenerator::uncast_text(Expr* expression, std::string_view name) {
   Expr* this_ = expression->this_();
   std::string this_sql = this_ != nullptr && this_->is(exp::Cast) && known_type_is(this_, {"TEXT"})
                              ? sql(this_, key::this_)
@@ -378,9 +378,9 @@ std::string TSQLGenerator::_uncast_text(Expr* expression, std::string_view name)
   return func(name, {this_sql, expression_sql.empty() ? SqlArg(nullptr) : SqlArg(expression_sql)});
 }
 
-std::string TSQLGenerator::length_sql(Expr* e) { return _uncast_text(e, "LEN"); }
-std::string TSQLGenerator::right_sql(Expr* e) { return _uncast_text(e, "RIGHT"); }
-std::string TSQLGenerator::left_sql(Expr* e) { return _uncast_text(e, "LEFT"); }
+std::string TSQLGenerator::length_sql(Expr* e) { return uncast_text(e, "LEN"); }
+std::string TSQLGenerator::right_sql(Expr* e) { return uncast_text(e, "RIGHT"); }
+std::string TSQLGenerator::left_sql(Expr* e) { return uncast_text(e, "LEFT"); }
 
 std::string TSQLGenerator::partition_sql(Expr* e) {
   ExpressionsOptions flat;

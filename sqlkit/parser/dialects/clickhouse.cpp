@@ -362,24 +362,24 @@ void ClickHouseParser::build_tables(ParserTables& t) {
 
   t.function_parsers.erase("MATCH");
   t.function_parsers["ARRAYJOIN"] = [](Parser& p) -> Expr* {
-    return p.build(exp::Explode, {{key::this_, self(p)._parse_expression()}});
+    return p.build(exp::Explode, {{key::this_, self(p).parse_expression()}});
   };
-  t.function_parsers["GROUPCONCAT"] = [](Parser& p) { return self(p)._parse_group_concat(); };
-  t.function_parsers["QUANTILE"] = [](Parser& p) { return self(p)._parse_quantile(); };
-  t.function_parsers["MEDIAN"] = [](Parser& p) { return self(p)._parse_quantile(); };
-  t.function_parsers["COLUMNS"] = [](Parser& p) { return self(p)._parse_columns(); };
+  t.function_parsers["GROUPCONCAT"] = [](Parser& p) { return self(p).parse_group_concat(); };
+  t.function_parsers["QUANTILE"] = [](Parser& p) { return self(p).parse_quantile(); };
+  t.function_parsers["MEDIAN"] = [](Parser& p) { return self(p).parse_quantile(); };
+  t.function_parsers["COLUMNS"] = [](Parser& p) { return self(p).parse_columns(); };
   t.function_parsers["TUPLE"] = [](Parser& p) -> Expr* {
-    Exprs args = self(p)._parse_function_args(true);
+    Exprs args = self(p).parse_function_args(true);
     return build_from_arg_list(p, exp::Struct, args);
   };
   t.function_parsers["AND"] = [](Parser& p) {
-    return chain(p, exp::And, self(p)._parse_function_args(false));
+    return chain(p, exp::And, self(p).parse_function_args(false));
   };
   t.function_parsers["OR"] = [](Parser& p) {
-    return chain(p, exp::Or, self(p)._parse_function_args(false));
+    return chain(p, exp::Or, self(p).parse_function_args(false));
   };
   t.function_parsers["XOR"] = [](Parser& p) {
-    return chain(p, exp::Xor, self(p)._parse_function_args(false));
+    return chain(p, exp::Xor, self(p).parse_function_args(false));
   };
 
   t.func_tokens |= {TT::AND, TT::OR, TT::SET};
@@ -388,17 +388,17 @@ void ClickHouseParser::build_tables(ParserTables& t) {
 
   t.property_parsers.erase("DYNAMIC");
   t.property_parsers["ENGINE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_engine_property();
+    return self(p).parse_engine_property();
   };
   t.property_parsers["UUID"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return p.build(exp::UuidProperty, {{key::this_, self(p)._parse_string()}});
+    return p.build(exp::UuidProperty, {{key::this_, self(p).parse_string()}});
   };
 
   t.no_paren_function_parsers.erase("ANY");
   t.no_paren_functions.erase(TT::CURRENT_TIMESTAMP);
 
   t.range_parsers.set(TT::GLOBAL,
-                      [](Parser& p, Expr* this_) { return self(p)._parse_global_in(this_); });
+                      [](Parser& p, Expr* this_) { return self(p).parse_global_in(this_); });
 
   t.column_operators.erase(TT::PLACEHOLDER);
   t.column_operators.set(TT::DOTCARET, [](Parser& p, Expr* this_, Expr* field) -> Expr* {
@@ -412,31 +412,30 @@ void ClickHouseParser::build_tables(ParserTables& t) {
   t.alias_tokens.erase(TT::FORMAT);
 
   t.query_modifier_parsers.set(TT::SETTINGS, [](Parser& p) -> QueryModifier {
-    p._advance();
-    return {key::settings, Parsed(self(p)._parse_csv([&] { return self(p)._parse_assignment(); }))};
+    p.advance_cursor();
+    return {key::settings, Parsed(self(p).parse_csv([&] { return self(p).parse_assignment(); }))};
   });
   t.query_modifier_parsers.set(TT::FORMAT, [](Parser& p) -> QueryModifier {
-    p._advance();
-    return {key::format, Parsed(self(p)._parse_id_var())};
+    p.advance_cursor();
+    return {key::format, Parsed(self(p).parse_id_var())};
   });
 
-  t.constraint_parsers["INDEX"] = [](Parser& p) { return self(p)._parse_index_constraint(); };
-  t.constraint_parsers["CODEC"] = [](Parser& p) { return self(p)._parse_compress(); };
-  t.constraint_parsers["ASSUME"] = [](Parser& p) { return self(p)._parse_assume_constraint(); };
+  t.constraint_parsers["INDEX"] = [](Parser& p) { return self(p).parse_index_constraint(); };
+  t.constraint_parsers["CODEC"] = [](Parser& p) { return self(p).parse_compress(); };
+  t.constraint_parsers["ASSUME"] = [](Parser& p) { return self(p).parse_assume_constraint(); };
 
   t.alter_parsers["MODIFY"] = [](Parser& p) -> Parsed {
-    return self(p)._parse_alter_table_modify();
+    return self(p).parse_alter_table_modify();
   };
   t.alter_parsers["REPLACE"] = [](Parser& p) -> Parsed {
-    return self(p)._parse_alter_table_replace();
+    return self(p).parse_alter_table_replace();
   };
 
   t.schema_unnamed_constraints.insert("INDEX");
   t.schema_unnamed_constraints.erase("CHECK");
 
-  t.placeholder_parsers.set(TT::L_BRACE,
-                            [](Parser& p) { return self(p)._parse_query_parameter(); });
-  t.statement_parsers.set(TT::DETACH, [](Parser& p) { return self(p)._parse_detach(); });
+  t.placeholder_parsers.set(TT::L_BRACE, [](Parser& p) { return self(p).parse_query_parameter(); });
+  t.statement_parsers.set(TT::DETACH, [](Parser& p) { return self(p).parse_detach(); });
 }
 
 const ParserTables& ClickHouseParser::class_tables() {

@@ -23,53 +23,52 @@ class ClickHouseParser : public Parser {
   static bool resolve_aggregate(std::string_view name, std::string& base,
                                 std::vector<std::string>& suffixes);
 
-  virtual Expr* _parse_query_parameter();
-  virtual Expr* _parse_global_in(Expr* this_);
-  virtual Expr* _parse_engine_property();
-  virtual Expr* _parse_assume_constraint();
-  virtual Expr* _parse_index_constraint();
-  virtual Expr* _parse_projection_def();
-  virtual Expr* _parse_alter_table_replace();
-  virtual Expr* _parse_alter_table_modify();
-  virtual Expr* _parse_detach();
-  virtual Expr* _parse_quantile();
-  virtual Expr* _parse_columns();
+  virtual Expr* parse_query_parameter();
+  virtual Expr* parse_global_in(Expr* this_);
+  virtual Expr* parse_engine_property();
+  virtual Expr* parse_assume_constraint();
+  virtual Expr* parse_index_constraint();
+  virtual Expr* parse_projection_def();
+  virtual Expr* parse_alter_table_replace();
+  virtual Expr* parse_alter_table_modify();
+  virtual Expr* parse_detach();
+  virtual Expr* parse_quantile();
+  virtual Expr* parse_columns();
   // The second argument list of a parameterized aggregate: `f(params)(args)`.
-  virtual bool _parse_func_params(Exprs& params, Expr* this_ = nullptr);
-  Expr* _parse_wrapped_select_or_assignment();
+  virtual bool parse_func_params(Exprs& params, Expr* this_ = nullptr);
+  Expr* parse_wrapped_select_or_assignment();
 
   // --- overrides
-  Expr* _parse_check_constraint() override;
-  Expr* _parse_user_defined_function_expression() override;
-  Expr* _parse_types(bool check_func = false, bool schema = false, bool allow_identifiers = true,
-                     bool with_collation = false) override;
-  Expr* _parse_extract() override;
-  Expr* _parse_assignment() override;
-  Expr* _parse_bracket(Expr* this_ = nullptr) override;
-  Expr* _parse_table(bool schema = false, bool joins = false,
-                     const TokenSet* alias_tokens = nullptr, bool parse_bracket = false,
-                     bool is_db_reference = false, bool parse_partition = false,
-                     bool consume_pipe = false) override;
-  Expr* _parse_position(bool haystack_first = false) override;
-  Expr* _parse_cte() override;
-  JoinParts _parse_join_parts() override;
-  Expr* _parse_join(bool skip_join_token = false, bool parse_bracket = false,
-                    const TokenSet* alias_tokens = nullptr) override;
-  Expr* _parse_function(const FunctionTable* functions = nullptr, bool anonymous = false,
-                        bool optional_parens = true, bool any_token = false) override;
-  Expr* _parse_group_concat() override;
-  Exprs _parse_wrapped_id_vars(bool optional = false) override;
-  Expr* _parse_column_def(Expr* this_, bool computed_column = true) override;
-  Expr* _parse_primary_key(bool wrapped_optional = false, bool in_props = false,
-                           bool named_primary_key = false) override;
-  Expr* _parse_on_property() override;
-  Expr* _parse_partition() override;
-  Expr* _parse_definer() override;
-  Expr* _parse_constraint() override;
-  Expr* _parse_alias(Expr* this_, bool explicit_ = false) override;
-  Expr* _parse_expression() override;
-  Expr* _parse_value(bool values = true) override;
-  Expr* _parse_partitioned_by() override;
+  Expr* parse_check_constraint() override;
+  Expr* parse_user_defined_function_expression() override;
+  Expr* parse_types(bool check_func = false, bool schema = false, bool allow_identifiers = true,
+                    bool with_collation = false) override;
+  Expr* parse_extract() override;
+  Expr* parse_assignment() override;
+  Expr* parse_brackets(Expr* this_ = nullptr) override;
+  Expr* parse_table(bool schema = false, bool joins = false, const TokenSet* alias_tokens = nullptr,
+                    bool parse_bracket = false, bool is_db_reference = false,
+                    bool parse_partition = false, bool consume_pipe = false) override;
+  Expr* parse_position(bool haystack_first = false) override;
+  Expr* parse_cte() override;
+  JoinParts parse_join_parts() override;
+  Expr* parse_join(bool skip_join_token = false, bool parse_bracket = false,
+                   const TokenSet* alias_tokens = nullptr) override;
+  Expr* parse_function(const FunctionTable* functions = nullptr, bool anonymous = false,
+                       bool optional_parens = true, bool any_token = false) override;
+  Expr* parse_group_concat() override;
+  Exprs parse_wrapped_id_vars(bool optional = false) override;
+  Expr* parse_column_def(Expr* this_, bool computed_column = true) override;
+  Expr* parse_primary_key(bool wrapped_optional = false, bool in_props = false,
+                          bool named_primary_key = false) override;
+  Expr* parse_on_property() override;
+  Expr* parse_partition_list() override;
+  Expr* parse_definer() override;
+  Expr* parse_constraint() override;
+  Expr* parse_optional_alias(Expr* this_, bool explicit_ = false) override;
+  Expr* parse_expression() override;
+  Expr* parse_value(bool values = true) override;
+  Expr* parse_partitioned_by() override;
 };
 
 }  // namespace sqlkit

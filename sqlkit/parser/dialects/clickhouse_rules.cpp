@@ -28,33 +28,33 @@ Expr* table_to_column(Parser& p, Expr* table) {
 
 }  // namespace
 
-Expr* ClickHouseParser::_parse_wrapped_select_or_assignment() {
-  return _parse_wrapped(
+Expr* ClickHouseParser::parse_wrapped_select_or_assignment() {
+  return parse_wrapped(
       [&]() -> Expr* {
-        Expr* select = _parse_select();
-        return select != nullptr ? select : _parse_assignment();
+        Expr* select = parse_select();
+        return select != nullptr ? select : parse_assignment();
       },
       true);
 }
 
-Expr* ClickHouseParser::_parse_check_constraint() {
-  return build(exp::CheckColumnConstraint, {{key::this_, _parse_wrapped_select_or_assignment()}});
+Expr* ClickHouseParser::parse_check_constraint() {
+  return build(exp::CheckColumnConstraint, {{key::this_, parse_wrapped_select_or_assignment()}});
 }
 
-Expr* ClickHouseParser::_parse_assume_constraint() {
-  return build(exp::AssumeColumnConstraint, {{key::this_, _parse_wrapped_select_or_assignment()}});
+Expr* ClickHouseParser::parse_assume_constraint() {
+  return build(exp::AssumeColumnConstraint, {{key::this_, parse_wrapped_select_or_assignment()}});
 }
 
-Expr* ClickHouseParser::_parse_engine_property() {
-  _match(TT::EQ);
-  return build(exp::EngineProperty, {{key::this_, _parse_field(true, nullptr, true)}});
+Expr* ClickHouseParser::parse_engine_property() {
+  match_token(TT::EQ);
+  return build(exp::EngineProperty, {{key::this_, parse_field(true, nullptr, true)}});
 }
 
-Expr* ClickHouseParser::_parse_user_defined_function_expression() { return _parse_lambda(); }
+Expr* ClickHouseParser::parse_user_defined_function_expression() { return parse_lambda(); }
 
-Expr* ClickHouseParser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
-                                     bool with_collation) {
-  Expr* dtype = Parser::_parse_types(check_func, schema, allow_identifiers, with_collation);
+Expr* ClickHouseParser::parse_types(bool check_func, bool schema, bool allow_identifiers,
+                                    bool with_collation) {
+  Expr* dtype = Parser::parse_types(check_func, schema, allow_identifiers, with_collation);
   // Every type is non-nullable unless marked so: the marker lets other dialects' types become
   // Nullable(...) here.
   if (dtype != nullptr && dtype->is(exp::DataType) && !dtype->arg(key::nullable).boolean()) {
@@ -63,55 +63,55 @@ Expr* ClickHouseParser::_parse_types(bool check_func, bool schema, bool allow_id
   return dtype;
 }
 
-Expr* ClickHouseParser::_parse_extract() {
-  int64_t index = _index;
-  Expr* this_ = _parse_bitwise();
-  if (_match(TT::FROM)) {
-    _retreat(index);
-    return Parser::_parse_extract();
+Expr* ClickHouseParser::parse_extract() {
+  int64_t index = token_index;
+  Expr* this_ = parse_bitwise();
+  if (match_token(TT::FROM)) {
+    retreat_to(index);
+    return Parser::parse_extract();
   }
   // extract(haystack, pattern) is a regular expression match, kept as written.
-  _match(TT::COMMA);
-  Expr* pattern = _parse_bitwise();
+  match_token(TT::COMMA);
+  Expr* pattern = parse_bitwise();
   return build(exp::Anonymous,
                {{key::this_, "extract"}, {key::expressions, Exprs{this_, pattern}}});
 }
 
-Expr* ClickHouseParser::_parse_assignment() {
-  Expr* this_ = Parser::_parse_assignment();
-  if (_match(TT::PLACEHOLDER)) {
-    Expr* true_ = _parse_assignment();
-    Expr* false_ = _match(TT::COLON) ? _parse_assignment() : nullptr;
+Expr* ClickHouseParser::parse_assignment() {
+  Expr* this_ = Parser::parse_assignment();
+  if (match_token(TT::PLACEHOLDER)) {
+    Expr* true_ = parse_assignment();
+    Expr* false_ = match_token(TT::COLON) ? parse_assignment() : nullptr;
     return build(exp::If, {{key::this_, this_}, {key::true_, true_}, {key::false_, false_}});
   }
   return this_;
 }
 
-Expr* ClickHouseParser::_parse_query_parameter() {
-  int64_t index = _index;
-  Expr* this_ = _parse_id_var();
-  _match(TT::COLON);
+Expr* ClickHouseParser::parse_query_parameter() {
+  int64_t index = token_index;
+  Expr* this_ = parse_id_var();
+  match_token(TT::COLON);
   Value kind;
-  if (Expr* type = _parse_types(false, false, false)) {
+  if (Expr* type = parse_types(false, false, false)) {
     kind = type;
-  } else if (_match_text_seq("IDENTIFIER")) {
+  } else if (match_text_seq("IDENTIFIER")) {
     kind = Value("Identifier");
   }
   if (kind.kind() == ArgKind::Null) {
-    _retreat(index);
+    retreat_to(index);
     return nullptr;
   }
-  if (!_match(TT::R_BRACE)) raise_error("Expecting }");
+  if (!match_token(TT::R_BRACE)) raise_error("Expecting }");
   if (this_ != nullptr && this_->is(exp::Identifier) && !this_->arg(key::quoted).boolean()) {
     this_ = var(this_->name());
   }
   return build(exp::Placeholder, {{key::this_, this_}, {key::kind, kind}});
 }
 
-Expr* ClickHouseParser::_parse_bracket(Expr* this_) {
+Expr* ClickHouseParser::parse_brackets(Expr* this_) {
   if (this_ != nullptr) {
     Expr* json_type = nullptr;
-    while (_match_pair(TT::L_BRACKET, TT::R_BRACKET)) {
+    while (match_pair(TT::L_BRACKET, TT::R_BRACKET)) {
       Expr* inner = json_type;
       if (inner == nullptr) {
         inner = make(exp::DataType, {{key::this_, dtype::JSON}, {key::nullable, false}});
@@ -124,8 +124,8 @@ Expr* ClickHouseParser::_parse_bracket(Expr* this_) {
       return build(exp::JSONCast, {{key::this_, this_}, {key::to, json_type}});
   }
 
-  bool l_brace = _match(TT::L_BRACE, false);
-  Expr* bracket = Parser::_parse_bracket(this_);
+  bool l_brace = match_token(TT::L_BRACE, false);
+  Expr* bracket = Parser::parse_brackets(this_);
   if (l_brace && bracket != nullptr && bracket->cls() == exp::Struct) {
     Expr* keys = make(exp::Array);
     Expr* values = make(exp::Array);
@@ -139,19 +139,19 @@ Expr* ClickHouseParser::_parse_bracket(Expr* this_) {
   return bracket;
 }
 
-Expr* ClickHouseParser::_parse_global_in(Expr* this_) {
-  bool negated = _match(TT::NOT);
+Expr* ClickHouseParser::parse_global_in(Expr* this_) {
+  bool negated = match_token(TT::NOT);
   Expr* in = nullptr;
-  if (_match(TT::IN)) {
-    in = _parse_in(this_);
+  if (match_token(TT::IN)) {
+    in = parse_in(this_);
     in->set(key::is_global, true);
   }
   return negated ? build(exp::Not, {{key::this_, in}}) : in;
 }
 
-Expr* ClickHouseParser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens,
-                                     bool parse_bracket, bool is_db_reference, bool, bool) {
-  Expr* this_ = Parser::_parse_table(schema, joins, alias_tokens, parse_bracket, is_db_reference);
+Expr* ClickHouseParser::parse_table(bool schema, bool joins, const TokenSet* alias_tokens,
+                                    bool parse_bracket, bool is_db_reference, bool, bool) {
+  Expr* this_ = Parser::parse_table(schema, joins, alias_tokens, parse_bracket, is_db_reference);
   if (this_ != nullptr && this_->is(exp::Table)) {
     Expr* inner = this_->this_();
     Expr* alias = this_->arg(key::alias).node();
@@ -160,33 +160,33 @@ Expr* ClickHouseParser::_parse_table(bool schema, bool joins, const TokenSet* al
       alias->set(key::columns, Exprs{identifier("generate_series")});
     }
   }
-  if (_match(TT::FINAL)) this_ = build(exp::Final, {{key::this_, this_}});
+  if (match_token(TT::FINAL)) this_ = build(exp::Final, {{key::this_, this_}});
   return this_;
 }
 
-Expr* ClickHouseParser::_parse_position(bool) { return Parser::_parse_position(true); }
+Expr* ClickHouseParser::parse_position(bool) { return Parser::parse_position(true); }
 
-Expr* ClickHouseParser::_parse_cte() {
-  Expr* cte = _try_parse([&] { return Parser::_parse_cte(); });
+Expr* ClickHouseParser::parse_cte() {
+  Expr* cte = try_parse([&] { return Parser::parse_cte(); });
   if (cte == nullptr) {
     // WITH <expression> AS <identifier>
-    Expr* this_ = _parse_assignment();
-    Expr* alias = _parse_table_alias();
+    Expr* this_ = parse_assignment();
+    Expr* alias = parse_table_alias();
     cte = build(exp::CTE, {{key::this_, this_}, {key::alias, alias}, {key::scalar, true}});
   }
   return cte;
 }
 
-JoinParts ClickHouseParser::_parse_join_parts() {
-  const Token* is_global = _match(TT::GLOBAL) ? _prev : nullptr;
-  const Token* kind_pre = _match_set(tables_->join_kinds) ? _prev : nullptr;
-  const Token* side = _match_set(tables_->join_sides) ? _prev : nullptr;
-  const Token* kind = _match_set(tables_->join_kinds) ? _prev : nullptr;
+JoinParts ClickHouseParser::parse_join_parts() {
+  const Token* is_global = match_token(TT::GLOBAL) ? prev_token : nullptr;
+  const Token* kind_pre = match_set(tables_->join_kinds) ? prev_token : nullptr;
+  const Token* side = match_set(tables_->join_sides) ? prev_token : nullptr;
+  const Token* kind = match_set(tables_->join_kinds) ? prev_token : nullptr;
   return JoinParts{is_global, side != nullptr ? side : kind, kind_pre != nullptr ? kind_pre : kind};
 }
 
-Expr* ClickHouseParser::_parse_join(bool skip_join_token, bool, const TokenSet* alias_tokens) {
-  Expr* join = Parser::_parse_join(skip_join_token, true, alias_tokens);
+Expr* ClickHouseParser::parse_join(bool skip_join_token, bool, const TokenSet* alias_tokens) {
+  Expr* join = Parser::parse_join(skip_join_token, true, alias_tokens);
   if (join != nullptr) {
     std::string_view method = join->text(key::method);
     if (!method.empty()) {
@@ -203,22 +203,22 @@ Expr* ClickHouseParser::_parse_join(bool skip_join_token, bool, const TokenSet* 
   return join;
 }
 
-bool ClickHouseParser::_parse_func_params(Exprs& params, Expr* this_) {
-  if (_match_pair(TT::R_PAREN, TT::L_PAREN)) {
-    params = _parse_csv([&] { return _parse_lambda(); });
+bool ClickHouseParser::parse_func_params(Exprs& params, Expr* this_) {
+  if (match_pair(TT::R_PAREN, TT::L_PAREN)) {
+    params = parse_csv([&] { return parse_lambda(); });
     return true;
   }
-  if (_match(TT::L_PAREN)) {
-    params = _parse_csv([&] { return _parse_lambda(); });
-    _match_r_paren(this_);
+  if (match_token(TT::L_PAREN)) {
+    params = parse_csv([&] { return parse_lambda(); });
+    match_r_paren(this_);
     return true;
   }
   return false;
 }
 
-Expr* ClickHouseParser::_parse_function(const FunctionTable* functions, bool anonymous,
-                                        bool optional_parens, bool any_token) {
-  Expr* expr = Parser::_parse_function(functions, anonymous, optional_parens, any_token);
+Expr* ClickHouseParser::parse_function(const FunctionTable* functions, bool anonymous,
+                                       bool optional_parens, bool any_token) {
+  Expr* expr = Parser::parse_function(functions, anonymous, optional_parens, any_token);
   if (expr == nullptr) return nullptr;
   Expr* func = expr->is(exp::Window) ? expr->this_() : expr;
   if (func == nullptr || func->cls() != exp::Anonymous) return expr;
@@ -228,7 +228,7 @@ Expr* ClickHouseParser::_parse_function(const FunctionTable* functions, bool ano
   if (!resolve_aggregate(func->text(key::this_), base, suffixes)) return expr;
 
   Exprs params;
-  bool has_params = _parse_func_params(params, func) && !params.empty();
+  bool has_params = parse_func_params(params, func) && !params.empty();
   const NodeClass* cls = nullptr;
   if (!suffixes.empty()) {
     cls = has_params ? exp::CombinedParameterizedAgg : exp::CombinedAggFunc;
@@ -245,14 +245,14 @@ Expr* ClickHouseParser::_parse_function(const FunctionTable* functions, bool ano
     return expr;
   }
   // The parameters stood between the call and its window, so parse the window now.
-  if (has_params) return _parse_window(agg);
+  if (has_params) return parse_window(agg);
   return agg;
 }
 
-Expr* ClickHouseParser::_parse_group_concat() {
-  Exprs args = _parse_csv([&] { return _parse_lambda(); });
+Expr* ClickHouseParser::parse_group_concat() {
+  Exprs args = parse_csv([&] { return parse_lambda(); });
   Exprs params;
-  if (_parse_func_params(params) && !params.empty()) {
+  if (parse_func_params(params) && !params.empty()) {
     // groupConcat(sep [, limit])(expr)
     Expr* separator = args.empty() ? nullptr : args[0];
     Expr* limit = args.size() > 1 ? args[1] : nullptr;
@@ -263,45 +263,43 @@ Expr* ClickHouseParser::_parse_group_concat() {
   return build(exp::GroupConcat, {{key::this_, args.empty() ? nullptr : args[0]}});
 }
 
-Expr* ClickHouseParser::_parse_quantile() {
-  Expr* this_ = _parse_lambda();
+Expr* ClickHouseParser::parse_quantile() {
+  Expr* this_ = parse_lambda();
   Exprs params;
-  if (_parse_func_params(params) && !params.empty()) {
+  if (parse_func_params(params) && !params.empty()) {
     return build(exp::Quantile, {{key::this_, params[0]}, {key::quantile, this_}});
   }
   return build(exp::Quantile, {{key::this_, this_}, {key::quantile, number_literal("0.5")}});
 }
 
-Expr* ClickHouseParser::_parse_columns() {
-  Expr* this_ = build(exp::Columns, {{key::this_, _parse_lambda()}});
-  while (present(_next) && _match_text_seq({")", "APPLY", "("})) {
-    _match(TT::R_PAREN);
-    this_ = make(exp::Apply, {{key::this_, this_}, {key::expression, _parse_var(true)}});
+Expr* ClickHouseParser::parse_columns() {
+  Expr* this_ = build(exp::Columns, {{key::this_, parse_lambda()}});
+  while (present(next_token) && match_text_seq({")", "APPLY", "("})) {
+    match_token(TT::R_PAREN);
+    this_ = make(exp::Apply, {{key::this_, this_}, {key::expression, parse_var(true)}});
   }
   return this_;
 }
 
-Exprs ClickHouseParser::_parse_wrapped_id_vars(bool) {
-  return Parser::_parse_wrapped_id_vars(true);
-}
+Exprs ClickHouseParser::parse_wrapped_id_vars(bool) { return Parser::parse_wrapped_id_vars(true); }
 
-Expr* ClickHouseParser::_parse_alias(Expr* this_, bool explicit_) {
+Expr* ClickHouseParser::parse_optional_alias(Expr* this_, bool explicit_) {
   // SELECT <expr> APPLY(...) is a modifier, not an alias.
-  if (_match_pair(TT::APPLY, TT::L_PAREN, false)) return this_;
-  return Parser::_parse_alias(this_, explicit_);
+  if (match_pair(TT::APPLY, TT::L_PAREN, false)) return this_;
+  return Parser::parse_optional_alias(this_, explicit_);
 }
 
-Expr* ClickHouseParser::_parse_expression() {
-  Expr* this_ = Parser::_parse_expression();
-  while (_match_pair(TT::APPLY, TT::L_PAREN)) {
-    this_ = make(exp::Apply, {{key::this_, this_}, {key::expression, _parse_var(true)}});
-    _match(TT::R_PAREN);
+Expr* ClickHouseParser::parse_expression() {
+  Expr* this_ = Parser::parse_expression();
+  while (match_pair(TT::APPLY, TT::L_PAREN)) {
+    this_ = make(exp::Apply, {{key::this_, this_}, {key::expression, parse_var(true)}});
+    match_token(TT::R_PAREN);
   }
   return this_;
 }
 
-Expr* ClickHouseParser::_parse_value(bool values) {
-  Expr* value = Parser::_parse_value(values);
+Expr* ClickHouseParser::parse_value(bool values) {
+  Expr* value = Parser::parse_value(values);
   if (value == nullptr) return nullptr;
   // VALUES (1, 2, 3) is one column of three rows here: rows become one-element tuples.
   auto expressions = value->expressions();

@@ -45,7 +45,7 @@ void DatabricksParser::build_tables(ParserTables& t) {
   t.colon_is_variant_extract = true;
   t.functions = databricks_functions(std::move(t.functions));
   t.no_paren_function_parsers["CURDATE"] = [](Parser& p) {
-    return static_cast<DatabricksParser&>(p)._parse_curdate();
+    return static_cast<DatabricksParser&>(p).parse_curdate();
   };
   t.factor.set(TT::COLON, exp::JSONExtract);
   // The base column operators with `?::`, a cast that yields NULL on failure.
@@ -60,8 +60,8 @@ const ParserTables& DatabricksParser::class_tables() {
   return kept_tables<ParserTables, &DatabricksParser::build_tables>();
 }
 
-Expr* DatabricksParser::_parse_curdate() {
-  if (_match(TT::L_PAREN)) _match_r_paren();
+Expr* DatabricksParser::parse_curdate() {
+  if (match_token(TT::L_PAREN)) match_r_paren();
   return build(exp::CurrentDate);
 }
 

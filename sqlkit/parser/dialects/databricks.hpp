@@ -14,7 +14,7 @@ class DatabricksParser : public SparkParser {
   const ParserTables& tables() const override { return class_tables(); }
 
   // CURDATE, with optional parentheses.
-  virtual Expr* _parse_curdate();
+  virtual Expr* parse_curdate();
 };
 
 }  // namespace sqlkit

@@ -56,20 +56,20 @@ void DorisParser::build_tables(ParserTables& t) {
   t.no_paren_functions.erase(TT::CURRENT_DATE);
 
   t.property_parsers["PROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_wrapped_properties();
+    return self(p).parse_wrapped_properties();
   };
   t.property_parsers["UNIQUE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
+    return self(p).parse_composite_key_property(exp::UniqueKeyProperty);
   };
   // A plain KEY (no UNIQUE, DUPLICATE or AGGREGATE before it) is a non-unique key.
   t.property_parsers["KEY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
+    return self(p).parse_composite_key_property(exp::UniqueKeyProperty);
   };
   t.property_parsers["BUILD"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_build_property();
+    return self(p).parse_build_property();
   };
   t.property_parsers["REFRESH"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_refresh_property();
+    return self(p).parse_refresh_property();
   };
 }
 
@@ -77,67 +77,67 @@ const ParserTables& DorisParser::class_tables() {
   return kept_tables<ParserTables, &DorisParser::build_tables>();
 }
 
-Parsed DorisParser::_parse_partition_property() {
-  Parsed expr = MySQLParser::_parse_partition_property();
-  if (expr.empty()) return _parse_partitioned_by();
+Parsed DorisParser::parse_partition_property() {
+  Parsed expr = MySQLParser::parse_partition_property();
+  if (expr.empty()) return parse_partitioned_by();
   if (!expr.is_list) return expr;
 
-  _match_l_paren();
+  match_l_paren();
   Exprs create_expressions;
-  if (_match_text_seq("FROM", false)) {
-    create_expressions = _parse_csv([&] { return _parse_partitioning_granularity_dynamic(); });
+  if (match_text_seq("FROM", false)) {
+    create_expressions = parse_csv([&] { return parse_partitioning_granularity_dynamic(); });
   }
-  _match_r_paren();
+  match_r_paren();
   return build(exp::PartitionByRangeProperty, {{key::partition_expressions, expr.list},
                                                {key::create_expressions, create_expressions}});
 }
 
-Expr* DorisParser::_parse_partitioning_granularity_dynamic() {
-  _match_text_seq("FROM");
-  Expr* start = _parse_wrapped([&] { return _parse_string(); });
-  _match_text_seq("TO");
-  Expr* end = _parse_wrapped([&] { return _parse_string(); });
-  _match_text_seq("INTERVAL");
-  Expr* number = _parse_number();
-  Expr* unit = _parse_var(true);
+Expr* DorisParser::parse_partitioning_granularity_dynamic() {
+  match_text_seq("FROM");
+  Expr* start = parse_wrapped([&] { return parse_string(); });
+  match_text_seq("TO");
+  Expr* end = parse_wrapped([&] { return parse_string(); });
+  match_text_seq("INTERVAL");
+  Expr* number = parse_number();
+  Expr* unit = parse_var(true);
   Expr* every = build(exp::Interval, {{key::this_, number}, {key::unit, unit}});
   return build(exp::PartitionByRangePropertyDynamic,
                {{key::start, start}, {key::end, end}, {key::every, every}});
 }
 
 // Besides MySQL's VALUES LESS THAN, a range may be bracketed: VALUES [(...), (...)).
-Expr* DorisParser::_parse_partition_range_value() {
-  Expr* expr = MySQLParser::_parse_partition_range_value();
+Expr* DorisParser::parse_partition_range_value() {
+  Expr* expr = MySQLParser::parse_partition_range_value();
   if (expr != nullptr && expr->cls() == exp::Partition) return expr;
 
-  _match_text_seq("VALUES");
+  match_text_seq("VALUES");
   Expr* name = expr;
-  _match(TT::L_BRACKET);
+  match_token(TT::L_BRACKET);
   std::vector<Exprs> values;
   while (true) {
-    values.push_back(_parse_wrapped_csv([&] { return _parse_expression(); }));
-    if (!_match(TT::COMMA)) break;
+    values.push_back(parse_wrapped_csv([&] { return parse_expression(); }));
+    if (!match_token(TT::COMMA)) break;
   }
-  _match(TT::R_BRACKET);
-  _match(TT::R_PAREN);
+  match_token(TT::R_BRACKET);
+  match_token(TT::R_PAREN);
   Expr* part_range =
       build(exp::PartitionRange, {{key::this_, name}, {key::expressions, ValueRef::lists(values)}});
   return build(exp::Partition, {{key::expressions, {part_range}}});
 }
 
-Expr* DorisParser::_parse_build_property() {
-  return build(exp::BuildProperty, {{key::this_, _parse_var(false, nullptr, true)}});
+Expr* DorisParser::parse_build_property() {
+  return build(exp::BuildProperty, {{key::this_, parse_var(false, nullptr, true)}});
 }
 
-Expr* DorisParser::_parse_refresh_property() {
-  Expr* method = _parse_var(false, nullptr, true);
-  _match(TT::ON);
+Expr* DorisParser::parse_refresh_property() {
+  Expr* method = parse_var(false, nullptr, true);
+  match_token(TT::ON);
   Value kind;
-  if (_match_texts({"MANUAL", "COMMIT", "SCHEDULE"}))
-    kind = Value::text_in(arena(), upper(_prev->text));
-  Expr* every = _match_text_seq("EVERY") ? _parse_number() : nullptr;
-  Expr* unit = every != nullptr ? _parse_var(true) : nullptr;
-  Expr* starts = _match_text_seq("STARTS") ? _parse_string() : nullptr;
+  if (match_texts({"MANUAL", "COMMIT", "SCHEDULE"}))
+    kind = Value::text_in(arena(), upper(prev_token->text));
+  Expr* every = match_text_seq("EVERY") ? parse_number() : nullptr;
+  Expr* unit = every != nullptr ? parse_var(true) : nullptr;
+  Expr* starts = match_text_seq("STARTS") ? parse_string() : nullptr;
   return build(exp::RefreshTriggerProperty, {{key::method, method},
                                              {key::kind, kind},
                                              {key::every, every},

@@ -13,11 +13,11 @@ class DorisParser : public MySQLParser {
   static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
-  Parsed _parse_partition_property() override;
-  Expr* _parse_partition_range_value() override;
-  virtual Expr* _parse_partitioning_granularity_dynamic();
-  virtual Expr* _parse_build_property();
-  virtual Expr* _parse_refresh_property();
+  Parsed parse_partition_property() override;
+  Expr* parse_partition_range_value() override;
+  virtual Expr* parse_partitioning_granularity_dynamic();
+  virtual Expr* parse_build_property();
+  virtual Expr* parse_refresh_property();
 };
 
 }  // namespace sqlkit

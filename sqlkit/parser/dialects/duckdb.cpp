@@ -202,26 +202,26 @@ void DuckDBParser::build_tables(ParserTables& t) {
   t.functions_with_aliased_args.insert("STRUCT_PACK");
 
   t.show_parsers = {
-      {"TABLES", [](Parser& p) { return self(p)._parse_show_duckdb("TABLES"); }},
-      {"ALL TABLES", [](Parser& p) { return self(p)._parse_show_duckdb("ALL TABLES"); }},
+      {"TABLES", [](Parser& p) { return self(p).parse_show_duckdb("TABLES"); }},
+      {"ALL TABLES", [](Parser& p) { return self(p).parse_show_duckdb("ALL TABLES"); }},
   };
 
   t.functions = duckdb_functions(std::move(t.functions));
 
   t.function_parsers.erase("DECODE");
   for (const char* name : {"GROUP_CONCAT", "LISTAGG", "STRINGAGG"}) {
-    t.function_parsers[name] = [](Parser& p) { return p._parse_string_agg(); };
+    t.function_parsers[name] = [](Parser& p) { return p.parse_string_agg(); };
   }
 
-  t.no_paren_function_parsers["MAP"] = [](Parser& p) { return self(p)._parse_map(); };
+  t.no_paren_function_parsers["MAP"] = [](Parser& p) { return self(p).parse_map(); };
   // Not validated, as in the reference: a bare `@` parses.
   t.no_paren_function_parsers["@"] = [](Parser& p) -> Expr* {
-    return p.make(exp::Abs, {{key::this_, p._parse_bitwise()}});
+    return p.make(exp::Abs, {{key::this_, p.parse_bitwise()}});
   };
 
   t.placeholder_parsers.set(TT::PARAMETER, [](Parser& p) -> Expr* {
-    if (p._match(TT::NUMBER) || p._match_set(p.tables().id_var_tokens)) {
-      return p.build(exp::Placeholder, {{key::this_, p.store(p._prev->text)}});
+    if (p.match_token(TT::NUMBER) || p.match_set(p.tables().id_var_tokens)) {
+      return p.build(exp::Placeholder, {{key::this_, p.store(p.prev_token->text)}});
     }
     return nullptr;
   });
@@ -234,79 +234,78 @@ void DuckDBParser::build_tables(ParserTables& t) {
     return data_type;
   };
 
-  t.statement_parsers.set(TT::ATTACH, [](Parser& p) { return self(p)._parse_attach_detach(); });
-  t.statement_parsers.set(TT::DETACH,
-                          [](Parser& p) { return self(p)._parse_attach_detach(false); });
-  t.statement_parsers.set(TT::FORCE, [](Parser& p) { return self(p)._parse_force(); });
-  t.statement_parsers.set(TT::INSTALL, [](Parser& p) { return self(p)._parse_install(); });
-  t.statement_parsers.set(TT::SHOW, [](Parser& p) { return p._parse_show(); });
+  t.statement_parsers.set(TT::ATTACH, [](Parser& p) { return self(p).parse_attach_detach(); });
+  t.statement_parsers.set(TT::DETACH, [](Parser& p) { return self(p).parse_attach_detach(false); });
+  t.statement_parsers.set(TT::FORCE, [](Parser& p) { return self(p).parse_force(); });
+  t.statement_parsers.set(TT::INSTALL, [](Parser& p) { return self(p).parse_install(); });
+  t.statement_parsers.set(TT::SHOW, [](Parser& p) { return p.parse_show(); });
 
-  t.set_parsers["VARIABLE"] = [](Parser& p) { return p._parse_set_item_assignment("VARIABLE"); };
+  t.set_parsers["VARIABLE"] = [](Parser& p) { return p.parse_set_item_assignment("VARIABLE"); };
 }
 
 const ParserTables& DuckDBParser::class_tables() {
   return kept_tables<ParserTables, &DuckDBParser::build_tables>();
 }
 
-Expr* DuckDBParser::_parse_function_properties() {
-  if (_match(TT::TABLE)) {
+Expr* DuckDBParser::parse_function_properties() {
+  if (match_token(TT::TABLE)) {
     Expr* schema = make(exp::Schema, {{key::this_, var("TABLE")}});
     Expr* returns = make(exp::ReturnsProperty, {{key::this_, schema}, {key::is_table, true}});
     return make(exp::Properties, {{key::expressions, Exprs{returns}}});
   }
-  return Parser::_parse_function_properties();
+  return Parser::parse_function_properties();
 }
 
-Expr* DuckDBParser::_parse_lambda(bool alias) {
-  int64_t index = _index;
-  if (!_match_text_seq("LAMBDA")) return Parser::_parse_lambda(alias);
+Expr* DuckDBParser::parse_lambda(bool alias) {
+  int64_t index = token_index;
+  if (!match_text_seq("LAMBDA")) return Parser::parse_lambda(alias);
 
-  Exprs expressions = _parse_csv([&] { return _parse_lambda_arg(); });
-  if (!_match(TT::COLON)) {
-    _retreat(index);
+  Exprs expressions = parse_csv([&] { return parse_lambda_arg(); });
+  if (!match_token(TT::COLON)) {
+    retreat_to(index);
     return nullptr;
   }
-  Expr* this_ = _replace_lambda(_parse_assignment(), expressions);
+  Expr* this_ = replace_lambda(parse_assignment(), expressions);
   return build(exp::Lambda,
                {{key::this_, this_}, {key::expressions, expressions}, {key::colon, true}});
 }
 
-bool DuckDBParser::_select_may_start_expression() const {
+bool DuckDBParser::select_may_start_expression() const {
   // `SELECT: ...` reads SELECT as a prefix alias.
-  return Parser::_select_may_start_expression() || _next->token_type == TT::COLON;
+  return Parser::select_may_start_expression() || next_token->token_type == TT::COLON;
 }
 
-Expr* DuckDBParser::_parse_expression() {
+Expr* DuckDBParser::parse_expression() {
   // Prefix aliases: `foo: 1`.
-  if (_next->token_type == TT::COLON) {
-    Expr* alias = _parse_id_var(true, &tables_->alias_tokens);
-    _match(TT::COLON);
-    std::vector<std::string> comments = _prev_comments();
-    Expr* this_ = _parse_assignment();
+  if (next_token->token_type == TT::COLON) {
+    Expr* alias = parse_id_var(true, &tables_->alias_tokens);
+    match_token(TT::COLON);
+    std::vector<std::string> comments = prev_comments();
+    Expr* this_ = parse_assignment();
     if (this_ != nullptr) {
       // The comment of `alias: expr /* comment */` goes with the alias.
       for (std::string& c : this_->pop_comments()) comments.push_back(std::move(c));
     }
     return build(exp::Alias, {{key::this_, this_}, {key::alias, alias}}, &comments);
   }
-  return Parser::_parse_expression();
+  return Parser::parse_expression();
 }
 
-Expr* DuckDBParser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens,
-                                 bool parse_bracket, bool is_db_reference, bool parse_partition,
-                                 bool /*consume_pipe*/) {
+Expr* DuckDBParser::parse_table(bool schema, bool joins, const TokenSet* alias_tokens,
+                                bool parse_bracket, bool is_db_reference, bool parse_partition,
+                                bool /*consume_pipe*/) {
   // Prefix aliases: `FROM foo: bar`.
   Expr* alias = nullptr;
   std::vector<std::string> comments;
-  if (_next->token_type == TT::COLON) {
+  if (next_token->token_type == TT::COLON) {
     alias =
-        _parse_table_alias(alias_tokens != nullptr ? alias_tokens : &tables_->table_alias_tokens);
-    _match(TT::COLON);
-    comments = _prev_comments();
+        parse_table_alias(alias_tokens != nullptr ? alias_tokens : &tables_->table_alias_tokens);
+    match_token(TT::COLON);
+    comments = prev_comments();
   }
 
-  Expr* table = Parser::_parse_table(schema, joins, alias_tokens, parse_bracket, is_db_reference,
-                                     parse_partition);
+  Expr* table = Parser::parse_table(schema, joins, alias_tokens, parse_bracket, is_db_reference,
+                                    parse_partition);
   if (table != nullptr && alias != nullptr && alias->is(exp::TableAlias)) {
     // The comment of `alias: table /* comment */` goes with the alias.
     for (std::string& c : table->pop_comments()) comments.push_back(std::move(c));
@@ -318,16 +317,16 @@ Expr* DuckDBParser::_parse_table(bool schema, bool joins, const TokenSet* alias_
   return table;
 }
 
-Expr* DuckDBParser::_parse_table_sample(bool as_modifier) {
-  Expr* sample = Parser::_parse_table_sample(as_modifier);
+Expr* DuckDBParser::parse_table_sample(bool as_modifier) {
+  Expr* sample = Parser::parse_table_sample(as_modifier);
   if (sample != nullptr && !sample->arg(key::method).truthy()) {
     sample->set(key::method, var(sample->arg(key::size).truthy() ? "RESERVOIR" : "SYSTEM"));
   }
   return sample;
 }
 
-Expr* DuckDBParser::_parse_bracket(Expr* this_) {
-  Expr* bracket = Parser::_parse_bracket(this_);
+Expr* DuckDBParser::parse_brackets(Expr* this_) {
+  Expr* bracket = Parser::parse_brackets(this_);
   // Before 1.2, indexing a map gave a list.
   const auto& version = dialect().version;
   bool before_1_2 = version[0] < 1 || (version[0] == 1 && version[1] < 2);
@@ -337,72 +336,72 @@ Expr* DuckDBParser::_parse_bracket(Expr* this_) {
   return bracket;
 }
 
-Expr* DuckDBParser::_parse_map() {
-  if (_match(TT::L_BRACE, false)) {
-    return build(exp::ToMap, {{key::this_, _parse_bracket()}});
+Expr* DuckDBParser::parse_map() {
+  if (match_token(TT::L_BRACE, false)) {
+    return build(exp::ToMap, {{key::this_, parse_brackets()}});
   }
-  Exprs args = _parse_wrapped_csv([&] { return _parse_assignment(); });
+  Exprs args = parse_wrapped_csv([&] { return parse_assignment(); });
   return build(exp::Map, {{key::keys, arg_at(args, 0)}, {key::values, arg_at(args, 1)}});
 }
 
-Expr* DuckDBParser::_parse_struct_types(bool) { return _parse_field_def(); }
+Expr* DuckDBParser::parse_struct_types(bool) { return parse_field_def(); }
 
-std::vector<std::string> DuckDBParser::_pivot_column_names(const Exprs& aggregations) {
-  if (aggregations.size() == 1) return Parser::_pivot_column_names(aggregations);
+std::vector<std::string> DuckDBParser::pivot_column_names(const Exprs& aggregations) {
+  if (aggregations.size() == 1) return Parser::pivot_column_names(aggregations);
   // Unaliased aggregations take their SQL text in the reference, which the parser cannot render:
   // only aliases are used here.
-  return Parser::_pivot_column_names(aggregations);
+  return Parser::pivot_column_names(aggregations);
 }
 
-Expr* DuckDBParser::_parse_attach_detach(bool is_attach) {
+Expr* DuckDBParser::parse_attach_detach(bool is_attach) {
   auto parse_attach_option = [&]() -> Expr* {
-    Expr* option = _parse_var(true);
-    Expr* value = _parse_field(true);
+    Expr* option = parse_var(true);
+    Expr* value = parse_field(true);
     return build(exp::AttachOption, {{key::this_, option}, {key::expression, value}});
   };
 
-  _match(TT::DATABASE);
-  bool exists = _parse_exists(is_attach);
-  Expr* this_ = _parse_alias(_parse_primary_or_var(), true);
+  match_token(TT::DATABASE);
+  bool exists = parse_exists(is_attach);
+  Expr* this_ = parse_optional_alias(parse_primary_or_var(), true);
 
   Exprs expressions;
-  if (_match(TT::L_PAREN, false)) expressions = _parse_wrapped_csv(parse_attach_option);
+  if (match_token(TT::L_PAREN, false)) expressions = parse_wrapped_csv(parse_attach_option);
   if (!is_attach) return build(exp::Detach, {{key::this_, this_}, {key::exists, exists}});
   return build(exp::Attach,
                {{key::this_, this_}, {key::exists, exists}, {key::expressions, expressions}});
 }
 
-Expr* DuckDBParser::_parse_show_duckdb(std::string_view this_) {
-  Expr* from_ = _match(TT::FROM) ? _parse_table(true) : nullptr;
+Expr* DuckDBParser::parse_show_duckdb(std::string_view this_) {
+  Expr* from_ = match_token(TT::FROM) ? parse_table(true) : nullptr;
   return build(exp::Show, {{key::this_, store(this_)}, {key::from_, from_}});
 }
 
-Expr* DuckDBParser::_parse_force() {
+Expr* DuckDBParser::parse_force() {
   // FORCE INSTALL, or FORCE CHECKPOINT which stays a command.
-  if (!_match(TT::INSTALL)) return _parse_as_command(_prev);
-  return _parse_install(true);
+  if (!match_token(TT::INSTALL)) return parse_as_command(prev_token);
+  return parse_install(true);
 }
 
-Expr* DuckDBParser::_parse_install(bool force) {
-  Expr* this_ = _parse_id_var();
-  Expr* from_ = _match(TT::FROM) ? _parse_var_or_string() : nullptr;
+Expr* DuckDBParser::parse_install(bool force) {
+  Expr* this_ = parse_id_var();
+  Expr* from_ = match_token(TT::FROM) ? parse_var_or_string() : nullptr;
   return build(exp::Install, {{key::this_, this_}, {key::from_, from_}, {key::force, force}});
 }
 
-Expr* DuckDBParser::_parse_primary() {
-  if (_match_pair(TT::HASH, TT::NUMBER)) {
-    return make(exp::PositionalColumn, {{key::this_, number_literal(_prev->text)}});
+Expr* DuckDBParser::parse_primary() {
+  if (match_pair(TT::HASH, TT::NUMBER)) {
+    return make(exp::PositionalColumn, {{key::this_, number_literal(prev_token->text)}});
   }
-  return Parser::_parse_primary();
+  return Parser::parse_primary();
 }
 
-Expr* DuckDBParser::_to_json_path(Expr* path) {
+Expr* DuckDBParser::do_to_json_path(Expr* path) {
   // JSON pointers ('/a/0') and back-of-list indexes ('$[#-1]') are not JSON paths: kept as text.
   if (path != nullptr && path->is(exp::Literal)) {
     std::string_view text = path->name();
     if (text.starts_with("/") || text.find("[#") != std::string_view::npos) return path;
   }
-  return Parser::_to_json_path(path);
+  return Parser::do_to_json_path(path);
 }
 
 }  // namespace sqlkit

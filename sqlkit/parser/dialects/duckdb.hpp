@@ -18,27 +18,26 @@ class DuckDBParser : public Parser {
   static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
-  virtual Expr* _parse_map();
-  virtual Expr* _parse_attach_detach(bool is_attach = true);
-  virtual Expr* _parse_show_duckdb(std::string_view this_);
-  virtual Expr* _parse_force();
-  virtual Expr* _parse_install(bool force = false);
+  virtual Expr* parse_map();
+  virtual Expr* parse_attach_detach(bool is_attach = true);
+  virtual Expr* parse_show_duckdb(std::string_view this_);
+  virtual Expr* parse_force();
+  virtual Expr* parse_install(bool force = false);
 
   // --- overrides
-  Expr* _parse_function_properties() override;
-  Expr* _parse_lambda(bool alias = false) override;
-  Expr* _parse_expression() override;
-  bool _select_may_start_expression() const override;
-  Expr* _parse_table(bool schema = false, bool joins = false,
-                     const TokenSet* alias_tokens = nullptr, bool parse_bracket = false,
-                     bool is_db_reference = false, bool parse_partition = false,
-                     bool consume_pipe = false) override;
-  Expr* _parse_table_sample(bool as_modifier = false) override;
-  Expr* _parse_bracket(Expr* this_ = nullptr) override;
-  Expr* _parse_struct_types(bool type_required = false) override;
-  Expr* _parse_primary() override;
-  Expr* _to_json_path(Expr* path) override;
-  std::vector<std::string> _pivot_column_names(const Exprs& aggregations) override;
+  Expr* parse_function_properties() override;
+  Expr* parse_lambda(bool alias = false) override;
+  Expr* parse_expression() override;
+  bool select_may_start_expression() const override;
+  Expr* parse_table(bool schema = false, bool joins = false, const TokenSet* alias_tokens = nullptr,
+                    bool parse_bracket = false, bool is_db_reference = false,
+                    bool parse_partition = false, bool consume_pipe = false) override;
+  Expr* parse_table_sample(bool as_modifier = false) override;
+  Expr* parse_brackets(Expr* this_ = nullptr) override;
+  Expr* parse_struct_types(bool type_required = false) override;
+  Expr* parse_primary() override;
+  Expr* do_to_json_path(Expr* path) override;
+  std::vector<std::string> pivot_column_names(const Exprs& aggregations) override;
 };
 
 }  // namespace sqlkit

@@ -143,24 +143,24 @@ void HiveParser::build_tables(ParserTables& t) {
   t.alter_table_partitions = true;
 
   t.function_parsers["PERCENTILE"] = [](Parser& p) {
-    return self(p)._parse_quantile_function(exp::Quantile);
+    return self(p).parse_quantile_function(exp::Quantile);
   };
   t.function_parsers["PERCENTILE_APPROX"] = [](Parser& p) {
-    return self(p)._parse_quantile_function(exp::ApproxQuantile);
+    return self(p).parse_quantile_function(exp::ApproxQuantile);
   };
   t.functions = hive_functions(std::move(t.functions));
-  t.no_paren_function_parsers["TRANSFORM"] = [](Parser& p) { return self(p)._parse_transform(); };
+  t.no_paren_function_parsers["TRANSFORM"] = [](Parser& p) { return self(p).parse_transform(); };
   t.no_paren_functions.erase(TT::CURRENT_TIME);
 
   t.property_parsers["SERDEPROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    Exprs props = self(p)._parse_wrapped_csv([&] { return self(p)._parse_property().node; });
+    Exprs props = self(p).parse_wrapped_csv([&] { return self(p).parse_property().node; });
     return p.make(exp::SerdeProperties, {{key::expressions, props}});
   };
   t.property_parsers["USING"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_using_property();
+    return self(p).parse_using_property();
   };
   t.alter_parsers["CHANGE"] = [](Parser& p) -> Parsed {
-    return self(p)._parse_alter_table_change();
+    return self(p).parse_alter_table_change();
   };
 }
 
@@ -168,23 +168,23 @@ const ParserTables& HiveParser::class_tables() {
   return kept_tables<ParserTables, &HiveParser::build_tables>();
 }
 
-Expr* HiveParser::_parse_transform() {
-  if (!_match(TT::L_PAREN, false)) {
-    _retreat(_index - 1);
+Expr* HiveParser::parse_transform() {
+  if (!match_token(TT::L_PAREN, false)) {
+    retreat_to(token_index - 1);
     return nullptr;
   }
-  Exprs args = _parse_wrapped_csv([&] { return _parse_lambda(); });
-  Expr* row_format_before = _parse_row_format(true);
+  Exprs args = parse_wrapped_csv([&] { return parse_lambda(); });
+  Expr* row_format_before = parse_row_format(true);
   Expr* record_writer = nullptr;
-  if (_match_text_seq("RECORDWRITER")) record_writer = _parse_string();
-  if (!_match(TT::USING)) return build_from_arg_list(*this, exp::Transform, args);
+  if (match_text_seq("RECORDWRITER")) record_writer = parse_string();
+  if (!match_token(TT::USING)) return build_from_arg_list(*this, exp::Transform, args);
 
-  Expr* command_script = _parse_string();
-  _match(TT::ALIAS);
-  Expr* schema = _parse_schema();
-  Expr* row_format_after = _parse_row_format(true);
+  Expr* command_script = parse_string();
+  match_token(TT::ALIAS);
+  Expr* schema = parse_schema();
+  Expr* row_format_after = parse_row_format(true);
   Expr* record_reader = nullptr;
-  if (_match_text_seq("RECORDREADER")) record_reader = _parse_string();
+  if (match_text_seq("RECORDREADER")) record_reader = parse_string();
   return build(exp::QueryTransform, {{key::expressions, args},
                                      {key::command_script, command_script},
                                      {key::schema, schema},
@@ -194,24 +194,24 @@ Expr* HiveParser::_parse_transform() {
                                      {key::record_reader, record_reader}});
 }
 
-Expr* HiveParser::_parse_quantile_function(const NodeClass* func) {
+Expr* HiveParser::parse_quantile_function(const NodeClass* func) {
   Expr* first_arg;
-  if (_match(TT::DISTINCT)) {
-    first_arg = build(exp::Distinct, {{key::expressions, Exprs{_parse_lambda()}}});
+  if (match_token(TT::DISTINCT)) {
+    first_arg = build(exp::Distinct, {{key::expressions, Exprs{parse_lambda()}}});
   } else {
-    _match(TT::ALL);
-    first_arg = _parse_lambda();
+    match_token(TT::ALL);
+    first_arg = parse_lambda();
   }
   Exprs args{first_arg};
-  if (_match(TT::COMMA)) {
-    for (Expr* e : _parse_function_args()) args.push_back(e);
+  if (match_token(TT::COMMA)) {
+    for (Expr* e : parse_function_args()) args.push_back(e);
   }
   return build_from_arg_list(*this, func, args);
 }
 
-Expr* HiveParser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
-                               bool with_collation) {
-  Expr* this_ = Parser::_parse_types(check_func, schema, allow_identifiers, with_collation);
+Expr* HiveParser::parse_types(bool check_func, bool schema, bool allow_identifiers,
+                              bool with_collation) {
+  Expr* this_ = Parser::parse_types(check_func, schema, allow_identifiers, with_collation);
   if (this_ == nullptr || schema) return this_;
   // Casts to CHAR(n)/VARCHAR(n) do not truncate: they are casts to STRING.
   return this_->transform(
@@ -228,15 +228,15 @@ Expr* HiveParser::_parse_types(bool check_func, bool schema, bool allow_identifi
       false);
 }
 
-Expr* HiveParser::_parse_alter_table_change() {
-  _match(TT::COLUMN);
-  Expr* this_ = _parse_field(true);
-  if (change_column_alter_syntax() && _match_text_seq("TYPE")) {
-    return build(exp::AlterColumn, {{key::this_, this_}, {key::dtype, _parse_types(false, true)}});
+Expr* HiveParser::parse_alter_table_change() {
+  match_token(TT::COLUMN);
+  Expr* this_ = parse_field(true);
+  if (change_column_alter_syntax() && match_text_seq("TYPE")) {
+    return build(exp::AlterColumn, {{key::this_, this_}, {key::dtype, parse_types(false, true)}});
   }
-  Expr* column_new = _parse_field(true);
-  Expr* dtype = _parse_types(false, true);
-  Expr* comment = _match(TT::COMMENT) ? _parse_string() : nullptr;
+  Expr* column_new = parse_field(true);
+  Expr* dtype = parse_types(false, true);
+  Expr* comment = match_token(TT::COMMENT) ? parse_string() : nullptr;
   if (this_ == nullptr || column_new == nullptr || dtype == nullptr) {
     raise_error(
         "Expected 'CHANGE COLUMN' to be followed by 'column_name' 'column_name' 'data_type'");
@@ -247,36 +247,36 @@ Expr* HiveParser::_parse_alter_table_change() {
                                   {key::comment, comment}});
 }
 
-Expr* HiveParser::_parse_using_property() {
-  if (_match_texts({"JAR", "FILE", "ARCHIVE"})) {
-    std::string kind = upper(_prev->text);
-    return make(exp::UsingProperty, {{key::this_, _parse_string()}, {key::kind, kind}});
+Expr* HiveParser::parse_using_property() {
+  if (match_texts({"JAR", "FILE", "ARCHIVE"})) {
+    std::string kind = upper(prev_token->text);
+    return make(exp::UsingProperty, {{key::this_, parse_string()}, {key::kind, kind}});
   }
-  return _parse_property_assignment(exp::FileFormatProperty);
+  return parse_property_assignment(exp::FileFormatProperty);
 }
 
-std::pair<Exprs, Expr*> HiveParser::_parse_partition_and_order() {
+std::pair<Exprs, Expr*> HiveParser::parse_partition_and_order() {
   Exprs partition;
-  if (_match_set(TokenSet{TT::PARTITION_BY, TT::DISTRIBUTE_BY})) {
-    partition = _parse_csv([&] { return _parse_assignment(); });
+  if (match_set(TokenSet{TT::PARTITION_BY, TT::DISTRIBUTE_BY})) {
+    partition = parse_csv([&] { return parse_assignment(); });
   }
-  bool sort_by = _match(TT::SORT_BY);
-  return {partition, Parser::_parse_order(nullptr, sort_by)};
+  bool sort_by = match_token(TT::SORT_BY);
+  return {partition, Parser::parse_order(nullptr, sort_by)};
 }
 
-Expr* HiveParser::_parse_parameter() {
-  _match(TT::L_BRACE);
+Expr* HiveParser::parse_parameter() {
+  match_token(TT::L_BRACE);
   auto part = [&] {
-    Expr* e = _parse_identifier();
-    return e != nullptr ? e : _parse_primary_or_var();
+    Expr* e = parse_identifier();
+    return e != nullptr ? e : parse_primary_or_var();
   };
   Expr* this_ = part();
-  Expr* expression = _match(TT::COLON) ? part() : nullptr;
-  _match(TT::R_BRACE);
+  Expr* expression = match_token(TT::COLON) ? part() : nullptr;
+  match_token(TT::R_BRACE);
   return build(exp::Parameter, {{key::this_, this_}, {key::expression, expression}});
 }
 
-Expr* HiveParser::_to_prop_eq(Expr* expression, int index) {
+Expr* HiveParser::to_prop_eq(Expr* expression, int index) {
   if (expression->is_star()) return expression;
   Expr* key = expression->is(exp::Column) ? expression->this_()
                                           : identifier("col" + std::to_string(index + 1));

@@ -19,18 +19,18 @@ class HiveParser : public Parser {
   virtual bool change_column_alter_syntax() const { return false; }
 
   // TRANSFORM(args) [ROW FORMAT ...] USING 'script' [AS schema] ...; null when no paren follows.
-  virtual Expr* _parse_transform();
+  virtual Expr* parse_transform();
   // PERCENTILE-like calls: an optional DISTINCT or ALL on the first argument.
-  virtual Expr* _parse_quantile_function(const NodeClass* func);
-  virtual Expr* _parse_alter_table_change();
+  virtual Expr* parse_quantile_function(const NodeClass* func);
+  virtual Expr* parse_alter_table_change();
   // USING JAR|FILE|ARCHIVE 'x', else USING <file format>.
-  virtual Expr* _parse_using_property();
+  virtual Expr* parse_using_property();
 
-  Expr* _parse_types(bool check_func = false, bool schema = false, bool allow_identifiers = true,
-                     bool with_collation = false) override;
-  std::pair<Exprs, Expr*> _parse_partition_and_order() override;
-  Expr* _parse_parameter() override;
-  Expr* _to_prop_eq(Expr* expression, int index) override;
+  Expr* parse_types(bool check_func = false, bool schema = false, bool allow_identifiers = true,
+                    bool with_collation = false) override;
+  std::pair<Exprs, Expr*> parse_partition_and_order() override;
+  Expr* parse_parameter() override;
+  Expr* to_prop_eq(Expr* expression, int index) override;
 };
 
 // FIRST(x, TRUE)-like calls: cls(x), wrapped in IgnoreNulls when the second argument is TRUE.

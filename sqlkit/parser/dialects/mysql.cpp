@@ -128,7 +128,7 @@ FunctionTable mysql_functions(FunctionTable t) {
   return t;
 }
 
-// One SHOW_PARSERS entry: the words after SHOW and what _parse_show_mysql is told.
+// One SHOW_PARSERS entry: the words after SHOW and what parse_show_mysql is told.
 struct ShowForm {
   constexpr ShowForm(std::string_view words, std::string_view this_, bool target = false,
                      std::string_view target_keyword = {}, bool full = false, bool global_ = false)
@@ -204,9 +204,9 @@ constexpr std::array kShowForms = {
 template <size_t I>
 Expr* show_rule(Parser& p) {
   constexpr const ShowForm& form = kShowForms[I];
-  return self(p)._parse_show_mysql(form.this_, form.target, form.target_keyword,
-                                   form.full ? std::optional<bool>(true) : std::nullopt,
-                                   form.global_ ? std::optional<bool>(true) : std::nullopt);
+  return self(p).parse_show_mysql(form.this_, form.target, form.target_keyword,
+                                  form.full ? std::optional<bool>(true) : std::nullopt,
+                                  form.global_ ? std::optional<bool>(true) : std::nullopt);
 }
 
 template <size_t... I>
@@ -251,54 +251,52 @@ void MySQLParser::build_tables(ParserTables& t) {
 
   t.range_parsers.set(TT::SOUNDS_LIKE, [](Parser& p, Expr* this_) -> Expr* {
     Expr* left = p.build(exp::Soundex, {{key::this_, this_}});
-    Expr* right = p.build(exp::Soundex, {{key::this_, self(p)._parse_term()}});
+    Expr* right = p.build(exp::Soundex, {{key::this_, self(p).parse_term()}});
     return p.build(exp::EQ, {{key::this_, left}, {key::expression, right}});
   });
   t.range_parsers.set(TT::MEMBER_OF, [](Parser& p, Expr* this_) -> Expr* {
-    Expr* list = self(p)._parse_wrapped([&] { return self(p)._parse_expression(); });
+    Expr* list = self(p).parse_wrapped([&] { return self(p).parse_expression(); });
     return p.build(exp::JSONArrayContains, {{key::this_, this_}, {key::expression, list}});
   });
 
   t.functions = mysql_functions(std::move(t.functions));
-  t.function_parsers["GROUP_CONCAT"] = [](Parser& p) { return self(p)._parse_group_concat(); };
+  t.function_parsers["GROUP_CONCAT"] = [](Parser& p) { return self(p).parse_group_concat(); };
   t.function_parsers["VALUES"] = [](Parser& p) -> Expr* {
-    Expr* column = self(p)._parse_id_var();
+    Expr* column = self(p).parse_id_var();
     return p.build(exp::Anonymous, {{key::this_, "VALUES"}, {key::expressions, {column}}});
   };
-  t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p)._parse_json_value(); };
-  t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p)._parse_substring(); };
+  t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p).parse_json_value(); };
+  t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p).parse_substring(); };
 
-  t.statement_parsers.set(TT::SHOW, [](Parser& p) { return self(p)._parse_show(); });
+  t.statement_parsers.set(TT::SHOW, [](Parser& p) { return self(p).parse_show(); });
   t.show_parsers = show_parsers(std::make_index_sequence<kShowForms.size()>());
 
   t.property_parsers["LOCK"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_property_assignment(exp::LockProperty);
+    return self(p).parse_property_assignment(exp::LockProperty);
   };
   t.property_parsers["PARTITION BY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_partition_property();
+    return self(p).parse_partition_property();
   };
 
-  t.set_parsers["PERSIST"] = [](Parser& p) {
-    return self(p)._parse_set_item_assignment("PERSIST");
-  };
+  t.set_parsers["PERSIST"] = [](Parser& p) { return self(p).parse_set_item_assignment("PERSIST"); };
   t.set_parsers["PERSIST_ONLY"] = [](Parser& p) {
-    return self(p)._parse_set_item_assignment("PERSIST_ONLY");
+    return self(p).parse_set_item_assignment("PERSIST_ONLY");
   };
   t.set_parsers["CHARACTER SET"] = [](Parser& p) {
-    return self(p)._parse_set_item_charset("CHARACTER SET");
+    return self(p).parse_set_item_charset("CHARACTER SET");
   };
   t.set_parsers["CHARSET"] = [](Parser& p) {
-    return self(p)._parse_set_item_charset("CHARACTER SET");
+    return self(p).parse_set_item_charset("CHARACTER SET");
   };
-  t.set_parsers["NAMES"] = [](Parser& p) { return self(p)._parse_set_item_names(); };
+  t.set_parsers["NAMES"] = [](Parser& p) { return self(p).parse_set_item_names(); };
 
   t.constraint_parsers["FULLTEXT"] = [](Parser& p) {
-    return self(p)._parse_index_constraint("FULLTEXT");
+    return self(p).parse_index_constraint("FULLTEXT");
   };
-  t.constraint_parsers["INDEX"] = [](Parser& p) { return self(p)._parse_index_constraint(); };
-  t.constraint_parsers["KEY"] = [](Parser& p) { return self(p)._parse_index_constraint(); };
+  t.constraint_parsers["INDEX"] = [](Parser& p) { return self(p).parse_index_constraint(); };
+  t.constraint_parsers["KEY"] = [](Parser& p) { return self(p).parse_index_constraint(); };
   t.constraint_parsers["SPATIAL"] = [](Parser& p) {
-    return self(p)._parse_index_constraint("SPATIAL");
+    return self(p).parse_index_constraint("SPATIAL");
   };
   t.constraint_parsers["ZEROFILL"] = [](Parser& p) {
     return p.build(exp::ZeroFillColumnConstraint);
@@ -308,16 +306,16 @@ void MySQLParser::build_tables(ParserTables& t) {
   };
 
   t.alter_parsers["CHANGE"] = [](Parser& p) -> Parsed {
-    return self(p)._parse_alter_table_modify(true);
+    return self(p).parse_alter_table_modify(true);
   };
   t.alter_parsers["MODIFY"] = [](Parser& p) -> Parsed {
-    return self(p)._parse_alter_table_modify();
+    return self(p).parse_alter_table_modify();
   };
   t.alter_parsers["AUTO_INCREMENT"] = [](Parser& p) -> Parsed {
-    return self(p)._parse_property_assignment(exp::AutoIncrementProperty);
+    return self(p).parse_property_assignment(exp::AutoIncrementProperty);
   };
   t.alter_alter_parsers["INDEX"] = [](Parser& p) {
-    return self(p)._parse_alter_table_alter_index();
+    return self(p).parse_alter_table_alter_index();
   };
 
   for (const char* word : {"FULLTEXT", "INDEX", "KEY", "SPATIAL"}) {

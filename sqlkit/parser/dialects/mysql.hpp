@@ -23,32 +23,32 @@ class MySQLParser : public Parser {
 
   // --- SHOW and SET
   // `target`: the statement names an object; `target_keyword` is the word before it, if any.
-  virtual Expr* _parse_show_mysql(std::string_view this_, bool target = false,
-                                  std::string_view target_keyword = {},
-                                  std::optional<bool> full = std::nullopt,
-                                  std::optional<bool> global_ = std::nullopt);
+  virtual Expr* parse_show_mysql(std::string_view this_, bool target = false,
+                                 std::string_view target_keyword = {},
+                                 std::optional<bool> full = std::nullopt,
+                                 std::optional<bool> global_ = std::nullopt);
   // LIMIT [offset,] count: (offset, limit).
-  virtual std::pair<Expr*, Expr*> _parse_oldstyle_limit();
-  virtual Expr* _parse_set_item_charset(std::string_view kind);
-  virtual Expr* _parse_set_item_names();
+  virtual std::pair<Expr*, Expr*> parse_oldstyle_limit();
+  virtual Expr* parse_set_item_charset(std::string_view kind);
+  virtual Expr* parse_set_item_names();
 
   // --- DDL
-  virtual Expr* _parse_alter_table_modify(bool rename = false);
-  virtual Expr* _parse_index_constraint(std::optional<std::string_view> kind = std::nullopt);
-  virtual Expr* _parse_alter_table_alter_index();
-  virtual Parsed _parse_partition_property();
-  virtual Expr* _parse_partition_range_value();
-  virtual Expr* _parse_partition_list_value();
+  virtual Expr* parse_alter_table_modify(bool rename = false);
+  virtual Expr* parse_index_constraint(std::optional<std::string_view> kind = std::nullopt);
+  virtual Expr* parse_alter_table_alter_index();
+  virtual Parsed parse_partition_property();
+  virtual Expr* parse_partition_range_value();
+  virtual Expr* parse_partition_list_value();
 
   // --- overrides
-  Expr* _parse_alter_table_rename() override;
-  Expr* _parse_alter_drop_action() override;
-  Expr* _parse_generated_as_identity() override;
-  Expr* _parse_primary_key_part() override;
-  Expr* _parse_primary_key(bool wrapped_optional = false, bool in_props = false,
-                           bool named_primary_key = false) override;
-  Expr* _parse_charset_name() override;
-  Expr* _parse_type(bool parse_interval = true, bool fallback_to_identifier = false) override;
+  Expr* parse_alter_table_rename() override;
+  Expr* parse_alter_drop_action() override;
+  Expr* parse_generated_as_identity() override;
+  Expr* parse_primary_key_part() override;
+  Expr* parse_primary_key(bool wrapped_optional = false, bool in_props = false,
+                          bool named_primary_key = false) override;
+  Expr* parse_charset_name() override;
+  Expr* parse_type(bool parse_interval = true, bool fallback_to_identifier = false) override;
 };
 
 // MySQL's time format mapping (DATE_FORMAT and friends read MySQL formats in every dialect of the

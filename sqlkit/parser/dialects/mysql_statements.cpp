@@ -23,61 +23,61 @@ bool is_safe_identifier(std::string_view name) {
 
 }  // namespace
 
-Expr* MySQLParser::_parse_show_mysql(std::string_view this_, bool target,
-                                     std::string_view target_keyword, std::optional<bool> full,
-                                     std::optional<bool> global_) {
-  bool json = _match_text_seq("JSON");
+Expr* MySQLParser::parse_show_mysql(std::string_view this_, bool target,
+                                    std::string_view target_keyword, std::optional<bool> full,
+                                    std::optional<bool> global_) {
+  bool json = match_text_seq("JSON");
 
   Expr* target_id = nullptr;
   if (target) {
-    if (!target_keyword.empty()) _match_text_seq(target_keyword);
-    target_id = _parse_id_var();
+    if (!target_keyword.empty()) match_text_seq(target_keyword);
+    target_id = parse_id_var();
   }
 
-  int64_t index = _index;
+  int64_t index = token_index;
   Expr* log = nullptr;
-  if (_match_text_seq("IN")) {
-    log = _parse_string();
-    if (log == nullptr) _retreat(index);
+  if (match_text_seq("IN")) {
+    log = parse_string();
+    if (log == nullptr) retreat_to(index);
   }
 
   Expr* position = nullptr;
   Expr* db = nullptr;
   if (this_ == "BINLOG EVENTS" || this_ == "RELAYLOG EVENTS") {
-    if (_match_text_seq("FROM")) position = _parse_number();
-  } else if (_match(TT::FROM) || _match_text_seq("IN")) {
-    db = _parse_id_var();
-  } else if (_match(TT::DOT)) {
+    if (match_text_seq("FROM")) position = parse_number();
+  } else if (match_token(TT::FROM) || match_text_seq("IN")) {
+    db = parse_id_var();
+  } else if (match_token(TT::DOT)) {
     db = target_id;
-    target_id = _parse_id_var();
+    target_id = parse_id_var();
   }
 
-  Expr* channel = _match_text_seq({"FOR", "CHANNEL"}) ? _parse_id_var() : nullptr;
-  Expr* like = _match_text_seq("LIKE") ? _parse_string() : nullptr;
-  Expr* where = _parse_where();
+  Expr* channel = match_text_seq({"FOR", "CHANNEL"}) ? parse_id_var() : nullptr;
+  Expr* like = match_text_seq("LIKE") ? parse_string() : nullptr;
+  Expr* where = parse_where();
 
   Exprs types;
   Expr* query = nullptr;
   Expr* offset = nullptr;
   Expr* limit = nullptr;
   if (this_ == "PROFILE") {
-    types = _parse_csv([&] { return _parse_var_from_options(profile_types()); });
-    if (_match_text_seq({"FOR", "QUERY"})) query = _parse_number();
-    if (_match_text_seq("OFFSET")) offset = _parse_number();
-    if (_match_text_seq("LIMIT")) limit = _parse_number();
+    types = parse_csv([&] { return parse_var_from_options(profile_types()); });
+    if (match_text_seq({"FOR", "QUERY"})) query = parse_number();
+    if (match_text_seq("OFFSET")) offset = parse_number();
+    if (match_text_seq("LIMIT")) limit = parse_number();
   } else {
-    std::tie(offset, limit) = _parse_oldstyle_limit();
+    std::tie(offset, limit) = parse_oldstyle_limit();
   }
 
   std::optional<bool> mutex;
-  if (_match_text_seq("MUTEX")) mutex = true;
-  if (_match_text_seq("STATUS")) mutex = false;
+  if (match_text_seq("MUTEX")) mutex = true;
+  if (match_text_seq("STATUS")) mutex = false;
 
-  Expr* for_table = _match_text_seq({"FOR", "TABLE"}) ? _parse_id_var() : nullptr;
-  Expr* for_group = _match_text_seq({"FOR", "GROUP"}) ? _parse_string() : nullptr;
-  Expr* for_user = _match_text_seq({"FOR", "USER"}) ? _parse_string() : nullptr;
-  Expr* for_role = _match_text_seq({"FOR", "ROLE"}) ? _parse_string() : nullptr;
-  Expr* into_outfile = _match_text_seq({"INTO", "OUTFILE"}) ? _parse_string() : nullptr;
+  Expr* for_table = match_text_seq({"FOR", "TABLE"}) ? parse_id_var() : nullptr;
+  Expr* for_group = match_text_seq({"FOR", "GROUP"}) ? parse_string() : nullptr;
+  Expr* for_user = match_text_seq({"FOR", "USER"}) ? parse_string() : nullptr;
+  Expr* for_role = match_text_seq({"FOR", "ROLE"}) ? parse_string() : nullptr;
+  Expr* into_outfile = match_text_seq({"INTO", "OUTFILE"}) ? parse_string() : nullptr;
 
   return build(exp::Show, {{key::this_, this_},
                            {key::target, target_id},
@@ -102,11 +102,11 @@ Expr* MySQLParser::_parse_show_mysql(std::string_view this_, bool target,
                            {key::global_, optional_flag(global_)}});
 }
 
-std::pair<Expr*, Expr*> MySQLParser::_parse_oldstyle_limit() {
+std::pair<Expr*, Expr*> MySQLParser::parse_oldstyle_limit() {
   Expr* limit = nullptr;
   Expr* offset = nullptr;
-  if (_match_text_seq("LIMIT")) {
-    Exprs parts = _parse_csv([&] { return _parse_number(); });
+  if (match_text_seq("LIMIT")) {
+    Exprs parts = parse_csv([&] { return parse_number(); });
     if (parts.size() == 1) {
       limit = parts[0];
     } else if (parts.size() == 2) {
@@ -117,19 +117,19 @@ std::pair<Expr*, Expr*> MySQLParser::_parse_oldstyle_limit() {
   return {offset, limit};
 }
 
-Expr* MySQLParser::_parse_set_item_charset(std::string_view kind) {
-  Expr* this_ = _parse_string();
-  if (this_ == nullptr) this_ = _parse_unquoted_field();
+Expr* MySQLParser::parse_set_item_charset(std::string_view kind) {
+  Expr* this_ = parse_string();
+  if (this_ == nullptr) this_ = parse_unquoted_field();
   return build(exp::SetItem, {{key::this_, this_}, {key::kind, kind}});
 }
 
-Expr* MySQLParser::_parse_set_item_names() {
-  Expr* charset = _parse_string();
-  if (charset == nullptr) charset = _parse_unquoted_field();
+Expr* MySQLParser::parse_set_item_names() {
+  Expr* charset = parse_string();
+  if (charset == nullptr) charset = parse_unquoted_field();
   Expr* collate = nullptr;
-  if (_match_text_seq("COLLATE")) {
-    collate = _parse_string();
-    if (collate == nullptr) collate = _parse_unquoted_field();
+  if (match_text_seq("COLLATE")) {
+    collate = parse_string();
+    if (collate == nullptr) collate = parse_unquoted_field();
   }
   return build(exp::SetItem,
                {{key::this_, charset}, {key::collate, collate}, {key::kind, "NAMES"}});
@@ -137,25 +137,25 @@ Expr* MySQLParser::_parse_set_item_names() {
 
 // Quoting stays where a charset name needs it (custom charsets may hold spaces); a plain name
 // becomes a Var so that it renders bare.
-Expr* MySQLParser::_parse_charset_name() {
-  Expr* identifier = _parse_identifier();
+Expr* MySQLParser::parse_charset_name() {
+  Expr* identifier = parse_identifier();
   if (identifier != nullptr) {
     std::string_view name = identifier->name();
     return is_safe_identifier(name) ? var(name) : identifier;
   }
   static const TokenSet tokens{TT::BINARY};
-  return _parse_var(false, &tokens);
+  return parse_var(false, &tokens);
 }
 
 // BINARY x casts like a function without parentheses, anywhere an expression may stand.
-Expr* MySQLParser::_parse_type(bool parse_interval, bool fallback_to_identifier) {
-  if (_match(TT::BINARY, false)) {
-    Expr* data_type = _parse_types(true, false, false);
+Expr* MySQLParser::parse_type(bool parse_interval, bool fallback_to_identifier) {
+  if (match_token(TT::BINARY, false)) {
+    Expr* data_type = parse_types(true, false, false);
     if (data_type != nullptr && data_type->cls() == exp::DataType) {
-      return build(exp::Cast, {{key::this_, _parse_column()}, {key::to, data_type}});
+      return build(exp::Cast, {{key::this_, parse_column()}, {key::to, data_type}});
     }
   }
-  return Parser::_parse_type(parse_interval, fallback_to_identifier);
+  return Parser::parse_type(parse_interval, fallback_to_identifier);
 }
 
 }  // namespace sqlkit

@@ -96,36 +96,36 @@ void OracleParser::build_tables(ParserTables& t) {
   t.values_followed_by_paren = false;
   t.functions = oracle_functions(std::move(t.functions));
 
-  t.no_paren_function_parsers["NEXT"] = [](Parser& p) { return self(p)._parse_next_value_for(); };
+  t.no_paren_function_parsers["NEXT"] = [](Parser& p) { return self(p).parse_next_value_for(); };
   t.no_paren_function_parsers["PRIOR"] = [](Parser& p) {
-    return p.build(exp::Prior, {{key::this_, self(p)._parse_bitwise()}});
+    return p.build(exp::Prior, {{key::this_, self(p).parse_bitwise()}});
   };
   t.no_paren_function_parsers["SYSDATE"] = [](Parser& p) {
     return p.build(exp::CurrentTimestamp, {{key::sysdate, true}});
   };
   t.no_paren_function_parsers["DBMS_RANDOM"] = [](Parser& p) {
-    return self(p)._parse_dbms_random();
+    return self(p).parse_dbms_random();
   };
 
   t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
   t.no_paren_functions.set(TT::SYSTIMESTAMP, exp::Systimestamp);
 
   t.function_parsers.erase("CONVERT");
-  t.function_parsers["JSON_ARRAY"] = [](Parser& p) { return self(p)._parse_oracle_json_array(); };
+  t.function_parsers["JSON_ARRAY"] = [](Parser& p) { return self(p).parse_oracle_json_array(); };
   t.function_parsers["JSON_ARRAYAGG"] = [](Parser& p) {
-    return self(p)._parse_oracle_json_arrayagg();
+    return self(p).parse_oracle_json_arrayagg();
   };
-  t.function_parsers["JSON_EXISTS"] = [](Parser& p) { return self(p)._parse_json_exists(); };
-  t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p)._parse_string_agg(); };
-  t.function_parsers["TO_NUMBER"] = [](Parser& p) { return self(p)._parse_to_number(); };
+  t.function_parsers["JSON_EXISTS"] = [](Parser& p) { return self(p).parse_json_exists(); };
+  t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p).parse_string_agg(); };
+  t.function_parsers["TO_NUMBER"] = [](Parser& p) { return self(p).parse_to_number(); };
 
   // GLOBAL and PRIVATE only make a property before TEMPORARY.
   t.property_parsers["GLOBAL"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    if (!self(p)._match_text_seq("TEMPORARY")) return {};
+    if (!self(p).match_text_seq("TEMPORARY")) return {};
     return p.build(exp::TemporaryProperty, {{key::this_, "GLOBAL"}});
   };
   t.property_parsers["PRIVATE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    if (!self(p)._match_text_seq("TEMPORARY")) return {};
+    if (!self(p).match_text_seq("TEMPORARY")) return {};
     return p.build(exp::TemporaryProperty, {{key::this_, "PRIVATE"}});
   };
   t.property_parsers["FORCE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
@@ -133,11 +133,11 @@ void OracleParser::build_tables(ParserTables& t) {
   };
 
   t.query_modifier_parsers.set(TT::ORDER_SIBLINGS_BY, [](Parser& p) -> QueryModifier {
-    return {key::order, self(p)._parse_order()};
+    return {key::order, self(p).parse_order()};
   });
   t.query_modifier_parsers.set(TT::WITH, [](Parser& p) -> QueryModifier {
-    const Token* modifier_token = p._curr;
-    Expr* restriction = self(p)._parse_query_restrictions();
+    const Token* modifier_token = p.curr_token;
+    Expr* restriction = self(p).parse_query_restrictions();
     if (restriction == nullptr) {
       // The reference stores [None] here, which it then finds set the next time round.
       p.raise_error("Found multiple 'WITH' clauses", modifier_token);
@@ -168,20 +168,20 @@ const ParserTables& OracleParser::class_tables() {
   return kept_tables<ParserTables, &OracleParser::build_tables>();
 }
 
-Expr* OracleParser::_parse_to_number() {
-  Expr* this_ = _parse_bitwise();
+Expr* OracleParser::parse_to_number() {
+  Expr* this_ = parse_bitwise();
 
   Expr* default_ = nullptr;
-  if (_match(TT::DEFAULT)) {
-    default_ = _parse_bitwise();
-    _match_text_seq({"ON", "CONVERSION", "ERROR"});
+  if (match_token(TT::DEFAULT)) {
+    default_ = parse_bitwise();
+    match_text_seq({"ON", "CONVERSION", "ERROR"});
   }
 
   Expr* fmt = nullptr;
   Expr* nlsparam = nullptr;
-  if (_match(TT::COMMA)) {
-    fmt = _parse_bitwise();
-    if (_match(TT::COMMA)) nlsparam = _parse_bitwise();
+  if (match_token(TT::COMMA)) {
+    fmt = parse_bitwise();
+    if (match_token(TT::COMMA)) nlsparam = parse_bitwise();
   }
   return build(exp::ToNumber, {{key::this_, this_},
                                {key::format, fmt},
@@ -189,12 +189,12 @@ Expr* OracleParser::_parse_to_number() {
                                {key::default_, default_}});
 }
 
-Expr* OracleParser::_parse_dbms_random() {
-  if (_match_text_seq({".", "VALUE"})) {
+Expr* OracleParser::parse_dbms_random() {
+  if (match_text_seq({".", "VALUE"})) {
     Expr* lower = nullptr;
     Expr* upper = nullptr;
-    if (_match(TT::L_PAREN, false)) {
-      Exprs lower_upper = _parse_wrapped_csv([&] { return _parse_bitwise(); });
+    if (match_token(TT::L_PAREN, false)) {
+      Exprs lower_upper = parse_wrapped_csv([&] { return parse_bitwise(); });
       if (lower_upper.size() == 2) {
         lower = lower_upper[0];
         upper = lower_upper[1];
@@ -202,26 +202,26 @@ Expr* OracleParser::_parse_dbms_random() {
     }
     return make(exp::Rand, {{key::lower, lower}, {key::upper, upper}});
   }
-  _retreat(_index - 1);
+  retreat_to(token_index - 1);
   return nullptr;
 }
 
-Expr* OracleParser::_parse_oracle_json_array() {
-  Exprs expressions = _parse_csv([&] { return _parse_format_json(_parse_bitwise()); });
-  return _parse_json_array(exp::JSONArray, nullptr, &expressions);
+Expr* OracleParser::parse_oracle_json_array() {
+  Exprs expressions = parse_csv([&] { return parse_format_json(parse_bitwise()); });
+  return parse_json_array(exp::JSONArray, nullptr, &expressions);
 }
 
-Expr* OracleParser::_parse_oracle_json_arrayagg() {
-  Expr* this_ = _parse_format_json(_parse_bitwise());
-  Expr* order = _parse_order();
-  return _parse_json_array(exp::JSONArrayAgg, this_, nullptr, order);
+Expr* OracleParser::parse_oracle_json_arrayagg() {
+  Expr* this_ = parse_format_json(parse_bitwise());
+  Expr* order = parse_order();
+  return parse_json_array(exp::JSONArrayAgg, this_, nullptr, order);
 }
 
-Expr* OracleParser::_parse_json_array(const NodeClass* expr_type, Expr* this_,
-                                      const Exprs* expressions, Expr* order) {
-  TextOrNode null_handling = _parse_on_handling("NULL", {"NULL", "ABSENT"});
-  Expr* return_type = _match_text_seq("RETURNING") ? _parse_type() : nullptr;
-  bool strict = _match_text_seq("STRICT");
+Expr* OracleParser::parse_json_array(const NodeClass* expr_type, Expr* this_,
+                                     const Exprs* expressions, Expr* order) {
+  TextOrNode null_handling = parse_on_handling("NULL", {"NULL", "ABSENT"});
+  Expr* return_type = match_text_seq("RETURNING") ? parse_type() : nullptr;
+  bool strict = match_text_seq("STRICT");
   Expr* node = make(expr_type, {{key::null_handling, value_of(null_handling)},
                                 {key::return_type, return_type},
                                 {key::strict, strict}});
@@ -231,92 +231,93 @@ Expr* OracleParser::_parse_json_array(const NodeClass* expr_type, Expr* this_,
   return expression(node);
 }
 
-Expr* OracleParser::_parse_hint_function_call() {
-  if (!present(_curr) || !present(_next) || _next->token_type != TT::L_PAREN) return nullptr;
+Expr* OracleParser::parse_hint_function_call() {
+  if (!present(curr_token) || !present(next_token) || next_token->token_type != TT::L_PAREN)
+    return nullptr;
 
-  std::string_view name = _curr->text;
-  _advance(2);
-  Exprs args = _parse_hint_args();
+  std::string_view name = curr_token->text;
+  advance_cursor(2);
+  Exprs args = parse_hint_args();
   Expr* this_ = build(exp::Anonymous, {{key::this_, name}, {key::expressions, args}});
-  _match_r_paren(this_);
+  match_r_paren(this_);
   return this_;
 }
 
-Exprs OracleParser::_parse_hint_args() {
+Exprs OracleParser::parse_hint_args() {
   Exprs args;
-  while (Expr* result = _parse_var()) args.push_back(result);
+  while (Expr* result = parse_var()) args.push_back(result);
   return args;
 }
 
-Expr* OracleParser::_parse_query_restrictions() {
-  Expr* kind = _parse_var_from_options(query_restrictions(), false);
+Expr* OracleParser::parse_query_restrictions() {
+  Expr* kind = parse_var_from_options(query_restrictions(), false);
   if (kind == nullptr) return nullptr;
-  Expr* constraint = _match(TT::CONSTRAINT) ? _parse_field() : nullptr;
+  Expr* constraint = match_token(TT::CONSTRAINT) ? parse_field() : nullptr;
   return build(exp::QueryOption, {{key::this_, kind}, {key::expression, constraint}});
 }
 
-Expr* OracleParser::_parse_json_exists() {
-  Expr* this_ = _parse_format_json(_parse_bitwise());
-  _match(TT::COMMA);
-  Expr* path = to_json_path(_parse_bitwise());
+Expr* OracleParser::parse_json_exists() {
+  Expr* this_ = parse_format_json(parse_bitwise());
+  match_token(TT::COMMA);
+  Expr* path = to_json_path(parse_bitwise());
   Exprs passing;
-  if (_match_text_seq("PASSING")) {
-    passing = _parse_csv([&] { return _parse_alias(_parse_bitwise()); });
+  if (match_text_seq("PASSING")) {
+    passing = parse_csv([&] { return parse_optional_alias(parse_bitwise()); });
   }
-  Expr* on_condition = _parse_on_condition();
+  Expr* on_condition = parse_on_condition();
   return build(exp::JSONExists, {{key::this_, this_},
                                  {key::path, path},
                                  {key::passing, passing},
                                  {key::on_condition, on_condition}});
 }
 
-Expr* OracleParser::_parse_into() {
-  bool bulk_collect = _match(TT::BULK_COLLECT_INTO);
-  if (!bulk_collect && !_match(TT::INTO)) return nullptr;
+Expr* OracleParser::parse_into_clause() {
+  bool bulk_collect = match_token(TT::BULK_COLLECT_INTO);
+  if (!bulk_collect && !match_token(TT::INTO)) return nullptr;
 
-  int64_t index = _index;
-  Exprs expressions = _parse_expressions();
+  int64_t index = token_index;
+  Exprs expressions = parse_expressions();
   if (expressions.size() == 1) {
-    _retreat(index);
-    _match(TT::TABLE);
-    Expr* table = _parse_table(true);
+    retreat_to(index);
+    match_token(TT::TABLE);
+    Expr* table = parse_table(true);
     return build(exp::Into, {{key::this_, table}, {key::bulk_collect, bulk_collect}});
   }
   return build(exp::Into, {{key::bulk_collect, bulk_collect}, {key::expressions, expressions}});
 }
 
-Expr* OracleParser::_parse_connect_with_prior() {
+Expr* OracleParser::parse_connect_with_prior() {
   // PRIOR is always a function here, so CONNECT BY needs no special table.
-  return _parse_assignment();
+  return parse_assignment();
 }
 
-Expr* OracleParser::_parse_column_ops(Expr* this_) {
-  this_ = Parser::_parse_column_ops(this_);
+Expr* OracleParser::parse_column_ops(Expr* this_) {
+  this_ = Parser::parse_column_ops(this_);
   if (this_ == nullptr) return this_;
 
   // An interval expression: (a - b) DAY TO SECOND.
-  int64_t index = _index;
+  int64_t index = token_index;
   Expr* parent = this_->parent();
-  Expr* interval_span = _try_parse([&] { return _parse_interval_span(this_); });
+  Expr* interval_span = try_parse([&] { return parse_interval_span(this_); });
   if (interval_span != nullptr) {
     Expr* unit = interval_span->arg(key::unit).node();
     if (unit != nullptr && unit->is(exp::IntervalSpan)) return interval_span;
   }
-  _retreat(index);
+  retreat_to(index);
   // The rejected interval must not stay this node's parent.
   if (parent == nullptr && this_->parent() != nullptr) this_->pop();
   return this_;
 }
 
-Expr* OracleParser::_parse_insert_table() {
+Expr* OracleParser::parse_insert_table() {
   // INSERT INTO t alias (cols): Oracle's alias takes no AS, and the column list follows it.
-  Expr* this_ = _parse_table_parts(true);
+  Expr* this_ = parse_table_parts(true);
   if (this_ != nullptr && this_->is(exp::Table)) {
-    if (Expr* alias_name = _parse_id_var(false)) {
+    if (Expr* alias_name = parse_id_var(false)) {
       this_->set(key::alias, make(exp::TableAlias, {{key::this_, alias_name}}));
     }
-    this_->set(key::partition, _parse_partition());
-    return _parse_schema(this_);
+    this_->set(key::partition, parse_partition_list());
+    return parse_schema(this_);
   }
   return this_;
 }

@@ -19,23 +19,23 @@ class OracleParser : public Parser {
   // QUERY_RESTRICTIONS: the WITH ... forms that end a query.
   static const Options& query_restrictions();
 
-  virtual Expr* _parse_to_number();
+  virtual Expr* parse_to_number();
   // DBMS_RANDOM.VALUE[(low, high)]; null (and back one token) for any other DBMS_RANDOM use.
-  virtual Expr* _parse_dbms_random();
-  virtual Expr* _parse_oracle_json_array();
-  virtual Expr* _parse_oracle_json_arrayagg();
+  virtual Expr* parse_dbms_random();
+  virtual Expr* parse_oracle_json_array();
+  virtual Expr* parse_oracle_json_arrayagg();
   // The clauses JSON_ARRAY and JSON_ARRAYAGG share, after their own arguments.
-  virtual Expr* _parse_json_array(const NodeClass* expr_type, Expr* this_ = nullptr,
-                                  const Exprs* expressions = nullptr, Expr* order = nullptr);
-  virtual Exprs _parse_hint_args();
-  virtual Expr* _parse_query_restrictions();
-  virtual Expr* _parse_json_exists();
+  virtual Expr* parse_json_array(const NodeClass* expr_type, Expr* this_ = nullptr,
+                                 const Exprs* expressions = nullptr, Expr* order = nullptr);
+  virtual Exprs parse_hint_args();
+  virtual Expr* parse_query_restrictions();
+  virtual Expr* parse_json_exists();
 
-  Expr* _parse_hint_function_call() override;
-  Expr* _parse_into() override;
-  Expr* _parse_connect_with_prior() override;
-  Expr* _parse_column_ops(Expr* this_) override;
-  Expr* _parse_insert_table() override;
+  Expr* parse_hint_function_call() override;
+  Expr* parse_into_clause() override;
+  Expr* parse_connect_with_prior() override;
+  Expr* parse_column_ops(Expr* this_) override;
+  Expr* parse_insert_table() override;
 };
 
 // The type the reference's type annotation gives a node of a freshly parsed tree, as a data type

@@ -182,18 +182,18 @@ void PostgresParser::build_tables(ParserTables& t) {
 
   t.property_parsers.erase("INPUT");
   t.property_parsers["SET"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return p.build(exp::SetConfigProperty, {{key::this_, self(p)._parse_set()}});
+    return p.build(exp::SetConfigProperty, {{key::this_, self(p).parse_set()}});
   };
 
   t.placeholder_parsers.set(TT::PLACEHOLDER, [](Parser& p) -> Expr* {
     return p.build(exp::Placeholder, {{key::jdbc, true}});
   });
-  t.placeholder_parsers.set(TT::MOD, [](Parser& p) { return self(p)._parse_query_parameter(); });
+  t.placeholder_parsers.set(TT::MOD, [](Parser& p) { return self(p).parse_query_parameter(); });
 
   t.functions = postgres_functions(std::move(t.functions));
 
   t.no_paren_function_parsers["VARIADIC"] = [](Parser& p) -> Expr* {
-    return p.build(exp::Variadic, {{key::this_, self(p)._parse_bitwise()}});
+    return p.build(exp::Variadic, {{key::this_, self(p).parse_bitwise()}});
   };
   t.no_paren_functions.set(TT::LOCALTIME, exp::Localtime);
   t.no_paren_functions.set(TT::LOCALTIMESTAMP, exp::Localtimestamp);
@@ -201,12 +201,12 @@ void PostgresParser::build_tables(ParserTables& t) {
   t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
   t.no_paren_functions.set(TT::CURRENT_SCHEMA, exp::CurrentSchema);
 
-  t.function_parsers["DATE_PART"] = [](Parser& p) { return self(p)._parse_date_part(); };
+  t.function_parsers["DATE_PART"] = [](Parser& p) { return self(p).parse_date_part(); };
   t.function_parsers["JSON_AGG"] = [](Parser& p) -> Expr* {
-    Expr* this_ = self(p)._parse_lambda();
-    return p.build(exp::JSONArrayAgg, {{key::this_, this_}, {key::order, self(p)._parse_order()}});
+    Expr* this_ = self(p).parse_lambda();
+    return p.build(exp::JSONArrayAgg, {{key::this_, this_}, {key::order, self(p).parse_order()}});
   };
-  t.function_parsers["JSONB_EXISTS"] = [](Parser& p) { return self(p)._parse_jsonb_exists(); };
+  t.function_parsers["JSONB_EXISTS"] = [](Parser& p) { return self(p).parse_jsonb_exists(); };
 
   t.bitwise.set(TT::HASH, exp::BitwiseXor);
   t.exponent = {{TT::CARET, exp::Pow}};
@@ -215,15 +215,15 @@ void PostgresParser::build_tables(ParserTables& t) {
     return Parser::binary_range_parser(p, exp::ArrayOverlaps, this_);
   });
   t.range_parsers.set(TT::DAT, [](Parser& p, Expr* this_) -> Expr* {
-    Expr* against = self(p)._parse_bitwise();
+    Expr* against = self(p).parse_bitwise();
     return p.build(exp::MatchAgainst, {{key::this_, against}, {key::expressions, {this_}}});
   });
 
-  t.statement_parsers.set(TT::END, [](Parser& p) { return self(p)._parse_commit_or_rollback(); });
+  t.statement_parsers.set(TT::END, [](Parser& p) { return self(p).parse_commit_or_rollback(); });
 
   // `~` is RLIKE in Postgres (the binary regex match); alone before an operand it is NOT.
   t.unary_parsers.set(TT::RLIKE, [](Parser& p) -> Expr* {
-    return p.build(exp::BitwiseNot, {{key::this_, self(p)._parse_unary()}});
+    return p.build(exp::BitwiseNot, {{key::this_, self(p).parse_unary()}});
   });
 
   t.column_operators.set(TT::ARROW, [](Parser& p, Expr* this_, Expr* path) {
@@ -239,7 +239,7 @@ const ParserTables& PostgresParser::class_tables() {
 }
 
 Expr* PostgresParser::to_interval(std::string_view text) {
-  Expr* interval = _parse_nested(exp::Expr, "INTERVAL " + std::string(text), ErrorLevel::IMMEDIATE);
+  Expr* interval = parse_nested(exp::Expr, "INTERVAL " + std::string(text), ErrorLevel::IMMEDIATE);
   // Like the reference's assertion, a text that is no single interval fails the parse.
   if (interval == nullptr || !interval->is(exp::Interval)) {
     throw AssertionError("not an interval: '" + std::string(text) + "'");
@@ -247,72 +247,72 @@ Expr* PostgresParser::to_interval(std::string_view text) {
   return interval;
 }
 
-Expr* PostgresParser::_parse_query_parameter() {
+Expr* PostgresParser::parse_query_parameter() {
   Expr* this_ = nullptr;
-  if (_match(TT::L_PAREN, false)) this_ = _parse_wrapped([&] { return _parse_id_var(); });
-  _match_text_seq("S");
+  if (match_token(TT::L_PAREN, false)) this_ = parse_wrapped([&] { return parse_id_var(); });
+  match_text_seq("S");
   return build(exp::Placeholder, {{key::this_, this_}});
 }
 
-Expr* PostgresParser::_parse_date_part() {
-  Expr* part = _parse_type();
-  _match(TT::COMMA);
-  Expr* value = _parse_bitwise();
+Expr* PostgresParser::parse_date_part() {
+  Expr* part = parse_type();
+  match_token(TT::COMMA);
+  Expr* value = parse_bitwise();
   if (part != nullptr && (part->is(exp::Column) || part->is(exp::Literal))) {
     part = var(part->name());
   }
   return build(exp::Extract, {{key::this_, part}, {key::expression, value}});
 }
 
-Expr* PostgresParser::_parse_unique_key() { return nullptr; }
+Expr* PostgresParser::parse_unique_key() { return nullptr; }
 
-Expr* PostgresParser::_parse_jsonb_exists() {
-  Expr* this_ = _parse_bitwise();
-  Expr* path = _match(TT::COMMA) ? to_json_path(_parse_bitwise()) : nullptr;
+Expr* PostgresParser::parse_jsonb_exists() {
+  Expr* this_ = parse_bitwise();
+  Expr* path = match_token(TT::COMMA) ? to_json_path(parse_bitwise()) : nullptr;
   return build(exp::JSONBExists, {{key::this_, this_}, {key::path, path}});
 }
 
-std::optional<TokenType> PostgresParser::_parse_parameter_mode() {
-  if (!_match_set(arg_mode_tokens(), false) || !present(_next)) return std::nullopt;
-  TokenType mode = _curr->token_type;
+std::optional<TokenType> PostgresParser::parse_parameter_mode() {
+  if (!match_set(arg_mode_tokens(), false) || !present(next_token)) return std::nullopt;
+  TokenType mode = curr_token->token_type;
 
   // MODE TYPE: the word is the parameter's name ("out INT").
-  Expr* builtin_type = _try_parse(
+  Expr* builtin_type = try_parse(
       [&] {
-        _advance();
-        return _parse_types(false, false, false);
+        advance_cursor();
+        return parse_types(false, false, false);
       },
       true);
   if (builtin_type != nullptr) return std::nullopt;
 
   // MODE NAME TYPE: the word is the mode ("OUT x INT"); the type may be user-defined.
-  if (!tables_->id_var_tokens.contains(_next->token_type)) return std::nullopt;
-  Expr* any_type = _try_parse(
+  if (!tables_->id_var_tokens.contains(next_token->token_type)) return std::nullopt;
+  Expr* any_type = try_parse(
       [&] {
-        _advance(2);
-        return _parse_types(false, false, true);
+        advance_cursor(2);
+        return parse_types(false, false, true);
       },
       true);
   if (any_type != nullptr) return mode;
   return std::nullopt;
 }
 
-Expr* PostgresParser::_create_mode_constraint(TokenType param_mode) {
+Expr* PostgresParser::create_mode_constraint(TokenType param_mode) {
   return build(exp::InOutColumnConstraint,
                {{key::input_, param_mode == TT::IN || param_mode == TT::INOUT},
                 {key::output, param_mode == TT::OUT || param_mode == TT::INOUT},
                 {key::variadic, param_mode == TT::VARIADIC}});
 }
 
-Expr* PostgresParser::_parse_function_parameter() {
-  std::optional<TokenType> param_mode = _parse_parameter_mode();
-  if (param_mode) _advance();
+Expr* PostgresParser::parse_function_parameter() {
+  std::optional<TokenType> param_mode = parse_parameter_mode();
+  if (param_mode) advance_cursor();
 
-  Expr* param_name = _parse_id_var();
-  Expr* column_def = _parse_column_def(param_name, false);
+  Expr* param_name = parse_id_var();
+  Expr* column_def = parse_column_def(param_name, false);
 
   if (param_mode && column_def != nullptr) {
-    Expr* constraint = _create_mode_constraint(*param_mode);
+    Expr* constraint = create_mode_constraint(*param_mode);
     Exprs constraints{constraint};
     for (Expr* c : column_def->arg(key::constraints).list()) constraints.push_back(c);
     column_def->set(key::constraints, constraints);
@@ -320,18 +320,18 @@ Expr* PostgresParser::_parse_function_parameter() {
   return column_def;
 }
 
-Expr* PostgresParser::_parse_generated_as_identity() {
-  Expr* this_ = Parser::_parse_generated_as_identity();
-  if (_match_text_seq("STORED")) {
+Expr* PostgresParser::parse_generated_as_identity() {
+  Expr* this_ = Parser::parse_generated_as_identity();
+  if (match_text_seq("STORED")) {
     this_ = build(exp::ComputedColumnConstraint, {{key::this_, this_->expression()}});
   }
   return this_;
 }
 
-Expr* PostgresParser::_parse_user_defined_type(Expr* identifier) {
+Expr* PostgresParser::parse_user_defined_type(Expr* identifier) {
   Expr* udt_type = identifier;
-  while (_match(TT::DOT)) {
-    Expr* part = _parse_id_var();
+  while (match_token(TT::DOT)) {
+    Expr* part = parse_id_var();
     if (part != nullptr) {
       udt_type = make(exp::Dot, {{key::this_, udt_type}, {key::expression, part}});
     }

@@ -26,21 +26,21 @@ class PostgresParser : public Parser {
   Expr* to_interval(std::string_view text);
 
   // `%s` or `%(name)s` after the `%` token.
-  virtual Expr* _parse_query_parameter();
+  virtual Expr* parse_query_parameter();
   // DATE_PART(part, value) as Extract.
-  virtual Expr* _parse_date_part();
-  virtual Expr* _parse_jsonb_exists();
+  virtual Expr* parse_date_part();
+  virtual Expr* parse_jsonb_exists();
   // The mode token when the current token is a parameter mode rather than a parameter's name
   // ("OUT x INT" versus "out INT").
-  virtual std::optional<TokenType> _parse_parameter_mode();
-  virtual Expr* _create_mode_constraint(TokenType param_mode);
+  virtual std::optional<TokenType> parse_parameter_mode();
+  virtual Expr* create_mode_constraint(TokenType param_mode);
 
   // --- overrides
-  Expr* _parse_function_parameter() override;
+  Expr* parse_function_parameter() override;
   // Postgres has no UNIQUE KEY: UNIQUE takes no key word.
-  Expr* _parse_unique_key() override;
-  Expr* _parse_generated_as_identity() override;
-  Expr* _parse_user_defined_type(Expr* identifier) override;
+  Expr* parse_unique_key() override;
+  Expr* parse_generated_as_identity() override;
+  Expr* parse_user_defined_type(Expr* identifier) override;
 };
 
 }  // namespace sqlkit

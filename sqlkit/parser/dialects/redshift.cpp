@@ -143,13 +143,13 @@ void RedshiftParser::build_tables(ParserTables& t) {
   t.functions = redshift_functions(std::move(t.functions));
   t.no_paren_functions.set(TT::CURRENT_USER_ID, exp::CurrentUserId);
   t.no_paren_function_parsers["APPROXIMATE"] = [](Parser& p) {
-    return self(p)._parse_approximate_count();
+    return self(p).parse_approximate_count();
   };
   t.no_paren_function_parsers["SYSDATE"] = [](Parser& p) -> Expr* {
     return p.build(exp::CurrentTimestamp, {{key::sysdate, true}});
   };
   t.function_parsers["OBJECT_TRANSFORM"] = [](Parser& p) {
-    return self(p)._parse_object_transform();
+    return self(p).parse_object_transform();
   };
   t.supports_implicit_unnest = true;
 }
@@ -158,38 +158,38 @@ const ParserTables& RedshiftParser::class_tables() {
   return kept_tables<ParserTables, &RedshiftParser::build_tables>();
 }
 
-Expr* RedshiftParser::_parse_table(bool schema, bool joins, const TokenSet* alias_tokens,
-                                   bool parse_bracket, bool is_db_reference,
-                                   bool /*parse_partition*/, bool /*consume_pipe*/) {
+Expr* RedshiftParser::parse_table(bool schema, bool joins, const TokenSet* alias_tokens,
+                                  bool parse_bracket, bool is_db_reference,
+                                  bool /*parse_partition*/, bool /*consume_pipe*/) {
   // UNPIVOT of a SUPER value: `UNPIVOT foo.obj[0] AS val AT attr`. As in the reference, the
   // partition and pipe options are not passed on.
-  bool unpivot = _match(TT::UNPIVOT);
+  bool unpivot = match_token(TT::UNPIVOT);
   Expr* table =
-      PostgresParser::_parse_table(schema, joins, alias_tokens, parse_bracket, is_db_reference);
+      PostgresParser::parse_table(schema, joins, alias_tokens, parse_bracket, is_db_reference);
   if (!unpivot) return table;
   return build(exp::Pivot, {{key::this_, table}, {key::unpivot, true}});
 }
 
-Expr* RedshiftParser::_parse_convert(bool /*strict*/, std::optional<bool> safe) {
-  Expr* to = _parse_types();
-  _match(TT::COMMA);
-  Expr* this_ = _parse_bitwise();
+Expr* RedshiftParser::parse_convert(bool /*strict*/, std::optional<bool> safe) {
+  Expr* to = parse_types();
+  match_token(TT::COMMA);
+  Expr* this_ = parse_bitwise();
   return build(exp::Cast,
                {{key::this_, this_}, {key::to, to}, {key::safe, safe ? Value(*safe) : Value()}});
 }
 
-Expr* RedshiftParser::_parse_object_transform() {
-  Expr* this_ = _parse_column();
+Expr* RedshiftParser::parse_object_transform() {
+  Expr* this_ = parse_column();
   Exprs keep;
   Exprs set;
-  if (_match(TT::KEEP)) keep = _parse_csv([&] { return _parse_primary(); });
-  if (_match(TT::SET)) set = _parse_csv([&] { return _parse_expression(); });
+  if (match_token(TT::KEEP)) keep = parse_csv([&] { return parse_primary(); });
+  if (match_token(TT::SET)) set = parse_csv([&] { return parse_expression(); });
   return build(exp::ObjectTransform, {{key::this_, this_}, {key::keep, keep}, {key::set_, set}});
 }
 
-Expr* RedshiftParser::_parse_approximate_count() {
-  int64_t index = _index - 1;
-  Expr* func = _parse_function();
+Expr* RedshiftParser::parse_approximate_count() {
+  int64_t index = token_index - 1;
+  Expr* func = parse_function();
   if (func != nullptr && func->is(exp::Count) && func->this_() != nullptr &&
       func->this_()->is(exp::Distinct)) {
     auto distinct = func->this_()->expressions();
@@ -203,11 +203,11 @@ Expr* RedshiftParser::_parse_approximate_count() {
     return build(exp::ApproxQuantile, {{key::this_, ordered ? ordered->this_() : nullptr},
                                        {key::quantile, func->this_()->this_()}});
   }
-  _retreat(index);
+  retreat_to(index);
   return nullptr;
 }
 
-Expr* RedshiftParser::_implicit_unnests_to_explicit(Expr* this_) {
+Expr* RedshiftParser::implicit_unnests_to_explicit(Expr* this_) {
   Expr* from = this_->arg(key::from_).node();
   if (from == nullptr || from->this_() == nullptr) return this_;
   std::vector<std::string> refs{normalized_alias_or_name(dialect(), from->this_())};
@@ -234,14 +234,14 @@ Expr* RedshiftParser::_implicit_unnests_to_explicit(Expr* this_) {
   return this_;
 }
 
-Projections RedshiftParser::_parse_projections() {
-  Projections projections = PostgresParser::_parse_projections();
-  if (upper(_prev->text) == "EXCLUDE" && present(_curr)) _retreat(_index - 1);
+Projections RedshiftParser::parse_projections() {
+  Projections projections = PostgresParser::parse_projections();
+  if (upper(prev_token->text) == "EXCLUDE" && present(curr_token)) retreat_to(token_index - 1);
 
   // EXCLUDE ends the projection list and applies to all of it.
   Exprs exclude;
-  if (_match_text_seq("EXCLUDE")) {
-    exclude = _parse_wrapped_csv([&] { return _parse_expression(); }, TT::COMMA, true);
+  if (match_text_seq("EXCLUDE")) {
+    exclude = parse_wrapped_csv([&] { return parse_expression(); }, TT::COMMA, true);
   }
   Exprs& expressions = projections.expressions;
   if (!exclude.empty() && !expressions.empty() && expressions.back()->is(exp::Alias) &&

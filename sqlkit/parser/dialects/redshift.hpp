@@ -15,20 +15,19 @@ class RedshiftParser : public PostgresParser {
   const ParserTables& tables() const override { return class_tables(); }
 
   // OBJECT_TRANSFORM(path [KEEP ...] [SET ...]).
-  virtual Expr* _parse_object_transform();
+  virtual Expr* parse_object_transform();
   // APPROXIMATE COUNT(DISTINCT x) or APPROXIMATE PERCENTILE_DISC(q) WITHIN GROUP (ORDER BY x);
   // null (nothing consumed) otherwise.
-  virtual Expr* _parse_approximate_count();
+  virtual Expr* parse_approximate_count();
 
   // --- overrides
-  Expr* _parse_table(bool schema = false, bool joins = false,
-                     const TokenSet* alias_tokens = nullptr, bool parse_bracket = false,
-                     bool is_db_reference = false, bool parse_partition = false,
-                     bool consume_pipe = false) override;
-  Expr* _parse_convert(bool strict, std::optional<bool> safe = std::nullopt) override;
-  Projections _parse_projections() override;
+  Expr* parse_table(bool schema = false, bool joins = false, const TokenSet* alias_tokens = nullptr,
+                    bool parse_bracket = false, bool is_db_reference = false,
+                    bool parse_partition = false, bool consume_pipe = false) override;
+  Expr* parse_convert(bool strict, std::optional<bool> safe = std::nullopt) override;
+  Projections parse_projections() override;
   // FROM t, t.col: a join on a path from an earlier table unnests that path.
-  Expr* _implicit_unnests_to_explicit(Expr* this_) override;
+  Expr* implicit_unnests_to_explicit(Expr* this_) override;
 };
 
 }  // namespace sqlkit

@@ -105,40 +105,39 @@ FunctionTable spark_functions(FunctionTable t) {
 void SparkParser::build_tables(ParserTables& t) {
   Spark2Parser::build_tables(t);
   t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
-  t.set_parsers["VAR"] = [](Parser& p) { return self(p)._parse_set_item_assignment("VARIABLE"); };
+  t.set_parsers["VAR"] = [](Parser& p) { return self(p).parse_set_item_assignment("VARIABLE"); };
   t.set_parsers["VARIABLE"] = [](Parser& p) {
-    return self(p)._parse_set_item_assignment("VARIABLE");
+    return self(p).parse_set_item_assignment("VARIABLE");
   };
   t.functions = spark_functions(std::move(t.functions));
-  t.placeholder_parsers.set(TT::L_BRACE,
-                            [](Parser& p) { return self(p)._parse_query_parameter(); });
-  t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p)._parse_substring(); };
-  t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p)._parse_declare(); });
+  t.placeholder_parsers.set(TT::L_BRACE, [](Parser& p) { return self(p).parse_query_parameter(); });
+  t.function_parsers["SUBSTR"] = [](Parser& p) { return self(p).parse_substring(); };
+  t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p).parse_declare(); });
 }
 
 const ParserTables& SparkParser::class_tables() {
   return kept_tables<ParserTables, &SparkParser::build_tables>();
 }
 
-Expr* SparkParser::_parse_query_parameter() {
-  Expr* this_ = _parse_id_var();
-  _match(TT::R_BRACE);
+Expr* SparkParser::parse_query_parameter() {
+  Expr* this_ = parse_id_var();
+  match_token(TT::R_BRACE);
   return build(exp::Placeholder, {{key::this_, this_}, {key::widget, true}});
 }
 
-Expr* SparkParser::_parse_generated_as_identity() {
-  Expr* this_ = Spark2Parser::_parse_generated_as_identity();
+Expr* SparkParser::parse_generated_as_identity() {
+  Expr* this_ = Spark2Parser::parse_generated_as_identity();
   if (Expr* expression = this_->expression()) {
     return build(exp::ComputedColumnConstraint, {{key::this_, expression}});
   }
   return this_;
 }
 
-Expr* SparkParser::_parse_pivot_aggregation() {
+Expr* SparkParser::parse_pivot_aggregation() {
   // Spark 3 also pivots on non-aggregate values: PIVOT (..., 'foo' AS bar FOR c IN (...)).
-  Expr* aggregate = _parse_function();
-  if (aggregate == nullptr) aggregate = _parse_disjunction();
-  return _parse_alias(aggregate);
+  Expr* aggregate = parse_function();
+  if (aggregate == nullptr) aggregate = parse_disjunction();
+  return parse_optional_alias(aggregate);
 }
 
 }  // namespace sqlkit

@@ -14,11 +14,11 @@ class SparkParser : public Spark2Parser {
   const ParserTables& tables() const override { return class_tables(); }
 
   // {name}: a widget placeholder.
-  virtual Expr* _parse_query_parameter();
+  virtual Expr* parse_query_parameter();
 
   bool writes_ntz_as_timestamp() const override { return false; }
-  Expr* _parse_generated_as_identity() override;
-  Expr* _parse_pivot_aggregation() override;
+  Expr* parse_generated_as_identity() override;
+  Expr* parse_pivot_aggregation() override;
 };
 
 }  // namespace sqlkit

@@ -106,7 +106,7 @@ FunctionTable spark2_functions(FunctionTable t) {
 
 template <const char* Name>
 Expr* join_hint(Parser& p) {
-  return static_cast<Spark2Parser&>(p)._parse_join_hint(Name);
+  return static_cast<Spark2Parser&>(p).parse_join_hint(Name);
 }
 
 constexpr char kBroadcast[] = "BROADCAST";
@@ -131,7 +131,7 @@ void Spark2Parser::build_tables(ParserTables& t) {
   t.pivot_column_naming = "agg_name_if_multiple";
   t.functions = spark2_functions(std::move(t.functions));
   t.function_parsers["APPROX_PERCENTILE"] = [](Parser& p) {
-    return static_cast<Spark2Parser&>(p)._parse_quantile_function(exp::ApproxQuantile);
+    return static_cast<Spark2Parser&>(p).parse_quantile_function(exp::ApproxQuantile);
   };
   t.function_parsers[kBroadcast] = join_hint<kBroadcast>;
   t.function_parsers[kBroadcastJoin] = join_hint<kBroadcastJoin>;
@@ -147,14 +147,14 @@ const ParserTables& Spark2Parser::class_tables() {
   return kept_tables<ParserTables, &Spark2Parser::build_tables>();
 }
 
-Expr* Spark2Parser::_parse_drop_column() {
-  if (!_match_text_seq({"DROP", "COLUMNS"})) return nullptr;
-  return build(exp::Drop, {{key::this_, _parse_schema()}, {key::kind, "COLUMNS"}});
+Expr* Spark2Parser::parse_drop_column() {
+  if (!match_text_seq({"DROP", "COLUMNS"})) return nullptr;
+  return build(exp::Drop, {{key::this_, parse_schema()}, {key::kind, "COLUMNS"}});
 }
 
-std::vector<std::string> Spark2Parser::_pivot_column_names(const Exprs& aggregations) {
+std::vector<std::string> Spark2Parser::pivot_column_names(const Exprs& aggregations) {
   if (aggregations.size() == 1) return {};
-  if (pivot_name_renderer_ == nullptr) return HiveParser::_pivot_column_names(aggregations);
+  if (pivot_name_renderer_ == nullptr) return HiveParser::pivot_column_names(aggregations);
   std::vector<std::string> names;
   for (Expr* agg : aggregations) {
     if (agg->is(exp::Alias)) {

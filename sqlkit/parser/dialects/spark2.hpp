@@ -27,8 +27,8 @@ class Spark2Parser : public HiveParser {
   // Whether the generator writes TIMESTAMP_NTZ as TIMESTAMP, so that a cast to it already is a
   // cast to TIMESTAMP for the UTC conversion functions.
   virtual bool writes_ntz_as_timestamp() const { return true; }
-  Expr* _parse_drop_column() override;
-  std::vector<std::string> _pivot_column_names(const Exprs& aggregations) override;
+  Expr* parse_drop_column() override;
+  std::vector<std::string> pivot_column_names(const Exprs& aggregations) override;
 
  private:
   SqlRenderer pivot_name_renderer_ = nullptr;

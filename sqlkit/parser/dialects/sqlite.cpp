@@ -65,16 +65,15 @@ void SQLiteParser::build_tables(ParserTables& t) {
   t.functions = sqlite_functions(std::move(t.functions));
 
   t.property_parsers["USING"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_module_property();
+    return self(p).parse_module_property();
   };
   t.property_parsers["VIRTUAL"] = [](Parser& p, const PropertyArgs&) -> Parsed {
     return p.build(exp::VirtualProperty);
   };
 
-  t.statement_parsers.set(TT::ATTACH, [](Parser& p) { return self(p)._parse_attach_detach(); });
-  t.statement_parsers.set(TT::DETACH,
-                          [](Parser& p) { return self(p)._parse_attach_detach(false); });
-  t.statement_parsers.set(TT::PRAGMA, [](Parser& p) { return self(p)._parse_pragma(); });
+  t.statement_parsers.set(TT::ATTACH, [](Parser& p) { return self(p).parse_attach_detach(); });
+  t.statement_parsers.set(TT::DETACH, [](Parser& p) { return self(p).parse_attach_detach(false); });
+  t.statement_parsers.set(TT::PRAGMA, [](Parser& p) { return self(p).parse_pragma(); });
 
   t.range_parsers.set(TT::MATCH, [](Parser& p, Expr* this_) {
     return Parser::binary_range_parser(p, exp::Match, this_);
@@ -85,33 +84,33 @@ const ParserTables& SQLiteParser::class_tables() {
   return kept_tables<ParserTables, &SQLiteParser::build_tables>();
 }
 
-Expr* SQLiteParser::_parse_unique() {
+Expr* SQLiteParser::parse_unique() {
   // A bare UNIQUE followed by another constraint: consume nothing more.
-  if (tables_->constraint_parsers.contains(upper(_curr->text))) {
+  if (tables_->constraint_parsers.contains(upper(curr_token->text))) {
     return build(exp::UniqueColumnConstraint);
   }
-  return Parser::_parse_unique();
+  return Parser::parse_unique();
 }
 
-Expr* SQLiteParser::_parse_module_property() {
-  Expr* name = _parse_id_var();
+Expr* SQLiteParser::parse_module_property() {
+  Expr* name = parse_id_var();
   Exprs expressions;
-  bool wrapped = _match(TT::L_PAREN, false);
-  if (wrapped) expressions = _parse_wrapped_csv([&] { return _parse_id_var(); });
+  bool wrapped = match_token(TT::L_PAREN, false);
+  if (wrapped) expressions = parse_wrapped_csv([&] { return parse_id_var(); });
   return build(exp::ModuleProperty,
                {{key::this_, name}, {key::expressions, wrapped ? ValueRef(expressions) : Value()}});
 }
 
-Expr* SQLiteParser::_parse_pragma() {
-  Expr* name = _parse_var(true);
-  if (_match(TT::DOT)) {
-    name = make(exp::Dot, {{key::this_, name}, {key::expression, _parse_var(true)}});
+Expr* SQLiteParser::parse_pragma() {
+  Expr* name = parse_var(true);
+  if (match_token(TT::DOT)) {
+    name = make(exp::Dot, {{key::this_, name}, {key::expression, parse_var(true)}});
   }
-  _match(TT::EQ);
-  Expr* value = _parse_wrapped(
+  match_token(TT::EQ);
+  Expr* value = parse_wrapped(
       [&] {
-        Expr* unary = _parse_unary();
-        return unary != nullptr ? unary : _parse_var(true);
+        Expr* unary = parse_unary();
+        return unary != nullptr ? unary : parse_var(true);
       },
       true);
   if (value != nullptr) {
@@ -121,9 +120,9 @@ Expr* SQLiteParser::_parse_pragma() {
   return build(exp::Pragma, {{key::this_, name}});
 }
 
-Expr* SQLiteParser::_parse_attach_detach(bool is_attach) {
-  _match(TT::DATABASE);
-  Expr* this_ = _parse_expression();
+Expr* SQLiteParser::parse_attach_detach(bool is_attach) {
+  match_token(TT::DATABASE);
+  Expr* this_ = parse_expression();
   return build(is_attach ? exp::Attach : exp::Detach, {{key::this_, this_}});
 }
 

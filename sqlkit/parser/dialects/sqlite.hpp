@@ -14,13 +14,13 @@ class SQLiteParser : public Parser {
   const ParserTables& tables() const override { return class_tables(); }
 
   // PRAGMA [schema.]name [= value | (value)].
-  virtual Expr* _parse_pragma();
+  virtual Expr* parse_pragma();
   // ATTACH/DETACH [DATABASE] expression.
-  virtual Expr* _parse_attach_detach(bool is_attach = true);
+  virtual Expr* parse_attach_detach(bool is_attach = true);
   // CREATE VIRTUAL TABLE ... USING module[(arguments)].
-  virtual Expr* _parse_module_property();
+  virtual Expr* parse_module_property();
 
-  Expr* _parse_unique() override;
+  Expr* parse_unique() override;
 };
 
 }  // namespace sqlkit

@@ -51,16 +51,16 @@ void StarRocksParser::build_tables(ParserTables& t) {
   t.functions["REGEXP"] = from_arg_list_builder(exp::RegexpLike);
 
   t.property_parsers["PROPERTIES"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_wrapped_properties();
+    return self(p).parse_wrapped_properties();
   };
   t.property_parsers["UNIQUE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_composite_key_property(exp::UniqueKeyProperty);
+    return self(p).parse_composite_key_property(exp::UniqueKeyProperty);
   };
   t.property_parsers["ROLLUP"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_rollup_property();
+    return self(p).parse_rollup_property();
   };
   t.property_parsers["REFRESH"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_refresh_property();
+    return self(p).parse_refresh_property();
   };
 }
 
@@ -69,26 +69,26 @@ const ParserTables& StarRocksParser::class_tables() {
 }
 
 // ROLLUP (name (col, ...) [FROM index] [PROPERTIES (...)], ...)
-Expr* StarRocksParser::_parse_rollup_property() {
+Expr* StarRocksParser::parse_rollup_property() {
   auto parse_rollup_index = [&]() -> Expr* {
-    Expr* this_ = _parse_id_var();
-    Exprs columns = _parse_wrapped_id_vars();
-    Expr* from_index = _match_text_seq("FROM") ? _parse_id_var() : nullptr;
+    Expr* this_ = parse_id_var();
+    Exprs columns = parse_wrapped_id_vars();
+    Expr* from_index = match_text_seq("FROM") ? parse_id_var() : nullptr;
     Expr* properties = nullptr;
-    if (_match_text_seq("PROPERTIES")) {
-      properties = build(exp::Properties, {{key::expressions, _parse_wrapped_properties()}});
+    if (match_text_seq("PROPERTIES")) {
+      properties = build(exp::Properties, {{key::expressions, parse_wrapped_properties()}});
     }
     return build(exp::RollupIndex, {{key::this_, this_},
                                     {key::expressions, columns},
                                     {key::from_index, from_index},
                                     {key::properties, properties}});
   };
-  return build(exp::RollupProperty, {{key::expressions, _parse_wrapped_csv(parse_rollup_index)}});
+  return build(exp::RollupProperty, {{key::expressions, parse_wrapped_csv(parse_rollup_index)}});
 }
 
 // The primary key follows the schema here; it moves into the schema, where it belongs.
-Expr* StarRocksParser::_parse_create() {
-  Expr* create = MySQLParser::_parse_create();
+Expr* StarRocksParser::parse_create() {
+  Expr* create = MySQLParser::parse_create();
   if (create != nullptr && create->cls() == exp::Create && create->this_() != nullptr &&
       create->this_()->cls() == exp::Schema) {
     Expr* props = create->arg(key::properties).node();
@@ -101,8 +101,8 @@ Expr* StarRocksParser::_parse_create() {
 }
 
 // An UNNEST without alias names its table and column "unnest".
-Expr* StarRocksParser::_parse_unnest(bool with_alias) {
-  Expr* unnest = MySQLParser::_parse_unnest(with_alias);
+Expr* StarRocksParser::parse_unnest(bool with_alias) {
+  Expr* unnest = MySQLParser::parse_unnest(with_alias);
   if (unnest == nullptr) return nullptr;
   Expr* alias = unnest->arg(key::alias).node();
   if (alias == nullptr) {
@@ -115,57 +115,58 @@ Expr* StarRocksParser::_parse_unnest(bool with_alias) {
   return unnest;
 }
 
-Expr* StarRocksParser::_parse_partitioned_by() {
-  Exprs columns = _parse_wrapped_csv([&] { return _parse_assignment(); }, TT::COMMA, true);
+Expr* StarRocksParser::parse_partitioned_by() {
+  Exprs columns = parse_wrapped_csv([&] { return parse_assignment(); }, TT::COMMA, true);
   Expr* schema = make(exp::Schema, {{key::expressions, columns}});
   return build(exp::PartitionedByProperty, {{key::this_, schema}});
 }
 
-Parsed StarRocksParser::_parse_partition_property() {
-  Parsed expr = MySQLParser::_parse_partition_property();
-  if (expr.empty()) return _parse_partitioned_by();
+Parsed StarRocksParser::parse_partition_property() {
+  Parsed expr = MySQLParser::parse_partition_property();
+  if (expr.empty()) return parse_partitioned_by();
   if (!expr.is_list) return expr;
 
-  _match_l_paren();
+  match_l_paren();
   Exprs create_expressions;
-  if (_match_text_seq("START", false)) {
-    create_expressions = _parse_csv([&] { return _parse_partitioning_granularity_dynamic(); });
+  if (match_text_seq("START", false)) {
+    create_expressions = parse_csv([&] { return parse_partitioning_granularity_dynamic(); });
   }
-  _match_r_paren();
+  match_r_paren();
   return build(exp::PartitionByRangeProperty, {{key::partition_expressions, expr.list},
                                                {key::create_expressions, create_expressions}});
 }
 
-Expr* StarRocksParser::_parse_partitioning_granularity_dynamic() {
-  _match_text_seq("START");
-  Expr* start = _parse_wrapped([&] { return _parse_string(); });
-  _match_text_seq("END");
-  Expr* end = _parse_wrapped([&] { return _parse_string(); });
-  _match_text_seq("EVERY");
-  Expr* every = _parse_wrapped([&] {
-    Expr* interval = _parse_interval();
-    return interval != nullptr ? interval : _parse_number();
+Expr* StarRocksParser::parse_partitioning_granularity_dynamic() {
+  match_text_seq("START");
+  Expr* start = parse_wrapped([&] { return parse_string(); });
+  match_text_seq("END");
+  Expr* end = parse_wrapped([&] { return parse_string(); });
+  match_text_seq("EVERY");
+  Expr* every = parse_wrapped([&] {
+    Expr* interval = parse_interval_expr();
+    return interval != nullptr ? interval : parse_number();
   });
   return build(exp::PartitionByRangePropertyDynamic,
                {{key::start, start}, {key::end, end}, {key::every, every}});
 }
 
 // REFRESH [DEFERRED | IMMEDIATE] [ASYNC [START (t)] EVERY (INTERVAL n unit) | MANUAL]
-Expr* StarRocksParser::_parse_refresh_property() {
+Expr* StarRocksParser::parse_refresh_property() {
   Value method;
-  if (_match_texts({"DEFERRED", "IMMEDIATE"})) method = Value::text_in(arena(), upper(_prev->text));
+  if (match_texts({"DEFERRED", "IMMEDIATE"}))
+    method = Value::text_in(arena(), upper(prev_token->text));
   Value kind;
-  if (_match_texts({"ASYNC", "MANUAL"})) kind = Value::text_in(arena(), upper(_prev->text));
+  if (match_texts({"ASYNC", "MANUAL"})) kind = Value::text_in(arena(), upper(prev_token->text));
   Expr* start = nullptr;
-  if (_match_text_seq("START")) start = _parse_wrapped([&] { return _parse_string(); });
+  if (match_text_seq("START")) start = parse_wrapped([&] { return parse_string(); });
   Expr* every = nullptr;
   Expr* unit = nullptr;
-  if (_match_text_seq("EVERY")) {
-    _match_l_paren();
-    _match_text_seq("INTERVAL");
-    every = _parse_number();
-    unit = _parse_var(true);
-    _match_r_paren();
+  if (match_text_seq("EVERY")) {
+    match_l_paren();
+    match_text_seq("INTERVAL");
+    every = parse_number();
+    unit = parse_var(true);
+    match_r_paren();
   }
   return build(exp::RefreshTriggerProperty, {{key::method, method},
                                              {key::kind, kind},

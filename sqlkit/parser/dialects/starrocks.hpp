@@ -14,13 +14,13 @@ class StarRocksParser : public MySQLParser {
   static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
-  Expr* _parse_create() override;
-  Expr* _parse_unnest(bool with_alias = true) override;
-  Expr* _parse_partitioned_by() override;
-  Parsed _parse_partition_property() override;
-  virtual Expr* _parse_partitioning_granularity_dynamic();
-  virtual Expr* _parse_rollup_property();
-  virtual Expr* _parse_refresh_property();
+  Expr* parse_create() override;
+  Expr* parse_unnest(bool with_alias = true) override;
+  Expr* parse_partitioned_by() override;
+  Parsed parse_partition_property() override;
+  virtual Expr* parse_partitioning_granularity_dynamic();
+  virtual Expr* parse_rollup_property();
+  virtual Expr* parse_refresh_property();
 };
 
 }  // namespace sqlkit

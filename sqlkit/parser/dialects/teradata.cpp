@@ -70,16 +70,16 @@ void TeradataParser::build_tables(ParserTables& t) {
   t.func_tokens.erase(TT::REPLACE);
 
   t.statement_parsers.set(TT::DATABASE, [](Parser& p) {
-    return p.build(exp::Use, {{key::this_, self(p)._parse_table(false)}});
+    return p.build(exp::Use, {{key::this_, self(p).parse_table(false)}});
   });
-  t.statement_parsers.set(TT::REPLACE, [](Parser& p) { return self(p)._parse_create(); });
-  t.statement_parsers.set(TT::LOCK, [](Parser& p) { return self(p)._parse_locking_statement(); });
+  t.statement_parsers.set(TT::REPLACE, [](Parser& p) { return self(p).parse_create(); });
+  t.statement_parsers.set(TT::LOCK, [](Parser& p) { return self(p).parse_locking_statement(); });
 
-  t.set_parsers["QUERY_BAND"] = [](Parser& p) { return self(p)._parse_query_band(); };
+  t.set_parsers["QUERY_BAND"] = [](Parser& p) { return self(p).parse_query_band(); };
 
   t.function_parsers["TRYCAST"] = t.function_parsers.at("TRY_CAST");
-  t.function_parsers["RANGE_N"] = [](Parser& p) { return self(p)._parse_rangen(); };
-  t.function_parsers["TRANSLATE"] = [](Parser& p) { return self(p)._parse_translate(); };
+  t.function_parsers["RANGE_N"] = [](Parser& p) { return self(p).parse_rangen(); };
+  t.function_parsers["TRANSLATE"] = [](Parser& p) { return self(p).parse_translate(); };
 
   t.functions["CARDINALITY"] = FunctionBuilder{build_from_arg_list, exp::ArraySize};
   t.functions["RANDOM"] = FunctionBuilder{[](Parser& p, const NodeClass*, Exprs& args) {
@@ -94,86 +94,86 @@ const ParserTables& TeradataParser::class_tables() {
   return kept_tables<ParserTables, &TeradataParser::build_tables>();
 }
 
-Expr* TeradataParser::_parse_locking_statement() {
+Expr* TeradataParser::parse_locking_statement() {
   // The lock kind and target read as a LOCKING property.
-  Expr* locking = _parse_locking();
-  Expr* query = _parse_select();
+  Expr* locking = parse_locking();
+  Expr* query = parse_select();
   if (query == nullptr) raise_error("Expected SELECT statement after LOCKING clause");
   return build(exp::LockingStatement, {{key::this_, locking}, {key::expression, query}});
 }
 
-Expr* TeradataParser::_parse_translate() {
-  Expr* this_ = _parse_assignment();
-  _match(TT::USING);
-  _match_texts(charset_translators());
-  std::string translator = upper(_prev->text);
-  bool with_error = _match_text_seq({"WITH", "ERROR"});
+Expr* TeradataParser::parse_translate() {
+  Expr* this_ = parse_assignment();
+  match_token(TT::USING);
+  match_texts(charset_translators());
+  std::string translator = upper(prev_token->text);
+  bool with_error = match_text_seq({"WITH", "ERROR"});
   return build(
       exp::TranslateCharacters,
       {{key::this_, this_}, {key::expression, store(translator)}, {key::with_error, with_error}});
 }
 
-Expr* TeradataParser::_parse_update() {
-  Expr* this_ = _parse_table(false, false, &tables_->update_alias_tokens);
-  Expr* from = _parse_from(true);
+Expr* TeradataParser::parse_update() {
+  Expr* this_ = parse_table(false, false, &tables_->update_alias_tokens);
+  Expr* from = parse_from(true);
   Exprs expressions;
-  if (_match(TT::SET)) expressions = _parse_csv([&] { return _parse_equality(); });
-  Expr* where = _parse_where();
+  if (match_token(TT::SET)) expressions = parse_csv([&] { return parse_equality(); });
+  Expr* where = parse_where();
   return build(exp::Update, {{key::this_, this_},
                              {key::from_, from},
                              {key::expressions, expressions},
                              {key::where, where}});
 }
 
-Expr* TeradataParser::_parse_rangen() {
-  Expr* this_ = _parse_id_var();
-  _match(TT::BETWEEN);
-  Exprs expressions = _parse_csv([&] { return _parse_assignment(); });
-  Expr* each = _match_text_seq("EACH") ? _parse_assignment() : nullptr;
+Expr* TeradataParser::parse_rangen() {
+  Expr* this_ = parse_id_var();
+  match_token(TT::BETWEEN);
+  Exprs expressions = parse_csv([&] { return parse_assignment(); });
+  Expr* each = match_text_seq("EACH") ? parse_assignment() : nullptr;
   return build(exp::RangeN,
                {{key::this_, this_}, {key::expressions, expressions}, {key::each, each}});
 }
 
-Expr* TeradataParser::_parse_query_band() {
+Expr* TeradataParser::parse_query_band() {
   // SET QUERY_BAND = 'k=v;' | NONE [UPDATE] FOR SESSION [VOLATILE] | TRANSACTION
-  _match(TT::EQ);
-  Expr* band = _match_text_seq("NONE") ? make(exp::Var, {{key::this_, "NONE"}}) : _parse_string();
-  bool update = _match_text_seq("UPDATE");
-  _match_text_seq("FOR");
+  match_token(TT::EQ);
+  Expr* band = match_text_seq("NONE") ? make(exp::Var, {{key::this_, "NONE"}}) : parse_string();
+  bool update = match_text_seq("UPDATE");
+  match_text_seq("FOR");
   Value scope;
-  if (_match_text_seq({"SESSION", "VOLATILE"})) {
+  if (match_text_seq({"SESSION", "VOLATILE"})) {
     scope = "SESSION VOLATILE";
-  } else if (_match_texts({"SESSION", "TRANSACTION"})) {
-    scope = Value::text_in(arena(), upper(_prev->text));
+  } else if (match_texts({"SESSION", "TRANSACTION"})) {
+    scope = Value::text_in(arena(), upper(prev_token->text));
   }
   return build(exp::QueryBand, {{key::this_, band}, {key::scope, scope}, {key::update, update}});
 }
 
-Expr* TeradataParser::_parse_index_params() {
-  Expr* params = Parser::_parse_index_params();
+Expr* TeradataParser::parse_index_params() {
+  Expr* params = Parser::parse_index_params();
   // ON belongs to the statement here (CREATE INDEX ... ON table), not to the index.
   if (params != nullptr && params->arg(key::on).node() != nullptr) {
     params->set(key::on, Value());
-    _retreat(_index - 2);
+    retreat_to(token_index - 2);
   }
   return params;
 }
 
-Expr* TeradataParser::_parse_function(const FunctionTable* functions, bool anonymous,
-                                      bool optional_parens, bool any_token) {
+Expr* TeradataParser::parse_function(const FunctionTable* functions, bool anonymous,
+                                     bool optional_parens, bool any_token) {
   // `name (FORMAT '...')` is a column with a format phrase, not a call.
-  if (present(_next) && _next->token_type == TT::L_PAREN && _index + 2 < _tokens_size &&
-      _tokens[_index + 2].token_type == TT::FORMAT) {
+  if (present(next_token) && next_token->token_type == TT::L_PAREN &&
+      token_index + 2 < tokens_size && token_list[token_index + 2].token_type == TT::FORMAT) {
     return nullptr;
   }
-  return Parser::_parse_function(functions, anonymous, optional_parens, any_token);
+  return Parser::parse_function(functions, anonymous, optional_parens, any_token);
 }
 
-Expr* TeradataParser::_parse_column_ops(Expr* this_) {
-  this_ = Parser::_parse_column_ops(this_);
-  if (_match_pair(TT::L_PAREN, TT::FORMAT)) {
-    Expr* format = _parse_string();
-    _match_r_paren();
+Expr* TeradataParser::parse_column_ops(Expr* this_) {
+  this_ = Parser::parse_column_ops(this_);
+  if (match_pair(TT::L_PAREN, TT::FORMAT)) {
+    Expr* format = parse_string();
+    match_r_paren();
     this_ = build(exp::FormatPhrase, {{key::this_, this_}, {key::format, format}});
   }
   return this_;

@@ -13,16 +13,16 @@ class TeradataParser : public Parser {
   static void build_tables(ParserTables& t);
   const ParserTables& tables() const override { return class_tables(); }
 
-  virtual Expr* _parse_locking_statement();
-  virtual Expr* _parse_translate();
-  virtual Expr* _parse_rangen();
-  virtual Expr* _parse_query_band();
+  virtual Expr* parse_locking_statement();
+  virtual Expr* parse_translate();
+  virtual Expr* parse_rangen();
+  virtual Expr* parse_query_band();
 
-  Expr* _parse_update() override;
-  Expr* _parse_index_params() override;
-  Expr* _parse_function(const FunctionTable* functions = nullptr, bool anonymous = false,
-                        bool optional_parens = true, bool any_token = false) override;
-  Expr* _parse_column_ops(Expr* this_) override;
+  Expr* parse_update() override;
+  Expr* parse_index_params() override;
+  Expr* parse_function(const FunctionTable* functions = nullptr, bool anonymous = false,
+                       bool optional_parens = true, bool any_token = false) override;
+  Expr* parse_column_ops(Expr* this_) override;
 };
 
 }  // namespace sqlkit

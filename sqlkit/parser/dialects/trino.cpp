@@ -28,22 +28,22 @@ const Options& TrinoParser::json_query_options() {
   return options;
 }
 
-Expr* TrinoParser::_parse_json_query_quote() {
-  if (!(_match_text_seq({"KEEP", "QUOTES"}) || _match_text_seq({"OMIT", "QUOTES"}))) {
+Expr* TrinoParser::parse_json_query_quote() {
+  if (!(match_text_seq({"KEEP", "QUOTES"}) || match_text_seq({"OMIT", "QUOTES"}))) {
     return nullptr;
   }
-  std::string option = upper(_tokens[_index - 2].text);
-  bool scalar = _match_text_seq({"ON", "SCALAR", "STRING"});
+  std::string option = upper(token_list[token_index - 2].text);
+  bool scalar = match_text_seq({"ON", "SCALAR", "STRING"});
   return build(exp::JSONExtractQuote, {{key::option, store(option)}, {key::scalar, scalar}});
 }
 
-Expr* TrinoParser::_parse_json_query() {
-  Expr* this_ = _parse_bitwise();
+Expr* TrinoParser::parse_json_query() {
+  Expr* this_ = parse_bitwise();
   // Without a path the argument is false rather than missing, so that it is not reported.
-  Value path = _match(TT::COMMA) ? Value(_parse_bitwise()) : Value(false);
-  Expr* option = _parse_var_from_options(json_query_options(), false);
-  Expr* quote = _parse_json_query_quote();
-  Expr* on_condition = _parse_on_condition();
+  Value path = match_token(TT::COMMA) ? Value(parse_bitwise()) : Value(false);
+  Expr* option = parse_var_from_options(json_query_options(), false);
+  Expr* quote = parse_json_query_quote();
+  Expr* on_condition = parse_on_condition();
   return build(exp::JSONExtract, {{key::this_, this_},
                                   {key::expression, path},
                                   {key::option, option},
@@ -56,10 +56,10 @@ void TrinoParser::build_tables(ParserTables& t) {
   PrestoParser::build_tables(t);
   t.no_paren_functions.set(TT::CURRENT_CATALOG, exp::CurrentCatalog);
   t.functions["VERSION"] = from_arg_list_builder(exp::CurrentVersion);
-  t.function_parsers["TRIM"] = [](Parser& p) { return self(p)._parse_trim(); };
-  t.function_parsers["JSON_QUERY"] = [](Parser& p) { return self(p)._parse_json_query(); };
-  t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p)._parse_json_value(); };
-  t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p)._parse_string_agg(); };
+  t.function_parsers["TRIM"] = [](Parser& p) { return self(p).parse_trim(); };
+  t.function_parsers["JSON_QUERY"] = [](Parser& p) { return self(p).parse_json_query(); };
+  t.function_parsers["JSON_VALUE"] = [](Parser& p) { return self(p).parse_json_value(); };
+  t.function_parsers["LISTAGG"] = [](Parser& p) { return self(p).parse_string_agg(); };
 }
 
 const ParserTables& TrinoParser::class_tables() {

@@ -17,9 +17,9 @@ class TrinoParser : public PrestoParser {
   static const Options& json_query_options();
 
   // KEEP QUOTES / OMIT QUOTES [ON SCALAR STRING].
-  virtual Expr* _parse_json_query_quote();
+  virtual Expr* parse_json_query_quote();
   // JSON_QUERY(json, path [wrapper] [quotes] [ON EMPTY/ERROR]).
-  virtual Expr* _parse_json_query();
+  virtual Expr* parse_json_query();
 };
 
 }  // namespace sqlkit

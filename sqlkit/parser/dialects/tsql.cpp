@@ -101,10 +101,10 @@ void TSQLParser::build_tables(ParserTables& t) {
   t.no_paren_functions.set(TT::SESSION_USER, exp::SessionUser);
 
   t.query_modifier_parsers.set(TT::OPTION, [](Parser& p) -> QueryModifier {
-    return {key::options, Parsed(self(p)._parse_options())};
+    return {key::options, Parsed(self(p).parse_options())};
   });
   t.query_modifier_parsers.set(TT::FOR, [](Parser& p) -> QueryModifier {
-    return {key::for_, self(p)._parse_for()};
+    return {key::for_, self(p).parse_for()};
   });
 
   // BEGIN always starts a block in T-SQL, never a name.
@@ -122,27 +122,27 @@ void TSQLParser::build_tables(ParserTables& t) {
   add_bare(t.procedure_options,
            {"ENCRYPTION", "RECOMPILE", "SCHEMABINDING", "NATIVE_COMPILATION", "EXECUTE"});
 
-  t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p)._parse_declare(); });
-  t.statement_parsers.set(TT::EXECUTE, [](Parser& p) { return self(p)._parse_execute(); });
+  t.statement_parsers.set(TT::DECLARE, [](Parser& p) { return self(p).parse_declare(); });
+  t.statement_parsers.set(TT::EXECUTE, [](Parser& p) { return self(p).parse_execute(); });
 
   t.range_parsers.set(TT::DCOLON, [](Parser& p, Expr* this_) -> Expr* {
-    Expr* rhs = self(p)._parse_function();
-    if (rhs == nullptr) rhs = self(p)._parse_var(true);
+    Expr* rhs = self(p).parse_function();
+    if (rhs == nullptr) rhs = self(p).parse_var(true);
     return p.build(exp::ScopeResolution, {{key::this_, this_}, {key::expression, rhs}});
   });
 
-  t.no_paren_function_parsers["NEXT"] = [](Parser& p) { return self(p)._parse_next_value_for(); };
+  t.no_paren_function_parsers["NEXT"] = [](Parser& p) { return self(p).parse_next_value_for(); };
 
   t.function_parsers["JSON_ARRAYAGG"] = [](Parser& p) -> Expr* {
-    Expr* this_ = self(p)._parse_bitwise();
-    Expr* order = self(p)._parse_order();
-    TextOrNode null_handling = self(p)._parse_on_handling("NULL", {"NULL", "ABSENT"});
+    Expr* this_ = self(p).parse_bitwise();
+    Expr* order = self(p).parse_order();
+    TextOrNode null_handling = self(p).parse_on_handling("NULL", {"NULL", "ABSENT"});
     Value handling = null_handling.text ? Value::text_in(p.arena(), *null_handling.text)
                                         : Value(null_handling.node);
     return p.build(exp::JSONArrayAgg,
                    {{key::this_, this_}, {key::order, order}, {key::null_handling, handling}});
   };
-  t.function_parsers["DATEPART"] = [](Parser& p) { return self(p)._parse_datepart(); };
+  t.function_parsers["DATEPART"] = [](Parser& p) { return self(p).parse_datepart(); };
 
   // `::` casts to a known type; otherwise it resolves a name in a scope.
   t.column_operators.set(TT::DCOLON, [](Parser& p, Expr* this_, Expr* to) -> Expr* {
@@ -163,9 +163,9 @@ const ParserTables& TSQLParser::class_tables() {
 
 // ----- T-SQL statements and clauses -----
 
-Expr* TSQLParser::_parse_execute() {
-  Expr* this_ = _parse_table(true);
-  Exprs expressions = _parse_csv([&] { return _parse_expression(); });
+Expr* TSQLParser::parse_execute() {
+  Expr* this_ = parse_table(true);
+  Exprs expressions = parse_csv([&] { return parse_expression(); });
   Expr* execute = build(exp::Execute, {{key::this_, this_}, {key::expressions, expressions}});
   if (lower(execute->name()) == "sp_executesql") {
     execute = build(exp::ExecuteSql, {{key::this_, this_}, {key::expressions, expressions}});
@@ -173,79 +173,79 @@ Expr* TSQLParser::_parse_execute() {
   return execute;
 }
 
-Expr* TSQLParser::_parse_datepart() {
+Expr* TSQLParser::parse_datepart() {
   static const TokenSet identifier_tokens = {TT::IDENTIFIER};
-  Expr* this_ = _parse_var(false, &identifier_tokens);
+  Expr* this_ = parse_var(false, &identifier_tokens);
   // Without a comma the reference stores False, which no required-argument check reports.
-  Value expression = _match(TT::COMMA) ? Value(_parse_bitwise()) : Value(false);
+  Value expression = match_token(TT::COMMA) ? Value(parse_bitwise()) : Value(false);
   return build(exp::Extract,
                {{key::this_, map_date_part(*this, this_)}, {key::expression, expression}});
 }
 
-Exprs TSQLParser::_parse_options() {
-  if (!_match(TT::OPTION)) return {};
-  return _parse_wrapped_csv([&]() -> Expr* {
-    Expr* option = _parse_var_from_options(query_options());
+Exprs TSQLParser::parse_options() {
+  if (!match_token(TT::OPTION)) return {};
+  return parse_wrapped_csv([&]() -> Expr* {
+    Expr* option = parse_var_from_options(query_options());
     if (option == nullptr) return nullptr;
-    _match(TT::EQ);
+    match_token(TT::EQ);
     return build(exp::QueryOption,
-                 {{key::this_, option}, {key::expression, _parse_primary_or_var()}});
+                 {{key::this_, option}, {key::expression, parse_primary_or_var()}});
   });
 }
 
-Expr* TSQLParser::_parse_key_value_option() {
-  Expr* this_ = _parse_primary_or_var();
+Expr* TSQLParser::parse_key_value_option() {
+  Expr* this_ = parse_primary_or_var();
   Expr* expression = nullptr;
-  if (_match(TT::L_PAREN, false)) expression = _parse_wrapped([&] { return _parse_string(); });
+  if (match_token(TT::L_PAREN, false)) expression = parse_wrapped([&] { return parse_string(); });
   return make(exp::XMLKeyValueOption, {{key::this_, this_}, {key::expression, expression}});
 }
 
-Expr* TSQLParser::_parse_for_clause_option(const Options& options) {
-  Expr* option = _parse_var_from_options(options, false);
-  if (option == nullptr) option = _parse_key_value_option();
+Expr* TSQLParser::parse_for_clause_option(const Options& options) {
+  Expr* option = parse_var_from_options(options, false);
+  if (option == nullptr) option = parse_key_value_option();
   return build(exp::QueryOption, {{key::this_, option}});
 }
 
-Expr* TSQLParser::_parse_for() {
-  if (_match_pair(TT::FOR, TT::XML)) {
-    Exprs options = _parse_csv([&] { return _parse_for_clause_option(for_xml_options()); });
+Expr* TSQLParser::parse_for() {
+  if (match_pair(TT::FOR, TT::XML)) {
+    Exprs options = parse_csv([&] { return parse_for_clause_option(for_xml_options()); });
     return build(exp::ForClause, {{key::kind, "XML"}, {key::expressions, options}});
   }
-  if (_match_pair(TT::FOR, TT::JSON)) {
-    Exprs options = _parse_csv([&] { return _parse_for_clause_option(for_json_options()); });
+  if (match_pair(TT::FOR, TT::JSON)) {
+    Exprs options = parse_csv([&] { return parse_for_clause_option(for_json_options()); });
     return build(exp::ForClause, {{key::kind, "JSON"}, {key::expressions, options}});
   }
   // FOR BROWSE takes no options.
-  if (_match_text_seq({"FOR", "BROWSE"})) return build(exp::ForClause, {{key::kind, "BROWSE"}});
+  if (match_text_seq({"FOR", "BROWSE"})) return build(exp::ForClause, {{key::kind, "BROWSE"}});
   return nullptr;
 }
 
 // ----- overrides -----
 
-Expr* TSQLParser::_parse_alter_table_set() {
-  return _parse_wrapped([&] { return Parser::_parse_alter_table_set(); });
+Expr* TSQLParser::parse_alter_table_set() {
+  return parse_wrapped([&] { return Parser::parse_alter_table_set(); });
 }
 
-Expr* TSQLParser::_parse_wrapped_select(bool table) {
-  if (_match(TT::MERGE)) {
-    std::vector<std::string> comments = _prev_comments();
-    Expr* merge = _parse_merge();
+Expr* TSQLParser::parse_wrapped_select(bool table) {
+  if (match_token(TT::MERGE)) {
+    std::vector<std::string> comments = prev_comments();
+    Expr* merge = parse_merge();
     if (merge != nullptr) merge->add_comments(comments, true);
     return merge;
   }
-  return Parser::_parse_wrapped_select(table);
+  return Parser::parse_wrapped_select(table);
 }
 
-Expr* TSQLParser::_parse_dcolon() {
-  // A known type goes to _parse_types, so that x::varchar(max) is no function call.
-  if (_match_set(tables_->type_tokens, false)) return _parse_types();
-  Expr* function = _parse_function();
-  return function != nullptr ? function : _parse_types();
+Expr* TSQLParser::parse_dcolon() {
+  // A known type goes to parse_types, so that x::varchar(max) is no function call.
+  if (match_set(tables_->type_tokens, false)) return parse_types();
+  Expr* function = parse_function();
+  return function != nullptr ? function : parse_types();
 }
 
-Projections TSQLParser::_parse_projections() {
+Projections TSQLParser::parse_projections() {
   // `alias = expression` names a projection.
-  Exprs projections = Parser::_parse_projections().expressions;
+  Exprs projections = Parser::parse_projections().expressions;
   for (Expr*& projection : projections) {
     if (projection == nullptr || !projection->is(exp::EQ)) continue;
     Expr* column = projection->this_();
@@ -264,63 +264,63 @@ Projections TSQLParser::_parse_projections() {
   return {projections, {}};
 }
 
-Expr* TSQLParser::_parse_commit_or_rollback() {
-  bool rollback = _prev->token_type == TT::ROLLBACK;
-  _match_texts({"TRAN", "TRANSACTION"});
-  Expr* this_ = _parse_id_var();
+Expr* TSQLParser::parse_commit_or_rollback() {
+  bool rollback = prev_token->token_type == TT::ROLLBACK;
+  match_texts({"TRAN", "TRANSACTION"});
+  Expr* this_ = parse_id_var();
 
   if (rollback) return build(exp::Rollback, {{key::this_, this_}});
 
   Value durability;
-  if (_match_pair(TT::WITH, TT::L_PAREN)) {
-    _match_text_seq("DELAYED_DURABILITY");
-    _match(TT::EQ);
-    if (_match_text_seq("OFF")) {
+  if (match_pair(TT::WITH, TT::L_PAREN)) {
+    match_text_seq("DELAYED_DURABILITY");
+    match_token(TT::EQ);
+    if (match_text_seq("OFF")) {
       durability = false;
     } else {
-      _match(TT::ON);
+      match_token(TT::ON);
       durability = true;
     }
-    _match_r_paren();
+    match_r_paren();
   }
   return build(exp::Commit, {{key::this_, this_}, {key::durability, durability}});
 }
 
-Expr* TSQLParser::_parse_transaction() {
-  if (_match_texts({"TRAN", "TRANSACTION"})) {
-    Expr* transaction = build(exp::Transaction, {{key::this_, _parse_id_var()}});
-    if (_match_text_seq({"WITH", "MARK"})) transaction->set(key::mark, _parse_string());
+Expr* TSQLParser::parse_transaction() {
+  if (match_texts({"TRAN", "TRANSACTION"})) {
+    Expr* transaction = build(exp::Transaction, {{key::this_, parse_id_var()}});
+    if (match_text_seq({"WITH", "MARK"})) transaction->set(key::mark, parse_string());
     return transaction;
   }
-  return _parse_as_command(_prev);
+  return parse_as_command(prev_token);
 }
 
-Expr* TSQLParser::_parse_returns() {
-  Expr* table = _parse_id_var(false, &returns_table_tokens());
-  Expr* returns = Parser::_parse_returns();
+Expr* TSQLParser::parse_returns() {
+  Expr* table = parse_id_var(false, &returns_table_tokens());
+  Expr* returns = Parser::parse_returns();
   returns->set(key::table, table);
   return returns;
 }
 
-Expr* TSQLParser::_parse_convert(bool, std::optional<bool> safe) {
-  Exprs args{_parse_types()};
-  _match(TT::COMMA);
-  for (Expr* arg : _parse_csv([&] { return _parse_assignment(); })) args.push_back(arg);
+Expr* TSQLParser::parse_convert(bool, std::optional<bool> safe) {
+  Exprs args{parse_types()};
+  match_token(TT::COMMA);
+  for (Expr* arg : parse_csv([&] { return parse_assignment(); })) args.push_back(arg);
   Expr* convert = from_arg_list(arena(), exp::Convert, args);
   convert->set(key::safe, safe ? Value(*safe) : Value());
   return convert;
 }
 
-Expr* TSQLParser::_parse_column_def(Expr* this_, bool computed_column) {
-  this_ = Parser::_parse_column_def(this_, computed_column);
+Expr* TSQLParser::parse_column_def(Expr* this_, bool computed_column) {
+  this_ = Parser::parse_column_def(this_, computed_column);
   if (this_ == nullptr) return nullptr;
-  if (_match(TT::EQ)) this_->set(key::default_, _parse_disjunction());
-  if (_match_texts(column_definition_modes())) this_->set(key::output, _prev->text);
+  if (match_token(TT::EQ)) this_->set(key::default_, parse_disjunction());
+  if (match_texts(column_definition_modes())) this_->set(key::output, prev_token->text);
   return this_;
 }
 
-Expr* TSQLParser::_parse_user_defined_function(std::optional<TokenType> kind) {
-  Expr* this_ = Parser::_parse_user_defined_function(kind);
+Expr* TSQLParser::parse_user_defined_function(std::optional<TokenType> kind) {
+  Expr* this_ = Parser::parse_user_defined_function(kind);
 
   if (kind == TT::FUNCTION || (this_ != nullptr && this_->is(exp::UserDefinedFunction))) {
     return this_;
@@ -329,8 +329,8 @@ Expr* TSQLParser::_parse_user_defined_function(std::optional<TokenType> kind) {
   if (kind == TT::PROCEDURE && this_ != nullptr) {
     // Procedures list their parameters with or without parentheses.
     Exprs expressions(this_->expressions().begin(), this_->expressions().end());
-    if (expressions.empty() && !_match_set(TokenSet{TT::ALIAS, TT::WITH}, false)) {
-      expressions = _parse_csv([&] { return _parse_function_parameter(); });
+    if (expressions.empty() && !match_set(TokenSet{TT::ALIAS, TT::WITH}, false)) {
+      expressions = parse_csv([&] { return parse_function_parameter(); });
     }
     Expr* name = this_->is(exp::Table) ? this_ : this_->this_();
     return build(exp::StoredProcedure,
@@ -342,8 +342,8 @@ Expr* TSQLParser::_parse_user_defined_function(std::optional<TokenType> kind) {
   return build(exp::UserDefinedFunction, {{key::this_, this_}});
 }
 
-Expr* TSQLParser::_parse_into() {
-  Expr* into = Parser::_parse_into();
+Expr* TSQLParser::parse_into_clause() {
+  Expr* into = Parser::parse_into_clause();
   if (into == nullptr || !into->is(exp::Into)) return into;
   // A #temp target makes the INTO temporary.
   Expr* table = into->find(exp::Table);
@@ -356,11 +356,11 @@ Expr* TSQLParser::_parse_into() {
   return into;
 }
 
-Expr* TSQLParser::_parse_id_var(bool any_token, const TokenSet* tokens) {
-  bool is_temporary = _match(TT::HASH);
-  bool is_global = is_temporary && _match(TT::HASH);
+Expr* TSQLParser::parse_id_var(bool any_token, const TokenSet* tokens) {
+  bool is_temporary = match_token(TT::HASH);
+  bool is_global = is_temporary && match_token(TT::HASH);
 
-  Expr* this_ = Parser::_parse_id_var(any_token, tokens);
+  Expr* this_ = Parser::parse_id_var(any_token, tokens);
   if (this_ != nullptr) {
     if (is_global) {
       this_->set(key::global_, true);
@@ -371,8 +371,8 @@ Expr* TSQLParser::_parse_id_var(bool any_token, const TokenSet* tokens) {
   return this_;
 }
 
-Expr* TSQLParser::_parse_table_parts(bool schema, bool is_db_reference, bool wildcard, bool fast) {
-  Expr* table = Parser::_parse_table_parts(schema, is_db_reference, wildcard, fast);
+Expr* TSQLParser::parse_table_parts(bool schema, bool is_db_reference, bool wildcard, bool fast) {
+  Expr* table = Parser::parse_table_parts(schema, is_db_reference, wildcard, fast);
   if (table == nullptr || !table->is(exp::Table)) return table;
   Expr* identifier = table->this_();
   if (identifier == nullptr || !identifier->is(exp::Identifier)) return table;
@@ -389,8 +389,8 @@ Expr* TSQLParser::_parse_table_parts(bool schema, bool is_db_reference, bool wil
   return table;
 }
 
-Expr* TSQLParser::_parse_create() {
-  Expr* create = Parser::_parse_create();
+Expr* TSQLParser::parse_create() {
+  Expr* create = Parser::parse_create();
   if (create == nullptr || !create->is(exp::Create)) return create;
 
   Expr* target = create->this_();
@@ -407,45 +407,45 @@ Expr* TSQLParser::_parse_create() {
   return create;
 }
 
-Expr* TSQLParser::_parse_if() {
-  Expr* this_ = _parse_condition();
-  Expr* true_ = _parse_block();
-  Value false_ = _match(TT::ELSE) ? Value(_parse_block()) : Value(false);
+Expr* TSQLParser::parse_if() {
+  Expr* this_ = parse_condition();
+  Expr* true_ = parse_block();
+  Value false_ = match_token(TT::ELSE) ? Value(parse_block()) : Value(false);
   return build(exp::IfBlock, {{key::this_, this_}, {key::true_, true_}, {key::false_, false_}});
 }
 
-Expr* TSQLParser::_parse_unique() {
+Expr* TSQLParser::parse_unique() {
   Expr* this_ = nullptr;
-  if (_match_texts({"CLUSTERED", "NONCLUSTERED"})) {
-    this_ = tables_->constraint_parsers.at(upper(_prev->text))(*this);
+  if (match_texts({"CLUSTERED", "NONCLUSTERED"})) {
+    this_ = tables_->constraint_parsers.at(upper(prev_token->text))(*this);
   } else {
-    this_ = _parse_schema(_parse_id_var(false));
+    this_ = parse_schema(parse_id_var(false));
   }
   return build(exp::UniqueColumnConstraint, {{key::this_, this_}});
 }
 
-Expr* TSQLParser::_parse_update() {
-  Expr* update = Parser::_parse_update();
-  update->set(key::options, _parse_options());
+Expr* TSQLParser::parse_update() {
+  Expr* update = Parser::parse_update();
+  update->set(key::options, parse_options());
   return update;
 }
 
-Expr* TSQLParser::_parse_partition() {
-  if (!_match_text_seq({"WITH", "(", "PARTITIONS"})) return nullptr;
+Expr* TSQLParser::parse_partition_list() {
+  if (!match_text_seq({"WITH", "(", "PARTITIONS"})) return nullptr;
 
   auto parse_range = [&]() -> Expr* {
-    Expr* low = _parse_bitwise();
-    Expr* high = _match_text_seq("TO") ? _parse_bitwise() : nullptr;
+    Expr* low = parse_bitwise();
+    Expr* high = match_text_seq("TO") ? parse_bitwise() : nullptr;
     if (high == nullptr) return low;
     return build(exp::PartitionRange, {{key::this_, low}, {key::expression, high}});
   };
-  Expr* partition = build(exp::Partition, {{key::expressions, _parse_wrapped_csv(parse_range)}});
-  _match_r_paren();
+  Expr* partition = build(exp::Partition, {{key::expressions, parse_wrapped_csv(parse_range)}});
+  match_r_paren();
   return partition;
 }
 
-Expr* TSQLParser::_parse_alter_table_alter() {
-  Expr* expression = Parser::_parse_alter_table_alter();
+Expr* TSQLParser::parse_alter_table_alter() {
+  Expr* expression = Parser::parse_alter_table_alter();
   if (expression != nullptr) {
     // A collation name is a name, not a column.
     Expr* collation = expression->arg(key::collate).node();
@@ -457,6 +457,6 @@ Expr* TSQLParser::_parse_alter_table_alter() {
   return expression;
 }
 
-Expr* TSQLParser::_parse_primary_key_part() { return _parse_ordered(); }
+Expr* TSQLParser::parse_primary_key_part() { return parse_ordered(); }
 
 }  // namespace sqlkit

@@ -28,35 +28,35 @@ class TSQLParser : public Parser {
   static const TokenSet& returns_table_tokens();
 
   // --- T-SQL statements and clauses
-  virtual Expr* _parse_execute();
-  virtual Expr* _parse_datepart();
-  virtual Exprs _parse_options();
-  virtual Expr* _parse_key_value_option();
-  virtual Expr* _parse_for_clause_option(const Options& options);
-  virtual Expr* _parse_for();
+  virtual Expr* parse_execute();
+  virtual Expr* parse_datepart();
+  virtual Exprs parse_options();
+  virtual Expr* parse_key_value_option();
+  virtual Expr* parse_for_clause_option(const Options& options);
+  virtual Expr* parse_for();
 
   // --- overrides
-  Expr* _parse_alter_table_set() override;
-  Expr* _parse_wrapped_select(bool table = false) override;
-  Expr* _parse_dcolon() override;
-  Projections _parse_projections() override;
-  Expr* _parse_commit_or_rollback() override;
-  Expr* _parse_transaction() override;
-  Expr* _parse_returns() override;
-  Expr* _parse_convert(bool strict, std::optional<bool> safe = std::nullopt) override;
-  Expr* _parse_column_def(Expr* this_, bool computed_column = true) override;
-  Expr* _parse_user_defined_function(std::optional<TokenType> kind = std::nullopt) override;
-  Expr* _parse_into() override;
-  Expr* _parse_id_var(bool any_token = true, const TokenSet* tokens = nullptr) override;
-  Expr* _parse_table_parts(bool schema = false, bool is_db_reference = false, bool wildcard = false,
-                           bool fast = false) override;
-  Expr* _parse_create() override;
-  Expr* _parse_if() override;
-  Expr* _parse_unique() override;
-  Expr* _parse_update() override;
-  Expr* _parse_partition() override;
-  Expr* _parse_alter_table_alter() override;
-  Expr* _parse_primary_key_part() override;
+  Expr* parse_alter_table_set() override;
+  Expr* parse_wrapped_select(bool table = false) override;
+  Expr* parse_dcolon() override;
+  Projections parse_projections() override;
+  Expr* parse_commit_or_rollback() override;
+  Expr* parse_transaction() override;
+  Expr* parse_returns() override;
+  Expr* parse_convert(bool strict, std::optional<bool> safe = std::nullopt) override;
+  Expr* parse_column_def(Expr* this_, bool computed_column = true) override;
+  Expr* parse_user_defined_function(std::optional<TokenType> kind = std::nullopt) override;
+  Expr* parse_into_clause() override;
+  Expr* parse_id_var(bool any_token = true, const TokenSet* tokens = nullptr) override;
+  Expr* parse_table_parts(bool schema = false, bool is_db_reference = false, bool wildcard = false,
+                          bool fast = false) override;
+  Expr* parse_create() override;
+  Expr* parse_if() override;
+  Expr* parse_unique() override;
+  Expr* parse_update() override;
+  Expr* parse_partition_list() override;
+  Expr* parse_alter_table_alter() override;
+  Expr* parse_primary_key_part() override;
 };
 
 }  // namespace sqlkit

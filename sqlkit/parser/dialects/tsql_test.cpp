@@ -109,8 +109,8 @@ class ProcedureCallParser : public TSQLParser {
   }
   const ParserTables& tables() const override { return class_tables(); }
 
-  Expr* _parse_execute() override {
-    Expr* execute = TSQLParser::_parse_execute();
+  Expr* parse_execute() override {
+    Expr* execute = TSQLParser::parse_execute();
     execute->set(key::this_, make(exp::Var, {{key::this_, "CALLED"}}));
     return execute;
   }

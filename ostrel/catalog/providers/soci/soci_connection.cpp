@@ -29,7 +29,7 @@ const soci::backend_factory& factory_of(SociBackend backend) {
     case SociBackend::MYSQL:
       return *factory_mysql();
   }
-  throw ValueError("unknown SOCI backend");
+  throw InvalidValue("unknown SOCI backend");
 }
 
 const char* backend_name(SociBackend backend) {
@@ -142,7 +142,7 @@ SociCatalogConnection::SociCatalogConnection(SociBackend backend,
     session_ = std::make_unique<soci::session>(factory_of(backend), connection_string);
   } catch (const std::exception&) {
     // The driver's message may quote the connection string, password included.
-    throw RuntimeError(std::string("cannot open the ") + backend_name(backend) + " database");
+    throw InternalError(std::string("cannot open the ") + backend_name(backend) + " database");
   }
 }
 
@@ -152,8 +152,8 @@ SociCatalogConnection::SociCatalogConnection(SociBackend backend,
   try {
     session_ = std::make_unique<soci::session>(factory_of(backend), connection_string);
   } catch (const std::exception& error) {
-    throw RuntimeError(password.empty() ? std::string(error.what())
-                                        : text::replace(error.what(), password, "***"));
+    throw InternalError(password.empty() ? std::string(error.what())
+                                         : text::replace(error.what(), password, "***"));
   }
 }
 

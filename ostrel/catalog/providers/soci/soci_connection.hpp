@@ -24,7 +24,7 @@ std::string soci_quoted_value(std::string_view value);
 
 class SociCatalogConnection : public CatalogConnection {
  public:
-  // Throws RuntimeError when the database cannot be opened; the message never repeats the
+  // Throws InternalError when the database cannot be opened; the message never repeats the
   // connection string, which may hold a password.
   SociCatalogConnection(SociBackend backend, const std::string& connection_string);
   // Keeps the driver's own message, which says why the connection failed, with every

@@ -157,7 +157,7 @@ TEST(SociCatalogConnectionTest, OpenFailureKeepsTheConnectionStringOut) {
         SociBackend::POSTGRESQL,
         "host=/nonexistent/ostrel port=1 dbname=x user=u password=s3cr3t-pw connect_timeout=1");
     FAIL() << "connected";
-  } catch (const RuntimeError& error) {
+  } catch (const InternalError& error) {
     const std::string message = error.what();
     EXPECT_EQ(message.find("s3cr3t-pw"), std::string::npos) << message;
     EXPECT_EQ(message.find("nonexistent"), std::string::npos) << message;

@@ -52,7 +52,7 @@ std::shared_ptr<CatalogConnection> open_sqlite(const std::filesystem::path& path
                                                int timeout_seconds) {
   const std::string text = path.empty() ? ":memory:" : path.string();
   // SOCI's SQLite options take a double-quoted value with no escape.
-  if (text.find('"') != std::string::npos) throw ValueError("Unsupported database file name");
+  if (text.find('"') != std::string::npos) throw InvalidValue("Unsupported database file name");
   std::string options = "db=\"" + text + "\" timeout=" + std::to_string(timeout_seconds);
   if (read_only && !path.empty()) options += " readonly=1 nocreate=1";
   return open_session(catalog::providers::SociBackend::SQLITE3, options, std::nullopt);

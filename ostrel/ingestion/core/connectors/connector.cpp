@@ -46,7 +46,7 @@ std::string_view hierarchy_dialect(std::string_view connector) {
 Harvest read_source(const SourceConfig& source, const ConnectorOptions& options) {
   const Family family = family_of(source.type);
   if (family == Family::NONE) {
-    throw KeyError("No ingestion connector for '" + source.type + "'");
+    throw MissingKey("No ingestion connector for '" + source.type + "'");
   }
   HarvestBuilder builder(options.prefix, hierarchy_dialect(source.type));
   switch (family) {

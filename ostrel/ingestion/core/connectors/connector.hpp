@@ -16,7 +16,7 @@ struct ConnectorOptions {
   int timeout_seconds = 10;
 };
 
-// Reads the source's whole catalog; throws KeyError "No ingestion connector for '<name>'" for a
+// Reads the source's whole catalog; throws MissingKey "No ingestion connector for '<name>'" for a
 // connector name no family has, and the driver's error when the source cannot be read.
 Harvest read_source(const SourceConfig& source, const ConnectorOptions& options);
 

@@ -13,13 +13,13 @@ std::optional<std::filesystem::path> resolve_local_database(std::string_view dat
   if (database.empty() || database == ":memory:") return std::nullopt;
   std::error_code error;
   const fs::path base = fs::weakly_canonical(fs::absolute(root), error);
-  if (error) throw ValueError("Path outside the data directory");
+  if (error) throw InvalidValue("Path outside the data directory");
   fs::path candidate(database);
   if (candidate.is_relative()) candidate = base / candidate;
   // weakly_canonical follows the links of the part that exists, so a link cannot lead outside.
   const fs::path resolved = fs::weakly_canonical(candidate, error);
-  if (error) throw ValueError("Path outside the data directory");
-  if (!is_below(resolved, base)) throw ValueError("Path outside the data directory");
+  if (error) throw InvalidValue("Path outside the data directory");
+  if (!is_below(resolved, base)) throw InvalidValue("Path outside the data directory");
   return resolved;
 }
 

@@ -7,7 +7,7 @@
 namespace ostrel::ingestion::core {
 
 // Empty for "" and ":memory:" (an in-memory database); otherwise the path with every link
-// followed, which must lie inside `root` (itself resolved). Throws ValueError "Path outside the
+// followed, which must lie inside `root` (itself resolved). Throws InvalidValue "Path outside the
 // data directory" otherwise; creates nothing.
 std::optional<std::filesystem::path> resolve_local_database(std::string_view database,
                                                             const std::filesystem::path& root);

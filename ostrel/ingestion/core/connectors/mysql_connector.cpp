@@ -12,7 +12,7 @@ void read_mysql(const SourceConfig& source, const ConnectorOptions& options,
   auto db = open_mysql(source, options.timeout_seconds);
   std::string database = source.database;
   if (database.empty()) database = text_of(query_rows(*db, "SELECT DATABASE()").at(0), 0);
-  if (database.empty()) throw ValueError("No database selected");
+  if (database.empty()) throw InvalidValue("No database selected");
   builder.add_database(database);
   auto at = [&database](const std::string& name) {
     return ObjectPath{.database = database, .name = name};

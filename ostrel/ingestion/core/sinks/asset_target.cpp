@@ -31,7 +31,7 @@ std::shared_ptr<AssetTarget> current_asset_target() {
     std::lock_guard lock(provider_mutex());
     copy = provider();
   }
-  if (!copy) throw RuntimeError("Asset store not available");
+  if (!copy) throw InternalError("Asset store not available");
   return copy();
 }
 

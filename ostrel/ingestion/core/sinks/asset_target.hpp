@@ -44,7 +44,7 @@ class AssetTarget {
 using AssetTargetProvider = std::function<std::shared_ptr<AssetTarget>()>;
 
 void set_asset_target_provider(AssetTargetProvider provider);
-// Throws RuntimeError "Asset store not available" while nothing is bound.
+// Throws InternalError "Asset store not available" while nothing is bound.
 std::shared_ptr<AssetTarget> current_asset_target();
 
 }  // namespace ostrel::ingestion::core

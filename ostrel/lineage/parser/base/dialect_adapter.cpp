@@ -36,7 +36,7 @@ ParseWarning odbc_warning(const std::string& name) {
 void hand_off_to_style_parser(std::string& working, protocol::SideData& extra,
                               const std::string& name) {
   try {
-    _lazy_register_all_styles();
+    lazy_register_all_styles();
     auto style_parser = styles::StyleParserFactory::for_sql(working, name);
     if (!style_parser) return;
     styles::StyleParseResult result = style_parser->parse(working, name);
@@ -61,13 +61,13 @@ sqlkit::Expr* procedural_placeholder(sqlkit::Arena& arena) {
 
 std::string DialectAdapter::base_dialect() const { return name(); }
 
-std::string DialectAdapter::_preprocess(std::string_view sql) const { return std::string(sql); }
+std::string DialectAdapter::preprocess_sql(std::string_view sql) const { return std::string(sql); }
 
-std::optional<std::string> DialectAdapter::_private_syntax_hint(std::string_view) const {
+std::optional<std::string> DialectAdapter::private_syntax_hint(std::string_view) const {
   return std::nullopt;
 }
 
-bool DialectAdapter::_reads_statements_apart(std::string_view) const { return false; }
+bool DialectAdapter::reads_statements_apart(std::string_view) const { return false; }
 
 NormalizedAST DialectAdapter::parse(std::string_view sql) const {
   // Editors put a byte-order mark in front of the files they save.
@@ -85,7 +85,7 @@ NormalizedAST DialectAdapter::parse_readable(std::string_view sql) const {
     // Parsed again below without the statements the tokenizer cannot read.
   }
   preprocess::ReadableScript readable =
-      preprocess::drop_unreadable_statements(_preprocess(sql), base_dialect());
+      preprocess::drop_unreadable_statements(preprocess_sql(sql), base_dialect());
   NormalizedAST record;
   try {
     record = parse_script(readable.text);
@@ -96,7 +96,7 @@ NormalizedAST DialectAdapter::parse_readable(std::string_view sql) const {
                                       .message = error.what(),
                                       .sql_fragment = text::slice(sql, 0, kFragmentLength)}};
   }
-  _place_statement_warnings(readable.warnings, sql);
+  place_statement_warnings(readable.warnings, sql);
   record.warnings.insert(record.warnings.begin(), readable.warnings.begin(),
                          readable.warnings.end());
   record.raw_sql = std::string(sql);
@@ -107,17 +107,17 @@ NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
   const std::string canonical = name();
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
 
-  std::string working = _preprocess(sql);
+  std::string working = preprocess_sql(sql);
   std::vector<ParseWarning> early;
   // The raw text decides: an escape that only the rewrite introduced stays.
-  if (_contains_odbc_oj(sql)) {
-    working = _unwrap_odbc_escapes(working);
+  if (contains_odbc_oj(sql)) {
+    working = unwrap_odbc_escapes(working);
     if (!is_mysql_family(canonical)) early.push_back(odbc_warning(canonical));
   }
 
   hand_off_to_style_parser(working, record.extra, canonical);
 
-  SafeParseResult parsed = _safe_parse(working);
+  SafeParseResult parsed = safe_parse(working);
   record.warnings = std::move(early);
   record.warnings.insert(record.warnings.end(), parsed.warnings.begin(), parsed.warnings.end());
 
@@ -136,9 +136,9 @@ NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
     record.arenas.push_back(std::move(arena));
   }
 
-  _fill_warning_positions(record.warnings, sql);
+  fill_warning_positions(record.warnings, sql);
 
-  std::optional<std::string> hint = _private_syntax_hint(sql);
+  std::optional<std::string> hint = private_syntax_hint(sql);
   if (hint && !hint->empty()) {
     record.warnings.push_back(ParseWarning{
         .code = "DIALECT_PARTIAL", .message = *hint, .sql_fragment = text::slice(sql, 0, 200)});
@@ -151,7 +151,7 @@ std::optional<std::string> byte_order_mark_as_space(std::string_view sql) {
   return " " + std::string(sql.substr(kByteOrderMark.size()));
 }
 
-void _lazy_register_all_styles() {
+void lazy_register_all_styles() {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   if (!styles::StyleParserRegistry::registered_styles().empty()) return;

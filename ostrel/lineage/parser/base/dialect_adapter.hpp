@@ -37,13 +37,13 @@ class DialectAdapter {
   virtual std::string base_dialect() const;
 
   // Rewrites or strips private syntax the parser cannot read under base_dialect().
-  virtual std::string _preprocess(std::string_view sql) const;
+  virtual std::string preprocess_sql(std::string_view sql) const;
   // A message when the text uses private syntax this adapter supports only in part.
-  virtual std::optional<std::string> _private_syntax_hint(std::string_view sql) const;
+  virtual std::optional<std::string> private_syntax_hint(std::string_view sql) const;
 
   // Whether the base dialect's grammar reads the preprocessed `text` statement by statement, no
   // statement joined to the next across a semicolon, so that it may be parsed in pieces.
-  virtual bool _reads_statements_apart(std::string_view text) const;
+  virtual bool reads_statements_apart(std::string_view text) const;
 
   // One text in, one record out; statement-level problems become warnings. A statement the
   // tokenizer cannot read (an unclosed quote, comment or dollar quote) is left out with a warning
@@ -56,14 +56,14 @@ class DialectAdapter {
   // sqlkit::TokenError for text the tokenizer cannot read; parse() then reads the rest.
   virtual NormalizedAST parse_script(std::string_view sql) const;
 
-  // Parses `sql` after _preprocess under `dialect` (none: base_dialect(); "" is passed on) and
+  // Parses `sql` after preprocess_sql under `dialect` (none: base_dialect(); "" is passed on) and
   // turns parse errors, diagnostic lines, broken trees and generic commands into warnings.
-  SafeParseResult _safe_parse(std::string_view sql,
-                              std::optional<std::string_view> dialect = std::nullopt,
-                              sqlkit::ErrorLevel error_level = sqlkit::ErrorLevel::WARN) const;
+  SafeParseResult safe_parse(std::string_view sql,
+                             std::optional<std::string_view> dialect = std::nullopt,
+                             sqlkit::ErrorLevel error_level = sqlkit::ErrorLevel::WARN) const;
 
   // What is structurally wrong with a parsed UPDATE, INSERT, MERGE or DELETE; empty when sound.
-  static std::string _detect_broken_ast(const sqlkit::Expr* statement);
+  static std::string detect_broken_ast(const sqlkit::Expr* statement);
 
  private:
   // parse() once the text holds no byte-order mark.
@@ -84,6 +84,6 @@ bool opens_with_quiet_command(std::string_view statement);
 
 // Fills the style-parser registry with the built-in style parsers unless some style is already
 // registered. Concurrent first callers wait for the one in progress; failures are ignored.
-void _lazy_register_all_styles();
+void lazy_register_all_styles();
 
 }  // namespace ostrel::lineage::parser

@@ -105,7 +105,7 @@ TEST_F(PipelineTest, EmptyWorkingTextKeepsTheText) {
 TEST_F(PipelineTest, FailingStyleParserChangesNothing) {
   const std::string sql = "SELECT a FROM t; CREATE FOO bar";
   NormalizedAST plain = TestAdapter("clickhouse", "mysql").parse(sql);
-  use_style("mysql", []() -> StyleParseResult { throw ValueError("style failed"); });
+  use_style("mysql", []() -> StyleParseResult { throw InvalidValue("style failed"); });
   NormalizedAST failed = TestAdapter("mysql", "mysql").parse(sql);
   EXPECT_EQ(dumps(failed), dumps(plain));
   ASSERT_EQ(failed.warnings.size(), 1u);
@@ -203,8 +203,8 @@ TEST_F(PipelineTest, AStatementTheTokenizerCannotReadIsLeftOutWithAWarning) {
 TEST_F(PipelineTest, FailuresOutsideStatementParsingReachTheCaller) {
   EXPECT_ANY_THROW(TestAdapter("x", "no_such_dialect").parse("SELECT 1"));
   TestAdapter failing_rewrite(
-      "x", "", [](std::string_view) -> std::string { throw ValueError("rewrite failed"); });
-  EXPECT_THROW(failing_rewrite.parse("SELECT 1"), ValueError);
+      "x", "", [](std::string_view) -> std::string { throw InvalidValue("rewrite failed"); });
+  EXPECT_THROW(failing_rewrite.parse("SELECT 1"), InvalidValue);
 }
 
 // What a parse shows its caller, for comparing runs.

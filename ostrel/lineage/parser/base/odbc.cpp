@@ -36,14 +36,14 @@ std::optional<std::size_t> opening_at(std::string_view sql, std::size_t i) {
 
 }  // namespace
 
-bool _contains_odbc_oj(std::string_view sql) {
+bool contains_odbc_oj(std::string_view sql) {
   for (std::size_t i = sql.find('{'); i != std::string_view::npos; i = sql.find('{', i + 1)) {
     if (opening_at(sql, i)) return true;
   }
   return false;
 }
 
-std::string _unwrap_odbc_escapes(std::string_view sql) {
+std::string unwrap_odbc_escapes(std::string_view sql) {
   std::string out;
   out.reserve(sql.size());
   std::size_t i = 0;

@@ -8,10 +8,10 @@
 namespace ostrel::lineage::parser {
 
 // Whether an escape opening ("{", optional blanks, OJ, then no letter or digit) starts anywhere.
-bool _contains_odbc_oj(std::string_view sql);
+bool contains_odbc_oj(std::string_view sql);
 
 // `sql` with every top-level escape replaced by its trimmed contents; nested escapes survive one
 // call, and an escape left open keeps everything after its keyword.
-std::string _unwrap_odbc_escapes(std::string_view sql);
+std::string unwrap_odbc_escapes(std::string_view sql);
 
 }  // namespace ostrel::lineage::parser

@@ -36,9 +36,9 @@ TEST(OdbcEscapes, UnwrapsTopLevelOuterJoinEscapes) {
       {"x {", "x {"},
   };
   for (const UnwrapCase& c : cases) {
-    EXPECT_EQ(_unwrap_odbc_escapes(c.input), c.expected) << c.input;
+    EXPECT_EQ(unwrap_odbc_escapes(c.input), c.expected) << c.input;
     // Every case that changes holds an opening; the others hold none.
-    EXPECT_EQ(_contains_odbc_oj(c.input), c.input != c.expected) << c.input;
+    EXPECT_EQ(contains_odbc_oj(c.input), c.input != c.expected) << c.input;
   }
 }
 
@@ -50,15 +50,15 @@ TEST(OdbcEscapes, OtherEscapesAndNearMissesPassUnchanged) {
       "{oj\xD9\xA3}",    // an Arabic-Indic digit is numeric
   };
   for (const std::string& text : unchanged) {
-    EXPECT_FALSE(_contains_odbc_oj(text)) << text;
-    EXPECT_EQ(_unwrap_odbc_escapes(text), text) << text;
+    EXPECT_FALSE(contains_odbc_oj(text)) << text;
+    EXPECT_EQ(unwrap_odbc_escapes(text), text) << text;
   }
 }
 
 TEST(OdbcEscapes, DetectionNeedsNoClosingBrace) {
-  EXPECT_TRUE(_contains_odbc_oj("{oj"));
-  EXPECT_TRUE(_contains_odbc_oj("SELECT 1 FROM {oj("));
-  EXPECT_FALSE(_contains_odbc_oj("{o"));
+  EXPECT_TRUE(contains_odbc_oj("{oj"));
+  EXPECT_TRUE(contains_odbc_oj("SELECT 1 FROM {oj("));
+  EXPECT_FALSE(contains_odbc_oj("{o"));
 }
 
 }  // namespace

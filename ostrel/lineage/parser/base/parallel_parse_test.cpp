@@ -124,13 +124,13 @@ TEST(ParallelParse, MySqlAdapterKeepsRoutineScriptsWhole) {
       {"CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO DELETE FROM t;", false},
       {"SELECT 1;\nexit\nSELECT 2;", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(mysql->_reads_statements_apart(c.sql), c.apart) << c.sql;
+  for (const Case& c : cases) EXPECT_EQ(mysql->reads_statements_apart(c.sql), c.apart) << c.sql;
 }
 
 TEST(ParallelParse, PostgresAdapterKeepsScriptsWithPreparedStatementsWhole) {
   const auto postgres = get_default_registry()->get("postgres");
-  EXPECT_TRUE(postgres->_reads_statements_apart("CREATE TABLE t (a int);\nSELECT a FROM t;"));
-  EXPECT_FALSE(postgres->_reads_statements_apart("PREPARE q AS SELECT 1;\nEXECUTE q;"));
+  EXPECT_TRUE(postgres->reads_statements_apart("CREATE TABLE t (a int);\nSELECT a FROM t;"));
+  EXPECT_FALSE(postgres->reads_statements_apart("PREPARE q AS SELECT 1;\nEXECUTE q;"));
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ WarningPosition line_span(std::string_view raw_sql, const TextPlaces& places, st
 
 }  // namespace
 
-std::optional<WarningPosition> _pos_from_sql(std::string_view fragment, std::string_view raw_sql) {
+std::optional<WarningPosition> pos_from_sql(std::string_view fragment, std::string_view raw_sql) {
   if (fragment.empty() || raw_sql.empty()) return std::nullopt;
   std::size_t idx = raw_sql.find(fragment);
   if (idx == std::string_view::npos) {
@@ -168,7 +168,7 @@ std::optional<WarningPosition> _pos_from_sql(std::string_view fragment, std::str
   return places.span_of(start, start + length);
 }
 
-void _fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {
+void fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {
   std::optional<TextPlaces> places;
   for (ParseWarning& warning : warnings) {
     if (warning.position) continue;
@@ -182,7 +182,7 @@ void _fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_vi
   }
 }
 
-std::vector<WarningPosition> _positions_of_ranges(
+std::vector<WarningPosition> positions_of_ranges(
     std::string_view text, const std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
   std::vector<WarningPosition> positions;
   if (ranges.empty()) return positions;
@@ -195,13 +195,13 @@ std::vector<WarningPosition> _positions_of_ranges(
   return positions;
 }
 
-void _place_statement_warnings(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {
+void place_statement_warnings(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {
   for (ParseWarning& warning : warnings) {
     if (!warning.position && (warning.code == "PARSE_ERROR" || warning.code == "PARSE_FAILED")) {
-      warning.position = _pos_from_sql(warning.sql_fragment, raw_sql);
+      warning.position = pos_from_sql(warning.sql_fragment, raw_sql);
     }
   }
-  _fill_warning_positions(warnings, raw_sql);
+  fill_warning_positions(warnings, raw_sql);
 }
 
 }  // namespace ostrel::lineage::parser

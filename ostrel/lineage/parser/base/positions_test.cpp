@@ -32,22 +32,22 @@ TEST(PosFromSql, FindsFragmentOrItsFirstLine) {
       {"x", "ab x x", WarningPosition{1, 4, 1, 5}},
   };
   for (const PosCase& c : cases) {
-    EXPECT_EQ(_pos_from_sql(c.fragment, c.raw_sql), c.expected) << c.fragment;
+    EXPECT_EQ(pos_from_sql(c.fragment, c.raw_sql), c.expected) << c.fragment;
   }
 }
 
 TEST(PosFromSql, CountsCodePointsNotBytes) {
   // "é" and "€" are one column each; the carriage return is an ordinary column.
   std::string raw = "SELECT 'é€',\r\n  'ü' FROM t";
-  EXPECT_EQ(_pos_from_sql("'ü' FROM t", raw), (WarningPosition{2, 3, 2, 13}));
-  EXPECT_EQ(_pos_from_sql("'é€',", raw), (WarningPosition{1, 8, 1, 13}));
+  EXPECT_EQ(pos_from_sql("'ü' FROM t", raw), (WarningPosition{2, 3, 2, 13}));
+  EXPECT_EQ(pos_from_sql("'é€',", raw), (WarningPosition{1, 8, 1, 13}));
 }
 
 TEST(PosFromSql, PrefixFragmentAsStatementParsingUsesIt) {
   std::string one_line(307, 'x');
-  EXPECT_EQ(_pos_from_sql(one_line.substr(0, 200), one_line), (WarningPosition{1, 1, 1, 201}));
+  EXPECT_EQ(pos_from_sql(one_line.substr(0, 200), one_line), (WarningPosition{1, 1, 1, 201}));
   std::string two_lines = "SELECT a,\n" + std::string(250, 'b');
-  EXPECT_EQ(_pos_from_sql(two_lines.substr(0, 200), two_lines), (WarningPosition{1, 1, 2, 191}));
+  EXPECT_EQ(pos_from_sql(two_lines.substr(0, 200), two_lines), (WarningPosition{1, 1, 2, 191}));
 }
 
 ParseWarning failed(std::string fragment, std::string code = "PARSE_FAILED") {
@@ -68,10 +68,10 @@ TEST(PosFromSql, CountsCodePointsFarIntoALongTextWithInvalidBytes) {
     const std::string fragment = "SELECT col_" + std::to_string(i) + " FROM t;";
     const int column = static_cast<int>(text::length(prefixes[i])) + 1;
     const int width = static_cast<int>(fragment.size());
-    EXPECT_EQ(_pos_from_sql(fragment, raw), (WarningPosition{i + 1, column, i + 1, column + width}))
+    EXPECT_EQ(pos_from_sql(fragment, raw), (WarningPosition{i + 1, column, i + 1, column + width}))
         << i;
     std::vector<ParseWarning> warnings = {failed("WHERE col_" + std::to_string(i))};
-    _fill_warning_positions(warnings, raw);
+    fill_warning_positions(warnings, raw);
     EXPECT_EQ(
         warnings[0].position,
         (WarningPosition{i + 1, 1, i + 1, static_cast<int>(text::length(prefixes[i])) + width + 1}))
@@ -114,7 +114,7 @@ TEST(FillWarningPositions, PlacesWarningsOnTheLineOfTheirWords) {
   };
   for (const FillCase& c : cases) {
     std::vector<ParseWarning> warnings = {failed(c.fragment)};
-    _fill_warning_positions(warnings, c.raw_sql);
+    fill_warning_positions(warnings, c.raw_sql);
     EXPECT_EQ(warnings[0].position, c.expected) << c.name;
   }
 }
@@ -122,7 +122,7 @@ TEST(FillWarningPositions, PlacesWarningsOnTheLineOfTheirWords) {
 TEST(FillWarningPositions, LastLineSpanCoversAtMost200CodePoints) {
   std::string raw = "SELECT 1;\nFROBNICATE " + std::string(300, 'z');
   std::vector<ParseWarning> warnings = {failed("FROBNICATE")};
-  _fill_warning_positions(warnings, raw);
+  fill_warning_positions(warnings, raw);
   EXPECT_EQ(warnings[0].position, (WarningPosition{2, 1, 2, 201}));
 }
 
@@ -137,7 +137,7 @@ TEST(FillWarningPositions, LeavesOtherWarningsAlone) {
   };
   warnings.push_back(failed("FOO BAR"));
   warnings.back().position = WarningPosition{9, 9, 9, 9};
-  _fill_warning_positions(warnings, raw);
+  fill_warning_positions(warnings, raw);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(warnings[i].position, std::nullopt) << i;
   EXPECT_EQ(warnings[4].position, (WarningPosition{1, 1, 1, 9}));
   EXPECT_EQ(warnings[5].position, (WarningPosition{9, 9, 9, 9}));
@@ -147,7 +147,7 @@ TEST(FillWarningPositions, EqualFragmentsGetEqualPositions) {
   std::string raw = "GRANT ALL ON t1 TO bob;\nGRANT ALL ON t1 TO bob;";
   std::vector<ParseWarning> warnings = {failed("GRANT ALL ON t1 TO bob"),
                                         failed("GRANT ALL ON t1 TO bob")};
-  _fill_warning_positions(warnings, raw);
+  fill_warning_positions(warnings, raw);
   EXPECT_EQ(warnings[0].position, (WarningPosition{1, 1, 1, 24}));
   EXPECT_EQ(warnings[1].position, warnings[0].position);
 }

@@ -142,13 +142,13 @@ std::optional<std::pair<int, int>> logged_error_place(std::string_view line) {
   return std::pair{row, col};
 }
 
-SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
-                                            std::optional<std::string_view> dialect,
-                                            sqlkit::ErrorLevel error_level) const {
+SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
+                                           std::optional<std::string_view> dialect,
+                                           sqlkit::ErrorLevel error_level) const {
   const std::string dialect_key = dialect ? std::string(*dialect) : base_dialect();
-  const std::string text_to_parse = _preprocess(sql);
+  const std::string text_to_parse = preprocess_sql(sql);
   const std::string fragment = text::slice(sql, 0, kFragmentLength);
-  const std::optional<WarningPosition> fragment_position = _pos_from_sql(fragment, sql);
+  const std::optional<WarningPosition> fragment_position = pos_from_sql(fragment, sql);
   auto error_warning = [&](std::string message) {
     return ParseWarning{.code = "PARSE_ERROR",
                         .message = std::move(message),
@@ -185,7 +185,7 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
   };
   try {
     std::optional<std::vector<ParsedPart>> parts;
-    if (!dialect && _reads_statements_apart(text_to_parse)) {
+    if (!dialect && reads_statements_apart(text_to_parse)) {
       parts = parse_in_parts(text_to_parse, parser_dialect, error_level, kLogging);
     }
     if (parts) {
@@ -221,7 +221,7 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
         result.warnings.push_back(ParseWarning{.code = "PARSE_ERROR",
                                                .message = error.what(),
                                                .sql_fragment = statement_fragment,
-                                               .position = _pos_from_sql(statement_fragment, sql)});
+                                               .position = pos_from_sql(statement_fragment, sql)});
       }
     }
   }
@@ -270,7 +270,7 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
   const std::string adapter_name = name();
   for (std::size_t i = 0; i < result.statements.size(); ++i) {
     const sqlkit::Expr* statement = result.statements[i];
-    std::string broken = _detect_broken_ast(statement);
+    std::string broken = detect_broken_ast(statement);
     if (!broken.empty()) {
       result.warnings.push_back(error_warning("The SQL could not be fully parsed.  " + broken +
                                               "  Try a different dialect or check the syntax."));
@@ -298,20 +298,20 @@ SafeParseResult DialectAdapter::_safe_parse(std::string_view sql,
   if (text_to_parse == sql) {
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     for (const auto& [index, range] : placed_later) ranges.push_back(range);
-    const std::vector<WarningPosition> positions = _positions_of_ranges(sql, ranges);
+    const std::vector<WarningPosition> positions = positions_of_ranges(sql, ranges);
     for (std::size_t k = 0; k < placed_later.size(); ++k) {
       result.warnings[placed_later[k].first].position = positions[k];
     }
   } else {
     for (const auto& [index, range] : placed_later) {
       ParseWarning& warning = result.warnings[index];
-      warning.position = _pos_from_sql(warning.sql_fragment, sql);
+      warning.position = pos_from_sql(warning.sql_fragment, sql);
     }
   }
   return result;
 }
 
-std::string DialectAdapter::_detect_broken_ast(const sqlkit::Expr* statement) {
+std::string DialectAdapter::detect_broken_ast(const sqlkit::Expr* statement) {
   using sqlkit::exp::Schema;
   using sqlkit::exp::Table;
   // Present and not none, but not a node of the expected kind.

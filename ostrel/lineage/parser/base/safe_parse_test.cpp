@@ -30,7 +30,7 @@ std::string parse_error_text(std::string_view sql, sqlkit::ErrorLevel level) {
 
 TEST(SafeParse, ParseErrorBecomesOneWarningAndNoStatements) {
   const std::string sql = "SELECT a FROM t WHERE (b = 1";
-  SafeParseResult result = generic()._safe_parse(sql, std::nullopt, sqlkit::ErrorLevel::RAISE);
+  SafeParseResult result = generic().safe_parse(sql, std::nullopt, sqlkit::ErrorLevel::RAISE);
   EXPECT_TRUE(result.statements.empty());
   ASSERT_EQ(result.warnings.size(), 1u);
   const ParseWarning& w = result.warnings[0];
@@ -43,7 +43,7 @@ TEST(SafeParse, ParseErrorBecomesOneWarningAndNoStatements) {
 
 TEST(SafeParse, ErrorFragmentIsTheFirst200CodePoints) {
   const std::string sql = "SELECT 'ü' FROM t WHERE (b = " + std::string(300, '1');
-  SafeParseResult result = generic()._safe_parse(sql, std::nullopt, sqlkit::ErrorLevel::RAISE);
+  SafeParseResult result = generic().safe_parse(sql, std::nullopt, sqlkit::ErrorLevel::RAISE);
   ASSERT_EQ(result.warnings.size(), 1u);
   EXPECT_EQ(result.warnings[0].sql_fragment, text::slice(sql, 0, 200));
   EXPECT_EQ(result.warnings[0].position, (WarningPosition{1, 1, 1, 201}));
@@ -51,7 +51,7 @@ TEST(SafeParse, ErrorFragmentIsTheFirst200CodePoints) {
 
 TEST(SafeParse, GenericCommandsBecomeParseFailedUnlessKeptOnPurpose) {
   const std::string sql = "CREATE FOO bar;\nEXPLAIN SELECT 1;\nSHOW TABLES;\nCALL p(1);\nSELECT 1";
-  SafeParseResult result = generic()._safe_parse(sql);
+  SafeParseResult result = generic().safe_parse(sql);
   ASSERT_EQ(result.statements.size(), 5u);  // statements that warn are kept
   ASSERT_EQ(result.warnings.size(), 2u);
   EXPECT_EQ(result.warnings[0].code, "PARSE_FAILED");
@@ -73,7 +73,7 @@ TEST(SafeParse, ManyCommandsEachCarryOnlyTheirOwnLine) {
   // script.
   std::string sql;
   for (int i = 0; i < 300; ++i) sql += "CREATE FOO x" + std::to_string(i) + ";\n";
-  SafeParseResult result = generic()._safe_parse(sql);
+  SafeParseResult result = generic().safe_parse(sql);
   ASSERT_EQ(result.warnings.size(), 300u);
   EXPECT_EQ(
       result.warnings[299].message,
@@ -82,7 +82,7 @@ TEST(SafeParse, ManyCommandsEachCarryOnlyTheirOwnLine) {
 
 TEST(SafeParse, CommandWithoutDiagnosticsGetsTheFallbackMessage) {
   const std::string sql = "CREATE";
-  SafeParseResult result = generic()._safe_parse(sql);
+  SafeParseResult result = generic().safe_parse(sql);
   ASSERT_EQ(result.warnings.size(), 1u);
   EXPECT_EQ(result.warnings[0].sql_fragment, "CREATE");
   EXPECT_EQ(result.warnings[0].message,
@@ -90,20 +90,20 @@ TEST(SafeParse, CommandWithoutDiagnosticsGetsTheFallbackMessage) {
 }
 
 TEST(SafeParse, ProtectedBlockCommandsAreIgnored) {
-  SafeParseResult result = generic()._safe_parse("CREATE FOO /*__PLS_SEMI__*/ bar");
+  SafeParseResult result = generic().safe_parse("CREATE FOO /*__PLS_SEMI__*/ bar");
   EXPECT_EQ(result.statements.size(), 1u);
   EXPECT_TRUE(result.warnings.empty());
 }
 
 TEST(SafeParse, EmptyStatementsAreDropped) {
-  SafeParseResult result = generic()._safe_parse(";;SELECT 1;;;SELECT 2;");
+  SafeParseResult result = generic().safe_parse(";;SELECT 1;;;SELECT 2;");
   EXPECT_EQ(result.statements.size(), 2u);
   EXPECT_TRUE(result.warnings.empty());
 }
 
 TEST(SafeParse, AnErrorTheParserLogsNamesItsStatement) {
   // At WARN the library logs its errors instead of raising them; the tree is kept.
-  SafeParseResult result = generic()._safe_parse("SELECT 1;\nSELECT a FROM t WHERE; SELECT 2");
+  SafeParseResult result = generic().safe_parse("SELECT 1;\nSELECT a FROM t WHERE; SELECT 2");
   EXPECT_EQ(result.statements.size(), 3u);
   ASSERT_EQ(result.warnings.size(), 1u);
   EXPECT_EQ(result.warnings[0].code, "PARSE_ERROR");
@@ -117,19 +117,19 @@ TEST(SafeParse, LoggedLinesThatAreNoErrorsAddNoWarning) {
   // Commands the grammars read in part on purpose, and a note that a statement fell back to a
   // command (which warns as that command).
   for (const char* sql : {"DECLARE x INT", "SET x = (", "SHOW TABLES"}) {
-    SafeParseResult result = generic()._safe_parse(sql);
+    SafeParseResult result = generic().safe_parse(sql);
     EXPECT_TRUE(result.warnings.empty()) << sql << ": " << result.warnings[0].message;
   }
 }
 
 TEST(SafeParse, DialectKeyNoneMeansBaseDialectButEmptyIsPassedOn) {
   TestAdapter unknown_base("odd", "no_such_dialect");
-  EXPECT_ANY_THROW(unknown_base._safe_parse("SELECT 1"));
-  EXPECT_EQ(unknown_base._safe_parse("SELECT 1", "").statements.size(), 1u);
+  EXPECT_ANY_THROW(unknown_base.safe_parse("SELECT 1"));
+  EXPECT_EQ(unknown_base.safe_parse("SELECT 1", "").statements.size(), 1u);
 }
 
 TEST(SafeParse, TokenizerErrorsReachTheCaller) {
-  EXPECT_THROW(generic()._safe_parse("SELECT 'abc"), sqlkit::TokenError);
+  EXPECT_THROW(generic().safe_parse("SELECT 'abc"), sqlkit::TokenError);
 }
 
 // Failures the parser raises outside its error reporting, as the reference does with Python's
@@ -150,7 +150,7 @@ TEST(SafeParse, AnyParserFailureCostsOnlyItsStatement) {
     SCOPED_TRACE(c.base_dialect + ": " + c.bad_statement.substr(0, 40));
     TestAdapter adapter("testsql", c.base_dialect);
     const std::string sql = "SELECT a FROM t;\n" + c.bad_statement + ";\nSELECT b FROM u";
-    SafeParseResult result = adapter._safe_parse(sql);
+    SafeParseResult result = adapter.safe_parse(sql);
     ASSERT_EQ(result.statements.size(), 2u);
     EXPECT_EQ(sqlkit::generate(result.statements[0], c.base_dialect), "SELECT a FROM t");
     EXPECT_EQ(sqlkit::generate(result.statements[1], c.base_dialect), "SELECT b FROM u");
@@ -161,13 +161,13 @@ TEST(SafeParse, AnyParserFailureCostsOnlyItsStatement) {
       EXPECT_EQ(w.message, c.message);
     }
     EXPECT_EQ(w.sql_fragment, text::slice(c.bad_statement, 0, 200));
-    EXPECT_EQ(w.position, _pos_from_sql(w.sql_fragment, sql));
+    EXPECT_EQ(w.position, pos_from_sql(w.sql_fragment, sql));
   }
 }
 
 TEST(SafeParse, StatementByStatementPassLogsEachLineOnce) {
   TestAdapter hive("testsql", "hive");
-  SafeParseResult result = hive._safe_parse("CREATE FOO bar; SELECT MAP(1, 2, 3)");
+  SafeParseResult result = hive.safe_parse("CREATE FOO bar; SELECT MAP(1, 2, 3)");
   ASSERT_EQ(result.statements.size(), 1u);
   ASSERT_EQ(result.warnings.size(), 2u);
   EXPECT_EQ(result.warnings[0].message, "list index out of range");
@@ -180,7 +180,7 @@ TEST(SafeParse, StatementByStatementPassLogsEachLineOnce) {
 TEST(SafeParse, TextIsRewrittenBeforeParsing) {
   TestAdapter rewriting("rw", "",
                         [](std::string_view) { return std::string("SELECT 1; SELECT 2"); });
-  EXPECT_EQ(rewriting._safe_parse("anything at all").statements.size(), 2u);
+  EXPECT_EQ(rewriting.safe_parse("anything at all").statements.size(), 2u);
 }
 
 }  // namespace

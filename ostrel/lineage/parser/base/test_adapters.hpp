@@ -27,12 +27,12 @@ class TestAdapter : public DialectAdapter {
     ++base_dialect_calls;
     return base_;
   }
-  std::string _preprocess(std::string_view sql) const override {
+  std::string preprocess_sql(std::string_view sql) const override {
     std::lock_guard lock(mutex_);
     last_preprocessed_ = std::string(sql);
     return rewrite_ ? rewrite_(sql) : std::string(sql);
   }
-  std::optional<std::string> _private_syntax_hint(std::string_view) const override { return hint_; }
+  std::optional<std::string> private_syntax_hint(std::string_view) const override { return hint_; }
 
   std::string last_preprocessed() const {
     std::lock_guard lock(mutex_);

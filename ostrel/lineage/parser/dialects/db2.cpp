@@ -50,12 +50,13 @@ const sqlkit::ParserTables& DB2Parser::class_tables() {
   return tables;
 }
 
-Expr* DB2Parser::_parse_query_modifiers(Expr* this_) {
-  Expr* result = Parser::_parse_query_modifiers(this_);
-  if (_curr != nullptr && present(_curr) && _curr->token_type == sqlkit::TokenType::WITH &&
-      _next != nullptr && present(_next) && is_isolation_word(_next->text)) {
-    _advance();
-    _advance();
+Expr* DB2Parser::parse_query_modifiers(Expr* this_) {
+  Expr* result = Parser::parse_query_modifiers(this_);
+  if (curr_token != nullptr && present(curr_token) &&
+      curr_token->token_type == sqlkit::TokenType::WITH && next_token != nullptr &&
+      present(next_token) && is_isolation_word(next_token->text)) {
+    advance_cursor();
+    advance_cursor();
   }
   return result;
 }

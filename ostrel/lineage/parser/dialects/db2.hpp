@@ -17,7 +17,7 @@ class DB2Parser : public sqlkit::Parser {
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
 
   // The base modifiers, then WITH and an isolation word, consumed and left out of the tree.
-  sqlkit::Expr* _parse_query_modifiers(sqlkit::Expr* this_) override;
+  sqlkit::Expr* parse_query_modifiers(sqlkit::Expr* this_) override;
 };
 
 class DB2 : public sqlkit::Dialect {

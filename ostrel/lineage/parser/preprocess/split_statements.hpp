@@ -18,8 +18,8 @@ inline constexpr source::stored_procedure::SplitOptions kPlainSplitOptions{
     .exception_sections = source::stored_procedure::ExceptionSections::any_mention};
 
 // Semicolons inside quotes, $$ sections and nested BEGIN ... END blocks do not cut.
-inline std::vector<StatementEntry> _split_statements(std::string_view body) {
-  return source::stored_procedure::_split_statements(body, kPlainSplitOptions);
+inline std::vector<StatementEntry> split_statements(std::string_view body) {
+  return source::stored_procedure::split_statements(body, kPlainSplitOptions);
 }
 
 }  // namespace ostrel::lineage::parser::preprocess

@@ -81,12 +81,12 @@ std::size_t quoted_end(std::string_view s, std::size_t pos) {
 
 }  // namespace
 
-std::string _normalize_sql(std::string_view sql) {
+std::string normalize_sql(std::string_view sql) {
   std::string out = whitespace_run_re().sub(" ", text::upper(text::strip(sql)));
   return text::replace(out, " (", "(");
 }
 
-std::optional<std::string> _extract_balanced_parens(std::string_view s, std::size_t start) {
+std::optional<std::string> extract_balanced_parens(std::string_view s, std::size_t start) {
   if (start >= text::length(s)) return std::nullopt;
   const std::size_t open = text::byte_offset(s, start);
   if (s[open] != '(') return std::nullopt;
@@ -101,17 +101,17 @@ std::optional<std::string> _extract_balanced_parens(std::string_view s, std::siz
   return std::nullopt;
 }
 
-std::string _extract_first_var(std::string_view sql) {
+std::string extract_first_var(std::string_view sql) {
   const auto m = first_var_re().search(sql);
   return m ? m->group(1) : "";
 }
 
-std::string _extract_cursor_name(std::string_view sql) {
+std::string extract_cursor_name(std::string_view sql) {
   const auto m = cursor_name_re().search(sql);
   return m ? m->group(1) : "";
 }
 
-long _find_matching_end(std::string_view text, std::size_t start) {
+long find_matching_end(std::string_view text, std::size_t start) {
   int depth = 0;
   bool started = false;
   std::size_t pos = text::byte_offset(text, start);
@@ -154,7 +154,7 @@ long _find_matching_end(std::string_view text, std::size_t start) {
   return -1;
 }
 
-std::string _strip_comments(std::string_view text) {
+std::string strip_comments(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;

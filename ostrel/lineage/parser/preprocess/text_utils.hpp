@@ -13,11 +13,11 @@
 
 namespace ostrel::lineage::parser::preprocess {
 
-using source::stored_procedure::_cf_net_change;
-using source::stored_procedure::_count_bare_ends;
 using source::stored_procedure::CF_CLOSE_RE;
+using source::stored_procedure::cf_net_change;
 using source::stored_procedure::CF_OPEN_RE;
 using source::stored_procedure::CF_START_RE;
+using source::stored_procedure::count_bare_ends;
 using source::stored_procedure::LITERAL_RE;
 
 // name := value; (the value ends at the first semicolon).
@@ -32,18 +32,18 @@ const Regex& DML_INNER_RE();
 const Regex& DOLLAR_QUOTE_RE();
 
 // Trimmed, upper-cased, whitespace runs collapsed, no blank before "(".
-std::string _normalize_sql(std::string_view sql);
+std::string normalize_sql(std::string_view sql);
 // The text inside the parenthesis pair opening at code point `start`, quotes not considered.
-std::optional<std::string> _extract_balanced_parens(std::string_view s, std::size_t start);
+std::optional<std::string> extract_balanced_parens(std::string_view s, std::size_t start);
 // The variable of "v t1 := t1(", or "".
-std::string _extract_first_var(std::string_view sql);
+std::string extract_first_var(std::string_view sql);
 // The cursor of "CURSOR name IS", or "".
-std::string _extract_cursor_name(std::string_view sql);
+std::string extract_cursor_name(std::string_view sql);
 // The code-point index just after the end of the block opened by the first BEGIN at or after
 // `start`, or -1.
-long _find_matching_end(std::string_view text, std::size_t start = 0);
+long find_matching_end(std::string_view text, std::size_t start = 0);
 // The text without "--" and "/* */" comments; quoted text and $$ sections are kept, and a block
 // comment leaves its line feeds.
-std::string _strip_comments(std::string_view text);
+std::string strip_comments(std::string_view text);
 
 }  // namespace ostrel::lineage::parser::preprocess

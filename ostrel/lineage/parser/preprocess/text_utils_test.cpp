@@ -6,8 +6,8 @@ namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 TEST(SharedTextUtilsTest, NormalizeSql) {
-  EXPECT_EQ(_normalize_sql("   select  a ,\n b from  f ( x )   "), "SELECT A , B FROM F( X )");
-  EXPECT_EQ(_normalize_sql("straße"), "STRASSE");
+  EXPECT_EQ(normalize_sql("   select  a ,\n b from  f ( x )   "), "SELECT A , B FROM F( X )");
+  EXPECT_EQ(normalize_sql("straße"), "STRASSE");
 }
 
 TEST(SharedTextUtilsTest, BalancedParens) {
@@ -20,15 +20,15 @@ TEST(SharedTextUtilsTest, BalancedParens) {
       {"()", 5, std::nullopt},
   };
   for (const auto& [s, start, inside] : cases) {
-    EXPECT_EQ(_extract_balanced_parens(s, start), inside) << s << " at " << start;
+    EXPECT_EQ(extract_balanced_parens(s, start), inside) << s << " at " << start;
   }
 }
 
 TEST(SharedTextUtilsTest, FirstVarAndCursorName) {
-  EXPECT_EQ(_extract_first_var("v t1 := t1(1, 2);"), "v");
-  EXPECT_EQ(_extract_first_var("x number := 1;"), "");
-  EXPECT_EQ(_extract_cursor_name("CURSOR c_emp IS SELECT a FROM emp"), "c_emp");
-  EXPECT_EQ(_extract_cursor_name("CURSOR c_emp FOR SELECT a FROM emp"), "");
+  EXPECT_EQ(extract_first_var("v t1 := t1(1, 2);"), "v");
+  EXPECT_EQ(extract_first_var("x number := 1;"), "");
+  EXPECT_EQ(extract_cursor_name("CURSOR c_emp IS SELECT a FROM emp"), "c_emp");
+  EXPECT_EQ(extract_cursor_name("CURSOR c_emp FOR SELECT a FROM emp"), "");
 }
 
 TEST(SharedTextUtilsTest, FindMatchingEnd) {
@@ -46,10 +46,10 @@ TEST(SharedTextUtilsTest, FindMatchingEnd) {
       {tail, static_cast<long>(tail.find("; more") + 1)},
       {"(BEGIN x END)", 12},
   };
-  for (const auto& [text, end] : cases) EXPECT_EQ(_find_matching_end(text), end) << text;
+  for (const auto& [text, end] : cases) EXPECT_EQ(find_matching_end(text), end) << text;
   // Indexes count code points, in and out.
-  EXPECT_EQ(_find_matching_end("éé BEGIN x; END; BEGIN y; END;", 3), 16);
-  EXPECT_EQ(_find_matching_end("xBEGIN y; END;", 1), 14);  // a word boundary at the start
+  EXPECT_EQ(find_matching_end("éé BEGIN x; END; BEGIN y; END;", 3), 16);
+  EXPECT_EQ(find_matching_end("xBEGIN y; END;", 1), 14);  // a word boundary at the start
 }
 
 TEST(SharedTextUtilsTest, StripComments) {
@@ -67,7 +67,7 @@ TEST(SharedTextUtilsTest, StripComments) {
       {"a - b / c $ d", "a - b / c $ d"},
       {"x /* open\nend", "x \n"},
   };
-  for (const auto& [text, stripped] : cases) EXPECT_EQ(_strip_comments(text), stripped) << text;
+  for (const auto& [text, stripped] : cases) EXPECT_EQ(strip_comments(text), stripped) << text;
 }
 
 TEST(SharedTextUtilsTest, PatternsAsDocumented) {

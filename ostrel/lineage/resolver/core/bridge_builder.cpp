@@ -15,7 +15,7 @@ EdgeType own_or_default(const ResolvedNode& source, std::optional<EdgeType> defa
 
 }  // namespace
 
-std::pair<std::optional<int>, std::optional<int>> _propagate_sql_position(
+std::pair<std::optional<int>, std::optional<int>> propagate_sql_position(
     const LineageGraph& graph, std::string_view source_id) {
   for (const LineageEdge& edge : graph.edges) {
     if (edge.target_id == source_id && edge.sql_start.has_value()) {
@@ -25,7 +25,7 @@ std::pair<std::optional<int>, std::optional<int>> _propagate_sql_position(
   return {std::nullopt, std::nullopt};
 }
 
-std::pair<std::optional<int>, std::optional<int>> _propagate_sql_position(
+std::pair<std::optional<int>, std::optional<int>> propagate_sql_position(
     const GraphBuilder& graph, std::string_view source_id) {
   const LineageEdge* edge = graph.first_positioned_edge_into(source_id);
   if (edge == nullptr) return {std::nullopt, std::nullopt};
@@ -171,7 +171,7 @@ std::vector<LineageNode*> BridgeBuilder::connect_table_to_table(
                                                  .table = intermediate_name,
                                                  .parent_id = intermediate_name});
     intermediates.push_back(&intermediate);
-    auto [start, end] = _propagate_sql_position(graph_, source->id);
+    auto [start, end] = propagate_sql_position(graph_, source->id);
     graph_.add_edge({.source_id = source->id,
                      .target_id = intermediate.id,
                      .type = type,
@@ -182,7 +182,7 @@ std::vector<LineageNode*> BridgeBuilder::connect_table_to_table(
   for (const auto& [target_name, target] : target_columns) {
     if (position < intermediates.size()) {
       const LineageNode* intermediate = intermediates[position];
-      auto [start, end] = _propagate_sql_position(graph_, intermediate->id);
+      auto [start, end] = propagate_sql_position(graph_, intermediate->id);
       graph_.add_edge({.source_id = intermediate->id,
                        .target_id = target->id,
                        .type = type,
@@ -197,7 +197,7 @@ std::vector<LineageNode*> BridgeBuilder::connect_table_to_table(
 void BridgeBuilder::connect_filter_condition(const sqlkit::Expr& condition_expr,
                                              LineageNode& target_star_node, Scope& scope) {
   std::vector<ResolvedNode> sources = resolver_.resolve(&condition_expr, scope);
-  std::string condition = resolver_._expr_text(condition_expr);
+  std::string condition = resolver_.expr_sql_text(condition_expr);
   for (const ResolvedNode& source : sources) {
     graph_.add_edge({.source_id = source.node->id,
                      .target_id = target_star_node.id,

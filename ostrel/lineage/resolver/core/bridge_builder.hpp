@@ -17,10 +17,10 @@ namespace ostrel::lineage::resolver {
 
 // Start and end of the earliest edge into `source_id` that has a start position: the position
 // an edge without SQL text of its own inherits from upstream. Scans the graph's edge list.
-std::pair<std::optional<int>, std::optional<int>> _propagate_sql_position(
+std::pair<std::optional<int>, std::optional<int>> propagate_sql_position(
     const LineageGraph& graph, std::string_view source_id);
 // The same answer through the builder's index of edges by target.
-std::pair<std::optional<int>, std::optional<int>> _propagate_sql_position(
+std::pair<std::optional<int>, std::optional<int>> propagate_sql_position(
     const GraphBuilder& graph, std::string_view source_id);
 
 // Options of `connect_expr_to_target`.

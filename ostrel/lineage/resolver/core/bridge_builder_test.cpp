@@ -22,7 +22,7 @@ class FakeResolver : public ExpressionResolving {
     auto found = sources.find(expr->sql());
     return found == sources.end() ? std::vector<ResolvedNode>{} : found->second;
   }
-  std::string _expr_text(const sqlkit::Expr& expr) const override { return expr.sql(); }
+  std::string expr_sql_text(const sqlkit::Expr& expr) const override { return expr.sql(); }
 
   std::map<std::string, std::vector<ResolvedNode>> sources;
   int calls = 0;
@@ -203,9 +203,9 @@ TEST_F(BridgeBuilderTest, PositionLookupsAgreeWithAScanOfTheEdgeList) {
   graph.add_edge({.source_id = "b", .target_id = "n", .sql_start = 10, .sql_end = 20});
   lineage.edges[0].sql_start = 5;  // a position backfilled later counts
   for (std::string_view id : {"n", "missing"}) {
-    EXPECT_EQ(_propagate_sql_position(graph, id), _propagate_sql_position(lineage, id)) << id;
+    EXPECT_EQ(propagate_sql_position(graph, id), propagate_sql_position(lineage, id)) << id;
   }
-  EXPECT_THAT(_propagate_sql_position(graph, "n"), Pair(5, std::nullopt));
+  EXPECT_THAT(propagate_sql_position(graph, "n"), Pair(5, std::nullopt));
 }
 
 TEST_F(BridgeBuilderTest, FilterConditionsWriteOneFilterEdgePerSource) {

@@ -10,8 +10,8 @@
 
 namespace ostrel::lineage::resolver {
 
-std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
-                       NamelessSchema nameless_schema) {
+std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
+                           NamelessSchema nameless_schema) {
   std::string fqn;
   bool first = true;
   auto add_part = [&fqn, &first](std::string_view part) {
@@ -32,23 +32,23 @@ std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& 
     add_part(db->name());
   } else if (db != nullptr && nameless_schema == NamelessSchema::written_text) {
     add_part(db->sql());
-  } else if (!context.DEFAULT_DB.empty()) {
-    add_part(context.DEFAULT_DB);
+  } else if (!context.default_db.empty()) {
+    add_part(context.default_db);
   }
   // The table's own name ends the text even when empty.
   std::string_view table = table_expr.name();
   if (!first) fqn += '.';
   // A temporary table keeps its mark: #t is not the permanent table t.
-  if (_is_temp_identifier(&table_expr) && !table.starts_with('#')) fqn += '#';
+  if (is_temp_identifier(&table_expr) && !table.starts_with('#')) fqn += '#';
   fqn += table;
   return fqn;
 }
 
-std::string _table_key(std::string_view table_name, const ResolutionContext& context) {
-  return _fold(table_name, context.CASE_FOLDING.value_or(CaseFolding::LOWER));
+std::string folded_table_key(std::string_view table_name, const ResolutionContext& context) {
+  return apply_case_folding(table_name, context.case_folding.value_or(CaseFolding::LOWER));
 }
 
-std::string _col_fqn(std::string_view table, std::string_view col_name) {
+std::string col_fqn(std::string_view table, std::string_view col_name) {
   if (table.empty()) return std::string(col_name);
   std::string fqn(table);
   fqn += '.';
@@ -56,7 +56,7 @@ std::string _col_fqn(std::string_view table, std::string_view col_name) {
   return fqn;
 }
 
-std::string _last_name(std::string_view dotted) {
+std::string last_name(std::string_view dotted) {
   std::size_t dot = dotted.rfind('.');
   return std::string(dot == std::string_view::npos ? dotted : dotted.substr(dot + 1));
 }
@@ -66,7 +66,7 @@ std::string name_or_sql(const sqlkit::Expr& node) {
   return name.empty() ? node.sql() : std::string(name);
 }
 
-std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_view fqn) {
+std::tuple<std::string, std::string, std::string> parse_fqn_parts(std::string_view fqn) {
   if (std::size_t marker = fqn.find("::"); marker != std::string_view::npos) {
     fqn.remove_prefix(marker + 2);
   }
@@ -76,13 +76,13 @@ std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_v
   return {parts[0], parts[1], parts[2]};
 }
 
-bool _is_temp_identifier(const sqlkit::Expr* tbl) {
+bool is_temp_identifier(const sqlkit::Expr* tbl) {
   if (tbl == nullptr) return false;
   const sqlkit::Expr* identifier = tbl->this_();
   return identifier != nullptr && identifier->arg(sqlkit::key::temporary).truthy();
 }
 
-std::string _expr_text(const sqlkit::Expr& expr, TryCastText try_cast) {
+std::string expr_sql_text(const sqlkit::Expr& expr, TryCastText try_cast) {
   if (std::optional<std::string> plain = plain_expression_text(expr)) return std::move(*plain);
   try {
     std::string sql = expr.sql();
@@ -100,7 +100,7 @@ std::string _expr_text(const sqlkit::Expr& expr, TryCastText try_cast) {
   }
 }
 
-std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index) {
+std::string get_output_name(const sqlkit::Expr& sel_expr, std::size_t index) {
   if (sel_expr.is(sqlkit::exp::Alias) && !sel_expr.alias().empty()) {
     return std::string(sel_expr.alias());
   }
@@ -110,7 +110,7 @@ std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index) {
   return "_col" + std::to_string(index + 1);
 }
 
-std::string _infer_literal_type(const sqlkit::Expr& expr) {
+std::string infer_literal_type(const sqlkit::Expr& expr) {
   if (expr.is(sqlkit::exp::Literal)) {
     if (expr.is_string()) return "string";
     if (expr.is_number()) return "number";

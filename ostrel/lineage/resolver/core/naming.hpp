@@ -11,7 +11,7 @@
 
 namespace ostrel::lineage::resolver {
 
-// How `_table_fqn` reads a schema part that is written but has no name of its own, such as the
+// How `table_node_fqn` reads a schema part that is written but has no name of its own, such as the
 // empty quoted name of `"".t`.
 enum class NamelessSchema {
   default_database,  // as if none were written: the run's default database, when there is one
@@ -20,30 +20,30 @@ enum class NamelessSchema {
 
 // Catalog, database (or the run's default database) and name of a Table node, joined by ".":
 // identifier texts as written, without quotes or folding.
-std::string _table_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
-                       NamelessSchema nameless_schema = NamelessSchema::default_database);
+std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionContext& context,
+                           NamelessSchema nameless_schema = NamelessSchema::default_database);
 
 // The key of a table name in the run's maps by table (the short-name table index, the column
 // hints): the name folded with the run's case folding.
-std::string _table_key(std::string_view table_name, const ResolutionContext& context);
+std::string folded_table_key(std::string_view table_name, const ResolutionContext& context);
 
 // "table.column", or the column alone when the table is empty.
-std::string _col_fqn(std::string_view table, std::string_view col_name);
+std::string col_fqn(std::string_view table, std::string_view col_name);
 
 // The part of a dotted name after its last ".", the whole name when it has none.
-std::string _last_name(std::string_view dotted);
+std::string last_name(std::string_view dotted);
 
 // The text of a node's name, or its SQL when it has none.
 std::string name_or_sql(const sqlkit::Expr& node);
 
 // (database, schema, table) of a dotted name; a "source::" prefix is dropped, two parts are
 // schema and table, parts after the third are ignored.
-std::tuple<std::string, std::string, std::string> _parse_fqn_parts(std::string_view fqn);
+std::tuple<std::string, std::string, std::string> parse_fqn_parts(std::string_view fqn);
 
 // Whether the table's identifier carries the grammar's "temporary" mark (T-SQL's #name).
-bool _is_temp_identifier(const sqlkit::Expr* tbl);
+bool is_temp_identifier(const sqlkit::Expr* tbl);
 
-// How `_expr_text` writes a TRY_CAST node.
+// How `expr_sql_text` writes a TRY_CAST node.
 enum class TryCastText {
   as_cast,     // CAST(...): a transform text says what the expression does
   as_written,  // TRY_CAST(...): a name keeps what the statement wrote
@@ -51,16 +51,16 @@ enum class TryCastText {
 
 // The node's SQL in the generic dialect; its debug form, or its kind, when that fails. Never
 // throws.
-std::string _expr_text(const sqlkit::Expr& expr, TryCastText try_cast = TryCastText::as_cast);
+std::string expr_sql_text(const sqlkit::Expr& expr, TryCastText try_cast = TryCastText::as_cast);
 
 // The output column name of a select item: its alias, a column's name, "*" for a star, or
 // "_col" and its 1-based position.
-std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index);
+std::string get_output_name(const sqlkit::Expr& sel_expr, std::size_t index);
 
 // Whether a column name is a star: "*" or "t.*".
 inline bool is_star_name(std::string_view name) { return name == "*" || name.ends_with(".*"); }
 
 // "string", "number", "null", "literal", "function" or "expression".
-std::string _infer_literal_type(const sqlkit::Expr& expr);
+std::string infer_literal_type(const sqlkit::Expr& expr);
 
 }  // namespace ostrel::lineage::resolver

@@ -26,9 +26,9 @@ ParsedTable first_table(std::string_view sql, std::string_view dialect = "") {
 TEST(TableFqn, TwoRunsAtOnceNameTheSameTableByTheirOwnDefaultDatabase) {
   auto run = [](bool use_shop) {
     ResolutionContext context;
-    if (use_shop) context.DEFAULT_DB = "shop";
+    if (use_shop) context.default_db = "shop";
     ParsedTable orders = first_table("SELECT * FROM orders");
-    return _table_fqn(*orders.table, context);
+    return table_node_fqn(*orders.table, context);
   };
   auto with_use = std::async(std::launch::async, run, true);
   auto without_use = std::async(std::launch::async, run, false);
@@ -37,7 +37,7 @@ TEST(TableFqn, TwoRunsAtOnceNameTheSameTableByTheirOwnDefaultDatabase) {
 }
 
 TEST(TableFqn, PartsAsWrittenAndTheDefaultDatabaseOnlyWhereOneIsMissing) {
-  ResolutionContext context{.DEFAULT_DB = "shop"};
+  ResolutionContext context{.default_db = "shop"};
   struct Case {
     const char* sql;
     const char* expected;
@@ -46,12 +46,12 @@ TEST(TableFqn, PartsAsWrittenAndTheDefaultDatabaseOnlyWhereOneIsMissing) {
                         Case{"SELECT * FROM cat.db.Orders", "cat.db.Orders"},
                         Case{"SELECT * FROM \"My Db\".\"T\"", "My Db.T"}}) {
     ParsedTable parsed = first_table(c.sql);
-    EXPECT_EQ(_table_fqn(*parsed.table, context), c.expected) << c.sql;
+    EXPECT_EQ(table_node_fqn(*parsed.table, context), c.expected) << c.sql;
   }
 }
 
 TEST(TableFqn, ASchemaPartWithoutANameReadsAsNoneOrAsWritten) {
-  ResolutionContext context{.DEFAULT_DB = "shop"};
+  ResolutionContext context{.default_db = "shop"};
   struct Case {
     const char* sql;
     const char* as_none;
@@ -62,42 +62,42 @@ TEST(TableFqn, ASchemaPartWithoutANameReadsAsNoneOrAsWritten) {
         Case{"DELETE FROM a.\"\".b", "a.shop.b", "a.\"\".b"}, Case{"DELETE FROM ?.t", "?.t", "?.t"},
         Case{"DELETE FROM s.t", "s.t", "s.t"}, Case{"DELETE FROM t", "shop.t", "shop.t"}}) {
     ParsedTable parsed = first_table(c.sql, "postgres");
-    EXPECT_EQ(_table_fqn(*parsed.table, context), c.as_none) << c.sql;
-    EXPECT_EQ(_table_fqn(*parsed.table, context, NamelessSchema::written_text), c.as_written)
+    EXPECT_EQ(table_node_fqn(*parsed.table, context), c.as_none) << c.sql;
+    EXPECT_EQ(table_node_fqn(*parsed.table, context, NamelessSchema::written_text), c.as_written)
         << c.sql;
   }
 }
 
 TEST(ParseFqnParts, SplitsDottedNames) {
   using Parts = std::tuple<std::string, std::string, std::string>;
-  EXPECT_EQ(_parse_fqn_parts(""), Parts("", "", ""));
-  EXPECT_EQ(_parse_fqn_parts("orders"), Parts("", "", "orders"));
-  EXPECT_EQ(_parse_fqn_parts("erp::sales.orders"), Parts("", "sales", "orders"));
-  EXPECT_EQ(_parse_fqn_parts("a.b.c.d"), Parts("a", "b", "c"));
-  EXPECT_EQ(_parse_fqn_parts("x::y::z"), Parts("", "", "y::z"));
+  EXPECT_EQ(parse_fqn_parts(""), Parts("", "", ""));
+  EXPECT_EQ(parse_fqn_parts("orders"), Parts("", "", "orders"));
+  EXPECT_EQ(parse_fqn_parts("erp::sales.orders"), Parts("", "sales", "orders"));
+  EXPECT_EQ(parse_fqn_parts("a.b.c.d"), Parts("a", "b", "c"));
+  EXPECT_EQ(parse_fqn_parts("x::y::z"), Parts("", "", "y::z"));
 }
 
 TEST(ColFqn, JoinsWithADotUnlessTheTableIsEmpty) {
-  EXPECT_EQ(_col_fqn("", "c"), "c");
-  EXPECT_EQ(_col_fqn("t", ""), "t.");
-  EXPECT_EQ(_col_fqn("db.t", "c"), "db.t.c");
+  EXPECT_EQ(col_fqn("", "c"), "c");
+  EXPECT_EQ(col_fqn("t", ""), "t.");
+  EXPECT_EQ(col_fqn("db.t", "c"), "db.t.c");
 }
 
 TEST(IsTempIdentifier, ReadsTheGrammarsTemporaryMark) {
   parser::dialects::register_tsql_dialect();
   ParsedTable temp = first_table("SELECT * FROM #work", "customtsql");
   ParsedTable plain = first_table("SELECT * FROM work", "customtsql");
-  EXPECT_TRUE(_is_temp_identifier(temp.table));
-  EXPECT_FALSE(_is_temp_identifier(plain.table));
-  EXPECT_FALSE(_is_temp_identifier(nullptr));
+  EXPECT_TRUE(is_temp_identifier(temp.table));
+  EXPECT_FALSE(is_temp_identifier(plain.table));
+  EXPECT_FALSE(is_temp_identifier(nullptr));
 }
 
 TEST(ExprText, ATryCastReadsAsACast) {
   sqlkit::ParseResult parse = sqlkit::parse_one("SELECT TRY_CAST(x AS INT)", "tsql");
   const sqlkit::Expr* cast = parse.statements[0]->find(sqlkit::exp::TryCast);
   ASSERT_NE(cast, nullptr);
-  EXPECT_EQ(_expr_text(*cast), "CAST(x AS INT)");
-  EXPECT_EQ(_expr_text(*cast, TryCastText::as_written), "TRY_CAST(x AS INT)");
+  EXPECT_EQ(expr_sql_text(*cast), "CAST(x AS INT)");
+  EXPECT_EQ(expr_sql_text(*cast, TryCastText::as_written), "TRY_CAST(x AS INT)");
 }
 
 // Plain columns, constants and operators over them are written without the generator; the text
@@ -167,7 +167,7 @@ TEST(ExprText, PlainExpressionsReadAsTheGeneratorWritesThem) {
     sqlkit::ParseResult parse = sqlkit::parse_one(c.sql, c.dialect);
     ASSERT_FALSE(parse.statements.empty()) << c.sql;
     for (const sqlkit::Expr* node : parse.statements[0]->find_all(kinds)) {
-      EXPECT_EQ(_expr_text(*node), node->sql()) << c.sql;
+      EXPECT_EQ(expr_sql_text(*node), node->sql()) << c.sql;
     }
   }
 }
@@ -177,7 +177,7 @@ TEST(GetOutputName, OutputNamesOfSelectItems) {
   std::vector<std::string> names;
   std::size_t index = 0;
   for (const sqlkit::Expr* item : parsed.statements[0]->expressions()) {
-    names.push_back(_get_output_name(*item, index++));
+    names.push_back(get_output_name(*item, index++));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "*", "_col4"}));
 }
@@ -198,7 +198,7 @@ TEST(InferLiteralType, ByNodeKind) {
     sqlkit::ParseResult parse = sqlkit::parse_one(c.sql);
     const sqlkit::Expr* node = parse.statements[0]->find(c.cls);
     ASSERT_NE(node, nullptr) << c.sql;
-    EXPECT_EQ(_infer_literal_type(*node), c.expected) << c.sql;
+    EXPECT_EQ(infer_literal_type(*node), c.expected) << c.sql;
   }
 }
 

@@ -26,7 +26,7 @@ class ExpressionResolving {
   // One entry per source the expression reads (possibly the same node twice); empty for null.
   virtual std::vector<ResolvedNode> resolve(const sqlkit::Expr* expr, Scope& scope) = 0;
   // The expression's SQL in the generic dialect; never throws.
-  virtual std::string _expr_text(const sqlkit::Expr& expr) const = 0;
+  virtual std::string expr_sql_text(const sqlkit::Expr& expr) const = 0;
 };
 
 }  // namespace ostrel::lineage::resolver

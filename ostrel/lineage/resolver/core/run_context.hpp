@@ -28,48 +28,48 @@ struct TriggerContext {
 // on different threads never see each other's USE, SET, trigger or routine state. Values are
 // stored as the setting component delivers them, unfolded.
 struct ResolutionContext {
-  std::string DEFAULT_DB{};                         // database of the last USE
-  std::set<std::string> CURRENT_SQL_MODE{};         // upper-case SQL mode flags
-  std::optional<TriggerContext> TRIGGER_CONTEXT{};  // trigger whose body is read
-  std::string CURRENT_SUBPROGRAM{};                 // routine whose statements are read
+  std::string default_db{};                         // database of the last USE
+  std::set<std::string> current_sql_mode{};         // upper-case SQL mode flags
+  std::optional<TriggerContext> trigger_context{};  // trigger whose body is read
+  std::string current_subprogram{};                 // routine whose statements are read
   // Shared by every expression resolver of the run, nested ones too: subquery containers are
   // numbered once per run, and nesting is counted across resolvers.
-  unsigned long long SUBQUERY_COUNTER = 0;
-  int RESOLVE_DEPTH = 0;
+  unsigned long long subquery_counter = 0;
+  int resolve_depth = 0;
   // Queries, views and prepared statements resolved inside one another, across visitors.
-  int STATEMENT_DEPTH = 0;
+  int statement_depth = 0;
   // Names of unaliased LATERAL sources, in decimal: unique in the run, the same every run.
-  unsigned long long LATERAL_COUNTER = 0;
+  unsigned long long lateral_counter = 0;
   // Trees parsed mid-run (prepared texts, view bodies): kept to the run's end, so that no node
   // address a visitor remembered is handed out again.
-  std::vector<std::shared_ptr<sqlkit::Arena>> PARSED_ARENAS{};
+  std::vector<std::shared_ptr<sqlkit::Arena>> parsed_arenas{};
   // Prepared statements being executed, lower-cased: one that executes itself again stops.
-  std::set<std::string> EXECUTING_PREPARED{};
+  std::set<std::string> executing_prepared{};
   // Views whose definitions are being resolved, by fqn: run-wide, so that views reaching each
   // other through nested queries (each with a visitor of its own) stop too.
-  std::set<std::string> RESOLVING_VIEWS{};
+  std::set<std::string> resolving_views{};
   // The run's raw SQL indexed for position lookups, built by the first resolver that asks.
-  std::shared_ptr<const SqlTextIndex> SQL_TEXT_INDEX{};
+  std::shared_ptr<const SqlTextIndex> sql_text_index{};
   // ---- INSERT
   // The run's case folding, set by the driver before any key is made: every key and every
   // lookup of the short-name table index folds with it; none is LOWER.
-  std::optional<CaseFolding> CASE_FOLDING{};
+  std::optional<CaseFolding> case_folding{};
   // INSERTs from a query so far: the first one's intermediate columns keep their plain ids.
-  unsigned long long INSERT_SOURCE_COUNTER = 0;
+  unsigned long long insert_source_counter = 0;
   // Value subqueries of INSERT ... VALUES so far, each with a pseudo-table of its own.
-  unsigned long long VALUES_SUBQUERY_COUNTER = 0;
+  unsigned long long values_subquery_counter = 0;
   // ---- set operations
   // Numbers of set-operation branch tables: every visitor of the run draws from it, so two set
   // operations never fill one branch table.
-  unsigned long long UNION_COUNTER = 0;
+  unsigned long long union_counter = 0;
   // Projection: the number of the next "__join_<n>__" chain table, shared by every SELECT
   // visitor of the run, so that two statements never meet in one chain table.
-  unsigned long long JOIN_COUNTER = 0;
+  unsigned long long join_counter = 0;
   // Projection: run-wide lookups by table over the graph, caught up as it grows.
-  std::shared_ptr<ProjectionIndex> PROJECTION_INDEX{};
+  std::shared_ptr<ProjectionIndex> projection_index{};
   // ---- cursors
   // Cursor tables of a name another routine already declared: "__cursor__c_2", "_3", ...
-  unsigned long long CURSOR_TABLE_COUNTER = 1;
+  unsigned long long cursor_table_counter = 1;
 };
 
 }  // namespace ostrel::lineage::resolver

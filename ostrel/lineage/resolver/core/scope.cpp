@@ -218,8 +218,7 @@ const std::vector<std::size_t>& Scope::view_positions(
   for (; kinds_.physical_asked < index.physical.size(); ++kinds_.physical_asked) {
     std::size_t position = index.physical[kinds_.physical_asked];
     const TableSource& source = *tables_.at_position(position).second;
-    auto [database, schema, table] =
-        _parse_fqn_parts(source.fqn.empty() ? source.name : source.fqn);
+    auto [database, schema, table] = parse_fqn_parts(source.fqn.empty() ? source.name : source.fqn);
     std::optional<ObjectType> object_type;
     try {
       object_type = metadata.get_object_type(table, schema, database);

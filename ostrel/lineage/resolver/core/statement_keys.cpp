@@ -32,13 +32,13 @@ void drop_trailing_semicolons(std::string& text) {
 
 }  // namespace
 
-std::string _normalize_dml_text(std::string_view text) {
+std::string normalize_dml_text(std::string_view text) {
   std::string out = text::strip(collapse_white_space(text), " ");
   drop_trailing_semicolons(out);
   return text::lower(out);
 }
 
-std::string _statement_text(const sqlkit::Expr& stmt, std::string_view dialect) {
+std::string statement_text(const sqlkit::Expr& stmt, std::string_view dialect) {
   try {
     return stmt.sql(dialect);
   } catch (const std::exception&) {
@@ -50,11 +50,11 @@ std::string _statement_text(const sqlkit::Expr& stmt, std::string_view dialect) 
   return stmt.dump();
 }
 
-std::string _dml_key(const sqlkit::Expr& stmt, std::string_view dialect) {
-  return _normalize_dml_text(_statement_text(stmt, dialect));
+std::string make_dml_key(const sqlkit::Expr& stmt, std::string_view dialect) {
+  return normalize_dml_text(statement_text(stmt, dialect));
 }
 
-std::string _upper_statement_key(std::string_view text) {
+std::string upper_statement_key(std::string_view text) {
   std::string out = text::strip(text);
   drop_trailing_semicolons(out);
   out = collapse_white_space(text::upper(out));

@@ -9,17 +9,17 @@
 namespace ostrel::lineage::resolver {
 
 // White-space runs made one blank, ends stripped, trailing ";" removed, lower-cased.
-std::string _normalize_dml_text(std::string_view text);
+std::string normalize_dml_text(std::string_view text);
 
 // The statement's SQL in `dialect`; its generic form when that dialect cannot render it, its
 // debugging form when nothing renders. Never throws.
-std::string _statement_text(const sqlkit::Expr& stmt, std::string_view dialect);
+std::string statement_text(const sqlkit::Expr& stmt, std::string_view dialect);
 
 // The normalised DML text of a statement rendered in `dialect`.
-std::string _dml_key(const sqlkit::Expr& stmt, std::string_view dialect);
+std::string make_dml_key(const sqlkit::Expr& stmt, std::string_view dialect);
 
 // Ends stripped, trailing ";" removed, upper-cased, white-space runs made one blank, " (" made
 // "(".
-std::string _upper_statement_key(std::string_view text);
+std::string upper_statement_key(std::string_view text);
 
 }  // namespace ostrel::lineage::resolver

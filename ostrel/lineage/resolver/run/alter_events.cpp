@@ -40,7 +40,7 @@ LineageNode* event_node(RunState& run, const std::string& name) {
 
 }  // namespace
 
-void _apply_alter_event_updates(RunState& run, const NormalizedAST& ast) {
+void apply_alter_event_updates(RunState& run, const NormalizedAST& ast) {
   if (!ast.extra.alter_event_updates) return;
   OrderedMap<EventUpdate> updates;
   for (const protocol::AlterEventUpdate& entry : *ast.extra.alter_event_updates) {
@@ -72,7 +72,7 @@ void _apply_alter_event_updates(RunState& run, const NormalizedAST& ast) {
       if (node.parent_id != old_id) continue;
       node.parent_id = update.rename_to;
       node.table = update.rename_to;
-      node.fqn = _col_fqn(update.rename_to, node.name);
+      node.fqn = col_fqn(update.rename_to, node.name);
       run.appended_by_fqn.try_emplace(node.fqn, &node);
     }
   }

@@ -19,7 +19,7 @@ namespace {
 
 void store_hint(RunState& run, const std::string& fqn, std::vector<std::string> columns) {
   if (fqn.empty() || columns.empty()) return;
-  run.column_hints.try_emplace(_table_key(fqn, run.context), std::move(columns));
+  run.column_hints.try_emplace(folded_table_key(fqn, run.context), std::move(columns));
 }
 
 std::string upper_kind(const Expr& stmt) { return text::upper(stmt.text(key::kind)); }
@@ -49,7 +49,7 @@ void for_each_level_column(const Expr& expr, const std::function<void(const Expr
 
 }  // namespace
 
-std::vector<std::string> _extract_select_cols(const Expr& query) {
+std::vector<std::string> extract_select_cols(const Expr& query) {
   std::vector<std::string> names;
   for (const Expr* item : query.expressions()) {
     if (item == nullptr) return {};
@@ -64,17 +64,17 @@ std::vector<std::string> _extract_select_cols(const Expr& query) {
   return names;
 }
 
-std::string _resolve_table_fqn(const Expr* target, const ResolutionContext& context) {
+std::string resolve_table_fqn(const Expr* target, const ResolutionContext& context) {
   if (target == nullptr) return "";
   if (target->is(exp::Schema)) {
     const Expr* table = target->this_();
-    return table != nullptr && table->is(exp::Table) ? _table_fqn(*table, context) : "";
+    return table != nullptr && table->is(exp::Table) ? table_node_fqn(*table, context) : "";
   }
-  if (target->is(exp::Table)) return _table_fqn(*target, context);
+  if (target->is(exp::Table)) return table_node_fqn(*target, context);
   return "";
 }
 
-HintInsertTarget _extract_insert_target(const Expr& insert, const ResolutionContext& context) {
+HintInsertTarget extract_insert_target(const Expr& insert, const ResolutionContext& context) {
   HintInsertTarget target;
   const Expr* destination = insert.this_();
   for (const Expr* column : insert.find_arg(key::columns).list()) target.columns.push_back(column);
@@ -86,11 +86,11 @@ HintInsertTarget _extract_insert_target(const Expr& insert, const ResolutionCont
   } else {
     target.table = destination;
   }
-  if (target.table != nullptr) target.fqn = _table_fqn(*target.table, context);
+  if (target.table != nullptr) target.fqn = table_node_fqn(*target.table, context);
   return target;
 }
 
-void _infer_one_select(RunState& run, const Expr& select) {
+void infer_one_select(RunState& run, const Expr& select) {
   const Expr* from = select.find_arg(key::from_).node();
   if (from == nullptr) return;
   // One breadth-first walk: a subquery is met before every table inside it.
@@ -107,13 +107,13 @@ void _infer_one_select(RunState& run, const Expr& select) {
     if (name.empty() || name.starts_with("__")) continue;
     std::string lowered = text::lower(name);
     if (!tables.contains(lowered))
-      tables.insert_or_assign(lowered, _table_fqn(*table, run.context));
+      tables.insert_or_assign(lowered, table_node_fqn(*table, run.context));
   }
   if (tables.empty()) return;
   // Every column is credited to one of these tables: when each has its hint already, the level
   // adds nothing, as in the many statements that read the same tables again.
   bool all_hinted = std::all_of(tables.begin(), tables.end(), [&](const auto& entry) {
-    return run.column_hints.contains(_table_key(text::lower(entry.second), run.context));
+    return run.column_hints.contains(folded_table_key(text::lower(entry.second), run.context));
   });
   if (all_hinted) return;
   std::optional<std::string> single_table;
@@ -144,7 +144,7 @@ void _infer_one_select(RunState& run, const Expr& select) {
 
   for (const auto& entry : columns_by_table) {
     const auto& names = entry.second;
-    std::string hint_key = _table_key(entry.first, run.context);
+    std::string hint_key = folded_table_key(entry.first, run.context);
     if (run.column_hints.contains(hint_key)) continue;
     std::vector<std::string> ordered;
     std::unordered_set<std::string_view> placed;  // views of `names`, which outlives the loop
@@ -164,17 +164,18 @@ void _infer_one_select(RunState& run, const Expr& select) {
   }
 }
 
-void _infer_columns_from_select(RunState& run, const Expr& select) {
-  for (Expr* level : select.find_all(exp::Select)) _infer_one_select(run, *level);
+void infer_columns_from_select(RunState& run, const Expr& select) {
+  for (Expr* level : select.find_all(exp::Select)) infer_one_select(run, *level);
 }
 
-void _extract_column_hints(RunState& run, const NormalizedAST& ast) {
+void extract_column_hints(RunState& run, const NormalizedAST& ast) {
   for (const Expr* stmt : ast.statements) {
     if (stmt == nullptr) continue;
     if (stmt->is(exp::Insert)) {
-      HintInsertTarget target = _extract_insert_target(*stmt, run.context);
+      HintInsertTarget target = extract_insert_target(*stmt, run.context);
       if (target.fqn.empty() || target.columns.empty()) continue;
-      if (run.column_hints.contains(_table_key(target.fqn, run.context))) continue;  // first wins
+      if (run.column_hints.contains(folded_table_key(target.fqn, run.context)))
+        continue;  // first wins
       std::vector<std::string> names;
       for (const Expr* column : target.columns) {
         if (column != nullptr) names.emplace_back(column->name());
@@ -188,18 +189,18 @@ void _extract_column_hints(RunState& run, const NormalizedAST& ast) {
       if (stmt->this_() == nullptr || query == nullptr || !query->is({exp::Select, exp::Union})) {
         continue;
       }
-      std::string fqn = _resolve_table_fqn(stmt->this_(), run.context);
-      if (!fqn.empty()) store_hint(run, fqn, _extract_select_cols(*query));
+      std::string fqn = resolve_table_fqn(stmt->this_(), run.context);
+      if (!fqn.empty()) store_hint(run, fqn, extract_select_cols(*query));
     } else if (stmt->is(exp::Select)) {
       const Expr* into = stmt->find_arg(key::into).node();
       if (into != nullptr && into->is(exp::Into)) {
         const Expr* table = into->this_();
         if (table != nullptr && table->is(exp::Table)) {
-          store_hint(run, _table_fqn(*table, run.context), _extract_select_cols(*stmt));
+          store_hint(run, table_node_fqn(*table, run.context), extract_select_cols(*stmt));
         }
         continue;
       }
-      _infer_columns_from_select(run, *stmt);
+      infer_columns_from_select(run, *stmt);
     }
   }
 }

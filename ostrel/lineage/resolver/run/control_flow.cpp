@@ -42,13 +42,13 @@ bool runs_in_trigger_body(const Expr& stmt) {
 // it may follow a trigger without being the trigger's.
 bool is_routine_statement(const RunState& run, const Expr& stmt) {
   if (!run.routine_of_statement || run.routine_of_statement->empty()) return false;
-  auto found = run.routine_of_statement->find(_dml_key(stmt, run.dialect));
+  auto found = run.routine_of_statement->find(make_dml_key(stmt, run.dialect));
   return found != run.routine_of_statement->end() && !found->second.empty() &&
-         text::lower(found->second) != text::lower(run.context.TRIGGER_CONTEXT->trigger_name);
+         text::lower(found->second) != text::lower(run.context.trigger_context->trigger_name);
 }
 
 void mark_trigger_execution(RunState& run, const Expr& stmt, std::size_t edge_count_before) {
-  if (!run.context.TRIGGER_CONTEXT) return;
+  if (!run.context.trigger_context) return;
   if (runs_in_trigger_body(stmt)) {
     if (is_routine_statement(run, stmt)) return;
     for_each_new_edge(run, edge_count_before, [](LineageEdge& edge) {
@@ -57,7 +57,7 @@ void mark_trigger_execution(RunState& run, const Expr& stmt, std::size_t edge_co
   } else if (stmt.is(exp::Create)) {
     // A CREATE TRIGGER carries its whole body, so its context ends with it; any other CREATE
     // ends a body read before it.
-    run.context.TRIGGER_CONTEXT.reset();
+    run.context.trigger_context.reset();
   }
 }
 
@@ -68,7 +68,7 @@ void add_condition_literals(RunState& run, const std::string& condition) {
     sqlkit::ParseResult parsed = sqlkit::parse_one(condition, "postgres");
     for (Expr* literal : parsed.statements[0]->find_all(exp::Literal)) {
       std::string value(literal->text(key::this_));
-      std::string fqn = _col_fqn("__constants__", value);
+      std::string fqn = col_fqn("__constants__", value);
       if (find_node(run, fqn) != nullptr) continue;
       Json metadata = Json::object();
       metadata["literal_type"] = literal->is_string() ? "string" : "number";
@@ -84,7 +84,7 @@ void add_condition_literals(RunState& run, const std::string& condition) {
 
 void mark_conditional_branch(RunState& run, const Expr& stmt, std::size_t edge_count_before) {
   if (run.cond_dml.empty()) return;
-  std::string dml_key = _dml_key(stmt, run.dialect);
+  std::string dml_key = make_dml_key(stmt, run.dialect);
   if (!run.cond_dml.contains(dml_key)) return;
   Json record = Json::object();
   if (auto found = run.branch_meta.find(dml_key); found != run.branch_meta.end()) {
@@ -103,7 +103,7 @@ void mark_conditional_branch(RunState& run, const Expr& stmt, std::size_t edge_c
 
 void add_loop_filters(RunState& run, const Expr& stmt, std::size_t edge_count_before) {
   if (run.loop_dml_map.empty()) return;
-  std::string loop_key = _dml_key(stmt, "mysql");
+  std::string loop_key = make_dml_key(stmt, "mysql");
   auto loops = run.loop_dml_map.find(loop_key);
   if (loops == run.loop_dml_map.end() || run.cond_dml.contains(loop_key)) return;
   OrderedMap<bool> targets;
@@ -127,7 +127,7 @@ void add_warning(RunState& run, std::string code, std::string message, std::stri
   ParseWarning warning;
   warning.code = std::move(code);
   warning.message = std::move(message);
-  warning.sql_fragment = text::slice(_mask_passwords(key), 0, kFragmentLength);
+  warning.sql_fragment = text::slice(mask_passwords(key), 0, kFragmentLength);
   run.graph.add_warning(std::move(warning));
 }
 
@@ -138,8 +138,8 @@ struct StatementKeys {
 
 StatementKeys upper_keys(const Expr& stmt) {
   parser::dialects::register_gaussdb_dialect();
-  return {_upper_statement_key(_statement_text(stmt, "customgaussdb")),
-          _upper_statement_key(_expr_text(stmt))};
+  return {upper_statement_key(statement_text(stmt, "customgaussdb")),
+          upper_statement_key(expr_sql_text(stmt))};
 }
 
 void mark_goto_skip(RunState& run, const StatementKeys& keys, std::size_t edge_count_before) {
@@ -181,8 +181,8 @@ void mark_exception_handler(RunState& run, const StatementKeys& keys, std::size_
 
 }  // namespace
 
-void _annotate_control_flow(RunState& run, const Expr& stmt, std::size_t edge_count_before,
-                            const std::set<std::string>& exception_dml) {
+void annotate_control_flow(RunState& run, const Expr& stmt, std::size_t edge_count_before,
+                           const std::set<std::string>& exception_dml) {
   mark_trigger_execution(run, stmt, edge_count_before);
   mark_conditional_branch(run, stmt, edge_count_before);
   add_loop_filters(run, stmt, edge_count_before);

@@ -67,7 +67,7 @@ void attach_function_body(RunState& run, const RecordsByName& records, const Exp
 }
 
 void record_return_type(const Expr& create, std::map<std::string, std::string>& return_types) {
-  std::string name = create.this_() ? _get_create_name(*create.this_()) : "";
+  std::string name = create.this_() ? get_create_name(*create.this_()) : "";
   const Expr* properties = create.find_arg(key::properties).node();
   if (properties == nullptr) return;
   for (const Expr* property : properties->expressions()) {
@@ -84,7 +84,7 @@ void record_return_type(const Expr& create, std::map<std::string, std::string>& 
 }
 
 void record_type(RunState& run, const Expr& create) {
-  std::string name = create.this_() ? _get_create_name(*create.this_()) : "";
+  std::string name = create.this_() ? get_create_name(*create.this_()) : "";
   if (name.empty()) return;
   std::string lowered = text::lower(name);
   const Expr* definition = create.expression();
@@ -104,14 +104,14 @@ void record_type(RunState& run, const Expr& create) {
     run.builder.composite_type_fields[lowered] = std::move(fields);
     run.builder.composite_type_dtypes[lowered] = std::move(field_types);
   } else if (definition->is(exp::DataType)) {
-    std::string element = _udt_type_name(*definition);
+    std::string element = udt_type_name(*definition);
     if (!element.empty()) run.builder.composite_type_element[lowered] = text::lower(element);
   }
 }
 
 }  // namespace
 
-std::string _get_create_name(const Expr& target) {
+std::string get_create_name(const Expr& target) {
   if (target.is(exp::UserDefinedFunction)) {
     const Expr* name_part = target.this_();
     if (name_part != nullptr && name_part->is(exp::Table)) return std::string(name_part->name());
@@ -122,7 +122,7 @@ std::string _get_create_name(const Expr& target) {
   return rendered(target);
 }
 
-std::string _udt_type_name(const Expr& data_type) {
+std::string udt_type_name(const Expr& data_type) {
   sqlkit::Arg type_kind = data_type.find_arg(key::this_);
   sqlkit::Arg kind = data_type.find_arg(key::kind);
   if (type_kind.is_text() && type_kind.text() == "USERDEFINED" && !kind.is_null()) {
@@ -135,13 +135,13 @@ std::string _udt_type_name(const Expr& data_type) {
   static const sqlkit::ArgKey inner = sqlkit::ArgKey::intern("inner");
   for (sqlkit::ArgKey nested : {inner, key::values}) {
     const Expr* candidate = data_type.find_arg(nested).node();
-    if (candidate != nullptr && candidate->is(exp::DataType)) return _udt_type_name(*candidate);
+    if (candidate != nullptr && candidate->is(exp::DataType)) return udt_type_name(*candidate);
   }
   return "";
 }
 
-std::map<std::string, std::string> _prescan_create_statements(RunState& run,
-                                                              const NormalizedAST& ast) {
+std::map<std::string, std::string> prescan_create_statements(RunState& run,
+                                                             const NormalizedAST& ast) {
   std::map<std::string, std::string> return_types;
   // Indexed once: a script of many functions would otherwise search the records per function.
   const RecordsByName records = first_records_by_name(ast);

@@ -7,8 +7,8 @@
 
 namespace ostrel::lineage::resolver {
 
-MetadataProviderPtr _build_effective_metadata(RunState& run, const NormalizedAST& ast,
-                                              const MetadataProviderPtr& metadata) {
+MetadataProviderPtr build_effective_metadata(RunState& run, const NormalizedAST& ast,
+                                             const MetadataProviderPtr& metadata) {
   metadata::ScriptTables declared = metadata::DdlExtractor(run.case_folding).extract_shapes(ast);
 
   run.table_index.clear();
@@ -18,11 +18,12 @@ MetadataProviderPtr _build_effective_metadata(RunState& run, const NormalizedAST
       if (!part->empty()) parts.push_back(*part);
     }
     if (parts.empty()) continue;
-    run.table_index.try_emplace(_table_key(parts.back(), run.context), text::join(parts, "."));
+    run.table_index.try_emplace(folded_table_key(parts.back(), run.context),
+                                text::join(parts, "."));
   }
 
   run.column_hints.clear();
-  _extract_column_hints(run, ast);
+  extract_column_hints(run, ast);
 
   if (declared.registry.tables().empty()) return metadata;
   auto from_ddl = std::make_shared<const metadata::ScriptDdlMetadataProvider>(

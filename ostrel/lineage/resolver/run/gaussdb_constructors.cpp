@@ -12,7 +12,7 @@ namespace {
 
 // Field nodes of a variable's pseudo-table; one per fqn however many entries name it.
 LineageNode& field_node(RunState& run, const std::string& pseudo_table, const std::string& field) {
-  std::string fqn = _col_fqn(pseudo_table, field);
+  std::string fqn = col_fqn(pseudo_table, field);
   if (LineageNode* existing = find_node(run, fqn)) return *existing;
   return append_node(run, {.type = NodeType::COLUMN,
                            .name = field,
@@ -38,7 +38,7 @@ class EdgeOnce {
 
 }  // namespace
 
-void _replay_gaussdb_constructors(RunState& run, const NormalizedAST& ast) {
+void replay_gaussdb_constructors(RunState& run, const NormalizedAST& ast) {
   if (!ast.extra.gaussdb_ctor || ast.extra.gaussdb_ctor->empty()) return;
   EdgeOnce edges(run);
   for (const protocol::RecordConstructor& entry : *ast.extra.gaussdb_ctor) {

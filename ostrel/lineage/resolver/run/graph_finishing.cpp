@@ -284,11 +284,11 @@ void drop_removed_entries(RunState& run) {
 }
 
 std::string failure_kind(const std::exception& failure) {
-  if (dynamic_cast<const ValueError*>(&failure) != nullptr) return "ValueError";
-  if (dynamic_cast<const TypeError*>(&failure) != nullptr) return "TypeError";
-  if (dynamic_cast<const KeyError*>(&failure) != nullptr) return "KeyError";
-  if (dynamic_cast<const IndexError*>(&failure) != nullptr) return "IndexError";
-  if (dynamic_cast<const RuntimeError*>(&failure) != nullptr) return "RuntimeError";
+  if (dynamic_cast<const InvalidValue*>(&failure) != nullptr) return "ValueError";
+  if (dynamic_cast<const WrongType*>(&failure) != nullptr) return "TypeError";
+  if (dynamic_cast<const MissingKey*>(&failure) != nullptr) return "KeyError";
+  if (dynamic_cast<const OutOfRange*>(&failure) != nullptr) return "IndexError";
+  if (dynamic_cast<const InternalError*>(&failure) != nullptr) return "RuntimeError";
   return "Exception";
 }
 
@@ -311,9 +311,9 @@ void attach_metadata_tree(RunState& run, const NormalizedAST& ast) {
 
 }  // namespace
 
-void _finish_graph(RunState& run, const NormalizedAST& ast) {
-  _resolve_cross_proc_out_edges(run);
-  _mark_recursive_containers(run);
+void finish_graph(RunState& run, const NormalizedAST& ast) {
+  resolve_cross_proc_out_edges(run);
+  mark_recursive_containers(run);
   const ClosingCandidates candidates = find_closing_candidates(run);
   merge_placeholders(run, candidates);
   complete_foreign_keys(run, candidates);

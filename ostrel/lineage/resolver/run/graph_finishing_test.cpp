@@ -24,7 +24,7 @@ class GraphFinishing : public ::testing::Test {
   LineageEdge& edge(std::string source, std::string target, EdgeType type = EdgeType::DIRECT) {
     return run.builder.add_edge({.source_id = source, .target_id = target, .type = type});
   }
-  void finish() { _finish_graph(run, ast); }
+  void finish() { finish_graph(run, ast); }
   bool has_node(std::string_view fqn) const {
     for (const LineageNode& node : run.graph.nodes) {
       if (node.fqn == fqn) return true;
@@ -155,7 +155,7 @@ TEST(GraphFinishingTrigger, PseudoTableColumnsMoveUnderTheFirstTrigger) {
                         .table = "NEW",
                         .parent_id = "NEW"});
   run.builder.add_edge({.source_id = "orders", .target_id = "trg", .type = EdgeType::TRIGGER});
-  _finish_graph(run, ast);
+  finish_graph(run, ast);
   std::vector<std::string> fqns;
   for (const LineageNode& node : run.graph.nodes) fqns.push_back(node.fqn);
   EXPECT_THAT(fqns, ElementsAre("old", "NEW.qty"));

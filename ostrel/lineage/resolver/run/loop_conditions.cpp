@@ -53,7 +53,7 @@ LineageNode& condition_variable(RunState& run, const std::string& name,
 }
 
 LineageNode& condition_literal(RunState& run, const std::string& literal) {
-  std::string fqn = _col_fqn("__constants__", literal);
+  std::string fqn = col_fqn("__constants__", literal);
   if (LineageNode* node = find_node(run, fqn)) return *node;
   Json metadata = Json::object();
   metadata["literal_type"] = "number";
@@ -66,7 +66,7 @@ LineageNode& condition_literal(RunState& run, const std::string& literal) {
 
 }  // namespace
 
-void _replay_loop_conditions(RunState& run, const NormalizedAST& ast) {
+void replay_loop_conditions(RunState& run, const NormalizedAST& ast) {
   run.loop_dml_map.clear();
   if (!ast.extra.loop_conditions) return;
   for (const protocol::ControlCondition& entry : *ast.extra.loop_conditions) {

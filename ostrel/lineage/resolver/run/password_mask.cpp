@@ -4,7 +4,7 @@
 
 namespace ostrel::lineage::resolver {
 
-std::string _mask_passwords(std::string_view text) {
+std::string mask_passwords(std::string_view text) {
   static const Regex quoted_password(R"((\bPASSWORD\s*=?\s*)(?:'(?:[^']|'')*'?|"(?:[^"]|"")*"?))",
                                      RE_IGNORECASE);
   return quoted_password.sub(R"(\1'********')", text);

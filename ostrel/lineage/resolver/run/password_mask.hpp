@@ -7,6 +7,6 @@
 namespace ostrel::lineage::resolver {
 
 // The text with the quoted value after every PASSWORD keyword replaced by '********'.
-std::string _mask_passwords(std::string_view text);
+std::string mask_passwords(std::string_view text);
 
 }  // namespace ostrel::lineage::resolver

@@ -19,7 +19,7 @@ TEST(PasswordMask, QuotedPasswordValuesAreMasked) {
                 "CREATE SERVER s OPTIONS (password '********'"},
            Case{"SELECT password FROM users", "SELECT password FROM users"},
        }) {
-    EXPECT_EQ(_mask_passwords(c.text), c.masked) << c.text;
+    EXPECT_EQ(mask_passwords(c.text), c.masked) << c.text;
   }
 }
 

@@ -22,8 +22,8 @@ LineageNode* registered_or_in_graph(RunState& run, const std::string& fqn) {
 
 }  // namespace
 
-LineageNode& _ensure_table_node(RunState& run, std::string_view target_table,
-                                NodeType container_type) {
+LineageNode& ensure_table_node(RunState& run, std::string_view target_table,
+                               NodeType container_type) {
   // Containers are filed by fqn, which for them is also the id.
   if (LineageNode* existing = find_node(run, target_table);
       existing != nullptr && existing->id == target_table) {
@@ -31,12 +31,12 @@ LineageNode& _ensure_table_node(RunState& run, std::string_view target_table,
   }
   return append_node(run, {.id = std::string(target_table),
                            .type = container_type,
-                           .name = _last_name(target_table),
+                           .name = last_name(target_table),
                            .fqn = std::string(target_table),
                            .table = std::string(target_table)});
 }
 
-void _resolve_cross_proc_out_edges(RunState& run) {
+void resolve_cross_proc_out_edges(RunState& run) {
   if (run.out_param_edges.empty()) return;
   // A binding reported twice, or one a visitor already drew, stays one edge: ids are unique.
   std::unordered_set<std::string> edge_ids;
@@ -56,7 +56,7 @@ void _resolve_cross_proc_out_edges(RunState& run) {
   }
 }
 
-void _mark_recursive_containers(RunState& run) {
+void mark_recursive_containers(RunState& run) {
   for (const std::string& name : run.recursive_procs) {
     for (LineageNode& node : run.graph.nodes) {
       if (run.builder.is_removed(node)) continue;

@@ -14,13 +14,13 @@ using ::testing::ElementsAre;
 // The phases before the statement loop, in the run's order.
 std::unique_ptr<RunState> register_script(const parser::NormalizedAST& ast) {
   auto run = testing::set_up(ast);
-  std::map<std::string, std::string> return_types = _prescan_create_statements(*run, ast);
-  _register_declared_objects(*run, ast, return_types);
-  _apply_alter_event_updates(*run, ast);
-  _replay_variable_edges(*run, ast);
-  _replay_loop_conditions(*run, ast);
-  _replay_gaussdb_constructors(*run, ast);
-  _resolve_return_exprs(*run, ast);
+  std::map<std::string, std::string> return_types = prescan_create_statements(*run, ast);
+  register_declared_objects(*run, ast, return_types);
+  apply_alter_event_updates(*run, ast);
+  replay_variable_edges(*run, ast);
+  replay_loop_conditions(*run, ast);
+  replay_gaussdb_constructors(*run, ast);
+  resolve_return_exprs(*run, ast);
   return run;
 }
 
@@ -47,7 +47,7 @@ TEST(CreatePrescan, FunctionBodiesReturnTypesAndComposites) {
   ast.extra.subprograms = Json::array(
       {{{"name", "CALC"}, {"kind", "FUNCTION"}}, {{"name", "calc"}, {"kind", "FUNCTION"}}});
   auto run = testing::set_up(ast);
-  std::map<std::string, std::string> return_types = _prescan_create_statements(*run, ast);
+  std::map<std::string, std::string> return_types = prescan_create_statements(*run, ast);
   EXPECT_EQ(return_types, (std::map<std::string, std::string>{{"calc", "emp_t"}}));
   ASSERT_EQ(run->ret_exprs.size(), 1u);
   EXPECT_EQ(run->ret_exprs.begin()->first, &(*ast.extra.subprograms)[0]);
@@ -187,7 +187,7 @@ TEST(ReplayEdges, TableColumnsVariablesLiteralsStarsAndConditions) {
   const LineageEdge* filter = edge_between(run->graph, "p.v", "t.*");
   ASSERT_NE(filter, nullptr);
   EXPECT_EQ(filter->type, EdgeType::FILTER);
-  EXPECT_EQ(run->context.CURRENT_SUBPROGRAM, "p");
+  EXPECT_EQ(run->context.current_subprogram, "p");
   expect_unique_ids(run->graph);
 }
 

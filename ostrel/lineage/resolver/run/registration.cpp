@@ -68,7 +68,7 @@ class Registration {
       if (run_.proc_variables.contains(name) || param_names_.contains(text::lower(name))) continue;
       LineageNode& node = append({.type = NodeType::VARIABLE,
                                   .name = name,
-                                  .fqn = _col_fqn("__variables__", name),
+                                  .fqn = col_fqn("__variables__", name),
                                   .table = "__variables__",
                                   .parent_id = std::string("__variables__"),
                                   .direction = std::string("LOCAL")});
@@ -107,7 +107,7 @@ class Registration {
         continue;
       }
       std::string container = container_of(package, subprogram);
-      std::string fqn = _col_fqn(container, name);
+      std::string fqn = col_fqn(container, name);
       if (run_.proc_variables.contains(fqn)) continue;
 
       Json metadata = Json::object();
@@ -188,7 +188,7 @@ class Registration {
   }
 
   void register_return_node(const std::string& name, const LineageNode& routine) {
-    std::string return_fqn = _col_fqn(name, "__return__");
+    std::string return_fqn = col_fqn(name, "__return__");
     std::string return_type;
     if (auto found = func_return_types_.find(text::lower(name));
         found != func_return_types_.end()) {
@@ -218,7 +218,7 @@ class Registration {
     for (const Json& parameter : *parameters) {
       ++position;
       std::string parameter_name = entry_text(parameter, "name");
-      std::string fqn = _col_fqn(name, parameter_name);
+      std::string fqn = col_fqn(name, parameter_name);
       if (run_.proc_variables.contains(fqn)) continue;
       LineageNode& node = append({.type = NodeType::PARAMETER,
                                   .name = parameter_name,
@@ -244,7 +244,7 @@ class Registration {
       LineageNode& routine = ensure_subprogram_node(record, name, kind, type);
       if (type == NodeType::FUNCTION) register_return_node(name, routine);
       register_parameters(record, name, routine);
-      if (type == NodeType::FUNCTION) _link_single_return(run_, record);
+      if (type == NodeType::FUNCTION) link_single_return(run_, record);
     }
   }
 
@@ -259,8 +259,8 @@ class Registration {
 
 }  // namespace
 
-void _register_declared_objects(RunState& run, const NormalizedAST& ast,
-                                const std::map<std::string, std::string>& func_return_types) {
+void register_declared_objects(RunState& run, const NormalizedAST& ast,
+                               const std::map<std::string, std::string>& func_return_types) {
   Registration(run, ast, func_return_types).run();
 }
 

@@ -77,7 +77,7 @@ class Replay {
     static const Regex placeholder(R"(__col_(\d{1,9})__)");
     auto match = placeholder.match(column);
     if (!match) return std::nullopt;
-    auto [database, schema, name] = _parse_fqn_parts(table);
+    auto [database, schema, name] = parse_fqn_parts(table);
     metadata::ColumnList columns = run_.effective_metadata->get_columns(name, schema, database);
     std::size_t position = std::stoul(match->group(1));
     if (!columns || position >= columns->size()) return std::nullopt;
@@ -99,10 +99,10 @@ class Replay {
         placeholder = false;
       }
     }
-    std::string column_fqn = _col_fqn(table, column);
+    std::string column_fqn = col_fqn(table, column);
     LineageNode* target = find_node(run_, column_fqn);
     if (target == nullptr) {
-      _ensure_table_node(run_, table);
+      ensure_table_node(run_, table);
       target = &append_node(run_, {.type = NodeType::COLUMN,
                                    .name = column,
                                    .fqn = column_fqn,
@@ -126,7 +126,7 @@ class Replay {
     std::size_t dot = src_fqn.rfind('.');
     if (dot == std::string::npos) return nullptr;
     std::string table = src_fqn.substr(0, dot);
-    _ensure_table_node(run_, table);
+    ensure_table_node(run_, table);
     return &append_node(run_, {.type = NodeType::COLUMN,
                                .name = src_fqn.substr(dot + 1),
                                .fqn = src_fqn,
@@ -209,7 +209,7 @@ class Replay {
     if (target == nullptr) target = variable(raw_text(entry, "tgt_var"));
     if (target == nullptr) return;
     std::string value = ostrel::py_str(entry.at("literal_value"));
-    std::string fqn = _col_fqn("__constants__", value);
+    std::string fqn = col_fqn("__constants__", value);
     LineageNode* node = find_node(run_, fqn);
     if (node == nullptr) {
       node = &append_node(run_, {.type = NodeType::LITERAL,
@@ -234,7 +234,7 @@ class Replay {
     std::string condition_text = raw_text(entry, "condition");
     LineageNode* source = variable(src_text);
     if (source == nullptr && src_text.find('.') != std::string::npos) {
-      source = variable(_last_name(src_text));
+      source = variable(last_name(src_text));
       if (source == nullptr) source = find_node(run_, src_text);
     }
     LineageNode* target = variable_or_node(tgt_text);
@@ -255,14 +255,14 @@ class Replay {
 
 }  // namespace
 
-void _replay_variable_edges(RunState& run, const NormalizedAST& ast) {
+void replay_variable_edges(RunState& run, const NormalizedAST& ast) {
   if (const Json* entries = side_list(ast.extra.pkg_var_edges)) {
     Replay replay(run);
     for (const Json& entry : *entries) replay.entry(entry);
   }
   const Json* subprograms = side_list(ast.extra.subprograms);
   if (subprograms != nullptr && !subprograms->empty()) {
-    run.context.CURRENT_SUBPROGRAM = entry_text(subprograms->front(), "name");
+    run.context.current_subprogram = entry_text(subprograms->front(), "name");
   }
 }
 

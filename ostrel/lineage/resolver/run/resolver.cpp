@@ -26,19 +26,19 @@ LineageGraph LineageResolver::_resolve_phases(const parser::NormalizedAST& ast) 
   // A new state per run: context, registries and graph of an earlier run cannot leak in.
   auto state = std::make_unique<RunState>();
   RunState& run = *state;
-  _set_up_run(run, ast, _user_case_folding, _metadata);
+  set_up_run(run, ast, _user_case_folding, _metadata);
 
-  std::map<std::string, std::string> func_return_types = _prescan_create_statements(run, ast);
-  _register_declared_objects(run, ast, func_return_types);
-  _apply_alter_event_updates(run, ast);
-  _replay_variable_edges(run, ast);
-  _replay_loop_conditions(run, ast);
-  _replay_gaussdb_constructors(run, ast);
-  _resolve_return_exprs(run, ast);
-  _take_in_warnings(run, ast);
+  std::map<std::string, std::string> func_return_types = prescan_create_statements(run, ast);
+  register_declared_objects(run, ast, func_return_types);
+  apply_alter_event_updates(run, ast);
+  replay_variable_edges(run, ast);
+  replay_loop_conditions(run, ast);
+  replay_gaussdb_constructors(run, ast);
+  resolve_return_exprs(run, ast);
+  take_in_warnings(run, ast);
 
-  _run_statement_loop(run, ast);
-  _finish_graph(run, ast);
+  run_statement_loop(run, ast);
+  finish_graph(run, ast);
 
   return std::move(run.graph);
 }

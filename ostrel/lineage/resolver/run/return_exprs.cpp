@@ -129,7 +129,7 @@ void link_function(RunState& run, const std::string& function_name, LineageNode&
     std::string name(column->name());
     const LineageNode* source = nullptr;
     for (const std::string& registration_key :
-         {"@" + name, text::lower(name), _col_fqn(function_name, name)}) {
+         {"@" + name, text::lower(name), col_fqn(function_name, name)}) {
       if (LineageNode* const* found = run.proc_variables.find(registration_key)) {
         source = *found;
         break;
@@ -138,9 +138,9 @@ void link_function(RunState& run, const std::string& function_name, LineageNode&
     if (source != nullptr) link(run, source->id, return_node, expression);
   }
   for (const Expr* literal : tree->find_all(exp::Literal)) {
-    std::string literal_text = _expr_text(*literal);
+    std::string literal_text = expr_sql_text(*literal);
     if (text::strip(literal_text).empty()) continue;
-    std::string fqn = _col_fqn("__constants__", literal_text);
+    std::string fqn = col_fqn("__constants__", literal_text);
     LineageNode* node = find_node(run, fqn);
     if (node == nullptr) {
       node = &append_node(run, {.type = NodeType::LITERAL,
@@ -154,7 +154,7 @@ void link_function(RunState& run, const std::string& function_name, LineageNode&
 
 }  // namespace
 
-void _resolve_return_exprs(RunState& run, const NormalizedAST& ast) {
+void resolve_return_exprs(RunState& run, const NormalizedAST& ast) {
   const Json* variables = side_list(ast.extra.pkg_variables);
   if (variables == nullptr) return;
   OrderedMap<LineageNode*> return_nodes;
@@ -162,7 +162,7 @@ void _resolve_return_exprs(RunState& run, const NormalizedAST& ast) {
     if (!entry.is_object() || entry_text(entry, "direction") != "RETURN") continue;
     std::string function_name = entry_text(entry, "subprogram");
     if (function_name.empty()) continue;
-    LineageNode* node = find_node(run, _col_fqn(function_name, entry_text(entry, "name")));
+    LineageNode* node = find_node(run, col_fqn(function_name, entry_text(entry, "name")));
     if (node != nullptr) return_nodes.insert_or_assign(function_name, node);
   }
   if (return_nodes.empty() || ast.raw_sql.empty()) return;

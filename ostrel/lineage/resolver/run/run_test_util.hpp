@@ -18,7 +18,7 @@ inline parser::NormalizedAST parse_script(std::string_view sql,
 inline std::unique_ptr<RunState> set_up(const NormalizedAST& ast,
                                         std::optional<CaseFolding> folding = std::nullopt) {
   auto run = std::make_unique<RunState>();
-  _set_up_run(*run, ast, folding, nullptr);
+  set_up_run(*run, ast, folding, nullptr);
   return run;
 }
 

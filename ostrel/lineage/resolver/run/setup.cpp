@@ -21,13 +21,13 @@ void take_in_conditional_dml(RunState& run, const NormalizedAST& ast) {
   std::set<std::string> texts = ast.get_payload().conditional_dml.value_or(std::set<std::string>{});
   if (texts.empty() && ast.extra.conditional_dml)
     texts = protocol::to_text_set(*ast.extra.conditional_dml);
-  for (const std::string& text : texts) run.cond_dml.insert(_normalize_dml_text(text));
+  for (const std::string& text : texts) run.cond_dml.insert(normalize_dml_text(text));
 }
 
 void take_in_branch_conditions(RunState& run, const NormalizedAST& ast) {
   if (!ast.extra.branch_conditions) return;
   for (const protocol::BranchCondition& record : *ast.extra.branch_conditions) {
-    std::string key = _normalize_dml_text(record.dml);
+    std::string key = normalize_dml_text(record.dml);
     if (key.empty()) continue;
     Json branch = Json::object();
     branch["branch_condition"] = record.condition;
@@ -56,13 +56,12 @@ void take_in_cross_proc(RunState& run, const NormalizedAST& ast) {
 
 }  // namespace
 
-void _set_up_run(RunState& run, const NormalizedAST& ast,
-                 std::optional<CaseFolding> user_case_folding,
-                 const MetadataProviderPtr& metadata) {
+void set_up_run(RunState& run, const NormalizedAST& ast,
+                std::optional<CaseFolding> user_case_folding, const MetadataProviderPtr& metadata) {
   run.dialect = ast.dialect;
   run.case_folding = run_case_folding(user_case_folding, run.dialect);
-  run.context.CASE_FOLDING = run.case_folding;
-  run.effective_metadata = _build_effective_metadata(run, ast, metadata);
+  run.context.case_folding = run.case_folding;
+  run.effective_metadata = build_effective_metadata(run, ast, metadata);
   run.graph.dialect = ast.dialect;
   take_in_conditional_dml(run, ast);
   take_in_branch_conditions(run, ast);

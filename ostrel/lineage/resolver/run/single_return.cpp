@@ -30,7 +30,7 @@ bool visible_in(const LineageNode& variable, const std::string& routine) {
 
 const LineageNode* find_variable(const RunState& run, const std::string& routine,
                                  const std::string& lowered_name) {
-  if (LineageNode* const* own = run.proc_variables.find(_col_fqn(routine, lowered_name))) {
+  if (LineageNode* const* own = run.proc_variables.find(col_fqn(routine, lowered_name))) {
     return *own;
   }
   if (LineageNode* const* bare = run.proc_variables.find(lowered_name);
@@ -48,11 +48,11 @@ const LineageNode* find_variable(const RunState& run, const std::string& routine
 
 std::string literal_value(const Expr& literal) {
   std::string value(literal.text(key::this_));
-  return value.empty() ? _expr_text(literal) : value;
+  return value.empty() ? expr_sql_text(literal) : value;
 }
 
 LineageNode& literal_node(RunState& run, const std::string& value, bool is_string) {
-  std::string fqn = _col_fqn("__constants__", value);
+  std::string fqn = col_fqn("__constants__", value);
   if (LineageNode* existing = find_node(run, fqn)) return *existing;
   Json metadata = Json::object();
   metadata["literal_type"] = is_string ? "string" : "number";
@@ -65,9 +65,9 @@ LineageNode& literal_node(RunState& run, const std::string& value, bool is_strin
 
 }  // namespace
 
-void _link_single_return(RunState& run, const Json& record) {
+void link_single_return(RunState& run, const Json& record) {
   std::string routine = entry_text(record, "name");
-  LineageNode* const* registered = run.proc_variables.find(_col_fqn(routine, "__return__"));
+  LineageNode* const* registered = run.proc_variables.find(col_fqn(routine, "__return__"));
   std::string body_text = entry_text(record, "body_text");
 
   sqlkit::ParseResult parsed;
@@ -90,7 +90,7 @@ void _link_single_return(RunState& run, const Json& record) {
   }
   if (expression == nullptr || registered == nullptr) return;
   const LineageNode& return_node = **registered;
-  std::string expression_text = _expr_text(*expression);
+  std::string expression_text = expr_sql_text(*expression);
 
   // A source named twice in the expression is still one edge.
   std::set<std::string> linked;

@@ -28,7 +28,7 @@ std::string created_name(const Expr& create) {
   const Expr* target = create.this_();
   if (target == nullptr) return "";
   std::string_view name = target->name();
-  return name.empty() ? _statement_text(*target, "") : std::string(name);
+  return name.empty() ? statement_text(*target, "") : std::string(name);
 }
 
 // The namespace a USE enters: "db" or, where USE takes two parts, "db.schema".
@@ -38,8 +38,9 @@ std::string use_database(const Expr& use) {
   const Expr* node = target.node();
   if (node == nullptr) return "";
   std::string_view name = node->name();
-  if (name.empty()) return _statement_text(*node, "");
-  if (node->is(exp::Table) && node->arg(key::db).node() != nullptr) return _table_fqn(*node, {});
+  if (name.empty()) return statement_text(*node, "");
+  if (node->is(exp::Table) && node->arg(key::db).node() != nullptr)
+    return table_node_fqn(*node, {});
   return std::string(name);
 }
 
@@ -107,7 +108,7 @@ std::optional<std::string> routine_of_kept_create(const Expr& stmt, const Normal
       kept_routine_name(upper_text, upper_text.starts_with("CREATE PROCEDURE") ? "CREATE PROCEDURE"
                                                                                : "CREATE FUNCTION");
   const std::pair<std::size_t, std::string>* first = nullptr;
-  for (const std::string& name : {created, _last_name(created)}) {
+  for (const std::string& name : {created, last_name(created)}) {
     auto found = records->find(expected_kind + '\0' + name);
     if (found != records->end() && (first == nullptr || found->second.first < first->first)) {
       first = &found->second;
@@ -122,13 +123,13 @@ void update_current_subprogram(RunState& run, const Expr& stmt, const Normalized
   if (stmt.is(exp::Create)) {
     std::string kind = upper_kind(stmt);
     if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
-      run.context.CURRENT_SUBPROGRAM = created_name(stmt);
+      run.context.current_subprogram = created_name(stmt);
     }
     return;
   }
   if (!is_ddl_statement(stmt)) return;
   if (std::optional<std::string> routine = routine_of_kept_create(stmt, ast, records)) {
-    run.context.CURRENT_SUBPROGRAM = *routine;
+    run.context.current_subprogram = *routine;
   }
 }
 
@@ -141,8 +142,8 @@ void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& vis
   }
   auto shared_sp_map =
       std::make_shared<const std::map<std::string, std::string>>(std::move(dml_sp_map));
-  visitor._dml_sp_map = shared_sp_map;
-  visitor.procedure_visitor()._dml_sp_map = shared_sp_map;
+  visitor.dml_sp_map = shared_sp_map;
+  visitor.procedure_visitor().dml_sp_map = shared_sp_map;
   run.routine_of_statement = shared_sp_map;
 
   // The script itself, shared by all resolvers and the index of it they share: they and the run
@@ -154,9 +155,9 @@ void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& vis
     each->resolver().set_raw_sql(raw_sql);
   }
   auto table_index = std::make_shared<const TableIndex>(run.table_index);
-  visitor.select_visitor()._table_index = table_index;
-  visitor.dml_visitor()._column_hints = std::make_shared<const ColumnHints>(run.column_hints);
-  visitor.dml_visitor()._table_index = table_index;
+  visitor.select_visitor().table_index = table_index;
+  visitor.dml_visitor().column_hints = std::make_shared<const ColumnHints>(run.column_hints);
+  visitor.dml_visitor().table_index = table_index;
 }
 
 void define_registered_variables(RunState& run, Scope& root) {
@@ -176,8 +177,8 @@ std::set<std::string> exception_dml_set(const NormalizedAST& ast) {
 void record_failure(RunState& run, const Expr& stmt, std::string_view what) {
   ParseWarning warning;
   warning.code = "RESOLVE_ERROR";
-  warning.message = _mask_passwords("Failed to resolve statement: " + std::string(what));
-  warning.sql_fragment = text::slice(_mask_passwords(_expr_text(stmt)), 0, kFragmentLength);
+  warning.message = mask_passwords("Failed to resolve statement: " + std::string(what));
+  warning.sql_fragment = text::slice(mask_passwords(expr_sql_text(stmt)), 0, kFragmentLength);
   run.graph.add_warning(std::move(warning));
 }
 
@@ -193,12 +194,12 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   if (stmt.is({exp::Update, exp::Insert, exp::Delete, exp::Merge})) child = root.push();
   Scope& stmt_scope = child ? *child : root;
 
-  if (stmt.is(exp::Use)) run.context.DEFAULT_DB = use_database(stmt);
+  if (stmt.is(exp::Use)) run.context.default_db = use_database(stmt);
   if (is_skipped(stmt)) return;
 
   run.builder.branch_meta = Json::object();
   if (!run.cond_dml.empty()) {
-    std::string dml_key = _dml_key(stmt, run.dialect);
+    std::string dml_key = make_dml_key(stmt, run.dialect);
     if (run.cond_dml.contains(dml_key)) {
       auto branch = run.branch_meta.find(dml_key);
       if (branch != run.branch_meta.end()) run.builder.branch_meta = branch->second;
@@ -208,12 +209,12 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   run.builder.branch_meta = Json::object();
 
   update_current_subprogram(run, stmt, ast, routine_records);
-  _annotate_control_flow(run, stmt, edge_count_before, exception_dml);
+  annotate_control_flow(run, stmt, edge_count_before, exception_dml);
 }
 
 }  // namespace
 
-void _run_statement_loop(RunState& run, const NormalizedAST& ast) {
+void run_statement_loop(RunState& run, const NormalizedAST& ast) {
   std::set<std::string> exception_dml = exception_dml_set(ast);
   StatementVisitorFactory::Created created =
       StatementVisitorFactory::create(run.dialect, run.builder, run.context);

@@ -21,14 +21,14 @@ std::vector<std::string> warning_codes(const LineageGraph& graph) {
 TEST(StatementLoop, ResultTablesAreNumberedByPositionAbsentStatementsCounted) {
   parser::NormalizedAST single = testing::parse_script("SELECT a FROM t");
   auto run = testing::set_up(single);
-  _run_statement_loop(*run, single);
+  run_statement_loop(*run, single);
   EXPECT_NE(edge_between(run->graph, "t.a", "__result__.a"), nullptr);
 
   parser::NormalizedAST three =
       testing::parse_script("SELECT a FROM t; SELECT b FROM t; SELECT c FROM t");
   three.statements[1] = nullptr;
   run = testing::set_up(three);
-  _run_statement_loop(*run, three);
+  run_statement_loop(*run, three);
   EXPECT_NE(edge_between(run->graph, "t.a", "__result___1.a"), nullptr);
   EXPECT_NE(edge_between(run->graph, "t.c", "__result___3.c"), nullptr);
   EXPECT_TRUE(run->graph.warnings.empty());
@@ -38,10 +38,10 @@ TEST(StatementLoop, UseGivesLaterStatementsItsDatabase) {
   parser::NormalizedAST ast =
       testing::parse_script("SELECT a FROM t; USE shop; SELECT b FROM t", "mysql");
   auto run = testing::set_up(ast);
-  _run_statement_loop(*run, ast);
+  run_statement_loop(*run, ast);
   EXPECT_NE(edge_between(run->graph, "t.a", "__result___1.a"), nullptr);
   EXPECT_NE(edge_between(run->graph, "shop.t.b", "__result___3.b"), nullptr);
-  EXPECT_EQ(run->context.DEFAULT_DB, "shop");
+  EXPECT_EQ(run->context.default_db, "shop");
 }
 
 TEST(StatementLoop, AKeptCreateProcedureMakesTheRoutineItNamesCurrent) {
@@ -59,8 +59,8 @@ TEST(StatementLoop, AKeptCreateProcedureMakesTheRoutineItNamesCurrent) {
                                        {{"name", "second_proc"}, {"kind", "PROCEDURE"}},
                                        {{"name", "second_proc"}, {"kind", "FUNCTION"}}});
   auto run = testing::set_up(ast);
-  _run_statement_loop(*run, ast);
-  EXPECT_EQ(run->context.CURRENT_SUBPROGRAM, "second_proc");
+  run_statement_loop(*run, ast);
+  EXPECT_EQ(run->context.current_subprogram, "second_proc");
   EXPECT_TRUE(run->graph.warnings.empty());
 }
 
@@ -70,7 +70,7 @@ TEST(StatementLoop, ConditionalStatementsCarryTheirBranchAndItsConstants) {
   ast.extra.branch_conditions = {
       {{.dml = "SELECT a FROM t", .condition = "x = 'abc' AND y > 5", .branch_result = "true"}}};
   auto run = testing::set_up(ast);
-  _run_statement_loop(*run, ast);
+  run_statement_loop(*run, ast);
 
   const LineageEdge* conditional = edge_between(run->graph, "t.a", "__result___1.a");
   ASSERT_NE(conditional, nullptr);
@@ -97,7 +97,7 @@ class ControlFlow : public ::testing::Test {
     before = run.graph.edges.size();
     testing::add_test_edge(run, {.source_id = "s.a", .target_id = "t.x"});
     testing::add_test_edge(run, {.source_id = "s.b", .target_id = "t.y"});
-    _annotate_control_flow(run, *parsed.back().statements[0], before, exception_dml);
+    annotate_control_flow(run, *parsed.back().statements[0], before, exception_dml);
   }
   const Json& meta(std::size_t offset) const { return run.graph.edges[before + offset].metadata; }
 
@@ -107,11 +107,11 @@ class ControlFlow : public ::testing::Test {
 };
 
 TEST_F(ControlFlow, TriggerBodiesMarkTheirDmlMergeIncludedUntilTheNextCreate) {
-  run.context.TRIGGER_CONTEXT = TriggerContext{.trigger_name = "trg", .source_table = "orders"};
+  run.context.trigger_context = TriggerContext{.trigger_name = "trg", .source_table = "orders"};
   annotate("MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET x = s.a");
   EXPECT_EQ(meta(0).value("execution", ""), "on_trigger");
   annotate("CREATE TABLE z (a int)");
-  EXPECT_FALSE(run.context.TRIGGER_CONTEXT.has_value());
+  EXPECT_FALSE(run.context.trigger_context.has_value());
   annotate("INSERT INTO t SELECT * FROM s");
   EXPECT_FALSE(meta(0).contains("execution"));
 }
@@ -156,8 +156,8 @@ TEST(ControlFlowKeys, AStatementNoGeneratorRendersIsNoFailure) {
   ast.extra.exception_dml = std::vector<std::string>{"UPDATE T SET A = 1"};
   ast.extra.goto_analysis = Json::array({{{"dml", "UPDATE T SET A = 1"}, {"n", 1}}});
   auto run = testing::set_up(ast);
-  _take_in_warnings(*run, ast);
-  _run_statement_loop(*run, ast);
+  take_in_warnings(*run, ast);
+  run_statement_loop(*run, ast);
   for (const std::string& code : warning_codes(run->graph)) EXPECT_NE(code, "RESOLVE_ERROR");
 }
 

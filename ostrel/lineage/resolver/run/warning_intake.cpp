@@ -20,7 +20,7 @@ Json goto_map(const NormalizedAST& ast) {
   if (!ast.extra.goto_analysis || !ast.extra.goto_analysis->is_array()) return by_key;
   for (const Json& record : *ast.extra.goto_analysis) {
     if (!record.is_object()) continue;
-    std::string statement_key = _upper_statement_key(text_or(record, "dml", ""));
+    std::string statement_key = upper_statement_key(text_or(record, "dml", ""));
     if (!statement_key.empty()) by_key[statement_key] = record;
   }
   return by_key;
@@ -28,7 +28,7 @@ Json goto_map(const NormalizedAST& ast) {
 
 }  // namespace
 
-void _take_in_warnings(RunState& run, const NormalizedAST& ast) {
+void take_in_warnings(RunState& run, const NormalizedAST& ast) {
   for (const ParseWarning& warning : ast.warnings) run.graph.add_warning(warning);
   if (ast.extra.style_warnings) {
     for (const protocol::StyleWarning& entry : *ast.extra.style_warnings) {

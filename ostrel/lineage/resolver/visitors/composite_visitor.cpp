@@ -16,7 +16,7 @@ CompositeVisitor::CompositeVisitor(const StrategyInterface& strategy, GraphBuild
       plsql_body_visitor_(std::make_unique<PlsqlBodyVisitor>(strategy, graph, context)),
       procedure_visitor_(
           std::make_unique<ProcedureVisitor>(strategy, graph, context, plsql_body_visitor_.get())) {
-  _procedure_visitor = procedure_visitor_.get();
+  anonymous_block_visitor = procedure_visitor_.get();
 }
 
 void CompositeVisitor::visit(const sqlkit::Expr* stmt, Scope& scope) {
@@ -71,7 +71,7 @@ void CompositeVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
     const sqlkit::Expr* target = stmt.this_();
     if (target != nullptr) {
-      context().CURRENT_SUBPROGRAM = name_or_sql(*target);
+      context().current_subprogram = name_or_sql(*target);
     }
   }
 }
@@ -92,8 +92,8 @@ void CompositeVisitor::visit_comment(const sqlkit::Expr& stmt, Scope& scope) {
   ddl_visitor_->visit_comment(stmt, scope);
 }
 // `(query) INTO @x`: the select visitor feeds the variables from the query just resolved.
-void CompositeVisitor::_resolve_subquery_into(const sqlkit::Expr& into, Scope& scope) {
-  select_visitor_->_resolve_into_variables(into, scope);
+void CompositeVisitor::resolve_subquery_into(const sqlkit::Expr& into, Scope& scope) {
+  select_visitor_->resolve_into_variables(into, scope);
 }
 void CompositeVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
   StatementVisitor::visit_set(stmt, scope);

@@ -30,7 +30,7 @@ class CompositeVisitor : public DelegatingVisitor {
   void visit_call(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_command(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_comment(const sqlkit::Expr& stmt, Scope& scope) override;
-  void _resolve_subquery_into(const sqlkit::Expr& into, Scope& scope) override;
+  void resolve_subquery_into(const sqlkit::Expr& into, Scope& scope) override;
   void visit_set(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_copy(const sqlkit::Expr& stmt, Scope& scope) override;

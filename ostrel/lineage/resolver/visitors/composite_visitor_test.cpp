@@ -77,7 +77,7 @@ TEST(SetStatement, SqlModeTakesQuotedListsAndBareWords) {
                         Case{"SET @@GLOBAL.sql_mode = 'ANSI'", {"ANSI"}}}) {
     StatementRun run;
     run.run(c.sql);
-    EXPECT_EQ(run.context.CURRENT_SQL_MODE, c.modes) << c.sql;
+    EXPECT_EQ(run.context.current_sql_mode, c.modes) << c.sql;
   }
 }
 
@@ -121,10 +121,10 @@ TEST(PreparedStatements, TraceConcatenationsInTextOrder) {
       "SET @t = 't1'; SET @s = CONCAT('SELECT * FROM ', @t); PREPARE p FROM @s;"
       "SET @u = 'SELECT 1'; SET @u = CONCAT(@u, ' FROM dual'); PREPARE q FROM @u;"
       "SET @v = REPLACE(@t, 'a', 'b'); PREPARE r FROM @v");
-  ASSERT_TRUE(run.visitor()._prepared_stmts);
-  EXPECT_EQ(run.visitor()._prepared_stmts->at("p"), "SELECT * FROM t1");
-  EXPECT_EQ(run.visitor()._prepared_stmts->at("q"), "SELECT 1");
-  EXPECT_FALSE(run.visitor()._prepared_stmts->contains("r"));
+  ASSERT_TRUE(run.visitor().prepared_stmts);
+  EXPECT_EQ(run.visitor().prepared_stmts->at("p"), "SELECT * FROM t1");
+  EXPECT_EQ(run.visitor().prepared_stmts->at("q"), "SELECT 1");
+  EXPECT_FALSE(run.visitor().prepared_stmts->contains("r"));
 }
 
 TEST(PreparedStatements, CyclesAndSelfExecutionStop) {
@@ -132,7 +132,7 @@ TEST(PreparedStatements, CyclesAndSelfExecutionStop) {
   run.run(
       "SET @a = CONCAT(@b, 'x'); SET @b = CONCAT(@a, 'y'); PREPARE p FROM @a;"
       "SET @s = 'EXECUTE e'; PREPARE e FROM @s; EXECUTE e; SELECT 1 AS done");
-  EXPECT_FALSE(run.visitor()._prepared_stmts->contains("p"));
+  EXPECT_FALSE(run.visitor().prepared_stmts->contains("p"));
   EXPECT_THAT(run.warning_codes(), IsEmpty());
   EXPECT_THAT(run.edges(), Contains("__constants__.1 -> __result__.done DIRECT"));
 }
@@ -163,8 +163,8 @@ TEST(PreparedStatements, ChainsResolveUpToTheNestingLimit) {
   StatementRun deep;
   deep.run(execute_chain(10'000));
   EXPECT_THAT(deep.warning_codes(), ElementsAre("RESOLVE_ERROR"));
-  EXPECT_EQ(deep.context.STATEMENT_DEPTH, 0);
-  EXPECT_TRUE(deep.context.EXECUTING_PREPARED.empty());
+  EXPECT_EQ(deep.context.statement_depth, 0);
+  EXPECT_TRUE(deep.context.executing_prepared.empty());
   // The statement after the failing one still resolves.
   EXPECT_THAT(deep.edges(), Contains("u.b -> __result__.b DIRECT"));
 }
@@ -204,12 +204,12 @@ TEST(Dispatch, SelectEdgesCarryTheStatementType) {
 
 TEST(SubVisitors, BorrowTheMakersWiring) {
   StatementRun run;
-  auto select = run.visitor()._make_select_visitor();
+  auto select = run.visitor().make_select_visitor();
   EXPECT_EQ(&select->resolver(), &run.visitor().resolver());
   EXPECT_EQ(&select->bridge(), &run.visitor().bridge());
-  EXPECT_TRUE(select->_table_index && select->_table_index->empty());
-  EXPECT_FALSE(select->_prepared_stmts);
-  EXPECT_FALSE(run.visitor()._make_dml_visitor()->_table_index);
+  EXPECT_TRUE(select->table_index && select->table_index->empty());
+  EXPECT_FALSE(select->prepared_stmts);
+  EXPECT_FALSE(run.visitor().make_dml_visitor()->table_index);
   EXPECT_NE(&run.visitor().select_visitor().resolver(), &run.visitor().resolver());
   EXPECT_EQ(run.visitor().procedure_visitor().plsql_body_visitor(),
             &run.visitor().plsql_body_visitor());
@@ -221,7 +221,7 @@ TEST(SubVisitors, AnonymousWithoutProcedureVisitorIsAnError) {
   const sqlkit::Expr* call = parsed.statements.front()->expressions().front();
   ASSERT_TRUE(call->is(sqlkit::exp::Anonymous));
   EXPECT_NO_THROW(run.visitor().visit(call, run.root()));
-  EXPECT_THROW(run.visitor()._make_ddl_visitor()->visit(call, run.root()), std::exception);
+  EXPECT_THROW(run.visitor().make_ddl_visitor()->visit(call, run.root()), std::exception);
 }
 
 }  // namespace

@@ -17,35 +17,35 @@ DelegatingVisitor::DelegatingVisitor(const StrategyInterface& strategy, GraphBui
   });
 }
 
-std::unique_ptr<SelectVisitor> DelegatingVisitor::_make_select_visitor() const {
+std::unique_ptr<SelectVisitor> DelegatingVisitor::make_select_visitor() const {
   std::unique_ptr<SelectVisitor> visitor(new SelectVisitor(SubVisitorOf{*this}));
   static const auto no_tables = std::make_shared<const TableIndex>();
   static const auto no_hints = std::make_shared<const ColumnHints>();
-  visitor->_table_index = _table_index ? _table_index : no_tables;
-  visitor->_column_hints = _column_hints ? _column_hints : no_hints;
+  visitor->table_index = table_index ? table_index : no_tables;
+  visitor->column_hints = column_hints ? column_hints : no_hints;
   return visitor;
 }
 
-std::unique_ptr<DmlVisitor> DelegatingVisitor::_make_dml_visitor() const {
+std::unique_ptr<DmlVisitor> DelegatingVisitor::make_dml_visitor() const {
   return std::unique_ptr<DmlVisitor>(new DmlVisitor(SubVisitorOf{*this}));
 }
 
-std::unique_ptr<DdlVisitor> DelegatingVisitor::_make_ddl_visitor() const {
+std::unique_ptr<DdlVisitor> DelegatingVisitor::make_ddl_visitor() const {
   return std::unique_ptr<DdlVisitor>(new DdlVisitor(SubVisitorOf{*this}));
 }
 
-void DelegatingVisitor::_visit_general(const sqlkit::Expr* stmt, Scope& scope) {
+void DelegatingVisitor::visit_general(const sqlkit::Expr* stmt, Scope& scope) {
   if (stmt == nullptr) return;
   if (stmt->is(exp::Select)) {
-    _make_select_visitor()->visit_select(*stmt, scope);
+    make_select_visitor()->visit_select(*stmt, scope);
   } else if (stmt->is({exp::Union, exp::Except, exp::Intersect})) {
-    _make_select_visitor()->visit_union(*stmt, scope);
+    make_select_visitor()->visit_union(*stmt, scope);
   } else if (stmt->is(
                  {exp::Insert, exp::Update, exp::Delete, exp::Merge, exp::MultitableInserts})) {
-    _make_dml_visitor()->visit(stmt, scope);
+    make_dml_visitor()->visit(stmt, scope);
   } else if (stmt->is({exp::Create, exp::Drop, exp::Alter, exp::Command, exp::Comment, exp::Set,
                        exp::Copy})) {
-    _make_ddl_visitor()->visit(stmt, scope);
+    make_ddl_visitor()->visit(stmt, scope);
   } else if (stmt->is(exp::Semicolon) || stmt->cls()->name() == "_DdlStatement") {
     return;
   } else {

@@ -19,12 +19,12 @@ class DelegatingVisitor : public StatementVisitor {
                     ResolutionContext& context);
 
   // ---- sub-visitors: they borrow this visitor's wiring and must not outlive it
-  std::unique_ptr<SelectVisitor> _make_select_visitor() const;
-  std::unique_ptr<DmlVisitor> _make_dml_visitor() const;
-  std::unique_ptr<DdlVisitor> _make_ddl_visitor() const;
+  std::unique_ptr<SelectVisitor> make_select_visitor() const;
+  std::unique_ptr<DmlVisitor> make_dml_visitor() const;
+  std::unique_ptr<DdlVisitor> make_ddl_visitor() const;
 
   // Sends a statement of a routine body to a fresh sub-visitor of its kind.
-  void _visit_general(const sqlkit::Expr* stmt, Scope& scope);
+  void visit_general(const sqlkit::Expr* stmt, Scope& scope);
 
  protected:
   explicit DelegatingVisitor(SubVisitorOf of) : StatementVisitor(of) {}

@@ -70,7 +70,7 @@ class StatementRun {
     created_ = StatementVisitorFactory::create(dialect, graph, context);
   }
 
-  void run(std::string_view sql) { run(sql, created_.strategy->sqlglot_dialect()); }
+  void run(std::string_view sql) { run(sql, created_.strategy->grammar()); }
   // Parsed with another grammar than the strategy's own, as the adapters do ("custompostgres").
   void run(std::string_view sql, std::string_view parse_dialect) {
     sqlkit::ParseResult parsed = sqlkit::parse(sql, parse_dialect, sqlkit::ErrorLevel::WARN);

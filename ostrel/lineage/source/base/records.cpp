@@ -29,7 +29,7 @@ SqlBlockType sql_block_type_from_string(std::string_view text) {
   for (SqlBlockType type : kTypes) {
     if (to_string(type) == text) return type;
   }
-  throw ValueError("'" + std::string(text) + "' is not a valid SqlBlockType");
+  throw InvalidValue("'" + std::string(text) + "' is not a valid SqlBlockType");
 }
 
 std::string repr(SqlBlockType type) { return "SqlBlockType." + std::string(to_string(type)); }
@@ -70,7 +70,7 @@ SourceInput::SourceInput(std::string content_text, std::string path, std::string
       dialect(std::move(dialect_name)),
       metadata(std::move(caller_metadata)) {
   if (content.empty() && file_path.empty()) {
-    throw ValueError("SourceInput requires either 'content' or 'file_path'");
+    throw InvalidValue("SourceInput requires either 'content' or 'file_path'");
   }
 }
 

@@ -14,7 +14,7 @@ namespace ostrel::lineage::source {
 enum class SqlBlockType { STATIC, DYNAMIC, BRANCH, UNKNOWN };
 
 std::string_view to_string(SqlBlockType type);
-SqlBlockType sql_block_type_from_string(std::string_view text);  // throws ValueError
+SqlBlockType sql_block_type_from_string(std::string_view text);  // throws InvalidValue
 std::string repr(SqlBlockType type);                             // "SqlBlockType.STATIC"
 const std::array<SqlBlockType, 4>& sql_block_type_values();
 // The confidence a block of this kind gets when none is given.
@@ -45,7 +45,7 @@ struct SqlBlock {
 };
 
 struct SourceInput {
-  // Throws ValueError when both content and file_path are empty.
+  // Throws InvalidValue when both content and file_path are empty.
   explicit SourceInput(std::string content = {}, std::string file_path = {},
                        std::string dialect = {}, Json metadata = Json::object());
 

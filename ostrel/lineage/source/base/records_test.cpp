@@ -51,7 +51,7 @@ TEST(SqlBlockTypeTest, ValuesAreTheMemberNames) {
     EXPECT_EQ(sql_block_type_from_string(to_string(type)), type);
   }
   EXPECT_EQ(joined, "STATIC DYNAMIC BRANCH UNKNOWN ");
-  EXPECT_THROW(sql_block_type_from_string("static"), ValueError);
+  EXPECT_THROW(sql_block_type_from_string("static"), InvalidValue);
 }
 
 TEST(SourceInputTest, NeedsContentOrAPath) {
@@ -61,7 +61,7 @@ TEST(SourceInputTest, NeedsContentOrAPath) {
   try {
     SourceInput empty;
     FAIL() << "an input with neither content nor path was accepted";
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     EXPECT_STREQ(error.what(), "SourceInput requires either 'content' or 'file_path'");
   }
 }

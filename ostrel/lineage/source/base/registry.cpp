@@ -47,8 +47,8 @@ std::shared_ptr<const SourceAdapter> SourceRegistry::get(std::string_view name) 
     first = false;
   }
   available += "]";
-  throw KeyError("No SourceAdapter registered for '" + std::string(name) +
-                 "'. Available: " + available);
+  throw MissingKey("No SourceAdapter registered for '" + std::string(name) +
+                   "'. Available: " + available);
 }
 
 std::shared_ptr<const SourceAdapter> SourceRegistry::detect(const SourceInput& source) const {

@@ -31,7 +31,7 @@ class SourceRegistry {
  public:
   // Files the adapter under each alias, lower-cased, replacing an earlier holder in place.
   void register_(std::shared_ptr<const SourceAdapter> adapter);
-  // Throws KeyError "No SourceAdapter registered for '<name>'. Available: ['a', 'b']".
+  // Throws MissingKey "No SourceAdapter registered for '<name>'. Available: ['a', 'b']".
   std::shared_ptr<const SourceAdapter> get(std::string_view name) const;
   // The first adapter, by key order and each canonical name asked once, that can handle the
   // input; null when none can.

@@ -53,7 +53,7 @@ TEST(SourceRegistryTest, UnknownNameListsTheCanonicalNames) {
   try {
     registry.get("x");
     FAIL();
-  } catch (const KeyError& error) {
+  } catch (const MissingKey& error) {
     EXPECT_STREQ(error.what(), "No SourceAdapter registered for 'x'. Available: []");
   }
   registry.register_(procedure_stub());
@@ -61,7 +61,7 @@ TEST(SourceRegistryTest, UnknownNameListsTheCanonicalNames) {
   try {
     registry.get("Stored Procedure");
     FAIL();
-  } catch (const KeyError& error) {
+  } catch (const MissingKey& error) {
     EXPECT_STREQ(error.what(),
                  "No SourceAdapter registered for 'Stored Procedure'. Available: ['dbt', "
                  "'stored_procedure']");

@@ -61,7 +61,7 @@ class CursorLoopContext {
 
   static std::string build_combined_sql(const CursorLoopBinding& binding);
 
-  const std::vector<CursorLoopBinding>& _stack() const { return stack_; }
+  const std::vector<CursorLoopBinding>& stack() const { return stack_; }
 
  private:
   std::vector<CursorLoopBinding> stack_;

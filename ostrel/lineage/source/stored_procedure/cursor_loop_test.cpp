@@ -65,7 +65,7 @@ TEST(CursorLoopContextTest, SyntheticNamesOnlyGrow) {
   EXPECT_EQ(context.push_inline_cursor("R", "SELECT 1"), "inline_0");
   ASSERT_TRUE(context.pop());
   EXPECT_EQ(context.push_inline_cursor("s", "SELECT 2"), "inline_1");
-  EXPECT_EQ(context._stack().back().loop_var, "s");
+  EXPECT_EQ(context.stack().back().loop_var, "s");
   EXPECT_FALSE(CursorLoopContext().is_active());
   CursorLoopContext empty;
   EXPECT_FALSE(empty.pop());

@@ -131,7 +131,7 @@ std::optional<std::string_view> value_of(const Match& m, std::optional<std::stri
 
 }  // namespace
 
-std::string _strip_comments(std::string_view text) {
+std::string strip_comments(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -172,7 +172,7 @@ std::string _strip_comments(std::string_view text) {
   return out;
 }
 
-ExtractedBody _extract_body(std::string_view text) {
+ExtractedBody extract_body(std::string_view text) {
   for (const Regex& pattern : body_patterns()) {
     const auto m = pattern.search(text);
     if (!m || m->start(1) < 0) continue;
@@ -180,7 +180,7 @@ ExtractedBody _extract_body(std::string_view text) {
     if (text::strip(body).empty()) continue;
     const std::size_t offset = text::code_point_index(text, static_cast<std::size_t>(m->start(1)));
     if (declare_start_re().match(body)) {
-      auto [inner, position] = _inner_begin_end(body);
+      auto [inner, position] = inner_begin_end(body);
       if (!inner.empty()) return {std::move(inner), offset + position};
     }
     return {std::move(body), offset};
@@ -188,7 +188,7 @@ ExtractedBody _extract_body(std::string_view text) {
   return {std::string(text), 0};
 }
 
-std::size_t _line_of(std::string_view text, std::size_t offset) {
+std::size_t line_of(std::string_view text, std::size_t offset) {
   const std::string_view head = text.substr(0, text::byte_offset(text, offset));
   std::size_t line = 1;
   for (char c : head) {
@@ -197,7 +197,7 @@ std::size_t _line_of(std::string_view text, std::size_t offset) {
   return line;
 }
 
-VariableContext _extract_variables(std::string_view body) {
+VariableContext extract_variables(std::string_view body) {
   VariableContext context;
   std::optional<std::string> value;
   for (const Match& m : declare_tsql_re().finditer(body)) {
@@ -218,21 +218,21 @@ VariableContext _extract_variables(std::string_view body) {
   return context;
 }
 
-std::optional<std::string> _detect_dynamic(std::string_view stmt) {
+std::optional<std::string> detect_dynamic(std::string_view stmt) {
   for (const auto& [pattern, label] : dynamic_patterns()) {
     if (pattern.search(stmt)) return label;
   }
   return std::nullopt;
 }
 
-std::map<std::string, std::string> _scan_cursor_definitions(std::string_view clean_body) {
+std::map<std::string, std::string> scan_cursor_definitions(std::string_view clean_body) {
   std::map<std::string, std::string> cursors;
   const auto begin = begin_word_re().search(clean_body);
   if (!begin) return cursors;
   const std::string_view declare_section =
       clean_body.substr(0, static_cast<std::size_t>(begin->start()));
   const sqlkit::NodeClass* cursor_def = parser::dialects::procedural_nodes().CursorDef;
-  for (const StatementEntry& entry : _split_statements(declare_section)) {
+  for (const StatementEntry& entry : split_statements(declare_section)) {
     if (!text::starts_with(text::upper(text::strip(entry.statement_text)), "CURSOR")) continue;
     const auto parsed = parse_gaussdb(entry.statement_text);
     if (!parsed) continue;

@@ -12,7 +12,7 @@ namespace ostrel::lineage::source::stored_procedure {
 
 // "--" and "/* */" comments removed; quoted text and dollar-quoted runs ($$ and $tag$) kept,
 // a block comment's line feeds kept so that lines keep their numbers.
-std::string _strip_comments(std::string_view text);
+std::string strip_comments(std::string_view text);
 
 struct ExtractedBody {
   std::string body;
@@ -21,19 +21,19 @@ struct ExtractedBody {
 
 // The dollar-quoted body (cut to its BEGIN ... END when it opens with DECLARE), else the text
 // between BEGIN and the final END; the whole text at offset 0 when there is none.
-ExtractedBody _extract_body(std::string_view text);
+ExtractedBody extract_body(std::string_view text);
 
 // The 1-based line of the code point at `offset`.
-std::size_t _line_of(std::string_view text, std::size_t offset);
+std::size_t line_of(std::string_view text, std::size_t offset);
 
 // Declarations (T-SQL, MySQL, PL/SQL) then SET and := assignments, in that order of passes.
-VariableContext _extract_variables(std::string_view body);
+VariableContext extract_variables(std::string_view body);
 
 // The label of the first dynamic-SQL construct the statement uses, or none.
-std::optional<std::string> _detect_dynamic(std::string_view stmt);
+std::optional<std::string> detect_dynamic(std::string_view stmt);
 
 // Cursors declared before the first BEGIN as CURSOR name IS|FOR query: lower-cased name ->
 // the query as the GaussDB generator writes it.
-std::map<std::string, std::string> _scan_cursor_definitions(std::string_view clean_body);
+std::map<std::string, std::string> scan_cursor_definitions(std::string_view clean_body);
 
 }  // namespace ostrel::lineage::source::stored_procedure

@@ -23,11 +23,11 @@ TEST(ProcedureText, StripCommentsKeepsQuotedTextAndLines) {
       {"'it''s -- here'", "'it''s -- here'"},
       {"'open -- here", "'open -- here"},
   };
-  for (const Case& c : cases) EXPECT_EQ(_strip_comments(c.text), c.stripped) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(strip_comments(c.text), c.stripped) << c.text;
 }
 
 TEST(ProcedureText, ExtractBodyAndLines) {
-  const auto body = [](std::string_view text) { return _extract_body(text); };
+  const auto body = [](std::string_view text) { return extract_body(text); };
   const std::string declared =
       "CREATE FUNCTION f() RETURNS void AS $$ DECLARE n int; BEGIN n := 1; END; $$ LANGUAGE "
       "plpgsql;";
@@ -44,23 +44,23 @@ TEST(ProcedureText, ExtractBodyAndLines) {
   EXPECT_EQ(whole.body, "SELECT 1");
   EXPECT_EQ(whole.offset, 0u);
 
-  EXPECT_EQ(_line_of("abc\ndef", 0), 1u);
-  EXPECT_EQ(_line_of("abc\ndef", 3), 1u);
-  EXPECT_EQ(_line_of("abc\ndef", 4), 2u);
-  EXPECT_EQ(_line_of("é\nx", 2), 2u);
-  EXPECT_EQ(_line_of("a\nb\n", 99), 3u);
+  EXPECT_EQ(line_of("abc\ndef", 0), 1u);
+  EXPECT_EQ(line_of("abc\ndef", 3), 1u);
+  EXPECT_EQ(line_of("abc\ndef", 4), 2u);
+  EXPECT_EQ(line_of("é\nx", 2), 2u);
+  EXPECT_EQ(line_of("a\nb\n", 99), 3u);
 }
 
 TEST(ProcedureText, ExtractVariables) {
   const VariableContext tsql =
-      _extract_variables("DECLARE @n INT = 5; DECLARE @m INT; SET @n = @n + 1;");
+      extract_variables("DECLARE @n INT = 5; DECLARE @m INT; SET @n = @n + 1;");
   EXPECT_FALSE(tsql.get("n").has_value());
   EXPECT_TRUE(tsql.is_dynamic("n"));
   EXPECT_FALSE(tsql.is_dynamic("m"));
-  const VariableContext mysql = _extract_variables("DECLARE v VARCHAR(10) DEFAULT 'x';");
+  const VariableContext mysql = extract_variables("DECLARE v VARCHAR(10) DEFAULT 'x';");
   EXPECT_EQ(mysql.get("v"), "'x'");
   const VariableContext oracle =
-      _extract_variables("v := 'a' || 'b'; w := 'a' || z; x := 1; x := f(y);\n  v NUMBER := 5;");
+      extract_variables("v := 'a' || 'b'; w := 'a' || z; x := 1; x := f(y);\n  v NUMBER := 5;");
   // Assignments come after declarations whatever their place in the text.
   EXPECT_EQ(oracle.get("v"), "'ab'");
   EXPECT_EQ(oracle.get("number"), "5");
@@ -89,21 +89,21 @@ TEST(ProcedureText, DetectDynamic) {
       {"INSERT INTO t VALUES (1)", std::nullopt},
       {"", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(_detect_dynamic(c.stmt), c.label) << c.stmt;
+  for (const Case& c : cases) EXPECT_EQ(detect_dynamic(c.stmt), c.label) << c.stmt;
 }
 
 TEST(ProcedureText, CursorDefinitionsBeforeTheFirstBegin) {
-  const auto cursors = _scan_cursor_definitions(
+  const auto cursors = scan_cursor_definitions(
       "CREATE PROCEDURE p IS v NUMBER; CURSOR C_Emp IS SELECT id, name FROM emp WHERE dept = 10;\n"
       "CURSOR c(p_id INT) IS SELECT a FROM t WHERE id = p_id;\n"
       "c2 CURSOR FOR SELECT a FROM t;\nBEGIN NULL; END;");
   ASSERT_EQ(cursors.size(), 2u);
   EXPECT_NE(cursors.at("c_emp").find("FROM emp"), std::string::npos);
   EXPECT_NE(cursors.at("c").find("FROM t"), std::string::npos);
-  EXPECT_TRUE(_scan_cursor_definitions(
+  EXPECT_TRUE(scan_cursor_definitions(
                   "CREATE PROCEDURE p IS CURSOR c1 IS SELECT a FROM t; BEGIN NULL; END;")
                   .empty());
-  EXPECT_TRUE(_scan_cursor_definitions("CURSOR c IS SELECT 1;").empty());
+  EXPECT_TRUE(scan_cursor_definitions("CURSOR c IS SELECT 1;").empty());
 }
 
 }  // namespace

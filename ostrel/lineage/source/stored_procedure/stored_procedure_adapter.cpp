@@ -46,19 +46,19 @@ class ProcedureRun {
       : content_(source.content), dialect_(source.dialect), result_(result) {}
 
   void run() {
-    const std::string clean = _strip_comments(content_);
-    ExtractedBody extracted = _extract_body(clean);
+    const std::string clean = strip_comments(content_);
+    ExtractedBody extracted = extract_body(clean);
     body_offset_ = extracted.offset;
-    std::string body = _strip_comments(extracted.body);
-    var_ctx_ = _extract_variables(clean);
+    std::string body = strip_comments(extracted.body);
+    var_ctx_ = extract_variables(clean);
     if (var_ctx_.has_literals()) {
       Json bindings = Json::object();
-      for (const auto& [key, literal] : var_ctx_._literals()) bindings[key] = literal;
+      for (const auto& [key, literal] : var_ctx_.literals()) bindings[key] = literal;
       result_.metadata["variable_bindings"] = std::move(bindings);
     }
     body = cursor_loop_header_re().sub("\\1;\n", body);
-    const std::vector<StatementEntry> statements = _split_statements(body);
-    cursor_defs_ = _scan_cursor_definitions(clean);
+    const std::vector<StatementEntry> statements = split_statements(body);
+    cursor_defs_ = scan_cursor_definitions(clean);
     for (const StatementEntry& entry : statements) statement(entry);
     result_.metadata["total_statements"] = statements.size();
     result_.metadata["static_blocks"] = result_.static_blocks().size();
@@ -70,7 +70,7 @@ class ProcedureRun {
   void statement(const StatementEntry& entry) {
     const std::size_t absolute = body_offset_ + entry.char_offset_in_body;
     location_ = SourceLocation{};
-    location_.line_start = static_cast<int>(_line_of(content_, absolute));
+    location_.line_start = static_cast<int>(line_of(content_, absolute));
     location_.char_start = static_cast<int>(absolute);
     location_.char_end = static_cast<int>(absolute + text::length(entry.statement_text));
     const std::string& stmt = entry.statement_text;
@@ -119,7 +119,7 @@ class ProcedureRun {
       if (open_for_ctx_.has(*closed)) flush_cursor(*open_for_ctx_.pop(*closed), trimmed);
       return;
     }
-    if (auto label = _detect_dynamic(stmt)) {
+    if (auto label = detect_dynamic(stmt)) {
       add_block(stmt, SqlBlockType::DYNAMIC, Json{{"dynamic_pattern", *label}});
       result_.add_warning(
           warning("DYNAMIC_SQL",
@@ -155,8 +155,8 @@ class ProcedureRun {
       if (raw.find("||") != std::string::npos) {
         if (auto parsed = parse_one_gaussdb(raw); parsed && !parsed->statements.empty()) {
           VariableValues values;
-          for (const auto& [key, literal] : var_ctx_._literals()) values.emplace(key, literal);
-          folded = _fold_concat(parsed->statements.front(), values);
+          for (const auto& [key, literal] : var_ctx_.literals()) values.emplace(key, literal);
+          folded = fold_concat(parsed->statements.front(), values);
         }
       }
     } else {
@@ -186,7 +186,7 @@ class ProcedureRun {
     if (folded != data) {
       context["original_sql"] = data;
       Json keys = Json::array();
-      for (const auto& [key, literal] : var_ctx_._literals()) keys.push_back(key);
+      for (const auto& [key, literal] : var_ctx_.literals()) keys.push_back(key);
       context["folded_variables"] = std::move(keys);
     }
     add_block(folded, type, std::move(context));

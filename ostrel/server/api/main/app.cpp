@@ -51,7 +51,7 @@ std::unique_ptr<App> build_app(const AppOptions& options) {
       "GET", "/api/health",
       [](const httplib::Request&, httplib::Response& res) { routing::send_json(res, health()); },
       {.name = "health"}, "health");
-  _mount_frontend(app->routes);
+  mount_frontend(app->routes);
   add_server_hooks(app->lifespan);
   return app;
 }

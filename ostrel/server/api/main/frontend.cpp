@@ -83,7 +83,7 @@ std::optional<fs::path> file_inside(const fs::path& root, const std::string& rel
   return candidate;
 }
 
-void _mount_frontend(routing::RouteTable& table) {
+void mount_frontend(routing::RouteTable& table) {
   const fs::path root = runtime::static_dir();
   const fs::path index = root / "index.html";
   std::error_code error;

@@ -11,7 +11,7 @@
 namespace ostrel::server::api::main {
 
 // Registers nothing (and logs so) when the directory holds no "index.html".
-void _mount_frontend(routing::RouteTable& table);
+void mount_frontend(routing::RouteTable& table);
 
 // The file below `root` that `relative` names, links followed, when it is a regular file that
 // lies inside `root` by whole path components; none otherwise.

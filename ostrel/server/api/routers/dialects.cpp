@@ -9,7 +9,7 @@
 
 namespace ostrel::server::api::routers::dialects {
 
-std::pair<int, std::string_view> _dialect_sort_key(std::string_view name) {
+std::pair<int, std::string_view> dialect_sort_key(std::string_view name) {
   const bool common =
       std::find(_COMMON_DIALECTS.begin(), _COMMON_DIALECTS.end(), name) != _COMMON_DIALECTS.end();
   return {common ? 0 : 1, name};
@@ -26,7 +26,7 @@ schemas::DialectsResponse list_dialects(const ostrel::lineage::parser::DialectRe
     dialects.push_back({.name = name, .aliases = std::move(aliases)});
   }
   std::stable_sort(dialects.begin(), dialects.end(), [](const auto& a, const auto& b) {
-    return _dialect_sort_key(a.name) < _dialect_sort_key(b.name);
+    return dialect_sort_key(a.name) < dialect_sort_key(b.name);
   });
   return {.dialects = std::move(dialects)};
 }

@@ -15,7 +15,7 @@ inline constexpr std::array<std::string_view, 9> _COMMON_DIALECTS{
     "clickhouse", "duckdb", "hive", "mysql", "oracle", "postgres", "spark", "sqlite", "tsql"};
 
 // (0, name) for a common dialect, else (1, name); exact, case-sensitive membership.
-std::pair<int, std::string_view> _dialect_sort_key(std::string_view name);
+std::pair<int, std::string_view> dialect_sort_key(std::string_view name);
 
 schemas::DialectsResponse list_dialects(const ostrel::lineage::parser::DialectRegistry& registry);
 

@@ -54,9 +54,9 @@ TEST_F(DialectAndProjectRoutes, DialectsListCommonOnesFirstWithTheirAliases) {
 }
 
 TEST(DialectSortKey, CommonNamesMatchExactly) {
-  EXPECT_EQ(dialects::_dialect_sort_key("tsql").first, 0);
-  EXPECT_EQ(dialects::_dialect_sort_key("TSQL").first, 1);
-  EXPECT_EQ(dialects::_dialect_sort_key("dameng").first, 1);
+  EXPECT_EQ(dialects::dialect_sort_key("tsql").first, 0);
+  EXPECT_EQ(dialects::dialect_sort_key("TSQL").first, 1);
+  EXPECT_EQ(dialects::dialect_sort_key("dameng").first, 1);
 }
 
 TEST_F(DialectAndProjectRoutes, ProjectsAnalysesAndLineageOfAStore) {

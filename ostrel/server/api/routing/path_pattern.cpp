@@ -19,7 +19,7 @@ std::string convertor_regex(std::string_view convertor) {
   if (convertor.empty() || convertor == "str") return "([^/]+)";
   if (convertor == "path") return "([\\s\\S]*)";
   if (convertor == "int") return "([0-9]+)";
-  throw ValueError("Unknown path convertor '" + std::string(convertor) + "'");
+  throw InvalidValue("Unknown path convertor '" + std::string(convertor) + "'");
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ PathPattern::PathPattern(std::string_view path, std::string excluded_prefix)
     if (in_literal_prefix) literal_prefix_ += literal;
     if (open == std::string_view::npos) break;
     const std::size_t close = path.find('}', open);
-    if (close == std::string_view::npos) throw ValueError("Unclosed parameter in " + path_);
+    if (close == std::string_view::npos) throw InvalidValue("Unclosed parameter in " + path_);
     const std::string_view inside = path.substr(open + 1, close - open - 1);
     const std::size_t colon = inside.find(':');
     const std::string_view name = inside.substr(0, colon);

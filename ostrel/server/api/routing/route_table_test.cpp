@@ -138,7 +138,7 @@ TEST_F(RouteTableServer, HeadTakesGetRoutesAndHttpErrorsBecomeTheirReplies) {
 }
 
 TEST(PathPattern, RefusesUnknownConvertorsAndShowsSchemaPaths) {
-  EXPECT_THROW(PathPattern("/a/{x:float32}"), ValueError);
+  EXPECT_THROW(PathPattern("/a/{x:float32}"), InvalidValue);
   EXPECT_EQ(PathPattern("/v1/lineage/{fqn:path}").schema_path(), "/v1/lineage/{fqn}");
   const PathPattern dots("/a.b/{x}");
   EXPECT_TRUE(dots.matches("/a.b/1"));

@@ -160,7 +160,7 @@ TEST_F(GuardedServer, AdmittedCallersGetTheirAccountWithoutSecrets) {
 TEST_F(GuardedServer, TokensOutliveARestartOnlyUnderTheSameSecret) {
   const std::string token = create_access_token({{"sub", viewer_}}, std::nullopt, secret_key());
   // A restart resolves the secret again from the same setting.
-  EXPECT_TRUE(decode_access_token(token, _load_secret_key()));
+  EXPECT_TRUE(decode_access_token(token, load_secret_key()));
   EXPECT_EQ(get("/me", "Bearer " + token)->status, 200);
   EXPECT_FALSE(decode_access_token(token, "a-changed-secret"));
 }

@@ -26,7 +26,7 @@ constexpr std::size_t SECRET_BYTES = 32;
 std::string random_hex(std::size_t bytes) {
   std::string raw(bytes, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) {
-    throw RuntimeError("the random source failed");
+    throw InternalError("the random source failed");
   }
   static constexpr char DIGITS[] = "0123456789abcdef";
   std::string out;
@@ -86,7 +86,7 @@ bool claims_pass(const Json& claims) {
 
 }  // namespace
 
-std::string _load_secret_key() {
+std::string load_secret_key() {
   if (const char* configured = std::getenv(SECRET_KEY_SETTING);
       configured != nullptr && *configured != '\0') {
     return configured;
@@ -104,7 +104,7 @@ std::string _load_secret_key() {
 }
 
 const std::string& secret_key() {
-  static const std::string key = _load_secret_key();
+  static const std::string key = load_secret_key();
   return key;
 }
 
@@ -115,25 +115,25 @@ std::string create_access_token(const Json& data,
 
 std::string create_access_token(const Json& data, std::optional<std::chrono::seconds> expires_delta,
                                 std::string_view key) {
-  if (!data.is_object()) throw TypeError("token claims must be a JSON object");
+  if (!data.is_object()) throw WrongType("token claims must be a JSON object");
   const std::chrono::seconds lifetime = expires_delta && expires_delta->count() != 0
                                             ? *expires_delta
                                             : std::chrono::minutes(ACCESS_TOKEN_EXPIRE_MINUTES);
   Json claims = data;
   claims["exp"] = now_seconds() + lifetime.count();
   jwt_t* raw = nullptr;
-  if (jwt_new(&raw) != 0) throw RuntimeError("cannot create a token");
+  if (jwt_new(&raw) != 0) throw InternalError("cannot create a token");
   JwtHandle jwt(raw);
   const std::string claims_text = claims.dump();
   if (jwt_add_grants_json(jwt.get(), claims_text.c_str()) != 0) {
-    throw ValueError("token claims cannot be written");
+    throw InvalidValue("token claims cannot be written");
   }
   if (jwt_set_alg(jwt.get(), JWT_ALG_HS256, reinterpret_cast<const unsigned char*>(key.data()),
                   static_cast<int>(key.size())) != 0) {
-    throw ValueError("the signing secret cannot be used");
+    throw InvalidValue("the signing secret cannot be used");
   }
   std::unique_ptr<char, CharFree> token(jwt_encode_str(jwt.get()));
-  if (!token) throw RuntimeError("cannot sign a token");
+  if (!token) throw InternalError("cannot sign a token");
   return token.get();
 }
 

@@ -23,7 +23,7 @@ inline constexpr std::string_view TOKEN_URL = "api/v1/auth/login";
 // ".secret_key" in the data directory, else a new random 64-hex-digit secret written there in a
 // file only the owner can read (a WARNING names the path, never the secret). A file that another
 // process created first is read rather than replaced.
-std::string _load_secret_key();
+std::string load_secret_key();
 
 // The process's secret, resolved by the first call (the server makes it at start-up) and fixed
 // afterwards.

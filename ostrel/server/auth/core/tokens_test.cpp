@@ -187,14 +187,14 @@ class SigningSecret : public ::testing::Test {
 
 TEST_F(SigningSecret, ConfiguredValueIsUsedWithItsBlanksAndTouchesNothing) {
   ScopedEnv secret("OSTREL_SECRET_KEY", "  padded secret ");
-  EXPECT_EQ(_load_secret_key(), "  padded secret ");
+  EXPECT_EQ(load_secret_key(), "  padded secret ");
   EXPECT_FALSE(fs::exists(secret_file()));
   EXPECT_TRUE(warnings().empty());
 }
 
 TEST_F(SigningSecret, GeneratedOnceIntoAnOwnerOnlyFileThenReadBack) {
   ScopedEnv secret("OSTREL_SECRET_KEY", "");  // empty counts as unset
-  const std::string first = _load_secret_key();
+  const std::string first = load_secret_key();
   EXPECT_TRUE(Regex("[0-9a-f]{64}").fullmatch(first));
   struct stat info {};
   ASSERT_EQ(::stat(secret_file().c_str(), &info), 0);
@@ -207,7 +207,7 @@ TEST_F(SigningSecret, GeneratedOnceIntoAnOwnerOnlyFileThenReadBack) {
   const std::string token = create_access_token({{"sub", "u1"}}, std::nullopt, first);
 
   // The next start reads the same secret, silently: earlier tokens still pass.
-  const std::string second = _load_secret_key();
+  const std::string second = load_secret_key();
   EXPECT_EQ(second, first);
   EXPECT_EQ(warnings().size(), 1u);
   EXPECT_TRUE(decode_access_token(token, second));
@@ -216,10 +216,10 @@ TEST_F(SigningSecret, GeneratedOnceIntoAnOwnerOnlyFileThenReadBack) {
 TEST_F(SigningSecret, FileIsTrimmedAndABlankOneReplaced) {
   ScopedEnv secret("OSTREL_SECRET_KEY", nullptr);
   write_file("kept-secret\n");
-  EXPECT_EQ(_load_secret_key(), "kept-secret");
+  EXPECT_EQ(load_secret_key(), "kept-secret");
   EXPECT_TRUE(warnings().empty());
   write_file(" \n\t ");
-  const std::string replaced = _load_secret_key();
+  const std::string replaced = load_secret_key();
   EXPECT_EQ(replaced.size(), 64u);
   std::ifstream in(secret_file());
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -11,12 +11,12 @@ using storage::get_user_store;
 
 std::optional<models::UserInDB> converted(const std::optional<catalog::User>& user) {
   if (!user) return std::nullopt;
-  return _to_user_in_db(*user);
+  return to_user_in_db(*user);
 }
 
 }  // namespace
 
-models::UserInDB _to_user_in_db(const catalog::User& user) {
+models::UserInDB to_user_in_db(const catalog::User& user) {
   return models::UserInDB::from_user(user);
 }
 
@@ -64,7 +64,7 @@ std::vector<models::UserInDB> list_users(const UserListQuery& query) {
                                    .search = query.search,
                                    .skip = query.skip,
                                    .limit = query.limit})) {
-    out.push_back(_to_user_in_db(user));
+    out.push_back(to_user_in_db(user));
   }
   return out;
 }
@@ -76,9 +76,9 @@ std::optional<models::UserInDB> authenticate_user(std::string_view username,
   if (!user || !user->hashed_password || user->hashed_password->empty()) return std::nullopt;
   if (!auth::password::verify_password(password, *user->hashed_password)) return std::nullopt;
   // A disabled account gets no login stamp: it is not logged in.
-  if (user->status != catalog::UserStatus::ACTIVE) return _to_user_in_db(*user);
+  if (user->status != catalog::UserStatus::ACTIVE) return to_user_in_db(*user);
   const std::optional<catalog::User> stamped = store.update_last_login(user->id);
-  return _to_user_in_db(stamped ? *stamped : *user);
+  return to_user_in_db(stamped ? *stamped : *user);
 }
 
 void log_audit_event(const AuditEvent& event, const httplib::Request* request) {

@@ -15,7 +15,7 @@
 
 namespace ostrel::server::auth::core {
 
-models::UserInDB _to_user_in_db(const catalog::User& user);
+models::UserInDB to_user_in_db(const catalog::User& user);
 
 std::optional<models::UserInDB> get_user(std::string_view user_id);
 std::optional<models::UserInDB> get_user_by_username(std::string_view username);

@@ -22,7 +22,7 @@ constexpr std::size_t MAX_LABEL_LENGTH = 63;
 constexpr std::array<std::string_view, 6> SPECIAL_USE_DOMAINS{"arpa",      "invalid", "local",
                                                               "localhost", "onion",   "test"};
 
-[[noreturn]] void refuse(const std::string& reason) { throw ValueError(reason); }
+[[noreturn]] void refuse(const std::string& reason) { throw InvalidValue(reason); }
 
 // "Name <addr>" or "\"Quoted name\" <addr>", with blanks around.
 const Regex& display_name_form() {

@@ -11,7 +11,7 @@ inline constexpr std::size_t MAX_EMAIL_LENGTH = 2048;
 
 // The normalised address: "Name <addr>" unwrapped, blanks around it dropped, the domain in
 // lower case and its international labels checked by IDNA 2008 (kept in Unicode). Throws
-// ValueError whose message says what is wrong; the message never repeats the input.
+// InvalidValue whose message says what is wrong; the message never repeats the input.
 std::string validate_email(std::string_view value);
 
 }  // namespace ostrel::server::auth::models

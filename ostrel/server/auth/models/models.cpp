@@ -61,7 +61,7 @@ void read_email(FieldReader& reader, std::string& out, bool required) {
   if (!value->is_string()) return;
   try {
     out = validate_email(given);
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     fail_at(reader, "email", "value_error",
             std::string("value is not a valid email address: ") + error.what());
   }

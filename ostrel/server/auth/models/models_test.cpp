@@ -193,7 +193,7 @@ TEST(EmailAddresses, NormalisedOrRefused) {
   };
   for (const Case& c : cases) {
     if (c.normalized.empty()) {
-      EXPECT_THROW(validate_email(c.input), ValueError) << c.input;
+      EXPECT_THROW(validate_email(c.input), InvalidValue) << c.input;
     } else {
       EXPECT_EQ(validate_email(c.input), c.normalized) << c.input;
     }
@@ -201,7 +201,7 @@ TEST(EmailAddresses, NormalisedOrRefused) {
   try {
     validate_email(std::string(2049, 'a'));
     FAIL();
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     EXPECT_STREQ(error.what(), "Length must not exceed 2048 characters");
   }
 }

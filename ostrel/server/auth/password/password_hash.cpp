@@ -43,17 +43,17 @@ struct CryptWork {
 
 std::string get_password_hash(std::string_view password) {
   if (password.find('\0') != std::string_view::npos) {
-    throw ValueError("bcrypt cannot hash a password that holds a NUL character");
+    throw InvalidValue("bcrypt cannot hash a password that holds a NUL character");
   }
   std::array<char, CRYPT_GENSALT_OUTPUT_SIZE> setting{};
   if (crypt_gensalt_rn(SCHEME, COST, nullptr, 0, setting.data(), setting.size()) == nullptr) {
-    throw ValueError("bcrypt salt could not be made");
+    throw InvalidValue("bcrypt salt could not be made");
   }
   const std::string phrase(password);
   CryptWork work;
   const char* hashed = crypt_rn(phrase.c_str(), setting.data(), work.data.get(),
                                 static_cast<int>(sizeof(crypt_data)));
-  if (hashed == nullptr || hashed[0] == '*') throw ValueError("bcrypt hashing failed");
+  if (hashed == nullptr || hashed[0] == '*') throw InvalidValue("bcrypt hashing failed");
   return std::string(hashed);
 }
 

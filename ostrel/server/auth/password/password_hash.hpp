@@ -5,7 +5,7 @@
 
 namespace ostrel::server::auth::password {
 
-// A new hash with a fresh random salt. Throws ValueError for a password holding NUL, which
+// A new hash with a fresh random salt. Throws InvalidValue for a password holding NUL, which
 // bcrypt cannot take; the message never carries the password.
 std::string get_password_hash(std::string_view password);
 

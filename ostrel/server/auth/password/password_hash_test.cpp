@@ -41,7 +41,7 @@ TEST(PasswordHash, RefusesNulWithoutEchoingThePassword) {
   try {
     get_password_hash("hunter\0two"s);
     FAIL() << "hashed a password holding NUL";
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     EXPECT_EQ(std::string(error.what()).find("hunter"), std::string::npos);
   }
 }

@@ -30,7 +30,7 @@ std::int64_t delete_in(SQLite::Database& db, const std::string& head,
 }  // namespace
 
 std::vector<std::string> AssetStore::get_columns_for_table(std::string_view table_fqn) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement query(db,
                           "SELECT a.fqn FROM column_assets c JOIN assets a ON a.id = c.asset_id "
                           "WHERE c.table_fqn = ? ORDER BY a.fqn");
@@ -57,14 +57,14 @@ std::vector<AssetPtr> AssetStore::list_assets(const AssetQuery& query) const {
     values.insert(values.end(), 3, pattern);
   }
   sql += " ORDER BY created_at DESC LIMIT ? OFFSET ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement statement(db, sql);
   int index = 1;
   for (const std::string& value : values) statement.bind(index++, value);
   statement.bind(index++, query.limit);
   statement.bind(index, query.skip);
   std::vector<AssetPtr> out;
-  while (statement.executeStep()) out.push_back(_row_to_asset(statement, db));
+  while (statement.executeStep()) out.push_back(row_to_asset(statement, db));
   return out;
 }
 
@@ -104,7 +104,7 @@ std::int64_t delete_under_prefix(SQLite::Database& db, std::string_view prefix,
 }  // namespace
 
 std::int64_t AssetStore::delete_assets_by_fqn_prefix(std::string_view prefix) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return delete_under_prefix(db, prefix, {});
 }
 
@@ -116,7 +116,7 @@ std::int64_t AssetStore::resync_assets_under_prefix(std::string_view prefix,
   for (const catalog::DataAsset* asset : assets) {
     if (asset != nullptr) harvested.insert(asset->fqn);
   }
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   delete_under_prefix(db, prefix, harvested);
   return saved;
 }

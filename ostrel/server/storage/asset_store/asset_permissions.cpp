@@ -9,7 +9,7 @@ namespace ostrel::server::storage {
 
 AssetPtr AssetStore::set_asset_owner(std::string_view asset_fqn, std::string_view owner_id) {
   if (!get_asset(asset_fqn)) return nullptr;
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(
         db, "UPDATE assets SET owner_id = ?, updated_at = ?, version = version + 1 WHERE fqn = ?");
@@ -28,7 +28,7 @@ AssetPtr AssetStore::transfer_asset_ownership(std::string_view asset_fqn,
   {
     // The owner test and the change are one statement: a transfer cannot succeed on an owner
     // that another call has just replaced.
-    SQLite::Database db = _get_connection();
+    SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db);
     SQLite::Statement update(db,
                              "UPDATE assets SET owner_id = ?, updated_at = ?, "
@@ -55,7 +55,7 @@ void AssetStore::set_asset_permission(const AssetGrant& grant) {
     permissions.push_back(std::string(catalog::to_string(p)));
   }
   const std::string created_at = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement remove(db, "DELETE FROM asset_permissions WHERE user_id = ? AND asset_fqn = ?");
   remove.bind(1, grant.user_id);
@@ -77,7 +77,7 @@ void AssetStore::set_asset_permission(const AssetGrant& grant) {
 
 std::optional<catalog::AssetPermission> AssetStore::get_asset_permissions(
     std::string_view user_id, std::string_view asset_fqn) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement query(db,
                           "SELECT * FROM asset_permissions WHERE user_id = ? AND asset_fqn = ?");
   query.bind(1, std::string(user_id));
@@ -90,13 +90,13 @@ std::optional<catalog::AssetPermission> AssetStore::get_asset_permissions(
   out.asset_type = catalog::asset_type_from_string(query.getColumn("asset_type").getString());
   out.is_deny = query.getColumn("is_deny").getInt64() != 0;
   const Json permissions = Json::parse(query.getColumn("permissions").getString());
-  if (!permissions.is_array()) throw ValueError("stored permissions are not a list");
+  if (!permissions.is_array()) throw InvalidValue("stored permissions are not a list");
   for (const Json& value : permissions) {
-    if (!value.is_string()) throw ValueError("a stored permission is not text");
+    if (!value.is_string()) throw InvalidValue("a stored permission is not text");
     out.permissions.push_back(catalog::permission_from_string(value.get<std::string>()));
   }
   const auto created_at = timeutil::parse_isoformat(query.getColumn("created_at").getString());
-  if (!created_at) throw ValueError("Invalid isoformat string in created_at");
+  if (!created_at) throw InvalidValue("Invalid isoformat string in created_at");
   out.created_at = *created_at;
   return out;
 }

@@ -17,7 +17,7 @@ AssetPtr read_one(SQLite::Database& db, const char* sql, std::string_view value)
   SQLite::Statement query(db, sql);
   query.bind(1, std::string(value));
   if (!query.executeStep()) return nullptr;
-  return AssetStore::_row_to_asset(query, db);
+  return AssetStore::row_to_asset(query, db);
 }
 
 // A TableAsset or descendant gets a table_assets row, a ColumnAsset a column_assets row.
@@ -109,10 +109,10 @@ void upsert_row(const AssetStore& store, SQLite::Database& db, catalog::DataAsse
                 AssetUpsertOptions options) {
   if (std::optional<std::string> stored_id = stored_id_of(db, asset.fqn)) {
     asset.id = *stored_id;
-    update_asset_row(db, store._asset_to_row_params(asset), options.keep_stored_owner);
+    update_asset_row(db, store.asset_to_row_params(asset), options.keep_stored_owner);
     write_side_row(db, asset, "INSERT OR REPLACE");
   } else {
-    insert_asset_row(db, store._asset_to_row_params(asset));
+    insert_asset_row(db, store.asset_to_row_params(asset));
     write_side_row(db, asset, "INSERT");
   }
 }
@@ -120,24 +120,24 @@ void upsert_row(const AssetStore& store, SQLite::Database& db, catalog::DataAsse
 }  // namespace
 
 AssetPtr AssetStore::get_asset(std::string_view asset_fqn) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return read_one(db, "SELECT * FROM assets WHERE fqn = ?", asset_fqn);
 }
 
 AssetPtr AssetStore::get_asset_by_id(std::string_view asset_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return read_one(db, "SELECT * FROM assets WHERE id = ?", asset_id);
 }
 
 bool AssetStore::asset_exists(std::string_view fqn) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement query(db, "SELECT 1 FROM assets WHERE fqn = ?");
   query.bind(1, std::string(fqn));
   return query.executeStep();
 }
 
 std::int64_t AssetStore::get_asset_count(std::optional<catalog::AssetType> asset_type) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   if (!asset_type) {
     SQLite::Statement query(db, "SELECT COUNT(*) as cnt FROM assets");
     query.executeStep();
@@ -150,9 +150,9 @@ std::int64_t AssetStore::get_asset_count(std::optional<catalog::AssetType> asset
 }
 
 AssetPtr AssetStore::create_asset(const catalog::DataAsset& asset) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
-    insert_asset_row(db, _asset_to_row_params(asset));
+    insert_asset_row(db, asset_to_row_params(asset));
     write_side_row(db, asset, "INSERT");
   });
   return get_asset_by_id(asset.id);
@@ -160,9 +160,9 @@ AssetPtr AssetStore::create_asset(const catalog::DataAsset& asset) {
 
 AssetPtr AssetStore::update_asset(const catalog::DataAsset& asset) {
   if (!get_asset_by_id(asset.id)) return nullptr;
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
-    update_asset_row(db, _asset_to_row_params(asset));
+    update_asset_row(db, asset_to_row_params(asset));
     write_side_row(db, asset, "INSERT OR REPLACE");
   });
   return get_asset_by_id(asset.id);
@@ -189,7 +189,7 @@ std::int64_t AssetStore::bulk_upsert_assets(const std::vector<AssetPtr>& assets)
 
 std::int64_t AssetStore::upsert_asset_groups(
     const std::vector<std::vector<catalog::DataAsset*>>& groups, const GroupFailure& on_failure) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   std::int64_t saved = 0;
   for (std::size_t group = 0; group < groups.size(); ++group) {
@@ -213,7 +213,7 @@ std::int64_t AssetStore::upsert_asset_groups(
 std::int64_t AssetStore::upsert_assets(const std::vector<catalog::DataAsset*>& assets,
                                        const UpsertFailure& on_failure,
                                        AssetUpsertOptions options) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   std::int64_t saved = 0;
   for (catalog::DataAsset* asset : assets) {
@@ -234,7 +234,7 @@ std::int64_t AssetStore::upsert_assets(const std::vector<catalog::DataAsset*>& a
 }
 
 bool AssetStore::delete_asset(std::string_view asset_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   const std::string id(asset_id);
   for (const char* sql : {"DELETE FROM table_assets WHERE asset_id = ?",

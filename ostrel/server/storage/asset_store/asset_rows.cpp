@@ -67,7 +67,7 @@ Json merged(Json under, const Json& over) {
 
 }  // namespace
 
-Json AssetStore::_extract_type_data(const catalog::DataAsset& asset) {
+Json AssetStore::extract_type_data(const catalog::DataAsset& asset) {
   const catalog::detail::DateTimeSeparator blank(' ');
   const Json fields = asset.to_json();
   Json out = Json::object();
@@ -77,9 +77,9 @@ Json AssetStore::_extract_type_data(const catalog::DataAsset& asset) {
   return out;
 }
 
-AssetRowParams AssetStore::_asset_to_row_params(const catalog::DataAsset& asset) const {
+AssetRowParams AssetStore::asset_to_row_params(const catalog::DataAsset& asset) const {
   const std::string updated_at = now_text();
-  const Json type_data = _extract_type_data(asset);
+  const Json type_data = extract_type_data(asset);
   return AssetRowParams{
       .id = asset.id,
       .fqn = asset.fqn,
@@ -96,10 +96,10 @@ AssetRowParams AssetStore::_asset_to_row_params(const catalog::DataAsset& asset)
   };
 }
 
-AssetPtr AssetStore::_row_to_asset(const SQLite::Statement& row, SQLite::Database& db) {
+AssetPtr AssetStore::row_to_asset(const SQLite::Statement& row, SQLite::Database& db) {
   const AssetType type = catalog::asset_type_from_string(row.getColumn("type").getString());
   const Json type_data = json_column(row, "type_data", Json::object());
-  if (!type_data.is_object()) throw ValueError("type_data is not a JSON object");
+  if (!type_data.is_object()) throw InvalidValue("type_data is not a JSON object");
   Json base = Json::object();
   base["id"] = row.getColumn("id").getString();
   base["type"] = std::string(catalog::to_string(type));
@@ -112,7 +112,7 @@ AssetPtr AssetStore::_row_to_asset(const SQLite::Statement& row, SQLite::Databas
   for (const char* time_column : {"created_at", "updated_at"}) {
     const std::string text = row.getColumn(time_column).getString();
     if (!timeutil::parse_isoformat(text)) {
-      throw ValueError(std::string("Invalid isoformat string in ") + time_column);
+      throw InvalidValue(std::string("Invalid isoformat string in ") + time_column);
     }
     base[time_column] = text;
   }
@@ -127,13 +127,13 @@ AssetPtr AssetStore::_row_to_asset(const SQLite::Statement& row, SQLite::Databas
       (type == AssetType::COLUMN && merge_column_side_row(db, id, with_side_row))) {
     return asset_type_model(type)(with_side_row);
   }
-  if (!type_data.empty()) return _reconstruct_from_type_data(type, base, type_data);
+  if (!type_data.empty()) return reconstruct_from_type_data(type, base, type_data);
   if (type == AssetType::DATABASE) return asset_type_model(type)(base);
   return std::make_unique<catalog::DataAsset>(catalog::DataAsset::from_json(base));
 }
 
-AssetPtr AssetStore::_reconstruct_from_type_data(AssetType asset_type, const Json& base_kwargs,
-                                                 const Json& type_data) {
+AssetPtr AssetStore::reconstruct_from_type_data(AssetType asset_type, const Json& base_kwargs,
+                                                const Json& type_data) {
   const AssetFactory factory = asset_type_model(asset_type);
   if (factory == nullptr) {
     return std::make_unique<catalog::DataAsset>(catalog::DataAsset::from_json(base_kwargs));

@@ -75,7 +75,7 @@ TEST_F(AssetRows, ViewsWithoutSideRowsComeBackWholeFromTypeData) {
   insert_raw(path(), {.id = view.id,
                       .fqn = view.fqn,
                       .type = "view",
-                      .type_data = json_dumps(AssetStore::_extract_type_data(view))});
+                      .type_data = json_dumps(AssetStore::extract_type_data(view))});
   const AssetPtr read = store().get_asset(view.fqn);
   ASSERT_EQ(read->asset_class(), AssetClass::VIEW);
   const auto& as_view = dynamic_cast<const ViewAsset&>(*read);

@@ -20,16 +20,16 @@ bool assets_table_has_type_data(SQLite::Database& db) {
 
 AssetStore::AssetStore(std::string db_path, AssetStoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
+  init_db();
 }
 
 // No pragma: foreign keys stay unenforced and the journal mode is whatever the file holds.
-SQLite::Database AssetStore::_get_connection() const { return open_store_connection(db_path_); }
+SQLite::Database AssetStore::get_connection() const { return open_store_connection(db_path_); }
 
 std::string AssetStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void AssetStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void AssetStore::init_db() {
+  SQLite::Database db = get_connection();
   db.exec(asset_schema::CREATE_ASSETS);
   // Files from before type_data existed get the column; asking first means a real failure
   // (a locked or read-only file) is not mistaken for "already there".

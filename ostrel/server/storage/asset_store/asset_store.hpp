@@ -72,15 +72,15 @@ class AssetStore {
                       AssetStoreOptions options = {});
 
   const std::string& db_path() const { return db_path_; }
-  SQLite::Database _get_connection() const;
+  SQLite::Database get_connection() const;
 
   // Rows and records.
-  static Json _extract_type_data(const catalog::DataAsset& asset);
-  AssetRowParams _asset_to_row_params(const catalog::DataAsset& asset) const;
+  static Json extract_type_data(const catalog::DataAsset& asset);
+  AssetRowParams asset_to_row_params(const catalog::DataAsset& asset) const;
   // Side rows are read on `db`, the connection that read `row`.
-  static AssetPtr _row_to_asset(const SQLite::Statement& row, SQLite::Database& db);
-  static AssetPtr _reconstruct_from_type_data(catalog::AssetType asset_type,
-                                              const Json& base_kwargs, const Json& type_data);
+  static AssetPtr row_to_asset(const SQLite::Statement& row, SQLite::Database& db);
+  static AssetPtr reconstruct_from_type_data(catalog::AssetType asset_type, const Json& base_kwargs,
+                                             const Json& type_data);
 
   // Single assets.
   AssetPtr get_asset(std::string_view asset_fqn) const;
@@ -136,7 +136,7 @@ class AssetStore {
                                  catalog::Permission permission) const;
 
  private:
-  void _init_db();
+  void init_db();
   std::string now_text() const;
 
   std::string db_path_;

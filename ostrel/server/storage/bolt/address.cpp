@@ -9,7 +9,7 @@ namespace ostrel::server::storage::bolt {
 namespace {
 
 [[noreturn]] void bad_uri(std::string_view why) {
-  throw ValueError("Invalid Bolt URI: " + std::string(why));
+  throw InvalidValue("Invalid Bolt URI: " + std::string(why));
 }
 
 }  // namespace

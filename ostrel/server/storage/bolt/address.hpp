@@ -14,7 +14,7 @@ struct BoltAddress {
 };
 
 // Reads bolt://, bolt+s://, bolt+ssc:// and the neo4j:// forms, which connect directly to the
-// one server named (no routing). Throws ValueError on any other form.
+// one server named (no routing). Throws InvalidValue on any other form.
 BoltAddress parse_bolt_uri(std::string_view uri);
 
 }  // namespace ostrel::server::storage::bolt

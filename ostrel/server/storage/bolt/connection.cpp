@@ -29,7 +29,7 @@ const Value& Result::get(const List& record, std::string_view name) const {
   for (std::size_t i = 0; i < fields.size() && i < record.size(); ++i) {
     if (fields[i] == name) return record[i];
   }
-  throw KeyError("'" + std::string(name) + "'");
+  throw MissingKey("'" + std::string(name) + "'");
 }
 
 std::string chunk_message(const Structure& message) {
@@ -56,7 +56,7 @@ Connection::Connection(const BoltAddress& address, const Credentials& credential
   transport_->read_exact(agreed.data(), agreed.size());
   int major = static_cast<unsigned char>(agreed[3]);
   int minor = static_cast<unsigned char>(agreed[2]);
-  if (major != 5) throw RuntimeError("The Bolt server speaks no protocol version 5.x");
+  if (major != 5) throw InternalError("The Bolt server speaks no protocol version 5.x");
   version_ = major * 10 + minor;
 
   std::string agent = "ostrel/" + std::string(server::VERSION);
@@ -102,7 +102,7 @@ Structure Connection::receive() {
   Unpacker unpacker(body);
   Value message = unpacker.next();
   if (!message.is_structure())
-    throw RuntimeError("Bolt server sent a message that is no structure");
+    throw InternalError("Bolt server sent a message that is no structure");
   return message.as_structure();
 }
 
@@ -118,7 +118,7 @@ Map Connection::await_summary(std::vector<List>* records) {
       case message::SUCCESS:
         return reply.fields.empty() || !reply.fields[0].is_map() ? Map{} : reply.fields[0].as_map();
       case message::IGNORED:
-        throw RuntimeError("Bolt server ignored the request");
+        throw InternalError("Bolt server ignored the request");
       case message::FAILURE: {
         Map summary =
             reply.fields.empty() || !reply.fields[0].is_map() ? Map{} : reply.fields[0].as_map();
@@ -127,7 +127,7 @@ Map Connection::await_summary(std::vector<List>* records) {
         throw failure;
       }
       default:
-        throw RuntimeError("Bolt server sent an unknown message");
+        throw InternalError("Bolt server sent an unknown message");
     }
   }
 }
@@ -166,7 +166,7 @@ void Connection::begin(const std::string& database) {
 }
 
 Result Connection::run_in_transaction(std::string_view query, Map parameters) {
-  if (failed_) throw RuntimeError("The Bolt transaction has failed already");
+  if (failed_) throw InternalError("The Bolt transaction has failed already");
   return run_with(query, std::move(parameters), Map{});
 }
 

@@ -15,10 +15,10 @@ namespace ostrel::server::storage::bolt {
 class Transport;
 
 // The server's FAILURE: its code ("Neo.ClientError.Security.Unauthorized") and message.
-class BoltFailure : public RuntimeError {
+class BoltFailure : public InternalError {
  public:
   BoltFailure(std::string code, std::string message)
-      : RuntimeError(code + ": " + message), code_(std::move(code)) {}
+      : InternalError(code + ": " + message), code_(std::move(code)) {}
   const std::string& code() const { return code_; }
 
  private:
@@ -35,7 +35,7 @@ struct Result {
   std::vector<std::string> fields;
   std::vector<List> records;
 
-  // The value of column `name` in `record`; throws KeyError when the statement returned no such
+  // The value of column `name` in `record`; throws MissingKey when the statement returned no such
   // column.
   const Value& get(const List& record, std::string_view name) const;
 };

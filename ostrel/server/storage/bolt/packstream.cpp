@@ -53,7 +53,7 @@ void pack_int(std::int64_t value, std::string& out) {
 }
 
 [[noreturn]] void wrong_kind(const char* wanted) {
-  throw RuntimeError(std::string("Bolt value is not ") + wanted);
+  throw InternalError(std::string("Bolt value is not ") + wanted);
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ void pack(const Value& value, std::string& out) {
     }
   } else {
     const Structure& structure = value.as_structure();
-    if (structure.fields.size() > 15) throw RuntimeError("Bolt structure has too many fields");
+    if (structure.fields.size() > 15) throw InternalError("Bolt structure has too many fields");
     out.push_back(static_cast<char>(0xB0 | structure.fields.size()));
     out.push_back(static_cast<char>(structure.tag));
     for (const Value& field : structure.fields) pack(field, out);
@@ -148,7 +148,7 @@ void pack(const Value& value, std::string& out) {
 }
 
 std::uint8_t Unpacker::byte() {
-  if (position_ >= data_.size()) throw RuntimeError("Bolt value is truncated");
+  if (position_ >= data_.size()) throw InternalError("Bolt value is truncated");
   return static_cast<std::uint8_t>(data_[position_++]);
 }
 
@@ -159,7 +159,7 @@ std::uint64_t Unpacker::big_endian(std::size_t width) {
 }
 
 std::string_view Unpacker::take(std::size_t size) {
-  if (data_.size() - position_ < size) throw RuntimeError("Bolt value is truncated");
+  if (data_.size() - position_ < size) throw InternalError("Bolt value is truncated");
   std::string_view part = data_.substr(position_, size);
   position_ += size;
   return part;
@@ -174,7 +174,7 @@ std::size_t Unpacker::size_of(std::uint8_t marker, std::uint8_t tiny_base,
 Value Unpacker::next() { return next_at(0); }
 
 Value Unpacker::next_at(int depth) {
-  if (depth > kMaxDepth) throw RuntimeError("Bolt value is nested too deeply");
+  if (depth > kMaxDepth) throw InternalError("Bolt value is nested too deeply");
   std::uint8_t marker = byte();
   if (marker <= 0x7F) return Value(std::int64_t{marker});
   if (marker >= 0xF0) return Value(std::int64_t{static_cast<std::int8_t>(marker)});
@@ -207,7 +207,7 @@ Value Unpacker::next_at(int depth) {
   }
   if ((marker & 0xF0) == 0x90 || (marker >= 0xD4 && marker <= 0xD6)) {
     std::size_t size = size_of(marker, 0x90, 0xD4);
-    if (size > data_.size() - position_) throw RuntimeError("Bolt value is truncated");
+    if (size > data_.size() - position_) throw InternalError("Bolt value is truncated");
     List list;
     list.reserve(size);
     for (std::size_t i = 0; i < size; ++i) list.push_back(next_at(depth + 1));
@@ -215,12 +215,12 @@ Value Unpacker::next_at(int depth) {
   }
   if ((marker & 0xF0) == 0xA0 || (marker >= 0xD8 && marker <= 0xDA)) {
     std::size_t size = size_of(marker, 0xA0, 0xD8);
-    if (size > data_.size() - position_) throw RuntimeError("Bolt value is truncated");
+    if (size > data_.size() - position_) throw InternalError("Bolt value is truncated");
     Map map;
     map.reserve(size);
     for (std::size_t i = 0; i < size; ++i) {
       Value key = next_at(depth + 1);
-      if (!key.is_string()) throw RuntimeError("Bolt map key is not a text");
+      if (!key.is_string()) throw InternalError("Bolt map key is not a text");
       map.emplace_back(key.as_string(), next_at(depth + 1));
     }
     return Value(std::move(map));
@@ -232,7 +232,7 @@ Value Unpacker::next_at(int depth) {
     }
     return Value(std::move(structure));
   }
-  throw RuntimeError("Bolt value has an unknown marker");
+  throw InternalError("Bolt value has an unknown marker");
 }
 
 }  // namespace ostrel::server::storage::bolt

@@ -50,7 +50,7 @@ class Value {
   bool is_map() const { return std::holds_alternative<std::shared_ptr<Map>>(storage_); }
   bool is_structure() const { return std::holds_alternative<std::shared_ptr<Structure>>(storage_); }
 
-  // Each throws a RuntimeError naming the wanted kind when the value is of another.
+  // Each throws a InternalError naming the wanted kind when the value is of another.
   bool as_bool() const;
   std::int64_t as_int() const;
   // An integer reads as its double too.
@@ -77,7 +77,7 @@ void pack(const Value& value, std::string& out);
 class Unpacker {
  public:
   explicit Unpacker(std::string_view data) : data_(data) {}
-  // Throws a RuntimeError on truncated or malformed input.
+  // Throws a InternalError on truncated or malformed input.
   Value next();
   bool at_end() const { return position_ == data_.size(); }
 

@@ -76,7 +76,7 @@ TEST(PackStream, MalformedInputThrowsInsteadOfReadingPastTheEnd) {
   };
   for (const std::string& input : inputs) {
     Unpacker unpacker(input);
-    EXPECT_THROW(unpacker.next(), RuntimeError) << hex(input);
+    EXPECT_THROW(unpacker.next(), InternalError) << hex(input);
   }
 }
 

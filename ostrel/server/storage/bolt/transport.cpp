@@ -34,7 +34,7 @@ int connect_tcp(const BoltAddress& address, int timeout_seconds) {
   addrinfo* found = nullptr;
   std::string port = std::to_string(address.port);
   if (int status = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found); status != 0) {
-    throw RuntimeError("Cannot resolve Bolt server " + address.host + ": " + gai_strerror(status));
+    throw InternalError("Cannot resolve Bolt server " + address.host + ": " + gai_strerror(status));
   }
   int last_errno = 0;
   int fd = -1;
@@ -57,8 +57,8 @@ int connect_tcp(const BoltAddress& address, int timeout_seconds) {
   }
   freeaddrinfo(found);
   if (fd < 0) {
-    throw RuntimeError("Cannot connect to Bolt server " + address.host + ":" + port + ": " +
-                       std::strerror(last_errno));
+    throw InternalError("Cannot connect to Bolt server " + address.host + ":" + port + ": " +
+                        std::strerror(last_errno));
   }
   return fd;
 }
@@ -70,19 +70,19 @@ Transport::Transport(const BoltAddress& address, int timeout_seconds)
   if (!address.tls) return;
   try {
     tls_context_ = SSL_CTX_new(TLS_client_method());
-    if (tls_context_ == nullptr) throw RuntimeError(tls_error_text());
+    if (tls_context_ == nullptr) throw InternalError(tls_error_text());
     SSL_CTX_set_min_proto_version(tls_context_, TLS1_2_VERSION);
     if (address.verify_certificate) {
       SSL_CTX_set_verify(tls_context_, SSL_VERIFY_PEER, nullptr);
       SSL_CTX_set_default_verify_paths(tls_context_);
     }
     tls_ = SSL_new(tls_context_);
-    if (tls_ == nullptr) throw RuntimeError(tls_error_text());
+    if (tls_ == nullptr) throw InternalError(tls_error_text());
     SSL_set_tlsext_host_name(tls_, address.host.c_str());
     if (address.verify_certificate) SSL_set1_host(tls_, address.host.c_str());
     SSL_set_fd(tls_, socket_);
     if (SSL_connect(tls_) != 1) {
-      throw RuntimeError("TLS handshake with Bolt server failed: " + tls_error_text());
+      throw InternalError("TLS handshake with Bolt server failed: " + tls_error_text());
     }
   } catch (...) {
     if (tls_ != nullptr) SSL_free(tls_);
@@ -107,7 +107,7 @@ void Transport::write(std::string_view data) {
                                 : ::send(socket_, data.data(), data.size(), MSG_NOSIGNAL);
     if (sent <= 0) {
       if (tls_ == nullptr && sent < 0 && errno == EINTR) continue;
-      throw RuntimeError("Bolt connection lost while sending");
+      throw InternalError("Bolt connection lost while sending");
     }
     data.remove_prefix(static_cast<std::size_t>(sent));
   }
@@ -119,7 +119,7 @@ void Transport::read_exact(char* out, std::size_t size) {
                                : ::recv(socket_, out, size, 0);
     if (got <= 0) {
       if (tls_ == nullptr && got < 0 && errno == EINTR) continue;
-      throw RuntimeError("Bolt connection closed by the server");
+      throw InternalError("Bolt connection closed by the server");
     }
     out += got;
     size -= static_cast<std::size_t>(got);

@@ -21,18 +21,18 @@ void bind_all(SQLite::Statement& statement, const std::vector<Bound>& values) {
 
 std::optional<catalog::DataSource> DataSourceStore::get_datasource(std::string_view datasource_id,
                                                                    bool include_password) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return find_by_id(db, "datasources", datasource_id, [&](const SQLite::Statement& row) {
-    return _row_to_datasource(row, include_password);
+    return row_to_datasource(row, include_password);
   });
 }
 
 std::optional<DataSourceWithPassword> DataSourceStore::get_datasource_with_decrypted_password(
     std::string_view datasource_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return find_by_id(db, "datasources", datasource_id, [&](const SQLite::Statement& row) {
-    catalog::DataSource record = _row_to_datasource(row, false);
-    std::optional<std::string> password = _decrypt_password(record.encrypted_password);
+    catalog::DataSource record = row_to_datasource(row, false);
+    std::optional<std::string> password = decrypt_password(record.encrypted_password);
     return DataSourceWithPassword{std::move(record), std::move(password)};
   });
 }
@@ -57,22 +57,22 @@ std::vector<catalog::DataSource> DataSourceStore::list_datasources(
   sql += " ORDER BY created_at DESC LIMIT ? OFFSET ?";
   values.emplace_back(query.limit);
   values.emplace_back(query.skip);
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement statement(db, sql);
   bind_all(statement, values);
   std::vector<catalog::DataSource> out;
-  while (statement.executeStep()) out.push_back(_row_to_datasource(statement, false));
+  while (statement.executeStep()) out.push_back(row_to_datasource(statement, false));
   return out;
 }
 
 std::optional<catalog::DataSource> DataSourceStore::create_datasource(
     const NewDataSource& datasource) {
   const std::string now = now_text();
-  const std::optional<std::string> token = _encrypt_password(datasource.password);
+  const std::optional<std::string> token = encrypt_password(datasource.password);
   const Json params = datasource.connection_params && !datasource.connection_params->empty()
                           ? *datasource.connection_params
                           : Json::object();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT INTO datasources (id, name, type, host, port, database, "
@@ -114,7 +114,7 @@ std::optional<catalog::DataSource> DataSourceStore::update_datasource(
   if (changes.port) assign("port", *changes.port);
   if (changes.database) assign("database", *changes.database);
   if (changes.username) assign("username", *changes.username);
-  if (changes.password) assign("encrypted_password", *_encrypt_password(changes.password));
+  if (changes.password) assign("encrypted_password", *encrypt_password(changes.password));
   if (changes.status) assign("status", std::string(catalog::to_string(*changes.status)));
   if (changes.connection_params)
     assign("connection_params", json_dumps(*changes.connection_params));
@@ -124,7 +124,7 @@ std::optional<catalog::DataSource> DataSourceStore::update_datasource(
   for (const std::string& assignment : assignments) sql += assignment + ", ";
   sql += "version = version + 1 WHERE id = ?";
   values.emplace_back(std::string(datasource_id));
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(db, sql);
     bind_all(update, values);
@@ -138,7 +138,7 @@ std::optional<catalog::DataSource> DataSourceStore::update_last_connected(
   const std::string now = now_text();
   const catalog::DataSourceStatus status =
       success ? catalog::DataSourceStatus::ONLINE : catalog::DataSourceStatus::OFFLINE;
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(db,
                              "UPDATE datasources SET last_connected_at = ?, status = ?, "
@@ -153,7 +153,7 @@ std::optional<catalog::DataSource> DataSourceStore::update_last_connected(
 }
 
 bool DataSourceStore::delete_datasource(std::string_view datasource_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return delete_by_id(db, "datasources", datasource_id);
 }
 

@@ -29,7 +29,7 @@ constexpr const char* CREATE_DATASOURCES =
 
 timeutil::TimePoint time_column(const SQLite::Column& column, const char* name) {
   const auto parsed = timeutil::parse_isoformat(column.getString());
-  if (!parsed) throw ValueError(std::string("Invalid isoformat string in ") + name);
+  if (!parsed) throw InvalidValue(std::string("Invalid isoformat string in ") + name);
   return *parsed;
 }
 
@@ -39,42 +39,40 @@ DataSourceStore::DataSourceStore(std::string db_path, DataSourceStoreOptions opt
     : db_path_(std::move(db_path)),
       options_(std::move(options)),
       _cipher(resolve_encryption_key(db_path_)) {
-  _init_db();
+  init_db();
 }
 
 // No pragma: the journal mode is whatever the file holds (other stores switch it to WAL).
-SQLite::Database DataSourceStore::_get_connection() const {
-  return open_store_connection(db_path_);
-}
+SQLite::Database DataSourceStore::get_connection() const { return open_store_connection(db_path_); }
 
 std::string DataSourceStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void DataSourceStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void DataSourceStore::init_db() {
+  SQLite::Database db = get_connection();
   db.exec(CREATE_DATASOURCES);
 }
 
-std::optional<std::string> DataSourceStore::_encrypt_password(
+std::optional<std::string> DataSourceStore::encrypt_password(
     const std::optional<std::string>& password) const {
   if (!password) return std::nullopt;
   return _cipher.encrypt(*password);
 }
 
-std::optional<std::string> DataSourceStore::_decrypt_password(
+std::optional<std::string> DataSourceStore::decrypt_password(
     const std::optional<std::string>& encrypted_password) const {
   if (!encrypted_password) return std::nullopt;
   return _cipher.decrypt(*encrypted_password);
 }
 
-catalog::DataSource DataSourceStore::_row_to_datasource(const SQLite::Statement& row,
-                                                        bool include_password) const {
+catalog::DataSource DataSourceStore::row_to_datasource(const SQLite::Statement& row,
+                                                       bool include_password) const {
   const SQLite::Column params = row.getColumn("connection_params");
   const std::string params_text = params.isNull() ? std::string() : params.getString();
   Json connection_params = Json::parse(params_text.empty() ? "{}" : params_text);
-  if (!connection_params.is_object()) throw ValueError("connection_params is not an object");
+  if (!connection_params.is_object()) throw InvalidValue("connection_params is not an object");
   const std::optional<std::string> token = optional_text(row.getColumn("encrypted_password"));
   // Only proves the token is readable under the current key; the plain text goes nowhere.
-  if (include_password) (void)_decrypt_password(token);
+  if (include_password) (void)decrypt_password(token);
 
   catalog::DataSource out;
   out.id = row.getColumn("id").getString();

@@ -66,14 +66,14 @@ class DataSourceStore {
                            DataSourceStoreOptions options = {});
 
   const std::string& db_path() const { return db_path_; }
-  SQLite::Database _get_connection() const;
-  std::optional<std::string> _encrypt_password(const std::optional<std::string>& password) const;
-  std::optional<std::string> _decrypt_password(
+  SQLite::Database get_connection() const;
+  std::optional<std::string> encrypt_password(const std::optional<std::string>& password) const;
+  std::optional<std::string> decrypt_password(
       const std::optional<std::string>& encrypted_password) const;
   // `include_password` only demands that the stored token decrypts; the record always carries
   // the token, never the plain password.
-  catalog::DataSource _row_to_datasource(const SQLite::Statement& row,
-                                         bool include_password = false) const;
+  catalog::DataSource row_to_datasource(const SQLite::Statement& row,
+                                        bool include_password = false) const;
 
   std::optional<catalog::DataSource> get_datasource(std::string_view datasource_id,
                                                     bool include_password = false) const;
@@ -89,7 +89,7 @@ class DataSourceStore {
   bool delete_datasource(std::string_view datasource_id);
 
  private:
-  void _init_db();
+  void init_db();
   std::string now_text() const;
 
   std::string db_path_;

@@ -221,7 +221,7 @@ TEST_F(DataSourceKeys, WithoutTheVariableAKeyFileIsMadeOnceAndKept) {
   try {
     DataSourceStore orphaned(path());
     FAIL();
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     EXPECT_THAT(error.what(), ::testing::HasSubstr("OSTREL_ENCRYPTION_KEY"));
   }
   EXPECT_FALSE(fs::exists(key_file()));
@@ -232,13 +232,13 @@ TEST_F(DataSourceKeys, MalformedKeysStopTheStoreNamingTheVariable) {
   try {
     DataSourceStore store(path());
     FAIL();
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     EXPECT_THAT(error.what(), ::testing::HasSubstr("OSTREL_ENCRYPTION_KEY"));
     EXPECT_EQ(std::string(error.what()).find("not-a-valid"), std::string::npos);
   }
   ScopedEnv unset("OSTREL_ENCRYPTION_KEY", nullptr);
   std::ofstream(key_file()) << "garbage\n";
-  EXPECT_THROW(DataSourceStore store(path()), ValueError);
+  EXPECT_THROW(DataSourceStore store(path()), InvalidValue);
 }
 
 TEST_F(DataSourceKeys, ProcessStoreIsBuiltOnceInTheDataDirectory) {

@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 std::string checked(std::string key, const std::string& where) {
   try {
     Fernet{key};
-  } catch (const ValueError&) {
-    throw ValueError(where + " is not a Fernet key (the URL-safe base64 text of 32 bytes); set " +
-                     ENCRYPTION_KEY_SETTING + " to the key that encrypted the stored passwords");
+  } catch (const InvalidValue&) {
+    throw InvalidValue(where + " is not a Fernet key (the URL-safe base64 text of 32 bytes); set " +
+                       ENCRYPTION_KEY_SETTING + " to the key that encrypted the stored passwords");
   }
   return key;
 }
@@ -48,9 +48,9 @@ std::string resolve_encryption_key(const std::string& db_path) {
   }
   // A new key cannot read what an earlier one encrypted: refuse rather than orphan them.
   if (passwords_stored(db_path)) {
-    throw ValueError(std::string(ENCRYPTION_KEY_SETTING) +
-                     " is not set and stored data-source passwords need the key that encrypted "
-                     "them; set it to that key");
+    throw InvalidValue(std::string(ENCRYPTION_KEY_SETTING) +
+                       " is not set and stored data-source passwords need the key that encrypted "
+                       "them; set it to that key");
   }
   const private_file::Placement placed = private_file::place(path, Fernet::generate_key());
   if (placed.written) {

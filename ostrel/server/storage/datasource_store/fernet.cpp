@@ -74,7 +74,7 @@ std::string hmac_sha256(std::string_view key, std::string_view data) {
   if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
            reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac.data(),
            &length) == nullptr) {
-    throw RuntimeError("HMAC-SHA256 failed");
+    throw InternalError("HMAC-SHA256 failed");
   }
   return std::string(reinterpret_cast<const char*>(mac.data()), length);
 }
@@ -87,12 +87,12 @@ struct CipherFree {
 std::optional<std::string> aes_cbc(bool encrypt, std::string_view key, std::string_view iv,
                                    std::string_view input) {
   std::unique_ptr<EVP_CIPHER_CTX, CipherFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) throw RuntimeError("cannot create a cipher context");
+  if (!ctx) throw InternalError("cannot create a cipher context");
   const auto* key_bytes = reinterpret_cast<const unsigned char*>(key.data());
   const auto* iv_bytes = reinterpret_cast<const unsigned char*>(iv.data());
   if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key_bytes, iv_bytes,
                         encrypt ? 1 : 0) != 1) {
-    throw RuntimeError("cannot start AES-128-CBC");
+    throw InternalError("cannot start AES-128-CBC");
   }
   std::string out(input.size() + IV_BYTES, '\0');
   int written = 0;
@@ -102,7 +102,7 @@ std::optional<std::string> aes_cbc(bool encrypt, std::string_view key, std::stri
                        static_cast<int>(input.size())) != 1 ||
       EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written,
                          &last) != 1) {
-    if (encrypt) throw RuntimeError("AES-128-CBC failed");
+    if (encrypt) throw InternalError("AES-128-CBC failed");
     return std::nullopt;
   }
   out.resize(static_cast<std::size_t>(written + last));
@@ -114,7 +114,7 @@ std::optional<std::string> aes_cbc(bool encrypt, std::string_view key, std::stri
 Fernet::Fernet(std::string_view key) {
   const std::optional<std::string> raw = urlsafe_b64decode(key);
   if (!raw || raw->size() != KEY_BYTES) {
-    throw ValueError("Fernet key must be 32 url-safe base64-encoded bytes.");
+    throw InvalidValue("Fernet key must be 32 url-safe base64-encoded bytes.");
   }
   signing_key_ = raw->substr(0, HALF_KEY);
   encryption_key_ = raw->substr(HALF_KEY);
@@ -123,7 +123,7 @@ Fernet::Fernet(std::string_view key) {
 std::string Fernet::generate_key() {
   std::string raw(KEY_BYTES, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), KEY_BYTES) != 1) {
-    throw RuntimeError("the random source failed");
+    throw InternalError("the random source failed");
   }
   return urlsafe_b64encode(raw);
 }
@@ -131,7 +131,7 @@ std::string Fernet::generate_key() {
 std::string Fernet::encrypt(std::string_view plain) const {
   std::string iv(IV_BYTES, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(iv.data()), IV_BYTES) != 1) {
-    throw RuntimeError("the random source failed");
+    throw InternalError("the random source failed");
   }
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
@@ -141,7 +141,7 @@ std::string Fernet::encrypt(std::string_view plain) const {
 
 std::string Fernet::encrypt_at(std::string_view plain, std::uint64_t timestamp,
                                std::string_view iv) const {
-  if (iv.size() != IV_BYTES) throw ValueError("the initialisation vector must be 16 bytes");
+  if (iv.size() != IV_BYTES) throw InvalidValue("the initialisation vector must be 16 bytes");
   std::string token;
   token.push_back(static_cast<char>(VERSION));
   for (int shift = 56; shift >= 0; shift -= 8) {

@@ -19,7 +19,7 @@ class InvalidToken : public Error {
 
 class Fernet {
  public:
-  // The URL-safe base64 text of 32 bytes; ValueError otherwise (the message never shows it).
+  // The URL-safe base64 text of 32 bytes; InvalidValue otherwise (the message never shows it).
   explicit Fernet(std::string_view key);
 
   static std::string generate_key();

@@ -69,7 +69,7 @@ TEST(FernetTokens, MalformedKeysAreRefusedWithoutShowingThem) {
     try {
       Fernet cipher(key);
       ADD_FAILURE() << key;
-    } catch (const ValueError& error) {
+    } catch (const InvalidValue& error) {
       if (!key.empty()) {
         EXPECT_EQ(std::string(error.what()).find(key), std::string::npos);
       }

@@ -33,23 +33,23 @@ constexpr const char* DISCUSSION_SCHEMA[] = {
 
 DiscussionStore::DiscussionStore(std::string db_path, StoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
+  init_db();
 }
 
-SQLite::Database DiscussionStore::_get_connection() const {
+SQLite::Database DiscussionStore::get_connection() const {
   return open_with_pragmas(db_path_, {"PRAGMA foreign_keys = ON"});
 }
 
 std::string DiscussionStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void DiscussionStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void DiscussionStore::init_db() {
+  SQLite::Database db = get_connection();
   for (const char* statement : DISCUSSION_SCHEMA) db.exec(statement);
 }
 
 std::vector<Json> DiscussionStore::list_for_asset(std::string_view asset_fqn, std::int64_t limit,
                                                   std::string_view user_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(
       db,
       "SELECT d.*, COUNT(dl.user_id) AS likes, "
@@ -70,7 +70,7 @@ std::vector<Json> DiscussionStore::list_for_asset(std::string_view asset_fqn, st
 std::optional<Json> DiscussionStore::create(const NewDiscussion& discussion) {
   const std::string id = uuid4();
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   {
     SQLite::Transaction transaction(db);
     SQLite::Statement insert(db,
@@ -96,7 +96,7 @@ std::optional<Json> DiscussionStore::create(const NewDiscussion& discussion) {
 Json DiscussionStore::toggle_like(std::string_view discussion_id, std::string_view user_id) {
   const std::string discussion(discussion_id);
   const std::string user(user_id);
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   bool had_like = false;
   {
     // The look-up and the change share one write lock: two toggles at once never collide.

@@ -26,7 +26,7 @@ class DiscussionStore {
 
   const std::string& db_path() const { return db_path_; }
   // Foreign keys on, so a discussion's likes go with it.
-  SQLite::Database _get_connection() const;
+  SQLite::Database get_connection() const;
 
   // Newest first, each with its like count and whether `user_id` likes it (1 or 0).
   std::vector<Json> list_for_asset(std::string_view asset_fqn, std::int64_t limit = 50,
@@ -36,7 +36,7 @@ class DiscussionStore {
   Json toggle_like(std::string_view discussion_id, std::string_view user_id);
 
  private:
-  void _init_db();
+  void init_db();
   std::string now_text() const;
 
   std::string db_path_;

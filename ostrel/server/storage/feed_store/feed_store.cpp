@@ -49,22 +49,22 @@ std::vector<Json> all_rows(SQLite::Statement& select) {
 
 FeedStore::FeedStore(std::string db_path, StoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
+  init_db();
 }
 
-SQLite::Database FeedStore::_get_connection() const { return open_with_pragmas(db_path_, {}); }
+SQLite::Database FeedStore::get_connection() const { return open_with_pragmas(db_path_, {}); }
 
 std::string FeedStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void FeedStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void FeedStore::init_db() {
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   for (const char* statement : FEED_SCHEMA) db.exec(statement);
   transaction.commit();
 }
 
 std::vector<Json> FeedStore::list_feeds(std::int64_t limit) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, "SELECT * FROM feed_events ORDER BY created_at DESC LIMIT ?");
   select.bind(1, limit);
   return all_rows(select);
@@ -73,7 +73,7 @@ std::vector<Json> FeedStore::list_feeds(std::int64_t limit) const {
 std::optional<Json> FeedStore::add_feed_event(const FeedEvent& event) {
   const std::string id = uuid4();
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   {
     SQLite::Transaction transaction(db);
     SQLite::Statement insert(db,
@@ -93,7 +93,7 @@ std::optional<Json> FeedStore::add_feed_event(const FeedEvent& event) {
 }
 
 std::vector<Json> FeedStore::list_subscriptions(std::string_view user_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, "SELECT * FROM subscriptions WHERE user_id = ?");
   select.bind(1, std::string(user_id));
   return all_rows(select);
@@ -103,7 +103,7 @@ std::optional<Json> FeedStore::subscribe(std::string_view user_id, std::string_v
                                          const Json& event_types) {
   const std::string now = now_text();
   const std::string types = json_dumps(given(event_types) ? event_types : Json{"update", "create"});
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   {
     // One statement: two callers subscribing the same pair at once both succeed on one row.
     SQLite::Transaction transaction(db);
@@ -128,7 +128,7 @@ std::optional<Json> FeedStore::subscribe(std::string_view user_id, std::string_v
 }
 
 bool FeedStore::unsubscribe(std::string_view user_id, std::string_view asset_fqn) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement remove(db, "DELETE FROM subscriptions WHERE user_id = ? AND asset_fqn = ?");
   remove.bind(1, std::string(user_id));

@@ -27,7 +27,7 @@ class FeedStore {
   explicit FeedStore(std::string db_path = "data/ostrel.db", StoreOptions options = {});
 
   const std::string& db_path() const { return db_path_; }
-  SQLite::Database _get_connection() const;
+  SQLite::Database get_connection() const;
 
   // Newest first; a negative limit lists every event.
   std::vector<Json> list_feeds(std::int64_t limit = 50) const;
@@ -41,7 +41,7 @@ class FeedStore {
   bool unsubscribe(std::string_view user_id, std::string_view asset_fqn);
 
  private:
-  void _init_db();
+  void init_db();
   std::string now_text() const;
 
   std::string db_path_;

@@ -12,24 +12,24 @@ namespace ostrel::server::storage {
 
 GlossaryStore::GlossaryStore(std::string db_path, StoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
+  init_db();
 }
 
-SQLite::Database GlossaryStore::_get_connection() const {
+SQLite::Database GlossaryStore::get_connection() const {
   return open_with_pragmas(db_path_, {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode=WAL",
                                       "PRAGMA busy_timeout=5000"});
 }
 
 std::string GlossaryStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void GlossaryStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void GlossaryStore::init_db() {
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   for (const char* statement : GLOSSARY_SCHEMA) db.exec(statement);
   transaction.commit();
 }
 
-Json _row_to_term(const SQLite::Statement& row) {
+Json row_to_term(const SQLite::Statement& row) {
   auto text = [&](const char* column) -> Json {
     const SQLite::Column value = row.getColumn(column);
     if (value.isNull()) return nullptr;
@@ -51,9 +51,9 @@ Json _row_to_term(const SQLite::Statement& row) {
   return term;
 }
 
-std::vector<Json> _build_tree(std::vector<Json> all_terms,
-                              const std::optional<std::string>& parent_id,
-                              std::unordered_set<std::string>& visited) {
+std::vector<Json> build_tree(std::vector<Json> all_terms,
+                             const std::optional<std::string>& parent_id,
+                             std::unordered_set<std::string>& visited) {
   // Children by parent, in the list's order; null parents under `roots`.
   std::unordered_map<std::string, std::vector<std::size_t>> children_of;
   std::vector<std::size_t> roots;
@@ -109,7 +109,7 @@ std::vector<Json> _build_tree(std::vector<Json> all_terms,
 
 std::vector<Json> GlossaryStore::get_term_tree() const {
   std::unordered_set<std::string> visited;
-  return _build_tree(list_terms(std::string()), std::nullopt, visited);
+  return build_tree(list_terms(std::string()), std::nullopt, visited);
 }
 
 GlossaryStore& get_glossary_store() {

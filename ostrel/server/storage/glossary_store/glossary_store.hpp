@@ -49,7 +49,7 @@ class GlossaryStore {
 
   const std::string& db_path() const { return db_path_; }
   // Foreign keys on, write-ahead journal, 5 s busy wait.
-  SQLite::Database _get_connection() const;
+  SQLite::Database get_connection() const;
 
   // none: the roots; the empty text: every term; else the direct children. By name.
   std::vector<Json> list_terms(const std::optional<std::string>& parent_id = std::nullopt) const;
@@ -58,12 +58,12 @@ class GlossaryStore {
   // The term with its direct children.
   std::optional<Json> get_term(std::string_view term_id) const;
   std::optional<Json> create_term(const NewTerm& term);
-  // ValueError when the new parent is the term or one of its descendants; nothing is written.
+  // InvalidValue when the new parent is the term or one of its descendants; nothing is written.
   std::optional<Json> update_term(std::string_view term_id, const TermChanges& changes = {});
   // The term's children move up to its parent.
   bool delete_term(std::string_view term_id);
   // Whether `term_id` is an ancestor of `candidate_parent_id`, at any depth.
-  bool _is_descendant(std::string_view term_id, std::string_view candidate_parent_id) const;
+  bool is_descendant(std::string_view term_id, std::string_view candidate_parent_id) const;
 
   // By FQN, byte-wise.
   std::vector<std::string> get_related_assets(std::string_view term_id) const;
@@ -80,19 +80,19 @@ class GlossaryStore {
   Json get_stats() const;
 
  private:
-  void _init_db();
+  void init_db();
   std::string now_text() const;
 
   std::string db_path_;
   StoreOptions options_;
 };
 
-Json _row_to_term(const SQLite::Statement& row);
+Json row_to_term(const SQLite::Statement& row);
 // The terms under `parent_id` (none: the roots) with their subtrees, without recursion, so any
 // depth builds; a term met twice is kept but not expanded again.
-std::vector<Json> _build_tree(std::vector<Json> all_terms,
-                              const std::optional<std::string>& parent_id,
-                              std::unordered_set<std::string>& visited);
+std::vector<Json> build_tree(std::vector<Json> all_terms,
+                             const std::optional<std::string>& parent_id,
+                             std::unordered_set<std::string>& visited);
 
 GlossaryStore& get_glossary_store();
 

@@ -118,13 +118,13 @@ TEST_F(GlossaryStoreTest, ReparentingThatClosesACycleIsRefused) {
   try {
     store_.update_term(a, {.parent_id = a});
     FAIL();
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     EXPECT_STREQ(error.what(), "A term cannot be its own parent");
   }
   try {
     store_.update_term(a, {.parent_id = d});
     FAIL();
-  } catch (const ValueError& error) {
+  } catch (const InvalidValue& error) {
     EXPECT_EQ(std::string(error.what()),
               "Cannot set parent to " + d + ": it is a descendant of " + a);
   }
@@ -156,9 +156,9 @@ TEST_F(GlossaryStoreTest, DeepChainsRefuseCyclesAndBuildTheirTree) {
     }
     transaction.commit();
   }
-  EXPECT_THROW(store_.update_term(chain.front(), {.parent_id = chain.back()}), ValueError);
-  EXPECT_TRUE(store_._is_descendant(chain.front(), chain.back()));
-  EXPECT_FALSE(store_._is_descendant(chain.back(), chain.front()));
+  EXPECT_THROW(store_.update_term(chain.front(), {.parent_id = chain.back()}), InvalidValue);
+  EXPECT_TRUE(store_.is_descendant(chain.front(), chain.back()));
+  EXPECT_FALSE(store_.is_descendant(chain.back(), chain.front()));
 
   const std::vector<Json> tree = store_.get_term_tree();
   ASSERT_EQ(tree.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(GlossaryStoreTest, StoredCyclesEndTheWalkAndStayOutOfTheTree) {
   file_.exec(
       "INSERT INTO glossary_terms (id, name, fqn, parent_id, created_at, updated_at) VALUES "
       "('x', 'x', '', 'y', '', ''), ('y', 'y', '', 'x', '', '')");
-  EXPECT_FALSE(store_._is_descendant("other", "x"));
+  EXPECT_FALSE(store_.is_descendant("other", "x"));
   EXPECT_EQ(names(store_.get_term_tree()), Names{"root"});
 }
 

@@ -14,7 +14,7 @@ std::vector<std::string> first_column(SQLite::Statement& select) {
 }  // namespace
 
 std::vector<std::string> GlossaryStore::get_related_assets(std::string_view term_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(
       db, "SELECT asset_fqn FROM glossary_asset_relations WHERE term_id = ? ORDER BY asset_fqn");
   select.bind(1, std::string(term_id));
@@ -25,7 +25,7 @@ std::vector<std::string> GlossaryStore::relate_assets(std::string_view term_id,
                                                       const std::vector<std::string>& asset_fqns) {
   const std::string now = now_text();
   {
-    SQLite::Database db = _get_connection();
+    SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement remove(db, "DELETE FROM glossary_asset_relations WHERE term_id = ?");
     remove.bind(1, std::string(term_id));
@@ -48,7 +48,7 @@ std::vector<std::string> GlossaryStore::relate_assets(std::string_view term_id,
 std::vector<std::string> GlossaryStore::add_asset_relation(std::string_view term_id,
                                                            std::string_view asset_fqn) {
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT OR IGNORE INTO glossary_asset_relations "
@@ -63,7 +63,7 @@ std::vector<std::string> GlossaryStore::add_asset_relation(std::string_view term
 
 std::vector<std::string> GlossaryStore::remove_asset_relation(std::string_view term_id,
                                                               std::string_view asset_fqn) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement remove(
         db, "DELETE FROM glossary_asset_relations WHERE term_id = ? AND asset_fqn = ?");
@@ -75,7 +75,7 @@ std::vector<std::string> GlossaryStore::remove_asset_relation(std::string_view t
 }
 
 std::vector<std::string> GlossaryStore::get_favorites(std::string_view user_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, "SELECT term_id FROM glossary_favorites WHERE user_id = ?");
   select.bind(1, std::string(user_id));
   return first_column(select);
@@ -83,7 +83,7 @@ std::vector<std::string> GlossaryStore::get_favorites(std::string_view user_id) 
 
 bool GlossaryStore::add_favorite(std::string_view term_id, std::string_view user_id) {
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(
       db,
@@ -97,7 +97,7 @@ bool GlossaryStore::add_favorite(std::string_view term_id, std::string_view user
 }
 
 bool GlossaryStore::remove_favorite(std::string_view term_id, std::string_view user_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement remove(db, "DELETE FROM glossary_favorites WHERE term_id = ? AND user_id = ?");
   remove.bind(1, std::string(term_id));
@@ -108,7 +108,7 @@ bool GlossaryStore::remove_favorite(std::string_view term_id, std::string_view u
 }
 
 Json GlossaryStore::get_stats() const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   Json stats = Json::object();
   stats["totalTerms"] = db.execAndGet("SELECT COUNT(*) as c FROM glossary_terms").getInt64();
   stats["totalTags"] =

@@ -28,7 +28,7 @@ std::string generated_fqn(std::string_view name) {
 }
 
 std::optional<Json> term_row(SQLite::Database& db, std::string_view term_id) {
-  return find_by_id(db, "glossary_terms", term_id, _row_to_term);
+  return find_by_id(db, "glossary_terms", term_id, row_to_term);
 }
 
 // Walks up from `start`; a chain that loops back on itself ends the walk.
@@ -51,21 +51,21 @@ bool has_ancestor(SQLite::Database& db, std::string_view ancestor, std::string_v
 }  // namespace
 
 std::vector<Json> GlossaryStore::list_terms(const std::optional<std::string>& parent_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   std::string sql = "SELECT * FROM glossary_terms WHERE parent_id = ? ORDER BY name";
   if (!parent_id) sql = "SELECT * FROM glossary_terms WHERE parent_id IS NULL ORDER BY name";
   if (parent_id && parent_id->empty()) sql = "SELECT * FROM glossary_terms ORDER BY name";
   SQLite::Statement select(db, sql);
   if (parent_id && !parent_id->empty()) select.bind(1, *parent_id);
   std::vector<Json> terms;
-  while (select.executeStep()) terms.push_back(_row_to_term(select));
+  while (select.executeStep()) terms.push_back(row_to_term(select));
   return terms;
 }
 
 std::optional<Json> GlossaryStore::get_term(std::string_view term_id) const {
   std::optional<Json> term;
   {
-    SQLite::Database db = _get_connection();
+    SQLite::Database db = get_connection();
     term = term_row(db, term_id);
   }
   if (!term) return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<Json> GlossaryStore::get_term(std::string_view term_id) const {
 std::optional<Json> GlossaryStore::create_term(const NewTerm& term) {
   const std::string id = uuid4();
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement insert(
         db,
@@ -119,7 +119,7 @@ std::optional<Json> GlossaryStore::update_term(std::string_view term_id,
   if (changes.synonyms) set("synonyms = ?", list_json(changes.synonyms));
   if (changes.examples) set("examples = ?", list_json(changes.examples));
 
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   {
     // The cycle test and the write see one hierarchy: no other writer re-parents in between.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -129,10 +129,10 @@ std::optional<Json> GlossaryStore::update_term(std::string_view term_id,
       fragments.emplace_back("parent_id = NULL");
     } else if (changes.parent_id) {
       const std::string& parent = *changes.parent_id;
-      if (parent == term_id) throw ValueError("A term cannot be its own parent");
+      if (parent == term_id) throw InvalidValue("A term cannot be its own parent");
       if (has_ancestor(db, term_id, parent)) {
-        throw ValueError("Cannot set parent to " + parent + ": it is a descendant of " +
-                         std::string(term_id));
+        throw InvalidValue("Cannot set parent to " + parent + ": it is a descendant of " +
+                           std::string(term_id));
       }
       set("parent_id = ?", parent);
     }
@@ -155,14 +155,14 @@ std::optional<Json> GlossaryStore::update_term(std::string_view term_id,
   return get_term(term_id);
 }
 
-bool GlossaryStore::_is_descendant(std::string_view term_id,
-                                   std::string_view candidate_parent_id) const {
-  SQLite::Database db = _get_connection();
+bool GlossaryStore::is_descendant(std::string_view term_id,
+                                  std::string_view candidate_parent_id) const {
+  SQLite::Database db = get_connection();
   return has_ancestor(db, term_id, candidate_parent_id);
 }
 
 bool GlossaryStore::delete_term(std::string_view term_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   // Rolled back by the guard on every early or failed exit.
   SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
   SQLite::Statement parent_of(db, "SELECT parent_id FROM glossary_terms WHERE id = ?");

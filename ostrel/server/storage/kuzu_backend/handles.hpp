@@ -18,9 +18,9 @@
 
 namespace ostrel::server::storage::kuzu {
 
-class KuzuError : public RuntimeError {
+class KuzuError : public InternalError {
  public:
-  using RuntimeError::RuntimeError;
+  using InternalError::InternalError;
 };
 
 // A typed null, since Kuzu infers a parameter's type from its first bound value.

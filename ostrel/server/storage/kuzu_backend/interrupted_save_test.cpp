@@ -43,7 +43,7 @@ LineageGraph large_graph(const std::string& id, int nodes) {
 
 std::int64_t count(KuzuBackend& store, const std::string& query) {
   auto result = store.connection().query(query);
-  return KuzuBackend::_result_to_rows(result).at(0)["cnt"].get<std::int64_t>();
+  return KuzuBackend::result_to_rows(result).at(0)["cnt"].get<std::int64_t>();
 }
 
 std::vector<std::string> entries(const fs::path& dir) {

@@ -71,9 +71,9 @@ class KuzuBackend : public StorageBackend {
   void close() override;
 
   // Reads a result to its end as rows keyed by RETURN's column names.
-  static std::vector<kuzu::Row> _result_to_rows(kuzu::QueryResult& res);
+  static std::vector<kuzu::Row> result_to_rows(kuzu::QueryResult& res);
   // Builds a node from the columns "<prefix>.id", "<prefix>.fqn", ... of a query row.
-  static lineage::LineageNode _row_to_node(const kuzu::Row& row, std::string_view prefix);
+  static lineage::LineageNode row_to_node(const kuzu::Row& row, std::string_view prefix);
 
   kuzu::Connection& connection() { return *_conn; }
 

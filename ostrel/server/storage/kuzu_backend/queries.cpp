@@ -111,7 +111,7 @@ std::vector<LineageNode> KuzuBackend::traverse(bool upstream, std::string_view f
                                        : downstream_pattern(map, max_hops(depth), var);
   std::vector<LineageNode> nodes;
   for (const auto& row : run(pattern + " RETURN DISTINCT " + node_columns(var), params)) {
-    nodes.push_back(_row_to_node(row, var));
+    nodes.push_back(row_to_node(row, var));
   }
   return nodes;
 }
@@ -170,7 +170,7 @@ std::vector<CrossProjectResult> KuzuBackend::cross_project_search(std::string_vi
                                          .project_id = kuzu::text_or_empty(row["n.project_id"]),
                                          .analysis_id = kuzu::text_or_empty(row["n.analysis_id"]),
                                          .direction = "match",
-                                         .node = _row_to_node(row, "n")});
+                                         .node = row_to_node(row, "n")});
   }
   return results;
 }
@@ -182,7 +182,7 @@ std::vector<LineageNode> KuzuBackend::search_nodes_by_prefix(std::string_view pr
                              "RETURN DISTINCT " +
                                  node_columns("n"),
                              {{"prefix", std::string(prefix)}})) {
-    nodes.push_back(_row_to_node(row, "n"));
+    nodes.push_back(row_to_node(row, "n"));
   }
   return nodes;
 }
@@ -197,7 +197,7 @@ std::vector<LineageNode> KuzuBackend::get_nodes_by_datasource(
   }
   std::vector<LineageNode> nodes;
   for (const auto& row : run(match + " RETURN DISTINCT " + node_columns("n"), params)) {
-    nodes.push_back(_row_to_node(row, "n"));
+    nodes.push_back(row_to_node(row, "n"));
   }
   return nodes;
 }

@@ -6,7 +6,7 @@ namespace ostrel::server::storage::kuzu {
 
 const Json& required(const Row& row, const std::string& column) {
   const auto found = row.find(column);
-  if (found == row.end()) throw KeyError("'" + column + "'");
+  if (found == row.end()) throw MissingKey("'" + column + "'");
   return *found;
 }
 
@@ -29,15 +29,16 @@ double as_double(const Json& value) {
     const std::string text = value.get<std::string>();
     std::size_t used = 0;
     const double number = std::stod(text, &used);
-    if (used != text.size()) throw ValueError("could not convert string to float: '" + text + "'");
+    if (used != text.size())
+      throw InvalidValue("could not convert string to float: '" + text + "'");
     return number;
   }
-  throw TypeError("a number was expected");
+  throw WrongType("a number was expected");
 }
 
 std::int64_t as_int(const Json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
-  throw TypeError("an integer was expected");
+  throw WrongType("an integer was expected");
 }
 
 Json json_or_empty_object(const Json& value) {

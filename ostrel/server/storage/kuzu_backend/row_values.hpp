@@ -1,5 +1,5 @@
 #pragma once
-// Reading typed values out of query rows. A missing required column is a KeyError; a stored
+// Reading typed values out of query rows. A missing required column is a MissingKey; a stored
 // value of the wrong kind fails the conversion.
 #include <cstdint>
 #include <string>

@@ -86,7 +86,7 @@ std::vector<AnalysisSummary> KuzuBackend::list_analyses(std::string_view project
   return summaries;
 }
 
-LineageNode KuzuBackend::_row_to_node(const kuzu::Row& row, std::string_view prefix) {
+LineageNode KuzuBackend::row_to_node(const kuzu::Row& row, std::string_view prefix) {
   const std::string p = std::string(prefix) + ".";
   const std::string fqn = kuzu::required_text(row, p + "fqn");
   const std::string table = kuzu::required_text(row, p + "table_name");

@@ -51,7 +51,7 @@ TEST_F(KuzuSaveLoad, RoundTripRemovesThePrefixAndKeepsWhatIsStored) {
   // What lies in the database: prefixed ids, empty texts for absent values.
   auto stored = store.connection().query(
       "MATCH (n:LineageNode) RETURN n.id, n.parent_id, n.data_type, n.metadata ORDER BY n.id");
-  const auto rows = KuzuBackend::_result_to_rows(stored);
+  const auto rows = KuzuBackend::result_to_rows(stored);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].dump(),
             R"({"n.id":"a1::t","n.parent_id":"","n.data_type":"","n.metadata":"{}"})");
@@ -59,7 +59,7 @@ TEST_F(KuzuSaveLoad, RoundTripRemovesThePrefixAndKeepsWhatIsStored) {
   EXPECT_EQ(rows[1]["n.metadata"], "{\"k\": \"v\\u00e9\"}");
   auto analysis = store.connection().query(
       "MATCH (a:Analysis) RETURN a.node_count, a.edge_count, a.warning_count, a.warnings");
-  const auto arow = KuzuBackend::_result_to_rows(analysis).at(0);
+  const auto arow = KuzuBackend::result_to_rows(analysis).at(0);
   EXPECT_EQ(arow["a.node_count"], 2);
   EXPECT_EQ(arow["a.edge_count"], 2);  // the dangling edge counts, though it is not stored
   EXPECT_EQ(arow["a.warning_count"], 2);
@@ -156,7 +156,7 @@ TEST_F(KuzuSaveLoad, FailedSaveLeavesNothingOfItself) {
   EXPECT_EQ(store.get_graph("bad"), std::nullopt);
   auto nodes =
       store.connection().query("MATCH (n:LineageNode {analysis_id: 'bad'}) RETURN COUNT(n) AS cnt");
-  EXPECT_EQ(KuzuBackend::_result_to_rows(nodes).at(0)["cnt"], 0);
+  EXPECT_EQ(KuzuBackend::result_to_rows(nodes).at(0)["cnt"], 0);
   ASSERT_TRUE(store.get_graph("keep").has_value());
   EXPECT_EQ(store.get_graph("keep")->edges.size(), 1u);
 
@@ -180,7 +180,7 @@ TEST_F(KuzuSaveLoad, StoredValuesThatDoNotConvertFailTheLoad) {
   KuzuBackend store(path());
   store.save_graph(chain("a1", {"t.a", "t.b"}), "p");
   store.connection().query("MATCH (n:LineageNode {id: 'a1::t.a'}) SET n.node_type = 'NOPE'");
-  EXPECT_THROW(store.get_graph("a1"), ValueError);
+  EXPECT_THROW(store.get_graph("a1"), InvalidValue);
 }
 
 TEST(KuzuRowToNode, ColumnParentsAndStoredForms) {
@@ -202,7 +202,7 @@ TEST(KuzuRowToNode, ColumnParentsAndStoredForms) {
       {row("COLUMN", "t.c", "t", "a1::t"), "a1::t"},
   };
   for (const auto& c : cases) {
-    const LineageNode node = KuzuBackend::_row_to_node(c.row, "n");
+    const LineageNode node = KuzuBackend::row_to_node(c.row, "n");
     EXPECT_EQ(node.parent_id, c.parent) << c.row.dump();
     EXPECT_EQ(node.id, "a1::x");
     EXPECT_EQ(node.data_type, "INT");
@@ -210,7 +210,7 @@ TEST(KuzuRowToNode, ColumnParentsAndStoredForms) {
   }
   Json missing = row("TABLE", "t", "", "");
   missing.erase("n.db_name");
-  EXPECT_THROW(KuzuBackend::_row_to_node(missing, "n"), KeyError);
+  EXPECT_THROW(KuzuBackend::row_to_node(missing, "n"), MissingKey);
 }
 
 }  // namespace

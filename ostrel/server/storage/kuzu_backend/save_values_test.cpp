@@ -54,7 +54,7 @@ const std::vector<std::string>& awkward_texts() {
 
 std::vector<kuzu::Row> rows_of(KuzuBackend& store, const std::string& query) {
   auto result = store.connection().query(query);
-  return KuzuBackend::_result_to_rows(result);
+  return KuzuBackend::result_to_rows(result);
 }
 
 class KuzuSaveValues : public ::testing::Test {

@@ -70,11 +70,11 @@ KuzuBackend::KuzuBackend(const std::string& db_path) {
 
 void KuzuBackend::init_schema() { run_ddl(*_conn); }
 
-std::vector<kuzu::Row> KuzuBackend::_result_to_rows(kuzu::QueryResult& res) { return res.rows(); }
+std::vector<kuzu::Row> KuzuBackend::result_to_rows(kuzu::QueryResult& res) { return res.rows(); }
 
 std::vector<kuzu::Row> KuzuBackend::run(const std::string& query, const kuzu::Params& params) {
   kuzu::QueryResult result = _conn->execute(query, params);
-  return _result_to_rows(result);
+  return result_to_rows(result);
 }
 
 std::int64_t KuzuBackend::_project_analysis_count(std::string_view project_id) {

@@ -92,11 +92,11 @@ TEST(KuzuRows, ColumnNamesFollowTheReturnClause) {
   store.save_graph(chain("a1", {"t.a", "t.b"}), "p");
   auto result = store.connection().query(
       "MATCH (s:LineageNode)-[:LINEAGE]->(t:LineageNode) RETURN s.id AS src_id, t.fqn");
-  const auto rows = KuzuBackend::_result_to_rows(result);
+  const auto rows = KuzuBackend::result_to_rows(result);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].dump(), R"({"src_id":"a1::t.a","t.fqn":"t.b"})");
   auto none = store.connection().query("MATCH (p:Project) RETURN p.id");
-  EXPECT_TRUE(KuzuBackend::_result_to_rows(none).empty());
+  EXPECT_TRUE(KuzuBackend::result_to_rows(none).empty());
 }
 
 TEST(KuzuErrors, KuzuMessagesReachTheCaller) {

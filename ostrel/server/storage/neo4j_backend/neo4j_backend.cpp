@@ -23,7 +23,7 @@ constexpr std::string_view kAnalysisCount =
 
 const Map& properties_of(const Value& entity, std::size_t field) {
   const bolt::Structure& structure = entity.as_structure();
-  if (structure.fields.size() <= field) throw RuntimeError("Bolt entity has no properties");
+  if (structure.fields.size() <= field) throw InternalError("Bolt entity has no properties");
   return structure.fields[field].as_map();
 }
 
@@ -66,7 +66,7 @@ Neo4jBackend::Neo4jBackend(std::string_view uri, std::string user, std::string p
 }
 
 bolt::Connection Neo4jBackend::session() const {
-  if (!_driver) throw RuntimeError("The Neo4j store is closed");
+  if (!_driver) throw InternalError("The Neo4j store is closed");
   return bolt::Connection(*_driver, credentials_);
 }
 
@@ -148,7 +148,7 @@ std::optional<lineage::LineageGraph> Neo4jBackend::get_graph(std::string_view an
   bolt::Result nodes = connection.run("MATCH (n:LineageNode {analysis_id: $aid}) RETURN n",
                                       Map{{"aid", id}}, _database);
   for (const bolt::List& record : nodes.records) {
-    graph.add_node(_neo4j_node(nodes.get(record, "n")));
+    graph.add_node(neo4j_node(nodes.get(record, "n")));
   }
   bolt::Result edges =
       connection.run("MATCH (s)-[r:LINEAGE]->(t) WHERE r.analysis_id = $aid RETURN r, s.id, t.id",
@@ -196,7 +196,7 @@ std::vector<lineage::LineageNode> Neo4jBackend::traverse(std::string_view patter
   bolt::Result result = connection.run(
       query, Map{{"fqn", std::string(fqn)}, {"pid", std::string(project_id)}}, _database);
   std::vector<lineage::LineageNode> nodes;
-  for (const bolt::List& record : result.records) nodes.push_back(_neo4j_node(record.at(0)));
+  for (const bolt::List& record : result.records) nodes.push_back(neo4j_node(record.at(0)));
   return nodes;
 }
 
@@ -226,7 +226,7 @@ std::vector<CrossProjectResult> Neo4jBackend::cross_project_search(std::string_v
                      .project_id = text_property(stored, "project_id"),
                      .analysis_id = text_property(stored, "analysis_id"),
                      .direction = "match",
-                     .node = _neo4j_node(node)});
+                     .node = neo4j_node(node)});
   }
   return found;
 }
@@ -245,7 +245,7 @@ ProjectInfo Neo4jBackend::create_project(std::string_view name, std::string_view
             {"desc", std::string(description)},
             {"ts", now}},
         _database);
-    if (project.records.empty()) throw RuntimeError("The Neo4j server returned no project");
+    if (project.records.empty()) throw InternalError("The Neo4j server returned no project");
     const bolt::List& record = project.records.front();
     info.id = project.get(record, "id").as_string();
     info.name = project.get(record, "name").as_string();
@@ -293,7 +293,7 @@ std::vector<ProjectInfo> Neo4jBackend::list_projects() {
 
 void Neo4jBackend::close() { _driver.reset(); }
 
-lineage::LineageNode Neo4jBackend::_neo4j_node(const Value& node) {
+lineage::LineageNode Neo4jBackend::neo4j_node(const Value& node) {
   const Map& stored = properties_of(node, 2);
   lineage::LineageNode mapped;
   mapped.id = text_property(stored, "id");

@@ -37,7 +37,7 @@ class Neo4jBackend : public StorageBackend {
   void close() override;
 
   // A stored LineageNode as a lineage node; an unknown node_type throws.
-  static lineage::LineageNode _neo4j_node(const bolt::Value& node);
+  static lineage::LineageNode neo4j_node(const bolt::Value& node);
 
  private:
   // A connection for one operation; throws once the store is closed.

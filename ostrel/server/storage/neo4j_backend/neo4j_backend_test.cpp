@@ -89,7 +89,7 @@ TEST(Neo4jBackend, VersionFiveZeroSendsTheCredentialsWithHello) {
 
 TEST(Neo4jBackend, AServerWithoutBoltFiveIsRefused) {
   StubBoltServer server(empty, {.version = {0, 0, 4, 4}});
-  EXPECT_THROW(Neo4jBackend(server.uri(), "neo4j", "secret"), RuntimeError);
+  EXPECT_THROW(Neo4jBackend(server.uri(), "neo4j", "secret"), InternalError);
 }
 
 TEST(Neo4jBackend, SaveRunsInOneTransactionAndMergesRelationshipsOnEdgeAndAnalysis) {

@@ -227,8 +227,8 @@ std::optional<std::string> next_run(std::string_view schedule, std::string_view 
 
 }  // namespace
 
-std::optional<std::string> _calculate_next_run(std::string_view schedule,
-                                               std::string_view from_time) {
+std::optional<std::string> calculate_next_run(std::string_view schedule,
+                                              std::string_view from_time) {
   try {
     return next_run(text::strip(schedule), from_time);
   } catch (const std::invalid_argument& error) {

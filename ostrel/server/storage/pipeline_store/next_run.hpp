@@ -9,7 +9,7 @@ namespace ostrel::server::storage {
 
 // `from_time` is ISO 8601 text; the result keeps its offset and has whole minutes. Never
 // throws: out-of-range fields, bad times and overflow are logged as warnings and give none.
-std::optional<std::string> _calculate_next_run(std::string_view schedule,
-                                               std::string_view from_time);
+std::optional<std::string> calculate_next_run(std::string_view schedule,
+                                              std::string_view from_time);
 
 }  // namespace ostrel::server::storage

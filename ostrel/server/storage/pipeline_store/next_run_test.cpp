@@ -88,7 +88,7 @@ TEST(CalculateNextRunTest, ScheduleTable) {
   };
   for (const ScheduleCase& c : cases) {
     const LogCapture log;
-    EXPECT_EQ(_calculate_next_run(c.schedule, c.from_time), c.expected)
+    EXPECT_EQ(calculate_next_run(c.schedule, c.from_time), c.expected)
         << "'" << c.schedule << "' from " << c.from_time;
     EXPECT_EQ(log.warnings(), c.warns ? 1u : 0u) << "'" << c.schedule << "' from " << c.from_time;
     EXPECT_EQ(log.records(), log.warnings()) << c.schedule;

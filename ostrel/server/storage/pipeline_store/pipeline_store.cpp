@@ -84,16 +84,16 @@ Json decode_object_text(const SQLite::Column& column) {
 
 PipelineStore::PipelineStore(std::string db_path, PipelineStoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
-  _seed_templates();
+  init_db();
+  seed_templates();
   const std::lock_guard lock(recovered_files_mutex);
   const std::string key = file_key(db_path_);
   if (recovered_files.count(key) != 0) return;
-  _recover_stale_runs();
+  recover_stale_runs();
   recovered_files.insert(key);
 }
 
-SQLite::Database PipelineStore::_get_connection() const {
+SQLite::Database PipelineStore::get_connection() const {
   SQLite::Database db = open_store_connection(db_path_);
   db.exec("PRAGMA foreign_keys = ON");
   db.exec("PRAGMA journal_mode=WAL");
@@ -103,16 +103,16 @@ SQLite::Database PipelineStore::_get_connection() const {
 
 std::string PipelineStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void PipelineStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void PipelineStore::init_db() {
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   for (const char* statement : PIPELINE_SCHEMA) db.exec(statement);
   transaction.commit();
 }
 
-void PipelineStore::_recover_stale_runs() {
+void PipelineStore::recover_stale_runs() {
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement pipelines(
       db, "UPDATE pipelines SET status = 'failed', updated_at = ? WHERE status = 'running'");
@@ -127,8 +127,8 @@ void PipelineStore::_recover_stale_runs() {
   transaction.commit();
 }
 
-void PipelineStore::_seed_templates() {
-  SQLite::Database db = _get_connection();
+void PipelineStore::seed_templates() {
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(db,
                            "INSERT OR IGNORE INTO pipeline_templates (id, name, description, "
@@ -146,7 +146,7 @@ void PipelineStore::_seed_templates() {
   transaction.commit();
 }
 
-Json PipelineStore::_row_to_template(const SQLite::Statement& row) {
+Json PipelineStore::row_to_template(const SQLite::Statement& row) {
   Json item = Json::object();
   item["id"] = row.getColumn("id").getString();
   item["name"] = row.getColumn("name").getString();
@@ -158,16 +158,16 @@ Json PipelineStore::_row_to_template(const SQLite::Statement& row) {
 }
 
 std::vector<Json> PipelineStore::list_templates() const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, "SELECT * FROM pipeline_templates ORDER BY id");
   std::vector<Json> templates;
-  while (select.executeStep()) templates.push_back(_row_to_template(select));
+  while (select.executeStep()) templates.push_back(row_to_template(select));
   return templates;
 }
 
 std::optional<Json> PipelineStore::get_template(std::string_view template_id) const {
-  SQLite::Database db = _get_connection();
-  return find_by_id(db, "pipeline_templates", template_id, _row_to_template);
+  SQLite::Database db = get_connection();
+  return find_by_id(db, "pipeline_templates", template_id, row_to_template);
 }
 
 PipelineStore& get_pipeline_store() {

@@ -69,15 +69,15 @@ class PipelineStore {
 
   const std::string& db_path() const { return db_path_; }
   // Foreign keys on (the runs' cascade needs it), write-ahead journal, 5 s busy wait.
-  SQLite::Database _get_connection() const;
-  void _init_db();
-  void _recover_stale_runs();
-  void _seed_templates();
+  SQLite::Database get_connection() const;
+  void init_db();
+  void recover_stale_runs();
+  void seed_templates();
 
   // Template objects: id, name, description, type, sourceType, extractorConfig.
   std::vector<Json> list_templates() const;
   std::optional<Json> get_template(std::string_view template_id) const;
-  static Json _row_to_template(const SQLite::Statement& row);
+  static Json row_to_template(const SQLite::Statement& row);
 
   // Pipeline objects: id, name, description, dataSourceId, templateId, schedule, status,
   // lastRunAt, nextRunAt, config, createdBy, createdAt, updatedAt. Newest first.
@@ -92,7 +92,7 @@ class PipelineStore {
       const std::optional<std::string>& last_run_at = std::nullopt);
   // Its runs go with it.
   bool delete_pipeline(std::string_view pipeline_id);
-  static Json _row_to_pipeline(const SQLite::Statement& row);
+  static Json row_to_pipeline(const SQLite::Statement& row);
 
   // Run objects: id, pipelineId, status, startedAt, completedAt, duration, assetsExtracted,
   // changesDetected, errorMessage, snapshotId. Newest first.
@@ -103,7 +103,7 @@ class PipelineStore {
   // transaction, so of concurrent starts exactly one wins.
   std::optional<Json> create_run_and_set_running(std::string_view pipeline_id);
   std::optional<Json> complete_run(std::string_view run_id, const RunOutcome& outcome = {});
-  static Json _row_to_run(const SQLite::Statement& row);
+  static Json row_to_run(const SQLite::Statement& row);
 
  private:
   std::string now_text() const;

@@ -246,7 +246,7 @@ TEST_F(PipelineStoreTest, BadConfigTextFailsTheRead) {
     SQLite::Database db(path_, SQLite::OPEN_READWRITE);
     db.exec("UPDATE pipelines SET config = '{oops' WHERE id = '" + id + "'");
   }
-  EXPECT_THROW(store_.get_pipeline(id), ValueError);
+  EXPECT_THROW(store_.get_pipeline(id), InvalidValue);
   {
     SQLite::Database db(path_, SQLite::OPEN_READWRITE);
     db.exec("UPDATE pipelines SET config = '' WHERE id = '" + id + "'");

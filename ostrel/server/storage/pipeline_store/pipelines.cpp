@@ -19,7 +19,7 @@ std::string config_text(const std::optional<Json>& config) {
 
 }  // namespace
 
-Json PipelineStore::_row_to_pipeline(const SQLite::Statement& row) {
+Json PipelineStore::row_to_pipeline(const SQLite::Statement& row) {
   const std::string config =
       row.getColumn("config").isNull() ? std::string() : row.getColumn("config").getString();
   Json pipeline = Json::object();
@@ -48,7 +48,7 @@ std::vector<Json> PipelineStore::list_pipelines(const PipelineQuery& query) cons
   if (given(query.status)) sql += " AND status = ?";
   if (given(query.search)) sql += " AND (name LIKE ? OR description LIKE ?)";
   sql += " ORDER BY created_at DESC LIMIT ? OFFSET ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, sql);
   int index = 1;
   if (given(query.status)) select.bind(index++, *query.status);
@@ -60,22 +60,22 @@ std::vector<Json> PipelineStore::list_pipelines(const PipelineQuery& query) cons
   select.bind(index++, query.limit);
   select.bind(index, query.skip);
   std::vector<Json> pipelines;
-  while (select.executeStep()) pipelines.push_back(_row_to_pipeline(select));
+  while (select.executeStep()) pipelines.push_back(row_to_pipeline(select));
   return pipelines;
 }
 
 std::optional<Json> PipelineStore::get_pipeline(std::string_view pipeline_id) const {
-  SQLite::Database db = _get_connection();
-  return find_by_id(db, "pipelines", pipeline_id, _row_to_pipeline);
+  SQLite::Database db = get_connection();
+  return find_by_id(db, "pipelines", pipeline_id, row_to_pipeline);
 }
 
 std::optional<Json> PipelineStore::create_pipeline(const NewPipeline& pipeline) {
   const std::string id = uuid4();
   const std::string now = now_text();
   std::optional<std::string> next_run_at;
-  if (given(pipeline.schedule)) next_run_at = _calculate_next_run(*pipeline.schedule, now);
+  if (given(pipeline.schedule)) next_run_at = calculate_next_run(*pipeline.schedule, now);
   const bool has_config = pipeline.config && !pipeline.config->empty();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT INTO pipelines (id, name, description, data_source_id, "
@@ -117,9 +117,8 @@ std::optional<Json> PipelineStore::update_pipeline(std::string_view pipeline_id,
     items.emplace_back("schedule = ?");
     params.emplace_back(*changes.schedule);
     items.emplace_back("next_run_at = ?");
-    params.push_back(changes.schedule->empty()
-                         ? std::nullopt
-                         : _calculate_next_run(*changes.schedule, now_text()));
+    params.push_back(changes.schedule->empty() ? std::nullopt
+                                               : calculate_next_run(*changes.schedule, now_text()));
   }
   if (changes.config) {
     items.emplace_back("config = ?");
@@ -134,7 +133,7 @@ std::optional<Json> PipelineStore::update_pipeline(std::string_view pipeline_id,
     sql += items[i];
   }
   sql += " WHERE id = ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(db, sql);
     int index = 1;
@@ -149,7 +148,7 @@ std::optional<Json> PipelineStore::update_pipeline_status(
     std::string_view pipeline_id, std::string_view status,
     const std::optional<std::string>& last_run_at) {
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(
         db, "UPDATE pipelines SET status = ?, last_run_at = ?, updated_at = ? WHERE id = ?");
@@ -163,7 +162,7 @@ std::optional<Json> PipelineStore::update_pipeline_status(
 }
 
 bool PipelineStore::delete_pipeline(std::string_view pipeline_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return delete_by_id(db, "pipelines", pipeline_id);
 }
 

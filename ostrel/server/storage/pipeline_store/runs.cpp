@@ -26,7 +26,7 @@ void insert_run(SQLite::Database& db, const std::string& run_id, std::string_vie
 
 }  // namespace
 
-Json PipelineStore::_row_to_run(const SQLite::Statement& row) {
+Json PipelineStore::row_to_run(const SQLite::Statement& row) {
   const auto text_or_null = [&](const char* column) -> Json {
     const std::optional<std::string> value = optional_text(row.getColumn(column));
     return value ? Json(*value) : Json(nullptr);
@@ -48,7 +48,7 @@ Json PipelineStore::_row_to_run(const SQLite::Statement& row) {
 
 std::vector<Json> PipelineStore::list_runs(std::string_view pipeline_id,
                                            const RunPage& page) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db,
                            "SELECT * FROM pipeline_runs WHERE pipeline_id = ? "
                            "ORDER BY started_at DESC LIMIT ? OFFSET ?");
@@ -56,19 +56,19 @@ std::vector<Json> PipelineStore::list_runs(std::string_view pipeline_id,
   select.bind(2, page.limit);
   select.bind(3, page.skip);
   std::vector<Json> runs;
-  while (select.executeStep()) runs.push_back(_row_to_run(select));
+  while (select.executeStep()) runs.push_back(row_to_run(select));
   return runs;
 }
 
 std::optional<Json> PipelineStore::get_run(std::string_view run_id) const {
-  SQLite::Database db = _get_connection();
-  return find_by_id(db, "pipeline_runs", run_id, _row_to_run);
+  SQLite::Database db = get_connection();
+  return find_by_id(db, "pipeline_runs", run_id, row_to_run);
 }
 
 std::optional<Json> PipelineStore::create_run(std::string_view pipeline_id) {
   const std::string run_id = uuid4();
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] { insert_run(db, run_id, pipeline_id, now); });
   return get_run(run_id);
 }
@@ -77,7 +77,7 @@ std::optional<Json> PipelineStore::create_run_and_set_running(std::string_view p
   const std::string run_id = uuid4();
   const std::string now = now_text();
   {
-    SQLite::Database db = _get_connection();
+    SQLite::Database db = get_connection();
     // The write lock is taken before the status test, so two starts cannot both pass it.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement mark(db,
@@ -100,9 +100,9 @@ std::optional<Json> PipelineStore::complete_run(std::string_view run_id,
   const timeutil::TimePoint now = options_.clock();
   const std::string started_text = (*run)["startedAt"].get<std::string>();
   const std::optional<timeutil::TimePoint> started = timeutil::parse_isoformat(started_text);
-  if (!started) throw ValueError("Invalid isoformat string: '" + started_text + "'");
+  if (!started) throw InvalidValue("Invalid isoformat string: '" + started_text + "'");
   const double duration = static_cast<double>((now - *started).count()) / 1e6;
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(db,
                              "UPDATE pipeline_runs SET status = ?, completed_at = ?, "

@@ -16,7 +16,7 @@ constexpr const char* BY_ASSET_NEWEST_FIRST =
 
 const Json& required(const Json& result, const char* key) {
   const auto found = result.find(key);
-  if (found == result.end()) throw KeyError(std::string("'") + key + "'");
+  if (found == result.end()) throw MissingKey(std::string("'") + key + "'");
   return *found;
 }
 
@@ -38,14 +38,14 @@ bool truthy(const Json& value) {
 
 }  // namespace
 
-Json _check_row_to_dict(const SQLite::Statement& row) {
+Json check_row_to_dict(const SQLite::Statement& row) {
   Json record = row_to_object(row);
   record["details"] = decode_json_column(record["details"], "{}");
   return record;
 }
 
 std::optional<Json> PolicyStore::save_check_result(const Json& result) {
-  if (!result.is_object()) throw TypeError("a check result must be an object");
+  if (!result.is_object()) throw WrongType("a check result must be an object");
   const Json& policy_id = required(result, "policy_id");
   const Json& asset_fqn = required(result, "asset_fqn");
   const Json null_value = nullptr;
@@ -63,7 +63,7 @@ std::optional<Json> PolicyStore::save_check_result(const Json& result) {
       value_or(result, "status", "pass"),
       now_text(),
   };
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement insert(
         db,
@@ -79,26 +79,26 @@ std::optional<Json> PolicyStore::save_check_result(const Json& result) {
 }
 
 std::optional<Json> PolicyStore::get_latest_check_result(std::string_view asset_fqn) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, std::string(BY_ASSET_NEWEST_FIRST) + " LIMIT 1");
   select.bind(1, std::string(asset_fqn));
   if (!select.executeStep()) return std::nullopt;
-  return _check_row_to_dict(select);
+  return check_row_to_dict(select);
 }
 
 std::vector<Json> PolicyStore::get_check_history(std::string_view asset_fqn,
                                                  std::int64_t limit) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, std::string(BY_ASSET_NEWEST_FIRST) + " LIMIT ?");
   select.bind(1, std::string(asset_fqn));
   select.bind(2, limit);
   std::vector<Json> history;
-  while (select.executeStep()) history.push_back(_check_row_to_dict(select));
+  while (select.executeStep()) history.push_back(check_row_to_dict(select));
   return history;
 }
 
-bool _policy_matches(const Json& policy, std::string_view asset_fqn, std::string_view asset_type,
-                     std::string_view domain, const std::vector<std::string>& tags) {
+bool policy_matches(const Json& policy, std::string_view asset_fqn, std::string_view asset_type,
+                    std::string_view domain, const std::vector<std::string>& tags) {
   const Json target_type = value_or(policy, "target_type", nullptr);
   if (!(target_type.is_string() && target_type.get_ref<const std::string&>() == "all")) {
     if (!target_type.is_string() || target_type.get_ref<const std::string&>() != asset_type) {
@@ -136,7 +136,7 @@ std::vector<Json> PolicyStore::find_policies_for_asset(std::string_view asset_fq
   const std::vector<std::string> tags = facts.tags.value_or(std::vector<std::string>{});
   std::vector<Json> matching;
   for (Json& policy : list_policies({.status = "active"})) {
-    if (_policy_matches(policy, asset_fqn, facts.asset_type, facts.domain, tags)) {
+    if (policy_matches(policy, asset_fqn, facts.asset_type, facts.domain, tags)) {
       matching.push_back(std::move(policy));
     }
   }

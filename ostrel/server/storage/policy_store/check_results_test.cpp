@@ -40,8 +40,8 @@ TEST_F(CheckResultTest, MinimalResultTakesTheDefaults) {
 
 TEST_F(CheckResultTest, RefusedResultsStoreNothing) {
   const std::string id = policy();
-  EXPECT_THROW(store_.save_check_result({{"asset_fqn", "a"}}), KeyError);
-  EXPECT_THROW(store_.save_check_result({{"policy_id", id}}), KeyError);
+  EXPECT_THROW(store_.save_check_result({{"asset_fqn", "a"}}), MissingKey);
+  EXPECT_THROW(store_.save_check_result({{"policy_id", id}}), MissingKey);
   EXPECT_ANY_THROW(store_.save_check_result({{"policy_id", "nope"}, {"asset_fqn", "a"}}));
   EXPECT_ANY_THROW(
       store_.save_check_result({{"policy_id", id}, {"asset_fqn", "a"}, {"status", "ok"}}));
@@ -110,7 +110,7 @@ TEST(PolicyMatchesTest, RulesApplyInOrderAndCompareExactly) {
       {with("target_tags", "pii"), "x", "", "", {"pii"}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(_policy_matches(c.policy, c.fqn, c.type, c.domain, c.tags), c.matches)
+    EXPECT_EQ(policy_matches(c.policy, c.fqn, c.type, c.domain, c.tags), c.matches)
         << c.policy.dump() << " " << c.fqn;
   }
 }

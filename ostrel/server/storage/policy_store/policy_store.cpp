@@ -23,32 +23,32 @@ bool is_json_column(std::string_view column) {
 }
 
 void require_object(const Json& data) {
-  if (!data.is_object()) throw TypeError("policy data must be an object");
+  if (!data.is_object()) throw WrongType("policy data must be an object");
 }
 
 std::optional<Json> policy_by_id(SQLite::Database& db, std::string_view policy_id) {
-  return find_by_id(db, "quality_policies", policy_id, _policy_row_to_dict);
+  return find_by_id(db, "quality_policies", policy_id, policy_row_to_dict);
 }
 
 }  // namespace
 
 PolicyStore::PolicyStore(std::string db_path, StoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
+  init_db();
 }
 
-SQLite::Database PolicyStore::_get_connection() const {
+SQLite::Database PolicyStore::get_connection() const {
   return open_with_pragmas(db_path_, {"PRAGMA foreign_keys = ON"});
 }
 
 std::string PolicyStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void PolicyStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void PolicyStore::init_db() {
+  SQLite::Database db = get_connection();
   for (const char* statement : POLICY_SCHEMA) db.exec(statement);
 }
 
-Json _policy_row_to_dict(const SQLite::Statement& row) {
+Json policy_row_to_dict(const SQLite::Statement& row) {
   Json record = row_to_object(row);
   record["target_tags"] = decode_json_column(record["target_tags"], "[]");
   record["rules"] = decode_json_column(record["rules"], "{}");
@@ -71,19 +71,19 @@ std::vector<Json> PolicyStore::list_policies(const PolicyQuery& query) const {
     sql += (i == 0 ? " WHERE " : " AND ") + filters[i];
   sql += " ORDER BY updated_at DESC LIMIT ? OFFSET ?";
 
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, sql);
   int index = 1;
   for (const std::string& value : values) select.bind(index++, value);
   select.bind(index++, query.limit);
   select.bind(index, query.skip);
   std::vector<Json> policies;
-  while (select.executeStep()) policies.push_back(_policy_row_to_dict(select));
+  while (select.executeStep()) policies.push_back(policy_row_to_dict(select));
   return policies;
 }
 
 std::optional<Json> PolicyStore::get_policy(std::string_view policy_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return policy_by_id(db, policy_id);
 }
 
@@ -107,7 +107,7 @@ std::optional<Json> PolicyStore::create_policy(const Json& data) {
       now,
       now,
   };
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement insert(
         db,
@@ -123,7 +123,7 @@ std::optional<Json> PolicyStore::create_policy(const Json& data) {
 
 std::optional<Json> PolicyStore::update_policy(std::string_view policy_id, const Json& data) {
   require_object(data);
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   {
     // The read and the write share one write lock, so a concurrent update is never lost.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -152,7 +152,7 @@ std::optional<Json> PolicyStore::update_policy(std::string_view policy_id, const
 }
 
 bool PolicyStore::delete_policy(std::string_view policy_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return delete_by_id(db, "quality_policies", policy_id);
 }
 

@@ -35,7 +35,7 @@ class PolicyStore {
 
   const std::string& db_path() const { return db_path_; }
   // Foreign keys on, so a policy's results go with it.
-  SQLite::Database _get_connection() const;
+  SQLite::Database get_connection() const;
 
   // The latest updated first.
   std::vector<Json> list_policies(const PolicyQuery& query = {}) const;
@@ -46,7 +46,7 @@ class PolicyStore {
   std::optional<Json> update_policy(std::string_view policy_id, const Json& data);
   bool delete_policy(std::string_view policy_id);
 
-  // `result` needs policy_id and asset_fqn (KeyError otherwise); returns the newest result of
+  // `result` needs policy_id and asset_fqn (MissingKey otherwise); returns the newest result of
   // the asset.
   std::optional<Json> save_check_result(const Json& result);
   std::optional<Json> get_latest_check_result(std::string_view asset_fqn) const;
@@ -57,17 +57,17 @@ class PolicyStore {
                                             const AssetFacts& facts = {}) const;
 
  private:
-  void _init_db();
+  void init_db();
   std::string now_text() const;
 
   std::string db_path_;
   StoreOptions options_;
 };
 
-Json _policy_row_to_dict(const SQLite::Statement& row);
-Json _check_row_to_dict(const SQLite::Statement& row);
-bool _policy_matches(const Json& policy, std::string_view asset_fqn, std::string_view asset_type,
-                     std::string_view domain, const std::vector<std::string>& tags);
+Json policy_row_to_dict(const SQLite::Statement& row);
+Json check_row_to_dict(const SQLite::Statement& row);
+bool policy_matches(const Json& policy, std::string_view asset_fqn, std::string_view asset_type,
+                    std::string_view domain, const std::vector<std::string>& tags);
 
 // The one store of the process, on data_file("ostrel.db"); tried again after a failed
 // construction.

@@ -75,7 +75,7 @@ TEST_F(PolicyStoreTest, RefusedWritesLeaveNothing) {
     EXPECT_ANY_THROW(store_.create_policy(data)) << data.dump();
   }
   EXPECT_EQ(file_.count("SELECT COUNT(*) FROM quality_policies"), 0);
-  EXPECT_THROW(store_.create_policy({{"name", {1}}}), TypeError);
+  EXPECT_THROW(store_.create_policy({{"name", {1}}}), WrongType);
 }
 
 TEST_F(PolicyStoreTest, BooleansAndNumbersBindAsSqliteWouldStoreThem) {
@@ -136,7 +136,7 @@ TEST_F(PolicyStoreTest, EmptyStoredJsonReadsAsEmptyAndBadJsonFailsTheRead) {
   EXPECT_EQ(policy["target_tags"], Json::array());
   EXPECT_EQ(policy["rules"], Json::object());
   file_.exec("UPDATE quality_policies SET rules = '{oops'");
-  EXPECT_THROW(store_.list_policies(), ValueError);
+  EXPECT_THROW(store_.list_policies(), InvalidValue);
 }
 
 TEST_F(PolicyStoreTest, DeleteTakesTheResultsWithIt) {

@@ -23,7 +23,7 @@ std::string type_text(const Json& asset) {
 
 std::string fqn_of(const Json& asset) {
   if (!asset.is_object()) {
-    throw TypeError(std::string("asset must be a dictionary, not ") + asset.type_name());
+    throw WrongType(std::string("asset must be a dictionary, not ") + asset.type_name());
   }
   const auto found = asset.find("fqn");
   return found == asset.end() || found->is_null() ? std::string() : py_str(*found);
@@ -31,8 +31,8 @@ std::string fqn_of(const Json& asset) {
 
 }  // namespace
 
-std::vector<FieldChange> SnapshotStore::_diff_asset_data(const Json& old_asset,
-                                                         const Json& new_asset) {
+std::vector<FieldChange> SnapshotStore::diff_asset_data(const Json& old_asset,
+                                                        const Json& new_asset) {
   std::set<std::string> keys;  // code-unit order, as Python sorts text
   for (const auto& [key, value] : old_asset.items()) keys.insert(key);
   for (const auto& [key, value] : new_asset.items()) keys.insert(key);
@@ -48,8 +48,8 @@ std::vector<FieldChange> SnapshotStore::_diff_asset_data(const Json& old_asset,
   return changes;
 }
 
-ChangeMap SnapshotStore::_compute_changes(const AssetsByFqn& prev_assets,
-                                          const std::vector<Json>& curr_assets) {
+ChangeMap SnapshotStore::compute_changes(const AssetsByFqn& prev_assets,
+                                         const std::vector<Json>& curr_assets) {
   AssetsByFqn current;
   for (const Json& asset : curr_assets) current.put(fqn_of(asset), asset);
   ChangeMap changes;
@@ -59,7 +59,7 @@ ChangeMap SnapshotStore::_compute_changes(const AssetsByFqn& prev_assets,
       changes.push_back({fqn, {"create", type_text(asset), {}}});
       continue;
     }
-    std::vector<FieldChange> fields = _diff_asset_data(*previous, asset);
+    std::vector<FieldChange> fields = diff_asset_data(*previous, asset);
     if (!fields.empty()) changes.push_back({fqn, {"update", type_text(asset), std::move(fields)}});
   }
   for (const auto& [fqn, asset] : prev_assets.entries()) {

@@ -25,7 +25,7 @@ void bind_value(SQLite::Statement& statement, int index, const Json* value, cons
   } else if (value->is_number()) {
     statement.bind(index, py_str(*value));
   } else {
-    throw TypeError(std::string("Error binding parameter ") + std::to_string(index) + ": type '" +
+    throw WrongType(std::string("Error binding parameter ") + std::to_string(index) + ": type '" +
                     value->type_name() + "' is not supported");
   }
 }
@@ -73,8 +73,8 @@ AssetsByFqn SnapshotStore::latest_asset_state(SQLite::Database& db) const {
   return state;
 }
 
-AssetsByFqn SnapshotStore::_get_latest_asset_state() const {
-  SQLite::Database db = _get_connection();
+AssetsByFqn SnapshotStore::get_latest_asset_state() const {
+  SQLite::Database db = get_connection();
   return latest_asset_state(db);
 }
 
@@ -82,14 +82,14 @@ std::optional<Json> SnapshotStore::create_snapshot(const std::vector<Json>& asse
                                                    const SnapshotOrigin& origin) {
   const std::string snapshot_id = uuid4();
   {
-    SQLite::Database db = _get_connection();
+    SQLite::Database db = get_connection();
     // Taken before the version and previous state are read, so two snapshots written at once
     // neither share a version nor compare with the same predecessor.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     const std::string created_at = timeutil::isoformat(options_.clock());
     const std::int64_t version = next_version(db);
     const AssetsByFqn previous = latest_asset_state(db);
-    const ChangeMap changes = _compute_changes(previous, assets);
+    const ChangeMap changes = compute_changes(previous, assets);
     std::unordered_map<std::string, const AssetChange*> change_of;
     for (const auto& [fqn, change] : changes) change_of.emplace(fqn, &change);
 

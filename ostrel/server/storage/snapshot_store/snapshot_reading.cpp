@@ -46,7 +46,7 @@ const Json& data_of(const Json& asset) {
 
 }  // namespace
 
-Json SnapshotStore::_row_to_snapshot(const SQLite::Statement& row) {
+Json SnapshotStore::row_to_snapshot(const SQLite::Statement& row) {
   Json snapshot = Json::object();
   snapshot["id"] = row.getColumn("id").getString();
   snapshot["pipelineId"] = text_or_null(row.getColumn("pipeline_id"));
@@ -65,7 +65,7 @@ std::vector<Json> SnapshotStore::list_snapshots(const SnapshotQuery& query) cons
   if (given(query.datasource_id)) sql += " AND datasource_id = ?";
   if (given(query.pipeline_id)) sql += " AND pipeline_id = ?";
   sql += " ORDER BY created_at DESC LIMIT ? OFFSET ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, sql);
   int index = 1;
   if (given(query.datasource_id)) select.bind(index++, *query.datasource_id);
@@ -73,13 +73,13 @@ std::vector<Json> SnapshotStore::list_snapshots(const SnapshotQuery& query) cons
   select.bind(index++, query.limit);
   select.bind(index, query.skip);
   std::vector<Json> snapshots;
-  while (select.executeStep()) snapshots.push_back(_row_to_snapshot(select));
+  while (select.executeStep()) snapshots.push_back(row_to_snapshot(select));
   return snapshots;
 }
 
 std::optional<Json> SnapshotStore::get_snapshot(std::string_view snapshot_id) const {
-  SQLite::Database db = _get_connection();
-  std::optional<Json> detail = find_by_id(db, "metadata_snapshots", snapshot_id, _row_to_snapshot);
+  SQLite::Database db = get_connection();
+  std::optional<Json> detail = find_by_id(db, "metadata_snapshots", snapshot_id, row_to_snapshot);
   if (!detail) return std::nullopt;
 
   // Rows come in insertion order: the asset list as given, then the removals.
@@ -143,7 +143,7 @@ std::optional<Json> SnapshotStore::get_diff(std::string_view from_snapshot_id,
       ++counts[0];
       continue;
     }
-    for (FieldChange& field : _diff_asset_data(data_of(*before), data_of(asset))) {
+    for (FieldChange& field : diff_asset_data(data_of(*before), data_of(asset))) {
       Json entry = Json::object();
       entry["type"] = "update";
       entry["assetType"] = asset["type"];
@@ -191,7 +191,7 @@ std::vector<Json> SnapshotStore::get_recent_changes(const ChangeFeedQuery& query
   if (given(query.asset_type)) sql += " AND asset_type = ?";
   if (given(query.asset_fqn)) sql += " AND asset_fqn = ?";
   sql += " ORDER BY created_at DESC LIMIT ? OFFSET ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, sql);
   int index = 1;
   if (given(query.asset_type)) select.bind(index++, *query.asset_type);

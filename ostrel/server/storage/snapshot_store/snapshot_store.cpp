@@ -23,10 +23,10 @@ const Json* AssetsByFqn::find(const std::string& fqn) const {
 
 SnapshotStore::SnapshotStore(std::string db_path, SnapshotStoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
+  init_db();
 }
 
-SQLite::Database SnapshotStore::_get_connection() const {
+SQLite::Database SnapshotStore::get_connection() const {
   SQLite::Database db = open_store_connection(db_path_);
   db.exec("PRAGMA foreign_keys = ON");
   db.exec("PRAGMA journal_mode=WAL");
@@ -34,8 +34,8 @@ SQLite::Database SnapshotStore::_get_connection() const {
   return db;
 }
 
-void SnapshotStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void SnapshotStore::init_db() {
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   for (const char* statement : SNAPSHOT_SCHEMA) db.exec(statement);
   transaction.commit();

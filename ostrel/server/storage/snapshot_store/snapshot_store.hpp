@@ -76,8 +76,8 @@ class SnapshotStore {
   explicit SnapshotStore(std::string db_path = "data/ostrel.db", SnapshotStoreOptions options = {});
 
   const std::string& db_path() const { return db_path_; }
-  SQLite::Database _get_connection() const;
-  void _init_db();
+  SQLite::Database get_connection() const;
+  void init_db();
 
   // Version, previous state, changes and rows are all read and written under the write lock,
   // so concurrent snapshots number 1, 2, 3 ... and each compares with its predecessor. An
@@ -86,11 +86,11 @@ class SnapshotStore {
   std::optional<Json> create_snapshot(const std::vector<Json>& assets,
                                       const SnapshotOrigin& origin = {});
   // The assets present in the most recent snapshot (its "delete" rows left out).
-  AssetsByFqn _get_latest_asset_state() const;
-  static ChangeMap _compute_changes(const AssetsByFqn& prev_assets,
-                                    const std::vector<Json>& curr_assets);
+  AssetsByFqn get_latest_asset_state() const;
+  static ChangeMap compute_changes(const AssetsByFqn& prev_assets,
+                                   const std::vector<Json>& curr_assets);
   // Keys whose text forms differ, by name; "version" and "updated_at" never count.
-  static std::vector<FieldChange> _diff_asset_data(const Json& old_asset, const Json& new_asset);
+  static std::vector<FieldChange> diff_asset_data(const Json& old_asset, const Json& new_asset);
 
   // Snapshot objects: id, pipelineId, pipelineRunId, datasourceId, version, createdBy, summary,
   // assetCount, createdAt. Newest first.
@@ -99,7 +99,7 @@ class SnapshotStore {
   std::optional<Json> get_snapshot(std::string_view snapshot_id) const;
   std::optional<Json> get_diff(std::string_view from_snapshot_id,
                                std::string_view to_snapshot_id) const;
-  static Json _row_to_snapshot(const SQLite::Statement& row);
+  static Json row_to_snapshot(const SQLite::Statement& row);
   // Field updates and asset creations and removals, newest snapshot first.
   std::vector<Json> get_recent_changes(const ChangeFeedQuery& query = {}) const;
 

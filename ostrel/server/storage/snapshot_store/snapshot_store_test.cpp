@@ -114,7 +114,7 @@ TEST_F(SnapshotStoreTest, RemovalsAreRecordedOnceAndLeaveThePresentState) {
   EXPECT_EQ(second["assets"][1]["data"]["name"], "drop");
   EXPECT_EQ(json_dumps(second["summary"]),
             R"({"creates": 0, "updates": 0, "deletes": 1, "total": 2})");
-  EXPECT_EQ(store_._get_latest_asset_state().size(), 1u);
+  EXPECT_EQ(store_.get_latest_asset_state().size(), 1u);
 
   const Json third = snapshot({asset("keep")});
   EXPECT_EQ(change_types(third), (std::vector<std::string>{"keep:unchanged"}));
@@ -146,7 +146,7 @@ TEST_F(SnapshotStoreTest, AFailedSnapshotLeavesNothingAndUsesNoVersion) {
   nameless["name"] = nullptr;
   EXPECT_THROW(store_.create_snapshot({asset("c"), nameless}), SQLite::Exception);
   EXPECT_THROW(store_.create_snapshot({asset("c"), asset("c")}), SQLite::Exception);
-  EXPECT_THROW(store_.create_snapshot({Json::array()}), TypeError);
+  EXPECT_THROW(store_.create_snapshot({Json::array()}), WrongType);
   EXPECT_EQ(count("SELECT COUNT(*) FROM metadata_snapshots"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM snapshot_assets"), 1);
   EXPECT_EQ(snapshot({asset("a")})["version"], 2);

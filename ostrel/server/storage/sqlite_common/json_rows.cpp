@@ -29,7 +29,7 @@ void bind_json(SQLite::Statement& statement, int index, const Json& value) {
     case Json::value_t::number_unsigned: {
       const auto number = value.get<std::uint64_t>();
       if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        throw ValueError("Python int too large to convert to SQLite INTEGER");
+        throw InvalidValue("Python int too large to convert to SQLite INTEGER");
       }
       statement.bind(index, static_cast<std::int64_t>(number));
       return;
@@ -46,7 +46,7 @@ void bind_json(SQLite::Statement& statement, int index, const Json& value) {
       break;
   }
   const char* kind = value.is_array() ? "list" : value.is_object() ? "dict" : "bytes";
-  throw TypeError("Error binding parameter " + std::to_string(index) + ": type '" + kind +
+  throw WrongType("Error binding parameter " + std::to_string(index) + ": type '" + kind +
                   "' is not supported");
 }
 
@@ -75,7 +75,7 @@ Json decode_json_column(const Json& stored, std::string_view fallback) {
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& error) {
-    throw ValueError(std::string("invalid JSON in a stored column: ") + error.what());
+    throw InvalidValue(std::string("invalid JSON in a stored column: ") + error.what());
   }
 }
 

@@ -21,14 +21,14 @@ SQLite::Database open_with_pragmas(const std::string& db_path,
                                    std::initializer_list<const char*> pragmas);
 
 // Null, booleans (1/0), integers, reals and texts bind; a list or an object is refused with
-// TypeError naming the 1-based parameter, as sqlite3 refuses them.
+// WrongType naming the 1-based parameter, as sqlite3 refuses them.
 void bind_json(SQLite::Statement& statement, int index, const Json& value);
 
 // One entry per result column, in column order: null, integer, real or text.
 Json row_to_object(const SQLite::Statement& row);
 
 // The column's JSON text decoded; null or empty text decodes `fallback` instead. Bad JSON
-// raises ValueError.
+// raises InvalidValue.
 Json decode_json_column(const Json& stored, std::string_view fallback);
 
 // A copy of the value of `key` in `data`, or `fallback` when the key is absent (a present null

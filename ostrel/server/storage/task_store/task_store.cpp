@@ -30,7 +30,7 @@ constexpr std::array<const char*, 8> UPDATABLE = {
     "title", "description", "status", "priority", "assignee_id", "tags", "due_date", "progress"};
 
 void require_object(const Json& data) {
-  if (!data.is_object()) throw TypeError("task data must be an object");
+  if (!data.is_object()) throw WrongType("task data must be an object");
 }
 
 std::optional<Json> task_by_id(SQLite::Database& db, std::string_view task_id) {
@@ -41,15 +41,15 @@ std::optional<Json> task_by_id(SQLite::Database& db, std::string_view task_id) {
 
 TaskStore::TaskStore(std::string db_path, StoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
+  init_db();
 }
 
-SQLite::Database TaskStore::_get_connection() const { return open_with_pragmas(db_path_, {}); }
+SQLite::Database TaskStore::get_connection() const { return open_with_pragmas(db_path_, {}); }
 
 std::string TaskStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void TaskStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void TaskStore::init_db() {
+  SQLite::Database db = get_connection();
   db.exec(TASK_SCHEMA);
 }
 
@@ -58,7 +58,7 @@ std::vector<Json> TaskStore::list_tasks(const TaskQuery& query) const {
   std::string sql = "SELECT * FROM tasks";
   if (filtered) sql += " WHERE status = ?";
   sql += " ORDER BY created_at DESC LIMIT ? OFFSET ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, sql);
   int index = 1;
   if (filtered) select.bind(index++, *query.status);
@@ -70,7 +70,7 @@ std::vector<Json> TaskStore::list_tasks(const TaskQuery& query) const {
 }
 
 std::optional<Json> TaskStore::get_task(std::string_view task_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return task_by_id(db, task_id);
 }
 
@@ -92,7 +92,7 @@ std::optional<Json> TaskStore::create_task(const Json& data) {
       now,
       now,
   };
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT INTO tasks (id, title, description, status, priority, "
@@ -107,7 +107,7 @@ std::optional<Json> TaskStore::create_task(const Json& data) {
 
 std::optional<Json> TaskStore::update_task(std::string_view task_id, const Json& data) {
   require_object(data);
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   {
     // The read and the write share one write lock, so a concurrent update is never lost.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -130,7 +130,7 @@ std::optional<Json> TaskStore::update_task(std::string_view task_id, const Json&
 }
 
 bool TaskStore::delete_task(std::string_view task_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   delete_by_id(db, "tasks", task_id);
   return true;
 }

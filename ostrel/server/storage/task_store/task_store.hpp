@@ -24,7 +24,7 @@ class TaskStore {
   explicit TaskStore(std::string db_path = "data/ostrel.db", StoreOptions options = {});
 
   const std::string& db_path() const { return db_path_; }
-  SQLite::Database _get_connection() const;
+  SQLite::Database get_connection() const;
 
   // The latest created first.
   std::vector<Json> list_tasks(const TaskQuery& query = {}) const;
@@ -37,7 +37,7 @@ class TaskStore {
   bool delete_task(std::string_view task_id);
 
  private:
-  void _init_db();
+  void init_db();
   std::string now_text() const;
 
   std::string db_path_;

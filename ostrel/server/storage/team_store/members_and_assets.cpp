@@ -17,7 +17,7 @@ Json TeamStore::_row_to_member(const SQLite::Statement& row) {
 }
 
 std::vector<Json> TeamStore::list_members(std::string_view team_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db,
                            "SELECT * FROM team_members WHERE team_id = ? ORDER BY "
                            "CASE role WHEN 'owner' THEN 0 WHEN 'admin' THEN 1 ELSE 2 END, "
@@ -32,7 +32,7 @@ std::optional<Json> TeamStore::add_member(std::string_view team_id, std::string_
                                           std::string_view role) {
   const std::string now = now_text();
   {
-    SQLite::Database db = _get_connection();
+    SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement insert(db,
                              "INSERT OR REPLACE INTO team_members (team_id, user_id, role, "
@@ -49,7 +49,7 @@ std::optional<Json> TeamStore::add_member(std::string_view team_id, std::string_
 
 std::optional<Json> TeamStore::update_member_role(std::string_view team_id,
                                                   std::string_view user_id, std::string_view role) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(db,
                              "UPDATE team_members SET role = ? WHERE team_id = ? AND user_id = ?");
@@ -62,7 +62,7 @@ std::optional<Json> TeamStore::update_member_role(std::string_view team_id,
 }
 
 bool TeamStore::remove_member(std::string_view team_id, std::string_view user_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement remove(db, "DELETE FROM team_members WHERE team_id = ? AND user_id = ?");
   remove.bind(1, std::string(team_id));
@@ -74,7 +74,7 @@ bool TeamStore::remove_member(std::string_view team_id, std::string_view user_id
 
 std::optional<Json> TeamStore::get_member(std::string_view team_id,
                                           std::string_view user_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, "SELECT * FROM team_members WHERE team_id = ? AND user_id = ?");
   select.bind(1, std::string(team_id));
   select.bind(2, std::string(user_id));
@@ -83,7 +83,7 @@ std::optional<Json> TeamStore::get_member(std::string_view team_id,
 }
 
 bool TeamStore::is_member(std::string_view team_id, std::string_view user_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, "SELECT 1 FROM team_members WHERE team_id = ? AND user_id = ?");
   select.bind(1, std::string(team_id));
   select.bind(2, std::string(user_id));
@@ -92,7 +92,7 @@ bool TeamStore::is_member(std::string_view team_id, std::string_view user_id) co
 
 std::optional<std::string> TeamStore::get_member_role(std::string_view team_id,
                                                       std::string_view user_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, "SELECT role FROM team_members WHERE team_id = ? AND user_id = ?");
   select.bind(1, std::string(team_id));
   select.bind(2, std::string(user_id));
@@ -101,7 +101,7 @@ std::optional<std::string> TeamStore::get_member_role(std::string_view team_id,
 }
 
 std::vector<std::string> TeamStore::list_team_assets(std::string_view team_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(
       db, "SELECT asset_fqn FROM team_assets WHERE team_id = ? ORDER BY added_at DESC");
   select.bind(1, std::string(team_id));
@@ -115,7 +115,7 @@ std::int64_t TeamStore::assign_assets(std::string_view team_id,
                                       std::string_view added_by) {
   const std::string now = now_text();
   std::int64_t added = 0;
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(db,
                            "INSERT OR IGNORE INTO team_assets (team_id, asset_fqn, added_by, "
@@ -137,7 +137,7 @@ std::int64_t TeamStore::unassign_assets(std::string_view team_id,
   std::string sql = "DELETE FROM team_assets WHERE team_id = ? AND asset_fqn IN (";
   for (std::size_t i = 0; i < asset_fqns.size(); ++i) sql += i == 0 ? "?" : ",?";
   sql += ")";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement remove(db, sql);
   remove.bind(1, std::string(team_id));
@@ -150,7 +150,7 @@ std::int64_t TeamStore::unassign_assets(std::string_view team_id,
 }
 
 std::int64_t TeamStore::get_team_asset_count(std::string_view team_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, "SELECT COUNT(*) AS cnt FROM team_assets WHERE team_id = ?");
   select.bind(1, std::string(team_id));
   if (!select.executeStep()) return 0;
@@ -158,7 +158,7 @@ std::int64_t TeamStore::get_team_asset_count(std::string_view team_id) const {
 }
 
 bool TeamStore::is_team_asset(std::string_view team_id, std::string_view asset_fqn) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, "SELECT 1 FROM team_assets WHERE team_id = ? AND asset_fqn = ?");
   select.bind(1, std::string(team_id));
   select.bind(2, std::string(asset_fqn));

@@ -9,10 +9,10 @@ namespace ostrel::server::storage {
 
 TeamStore::TeamStore(std::string db_path, TeamStoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
+  init_db();
 }
 
-SQLite::Database TeamStore::_get_connection() const {
+SQLite::Database TeamStore::get_connection() const {
   // The busy wait is already set at opening, so the first switch to WAL under load waits too.
   SQLite::Database db = open_store_connection(db_path_);
   db.exec("PRAGMA foreign_keys = ON");
@@ -23,8 +23,8 @@ SQLite::Database TeamStore::_get_connection() const {
 
 std::string TeamStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void TeamStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void TeamStore::init_db() {
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   for (const char* statement : TEAM_SCHEMA) db.exec(statement);
   transaction.commit();

@@ -49,7 +49,7 @@ class TeamStore {
 
   const std::string& db_path() const { return db_path_; }
   // Foreign keys on, write-ahead journal, 5 s busy wait.
-  SQLite::Database _get_connection() const;
+  SQLite::Database get_connection() const;
 
   // Team objects: id, name, description, icon, color, ownerId, memberCount, assetCount,
   // createdAt, updatedAt.
@@ -87,7 +87,7 @@ class TeamStore {
   bool is_team_asset(std::string_view team_id, std::string_view asset_fqn) const;
 
  private:
-  void _init_db();
+  void init_db();
   static Json _row_to_team(const SQLite::Statement& row);
   static Json _row_to_member(const SQLite::Statement& row);
   std::string now_text() const;

@@ -50,7 +50,7 @@ std::vector<Json> TeamStore::list_teams(const TeamQuery& query) const {
   const bool searching = query.search && !query.search->empty();
   if (searching) sql += " WHERE t.name LIKE ? OR t.description LIKE ?";
   sql += " ORDER BY t.created_at DESC LIMIT ? OFFSET ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, sql);
   int index = 1;
   if (searching) {
@@ -64,7 +64,7 @@ std::vector<Json> TeamStore::list_teams(const TeamQuery& query) const {
 }
 
 std::optional<Json> TeamStore::get_team(std::string_view team_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, std::string(TEAM_COLUMNS) + " WHERE t.id = ?");
   select.bind(1, std::string(team_id));
   if (!select.executeStep()) return std::nullopt;
@@ -75,7 +75,7 @@ std::optional<Json> TeamStore::create_team(const NewTeam& team) {
   const std::string id = uuid4();
   const std::string now = now_text();
   {
-    SQLite::Database db = _get_connection();
+    SQLite::Database db = get_connection();
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement insert_team(db,
                                   "INSERT INTO teams (id, name, description, icon, color, "
@@ -124,7 +124,7 @@ std::optional<Json> TeamStore::update_team(std::string_view team_id, const TeamC
     sql += fragments[i];
   }
   sql += " WHERE id = ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(db, sql);
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -136,12 +136,12 @@ std::optional<Json> TeamStore::update_team(std::string_view team_id, const TeamC
 }
 
 bool TeamStore::delete_team(std::string_view team_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return delete_by_id(db, "teams", team_id);
 }
 
 std::vector<Json> TeamStore::get_teams_for_user(std::string_view user_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(
       db, std::string(TEAM_COLUMNS) +
               " INNER JOIN team_members mine ON t.id = mine.team_id AND mine.user_id = ?"

@@ -11,7 +11,7 @@ void UserStore::create_audit_log(const AuditEntry& entry) {
   // Serialised before anything is written, so a value without JSON form writes nothing.
   const std::string details =
       entry.details && !entry.details->empty() ? json_dumps(*entry.details) : "{}";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(db,
                            "INSERT INTO audit_log (id, user_id, action, resource_type, "
@@ -31,7 +31,7 @@ void UserStore::create_audit_log(const AuditEntry& entry) {
 }
 
 std::vector<std::string> UserStore::get_favorites(std::string_view user_id) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement query(
       db, "SELECT fqn FROM user_favorites WHERE user_id = ? ORDER BY created_at DESC");
   query.bind(1, std::string(user_id));
@@ -42,7 +42,7 @@ std::vector<std::string> UserStore::get_favorites(std::string_view user_id) cons
 
 void UserStore::add_favorite(std::string_view user_id, std::string_view fqn) {
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(
       db, "INSERT OR IGNORE INTO user_favorites (user_id, fqn, created_at) VALUES (?, ?, ?)");
@@ -54,7 +54,7 @@ void UserStore::add_favorite(std::string_view user_id, std::string_view fqn) {
 }
 
 void UserStore::remove_favorite(std::string_view user_id, std::string_view fqn) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement remove(db, "DELETE FROM user_favorites WHERE user_id = ? AND fqn = ?");
   remove.bind(1, std::string(user_id));

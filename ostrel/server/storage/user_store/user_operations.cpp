@@ -33,11 +33,11 @@ void bind_all(SQLite::Statement& statement, const std::vector<Bound>& values) {
 }  // namespace
 
 std::optional<catalog::User> UserStore::find_one(const char* sql, std::string_view value) const {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement query(db, sql);
   query.bind(1, std::string(value));
   if (!query.executeStep()) return std::nullopt;
-  return _row_to_user(query);
+  return row_to_user(query);
 }
 
 std::optional<catalog::User> UserStore::get_user(std::string_view user_id) const {
@@ -58,7 +58,7 @@ std::optional<catalog::User> UserStore::create_user(std::string_view user_id,
                                                     std::string_view hashed_password,
                                                     catalog::Role role) {
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement insert(db,
                              "INSERT INTO users (id, username, email, hashed_password, role, "
@@ -108,7 +108,7 @@ std::optional<catalog::User> UserStore::update_user(std::string_view user_id,
     sql += fragments[i];
   }
   sql += " WHERE id = ?";
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(db, sql);
     bind_all(update, values);
@@ -118,7 +118,7 @@ std::optional<catalog::User> UserStore::update_user(std::string_view user_id,
 }
 
 bool UserStore::delete_user(std::string_view user_id) {
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   return delete_by_id(db, "users", user_id);
 }
 
@@ -143,17 +143,17 @@ std::vector<catalog::User> UserStore::list_users(const UserQuery& query) const {
   values.emplace_back(query.limit);
   values.emplace_back(query.skip);
 
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Statement select(db, sql);
   bind_all(select, values);
   std::vector<catalog::User> users;
-  while (select.executeStep()) users.push_back(_row_to_user(select));
+  while (select.executeStep()) users.push_back(row_to_user(select));
   return users;
 }
 
 std::optional<catalog::User> UserStore::update_last_login(std::string_view user_id) {
   const std::string now = now_text();
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     SQLite::Statement update(db, "UPDATE users SET last_login_at = ?, updated_at = ? WHERE id = ?");
     update.bind(1, now);

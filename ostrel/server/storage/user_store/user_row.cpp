@@ -11,13 +11,13 @@ namespace {
 timeutil::TimePoint timestamp_of(const SQLite::Column& column, const char* name) {
   const std::string text = column.isNull() ? std::string() : column.getString();
   auto parsed = timeutil::parse_isoformat(text);
-  if (!parsed) throw ValueError(std::string("Invalid isoformat string in users.") + name);
+  if (!parsed) throw InvalidValue(std::string("Invalid isoformat string in users.") + name);
   return *parsed;
 }
 
 }  // namespace
 
-catalog::User UserStore::_row_to_user(const SQLite::Statement& row) {
+catalog::User UserStore::row_to_user(const SQLite::Statement& row) {
   const SQLite::Column permissions_column = row.getColumn("custom_permissions");
   std::string permissions_text = permissions_column.isNull() ? "" : permissions_column.getString();
   if (permissions_text.empty()) permissions_text = "[]";
@@ -38,9 +38,9 @@ catalog::User UserStore::_row_to_user(const SQLite::Statement& row) {
   user.created_at = timestamp_of(row.getColumn("created_at"), "created_at");
   user.updated_at = timestamp_of(row.getColumn("updated_at"), "updated_at");
   user.version = row.getColumn("version").getInt64();
-  if (!permissions.is_array()) throw ValueError("users.custom_permissions is no JSON array");
+  if (!permissions.is_array()) throw InvalidValue("users.custom_permissions is no JSON array");
   for (const Json& value : permissions) {
-    if (!value.is_string()) throw ValueError("users.custom_permissions holds a non-text value");
+    if (!value.is_string()) throw InvalidValue("users.custom_permissions holds a non-text value");
     user.custom_permissions.push_back(catalog::permission_from_string(value.get<std::string>()));
   }
   return user;

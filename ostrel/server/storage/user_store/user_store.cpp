@@ -13,16 +13,16 @@ namespace ostrel::server::storage {
 
 UserStore::UserStore(std::string db_path, UserStoreOptions options)
     : db_path_(std::move(db_path)), options_(std::move(options)) {
-  _init_db();
+  init_db();
 }
 
 // No pragma: foreign keys stay unenforced and the journal mode is whatever the file holds.
-SQLite::Database UserStore::_get_connection() const { return open_store_connection(db_path_); }
+SQLite::Database UserStore::get_connection() const { return open_store_connection(db_path_); }
 
 std::string UserStore::now_text() const { return timeutil::isoformat(options_.clock()); }
 
-void UserStore::_init_db() {
-  SQLite::Database db = _get_connection();
+void UserStore::init_db() {
+  SQLite::Database db = get_connection();
   in_transaction(db, [&] {
     for (const char* statement : USER_SCHEMA) db.exec(statement);
   });
@@ -39,7 +39,7 @@ void UserStore::_init_default_admin() {
   const std::string id = uuid4();
   const std::string now = now_text();
   const std::string hashed = auth::password::get_password_hash(password);
-  SQLite::Database db = _get_connection();
+  SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(db,
                            "INSERT INTO users (id, username, email, hashed_password, role, "

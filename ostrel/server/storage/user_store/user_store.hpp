@@ -60,8 +60,8 @@ class UserStore {
   explicit UserStore(std::string db_path = "data/ostrel.db", UserStoreOptions options = {});
 
   const std::string& db_path() const { return db_path_; }
-  SQLite::Database _get_connection() const;
-  static catalog::User _row_to_user(const SQLite::Statement& row);
+  SQLite::Database get_connection() const;
+  static catalog::User row_to_user(const SQLite::Statement& row);
 
   std::optional<catalog::User> get_user(std::string_view user_id) const;
   std::optional<catalog::User> get_user_by_username(std::string_view username) const;
@@ -82,7 +82,7 @@ class UserStore {
   void remove_favorite(std::string_view user_id, std::string_view fqn);
 
  private:
-  void _init_db();
+  void init_db();
   void _init_default_admin();
   std::optional<catalog::User> find_one(const char* sql, std::string_view value) const;
   std::string now_text() const;

@@ -162,7 +162,7 @@ bool may_need_merging(const std::vector<Token>& tokens) {
 
 }  // namespace
 
-bool GaussDBParser::_opens_for_loop(std::span<const Token> chunk) {
+bool GaussDBParser::opens_for_loop(std::span<const Token> chunk) {
   bool for_seen = false;
   bool in_seen = false;
   for (const Token& token : chunk) {
@@ -177,28 +177,28 @@ bool GaussDBParser::_opens_for_loop(std::span<const Token> chunk) {
   return false;
 }
 
-bool GaussDBParser::_starts_nested_subprogram(std::span<const Token> chunk) {
+bool GaussDBParser::starts_nested_subprogram(std::span<const Token> chunk) {
   return !chunk.empty() && (blocks::is_word(chunk.front(), "PROCEDURE") ||
                             blocks::is_word(chunk.front(), "FUNCTION"));
 }
 
-std::vector<sqlkit::Expr*> GaussDBParser::_parse(StatementMethod,
-                                                 const std::vector<Token>& raw_tokens,
-                                                 std::string_view sql) {
-  auto statement = [](Parser& p) { return p._parse_statement(); };
-  if (!may_need_merging(raw_tokens)) return Parser::_parse(statement, raw_tokens, sql);
+std::vector<sqlkit::Expr*> GaussDBParser::parse_batch(StatementMethod,
+                                                      const std::vector<Token>& raw_tokens,
+                                                      std::string_view sql) {
+  auto statement = [](Parser& p) { return p.parse_statement(); };
+  if (!may_need_merging(raw_tokens)) return Parser::parse_batch(statement, raw_tokens, sql);
   std::vector<Run> runs = split_after_labels(raw_tokens, cut(raw_tokens));
   std::vector<Run> loops_joined =
-      merge<decltype(&_opens_for_loop), LoopEnd>(raw_tokens, runs, &_opens_for_loop);
+      merge<decltype(&opens_for_loop), LoopEnd>(raw_tokens, runs, &opens_for_loop);
   std::vector<Run> joined = merge<bool (*)(std::span<const Token>), blocks::BlockScanner>(
       raw_tokens, loops_joined, [](std::span<const Token> chunk) {
-        return _starts_nested_subprogram(chunk) && has_body(chunk);
+        return starts_nested_subprogram(chunk) && has_body(chunk);
       });
 
-  _start_token_parse(raw_tokens, sql);
-  _chunks.reserve(joined.size());
-  for (Run run : joined) _chunks.push_back(span_of(raw_tokens, run));
-  return _parse_batch_statements(statement, false);
+  start_token_parse(raw_tokens, sql);
+  token_chunks.reserve(joined.size());
+  for (Run run : joined) token_chunks.push_back(span_of(raw_tokens, run));
+  return parse_batch_statements(statement, false);
 }
 
 std::vector<std::string> split_body_statements(std::string_view body_raw) {

@@ -30,107 +30,107 @@ bool is_integer(std::string_view text) {
 
 }  // namespace
 
-sqlkit::Expr* GaussDBParser::_parse_declare() {
-  const Token* start = _curr;
-  _advance();
-  if (!present(_curr)) return _parse_as_command(start);
-  Expr* name = _parse_id_var();
-  if (name == nullptr) return _parse_as_command(start);
+sqlkit::Expr* GaussDBParser::parse_declare() {
+  const Token* start = curr_token;
+  advance_cursor();
+  if (!present(curr_token)) return parse_as_command(start);
+  Expr* name = parse_id_var();
+  if (name == nullptr) return parse_as_command(start);
 
-  while (_curr_in({"BINARY", "NO", "SCROLL", "INSENSITIVE", "ASENSITIVE"})) {
-    bool no = _curr_is("NO");
-    _advance();
-    if (no && _curr_is("SCROLL")) _advance();
+  while (curr_in({"BINARY", "NO", "SCROLL", "INSENSITIVE", "ASENSITIVE"})) {
+    bool no = curr_is("NO");
+    advance_cursor();
+    if (no && curr_is("SCROLL")) advance_cursor();
   }
-  if (!_curr_is("CURSOR")) return _parse_as_command(start);
-  _advance();
-  while (_curr_in({"WITH", "WITHOUT"})) {
-    _advance();
-    if (_curr_is("HOLD")) _advance();
+  if (!curr_is("CURSOR")) return parse_as_command(start);
+  advance_cursor();
+  while (curr_in({"WITH", "WITHOUT"})) {
+    advance_cursor();
+    if (curr_is("HOLD")) advance_cursor();
   }
-  if (!_curr_in({"FOR", "IS"})) return _parse_as_command(start);
-  _advance();
-  Expr* query = _parse_statement();
-  if (query == nullptr) return _parse_as_command(start);
+  if (!curr_in({"FOR", "IS"})) return parse_as_command(start);
+  advance_cursor();
+  Expr* query = parse_statement();
+  if (query == nullptr) return parse_as_command(start);
   return build(procedural_nodes().CursorDef, {{key::this_, name}, {key::expression, query}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_cursor_def() {
-  const Token* start = _curr;
-  _advance();
-  if (!present(_curr)) return _parse_as_command(start);
-  Expr* name = _parse_id_var();
-  if (name == nullptr) return _parse_as_command(start);
+sqlkit::Expr* GaussDBParser::parse_cursor_def() {
+  const Token* start = curr_token;
+  advance_cursor();
+  if (!present(curr_token)) return parse_as_command(start);
+  Expr* name = parse_id_var();
+  if (name == nullptr) return parse_as_command(start);
 
   // Only each parameter's name is kept: the first VAR after "(" or a top-level comma.
   std::vector<std::string_view> params;
-  if (_match(TT::L_PAREN)) {
+  if (match_token(TT::L_PAREN)) {
     int depth = 1;
     bool expect_name = true;
-    while (present(_curr) && depth > 0) {
-      TT type = _curr->token_type;
+    while (present(curr_token) && depth > 0) {
+      TT type = curr_token->token_type;
       if (type == TT::L_PAREN) {
         ++depth;
       } else if (type == TT::R_PAREN) {
         --depth;
       } else if (depth == 1 && expect_name && type == TT::VAR) {
-        params.push_back(store(_curr->text));
+        params.push_back(store(curr_token->text));
         expect_name = false;
       } else if (depth == 1 && type == TT::COMMA) {
         expect_name = true;
       }
-      if (depth > 0) _advance();
+      if (depth > 0) advance_cursor();
     }
-    if (present(_curr)) _advance();
+    if (present(curr_token)) advance_cursor();
   }
 
-  while (_curr_in({"BINARY", "NO", "SCROLL", "WITH", "WITHOUT", "HOLD"})) {
-    bool with = _curr_in({"WITH", "WITHOUT"});
-    bool no = _curr_is("NO");
-    _advance();
-    if (with && _curr_is("HOLD")) _advance();
-    if (no && _curr_is("SCROLL")) _advance();
+  while (curr_in({"BINARY", "NO", "SCROLL", "WITH", "WITHOUT", "HOLD"})) {
+    bool with = curr_in({"WITH", "WITHOUT"});
+    bool no = curr_is("NO");
+    advance_cursor();
+    if (with && curr_is("HOLD")) advance_cursor();
+    if (no && curr_is("SCROLL")) advance_cursor();
   }
-  if (!_curr_in({"FOR", "IS"})) return _parse_as_command(start);
-  _advance();
-  Expr* query = _parse_statement();
-  if (query == nullptr) return _parse_as_command(start);
+  if (!curr_in({"FOR", "IS"})) return parse_as_command(start);
+  advance_cursor();
+  Expr* query = parse_statement();
+  if (query == nullptr) return parse_as_command(start);
   return build(procedural_nodes().CursorDef,
                {{key::this_, name},
                 {key::expression, query},
                 {"params", params.empty() ? Value() : sqlkit::ValueRef::texts(params)}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_fetch_cursor() {
-  const Token* start = _curr;
-  _advance();
-  if (!present(_curr)) return _parse_as_command(start);
+sqlkit::Expr* GaussDBParser::parse_fetch_cursor() {
+  const Token* start = curr_token;
+  advance_cursor();
+  if (!present(curr_token)) return parse_as_command(start);
 
   // A direction word directly before INTO is the cursor's name.
   auto names_target = [&] {
-    return _next->token_type == TT::BULK_COLLECT_INTO ||
-           (present(_next) && gaussdb_blocks::is_word(*_next, "INTO"));
+    return next_token->token_type == TT::BULK_COLLECT_INTO ||
+           (present(next_token) && gaussdb_blocks::is_word(*next_token, "INTO"));
   };
-  while (_curr_in({"NEXT", "PRIOR", "FORWARD", "BACKWARD", "ABSOLUTE", "RELATIVE", "FIRST", "LAST",
-                   "ALL"}) &&
+  while (curr_in({"NEXT", "PRIOR", "FORWARD", "BACKWARD", "ABSOLUTE", "RELATIVE", "FIRST", "LAST",
+                  "ALL"}) &&
          !names_target()) {
-    _advance();
+    advance_cursor();
     // The count, signed for ABSOLUTE and RELATIVE (RELATIVE -1).
-    int64_t before_sign = _index;
-    bool signed_count = _curr->token_type == TT::DASH || _curr->token_type == TT::PLUS;
-    if (signed_count) _advance();
-    bool counted = (_curr->token_type == TT::NUMBER || _curr->token_type == TT::VAR) &&
-                   is_integer(_curr->text);
+    int64_t before_sign = token_index;
+    bool signed_count = curr_token->token_type == TT::DASH || curr_token->token_type == TT::PLUS;
+    if (signed_count) advance_cursor();
+    bool counted = (curr_token->token_type == TT::NUMBER || curr_token->token_type == TT::VAR) &&
+                   is_integer(curr_token->text);
     if (counted) {
-      _advance();
+      advance_cursor();
     } else if (signed_count) {
-      _retreat(before_sign);
+      retreat_to(before_sign);
     }
   }
-  if (_curr_is("FROM") || _curr_is("IN")) _advance();
-  if (!present(_curr)) return _parse_as_command(start);
-  Expr* cursor = _parse_id_var();
-  if (cursor == nullptr) return _parse_as_command(start);
+  if (curr_is("FROM") || curr_is("IN")) advance_cursor();
+  if (!present(curr_token)) return parse_as_command(start);
+  Expr* cursor = parse_id_var();
+  if (cursor == nullptr) return parse_as_command(start);
 
   auto as_parameters = [&](const Exprs& variables) {
     Exprs out;
@@ -138,15 +138,15 @@ sqlkit::Expr* GaussDBParser::_parse_fetch_cursor() {
     return out;
   };
 
-  if (_match(TT::BULK_COLLECT_INTO)) {
-    Exprs variables = _parse_csv([&] { return _parse_id_var(); });
+  if (match_token(TT::BULK_COLLECT_INTO)) {
+    Exprs variables = parse_csv([&] { return parse_id_var(); });
     if (variables.empty()) return nullptr;
     Value limit;
-    if (_curr_is("LIMIT")) {
-      _advance();
-      if (_curr->token_type == TT::NUMBER) {
-        limit = Value::text_in(arena(), _curr->text);
-        _advance();
+    if (curr_is("LIMIT")) {
+      advance_cursor();
+      if (curr_token->token_type == TT::NUMBER) {
+        limit = Value::text_in(arena(), curr_token->text);
+        advance_cursor();
       }
     }
     return build(procedural_nodes().CursorFetch,
@@ -155,43 +155,43 @@ sqlkit::Expr* GaussDBParser::_parse_fetch_cursor() {
                   {"bulk_collect", true},
                   {"limit", limit}});
   }
-  if (!_curr_is("INTO")) return nullptr;
-  _advance();
-  Exprs variables = _parse_csv([&] { return _parse_id_var(); });
+  if (!curr_is("INTO")) return nullptr;
+  advance_cursor();
+  Exprs variables = parse_csv([&] { return parse_id_var(); });
   if (variables.empty()) return nullptr;
   return build(procedural_nodes().CursorFetch,
                {{key::this_, cursor}, {procedural_keys::kVariables, as_parameters(variables)}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_cursor_lifecycle() {
-  bool close = _curr_is("CLOSE");
-  _advance();
-  Expr* cursor = _parse_id_var();
+sqlkit::Expr* GaussDBParser::parse_cursor_lifecycle() {
+  bool close = curr_is("CLOSE");
+  advance_cursor();
+  Expr* cursor = parse_id_var();
   if (cursor == nullptr || close) return nullptr;
-  if (!_curr_is("FOR")) return nullptr;
-  _advance();
-  return _parse_open_for_body(cursor);
+  if (!curr_is("FOR")) return nullptr;
+  advance_cursor();
+  return parse_open_for_body(cursor);
 }
 
-sqlkit::Expr* GaussDBParser::_parse_open_for_body(Expr* cursor_name) {
-  int64_t saved = _index;
+sqlkit::Expr* GaussDBParser::parse_open_for_body(Expr* cursor_name) {
+  int64_t saved = token_index;
   Expr* sql = nullptr;
-  if (_curr_in({"SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "MERGE"})) {
-    sql = _parse_statement();
-  } else if ((sql = _parse_primary()) == nullptr) {
-    _retreat(saved);
-    if (Expr* variable = _parse_id_var()) sql = build(exp::Column, {{key::this_, variable}});
+  if (curr_in({"SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "MERGE"})) {
+    sql = parse_statement();
+  } else if ((sql = parse_primary()) == nullptr) {
+    retreat_to(saved);
+    if (Expr* variable = parse_id_var()) sql = build(exp::Column, {{key::this_, variable}});
   }
 
   Exprs binds;
-  if (_curr_is("USING")) {
-    _advance();
-    while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-      _skip_parameter_modes();
-      if (Expr* variable = _parse_id_var()) {
+  if (curr_is("USING")) {
+    advance_cursor();
+    while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+      skip_parameter_modes();
+      if (Expr* variable = parse_id_var()) {
         binds.push_back(build(exp::Column, {{key::this_, variable}}));
       }
-      if (!_match(TT::COMMA)) break;
+      if (!match_token(TT::COMMA)) break;
     }
   }
   return build(gaussdb_nodes().OpenFor,

@@ -13,19 +13,19 @@ using sqlkit::Expr;
 using sqlkit::Value;
 using TT = sqlkit::TokenType;
 
-sqlkit::Expr* GaussDBParser::_parse_execute_immediate() {
-  const Token* start = _curr;
-  _advance();
-  if (!_curr_is("IMMEDIATE")) return _parse_as_command(start);
-  _advance();
-  Expr* sql = _parse_primary();
-  if (sql == nullptr) return _parse_as_command(start);
+sqlkit::Expr* GaussDBParser::parse_execute_immediate() {
+  const Token* start = curr_token;
+  advance_cursor();
+  if (!curr_is("IMMEDIATE")) return parse_as_command(start);
+  advance_cursor();
+  Expr* sql = parse_primary();
+  if (sql == nullptr) return parse_as_command(start);
 
   Expr* into = nullptr;
-  if (_curr_is("INTO")) {
-    _advance();
+  if (curr_is("INTO")) {
+    advance_cursor();
     // One target is an identifier; several (a row's columns) a tuple of them.
-    Exprs targets = _parse_csv([&] { return _parse_id_var(); });
+    Exprs targets = parse_csv([&] { return parse_id_var(); });
     if (targets.size() == 1) {
       into = targets[0];
     } else if (targets.size() > 1) {
@@ -34,12 +34,12 @@ sqlkit::Expr* GaussDBParser::_parse_execute_immediate() {
   }
 
   Exprs binds;
-  if (_curr_is("USING")) {
-    _advance();
-    while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-      _skip_parameter_modes();
-      if (Expr* bind = _parse_id_var()) binds.push_back(bind);
-      if (!_match(TT::COMMA)) break;
+  if (curr_is("USING")) {
+    advance_cursor();
+    while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+      skip_parameter_modes();
+      if (Expr* bind = parse_id_var()) binds.push_back(bind);
+      if (!match_token(TT::COMMA)) break;
     }
   }
   return build(gaussdb_nodes().ExecuteImmediate,
@@ -48,17 +48,17 @@ sqlkit::Expr* GaussDBParser::_parse_execute_immediate() {
                 {"using", binds.empty() ? Value() : sqlkit::ValueRef(binds)}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_label() {
-  _advance(2);
-  Expr* name = _parse_id_var();
-  _match(TT::GT);
-  _match(TT::GT);
+sqlkit::Expr* GaussDBParser::parse_label() {
+  advance_cursor(2);
+  Expr* name = parse_id_var();
+  match_token(TT::GT);
+  match_token(TT::GT);
   return build(procedural_nodes().Label, {{key::this_, name}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_goto() {
-  _advance();
-  return build(procedural_nodes().Goto, {{key::this_, _parse_id_var()}});
+sqlkit::Expr* GaussDBParser::parse_goto() {
+  advance_cursor();
+  return build(procedural_nodes().Goto, {{key::this_, parse_id_var()}});
 }
 
 }  // namespace ostrel::lineage::parser::dialects

@@ -13,44 +13,44 @@ namespace exp = sqlkit::exp;
 using sqlkit::Expr;
 using TT = sqlkit::TokenType;
 
-sqlkit::Expr* GaussDBParser::_parse_explain() {
-  _advance();
-  while (_curr_in({"ANALYZE", "VERBOSE", "COSTS", "BUFFERS", "TIMING", "SUMMARY"})) _advance();
-  if (_curr_is("FORMAT")) {
-    _advance();
-    if (_curr_in({"TEXT", "XML", "JSON", "YAML"})) _advance();
+sqlkit::Expr* GaussDBParser::parse_explain() {
+  advance_cursor();
+  while (curr_in({"ANALYZE", "VERBOSE", "COSTS", "BUFFERS", "TIMING", "SUMMARY"})) advance_cursor();
+  if (curr_is("FORMAT")) {
+    advance_cursor();
+    if (curr_in({"TEXT", "XML", "JSON", "YAML"})) advance_cursor();
   }
-  if (_match(TT::L_PAREN)) {
+  if (match_token(TT::L_PAREN)) {
     int depth = 1;
-    while (depth > 0 && present(_curr)) {
-      if (_match(TT::L_PAREN)) {
+    while (depth > 0 && present(curr_token)) {
+      if (match_token(TT::L_PAREN)) {
         ++depth;
-      } else if (_match(TT::R_PAREN)) {
+      } else if (match_token(TT::R_PAREN)) {
         --depth;
       } else {
-        _advance();
+        advance_cursor();
       }
     }
   }
-  Expr* inner = _parse_statement();
+  Expr* inner = parse_statement();
   if (inner == nullptr) return nullptr;
   return build(gaussdb_nodes().Explain, {{key::this_, inner}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_call() {
-  _advance();
-  Expr* part = _parse_var();
+sqlkit::Expr* GaussDBParser::parse_call() {
+  advance_cursor();
+  Expr* part = parse_var();
   if (part == nullptr) return nullptr;
   // A qualified name (schema.proc, pkg.proc, db.schema.proc) keeps all its parts.
   std::vector<Expr*> parts{identifier(part->name())};
-  while (_curr->token_type == TT::DOT && _next->token_type == TT::VAR) {
-    _advance();
-    parts.push_back(identifier(_parse_var()->name()));
+  while (curr_token->token_type == TT::DOT && next_token->token_type == TT::VAR) {
+    advance_cursor();
+    parts.push_back(identifier(parse_var()->name()));
   }
   Exprs args;
-  if (_match(TT::L_PAREN) && !_match(TT::R_PAREN)) {
-    args = _parse_csv([&] { return _parse_call_arg(); });
-    _match_r_paren();
+  if (match_token(TT::L_PAREN) && !match_token(TT::R_PAREN)) {
+    args = parse_csv([&] { return parse_call_arg(); });
+    match_r_paren();
   }
   size_t n = parts.size();
   Expr* table = build(exp::Table, {{key::this_, parts[n - 1]},
@@ -59,17 +59,17 @@ sqlkit::Expr* GaussDBParser::_parse_call() {
   return build(procedural_nodes().Call, {{key::this_, table}, {key::expressions, args}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_call_arg() {
-  int64_t saved = _index;
-  if (_curr->token_type == TT::VAR && _next->token_type == TT::FARROW) {
-    std::string_view name = _curr->text;
-    _advance(2);
-    if (Expr* value = _parse_expression()) {
+sqlkit::Expr* GaussDBParser::parse_call_arg() {
+  int64_t saved = token_index;
+  if (curr_token->token_type == TT::VAR && next_token->token_type == TT::FARROW) {
+    std::string_view name = curr_token->text;
+    advance_cursor(2);
+    if (Expr* value = parse_expression()) {
       return build(exp::PropertyEQ, {{key::this_, identifier(name)}, {key::expression, value}});
     }
   }
-  _retreat(saved);
-  return _parse_expression();
+  retreat_to(saved);
+  return parse_expression();
 }
 
 }  // namespace ostrel::lineage::parser::dialects

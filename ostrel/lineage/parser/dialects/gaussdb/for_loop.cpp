@@ -49,17 +49,17 @@ std::string_view trim(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> GaussDBParser::_scan_loop_body() {
-  int64_t body_start = present(_curr) ? _curr->start : 0;
+std::vector<std::string> GaussDBParser::scan_loop_body() {
+  int64_t body_start = present(curr_token) ? curr_token->start : 0;
   int64_t body_end = -1;
   int64_t last_end = body_start;
   int64_t end_pos = 0;
   blocks::LoopScanner scanner(1);
-  while (present(_curr)) {
-    if (blocks::is_word(*_curr, "END")) end_pos = _curr->start;
-    last_end = _curr->end + 1;
-    bool closed = scanner.feed(_tokens, static_cast<size_t>(_index));
-    _advance();
+  while (present(curr_token)) {
+    if (blocks::is_word(*curr_token, "END")) end_pos = curr_token->start;
+    last_end = curr_token->end + 1;
+    bool closed = scanner.feed(token_list, static_cast<size_t>(token_index));
+    advance_cursor();
     if (closed) {
       body_end = end_pos;
       break;
@@ -70,50 +70,50 @@ std::vector<std::string> GaussDBParser::_scan_loop_body() {
     raise_error("Expecting END LOOP");
     body_end = last_end;
   }
-  return split_body_statements(_source_range(body_start, body_end));
+  return split_body_statements(source_range(body_start, body_end));
 }
 
-sqlkit::Expr* GaussDBParser::_parse_for_loop() {
-  _advance();
-  Expr* loop_var = _parse_id_var();
-  if (loop_var == nullptr || !_curr_is("IN")) return nullptr;
-  _advance();
-  if (_curr_is("EXECUTE")) return _parse_for_loop_execute_body(loop_var);
+sqlkit::Expr* GaussDBParser::parse_for_loop() {
+  advance_cursor();
+  Expr* loop_var = parse_id_var();
+  if (loop_var == nullptr || !curr_is("IN")) return nullptr;
+  advance_cursor();
+  if (curr_is("EXECUTE")) return parse_for_loop_execute_body(loop_var);
 
   Expr* cursor = nullptr;
   std::string_view call_args;
-  if (_match(TT::L_PAREN)) {
-    cursor = _parse_statement();
-    _match(TT::R_PAREN);
-  } else if (is_numeric_range(_tokens, static_cast<size_t>(_index))) {
+  if (match_token(TT::L_PAREN)) {
+    cursor = parse_statement();
+    match_token(TT::R_PAREN);
+  } else if (is_numeric_range(token_list, static_cast<size_t>(token_index))) {
     // The range stays as written (REVERSE included); its bounds carry no lineage.
-    const Token* first = _curr;
-    const Token* last = _curr;
-    while (present(_curr) && !_curr_is("LOOP")) {
-      last = _curr;
-      _advance();
+    const Token* first = curr_token;
+    const Token* last = curr_token;
+    while (present(curr_token) && !curr_is("LOOP")) {
+      last = curr_token;
+      advance_cursor();
     }
-    cursor = var(_source(*first, *last));
-  } else if (Expr* name = _parse_id_var()) {
+    cursor = var(source(*first, *last));
+  } else if (Expr* name = parse_id_var()) {
     cursor = build(exp::Table, {{key::this_, name}});
-    if (_curr->token_type == TT::L_PAREN) {
-      int64_t args_start = _curr->start + 1;
-      _advance();
+    if (curr_token->token_type == TT::L_PAREN) {
+      int64_t args_start = curr_token->start + 1;
+      advance_cursor();
       int depth = 1;
-      while (present(_curr) && depth > 0) {
-        if (_curr->token_type == TT::L_PAREN) ++depth;
-        if (_curr->token_type == TT::R_PAREN) --depth;
-        if (depth > 0) _advance();
+      while (present(curr_token) && depth > 0) {
+        if (curr_token->token_type == TT::L_PAREN) ++depth;
+        if (curr_token->token_type == TT::R_PAREN) --depth;
+        if (depth > 0) advance_cursor();
       }
-      if (present(_curr)) {
-        call_args = trim(_source_range(args_start, _curr->start));
-        _advance();
+      if (present(curr_token)) {
+        call_args = trim(source_range(args_start, curr_token->start));
+        advance_cursor();
       }
     }
   }
-  if (cursor == nullptr || !_curr_is("LOOP")) return nullptr;
-  _advance();
-  std::vector<std::string> body = _scan_loop_body();
+  if (cursor == nullptr || !curr_is("LOOP")) return nullptr;
+  advance_cursor();
+  std::vector<std::string> body = scan_loop_body();
   std::vector<std::string_view> body_views(body.begin(), body.end());
   return build(
       procedural_nodes().ForLoop,
@@ -123,24 +123,24 @@ sqlkit::Expr* GaussDBParser::_parse_for_loop() {
        {procedural_keys::kCallArgs, call_args.empty() ? Value() : sqlkit::ValueRef(call_args)}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_for_loop_execute_body(Expr* loop_var) {
-  _advance();
-  Expr* sql = _parse_primary();
+sqlkit::Expr* GaussDBParser::parse_for_loop_execute_body(Expr* loop_var) {
+  advance_cursor();
+  Expr* sql = parse_primary();
   if (sql == nullptr) return nullptr;
   Exprs binds;
-  if (_curr_is("USING")) {
-    _advance();
-    while (present(_curr) && _curr->token_type != TT::SEMICOLON && !_curr_is("LOOP")) {
-      _skip_parameter_modes();
-      if (Expr* variable = _parse_id_var()) {
+  if (curr_is("USING")) {
+    advance_cursor();
+    while (present(curr_token) && curr_token->token_type != TT::SEMICOLON && !curr_is("LOOP")) {
+      skip_parameter_modes();
+      if (Expr* variable = parse_id_var()) {
         binds.push_back(build(exp::Column, {{key::this_, variable}}));
       }
-      if (!_match(TT::COMMA)) break;
+      if (!match_token(TT::COMMA)) break;
     }
   }
-  if (!_curr_is("LOOP")) return nullptr;
-  _advance();
-  std::vector<std::string> body = _scan_loop_body();
+  if (!curr_is("LOOP")) return nullptr;
+  advance_cursor();
+  std::vector<std::string> body = scan_loop_body();
   std::vector<std::string_view> body_views(body.begin(), body.end());
   return build(procedural_nodes().ForLoop,
                {{key::this_, loop_var},

@@ -50,7 +50,7 @@ class GaussDBGenerator : public sqlkit::PostgresGenerator {
   std::string partition_sql(Expr* e) override;
 
  private:
-  std::string _partition_by_sql(Expr* e, std::string_view kind);
+  std::string partition_by_kind_sql(Expr* e, std::string_view kind);
   std::string _subpartition_by_sql(Expr* e);
   // The items of the list argument `key`, rendered and joined by ", " on one line.
   std::string flat_list(Expr* e, sqlkit::ArgKey key);

@@ -53,15 +53,15 @@ std::string GaussDBGenerator::rowmovementproperty_sql(Expr* e) {
 }
 
 std::string GaussDBGenerator::partitionbyrangeproperty_sql(Expr* e) {
-  return _partition_by_sql(e, "RANGE");
+  return partition_by_kind_sql(e, "RANGE");
 }
 
 std::string GaussDBGenerator::partitionbylistproperty_sql(Expr* e) {
-  return _partition_by_sql(e, "LIST");
+  return partition_by_kind_sql(e, "LIST");
 }
 
 std::string GaussDBGenerator::partitionbyhashproperty_sql(Expr* e) {
-  return _partition_by_sql(e, "HASH");
+  return partition_by_kind_sql(e, "HASH");
 }
 
 std::string GaussDBGenerator::partitionrange_sql(Expr* e) {
@@ -113,7 +113,7 @@ std::string GaussDBGenerator::partition_sql(Expr* e) {
   return head + " (" + text::join(items, ", ") + ")";
 }
 
-std::string GaussDBGenerator::_partition_by_sql(Expr* e, std::string_view kind) {
+std::string GaussDBGenerator::partition_by_kind_sql(Expr* e, std::string_view kind) {
   std::string out =
       "PARTITION BY " + std::string(kind) + " (" + flat_list(e, "partition_expressions") + ")";
   if (Expr* interval = e->find_arg(gaussdb_keys::kInterval).node())

@@ -9,15 +9,15 @@ namespace ostrel::lineage::parser::dialects {
 namespace key = sqlkit::key;
 using TT = sqlkit::TokenType;
 
-sqlkit::Expr* GaussDBParser::_parse_insert() {
-  if (_curr->token_type == TT::WHEN) {
-    std::vector<std::string> comments = _prev->comments;
-    Expr* inserts = _parse_multitable_inserts(&comments);
+sqlkit::Expr* GaussDBParser::parse_insert() {
+  if (curr_token->token_type == TT::WHEN) {
+    std::vector<std::string> comments = prev_token->comments;
+    Expr* inserts = parse_multitable_inserts(&comments);
     // The mode is that of the written-out form, so that the statement renders as INSERT ALL.
     if (inserts != nullptr) inserts->set(key::kind, "ALL");
     return inserts;
   }
-  return PostgresParser::_parse_insert();
+  return PostgresParser::parse_insert();
 }
 
 }  // namespace ostrel::lineage::parser::dialects

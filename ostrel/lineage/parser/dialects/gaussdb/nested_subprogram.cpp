@@ -14,40 +14,40 @@ namespace exp = sqlkit::exp;
 using sqlkit::Expr;
 using TT = sqlkit::TokenType;
 
-sqlkit::Expr* GaussDBParser::_parse_nested_subprogram() {
-  const Token* keyword = _prev;
+sqlkit::Expr* GaussDBParser::parse_nested_subprogram() {
+  const Token* keyword = prev_token;
   std::string kind = upper(keyword->text);
 
-  Expr* header = _parse_user_defined_function(keyword->token_type);
+  Expr* header = parse_user_defined_function(keyword->token_type);
   if (header == nullptr || !header->is(exp::UserDefinedFunction)) {
-    return _parse_as_command(keyword);
+    return parse_as_command(keyword);
   }
-  _parse_properties();
-  if (!_match(TT::IS) && !_match(TT::ALIAS)) return _parse_as_command(keyword);
-  _parse_properties();
+  parse_properties();
+  if (!match_token(TT::IS) && !match_token(TT::ALIAS)) return parse_as_command(keyword);
+  parse_properties();
 
-  const Token* first = present(_curr) ? _curr : nullptr;
+  const Token* first = present(curr_token) ? curr_token : nullptr;
   const Token* last = nullptr;
   std::string joined;  // the body's token texts, for a parse given no source text
   gaussdb_blocks::BlockScanner scanner;
   bool closed = false;
-  while (present(_curr) && !closed) {
-    closed = scanner.feed(_tokens, static_cast<size_t>(_index));
-    if (!closed || _curr->token_type != TT::SEMICOLON) last = _curr;
-    joined += (joined.empty() ? "" : " ") + _curr->text;
-    _advance();
+  while (present(curr_token) && !closed) {
+    closed = scanner.feed(token_list, static_cast<size_t>(token_index));
+    if (!closed || curr_token->token_type != TT::SEMICOLON) last = curr_token;
+    joined += (joined.empty() ? "" : " ") + curr_token->text;
+    advance_cursor();
   }
   // END name: the subprogram's name after its closing END belongs to the body.
-  if (closed && present(_curr) && _curr->token_type != TT::SEMICOLON) {
-    last = _curr;
-    joined += " " + _curr->text;
-    _advance();
+  if (closed && present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+    last = curr_token;
+    joined += " " + curr_token->text;
+    advance_cursor();
   }
-  _match(TT::SEMICOLON);
+  match_token(TT::SEMICOLON);
   if (last == nullptr) last = first;
 
   std::string_view body =
-      sql_.empty() || first == nullptr ? std::string_view(joined) : _source(*first, *last);
+      sql_.empty() || first == nullptr ? std::string_view(joined) : source(*first, *last);
   Expr* body_text = body.empty() ? nullptr : string_literal(body);
   return build(procedural_nodes().NestedSubprogram,
                {{key::this_, header}, {key::expression, body_text}, {key::kind, kind}});

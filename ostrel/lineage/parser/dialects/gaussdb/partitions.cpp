@@ -24,47 +24,47 @@ const sqlkit::NodeClass* partition_class(std::string_view kind) {
 
 }  // namespace
 
-sqlkit::Expr* GaussDBParser::_parse_gaussdb_distribute_by() {
+sqlkit::Expr* GaussDBParser::parse_gaussdb_distribute_by() {
   std::string kind = "HASH";
   Value expressions;
   Exprs columns;
-  if (_curr_in({"HASH", "REPLICATION", "ROUNDROBIN", "RANGE", "LIST", "MODULO"})) {
-    kind = upper(_curr->text);
-    _advance();
+  if (curr_in({"HASH", "REPLICATION", "ROUNDROBIN", "RANGE", "LIST", "MODULO"})) {
+    kind = upper(curr_token->text);
+    advance_cursor();
   }
   bool takes_columns = kind == "HASH" || kind == "RANGE" || kind == "LIST" || kind == "MODULO";
-  if (takes_columns && _match(TT::L_PAREN, false)) {
-    columns = _parse_wrapped_csv([&] { return _parse_id_var(); });
+  if (takes_columns && match_token(TT::L_PAREN, false)) {
+    columns = parse_wrapped_csv([&] { return parse_id_var(); });
     expressions = Value::list_in(arena(), columns);
   }
   return build(exp::DistributedByProperty,
                {{key::expressions, expressions}, {key::kind, std::string_view(kind)}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_partition_property() {
+sqlkit::Expr* GaussDBParser::parse_partition_property() {
   std::string kind;
   for (std::string_view word : {"RANGE", "LIST", "HASH"}) {
-    if (_match_text_seq(word)) {
+    if (match_text_seq(word)) {
       kind = std::string(word);
       break;
     }
   }
   if (kind.empty()) return nullptr;
 
-  Exprs keys = _parse_wrapped_csv([&] { return _parse_assignment(); });
+  Exprs keys = parse_wrapped_csv([&] { return parse_assignment(); });
   Expr* interval = nullptr;
-  if (kind == "RANGE" && _match_text_seq("INTERVAL") && _match(TT::L_PAREN)) {
-    interval = _parse_primary();
-    _match_r_paren();
+  if (kind == "RANGE" && match_text_seq("INTERVAL") && match_token(TT::L_PAREN)) {
+    interval = parse_primary();
+    match_r_paren();
   }
 
   Expr* subpartition = nullptr;
   std::optional<std::string> sub_kind;
-  if (_match_text_seq({"SUBPARTITION", "BY"})) {
+  if (match_text_seq({"SUBPARTITION", "BY"})) {
     for (std::string_view word : {"RANGE", "LIST", "HASH"}) {
-      if (!_match_text_seq(word)) continue;
+      if (!match_text_seq(word)) continue;
       sub_kind = std::string(word);
-      Exprs sub_keys = _parse_wrapped_csv([&] { return _parse_assignment(); });
+      Exprs sub_keys = parse_wrapped_csv([&] { return parse_assignment(); });
       // The subpartitions hang under each partition; this node only carries the key, so it is
       // not checked for the definitions it never holds.
       subpartition = make(partition_class(word), {{"partition_expressions", sub_keys}});
@@ -73,13 +73,13 @@ sqlkit::Expr* GaussDBParser::_parse_partition_property() {
   }
 
   Exprs definitions;
-  bool has_definitions = _match_text_seq({"(", "PARTITION"}, false);
+  bool has_definitions = match_text_seq({"(", "PARTITION"}, false);
   if (has_definitions) {
     sub_part_type_ = sub_kind;
-    definitions = _parse_wrapped_csv([&] {
-      if (kind == "RANGE") return _parse_partition_range_value();
-      if (kind == "LIST") return _parse_partition_list_value();
-      return _parse_partition_hash_value();
+    definitions = parse_wrapped_csv([&] {
+      if (kind == "RANGE") return parse_partition_range_value();
+      if (kind == "LIST") return parse_partition_list_value();
+      return parse_partition_hash_value();
     });
     sub_part_type_.reset();
   }
@@ -97,17 +97,17 @@ sqlkit::Expr* GaussDBParser::_parse_partition_property() {
 
 // One partition definition, with its optional subpartition list.
 static Expr* wrap_partition(GaussDBParser& p, Expr* definition) {
-  Exprs subparts = p._parse_subpartition_block();
+  Exprs subparts = p.parse_subpartition_block();
   Expr* partition = p.build(exp::Partition, {{key::expressions, Exprs{definition}}});
   if (!subparts.empty()) partition->set(gaussdb_keys::kSubpartitions, subparts);
   return partition;
 }
 
-sqlkit::Expr* GaussDBParser::_parse_partition_range_value() {
-  _match_text_seq("PARTITION");
-  Expr* name = _parse_id_var();
-  if (_match_text_seq({"VALUES", "LESS", "THAN"})) {
-    Exprs values = _parse_wrapped_csv([&] { return _parse_expression(); });
+sqlkit::Expr* GaussDBParser::parse_partition_range_value() {
+  match_text_seq("PARTITION");
+  Expr* name = parse_id_var();
+  if (match_text_seq({"VALUES", "LESS", "THAN"})) {
+    Exprs values = parse_wrapped_csv([&] { return parse_expression(); });
     for (Expr*& value : values) {
       if (value != nullptr && value->is(exp::Column) && upper(value->name()) == "MAXVALUE") {
         value = var("MAXVALUE");
@@ -119,7 +119,7 @@ sqlkit::Expr* GaussDBParser::_parse_partition_range_value() {
   Expr* bounds[3] = {nullptr, nullptr, nullptr};
   const char* words[3] = {"START", "END", "EVERY"};
   for (int i = 0; i < 3; ++i) {
-    if (_match_text_seq(words[i])) bounds[i] = _parse_wrapped([&] { return _parse_expression(); });
+    if (match_text_seq(words[i])) bounds[i] = parse_wrapped([&] { return parse_expression(); });
   }
   if (bounds[0] == nullptr && bounds[1] == nullptr) return name;
   Expr* range =
@@ -128,38 +128,38 @@ sqlkit::Expr* GaussDBParser::_parse_partition_range_value() {
   return build(exp::Partition, {{key::expressions, Exprs{range}}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_partition_list_value() {
-  _match_text_seq("PARTITION");
-  Expr* name = _parse_id_var();
-  if (_match_text_seq("VALUES")) {
-    _match_text_seq("IN");
-    Exprs values = _parse_wrapped_csv([&] { return _parse_expression(); });
+sqlkit::Expr* GaussDBParser::parse_partition_list_value() {
+  match_text_seq("PARTITION");
+  Expr* name = parse_id_var();
+  if (match_text_seq("VALUES")) {
+    match_text_seq("IN");
+    Exprs values = parse_wrapped_csv([&] { return parse_expression(); });
     return wrap_partition(
         *this, build(exp::PartitionList, {{key::this_, name}, {key::expressions, values}}));
   }
   return name;
 }
 
-sqlkit::Expr* GaussDBParser::_parse_partition_hash_value() {
-  _match_text_seq("PARTITION");
-  Expr* name = _parse_id_var();
+sqlkit::Expr* GaussDBParser::parse_partition_hash_value() {
+  match_text_seq("PARTITION");
+  Expr* name = parse_id_var();
   return wrap_partition(*this, build(exp::Identifier, {{key::this_, name}}));
 }
 
-sqlkit::Exprs GaussDBParser::_parse_subpartition_block() {
+sqlkit::Exprs GaussDBParser::parse_subpartition_block() {
   Exprs subparts;
-  if (!_match(TT::L_PAREN)) return subparts;
+  if (!match_token(TT::L_PAREN)) return subparts;
   while (true) {
-    if (_match_text_seq("SUBPARTITION")) {
-      Expr* name = _parse_id_var();
+    if (match_text_seq("SUBPARTITION")) {
+      Expr* name = parse_id_var();
       const std::string kind = sub_part_type_.value_or("");
-      if (kind == "RANGE" && _match_text_seq({"VALUES", "LESS", "THAN"})) {
-        Exprs values = _parse_wrapped_csv([&] { return _parse_expression(); });
+      if (kind == "RANGE" && match_text_seq({"VALUES", "LESS", "THAN"})) {
+        Exprs values = parse_wrapped_csv([&] { return parse_expression(); });
         subparts.push_back(
             build(exp::PartitionRange, {{key::this_, name}, {key::expressions, values}}));
-      } else if (kind == "LIST" && _match_text_seq("VALUES")) {
-        _match_text_seq("IN");
-        Exprs values = _parse_wrapped_csv([&] { return _parse_expression(); });
+      } else if (kind == "LIST" && match_text_seq("VALUES")) {
+        match_text_seq("IN");
+        Exprs values = parse_wrapped_csv([&] { return parse_expression(); });
         subparts.push_back(
             build(exp::PartitionList, {{key::this_, name}, {key::expressions, values}}));
       } else if (kind == "HASH") {
@@ -167,11 +167,11 @@ sqlkit::Exprs GaussDBParser::_parse_subpartition_block() {
       }
       continue;
     }
-    if (_match(TT::R_PAREN)) break;
-    if (_match(TT::COMMA)) continue;
+    if (match_token(TT::R_PAREN)) break;
+    if (match_token(TT::COMMA)) continue;
     // Anything else (a storage clause, a value form the kind does not take, the end of the
     // statement) ends the list where it stands.
-    _match_r_paren();
+    match_r_paren();
     break;
   }
   return subparts;

@@ -18,65 +18,65 @@ namespace {
 Expr* qualified_flag(sqlkit::Parser& p, std::string_view clause,
                      std::initializer_list<std::string_view> words) {
   std::string name(clause);
-  if (p._match_texts(words)) name += " " + sqlkit::Parser::upper(p._prev->text);
+  if (p.match_texts(words)) name += " " + sqlkit::Parser::upper(p.prev_token->text);
   return p.build(exp::Property,
                  {{key::this_, std::string_view(name)}, {key::value, p.number_literal("1")}});
 }
 
 }  // namespace
 
-sqlkit::Expr* GaussDBParser::_parse_not_property() {
+sqlkit::Expr* GaussDBParser::parse_not_property() {
   return qualified_flag(*this, "NOT", {"SHIPPABLE", "FENCED"});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_cost_property() {
-  return build(exp::Property, {{key::this_, "COST"}, {key::value, _parse_number()}});
+sqlkit::Expr* GaussDBParser::parse_cost_property() {
+  return build(exp::Property, {{key::this_, "COST"}, {key::value, parse_number()}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_rows_property() {
-  return build(exp::Property, {{key::this_, "ROWS"}, {key::value, _parse_number()}});
+sqlkit::Expr* GaussDBParser::parse_rows_property() {
+  return build(exp::Property, {{key::this_, "ROWS"}, {key::value, parse_number()}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_security_property() {
-  _match_text_seq("EXTERNAL");
+sqlkit::Expr* GaussDBParser::parse_security_property() {
+  match_text_seq("EXTERNAL");
   return qualified_flag(*this, "SECURITY", {"INVOKER", "DEFINER"});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_authid() {
+sqlkit::Expr* GaussDBParser::parse_authid() {
   return qualified_flag(*this, "AUTHID", {"DEFINER", "CURRENT_USER"});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_gaussdb_returns() {
-  if (!_match_text_seq("SETOF")) return _parse_returns();
-  bool is_table = _match(TT::TABLE);
-  Expr* value = is_table ? _parse_schema(var("TABLE")) : _parse_types();
+sqlkit::Expr* GaussDBParser::parse_gaussdb_returns() {
+  if (!match_text_seq("SETOF")) return parse_returns();
+  bool is_table = match_token(TT::TABLE);
+  Expr* value = is_table ? parse_schema(var("TABLE")) : parse_types();
   return build(exp::ReturnsProperty, {{key::this_, value}, {key::is_table, is_table}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_function_parameter() {
-  int64_t saved = _index;
-  if (Expr* name = _parse_id_var()) {
-    if (_match(TT::INOUT)) {
-      Expr* kind = _parse_types();
+sqlkit::Expr* GaussDBParser::parse_function_parameter() {
+  int64_t saved = token_index;
+  if (Expr* name = parse_id_var()) {
+    if (match_token(TT::INOUT)) {
+      Expr* kind = parse_types();
       Expr* mode = build(exp::InOutColumnConstraint, {{key::input_, true}, {key::output, true}});
       Expr* constraint = build(exp::ColumnConstraint, {{key::kind, mode}});
       return build(exp::ColumnDef,
                    {{key::this_, name}, {key::kind, kind}, {key::constraints, Exprs{constraint}}});
     }
-    if (_match(TT::VARIADIC)) {
-      Expr* kind = _parse_types();
+    if (match_token(TT::VARIADIC)) {
+      Expr* kind = parse_types();
       Expr* constraint = build(exp::ColumnConstraint, {{key::kind, var("VARIADIC")}});
       return build(exp::ColumnDef,
                    {{key::this_, name}, {key::kind, kind}, {key::constraints, Exprs{constraint}}});
     }
   }
-  _retreat(saved);
-  return PostgresParser::_parse_function_parameter();
+  retreat_to(saved);
+  return PostgresParser::parse_function_parameter();
 }
 
-sqlkit::Expr* GaussDBParser::_parse_ddl_select() {
-  if (!_match(TT::TABLE)) return PostgresParser::_parse_ddl_select();
-  Expr* table = _parse_table(true);
+sqlkit::Expr* GaussDBParser::parse_ddl_select() {
+  if (!match_token(TT::TABLE)) return PostgresParser::parse_ddl_select();
+  Expr* table = parse_table(true);
   return table;
 }
 

@@ -23,16 +23,16 @@ bool ends_with_dot(const Expr* number) {
 
 }  // namespace
 
-sqlkit::Expr* GaussDBParser::_parse_gaussdb_show() {
-  return build(exp::Show, {{key::this_, _parse_var(true)}});
+sqlkit::Expr* GaussDBParser::parse_gaussdb_show() {
+  return build(exp::Show, {{key::this_, parse_var(true)}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_forall() {
-  const Token* start = _curr;
-  auto fall_back = [&] { return _parse_as_command(start); };
+sqlkit::Expr* GaussDBParser::parse_forall() {
+  const Token* start = curr_token;
+  auto fall_back = [&] { return parse_as_command(start); };
   auto range_dots = [&](int count) {
     for (int i = 0; i < count; ++i) {
-      if (!_match(TT::DOT)) return false;
+      if (!match_token(TT::DOT)) return false;
     }
     return true;
   };
@@ -42,11 +42,11 @@ sqlkit::Expr* GaussDBParser::_parse_forall() {
     return number_literal(text.substr(0, text.size() - 1));
   };
 
-  _advance();
-  Expr* index_var = _parse_id_var();
-  if (index_var == nullptr || !_match(TT::IN)) return fall_back();
+  advance_cursor();
+  Expr* index_var = parse_id_var();
+  if (index_var == nullptr || !match_token(TT::IN)) return fall_back();
 
-  Expr* lo = _parse_primary();
+  Expr* lo = parse_primary();
   int dots = 2;
   if (is_number(lo) && ends_with_dot(lo)) {
     lo = without_dot(lo);
@@ -54,12 +54,12 @@ sqlkit::Expr* GaussDBParser::_parse_forall() {
   } else if (lo == nullptr) {
     // A collection bound (l_arr.FIRST) or a variable: a dotted name that stops at the range.
     Exprs parts;
-    for (Expr* part = _parse_id_var(); part != nullptr;) {
+    for (Expr* part = parse_id_var(); part != nullptr;) {
       parts.push_back(part);
       part = nullptr;
-      if (_curr->token_type == TT::DOT && _next->token_type != TT::DOT) {
-        _advance();
-        part = _parse_id_var();
+      if (curr_token->token_type == TT::DOT && next_token->token_type != TT::DOT) {
+        advance_cursor();
+        part = parse_id_var();
       }
     }
     if (parts.empty()) return fall_back();
@@ -70,11 +70,11 @@ sqlkit::Expr* GaussDBParser::_parse_forall() {
   }
   if (!range_dots(dots)) return fall_back();
 
-  Expr* hi = _parse_assignment();
-  if (hi == nullptr) hi = _parse_primary();
+  Expr* hi = parse_assignment();
+  if (hi == nullptr) hi = parse_primary();
   if (is_number(hi) && ends_with_dot(hi)) hi = without_dot(hi);
 
-  Expr* body = _parse_statement();
+  Expr* body = parse_statement();
   if (body == nullptr) return fall_back();
   Expr* result = build(exp::ForIn, {{key::this_, index_var}, {key::expression, body}});
   result->set(gaussdb_keys::kForallLo, lo);
@@ -82,16 +82,16 @@ sqlkit::Expr* GaussDBParser::_parse_forall() {
   return result;
 }
 
-sqlkit::Expr* GaussDBParser::_parse_returning() {
-  if (!_match(TT::RETURNING)) return nullptr;
-  Exprs columns = _parse_csv([&] { return _parse_column(); });
+sqlkit::Expr* GaussDBParser::parse_returning() {
+  if (!match_token(TT::RETURNING)) return nullptr;
+  Exprs columns = parse_csv([&] { return parse_column(); });
   Expr* into = nullptr;
-  if (_match(TT::BULK_COLLECT_INTO)) {
-    Exprs targets = _parse_csv([&] { return _parse_id_var(); });
+  if (match_token(TT::BULK_COLLECT_INTO)) {
+    Exprs targets = parse_csv([&] { return parse_id_var(); });
     into = build(exp::Into, {{key::bulk_collect, true}, {key::expressions, targets}});
-  } else if (_match(TT::INTO)) {
+  } else if (match_token(TT::INTO)) {
     // One target stays a plain identifier; several are kept together in an Into.
-    Exprs targets = _parse_csv([&] { return _parse_id_var(); });
+    Exprs targets = parse_csv([&] { return parse_id_var(); });
     if (targets.size() == 1) {
       into = targets[0];
     } else if (targets.size() > 1) {
@@ -101,13 +101,13 @@ sqlkit::Expr* GaussDBParser::_parse_returning() {
   return build(exp::Returning, {{key::expressions, columns}, {key::into, into}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_rename_table() {
-  const Token* start = _prev;
-  if (!_match(TT::TABLE)) return _parse_as_command(start);
-  Expr* old_table = _parse_table(true);
-  if (old_table == nullptr || !_match_text_seq("TO")) return _parse_as_command(start);
-  Expr* new_table = _parse_table(true);
-  if (new_table == nullptr) return _parse_as_command(start);
+sqlkit::Expr* GaussDBParser::parse_rename_table() {
+  const Token* start = prev_token;
+  if (!match_token(TT::TABLE)) return parse_as_command(start);
+  Expr* old_table = parse_table(true);
+  if (old_table == nullptr || !match_text_seq("TO")) return parse_as_command(start);
+  Expr* new_table = parse_table(true);
+  if (new_table == nullptr) return parse_as_command(start);
   Expr* rename = build(exp::AlterRename, {{key::this_, new_table}});
   return build(exp::Alter,
                {{key::this_, old_table}, {key::kind, "TABLE"}, {key::actions, Exprs{rename}}});

@@ -7,30 +7,30 @@ namespace ostrel::lineage::parser::dialects {
 
 namespace key = sqlkit::key;
 
-sqlkit::Expr* GaussDBParser::_parse_tablespace() {
-  return build(gaussdb_nodes().TableSpaceProperty, {{key::this_, _parse_id_var()}});
+sqlkit::Expr* GaussDBParser::parse_tablespace() {
+  return build(gaussdb_nodes().TableSpaceProperty, {{key::this_, parse_id_var()}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_row_movement(bool enable) {
-  if (!_match_text_seq({"ROW", "MOVEMENT"})) return nullptr;
+sqlkit::Expr* GaussDBParser::parse_row_movement(bool enable) {
+  if (!match_text_seq({"ROW", "MOVEMENT"})) return nullptr;
   return build(gaussdb_nodes().RowMovementProperty, {{gaussdb_keys::kEnable, enable}});
 }
 
-sqlkit::Expr* GaussDBParser::_parse_constraint() {
-  if (_curr_is("PARTIAL")) {
-    int64_t pos = _index;
-    _advance();
-    if (_curr_is("CLUSTER")) {
-      _advance();
-      if (_curr_is("KEY")) {
-        _advance();
-        Exprs columns = _parse_wrapped_csv([&] { return _parse_id_var(); });
+sqlkit::Expr* GaussDBParser::parse_constraint() {
+  if (curr_is("PARTIAL")) {
+    int64_t pos = token_index;
+    advance_cursor();
+    if (curr_is("CLUSTER")) {
+      advance_cursor();
+      if (curr_is("KEY")) {
+        advance_cursor();
+        Exprs columns = parse_wrapped_csv([&] { return parse_id_var(); });
         return build(gaussdb_nodes().PartialClusterKey, {{key::expressions, columns}});
       }
     }
-    _retreat(pos);
+    retreat_to(pos);
   }
-  return PostgresParser::_parse_constraint();
+  return PostgresParser::parse_constraint();
 }
 
 }  // namespace ostrel::lineage::parser::dialects

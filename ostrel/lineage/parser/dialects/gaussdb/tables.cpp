@@ -52,47 +52,45 @@ void add_functions(sqlkit::FunctionTable& functions) {
 
 void add_properties(sqlkit::TextTable<sqlkit::PropertyRule>& properties) {
   properties["DISTRIBUTE BY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_gaussdb_distribute_by();
+    return self(p).parse_gaussdb_distribute_by();
   };
   properties["PARTITION BY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_partition_property();
+    return self(p).parse_partition_property();
   };
   properties["ENABLE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_row_movement(true);
+    return self(p).parse_row_movement(true);
   };
   properties["DISABLE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_row_movement(false);
+    return self(p).parse_row_movement(false);
   };
   properties["TABLESPACE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_tablespace();
+    return self(p).parse_tablespace();
   };
   properties["LOCAL"] = [](Parser& p, const PropertyArgs&) -> Parsed {
     return p.build(gaussdb_nodes().LocalProperty);
   };
-  properties["RETURN"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return p._parse_returns();
-  };
+  properties["RETURN"] = [](Parser& p, const PropertyArgs&) -> Parsed { return p.parse_returns(); };
   properties["RETURNS"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_gaussdb_returns();
+    return self(p).parse_gaussdb_returns();
   };
   properties["SHIPPABLE"] = &flag_property<"SHIPPABLE">;
   properties["NOT"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_not_property();
+    return self(p).parse_not_property();
   };
   properties["LEAKPROOF"] = &flag_property<"LEAKPROOF">;
   properties["FENCED"] = &flag_property<"FENCED">;
   properties["PACKAGE"] = &flag_property<"PACKAGE">;
   properties["SECURITY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_security_property();
+    return self(p).parse_security_property();
   };
   properties["AUTHID"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_authid();
+    return self(p).parse_authid();
   };
   properties["COST"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_cost_property();
+    return self(p).parse_cost_property();
   };
   properties["ROWS"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-    return self(p)._parse_rows_property();
+    return self(p).parse_rows_property();
   };
 }
 
@@ -104,10 +102,10 @@ const sqlkit::ParserTables& GaussDBParser::class_tables() {
     // KEEP (DENSE_RANK FIRST ORDER BY ...) after an aggregate reads like OVER (...).
     t.window_before_paren_tokens = sqlkit::TokenSet{TT::OVER, TT::KEEP};
     add_functions(t.functions);
-    t.statement_parsers.set(TT::SHOW, [](Parser& p) { return self(p)._parse_gaussdb_show(); });
-    t.statement_parsers.set(TT::RENAME, [](Parser& p) { return self(p)._parse_rename_table(); });
+    t.statement_parsers.set(TT::SHOW, [](Parser& p) { return self(p).parse_gaussdb_show(); });
+    t.statement_parsers.set(TT::RENAME, [](Parser& p) { return self(p).parse_rename_table(); });
     t.query_modifier_parsers.set(TT::ORDER_SIBLINGS_BY, [](Parser& p) -> sqlkit::QueryModifier {
-      return {key::order, p._parse_order()};
+      return {key::order, p.parse_order()};
     });
     t.query_modifier_tokens = t.query_modifier_parsers.keys();
     add_properties(t.property_parsers);

@@ -20,30 +20,30 @@ Value user_defined() { return Value::member(sqlkit::dtype::USERDEFINED); }
 
 }  // namespace
 
-sqlkit::Expr* GaussDBParser::_parse_types(bool check_func, bool schema, bool allow_identifiers,
-                                          bool with_collation) {
-  int64_t index = _index;
+sqlkit::Expr* GaussDBParser::parse_types(bool check_func, bool schema, bool allow_identifiers,
+                                         bool with_collation) {
+  int64_t index = token_index;
   auto type_sizes = [&]() -> std::optional<Exprs> {
-    if (!_match(TT::L_PAREN)) return std::nullopt;
-    Exprs sizes = _parse_csv([&] { return _parse_type_size(); });
-    _match_r_paren();
+    if (!match_token(TT::L_PAREN)) return std::nullopt;
+    Exprs sizes = parse_csv([&] { return parse_type_size(); });
+    match_r_paren();
     return sizes;
   };
   auto as_value = [](const std::optional<Exprs>& sizes) {
     return sizes ? sqlkit::ValueRef(*sizes) : sqlkit::ValueRef();
   };
 
-  if (present(_curr) && gaussdb_blocks::is_word(*_curr, "TRIGGER")) {
-    _advance();
+  if (present(curr_token) && gaussdb_blocks::is_word(*curr_token, "TRIGGER")) {
+    advance_cursor();
     return build(exp::DataType, {{key::this_, user_defined()}, {key::kind, identifier("TRIGGER")}});
   }
 
-  if (_match(TT::INTERVAL)) {
-    if (present(_curr) && dialect().valid_interval_units.contains(upper(_curr->text))) {
-      Expr* unit = _parse_var(false, nullptr, true);
+  if (match_token(TT::INTERVAL)) {
+    if (present(curr_token) && dialect().valid_interval_units.contains(upper(curr_token->text))) {
+      Expr* unit = parse_var(false, nullptr, true);
       std::optional<Exprs> sizes = type_sizes();
-      if (_match_text_seq("TO")) {
-        Expr* to_unit = _parse_var(false, nullptr, true);
+      if (match_text_seq("TO")) {
+        Expr* to_unit = parse_var(false, nullptr, true);
         std::optional<Exprs> to_sizes = type_sizes();
         unit = build(exp::IntervalSpan, {{key::this_, unit}, {key::expression, to_unit}});
         // A data type holds one precision list: the TO field's wins.
@@ -52,31 +52,31 @@ sqlkit::Expr* GaussDBParser::_parse_types(bool check_func, bool schema, bool all
       Expr* interval = build(exp::Interval, {{key::unit, unit}});
       return build(exp::DataType, {{key::this_, interval}, {key::expressions, as_value(sizes)}});
     }
-    _retreat(index);
+    retreat_to(index);
   }
 
-  if (_match(TT::BIT)) {
-    if (_curr_is("VARYING")) {
-      _advance();
+  if (match_token(TT::BIT)) {
+    if (curr_is("VARYING")) {
+      advance_cursor();
       std::optional<Exprs> sizes = type_sizes();
       return build(exp::DataType, {{key::this_, user_defined()},
                                    {key::kind, identifier("VARBIT")},
                                    {key::expressions, as_value(sizes)}});
     }
-    _retreat(index);
+    retreat_to(index);
   }
 
-  return PostgresParser::_parse_types(check_func, schema, allow_identifiers, with_collation);
+  return PostgresParser::parse_types(check_func, schema, allow_identifiers, with_collation);
 }
 
-sqlkit::Expr* GaussDBParser::_parse_into() {
-  if (_match(TT::BULK_COLLECT_INTO)) {
-    return build(exp::Into, {{key::bulk_collect, true}, {key::expressions, _parse_expressions()}});
+sqlkit::Expr* GaussDBParser::parse_into_clause() {
+  if (match_token(TT::BULK_COLLECT_INTO)) {
+    return build(exp::Into, {{key::bulk_collect, true}, {key::expressions, parse_expressions()}});
   }
-  if (!_match(TT::INTO)) return nullptr;
+  if (!match_token(TT::INTO)) return nullptr;
 
-  if (_curr->token_type == TT::VAR && !_curr_in({"TEMPORARY", "TABLE", "UNLOGGED"})) {
-    Exprs variables = _parse_csv([&] { return _parse_id_var(); });
+  if (curr_token->token_type == TT::VAR && !curr_in({"TEMPORARY", "TABLE", "UNLOGGED"})) {
+    Exprs variables = parse_csv([&] { return parse_id_var(); });
     if (!variables.empty()) {
       Expr* target =
           variables.size() == 1 ? variables[0] : build(exp::Tuple, {{key::expressions, variables}});
@@ -84,10 +84,10 @@ sqlkit::Expr* GaussDBParser::_parse_into() {
     }
   }
 
-  bool temporary = _match(TT::TEMPORARY);
-  bool unlogged = _match_text_seq("UNLOGGED");
-  _match(TT::TABLE);
-  return build(exp::Into, {{key::this_, _parse_table(true)},
+  bool temporary = match_token(TT::TEMPORARY);
+  bool unlogged = match_text_seq("UNLOGGED");
+  match_token(TT::TABLE);
+  return build(exp::Into, {{key::this_, parse_table(true)},
                            {key::temporary, temporary ? Value(true) : Value()},
                            {key::unlogged, unlogged ? Value(true) : Value()}});
 }

@@ -21,26 +21,26 @@ class CustomHiveParser : public sqlkit::HiveParser {
   using sqlkit::HiveParser::HiveParser;
 
   // Entered right after the SET token; `unset` and `tag` have no effect.
-  Expr* _parse_set(bool unset = false, bool tag = false) override;
-  Expr* _parse_cast(bool strict, std::optional<bool> safe = std::nullopt) override;
+  Expr* parse_set(bool unset = false, bool tag = false) override;
+  Expr* parse_cast(bool strict, std::optional<bool> safe = std::nullopt) override;
 };
 
-Expr* CustomHiveParser::_parse_set(bool, bool) {
-  int64_t index = _index;
-  _match_texts({"SET"});  // a doubled SET reads like one
+Expr* CustomHiveParser::parse_set(bool, bool) {
+  int64_t index = token_index;
+  match_texts({"SET"});  // a doubled SET reads like one
 
-  Expr* name = _parse_id_var();
+  Expr* name = parse_id_var();
   std::optional<std::string> namespaced;  // "prefix:name"
-  if (name != nullptr && _match(TT::COLON)) {
-    if (Expr* second = _parse_id_var()) namespaced = name->sql() + ":" + second->sql();
+  if (name != nullptr && match_token(TT::COLON)) {
+    if (Expr* second = parse_id_var()) namespaced = name->sql() + ":" + second->sql();
   }
 
   Expr* value = nullptr;
-  if (name != nullptr && _match(TT::EQ)) value = _parse_field();
+  if (name != nullptr && match_token(TT::EQ)) value = parse_field();
 
   if (value == nullptr) {
-    _retreat(index);
-    return _parse_as_command(_prev);
+    retreat_to(index);
+    return parse_as_command(prev_token);
   }
   std::string key_text = namespaced ? *namespaced : name->sql();
   Expr* item = make(exp::SetItem, {{key::this_, sqlkit::Literal::string(arena(), key_text)},
@@ -50,42 +50,42 @@ Expr* CustomHiveParser::_parse_set(bool, bool) {
 
 // sqlkit's CAST rule without its conversion of a formatted date or time cast into
 // StrToDate/StrToTime: the format stays in the cast as written.
-Expr* CustomHiveParser::_parse_cast(bool strict, std::optional<bool> safe) {
-  Expr* this_ = _parse_assignment();
+Expr* CustomHiveParser::parse_cast(bool strict, std::optional<bool> safe) {
+  Expr* this_ = parse_assignment();
   sqlkit::Value safe_value = safe ? sqlkit::Value(*safe) : sqlkit::Value();
 
-  if (!_match(TT::ALIAS)) {
-    if (_match(TT::COMMA)) {
-      return build(exp::CastToStrType, {{key::this_, this_}, {key::to, _parse_string()}});
+  if (!match_token(TT::ALIAS)) {
+    if (match_token(TT::COMMA)) {
+      return build(exp::CastToStrType, {{key::this_, this_}, {key::to, parse_string()}});
     }
     raise_error("Expected AS after CAST");
   }
 
   Expr* fmt = nullptr;
-  Expr* to = _parse_types(false, false, true, true);
+  Expr* to = parse_types(false, false, true, true);
 
   Expr* default_ = nullptr;
-  if (_match(TT::DEFAULT)) {
-    default_ = _parse_bitwise();
-    _match_text_seq({"ON", "CONVERSION", "ERROR"});
+  if (match_token(TT::DEFAULT)) {
+    default_ = parse_bitwise();
+    match_text_seq({"ON", "CONVERSION", "ERROR"});
   }
 
   static const sqlkit::TokenSet kFormatTokens{TT::FORMAT, TT::COMMA};
-  if (_match_set(kFormatTokens)) {
-    Expr* fmt_string = _parse_wrapped([&] { return _parse_string(); }, true);
-    fmt = _parse_at_time_zone(fmt_string);
+  if (match_set(kFormatTokens)) {
+    Expr* fmt_string = parse_wrapped([&] { return parse_string(); }, true);
+    fmt = parse_at_time_zone(fmt_string);
     if (to == nullptr) to = make(exp::DataType, {{key::this_, sqlkit::dtype::UNKNOWN}});
   } else if (to == nullptr) {
     raise_error("Expected TYPE after CAST");
   } else if (to->is(exp::Identifier)) {
-    to = _data_type_from_str(to->name(), true);
+    to = data_type_from_str(to->name(), true);
   } else if (to->arg(key::this_).is_member() && to->arg(key::this_).text() == sqlkit::dtype::CHAR &&
-             _match(TT::CHARACTER_SET)) {
+             match_token(TT::CHARACTER_SET)) {
     to = make(exp::DataType,
-              {{key::this_, sqlkit::dtype::CHARACTER_SET}, {key::kind, _parse_var_or_string()}});
+              {{key::this_, sqlkit::dtype::CHARACTER_SET}, {key::kind, parse_var_or_string()}});
   }
 
-  Expr* action = _parse_var_from_options(tables().cast_actions, false);
+  Expr* action = parse_var_from_options(tables().cast_actions, false);
   return build_cast(strict, {{key::this_, this_},
                              {key::to, to},
                              {key::format, fmt},

@@ -26,57 +26,60 @@ const std::unordered_set<std::string> kIndexOptionWords = {"USING", "COMMENT", "
 
 }  // namespace
 
-sqlkit::Parsed CustomMySQLParser::_parse_alter_add_mysql() {
-  if (word(_curr) == "PARTITION") {
-    _advance();
+sqlkit::Parsed CustomMySQLParser::parse_alter_add_mysql() {
+  if (word(curr_token) == "PARTITION") {
+    advance_cursor();
     int depth = 0;
-    while (present(_curr)) {
-      if (_curr->token_type == TT::L_PAREN) ++depth;
-      if (_curr->token_type == TT::R_PAREN) --depth;
-      _advance();
-      if (depth == 0 && kAddPartitionStops.contains(word(_curr))) break;
+    while (present(curr_token)) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
+      advance_cursor();
+      if (depth == 0 && kAddPartitionStops.contains(word(curr_token))) break;
     }
     return make(mysql_nodes().PartitionAction,
                 {{key::this_, "ADD PARTITION"}, {key::expressions, Exprs{}}});
   }
-  std::string next = word(_next);
-  if (word(_curr) == "UNIQUE" && (next == "INDEX" || next == "KEY") &&
-      _has_functional_index_columns()) {
-    return _parse_alter_add_unique_index_mysql();
+  std::string next = word(next_token);
+  if (word(curr_token) == "UNIQUE" && (next == "INDEX" || next == "KEY") &&
+      has_functional_index_columns()) {
+    return parse_alter_add_unique_index_mysql();
   }
   return sqlkit::MySQLParser::class_tables().alter_parsers.at("ADD")(*this);
 }
 
-bool CustomMySQLParser::_has_functional_index_columns() {
-  int64_t saved = _index;
-  while (word(_curr) == "UNIQUE" || word(_curr) == "INDEX" || word(_curr) == "KEY") _advance();
-  if (present(_curr) && _curr->token_type != TT::L_PAREN && _curr->token_type != TT::SEMICOLON) {
-    _advance();
+bool CustomMySQLParser::has_functional_index_columns() {
+  int64_t saved = token_index;
+  while (word(curr_token) == "UNIQUE" || word(curr_token) == "INDEX" || word(curr_token) == "KEY")
+    advance_cursor();
+  if (present(curr_token) && curr_token->token_type != TT::L_PAREN &&
+      curr_token->token_type != TT::SEMICOLON) {
+    advance_cursor();
   }
-  bool functional = _curr->token_type == TT::L_PAREN && _next->token_type == TT::L_PAREN;
-  _retreat(saved);
+  bool functional = curr_token->token_type == TT::L_PAREN && next_token->token_type == TT::L_PAREN;
+  retreat_to(saved);
   return functional;
 }
 
-Exprs CustomMySQLParser::_parse_alter_add_unique_index_mysql() {
-  _advance(2);
+Exprs CustomMySQLParser::parse_alter_add_unique_index_mysql() {
+  advance_cursor(2);
   std::string name;
-  if (present(_curr) && _curr->token_type != TT::L_PAREN) {
-    if (Expr* node = _parse_var(true)) name = node->name().empty() ? node->sql() : node->name();
+  if (present(curr_token) && curr_token->token_type != TT::L_PAREN) {
+    if (Expr* node = parse_var(true)) name = node->name().empty() ? node->sql() : node->name();
   }
 
   Exprs columns;
-  if (_match(TT::L_PAREN)) {
-    if (!_match(TT::R_PAREN)) {
-      columns = _parse_csv([&] { return _parse_ordered_index_column(); });
-      _match(TT::R_PAREN);
+  if (match_token(TT::L_PAREN)) {
+    if (!match_token(TT::R_PAREN)) {
+      columns = parse_csv([&] { return parse_ordered_index_column(); });
+      match_token(TT::R_PAREN);
     }
   }
 
-  while (present(_curr) && kIndexOptionWords.contains(word(_curr))) {
-    _advance();
-    if (present(_curr) && _curr->token_type != TT::COMMA && _curr->token_type != TT::R_PAREN) {
-      _advance();
+  while (present(curr_token) && kIndexOptionWords.contains(word(curr_token))) {
+    advance_cursor();
+    if (present(curr_token) && curr_token->token_type != TT::COMMA &&
+        curr_token->token_type != TT::R_PAREN) {
+      advance_cursor();
     }
   }
 
@@ -86,22 +89,22 @@ Exprs CustomMySQLParser::_parse_alter_add_unique_index_mysql() {
   return {build(exp::AddConstraint, {{key::expressions, {inner}}})};
 }
 
-Expr* CustomMySQLParser::_parse_ordered_index_column() {
+Expr* CustomMySQLParser::parse_ordered_index_column() {
   Expr* expression = nullptr;
-  if (_curr->token_type == TT::L_PAREN) {
-    _advance();
+  if (curr_token->token_type == TT::L_PAREN) {
+    advance_cursor();
     int depth = 1;
     const sqlkit::Token* first = nullptr;
     const sqlkit::Token* last = nullptr;
-    while (present(_curr) && depth > 0) {
-      if (_curr->token_type == TT::L_PAREN) ++depth;
-      if (_curr->token_type == TT::R_PAREN && --depth == 0) {
-        _advance();
+    while (present(curr_token) && depth > 0) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN && --depth == 0) {
+        advance_cursor();
         break;
       }
-      if (first == nullptr) first = _curr;
-      last = _curr;
-      _advance();
+      if (first == nullptr) first = curr_token;
+      last = curr_token;
+      advance_cursor();
     }
     // Re-read from the source text, so that string literals stay literals.
     std::string key_part = first != nullptr ? text::strip(source_text(first, last)) : "";
@@ -110,16 +113,16 @@ Expr* CustomMySQLParser::_parse_ordered_index_column() {
           make(exp::Paren,
                {{key::this_, make(exp::Literal, {{key::this_, ""}, {key::is_string, false}})}});
     } else {
-      expression = _parse_nested(exp::Expr, key_part, sqlkit::ErrorLevel::IMMEDIATE);
+      expression = parse_nested(exp::Expr, key_part, sqlkit::ErrorLevel::IMMEDIATE);
       if (expression == nullptr || !expression->is(exp::Paren)) {
         expression = make(exp::Paren, {{key::this_, expression}});
       }
     }
   } else {
-    expression = _parse_primary();
+    expression = parse_primary();
   }
-  bool desc = _match(TT::DESC);
-  if (!desc) _match(TT::ASC);
+  bool desc = match_token(TT::DESC);
+  if (!desc) match_token(TT::ASC);
   return build(exp::Ordered, {{key::this_, expression},
                               {key::desc, desc ? sqlkit::Value(true) : sqlkit::Value()},
                               {key::nulls_first, !desc}});

@@ -14,90 +14,91 @@ using TT = sqlkit::TokenType;
 
 }  // namespace
 
-Expr* CustomMySQLParser::_parse_alter_drop_mysql() {
-  std::string keyword = word(_curr);
+Expr* CustomMySQLParser::parse_alter_drop_mysql() {
+  std::string keyword = word(curr_token);
   if (keyword == "CHECK" || keyword == "CONSTRAINT") {
-    _advance();
-    if (present(_curr)) _advance();
+    advance_cursor();
+    if (present(curr_token)) advance_cursor();
     return ddl_statement("DROP " + keyword);
   }
-  if (!present(_curr)) return ddl_statement("DROP");
+  if (!present(curr_token)) return ddl_statement("DROP");
 
   if (keyword == "PARTITION") {
-    _advance();
-    if (present(_curr)) _advance();
+    advance_cursor();
+    if (present(curr_token)) advance_cursor();
     // DROP PARTITION p1, p2: a comma before a word that opens no action continues the list.
-    while (_curr->token_type == TT::COMMA && present(_next) &&
-           tables_->alter_parsers.find(sqlkit::UpperKey(_next->text).view()) ==
+    while (curr_token->token_type == TT::COMMA && present(next_token) &&
+           tables_->alter_parsers.find(sqlkit::UpperKey(next_token->text).view()) ==
                tables_->alter_parsers.end()) {
-      _advance(2);
+      advance_cursor(2);
     }
     return ddl_statement("DROP PARTITION");
   }
   if (keyword == "INDEX" || keyword == "KEY") {
-    _advance();
-    return make(exp::Drop, {{key::this_, _parse_var(true)}, {key::kind, "INDEX"}});
+    advance_cursor();
+    return make(exp::Drop, {{key::this_, parse_var(true)}, {key::kind, "INDEX"}});
   }
   if (keyword == "PRIMARY" || keyword == "PRIMARY KEY") {
-    _advance();
-    if (keyword == "PRIMARY") _match_text_seq("KEY");
+    advance_cursor();
+    if (keyword == "PRIMARY") match_text_seq("KEY");
     return make(exp::Drop, {{key::kind, "PRIMARY KEY"}});
   }
   if (keyword == "FOREIGN" || keyword == "FOREIGN KEY") {
-    _advance();
-    if (keyword == "FOREIGN") _match_text_seq("KEY");
-    Expr* name = present(_curr) && _curr->token_type != TT::SEMICOLON ? _parse_var(true) : nullptr;
+    advance_cursor();
+    if (keyword == "FOREIGN") match_text_seq("KEY");
+    Expr* name =
+        present(curr_token) && curr_token->token_type != TT::SEMICOLON ? parse_var(true) : nullptr;
     return make(exp::Drop, {{key::this_, name}, {key::kind, "FOREIGN KEY"}});
   }
   // DROP [COLUMN] c.
-  _match_text_seq("COLUMN");
-  return make(exp::Drop, {{key::this_, _parse_column()}, {key::kind, "COLUMN"}});
+  match_text_seq("COLUMN");
+  return make(exp::Drop, {{key::this_, parse_column()}, {key::kind, "COLUMN"}});
 }
 
-Expr* CustomMySQLParser::_parse_alter_read_only() {
-  _match_text_seq("ONLY");
-  _match(TT::EQ);
-  _match(TT::ALIAS);
-  if (present(_curr)) _advance();
+Expr* CustomMySQLParser::parse_alter_read_only() {
+  match_text_seq("ONLY");
+  match_token(TT::EQ);
+  match_token(TT::ALIAS);
+  if (present(curr_token)) advance_cursor();
   return ddl_statement("READ ONLY");
 }
 
-Expr* CustomMySQLParser::_parse_alter_convert() {
-  _match_text_seq("TO");
-  std::string keyword = word(_curr);
+Expr* CustomMySQLParser::parse_alter_convert() {
+  match_text_seq("TO");
+  std::string keyword = word(curr_token);
   if (keyword == "CHARACTER SET" || keyword == "CHARSET") {
-    _advance();
+    advance_cursor();
   } else {
-    _match_text_seq({"CHARACTER", "SET"});
+    match_text_seq({"CHARACTER", "SET"});
   }
-  if (present(_curr)) _advance();
+  if (present(curr_token)) advance_cursor();
   return ddl_statement("CONVERT TO CHARACTER SET");
 }
 
-Expr* CustomMySQLParser::_parse_alter_character_set() {
-  _match(TT::EQ);
-  _match(TT::ALIAS);
+Expr* CustomMySQLParser::parse_alter_character_set() {
+  match_token(TT::EQ);
+  match_token(TT::ALIAS);
   return build(exp::CharacterSetProperty,
-               {{key::this_, _parse_unquoted_field()}, {key::default_, false}});
+               {{key::this_, parse_unquoted_field()}, {key::default_, false}});
 }
 
-Expr* CustomMySQLParser::_parse_alter_default_option() {
-  std::string keyword = word(_curr);
+Expr* CustomMySQLParser::parse_alter_default_option() {
+  std::string keyword = word(curr_token);
   if (keyword == "CHARACTER SET" || keyword == "CHARACTER" || keyword == "CHARSET") {
-    _advance();
-    if (word(_curr) == "SET") _advance();
-    _match(TT::EQ);
-    _match(TT::ALIAS);
+    advance_cursor();
+    if (word(curr_token) == "SET") advance_cursor();
+    match_token(TT::EQ);
+    match_token(TT::ALIAS);
     return build(exp::CharacterSetProperty,
-                 {{key::this_, _parse_unquoted_field()}, {key::default_, true}});
+                 {{key::this_, parse_unquoted_field()}, {key::default_, true}});
   }
   if (keyword == "COLLATE") {
-    _advance();
-    _match(TT::EQ);
-    _match(TT::ALIAS);
-    return build(exp::CollateProperty, {{key::this_, _parse_unquoted_field()}});
+    advance_cursor();
+    match_token(TT::EQ);
+    match_token(TT::ALIAS);
+    return build(exp::CollateProperty, {{key::this_, parse_unquoted_field()}});
   }
-  return _parse_as_command(_prev);
+  return parse_as_command(prev_token);
 }
 
 }  // namespace ostrel::lineage::parser::dialects

@@ -74,12 +74,12 @@ struct BlockDepth {
 
 }  // namespace
 
-std::vector<sqlkit::Expr*> CustomMySQLParser::_parse(StatementMethod parse_method,
-                                                     const std::vector<Token>& raw_tokens,
-                                                     std::string_view sql) {
-  _start_token_parse(raw_tokens, sql);
+std::vector<sqlkit::Expr*> CustomMySQLParser::parse_batch(StatementMethod parse_method,
+                                                          const std::vector<Token>& raw_tokens,
+                                                          std::string_view sql) {
+  start_token_parse(raw_tokens, sql);
 
-  _chunks.clear();
+  token_chunks.clear();
   size_t total = raw_tokens.size();
   size_t start = 0;
   bool rework = false;
@@ -88,21 +88,21 @@ std::vector<sqlkit::Expr*> CustomMySQLParser::_parse(StatementMethod parse_metho
     Chunk chunk(raw_tokens.data() + start, i - start);
     rework = rework || (chunk.size() > 1 && is_wordless_client_command(chunk[0])) ||
              creates_body_owner(chunk);
-    _chunks.push_back(chunk);
+    token_chunks.push_back(chunk);
     if (i == total) break;
-    if (!raw_tokens[i].comments.empty()) _chunks.emplace_back(&raw_tokens[i], 1);
+    if (!raw_tokens[i].comments.empty()) token_chunks.emplace_back(&raw_tokens[i], 1);
     if (i + 1 == total) break;
     start = i + 1;
   }
-  if (!rework) return _parse_batch_statements(parse_method, false);
+  if (!rework) return parse_batch_statements(parse_method, false);
 
-  std::vector<Chunk> chunks = std::move(_chunks);
-  _chunks.clear();
+  std::vector<Chunk> chunks = std::move(token_chunks);
+  token_chunks.clear();
   for (size_t c = 0; c < chunks.size(); ++c) {
     Chunk chunk = chunks[c];
     if (chunk.size() > 1 && is_wordless_client_command(chunk[0])) {
-      _chunks.push_back(chunk.first(1));
-      _chunks.push_back(chunk.subspan(1));
+      token_chunks.push_back(chunk.first(1));
+      token_chunks.push_back(chunk.subspan(1));
       continue;
     }
     if (creates_body_owner(chunk)) {
@@ -117,9 +117,9 @@ std::vector<sqlkit::Expr*> CustomMySQLParser::_parse(StatementMethod parse_metho
         chunk = Chunk(chunk.data(), static_cast<size_t>(next.data() + next.size() - chunk.data()));
       }
     }
-    _chunks.push_back(chunk);
+    token_chunks.push_back(chunk);
   }
-  return _parse_batch_statements(parse_method, false);
+  return parse_batch_statements(parse_method, false);
 }
 
 }  // namespace ostrel::lineage::parser::dialects

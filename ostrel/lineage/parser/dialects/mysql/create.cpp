@@ -16,95 +16,95 @@ using TT = sqlkit::TokenType;
 }  // namespace
 
 void CustomMySQLParser::skip_definer() {
-  if (word(_curr) != "DEFINER") return;
-  _advance();
-  _match(TT::EQ);
-  if (!present(_curr)) return;
-  _advance();
-  if (_match(TT::PARAMETER) && present(_curr)) {
-    _advance();
-  } else if (_curr->token_type == TT::L_PAREN && _next->token_type == TT::R_PAREN) {
-    _advance(2);
+  if (word(curr_token) != "DEFINER") return;
+  advance_cursor();
+  match_token(TT::EQ);
+  if (!present(curr_token)) return;
+  advance_cursor();
+  if (match_token(TT::PARAMETER) && present(curr_token)) {
+    advance_cursor();
+  } else if (curr_token->token_type == TT::L_PAREN && next_token->token_type == TT::R_PAREN) {
+    advance_cursor(2);
   }
 }
 
 bool CustomMySQLParser::at_compound_body() {
-  if (word(_curr) == "BEGIN") return true;
+  if (word(curr_token) == "BEGIN") return true;
   // label: BEGIN
-  return _next->token_type == TT::COLON && _index + 2 < _tokens_size &&
-         word(&_tokens[static_cast<size_t>(_index + 2)]) == "BEGIN";
+  return next_token->token_type == TT::COLON && token_index + 2 < tokens_size &&
+         word(&token_list[static_cast<size_t>(token_index + 2)]) == "BEGIN";
 }
 
 Expr* CustomMySQLParser::compound_body() {
-  const sqlkit::Token* first = _curr;
+  const sqlkit::Token* first = curr_token;
   skip_labeled_block();
-  return ddl_statement(source_text(first, _prev));
+  return ddl_statement(source_text(first, prev_token));
 }
 
 void CustomMySQLParser::skip_labeled_block() {
   std::string label;
-  if (_next->token_type == TT::COLON) {
-    label = word(_curr);
-    _advance(2);
+  if (next_token->token_type == TT::COLON) {
+    label = word(curr_token);
+    advance_cursor(2);
   }
   skip_compound_block();
   // END label
-  if (!label.empty() && word(_curr) == label) _advance();
+  if (!label.empty() && word(curr_token) == label) advance_cursor();
 }
 
-Expr* CustomMySQLParser::_parse_create() {
-  int64_t saved = _index;
-  _match_pair(TT::OR, TT::REPLACE);
+Expr* CustomMySQLParser::parse_create() {
+  int64_t saved = token_index;
+  match_pair(TT::OR, TT::REPLACE);
   skip_definer();
-  bool procedure = is_word(_curr, "PROCEDURE");
-  bool routine = is_word(_curr, "FUNCTION") || (procedure && _has_mysql_procedure_params());
-  bool trigger = is_word(_curr, "TRIGGER");
-  _retreat(saved);
+  bool procedure = is_word(curr_token, "PROCEDURE");
+  bool routine = is_word(curr_token, "FUNCTION") || (procedure && has_mysql_procedure_params());
+  bool trigger = is_word(curr_token, "TRIGGER");
+  retreat_to(saved);
 
-  if (routine) return _parse_create_mysql_procedure();
+  if (routine) return parse_create_mysql_procedure();
   if (procedure) {
     skip_statement();
     return ddl_statement("CREATE PROCEDURE");
   }
-  if (trigger) return _parse_create_trigger_mysql();
-  return MySQLParser::_parse_create();
+  if (trigger) return parse_create_trigger_mysql();
+  return MySQLParser::parse_create();
 }
 
 // CREATE [OR REPLACE] [DEFINER = user] TRIGGER [IF NOT EXISTS] [db.]name {BEFORE | AFTER}
 // event [OR event] ON table [FOR EACH ROW] [{FOLLOWS | PRECEDES} other] body.
-Expr* CustomMySQLParser::_parse_create_trigger_mysql() {
-  const sqlkit::Token* start = _prev;
-  _match(TT::CREATE);
-  bool replace = _match_pair(TT::OR, TT::REPLACE);
+Expr* CustomMySQLParser::parse_create_trigger_mysql() {
+  const sqlkit::Token* start = prev_token;
+  match_token(TT::CREATE);
+  bool replace = match_pair(TT::OR, TT::REPLACE);
   skip_definer();
-  if (!_match(TT::TRIGGER)) return _parse_as_command(start);
-  bool exists = _match_text_seq({"IF", "NOT", "EXISTS"});
+  if (!match_token(TT::TRIGGER)) return parse_as_command(start);
+  bool exists = match_text_seq({"IF", "NOT", "EXISTS"});
 
-  Expr* name = _parse_id_var();
-  if (name == nullptr) return _parse_as_command(start);
-  if (_curr->token_type == TT::DOT) {
-    _advance();
-    Expr* trigger = _parse_id_var();
-    if (trigger == nullptr) return _parse_as_command(start);
+  Expr* name = parse_id_var();
+  if (name == nullptr) return parse_as_command(start);
+  if (curr_token->token_type == TT::DOT) {
+    advance_cursor();
+    Expr* trigger = parse_id_var();
+    if (trigger == nullptr) return parse_as_command(start);
     name = make(exp::Table, {{key::this_, trigger}, {key::db, name}});
   }
 
-  Expr* timing = _parse_var_from_options(tables_->trigger_timing, false);
-  if (timing == nullptr) return _parse_as_command(start);
-  Exprs events = _parse_trigger_events();
-  if (!_match(TT::ON)) return _parse_as_command(start);
-  Expr* table = _parse_table_parts();
-  std::optional<std::string> for_each = _parse_trigger_for_each();
-  if (_match_texts({"FOLLOWS", "PRECEDES"})) _parse_id_var();
+  Expr* timing = parse_var_from_options(tables_->trigger_timing, false);
+  if (timing == nullptr) return parse_as_command(start);
+  Exprs events = parse_trigger_events();
+  if (!match_token(TT::ON)) return parse_as_command(start);
+  Expr* table = parse_table_parts();
+  std::optional<std::string> for_each = parse_trigger_for_each();
+  if (match_texts({"FOLLOWS", "PRECEDES"})) parse_id_var();
 
   Expr* body = nullptr;
   if (at_compound_body()) {
     body = compound_body();
-  } else if (present(_curr)) {
-    body = _parse_statement();
+  } else if (present(curr_token)) {
+    body = parse_statement();
     if (body != nullptr && body->is(exp::Command)) body = nullptr;
   }
-  _match(TT::SEMICOLON);
+  match_token(TT::SEMICOLON);
 
   Expr* execute = build(exp::TriggerExecute, {{key::this_, body}});
   Expr* properties =

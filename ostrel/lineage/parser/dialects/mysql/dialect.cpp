@@ -17,7 +17,7 @@ using TT = sqlkit::TokenType;
 CustomMySQLParser& self(Parser& p) { return static_cast<CustomMySQLParser&>(p); }
 
 Parsed property_assignment(Parser& p, const sqlkit::NodeClass* cls) {
-  return p._parse_property_assignment(cls);
+  return p.parse_property_assignment(cls);
 }
 
 // A statement held as text shows that text, in any dialect.
@@ -52,30 +52,30 @@ const sqlkit::ParserTables& CustomMySQLParser::class_tables() {
     sqlkit::ParserTables t = MySQLParser::class_tables();
 
     t.property_parsers["PARTITION BY"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._parse_partition_by_or_consume();
+      return self(p).parse_partition_by_or_consume();
     };
     // sqlkit has no tablespace property: the name is passed over.
     t.property_parsers["TABLESPACE"] = [](Parser& p, const PropertyArgs&) -> Parsed {
-      return self(p)._consume_table_option();
+      return self(p).consume_table_option();
     };
 
     t.alterables.insert(TT::DATABASE);
     t.alterables.insert(TT::SCHEMA);
 
-    t.constraint_parsers["STORAGE"] = [](Parser& p) { return self(p)._parse_storage_constraint(); };
+    t.constraint_parsers["STORAGE"] = [](Parser& p) { return self(p).parse_storage_constraint(); };
     t.constraint_parsers["COLUMN_FORMAT"] = [](Parser& p) {
-      return self(p)._parse_storage_constraint();
+      return self(p).parse_storage_constraint();
     };
     t.constraint_parsers["COMMENT"] = [](Parser& p) {
-      return self(p)._parse_comment_constraint_or_skip();
+      return self(p).parse_comment_constraint_or_skip();
     };
     t.constraint_parsers["CHECK"] = [](Parser& p) {
-      return self(p)._parse_check_constraint_mysql();
+      return self(p).parse_check_constraint_mysql();
     };
 
     auto& alter = t.alter_parsers;
-    alter["ADD"] = [](Parser& p) { return self(p)._parse_alter_add_mysql(); };
-    alter["PARTITION BY"] = [](Parser& p) -> Parsed { return self(p)._parse_alter_partition_by(); };
+    alter["ADD"] = [](Parser& p) { return self(p).parse_alter_add_mysql(); };
+    alter["PARTITION BY"] = [](Parser& p) -> Parsed { return self(p).parse_alter_partition_by(); };
     alter["ENGINE"] = [](Parser& p) { return property_assignment(p, sqlkit::exp::EngineProperty); };
     alter["ROW_FORMAT"] = [](Parser& p) {
       return property_assignment(p, sqlkit::exp::RowFormatProperty);
@@ -87,30 +87,30 @@ const sqlkit::ParserTables& CustomMySQLParser::class_tables() {
       return property_assignment(p, sqlkit::exp::AutoIncrementProperty);
     };
     alter["CHARACTER SET"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_character_set();
+      return self(p).parse_alter_character_set();
     };
-    alter["DEFAULT"] = [](Parser& p) -> Parsed { return self(p)._parse_alter_default_option(); };
+    alter["DEFAULT"] = [](Parser& p) -> Parsed { return self(p).parse_alter_default_option(); };
     alter["TRUNCATE"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_partition_action("TRUNCATE");
+      return self(p).parse_alter_partition_action("TRUNCATE");
     };
     alter["COALESCE"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_partition_coalesce();
+      return self(p).parse_alter_partition_coalesce();
     };
     alter["ANALYZE"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_partition_action("ANALYZE");
+      return self(p).parse_alter_partition_action("ANALYZE");
     };
     alter["CHECK"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_partition_action("CHECK");
+      return self(p).parse_alter_partition_action("CHECK");
     };
     alter["DISCARD"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_partition_action("DISCARD");
+      return self(p).parse_alter_partition_action("DISCARD");
     };
     alter["IMPORT"] = [](Parser& p) -> Parsed {
-      return self(p)._parse_alter_partition_action("IMPORT");
+      return self(p).parse_alter_partition_action("IMPORT");
     };
-    alter["READ"] = [](Parser& p) -> Parsed { return self(p)._parse_alter_read_only(); };
-    alter["DROP"] = [](Parser& p) -> Parsed { return self(p)._parse_alter_drop_mysql(); };
-    alter["CONVERT"] = [](Parser& p) -> Parsed { return self(p)._parse_alter_convert(); };
+    alter["READ"] = [](Parser& p) -> Parsed { return self(p).parse_alter_read_only(); };
+    alter["DROP"] = [](Parser& p) -> Parsed { return self(p).parse_alter_drop_mysql(); };
+    alter["CONVERT"] = [](Parser& p) -> Parsed { return self(p).parse_alter_convert(); };
     return t;
   }();
   return tables;

@@ -40,20 +40,20 @@ struct LeadingWord {
 const std::unordered_map<std::string_view, LeadingWord>& leading_words() {
   static const std::unordered_map<std::string_view, LeadingWord> kWords = [] {
     std::unordered_map<std::string_view, LeadingWord> words = {
-        {"DELIMITER", {Lead::kReader, &CustomMySQLParser::_parse_delimiter}},
-        {"EXIT", {Lead::kReader, &CustomMySQLParser::_parse_exit_or_quit}},
-        {"QUIT", {Lead::kReader, &CustomMySQLParser::_parse_exit_or_quit}},
-        {"CALL", {Lead::kReader, &CustomMySQLParser::_parse_call}},
-        {"PREPARE", {Lead::kReader, &CustomMySQLParser::_parse_prepare}},
-        {"EXECUTE", {Lead::kReader, &CustomMySQLParser::_parse_execute_mysql}},
-        {"DEALLOCATE", {Lead::kReader, &CustomMySQLParser::_parse_deallocate_prepare}},
-        {"RETURN", {Lead::kReader, &CustomMySQLParser::_parse_return_stmt}},
-        {"FETCH", {Lead::kReader, &CustomMySQLParser::_parse_fetch_cursor}},
-        {"KILL", {Lead::kReader, &CustomMySQLParser::_parse_kill}},
-        {"GET", {Lead::kReader, &CustomMySQLParser::_parse_get_diagnostics}},
-        {"LOAD", {Lead::kReader, &CustomMySQLParser::_parse_load_mysql}},
-        {"RENAME", {Lead::kReader, &CustomMySQLParser::_parse_rename_mysql}},
-        {"REPLACE", {Lead::kReader, &CustomMySQLParser::_parse_replace}},
+        {"DELIMITER", {Lead::kReader, &CustomMySQLParser::parse_delimiter}},
+        {"EXIT", {Lead::kReader, &CustomMySQLParser::parse_exit_or_quit}},
+        {"QUIT", {Lead::kReader, &CustomMySQLParser::parse_exit_or_quit}},
+        {"CALL", {Lead::kReader, &CustomMySQLParser::parse_call}},
+        {"PREPARE", {Lead::kReader, &CustomMySQLParser::parse_prepare}},
+        {"EXECUTE", {Lead::kReader, &CustomMySQLParser::parse_execute_mysql}},
+        {"DEALLOCATE", {Lead::kReader, &CustomMySQLParser::parse_deallocate_prepare}},
+        {"RETURN", {Lead::kReader, &CustomMySQLParser::parse_return_stmt}},
+        {"FETCH", {Lead::kReader, &CustomMySQLParser::parse_fetch_cursor}},
+        {"KILL", {Lead::kReader, &CustomMySQLParser::parse_kill}},
+        {"GET", {Lead::kReader, &CustomMySQLParser::parse_get_diagnostics}},
+        {"LOAD", {Lead::kReader, &CustomMySQLParser::parse_load_mysql}},
+        {"RENAME", {Lead::kReader, &CustomMySQLParser::parse_rename_mysql}},
+        {"REPLACE", {Lead::kReader, &CustomMySQLParser::parse_replace}},
         {"SET", {Lead::kSet}},
         {"TABLE", {Lead::kTable}},
         {"DROP", {Lead::kDrop}},
@@ -114,21 +114,21 @@ Expr* CustomMySQLParser::ddl_statement(std::string_view text) {
 }
 
 void CustomMySQLParser::skip_statement() {
-  while (present(_curr)) _advance();
+  while (present(curr_token)) advance_cursor();
 }
 
 const sqlkit::Token* CustomMySQLParser::definer_end() {
-  int64_t saved = _index;
-  _advance();
+  int64_t saved = token_index;
+  advance_cursor();
   skip_definer();
-  const sqlkit::Token* after = _curr;
-  _retreat(saved);
+  const sqlkit::Token* after = curr_token;
+  retreat_to(saved);
   return after;
 }
 
-Expr* CustomMySQLParser::_parse_statement() {
-  if (!present(_curr) || never_leads(_curr->token_type)) return library_statement();
-  sqlkit::UpperKey upper_text(_curr->text);
+Expr* CustomMySQLParser::parse_statement() {
+  if (!present(curr_token) || never_leads(curr_token->token_type)) return library_statement();
+  sqlkit::UpperKey upper_text(curr_token->text);
   std::string_view token_text = upper_text.view();
   // A multi-word keyword token (DEALLOCATE PREPARE, LOCK TABLES) leads by its first word.
   std::string_view first_word = token_text.substr(0, token_text.find(' '));
@@ -142,51 +142,51 @@ Expr* CustomMySQLParser::_parse_statement() {
 
   if (leading.lead == Lead::kReader) return (this->*leading.reader)();
   if (first_word == "GRANT" || first_word == "REVOKE") check_privilege_statement(first_word);
-  if (leading.lead == Lead::kText) return _parse_generic_ddl({});
-  sqlkit::UpperKey next_key(_next->text);
+  if (leading.lead == Lead::kText) return parse_generic_ddl({});
+  sqlkit::UpperKey next_key(next_token->text);
   std::string_view next_text = next_key.view();
   switch (leading.lead) {
     case Lead::kReader:
     case Lead::kText:
       break;
     case Lead::kSet:
-      if (kTextSet.contains(next_text)) return _parse_generic_ddl({});
+      if (kTextSet.contains(next_text)) return parse_generic_ddl({});
       break;
     case Lead::kTable:
-      return _parse_table_statement();
+      return parse_table_statement();
     case Lead::kDrop:
-      return _parse_drop_mysql();
+      return parse_drop_mysql();
     case Lead::kCreate:
-      if (next_text == "TABLE:") return _parse_as_command(_curr);
-      if (next_text == "SERVER") return _parse_create_server();
+      if (next_text == "TABLE:") return parse_as_command(curr_token);
+      if (next_text == "SERVER") return parse_create_server();
       // DEFINER = user may stand before EVENT as before a routine or trigger.
       if (next_text == "EVENT" || (next_text == "DEFINER" && is_word(definer_end(), "EVENT"))) {
-        return _parse_create_event();
+        return parse_create_event();
       }
-      if (kTextCreate.contains(next_text)) return _parse_generic_ddl({});
+      if (kTextCreate.contains(next_text)) return parse_generic_ddl({});
       // CREATE OR REPLACE: accounts and the like are text; views, routines and triggers are
       // parsed like their plain CREATE.
-      if (next_text == "OR" && _index + 3 < _tokens_size &&
+      if (next_text == "OR" && token_index + 3 < tokens_size &&
           kTextCreate.contains(
-              sqlkit::UpperKey(_tokens[static_cast<size_t>(_index + 3)].text).view())) {
-        return _parse_generic_ddl({});
+              sqlkit::UpperKey(token_list[static_cast<size_t>(token_index + 3)].text).view())) {
+        return parse_generic_ddl({});
       }
       break;
     case Lead::kAlter:
-      if (next_text == "EVENT") return _parse_alter_event();
-      if (kTextAlter.contains(next_text)) return _parse_generic_ddl({});
+      if (next_text == "EVENT") return parse_alter_event();
+      if (kTextAlter.contains(next_text)) return parse_generic_ddl({});
       break;
     case Lead::kShow:
-      if (kTextShow.contains(next_text)) return _parse_generic_ddl({});
+      if (kTextShow.contains(next_text)) return parse_generic_ddl({});
       break;
   }
   return library_statement();
 }
 
 Expr* CustomMySQLParser::library_statement() {
-  Expr* statement = MySQLParser::_parse_statement();
+  Expr* statement = MySQLParser::parse_statement();
   if (is_query(statement)) {
-    if (Expr* into = _parse_into()) statement->set(key::into, into);
+    if (Expr* into = parse_into_clause()) statement->set(key::into, into);
   }
   return statement;
 }
@@ -195,30 +195,30 @@ void CustomMySQLParser::check_privilege_statement(std::string_view keyword) {
   // Kept as text, a GRANT or REVOKE is still read far enough to tell a statement the server would
   // refuse: something granted right after the keyword, and the grantees' TO or FROM.
   const std::string_view grantees = keyword == "GRANT" ? "TO" : "FROM";
-  const sqlkit::Token* after = _next;
+  const sqlkit::Token* after = next_token;
   const bool grants_something =
       present(after) && after->token_type != TT::SEMICOLON && after->token_type != TT::COMMA;
   bool names_grantees = false;
-  for (int64_t at = _index + 1; at < _tokens_size; ++at) {
-    const sqlkit::Token& token = _tokens[static_cast<std::size_t>(at)];
+  for (int64_t at = token_index + 1; at < tokens_size; ++at) {
+    const sqlkit::Token& token = token_list[static_cast<std::size_t>(at)];
     if (token.token_type == TT::SEMICOLON) break;
     if (upper(token.text) == grantees) names_grantees = true;
   }
   if (!grants_something || !names_grantees) {
-    raise_error("Invalid " + std::string(keyword) + " statement", _curr);
+    raise_error("Invalid " + std::string(keyword) + " statement", curr_token);
   }
 }
 
-Expr* CustomMySQLParser::_parse_generic_ddl(std::string_view prefix) {
-  const sqlkit::Token* first = present(_curr) ? _curr : nullptr;
+Expr* CustomMySQLParser::parse_generic_ddl(std::string_view prefix) {
+  const sqlkit::Token* first = present(curr_token) ? curr_token : nullptr;
   const sqlkit::Token* last = nullptr;
-  while (present(_curr)) {
-    if (_curr->token_type == TT::SEMICOLON) {
-      _advance();
+  while (present(curr_token)) {
+    if (curr_token->token_type == TT::SEMICOLON) {
+      advance_cursor();
       break;
     }
-    last = _curr;
-    _advance();
+    last = curr_token;
+    advance_cursor();
   }
   std::string text(prefix);
   if (first != nullptr && last != nullptr) {
@@ -228,46 +228,46 @@ Expr* CustomMySQLParser::_parse_generic_ddl(std::string_view prefix) {
   return ddl_statement(text);
 }
 
-Expr* CustomMySQLParser::_parse_exit_or_quit() {
-  _advance();
+Expr* CustomMySQLParser::parse_exit_or_quit() {
+  advance_cursor();
   return ddl_statement("EXIT");
 }
 
-Expr* CustomMySQLParser::_parse_delimiter() {
-  int line = _curr->line;
-  _advance();
+Expr* CustomMySQLParser::parse_delimiter() {
+  int line = curr_token->line;
+  advance_cursor();
   // The new delimiter (the rest of the line, // or $$ as several tokens) is the preprocessing's
   // business; here it is only passed over.
-  while (present(_curr) && _curr->line == line) _advance();
+  while (present(curr_token) && curr_token->line == line) advance_cursor();
   return make(exp::Semicolon);
 }
 
-Expr* CustomMySQLParser::_parse_drop_mysql() {
-  const sqlkit::Token* drop = _curr;
-  _match_text_seq("DROP");
-  bool exists = _parse_exists();
+Expr* CustomMySQLParser::parse_drop_mysql() {
+  const sqlkit::Token* drop = curr_token;
+  match_text_seq("DROP");
+  bool exists = parse_exists();
 
-  if (_match_text_seq("CHECK")) {
-    Expr* name = _parse_var(true);
+  if (match_text_seq("CHECK")) {
+    Expr* name = parse_var(true);
     return build(exp::Drop, {{key::this_, name}, {key::kind, "CHECK"}, {key::exists, exists}});
   }
-  if (_match_text_seq("SPATIAL")) {
-    _match_text_seq("REFERENCE");
-    _match_text_seq("SYSTEM");
-    Expr* srid = _parse_primary();
+  if (match_text_seq("SPATIAL")) {
+    match_text_seq("REFERENCE");
+    match_text_seq("SYSTEM");
+    Expr* srid = parse_primary();
     return build(
         exp::Drop,
         {{key::this_, srid}, {key::kind, "SPATIAL REFERENCE SYSTEM"}, {key::exists, exists}});
   }
   static const Words kTextDrops = {"USER", "ROLE", "RESOURCE", "UNDO", "TABLESPACE", "LOGFILE"};
-  if (kTextDrops.contains(word(_curr))) {
+  if (kTextDrops.contains(word(curr_token))) {
     // The whole statement, from DROP on.
-    _retreat(drop - _tokens.data());
-    return _parse_generic_ddl({});
+    retreat_to(drop - token_list.data());
+    return parse_generic_ddl({});
   }
   // The library falls back to a command from its previous token: DROP itself.
-  _prev = drop;
-  return _parse_drop(exists);
+  prev_token = drop;
+  return parse_drop(exists);
 }
 
 }  // namespace ostrel::lineage::parser::dialects

@@ -28,7 +28,7 @@ Expr* event_table(sqlkit::Arena& arena, const Expr* name) {
 }  // namespace
 
 // The db part's name, else its text; no catalog, no default database (see the declaration).
-std::string CustomMySQLParser::_event_name_text(const Expr* tbl) {
+std::string CustomMySQLParser::event_name_text(const Expr* tbl) {
   std::vector<std::string> parts;
   if (sqlkit::Arg db = tbl->arg(key::db)) {
     parts.emplace_back(db.is_node() && !db.node()->name().empty() ? db.node()->name()
@@ -38,41 +38,41 @@ std::string CustomMySQLParser::_event_name_text(const Expr* tbl) {
   return text::join(parts, ".");
 }
 
-Expr* CustomMySQLParser::_parse_create_server() {
-  _match(TT::CREATE);
-  _advance();
-  Expr* name = present(_curr) ? _parse_var(true) : nullptr;
+Expr* CustomMySQLParser::parse_create_server() {
+  match_token(TT::CREATE);
+  advance_cursor();
+  Expr* name = present(curr_token) ? parse_var(true) : nullptr;
   // The options (FOREIGN DATA WRAPPER, OPTIONS (...), passwords among them) are not kept.
-  while (present(_curr) && _curr->token_type != TT::SEMICOLON) _advance();
+  while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) advance_cursor();
   return ddl_statement("CREATE SERVER " + (name != nullptr ? name->sql() : std::string("server")));
 }
 
 // CREATE EVENT [IF NOT EXISTS] [db.]name ... DO body.
-Expr* CustomMySQLParser::_parse_create_event() {
-  _match(TT::CREATE);
+Expr* CustomMySQLParser::parse_create_event() {
+  match_token(TT::CREATE);
   skip_definer();
-  _advance();
-  _match_text_seq({"IF", "NOT", "EXISTS"});
-  if (!present(_curr)) return _parse_as_command(_prev);
-  Expr* name = _parse_table_parts(true);
-  if (name == nullptr) return _parse_as_command(_prev);
+  advance_cursor();
+  match_text_seq({"IF", "NOT", "EXISTS"});
+  if (!present(curr_token)) return parse_as_command(prev_token);
+  Expr* name = parse_table_parts(true);
+  if (name == nullptr) return parse_as_command(prev_token);
 
-  while (present(_curr) && word(_curr) != "DO") _advance();
-  if (!present(_curr)) return _parse_as_command(_prev);
-  _advance();
+  while (present(curr_token) && word(curr_token) != "DO") advance_cursor();
+  if (!present(curr_token)) return parse_as_command(prev_token);
+  advance_cursor();
 
-  if (present(_curr) && !at_compound_body()) {
-    Expr* body = _parse_statement();
+  if (present(curr_token) && !at_compound_body()) {
+    Expr* body = parse_statement();
     if (body != nullptr && !body->is({exp::Command, exp::Semicolon})) {
       return build(exp::Create,
                    {{key::this_, name}, {key::kind, "EVENT"}, {key::expression, body}});
     }
-    return ddl_statement(_event_name_text(name));
+    return ddl_statement(event_name_text(name));
   }
 
   // The compound body is read from the script text by the stored-routine parser.
   skip_labeled_block();
-  _match(TT::SEMICOLON);
+  match_token(TT::SEMICOLON);
   return build(exp::Create, {{key::this_, name}, {key::kind, "EVENT"}});
 }
 
@@ -82,42 +82,42 @@ bool CustomMySQLParser::is_block_word(const sqlkit::Token& token) {
 }
 
 void CustomMySQLParser::skip_compound_block() {
-  if (present(_curr)) _advance();
+  if (present(curr_token)) advance_cursor();
   int depth = 1;
-  while (present(_curr) && depth > 0) {
-    if (!is_block_word(*_curr)) {
-      _advance();
+  while (present(curr_token) && depth > 0) {
+    if (!is_block_word(*curr_token)) {
+      advance_cursor();
       continue;
     }
-    std::string current = word(_curr);
-    if (current == "BEGIN" || (current == "CASE" && word(_prev) != "END")) {
+    std::string current = word(curr_token);
+    if (current == "BEGIN" || (current == "CASE" && word(prev_token) != "END")) {
       ++depth;
     } else if (current == "END") {
-      std::string next = word(_next);
+      std::string next = word(next_token);
       if (next != "IF" && next != "LOOP" && next != "WHILE" && next != "REPEAT") --depth;
     }
-    _advance();
+    advance_cursor();
   }
 }
 
-Expr* CustomMySQLParser::_parse_alter_event() {
-  _advance(2);
-  const sqlkit::Token* start = _prev;
-  Expr* name = present(_curr) ? _parse_table(true) : nullptr;
-  if (name == nullptr) return _parse_as_command(start);
+Expr* CustomMySQLParser::parse_alter_event() {
+  advance_cursor(2);
+  const sqlkit::Token* start = prev_token;
+  Expr* name = present(curr_token) ? parse_table(true) : nullptr;
+  if (name == nullptr) return parse_as_command(start);
 
   Expr* event = event_table(arena(), name);
-  if (event == nullptr) return _parse_as_command(start);
+  if (event == nullptr) return parse_as_command(start);
   Expr* renamed = nullptr;
-  while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-    if (word(_curr) == "RENAME" && word(_next) == "TO") {
-      _advance(2);
-      if (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-        if (Expr* target = event_table(arena(), _parse_table(true))) renamed = target;
+  while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+    if (word(curr_token) == "RENAME" && word(next_token) == "TO") {
+      advance_cursor(2);
+      if (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+        if (Expr* target = event_table(arena(), parse_table(true))) renamed = target;
       }
       continue;
     }
-    _advance();
+    advance_cursor();
   }
 
   sqlkit::Exprs actions;

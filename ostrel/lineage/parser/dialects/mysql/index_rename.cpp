@@ -21,37 +21,36 @@ sqlkit::ValueRef list_or_null(const Exprs& items) {
 
 }  // namespace
 
-Expr* CustomMySQLParser::_parse_index_params() {
-  Expr* using_ = _match(TT::USING) ? _parse_var(true) : nullptr;
+Expr* CustomMySQLParser::parse_index_params() {
+  Expr* using_ = match_token(TT::USING) ? parse_var(true) : nullptr;
 
   Exprs columns;
-  if (_match(TT::L_PAREN, false)) {
-    columns = _parse_wrapped_csv([&] { return _parse_with_operator(); });
+  if (match_token(TT::L_PAREN, false)) {
+    columns = parse_wrapped_csv([&] { return parse_with_operator(); });
   }
 
   // MySQL writes the index type and options after the key list as well.
   while (true) {
-    if (_match(TT::USING)) {
-      using_ = _parse_var(true);
-    } else if (_match(TT::COMMENT)) {
-      _parse_string();
-    } else if (_match_text_seq("ENGINE_ATTRIBUTE") ||
-               _match_text_seq("SECONDARY_ENGINE_ATTRIBUTE")) {
-      _match(TT::EQ);
-      _parse_string();
+    if (match_token(TT::USING)) {
+      using_ = parse_var(true);
+    } else if (match_token(TT::COMMENT)) {
+      parse_string();
+    } else if (match_text_seq("ENGINE_ATTRIBUTE") || match_text_seq("SECONDARY_ENGINE_ATTRIBUTE")) {
+      match_token(TT::EQ);
+      parse_string();
     } else {
       break;
     }
   }
 
   Exprs include;
-  if (_match_text_seq("INCLUDE")) include = _parse_wrapped_id_vars();
-  Exprs partition_by = _parse_partition_by();
+  if (match_text_seq("INCLUDE")) include = parse_wrapped_id_vars();
+  Exprs partition_by = parse_partition_by();
   Exprs with_storage;
-  if (_match(TT::WITH)) with_storage = _parse_wrapped_properties();
-  Expr* tablespace = _match_text_seq({"USING", "INDEX", "TABLESPACE"}) ? _parse_var(true) : nullptr;
-  Expr* where = _parse_where();
-  Expr* on = _match(TT::ON) ? _parse_field() : nullptr;
+  if (match_token(TT::WITH)) with_storage = parse_wrapped_properties();
+  Expr* tablespace = match_text_seq({"USING", "INDEX", "TABLESPACE"}) ? parse_var(true) : nullptr;
+  Expr* where = parse_where();
+  Expr* on = match_token(TT::ON) ? parse_field() : nullptr;
 
   return build(exp::IndexParameters, {{key::using_, using_},
                                       {key::columns, list_or_null(columns)},
@@ -65,13 +64,13 @@ Expr* CustomMySQLParser::_parse_index_params() {
 
 // RENAME is a command word: the rest of the statement arrives as one string, which is read again
 // with MySQL's rules, so that `quoted` names and db.name parts come out as identifiers.
-Expr* CustomMySQLParser::_parse_rename_mysql() {
-  const sqlkit::Token* rename = _curr;
-  _match_text_seq("RENAME");
-  if (!present(_curr) || _curr->token_type != TT::STRING) return _parse_as_command(rename);
-  std::string raw = text::strip(_curr->text);
-  _advance();
-  _match(TT::SEMICOLON);
+Expr* CustomMySQLParser::parse_rename_mysql() {
+  const sqlkit::Token* rename = curr_token;
+  match_text_seq("RENAME");
+  if (!present(curr_token) || curr_token->token_type != TT::STRING) return parse_as_command(rename);
+  std::string raw = text::strip(curr_token->text);
+  advance_cursor();
+  match_token(TT::SEMICOLON);
 
   if (!text::starts_with(upper(raw), "TABLE")) return ddl_statement("RENAME " + raw);
 
@@ -79,26 +78,26 @@ Expr* CustomMySQLParser::_parse_rename_mysql() {
   try {
     tokens = sqlkit::Tokenizer::for_dialect("mysql").tokenize(raw);
   } catch (const sqlkit::TokenError&) {
-    return _parse_as_command(rename);
+    return parse_as_command(rename);
   }
   Expr* first_old = nullptr;
   Exprs actions = with_tokens(tokens, raw, [&] {
     Exprs renames;
-    _match(TT::TABLE);
-    while (present(_curr)) {
-      Expr* old_name = _parse_table_parts(true);
-      if (old_name == nullptr || !_match_text_seq("TO") || !present(_curr)) break;
-      Expr* new_name = _parse_table_parts(true);
+    match_token(TT::TABLE);
+    while (present(curr_token)) {
+      Expr* old_name = parse_table_parts(true);
+      if (old_name == nullptr || !match_text_seq("TO") || !present(curr_token)) break;
+      Expr* new_name = parse_table_parts(true);
       if (new_name == nullptr) break;
       Expr* action = make(exp::AlterRename, {{key::this_, new_name}});
       action->set("rename_from", old_name);
       renames.push_back(action);
       if (first_old == nullptr) first_old = old_name->copy(arena());
-      if (!_match(TT::COMMA)) break;
+      if (!match_token(TT::COMMA)) break;
     }
     return renames;
   });
-  if (actions.empty()) return _parse_as_command(rename);
+  if (actions.empty()) return parse_as_command(rename);
   return build(exp::Alter,
                {{key::this_, first_old}, {key::kind, "RENAME"}, {key::actions, actions}});
 }

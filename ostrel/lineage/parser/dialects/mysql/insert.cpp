@@ -21,31 +21,31 @@ sqlkit::Value flag(bool value) { return value ? sqlkit::Value(true) : sqlkit::Va
 
 // INSERT ... SET a = 1, b = 2 [AS alias [(m, n)]] [ON DUPLICATE KEY UPDATE ...] takes the shape
 // of INSERT ... (a, b) VALUES (1, 2); every other INSERT is sqlkit's MySQL one.
-Expr* CustomMySQLParser::_parse_insert() {
-  int64_t start = _index;
-  Expr* hint = _parse_hint();
-  bool overwrite = _match(TT::OVERWRITE);
-  bool ignore = _match(TT::IGNORE);
-  _match_text_seq("LOCAL");
+Expr* CustomMySQLParser::parse_insert() {
+  int64_t start = token_index;
+  Expr* hint = parse_hint();
+  bool overwrite = match_token(TT::OVERWRITE);
+  bool ignore = match_token(TT::IGNORE);
+  match_text_seq("LOCAL");
   sqlkit::Value alternative;
-  if (_match(TT::OR) && _match_texts(tables_->insert_alternatives)) {
-    alternative = sqlkit::Value::text_in(arena(), _prev->text);
+  if (match_token(TT::OR) && match_texts(tables_->insert_alternatives)) {
+    alternative = sqlkit::Value::text_in(arena(), prev_token->text);
   }
-  _match(TT::INTO);
-  _match(TT::TABLE);
-  Expr* target = _parse_insert_table();
-  if (!_match(TT::SET)) {
-    _retreat(start);
-    return MySQLParser::_parse_insert();
+  match_token(TT::INTO);
+  match_token(TT::TABLE);
+  Expr* target = parse_insert_table();
+  if (!match_token(TT::SET)) {
+    retreat_to(start);
+    return MySQLParser::parse_insert();
   }
 
   Exprs columns;
   Exprs values;
   Expr* row_alias = nullptr;
   do {
-    columns.push_back(_parse_column());
-    _match(TT::EQ);
-    Expr* value = _parse_expression();
+    columns.push_back(parse_column());
+    match_token(TT::EQ);
+    Expr* value = parse_expression();
     if (value != nullptr && value->is(exp::Alias)) {
       if (row_alias == nullptr) {
         Expr* name = make(exp::Identifier, {{key::this_, value->alias()}});
@@ -54,14 +54,14 @@ Expr* CustomMySQLParser::_parse_insert() {
       value = value->this_();
     }
     values.push_back(value);
-  } while (_match(TT::COMMA));
+  } while (match_token(TT::COMMA));
 
-  if (row_alias == nullptr && _match(TT::ALIAS)) {
-    row_alias = _parse_table_alias();
+  if (row_alias == nullptr && match_token(TT::ALIAS)) {
+    row_alias = parse_table_alias();
   } else if (row_alias != nullptr && row_alias->arg(key::columns).is_null() &&
-             _match(TT::L_PAREN)) {
-    Exprs names = _parse_csv([&] { return _parse_id_var(); });
-    _match(TT::R_PAREN);
+             match_token(TT::L_PAREN)) {
+    Exprs names = parse_csv([&] { return parse_id_var(); });
+    match_token(TT::R_PAREN);
     Exprs alias_columns;
     for (Expr* name : names)
       alias_columns.push_back(make(exp::Identifier, {{key::this_, name->name()}}));
@@ -80,7 +80,7 @@ Expr* CustomMySQLParser::_parse_insert() {
   return build(exp::Insert, {{key::hint, hint},
                              {key::this_, schema},
                              {key::expression, rows},
-                             {key::conflict, _parse_on_conflict()},
+                             {key::conflict, parse_on_conflict()},
                              {key::overwrite, flag(overwrite)},
                              {key::alternative, alternative},
                              {key::ignore, flag(ignore)}});
@@ -88,29 +88,30 @@ Expr* CustomMySQLParser::_parse_insert() {
 
 // REPLACE is a command word: at the start of a statement the rest arrives as one string, read
 // again as the INSERT it stands for. Elsewhere (a trigger body) its tokens are read as they are.
-Expr* CustomMySQLParser::_parse_replace() {
-  _match_text_seq("REPLACE");
-  if (_curr->token_type != TT::STRING) return _parse_insert();
-  std::string combined = _curr->text;
+Expr* CustomMySQLParser::parse_replace() {
+  match_text_seq("REPLACE");
+  if (curr_token->token_type != TT::STRING) return parse_insert();
+  std::string combined = curr_token->text;
   if (text::starts_with(upper(combined), "REPLACE ")) combined = combined.substr(8);
-  _advance();
-  _match(TT::SEMICOLON);
+  advance_cursor();
+  match_token(TT::SEMICOLON);
 
   std::string insert = "INSERT " + combined;
   std::vector<sqlkit::Token> tokens = sqlkit::Tokenizer::for_dialect("mysql").tokenize(insert);
   // Words left after the insert inside the string are dropped with it.
   return with_tokens(tokens, insert, [&] {
-    _match(TT::INSERT);
-    return _parse_insert();
+    match_token(TT::INSERT);
+    return parse_insert();
   });
 }
 
-Expr* CustomMySQLParser::_parse_var(bool any_token, const sqlkit::TokenSet* tokens, bool upper) {
-  if (_curr->token_type != TT::PARAMETER) return MySQLParser::_parse_var(any_token, tokens, upper);
-  _advance();
-  if (!present(_curr)) return build(exp::Var, {{key::this_, ""}});
-  std::string name = _curr->text;
-  _advance();
+Expr* CustomMySQLParser::parse_var(bool any_token, const sqlkit::TokenSet* tokens, bool upper) {
+  if (curr_token->token_type != TT::PARAMETER)
+    return MySQLParser::parse_var(any_token, tokens, upper);
+  advance_cursor();
+  if (!present(curr_token)) return build(exp::Var, {{key::this_, ""}});
+  std::string name = curr_token->text;
+  advance_cursor();
   return build(exp::Parameter, {{key::this_, name}});
 }
 

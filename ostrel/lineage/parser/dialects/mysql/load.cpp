@@ -20,29 +20,29 @@ using TT = sqlkit::TokenType;
 void skip_load_options(CustomMySQLParser& p) {
   static const std::unordered_set<std::string> kFormatWords = {"TERMINATED", "ENCLOSED", "ESCAPED",
                                                                "STARTING"};
-  while (sqlkit::Parser::present(p._curr)) {
-    std::string word = CustomMySQLParser::word(p._curr);
+  while (sqlkit::Parser::present(p.curr_token)) {
+    std::string word = CustomMySQLParser::word(p.curr_token);
     if (word == "PARTITION") {
-      p._advance();
-      if (p._curr->token_type == TT::L_PAREN) p._parse_wrapped_id_vars();
+      p.advance_cursor();
+      if (p.curr_token->token_type == TT::L_PAREN) p.parse_wrapped_id_vars();
     } else if (word == "CHARACTER SET" || word == "CHARSET") {
-      p._advance(2);
+      p.advance_cursor(2);
     } else if (word == "FIELDS" || word == "COLUMNS" || word == "LINES") {
-      p._advance();
+      p.advance_cursor();
       while (true) {
-        std::string option = CustomMySQLParser::word(p._curr);
+        std::string option = CustomMySQLParser::word(p.curr_token);
         if (option == "OPTIONALLY") {
-          p._advance();
+          p.advance_cursor();
         } else if (kFormatWords.contains(option)) {
-          p._advance(3);
+          p.advance_cursor(3);
         } else {
           break;
         }
       }
     } else if (word == "IGNORE") {
-      p._advance(3);
-    } else if (word == "ROWS" && CustomMySQLParser::word(p._next) == "IDENTIFIED") {
-      p._advance(4);
+      p.advance_cursor(3);
+    } else if (word == "ROWS" && CustomMySQLParser::word(p.next_token) == "IDENTIFIED") {
+      p.advance_cursor(4);
     } else {
       return;
     }
@@ -51,63 +51,63 @@ void skip_load_options(CustomMySQLParser& p) {
 
 }  // namespace
 
-Expr* CustomMySQLParser::_parse_load_mysql() {
-  const sqlkit::Token* load = _curr;
-  int64_t saved = _index;
-  _match_text_seq("LOAD");
-  if (!_match_text_seq("XML") && !_match_text_seq("DATA")) {
-    _retreat(saved);
-    return _parse_generic_ddl({});
+Expr* CustomMySQLParser::parse_load_mysql() {
+  const sqlkit::Token* load = curr_token;
+  int64_t saved = token_index;
+  match_text_seq("LOAD");
+  if (!match_text_seq("XML") && !match_text_seq("DATA")) {
+    retreat_to(saved);
+    return parse_generic_ddl({});
   }
-  _match_texts({"LOW_PRIORITY", "CONCURRENT"});
-  _match_text_seq("LOCAL");
-  _match_text_seq("INFILE");
+  match_texts({"LOW_PRIORITY", "CONCURRENT"});
+  match_text_seq("LOCAL");
+  match_text_seq("INFILE");
 
   std::string path;
-  if (_curr->token_type == TT::STRING) {
-    path = text::strip(_curr->text, "'\"");
-  } else if (_curr->token_type == TT::VAR) {
-    path = _curr->text;
+  if (curr_token->token_type == TT::STRING) {
+    path = text::strip(curr_token->text, "'\"");
+  } else if (curr_token->token_type == TT::VAR) {
+    path = curr_token->text;
   } else {
-    _retreat(saved);
-    return _parse_generic_ddl({});
+    retreat_to(saved);
+    return parse_generic_ddl({});
   }
-  _advance();
+  advance_cursor();
 
   // REPLACE or IGNORE.
-  while (present(_curr) && _curr->token_type != TT::SEMICOLON && _curr->token_type != TT::INTO &&
-         word(_curr) != "INTO") {
-    _advance();
+  while (present(curr_token) && curr_token->token_type != TT::SEMICOLON &&
+         curr_token->token_type != TT::INTO && word(curr_token) != "INTO") {
+    advance_cursor();
   }
-  _match_text_seq("INTO");
-  _match_text_seq("TABLE");
-  Expr* table = present(_curr) ? _parse_table_parts(true) : nullptr;
+  match_text_seq("INTO");
+  match_text_seq("TABLE");
+  Expr* table = present(curr_token) ? parse_table_parts(true) : nullptr;
 
   auto parse_columns = [&] {
-    return _parse_wrapped_csv(
-        [&] { return _curr->token_type == TT::PARAMETER ? _parse_var(true) : _parse_id_var(); });
+    return parse_wrapped_csv(
+        [&] { return curr_token->token_type == TT::PARAMETER ? parse_var(true) : parse_id_var(); });
   };
   // MySQL writes the column list after the format options; a list right after the table is
   // read as well.
   Exprs columns;
-  if (_curr->token_type == TT::L_PAREN) columns = parse_columns();
+  if (curr_token->token_type == TT::L_PAREN) columns = parse_columns();
   skip_load_options(*this);
-  if (columns.empty() && _curr->token_type == TT::L_PAREN) columns = parse_columns();
+  if (columns.empty() && curr_token->token_type == TT::L_PAREN) columns = parse_columns();
 
   Exprs assignments;
-  if (present(_curr) && word(_curr) == "SET") {
-    _advance();
-    while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-      Expr* target = _parse_column();
-      _match(TT::EQ);
-      Expr* value = _parse_expression();
+  if (present(curr_token) && word(curr_token) == "SET") {
+    advance_cursor();
+    while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+      Expr* target = parse_column();
+      match_token(TT::EQ);
+      Expr* value = parse_expression();
       assignments.push_back(make(exp::EQ, {{key::this_, target}, {key::expression, value}}));
-      if (!_match(TT::COMMA)) break;
+      if (!match_token(TT::COMMA)) break;
     }
   }
-  _match(TT::SEMICOLON);
+  match_token(TT::SEMICOLON);
 
-  if (table == nullptr || path.empty()) return _parse_as_command(load);
+  if (table == nullptr || path.empty()) return parse_as_command(load);
   Expr* file = make(exp::Literal, {{key::this_, path}, {key::is_string, true}});
   Expr* copy = build(
       exp::Copy, {{key::this_, table},

@@ -18,105 +18,105 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
 
   // --- statement chunks (chunks.cpp)
-  std::vector<sqlkit::Expr*> _parse(StatementMethod parse_method,
-                                    const std::vector<sqlkit::Token>& raw_tokens,
-                                    std::string_view sql) override;
+  std::vector<sqlkit::Expr*> parse_batch(StatementMethod parse_method,
+                                         const std::vector<sqlkit::Token>& raw_tokens,
+                                         std::string_view sql) override;
 
   // --- dispatch, client commands, generic DDL (dispatch.cpp)
-  sqlkit::Expr* _parse_statement() override;
+  sqlkit::Expr* parse_statement() override;
   // sqlkit's MySQL statement, with a trailing INTO on a query.
   sqlkit::Expr* library_statement();
   // The statement from the current token on as text, after `prefix` when one is given.
-  sqlkit::Expr* _parse_generic_ddl(std::string_view prefix);
+  sqlkit::Expr* parse_generic_ddl(std::string_view prefix);
   // Raises a parse error for a GRANT or REVOKE without privileges or grantees.
   void check_privilege_statement(std::string_view keyword);
-  sqlkit::Expr* _parse_exit_or_quit();
-  sqlkit::Expr* _parse_delimiter();
-  sqlkit::Expr* _parse_drop_mysql();
+  sqlkit::Expr* parse_exit_or_quit();
+  sqlkit::Expr* parse_delimiter();
+  sqlkit::Expr* parse_drop_mysql();
 
   // --- servers and events (events.cpp)
-  sqlkit::Expr* _parse_create_server();
-  sqlkit::Expr* _parse_create_event();
-  sqlkit::Expr* _parse_alter_event();
+  sqlkit::Expr* parse_create_server();
+  sqlkit::Expr* parse_create_event();
+  sqlkit::Expr* parse_alter_event();
   // An event's name as db.name text. Not the resolver's table name: parsing knows no run, so no
   // default database, and an event lives in a schema, so a catalog part is dropped.
-  static std::string _event_name_text(const sqlkit::Expr* tbl);
+  static std::string event_name_text(const sqlkit::Expr* tbl);
 
   // --- multi-action ALTER, table options, column constraints (alter.cpp)
-  sqlkit::Expr* _consume_table_option();
-  sqlkit::Expr* _parse_alter() override;
-  sqlkit::Expr* _parse_comment_constraint_or_skip();
-  sqlkit::Expr* _parse_storage_constraint();
-  sqlkit::Expr* _parse_check_constraint_mysql();
+  sqlkit::Expr* consume_table_option();
+  sqlkit::Expr* parse_alter() override;
+  sqlkit::Expr* parse_comment_constraint_or_skip();
+  sqlkit::Expr* parse_storage_constraint();
+  sqlkit::Expr* parse_check_constraint_mysql();
 
   // --- ALTER ... ADD (alter_add.cpp)
-  sqlkit::Parsed _parse_alter_add_mysql();
-  bool _has_functional_index_columns();
-  sqlkit::Exprs _parse_alter_add_unique_index_mysql();
-  sqlkit::Expr* _parse_ordered_index_column();
+  sqlkit::Parsed parse_alter_add_mysql();
+  bool has_functional_index_columns();
+  sqlkit::Exprs parse_alter_add_unique_index_mysql();
+  sqlkit::Expr* parse_ordered_index_column();
 
   // --- ALTER ... DROP and single-option actions (alter_drop.cpp)
-  sqlkit::Expr* _parse_alter_drop_mysql();
-  sqlkit::Expr* _parse_alter_read_only();
-  sqlkit::Expr* _parse_alter_convert();
-  sqlkit::Expr* _parse_alter_character_set();
-  sqlkit::Expr* _parse_alter_default_option();
+  sqlkit::Expr* parse_alter_drop_mysql();
+  sqlkit::Expr* parse_alter_read_only();
+  sqlkit::Expr* parse_alter_convert();
+  sqlkit::Expr* parse_alter_character_set();
+  sqlkit::Expr* parse_alter_default_option();
 
   // --- partition clauses (partitions.cpp)
-  sqlkit::Expr* _parse_alter_partition_by();
-  sqlkit::Expr* _parse_alter_partition_action(std::string_view action);
-  sqlkit::Expr* _parse_alter_partition_coalesce();
-  sqlkit::Expr* _parse_partition_by_or_consume();
-  sqlkit::Expr* _parse_hash_key_partition_property();
-  sqlkit::Expr* _consume_partition_by();
+  sqlkit::Expr* parse_alter_partition_by();
+  sqlkit::Expr* parse_alter_partition_action(std::string_view action);
+  sqlkit::Expr* parse_alter_partition_coalesce();
+  sqlkit::Expr* parse_partition_by_or_consume();
+  sqlkit::Expr* parse_hash_key_partition_property();
+  sqlkit::Expr* consume_partition_by();
 
   // --- index options and RENAME TABLE (index_rename.cpp)
-  sqlkit::Expr* _parse_index_params() override;
-  sqlkit::Expr* _parse_rename_mysql();
+  sqlkit::Expr* parse_index_params() override;
+  sqlkit::Expr* parse_rename_mysql();
 
   // --- CALL and prepared statements (prepared.cpp)
-  sqlkit::Expr* _parse_call();
-  sqlkit::Expr* _parse_prepare();
-  sqlkit::Expr* _parse_execute_mysql();
-  sqlkit::Expr* _parse_deallocate_prepare();
+  sqlkit::Expr* parse_call();
+  sqlkit::Expr* parse_prepare();
+  sqlkit::Expr* parse_execute_mysql();
+  sqlkit::Expr* parse_deallocate_prepare();
 
   // --- routine statements (routine_statements.cpp)
-  sqlkit::Expr* _parse_return_stmt();
-  sqlkit::Expr* _parse_get_diagnostics();
-  sqlkit::Expr* _parse_fetch_cursor();
-  sqlkit::Expr* _parse_kill() override;
+  sqlkit::Expr* parse_return_stmt();
+  sqlkit::Expr* parse_get_diagnostics();
+  sqlkit::Expr* parse_fetch_cursor();
+  sqlkit::Expr* parse_kill() override;
 
   // --- LOAD DATA and LOAD XML (load.cpp)
-  sqlkit::Expr* _parse_load_mysql();
+  sqlkit::Expr* parse_load_mysql();
 
   // --- queries, FROM, TABLE and INTO (query.cpp)
-  sqlkit::Expr* _parse_select(bool nested = false, bool table = false,
-                              bool parse_subquery_alias = true, bool parse_set_operation = true,
-                              bool consume_pipe = true, sqlkit::Expr* from_ = nullptr) override;
-  sqlkit::Expr* _parse_from(bool joins = false, bool skip_from_token = false,
-                            bool consume_pipe = false) override;
-  sqlkit::Expr* _parse_table_statement();
-  sqlkit::Expr* _parse_select_or_expression(bool alias = false) override;
-  sqlkit::Expr* _parse_into() override;
+  sqlkit::Expr* parse_select(bool nested = false, bool table = false,
+                             bool parse_subquery_alias = true, bool parse_set_operation = true,
+                             bool consume_pipe = true, sqlkit::Expr* from_ = nullptr) override;
+  sqlkit::Expr* parse_from(bool joins = false, bool skip_from_token = false,
+                           bool consume_pipe = false) override;
+  sqlkit::Expr* parse_table_statement();
+  sqlkit::Expr* parse_select_or_expression(bool alias = false) override;
+  sqlkit::Expr* parse_into_clause() override;
 
   // --- INSERT, REPLACE and user variables (insert.cpp)
-  sqlkit::Expr* _parse_replace();
-  sqlkit::Expr* _parse_insert() override;
-  sqlkit::Expr* _parse_var(bool any_token = false, const sqlkit::TokenSet* tokens = nullptr,
-                           bool upper = false) override;
+  sqlkit::Expr* parse_replace();
+  sqlkit::Expr* parse_insert() override;
+  sqlkit::Expr* parse_var(bool any_token = false, const sqlkit::TokenSet* tokens = nullptr,
+                          bool upper = false) override;
 
   // --- CREATE dispatch and triggers (create.cpp)
-  sqlkit::Expr* _parse_create() override;
-  sqlkit::Expr* _parse_create_trigger_mysql();
+  sqlkit::Expr* parse_create() override;
+  sqlkit::Expr* parse_create_trigger_mysql();
 
   // --- procedures and functions (routines.cpp)
-  bool _has_mysql_procedure_params();
-  sqlkit::Expr* _parse_create_mysql_procedure();
-  sqlkit::Expr* _parse_mysql_procedure(sqlkit::TokenType kind);
-  sqlkit::Expr* _parse_mysql_param();
+  bool has_mysql_procedure_params();
+  sqlkit::Expr* parse_create_mysql_procedure();
+  sqlkit::Expr* parse_mysql_procedure(sqlkit::TokenType kind);
+  sqlkit::Expr* parse_mysql_param();
 
   // --- multi-table UPDATE (update.cpp)
-  sqlkit::Expr* _parse_update() override;
+  sqlkit::Expr* parse_update() override;
 
   // --- helpers shared by the files
   // The upper-cased text of a token, empty past either end.
@@ -128,7 +128,7 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   sqlkit::Expr* ddl_statement(std::string_view text);
   // The source text from `first` through `last`, as written (quotes and all).
   std::string source_text(const sqlkit::Token* first, const sqlkit::Token* last) const {
-    return _find_sql(first, last);
+    return find_sql(first, last);
   }
   // Steps over the rest of the statement (to the end of the chunk).
   void skip_statement();
@@ -159,23 +159,23 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
 template <typename F>
 auto CustomMySQLParser::with_tokens(const std::vector<sqlkit::Token>& tokens, std::string_view text,
                                     F&& parse) -> decltype(parse()) {
-  std::span<const sqlkit::Token> saved_tokens = _tokens;
-  int64_t saved_size = _tokens_size;
-  int64_t saved_index = _index;
+  std::span<const sqlkit::Token> saved_tokens = token_list;
+  int64_t saved_size = tokens_size;
+  int64_t saved_index = token_index;
   std::string_view saved_sql = sql_;
   auto restore = [&] {
-    _tokens = saved_tokens;
-    _tokens_size = saved_size;
-    _index = saved_index - 1;
-    _advance();
+    token_list = saved_tokens;
+    tokens_size = saved_size;
+    token_index = saved_index - 1;
+    advance_cursor();
     sql_ = saved_sql;
     // Comments of the swapped tokens must not reach nodes made afterwards.
-    _clear_prev_comments();
+    clear_prev_comments();
   };
-  _tokens = std::span<const sqlkit::Token>(tokens);
-  _tokens_size = static_cast<int64_t>(tokens.size());
-  _index = -1;
-  _advance();
+  token_list = std::span<const sqlkit::Token>(tokens);
+  tokens_size = static_cast<int64_t>(tokens.size());
+  token_index = -1;
+  advance_cursor();
   sql_ = text;
   try {
     auto result = parse();

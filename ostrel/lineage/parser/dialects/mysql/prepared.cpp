@@ -19,9 +19,9 @@ using TT = sqlkit::TokenType;
 Expr* procedure_name(CustomMySQLParser& p) {
   Exprs parts;
   do {
-    if (!sqlkit::Parser::present(p._curr)) break;
-    if (Expr* part = p._parse_id_var(true)) parts.push_back(part);
-  } while (p._match(TT::DOT));
+    if (!sqlkit::Parser::present(p.curr_token)) break;
+    if (Expr* part = p.parse_id_var(true)) parts.push_back(part);
+  } while (p.match_token(TT::DOT));
   if (parts.empty()) return nullptr;
   Expr* table = p.make(exp::Table, {{key::this_, parts.back()}});
   if (parts.size() >= 2) table->set(key::db, parts[parts.size() - 2]);
@@ -34,23 +34,23 @@ Expr* procedure_name(CustomMySQLParser& p) {
 // CALL is a command word: at the start of a statement the rest of it arrives as one string,
 // which is tokenized again with MySQL's rules; elsewhere (an event's DO CALL p()) the call is
 // read from the tokens as they are. Either way comments around the call stay out of the name.
-Expr* CustomMySQLParser::_parse_call() {
-  _match_text_seq("CALL");
+Expr* CustomMySQLParser::parse_call() {
+  match_text_seq("CALL");
   auto read_call = [&]() -> std::pair<Expr*, Exprs> {
     Expr* procedure = procedure_name(*this);
     Exprs arguments;
-    if (_match(TT::L_PAREN) && !_match(TT::R_PAREN)) {
-      arguments = _parse_csv([&] { return _parse_term(); });
-      _match(TT::R_PAREN);
+    if (match_token(TT::L_PAREN) && !match_token(TT::R_PAREN)) {
+      arguments = parse_csv([&] { return parse_term(); });
+      match_token(TT::R_PAREN);
     }
     return {procedure, arguments};
   };
 
   std::pair<Expr*, Exprs> call;
-  if (_curr->token_type == TT::STRING) {
-    std::string combined = _curr->text;
-    _advance();
-    _match(TT::SEMICOLON);
+  if (curr_token->token_type == TT::STRING) {
+    std::string combined = curr_token->text;
+    advance_cursor();
+    match_token(TT::SEMICOLON);
     std::vector<sqlkit::Token> tokens = sqlkit::Tokenizer::for_dialect("mysql").tokenize(combined);
     // Argument tokens after the last item read are dropped with the swapped-in list.
     call = with_tokens(tokens, combined, read_call);
@@ -66,32 +66,32 @@ namespace {
 
 // The statement name after PREPARE, EXECUTE or DEALLOCATE PREPARE: any one token.
 Expr* statement_name(CustomMySQLParser& p) {
-  if (!sqlkit::Parser::present(p._curr)) return nullptr;
-  Expr* name = sqlkit::to_identifier(p.arena(), p._curr->text);
-  p._advance();
+  if (!sqlkit::Parser::present(p.curr_token)) return nullptr;
+  Expr* name = sqlkit::to_identifier(p.arena(), p.curr_token->text);
+  p.advance_cursor();
   return name;
 }
 
 }  // namespace
 
-Expr* CustomMySQLParser::_parse_prepare() {
-  _match_text_seq("PREPARE");
+Expr* CustomMySQLParser::parse_prepare() {
+  match_text_seq("PREPARE");
   Expr* name = statement_name(*this);
-  _match_text_seq("FROM");
-  Expr* source = present(_curr) ? _parse_unary() : nullptr;
+  match_text_seq("FROM");
+  Expr* source = present(curr_token) ? parse_unary() : nullptr;
   return build(procedural_nodes().Prepare, {{key::this_, name}, {key::expression, source}});
 }
 
-Expr* CustomMySQLParser::_parse_execute_mysql() {
-  _match_text_seq("EXECUTE");
+Expr* CustomMySQLParser::parse_execute_mysql() {
+  match_text_seq("EXECUTE");
   Expr* name = statement_name(*this);
   Exprs variables;
-  if (_match_text_seq("USING")) variables = _parse_csv([&] { return _parse_var(true); });
+  if (match_text_seq("USING")) variables = parse_csv([&] { return parse_var(true); });
   return build(exp::Execute, {{key::this_, name}, {key::expressions, variables}});
 }
 
-Expr* CustomMySQLParser::_parse_deallocate_prepare() {
-  if (!_match_text_seq("DEALLOCATE PREPARE")) _match_text_seq({"DEALLOCATE", "PREPARE"});
+Expr* CustomMySQLParser::parse_deallocate_prepare() {
+  if (!match_text_seq("DEALLOCATE PREPARE")) match_text_seq({"DEALLOCATE", "PREPARE"});
   Expr* name = statement_name(*this);
   return build(procedural_nodes().DeallocatePrepare, {{key::this_, name}});
 }

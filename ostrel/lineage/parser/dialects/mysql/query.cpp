@@ -21,16 +21,16 @@ bool is_query(const Expr* node) {
 
 // TABLE t [ORDER BY ...] [LIMIT n] [INTO ...]: SELECT * FROM t.
 Expr* parse_table_query(CustomMySQLParser& p) {
-  p._match(TT::TABLE);
-  Expr* table = p._parse_table(true);
+  p.match_token(TT::TABLE);
+  Expr* table = p.parse_table(true);
   Expr* query = p.make(exp::Select, {{key::expressions, {p.make(exp::Star)}},
                                      {key::from_, p.make(exp::From, {{key::this_, table}})}});
-  if (p._match(TT::ORDER_BY)) {
-    Exprs ordered = p._parse_csv([&] { return p._parse_ordered(); });
+  if (p.match_token(TT::ORDER_BY)) {
+    Exprs ordered = p.parse_csv([&] { return p.parse_ordered(); });
     query->set(key::order, p.make(exp::Order, {{key::expressions, ordered}}));
   }
-  if (p._match(TT::LIMIT)) query->set(key::limit, p._parse_limit(nullptr, false, true));
-  if (Expr* into = p._parse_into()) query->set(key::into, into);
+  if (p.match_token(TT::LIMIT)) query->set(key::limit, p.parse_limit(nullptr, false, true));
+  if (Expr* into = p.parse_into_clause()) query->set(key::into, into);
   return query;
 }
 
@@ -47,88 +47,88 @@ bool CustomMySQLParser::is_word(const sqlkit::Token* token, std::string_view upp
   return true;
 }
 
-Expr* CustomMySQLParser::_parse_select(bool nested, bool table, bool parse_subquery_alias,
-                                       bool parse_set_operation, bool consume_pipe, Expr* from_) {
+Expr* CustomMySQLParser::parse_select(bool nested, bool table, bool parse_subquery_alias,
+                                      bool parse_set_operation, bool consume_pipe, Expr* from_) {
   // Only the keyword: a quoted `table` is a name, and reading it as TABLE t would have the
   // table rule ask for a query here again, without end.
-  if (_curr->token_type == TT::TABLE) {
+  if (curr_token->token_type == TT::TABLE) {
     Expr* query = parse_table_query(*this);
     if (!parse_set_operation) return query;
-    Expr* combined = _parse_set_operations(query);
+    Expr* combined = parse_set_operations(query);
     return combined != nullptr ? combined : query;
   }
-  Expr* result = MySQLParser::_parse_select(nested, table, parse_subquery_alias,
-                                            parse_set_operation, consume_pipe, from_);
-  if (is_query(result) && _curr->token_type == TT::INTO) {
-    if (Expr* into = _parse_into()) result->set(key::into, into);
+  Expr* result = MySQLParser::parse_select(nested, table, parse_subquery_alias, parse_set_operation,
+                                           consume_pipe, from_);
+  if (is_query(result) && curr_token->token_type == TT::INTO) {
+    if (Expr* into = parse_into_clause()) result->set(key::into, into);
   }
   return result;
 }
 
-Expr* CustomMySQLParser::_parse_table_statement() {
+Expr* CustomMySQLParser::parse_table_statement() {
   Expr* query = parse_table_query(*this);
-  Expr* combined = _parse_set_operations(query);
+  Expr* combined = parse_set_operations(query);
   return combined != nullptr ? combined : query;
 }
 
-Expr* CustomMySQLParser::_parse_select_or_expression(bool alias) {
-  if (_curr->token_type == TT::TABLE) {
-    int64_t saved = _index;
-    _advance();
-    if (Expr* table = _parse_table(true)) {
+Expr* CustomMySQLParser::parse_select_or_expression(bool alias) {
+  if (curr_token->token_type == TT::TABLE) {
+    int64_t saved = token_index;
+    advance_cursor();
+    if (Expr* table = parse_table(true)) {
       return build(exp::Select, {{key::expressions, {make(exp::Star)}},
                                  {key::from_, make(exp::From, {{key::this_, table}})}});
     }
-    _retreat(saved);
+    retreat_to(saved);
   }
-  Expr* result = MySQLParser::_parse_select_or_expression(alias);
-  if (is_query(result) && _curr->token_type == TT::INTO) {
-    if (Expr* into = _parse_into()) result->set(key::into, into);
+  Expr* result = MySQLParser::parse_select_or_expression(alias);
+  if (is_query(result) && curr_token->token_type == TT::INTO) {
+    if (Expr* into = parse_into_clause()) result->set(key::into, into);
   }
   return result;
 }
 
-Expr* CustomMySQLParser::_parse_from(bool /*joins*/, bool skip_from_token, bool consume_pipe) {
-  if (!skip_from_token && !_match(TT::FROM)) return nullptr;
-  bool escaped = _match(TT::L_BRACE);
-  if (escaped) _match_text_seq("OJ");
-  Expr* table = _parse_table(false, true, nullptr, false, false, false, consume_pipe);
-  if (escaped) _match(TT::R_BRACE);
+Expr* CustomMySQLParser::parse_from(bool /*joins*/, bool skip_from_token, bool consume_pipe) {
+  if (!skip_from_token && !match_token(TT::FROM)) return nullptr;
+  bool escaped = match_token(TT::L_BRACE);
+  if (escaped) match_text_seq("OJ");
+  Expr* table = parse_table(false, true, nullptr, false, false, false, consume_pipe);
+  if (escaped) match_token(TT::R_BRACE);
   return make(exp::From, {{key::this_, table}});
 }
 
-Expr* CustomMySQLParser::_parse_into() {
-  if (!_match(TT::INTO)) return nullptr;
+Expr* CustomMySQLParser::parse_into_clause() {
+  if (!match_token(TT::INTO)) return nullptr;
 
-  if (_curr->token_type == TT::PARAMETER) {
-    Exprs variables = _parse_csv([&] { return _parse_table(); });
+  if (curr_token->token_type == TT::PARAMETER) {
+    Exprs variables = parse_csv([&] { return parse_table(); });
     if (variables.empty()) return nullptr;
     Expr* target =
         variables.size() == 1 ? variables[0] : make(exp::Tuple, {{key::expressions, variables}});
     return build(exp::Into, {{key::this_, target}});
   }
 
-  if (is_word(_curr, "OUTFILE") || is_word(_curr, "DUMPFILE")) {
-    _advance();
-    Expr* path = _parse_unary();
+  if (is_word(curr_token, "OUTFILE") || is_word(curr_token, "DUMPFILE")) {
+    advance_cursor();
+    Expr* path = parse_unary();
     static const std::unordered_set<std::string> kQueryWords = {
         "LOCK",  "WINDOW", "UNION",     "FETCH",     "ORDER",    "LIMIT",
         "FOR",   "FROM",   "INTO",      "INTERSECT", "WHERE",    "HAVING",
         "GROUP", "OFFSET", "PROCEDURE", "EXCEPT",    "ORDER BY", "GROUP BY"};
     static const std::unordered_set<std::string> kValuedOptions = {"STARTING", "TERMINATED",
                                                                    "ENCLOSED", "ESCAPED"};
-    while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-      std::string option = word(_curr);
+    while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+      std::string option = word(curr_token);
       if (kQueryWords.contains(option)) break;
-      _advance(kValuedOptions.contains(option) ? 3 : 1);
+      advance_cursor(kValuedOptions.contains(option) ? 3 : 1);
     }
     return build(exp::Into, {{key::this_, path}});
   }
 
-  bool temporary = _match(TT::TEMPORARY);
-  bool unlogged = _match_text_seq("UNLOGGED");
-  _match(TT::TABLE);
-  Expr* table = _parse_table(true);
+  bool temporary = match_token(TT::TEMPORARY);
+  bool unlogged = match_text_seq("UNLOGGED");
+  match_token(TT::TABLE);
+  Expr* table = parse_table(true);
   return build(exp::Into, {{key::this_, table},
                            {key::temporary, temporary ? sqlkit::Value(true) : sqlkit::Value()},
                            {key::unlogged, unlogged ? sqlkit::Value(true) : sqlkit::Value()}});

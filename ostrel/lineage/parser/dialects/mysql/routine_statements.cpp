@@ -18,51 +18,51 @@ using TT = sqlkit::TokenType;
 
 }  // namespace
 
-Expr* CustomMySQLParser::_parse_return_stmt() {
-  _match_text_seq("RETURN");
-  Expr* returned = _parse_expression();
-  if (returned == nullptr) return _parse_as_command(_prev);
+Expr* CustomMySQLParser::parse_return_stmt() {
+  match_text_seq("RETURN");
+  Expr* returned = parse_expression();
+  if (returned == nullptr) return parse_as_command(prev_token);
   Expr* query = make(exp::Select, {{key::expressions, {returned}}});
   return build(procedural_nodes().ReturnStmt, {{key::this_, query}});
 }
 
-Expr* CustomMySQLParser::_parse_get_diagnostics() {
-  _match_text_seq("GET");
-  _match_texts({"CURRENT", "STACKED"});
-  _match_text_seq("DIAGNOSTICS");
+Expr* CustomMySQLParser::parse_get_diagnostics() {
+  match_text_seq("GET");
+  match_texts({"CURRENT", "STACKED"});
+  match_text_seq("DIAGNOSTICS");
 
   sqlkit::Value condition;
-  if (_match_text_seq("CONDITION") && present(_curr)) {
-    condition = sqlkit::Value::text_in(arena(), _curr->text);
-    _advance();
+  if (match_text_seq("CONDITION") && present(curr_token)) {
+    condition = sqlkit::Value::text_in(arena(), curr_token->text);
+    advance_cursor();
   }
 
   std::vector<sqlkit::Record> assignments;
-  while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
+  while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
     std::string target;
-    if (_match(TT::PARAMETER)) {
-      if (_curr->token_type != TT::VAR) break;
-      target = _curr->text;
-      _advance();
-    } else if (_curr->token_type == TT::VAR) {
-      target = _curr->text;
-      _advance();
+    if (match_token(TT::PARAMETER)) {
+      if (curr_token->token_type != TT::VAR) break;
+      target = curr_token->text;
+      advance_cursor();
+    } else if (curr_token->token_type == TT::VAR) {
+      target = curr_token->text;
+      advance_cursor();
     } else {
       break;
     }
-    _match(TT::EQ);
+    match_token(TT::EQ);
     std::vector<std::string> item;
-    while (present(_curr) && _curr->token_type != TT::SEMICOLON && _curr->token_type != TT::COMMA &&
-           word(_curr) != "GET") {
-      item.push_back(_curr->text);
-      _advance();
+    while (present(curr_token) && curr_token->token_type != TT::SEMICOLON &&
+           curr_token->token_type != TT::COMMA && word(curr_token) != "GET") {
+      item.push_back(curr_token->text);
+      advance_cursor();
     }
     if (!target.empty() && !item.empty()) {
       assignments.push_back({{"variable", target}, {"item", text::join(item, " ")}});
     }
-    _match(TT::COMMA);
+    match_token(TT::COMMA);
   }
-  _match(TT::SEMICOLON);
+  match_token(TT::SEMICOLON);
   return build(procedural_nodes().GetDiagnostics,
                {{"condition", condition},
                 {procedural_keys::kAssignments,
@@ -71,22 +71,22 @@ Expr* CustomMySQLParser::_parse_get_diagnostics() {
 
 // FETCH is a command word: at the start of a statement the rest arrives as one string, which is
 // tokenized again; elsewhere the statement's own tokens are walked.
-Expr* CustomMySQLParser::_parse_fetch_cursor() {
-  _match_text_seq("FETCH");
-  _match_text_seq("FROM");
+Expr* CustomMySQLParser::parse_fetch_cursor() {
+  match_text_seq("FETCH");
+  match_text_seq("FROM");
 
   std::vector<sqlkit::Token> tokens;
-  if (_curr->token_type == TT::STRING) {
-    std::string combined = _curr->text;
-    _advance();
-    _match(TT::SEMICOLON);
+  if (curr_token->token_type == TT::STRING) {
+    std::string combined = curr_token->text;
+    advance_cursor();
+    match_token(TT::SEMICOLON);
     tokens = sqlkit::Tokenizer::for_dialect("mysql").tokenize(combined);
   } else {
-    while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-      tokens.push_back(*_curr);
-      _advance();
+    while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+      tokens.push_back(*curr_token);
+      advance_cursor();
     }
-    _match(TT::SEMICOLON);
+    match_token(TT::SEMICOLON);
   }
 
   std::string cursor;
@@ -110,15 +110,15 @@ Expr* CustomMySQLParser::_parse_fetch_cursor() {
                  variables.empty() ? sqlkit::Value() : sqlkit::ValueRef(variables)}});
 }
 
-Expr* CustomMySQLParser::_parse_kill() {
-  _match_text_seq("KILL");
+Expr* CustomMySQLParser::parse_kill() {
+  match_text_seq("KILL");
   sqlkit::Value kind;
-  if (_match_text_seq("CONNECTION")) {
+  if (match_text_seq("CONNECTION")) {
     kind = "CONNECTION";
-  } else if (_match_text_seq("QUERY")) {
+  } else if (match_text_seq("QUERY")) {
     kind = "QUERY";
   }
-  Expr* id = _parse_primary();
+  Expr* id = parse_primary();
   return build(exp::Kill, {{key::this_, id}, {key::kind, kind}});
 }
 

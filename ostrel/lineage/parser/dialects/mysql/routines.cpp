@@ -18,16 +18,16 @@ const std::unordered_set<std::string> kParamDirections = {"IN", "OUT", "INOUT"};
 // Skips the routine characteristics: COMMENT 'x', LANGUAGE SQL, [NOT] DETERMINISTIC,
 // CONTAINS SQL, NO SQL, READS SQL DATA, MODIFIES SQL DATA, SQL SECURITY {DEFINER | INVOKER}.
 void skip_characteristics(CustomMySQLParser& p) {
-  while (sqlkit::Parser::present(p._curr)) {
-    if (p._match(TT::COMMENT)) {
-      p._parse_string();
-    } else if (p._match_text_seq({"LANGUAGE", "SQL"}) || p._match_text_seq("DETERMINISTIC") ||
-               p._match_text_seq({"NOT", "DETERMINISTIC"}) ||
-               p._match_text_seq({"CONTAINS", "SQL"}) || p._match_text_seq({"NO", "SQL"}) ||
-               p._match_text_seq({"READS", "SQL", "DATA"}) ||
-               p._match_text_seq({"MODIFIES", "SQL", "DATA"})) {
-    } else if (p._match_text_seq({"SQL", "SECURITY"}) || p._match_text_seq("SQL SECURITY")) {
-      p._advance();
+  while (sqlkit::Parser::present(p.curr_token)) {
+    if (p.match_token(TT::COMMENT)) {
+      p.parse_string();
+    } else if (p.match_text_seq({"LANGUAGE", "SQL"}) || p.match_text_seq("DETERMINISTIC") ||
+               p.match_text_seq({"NOT", "DETERMINISTIC"}) ||
+               p.match_text_seq({"CONTAINS", "SQL"}) || p.match_text_seq({"NO", "SQL"}) ||
+               p.match_text_seq({"READS", "SQL", "DATA"}) ||
+               p.match_text_seq({"MODIFIES", "SQL", "DATA"})) {
+    } else if (p.match_text_seq({"SQL", "SECURITY"}) || p.match_text_seq("SQL SECURITY")) {
+      p.advance_cursor();
     } else {
       return;
     }
@@ -36,48 +36,48 @@ void skip_characteristics(CustomMySQLParser& p) {
 
 }  // namespace
 
-bool CustomMySQLParser::_has_mysql_procedure_params() {
-  int64_t saved = _index;
-  _match(TT::CREATE);
-  _match_pair(TT::OR, TT::REPLACE);
+bool CustomMySQLParser::has_mysql_procedure_params() {
+  int64_t saved = token_index;
+  match_token(TT::CREATE);
+  match_pair(TT::OR, TT::REPLACE);
   skip_definer();
   bool answer = false;
-  std::string kind = word(_curr);
+  std::string kind = word(curr_token);
   if (kind == "PROCEDURE" || kind == "FUNCTION") {
-    _match_set(tables_->creatables);
-    if (present(_curr)) _advance();
-    if (_curr->token_type == TT::DOT) _advance(2);
-    answer = _curr->token_type == TT::L_PAREN && kParamDirections.contains(word(_next));
+    match_set(tables_->creatables);
+    if (present(curr_token)) advance_cursor();
+    if (curr_token->token_type == TT::DOT) advance_cursor(2);
+    answer = curr_token->token_type == TT::L_PAREN && kParamDirections.contains(word(next_token));
   }
-  _retreat(saved);
+  retreat_to(saved);
   return answer;
 }
 
-Expr* CustomMySQLParser::_parse_create_mysql_procedure() {
-  const sqlkit::Token* start = _prev;
-  _match(TT::CREATE);
-  bool replace = _match_pair(TT::OR, TT::REPLACE);
+Expr* CustomMySQLParser::parse_create_mysql_procedure() {
+  const sqlkit::Token* start = prev_token;
+  match_token(TT::CREATE);
+  bool replace = match_pair(TT::OR, TT::REPLACE);
   skip_definer();
-  if (!_match_set(tables_->creatables)) return _parse_as_command(start);
-  TT kind = _prev->token_type;
-  std::string kind_text = upper(_prev->text);
+  if (!match_set(tables_->creatables)) return parse_as_command(start);
+  TT kind = prev_token->token_type;
+  std::string kind_text = upper(prev_token->text);
 
-  Expr* header = _parse_mysql_procedure(kind);
-  if (header == nullptr) return _parse_as_command(start);
+  Expr* header = parse_mysql_procedure(kind);
+  if (header == nullptr) return parse_as_command(start);
 
   Expr* body = nullptr;
-  if (_match(TT::ALIAS)) {
-    body = _parse_statement();
-  } else if (kind == TT::FUNCTION && word(_curr) == "RETURN") {
-    _advance();
-    body = _parse_expression();
+  if (match_token(TT::ALIAS)) {
+    body = parse_statement();
+  } else if (kind == TT::FUNCTION && word(curr_token) == "RETURN") {
+    advance_cursor();
+    body = parse_expression();
   } else if (at_compound_body()) {
     body = compound_body();
-  } else if (present(_curr)) {
-    body = _parse_statement();
+  } else if (present(curr_token)) {
+    body = parse_statement();
   }
   if (body != nullptr && body->is(exp::Command)) body = nullptr;
-  _match(TT::SEMICOLON);
+  match_token(TT::SEMICOLON);
 
   return build(exp::Create, {{key::this_, header},
                              {key::kind, kind_text},
@@ -85,22 +85,22 @@ Expr* CustomMySQLParser::_parse_create_mysql_procedure() {
                              {key::expression, body}});
 }
 
-Expr* CustomMySQLParser::_parse_mysql_procedure(TT kind) {
-  Expr* name_node = _parse_var(true);
+Expr* CustomMySQLParser::parse_mysql_procedure(TT kind) {
+  Expr* name_node = parse_var(true);
   sqlkit::Value name = name_node;
-  if (name_node != nullptr && _match(TT::DOT)) {
-    if (Expr* routine = _parse_var(true)) {
+  if (name_node != nullptr && match_token(TT::DOT)) {
+    if (Expr* routine = parse_var(true)) {
       name = sqlkit::Value::text_in(arena(), name_node->sql() + "." + routine->sql());
     }
   }
 
   Exprs params;
-  if (_match(TT::L_PAREN) && !_match(TT::R_PAREN)) {
-    params = _parse_csv([&] { return _parse_mysql_param(); });
-    _match(TT::R_PAREN);
+  if (match_token(TT::L_PAREN) && !match_token(TT::R_PAREN)) {
+    params = parse_csv([&] { return parse_mysql_param(); });
+    match_token(TT::R_PAREN);
   }
   // The return type is not kept.
-  if (kind == TT::FUNCTION && _match_text_seq("RETURNS")) _parse_types();
+  if (kind == TT::FUNCTION && match_text_seq("RETURNS")) parse_types();
   skip_characteristics(*this);
 
   const sqlkit::NodeClass* cls =
@@ -108,16 +108,17 @@ Expr* CustomMySQLParser::_parse_mysql_procedure(TT kind) {
   return build(cls, {{key::this_, name}, {key::expressions, params}});
 }
 
-Expr* CustomMySQLParser::_parse_mysql_param() {
+Expr* CustomMySQLParser::parse_mysql_param() {
   std::string direction = "IN";
-  if (kParamDirections.contains(word(_curr))) {
-    direction = word(_curr);
-    _advance();
+  if (kParamDirections.contains(word(curr_token))) {
+    direction = word(curr_token);
+    advance_cursor();
   }
-  Expr* name = _parse_var(true);
+  Expr* name = parse_var(true);
   Expr* type = nullptr;
-  if (present(_curr) && _curr->token_type != TT::COMMA && _curr->token_type != TT::R_PAREN) {
-    type = _parse_types();
+  if (present(curr_token) && curr_token->token_type != TT::COMMA &&
+      curr_token->token_type != TT::R_PAREN) {
+    type = parse_types();
   }
   Expr* param = build(exp::ColumnDef, {{key::this_, name}, {key::kind, type}});
   if (direction != "IN") {

@@ -13,36 +13,36 @@ using TT = sqlkit::TokenType;
 
 }  // namespace
 
-Expr* CustomMySQLParser::_parse_update() {
-  int64_t saved = _index;
-  const sqlkit::Token* start = _prev;
-  Expr* inherited = MySQLParser::_parse_update();
+Expr* CustomMySQLParser::parse_update() {
+  int64_t saved = token_index;
+  const sqlkit::Token* start = prev_token;
+  Expr* inherited = MySQLParser::parse_update();
   if (inherited != nullptr && !inherited->is(exp::Command) && !inherited->expressions().empty()) {
     return inherited;
   }
 
-  _retreat(saved);
-  _match(TT::UPDATE);
-  Expr* hint = _parse_hint();
+  retreat_to(saved);
+  match_token(TT::UPDATE);
+  Expr* hint = parse_hint();
   Exprs references;
   while (true) {
-    if (_match(TT::L_PAREN)) {
-      Expr* query = _parse_select();
-      if (query == nullptr) return _parse_as_command(start);
-      _match(TT::R_PAREN);
-      Expr* alias = _parse_table_alias();
+    if (match_token(TT::L_PAREN)) {
+      Expr* query = parse_select();
+      if (query == nullptr) return parse_as_command(start);
+      match_token(TT::R_PAREN);
+      Expr* alias = parse_table_alias();
       references.push_back(alias != nullptr
                                ? make(exp::Subquery, {{key::this_, query}, {key::alias, alias}})
                                : query);
     } else {
-      Expr* table = _parse_table(true);
+      Expr* table = parse_table(true);
       if (table == nullptr) {
-        if (references.empty()) return _parse_as_command(start);
+        if (references.empty()) return parse_as_command(start);
         break;
       }
       references.push_back(table);
     }
-    if (!_match(TT::COMMA)) break;
+    if (!match_token(TT::COMMA)) break;
   }
 
   Expr* target = references.front();
@@ -50,11 +50,11 @@ Expr* CustomMySQLParser::_parse_update() {
     target->append(key::joins,
                    make(exp::Join, {{key::this_, references[i]}, {key::kind, "CROSS"}}));
   }
-  if (!_match(TT::SET)) return _parse_as_command(start);
-  Exprs assignments = _parse_csv([&] { return _parse_equality(); });
-  Expr* where = _parse_where();
-  Expr* order = _curr->token_type == TT::ORDER_BY ? _parse_order() : nullptr;
-  Expr* limit = _curr->token_type == TT::LIMIT ? _parse_limit() : nullptr;
+  if (!match_token(TT::SET)) return parse_as_command(start);
+  Exprs assignments = parse_csv([&] { return parse_equality(); });
+  Expr* where = parse_where();
+  Expr* order = curr_token->token_type == TT::ORDER_BY ? parse_order() : nullptr;
+  Expr* limit = curr_token->token_type == TT::LIMIT ? parse_limit() : nullptr;
   return build(exp::Update, {{key::hint, hint},
                              {key::this_, target},
                              {key::expressions, assignments},

@@ -22,46 +22,46 @@ bool is_routine(TT type) { return type == TT::FUNCTION || type == TT::PROCEDURE;
 
 }  // namespace
 
-Expr* CustomOracleParser::_parse_create() {
-  const Token* start = _prev;
-  const std::span<const Token> tokens = _tokens;
-  const int64_t idx = _index;
+Expr* CustomOracleParser::parse_create() {
+  const Token* start = prev_token;
+  const std::span<const Token> tokens = token_list;
+  const int64_t idx = token_index;
   const auto n = static_cast<int64_t>(tokens.size());
-  const bool has_curr = present(_curr);
-  const bool or_replace = has_curr && _curr->token_type == TT::OR && present(_next) &&
-                          _next->token_type == TT::REPLACE && idx + 2 < n;
+  const bool has_curr = present(curr_token);
+  const bool or_replace = has_curr && curr_token->token_type == TT::OR && present(next_token) &&
+                          next_token->token_type == TT::REPLACE && idx + 2 < n;
 
   auto word_test = [&](std::string_view word) {
-    return (has_curr && is_var_word(*_curr, word)) ||
+    return (has_curr && is_var_word(*curr_token, word)) ||
            (or_replace && is_var_word(tokens[static_cast<size_t>(idx + 2)], word));
   };
-  if (word_test("TYPE")) return _parse_create_type(start);
-  if (word_test("DOMAIN")) return _parse_create_domain(start);
+  if (word_test("TYPE")) return parse_create_type(start);
+  if (word_test("DOMAIN")) return parse_create_domain(start);
 
-  const bool routine = (has_curr && is_routine(_curr->token_type)) ||
+  const bool routine = (has_curr && is_routine(curr_token->token_type)) ||
                        (or_replace && is_routine(tokens[static_cast<size_t>(idx + 2)].token_type));
-  if (routine) return _parse_routine_header(start);
+  if (routine) return parse_routine_header(start);
 
-  if (_is_materialized_zonemap(tokens, idx)) return _parse_materialized_zonemap(start);
-  if (_is_materialized_view(tokens, idx)) return _parse_materialized_view(start);
-  if (_is_object_table(tokens, idx)) return _parse_object_table();
-  return OracleParser::_parse_create();
+  if (is_materialized_zonemap(tokens, idx)) return parse_materialized_zonemap(start);
+  if (is_materialized_view(tokens, idx)) return parse_materialized_view(start);
+  if (is_object_table(tokens, idx)) return parse_object_table();
+  return OracleParser::parse_create();
 }
 
-Expr* CustomOracleParser::_parse_routine_header(const Token* start) {
+Expr* CustomOracleParser::parse_routine_header(const Token* start) {
   sqlkit::Value replace;
-  if (start->token_type == TT::REPLACE || _match_pair(TT::OR, TT::REPLACE) ||
-      _match_pair(TT::OR, TT::ALTER)) {
+  if (start->token_type == TT::REPLACE || match_pair(TT::OR, TT::REPLACE) ||
+      match_pair(TT::OR, TT::ALTER)) {
     replace = true;
   }
-  if (!_match_set(tables_->creatables)) return _parse_as_command(start);
-  const Token* creatable = _prev;
-  Expr* this_ = _parse_user_defined_function(creatable->token_type);
+  if (!match_set(tables_->creatables)) return parse_as_command(start);
+  const Token* creatable = prev_token;
+  Expr* this_ = parse_user_defined_function(creatable->token_type);
   // A function's result type carries no lineage; without reading it the IS after it would be
   // left over.
-  if (_match_text_seq("RETURN")) _parse_types();
+  if (match_text_seq("RETURN")) parse_types();
   // The declarations and body after IS are not part of the header.
-  _match(TT::IS);
+  match_token(TT::IS);
   std::string kind = upper(creatable->text);
   const std::string* mapped = dialect().creatable_kind_mapping.get(kind);
   if (mapped != nullptr && !mapped->empty()) kind = *mapped;

@@ -32,48 +32,49 @@ bool drives_data_change(TT type) {
 
 }  // namespace
 
-Expr* CustomOracleParser::_parse_cursor() {
-  const sqlkit::Token* start = _curr;
-  _advance();
-  if (!present(_curr)) return _parse_as_command(start);
-  Expr* name = _parse_id_var();
-  if (name == nullptr) return _parse_as_command(start);
+Expr* CustomOracleParser::parse_cursor() {
+  const sqlkit::Token* start = curr_token;
+  advance_cursor();
+  if (!present(curr_token)) return parse_as_command(start);
+  Expr* name = parse_id_var();
+  if (name == nullptr) return parse_as_command(start);
 
   // A parameter list and a RETURN type stand between the name and IS; neither carries lineage.
-  if (_match(TT::L_PAREN)) {
-    for (int depth = 1; present(_curr) && depth > 0; _advance()) {
-      if (_curr->token_type == TT::L_PAREN) ++depth;
-      if (_curr->token_type == TT::R_PAREN) --depth;
+  if (match_token(TT::L_PAREN)) {
+    for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
     }
   }
-  if (present(_curr) && _curr->token_type == TT::VAR && upper(_curr->text) == "RETURN") {
-    while (present(_curr) && _curr->token_type != TT::IS) _advance();
+  if (present(curr_token) && curr_token->token_type == TT::VAR &&
+      upper(curr_token->text) == "RETURN") {
+    while (present(curr_token) && curr_token->token_type != TT::IS) advance_cursor();
   }
-  _match(TT::IS);
+  match_token(TT::IS);
 
-  Expr* query = _parse_select();
-  if (query == nullptr) return _parse_as_command(start);
+  Expr* query = parse_select();
+  if (query == nullptr) return parse_as_command(start);
   return build(procedural_nodes().CursorDef, {{key::this_, name}, {key::expression, query}});
 }
 
-Expr* CustomOracleParser::_parse_forall() {
+Expr* CustomOracleParser::parse_forall() {
   // The loop header (index, bounds, INDICES OF, VALUES OF, SAVE EXCEPTIONS) is dropped; the
   // statement it drives is resolved as if it stood alone.
-  _advance();
-  while (present(_curr) && !drives_data_change(_curr->token_type)) _advance();
-  if (!present(_curr)) return nullptr;
-  _advance();
-  return tables_->statement_parsers[_prev->token_type](*this);
+  advance_cursor();
+  while (present(curr_token) && !drives_data_change(curr_token->token_type)) advance_cursor();
+  if (!present(curr_token)) return nullptr;
+  advance_cursor();
+  return tables_->statement_parsers[prev_token->token_type](*this);
 }
 
-Expr* CustomOracleParser::_parse_fetch() {
-  const sqlkit::Token* start = _prev;
-  if (!present(_curr)) return _parse_as_command(start);
-  std::string rest = _curr->text;
-  _advance();
+Expr* CustomOracleParser::parse_fetch() {
+  const sqlkit::Token* start = prev_token;
+  if (!present(curr_token)) return parse_as_command(start);
+  std::string rest = curr_token->text;
+  advance_cursor();
 
   std::optional<Match> match = fetch_pattern().match(rest);
-  if (!match) return _parse_as_command(start);
+  if (!match) return parse_as_command(start);
 
   sqlkit::Exprs variables;
   for (const std::string& piece : text::split(match->group(2), ",")) {

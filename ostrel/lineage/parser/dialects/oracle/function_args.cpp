@@ -25,49 +25,51 @@ constexpr int64_t kConversionErrorWindow = 12;
 
 }  // namespace
 
-Expr* CustomOracleParser::_parse_function_consume_rest(std::string_view name) {
-  Exprs args = _parse_function_args(false);
+Expr* CustomOracleParser::parse_function_consume_rest(std::string_view name) {
+  Exprs args = parse_function_args(false);
   // The tail is skipped up to the call's own closing parenthesis, past nested ones such as
   // RETURNING VARCHAR2(20).
-  for (int depth = 0; present(_curr); _advance()) {
-    if (_curr->token_type == TT::L_PAREN) ++depth;
-    if (_curr->token_type == TT::R_PAREN && depth-- == 0) break;
+  for (int depth = 0; present(curr_token); advance_cursor()) {
+    if (curr_token->token_type == TT::L_PAREN) ++depth;
+    if (curr_token->token_type == TT::R_PAREN && depth-- == 0) break;
   }
   return build(exp::Anonymous, {{key::this_, name}, {key::expressions, args}});
 }
 
-Exprs CustomOracleParser::_parse_function_args(bool alias) {
-  Exprs args = OracleParser::_parse_function_args(alias);
-  if (!present(_curr) || _curr->token_type == TT::R_PAREN) return args;
+Exprs CustomOracleParser::parse_function_args(bool alias) {
+  Exprs args = OracleParser::parse_function_args(alias);
+  if (!present(curr_token) || curr_token->token_type == TT::R_PAREN) return args;
 
   auto append_csv = [&] {
-    for (Expr* item : _parse_csv([&] { return _parse_lambda(alias); })) args.push_back(item);
+    for (Expr* item : parse_csv([&] { return parse_lambda(alias); })) args.push_back(item);
   };
 
-  if (is_word(_curr, TT::VAR, "COST") && is_word(_next, TT::VAR, "MODEL")) _advance(2);
+  if (is_word(curr_token, TT::VAR, "COST") && is_word(next_token, TT::VAR, "MODEL"))
+    advance_cursor(2);
 
-  while (present(_curr) && (_curr->token_type == TT::USING ||
-                            (_curr->token_type == TT::AND && _next->token_type == TT::USING))) {
-    if (_curr->token_type == TT::AND) _advance();
-    _advance();
+  while (present(curr_token) &&
+         (curr_token->token_type == TT::USING ||
+          (curr_token->token_type == TT::AND && next_token->token_type == TT::USING))) {
+    if (curr_token->token_type == TT::AND) advance_cursor();
+    advance_cursor();
     append_csv();
-    _match(TT::TEXT);
+    match_token(TT::TEXT);
   }
 
-  if (_curr->token_type == TT::DEFAULT && _is_on_conversion_error_ahead()) {
-    _advance();
-    _parse_conjunction();  // the default value carries no column of the call
-    _match_text_seq({"ON", "CONVERSION", "ERROR"});
-    if (_match(TT::COMMA)) append_csv();
+  if (curr_token->token_type == TT::DEFAULT && is_on_conversion_error_ahead()) {
+    advance_cursor();
+    parse_conjunction();  // the default value carries no column of the call
+    match_text_seq({"ON", "CONVERSION", "ERROR"});
+    if (match_token(TT::COMMA)) append_csv();
   }
   return args;
 }
 
-bool CustomOracleParser::_is_on_conversion_error_ahead() const {
-  const int64_t end = std::min(_index + kConversionErrorWindow, _tokens_size);
+bool CustomOracleParser::is_on_conversion_error_ahead() const {
+  const int64_t end = std::min(token_index + kConversionErrorWindow, tokens_size);
   int depth = 0;
-  for (int64_t i = _index + 1; i < end; ++i) {
-    const Token& token = _tokens[static_cast<size_t>(i)];
+  for (int64_t i = token_index + 1; i < end; ++i) {
+    const Token& token = token_list[static_cast<size_t>(i)];
     if (token.token_type == TT::L_PAREN) {
       ++depth;
     } else if (token.token_type == TT::R_PAREN) {
@@ -75,9 +77,9 @@ bool CustomOracleParser::_is_on_conversion_error_ahead() const {
       --depth;
     } else if (depth == 0) {
       if (token.token_type == TT::COMMA) return false;
-      if (token.token_type == TT::ON && i + 2 < _tokens_size &&
-          sqlkit::UpperKey(_tokens[static_cast<size_t>(i + 1)].text).view() == "CONVERSION" &&
-          sqlkit::UpperKey(_tokens[static_cast<size_t>(i + 2)].text).view() == "ERROR") {
+      if (token.token_type == TT::ON && i + 2 < tokens_size &&
+          sqlkit::UpperKey(token_list[static_cast<size_t>(i + 1)].text).view() == "CONVERSION" &&
+          sqlkit::UpperKey(token_list[static_cast<size_t>(i + 2)].text).view() == "ERROR") {
         return true;
       }
     }

@@ -43,12 +43,12 @@ int64_t after_materialized(std::span<const Token> tokens, int64_t idx) {
 
 }  // namespace
 
-bool CustomOracleParser::_is_materialized_view(std::span<const Token> tokens, int64_t idx) {
+bool CustomOracleParser::is_materialized_view(std::span<const Token> tokens, int64_t idx) {
   const int64_t i = after_materialized(tokens, idx);
   return i >= 0 && tokens[static_cast<size_t>(i)].token_type == TT::VIEW;
 }
 
-bool CustomOracleParser::_is_materialized_zonemap(std::span<const Token> tokens, int64_t idx) {
+bool CustomOracleParser::is_materialized_zonemap(std::span<const Token> tokens, int64_t idx) {
   const int64_t i = after_materialized(tokens, idx);
   if (i < 0) return false;
   const Token& token = tokens[static_cast<size_t>(i)];
@@ -69,73 +69,75 @@ Expr* materialized_create(sqlkit::Parser& p, Expr* name, bool replace, Expr* que
 
 }  // namespace
 
-Expr* CustomOracleParser::_parse_materialized_view(const Token* start) {
-  const bool replace = _match_pair(TT::OR, TT::REPLACE) || _match_pair(TT::OR, TT::ALTER);
-  if (present(_curr) && is_upper(*_curr, "MATERIALIZED")) _advance();
-  if (!present(_curr) || _curr->token_type != TT::VIEW) return _parse_as_command(start);
-  _advance();
+Expr* CustomOracleParser::parse_materialized_view(const Token* start) {
+  const bool replace = match_pair(TT::OR, TT::REPLACE) || match_pair(TT::OR, TT::ALTER);
+  if (present(curr_token) && is_upper(*curr_token, "MATERIALIZED")) advance_cursor();
+  if (!present(curr_token) || curr_token->token_type != TT::VIEW) return parse_as_command(start);
+  advance_cursor();
   // A materialized view log has no query: it is no view named LOG.
-  if (present(_curr) && is_upper(*_curr, "LOG") && _next->token_type == TT::ON) {
-    return _parse_as_command(start);
+  if (present(curr_token) && is_upper(*curr_token, "LOG") && next_token->token_type == TT::ON) {
+    return parse_as_command(start);
   }
-  Expr* name = _parse_table(true);
-  if (name == nullptr) return _parse_as_command(start);
+  Expr* name = parse_table(true);
+  if (name == nullptr) return parse_as_command(start);
 
-  while (present(_curr)) {
-    const TT tt = _curr->token_type;
+  while (present(curr_token)) {
+    const TT tt = curr_token->token_type;
     if (tt == TT::SELECT || tt == TT::SEMICOLON) break;
-    if (tt == TT::ALIAS && is_upper(*_curr, "AS")) {
-      _advance();
+    if (tt == TT::ALIAS && is_upper(*curr_token, "AS")) {
+      advance_cursor();
       break;
     }
-    if (mv_noise().contains(sqlkit::UpperKey(_curr->text).view())) {
-      _advance();
+    if (mv_noise().contains(sqlkit::UpperKey(curr_token->text).view())) {
+      advance_cursor();
     } else if (tt == TT::ON) {
-      _advance();
-      if (_match_text_seq({"PREBUILT", "TABLE"})) {
-        if (!_match_text_seq({"WITH", "REDUCED", "PRECISION"})) {
-          _match_text_seq({"WITHOUT", "REDUCED", "PRECISION"});
+      advance_cursor();
+      if (match_text_seq({"PREBUILT", "TABLE"})) {
+        if (!match_text_seq({"WITH", "REDUCED", "PRECISION"})) {
+          match_text_seq({"WITHOUT", "REDUCED", "PRECISION"});
         }
-      } else if (present(_curr) && _curr->token_type != TT::SELECT) {
-        _advance();  // ON COMMIT, ON DEMAND, ON STATEMENT
+      } else if (present(curr_token) && curr_token->token_type != TT::SELECT) {
+        advance_cursor();  // ON COMMIT, ON DEMAND, ON STATEMENT
       }
-    } else if (_match_text_seq("NEXT") || _match(TT::START_WITH)) {
-      _parse_conjunction();  // the refresh date
+    } else if (match_text_seq("NEXT") || match_token(TT::START_WITH)) {
+      parse_conjunction();  // the refresh date
     } else if (tt == TT::WITH &&
-               (_next->token_type == TT::PRIMARY_KEY || is_upper(*_next, "ROWID"))) {
-      _advance(2);  // REFRESH WITH PRIMARY KEY | ROWID
+               (next_token->token_type == TT::PRIMARY_KEY || is_upper(*next_token, "ROWID"))) {
+      advance_cursor(2);  // REFRESH WITH PRIMARY KEY | ROWID
     } else {
       break;
     }
   }
 
   Expr* query = nullptr;
-  if (present(_curr) && (_curr->token_type == TT::SELECT || _curr->token_type == TT::WITH ||
-                         _curr->token_type == TT::L_PAREN)) {
-    query = _parse_select();
+  if (present(curr_token) &&
+      (curr_token->token_type == TT::SELECT || curr_token->token_type == TT::WITH ||
+       curr_token->token_type == TT::L_PAREN)) {
+    query = parse_select();
   }
-  if (query == nullptr && present(_curr) && _curr->token_type == TT::SELECT)
-    query = _parse_select();
+  if (query == nullptr && present(curr_token) && curr_token->token_type == TT::SELECT)
+    query = parse_select();
   return materialized_create(*this, name, replace, query);
 }
 
-Expr* CustomOracleParser::_parse_materialized_zonemap(const Token* start) {
-  const bool replace = _match_pair(TT::OR, TT::REPLACE) || _match_pair(TT::OR, TT::ALTER);
-  if (present(_curr) && is_upper(*_curr, "MATERIALIZED")) _advance();
-  if (!present(_curr) || !is_upper(*_curr, "ZONEMAP")) return _parse_as_command(start);
-  _advance();
-  Expr* name = _parse_table(true);
-  if (name == nullptr) return _parse_as_command(start);
+Expr* CustomOracleParser::parse_materialized_zonemap(const Token* start) {
+  const bool replace = match_pair(TT::OR, TT::REPLACE) || match_pair(TT::OR, TT::ALTER);
+  if (present(curr_token) && is_upper(*curr_token, "MATERIALIZED")) advance_cursor();
+  if (!present(curr_token) || !is_upper(*curr_token, "ZONEMAP")) return parse_as_command(start);
+  advance_cursor();
+  Expr* name = parse_table(true);
+  if (name == nullptr) return parse_as_command(start);
 
   // ON the base table and its columns, refresh and pruning options alike are passed.
-  while (present(_curr)) {
-    const TT tt = _curr->token_type;
+  while (present(curr_token)) {
+    const TT tt = curr_token->token_type;
     if (tt == TT::SELECT || tt == TT::SEMICOLON) break;
-    const bool as = tt == TT::ALIAS && is_upper(*_curr, "AS");
-    _advance();
+    const bool as = tt == TT::ALIAS && is_upper(*curr_token, "AS");
+    advance_cursor();
     if (as) break;
   }
-  Expr* query = present(_curr) && _curr->token_type == TT::SELECT ? _parse_select() : nullptr;
+  Expr* query =
+      present(curr_token) && curr_token->token_type == TT::SELECT ? parse_select() : nullptr;
   return materialized_create(*this, name, replace, query);
 }
 

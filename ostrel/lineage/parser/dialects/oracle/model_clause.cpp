@@ -35,46 +35,46 @@ const sqlkit::TextSet& model_clause_end() {
 
 }  // namespace
 
-bool CustomOracleParser::_is_model_clause_start() const {
+bool CustomOracleParser::is_model_clause_start() const {
   // Asked at every table alias and modifier list: most texts fail on their length.
-  if (!present(_curr) || _curr->text.size() != 5 || !present(_next)) return false;
-  if (sqlkit::UpperKey(_curr->text).view() != "MODEL") return false;
-  return model_clause_next().contains(sqlkit::UpperKey(_next->text).view());
+  if (!present(curr_token) || curr_token->text.size() != 5 || !present(next_token)) return false;
+  if (sqlkit::UpperKey(curr_token->text).view() != "MODEL") return false;
+  return model_clause_next().contains(sqlkit::UpperKey(next_token->text).view());
 }
 
-Expr* CustomOracleParser::_parse_table_alias(const sqlkit::TokenSet* alias_tokens) {
-  if (_is_model_clause_start()) return nullptr;
-  return OracleParser::_parse_table_alias(alias_tokens);
+Expr* CustomOracleParser::parse_table_alias(const sqlkit::TokenSet* alias_tokens) {
+  if (is_model_clause_start()) return nullptr;
+  return OracleParser::parse_table_alias(alias_tokens);
 }
 
-Expr* CustomOracleParser::_parse_query_modifiers(Expr* this_) {
-  if (_is_model_clause_start()) _inject_model_measures(this_, _consume_model_clause());
-  return OracleParser::_parse_query_modifiers(this_);
+Expr* CustomOracleParser::parse_query_modifiers(Expr* this_) {
+  if (is_model_clause_start()) inject_model_measures(this_, consume_model_clause());
+  return OracleParser::parse_query_modifiers(this_);
 }
 
-std::vector<CustomOracleParser::ModelMeasure> CustomOracleParser::_consume_model_clause() {
-  _advance();
+std::vector<CustomOracleParser::ModelMeasure> CustomOracleParser::consume_model_clause() {
+  advance_cursor();
   std::vector<ModelMeasure> measures;
   int depth = 0;
-  while (present(_curr)) {
-    const TT tt = _curr->token_type;
-    const sqlkit::UpperKey text(_curr->text);
+  while (present(curr_token)) {
+    const TT tt = curr_token->token_type;
+    const sqlkit::UpperKey text(curr_token->text);
     if (depth == 0) {
       if (tt == TT::SEMICOLON || tt == TT::R_PAREN) break;
       // Joined keywords (ORDER BY is one token) end the clause by their first word.
       const std::string_view first_word = text.view().substr(0, text.view().find(' '));
       if (model_clause_end().contains(first_word)) {
         // RULES AUTOMATIC ORDER and RULES SEQUENTIAL ORDER keep their ORDER.
-        const bool rule_order = first_word == "ORDER" && present(_prev) &&
-                                (sqlkit::UpperKey(_prev->text).view() == "AUTOMATIC" ||
-                                 sqlkit::UpperKey(_prev->text).view() == "SEQUENTIAL");
+        const bool rule_order = first_word == "ORDER" && present(prev_token) &&
+                                (sqlkit::UpperKey(prev_token->text).view() == "AUTOMATIC" ||
+                                 sqlkit::UpperKey(prev_token->text).view() == "SEQUENTIAL");
         if (!rule_order) break;
       }
-      if (text.view() == "MEASURES" && _next->token_type == TT::L_PAREN) {
-        _advance(2);
+      if (text.view() == "MEASURES" && next_token->token_type == TT::L_PAREN) {
+        advance_cursor(2);
         std::vector<ModelMeasure> items;
-        _parse_csv([&]() -> Expr* {
-          std::optional<ModelMeasure> item = _parse_model_measure();
+        parse_csv([&]() -> Expr* {
+          std::optional<ModelMeasure> item = parse_model_measure();
           if (!item) return nullptr;
           items.push_back(*item);
           return item->expression;
@@ -82,36 +82,36 @@ std::vector<CustomOracleParser::ModelMeasure> CustomOracleParser::_consume_model
         for (ModelMeasure& item : items) {
           if (item.name) measures.push_back(std::move(item));
         }
-        _match(TT::R_PAREN);
+        match_token(TT::R_PAREN);
         continue;
       }
     }
     if (tt == TT::L_PAREN) ++depth;
     if (tt == TT::R_PAREN) --depth;
-    _advance();
+    advance_cursor();
   }
   return measures;
 }
 
-std::optional<CustomOracleParser::ModelMeasure> CustomOracleParser::_parse_model_measure() {
-  Expr* expression = _parse_lambda();
+std::optional<CustomOracleParser::ModelMeasure> CustomOracleParser::parse_model_measure() {
+  Expr* expression = parse_lambda();
   if (expression == nullptr) return std::nullopt;
 
   auto named = [&]() -> ModelMeasure {
-    Expr* name = _parse_id_var(true);
+    Expr* name = parse_id_var(true);
     return {expression, std::string(name != nullptr ? name->name() : expression->alias_or_name())};
   };
-  if (_match(TT::ALIAS)) return named();
+  if (match_token(TT::ALIAS)) return named();
   // 0 num_of_iterations: a default followed by the new measure's bare name.
-  if (present(_curr) && _curr->token_type == TT::VAR &&
-      (_next->token_type == TT::COMMA || _next->token_type == TT::R_PAREN)) {
+  if (present(curr_token) && curr_token->token_type == TT::VAR &&
+      (next_token->token_type == TT::COMMA || next_token->token_type == TT::R_PAREN)) {
     return named();
   }
   return ModelMeasure{expression, std::nullopt};
 }
 
-void CustomOracleParser::_inject_model_measures(Expr* this_,
-                                                const std::vector<ModelMeasure>& measures) {
+void CustomOracleParser::inject_model_measures(Expr* this_,
+                                               const std::vector<ModelMeasure>& measures) {
   if (measures.empty() || this_ == nullptr || !this_->is(exp::Select)) return;
   Expr* from = this_->arg(key::from_).node();
   Expr* source = from != nullptr ? from->this_() : nullptr;

@@ -45,24 +45,24 @@ namespace oracle {
 const sqlkit::ParserTables& CustomOracleParser::class_tables() {
   static const sqlkit::ParserTables& tables = *new sqlkit::ParserTables([] {
     sqlkit::ParserTables t = OracleParser::class_tables();
-    t.statement_parsers.set(TT::FETCH, [](Parser& p) { return self(p)._parse_fetch(); });
+    t.statement_parsers.set(TT::FETCH, [](Parser& p) { return self(p).parse_fetch(); });
     t.functions["TIMESTAMPDIFF"] = {build_default_date_delta, sqlkit::exp::TimestampDiff};
     t.functions["DATEDIFF"] = {build_default_date_delta, sqlkit::exp::DateDiff};
     t.func_tokens.insert(TT::SET);
     t.supports_partition_selection = true;
     t.query_modifier_parsers.set(TT::WITH,
-                                 [](Parser& p) { return self(p)._parse_with_query_modifier(); });
+                                 [](Parser& p) { return self(p).parse_with_query_modifier(); });
     t.function_parsers["JSON_QUERY"] = [](Parser& p) {
-      return self(p)._parse_function_consume_rest("JSON_QUERY");
+      return self(p).parse_function_consume_rest("JSON_QUERY");
     };
     t.function_parsers["JSON_VALUE"] = [](Parser& p) {
-      return self(p)._parse_function_consume_rest("JSON_VALUE");
+      return self(p).parse_function_consume_rest("JSON_VALUE");
     };
     t.function_parsers["VALIDATE_CONVERSION"] = [](Parser& p) {
-      return self(p)._parse_function_consume_rest("VALIDATE_CONVERSION");
+      return self(p).parse_function_consume_rest("VALIDATE_CONVERSION");
     };
     t.property_parsers["NESTED"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
-      return self(p)._parse_nested_table_property();
+      return self(p).parse_nested_table_property();
     };
     return t;
   }());

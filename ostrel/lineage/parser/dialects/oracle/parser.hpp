@@ -19,64 +19,64 @@ class CustomOracleParser : public sqlkit::OracleParser {
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
 
   // statements.cpp: PL/SQL statement words, guards and the WITH query restriction.
-  sqlkit::Expr* _parse_statement() override;
-  std::vector<sqlkit::Expr*> _parse_batch_statements(StatementMethod parse_method,
-                                                     bool sep_first_statement = true) override;
-  sqlkit::QueryModifier _parse_with_query_modifier();
+  sqlkit::Expr* parse_statement() override;
+  std::vector<sqlkit::Expr*> parse_batch_statements(StatementMethod parse_method,
+                                                    bool sep_first_statement = true) override;
+  sqlkit::QueryModifier parse_with_query_modifier();
 
   // cursors.cpp
-  sqlkit::Expr* _parse_cursor();
-  sqlkit::Expr* _parse_forall();
+  sqlkit::Expr* parse_cursor();
+  sqlkit::Expr* parse_forall();
   // Entered with FETCH consumed; the rest of the statement is one string token.
-  sqlkit::Expr* _parse_fetch();
+  sqlkit::Expr* parse_fetch();
 
   // function_args.cpp
-  sqlkit::Expr* _parse_function_consume_rest(std::string_view name);
-  sqlkit::Exprs _parse_function_args(bool alias = false) override;
-  bool _is_on_conversion_error_ahead() const;
+  sqlkit::Expr* parse_function_consume_rest(std::string_view name);
+  sqlkit::Exprs parse_function_args(bool alias = false) override;
+  bool is_on_conversion_error_ahead() const;
 
   // model_clause.cpp
-  bool _is_model_clause_start() const;
-  sqlkit::Expr* _parse_table_alias(const sqlkit::TokenSet* alias_tokens = nullptr) override;
-  sqlkit::Expr* _parse_query_modifiers(sqlkit::Expr* this_) override;
+  bool is_model_clause_start() const;
+  sqlkit::Expr* parse_table_alias(const sqlkit::TokenSet* alias_tokens = nullptr) override;
+  sqlkit::Expr* parse_query_modifiers(sqlkit::Expr* this_) override;
 
   // table_clauses.cpp: NESTED TABLE, FETCH APPROX/EXACT and EXTERNAL MODIFY.
-  sqlkit::Expr* _parse_nested_table_property();
-  sqlkit::Expr* _parse_limit(sqlkit::Expr* this_ = nullptr, bool top = false,
-                             bool skip_limit_token = false) override;
-  sqlkit::Expr* _parse_table(bool schema = false, bool joins = false,
-                             const sqlkit::TokenSet* alias_tokens = nullptr,
-                             bool parse_bracket = false, bool is_db_reference = false,
-                             bool parse_partition = false, bool consume_pipe = false) override;
+  sqlkit::Expr* parse_nested_table_property();
+  sqlkit::Expr* parse_limit(sqlkit::Expr* this_ = nullptr, bool top = false,
+                            bool skip_limit_token = false) override;
+  sqlkit::Expr* parse_table(bool schema = false, bool joins = false,
+                            const sqlkit::TokenSet* alias_tokens = nullptr,
+                            bool parse_bracket = false, bool is_db_reference = false,
+                            bool parse_partition = false, bool consume_pipe = false) override;
 
   // create.cpp: the CREATE dispatch and routine headers (CREATE PROCEDURE p (...) IS).
-  sqlkit::Expr* _parse_create() override;
-  sqlkit::Expr* _parse_routine_header(const sqlkit::Token* start);
+  sqlkit::Expr* parse_create() override;
+  sqlkit::Expr* parse_routine_header(const sqlkit::Token* start);
 
   // materialized.cpp
-  static bool _is_materialized_view(std::span<const sqlkit::Token> tokens, int64_t idx);
-  static bool _is_materialized_zonemap(std::span<const sqlkit::Token> tokens, int64_t idx);
-  sqlkit::Expr* _parse_materialized_view(const sqlkit::Token* start);
-  sqlkit::Expr* _parse_materialized_zonemap(const sqlkit::Token* start);
+  static bool is_materialized_view(std::span<const sqlkit::Token> tokens, int64_t idx);
+  static bool is_materialized_zonemap(std::span<const sqlkit::Token> tokens, int64_t idx);
+  sqlkit::Expr* parse_materialized_view(const sqlkit::Token* start);
+  sqlkit::Expr* parse_materialized_zonemap(const sqlkit::Token* start);
 
   // types.cpp: CREATE TYPE, DOMAIN, object tables and REF columns.
-  static bool _is_object_table(std::span<const sqlkit::Token> tokens, int64_t idx);
-  sqlkit::Expr* _parse_create_type(const sqlkit::Token* start);
-  sqlkit::Expr* _parse_create_domain(const sqlkit::Token* start);
-  sqlkit::Expr* _parse_object_table();
-  sqlkit::Expr* _parse_column_def(sqlkit::Expr* this_, bool computed_column = true) override;
+  static bool is_object_table(std::span<const sqlkit::Token> tokens, int64_t idx);
+  sqlkit::Expr* parse_create_type(const sqlkit::Token* start);
+  sqlkit::Expr* parse_create_domain(const sqlkit::Token* start);
+  sqlkit::Expr* parse_object_table();
+  sqlkit::Expr* parse_column_def(sqlkit::Expr* this_, bool computed_column = true) override;
 
   // One item of a MEASURES list: a measure with a name (a new measure) or a bare expression.
   struct ModelMeasure {
     sqlkit::Expr* expression = nullptr;
     std::optional<std::string> name;
   };
-  std::vector<ModelMeasure> _consume_model_clause();
-  std::optional<ModelMeasure> _parse_model_measure();
-  void _inject_model_measures(sqlkit::Expr* this_, const std::vector<ModelMeasure>& measures);
+  std::vector<ModelMeasure> consume_model_clause();
+  std::optional<ModelMeasure> parse_model_measure();
+  void inject_model_measures(sqlkit::Expr* this_, const std::vector<ModelMeasure>& measures);
 
   // A possibly dotted name (s.typ) read as one text; empty when no identifier stands here.
-  std::string _parse_dotted_name();
+  std::string parse_dotted_name();
 };
 
 }  // namespace ostrel::lineage::parser::dialects::oracle

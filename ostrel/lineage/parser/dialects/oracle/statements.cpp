@@ -43,39 +43,40 @@ bool may_be_plsql_word(TT type) {
 // status = 'A' does not read as a comparison with a column A.
 std::string guard_part(const CustomOracleParser& parser, const Token& token) {
   if (token.token_type == TT::STRING || token.token_type == TT::NATIONAL_STRING) {
-    return parser._find_sql(&token, &token);
+    return parser.find_sql(&token, &token);
   }
   return token.text;
 }
 
 }  // namespace
 
-sqlkit::QueryModifier CustomOracleParser::_parse_with_query_modifier() {
+sqlkit::QueryModifier CustomOracleParser::parse_with_query_modifier() {
   // A WITH that starts no restriction ends the modifiers and stays for what follows.
-  Expr* restriction = _parse_query_restrictions();
+  Expr* restriction = parse_query_restrictions();
   if (restriction == nullptr) return {key::options, sqlkit::Parsed()};
   return {key::options, sqlkit::Parsed(sqlkit::Exprs{restriction})};
 }
 
-Expr* CustomOracleParser::_parse_statement() {
-  if (!present(_curr) || !may_be_plsql_word(_curr->token_type)) {
-    return OracleParser::_parse_statement();
+Expr* CustomOracleParser::parse_statement() {
+  if (!present(curr_token) || !may_be_plsql_word(curr_token->token_type)) {
+    return OracleParser::parse_statement();
   }
-  const TT tt = _curr->token_type;
-  const sqlkit::UpperKey word(_curr->text);
+  const TT tt = curr_token->token_type;
+  const sqlkit::UpperKey word(curr_token->text);
   const std::string_view text = word.view();
 
-  if (tt == TT::ALTER && present(_next) && is_upper(_next, "SESSION") &&
-      _index + 2 < _tokens_size && _tokens[static_cast<size_t>(_index + 2)].token_type == TT::SET) {
-    _advance(3);
-    return _parse_set();
+  if (tt == TT::ALTER && present(next_token) && is_upper(next_token, "SESSION") &&
+      token_index + 2 < tokens_size &&
+      token_list[static_cast<size_t>(token_index + 2)].token_type == TT::SET) {
+    advance_cursor(3);
+    return parse_set();
   }
-  if (tt == TT::VAR && text == "CURSOR") return _parse_cursor();
-  if (tt == TT::VAR && text == "FORALL") return _parse_forall();
+  if (tt == TT::VAR && text == "CURSOR") return parse_cursor();
+  if (tt == TT::VAR && text == "FORALL") return parse_forall();
   if (tt == TT::EXECUTE) {
     // The tokenizer gives the rest of the statement as one string token.
-    _advance();
-    if (present(_curr)) _advance();
+    advance_cursor();
+    if (present(curr_token)) advance_cursor();
     return nullptr;
   }
 
@@ -86,29 +87,29 @@ Expr* CustomOracleParser::_parse_statement() {
                  {{key::this_, sqlkit::Literal::string(arena(), text::join(parts, " "))}});
   };
   if (tt == TT::VAR && (text == "IF" || text == "ELSIF")) {
-    _advance();
-    while (present(_curr) && _curr->token_type != TT::THEN) {
-      if (_curr->token_type != TT::SEMICOLON) parts.push_back(guard_part(*this, *_curr));
-      _advance();
+    advance_cursor();
+    while (present(curr_token) && curr_token->token_type != TT::THEN) {
+      if (curr_token->token_type != TT::SEMICOLON) parts.push_back(guard_part(*this, *curr_token));
+      advance_cursor();
     }
-    _match(TT::THEN);
+    match_token(TT::THEN);
     return guard();
   }
   if (tt == TT::VAR && text == "EXIT") {
-    _advance();
-    if (!present(_curr) || !is_upper(_curr, "WHEN")) return nullptr;
-    _advance();
-    while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-      parts.push_back(guard_part(*this, *_curr));
-      _advance();
+    advance_cursor();
+    if (!present(curr_token) || !is_upper(curr_token, "WHEN")) return nullptr;
+    advance_cursor();
+    while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+      parts.push_back(guard_part(*this, *curr_token));
+      advance_cursor();
     }
-    if (present(_curr)) _advance();
+    if (present(curr_token)) advance_cursor();
     return guard();
   }
   if (text == "END" && (tt == TT::END || tt == TT::VAR)) {
     // END IF, END LOOP, END label: the word after END goes with it.
-    _advance();
-    if (present(_curr) && _curr->token_type == TT::VAR) _advance();
+    advance_cursor();
+    if (present(curr_token) && curr_token->token_type == TT::VAR) advance_cursor();
     return nullptr;
   }
   const bool branch_word =
@@ -117,20 +118,20 @@ Expr* CustomOracleParser::_parse_statement() {
       (tt == TT::VAR &&
        (text == "ELSE" || text == "EXCEPTION" || text == "WHEN" || text == "THEN"));
   if (branch_word) {
-    while (present(_curr) && _curr->token_type != TT::SEMICOLON) _advance();
-    if (present(_curr)) _advance();
+    while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) advance_cursor();
+    if (present(curr_token)) advance_cursor();
     return nullptr;
   }
-  return OracleParser::_parse_statement();
+  return OracleParser::parse_statement();
 }
 
 // sqlkit's statement loop stops the whole script at a statement that begins with ELSE; here
 // such a statement is dispatched like any other (it yields nothing) and the script goes on.
 // Nested blocks (WHILE bodies) keep sqlkit's loop, where ELSE does end the block.
-std::vector<Expr*> CustomOracleParser::_parse_batch_statements(StatementMethod parse_method,
-                                                               bool sep_first_statement) {
+std::vector<Expr*> CustomOracleParser::parse_batch_statements(StatementMethod parse_method,
+                                                              bool sep_first_statement) {
   if (sep_first_statement) {
-    return OracleParser::_parse_batch_statements(parse_method, sep_first_statement);
+    return OracleParser::parse_batch_statements(parse_method, sep_first_statement);
   }
   std::vector<Expr*> expressions;
   ++batch_depth_;
@@ -139,16 +140,16 @@ std::vector<Expr*> CustomOracleParser::_parse_batch_statements(StatementMethod p
     ~DepthGuard() { --depth; }
   } depth_guard{batch_depth_};
   // A long text arrives a statement at a time: the loop reads on until the stream ends.
-  while (_chunk_index < _chunks.size() || _read_streamed_chunks()) {
-    _advance_chunk();
-    if (batch_depth_ == 1 && !pieces_.empty()) _free_parsed_pieces();
-    if (!expressions.empty() && !present(_next) && _match(TT::END)) {
+  while (chunk_index < token_chunks.size() || read_streamed_chunks()) {
+    advance_chunk();
+    if (batch_depth_ == 1 && !pieces_.empty()) free_parsed_pieces();
+    if (!expressions.empty() && !present(next_token) && match_token(TT::END)) {
       expressions.push_back(make(exp::EndStatement));
       if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
       continue;
     }
     expressions.push_back(parse_method(*this));
-    if (_index < _tokens_size) raise_error("Invalid expression / Unexpected token");
+    if (token_index < tokens_size) raise_error("Invalid expression / Unexpected token");
     check_errors();
     if (batch_depth_ == 1) statement_log_ends_.push_back(diagnostics_.size());
   }

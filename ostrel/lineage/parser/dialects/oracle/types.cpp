@@ -21,12 +21,12 @@ bool is_var_word(const Token& token, std::string_view word) {
 
 }  // namespace
 
-std::string CustomOracleParser::_parse_dotted_name() {
-  Expr* part = _parse_id_var();
+std::string CustomOracleParser::parse_dotted_name() {
+  Expr* part = parse_id_var();
   if (part == nullptr) return {};
   std::string name(part->name());
-  while (_match(TT::DOT)) {
-    Expr* next = _parse_id_var();
+  while (match_token(TT::DOT)) {
+    Expr* next = parse_id_var();
     if (next == nullptr) break;
     name += ".";
     name += next->name();
@@ -34,27 +34,27 @@ std::string CustomOracleParser::_parse_dotted_name() {
   return name;
 }
 
-Expr* CustomOracleParser::_parse_create_type(const Token* start) {
+Expr* CustomOracleParser::parse_create_type(const Token* start) {
   sqlkit::Value replace;
-  if (_match_pair(TT::OR, TT::REPLACE) || _match_pair(TT::OR, TT::ALTER)) replace = true;
-  _match_text_seq("TYPE");
-  Expr* name = _parse_table_parts(true);
+  if (match_pair(TT::OR, TT::REPLACE) || match_pair(TT::OR, TT::ALTER)) replace = true;
+  match_text_seq("TYPE");
+  Expr* name = parse_table_parts(true);
   // IS OBJECT, UNDER base, FORCE and TYPE BODY are not read.
-  if (name == nullptr || !_match(TT::ALIAS)) return _parse_as_command(start);
+  if (name == nullptr || !match_token(TT::ALIAS)) return parse_as_command(start);
 
   Expr* body = nullptr;
-  if (_match_text_seq("OBJECT")) {
-    body = _parse_schema();
-  } else if (_match_text_seq({"TABLE", "OF"})) {
-    body = _parse_types();
-  } else if (_match_text_seq("VARRAY")) {
-    if (_match(TT::L_PAREN)) {
-      _parse_field();  // the size limit
-      _match(TT::R_PAREN);
+  if (match_text_seq("OBJECT")) {
+    body = parse_schema();
+  } else if (match_text_seq({"TABLE", "OF"})) {
+    body = parse_types();
+  } else if (match_text_seq("VARRAY")) {
+    if (match_token(TT::L_PAREN)) {
+      parse_field();  // the size limit
+      match_token(TT::R_PAREN);
     }
-    if (_match_text_seq("OF")) body = _parse_types();
-  } else if (_match(TT::L_PAREN, false)) {
-    body = _parse_schema();
+    if (match_text_seq("OF")) body = parse_types();
+  } else if (match_token(TT::L_PAREN, false)) {
+    body = parse_schema();
   }
   // NOT FINAL, NOT INSTANTIABLE and member declarations stay unread.
   return build(
@@ -62,34 +62,34 @@ Expr* CustomOracleParser::_parse_create_type(const Token* start) {
       {{key::this_, name}, {key::kind, "TYPE"}, {key::replace, replace}, {key::expression, body}});
 }
 
-Expr* CustomOracleParser::_parse_create_domain(const Token* start) {
+Expr* CustomOracleParser::parse_create_domain(const Token* start) {
   sqlkit::Value replace;
-  if (_match_pair(TT::OR, TT::REPLACE) || _match_pair(TT::OR, TT::ALTER)) replace = true;
-  _match_text_seq("DOMAIN");
-  Expr* name = _parse_table_parts(true);
-  if (name == nullptr || !_match(TT::ALIAS)) return _parse_as_command(start);
-  Expr* base = _match(TT::L_PAREN, false) ? _parse_schema() : _parse_types();
+  if (match_pair(TT::OR, TT::REPLACE) || match_pair(TT::OR, TT::ALTER)) replace = true;
+  match_text_seq("DOMAIN");
+  Expr* name = parse_table_parts(true);
+  if (name == nullptr || !match_token(TT::ALIAS)) return parse_as_command(start);
+  Expr* base = match_token(TT::L_PAREN, false) ? parse_schema() : parse_types();
 
   // The domain's clauses carry no lineage: each is read and dropped.
   static const sqlkit::TokenSet kOrderTokens{TT::ORDER_BY, TT::ORDER_SIBLINGS_BY};
-  while (present(_curr) && _curr->token_type != TT::SEMICOLON) {
-    if (_match_text_seq("DEFAULT") || _match_text_seq("DISPLAY")) {
-      _parse_conjunction();
-    } else if (_match_text_seq("CONSTRAINT")) {
-      if (!is_var_word(*_curr, "CHECK")) _parse_id_var();
-      if (_match_text_seq("CHECK") && _match(TT::L_PAREN)) {
-        _parse_conjunction();
-        _match(TT::R_PAREN);
+  while (present(curr_token) && curr_token->token_type != TT::SEMICOLON) {
+    if (match_text_seq("DEFAULT") || match_text_seq("DISPLAY")) {
+      parse_conjunction();
+    } else if (match_text_seq("CONSTRAINT")) {
+      if (!is_var_word(*curr_token, "CHECK")) parse_id_var();
+      if (match_text_seq("CHECK") && match_token(TT::L_PAREN)) {
+        parse_conjunction();
+        match_token(TT::R_PAREN);
       }
-      _match_text_seq({"NOT", "INHERIT"});
-      if (!_match_text_seq("ENABLE")) _match_text_seq("DISABLE");
-    } else if (_match_set(kOrderTokens)) {
-      _parse_csv([&] { return _parse_ordered(); });
-    } else if (_match_text_seq("ANNOTATIONS")) {
-      if (!_match(TT::L_PAREN)) break;
-      for (int depth = 1; present(_curr) && depth > 0; _advance()) {
-        if (_curr->token_type == TT::L_PAREN) ++depth;
-        if (_curr->token_type == TT::R_PAREN) --depth;
+      match_text_seq({"NOT", "INHERIT"});
+      if (!match_text_seq("ENABLE")) match_text_seq("DISABLE");
+    } else if (match_set(kOrderTokens)) {
+      parse_csv([&] { return parse_ordered(); });
+    } else if (match_text_seq("ANNOTATIONS")) {
+      if (!match_token(TT::L_PAREN)) break;
+      for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
+        if (curr_token->token_type == TT::L_PAREN) ++depth;
+        if (curr_token->token_type == TT::R_PAREN) --depth;
       }
     } else {
       break;
@@ -101,7 +101,7 @@ Expr* CustomOracleParser::_parse_create_domain(const Token* start) {
                              {key::expression, base}});
 }
 
-bool CustomOracleParser::_is_object_table(std::span<const Token> tokens, int64_t idx) {
+bool CustomOracleParser::is_object_table(std::span<const Token> tokens, int64_t idx) {
   const auto n = static_cast<int64_t>(tokens.size());
   int64_t i = idx;
   if (i < n && tokens[static_cast<size_t>(i)].token_type == TT::CREATE) ++i;
@@ -115,35 +115,35 @@ bool CustomOracleParser::_is_object_table(std::span<const Token> tokens, int64_t
   return false;
 }
 
-Expr* CustomOracleParser::_parse_object_table() {
-  _match(TT::TABLE);
-  Expr* name = _parse_table_parts(true);
-  _match_text_seq("OF");
+Expr* CustomOracleParser::parse_object_table() {
+  match_token(TT::TABLE);
+  Expr* name = parse_table_parts(true);
+  match_text_seq("OF");
   // The object type (possibly schema-qualified) gives the table no columns of its own.
-  _parse_dotted_name();
+  parse_dotted_name();
   Exprs constraints;
-  if (_match(TT::L_PAREN)) {
-    constraints = _parse_csv([&] { return _parse_constraint(); });
-    _match(TT::R_PAREN);
+  if (match_token(TT::L_PAREN)) {
+    constraints = parse_csv([&] { return parse_constraint(); });
+    match_token(TT::R_PAREN);
   }
   Expr* schema = make(exp::Schema, {{key::this_, name}, {key::expressions, constraints}});
   return build(exp::Create, {{key::this_, schema}, {key::kind, "TABLE"}});
 }
 
-Expr* CustomOracleParser::_parse_column_def(Expr* this_, bool computed_column) {
+Expr* CustomOracleParser::parse_column_def(Expr* this_, bool computed_column) {
   if (this_ != nullptr && this_->is(exp::Column)) this_ = this_->this_();
   // col REF object_type [SCOPE IS table] [constraints]
-  const bool ref = present(_curr) && _curr->text.size() == 3 &&
-                   sqlkit::UpperKey(_curr->text).view() == "REF" && present(_next) &&
-                   _next->token_type == TT::VAR;
-  if (!ref) return OracleParser::_parse_column_def(this_, computed_column);
+  const bool ref = present(curr_token) && curr_token->text.size() == 3 &&
+                   sqlkit::UpperKey(curr_token->text).view() == "REF" && present(next_token) &&
+                   next_token->token_type == TT::VAR;
+  if (!ref) return OracleParser::parse_column_def(this_, computed_column);
 
-  _advance();
-  std::string type_name = _parse_dotted_name();
-  Expr* kind = type_name.empty() ? nullptr : _data_type_from_str(type_name, true);
-  if (_match_text_seq({"SCOPE", "IS"})) _parse_table();  // where the rows live: no lineage
+  advance_cursor();
+  std::string type_name = parse_dotted_name();
+  Expr* kind = type_name.empty() ? nullptr : data_type_from_str(type_name, true);
+  if (match_text_seq({"SCOPE", "IS"})) parse_table();  // where the rows live: no lineage
   Exprs constraints;
-  while (Expr* constraint = _parse_column_constraint()) constraints.push_back(constraint);
+  while (Expr* constraint = parse_column_constraint()) constraints.push_back(constraint);
   return build(exp::ColumnDef,
                {{key::this_, this_}, {key::kind, kind}, {key::constraints, constraints}});
 }

@@ -74,12 +74,12 @@ sqlkit::ParsedRule extra_action() {
 const sqlkit::TextTable<sqlkit::ParsedRule>& multi_action_parsers() {
   static const sqlkit::TextTable<sqlkit::ParsedRule> parsers = [] {
     sqlkit::TextTable<sqlkit::ParsedRule> t = CustomPostgresParser::class_tables().alter_parsers;
-    t["VALIDATE"] = extra_action<&CustomPostgresParser::_parse_alter_validate>();
-    t["ATTACH"] = extra_action<&CustomPostgresParser::_parse_alter_attach_partition>();
-    t["DETACH"] = extra_action<&CustomPostgresParser::_parse_alter_detach_partition>();
-    t["SPLIT"] = extra_action<&CustomPostgresParser::_parse_alter_split_partition>();
-    t["MERGE"] = extra_action<&CustomPostgresParser::_parse_alter_merge_partition>();
-    t["NO"] = extra_action<&CustomPostgresParser::_parse_alter_no_inherit>();
+    t["VALIDATE"] = extra_action<&CustomPostgresParser::parse_alter_validate>();
+    t["ATTACH"] = extra_action<&CustomPostgresParser::parse_alter_attach_partition>();
+    t["DETACH"] = extra_action<&CustomPostgresParser::parse_alter_detach_partition>();
+    t["SPLIT"] = extra_action<&CustomPostgresParser::parse_alter_split_partition>();
+    t["MERGE"] = extra_action<&CustomPostgresParser::parse_alter_merge_partition>();
+    t["NO"] = extra_action<&CustomPostgresParser::parse_alter_no_inherit>();
     return t;
   }();
   return parsers;
@@ -87,45 +87,46 @@ const sqlkit::TextTable<sqlkit::ParsedRule>& multi_action_parsers() {
 
 }  // namespace
 
-Expr* CustomPostgresParser::_parse_alter() {
-  int64_t start = _index;
+Expr* CustomPostgresParser::parse_alter() {
+  int64_t start = token_index;
   ReportMark reports_before = report_mark();
-  Expr* library_result = PostgresParser::_parse_alter();
+  Expr* library_result = PostgresParser::parse_alter();
   if (library_result == nullptr || !library_result->is(exp::Command)) return library_result;
-  int64_t library_end = _index;
+  int64_t library_end = token_index;
 
-  _retreat(start);
-  if (!present(_curr)) {
-    _retreat(library_end);
+  retreat_to(start);
+  if (!present(curr_token)) {
+    retreat_to(library_end);
     return library_result;
   }
-  std::string first = upper(_curr->text);
-  _advance();
+  std::string first = upper(curr_token->text);
+  advance_cursor();
   std::string second;
-  if (present(_curr) && (_curr->token_type == TT::VAR || _curr->token_type == TT::TABLE ||
-                         _curr->token_type == TT::VIEW)) {
-    second = upper(_curr->text);
+  if (present(curr_token) &&
+      (curr_token->token_type == TT::VAR || curr_token->token_type == TT::TABLE ||
+       curr_token->token_type == TT::VIEW)) {
+    second = upper(curr_token->text);
   }
 
   std::string kind;
   if (!second.empty() && is_alter_kind(first + " " + second)) {
-    _advance();
+    advance_cursor();
     kind = first + " " + second;
   } else if (first != "TABLE" && is_alter_kind(first)) {
     kind = first;
   } else if (first != "TABLE") {
-    _retreat(library_end);
+    retreat_to(library_end);
     return library_result;
   }
 
-  bool exists = _parse_exists();
-  bool only = _match_text_seq("ONLY");
-  Expr* name = _parse_table(true);
+  bool exists = parse_exists();
+  bool only = match_text_seq("ONLY");
+  Expr* name = parse_table(true);
   Expr* alter = nullptr;
   if (kind.empty()) {
-    alter = _parse_alter_table_multi(name);
+    alter = parse_alter_table_multi(name);
   } else {
-    Exprs actions = _parse_non_table_alter_actions();
+    Exprs actions = parse_non_table_alter_actions();
     sqlkit::Value listed;
     if (!actions.empty()) listed = sqlkit::Value::list_in(arena(), actions);
     alter = actions.empty()
@@ -141,48 +142,48 @@ Expr* CustomPostgresParser::_parse_alter() {
   return alter;
 }
 
-Exprs CustomPostgresParser::_parse_non_table_alter_actions() {
+Exprs CustomPostgresParser::parse_non_table_alter_actions() {
   Exprs actions;
-  while (present(_curr)) {
+  while (present(curr_token)) {
     if (current_word() == "RENAME") {
-      _advance();
-      if (Expr* rename = _parse_alter_table_rename()) {
+      advance_cursor();
+      if (Expr* rename = parse_alter_table_rename()) {
         actions.push_back(rename);
         continue;
       }
     }
-    if (present(_curr)) _advance();
+    if (present(curr_token)) advance_cursor();
   }
   return actions;
 }
 
-Expr* CustomPostgresParser::_parse_alter_table_multi(Expr* name) {
+Expr* CustomPostgresParser::parse_alter_table_multi(Expr* name) {
   const auto& parsers = multi_action_parsers();
   Exprs actions;
   int steps = 0;
-  while (present(_curr) && steps < kMaxActionSteps) {
+  while (present(curr_token) && steps < kMaxActionSteps) {
     ++steps;
     auto entry = parsers.find(current_word());
     if (entry == parsers.end()) {
-      _advance();
+      advance_cursor();
       continue;
     }
-    _advance();
+    advance_cursor();
     for (Expr* action : entry->second(*this).nodes()) actions.push_back(action);
 
     // To the next action: a comma or an action word outside parentheses. A ")" without its
     // "(" does not count, so the actions after it are still read.
     int depth = 0;
-    while (present(_curr) && steps < kMaxActionSteps) {
+    while (present(curr_token) && steps < kMaxActionSteps) {
       ++steps;
-      if (_curr->token_type == TT::L_PAREN) ++depth;
-      if (_curr->token_type == TT::R_PAREN && depth > 0) --depth;
-      if (depth == 0 && _curr->token_type == TT::COMMA) {
-        _advance();
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN && depth > 0) --depth;
+      if (depth == 0 && curr_token->token_type == TT::COMMA) {
+        advance_cursor();
         break;
       }
       if (depth == 0 && parsers.find(current_word()) != parsers.end()) break;
-      _advance();
+      advance_cursor();
     }
   }
   if (actions.empty()) return kind_only(exp::Alter, {{key::this_, name}, {key::kind, "TABLE"}});

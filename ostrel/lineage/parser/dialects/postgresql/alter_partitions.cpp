@@ -36,7 +36,7 @@ bool is_action_word(std::string_view word) {
 template <class ReadTarget>
 Expr* named_target_action(CustomPostgresParser& p, std::string_view word, std::string_view kind,
                           ReadTarget read_target) {
-  if (!p._match_text_seq(word)) return nullptr;
+  if (!p.match_text_seq(word)) return nullptr;
   Expr* target = read_target();
   if (target == nullptr) return nullptr;
   Expr* action = p.make(exp::AlterRename, {{key::this_, target}});
@@ -44,32 +44,33 @@ Expr* named_target_action(CustomPostgresParser& p, std::string_view word, std::s
   return action;
 }
 
-Expr* CustomPostgresParser::_parse_alter_validate() {
+Expr* CustomPostgresParser::parse_alter_validate() {
   return named_target_action(*this, "CONSTRAINT", "VALIDATE CONSTRAINT",
-                             [&] { return _parse_id_var(); });
+                             [&] { return parse_id_var(); });
 }
 
-Expr* CustomPostgresParser::_parse_alter_detach_partition() {
+Expr* CustomPostgresParser::parse_alter_detach_partition() {
   return named_target_action(*this, "PARTITION", "DETACH PARTITION",
-                             [&] { return _parse_table(true); });
+                             [&] { return parse_table(true); });
 }
 
-Expr* CustomPostgresParser::_parse_alter_no_inherit() {
-  return named_target_action(*this, "INHERIT", "NO INHERIT", [&] { return _parse_table(true); });
+Expr* CustomPostgresParser::parse_alter_no_inherit() {
+  return named_target_action(*this, "INHERIT", "NO INHERIT", [&] { return parse_table(true); });
 }
 
-Expr* CustomPostgresParser::_parse_alter_attach_partition() {
-  if (!_match_text_seq("PARTITION")) return nullptr;
-  Expr* table = _parse_table(true);
+Expr* CustomPostgresParser::parse_alter_attach_partition() {
+  if (!match_text_seq("PARTITION")) return nullptr;
+  Expr* table = parse_table(true);
   if (table == nullptr) return nullptr;
   std::vector<std::string> bound;
   int depth = 0;
-  while (present(_curr)) {
-    if (depth == 0 && (_curr->token_type == TT::COMMA || is_action_word(current_word()))) break;
-    if (_curr->token_type == TT::L_PAREN) ++depth;
-    if (_curr->token_type == TT::R_PAREN) --depth;
-    bound.push_back(_curr->text);
-    _advance();
+  while (present(curr_token)) {
+    if (depth == 0 && (curr_token->token_type == TT::COMMA || is_action_word(current_word())))
+      break;
+    if (curr_token->token_type == TT::L_PAREN) ++depth;
+    if (curr_token->token_type == TT::R_PAREN) --depth;
+    bound.push_back(curr_token->text);
+    advance_cursor();
   }
   Expr* action = make(exp::AlterRename, {{key::this_, table}});
   action->set(key::kind, "ATTACH PARTITION");
@@ -77,12 +78,12 @@ Expr* CustomPostgresParser::_parse_alter_attach_partition() {
   return action;
 }
 
-Expr* CustomPostgresParser::_parse_alter_split_partition() {
-  if (!_match_text_seq("PARTITION")) return nullptr;
-  Expr* table = _parse_table(true);
-  if (table == nullptr || !_match_text_seq("INTO")) return nullptr;
+Expr* CustomPostgresParser::parse_alter_split_partition() {
+  if (!match_text_seq("PARTITION")) return nullptr;
+  Expr* table = parse_table(true);
+  if (table == nullptr || !match_text_seq("INTO")) return nullptr;
   Exprs partitions =
-      _parse_wrapped([&] { return _parse_csv([&] { return _parse_split_partition_def(); }); });
+      parse_wrapped([&] { return parse_csv([&] { return parse_split_partition_def(); }); });
   if (partitions.empty()) return nullptr;
   Expr* action = make(exp::AlterRename, {{key::this_, table}});
   action->set(key::kind, "SPLIT PARTITION");
@@ -90,29 +91,31 @@ Expr* CustomPostgresParser::_parse_alter_split_partition() {
   return action;
 }
 
-Expr* CustomPostgresParser::_parse_split_partition_def() {
-  if (!_match_text_seq("PARTITION")) return nullptr;
-  Expr* table = _parse_table(true);
+Expr* CustomPostgresParser::parse_split_partition_def() {
+  if (!match_text_seq("PARTITION")) return nullptr;
+  Expr* table = parse_table(true);
   if (table == nullptr) return nullptr;
   std::vector<std::string> bound;
   int depth = 0;
-  while (present(_curr)) {
-    if (depth == 0 && (_curr->token_type == TT::COMMA || _curr->token_type == TT::R_PAREN)) break;
-    if (_curr->token_type == TT::L_PAREN) ++depth;
-    if (_curr->token_type == TT::R_PAREN) --depth;
-    bound.push_back(_curr->text);
-    _advance();
+  while (present(curr_token)) {
+    if (depth == 0 &&
+        (curr_token->token_type == TT::COMMA || curr_token->token_type == TT::R_PAREN))
+      break;
+    if (curr_token->token_type == TT::L_PAREN) ++depth;
+    if (curr_token->token_type == TT::R_PAREN) --depth;
+    bound.push_back(curr_token->text);
+    advance_cursor();
   }
   Expr* definition = make(exp::AlterRename, {{key::this_, table}});
   if (!bound.empty()) definition->set(postgresql_keys::kBound, text::join(bound, " "));
   return definition;
 }
 
-Expr* CustomPostgresParser::_parse_alter_merge_partition() {
-  if (!_match_text_seq("PARTITIONS")) return nullptr;
-  Exprs sources = _parse_wrapped([&] { return _parse_csv([&] { return _parse_table(); }); });
-  if (sources.empty() || !_match_text_seq("INTO")) return nullptr;
-  Expr* target = _parse_table(true);
+Expr* CustomPostgresParser::parse_alter_merge_partition() {
+  if (!match_text_seq("PARTITIONS")) return nullptr;
+  Exprs sources = parse_wrapped([&] { return parse_csv([&] { return parse_table(); }); });
+  if (sources.empty() || !match_text_seq("INTO")) return nullptr;
+  Expr* target = parse_table(true);
   if (target == nullptr) return nullptr;
   Expr* action = make(exp::AlterRename, {{key::this_, target}});
   action->set(key::kind, "MERGE PARTITIONS");

@@ -18,50 +18,50 @@ constexpr std::string_view kAdjacentLiteralsMessage =
 
 }  // namespace
 
-Expr* CustomPostgresParser::_parse_where(bool skip_where_token) {
-  if (!skip_where_token && !_match(TT::WHERE)) return nullptr;
+Expr* CustomPostgresParser::parse_where(bool skip_where_token) {
+  if (!skip_where_token && !match_token(TT::WHERE)) return nullptr;
   // The cursor's current row selects rows and brings no column with it.
-  if (present(_curr) && present(_next) && upper(_curr->text) == "CURRENT" &&
-      upper(_next->text) == "OF") {
-    _advance(2);
+  if (present(curr_token) && present(next_token) && upper(curr_token->text) == "CURRENT" &&
+      upper(next_token->text) == "OF") {
+    advance_cursor(2);
     std::string cursor = "unknown";
     std::vector<std::string> comments;
-    if (present(_curr)) {
-      cursor = _curr->text;
-      comments = _curr->comments;
-      _advance();
+    if (present(curr_token)) {
+      cursor = curr_token->text;
+      comments = curr_token->comments;
+      advance_cursor();
     }
     Expr* marker = var("__cursor__" + cursor);
     return build(exp::Where, {{key::this_, marker}}, &comments);
   }
-  return PostgresParser::_parse_where(true);
+  return PostgresParser::parse_where(true);
 }
 
-Expr* CustomPostgresParser::_parse_constraint() {
-  if (present(_curr) && present(_next) && upper(_curr->text) == "NOT" &&
-      upper(_next->text) == "NULL") {
-    _advance(2);
+Expr* CustomPostgresParser::parse_constraint() {
+  if (present(curr_token) && present(next_token) && upper(curr_token->text) == "NOT" &&
+      upper(next_token->text) == "NULL") {
+    advance_cursor(2);
     std::string column;
-    if (present(_curr)) {
-      column = _curr->text;
-      _advance();
+    if (present(curr_token)) {
+      column = curr_token->text;
+      advance_cursor();
     }
     Expr* not_null =
         make(exp::NotNullColumnConstraint, {{key::this_, sqlkit::to_identifier(arena(), column)}});
     return build(exp::ColumnConstraint, {{key::kind, not_null}});
   }
-  return PostgresParser::_parse_constraint();
+  return PostgresParser::parse_constraint();
 }
 
-Expr* CustomPostgresParser::_parse_atom() {
-  if (_curr->token_type == TT::STRING && _next->token_type == TT::STRING) {
-    if (_curr->line == _next->line) {
+Expr* CustomPostgresParser::parse_atom() {
+  if (curr_token->token_type == TT::STRING && next_token->token_type == TT::STRING) {
+    if (curr_token->line == next_token->line) {
       diagnostics_.emplace_back(kAdjacentLiteralsMessage);
-      _advance(2);
+      advance_cursor(2);
     }
     return nullptr;
   }
-  return PostgresParser::_parse_atom();
+  return PostgresParser::parse_atom();
 }
 
 }  // namespace ostrel::lineage::parser::dialects::postgresql

@@ -27,30 +27,30 @@ bool is_parameter_value(TT type) {
 
 }  // namespace
 
-Expr* CustomPostgresParser::_parse_copy() {
-  int64_t start = _index;
-  Expr* library_result = PostgresParser::_parse_copy();
+Expr* CustomPostgresParser::parse_copy() {
+  int64_t start = token_index;
+  Expr* library_result = PostgresParser::parse_copy();
   if (library_result == nullptr || !library_result->is(exp::Command)) return library_result;
-  int64_t library_end = _index;
+  int64_t library_end = token_index;
 
-  _retreat(start);
-  _match(TT::COPY);
-  _match(TT::INTO);
+  retreat_to(start);
+  match_token(TT::COPY);
+  match_token(TT::INTO);
   Expr* source =
-      _match(TT::L_PAREN, false) ? _parse_select(true, false, false) : _parse_table(true);
+      match_token(TT::L_PAREN, false) ? parse_select(true, false, false) : parse_table(true);
   bool from = true;
-  if (_match(TT::FROM)) {
+  if (match_token(TT::FROM)) {
     from = true;
-  } else if (_match_text_seq("TO")) {
+  } else if (match_text_seq("TO")) {
     from = false;
   }
-  Exprs files = _parse_csv([&] { return _parse_file_location(); });
-  Expr* credentials = _parse_credentials();
-  _match_text_seq("WITH");
-  Exprs params = _parse_wrapped([&] { return _parse_copy_parameters(); }, true);
+  Exprs files = parse_csv([&] { return parse_file_location(); });
+  Expr* credentials = parse_credentials();
+  match_text_seq("WITH");
+  Exprs params = parse_wrapped([&] { return parse_copy_parameters(); }, true);
 
-  if (present(_curr)) {
-    _retreat(library_end);
+  if (present(curr_token)) {
+    retreat_to(library_end);
     return library_result;
   }
   return build(exp::Copy, {{key::this_, source},
@@ -60,28 +60,28 @@ Expr* CustomPostgresParser::_parse_copy() {
                            {key::params, params}});
 }
 
-Expr* CustomPostgresParser::_parse_file_location() {
+Expr* CustomPostgresParser::parse_file_location() {
   std::vector<std::string> words;
-  while (present(_curr) && !ends_file_location(_curr->token_type)) {
-    words.push_back(_curr->text);
-    _advance();
+  while (present(curr_token) && !ends_file_location(curr_token->token_type)) {
+    words.push_back(curr_token->text);
+    advance_cursor();
   }
   if (words.empty()) return nullptr;
   return string_literal(text::join(words, " "));
 }
 
-Exprs CustomPostgresParser::_parse_copy_parameters() {
+Exprs CustomPostgresParser::parse_copy_parameters() {
   Exprs params;
-  while (present(_curr) && _curr->token_type != TT::R_PAREN) {
-    if (_curr->token_type != TT::VAR && _curr->token_type != TT::STRING) {
-      _advance();
+  while (present(curr_token) && curr_token->token_type != TT::R_PAREN) {
+    if (curr_token->token_type != TT::VAR && curr_token->token_type != TT::STRING) {
+      advance_cursor();
       continue;
     }
-    Expr* name = string_literal(_curr->text);
-    _advance();
-    if (present(_curr) && is_parameter_value(_curr->token_type)) {
-      Expr* value = string_literal(_curr->text);
-      _advance();
+    Expr* name = string_literal(curr_token->text);
+    advance_cursor();
+    if (present(curr_token) && is_parameter_value(curr_token->token_type)) {
+      Expr* value = string_literal(curr_token->text);
+      advance_cursor();
       params.push_back(make(exp::CopyParameter, {{key::this_, name}, {key::expression, value}}));
     } else {
       params.push_back(make(exp::CopyParameter, {{key::this_, name}}));
@@ -90,7 +90,7 @@ Exprs CustomPostgresParser::_parse_copy_parameters() {
   return params;
 }
 
-Expr* CustomPostgresParser::_parse_load() {
+Expr* CustomPostgresParser::parse_load() {
   skip_to_statement_end();
   return build(exp::Create, {{key::kind, "LOAD"}});
 }

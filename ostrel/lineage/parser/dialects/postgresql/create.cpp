@@ -31,45 +31,45 @@ bool is_pg_create_kind(std::string_view word) {
   return false;
 }
 
-Expr* CustomPostgresParser::_parse_create() {
-  int64_t start = _index;
+Expr* CustomPostgresParser::parse_create() {
+  int64_t start = token_index;
   ReportMark reports_before = report_mark();
-  Expr* library_result = PostgresParser::_parse_create();
+  Expr* library_result = PostgresParser::parse_create();
   if (library_result == nullptr || !library_result->is(exp::Command)) return library_result;
-  int64_t library_end = _index;
+  int64_t library_end = token_index;
 
-  _retreat(start);
-  _match_pair(TT::OR, TT::REPLACE);
-  _match_pair(TT::OR, TT::ALTER);
-  _match_pair(TT::OR, TT::REFRESH);
+  retreat_to(start);
+  match_pair(TT::OR, TT::REPLACE);
+  match_pair(TT::OR, TT::ALTER);
+  match_pair(TT::OR, TT::REFRESH);
   std::optional<bool> unique;
-  if (_match(TT::UNIQUE)) unique = true;
+  if (match_token(TT::UNIQUE)) unique = true;
 
   std::string kind = current_word();
   if (kind == "TABLE") return parse_create_table_rest();
   if (is_pg_create_kind(kind)) {
-    _advance();
-    Expr* created = _parse_pg_create(kind, unique);
+    advance_cursor();
+    Expr* created = parse_pg_create(kind, unique);
     // Reports quote the statement, password and all.
     if (kind == "ROLE" || kind == "USER") forget_reports_since(reports_before);
     return created;
   }
-  _retreat(library_end);
+  retreat_to(library_end);
   return library_result;
 }
 
 Expr* CustomPostgresParser::parse_create_table_rest() {
-  _advance();
-  _match_text_seq({"IF", "NOT", "EXISTS"});
-  if (!present(_curr)) return build(exp::Create, {{key::kind, "TABLE"}});
+  advance_cursor();
+  match_text_seq({"IF", "NOT", "EXISTS"});
+  if (!present(curr_token)) return build(exp::Create, {{key::kind, "TABLE"}});
 
-  Expr* name = _parse_table(true);
+  Expr* name = parse_table(true);
   Expr* expression = nullptr;
-  if (_match(TT::ALIAS)) {
-    if (_match(TT::TABLE)) {
-      if (present(_curr)) {
-        Expr* source = _parse_table_parts();
-        if (_match_text_seq({"WITH", "NO", "DATA"})) {
+  if (match_token(TT::ALIAS)) {
+    if (match_token(TT::TABLE)) {
+      if (present(curr_token)) {
+        Expr* source = parse_table_parts();
+        if (match_text_seq({"WITH", "NO", "DATA"})) {
           expression = source;
         } else {
           Expr* from = make(exp::From, {{key::this_, source}});
@@ -77,45 +77,45 @@ Expr* CustomPostgresParser::parse_create_table_rest() {
               make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}, {key::from_, from}});
         }
       }
-    } else if (present(_curr)) {
-      expression = _parse_statement();
+    } else if (present(curr_token)) {
+      expression = parse_statement();
     }
   }
   return build(exp::Create,
                {{key::this_, name}, {key::kind, "TABLE"}, {key::expression, expression}});
 }
 
-Expr* CustomPostgresParser::_parse_partitioned_of() {
-  if (!_match_text_seq("OF")) {
-    _retreat(_index - 1);
+Expr* CustomPostgresParser::parse_partitioned_of() {
+  if (!match_text_seq("OF")) {
+    retreat_to(token_index - 1);
     return nullptr;
   }
-  int64_t start = _index;
+  int64_t start = token_index;
   size_t errors_before = errors_.size();
 
   // Tried on its own, so that a column list sqlkit cannot read (WITH OPTIONS) leaves no error.
-  Expr* parent = _try_parse([&] { return _parse_table(true); });
+  Expr* parent = try_parse([&] { return parse_table(true); });
   if (parent == nullptr || !(at(TT::DEFAULT) || at(TT::FOR))) {
     if (errors_.size() > errors_before)
       errors_.erase(errors_.begin() + static_cast<std::ptrdiff_t>(errors_before), errors_.end());
-    _retreat(start);
+    retreat_to(start);
     // Schema mode: the column list must not be read as a call's arguments.
-    parent = _parse_table_parts(true);
-    if (_match(TT::L_PAREN)) {
+    parent = parse_table_parts(true);
+    if (match_token(TT::L_PAREN)) {
       int depth = 1;
-      while (present(_curr) && depth > 0) {
-        if (_curr->token_type == TT::L_PAREN) ++depth;
-        if (_curr->token_type == TT::R_PAREN) --depth;
-        _advance();
+      while (present(curr_token) && depth > 0) {
+        if (curr_token->token_type == TT::L_PAREN) ++depth;
+        if (curr_token->token_type == TT::R_PAREN) --depth;
+        advance_cursor();
       }
     }
   }
 
   Expr* bound = nullptr;
-  if (_match(TT::DEFAULT)) {
+  if (match_token(TT::DEFAULT)) {
     bound = var("DEFAULT");
-  } else if (_match_text_seq({"FOR", "VALUES"})) {
-    bound = _parse_partition_bound_spec();
+  } else if (match_text_seq({"FOR", "VALUES"})) {
+    bound = parse_partition_bound_spec();
   } else {
     raise_error("Expecting either DEFAULT or FOR VALUES clause.");
   }

@@ -18,19 +18,19 @@ using TT = sqlkit::TokenType;
 
 }  // namespace
 
-Expr* CustomPostgresParser::_parse_pg_create(const std::string& kind, std::optional<bool> unique) {
+Expr* CustomPostgresParser::parse_pg_create(const std::string& kind, std::optional<bool> unique) {
   if (kind == "SCHEMA") return parse_create_schema();
-  if (kind == "TEMP" || kind == "TEMPORARY") return _parse_pg_create_temp_table();
+  if (kind == "TEMP" || kind == "TEMPORARY") return parse_pg_create_temp_table();
   Expr* created = parse_create_object(kind, unique);
   // The clauses after what a form reads (a function's signature and body, an extension's
   // schema, a domain's constraints, a user mapping's options) carry nothing lineage reads, and
   // a valid statement must not be reported for them, nor quoted with a password in the report.
   // A CREATE ends them: the next object of a CREATE SCHEMA.
   int depth = 0;
-  while (present(_curr) && !(depth == 0 && _curr->token_type == TT::CREATE)) {
-    if (_curr->token_type == TT::L_PAREN) ++depth;
-    if (_curr->token_type == TT::R_PAREN && depth > 0) --depth;
-    _advance();
+  while (present(curr_token) && !(depth == 0 && curr_token->token_type == TT::CREATE)) {
+    if (curr_token->token_type == TT::L_PAREN) ++depth;
+    if (curr_token->token_type == TT::R_PAREN && depth > 0) --depth;
+    advance_cursor();
   }
   return created;
 }
@@ -46,80 +46,80 @@ Expr* CustomPostgresParser::parse_create_object(const std::string& kind,
   if (kind == "OPERATOR") return parse_create_operator();
   if (kind == "ROLE" || kind == "USER") return parse_create_role(kind);
   if (kind == "DOMAIN") {
-    Expr* name = _parse_table(true);
-    _match(TT::ALIAS);
-    return create("DOMAIN", name, _parse_types());
+    Expr* name = parse_table(true);
+    match_token(TT::ALIAS);
+    return create("DOMAIN", name, parse_types());
   }
   if (kind == "AGGREGATE") {
-    Expr* name = _parse_table(true);
+    Expr* name = parse_table(true);
     skip_wrapped_options();
     skip_wrapped_options();
     return create("AGGREGATE", name);
   }
   if (kind == "ACCESS") {
-    _match_text_seq("METHOD");
-    return create("ACCESS METHOD", _parse_table(true));
+    match_text_seq("METHOD");
+    return create("ACCESS METHOD", parse_table(true));
   }
   if (kind == "FOREIGN") {
-    _match_text_seq("TABLE");
-    Expr* name = _parse_table(true);
+    match_text_seq("TABLE");
+    Expr* name = parse_table(true);
     if (at(TT::L_PAREN)) {
-      _parse_wrapped([&] { return _parse_csv([&] { return _parse_field(); }); });
+      parse_wrapped([&] { return parse_csv([&] { return parse_field(); }); });
     }
     return create("FOREIGN TABLE", name);
   }
   if (kind == "EXTENSION") {
-    _parse_exists(true);
+    parse_exists(true);
     // Any word: some extension names (hstore) are keywords of the tokenizer.
-    return create("EXTENSION", _parse_var(true));
+    return create("EXTENSION", parse_var(true));
   }
   if (kind == "TEXT") {
-    _match_text_seq("SEARCH");
+    match_text_seq("SEARCH");
     std::string object = current_word();
-    if (present(_curr)) _advance();
-    return create("TEXT SEARCH " + object, _parse_table(true));
+    if (present(curr_token)) advance_cursor();
+    return create("TEXT SEARCH " + object, parse_table(true));
   }
   if (kind == "EVENT") {
-    _match_text_seq("TRIGGER");
-    return create("EVENT TRIGGER", _parse_table(true));
+    match_text_seq("TRIGGER");
+    return create("EVENT TRIGGER", parse_table(true));
   }
   if (kind == "VIEW") return parse_create_view("VIEW");
   if (kind == "MATERIALIZED") {
-    _match_text_seq("VIEW");
+    match_text_seq("VIEW");
     return parse_create_view("MATERIALIZED VIEW");
   }
   if (kind == "RECURSIVE") {
-    _match_text_seq("VIEW");
-    Expr* name = _parse_table(true);
-    _match(TT::ALIAS);
+    match_text_seq("VIEW");
+    Expr* name = parse_table(true);
+    match_token(TT::ALIAS);
     return create("RECURSIVE VIEW", name, parse_view_query());
   }
   if (kind == "TRANSFORM") {
-    _match_text_seq("FOR");
-    return create("TRANSFORM", _parse_table(true));
+    match_text_seq("FOR");
+    return create("TRANSFORM", parse_table(true));
   }
   if (kind == "PROPERTY") {
-    _match_text_seq("GRAPH");
-    return create("PROPERTY GRAPH", _parse_table(true));
+    match_text_seq("GRAPH");
+    return create("PROPERTY GRAPH", parse_table(true));
   }
   // TABLESPACE, PUBLICATION and the kinds without a form of their own: the name alone.
-  return create(kind, _parse_table(true));
+  return create(kind, parse_table(true));
 }
 
 Expr* CustomPostgresParser::parse_create_schema() {
-  Expr* name = _parse_table(true);
+  Expr* name = parse_table(true);
   Exprs objects;
   while (at(TT::CREATE)) {
-    _advance();
+    advance_cursor();
     std::string object_kind = current_word();
-    if (object_kind == "UNIQUE" && present(_next) && upper(_next->text) == "INDEX") {
-      _advance(2);
-      objects.push_back(_parse_pg_create("INDEX", true));
+    if (object_kind == "UNIQUE" && present(next_token) && upper(next_token->text) == "INDEX") {
+      advance_cursor(2);
+      objects.push_back(parse_pg_create("INDEX", true));
       continue;
     }
     if (!is_pg_create_kind(object_kind)) break;
-    _advance();
-    objects.push_back(_parse_pg_create(object_kind));
+    advance_cursor();
+    objects.push_back(parse_pg_create(object_kind));
   }
   sqlkit::Value expression;
   if (!objects.empty()) expression = sqlkit::Value::list_in(arena(), objects);
@@ -128,13 +128,13 @@ Expr* CustomPostgresParser::parse_create_schema() {
 }
 
 Expr* CustomPostgresParser::parse_create_index(std::optional<bool> unique) {
-  _match_text_seq("CONCURRENTLY");
-  _parse_exists(true);
-  Expr* name = _match(TT::ON) ? nullptr : _parse_id_var();
-  _match(TT::ON);
-  _match_text_seq("ONLY");
-  Expr* table = _parse_table_parts(true);
-  Expr* params = _parse_index_params();
+  match_text_seq("CONCURRENTLY");
+  parse_exists(true);
+  Expr* name = match_token(TT::ON) ? nullptr : parse_id_var();
+  match_token(TT::ON);
+  match_text_seq("ONLY");
+  Expr* table = parse_table_parts(true);
+  Expr* params = parse_index_params();
   Expr* index = build(exp::Index, {{key::this_, name},
                                    {key::table, table},
                                    {key::unique, unique ? sqlkit::Value(*unique) : sqlkit::Value()},
@@ -144,29 +144,29 @@ Expr* CustomPostgresParser::parse_create_index(std::optional<bool> unique) {
 
 Expr* CustomPostgresParser::parse_create_operator() {
   std::string symbol;
-  while (present(_curr) && _curr->token_type != TT::L_PAREN) {
-    symbol += _curr->text;
-    _advance();
+  while (present(curr_token) && curr_token->token_type != TT::L_PAREN) {
+    symbol += curr_token->text;
+    advance_cursor();
   }
   auto read_options = [&] {
     std::map<std::string, std::string> options;
-    while (present(_curr) && _curr->token_type != TT::R_PAREN) {
-      std::string name = upper(_curr->text);
-      _advance();
-      if (_match(TT::EQ)) {
+    while (present(curr_token) && curr_token->token_type != TT::R_PAREN) {
+      std::string name = upper(curr_token->text);
+      advance_cursor();
+      if (match_token(TT::EQ)) {
         std::vector<std::string> value;
-        while (present(_curr) && _curr->token_type != TT::COMMA &&
-               _curr->token_type != TT::R_PAREN) {
-          value.push_back(_curr->text);
-          _advance();
+        while (present(curr_token) && curr_token->token_type != TT::COMMA &&
+               curr_token->token_type != TT::R_PAREN) {
+          value.push_back(curr_token->text);
+          advance_cursor();
         }
         options[name] = text::join(value, " ");
       }
-      _match(TT::COMMA);
+      match_token(TT::COMMA);
     }
     return options;
   };
-  std::map<std::string, std::string> options = _parse_wrapped(read_options);
+  std::map<std::string, std::string> options = parse_wrapped(read_options);
   Expr* procedure = nullptr;
   auto it = options.find("PROCEDURE");
   if (it != options.end() && !it->second.empty()) {
@@ -178,24 +178,24 @@ Expr* CustomPostgresParser::parse_create_operator() {
 }
 
 Expr* CustomPostgresParser::parse_create_role(const std::string& kind) {
-  Expr* name = _parse_table(true);
+  Expr* name = parse_table(true);
   Expr* options = nullptr;
-  if (present(_curr)) {
-    _match(TT::WITH);
+  if (present(curr_token)) {
+    match_token(TT::WITH);
     std::vector<std::string> words;
     bool value_is_secret = false;
-    while (present(_curr) && _curr->token_type != TT::R_PAREN) {
+    while (present(curr_token) && curr_token->token_type != TT::R_PAREN) {
       // A password's value never enters the node (PASSWORD NULL says there is none).
       if (value_is_secret) {
         value_is_secret = false;
-        if (_curr->token_type != TT::NULL_) {
-          _advance();
+        if (curr_token->token_type != TT::NULL_) {
+          advance_cursor();
           continue;
         }
       }
-      if (upper(_curr->text) == "PASSWORD") value_is_secret = true;
-      words.push_back(_curr->text);
-      _advance();
+      if (upper(curr_token->text) == "PASSWORD") value_is_secret = true;
+      words.push_back(curr_token->text);
+      advance_cursor();
     }
     if (!words.empty()) options = string_literal(text::join(words, " "));
   }
@@ -205,11 +205,11 @@ Expr* CustomPostgresParser::parse_create_role(const std::string& kind) {
 }
 
 Expr* CustomPostgresParser::parse_create_view(const std::string& kind_text) {
-  Expr* name = _parse_table(true);
-  if (!_match_text_seq("WITH") || !_match_text_seq({"NO", "SCHEMA", "BINDING"})) {
+  Expr* name = parse_table(true);
+  if (!match_text_seq("WITH") || !match_text_seq({"NO", "SCHEMA", "BINDING"})) {
     skip_wrapped_options();
   }
-  _match(TT::ALIAS);
+  match_token(TT::ALIAS);
   return build(exp::Create, {{key::this_, name},
                              {key::kind, std::string_view(kind_text)},
                              {key::expression, parse_view_query()}});
@@ -218,15 +218,15 @@ Expr* CustomPostgresParser::parse_create_view(const std::string& kind_text) {
 void CustomPostgresParser::skip_wrapped_options() {
   // Options are written name = value (fillfactor = 70, SFUNC = f): whole expressions.
   if (at(TT::L_PAREN)) {
-    _parse_wrapped([&] { return _parse_csv([&] { return _parse_expression(); }); });
+    parse_wrapped([&] { return parse_csv([&] { return parse_expression(); }); });
   }
 }
 
 Expr* CustomPostgresParser::parse_view_query() {
   static const sqlkit::TokenSet kQueryStarts{TT::SELECT, TT::L_PAREN, TT::VALUES, TT::TABLE,
                                              TT::WITH};
-  if (!present(_curr) || !kQueryStarts.contains(_curr->token_type)) return nullptr;
-  return _parse_statement();
+  if (!present(curr_token) || !kQueryStarts.contains(curr_token->token_type)) return nullptr;
+  return parse_statement();
 }
 
 }  // namespace ostrel::lineage::parser::dialects::postgresql

@@ -16,40 +16,40 @@ using TT = sqlkit::TokenType;
 
 }  // namespace
 
-Expr* CustomPostgresParser::_parse_pg_create_temp_table() {
-  _match_text_seq("TABLE");
-  _match_text_seq({"IF", "NOT", "EXISTS"});
-  Expr* table = build(exp::Table, {{key::this_, _parse_table_parts(true)}});
+Expr* CustomPostgresParser::parse_pg_create_temp_table() {
+  match_text_seq("TABLE");
+  match_text_seq({"IF", "NOT", "EXISTS"});
+  Expr* table = build(exp::Table, {{key::this_, parse_table_parts(true)}});
 
   Exprs columns;
   if (at(TT::L_PAREN)) {
-    if (Expr* definitions = _parse_schema()) {
+    if (Expr* definitions = parse_schema()) {
       columns.assign(definitions->expressions().begin(), definitions->expressions().end());
     }
   }
   Expr* schema = build(exp::Schema, {{key::this_, table}, {key::expressions, columns}});
 
-  if (_match_text_seq({"ON", "COMMIT"}) && present(_curr)) {
+  if (match_text_seq({"ON", "COMMIT"}) && present(curr_token)) {
     std::string action = current_word();
     if (action == "DROP") {
-      _advance();
+      advance_cursor();
     } else if (action == "DELETE" || action == "PRESERVE") {
-      _advance();
-      if (present(_curr)) _advance();
+      advance_cursor();
+      if (present(curr_token)) advance_cursor();
     }
   }
 
   Expr* query = nullptr;
-  if (_match_text_seq("AS")) {
+  if (match_text_seq("AS")) {
     static const sqlkit::TokenSet kQueryStarts{TT::SELECT, TT::L_PAREN, TT::TABLE, TT::VALUES,
                                                TT::WITH};
     if (current_word() == "EXECUTE") {
       query = parse_execute_source();
-    } else if (present(_curr) && kQueryStarts.contains(_curr->token_type)) {
-      query = _parse_statement();
+    } else if (present(curr_token) && kQueryStarts.contains(curr_token->token_type)) {
+      query = parse_statement();
     }
   }
-  while (present(_curr) && _curr->token_type != TT::COMMA) _advance();
+  while (present(curr_token) && curr_token->token_type != TT::COMMA) advance_cursor();
 
   Expr* properties =
       make(exp::Properties, {{key::expressions, Exprs{make(exp::TemporaryProperty)}}});
@@ -61,23 +61,23 @@ Expr* CustomPostgresParser::_parse_pg_create_temp_table() {
 
 // AS EXECUTE name(arguments): the prepared statement of this parse with its $n put in.
 Expr* CustomPostgresParser::parse_execute_source() {
-  _advance();
-  std::string name = present(_curr) ? lower(_curr->text) : std::string();
-  if (present(_curr)) _advance();
+  advance_cursor();
+  std::string name = present(curr_token) ? lower(curr_token->text) : std::string();
+  if (present(curr_token)) advance_cursor();
 
   std::vector<std::string> arguments;
   if (at(TT::L_PAREN)) {
-    const sqlkit::Token* open = _curr;
+    const sqlkit::Token* open = curr_token;
     int depth = 0;
     const sqlkit::Token* close = nullptr;
-    while (present(_curr)) {
-      if (_curr->token_type == TT::L_PAREN) ++depth;
-      if (_curr->token_type == TT::R_PAREN && --depth == 0) close = _curr;
-      _advance();
+    while (present(curr_token)) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN && --depth == 0) close = curr_token;
+      advance_cursor();
       if (close != nullptr) break;
     }
     // The text inside the parentheses, nested calls kept whole.
-    const sqlkit::Token* last = close != nullptr ? close - 1 : _prev;
+    const sqlkit::Token* last = close != nullptr ? close - 1 : prev_token;
     if (last > open) {
       std::string argument_text = source_between(open + 1, last);
       Exprs statements = reparse_all("SELECT " + argument_text);

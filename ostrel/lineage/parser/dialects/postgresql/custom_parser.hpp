@@ -26,69 +26,69 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
 
   // A parser object serves many parses on its thread: what PREPARE stored ends with each one.
-  std::vector<Expr*> _parse(StatementMethod parse_method,
-                            const std::vector<sqlkit::Token>& raw_tokens,
-                            std::string_view sql) override;
+  std::vector<Expr*> parse_batch(StatementMethod parse_method,
+                                 const std::vector<sqlkit::Token>& raw_tokens,
+                                 std::string_view sql) override;
 
   // statement_dispatch.cpp
-  Expr* _parse_statement() override;
-  Expr* _parse_command() override;
+  Expr* parse_statement() override;
+  Expr* parse_command() override;
 
   // procedural.cpp: entered with the statement's word still current.
-  Expr* _parse_pg_open();
-  Expr* _parse_pg_do();
-  Expr* _parse_pg_prepare();
-  Expr* _parse_pg_execute();
-  Expr* _parse_pg_call();
+  Expr* parse_pg_open();
+  Expr* parse_pg_do();
+  Expr* parse_pg_prepare();
+  Expr* parse_pg_execute();
+  Expr* parse_pg_call();
 
   // clauses.cpp
-  Expr* _parse_where(bool skip_where_token = false) override;
-  Expr* _parse_constraint() override;
-  Expr* _parse_atom() override;
+  Expr* parse_where(bool skip_where_token = false) override;
+  Expr* parse_constraint() override;
+  Expr* parse_atom() override;
 
   // copy_load.cpp
-  Expr* _parse_copy() override;
-  Expr* _parse_file_location() override;
-  Exprs _parse_copy_parameters() override;
-  Expr* _parse_load() override;
+  Expr* parse_copy() override;
+  Expr* parse_file_location() override;
+  Exprs parse_copy_parameters() override;
+  Expr* parse_load() override;
 
   // grant_comment_set.cpp
-  Expr* _parse_grant() override;
-  Expr* _parse_revoke() override;
-  Expr* _parse_pg_comment();
-  Expr* _parse_pg_set();
-  Expr* _parse_set(bool unset = false, bool tag = false) override;
+  Expr* parse_grant() override;
+  Expr* parse_revoke() override;
+  Expr* parse_pg_comment();
+  Expr* parse_pg_set();
+  Expr* parse_set(bool unset = false, bool tag = false) override;
 
   // drop.cpp
-  Expr* _parse_drop(bool exists = false) override;
+  Expr* parse_drop(bool exists = false) override;
 
   // alter.cpp
-  Expr* _parse_alter() override;
-  Exprs _parse_non_table_alter_actions();
-  Expr* _parse_alter_table_multi(Expr* name);
+  Expr* parse_alter() override;
+  Exprs parse_non_table_alter_actions();
+  Expr* parse_alter_table_multi(Expr* name);
 
   // alter_actions.cpp
-  Expr* _parse_alter_table_rename() override;
-  Expr* _parse_alter_table_set() override;
-  Expr* _parse_alter_table_alter() override;
+  Expr* parse_alter_table_rename() override;
+  Expr* parse_alter_table_set() override;
+  Expr* parse_alter_table_alter() override;
 
   // alter_partitions.cpp
-  Expr* _parse_alter_validate();
-  Expr* _parse_alter_attach_partition();
-  Expr* _parse_alter_split_partition();
-  Expr* _parse_split_partition_def();
-  Expr* _parse_alter_detach_partition();
-  Expr* _parse_alter_no_inherit();
-  Expr* _parse_alter_merge_partition();
+  Expr* parse_alter_validate();
+  Expr* parse_alter_attach_partition();
+  Expr* parse_alter_split_partition();
+  Expr* parse_split_partition_def();
+  Expr* parse_alter_detach_partition();
+  Expr* parse_alter_no_inherit();
+  Expr* parse_alter_merge_partition();
 
   // create.cpp
-  Expr* _parse_create() override;
-  Expr* _parse_partitioned_of() override;
+  Expr* parse_create() override;
+  Expr* parse_partitioned_of() override;
 
   // create_kinds.cpp; `unique` is unset when CREATE had no UNIQUE word.
-  Expr* _parse_pg_create(const std::string& kind, std::optional<bool> unique = false);
+  Expr* parse_pg_create(const std::string& kind, std::optional<bool> unique = false);
   // create_temp_table.cpp
-  Expr* _parse_pg_create_temp_table();
+  Expr* parse_pg_create_temp_table();
 
   // The statement a PREPARE of this parse stored under `name` (lower case), or null.
   Expr* prepared_statement(const std::string& name) const;
@@ -96,14 +96,18 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
  protected:
   // Skips the rest of the statement.
   void skip_to_statement_end() {
-    while (present(_curr)) _advance();
+    while (present(curr_token)) advance_cursor();
   }
-  bool at(sqlkit::TokenType type) const { return present(_curr) && _curr->token_type == type; }
+  bool at(sqlkit::TokenType type) const {
+    return present(curr_token) && curr_token->token_type == type;
+  }
   // The current token's text upper-cased, or empty at the end of the statement.
-  std::string current_word() const { return present(_curr) ? upper(_curr->text) : std::string(); }
+  std::string current_word() const {
+    return present(curr_token) ? upper(curr_token->text) : std::string();
+  }
   // The source text from `first` to `last` (both included).
   std::string source_between(const sqlkit::Token* first, const sqlkit::Token* last) const {
-    return _find_sql(first, last);
+    return find_sql(first, last);
   }
   // `sql` parsed alone with sqlkit's own "postgres" dialect and copied into this parse's arena;
   // null when it does not parse. The grammar's own rules never apply to the re-parsed text.
@@ -137,7 +141,7 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   // purpose the arguments the node check asks for, so it is not checked.
   Expr* kind_only(const sqlkit::NodeClass* cls, std::initializer_list<sqlkit::InitArg> args) {
     Expr* node = make(cls, args);
-    _add_comments(node);
+    add_comments(node);
     return node;
   }
 

@@ -66,28 +66,28 @@ std::string leading_kind(const std::vector<std::string>& words) {
 
 }  // namespace
 
-Expr* CustomPostgresParser::_parse_drop(bool exists) {
-  int64_t start = _index;
-  Expr* library_result = PostgresParser::_parse_drop(exists);
+Expr* CustomPostgresParser::parse_drop(bool exists) {
+  int64_t start = token_index;
+  Expr* library_result = PostgresParser::parse_drop(exists);
   if (library_result == nullptr || !library_result->is(exp::Command)) return library_result;
-  int64_t library_end = _index;
+  int64_t library_end = token_index;
 
-  _retreat(start);
-  _match_text_seq({"IF", "EXISTS"});
-  if (!present(_curr)) {
-    _retreat(library_end);
+  retreat_to(start);
+  match_text_seq({"IF", "EXISTS"});
+  if (!present(curr_token)) {
+    retreat_to(library_end);
     return library_result;
   }
   // Three words are enough to find the longest phrase.
   std::vector<std::string> words;
-  while (present(_curr) && words.size() < 3 && _curr->token_type != TT::L_PAREN &&
-         _curr->token_type != TT::R_PAREN) {
-    words.push_back(upper(_curr->text));
-    _advance();
+  while (present(curr_token) && words.size() < 3 && curr_token->token_type != TT::L_PAREN &&
+         curr_token->token_type != TT::R_PAREN) {
+    words.push_back(upper(curr_token->text));
+    advance_cursor();
   }
   std::string kind = leading_kind(words);
   if (kind.empty()) {
-    _retreat(library_end);
+    retreat_to(library_end);
     return library_result;
   }
   skip_to_statement_end();

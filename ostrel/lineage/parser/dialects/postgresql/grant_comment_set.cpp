@@ -20,36 +20,36 @@ using TT = sqlkit::TokenType;
 Expr* CustomPostgresParser::parse_marker_after_library(Expr* library_result, int64_t start,
                                                        std::string_view kind) {
   if (library_result == nullptr || !library_result->is(exp::Command)) return library_result;
-  _retreat(start);
+  retreat_to(start);
   skip_to_statement_end();
   return kind_only(exp::Create, {{key::kind, kind}});
 }
 
-Expr* CustomPostgresParser::_parse_grant() {
-  int64_t start = _index;
-  return parse_marker_after_library(PostgresParser::_parse_grant(), start, "GRANT");
+Expr* CustomPostgresParser::parse_grant() {
+  int64_t start = token_index;
+  return parse_marker_after_library(PostgresParser::parse_grant(), start, "GRANT");
 }
 
-Expr* CustomPostgresParser::_parse_revoke() {
-  int64_t start = _index;
-  return parse_marker_after_library(PostgresParser::_parse_revoke(), start, "REVOKE");
+Expr* CustomPostgresParser::parse_revoke() {
+  int64_t start = token_index;
+  return parse_marker_after_library(PostgresParser::parse_revoke(), start, "REVOKE");
 }
 
-Expr* CustomPostgresParser::_parse_pg_comment() {
-  int64_t start = _index;
-  return parse_marker_after_library(PostgresParser::_parse_comment(), start, "COMMENT");
+Expr* CustomPostgresParser::parse_pg_comment() {
+  int64_t start = token_index;
+  return parse_marker_after_library(PostgresParser::parse_comment(), start, "COMMENT");
 }
 
-Expr* CustomPostgresParser::_parse_pg_set() {
-  int64_t start = _index;
-  Expr* library_result = PostgresParser::_parse_set();
+Expr* CustomPostgresParser::parse_pg_set() {
+  int64_t start = token_index;
+  Expr* library_result = PostgresParser::parse_set();
   if (library_result != nullptr && !library_result->is(exp::Command)) return library_result;
 
-  _retreat(start);
+  retreat_to(start);
   std::vector<const sqlkit::Token*> tokens;
-  while (present(_curr)) {
-    tokens.push_back(_curr);
-    _advance();
+  while (present(curr_token)) {
+    tokens.push_back(curr_token);
+    advance_cursor();
   }
   auto empty_name = [&] { return sqlkit::to_identifier(arena(), ""); };
 
@@ -71,26 +71,26 @@ Expr* CustomPostgresParser::_parse_pg_set() {
   return build(exp::Create, {{key::this_, empty_name()}, {key::kind, "SET"}});
 }
 
-Expr* CustomPostgresParser::_parse_set(bool unset, bool tag) {
-  int64_t index = _index;
-  Exprs items = _parse_csv([&] { return _parse_set_item(); });
+Expr* CustomPostgresParser::parse_set(bool unset, bool tag) {
+  int64_t index = token_index;
+  Exprs items = parse_csv([&] { return parse_set_item(); });
   Expr* set = build(exp::Set, {{key::expressions, items}, {key::unset, unset}, {key::tag, tag}});
-  if (!present(_curr)) return set;
+  if (!present(curr_token)) return set;
   if (!items.empty()) {
     // The rest of a value list (search_path = a, b) belongs to the SET; what
     // follows them (a function's body, its other clauses) is the caller's. The item list may
     // have taken the first comma already.
-    bool after_comma = _prev->token_type == TT::COMMA;
-    while (present(_curr) && (after_comma || (at(TT::COMMA) && present(_next)))) {
-      if (!after_comma) _advance();
-      _advance();
-      while (at(TT::DOT) && present(_next)) _advance(2);
+    bool after_comma = prev_token->token_type == TT::COMMA;
+    while (present(curr_token) && (after_comma || (at(TT::COMMA) && present(next_token)))) {
+      if (!after_comma) advance_cursor();
+      advance_cursor();
+      while (at(TT::DOT) && present(next_token)) advance_cursor(2);
       after_comma = false;
     }
     return set;
   }
-  _retreat(index);
-  return _parse_as_command(_prev);
+  retreat_to(index);
+  return parse_as_command(prev_token);
 }
 
 }  // namespace ostrel::lineage::parser::dialects::postgresql

@@ -21,21 +21,21 @@ const sqlkit::ParserTables& CustomPostgresParser::class_tables() {
     // ALTER, LOAD, DROP, COPY, GRANT and REVOKE reach this grammar through the virtual rules
     // that sqlkit's entries call; COMMENT and SET get rules of their own.
     t.statement_parsers.set(TT::COMMENT, [](sqlkit::Parser& p) {
-      return static_cast<CustomPostgresParser&>(p)._parse_pg_comment();
+      return static_cast<CustomPostgresParser&>(p).parse_pg_comment();
     });
     t.statement_parsers.set(TT::SET, [](sqlkit::Parser& p) {
-      return static_cast<CustomPostgresParser&>(p)._parse_pg_set();
+      return static_cast<CustomPostgresParser&>(p).parse_pg_set();
     });
     return t;
   }();
   return tables;
 }
 
-std::vector<Expr*> CustomPostgresParser::_parse(StatementMethod parse_method,
-                                                const std::vector<sqlkit::Token>& raw_tokens,
-                                                std::string_view sql) {
+std::vector<Expr*> CustomPostgresParser::parse_batch(StatementMethod parse_method,
+                                                     const std::vector<sqlkit::Token>& raw_tokens,
+                                                     std::string_view sql) {
   if (!prepared_statements_.empty()) prepared_statements_.clear();
-  return PostgresParser::_parse(parse_method, raw_tokens, sql);
+  return PostgresParser::parse_batch(parse_method, raw_tokens, sql);
 }
 
 Expr* CustomPostgresParser::prepared_statement(const std::string& name) const {

@@ -23,12 +23,12 @@ bool is_word(const Token* token, std::string_view word) {
 
 }  // namespace
 
-Expr* CustomPostgresParser::_parse_pg_open() {
-  _advance();
+Expr* CustomPostgresParser::parse_pg_open() {
+  advance_cursor();
   std::vector<const Token*> tokens;
-  while (present(_curr)) {
-    tokens.push_back(_curr);
-    _advance();
+  while (present(curr_token)) {
+    tokens.push_back(curr_token);
+    advance_cursor();
   }
   auto marker = [&] { return build(exp::Create, {{key::kind, "OPEN"}}); };
 
@@ -84,27 +84,27 @@ Expr* CustomPostgresParser::_parse_pg_open() {
                {{key::this_, std::string_view(cursor)}, {key::expressions, Exprs{query}}});
 }
 
-Expr* CustomPostgresParser::_parse_pg_do() {
-  _advance();
-  if (present(_curr) && current_word() == "LANGUAGE") {
-    _advance();
-    if (present(_curr)) _advance();
+Expr* CustomPostgresParser::parse_pg_do() {
+  advance_cursor();
+  if (present(curr_token) && current_word() == "LANGUAGE") {
+    advance_cursor();
+    if (present(curr_token)) advance_cursor();
   }
   if (at(TT::HEREDOC_STRING) || at(TT::STRING)) {
-    std::string_view body = _curr->text;
-    _advance();
+    std::string_view body = curr_token->text;
+    advance_cursor();
     Expr* heredoc = make(exp::Heredoc, {{key::this_, body}});
     return build(exp::Create, {{key::this_, sqlkit::to_identifier(arena(), "__do_block__")},
                                {key::kind, "PROCEDURE"},
                                {key::expression, heredoc}});
   }
-  return _parse_command();
+  return parse_command();
 }
 
-Expr* CustomPostgresParser::_parse_pg_prepare() {
-  _advance();
-  std::string statement_text = present(_curr) ? _curr->text : std::string();
-  if (present(_curr)) _advance();
+Expr* CustomPostgresParser::parse_pg_prepare() {
+  advance_cursor();
+  std::string statement_text = present(curr_token) ? curr_token->text : std::string();
+  if (present(curr_token)) advance_cursor();
 
   static const Regex kPrepareBody(R"(AS\s+(SELECT|INSERT|UPDATE|DELETE|WITH|VALUES|TABLE)\b)",
                                   RE_IGNORECASE | RE_DOTALL);
@@ -122,19 +122,19 @@ Expr* CustomPostgresParser::_parse_pg_prepare() {
       }
     }
   }
-  return _parse_as_command(_prev);
+  return parse_as_command(prev_token);
 }
 
-Expr* CustomPostgresParser::_parse_pg_execute() {
-  _advance();
+Expr* CustomPostgresParser::parse_pg_execute() {
+  advance_cursor();
   skip_to_statement_end();
   return build(exp::Create, {{key::kind, "EXECUTE"}});
 }
 
-Expr* CustomPostgresParser::_parse_pg_call() {
-  _advance();
-  std::string call_text = present(_curr) ? _curr->text : std::string();
-  if (present(_curr)) _advance();
+Expr* CustomPostgresParser::parse_pg_call() {
+  advance_cursor();
+  std::string call_text = present(curr_token) ? curr_token->text : std::string();
+  if (present(curr_token)) advance_cursor();
 
   size_t open = call_text.find('(');
   if (open == std::string::npos) {

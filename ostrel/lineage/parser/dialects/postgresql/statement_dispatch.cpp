@@ -61,27 +61,27 @@ bool may_start_procedural(std::string_view text) {
 
 }  // namespace
 
-Expr* CustomPostgresParser::_parse_statement() {
-  if (!present(_curr)) return PostgresParser::_parse_statement();
+Expr* CustomPostgresParser::parse_statement() {
+  if (!present(curr_token)) return PostgresParser::parse_statement();
 
-  if (may_start_procedural(_curr->text)) {
-    sqlkit::UpperKey word(_curr->text);
-    if (word.view() == "CALL") return _parse_pg_call();
-    if (word.view() == "DO") return _parse_pg_do();
-    if (word.view() == "OPEN") return _parse_pg_open();
-    if (word.view() == "PREPARE") return _parse_pg_prepare();
-    if (word.view() == "EXECUTE") return _parse_pg_execute();
+  if (may_start_procedural(curr_token->text)) {
+    sqlkit::UpperKey word(curr_token->text);
+    if (word.view() == "CALL") return parse_pg_call();
+    if (word.view() == "DO") return parse_pg_do();
+    if (word.view() == "OPEN") return parse_pg_open();
+    if (word.view() == "PREPARE") return parse_pg_prepare();
+    if (word.view() == "EXECUTE") return parse_pg_execute();
   }
-  if (_curr->token_type == TT::VAR &&
-      one_of(kPlCommandKeywords, sqlkit::UpperKey(_curr->text).view())) {
-    _advance();
-    return _parse_command();
+  if (curr_token->token_type == TT::VAR &&
+      one_of(kPlCommandKeywords, sqlkit::UpperKey(curr_token->text).view())) {
+    advance_cursor();
+    return parse_command();
   }
-  return PostgresParser::_parse_statement();
+  return PostgresParser::parse_statement();
 }
 
-Expr* CustomPostgresParser::_parse_command() {
-  std::string word = upper(_prev->text);
+Expr* CustomPostgresParser::parse_command() {
+  std::string word = upper(prev_token->text);
   if (one_of(kSwallowedCommands, word)) {
     skip_to_statement_end();
     return build(exp::Create, {{key::kind, std::string_view(word)}});
@@ -93,7 +93,7 @@ Expr* CustomPostgresParser::_parse_command() {
     }
     return build(exp::Create, {{key::kind, std::string_view(word)}});
   }
-  return PostgresParser::_parse_command();
+  return PostgresParser::parse_command();
 }
 
 }  // namespace ostrel::lineage::parser::dialects::postgresql

@@ -46,16 +46,16 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
 
   // Entered with DECLARE consumed: a cursor declaration, a variable declaration, or a Command.
-  Expr* _parse_declare() override;
+  Expr* parse_declare() override;
   // Entered with FETCH consumed; the rest of the statement is one string token.
-  Expr* _parse_fetch_cursor();
-  Expr* _parse_statement() override;
-  Expr* _parse_insert() override;
+  Expr* parse_fetch_cursor();
+  Expr* parse_statement() override;
+  Expr* parse_insert() override;
   // EXEC p @a, @b OUTPUT, @c = 1: an OUT or OUTPUT mark is read and dropped (the called
   // routine's parameter says which way a value flows); a named argument becomes a Kwarg.
-  Expr* _parse_execute() override;
+  Expr* parse_execute() override;
   // WHERE CURRENT OF cursor: the row the cursor stands on, which no column of the table filters.
-  Expr* _parse_where(bool skip_where_token = false) override;
+  Expr* parse_where(bool skip_where_token = false) override;
 
  private:
   Expr* _parse_execute_argument();
@@ -65,44 +65,45 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
   static const sqlkit::ParserTables tables = [] {
     sqlkit::ParserTables t = TSQLParser::class_tables();
     t.statement_parsers.set(TT::FETCH, [](sqlkit::Parser& p) {
-      return static_cast<CustomTSQLParser&>(p)._parse_fetch_cursor();
+      return static_cast<CustomTSQLParser&>(p).parse_fetch_cursor();
     });
     return t;
   }();
   return tables;
 }
 
-Expr* CustomTSQLParser::_parse_declare() {
-  const sqlkit::Token* start = _prev;
-  bool replace = _match_text_seq({"OR", "REPLACE"});
+Expr* CustomTSQLParser::parse_declare() {
+  const sqlkit::Token* start = prev_token;
+  bool replace = match_text_seq({"OR", "REPLACE"});
 
-  if (is_var(_curr) && is_var(_next) && upper(_next->text) == "CURSOR") {
-    Expr* name = sqlkit::to_identifier(arena(), _curr->text);
-    _advance(2);
-    while (is_var(_curr) && cursor_options().contains(upper(_curr->text))) _advance();
-    _match(TT::FOR);
-    Expr* query = _parse_select();
-    if (query == nullptr) return _parse_as_command(start);
+  if (is_var(curr_token) && is_var(next_token) && upper(next_token->text) == "CURSOR") {
+    Expr* name = sqlkit::to_identifier(arena(), curr_token->text);
+    advance_cursor(2);
+    while (is_var(curr_token) && cursor_options().contains(upper(curr_token->text)))
+      advance_cursor();
+    match_token(TT::FOR);
+    Expr* query = parse_select();
+    if (query == nullptr) return parse_as_command(start);
     return build(procedural_nodes().CursorDef, {{key::this_, name}, {key::expression, query}});
   }
 
-  Exprs items = _try_parse([&] { return _parse_csv([&] { return _parse_declareitem(); }); });
-  if (items.empty() || present(_curr)) return _parse_as_command(start);
+  Exprs items = try_parse([&] { return parse_csv([&] { return parse_declareitem(); }); });
+  if (items.empty() || present(curr_token)) return parse_as_command(start);
   return build(exp::Declare, {{key::expressions, items},
                               {key::replace, replace ? sqlkit::Value(true) : sqlkit::Value()}});
 }
 
-Expr* CustomTSQLParser::_parse_fetch_cursor() {
-  const sqlkit::Token* start = _prev;
-  if (!present(_curr)) return _parse_as_command(start);
-  std::vector<std::string> words = text::split(_curr->text);
-  _advance();
-  if (words.size() < 3) return _parse_as_command(start);
+Expr* CustomTSQLParser::parse_fetch_cursor() {
+  const sqlkit::Token* start = prev_token;
+  if (!present(curr_token)) return parse_as_command(start);
+  std::vector<std::string> words = text::split(curr_token->text);
+  advance_cursor();
+  if (words.size() < 3) return parse_as_command(start);
 
   // FETCH NEXT FROM c ... or FETCH c ...; no other orientation is recognised.
   size_t name_at = upper(words[0]) == "NEXT" && upper(words[1]) == "FROM" ? 2 : 0;
   if (name_at + 1 >= words.size() || upper(words[name_at + 1]) != "INTO") {
-    return _parse_as_command(start);
+    return parse_as_command(start);
   }
 
   Exprs variables;
@@ -114,57 +115,57 @@ Expr* CustomTSQLParser::_parse_fetch_cursor() {
       }
     }
   }
-  if (variables.empty()) return _parse_as_command(start);
+  if (variables.empty()) return parse_as_command(start);
   return build(procedural_nodes().CursorFetch,
                {{key::this_, sqlkit::to_identifier(arena(), words[name_at])},
                 {sqlkit::ArgKey::intern("variables"), variables}});
 }
 
-Expr* CustomTSQLParser::_parse_statement() {
-  if (!is_var(_curr) || !is_cursor_lifecycle_word(_curr->text)) {
-    return TSQLParser::_parse_statement();
+Expr* CustomTSQLParser::parse_statement() {
+  if (!is_var(curr_token) || !is_cursor_lifecycle_word(curr_token->text)) {
+    return TSQLParser::parse_statement();
   }
   std::vector<std::string> parts;
-  while (present(_curr)) {
-    parts.push_back(_curr->text);
-    _advance();
+  while (present(curr_token)) {
+    parts.push_back(curr_token->text);
+    advance_cursor();
   }
   return build(exp::Command, {{key::this_, text::join(parts, " ")}});
 }
 
-Expr* CustomTSQLParser::_parse_insert() {
-  Expr* result = TSQLParser::_parse_insert();
+Expr* CustomTSQLParser::parse_insert() {
+  Expr* result = TSQLParser::parse_insert();
   if (result != nullptr && result->is(exp::Insert) && result->expression() == nullptr &&
-      _match(TT::EXECUTE, false)) {
-    _advance();
-    if (Expr* procedure = _parse_table(true)) result->set(key::expression, procedure);
+      match_token(TT::EXECUTE, false)) {
+    advance_cursor();
+    if (Expr* procedure = parse_table(true)) result->set(key::expression, procedure);
   }
   return result;
 }
 
-Expr* CustomTSQLParser::_parse_execute() {
-  Expr* procedure = _parse_table(true);
-  Exprs arguments = _parse_csv([&] { return _parse_execute_argument(); });
+Expr* CustomTSQLParser::parse_execute() {
+  Expr* procedure = parse_table(true);
+  Exprs arguments = parse_csv([&] { return _parse_execute_argument(); });
   const sqlkit::NodeClass* kind =
       procedure != nullptr && lower(procedure->name()) == "sp_executesql" ? exp::ExecuteSql
                                                                           : exp::Execute;
   return build(kind, {{key::this_, procedure}, {key::expressions, arguments}});
 }
 
-Expr* CustomTSQLParser::_parse_where(bool skip_where_token) {
-  const auto start = _index;
-  if (!skip_where_token && _match(TT::WHERE) && _match_text_seq({"CURRENT", "OF"})) {
-    _match_text_seq({"GLOBAL"});
-    if (present(_curr)) _advance();
+Expr* CustomTSQLParser::parse_where(bool skip_where_token) {
+  const auto start = token_index;
+  if (!skip_where_token && match_token(TT::WHERE) && match_text_seq({"CURRENT", "OF"})) {
+    match_text_seq({"GLOBAL"});
+    if (present(curr_token)) advance_cursor();
     return nullptr;
   }
-  _retreat(start);
-  return TSQLParser::_parse_where(skip_where_token);
+  retreat_to(start);
+  return TSQLParser::parse_where(skip_where_token);
 }
 
 Expr* CustomTSQLParser::_parse_execute_argument() {
-  Expr* argument = _parse_expression();
-  if (!_match(TT::RETURNING)) _match_texts({"OUT", "OUTPUT"});
+  Expr* argument = parse_expression();
+  if (!match_token(TT::RETURNING)) match_texts({"OUT", "OUTPUT"});
   if (argument != nullptr && argument->is(exp::EQ) && argument->this_() != nullptr &&
       argument->this_()->is(exp::Parameter)) {
     std::string name(argument->this_()->name());

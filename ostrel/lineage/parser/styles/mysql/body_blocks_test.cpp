@@ -36,7 +36,7 @@ TEST(MysqlBodySplit, CutsAtSemicolonsOutsideParenthesesAndBlocks) {
       {"IF (a) THEN SET x = 1; END IF; SET y = 2", {"IF (a) THEN SET x = 1; END IF", "SET y = 2"}},
   };
   for (const auto& [body, parts] : cases) {
-    EXPECT_EQ(MysqlParser::_split_body(body), parts) << body;
+    EXPECT_EQ(MysqlParser::split_body(body), parts) << body;
   }
 }
 
@@ -72,7 +72,7 @@ TEST(MysqlControlFlow, BodiesOfTheLeadingBlock) {
       {"/* only a note */", {}},
   };
   for (const auto& [part, bodies] : cases) {
-    EXPECT_EQ(MysqlParser::_get_control_flow_bodies(part), bodies) << part;
+    EXPECT_EQ(MysqlParser::get_control_flow_bodies(part), bodies) << part;
   }
 }
 
@@ -88,14 +88,14 @@ TEST(MysqlControlFlow, BodiesKeepTheirBranchPosition) {
 
 TEST(MysqlControlFlow, TrackDepthsConsumesTheCloseCompanion) {
   std::vector<sqlkit::Token> tokens = sqlkit::tokenize("END IF; END", "mysql");
-  MysqlParser::Depths after_end_if = MysqlParser::_track_depths(tokens, 0, 0, 2);
+  MysqlParser::Depths after_end_if = MysqlParser::track_depths(tokens, 0, 0, 2);
   EXPECT_EQ(after_end_if.i, 1u);
   EXPECT_EQ(after_end_if.block_depth, 1);
-  MysqlParser::Depths last = MysqlParser::_track_depths(tokens, 3, 0, 0);
+  MysqlParser::Depths last = MysqlParser::track_depths(tokens, 3, 0, 0);
   EXPECT_EQ(last.i, 3u);
   EXPECT_EQ(last.block_depth, 0);
   std::vector<sqlkit::Token> paren = sqlkit::tokenize(")", "mysql");
-  EXPECT_EQ(MysqlParser::_track_depths(paren, 0, 0, 0).paren_depth, 0);
+  EXPECT_EQ(MysqlParser::track_depths(paren, 0, 0, 0).paren_depth, 0);
 }
 
 }  // namespace

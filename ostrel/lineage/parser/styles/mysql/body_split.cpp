@@ -7,7 +7,7 @@ namespace ostrel::lineage::parser::styles {
 
 using TT = sqlkit::TokenType;
 
-std::vector<std::string> MysqlParser::_split_body(std::string_view body_sql) {
+std::vector<std::string> MysqlParser::split_body(std::string_view body_sql) {
   std::vector<sqlkit::Token> tokens = mysql::tokenize(body_sql);
   std::vector<std::string> parts;
   int paren_depth = 0;

@@ -127,9 +127,9 @@ std::size_t add_condition(MysqlRun& run, protocol::ControlCondition record,
 void walk_handler(MysqlRun& run, const QueuedPart& part, Tokens tokens) {
   std::string action = handler_action(part.text, tokens);
   if (action.empty()) return;
-  std::vector<std::string> pieces = MysqlParser::_split_body(action);
+  std::vector<std::string> pieces = MysqlParser::split_body(action);
   if (pieces.empty()) return;
-  std::vector<PartStatement> trees = MysqlParser::_extract_dml_from_part(pieces[0], run);
+  std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(pieces[0], run);
   file_statements(run, trees, part.guards);
   for (std::size_t k = 1; k < pieces.size(); ++k) {
     run.body_parts.push_back(QueuedPart{pieces[k], part.guards});
@@ -141,11 +141,11 @@ void walk_control_flow(MysqlRun& run, const QueuedPart& part,
   std::string probe = text::upper(text::strip(part.text).substr(0, 5));
   std::vector<protocol::ControlCondition> branches;
   if (probe.starts_with("IF ") || probe.starts_with("CASE ")) {
-    branches = MysqlParser::_extract_branch_conditions(part.text);
+    branches = MysqlParser::extract_branch_conditions(part.text);
   }
   std::vector<std::size_t> loop_guards = part.guards;
   if (std::optional<protocol::ControlCondition> loop =
-          MysqlParser::_extract_loop_condition(part.text)) {
+          MysqlParser::extract_loop_condition(part.text)) {
     loop_guards.push_back(add_condition(run, std::move(*loop), "TRUE"));
   }
   bool recorded = false;
@@ -162,7 +162,7 @@ void walk_control_flow(MysqlRun& run, const QueuedPart& part,
         recorded = true;
       }
     }
-    for (std::string& piece : MysqlParser::_split_body(body.text)) {
+    for (std::string& piece : MysqlParser::split_body(body.text)) {
       run.body_parts.push_back(QueuedPart{std::move(piece), guards});
     }
   }
@@ -189,14 +189,14 @@ void walk_part(MysqlRun& run, const QueuedPart& part) {
     walk_control_flow(run, part, bodies);
     return;
   }
-  std::vector<PartStatement> trees = MysqlParser::_extract_dml_from_part(part.text, run);
+  std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(part.text, run);
   if (trees.empty() && !run.sp_name.empty() && is_passed_on_as_text(without_leading_comments(pu))) {
     run.map_statement(normalised_dml_text(part.text), run.sp_name);
     run.procedural_sqls.push_back(strip_statement(part.text));
   }
   std::vector<std::size_t> guards = part.guards;
   if (std::optional<protocol::ControlCondition> loop =
-          MysqlParser::_extract_loop_condition(part.text)) {
+          MysqlParser::extract_loop_condition(part.text)) {
     guards.push_back(add_condition(run, std::move(*loop), "TRUE"));
   }
   file_statements(run, trees, guards);
@@ -216,7 +216,7 @@ void walk_first_body(MysqlRun& run) {
              body_sql);
     return;
   }
-  for (std::string& piece : MysqlParser::_split_body(body_sql)) {
+  for (std::string& piece : MysqlParser::split_body(body_sql)) {
     run.body_parts.push_back(QueuedPart{std::move(piece)});
   }
   for (std::size_t index = 0; index < run.body_parts.size(); ++index) {

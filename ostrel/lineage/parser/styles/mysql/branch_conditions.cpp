@@ -16,16 +16,16 @@ std::string cut(std::string_view sql, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-std::vector<protocol::ControlCondition> MysqlParser::_extract_branch_conditions(
+std::vector<protocol::ControlCondition> MysqlParser::extract_branch_conditions(
     std::string_view part) {
   std::string trimmed = text::strip(part);
   std::string probe = text::upper(trimmed.substr(0, 5));
-  if (probe.starts_with("IF ")) return _extract_if_conditions(trimmed);
-  if (probe.starts_with("CASE ")) return _extract_case_conditions(trimmed);
+  if (probe.starts_with("IF ")) return extract_if_conditions(trimmed);
+  if (probe.starts_with("CASE ")) return extract_case_conditions(trimmed);
   return {};
 }
 
-std::vector<protocol::ControlCondition> _extract_if_conditions(std::string_view sql) {
+std::vector<protocol::ControlCondition> extract_if_conditions(std::string_view sql) {
   std::vector<sqlkit::Token> tokens = mysql::tokenize(sql);
   std::vector<protocol::ControlCondition> records;
   std::size_t i = 0;
@@ -40,7 +40,7 @@ std::vector<protocol::ControlCondition> _extract_if_conditions(std::string_view 
     bool top = paren_depth == 0 && block_depth == 1;
     if (top && in_condition && mysql::is_word(token, "THEN")) {
       std::string condition = cut(sql, condition_start, static_cast<std::size_t>(token.start));
-      if (!condition.empty()) records.push_back(_parse_cond_vars_and_lits(condition));
+      if (!condition.empty()) records.push_back(parse_cond_vars_and_lits(condition));
       in_condition = false;
       continue;
     }
@@ -50,10 +50,10 @@ std::vector<protocol::ControlCondition> _extract_if_conditions(std::string_view 
         condition_start = static_cast<std::size_t>(token.end) + 1;
         in_condition = true;
       } else if (mysql::is_word(token, "ELSE") || mysql::is_word(token, "END")) {
-        records.push_back(_parse_cond_vars_and_lits(""));
+        records.push_back(parse_cond_vars_and_lits(""));
       }
     }
-    MysqlParser::Depths next = MysqlParser::_track_depths(tokens, i, paren_depth, block_depth);
+    MysqlParser::Depths next = MysqlParser::track_depths(tokens, i, paren_depth, block_depth);
     i = next.i;
     paren_depth = next.paren_depth;
     block_depth = next.block_depth;
@@ -61,7 +61,7 @@ std::vector<protocol::ControlCondition> _extract_if_conditions(std::string_view 
   return records;
 }
 
-std::vector<protocol::ControlCondition> _extract_case_conditions(std::string_view sql) {
+std::vector<protocol::ControlCondition> extract_case_conditions(std::string_view sql) {
   std::vector<sqlkit::Token> tokens = mysql::tokenize(sql);
   std::vector<protocol::ControlCondition> records;
   std::size_t scan = 0;
@@ -87,7 +87,7 @@ std::vector<protocol::ControlCondition> _extract_case_conditions(std::string_vie
       }
       if (operand_start < 0 && token.token_type != TT::SEMICOLON) operand_start = token.start;
       if (operand_start >= 0) operand_end = token.end + 1;
-      MysqlParser::Depths next = MysqlParser::_track_depths(tokens, i, paren_depth, block_depth);
+      MysqlParser::Depths next = MysqlParser::track_depths(tokens, i, paren_depth, block_depth);
       i = next.i;
       paren_depth = next.paren_depth;
       block_depth = next.block_depth;
@@ -106,7 +106,7 @@ std::vector<protocol::ControlCondition> _extract_case_conditions(std::string_vie
       int b = block_depth;
       for (std::size_t k = i + 1; k < tokens.size(); ++k) {
         bool then = mysql::is_word(tokens[k], "THEN");
-        MysqlParser::Depths next = MysqlParser::_track_depths(tokens, k, p, b);
+        MysqlParser::Depths next = MysqlParser::track_depths(tokens, k, p, b);
         k = next.i;
         p = next.paren_depth;
         b = next.block_depth;
@@ -120,15 +120,15 @@ std::vector<protocol::ControlCondition> _extract_case_conditions(std::string_vie
       if (!value.empty() || (value_end && *value_end > value_start)) {
         condition = operand.empty() ? value : "(" + operand + ") = " + value;
       }
-      records.push_back(_parse_cond_vars_and_lits(condition));
+      records.push_back(parse_cond_vars_and_lits(condition));
       continue;
     }
     if (top && mysql::is_word(token, "ELSE")) {
-      records.push_back(_parse_cond_vars_and_lits(""));
+      records.push_back(parse_cond_vars_and_lits(""));
     } else if (block_depth == 1 && mysql::is_word(token, "END")) {
       break;
     }
-    MysqlParser::Depths next = MysqlParser::_track_depths(tokens, i, paren_depth, block_depth);
+    MysqlParser::Depths next = MysqlParser::track_depths(tokens, i, paren_depth, block_depth);
     i = next.i;
     paren_depth = next.paren_depth;
     block_depth = next.block_depth;

@@ -41,7 +41,7 @@ TEST(MysqlConditions, LoopConditions) {
       {"", std::nullopt, {}, {}},
   };
   for (const LoopCase& c : cases) {
-    std::optional<protocol::ControlCondition> record = MysqlParser::_extract_loop_condition(c.part);
+    std::optional<protocol::ControlCondition> record = MysqlParser::extract_loop_condition(c.part);
     ASSERT_EQ(record.has_value(), c.condition.has_value()) << c.part;
     if (!record) continue;
     EXPECT_EQ(record->condition, *c.condition) << c.part;
@@ -51,16 +51,16 @@ TEST(MysqlConditions, LoopConditions) {
 }
 
 TEST(MysqlConditions, ConditionTokensGiveVariablesThenNumbersThenStrings) {
-  protocol::ControlCondition record = _parse_cond_vars_and_lits(
+  protocol::ControlCondition record = parse_cond_vars_and_lits(
       "order_state = 'open' AND retry_count < 3 AND order_state <> 'open' AND `q` = 1");
   EXPECT_EQ(record.variables, (std::vector<std::string>{"order_state", "retry_count"}));
   EXPECT_EQ(record.literals, (std::vector<std::string>{"3", "1", "open"}));
-  EXPECT_EQ(_parse_cond_vars_and_lits("").condition, "");
+  EXPECT_EQ(parse_cond_vars_and_lits("").condition, "");
 }
 
 std::vector<std::string> conditions_of(std::string_view part) {
   std::vector<std::string> out;
-  for (const protocol::ControlCondition& record : MysqlParser::_extract_branch_conditions(part)) {
+  for (const protocol::ControlCondition& record : MysqlParser::extract_branch_conditions(part)) {
     out.push_back(record.condition);
   }
   return out;

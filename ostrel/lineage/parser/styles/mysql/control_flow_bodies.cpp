@@ -9,8 +9,8 @@ namespace ostrel::lineage::parser::styles {
 using TT = sqlkit::TokenType;
 using Body = MysqlParser::Body;
 
-MysqlParser::Depths MysqlParser::_track_depths(std::span<const sqlkit::Token> tokens, std::size_t i,
-                                               int paren_depth, int block_depth) {
+MysqlParser::Depths MysqlParser::track_depths(std::span<const sqlkit::Token> tokens, std::size_t i,
+                                              int paren_depth, int block_depth) {
   const sqlkit::Token& token = tokens[i];
   if (token.token_type == TT::L_PAREN) return {i, paren_depth + 1, block_depth};
   if (token.token_type == TT::R_PAREN) return {i, std::max(0, paren_depth - 1), block_depth};
@@ -49,7 +49,7 @@ std::vector<Body> branching_bodies(mysql::Tokens tokens, std::size_t start_i, st
     int depth_before = block_depth;
     std::optional<std::size_t> closing;
     if (mysql::is_word(tokens[i], "END")) closing = static_cast<std::size_t>(tokens[i].start);
-    MysqlParser::Depths next = MysqlParser::_track_depths(tokens, i, paren_depth, block_depth);
+    MysqlParser::Depths next = MysqlParser::track_depths(tokens, i, paren_depth, block_depth);
     paren_depth = next.paren_depth;
     block_depth = next.block_depth;
     const sqlkit::Token& token = tokens[next.i];
@@ -102,7 +102,7 @@ std::vector<Body> single_body(mysql::Tokens tokens, std::size_t start_i, std::st
     }
     int depth_before = block_depth;
     std::size_t closing = static_cast<std::size_t>(tokens[i].start);
-    MysqlParser::Depths next = MysqlParser::_track_depths(tokens, i, paren_depth, block_depth);
+    MysqlParser::Depths next = MysqlParser::track_depths(tokens, i, paren_depth, block_depth);
     paren_depth = next.paren_depth;
     block_depth = next.block_depth;
     i = next.i + 1;
@@ -137,7 +137,7 @@ std::vector<Body> MysqlParser::control_flow_bodies(std::string_view sql) {
   return {};
 }
 
-std::vector<std::string> MysqlParser::_get_control_flow_bodies(std::string_view sql) {
+std::vector<std::string> MysqlParser::get_control_flow_bodies(std::string_view sql) {
   std::vector<std::string> texts;
   for (Body& body : control_flow_bodies(sql)) texts.push_back(std::move(body.text));
   return texts;

@@ -104,16 +104,15 @@ Json edge(const std::string& source, const std::string& routine, const std::stri
 // when they are not.
 bool route_select_into(MysqlRun& run, const PartStatement& statement,
                        const std::map<std::string, std::set<std::string>>& known) {
-  std::vector<std::string> targets = statement.into_targets
-                                         ? *statement.into_targets
-                                         : _detect_select_into_targets(statement.tree);
+  std::vector<std::string> targets =
+      statement.into_targets ? *statement.into_targets : detect_select_into_targets(statement.tree);
   if (targets.empty()) return false;
   auto variables = known.find(statement.routine);
   if (variables == known.end()) return false;
   for (const std::string& target : targets) {
     if (!variables->second.contains(text::lower(target))) return false;
   }
-  std::string table = _detect_from_clause(statement.tree);
+  std::string table = detect_from_clause(statement.tree);
   std::vector<ItemSources> items = select_item_sources(statement.tree, table);
   if (items.size() == targets.size()) {
     // The k-th selected value goes into the k-th target.
@@ -125,7 +124,7 @@ bool route_select_into(MysqlRun& run, const PartStatement& statement,
     }
     return true;
   }
-  std::vector<std::string> refs = _extract_select_column_refs(statement.tree, table);
+  std::vector<std::string> refs = extract_select_column_refs(statement.tree, table);
   for (const std::string& target : targets) {
     for (const std::string& ref : refs) {
       run.pkg_var_edges.push_back(edge(ref, statement.routine, target, "", false));

@@ -41,8 +41,8 @@ std::string read_value(mysql::Tokens tokens, std::size_t& i, const WordList& end
 
 }  // namespace
 
-std::optional<Json> MysqlParser::_extract_event_schedule(std::span<const sqlkit::Token> tokens,
-                                                         std::size_t start_i) {
+std::optional<Json> MysqlParser::extract_event_schedule(std::span<const sqlkit::Token> tokens,
+                                                        std::size_t start_i) {
   std::size_t i = start_i;
   for (; i < tokens.size(); ++i) {
     if (tokens[i].token_type == TT::SEMICOLON) return std::nullopt;

@@ -20,7 +20,7 @@ using TT = sqlkit::TokenType;
 namespace {
 
 void file_later_statement(MysqlRun& run, std::string_view statement, const std::string& owner) {
-  std::vector<PartStatement> trees = MysqlParser::_extract_dml_from_part(statement, run);
+  std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(statement, run);
   for (PartStatement& found : trees) {
     found.routine = owner;
     if (!owner.empty()) {
@@ -38,7 +38,7 @@ void file_later_statement(MysqlRun& run, std::string_view statement, const std::
 
 void walk_later_body(MysqlRun& run, std::string_view body, const std::string& owner) {
   std::deque<std::string> statements;
-  for (std::string& piece : MysqlParser::_split_body(text::strip(body))) {
+  for (std::string& piece : MysqlParser::split_body(text::strip(body))) {
     statements.push_back(std::move(piece));
   }
   while (!statements.empty()) {
@@ -52,7 +52,7 @@ void walk_later_body(MysqlRun& run, std::string_view body, const std::string& ow
     if (upper.starts_with("DECLARE ") && upper.find("HANDLER") != std::string::npos) {
       // The splitter keeps a one-statement action together with the statement after it.
       std::vector<sqlkit::Token> tokens = tokenize(statement);
-      std::vector<std::string> action = MysqlParser::_split_body(handler_action(statement, tokens));
+      std::vector<std::string> action = MysqlParser::split_body(handler_action(statement, tokens));
       if (action.empty()) continue;
       file_later_statement(run, action[0], owner);
       for (std::size_t k = action.size(); k-- > 1;) statements.push_front(std::move(action[k]));

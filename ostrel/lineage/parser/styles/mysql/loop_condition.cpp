@@ -48,7 +48,7 @@ void add_once(std::vector<std::string>& list, std::set<std::string>& seen,
 
 }  // namespace
 
-std::optional<protocol::ControlCondition> MysqlParser::_extract_loop_condition(
+std::optional<protocol::ControlCondition> MysqlParser::extract_loop_condition(
     std::string_view part) {
   static const Regex while_loop(R"(^(?:[A-Za-z_]\w*\s*:\s*)?WHILE\s+(.+?)\s+DO\b)",
                                 RE_IGNORECASE | RE_DOTALL);
@@ -88,7 +88,7 @@ std::optional<protocol::ControlCondition> MysqlParser::_extract_loop_condition(
       .condition = condition, .variables = std::move(variables), .literals = std::move(literals)};
 }
 
-protocol::ControlCondition _parse_cond_vars_and_lits(std::string_view cond_text) {
+protocol::ControlCondition parse_cond_vars_and_lits(std::string_view cond_text) {
   std::vector<std::string> variables;
   std::vector<std::string> numbers;
   std::vector<std::string> strings;

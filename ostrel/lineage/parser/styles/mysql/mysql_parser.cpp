@@ -39,7 +39,7 @@ void MysqlRun::map_statement(std::string key, const std::string& routine) {
 protocol::TextMap MysqlRun::dml_subprogram_map() const { return {.entries = dml_routines}; }
 
 StyleParseResult MysqlParser::parse(std::string_view sql, std::string_view dialect) const {
-  return _extract(sql, dialect);
+  return do_extract(sql, dialect);
 }
 
 bool MysqlParser::can_handle(std::string_view sql) const {
@@ -50,10 +50,11 @@ bool MysqlParser::can_handle(std::string_view sql) const {
 }
 
 StyleParseResult MysqlParser::extract(std::string_view sql, std::string_view base_dialect) {
-  return MysqlParser()._extract(sql, base_dialect);
+  return MysqlParser().do_extract(sql, base_dialect);
 }
 
-StyleParseResult MysqlParser::_extract(std::string_view sql, std::string_view base_dialect) const {
+StyleParseResult MysqlParser::do_extract(std::string_view sql,
+                                         std::string_view base_dialect) const {
   MysqlRun run;
   run.sql = sql;
   run.grammar = grammar_of(base_dialect);

@@ -128,15 +128,15 @@ class MysqlParser : public StyleParser {
   bool can_handle(std::string_view sql) const override;
 
   static StyleParseResult extract(std::string_view sql, std::string_view base_dialect = "mysql");
-  StyleParseResult _extract(std::string_view sql, std::string_view base_dialect = "mysql") const;
+  StyleParseResult do_extract(std::string_view sql, std::string_view base_dialect = "mysql") const;
 
   // Top-level statements of a run of routine statements, cut at semicolons outside parentheses,
   // blocks and the first semicolon after a DECLARE ... HANDLER; trimmed, never empty.
-  static std::vector<std::string> _split_body(std::string_view body_sql);
+  static std::vector<std::string> split_body(std::string_view body_sql);
 
   // Inner bodies of the control-flow block that leads `sql` (IF, CASE, LOOP, WHILE, REPEAT,
   // BEGIN, optionally after a label); empty for any other text.
-  static std::vector<std::string> _get_control_flow_bodies(std::string_view sql);
+  static std::vector<std::string> get_control_flow_bodies(std::string_view sql);
   // The same bodies, each with the position of its branch among the block's THEN, ELSEIF, WHEN
   // and ELSE branches (empty branches are dropped but keep their position).
   struct Body {
@@ -152,29 +152,29 @@ class MysqlParser : public StyleParser {
   };
   // Depth bookkeeping for the token at `i`; the returned index is the last token consumed (the
   // companion word of END IF, END LOOP, ...).
-  static Depths _track_depths(std::span<const sqlkit::Token> tokens, std::size_t i, int paren_depth,
-                              int block_depth);
+  static Depths track_depths(std::span<const sqlkit::Token> tokens, std::size_t i, int paren_depth,
+                             int block_depth);
 
-  static std::vector<PartStatement> _extract_signal_set_clauses(std::string_view part);
-  static std::optional<Json> _extract_server_def(std::span<const sqlkit::Token> tokens,
-                                                 std::size_t start_i,
-                                                 std::pair<int, int>* password_range = nullptr);
-  static std::optional<Json> _extract_event_schedule(std::span<const sqlkit::Token> tokens,
-                                                     std::size_t start_i);
-  static std::optional<protocol::ControlCondition> _extract_loop_condition(std::string_view part);
-  static std::vector<protocol::ControlCondition> _extract_branch_conditions(std::string_view part);
+  static std::vector<PartStatement> extract_signal_set_clauses(std::string_view part);
+  static std::optional<Json> extract_server_def(std::span<const sqlkit::Token> tokens,
+                                                std::size_t start_i,
+                                                std::pair<int, int>* password_range = nullptr);
+  static std::optional<Json> extract_event_schedule(std::span<const sqlkit::Token> tokens,
+                                                    std::size_t start_i);
+  static std::optional<protocol::ControlCondition> extract_loop_condition(std::string_view part);
+  static std::vector<protocol::ControlCondition> extract_branch_conditions(std::string_view part);
   // The statements of one body part, control-flow blocks opened recursively; warnings go to
   // `run`.
-  static std::vector<PartStatement> _extract_dml_from_part(std::string_view part, MysqlRun& run);
+  static std::vector<PartStatement> extract_dml_from_part(std::string_view part, MysqlRun& run);
 };
 
 // Module functions on parsed statements and condition texts.
-std::vector<std::string> _detect_select_into_targets(const sqlkit::Expr* node);
-std::string _detect_from_clause(const sqlkit::Expr* node);
-std::vector<std::string> _extract_select_column_refs(const sqlkit::Expr* node,
-                                                     std::string_view default_table);
-protocol::ControlCondition _parse_cond_vars_and_lits(std::string_view cond_text);
-std::vector<protocol::ControlCondition> _extract_if_conditions(std::string_view sql);
-std::vector<protocol::ControlCondition> _extract_case_conditions(std::string_view sql);
+std::vector<std::string> detect_select_into_targets(const sqlkit::Expr* node);
+std::string detect_from_clause(const sqlkit::Expr* node);
+std::vector<std::string> extract_select_column_refs(const sqlkit::Expr* node,
+                                                    std::string_view default_table);
+protocol::ControlCondition parse_cond_vars_and_lits(std::string_view cond_text);
+std::vector<protocol::ControlCondition> extract_if_conditions(std::string_view sql);
+std::vector<protocol::ControlCondition> extract_case_conditions(std::string_view sql);
 
 }  // namespace ostrel::lineage::parser::styles

@@ -95,8 +95,8 @@ std::vector<PartStatement> parse_statement(std::string_view part, MysqlRun& run)
 }  // namespace
 }  // namespace mysql
 
-std::vector<PartStatement> MysqlParser::_extract_dml_from_part(std::string_view part,
-                                                               MysqlRun& run) {
+std::vector<PartStatement> MysqlParser::extract_dml_from_part(std::string_view part,
+                                                              MysqlRun& run) {
   std::string trimmed = text::strip(part);
   if (trimmed.empty()) return {};
   std::string comment_free = mysql::without_leading_comments(trimmed);
@@ -112,7 +112,7 @@ std::vector<PartStatement> MysqlParser::_extract_dml_from_part(std::string_view 
   // The UNTIL clause that ends a REPEAT body.
   if (mysql::starts_with_word(probe, "UNTIL")) return {};
   if (mysql::starts_with_word(probe, "SIGNAL") || mysql::starts_with_word(probe, "RESIGNAL")) {
-    return _extract_signal_set_clauses(part);
+    return extract_signal_set_clauses(part);
   }
   if (mysql::starts_with_word(probe, "RETURN")) {
     return mysql::parse_return(part, comment_free, run);
@@ -126,8 +126,8 @@ std::vector<PartStatement> MysqlParser::_extract_dml_from_part(std::string_view 
   if (!bodies.empty()) {
     std::vector<PartStatement> statements;
     for (const Body& body : bodies) {
-      for (const std::string& piece : _split_body(body.text)) {
-        for (PartStatement& found : _extract_dml_from_part(piece, run)) {
+      for (const std::string& piece : split_body(body.text)) {
+        for (PartStatement& found : extract_dml_from_part(piece, run)) {
           statements.push_back(std::move(found));
         }
       }

@@ -21,7 +21,7 @@ MysqlRun new_run() {
 // Each statement as "Class: printed SQL".
 std::vector<std::string> statements_of(std::string_view part, MysqlRun& run) {
   std::vector<std::string> out;
-  for (const PartStatement& s : MysqlParser::_extract_dml_from_part(part, run)) {
+  for (const PartStatement& s : MysqlParser::extract_dml_from_part(part, run)) {
     out.push_back(std::string(s.tree->cls()->name()) + ": " + sqlkit::generate(s.tree, "mysql"));
   }
   return out;
@@ -54,7 +54,7 @@ TEST(MysqlPartStatements, ProceduralPartsGiveNothingAndNoWarning) {
                                 "DEALLOCATE PREPARE stmt;",
                                 "UNTIL i > 10"}) {
     MysqlRun run = new_run();
-    EXPECT_TRUE(MysqlParser::_extract_dml_from_part(part, run).empty()) << part;
+    EXPECT_TRUE(MysqlParser::extract_dml_from_part(part, run).empty()) << part;
     EXPECT_TRUE(run.warnings.empty()) << part << ": " << protocol::to_json(run.warnings).dump();
   }
 }
@@ -62,7 +62,7 @@ TEST(MysqlPartStatements, ProceduralPartsGiveNothingAndNoWarning) {
 TEST(MysqlPartStatements, StatementsKeepThePartAsTheirSource) {
   MysqlRun run = new_run();
   std::vector<PartStatement> found =
-      MysqlParser::_extract_dml_from_part("-- purge\nDELETE FROM t WHERE id = 1", run);
+      MysqlParser::extract_dml_from_part("-- purge\nDELETE FROM t WHERE id = 1", run);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(*found[0].source_text, "-- purge\nDELETE FROM t WHERE id = 1");
   EXPECT_TRUE(found[0].tree->is(sqlkit::exp::Delete));
@@ -71,7 +71,7 @@ TEST(MysqlPartStatements, StatementsKeepThePartAsTheirSource) {
 TEST(MysqlPartStatements, ReturnBecomesAReturnStatement) {
   for (std::string_view part : {"RETURN v_a + v_b;", "-- total\nRETURN v_total;", "RETURN(v)"}) {
     MysqlRun run = new_run();
-    std::vector<PartStatement> found = MysqlParser::_extract_dml_from_part(part, run);
+    std::vector<PartStatement> found = MysqlParser::extract_dml_from_part(part, run);
     ASSERT_EQ(found.size(), 1u) << part;
     EXPECT_TRUE(found[0].tree->is(dialects::procedural_nodes().ReturnStmt)) << part;
     EXPECT_TRUE(found[0].tree->this_()->is(sqlkit::exp::Select)) << part;
@@ -95,8 +95,8 @@ TEST(MysqlPartStatements, SignalSetItemsBecomeSetStatements) {
       statements_of("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'a, b', MYSQL_ERRNO = 1001", run)
           .size(),
       2u);
-  EXPECT_EQ(MysqlParser::_extract_signal_set_clauses("signal sqlstate '45000' set message_text = "
-                                                     "'x' RESIGNAL SET x = 1")
+  EXPECT_EQ(MysqlParser::extract_signal_set_clauses("signal sqlstate '45000' set message_text = "
+                                                    "'x' RESIGNAL SET x = 1")
                 .size(),
             1u);
 }
@@ -104,7 +104,7 @@ TEST(MysqlPartStatements, SignalSetItemsBecomeSetStatements) {
 TEST(MysqlPartStatements, SeveralIntoTargetsAreTakenOutBeforeTheParse) {
   MysqlRun run = new_run();
   std::vector<PartStatement> found =
-      MysqlParser::_extract_dml_from_part("SELECT a, b INTO x, `y` FROM t WHERE c = 1", run);
+      MysqlParser::extract_dml_from_part("SELECT a, b INTO x, `y` FROM t WHERE c = 1", run);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(run.warnings.empty()) << protocol::to_json(run.warnings).dump();
   EXPECT_EQ(*found[0].into_targets, (std::vector<std::string>{"x", "y"}));
@@ -113,7 +113,7 @@ TEST(MysqlPartStatements, SeveralIntoTargetsAreTakenOutBeforeTheParse) {
 
 TEST(MysqlPartStatements, ParseProblemsBecomeWarningsWithoutEscapes) {
   MysqlRun run = new_run();
-  MysqlParser::_extract_dml_from_part("SELECT a FROM WHERE ) ORDER", run);
+  MysqlParser::extract_dml_from_part("SELECT a FROM WHERE ) ORDER", run);
   ASSERT_EQ(run.warnings.size(), 1u);
   const protocol::StyleWarning& warning = run.warnings[0];
   EXPECT_TRUE(warning.code == "PARSE_FAILED" || warning.code == "PARSE_ERROR");
@@ -122,7 +122,7 @@ TEST(MysqlPartStatements, ParseProblemsBecomeWarningsWithoutEscapes) {
 
   MysqlRun long_run = new_run();
   std::string long_part = "SELECT (" + std::string(300, 'a') + " FROM t";
-  MysqlParser::_extract_dml_from_part(long_part, long_run);
+  MysqlParser::extract_dml_from_part(long_part, long_run);
   ASSERT_FALSE(long_run.warnings.empty());
   EXPECT_EQ(long_run.warnings[0].sql_fragment.size(), 200u);
 }

@@ -138,7 +138,7 @@ void scan_headers(MysqlRun& run) {
     }
     if (is_word(token, "SERVER") && i > 0 && is_word(tokens[i - 1], "CREATE")) {
       std::pair<int, int> password{-1, -1};
-      if (auto server = MysqlParser::_extract_server_def(tokens, i, &password)) {
+      if (auto server = MysqlParser::extract_server_def(tokens, i, &password)) {
         run.server_defs.push_back(std::move(*server));
         if (password.first >= 0) run.secret_ranges.push_back(password);
       }
@@ -152,14 +152,14 @@ void scan_headers(MysqlRun& run) {
           header_at = i;
         }
       }
-      run.event_schedule = MysqlParser::_extract_event_schedule(tokens, i);
+      run.event_schedule = MysqlParser::extract_event_schedule(tokens, i);
       continue;
     }
     if (is_word(token, "EVENT") && i > 0 && is_word(tokens[i - 1], "ALTER")) {
       std::string name = dotted_name(tokens, i + 1);
       if (name.empty()) continue;
       protocol::AlterEventUpdate update{.name = name};
-      if (auto schedule = MysqlParser::_extract_event_schedule(tokens, i)) {
+      if (auto schedule = MysqlParser::extract_event_schedule(tokens, i)) {
         update.schedule = std::move(*schedule);
       }
       for (std::size_t k = i + 1; k < tokens.size(); ++k) {

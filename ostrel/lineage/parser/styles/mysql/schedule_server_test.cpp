@@ -14,7 +14,7 @@ std::optional<Json> schedule_of(std::string_view script) {
   std::vector<sqlkit::Token> tokens = sqlkit::tokenize(script, "mysql");
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].text == "EVENT" || tokens[i].text == "event") {
-      return MysqlParser::_extract_event_schedule(tokens, i);
+      return MysqlParser::extract_event_schedule(tokens, i);
     }
   }
   return std::nullopt;
@@ -45,7 +45,7 @@ Json server_of(std::string_view script) {
   std::vector<sqlkit::Token> tokens = sqlkit::tokenize(script, "mysql");
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].text == "SERVER" || tokens[i].text == "server") {
-      std::optional<Json> record = MysqlParser::_extract_server_def(tokens, i);
+      std::optional<Json> record = MysqlParser::extract_server_def(tokens, i);
       return record ? *record : Json();
     }
   }

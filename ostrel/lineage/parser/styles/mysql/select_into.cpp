@@ -12,7 +12,7 @@ namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 using TT = sqlkit::TokenType;
 
-std::vector<std::string> _detect_select_into_targets(const sqlkit::Expr* node) {
+std::vector<std::string> detect_select_into_targets(const sqlkit::Expr* node) {
   if (node == nullptr || !node->is(exp::Select)) return {};
   const sqlkit::Expr* into = node->arg(key::into).node();
   if (into == nullptr) return {};
@@ -30,7 +30,7 @@ std::vector<std::string> _detect_select_into_targets(const sqlkit::Expr* node) {
   return targets;
 }
 
-std::string _detect_from_clause(const sqlkit::Expr* node) {
+std::string detect_from_clause(const sqlkit::Expr* node) {
   if (node == nullptr || !node->is(exp::Select)) return {};
   const sqlkit::Expr* from = node->arg(key::from_).node();
   if (from == nullptr || from->this_() == nullptr) return {};
@@ -50,8 +50,8 @@ std::string column_ref(const sqlkit::Expr* column, std::string_view default_tabl
 
 }  // namespace
 
-std::vector<std::string> _extract_select_column_refs(const sqlkit::Expr* node,
-                                                     std::string_view default_table) {
+std::vector<std::string> extract_select_column_refs(const sqlkit::Expr* node,
+                                                    std::string_view default_table) {
   std::vector<std::string> refs;
   if (node == nullptr) return refs;
   for (const sqlkit::Expr* item : node->expressions()) {

@@ -28,9 +28,9 @@ struct OptionValue {
 
 }  // namespace
 
-std::optional<Json> MysqlParser::_extract_server_def(std::span<const sqlkit::Token> tokens,
-                                                     std::size_t start_i,
-                                                     std::pair<int, int>* password_range) {
+std::optional<Json> MysqlParser::extract_server_def(std::span<const sqlkit::Token> tokens,
+                                                    std::size_t start_i,
+                                                    std::pair<int, int>* password_range) {
   if (start_i + 1 >= tokens.size() || !is_name(tokens[start_i + 1])) return std::nullopt;
   std::string name = text::strip(tokens[start_i + 1].text, "`");
   if (name.empty()) return std::nullopt;

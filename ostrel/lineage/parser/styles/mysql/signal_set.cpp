@@ -47,7 +47,7 @@ std::vector<std::string> split_assignments(std::string_view clause) {
 
 }  // namespace
 
-std::vector<PartStatement> MysqlParser::_extract_signal_set_clauses(std::string_view part) {
+std::vector<PartStatement> MysqlParser::extract_signal_set_clauses(std::string_view part) {
   std::vector<sqlkit::Token> tokens = mysql::tokenize(part);
   const sqlkit::Token* set = nullptr;
   for (const sqlkit::Token& token : tokens) {

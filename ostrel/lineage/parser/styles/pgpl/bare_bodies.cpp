@@ -119,7 +119,7 @@ std::vector<RoutineHeader> find_begin_end_bodies(std::string_view sql, const Tok
   return headers;
 }
 
-std::vector<RoutineHeader> _find_pg_begin_end_bodies(std::string_view sql) {
+std::vector<RoutineHeader> find_pg_begin_end_bodies(std::string_view sql) {
   const auto tokens = pg_tokens(sql);
   return tokens ? find_begin_end_bodies(sql, *tokens) : std::vector<RoutineHeader>{};
 }

@@ -379,8 +379,8 @@ void BodyRun::declaration_defaults(std::string_view declare_section) {
   }
 }
 
-void _process_pg_body(std::string_view body_text, std::string_view proc_fqn,
-                      std::string_view proc_kind, PgBodyOutputs& outputs) {
+void process_pg_body(std::string_view body_text, std::string_view proc_fqn,
+                     std::string_view proc_kind, PgBodyOutputs& outputs) {
   BodyRun(proc_fqn, proc_kind, outputs).run(body_text);
 }
 

@@ -193,7 +193,7 @@ bool folds_from_literals(const sqlkit::Expr* node) {
 }  // namespace
 
 void BodyRun::statement_loop(std::string_view exec_section) {
-  for (const sp::StatementEntry& entry : sp::_split_statements(exec_section)) {
+  for (const sp::StatementEntry& entry : sp::split_statements(exec_section)) {
     std::string stmt = strip_trailing(entry.statement_text, ';');
     if (stmt.empty()) continue;
     stmt = strip(strip_line_comments(stmt));
@@ -246,10 +246,10 @@ bool BodyRun::query_loop(const std::string& stmt) {
       for (const sqlkit::Expr* item : root_of(*parsed)->expressions()) items.push_back(item);
     }
     if (items.size() == 1) {
-      const Json edges = _build_select_into_edges(query + " INTO " + loop_var, proc_fqn_,
-                                                  {loop_var}, &known_with_loop);
+      const Json edges = build_select_into_edges(query + " INTO " + loop_var, proc_fqn_, {loop_var},
+                                                 &known_with_loop);
       for (const Json& edge : edges) out_.pkg_edges_out.push_back(edge);
-      std::vector<std::string> values = _extract_array_literals(items.front());
+      std::vector<std::string> values = extract_array_literals(items.front());
       if (!values.empty()) {
         auto slot = std::find_if(loop_values_.begin(), loop_values_.end(),
                                  [&](const auto& e) { return e.first == loop_var; });
@@ -309,7 +309,7 @@ bool BodyRun::nested_block(const std::string& stmt) {
   nested.loop_var_values = &loop_values_;
   nested.script = &script_;
   nested.depth = out_.depth + 1;
-  _process_pg_body("BEGIN " + inner, proc_fqn_, proc_kind_, nested);
+  process_pg_body("BEGIN " + inner, proc_fqn_, proc_kind_, nested);
   return true;
 }
 
@@ -334,12 +334,12 @@ bool BodyRun::execute_into(const std::string& stmt) {
       for (const auto& [variable, values] : loop_values_) {
         if (!used.count(variable)) continue;
         for (const std::string& value : values) {
-          std::string fold = sp::_fold_concat(tree, {{variable, value}});
+          std::string fold = sp::fold_concat(tree, {{variable, value}});
           if (fold.empty()) continue;
           fold = strip_trailing(fold, ';');
           if (!pg_dml_re().match(fold)) continue;
           const Json edges =
-              _build_select_into_edges(fold + " INTO " + target, proc_fqn_, {target}, &known);
+              build_select_into_edges(fold + " INTO " + target, proc_fqn_, {target}, &known);
           for (const Json& edge : edges) out_.pkg_edges_out.push_back(edge);
           resolved = true;
         }
@@ -380,7 +380,7 @@ bool BodyRun::literal_execute(const std::string& stmt) {
   if (into_or_using_re().search(sp::blank_quoted(dynamic))) return false;
   std::optional<sqlkit::ParseResult> parsed = try_pg_parse_one(dynamic);
   if (!parsed || !folds_from_literals(root_of(*parsed))) return false;
-  std::string fold = strip_trailing(sp::_fold_concat(root_of(*parsed), {}), ';');
+  std::string fold = strip_trailing(sp::fold_concat(root_of(*parsed), {}), ';');
   if (fold.empty() || !pg_dml_re().match(fold)) return false;
   add_extra_statement(std::move(fold));
   return true;

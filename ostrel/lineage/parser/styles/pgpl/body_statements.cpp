@@ -122,13 +122,13 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
   const std::string dml =
       substitute_records(trimmed_statement(std::string_view(stmt).substr(dml_at)));
   if (dml.empty()) return true;
-  const std::vector<std::string> into = _detect_select_into_vars(dml);
+  const std::vector<std::string> into = detect_select_into_vars(dml);
   const std::set<std::string>& known = known_names();
   const bool into_known =
       !into.empty() && std::all_of(into.begin(), into.end(),
                                    [&](const auto& n) { return known.count(text::lower(n)) > 0; });
   if (into_known) {
-    for (const Json& edge : _build_select_into_edges(dml, proc_fqn_, into, &known)) {
+    for (const Json& edge : build_select_into_edges(dml, proc_fqn_, into, &known)) {
       out_.pkg_edges_out.push_back(edge);
     }
     return true;
@@ -140,13 +140,13 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
 
 void BodyRun::dml_statement(const std::string& stmt, bool is_cond) {
   if (!pg_dml_re().match(stmt) || starts_with_ci(stmt, "CALL")) return;
-  const std::vector<std::string> into = _detect_select_into_vars(stmt);
+  const std::vector<std::string> into = detect_select_into_vars(stmt);
   const std::set<std::string>& known = known_names();
   const bool into_known =
       !into.empty() && std::all_of(into.begin(), into.end(),
                                    [&](const auto& n) { return known.count(text::lower(n)) > 0; });
   if (into_known) {
-    for (const Json& edge : _build_select_into_edges(stmt, proc_fqn_, into, &known)) {
+    for (const Json& edge : build_select_into_edges(stmt, proc_fqn_, into, &known)) {
       out_.pkg_edges_out.push_back(edge);
     }
     return;
@@ -160,17 +160,17 @@ void BodyRun::record_conditional(const std::string& dml) {
   out_.conditional_dml.push_back(dml);
   if (!branch_cond_.empty()) {
     out_.branch_conditions.push_back(
-        {.dml = _norm_sql(dml), .condition = branch_cond_, .branch_result = branch_result_});
+        {.dml = norm_sql(dml), .condition = branch_cond_, .branch_result = branch_result_});
   }
   if (!exception_cond_.empty()) {
     out_.branch_conditions.push_back(
-        {.dml = _norm_sql(dml), .condition = exception_cond_, .control_flow = "exception"});
+        {.dml = norm_sql(dml), .condition = exception_cond_, .control_flow = "exception"});
   }
 }
 
 void BodyRun::call_edges(const std::string& stmt) {
   if (ascii_upper(stmt).find("CALL") == std::string::npos) return;
-  for (const Json& edge : _build_call_edges(stmt, proc_fqn_, out_.callee_params_map)) {
+  for (const Json& edge : build_call_edges(stmt, proc_fqn_, out_.callee_params_map)) {
     out_.pkg_edges_out.push_back(edge);
   }
 }

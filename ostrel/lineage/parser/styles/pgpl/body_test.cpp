@@ -31,7 +31,7 @@ struct BodyRunResult {
     outputs.returns_table_cols = returns_table;
     outputs.extra_ast_nodes = &nodes;
     outputs.script = &script;
-    _process_pg_body(body, "s.f", "FUNCTION", outputs);
+    process_pg_body(body, "s.f", "FUNCTION", outputs);
   }
 
   std::vector<std::string> local_names() const {

@@ -119,7 +119,7 @@ void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParams
     directions[param.name] = param.direction;
   }
   std::vector<Argument> arguments;
-  for (const std::string& raw : _split_params(argument_text)) {
+  for (const std::string& raw : split_params(argument_text)) {
     const std::string piece = strip(raw);
     if (piece.empty()) continue;
     if (auto named = named_argument_re().match(piece)) {
@@ -171,8 +171,8 @@ void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParams
 
 }  // namespace
 
-Json _build_call_edges(std::string_view stmt_text, std::string_view proc_fqn,
-                       const CalleeParamsMap* callee_params_map) {
+Json build_call_edges(std::string_view stmt_text, std::string_view proc_fqn,
+                      const CalleeParamsMap* callee_params_map) {
   Json edges = Json::array();
   std::string scanned(stmt_text);
   scanned += ";";

@@ -118,7 +118,7 @@ std::vector<RoutineHeader> find_control_blocks(std::string_view sql, const Token
   return headers;
 }
 
-std::vector<RoutineHeader> _find_pg_control_blocks(std::string_view sql) {
+std::vector<RoutineHeader> find_pg_control_blocks(std::string_view sql) {
   const auto tokens = pg_tokens(sql);
   return tokens ? find_control_blocks(sql, *tokens) : std::vector<RoutineHeader>{};
 }

@@ -40,7 +40,7 @@ std::vector<RoutineHeader> find_do_blocks(const Tokens& tokens) {
   return headers;
 }
 
-std::vector<RoutineHeader> _find_pg_do_blocks(std::string_view sql) {
+std::vector<RoutineHeader> find_pg_do_blocks(std::string_view sql) {
   const auto tokens = pg_tokens(sql);
   return tokens ? find_do_blocks(*tokens) : std::vector<RoutineHeader>{};
 }

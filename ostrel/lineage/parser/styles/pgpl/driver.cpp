@@ -263,13 +263,13 @@ bool may_hold_routine_blocks(std::string_view sql) {
                                           {"function", "procedure", "do", "if", "loop", "while"});
 }
 
-std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out,
-                                   Json& subprog_out,
-                                   std::vector<std::string>& /*extra_statements: never written*/,
-                                   std::vector<std::string>* conditional_dml,
-                                   std::vector<protocol::BranchCondition>* branch_conditions,
-                                   protocol::OwnedNodes* extra_ast_nodes,
-                                   std::vector<protocol::StyleWarning>* warnings) {
+std::string process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out,
+                                  Json& subprog_out,
+                                  std::vector<std::string>& /*extra_statements: never written*/,
+                                  std::vector<std::string>* conditional_dml,
+                                  std::vector<protocol::BranchCondition>* branch_conditions,
+                                  protocol::OwnedNodes* extra_ast_nodes,
+                                  std::vector<protocol::StyleWarning>* warnings) {
   std::vector<std::string> local_conditional;
   std::vector<protocol::BranchCondition> local_branches;
   std::vector<std::string>& conditional =
@@ -285,11 +285,11 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
   for (const RoutineHeader& header : records) {
     const std::string name = text::lower(header.name);
     if (!name.empty() && !callee_params_map.count(name)) {
-      callee_params_map.emplace(name, _parse_pg_params(header.param_text));
+      callee_params_map.emplace(name, parse_pg_params(header.param_text));
     }
   }
 
-  const std::map<std::string, std::string> trigger_tables = _trigger_tables(sql);
+  const std::map<std::string, std::string> trigger_tables = read_trigger_tables(sql);
   PgScriptState script;
   script.loop_cursor_nodes = extra_ast_nodes;
   std::vector<Edit> edits;
@@ -301,7 +301,7 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
     try {
       std::optional<std::vector<std::string>> returns_table_cols;
       if (header.kind == "FUNCTION") returns_table_cols = returns_table_columns(sql, header);
-      const std::vector<PgParam> params = _parse_pg_params(header.param_text);
+      const std::vector<PgParam> params = parse_pg_params(header.param_text);
       Json parameters = Json::array();
       for (const PgParam& param : params) {
         Json record = Json::object();
@@ -332,7 +332,7 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
       const bool sql_language = text::upper(header.func_language) == "SQL";
       if (sql_language && !is_blank(header.body_text)) {
         for (const Json& edge :
-             _build_call_edges(header.body_text, header.name, &callee_params_map)) {
+             build_call_edges(header.body_text, header.name, &callee_params_map)) {
           pkg_edges_out.push_back(edge);
         }
       }
@@ -341,16 +341,16 @@ std::string _process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Jso
         std::vector<std::string> names;
         for (const PgParam& param : params) names.push_back(param.name);
         std::string body =
-            _substitute_dollar_params(header.body_text, names.empty() ? nullptr : &names);
+            substitute_dollar_params(header.body_text, names.empty() ? nullptr : &names);
         if (const std::string* fired_on = trigger_table_of(trigger_tables, header.name)) {
-          body = _substitute_trigger_rows(body, *fired_on);
+          body = substitute_trigger_rows(body, *fired_on);
         }
         PgBodyOutputs outputs{pkg_vars_out, pkg_edges_out, statements, conditional, branches};
         outputs.returns_table_cols = returns_table_cols ? &*returns_table_cols : nullptr;
         outputs.callee_params_map = &callee_params_map;
         outputs.extra_ast_nodes = extra_ast_nodes;
         outputs.script = &script;
-        _process_pg_body(body, header.name, header.kind, outputs);
+        process_pg_body(body, header.name, header.kind, outputs);
       }
       if (auto edit = edit_for(sql, header, sql_language, statements))
         edits.push_back(std::move(*edit));

@@ -30,8 +30,8 @@ struct DriverRun {
   std::string text;
 
   explicit DriverRun(std::string_view sql) {
-    text = _process_pg_procedures(sql, vars, edges, subprograms, extra, &conditional, &branches,
-                                  &nodes, &warnings);
+    text = process_pg_procedures(sql, vars, edges, subprograms, extra, &conditional, &branches,
+                                 &nodes, &warnings);
   }
 };
 

@@ -15,7 +15,7 @@ TEST(PgplHeaderFinder, DollarQuotedFunctionWithNameParametersBodyAndLanguage) {
   const std::string sql =
       "CREATE OR REPLACE FUNCTION Public.Calc_Total(p_id integer, p_rate numeric(5,2)) RETURNS "
       "numeric AS $$ BEGIN RETURN 1; END; $$ LANGUAGE plpgsql;";
-  const auto headers = _find_pg_proc_headers(sql);
+  const auto headers = find_pg_proc_headers(sql);
   ASSERT_EQ(headers.size(), 1u);
   const RoutineHeader& h = headers[0];
   EXPECT_EQ(h.kind, "FUNCTION");
@@ -51,7 +51,7 @@ TEST(PgplHeaderFinder, Cases) {
       {"CREATE FUNCTION f() AS $$ unterminated", {}, ""},
   };
   for (const Case& c : cases) {
-    const auto headers = _find_pg_proc_headers(c.sql);
+    const auto headers = find_pg_proc_headers(c.sql);
     std::vector<std::string> names;
     for (const auto& h : headers) names.push_back(h.name);
     EXPECT_EQ(names, c.names) << c.sql;
@@ -64,7 +64,7 @@ TEST(PgplHeaderFinder, Cases) {
 TEST(PgplHeaderFinder, QuotedDefaultLosesItsQuotesAndABodilessRoutineEndsBeforeAs) {
   const std::string sql =
       "CREATE FUNCTION f(p text DEFAULT 'abc') RETURNS int AS 'select 1' LANGUAGE sql;";
-  const auto headers = _find_pg_proc_headers(sql);
+  const auto headers = find_pg_proc_headers(sql);
   ASSERT_EQ(headers.size(), 1u);
   EXPECT_EQ(headers[0].param_text, "p text DEFAULT abc");
   EXPECT_EQ(headers[0].dd_start, -1);
@@ -76,7 +76,7 @@ TEST(PgplBareBodies, ProcedureWithBareBody) {
   const std::string sql =
       "CREATE OR REPLACE PROCEDURE Sales.Load_Orders(p_day date) AS BEGIN INSERT INTO t SELECT 1; "
       "END;";
-  const auto headers = _find_pg_begin_end_bodies(sql);
+  const auto headers = find_pg_begin_end_bodies(sql);
   ASSERT_EQ(headers.size(), 1u);
   EXPECT_EQ(headers[0].name, "sales.load_orders");
   EXPECT_EQ(headers[0].param_text, "p_day date");
@@ -103,7 +103,7 @@ TEST(PgplBareBodies, Cases) {
       {"CREATE PROCEDURE p() AS BEGIN NULL;", ""},
   };
   for (const Case& c : cases) {
-    const auto headers = _find_pg_begin_end_bodies(c.sql);
+    const auto headers = find_pg_begin_end_bodies(c.sql);
     if (c.body.empty()) {
       EXPECT_TRUE(headers.empty()) << c.sql;
     } else {
@@ -112,10 +112,10 @@ TEST(PgplBareBodies, Cases) {
     }
   }
   const auto language =
-      _find_pg_begin_end_bodies("CREATE PROCEDURE p() LANGUAGE plpgsql AS BEGIN NULL; END;");
+      find_pg_begin_end_bodies("CREATE PROCEDURE p() LANGUAGE plpgsql AS BEGIN NULL; END;");
   ASSERT_EQ(language.size(), 1u);
   EXPECT_EQ(language[0].func_language, "PLPGSQL");
-  const auto inner = _find_pg_begin_end_bodies(
+  const auto inner = find_pg_begin_end_bodies(
       "CREATE PROCEDURE a() AS BEGIN CREATE PROCEDURE b() AS BEGIN NULL; END;");
   ASSERT_EQ(inner.size(), 1u);
   EXPECT_EQ(inner[0].name, "b");
@@ -123,7 +123,7 @@ TEST(PgplBareBodies, Cases) {
 
 TEST(PgplDoBlocks, BodiesOffsetsAndNonBodies) {
   const std::string sql = "DO $$ BEGIN NULL; END $$; DO 'BEGIN NULL; END'; DO";
-  const auto blocks = _find_pg_do_blocks(sql);
+  const auto blocks = find_pg_do_blocks(sql);
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0].name, "__do_block__");
   EXPECT_EQ(blocks[0].kind, "PROCEDURE");
@@ -154,7 +154,7 @@ TEST(PgplControlBlocks, Cases) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> bodies;
-    for (const auto& block : _find_pg_control_blocks(c.sql)) {
+    for (const auto& block : find_pg_control_blocks(c.sql)) {
       EXPECT_EQ(block.name, "__ctrl_block__");
       EXPECT_EQ(block.dd_start, -1);
       EXPECT_EQ(block.body_start, -1);
@@ -163,7 +163,7 @@ TEST(PgplControlBlocks, Cases) {
     EXPECT_EQ(bodies, c.bodies) << c.sql;
   }
   const std::string sql = "IF x THEN INSERT INTO t VALUES (1); END IF;";
-  EXPECT_EQ(_find_pg_control_blocks(sql)[0].end, static_cast<long>(sql.size()));
+  EXPECT_EQ(find_pg_control_blocks(sql)[0].end, static_cast<long>(sql.size()));
 }
 
 // The probe may skip tokenizing only if no keyword of the tokenizer turns into a routine token
@@ -190,10 +190,10 @@ TEST(PgplRoutineProbe, ScriptsWithAndWithoutOpeningWords) {
     EXPECT_EQ(may_hold_routine_blocks(sql), expected) << sql;
     // A script the probe passes over gives the finders nothing.
     if (!expected) {
-      EXPECT_TRUE(_find_pg_proc_headers(sql).empty());
-      EXPECT_TRUE(_find_pg_begin_end_bodies(sql).empty());
-      EXPECT_TRUE(_find_pg_do_blocks(sql).empty());
-      EXPECT_TRUE(_find_pg_control_blocks(sql).empty());
+      EXPECT_TRUE(find_pg_proc_headers(sql).empty());
+      EXPECT_TRUE(find_pg_begin_end_bodies(sql).empty());
+      EXPECT_TRUE(find_pg_do_blocks(sql).empty());
+      EXPECT_TRUE(find_pg_control_blocks(sql).empty());
     }
   }
 }

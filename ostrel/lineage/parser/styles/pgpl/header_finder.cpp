@@ -84,7 +84,7 @@ std::vector<RoutineHeader> find_proc_headers(const Tokens& tokens) {
   return headers;
 }
 
-std::vector<RoutineHeader> _find_pg_proc_headers(std::string_view sql) {
+std::vector<RoutineHeader> find_pg_proc_headers(std::string_view sql) {
   const auto tokens = pg_tokens(sql);
   return tokens ? find_proc_headers(*tokens) : std::vector<RoutineHeader>{};
 }

@@ -68,7 +68,7 @@ Json PgParam::to_json() const {
   return record;
 }
 
-std::vector<std::string> _split_params(std::string_view text) {
+std::vector<std::string> split_params(std::string_view text) {
   std::vector<std::string> pieces;
   std::string current;
   int depth = 0;
@@ -88,11 +88,11 @@ std::vector<std::string> _split_params(std::string_view text) {
   return pieces;
 }
 
-std::vector<PgParam> _parse_pg_params(std::string_view param_text) {
+std::vector<PgParam> parse_pg_params(std::string_view param_text) {
   std::vector<PgParam> params;
   if (strip(param_text).empty()) return params;
   std::size_t position = 0;
-  for (const std::string& raw : _split_params(param_text)) {
+  for (const std::string& raw : split_params(param_text)) {
     const std::string piece = strip(raw);
     if (piece.empty()) continue;
     params.push_back(parse_piece(piece, ++position));
@@ -100,8 +100,8 @@ std::vector<PgParam> _parse_pg_params(std::string_view param_text) {
   return params;
 }
 
-std::string _substitute_dollar_params(std::string_view stmt_text,
-                                      const std::vector<std::string>* param_names) {
+std::string substitute_dollar_params(std::string_view stmt_text,
+                                     const std::vector<std::string>* param_names) {
   if (param_names == nullptr || param_names->empty()) return std::string(stmt_text);
   // One pass: each "$<digits>" not followed by a word character is looked up by its number,
   // which gives what replacing the highest number first would.

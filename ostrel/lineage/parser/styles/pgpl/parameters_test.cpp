@@ -27,27 +27,27 @@ TEST(PgplParameters, ParsesNamesModesTypesAndDefaults) {
       {"p int = 5", {{"p", "IN", "int = 5", ""}}},
       {"p text DEFAULT a,b", {{"p", "IN", "text", "a"}, {"$2", "IN", "b", ""}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(_parse_pg_params(c.text), c.params) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(parse_pg_params(c.text), c.params) << c.text;
 }
 
 TEST(PgplParameters, SplitsAtTopLevelCommas) {
-  EXPECT_EQ(_split_params("numeric(10,2), int"),
+  EXPECT_EQ(split_params("numeric(10,2), int"),
             (std::vector<std::string>{"numeric(10,2)", " int"}));
-  EXPECT_EQ(_split_params("a,,b"), (std::vector<std::string>{"a", "", "b"}));
-  EXPECT_EQ(_split_params("a,"), (std::vector<std::string>{"a"}));
-  EXPECT_EQ(_split_params("f(a)), b"), (std::vector<std::string>{"f(a)), b"}));
+  EXPECT_EQ(split_params("a,,b"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(split_params("a,"), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(split_params("f(a)), b"), (std::vector<std::string>{"f(a)), b"}));
 }
 
 TEST(PgplParameters, PositionalReferencesBecomeNames) {
   const std::vector<std::string> two = {"a", "b"};
-  EXPECT_EQ(_substitute_dollar_params("SELECT $1, $2, $12", &two), "SELECT a, b, $12");
+  EXPECT_EQ(substitute_dollar_params("SELECT $1, $2, $12", &two), "SELECT a, b, $12");
   std::vector<std::string> twelve;
   for (int i = 1; i <= 12; ++i) twelve.push_back("n" + std::to_string(i));
-  EXPECT_EQ(_substitute_dollar_params("$12 $1 $1x $1_ 'price is $1'", &twelve),
+  EXPECT_EQ(substitute_dollar_params("$12 $1 $1x $1_ 'price is $1'", &twelve),
             "n12 n1 $1x $1_ 'price is n1'");
-  EXPECT_EQ(_substitute_dollar_params("x := $1", nullptr), "x := $1");
+  EXPECT_EQ(substitute_dollar_params("x := $1", nullptr), "x := $1");
   const std::vector<std::string> none;
-  EXPECT_EQ(_substitute_dollar_params("x := $1", &none), "x := $1");
+  EXPECT_EQ(substitute_dollar_params("x := $1", &none), "x := $1");
 }
 
 CalleeParamsMap callees() {
@@ -93,7 +93,7 @@ TEST(PgplCallEdges, BindsArgumentsToParameters) {
        R"J([{"literal_value": "5", "tgt_fqn": "d.x"}, {"literal_value": "1", "tgt_fqn": "q.a"}])J"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(_build_call_edges(c.stmt, "s.f", &map), Json::parse(c.edges)) << c.stmt;
+    EXPECT_EQ(build_call_edges(c.stmt, "s.f", &map), Json::parse(c.edges)) << c.stmt;
   }
 }
 

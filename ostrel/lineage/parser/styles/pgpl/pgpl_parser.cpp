@@ -25,8 +25,8 @@ const Regex& trigger_pattern() {
 
 }  // namespace
 
-void PgplParser::_scan_triggers(std::string_view sql, protocol::TextMap& trigger_tables,
-                                Json& trigger_info) {
+void PgplParser::scan_triggers(std::string_view sql, protocol::TextMap& trigger_tables,
+                               Json& trigger_info) {
   for (const Match& match : trigger_pattern().finditer(sql)) {
     std::string table = text::lower(match.group(4));
     std::string function = text::lower(match.group(7));
@@ -44,18 +44,17 @@ void PgplParser::_scan_triggers(std::string_view sql, protocol::TextMap& trigger
 
 StyleParseResult PgplParser::parse(std::string_view sql, std::string_view) const {
   StyleParseResult result;
-  result.working_sql = pgpl::_process_pg_procedures(
+  result.working_sql = pgpl::process_pg_procedures(
       sql, result.pkg_variables, result.pkg_var_edges, result.subprograms, result.extra_statements,
       &result.conditional_dml, &result.branch_conditions, &result.extra_ast_nodes,
       &result.warnings);
-  _scan_triggers(sql, result.trigger_tables, result.trigger_info);
+  scan_triggers(sql, result.trigger_tables, result.trigger_info);
   return result;
 }
 
 bool PgplParser::can_handle(std::string_view sql) const {
-  return !pgpl::_find_pg_proc_headers(sql).empty() ||
-         !pgpl::_find_pg_begin_end_bodies(sql).empty() || !pgpl::_find_pg_do_blocks(sql).empty() ||
-         !pgpl::_find_pg_control_blocks(sql).empty();
+  return !pgpl::find_pg_proc_headers(sql).empty() || !pgpl::find_pg_begin_end_bodies(sql).empty() ||
+         !pgpl::find_pg_do_blocks(sql).empty() || !pgpl::find_pg_control_blocks(sql).empty();
 }
 
 }  // namespace ostrel::lineage::parser::styles

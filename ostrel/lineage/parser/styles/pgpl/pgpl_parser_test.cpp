@@ -9,7 +9,7 @@ namespace {
 TEST(PgplParserTriggers, RecordsEachTriggerWithItsOwnFunction) {
   protocol::TextMap tables;
   Json info = Json::array();
-  PgplParser::_scan_triggers(
+  PgplParser::scan_triggers(
       "CREATE TRIGGER trg_Audit AFTER INSERT OR UPDATE ON Sales.Orders FOR EACH ROW EXECUTE "
       "PROCEDURE Audit_Fn();\n"
       "CREATE TRIGGER t2 BEFORE UPDATE OF a, b ON t STATEMENT EXECUTE FUNCTION audit.fn2();\n"
@@ -34,7 +34,7 @@ TEST(PgplParserTriggers, RecordsEachTriggerWithItsOwnFunction) {
 TEST(PgplParserTriggers, AnUnreadableTriggerNeverTakesALaterTriggersFunction) {
   protocol::TextMap tables;
   Json info = Json::array();
-  PgplParser::_scan_triggers(
+  PgplParser::scan_triggers(
       "CREATE TRIGGER a1 AFTER INSERT ON t1 EXECUTE PROCEDURE \"Quoted\"();\n"
       "CREATE TRIGGER a2 AFTER INSERT ON t2 EXECUTE PROCEDURE f2();",
       tables, info);

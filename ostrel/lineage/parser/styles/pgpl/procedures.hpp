@@ -39,10 +39,10 @@ struct RoutineHeader {
 };
 
 // --- block finders; each gives records in script order, none when the tokenizer fails
-std::vector<RoutineHeader> _find_pg_proc_headers(std::string_view sql);
-std::vector<RoutineHeader> _find_pg_begin_end_bodies(std::string_view sql);
-std::vector<RoutineHeader> _find_pg_do_blocks(std::string_view sql);
-std::vector<RoutineHeader> _find_pg_control_blocks(std::string_view sql);
+std::vector<RoutineHeader> find_pg_proc_headers(std::string_view sql);
+std::vector<RoutineHeader> find_pg_begin_end_bodies(std::string_view sql);
+std::vector<RoutineHeader> find_pg_do_blocks(std::string_view sql);
+std::vector<RoutineHeader> find_pg_control_blocks(std::string_view sql);
 // False only when no finder can find a record in `sql`: none of the words that open one occurs.
 bool may_hold_routine_blocks(std::string_view sql);
 
@@ -60,31 +60,31 @@ struct PgParam {
 // Lower-cased routine name -> its parameters in declaration order.
 using CalleeParamsMap = std::map<std::string, std::vector<PgParam>, std::less<>>;
 
-std::vector<std::string> _split_params(std::string_view text);
-std::vector<PgParam> _parse_pg_params(std::string_view param_text);
+std::vector<std::string> split_params(std::string_view text);
+std::vector<PgParam> parse_pg_params(std::string_view param_text);
 // $1, $2, ... replaced by the names (highest number first, so $1 never eats $12).
-std::string _substitute_dollar_params(std::string_view stmt_text,
-                                      const std::vector<std::string>* param_names = nullptr);
+std::string substitute_dollar_params(std::string_view stmt_text,
+                                     const std::vector<std::string>* param_names = nullptr);
 
 // --- trigger functions
 // Lower-cased function name, with its schema and without, -> the table its triggers fire on,
 // as written; a function that triggers of two tables run is left out.
-std::map<std::string, std::string> _trigger_tables(std::string_view sql);
+std::map<std::string, std::string> read_trigger_tables(std::string_view sql);
 // NEW.col and OLD.col read as columns of `table`.
-std::string _substitute_trigger_rows(std::string_view body, std::string_view table);
+std::string substitute_trigger_rows(std::string_view body, std::string_view table);
 // --- edges of single statements
-Json _build_call_edges(std::string_view stmt_text, std::string_view proc_fqn,
-                       const CalleeParamsMap* callee_params_map = nullptr);
-Json _build_select_into_edges(std::string_view stmt_text, std::string_view proc_fqn,
-                              const std::vector<std::string>& into_vars,
-                              const std::set<std::string>* known_var_names = nullptr);
-std::string _extract_from_table_fqn(std::string_view stmt_text);
-std::string _extract_where_from_stmt(std::string_view stmt_text);
-std::vector<std::string> _detect_select_into_vars(std::string_view stmt_text);
-std::vector<std::string> _extract_array_literals(const sqlkit::Expr* expr_node);
+Json build_call_edges(std::string_view stmt_text, std::string_view proc_fqn,
+                      const CalleeParamsMap* callee_params_map = nullptr);
+Json build_select_into_edges(std::string_view stmt_text, std::string_view proc_fqn,
+                             const std::vector<std::string>& into_vars,
+                             const std::set<std::string>* known_var_names = nullptr);
+std::string extract_from_table_fqn(std::string_view stmt_text);
+std::string extract_where_from_stmt(std::string_view stmt_text);
+std::vector<std::string> detect_select_into_vars(std::string_view stmt_text);
+std::vector<std::string> extract_array_literals(const sqlkit::Expr* expr_node);
 
 // Runs of blanks collapsed, trimmed, trailing ";" removed, lower-cased.
-std::string _norm_sql(std::string_view sql);
+std::string norm_sql(std::string_view sql);
 
 // --- body processor
 using LoopVarValues = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -134,12 +134,12 @@ struct PgBodyOutputs {
   static constexpr int kMaxNesting = 200;
 };
 
-void _process_pg_body(std::string_view body_text, std::string_view proc_fqn,
-                      std::string_view proc_kind, PgBodyOutputs& outputs);
+void process_pg_body(std::string_view body_text, std::string_view proc_fqn,
+                     std::string_view proc_kind, PgBodyOutputs& outputs);
 
 // --- routine driver: the rewritten script. A routine that fails is left as written and
 // reported in `warnings` (when given) as a "PARSE_FAILED" record.
-std::string _process_pg_procedures(
+std::string process_pg_procedures(
     std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out, Json& subprog_out,
     std::vector<std::string>& extra_statements, std::vector<std::string>* conditional_dml = nullptr,
     std::vector<protocol::BranchCondition>* branch_conditions = nullptr,

@@ -70,7 +70,7 @@ struct Qualifier {
 
 Qualifier read_tables(std::string_view stmt) {
   Qualifier q;
-  q.from_table = _extract_from_table_fqn(stmt);
+  q.from_table = extract_from_table_fqn(stmt);
   for (const Match& m : table_alias_re().finditer(stmt)) {
     const std::string table = m.group(1);
     const std::string last = text::lower(strip(
@@ -164,13 +164,13 @@ struct SelectIntoRun {
 
 }  // namespace
 
-std::string _extract_from_table_fqn(std::string_view stmt_text) {
+std::string extract_from_table_fqn(std::string_view stmt_text) {
   const auto m = from_table_re().search(stmt_text);
   if (!m) return "";
   return text::rstrip(text::rstrip(m->group(1), ";"), ",");
 }
 
-std::string _extract_where_from_stmt(std::string_view stmt_text) {
+std::string extract_where_from_stmt(std::string_view stmt_text) {
   const std::string upper = ascii_upper(stmt_text);
   const std::size_t pos = upper.rfind(" WHERE ");
   if (pos == std::string::npos) return "";
@@ -182,9 +182,9 @@ std::string _extract_where_from_stmt(std::string_view stmt_text) {
   return strip_trailing(remainder.substr(0, cut), ';');
 }
 
-Json _build_select_into_edges(std::string_view stmt_text, std::string_view proc_fqn,
-                              const std::vector<std::string>& into_vars,
-                              const std::set<std::string>* known_var_names) {
+Json build_select_into_edges(std::string_view stmt_text, std::string_view proc_fqn,
+                             const std::vector<std::string>& into_vars,
+                             const std::set<std::string>* known_var_names) {
   Json edges = Json::array();
   const std::string upper = ascii_upper(stmt_text);
   const std::size_t into = upper.rfind(" INTO ");
@@ -206,7 +206,7 @@ Json _build_select_into_edges(std::string_view stmt_text, std::string_view proc_
     run.item(items[i], text::lower(into_vars[i]));
   }
 
-  const std::string where_text = _extract_where_from_stmt(stmt_text);
+  const std::string where_text = extract_where_from_stmt(stmt_text);
   if (where_text.empty()) return edges;
   try {
     const sqlkit::ParseResult where_parse = pg_parse_one("SELECT 1 WHERE " + where_text);
@@ -281,7 +281,7 @@ std::vector<std::string> tree_into_names(const sqlkit::Expr* root) {
 
 }  // namespace
 
-std::vector<std::string> _detect_select_into_vars(std::string_view stmt_text) {
+std::vector<std::string> detect_select_into_vars(std::string_view stmt_text) {
   const std::string stripped = strip(stmt_text);
   const std::vector<std::string> words = text::split(stripped, 1);
   const std::string first = words.empty() ? "" : text::upper(words[0]);
@@ -314,7 +314,7 @@ std::vector<std::string> _detect_select_into_vars(std::string_view stmt_text) {
   return kept;
 }
 
-std::vector<std::string> _extract_array_literals(const sqlkit::Expr* expr_node) {
+std::vector<std::string> extract_array_literals(const sqlkit::Expr* expr_node) {
   std::vector<std::string> values;
   if (expr_node == nullptr) return values;
   for (const sqlkit::Expr* array : expr_node->find_all(exp::Array)) {
@@ -325,7 +325,7 @@ std::vector<std::string> _extract_array_literals(const sqlkit::Expr* expr_node) 
   return values;
 }
 
-std::string _norm_sql(std::string_view sql) {
+std::string norm_sql(std::string_view sql) {
   static const Regex blanks(R"(\s+)");
   std::string out = strip(blanks.sub(" ", sql));
   out = text::rstrip(out, ";");

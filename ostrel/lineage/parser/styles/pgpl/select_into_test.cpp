@@ -26,8 +26,8 @@ TEST(PgplFromAndWhere, TextReaders) {
       {"DELETE FROM t WHERE x = 1 ;;", "t", "x = 1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(_extract_from_table_fqn(c.stmt), c.from) << c.stmt;
-    EXPECT_EQ(_extract_where_from_stmt(c.stmt), c.where) << c.stmt;
+    EXPECT_EQ(extract_from_table_fqn(c.stmt), c.from) << c.stmt;
+    EXPECT_EQ(extract_where_from_stmt(c.stmt), c.where) << c.stmt;
   }
 }
 
@@ -50,11 +50,11 @@ TEST(PgplSelectIntoTargets, Cases) {
       {"SELECT a INTO x FROM t1 JOIN t2 ON t1.k = t2.k", {"x"}},
       {"SELECT(a) INTO v FROM t", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(_detect_select_into_vars(c.stmt), c.targets) << c.stmt;
+  for (const Case& c : cases) EXPECT_EQ(detect_select_into_vars(c.stmt), c.targets) << c.stmt;
 }
 
 Json edges(std::string_view stmt, std::vector<std::string> into, std::set<std::string> known = {}) {
-  return _build_select_into_edges(stmt, "s.f", into, &known);
+  return build_select_into_edges(stmt, "s.f", into, &known);
 }
 
 TEST(PgplSelectIntoEdges, ValueRecords) {
@@ -128,7 +128,7 @@ TEST(PgplSelectIntoEdges, ConditionRecordsNameTheSameTargetAsTheValueRecords) {
 TEST(PgplArrayLiterals, LiteralElementsInWalkOrder) {
   const auto literals = [](std::string_view sql) {
     const sqlkit::ParseResult parsed = pg_parse_one(sql);
-    return _extract_array_literals(root_of(parsed));
+    return extract_array_literals(root_of(parsed));
   };
   EXPECT_EQ(literals("unnest(ARRAY['a', 'b', x])"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(literals("ARRAY[1, 2.5]"), (std::vector<std::string>{"1", "2.5"}));

@@ -31,7 +31,7 @@ std::string unquoted(std::string_view name) {
 
 }  // namespace
 
-std::map<std::string, std::string> _trigger_tables(std::string_view sql) {
+std::map<std::string, std::string> read_trigger_tables(std::string_view sql) {
   std::map<std::string, std::string> tables;
   std::set<std::string> ambiguous;
   if (!preprocess::may_contain_any_word(sql, {"trigger"})) return tables;
@@ -52,7 +52,7 @@ std::map<std::string, std::string> _trigger_tables(std::string_view sql) {
   return tables;
 }
 
-std::string _substitute_trigger_rows(std::string_view body, std::string_view table) {
+std::string substitute_trigger_rows(std::string_view body, std::string_view table) {
   return row_field_re().sub(std::string(table) + R"(.\1)", body);
 }
 

@@ -30,11 +30,11 @@ TEST(PgplTriggerRows, FindsTheTableEachTriggerFunctionFiresOn) {
        "SELECT 1 FROM t2; EXECUTE FUNCTION g();",
        {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(_trigger_tables(c.sql), c.tables) << c.sql;
+  for (const Case& c : cases) EXPECT_EQ(read_trigger_tables(c.sql), c.tables) << c.sql;
 }
 
 TEST(PgplTriggerRows, ReadsNewAndOldFieldsAsColumnsOfTheTable) {
-  EXPECT_EQ(_substitute_trigger_rows("VALUES (NEW.id, old.amount, NEW, renew.x)", "s.t"),
+  EXPECT_EQ(substitute_trigger_rows("VALUES (NEW.id, old.amount, NEW, renew.x)", "s.t"),
             "VALUES (s.t.id, s.t.amount, NEW, renew.x)");
 }
 

@@ -17,7 +17,7 @@ bool PlsqlParser::may_hold_units(std::string_view sql) {
   return preprocess::may_contain_any_word(sql, {"procedure", "function", "package", "trigger"});
 }
 
-std::vector<PlsqlBlock> PlsqlParser::_find_plsql_blocks(std::string_view sql, std::string_view) {
+std::vector<PlsqlBlock> PlsqlParser::find_plsql_blocks(std::string_view sql, std::string_view) {
   std::vector<Token> tokens;
   try {
     tokens = sqlkit::tokenize(sql, "oracle");
@@ -40,11 +40,11 @@ std::vector<PlsqlBlock> PlsqlParser::_find_plsql_blocks(std::string_view sql, st
     const std::string kind = text::upper(tokens[j].text);
     std::optional<PlsqlBlock> block;
     if (kind == "TRIGGER") {
-      block = _extract_trigger(tokens, i, j, sql);
+      block = extract_trigger(tokens, i, j, sql);
     } else if (kind == "PROCEDURE" || kind == "FUNCTION") {
-      block = _extract_proc_func(tokens, i, j, sql);
+      block = extract_proc_func(tokens, i, j, sql);
     } else if (kind == "PACKAGE") {
-      block = _extract_package(tokens, i, j, sql);
+      block = extract_package(tokens, i, j, sql);
     } else {
       i = j + 1;
       continue;

@@ -13,7 +13,7 @@ using Texts = std::vector<std::string>;
 // Each unit as "KIND name: covered text".
 Texts units_of(std::string_view sql) {
   Texts out;
-  for (const PlsqlBlock& block : PlsqlParser::_find_plsql_blocks(sql)) {
+  for (const PlsqlBlock& block : PlsqlParser::find_plsql_blocks(sql)) {
     out.push_back(block.kind + " " + block.name + ": " +
                   std::string(sql.substr(block.start, block.end - block.start)));
   }
@@ -149,7 +149,7 @@ TEST(PlsqlBlockFinder, TakesOnlyTheCreateStatementsOfUnits) {
 }
 
 TEST(PlsqlBlockFinder, ReadsTheParametersAfterAQualifiedName) {
-  const std::vector<PlsqlBlock> blocks = PlsqlParser::_find_plsql_blocks(
+  const std::vector<PlsqlBlock> blocks = PlsqlParser::find_plsql_blocks(
       "CREATE OR REPLACE PROCEDURE hr.raise_sal(p_pct IN OUT NOCOPY NUMBER) AS BEGIN NULL; END;");
   ASSERT_EQ(blocks.size(), 1u);
   ASSERT_EQ(blocks[0].params.size(), 1u);

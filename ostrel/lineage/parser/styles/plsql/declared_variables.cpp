@@ -66,7 +66,7 @@ const std::set<std::string, std::less<>>& PlsqlParser::RESERVED() {
   return words;
 }
 
-bool PlsqlParser::_starts_with_kw(std::string_view upper, std::string_view kw) {
+bool PlsqlParser::starts_with_kw(std::string_view upper, std::string_view kw) {
   static const Regex word_char(R"(\w)");
   return upper.starts_with(kw) && !word_char.match(upper, kw.size()).has_value();
 }
@@ -80,9 +80,9 @@ Json PlsqlParser::extract_oracle_variables(const std::vector<std::string>& fragm
     const std::string upper = text::upper(text::strip(fragment));
     if (upper.empty()) continue;
     const bool routine_header = opens_routine(upper);
-    if (_starts_with_kw(upper, "DECLARE")) {
+    if (starts_with_kw(upper, "DECLARE")) {
       declaring = true;
-    } else if (_starts_with_kw(upper, "BEGIN") || _starts_with_kw(upper, "END")) {
+    } else if (starts_with_kw(upper, "BEGIN") || starts_with_kw(upper, "END")) {
       declaring = false;
     } else if (routine_header && opens_declarations(upper)) {
       declaring = true;

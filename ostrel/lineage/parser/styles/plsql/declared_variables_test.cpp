@@ -72,9 +72,9 @@ TEST(PlsqlDeclaredVariables, KeywordPrefixIsAWholeWord) {
       {"BEGINNING", false}, {"BEGINÉ", false}, {"XBEGIN", false},
   };
   for (const auto& [upper, expected] : begin_cases) {
-    EXPECT_EQ(PlsqlParser::_starts_with_kw(upper, "BEGIN"), expected) << upper;
+    EXPECT_EQ(PlsqlParser::starts_with_kw(upper, "BEGIN"), expected) << upper;
   }
-  EXPECT_TRUE(PlsqlParser::_starts_with_kw("END IF", "END"));
+  EXPECT_TRUE(PlsqlParser::starts_with_kw("END IF", "END"));
 }
 
 }  // namespace

@@ -7,9 +7,8 @@ namespace ostrel::lineage::parser::styles {
 using namespace plsql_scan;
 using TT = sqlkit::TokenType;
 
-std::optional<PlsqlBlock> PlsqlParser::_extract_package(Tokens tokens, std::size_t create_idx,
-                                                        std::size_t kind_idx,
-                                                        std::string_view sql) {
+std::optional<PlsqlBlock> PlsqlParser::extract_package(Tokens tokens, std::size_t create_idx,
+                                                       std::size_t kind_idx, std::string_view sql) {
   std::size_t k = kind_idx + 1;
   const bool body =
       k < tokens.size() && tokens[k].token_type == TT::VAR && is_word(tokens[k], "BODY");

@@ -52,7 +52,7 @@ bool starts_default(const Token& token) {
 
 }  // namespace
 
-std::vector<PlsqlParameter> PlsqlParser::_parse_oracle_params(Tokens tokens) {
+std::vector<PlsqlParameter> PlsqlParser::parse_oracle_params(Tokens tokens) {
   std::vector<PlsqlParameter> params;
   const std::size_t n = tokens.size();
   std::size_t i = 0;

@@ -13,7 +13,7 @@ namespace {
 std::string params_of(std::string_view list) {
   const std::vector<sqlkit::Token> tokens = sqlkit::tokenize(list, "oracle");
   std::string out;
-  for (const PlsqlParameter& p : PlsqlParser::_parse_oracle_params(tokens)) {
+  for (const PlsqlParameter& p : PlsqlParser::parse_oracle_params(tokens)) {
     out += p.name + ":" + p.direction + ":" + p.data_type + ";";
   }
   return out;

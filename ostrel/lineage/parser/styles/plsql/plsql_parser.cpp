@@ -69,7 +69,7 @@ std::string working_text(std::string_view sql, const std::vector<PlsqlBlock>& bl
 StyleParseResult PlsqlParser::parse(std::string_view sql, std::string_view dialect) const {
   // Most scripts hold no unit: they are not tokenized a second time here.
   const std::vector<PlsqlBlock> blocks =
-      may_hold_units(sql) ? _find_plsql_blocks(sql, dialect) : std::vector<PlsqlBlock>{};
+      may_hold_units(sql) ? find_plsql_blocks(sql, dialect) : std::vector<PlsqlBlock>{};
   StyleParseResult result;
   // Readers take the records last unit first.
   for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) describe(*block, result);

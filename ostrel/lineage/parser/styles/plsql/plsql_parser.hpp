@@ -50,22 +50,22 @@ class PlsqlParser : public StyleParser {
   bool can_handle(std::string_view sql) const override;
 
   // The units of `sql` in text order; none when the Oracle tokenizer rejects the text.
-  static std::vector<PlsqlBlock> _find_plsql_blocks(std::string_view sql,
-                                                    std::string_view dialect = "oracle");
+  static std::vector<PlsqlBlock> find_plsql_blocks(std::string_view sql,
+                                                   std::string_view dialect = "oracle");
   // False only when `sql` holds no word that names a unit's kind, so that no unit can be found.
   static bool may_hold_units(std::string_view sql);
 
   // Extractors: `create_idx` is the CREATE token, `kind_idx` the token naming the kind. Each
   // gives nothing when the statement names no unit.
-  static std::optional<PlsqlBlock> _extract_proc_func(Tokens tokens, std::size_t create_idx,
-                                                      std::size_t kind_idx, std::string_view sql);
-  static std::optional<PlsqlBlock> _extract_package(Tokens tokens, std::size_t create_idx,
-                                                    std::size_t kind_idx, std::string_view sql);
-  static std::optional<PlsqlBlock> _extract_trigger(Tokens tokens, std::size_t create_idx,
-                                                    std::size_t kind_idx, std::string_view sql);
+  static std::optional<PlsqlBlock> extract_proc_func(Tokens tokens, std::size_t create_idx,
+                                                     std::size_t kind_idx, std::string_view sql);
+  static std::optional<PlsqlBlock> extract_package(Tokens tokens, std::size_t create_idx,
+                                                   std::size_t kind_idx, std::string_view sql);
+  static std::optional<PlsqlBlock> extract_trigger(Tokens tokens, std::size_t create_idx,
+                                                   std::size_t kind_idx, std::string_view sql);
 
   // The parameters of a list, from the tokens strictly inside its parentheses.
-  static std::vector<PlsqlParameter> _parse_oracle_params(Tokens tokens);
+  static std::vector<PlsqlParameter> parse_oracle_params(Tokens tokens);
 
   // The built-in type names that mark a variable declaration.
   static constexpr std::string_view ORACLE_TYPES =
@@ -84,7 +84,7 @@ class PlsqlParser : public StyleParser {
                                        const std::set<std::string>& user_types = {});
 
   // Whether `upper` (trimmed, upper case) begins with the whole word `kw`.
-  static bool _starts_with_kw(std::string_view upper, std::string_view kw);
+  static bool starts_with_kw(std::string_view upper, std::string_view kw);
 
   // One {name, kind, parameters} record per CREATE PROCEDURE / FUNCTION statement the grammar
   // parsed into a routine, in statement order.

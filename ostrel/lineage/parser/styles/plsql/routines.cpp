@@ -24,9 +24,9 @@ std::size_t list_close(Tokens tokens, std::size_t open) {
 
 }  // namespace
 
-std::optional<PlsqlBlock> PlsqlParser::_extract_proc_func(Tokens tokens, std::size_t create_idx,
-                                                          std::size_t kind_idx,
-                                                          std::string_view sql) {
+std::optional<PlsqlBlock> PlsqlParser::extract_proc_func(Tokens tokens, std::size_t create_idx,
+                                                         std::size_t kind_idx,
+                                                         std::string_view sql) {
   std::optional<UnitName> name =
       read_unit_name(tokens, kind_idx + 1, {TT::L_PAREN, TT::ALIAS, TT::SEMICOLON});
   if (!name) return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<PlsqlBlock> PlsqlParser::_extract_proc_func(Tokens tokens, std::si
   std::size_t k = name->next;
   if (k < tokens.size() && tokens[k].token_type == TT::L_PAREN) {
     const std::size_t close = list_close(tokens, k);
-    block.params = _parse_oracle_params(tokens.subspan(k + 1, close - k - 1));
+    block.params = parse_oracle_params(tokens.subspan(k + 1, close - k - 1));
     k = std::min(close + 1, tokens.size());
   }
 

@@ -46,9 +46,8 @@ std::size_t past_call_body(Tokens tokens, std::size_t call_idx, std::size_t fall
 
 }  // namespace
 
-std::optional<PlsqlBlock> PlsqlParser::_extract_trigger(Tokens tokens, std::size_t create_idx,
-                                                        std::size_t kind_idx,
-                                                        std::string_view sql) {
+std::optional<PlsqlBlock> PlsqlParser::extract_trigger(Tokens tokens, std::size_t create_idx,
+                                                       std::size_t kind_idx, std::string_view sql) {
   std::optional<UnitName> name = read_unit_name(tokens, kind_idx + 1, {TT::SEMICOLON});
   if (!name) return std::nullopt;
   PlsqlBlock block{.start = static_cast<std::size_t>(tokens[create_idx].start),

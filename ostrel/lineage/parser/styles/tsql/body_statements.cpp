@@ -137,7 +137,7 @@ void collect_statements(std::string piece, std::vector<std::string>& out, int de
 
 }  // namespace
 
-std::vector<std::string> TsqlParser::_split_body_semicolons(std::string_view body) {
+std::vector<std::string> TsqlParser::split_body_semicolons(std::string_view body) {
   std::vector<std::string> pieces;
   int depth = 0;
   std::size_t piece_start = 0;
@@ -168,7 +168,7 @@ std::vector<std::string> TsqlParser::_split_body_semicolons(std::string_view bod
   return pieces;
 }
 
-std::vector<std::string> TsqlParser::_extract_body_dml(std::string_view body_sql) {
+std::vector<std::string> TsqlParser::extract_body_dml(std::string_view body_sql) {
   std::string body = text::strip(body_sql);
   if (body.empty()) return {};
   try {
@@ -177,7 +177,7 @@ std::vector<std::string> TsqlParser::_extract_body_dml(std::string_view body_sql
     return {};
   }
   std::vector<std::string> statements;
-  for (const std::string& piece : _split_body_semicolons(body))
+  for (const std::string& piece : split_body_semicolons(body))
     collect_statements(piece, statements);
   return statements;
 }

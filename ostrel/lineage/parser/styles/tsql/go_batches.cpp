@@ -8,7 +8,7 @@
 
 namespace ostrel::lineage::parser::styles {
 
-std::vector<std::string> TsqlParser::_split_go_batches(std::string_view sql) {
+std::vector<std::string> TsqlParser::split_go_batches(std::string_view sql) {
   static const Regex separator(R"(^\s*GO\s*(;|--.*|/\*.*?\*/)?\s*$)", RE_IGNORECASE);
   std::vector<std::string> batches;
   std::vector<std::string> current;

@@ -9,7 +9,7 @@ namespace ostrel::lineage::parser::styles {
 
 using TT = sqlkit::TokenType;
 
-std::vector<TsqlParameter> TsqlParser::_parse_tsql_params(std::span<const sqlkit::Token> tokens) {
+std::vector<TsqlParameter> TsqlParser::parse_tsql_params(std::span<const sqlkit::Token> tokens) {
   std::vector<TsqlParameter> params;
   const std::size_t n = tokens.size();
   std::size_t i = 0;

@@ -49,7 +49,7 @@ std::size_t next_routine_start(const std::vector<Token>& tokens, std::size_t fro
 
 }  // namespace
 
-std::vector<TsqlRoutine> TsqlParser::_find_procedures(std::string_view batch) {
+std::vector<TsqlRoutine> TsqlParser::find_procedures(std::string_view batch) {
   std::vector<Token> tokens;
   try {
     tokens = sqlkit::tokenize(batch, "tsql");
@@ -94,7 +94,7 @@ std::vector<TsqlRoutine> TsqlParser::_find_procedures(std::string_view batch) {
     TsqlRoutine routine{.start = static_cast<std::size_t>(tokens[i].start),
                         .name = text::join(parts, "."),
                         .kind = kind,
-                        .params = _parse_tsql_params(std::span(tokens).subspan(k, as - k))};
+                        .params = parse_tsql_params(std::span(tokens).subspan(k, as - k))};
     if (as < n) {
       routine.end = next_routine_start(tokens, as + 1, batch.size());
       if (as + 1 < n) {

@@ -15,10 +15,10 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
   std::vector<std::string> working_parts;
   // Most scripts hold no routine and no GO line: neither is looked for on tokens or per line.
   std::vector<std::string> batches =
-      may_hold_go_lines(sql) ? _split_go_batches(sql) : std::vector<std::string>{std::string(sql)};
+      may_hold_go_lines(sql) ? split_go_batches(sql) : std::vector<std::string>{std::string(sql)};
   for (std::string& batch : batches) {
     std::vector<TsqlRoutine> routines =
-        may_hold_routines(batch) ? _find_procedures(batch) : std::vector<TsqlRoutine>{};
+        may_hold_routines(batch) ? find_procedures(batch) : std::vector<TsqlRoutine>{};
     if (routines.empty()) {
       working_parts.push_back(std::move(batch));
       continue;
@@ -37,7 +37,7 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
       result.subprograms.push_back(
           Json{{"name", routine.name}, {"kind", routine.kind}, {"parameters", parameters}});
       if (!routine.body_sql.empty()) {
-        for (std::string& statement : _extract_body_dml(routine.body_sql)) {
+        for (std::string& statement : extract_body_dml(routine.body_sql)) {
           result.extra_statements.push_back(std::move(statement));
         }
       }

@@ -36,20 +36,20 @@ class TsqlParser : public StyleParser {
   bool can_handle(std::string_view sql) const override;
 
   // The script's GO batches; the whole script as its one batch unless there are two or more.
-  static std::vector<std::string> _split_go_batches(std::string_view sql);
-  static std::vector<TsqlRoutine> _find_procedures(std::string_view batch);
+  static std::vector<std::string> split_go_batches(std::string_view sql);
+  static std::vector<TsqlRoutine> find_procedures(std::string_view batch);
   // False only when `text` holds no GO word, so that no line of it separates batches.
   static bool may_hold_go_lines(std::string_view text);
   // False only when `batch` holds no word that names a routine's kind, so that no routine can be
   // found in it.
   static bool may_hold_routines(std::string_view batch);
   // The parameters of a routine header, from the tokens between its name and its AS.
-  static std::vector<TsqlParameter> _parse_tsql_params(std::span<const sqlkit::Token> tokens);
+  static std::vector<TsqlParameter> parse_tsql_params(std::span<const sqlkit::Token> tokens);
   // The body's SELECT, INSERT, UPDATE, DELETE, MERGE and CREATE statements, each ending in ";",
   // those inside IF, WHILE, ELSE and TRY/CATCH blocks included.
-  static std::vector<std::string> _extract_body_dml(std::string_view body_sql);
+  static std::vector<std::string> extract_body_dml(std::string_view body_sql);
   // The body cut at its semicolons outside parentheses and string literals.
-  static std::vector<std::string> _split_body_semicolons(std::string_view body);
+  static std::vector<std::string> split_body_semicolons(std::string_view body);
 
   // One {name, kind, parameters} record per CREATE PROC / PROCEDURE / FUNCTION statement the
   // grammar parsed into a routine, in statement order; PROC is reported as PROCEDURE.

@@ -15,17 +15,17 @@ using Texts = std::vector<std::string>;
 std::string params_of(std::string_view header) {
   std::vector<sqlkit::Token> tokens = sqlkit::tokenize(header, "tsql");
   std::string out;
-  for (const TsqlParameter& p : TsqlParser::_parse_tsql_params(tokens)) {
+  for (const TsqlParameter& p : TsqlParser::parse_tsql_params(tokens)) {
     out += p.name + ":" + p.direction + ":" + p.data_type + ";";
   }
   return out;
 }
 
 TEST(TsqlStyle, GoSeparatesBatchesOnlyWhenStandingAlone) {
-  EXPECT_EQ(TsqlParser::_split_go_batches("a\nGO\nb\ngo;\nc\nGO -- done\nGO /* x */\nd\nGO 5\ne"),
+  EXPECT_EQ(TsqlParser::split_go_batches("a\nGO\nb\ngo;\nc\nGO -- done\nGO /* x */\nd\nGO 5\ne"),
             (Texts{"a", "b", "c", "d\nGO 5\ne"}));
-  EXPECT_EQ(TsqlParser::_split_go_batches("select 1\nGO"), (Texts{"select 1\nGO"}));
-  EXPECT_EQ(TsqlParser::_split_go_batches("a\nGO\n\nGO\nb"), (Texts{"a", "", "b"}));
+  EXPECT_EQ(TsqlParser::split_go_batches("select 1\nGO"), (Texts{"select 1\nGO"}));
+  EXPECT_EQ(TsqlParser::split_go_batches("a\nGO\n\nGO\nb"), (Texts{"a", "", "b"}));
 }
 
 TEST(TsqlStyle, ParametersReadTypeDirectionAndSkipDefaults) {
@@ -84,7 +84,7 @@ TEST(TsqlStyle, BodyStatementsInsideControlFlowBlocksAreReturned) {
       {"BEGIN END", {}},
   };
   for (const auto& [body, expected] : cases) {
-    EXPECT_EQ(TsqlParser::_extract_body_dml(body), expected) << body;
+    EXPECT_EQ(TsqlParser::extract_body_dml(body), expected) << body;
   }
 }
 
@@ -113,13 +113,13 @@ TEST(TsqlStyleProbes, HitWhereverBatchesOrRoutinesAreFound) {
     EXPECT_EQ(TsqlParser::may_hold_go_lines(c.sql), c.go) << c.sql;
     EXPECT_EQ(TsqlParser::may_hold_routines(c.sql), c.routines) << c.sql;
     if (!c.go) {
-      EXPECT_EQ(TsqlParser::_split_go_batches(c.sql), (Texts{std::string(c.sql)})) << c.sql;
+      EXPECT_EQ(TsqlParser::split_go_batches(c.sql), (Texts{std::string(c.sql)})) << c.sql;
     }
     if (!c.routines) {
-      EXPECT_TRUE(TsqlParser::_find_procedures(c.sql).empty()) << c.sql;
+      EXPECT_TRUE(TsqlParser::find_procedures(c.sql).empty()) << c.sql;
     }
     if (c.go && c.sql.find('\n') != std::string_view::npos) {
-      EXPECT_GT(TsqlParser::_split_go_batches(c.sql).size(), 1u) << c.sql;
+      EXPECT_GT(TsqlParser::split_go_batches(c.sql).size(), 1u) << c.sql;
     }
   }
 }

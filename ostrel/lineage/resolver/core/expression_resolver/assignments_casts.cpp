@@ -7,8 +7,8 @@ namespace ostrel::lineage::resolver {
 namespace detail = expression_resolver_detail;
 namespace exp = sqlkit::exp;
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_property_eq(const sqlkit::Expr& expr,
-                                                                   Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_property_eq(const sqlkit::Expr& expr,
+                                                                  Scope& scope) {
   const sqlkit::Expr* target = expr.this_();
   std::string name;
   if (target != nullptr) name = name_or_sql(*target);
@@ -30,8 +30,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_property_eq(const sqlkit:
   return value;
 }
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_cast(const sqlkit::Expr& expr,
-                                                            Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_cast(const sqlkit::Expr& expr, Scope& scope) {
   std::vector<ResolvedNode> inputs = resolve(expr.this_(), scope);
   if (const sqlkit::Expr* to = expr.arg(sqlkit::key::to).node()) {
     for (const sqlkit::Expr* param : to->expressions()) {
@@ -44,28 +43,28 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_cast(const sqlkit::Expr& 
     detail::append(inputs, resolve(format, scope));
   }
   if (inputs.empty()) return inputs;
-  std::string cast_text = _expr_text(expr);
+  std::string cast_text = expr_sql_text(expr);
   detail::retype_direct(inputs, &cast_text);
   return inputs;
 }
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_in(const sqlkit::Expr& expr, Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_in(const sqlkit::Expr& expr, Scope& scope) {
   std::vector<ResolvedNode> inputs = resolve(expr.this_(), scope);
   detail::append(inputs, resolve(expr.arg(sqlkit::key::query).node(), scope));
   for (const sqlkit::Expr* item : expr.expressions()) detail::append(inputs, resolve(item, scope));
   return inputs;
 }
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_between(const sqlkit::Expr& expr,
-                                                               Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_between(const sqlkit::Expr& expr,
+                                                              Scope& scope) {
   std::vector<ResolvedNode> inputs = resolve(expr.this_(), scope);
   detail::append(inputs, resolve(expr.arg(sqlkit::key::low).node(), scope));
   detail::append(inputs, resolve(expr.arg(sqlkit::key::high).node(), scope));
   return inputs;
 }
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_bracket(const sqlkit::Expr& expr,
-                                                               Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_bracket(const sqlkit::Expr& expr,
+                                                              Scope& scope) {
   std::vector<ResolvedNode> inputs = resolve(expr.this_(), scope);
   for (const sqlkit::Expr* subscript : expr.expressions()) {
     if (subscript == nullptr || (subscript->is(exp::Literal) && subscript->is_number())) continue;

@@ -8,14 +8,13 @@ namespace ostrel::lineage::resolver {
 namespace detail = expression_resolver_detail;
 namespace exp = sqlkit::exp;
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_case(const sqlkit::Expr& expr,
-                                                            Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_case(const sqlkit::Expr& expr, Scope& scope) {
   std::vector<ResolvedNode> result;
   auto add_part = [&](const sqlkit::Expr* part, std::string_view keyword, bool as_condition) {
     if (part == nullptr) return;
     std::vector<ResolvedNode> inputs = resolve(part, scope);
     if (inputs.empty()) return;
-    std::string part_text = _expr_text(*part);
+    std::string part_text = expr_sql_text(*part);
     for (ResolvedNode& input : inputs) {
       if (as_condition) input.condition = part_text;
       input.transform_expr = std::string(keyword) + part_text;
@@ -33,7 +32,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_case(const sqlkit::Expr& 
   bool aggregated = false;
   for (const ResolvedNode& input : result) aggregated = aggregated || input.is_aggregate;
   if (!aggregated) aggregated = expr.find(exp::AggFunc) != nullptr;
-  EdgeType dominant = aggregated ? EdgeType::AGGREGATION : _default_transform();
+  EdgeType dominant = aggregated ? EdgeType::AGGREGATION : default_transform();
   for (ResolvedNode& input : result) {
     if (aggregated || detail::is_direct(input)) input.edge_type = dominant;
   }

@@ -89,7 +89,7 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
           std::string col_lower = text::lower(col_name);
           for (TableSource* table : direct_phys) {
             if (!seen.insert(table->fqn).second) continue;
-            auto [database, schema, name] = _parse_fqn_parts(table->fqn);
+            auto [database, schema, name] = parse_fqn_parts(table->fqn);
             auto columns = scope.metadata()->get_columns(name, schema, database);
             if (!columns) continue;
             for (const ColumnMeta& column : *columns) {
@@ -100,7 +100,7 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
             }
           }
           if (matches.size() > 1) {
-            if (!_is_inheritance_chain({matches.begin(), matches.end()})) {
+            if (!is_inheritance_chain({matches.begin(), matches.end()})) {
               graph_.add_warning("Column '" + col_name + "' exists in multiple tables: " +
                                      detail::sorted_name_list(matches) + ". Resolved to '" +
                                      matches.front() + "'.",

@@ -34,10 +34,10 @@ bool belongs_to_row(const LineageNode& node, const std::string& row_prefix,
 }  // namespace
 
 ExpressionResolver::StepResult ExpressionResolver::trigger_pseudo_record(const ColumnRef& ref) {
-  if (!context_.TRIGGER_CONTEXT) return std::nullopt;
+  if (!context_.trigger_context) return std::nullopt;
   std::string qualifier = text::upper(ref.table_name);
   if (qualifier != "NEW" && qualifier != "OLD") return std::nullopt;
-  const TriggerContext& trigger = *context_.TRIGGER_CONTEXT;
+  const TriggerContext& trigger = *context_.trigger_context;
   bool is_new = qualifier == "NEW";
   std::string synthetic_name = std::string(is_new ? "__new" : "__old") + "_" + ref.col_name;
   std::string synthetic_fqn = trigger.trigger_name + "." + synthetic_name;
@@ -76,11 +76,11 @@ ExpressionResolver::StepResult ExpressionResolver::sequence_pseudo_column(const 
   if (!upper_cases_to(ref.col_name, "NEXTVAL") && !upper_cases_to(ref.col_name, "CURRVAL")) {
     return std::nullopt;
   }
-  if (text::lower(strategy_.sqlglot_dialect()).find("oracle") == std::string::npos) {
+  if (text::lower(strategy_.grammar()).find("oracle") == std::string::npos) {
     return std::nullopt;
   }
   find_or_add({.type = NodeType::SEQUENCE,
-               .name = _last_name(ref.table_name),
+               .name = last_name(ref.table_name),
                .fqn = ref.table_name,
                .table = ref.table_name});
   return detail::one(&find_or_add({.type = NodeType::COLUMN,
@@ -101,7 +101,7 @@ ExpressionResolver::StepResult ExpressionResolver::object_attribute(const Column
   std::string object_fqn = table->fqn + "." + ref.table_name;
   if (scope.lookup_column(table->name, ref.table_name).empty()) {
     graph_.add_node({.type = NodeType::TABLE,
-                     .name = _last_name(table->fqn),
+                     .name = last_name(table->fqn),
                      .fqn = table->fqn,
                      .table = table->fqn});
     find_or_add({.type = NodeType::COLUMN,
@@ -126,7 +126,7 @@ ExpressionResolver::StepResult ExpressionResolver::loop_row_field(const ColumnRe
     // routine declared before has a table of its own, "_<n>" past the name, n growing with
     // each: the one with the highest n is the cursor declared last.
     std::string row_prefix = alias;
-    for (unsigned long long n = context_.CURSOR_TABLE_COUNTER; n > 1; --n) {
+    for (unsigned long long n = context_.cursor_table_counter; n > 1; --n) {
       std::string own = alias + "_" + std::to_string(n);
       if (!graph_.nodes_of_table(own).empty()) {
         row_prefix = std::move(own);

@@ -32,8 +32,8 @@ bool is_session_value(const sqlkit::Expr& col, const std::string& col_name, cons
 
 }  // namespace
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_column(const sqlkit::Expr& col,
-                                                              Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_column(const sqlkit::Expr& col,
+                                                             Scope& scope) {
   ColumnRef ref{.col = col,
                 .col_name = std::string(col.name()),
                 .table_name = std::string(col.text(sqlkit::key::table))};
@@ -79,7 +79,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_column(const sqlkit::Expr
     if (LineageNode* found = graph_.get_node_by_fqn("__variables__." + bare)) {
       return detail::one(found);
     }
-    const std::string& routine = context_.CURRENT_SUBPROGRAM;
+    const std::string& routine = context_.current_subprogram;
     std::string parent = routine.empty() ? "__variables__" : routine;
     LineageNode& variable = graph_.add_node({.type = NodeType::VARIABLE,
                                              .name = col_name,

@@ -15,7 +15,7 @@ namespace {
 
 class PlainStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return ""; }
+  std::string grammar() const override { return ""; }
   CaseFolding case_folding() const override { return CaseFolding::LOWER; }
 };
 
@@ -59,7 +59,7 @@ class ColumnResolutionTest : public ::testing::Test {
 
   std::vector<LineageNode*> resolve(std::string_view path, Scope& in) {
     std::vector<LineageNode*> nodes;
-    for (const ResolvedNode& input : resolver._resolve_column(column(path), in)) {
+    for (const ResolvedNode& input : resolver.resolve_column(column(path), in)) {
       EXPECT_EQ(input.edge_type, EdgeType::DIRECT);
       nodes.push_back(input.node);
     }
@@ -101,7 +101,7 @@ TEST_F(ColumnResolutionTest, AtVariablesAreMadeOnceAndNamedByRoutine) {
   EXPECT_EQ(total->parent_id, "__variables__");
   EXPECT_EQ(resolve_one("@total", scope), total);
   EXPECT_EQ(resolve_one("@@ROWCOUNT", scope)->fqn, "__variables__.ROWCOUNT");
-  context.CURRENT_SUBPROGRAM = "p";
+  context.current_subprogram = "p";
   Scope routine;
   LineageNode* local = resolve_one("@v", routine);
   EXPECT_EQ(local->fqn, "p.v");
@@ -109,7 +109,7 @@ TEST_F(ColumnResolutionTest, AtVariablesAreMadeOnceAndNamedByRoutine) {
 }
 
 TEST_F(ColumnResolutionTest, TriggerRowsFeedFromTheSourceTableOnce) {
-  context.TRIGGER_CONTEXT =
+  context.trigger_context =
       TriggerContext{.trigger_name = "trg", .source_table = "orders", .trigger_condition = "c > 0"};
   LineageNode* fresh = resolve_one("NEW.amount", scope);
   EXPECT_EQ(fresh->fqn, "trg.__new_amount");
@@ -123,7 +123,7 @@ TEST_F(ColumnResolutionTest, TriggerRowsFeedFromTheSourceTableOnce) {
   EXPECT_FALSE(lineage.edges[0].condition.has_value());
   EXPECT_EQ(lineage.edges[1].type, EdgeType::FILTER);
   EXPECT_EQ(lineage.edges[1].condition, "c > 0");
-  context.TRIGGER_CONTEXT.reset();
+  context.trigger_context.reset();
   EXPECT_EQ(resolve_one("NEW.x", scope)->fqn, "NEW.x");
 }
 
@@ -186,12 +186,12 @@ TEST_F(ColumnResolutionTest, InheritanceChainsAreNotAmbiguous) {
                   .metadata = Json{{"inherits_from", Json::array({"S.A"})}}});
   EXPECT_EQ(resolve("id", scope).size(), 2u);
   EXPECT_TRUE(lineage.warnings.empty());
-  EXPECT_TRUE(resolver._is_inheritance_chain({"s.a", "s.b"}));
+  EXPECT_TRUE(resolver.is_inheritance_chain({"s.a", "s.b"}));
   graph.add_node({.type = NodeType::TABLE,
                   .name = "c",
                   .fqn = "s.c",
                   .metadata = Json{{"inherits_from", "S.B"}}});
-  EXPECT_FALSE(resolver._is_inheritance_chain({"s.a", "s.c"}));
+  EXPECT_FALSE(resolver.is_inheritance_chain({"s.a", "s.c"}));
 }
 
 TEST_F(ColumnResolutionTest, LowerConfidenceMatchesAreNotAmbiguous) {

@@ -128,7 +128,7 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
       for (LineageNode* match : matches) {
         if (!match->table.empty() && match->confidence == 1.0) physical.insert(match->table);
       }
-      if (physical.size() > 1 && !_is_inheritance_chain(physical)) {
+      if (physical.size() > 1 && !is_inheritance_chain(physical)) {
         graph_.add_warning("Column '" + col_name + "' found in multiple tables: " +
                                detail::sorted_name_list({physical.begin(), physical.end()}) +
                                ". Using first match.",
@@ -140,11 +140,11 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
   }
 
   if (ref.qualified_by_source) return std::nullopt;
-  const std::string& routine = context_.CURRENT_SUBPROGRAM;
+  const std::string& routine = context_.current_subprogram;
   auto hidden = [&](const LineageNode& variable) {
-    return detail::parameter_of_another_routine(variable, routine, strategy_.sqlglot_dialect()) ||
+    return detail::parameter_of_another_routine(variable, routine, strategy_.grammar()) ||
            (ref.table_name.empty() &&
-            detail::column_hides_variable(strategy_.sqlglot_dialect(), col_name, scope, graph_));
+            detail::column_hides_variable(strategy_.grammar(), col_name, scope, graph_));
   };
   if (LineageNode* found = scope.lookup(col_name); found != nullptr && !hidden(*found)) {
     return detail::one(found);
@@ -159,7 +159,7 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
   return std::nullopt;
 }
 
-bool ExpressionResolver::_is_inheritance_chain(const std::set<std::string>& table_names) const {
+bool ExpressionResolver::is_inheritance_chain(const std::set<std::string>& table_names) const {
   if (table_names.size() < 2) return true;
   std::set<std::string> names_lower;
   for (const std::string& name : table_names) names_lower.insert(text::lower(name));

@@ -78,14 +78,13 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
   // Asked only once a variable of the name turns up.
   std::optional<bool> column_wins;
   auto in_sight = [&](const LineageNode* node) {
-    if (node == nullptr || detail::parameter_of_another_routine(*node, context_.CURRENT_SUBPROGRAM,
-                                                                strategy_.sqlglot_dialect())) {
+    if (node == nullptr || detail::parameter_of_another_routine(*node, context_.current_subprogram,
+                                                                strategy_.grammar())) {
       return false;
     }
     if (!unqualified || !is_plain_variable(*node)) return true;
     if (!column_wins) {
-      column_wins =
-          detail::column_hides_variable(strategy_.sqlglot_dialect(), col_name, scope, graph_);
+      column_wins = detail::column_hides_variable(strategy_.grammar(), col_name, scope, graph_);
     }
     return !*column_wins;
   };

@@ -31,24 +31,24 @@ std::string qualifier_path(const sqlkit::Expr* qualifier) {
 
 }  // namespace
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_dot(const sqlkit::Expr& expr, Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_dot(const sqlkit::Expr& expr, Scope& scope) {
   const sqlkit::Expr* right = expr.expression();
   if (right != nullptr && right->is(exp::Star)) {
     std::vector<ResolvedNode> inputs = resolve(expr.this_(), scope);
-    if (!inputs.empty()) detail::transform_all(inputs, _expr_text(expr));
+    if (!inputs.empty()) detail::transform_all(inputs, expr_sql_text(expr));
     return inputs;
   }
   if (right != nullptr && right->is({exp::Anonymous, exp::Func})) {
-    return _resolve_qualified_function_call(expr, scope);
+    return resolve_qualified_function_call(expr, scope);
   }
   return resolve(expr.this_(), scope);
 }
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_qualified_function_call(
+std::vector<ResolvedNode> ExpressionResolver::resolve_qualified_function_call(
     const sqlkit::Expr& expr, Scope& scope) {
   std::string qualifier = qualifier_path(expr.this_());
   const sqlkit::Expr& callee = *expr.expression();
-  std::string base = _get_func_name(callee);
+  std::string base = get_func_name(callee);
   std::string qualified = qualifier.empty() ? base : qualifier + "." + base;
   sqlkit::Arena& arena = expr.arena();
   std::vector<sqlkit::Expr*> arguments;
@@ -60,7 +60,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_qualified_function_call(
   }
   sqlkit::Expr* call = arena.make(
       exp::Anonymous, {{sqlkit::key::this_, qualified}, {sqlkit::key::expressions, arguments}});
-  return _resolve_function_call(*call, scope);
+  return resolve_function_call(*call, scope);
 }
 
 }  // namespace ostrel::lineage::resolver

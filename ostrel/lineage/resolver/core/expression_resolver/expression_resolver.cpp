@@ -50,13 +50,13 @@ namespace {
 class DepthGuard {
  public:
   explicit DepthGuard(ResolutionContext& context) : context_(context) {
-    if (context_.RESOLVE_DEPTH >= kMaxResolveDepth) {
-      throw RuntimeError("expression nested more than " + std::to_string(kMaxResolveDepth) +
-                         " levels deep");
+    if (context_.resolve_depth >= kMaxResolveDepth) {
+      throw InternalError("expression nested more than " + std::to_string(kMaxResolveDepth) +
+                          " levels deep");
     }
-    ++context_.RESOLVE_DEPTH;
+    ++context_.resolve_depth;
   }
-  ~DepthGuard() { --context_.RESOLVE_DEPTH; }
+  ~DepthGuard() { --context_.resolve_depth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 
@@ -73,11 +73,11 @@ const std::shared_ptr<const std::string>& empty_text() {
 
 ExpressionResolver::ExpressionResolver(const StrategyInterface& strategy,
                                        GraphBuilder& graph_builder, ResolutionContext& context,
-                                       std::string sqlglot_dialect)
+                                       std::string grammar)
     : strategy_(strategy),
       graph_(graph_builder),
       context_(context),
-      sqlglot_dialect_(std::move(sqlglot_dialect)),
+      grammar_(std::move(grammar)),
       raw_sql_(empty_text()) {}
 
 void ExpressionResolver::set_raw_sql(std::string raw_sql) {
@@ -93,7 +93,7 @@ void ExpressionResolver::set_raw_sql(std::shared_ptr<const std::string> raw_sql)
 
 ExpressionResolver::RawSqlState ExpressionResolver::swap_raw_sql(
     std::shared_ptr<const std::string> raw_sql) {
-  RawSqlState kept{.text = raw_sql_, .index = text_index_, .run_index = context_.SQL_TEXT_INDEX};
+  RawSqlState kept{.text = raw_sql_, .index = text_index_, .run_index = context_.sql_text_index};
   set_raw_sql(std::move(raw_sql));
   return kept;
 }
@@ -102,20 +102,20 @@ void ExpressionResolver::restore_raw_sql(RawSqlState kept) {
   raw_sql_ = std::move(kept.text);
   text_index_ = std::move(kept.index);
   // The other text's index must not displace the one the run's resolvers share.
-  context_.SQL_TEXT_INDEX = std::move(kept.run_index);
+  context_.sql_text_index = std::move(kept.run_index);
 }
 
 std::vector<ResolvedNode> ExpressionResolver::resolve(const sqlkit::Expr* expr, Scope& scope) {
   if (expr == nullptr) return {};
   DepthGuard guard(context_);
   if (expr->is(sqlkit::exp::Alias)) return resolve(expr->this_(), scope);
-  return _dispatch(*expr, scope);
+  return dispatch(*expr, scope);
 }
 
-std::string ExpressionResolver::_next_suffix(int n_digits) {
-  ++context_.SUBQUERY_COUNTER;
+std::string ExpressionResolver::next_suffix(int n_digits) {
+  ++context_.subquery_counter;
   char digits[32];
-  std::snprintf(digits, sizeof digits, "%0*llx", std::max(n_digits, 0), context_.SUBQUERY_COUNTER);
+  std::snprintf(digits, sizeof digits, "%0*llx", std::max(n_digits, 0), context_.subquery_counter);
   return digits;
 }
 

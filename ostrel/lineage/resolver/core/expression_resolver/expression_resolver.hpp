@@ -36,11 +36,11 @@ class StatementVisitor;
 class NestedQueryVisitor {
  public:
   virtual ~NestedQueryVisitor() = default;
-  virtual Scope& _resolve_cte(const sqlkit::Expr& query, Scope& scope) = 0;
-  virtual Scope& _resolve_from(const sqlkit::Expr& query, Scope& scope) = 0;
-  virtual void _resolve_joins(const sqlkit::Expr& query, Scope& scope) = 0;
-  virtual std::vector<LineageNode*> _resolve_select_list(const sqlkit::Expr& query,
-                                                         Scope& scope) = 0;
+  virtual Scope& resolve_cte(const sqlkit::Expr& query, Scope& scope) = 0;
+  virtual Scope& resolve_from(const sqlkit::Expr& query, Scope& scope) = 0;
+  virtual void resolve_joins(const sqlkit::Expr& query, Scope& scope) = 0;
+  virtual std::vector<LineageNode*> resolve_select_list(const sqlkit::Expr& query,
+                                                        Scope& scope) = 0;
   virtual void visit_union(const sqlkit::Expr& set_operation, Scope& scope) = 0;
 };
 
@@ -64,7 +64,7 @@ class ExpressionResolver : public ExpressionResolving {
  public:
   // None is owned; all live as long as the run.
   ExpressionResolver(const StrategyInterface& strategy, GraphBuilder& graph_builder,
-                     ResolutionContext& context, std::string sqlglot_dialect = "");
+                     ResolutionContext& context, std::string grammar = "");
 
   const StrategyInterface& strategy() const { return strategy_; }
   GraphBuilder& graph() const { return graph_; }
@@ -91,21 +91,21 @@ class ExpressionResolver : public ExpressionResolving {
 
   // ---- entry
   std::vector<ResolvedNode> resolve(const sqlkit::Expr* expr, Scope& scope) override;
-  std::vector<ResolvedNode> _dispatch(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> dispatch(const sqlkit::Expr& expr, Scope& scope);
   // The run's next number in lower-case hex, at least `n_digits` wide.
-  std::string _next_suffix(int n_digits = 6);
-  static EdgeType _default_direct() { return EdgeType::DIRECT; }
-  static EdgeType _default_transform() { return EdgeType::TRANSFORM; }
+  std::string next_suffix(int n_digits = 6);
+  static EdgeType default_direct() { return EdgeType::DIRECT; }
+  static EdgeType default_transform() { return EdgeType::TRANSFORM; }
 
   // ---- deferred `:=` connections
-  std::deque<PendingVarConnect>& _pending_var_connects() { return pending_var_connects_; }
+  std::deque<PendingVarConnect>& pending_var_connects() { return pending_var_connects_; }
   // Runs and removes every queued connection, front first, with the item's output column.
   void run_pending_var_connects(const std::string& output_id);
   // Drops what an expression outside the current select item queued.
   void clear_pending_var_connects() { pending_var_connects_.clear(); }
 
   // ---- columns
-  std::vector<ResolvedNode> _resolve_column(const sqlkit::Expr& col, Scope& scope);
+  std::vector<ResolvedNode> resolve_column(const sqlkit::Expr& col, Scope& scope);
   // Lower-cased alias of an earlier select item -> what that item read. Where an engine lets a
   // select item name an earlier one, a bare name of the map, which no source of `scope` has as
   // a column, reads what that item read.
@@ -118,53 +118,52 @@ class ExpressionResolver : public ExpressionResolving {
   EarlierSelectItems set_earlier_select_items(EarlierSelectItems items) {
     return std::exchange(earlier_select_items_, items);
   }
-  bool _is_inheritance_chain(const std::set<std::string>& table_names) const;
+  bool is_inheritance_chain(const std::set<std::string>& table_names) const;
 
   // ---- leaves
-  std::vector<ResolvedNode> _resolve_var(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_literal(const sqlkit::Expr& lit);
-  static std::string _lit_fqn(std::string_view lit_name);
-  std::vector<ResolvedNode> _resolve_parameter(const sqlkit::Expr& param, Scope& scope);
-  std::vector<ResolvedNode> _resolve_session_parameter(const sqlkit::Expr& sp, Scope& scope);
+  std::vector<ResolvedNode> resolve_var(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_literal(const sqlkit::Expr& lit);
+  static std::string lit_fqn(std::string_view lit_name);
+  std::vector<ResolvedNode> resolve_parameter(const sqlkit::Expr& param, Scope& scope);
+  std::vector<ResolvedNode> resolve_session_parameter(const sqlkit::Expr& sp, Scope& scope);
 
   // ---- stars
-  std::vector<ResolvedNode> _resolve_star(const sqlkit::Expr& star, Scope& scope);
-  std::vector<LineageNode*> _get_or_create_star_nodes(const Scope& scope);
+  std::vector<ResolvedNode> resolve_star(const sqlkit::Expr& star, Scope& scope);
+  std::vector<LineageNode*> get_or_create_star_nodes(const Scope& scope);
 
   // ---- calls and operators
-  std::vector<ResolvedNode> _resolve_function_call(const sqlkit::Expr& func, Scope& scope);
-  std::vector<ResolvedNode> _resolve_aggregate(const sqlkit::Expr& func, Scope& scope,
-                                               EdgeType edge_type);
-  std::vector<ResolvedNode> _resolve_binary(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_unary(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_case(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_subquery(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_window(const sqlkit::Expr& win, Scope& scope);
+  std::vector<ResolvedNode> resolve_function_call(const sqlkit::Expr& func, Scope& scope);
+  std::vector<ResolvedNode> resolve_aggregate(const sqlkit::Expr& func, Scope& scope,
+                                              EdgeType edge_type);
+  std::vector<ResolvedNode> resolve_binary(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_unary(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_case(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_subquery(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_window(const sqlkit::Expr& win, Scope& scope);
 
   // ---- wrappers
-  std::vector<ResolvedNode> _resolve_filter(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_where(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_order(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_ordered(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_within_group(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_distinct(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_filter(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_where(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_order(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_ordered(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_within_group(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_distinct(const sqlkit::Expr& expr, Scope& scope);
 
   // ---- assignments, casts, predicates
-  std::vector<ResolvedNode> _resolve_property_eq(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_cast(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_in(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_between(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_bracket(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_property_eq(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_cast(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_in(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_between(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_bracket(const sqlkit::Expr& expr, Scope& scope);
 
   // ---- dot paths, lambdas and the rest
-  std::vector<ResolvedNode> _resolve_dot(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_qualified_function_call(const sqlkit::Expr& expr,
-                                                             Scope& scope);
-  std::vector<ResolvedNode> _resolve_lambda(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_aliases(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_query_transform(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_at_time_zone(const sqlkit::Expr& expr, Scope& scope);
-  std::vector<ResolvedNode> _resolve_generic_subtree(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_dot(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_qualified_function_call(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_lambda(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_aliases(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_query_transform(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_at_time_zone(const sqlkit::Expr& expr, Scope& scope);
+  std::vector<ResolvedNode> resolve_generic_subtree(const sqlkit::Expr& expr, Scope& scope);
 
   // ---- user-defined functions and names
   // The RETURN parameter of a routine whose parameters are known, after wiring the arguments
@@ -172,18 +171,18 @@ class ExpressionResolver : public ExpressionResolving {
   // each argument it resolved (by position), so that a caller going on as for an ordinary call
   // does not resolve an argument twice.
   using ResolvedArgs = std::vector<std::optional<std::vector<ResolvedNode>>>;
-  std::optional<std::vector<ResolvedNode>> _bridge_udf_call(
+  std::optional<std::vector<ResolvedNode>> bridge_udf_call(
       std::string_view func_name, const std::vector<const sqlkit::Expr*>& args, Scope& scope,
       ResolvedArgs* resolved_args = nullptr);
-  std::string _get_func_name(const sqlkit::Expr& func) const;
+  std::string get_func_name(const sqlkit::Expr& func) const;
   // The run's variables, parameters and functions by name, kept as the graph grows.
   NodeCatalog& node_catalog() const { return catalog_; }
-  std::optional<std::string> _resolve_func_fqn(std::string_view func_name) const;
-  std::vector<const sqlkit::Expr*> _get_func_args(const sqlkit::Expr& func) const;
+  std::optional<std::string> resolve_func_fqn(std::string_view func_name) const;
+  std::vector<const sqlkit::Expr*> get_func_args(const sqlkit::Expr& func) const;
 
   // ---- texts and positions
-  std::string _expr_text(const sqlkit::Expr& expr) const override;
-  std::string _dialect_sql(const sqlkit::Expr& expr) const;
+  std::string expr_sql_text(const sqlkit::Expr& expr) const override;
+  std::string dialect_sql(const sqlkit::Expr& expr) const;
   SqlPosition extract_sql_position(const sqlkit::Expr& expr) const;
   void backfill_sql_positions(std::optional<int> sql_start, std::optional<int> sql_end,
                               std::size_t edges_before);
@@ -206,7 +205,7 @@ class ExpressionResolver : public ExpressionResolving {
   const StrategyInterface& strategy_;
   GraphBuilder& graph_;
   ResolutionContext& context_;
-  std::string sqlglot_dialect_;
+  std::string grammar_;
   std::shared_ptr<const std::string> raw_sql_;
   StatementVisitor* visitor_ = nullptr;
   NestedQueryVisitorFactory nested_visitor_factory_;
@@ -217,10 +216,10 @@ class ExpressionResolver : public ExpressionResolving {
 };
 
 // Whether `name` could be an unquoted identifier: a letter or "_", then letters, digits or "_".
-bool _is_valid_identifier(std::string_view name);
+bool is_valid_identifier(std::string_view name);
 // Whether a recorded range may be trusted as the expression's place (more than 10 characters).
-bool _position_trustworthy(std::string_view sliced, std::string_view expr_text);
+bool position_trustworthy(std::string_view sliced, std::string_view expr_text);
 // The leftmost place where the expression text occurs in the raw SQL, whitespace-tolerant.
-SqlPosition _find_in_sql(std::string_view expr_text, std::string_view raw_sql);
+SqlPosition find_in_sql(std::string_view expr_text, std::string_view raw_sql);
 
 }  // namespace ostrel::lineage::resolver

@@ -21,7 +21,7 @@ using ::testing::UnorderedElementsAre;
 
 class PlainStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return ""; }
+  std::string grammar() const override { return ""; }
   CaseFolding case_folding() const override { return CaseFolding::LOWER; }
 };
 
@@ -153,7 +153,7 @@ TEST(ExpressionResolverTest, SubqueryContainersAreUniqueInTheRun) {
 
 TEST(ExpressionResolverTest, SubqueryWhereDrawsJoinAndFilterEdgesIntoItsOwnStar) {
   SelectHarness harness(kPlain, "", {{"db.o", {"k"}}, {"db.i", {"k", "v", "flag"}}});
-  harness.context.DEFAULT_DB = "db";  // as after USE db
+  harness.context.default_db = "db";  // as after USE db
   harness.run(
       "SELECT (SELECT MAX(i.v) FROM i AS i WHERE i.k = o.k AND i.flag = 5) AS m FROM o AS o");
   std::vector<std::string> edges = harness.edges();
@@ -198,7 +198,7 @@ TEST(ExpressionResolverTest, ParsedLongOrChainEndsAsAnOrdinaryError) {
   std::string sql = "SELECT c0";
   for (int i = 1; i < 100000; ++i) sql += " OR c" + std::to_string(i);
   SelectHarness harness(kPlain);
-  EXPECT_THROW(harness.run(sql + " FROM t"), RuntimeError);
+  EXPECT_THROW(harness.run(sql + " FROM t"), InternalError);
 }
 
 TEST(ExpressionResolverTest, LeavesBelowANodeWithoutHandlerAreCollectedWithoutNesting) {
@@ -247,11 +247,11 @@ TEST(ExpressionResolverTest, NextSuffixCountsForTheWholeRun) {
   SelectHarness harness(kPlain);
   ExpressionResolver first(kPlain, harness.graph, harness.context);
   ExpressionResolver second(kPlain, harness.graph, harness.context);
-  EXPECT_EQ(first._next_suffix(), "000001");
-  EXPECT_EQ(second._next_suffix(), "000002");
-  EXPECT_EQ(first._next_suffix(4), "0003");
-  harness.context.SUBQUERY_COUNTER = 0xFFFFFF;
-  EXPECT_EQ(first._next_suffix(), "1000000");
+  EXPECT_EQ(first.next_suffix(), "000001");
+  EXPECT_EQ(second.next_suffix(), "000002");
+  EXPECT_EQ(first.next_suffix(4), "0003");
+  harness.context.subquery_counter = 0xFFFFFF;
+  EXPECT_EQ(first.next_suffix(), "1000000");
 }
 
 TEST(ExpressionResolverTest, DeepOperatorChainEndsAsAnOrdinaryError) {
@@ -267,8 +267,8 @@ TEST(ExpressionResolverTest, DeepOperatorChainEndsAsAnOrdinaryError) {
                         {{sqlkit::key::this_, chain}, {sqlkit::key::expression, right}});
   }
   Scope scope;
-  EXPECT_THROW(harness.resolver().resolve(chain, scope), RuntimeError);
-  EXPECT_EQ(harness.context.RESOLVE_DEPTH, 0);
+  EXPECT_THROW(harness.resolver().resolve(chain, scope), InternalError);
+  EXPECT_EQ(harness.context.resolve_depth, 0);
   // A shallow expression resolves afterwards as usual.
   EXPECT_EQ(harness.resolver().resolve(column(1), scope).size(), 1u);
 }

@@ -59,18 +59,18 @@ void drop_repeated_reads(std::vector<ResolvedNode>& sources) {
 
 }  // namespace
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_function_call(const sqlkit::Expr& func,
-                                                                     Scope& scope) {
-  std::string name = _get_func_name(func);
+std::vector<ResolvedNode> ExpressionResolver::resolve_function_call(const sqlkit::Expr& func,
+                                                                    Scope& scope) {
+  std::string name = get_func_name(func);
   if (strategy_.is_no_source_function(name)) return {};
   std::optional<EdgeType> aggregate = strategy_.classify_aggregate(name);
   if (!aggregate && func.is(exp::AggFunc)) aggregate = EdgeType::AGGREGATION;
-  if (aggregate) return _resolve_aggregate(func, scope, *aggregate);
+  if (aggregate) return resolve_aggregate(func, scope, *aggregate);
 
-  std::vector<const sqlkit::Expr*> args = _get_func_args(func);
+  std::vector<const sqlkit::Expr*> args = get_func_args(func);
   ResolvedArgs bridged_args;
   std::optional<std::vector<ResolvedNode>> bridged =
-      _bridge_udf_call(name, args, scope, &bridged_args);
+      bridge_udf_call(name, args, scope, &bridged_args);
   std::vector<ResolvedNode> sources;
   if (bridged) {
     sources = std::move(*bridged);
@@ -86,13 +86,13 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_function_call(const sqlki
   if (!sources.empty()) {
     if (!bridged) {
       for (ResolvedNode& source : sources) {
-        if (detail::is_direct(source)) source.edge_type = _default_transform();
+        if (detail::is_direct(source)) source.edge_type = default_transform();
       }
     }
     // Once the call's text is set, arguments that read a node alike are the same entry: kept
     // once, a call of thousands of arguments holds its text once per node it reads.
     drop_repeated_reads(sources);
-    std::string call_text = _expr_text(func);
+    std::string call_text = expr_sql_text(func);
     shorten_edge_text(call_text);
     for (ResolvedNode& source : sources) source.transform_expr = call_text;
     return sources;
@@ -119,19 +119,19 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_function_call(const sqlki
     }
     function_node = is_empty_anonymous || is_empty_func;
   }
-  std::string call_text = _expr_text(func);
+  std::string call_text = expr_sql_text(func);
   if (function_node) {
-    std::string fqn = _resolve_func_fqn(name).value_or(
+    std::string fqn = resolve_func_fqn(name).value_or(
         name.find('.') != std::string::npos ? name : "__func__." + name);
     LineageNode& node = find_or_add({.type = NodeType::FUNCTION, .name = name, .fqn = fqn});
-    return {ResolvedNode{
-        .node = &node, .edge_type = _default_transform(), .transform_expr = call_text}};
+    return {
+        ResolvedNode{.node = &node, .edge_type = default_transform(), .transform_expr = call_text}};
   }
   return detail::one(&find_or_add({.type = NodeType::LITERAL,
                                    .name = call_text,
-                                   .fqn = _lit_fqn(call_text),
+                                   .fqn = lit_fqn(call_text),
                                    .parent_id = "__constants__",
-                                   .metadata = Json{{"literal_type", _infer_literal_type(func)}}}));
+                                   .metadata = Json{{"literal_type", infer_literal_type(func)}}}));
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -10,9 +10,9 @@
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_generic_subtree(const sqlkit::Expr& expr,
-                                                                       Scope& scope) {
-  std::string text = _expr_text(expr);
+std::vector<ResolvedNode> ExpressionResolver::resolve_generic_subtree(const sqlkit::Expr& expr,
+                                                                      Scope& scope) {
+  std::string text = expr_sql_text(expr);
   shorten_edge_text(text);
   std::unordered_set<std::string> seen;
   std::vector<ResolvedNode> result;
@@ -20,7 +20,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_generic_subtree(const sql
   auto take = [&](std::vector<ResolvedNode>&& inputs) {
     for (ResolvedNode& input : inputs) {
       if (!seen.insert(key_of(*input.node)).second) continue;
-      input.edge_type = _default_transform();
+      input.edge_type = default_transform();
       if (input.transform_expr.empty()) input.transform_expr = text;
       result.push_back(std::move(input));
     }
@@ -41,23 +41,23 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_generic_subtree(const sql
   }
   for (const sqlkit::Expr* column : columns) {
     if (column->text(sqlkit::key::table).empty() && strategy_.is_builtin(column->name())) continue;
-    take(_resolve_column(*column, scope));
+    take(resolve_column(*column, scope));
   }
-  for (const sqlkit::Expr* literal : literals) take(_resolve_literal(*literal));
-  for (const sqlkit::Expr* national : nationals) take(_resolve_literal(*national));
+  for (const sqlkit::Expr* literal : literals) take(resolve_literal(*literal));
+  for (const sqlkit::Expr* national : nationals) take(resolve_literal(*national));
   for (const sqlkit::Expr* parameter : parameters) {
     std::string name(parameter->name());
     if (!name.starts_with('@')) name = "@" + name;
     if (LineageNode* bound = scope.lookup(name)) {
       if (seen.insert(key_of(*bound)).second) {
         result.push_back(
-            ResolvedNode{.node = bound, .edge_type = _default_transform(), .transform_expr = text});
+            ResolvedNode{.node = bound, .edge_type = default_transform(), .transform_expr = text});
       }
       continue;
     }
-    take(_resolve_parameter(*parameter, scope));
+    take(resolve_parameter(*parameter, scope));
   }
-  for (const sqlkit::Expr* boolean : booleans) take(_resolve_literal(*boolean));
+  for (const sqlkit::Expr* boolean : booleans) take(resolve_literal(*boolean));
   return result;
 }
 

@@ -17,7 +17,7 @@ using ::testing::IsEmpty;
 
 class PlainStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return ""; }
+  std::string grammar() const override { return ""; }
   CaseFolding case_folding() const override { return CaseFolding::LOWER; }
 };
 
@@ -197,7 +197,7 @@ TEST(DispatchTest, DoubleQuotedStringsAreColumnsUnderAnsiQuotes) {
   HandlerFixture fixture(kPlain);
   EXPECT_THAT(fixture.resolve_item("\"amount\"", "mysql"),
               ElementsAre("__constants__.'amount' DIRECT"));
-  fixture.context.CURRENT_SQL_MODE = {"ANSI_QUOTES"};
+  fixture.context.current_sql_mode = {"ANSI_QUOTES"};
   EXPECT_THAT(fixture.resolve_item("\"amount\"", "mysql"), ElementsAre("t.amount DIRECT"));
   EXPECT_THAT(fixture.resolve_item("\"two words\"", "mysql"),
               ElementsAre("__constants__.'two words' DIRECT"));
@@ -207,12 +207,12 @@ TEST(DispatchTest, DoubleQuotedStringsAreColumnsUnderAnsiQuotes) {
 }
 
 TEST(DispatchTest, ValidIdentifiers) {
-  EXPECT_TRUE(_is_valid_identifier("_a1"));
-  EXPECT_TRUE(_is_valid_identifier("größe"));
-  EXPECT_FALSE(_is_valid_identifier(""));
-  EXPECT_FALSE(_is_valid_identifier("  "));
-  EXPECT_FALSE(_is_valid_identifier("1a"));
-  EXPECT_FALSE(_is_valid_identifier("a-b"));
+  EXPECT_TRUE(is_valid_identifier("_a1"));
+  EXPECT_TRUE(is_valid_identifier("größe"));
+  EXPECT_FALSE(is_valid_identifier(""));
+  EXPECT_FALSE(is_valid_identifier("  "));
+  EXPECT_FALSE(is_valid_identifier("1a"));
+  EXPECT_FALSE(is_valid_identifier("a-b"));
 }
 
 TEST(FunctionCallTest, QualifiedCallFindsTheFunctionNodeWhateverItsCase) {
@@ -268,12 +268,12 @@ TEST(VariableTest, BareWordBindsOnlyToRoutineParametersAndVariables) {
   fixture.parsed = sqlkit::parse_one("SET @x = p1", "mysql");
   sqlkit::Expr* value = fixture.parsed.statements[0]->find(sqlkit::exp::Var);
   ASSERT_NE(value, nullptr);
-  std::vector<ResolvedNode> inputs = fixture.resolver._resolve_var(*value, fixture.scope);
+  std::vector<ResolvedNode> inputs = fixture.resolver.resolve_var(*value, fixture.scope);
   ASSERT_EQ(inputs.size(), 1u);
   EXPECT_NE(inputs[0].node->fqn, "other.p1");
   fixture.graph.add_node(
       {.type = NodeType::PARAMETER, .name = "P1", .fqn = "proc.P1", .parent_id = "proc"});
-  inputs = fixture.resolver._resolve_var(*value, fixture.scope);
+  inputs = fixture.resolver.resolve_var(*value, fixture.scope);
   ASSERT_EQ(inputs.size(), 1u);
   EXPECT_EQ(inputs[0].node->fqn, "proc.P1");
 }
@@ -281,10 +281,10 @@ TEST(VariableTest, BareWordBindsOnlyToRoutineParametersAndVariables) {
 TEST(AssignmentTest, NestedAssignmentsConnectInnerFirst) {
   HandlerFixture fixture(kPlain);
   fixture.resolve_item("@a := @b := x", "mysql");
-  ASSERT_EQ(fixture.resolver._pending_var_connects().size(), 2u);
+  ASSERT_EQ(fixture.resolver.pending_var_connects().size(), 2u);
   fixture.graph.add_node({.name = "out", .fqn = "__result__.out"});
   fixture.resolver.run_pending_var_connects("__result__.out");
-  EXPECT_THAT(fixture.resolver._pending_var_connects(), IsEmpty());
+  EXPECT_THAT(fixture.resolver.pending_var_connects(), IsEmpty());
   ASSERT_EQ(fixture.lineage.edges.size(), 2u);
   EXPECT_EQ(fixture.lineage.edges[0].target_id, "__variables__.b");
   EXPECT_EQ(fixture.lineage.edges[1].target_id, "__variables__.a");

@@ -31,7 +31,7 @@ bool contains_equal(const std::vector<const sqlkit::Expr*>& list, const sqlkit::
 
 }  // namespace
 
-std::string ExpressionResolver::_get_func_name(const sqlkit::Expr& func) const {
+std::string ExpressionResolver::get_func_name(const sqlkit::Expr& func) const {
   if (func.is(exp::Anonymous)) return detail::name_or_text(func.arg(sqlkit::key::this_));
   if (func.is(exp::Func)) {
     std::string_view sql_name = func.cls()->sql_name();
@@ -40,7 +40,7 @@ std::string ExpressionResolver::_get_func_name(const sqlkit::Expr& func) const {
   return "";
 }
 
-std::optional<std::string> ExpressionResolver::_resolve_func_fqn(std::string_view func_name) const {
+std::optional<std::string> ExpressionResolver::resolve_func_fqn(std::string_view func_name) const {
   std::string name_lower = text::lower(func_name);
   if (name_lower.empty()) return std::nullopt;
   if (name_lower.find('.') != std::string::npos) {
@@ -59,8 +59,7 @@ std::optional<std::string> ExpressionResolver::_resolve_func_fqn(std::string_vie
   return candidates.front()->fqn;
 }
 
-std::vector<const sqlkit::Expr*> ExpressionResolver::_get_func_args(
-    const sqlkit::Expr& func) const {
+std::vector<const sqlkit::Expr*> ExpressionResolver::get_func_args(const sqlkit::Expr& func) const {
   std::vector<const sqlkit::Expr*> args;
   if (func.is(exp::Anonymous)) {
     for (const sqlkit::Expr* item : func.expressions()) {

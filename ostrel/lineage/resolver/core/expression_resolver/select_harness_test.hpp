@@ -25,10 +25,10 @@ class SelectHarness;
 class HarnessVisitor : public NestedQueryVisitor {
  public:
   explicit HarnessVisitor(SelectHarness& harness);
-  Scope& _resolve_cte(const sqlkit::Expr&, Scope& scope) override { return scope; }
-  Scope& _resolve_from(const sqlkit::Expr& query, Scope& scope) override;
-  void _resolve_joins(const sqlkit::Expr&, Scope&) override {}
-  std::vector<LineageNode*> _resolve_select_list(const sqlkit::Expr& query, Scope& scope) override;
+  Scope& resolve_cte(const sqlkit::Expr&, Scope& scope) override { return scope; }
+  Scope& resolve_from(const sqlkit::Expr& query, Scope& scope) override;
+  void resolve_joins(const sqlkit::Expr&, Scope&) override {}
+  std::vector<LineageNode*> resolve_select_list(const sqlkit::Expr& query, Scope& scope) override;
   void visit_union(const sqlkit::Expr&, Scope&) override {}
 
   ExpressionResolver& resolver() { return *resolver_; }
@@ -55,11 +55,11 @@ class SelectHarness {
     for (sqlkit::Expr* statement : parsed.statements) {
       if (statement == nullptr) continue;
       auto scope = std::make_unique<Scope>(&root, metadata, "__result__");
-      Scope& from_scope = statement_->_resolve_from(*statement, *scope);
+      Scope& from_scope = statement_->resolve_from(*statement, *scope);
       if (const sqlkit::Expr* group = statement->arg(sqlkit::key::group).node()) {
         from_scope.set_group_by(group->sql());
       }
-      statement_->_resolve_select_list(*statement, from_scope);
+      statement_->resolve_select_list(*statement, from_scope);
       statement_->resolver().clear_pending_var_connects();
       scopes_.push_back(std::move(scope));
     }
@@ -105,7 +105,7 @@ inline HarnessVisitor::HarnessVisitor(SelectHarness& harness)
       [&harness] { return std::make_unique<HarnessVisitor>(harness); });
 }
 
-inline Scope& HarnessVisitor::_resolve_from(const sqlkit::Expr& query, Scope& scope) {
+inline Scope& HarnessVisitor::resolve_from(const sqlkit::Expr& query, Scope& scope) {
   scopes_.push_back(scope.push());
   Scope& from_scope = *scopes_.back();
   std::vector<const sqlkit::Expr*> tables;
@@ -118,7 +118,7 @@ inline Scope& HarnessVisitor::_resolve_from(const sqlkit::Expr& query, Scope& sc
   }
   for (const sqlkit::Expr* table : tables) {
     if (table == nullptr || !table->is(sqlkit::exp::Table)) continue;
-    std::string fqn = _table_fqn(*table, harness_.context);
+    std::string fqn = table_node_fqn(*table, harness_.context);
     TableSource source{.name = table->alias().empty() ? fqn : std::string(table->alias()),
                        .fqn = fqn};
     if (auto known = harness_.columns().find(fqn); known != harness_.columns().end()) {
@@ -137,8 +137,8 @@ inline Scope& HarnessVisitor::_resolve_from(const sqlkit::Expr& query, Scope& sc
   return from_scope;
 }
 
-inline std::vector<LineageNode*> HarnessVisitor::_resolve_select_list(const sqlkit::Expr& query,
-                                                                      Scope& scope) {
+inline std::vector<LineageNode*> HarnessVisitor::resolve_select_list(const sqlkit::Expr& query,
+                                                                     Scope& scope) {
   BridgeBuilder bridge(*resolver_, harness_.graph);
   std::vector<LineageNode*> outputs;
   const std::string& result = scope.result_table();

@@ -37,7 +37,7 @@ char32_t last_code_point(std::string_view s) {
 
 }  // namespace
 
-std::optional<Regex> _sql_search_pattern(std::string_view expr_text) {
+std::optional<Regex> sql_search_pattern(std::string_view expr_text) {
   std::vector<std::string> tokens = text::split(expr_text);
   if (tokens.empty()) return std::nullopt;
   std::string pattern;
@@ -85,7 +85,7 @@ SqlTextIndex::SqlTextIndex(std::shared_ptr<const std::string> raw_sql, SqlTextIn
     : raw_(std::move(raw_sql)) {
   const std::string& raw = *raw_;
   if (raw.size() >= std::numeric_limits<std::uint32_t>::max()) {
-    throw ValueError("raw SQL too large to index");
+    throw InvalidValue("raw SQL too large to index");
   }
   plain_search_budget_ = options.plain_search_budget.value_or(raw.size());
   code_points_before_block_.reserve(raw.size() / kBlock + 2);
@@ -258,7 +258,7 @@ std::optional<std::pair<std::size_t, std::size_t>> SqlTextIndex::search(
   std::optional<TokenPattern> tokens = TokenPattern::of(expr_text);
   std::optional<Regex> pattern;
   if (!tokens) {
-    pattern = _sql_search_pattern(expr_text);
+    pattern = sql_search_pattern(expr_text);
     if (!pattern) return std::nullopt;
   }
   using Range = std::pair<std::size_t, std::size_t>;

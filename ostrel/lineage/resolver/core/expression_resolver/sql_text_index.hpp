@@ -26,7 +26,7 @@ namespace ostrel::lineage::resolver {
 // The search pattern of an expression text: its white-space separated tokens, escaped, joined by
 // optional white space; a single token is bounded by word boundaries on its letter or digit ends.
 // None for a text without tokens or a pattern the engine rejects.
-std::optional<Regex> _sql_search_pattern(std::string_view expr_text);
+std::optional<Regex> sql_search_pattern(std::string_view expr_text);
 
 struct SqlTextIndexOptions {
   // Bytes that plain searches may read before the gram table is built; the text's size if none.

@@ -9,7 +9,7 @@
 namespace ostrel::lineage::resolver {
 namespace detail = expression_resolver_detail;
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_star(const sqlkit::Expr& star, Scope&) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_star(const sqlkit::Expr& star, Scope&) {
   std::string table = detail::name_or_text(star.arg(sqlkit::key::table));
   if (const sqlkit::Expr* node = star.arg(sqlkit::key::table).node();
       node && node->name().empty()) {
@@ -20,7 +20,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_star(const sqlkit::Expr& 
       &find_or_add({.type = NodeType::COLUMN, .name = "*", .fqn = fqn, .table = table}));
 }
 
-std::vector<LineageNode*> ExpressionResolver::_get_or_create_star_nodes(const Scope& scope) {
+std::vector<LineageNode*> ExpressionResolver::get_or_create_star_nodes(const Scope& scope) {
   std::vector<std::string> sources;
   for (const auto& [key, table] : scope.tables()) {
     if (table->is_physical && !table->fqn.empty()) sources.push_back(table->fqn);
@@ -41,7 +41,7 @@ std::vector<LineageNode*> ExpressionResolver::_get_or_create_star_nodes(const Sc
       stars.push_back(known);
       continue;
     }
-    auto [database, schema, unused] = _parse_fqn_parts(source);
+    auto [database, schema, unused] = parse_fqn_parts(source);
     stars.push_back(&graph_.add_node({.type = NodeType::COLUMN,
                                       .name = "*",
                                       .fqn = star_fqn,

@@ -18,16 +18,16 @@ std::string node_key(const LineageNode& node) { return node.fqn; }
 
 }  // namespace
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_subquery(const sqlkit::Expr& expr,
-                                                                Scope& scope) {
-  std::string container_fqn = "__subq_" + _next_suffix(6);
+std::vector<ResolvedNode> ExpressionResolver::resolve_subquery(const sqlkit::Expr& expr,
+                                                               Scope& scope) {
+  std::string container_fqn = "__subq_" + next_suffix(6);
   // Container names are new in the run, so its output columns are all added from here on.
   std::size_t first_new_node = graph_.graph().nodes.size();
   std::string sql_text;
   try {
     sql_text = text::slice(expr.sql(), 0, 200);
   } catch (...) {
-    sql_text = text::slice(_expr_text(expr), 0, 200);
+    sql_text = text::slice(expr_sql_text(expr), 0, 200);
   }
   LineageNode& container = find_or_add({.type = NodeType::SUBQUERY,
                                         .name = container_fqn,
@@ -42,9 +42,9 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_subquery(const sqlkit::Ex
     Scope child(&scope, scope.metadata(), container_fqn);
     std::unique_ptr<NestedQueryVisitor> visitor = nested_visitor_factory_();
     if (body->is(exp::Select)) {
-      Scope& cte_scope = visitor->_resolve_cte(*body, child);
-      Scope& from_scope = visitor->_resolve_from(*body, cte_scope);
-      visitor->_resolve_joins(*body, from_scope);
+      Scope& cte_scope = visitor->resolve_cte(*body, child);
+      Scope& from_scope = visitor->resolve_from(*body, cte_scope);
+      visitor->resolve_joins(*body, from_scope);
       if (const sqlkit::Expr* where = body->arg(sqlkit::key::where).node()) {
         resolve(where, from_scope);
         // Insertion order, so that FILTER edges are drawn in the order the equalities are met.
@@ -62,7 +62,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_subquery(const sqlkit::Ex
           }
           std::vector<ResolvedNode> left_inputs = resolve(left, from_scope);
           std::vector<ResolvedNode> right_inputs = resolve(right, from_scope);
-          std::string eq_text = _expr_text(*eq);
+          std::string eq_text = expr_sql_text(*eq);
           for (const ResolvedNode& l : left_inputs) {
             for (const ResolvedNode& r : right_inputs) {
               if (l.node->table == r.node->table || l.node->type != NodeType::COLUMN ||
@@ -78,14 +78,14 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_subquery(const sqlkit::Ex
             }
           }
         }
-        visitor->_resolve_select_list(*body, from_scope);
+        visitor->resolve_select_list(*body, from_scope);
         // Not the builder's star node: after USE that one would sit under db.__subq_...
         LineageNode& star = find_or_add({.type = NodeType::COLUMN,
                                          .name = "*",
                                          .fqn = container_fqn + ".*",
                                          .table = container_fqn,
                                          .parent_id = container_fqn});
-        std::string where_text = _expr_text(*where);
+        std::string where_text = expr_sql_text(*where);
         std::unordered_set<std::string> seen_filter;
         auto filter_edge = [&](const LineageNode& source) {
           graph_.add_edge({.source_id = source.id,
@@ -110,7 +110,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_subquery(const sqlkit::Ex
           if (LineageNode* node = graph_.get_node_by_fqn(fqn)) filter_edge(*node);
         }
       } else {
-        visitor->_resolve_select_list(*body, from_scope);
+        visitor->resolve_select_list(*body, from_scope);
       }
     } else {
       visitor->visit_union(*body, child);
@@ -127,7 +127,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_subquery(const sqlkit::Ex
     if (!outputs.empty()) return outputs;
   }
   return {ResolvedNode{
-      .node = &container, .edge_type = _default_transform(), .transform_expr = sql_text}};
+      .node = &container, .edge_type = default_transform(), .transform_expr = sql_text}};
 }
 
 }  // namespace ostrel::lineage::resolver

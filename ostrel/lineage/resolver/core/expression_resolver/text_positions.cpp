@@ -5,25 +5,25 @@
 
 namespace ostrel::lineage::resolver {
 
-std::string ExpressionResolver::_expr_text(const sqlkit::Expr& expr) const {
-  return resolver::_expr_text(expr);
+std::string ExpressionResolver::expr_sql_text(const sqlkit::Expr& expr) const {
+  return resolver::expr_sql_text(expr);
 }
 
-std::string ExpressionResolver::_dialect_sql(const sqlkit::Expr& expr) const {
+std::string ExpressionResolver::dialect_sql(const sqlkit::Expr& expr) const {
   try {
-    return sqlglot_dialect_.empty() ? expr.sql() : expr.sql(sqlglot_dialect_);
+    return grammar_.empty() ? expr.sql() : expr.sql(grammar_);
   } catch (...) {
-    return _expr_text(expr);
+    return expr_sql_text(expr);
   }
 }
 
-bool _position_trustworthy(std::string_view sliced, std::string_view) {
+bool position_trustworthy(std::string_view sliced, std::string_view) {
   return !sliced.empty() && text::length(sliced) > 10;
 }
 
-SqlPosition _find_in_sql(std::string_view expr_text, std::string_view raw_sql) {
+SqlPosition find_in_sql(std::string_view expr_text, std::string_view raw_sql) {
   if (expr_text.empty() || raw_sql.empty()) return {};
-  std::optional<Regex> pattern = _sql_search_pattern(expr_text);
+  std::optional<Regex> pattern = sql_search_pattern(expr_text);
   if (!pattern) return {};
   std::optional<Match> match = pattern->search(raw_sql);
   if (!match) return {};
@@ -36,12 +36,12 @@ SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) c
   if (raw_sql.empty()) return {};
   if (!text_index_) {
     // The resolvers of a run share one index of the run's raw SQL, normally the same text object.
-    const auto& shared = context_.SQL_TEXT_INDEX;
+    const auto& shared = context_.sql_text_index;
     if (shared && (shared->shared_raw_sql() == raw_sql_ || shared->raw_sql() == raw_sql)) {
       text_index_ = shared;
     } else {
       text_index_ = std::make_shared<const SqlTextIndex>(raw_sql_);
-      context_.SQL_TEXT_INDEX = text_index_;
+      context_.sql_text_index = text_index_;
     }
   }
   const SqlTextIndex& index = *text_index_;
@@ -57,12 +57,12 @@ SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) c
       std::string_view sliced = std::string_view(text).substr(start, end - start);
       // The verdict rests on the recorded range alone: the expression's text is written only
       // for the search.
-      if (end_cp > start_cp && _position_trustworthy(sliced, {})) {
+      if (end_cp > start_cp && position_trustworthy(sliced, {})) {
         return {static_cast<int>(start_cp), static_cast<int>(end_cp)};
       }
     }
   }
-  std::string expr_text = _expr_text(expr);
+  std::string expr_text = expr_sql_text(expr);
   if (expr_text.empty()) return {};
   auto found = index.find_code_points(expr_text);
   if (!found) return {};

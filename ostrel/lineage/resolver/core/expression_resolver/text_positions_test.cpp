@@ -13,7 +13,7 @@ namespace {
 
 class PlainStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return ""; }
+  std::string grammar() const override { return ""; }
   CaseFolding case_folding() const override { return CaseFolding::LOWER; }
 };
 
@@ -38,8 +38,8 @@ class TextPositionTest : public ::testing::Test {
 TEST_F(TextPositionTest, TryCastReadsAsCastOnlyInTheNeutralText) {
   const sqlkit::Expr& cast = item("SELECT TRY_CAST(x AS INT)");
   ExpressionResolver generic(kPlain, graph, context);
-  EXPECT_EQ(generic._expr_text(cast), "CAST(x AS INT)");
-  EXPECT_EQ(generic._dialect_sql(cast), "TRY_CAST(x AS INT)");
+  EXPECT_EQ(generic.expr_sql_text(cast), "CAST(x AS INT)");
+  EXPECT_EQ(generic.dialect_sql(cast), "TRY_CAST(x AS INT)");
 }
 
 struct SearchCase {
@@ -53,7 +53,7 @@ class FindInSqlTest : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(FindInSqlTest, FindsTheLeftmostPlace) {
   const SearchCase& c = GetParam();
-  EXPECT_EQ(_find_in_sql(c.expr_text, c.raw_sql), c.expected);
+  EXPECT_EQ(find_in_sql(c.expr_text, c.raw_sql), c.expected);
   // Searched plainly first, and through the gram table from the first search on.
   for (std::size_t budget : {std::string_view(c.raw_sql).size(), std::size_t{0}}) {
     SqlTextIndex index{std::string(c.raw_sql), {.plain_search_budget = budget}};
@@ -113,7 +113,7 @@ TEST(SqlTextIndexTest, AgreesWithThePlainSearch) {
         indexed = {static_cast<int>(index.code_points_before(found->first)),
                    static_cast<int>(index.code_points_before(found->second))};
       }
-      ASSERT_EQ(indexed, _find_in_sql(needle, raw))
+      ASSERT_EQ(indexed, find_in_sql(needle, raw))
           << "needle '" << needle << "' in '" << raw << "'";
       auto counted = index.find_code_points(needle);
       ASSERT_EQ(counted.has_value(), indexed.start.has_value());
@@ -154,9 +154,9 @@ TEST_F(TextPositionTest, ResolversOfARunShareOneIndexOfTheSameText) {
   other.set_raw_sql(raw);
   const sqlkit::Expr& amount = item("SELECT amount");
   EXPECT_EQ(resolver.extract_sql_position(amount), (SqlPosition{7, 13}));
-  const SqlTextIndex* first = context.SQL_TEXT_INDEX.get();
+  const SqlTextIndex* first = context.sql_text_index.get();
   EXPECT_EQ(other.extract_sql_position(amount), (SqlPosition{7, 13}));
-  EXPECT_EQ(context.SQL_TEXT_INDEX.get(), first);
+  EXPECT_EQ(context.sql_text_index.get(), first);
   other.set_raw_sql("SELECT x, amount FROM t");
   EXPECT_EQ(other.extract_sql_position(amount), (SqlPosition{10, 16}));
 }

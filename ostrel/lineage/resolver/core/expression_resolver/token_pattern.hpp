@@ -2,7 +2,7 @@
 // The search pattern of an expression text of ASCII tokens, matched without compiling a regex:
 // a script of tens of thousands of distinct columns asks for as many searches, and compiling each
 // pattern cost far more than the search itself. Matches exactly what the regex of
-// `_sql_search_pattern` matches: the tokens caselessly (K and S also as the Kelvin and long-s
+// `sql_search_pattern` matches: the tokens caselessly (K and S also as the Kelvin and long-s
 // signs), any white space between them, word boundaries at a single token's letter or digit ends.
 #include <cstddef>
 #include <optional>

@@ -8,12 +8,12 @@
 
 namespace ostrel::lineage::resolver {
 
-std::optional<std::vector<ResolvedNode>> ExpressionResolver::_bridge_udf_call(
+std::optional<std::vector<ResolvedNode>> ExpressionResolver::bridge_udf_call(
     std::string_view func_name, const std::vector<const sqlkit::Expr*>& args, Scope& scope,
     ResolvedArgs* resolved_args) {
   if (func_name.empty()) return std::nullopt;
   std::string routine_key =
-      text::lower(_resolve_func_fqn(func_name).value_or(std::string(func_name)));
+      text::lower(resolve_func_fqn(func_name).value_or(std::string(func_name)));
   std::vector<LineageNode*> parameters = catalog_.parameters_of(graph_, routine_key);
   if (parameters.empty()) return std::nullopt;
 
@@ -45,7 +45,7 @@ std::optional<std::vector<ResolvedNode>> ExpressionResolver::_bridge_udf_call(
   }
   if (return_node == nullptr) return std::nullopt;
   return std::vector<ResolvedNode>{
-      ResolvedNode{.node = return_node, .edge_type = _default_direct()}};
+      ResolvedNode{.node = return_node, .edge_type = default_direct()}};
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -49,7 +49,7 @@ Json literal_metadata(std::string literal_type) {
 
 }  // namespace
 
-std::string ExpressionResolver::_lit_fqn(std::string_view lit_name) {
+std::string ExpressionResolver::lit_fqn(std::string_view lit_name) {
   constexpr std::string_view kPrefix = "__constants__.";
   std::string fqn;
   fqn.reserve(kPrefix.size() + lit_name.size());
@@ -58,7 +58,7 @@ std::string ExpressionResolver::_lit_fqn(std::string_view lit_name) {
   return fqn;
 }
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_var(const sqlkit::Expr& expr, Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_var(const sqlkit::Expr& expr, Scope& scope) {
   std::string name = detail::name_or_text(expr.arg(sqlkit::key::this_));
   if (name.empty()) return {};
   if (LineageNode* found = scope.lookup(name)) return detail::one(found);
@@ -73,17 +73,17 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_var(const sqlkit::Expr& e
   sqlkit::Arena& arena = expr.arena();
   sqlkit::Expr* identifier = arena.make(sqlkit::exp::Identifier, {{sqlkit::key::this_, name}});
   sqlkit::Expr* column = arena.make(sqlkit::exp::Column, {{sqlkit::key::this_, identifier}});
-  return _resolve_column(*column, scope);
+  return resolve_column(*column, scope);
 }
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_literal(const sqlkit::Expr& lit) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_literal(const sqlkit::Expr& lit) {
   if (lit.is(sqlkit::exp::Null)) {
-    if (LineageNode* known = graph_.get_node_by_fqn(_lit_fqn("NULL"))) {
+    if (LineageNode* known = graph_.get_node_by_fqn(lit_fqn("NULL"))) {
       return detail::one(known);
     }
     return detail::one(&find_or_add({.type = NodeType::LITERAL,
                                      .name = "NULL",
-                                     .fqn = _lit_fqn("NULL"),
+                                     .fqn = lit_fqn("NULL"),
                                      .parent_id = "__constants__",
                                      .metadata = Json{{"literal_type", "null"}}}));
   }
@@ -91,24 +91,24 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_literal(const sqlkit::Exp
   if (lit.is(sqlkit::exp::National)) literal_text = std::string(lit.text(sqlkit::key::this_));
   if (literal_text.empty()) {
     std::optional<std::string> plain = plain_literal_sql(lit);
-    literal_text = plain ? std::move(*plain) : _expr_text(lit);
+    literal_text = plain ? std::move(*plain) : expr_sql_text(lit);
   }
   // A text starting with a printable ASCII character is not blank; only others need the strip.
   bool printable_start = !literal_text.empty() &&
                          static_cast<unsigned char>(literal_text.front()) > ' ' &&
                          static_cast<unsigned char>(literal_text.front()) < 0x7F;
   if (!printable_start && text::strip(literal_text).empty()) return {};
-  std::string fqn = _lit_fqn(literal_text);
+  std::string fqn = lit_fqn(literal_text);
   if (LineageNode* known = graph_.get_node_by_fqn(fqn)) return detail::one(known);
   return detail::one(&graph_.add_node({.type = NodeType::LITERAL,
                                        .name = std::move(literal_text),
                                        .fqn = std::move(fqn),
                                        .parent_id = "__constants__",
-                                       .metadata = literal_metadata(_infer_literal_type(lit))}));
+                                       .metadata = literal_metadata(infer_literal_type(lit))}));
 }
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_parameter(const sqlkit::Expr& param,
-                                                                 Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_parameter(const sqlkit::Expr& param,
+                                                                Scope& scope) {
   // @@ROWCOUNT, @@ERROR and the like: a value of the server, read from no column or variable.
   if (is_server_value(param)) return {};
   std::string name(param.name());
@@ -123,7 +123,7 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_parameter(const sqlkit::E
   if (LineageNode* known = graph_.get_node_by_fqn("__variables__." + bare)) {
     return detail::one(known);
   }
-  const std::string& routine = context_.CURRENT_SUBPROGRAM;
+  const std::string& routine = context_.current_subprogram;
   std::string parent = routine.empty() ? "__variables__" : routine;
   LineageNode& variable = graph_.add_node({.type = NodeType::VARIABLE,
                                            .name = lookup_name,
@@ -133,8 +133,8 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_parameter(const sqlkit::E
   return detail::one(&variable);
 }
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_session_parameter(const sqlkit::Expr& sp,
-                                                                         Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_session_parameter(const sqlkit::Expr& sp,
+                                                                        Scope& scope) {
   std::string kind = text::upper(sp.text(sqlkit::key::kind));
   std::string name(sp.name());
   if (name.empty()) name = detail::name_or_text(sp.arg(sqlkit::key::this_));

@@ -39,23 +39,23 @@ std::vector<const sqlkit::Expr*> order_items(const sqlkit::Arg& order) {
 
 }  // namespace
 
-std::vector<ResolvedNode> ExpressionResolver::_resolve_window(const sqlkit::Expr& win,
-                                                              Scope& scope) {
+std::vector<ResolvedNode> ExpressionResolver::resolve_window(const sqlkit::Expr& win,
+                                                             Scope& scope) {
   const sqlkit::Expr* func = win.this_();
   const sqlkit::Expr* keep_window = nullptr;
   while (func != nullptr && func->is(exp::Window)) {
     keep_window = func;
     func = func->this_();
   }
-  std::string name = func != nullptr ? _get_func_name(*func) : "";
+  std::string name = func != nullptr ? get_func_name(*func) : "";
   EdgeType edge_type = strategy_.classify_window_function(name).value_or(EdgeType::TRANSFORM);
-  std::string func_text = func != nullptr ? _dialect_sql(*func) : "";
+  std::string func_text = func != nullptr ? dialect_sql(*func) : "";
 
   std::vector<ResolvedNode> result;
   std::unordered_set<std::string> func_fqns;
   std::unordered_set<std::string> window_fqns;
   if (func != nullptr) {
-    for (const sqlkit::Expr* arg : _get_func_args(*func)) {
+    for (const sqlkit::Expr* arg : get_func_args(*func)) {
       std::vector<ResolvedNode> inputs = resolve(arg, scope);
       for (const ResolvedNode& input : inputs) func_fqns.insert(input.node->fqn);
       detail::append(result, std::move(inputs));
@@ -96,12 +96,12 @@ std::vector<ResolvedNode> ExpressionResolver::_resolve_window(const sqlkit::Expr
   std::string over_text;
   std::string window_text;
   try {
-    std::string full = sqlglot_dialect_.empty() ? win.sql() : win.sql(sqlglot_dialect_);
-    window_text = _expr_text(win);
+    std::string full = grammar_.empty() ? win.sql() : win.sql(grammar_);
+    window_text = expr_sql_text(win);
     const sqlkit::Expr* head = win.this_();
-    std::string prefix = head == nullptr            ? ""
-                         : sqlglot_dialect_.empty() ? head->sql()
-                                                    : head->sql(sqlglot_dialect_);
+    std::string prefix = head == nullptr    ? ""
+                         : grammar_.empty() ? head->sql()
+                                            : head->sql(grammar_);
     if (full.starts_with(prefix)) over_text = text::strip(full.substr(prefix.size()));
   } catch (...) {
   }

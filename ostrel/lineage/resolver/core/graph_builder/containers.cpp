@@ -31,8 +31,8 @@ LineageNode& GraphBuilder::get_or_create_star_node(std::string_view table_fqn,
                                                    std::string_view database,
                                                    std::string_view schema_name) {
   std::string table(table_fqn);
-  if (!table.empty() && table.find('.') == std::string::npos && !context_.DEFAULT_DB.empty()) {
-    table = context_.DEFAULT_DB + "." + table;
+  if (!table.empty() && table.find('.') == std::string::npos && !context_.default_db.empty()) {
+    table = context_.default_db + "." + table;
   }
   std::string star_fqn = table.empty() ? "*" : table + ".*";
   if (auto hit = star_nodes_.find(star_fqn); hit != star_nodes_.end()) return *hit->second;
@@ -41,7 +41,7 @@ LineageNode& GraphBuilder::get_or_create_star_node(std::string_view table_fqn,
   std::string schema(schema_name);
   if (db.empty() && schema.empty() && table.find('.') != std::string::npos &&
       std::count(table.begin(), table.end(), '.') <= 2) {
-    std::tie(db, schema, std::ignore) = _parse_fqn_parts(table);
+    std::tie(db, schema, std::ignore) = parse_fqn_parts(table);
   }
   std::string owner = table.empty() ? std::string(table_name) : table;
   LineageNode& star = add_node({.type = NodeType::COLUMN,

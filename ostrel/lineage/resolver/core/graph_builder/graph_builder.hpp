@@ -138,7 +138,7 @@ class GraphBuilder {
   // ---- warnings: each call appends one
   void add_warning(std::string message, WarningSeverity severity = WarningSeverity::WARNING,
                    std::string code = "LINEAGE", std::string sql_fragment = "");
-  // The severity as its value text; throws ValueError for any other text, appending nothing.
+  // The severity as its value text; throws InvalidValue for any other text, appending nothing.
   void add_warning(std::string message, std::string_view severity, std::string code = "LINEAGE",
                    std::string sql_fragment = "");
 

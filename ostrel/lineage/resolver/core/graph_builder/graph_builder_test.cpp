@@ -164,7 +164,7 @@ TEST_F(GraphBuilderTest, ContainersAndStarNodes) {
 
   LineageNode& unqualified = builder.get_or_create_star_node("orders");
   EXPECT_EQ(unqualified.fqn, "orders.*");
-  context.DEFAULT_DB = "shop";
+  context.default_db = "shop";
   LineageNode& star = builder.get_or_create_star_node("orders");
   EXPECT_EQ(star.fqn, "shop.orders.*");
   EXPECT_EQ(star.schema_name, "shop");
@@ -276,7 +276,7 @@ TEST_F(GraphBuilderTest, WarningsAppendWithDefaultsAndRejectUnknownSeverities) {
   builder.add_warning("first");
   builder.add_warning("second", "INFO");
   builder.add_warning("third", WarningSeverity::INFO, "CODE", "frag");
-  EXPECT_THROW(builder.add_warning("fourth", "info"), ValueError);
+  EXPECT_THROW(builder.add_warning("fourth", "info"), InvalidValue);
   ASSERT_EQ(graph.warnings.size(), 3u);
   EXPECT_EQ(graph.warnings[0].code, "LINEAGE");
   EXPECT_EQ(graph.warnings[0].severity, WarningSeverity::WARNING);

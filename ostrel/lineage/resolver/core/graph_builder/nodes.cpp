@@ -150,7 +150,7 @@ LineageNode& GraphBuilder::append_new_node(NodeSpec& spec) {
   if (is_container_type(spec.type) && spec.database.empty() && spec.schema_name.empty() &&
       spec.fqn.find('.') != std::string::npos) {
     if (std::count(spec.fqn.begin(), spec.fqn.end(), '.') <= 2) {
-      std::tie(spec.database, spec.schema_name, std::ignore) = _parse_fqn_parts(spec.fqn);
+      std::tie(spec.database, spec.schema_name, std::ignore) = parse_fqn_parts(spec.fqn);
     }
   }
   if (names_system_schema(spec.fqn) ||

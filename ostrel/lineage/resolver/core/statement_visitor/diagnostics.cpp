@@ -30,8 +30,8 @@ void StatementVisitor::visit_get_diagnostics(const sqlkit::Expr& stmt, Scope& sc
     if (target == nullptr) target = scope.lookup("@" + bare);
     if (target == nullptr) target = scope.lookup(bare);
     if (target == nullptr) target = graph().get_node_by_fqn("__variables__." + bare);
-    if (target == nullptr && !context().CURRENT_SUBPROGRAM.empty()) {
-      target = graph().get_node_by_fqn(context().CURRENT_SUBPROGRAM + "." + bare);
+    if (target == nullptr && !context().current_subprogram.empty()) {
+      target = graph().get_node_by_fqn(context().current_subprogram + "." + bare);
     }
     if (target == nullptr) {
       // Every name the test accepts shares the key of `bare`.

@@ -26,11 +26,11 @@ void StatementVisitor::visit(const sqlkit::Expr* stmt, Scope& scope) {
   if (s.is(exp::Alter)) return visit_alter(s, scope);
   if (s.is(exp::Copy)) return visit_copy(s, scope);
   if (s.is(exp::Anonymous)) {
-    if (_procedure_visitor == nullptr) {
-      throw RuntimeError("no procedure visitor for the anonymous statement " +
-                         std::string(s.name()));
+    if (anonymous_block_visitor == nullptr) {
+      throw InternalError("no procedure visitor for the anonymous statement " +
+                          std::string(s.name()));
     }
-    return _procedure_visitor->visit_anonymous(s, scope);
+    return anonymous_block_visitor->visit_anonymous(s, scope);
   }
   if (s.is(exp::PropertyEQ)) return visit_property_eq(s, scope);
   if (s.is(exp::ForIn)) return visit_for_in(s, scope);
@@ -43,7 +43,7 @@ void StatementVisitor::visit(const sqlkit::Expr* stmt, Scope& scope) {
   if (s.is(exp::Subquery)) {
     visit(s.this_(), scope);
     if (const sqlkit::Expr* into = s.arg(sqlkit::key::into).node()) {
-      _resolve_subquery_into(*into, scope);
+      resolve_subquery_into(*into, scope);
     }
     return;
   }

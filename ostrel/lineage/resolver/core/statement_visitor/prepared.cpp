@@ -81,7 +81,8 @@ void StatementVisitor::visit_prepare(const sqlkit::Expr& stmt, Scope& scope) {
     std::string variable = "@" + std::string(inner == nullptr        ? source->name()
                                              : inner->name().empty() ? inner->sql()
                                                                      : std::string(inner->name()));
-    if (LineageNode* bound = scope.lookup(variable)) statement_text = _trace_variable_value(*bound);
+    if (LineageNode* bound = scope.lookup(variable))
+      statement_text = do_trace_variable_value(*bound);
   } else if (source->is(exp::Literal) && source->is_string()) {
     statement_text = std::string(source->name());
   } else if (source->this_() != nullptr) {
@@ -89,11 +90,11 @@ void StatementVisitor::visit_prepare(const sqlkit::Expr& stmt, Scope& scope) {
   }
   if (statement_text.empty()) return;
   std::string name = statement_name(stmt);
-  if (name.empty() || !_prepared_stmts) return;
-  (*_prepared_stmts)[name] = std::move(statement_text);
+  if (name.empty() || !prepared_stmts) return;
+  (*prepared_stmts)[name] = std::move(statement_text);
 }
 
-std::string StatementVisitor::_trace_variable_value(const LineageNode& var_node) {
+std::string StatementVisitor::do_trace_variable_value(const LineageNode& var_node) {
   std::set<std::string> tracing;
   return trace_variable_value(var_node, tracing);
 }
@@ -155,11 +156,11 @@ void StatementVisitor::visit_execute(const sqlkit::Expr& stmt, Scope& scope) {
   // T-SQL's EXEC of a procedure binds its arguments as CALL does.
   if (stmt.this_() != nullptr && stmt.this_()->is(exp::Table)) return visit_call(stmt, scope);
   std::string name = statement_name(stmt);
-  if (name.empty() || !_prepared_stmts) return;
-  auto entry = _prepared_stmts->find(name);
-  if (entry == _prepared_stmts->end()) return;
+  if (name.empty() || !prepared_stmts) return;
+  auto entry = prepared_stmts->find(name);
+  if (entry == prepared_stmts->end()) return;
   // A prepared text that executes itself would never end.
-  if (context().EXECUTING_PREPARED.contains(name)) return;
+  if (context().executing_prepared.contains(name)) return;
   StatementDepthGuard depth(context());
   std::vector<std::string> using_names;
   for (const sqlkit::Expr* item : stmt.expressions()) {
@@ -168,17 +169,17 @@ void StatementVisitor::visit_execute(const sqlkit::Expr& stmt, Scope& scope) {
   }
   std::string statement_text =
       using_names.empty() ? entry->second : bind_placeholders(entry->second, using_names);
-  std::string dialect = strategy().sqlglot_dialect();
+  std::string dialect = strategy().grammar();
   if (dialect.empty()) dialect = "mysql";
   std::vector<std::string> diagnostics;  // they quote the text, which may hold a secret
   sqlkit::ParseResult parsed =
       sqlkit::parse(statement_text, dialect, sqlkit::ErrorLevel::WARN, &diagnostics);
-  context().PARSED_ARENAS.push_back(parsed.arena);
-  context().EXECUTING_PREPARED.insert(name);
+  context().parsed_arenas.push_back(parsed.arena);
+  context().executing_prepared.insert(name);
   struct Leave {
     ResolutionContext& context;
     std::string name;
-    ~Leave() { context.EXECUTING_PREPARED.erase(name); }
+    ~Leave() { context.executing_prepared.erase(name); }
   } leave{context(), name};
   for (const sqlkit::Expr* statement : parsed.statements) {
     if (statement != nullptr && statement->is(exp::Command)) continue;
@@ -188,8 +189,8 @@ void StatementVisitor::visit_execute(const sqlkit::Expr& stmt, Scope& scope) {
 
 void StatementVisitor::visit_deallocate(const sqlkit::Expr& stmt, Scope&) {
   std::string name = statement_name(stmt);
-  if (name.empty() || !_prepared_stmts) return;
-  _prepared_stmts->erase(name);
+  if (name.empty() || !prepared_stmts) return;
+  prepared_stmts->erase(name);
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -62,7 +62,7 @@ void replace_sql_mode(std::set<std::string>& modes, std::string_view mode_text) 
 }  // namespace
 
 std::string StatementVisitor::owning_routine(const sqlkit::Expr& stmt) const {
-  if (!_dml_sp_map || _dml_sp_map->empty()) return "";
+  if (!dml_sp_map || dml_sp_map->empty()) return "";
   std::string rendered;
   try {
     rendered = stmt.sql("mysql");
@@ -70,12 +70,12 @@ std::string StatementVisitor::owning_routine(const sqlkit::Expr& stmt) const {
     rendered.clear();
   }
   std::string statement_key = text::lower(text::rstrip(text::strip(rendered), ";"));
-  if (auto found = _dml_sp_map->find(statement_key);
-      found != _dml_sp_map->end() && !found->second.empty()) {
+  if (auto found = dml_sp_map->find(statement_key);
+      found != dml_sp_map->end() && !found->second.empty()) {
     return found->second;
   }
   std::string compact_key = without_whitespace(statement_key);
-  for (const auto& [map_key, routine] : *_dml_sp_map) {
+  for (const auto& [map_key, routine] : *dml_sp_map) {
     if (without_whitespace(map_key) == compact_key) return routine;
   }
   return "";
@@ -145,9 +145,9 @@ void StatementVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
       if (body == nullptr || !body->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
         continue;
       }
-      _set_subq_counter = _set_subq_counter.value_or(0) + 1;
+      set_subq_counter = set_subq_counter.value_or(0) + 1;
       char digits[32];
-      std::snprintf(digits, sizeof digits, "%06llu", *_set_subq_counter);
+      std::snprintf(digits, sizeof digits, "%06llu", *set_subq_counter);
       std::string container = std::string("__set_subq_") + digits + "__";
       graph().add_node(
           {.type = NodeType::SUBQUERY, .name = container, .fqn = container, .table = container});
@@ -199,7 +199,7 @@ void StatementVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
     }
 
     if (text::lower(name) == "sql_mode") {
-      replace_sql_mode(context().CURRENT_SQL_MODE, mode_text.value_or(""));
+      replace_sql_mode(context().current_sql_mode, mode_text.value_or(""));
     }
   }
 }

@@ -7,7 +7,7 @@ namespace ostrel::lineage::resolver {
 
 StatementVisitor::StatementVisitor(const StrategyInterface& strategy, GraphBuilder& graph,
                                    ResolutionContext& context)
-    : _prepared_stmts(std::map<std::string, std::string>{}),
+    : prepared_stmts(std::map<std::string, std::string>{}),
       strategy_(&strategy),
       graph_(&graph),
       context_(&context),
@@ -31,20 +31,20 @@ void StatementVisitor::visit_all(const std::vector<const sqlkit::Expr*>& stateme
   for (const sqlkit::Expr* statement : statements) visit(statement, scope);
 }
 
-std::string StatementVisitor::_indexed_table_fqn(std::string table_fqn) const {
-  if (!_table_index || _table_index->empty() || table_fqn.find('.') != std::string::npos) {
+std::string StatementVisitor::indexed_table_fqn(std::string table_fqn) const {
+  if (!table_index || table_index->empty() || table_fqn.find('.') != std::string::npos) {
     return table_fqn;
   }
-  auto mapped = _table_index->find(_table_key(table_fqn, context()));
-  return mapped == _table_index->end() ? table_fqn : mapped->second;
+  auto mapped = table_index->find(folded_table_key(table_fqn, context()));
+  return mapped == table_index->end() ? table_fqn : mapped->second;
 }
 
 StatementDepthGuard::StatementDepthGuard(ResolutionContext& context) : context_(context) {
-  if (context_.STATEMENT_DEPTH >= kMaxStatementDepth) {
-    throw RuntimeError("queries nested more than " + std::to_string(kMaxStatementDepth) +
-                       " levels deep");
+  if (context_.statement_depth >= kMaxStatementDepth) {
+    throw InternalError("queries nested more than " + std::to_string(kMaxStatementDepth) +
+                        " levels deep");
   }
-  ++context_.STATEMENT_DEPTH;
+  ++context_.statement_depth;
 }
 
 }  // namespace ostrel::lineage::resolver

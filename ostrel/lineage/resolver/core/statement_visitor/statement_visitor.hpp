@@ -54,7 +54,7 @@ class StatementVisitor {
   virtual void visit_alter(const sqlkit::Expr&, Scope&) {}
   virtual void visit_call(const sqlkit::Expr&, Scope&) {}
   virtual void visit_command(const sqlkit::Expr&, Scope&) {}
-  virtual void _resolve_subquery_into(const sqlkit::Expr&, Scope&) {}
+  virtual void resolve_subquery_into(const sqlkit::Expr&, Scope&) {}
   virtual void visit_comment(const sqlkit::Expr&, Scope&) {}
   // Variable assignments of every dialect.
   virtual void visit_set(const sqlkit::Expr& stmt, Scope& scope);
@@ -64,7 +64,7 @@ class StatementVisitor {
   virtual void visit_for_in(const sqlkit::Expr&, Scope&) {}
   virtual void visit_prepare(const sqlkit::Expr& stmt, Scope& scope);
   // The text a variable holds according to the SET edges into it; "" when unknown.
-  virtual std::string _trace_variable_value(const LineageNode& var_node);
+  virtual std::string do_trace_variable_value(const LineageNode& var_node);
   virtual void visit_execute(const sqlkit::Expr& stmt, Scope& scope);
   virtual void visit_deallocate(const sqlkit::Expr& stmt, Scope& scope);
   virtual void visit_declare(const sqlkit::Expr&, Scope&) {}
@@ -78,19 +78,19 @@ class StatementVisitor {
 
   // A bare table name the script's DDL declares under a dotted name gives that name; any other
   // name is returned as it is.
-  std::string _indexed_table_fqn(std::string table_fqn) const;
+  std::string indexed_table_fqn(std::string table_fqn) const;
 
   // ---- members the driver sets after construction
   // Shared, not copied: every sub-visitor of a statement reads the same run-wide tables.
-  std::shared_ptr<const TableIndex> _table_index{};
-  std::shared_ptr<const ColumnHints> _column_hints{};
-  std::shared_ptr<const std::map<std::string, std::string>> _dml_sp_map{};
+  std::shared_ptr<const TableIndex> table_index{};
+  std::shared_ptr<const ColumnHints> column_hints{};
+  std::shared_ptr<const std::map<std::string, std::string>> dml_sp_map{};
   // Only the composite and the procedure visitor have one; Anonymous statements need it.
-  StatementVisitor* _procedure_visitor = nullptr;
+  StatementVisitor* anonymous_block_visitor = nullptr;
 
   // Lower-cased statement name -> text; absent on a sub-visitor.
-  std::optional<std::map<std::string, std::string>> _prepared_stmts{};
-  std::optional<unsigned long long> _set_subq_counter{};
+  std::optional<std::map<std::string, std::string>> prepared_stmts{};
+  std::optional<unsigned long long> set_subq_counter{};
 
  protected:
   struct SubVisitorOf {
@@ -127,7 +127,7 @@ inline constexpr int kMaxStatementDepth = 256;
 class StatementDepthGuard {
  public:
   explicit StatementDepthGuard(ResolutionContext& context);
-  ~StatementDepthGuard() { --context_.STATEMENT_DEPTH; }
+  ~StatementDepthGuard() { --context_.statement_depth; }
   StatementDepthGuard(const StatementDepthGuard&) = delete;
   StatementDepthGuard& operator=(const StatementDepthGuard&) = delete;
 

@@ -77,12 +77,12 @@ const std::set<std::string, std::less<>>& WINDOW_AGGREGATION() {
   return names;
 }
 
-std::optional<EdgeType> _classify_aggregate(std::string_view func_name) {
+std::optional<EdgeType> default_classify_aggregate(std::string_view func_name) {
   if (AGGREGATE_FUNCS().contains(text::upper(func_name))) return EdgeType::AGGREGATION;
   return std::nullopt;
 }
 
-EdgeType _classify_window_function(
+EdgeType default_classify_window_function(
     std::string_view func_name,
     const std::function<std::optional<EdgeType>(std::string_view)>& classify_aggregate_fn) {
   std::string upper = text::upper(func_name);
@@ -96,21 +96,21 @@ std::string DialectStrategy::normalize_identifier(std::string_view name) const {
   if (name.size() > 2 && name.front() == '"' && name.back() == '"') {
     return std::string(name.substr(1, name.size() - 2));
   }
-  return _fold(name, case_folding());
+  return apply_case_folding(name, case_folding());
 }
 
 bool DialectStrategy::is_builtin(std::string_view name) const {
-  return is_builtin_identifier(name, sqlglot_dialect());
+  return is_builtin_identifier(name, grammar());
 }
 
 sqlkit::ParseResult DialectStrategy::parse_expression(std::string_view sql) const {
   register_grammar();
-  return sqlkit::parse_one(sql, sqlglot_dialect());
+  return sqlkit::parse_one(sql, grammar());
 }
 
 std::vector<sqlkit::Token> DialectStrategy::tokenize_body(std::string_view body) const {
   register_grammar();
-  const sqlkit::Dialect* dialect = sqlkit::Dialect::get(sqlglot_dialect());
+  const sqlkit::Dialect* dialect = sqlkit::Dialect::get(grammar());
   if (dialect == nullptr) dialect = &sqlkit::Dialect::get_or_raise("");
   return dialect->tokenize(body);
 }
@@ -127,12 +127,12 @@ bool DialectStrategy::is_temp_table(const sqlkit::Expr* table_expr) const {
 }
 
 std::optional<EdgeType> DialectStrategy::classify_aggregate(std::string_view func_name) const {
-  return _classify_aggregate(func_name);
+  return default_classify_aggregate(func_name);
 }
 
 std::optional<EdgeType> DialectStrategy::classify_window_function(
     std::string_view func_name) const {
-  return _classify_window_function(
+  return default_classify_window_function(
       func_name, [this](std::string_view name) { return classify_aggregate(name); });
 }
 

@@ -24,7 +24,7 @@ class StrategyInterface {
   virtual ~StrategyInterface() = default;
 
   // The parser dialect this dialect is parsed, tokenized and rendered in.
-  virtual std::string sqlglot_dialect() const = 0;
+  virtual std::string grammar() const = 0;
   virtual CaseFolding case_folding() const = 0;
   virtual std::string variable_prefix() const = 0;
   virtual std::string temp_table_prefix() const = 0;
@@ -66,10 +66,10 @@ const std::set<std::string, std::less<>>& AGGREGATE_FUNCS();
 const std::set<std::string, std::less<>>& WINDOW_TRANSFORM();
 const std::set<std::string, std::less<>>& WINDOW_AGGREGATION();
 
-std::optional<EdgeType> _classify_aggregate(std::string_view func_name);
+std::optional<EdgeType> default_classify_aggregate(std::string_view func_name);
 // The window sets decide first; any other name goes to `classify_aggregate_fn` unchanged, and
 // TRANSFORM when that has no answer.
-EdgeType _classify_window_function(
+EdgeType default_classify_window_function(
     std::string_view func_name,
     const std::function<std::optional<EdgeType>(std::string_view)>& classify_aggregate_fn);
 
@@ -105,7 +105,7 @@ class DialectStrategy : public StrategyInterface {
   bool is_return_table_function(const sqlkit::Expr& stmt) const override;
 
  protected:
-  // Makes sure the grammar `sqlglot_dialect` names is registered with the parser before this
+  // Makes sure the grammar `grammar` names is registered with the parser before this
   // strategy parses or tokenizes with it. Registration is once per process.
   virtual void register_grammar() const {}
 };

@@ -6,7 +6,7 @@ namespace ostrel::lineage::resolver {
 
 class ClickHouseStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return "clickhouse"; }
+  std::string grammar() const override { return "clickhouse"; }
   CaseFolding case_folding() const override { return CaseFolding::SENSITIVE; }
   bool supports_array_join() const override { return true; }
 };

@@ -7,7 +7,7 @@ namespace ostrel::lineage::resolver {
 
 class GaussDBStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return "customgaussdb"; }
+  std::string grammar() const override { return "customgaussdb"; }
   CaseFolding case_folding() const override { return CaseFolding::INSENSITIVE; }
   bool is_builtin(std::string_view name) const override;
   bool supports_hierarchical_query() const override { return true; }

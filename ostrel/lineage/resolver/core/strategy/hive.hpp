@@ -6,7 +6,7 @@ namespace ostrel::lineage::resolver {
 
 class HiveStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return "hive"; }
+  std::string grammar() const override { return "hive"; }
   CaseFolding case_folding() const override { return CaseFolding::INSENSITIVE; }
   bool is_builtin(std::string_view name) const override;
   bool supports_lateral_view() const override { return true; }

@@ -6,7 +6,7 @@ namespace ostrel::lineage::resolver {
 
 class MySQLStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return "custommysql"; }
+  std::string grammar() const override { return "custommysql"; }
   // Identifier case follows the operating system and the collation.
   CaseFolding case_folding() const override { return CaseFolding::INSENSITIVE; }
 

@@ -10,7 +10,7 @@ class OracleStrategy : public DialectStrategy {
   // System date, time and time-zone functions, which read no column.
   static const std::set<std::string, std::less<>>& NO_SOURCE_FUNCS();
 
-  std::string sqlglot_dialect() const override { return "customoracle"; }
+  std::string grammar() const override { return "customoracle"; }
   CaseFolding case_folding() const override { return CaseFolding::UPPER; }
   bool is_builtin(std::string_view name) const override;
   bool is_no_source_function(std::string_view func_name) const override;

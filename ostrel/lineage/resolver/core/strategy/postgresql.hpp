@@ -7,7 +7,7 @@ namespace ostrel::lineage::resolver {
 
 class PostgreSQLStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return "postgres"; }
+  std::string grammar() const override { return "postgres"; }
   CaseFolding case_folding() const override { return CaseFolding::LOWER; }
   std::string variable_prefix() const override { return ""; }
   bool is_builtin(std::string_view name) const override;

@@ -29,12 +29,12 @@ bool FallbackStrategy::supports_lateral_view() const {
 }
 
 std::optional<EdgeType> FallbackStrategy::classify_aggregate(std::string_view func_name) const {
-  return _classify_aggregate(func_name);
+  return default_classify_aggregate(func_name);
 }
 
 std::optional<EdgeType> FallbackStrategy::classify_window_function(
     std::string_view func_name) const {
-  return _classify_window_function(
+  return default_classify_window_function(
       func_name, [this](std::string_view name) { return classify_aggregate(name); });
 }
 
@@ -108,7 +108,7 @@ void StrategyTable::_register_from_module(const StrategyUnit& unit,
   for (const StrategyClass& cls : classes) {
     try {
       StrategyPtr strategy = cls.factory();
-      std::string name = text::lower(strategy->sqlglot_dialect());
+      std::string name = text::lower(strategy->grammar());
       strategies_.insert_or_assign(name, strategy);
       std::string class_key = text::replace(text::lower(cls.class_name), "strategy", "");
       if (!class_key.empty() && class_key != name) {

@@ -21,7 +21,7 @@ class FallbackStrategy : public StrategyInterface {
   explicit FallbackStrategy(std::string dialect_name = "unknown");
 
   // The name it was made for, exactly as asked.
-  std::string sqlglot_dialect() const override { return dialect_name_; }
+  std::string grammar() const override { return dialect_name_; }
   CaseFolding case_folding() const override { return CaseFolding::INSENSITIVE; }
   std::string variable_prefix() const override { return ""; }
   std::string temp_table_prefix() const override { return ""; }

@@ -44,7 +44,7 @@ class NamedStrategy : public DialectStrategy {
  public:
   explicit NamedStrategy(std::string dialect, std::vector<std::string> aliases = {})
       : dialect_(std::move(dialect)), aliases_(std::move(aliases)) {}
-  std::string sqlglot_dialect() const override { return dialect_; }
+  std::string grammar() const override { return dialect_; }
   CaseFolding case_folding() const override { return CaseFolding::LOWER; }
   std::vector<std::string> aliases() const override { return aliases_; }
 
@@ -80,14 +80,14 @@ TEST(StrategyRegistry, TheBuildsUnitsGiveTwelveKeys) {
   EXPECT_EQ(StrategyRegistry::get("TSQL"), StrategyRegistry::get("customtsql"));
   EXPECT_EQ(StrategyRegistry::get("mysql"), StrategyRegistry::get("custommysql"));
   EXPECT_EQ(dynamic_cast<const FallbackStrategy*>(StrategyRegistry::get("custompostgres").get())
-                ->sqlglot_dialect(),
+                ->grammar(),
             "custompostgres");
 
   // A run keeps its strategy across a reset; the next lookup makes a new one.
   StrategyRegistry::reset();
   StrategyPtr after = StrategyRegistry::get("oracle");
   EXPECT_NE(after, oracle);
-  EXPECT_EQ(oracle->sqlglot_dialect(), "customoracle");
+  EXPECT_EQ(oracle->grammar(), "customoracle");
 }
 
 TEST(StrategyRegistry, ConcurrentFirstLookupsSeeTheWholeTable) {
@@ -107,19 +107,19 @@ TEST(StrategyRegistry, ConcurrentFirstLookupsSeeTheWholeTable) {
 TEST(StrategyRegistry, UnknownNamesGetTheirOwnFallback) {
   StrategyPtr padded = StrategyRegistry::get(" oracle");
   ASSERT_NE(dynamic_cast<const FallbackStrategy*>(padded.get()), nullptr);
-  EXPECT_EQ(padded->sqlglot_dialect(), " oracle");
+  EXPECT_EQ(padded->grammar(), " oracle");
   StrategyPtr spark = StrategyRegistry::get("Spark");
   ASSERT_NE(dynamic_cast<const FallbackStrategy*>(spark.get()), nullptr);
-  EXPECT_EQ(spark->sqlglot_dialect(), "Spark");
+  EXPECT_EQ(spark->grammar(), "Spark");
   EXPECT_TRUE(spark->supports_lateral_view());
   EXPECT_FALSE(StrategyRegistry::get("")->supports_lateral_view());
-  EXPECT_EQ(StrategyRegistry::get("")->sqlglot_dialect(), "");
+  EXPECT_EQ(StrategyRegistry::get("")->grammar(), "");
   EXPECT_NE(StrategyRegistry::get("db2"), StrategyRegistry::get("db2"));
 }
 
 TEST(FallbackStrategy, NeutralAnswers) {
   FallbackStrategy fallback;
-  EXPECT_EQ(fallback.sqlglot_dialect(), "unknown");
+  EXPECT_EQ(fallback.grammar(), "unknown");
   EXPECT_EQ(fallback.case_folding(), CaseFolding::INSENSITIVE);
   EXPECT_EQ(fallback.normalize_identifier("\"MiXed\""), "\"mixed\"");
   EXPECT_EQ(fallback.classify_aggregate("sum"), EdgeType::AGGREGATION);
@@ -158,7 +158,7 @@ TEST(StrategyTable, RegisterBeforeDiscoveryIsOverwrittenAfterItStays) {
   EXPECT_EQ(table.get("MIXED"), mine);
   EXPECT_EQ(table.get("oracle"), mine);
   table.reset();
-  EXPECT_NE(table.get("mixed")->sqlglot_dialect(), "mine");
+  EXPECT_NE(table.get("mixed")->grammar(), "mine");
 }
 
 TEST(StrategyTable, AliasesAreConsultedWhenNoKeyMatches) {

@@ -21,7 +21,7 @@ class PlainStrategy : public DialectStrategy {
  public:
   explicit PlainStrategy(CaseFolding folding = CaseFolding::LOWER, std::string dialect = "")
       : folding_(folding), dialect_(std::move(dialect)) {}
-  std::string sqlglot_dialect() const override { return dialect_; }
+  std::string grammar() const override { return dialect_; }
   CaseFolding case_folding() const override { return folding_; }
 
  private:
@@ -135,7 +135,7 @@ TEST(Strategies, FixedAnswers) {
   for (const Expected& e : table) {
     const DialectStrategy& s = *e.strategy;
     SCOPED_TRACE(e.dialect);
-    EXPECT_EQ(s.sqlglot_dialect(), e.dialect);
+    EXPECT_EQ(s.grammar(), e.dialect);
     EXPECT_EQ(s.case_folding(), e.folding);
     EXPECT_EQ(s.variable_prefix(), e.variable_prefix);
     EXPECT_EQ(s.param_naming_convention(), e.param);
@@ -179,7 +179,7 @@ TEST(Strategies, NameTests) {
   EXPECT_FALSE(hive.is_builtin("GROUPING_ID") || hive.is_builtin("ROWNUM"));
   for (const DialectStrategy* s :
        std::initializer_list<const DialectStrategy*>{&tsql, &mysql, &clickhouse}) {
-    EXPECT_FALSE(s->is_builtin("GROUPING__ID")) << s->sqlglot_dialect();
+    EXPECT_FALSE(s->is_builtin("GROUPING__ID")) << s->grammar();
   }
   EXPECT_EQ(tsql.normalize_identifier("MyCol"), "mycol");
   EXPECT_EQ(hive.normalize_identifier("MyCol"), "mycol");
@@ -237,10 +237,10 @@ TEST(Strategies, ParseAndTokenizeWithTheirGrammarFromTheFirstCall) {
       std::make_shared<ClickHouseStrategy>()};
   const std::string body = "x := 1; SELECT $tag$a;b$tag$ FROM t;";
   for (const auto& strategy : strategies) {
-    SCOPED_TRACE(strategy->sqlglot_dialect());
+    SCOPED_TRACE(strategy->grammar());
     std::vector<sqlkit::Token> first = strategy->tokenize_body(body);
-    ASSERT_NE(sqlkit::Dialect::get(strategy->sqlglot_dialect()), nullptr);
-    std::vector<sqlkit::Token> in_dialect = sqlkit::tokenize(body, strategy->sqlglot_dialect());
+    ASSERT_NE(sqlkit::Dialect::get(strategy->grammar()), nullptr);
+    std::vector<sqlkit::Token> in_dialect = sqlkit::tokenize(body, strategy->grammar());
     ASSERT_EQ(first.size(), in_dialect.size());
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].text, in_dialect[i].text);
     EXPECT_NO_THROW(strategy->parse_expression("a + 1"));

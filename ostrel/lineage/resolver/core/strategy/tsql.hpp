@@ -7,7 +7,7 @@ namespace ostrel::lineage::resolver {
 
 class TSQLStrategy : public DialectStrategy {
  public:
-  std::string sqlglot_dialect() const override { return "customtsql"; }
+  std::string grammar() const override { return "customtsql"; }
   // Identifier case follows the server's collation.
   CaseFolding case_folding() const override { return CaseFolding::INSENSITIVE; }
   std::string variable_prefix() const override { return "@"; }

@@ -48,7 +48,7 @@ bool is_true(const Json& metadata, const char* key) {
 std::string text_field(const Json& record, const char* key, std::string fallback) {
   auto found = record.find(key);
   if (found == record.end() || found->is_null()) return fallback;
-  if (!found->is_string()) throw TypeError(std::string("expected text under '") + key + "'");
+  if (!found->is_string()) throw WrongType(std::string("expected text under '") + key + "'");
   return found->get<std::string>();
 }
 
@@ -56,9 +56,9 @@ std::string text_field(const Json& record, const char* key, std::string fallback
 OrderedMap<Json> definitions_by_name(const Json* list) {
   OrderedMap<Json> by_name;
   if (list == nullptr || list->is_null()) return by_name;
-  if (!list->is_array()) throw TypeError("definitions are not a list");
+  if (!list->is_array()) throw WrongType("definitions are not a list");
   for (const Json& definition : *list) {
-    if (!definition.is_object()) throw TypeError("definition is not a record");
+    if (!definition.is_object()) throw WrongType("definition is not a record");
     by_name.insert_or_assign(text_field(definition, "name", ""), definition);
   }
   return by_name;
@@ -126,7 +126,7 @@ class TreeBuild {
     add_defined_schemas();
     std::vector<MetadataTreeNode> roots;
     for (auto& root : roots_) roots.push_back(finish_level(*root));
-    _sort_tree(roots);
+    sort_tree(roots);
     return roots;
   }
 
@@ -153,7 +153,7 @@ class TreeBuild {
         continue;
       }
       if (!take_key(text::lower(node.fqn.empty() ? node.id : node.fqn))) continue;
-      auto [db_name, schema_name] = _effective_db_schema(node, has_db_, has_schema_);
+      auto [db_name, schema_name] = effective_db_schema(node, has_db_, has_schema_);
       containers_.push_back({db_name, schema_name, node.fqn, node.type, node.name, &node});
     }
     return star_columns;
@@ -182,16 +182,16 @@ class TreeBuild {
       std::size_t dot = node.parent_id->rfind('.');
       std::string name =
           dot == std::string::npos ? *node.parent_id : node.parent_id->substr(dot + 1);
-      auto [db_name, schema_name] = _effective_db_schema(node, has_db_, has_schema_);
+      auto [db_name, schema_name] = effective_db_schema(node, has_db_, has_schema_);
       containers_.push_back({db_name, schema_name, *node.parent_id, NodeType::TABLE, name, &node});
     }
   }
 
   void collect_subprograms() {
     if (!ast_.extra.subprograms || ast_.extra.subprograms->is_null()) return;
-    if (!ast_.extra.subprograms->is_array()) throw TypeError("subprograms are not a list");
+    if (!ast_.extra.subprograms->is_array()) throw WrongType("subprograms are not a list");
     for (const Json& record : *ast_.extra.subprograms) {
-      if (!record.is_object()) throw TypeError("subprogram entry is not a record");
+      if (!record.is_object()) throw WrongType("subprogram entry is not a record");
       std::string name = text_field(record, "name", "");
       std::string kind = text_field(record, "kind", "PROCEDURE");
       if (!take_key(text::lower(name))) continue;
@@ -211,7 +211,7 @@ class TreeBuild {
                      {.type = "SERVER",
                       .name = name,
                       .fqn = name,
-                      .properties = definition ? _server_properties(*definition) : Json::object()});
+                      .properties = definition ? server_properties(*definition) : Json::object()});
   }
 
   // Hangs a DATABASE under the first server whose definition names it or names no database,
@@ -229,7 +229,7 @@ class TreeBuild {
   Json definition_properties(const OrderedMap<Json>& definitions, const std::string& name) const {
     if (name.empty()) return Json::object();
     const Json* definition = definitions.find(name);
-    return definition ? _copy_props(*definition, {"name"}) : Json::object();
+    return definition ? copy_props(*definition, {"name"}) : Json::object();
   }
 
   Level& parent_of(const Container& container) {
@@ -284,12 +284,12 @@ class TreeBuild {
 
   void place(const Container& container) {
     Level& parent = parent_of(container);
-    MetadataTreeNode object{.type = _asset_type(container.obj_type),
+    MetadataTreeNode object{.type = asset_type(container.obj_type),
                             .name = container.obj_name,
                             .fqn = container.obj_fqn,
-                            .properties = _build_properties(container.obj_node)};
-    if (container.obj_node != nullptr) _attach_children(*index_, object, container.obj_fqn);
-    _attach_subprogram_children(*index_, object, container.obj_fqn);
+                            .properties = build_properties(container.obj_node)};
+    if (container.obj_node != nullptr) attach_child_tree(*index_, object, container.obj_fqn);
+    attach_subprogram_children(*index_, object, container.obj_fqn);
     parent.node.children.push_back(std::move(object));
   }
 
@@ -304,7 +304,7 @@ class TreeBuild {
       Level& database = attach_database({.type = "DATABASE",
                                          .name = name,
                                          .fqn = name,
-                                         .properties = _copy_props(definition, {"name"})},
+                                         .properties = copy_props(definition, {"name"})},
                                         name);
       db_map_.insert_or_assign(db_key, &database);
     }
@@ -321,7 +321,7 @@ class TreeBuild {
       MetadataTreeNode schema{.type = "SCHEMA",
                               .name = name,
                               .fqn = name,
-                              .properties = _copy_props(definition, {"name"})};
+                              .properties = copy_props(definition, {"name"})};
       Level* first_database = nullptr;
       for (auto& root : roots_) {
         if (root->node.type == "DATABASE") {

@@ -37,7 +37,7 @@ bool has_declared_columns_mark(const LineageNode& node) {
 std::string text_field(const Json& record, const char* key, std::string fallback) {
   auto found = record.find(key);
   if (found == record.end() || found->is_null()) return fallback;
-  if (!found->is_string()) throw TypeError(std::string("expected text under '") + key + "'");
+  if (!found->is_string()) throw WrongType(std::string("expected text under '") + key + "'");
   return found->get<std::string>();
 }
 
@@ -94,12 +94,12 @@ void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
     std::string fqn = node->fqn.empty() ? node->id : node->fqn;
     std::string key = std::move(candidate.key);
     if (!path.insert(key).second) {
-      throw ValueError("child nodes form a cycle at '" + fqn + "'");
+      throw InvalidValue("child nodes form a cycle at '" + fqn + "'");
     }
-    MetadataTreeNode child{.type = _asset_type(node->type),
+    MetadataTreeNode child{.type = asset_type(node->type),
                            .name = node->name,
                            .fqn = fqn,
-                           .properties = _build_properties(node)};
+                           .properties = build_properties(node)};
     attach_children(index, child, fqn, key, path);
     path.erase(key);
     parent_node.children.push_back(std::move(child));
@@ -255,15 +255,15 @@ const std::vector<const Json*>* TreeChildIndex::variables_of(
   return found == variables_.end() ? nullptr : &found->second;
 }
 
-void _attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
-                      const std::string& parent_fqn) {
+void attach_child_tree(const TreeChildIndex& index, MetadataTreeNode& parent_node,
+                       const std::string& parent_fqn) {
   const std::string parent_key = text::lower(parent_fqn);
   std::unordered_set<std::string> path{parent_key};
   attach_children(index, parent_node, parent_fqn, parent_key, path);
 }
 
-void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
-                                 const std::string& parent_fqn) {
+void attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
+                                const std::string& parent_fqn) {
   std::string parent_key = text::lower(parent_fqn);
   const auto* records = index.subprograms_named(parent_key);
   const auto* variables = index.variables_of(parent_key);
@@ -277,8 +277,8 @@ void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& 
       if (parameters == record->end() || !parameters->is_array()) continue;
       for (const Json& parameter : *parameters) {
         bool bare = parameter.is_string();
-        if (!bare && !parameter.is_object()) throw TypeError("parameter entry is not a record");
-        if (!bare && !parameter.contains("name")) throw KeyError("'name'");
+        if (!bare && !parameter.is_object()) throw WrongType("parameter entry is not a record");
+        if (!bare && !parameter.contains("name")) throw MissingKey("'name'");
         std::string name = bare ? parameter.get<std::string>() : text_field(parameter, "name", "");
         if (!taken.insert(text::lower(name)).second) continue;
         Json properties = Json::object();

@@ -21,23 +21,23 @@
 namespace ostrel::lineage::resolver {
 
 // ---- node kinds and properties
-std::string _asset_type(NodeType type);
+std::string asset_type(NodeType type);
 // Rank of the type, ordinal (columns only), lower-cased name.
-std::tuple<int, std::int64_t, std::string> _sort_key(const MetadataTreeNode& node);
+std::tuple<int, std::int64_t, std::string> sort_key(const MetadataTreeNode& node);
 // Copies src[key] into dst when src is a non-empty map holding a non-null value there.
-void _pick(const Json* src, Json& dst, std::string_view key);
+void copy_json_field(const Json* src, Json& dst, std::string_view key);
 // The entries of `src`, in order, whose key is not excluded and whose value is not null.
-Json _copy_props(const Json& src, const std::set<std::string>& exclude);
-Json _build_properties(const LineageNode* obj_node);
+Json copy_props(const Json& src, const std::set<std::string>& exclude);
+Json build_properties(const LineageNode* obj_node);
 // A server definition's properties: all but its name, the password masked.
-Json _server_properties(const Json& server_def);
+Json server_properties(const Json& server_def);
 // (database, schema) under which a node is filed, for the dialect's namespace levels.
-std::pair<std::string, std::string> _effective_db_schema(const LineageNode& node, bool has_db,
-                                                         bool has_schema);
+std::pair<std::string, std::string> effective_db_schema(const LineageNode& node, bool has_db,
+                                                        bool has_schema);
 
 // ---- ordering
-// Sorts every list of the tree, deepest first, stably by `_sort_key`.
-void _sort_tree(std::vector<MetadataTreeNode>& nodes);
+// Sorts every list of the tree, deepest first, stably by `sort_key`.
+void sort_tree(std::vector<MetadataTreeNode>& nodes);
 
 // Child nodes and side-data records of a graph, filed once per tree build so that every object
 // finds its children without scanning the whole graph. Only the children the tree asks for are
@@ -94,12 +94,12 @@ class TreeChildIndex {
 };
 
 // The graph's children of the object `parent_fqn`, each filled with its own children. A cycle
-// among child nodes throws ValueError.
-void _attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
-                      const std::string& parent_fqn);
+// among child nodes throws InvalidValue.
+void attach_child_tree(const TreeChildIndex& index, MetadataTreeNode& parent_node,
+                       const std::string& parent_fqn);
 // Parameters and variables the side data declares for the object, for names not yet present.
-void _attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
-                                 const std::string& parent_fqn);
+void attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
+                                const std::string& parent_fqn);
 
 class MetadataTreeBuilder {
  public:

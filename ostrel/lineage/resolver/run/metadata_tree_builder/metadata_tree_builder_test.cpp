@@ -31,18 +31,18 @@ TEST(TreeProperties, FollowTheGraphNodesType) {
   LineageNode table = node({.type = NodeType::TABLE, .name = "t", .description = "orders"});
   table.metadata = {{"engine", "InnoDB"}, {"status", nullptr}, {"auto_increment", 0}};
   EXPECT_EQ(
-      _build_properties(&table).dump(),
+      build_properties(&table).dump(),
       R"({"comment":"orders","engine":"InnoDB","auto_increment":0,"table_type":"BASE TABLE"})");
 
   LineageNode column =
       node({.type = NodeType::COLUMN, .name = "c", .is_nullable = false, .ordinal = 0});
-  EXPECT_EQ(_build_properties(&column).dump(), R"({"is_nullable":false,"ordinal":0})");
+  EXPECT_EQ(build_properties(&column).dump(), R"({"is_nullable":false,"ordinal":0})");
 
   LineageNode procedure = node({.type = NodeType::PROCEDURE, .name = "p"});
   procedure.metadata = {{"return_type", "INT"}, {"language", "SQL"}};
-  EXPECT_EQ(_build_properties(&procedure).dump(),
+  EXPECT_EQ(build_properties(&procedure).dump(),
             R"({"routine_type":"PROCEDURE","language":"SQL"})");
-  EXPECT_EQ(_build_properties(nullptr).dump(), "{}");
+  EXPECT_EQ(build_properties(nullptr).dump(), "{}");
 }
 
 TEST(TreeSortKey, ColumnsOrderByOrdinalReadAsAnInteger) {
@@ -51,7 +51,7 @@ TEST(TreeSortKey, ColumnsOrderByOrdinalReadAsAnInteger) {
            {"two", 2}, {"one", "1"}, {"none", nullptr}, {"bad", "x"}, {"half", 1.9}}) {
     columns.push_back({.type = "COLUMN", .name = name, .properties = {{"ordinal", ordinal}}});
   }
-  _sort_tree(columns);
+  sort_tree(columns);
   std::vector<std::string> names;
   for (const MetadataTreeNode& column : columns) names.push_back(column.name);
   EXPECT_THAT(names, ElementsAre("bad", "none", "half", "one", "two"));
@@ -200,7 +200,7 @@ TEST_F(TreeBuild, ChildNodesThatFormACycleFailTheBuild) {
       node({.type = NodeType::COLUMN, .name = "a", .fqn = "a", .table = "b", .parent_id = "t"}));
   graph.add_node(
       node({.type = NodeType::COLUMN, .name = "b", .fqn = "b", .table = "x", .parent_id = "a"}));
-  EXPECT_THROW(build(), ValueError);
+  EXPECT_THROW(build(), InvalidValue);
 }
 
 }  // namespace

@@ -53,12 +53,12 @@ void put_if_present(Json& dst, const char* key, const std::optional<T>& value) {
 }
 
 void pick_all(const Json& metadata, Json& dst, std::initializer_list<std::string_view> keys) {
-  for (std::string_view key : keys) _pick(&metadata, dst, key);
+  for (std::string_view key : keys) copy_json_field(&metadata, dst, key);
 }
 
 }  // namespace
 
-std::string _asset_type(NodeType type) {
+std::string asset_type(NodeType type) {
   switch (type) {
     case NodeType::TEMP_TABLE:
       return "TABLE";
@@ -67,7 +67,7 @@ std::string _asset_type(NodeType type) {
   }
 }
 
-std::tuple<int, std::int64_t, std::string> _sort_key(const MetadataTreeNode& node) {
+std::tuple<int, std::int64_t, std::string> sort_key(const MetadataTreeNode& node) {
   std::int64_t ordinal = 0;
   if (node.type == "COLUMN" && node.properties.is_object()) {
     auto found = node.properties.find("ordinal");
@@ -76,14 +76,14 @@ std::tuple<int, std::int64_t, std::string> _sort_key(const MetadataTreeNode& nod
   return {type_rank(node.type), ordinal, text::lower(node.name)};
 }
 
-void _pick(const Json* src, Json& dst, std::string_view key) {
+void copy_json_field(const Json* src, Json& dst, std::string_view key) {
   if (src == nullptr || !src->is_object() || src->empty()) return;
   auto found = src->find(std::string(key));
   if (found == src->end() || found->is_null()) return;
   dst[std::string(key)] = *found;
 }
 
-Json _copy_props(const Json& src, const std::set<std::string>& exclude) {
+Json copy_props(const Json& src, const std::set<std::string>& exclude) {
   Json copied = Json::object();
   if (!src.is_object()) return copied;
   for (const auto& [key, value] : src.items()) {
@@ -92,13 +92,13 @@ Json _copy_props(const Json& src, const std::set<std::string>& exclude) {
   return copied;
 }
 
-Json _server_properties(const Json& server_def) {
-  Json properties = _copy_props(server_def, {"name"});
+Json server_properties(const Json& server_def) {
+  Json properties = copy_props(server_def, {"name"});
   if (properties.contains("password")) properties["password"] = kPasswordMask;
   return properties;
 }
 
-Json _build_properties(const LineageNode* obj_node) {
+Json build_properties(const LineageNode* obj_node) {
   Json properties = Json::object();
   if (obj_node == nullptr) return properties;
   const LineageNode& node = *obj_node;
@@ -111,7 +111,7 @@ Json _build_properties(const LineageNode* obj_node) {
       properties["table_type"] = "BASE TABLE";
       break;
     case NodeType::MATERIALIZED_VIEW:
-      _pick(&node.metadata.json(), properties, "refresh_mode");
+      copy_json_field(&node.metadata.json(), properties, "refresh_mode");
       break;
     case NodeType::COLUMN:
       put_if_non_empty(properties, "data_type", node.data_type);
@@ -145,8 +145,8 @@ Json _build_properties(const LineageNode* obj_node) {
   return properties;
 }
 
-std::pair<std::string, std::string> _effective_db_schema(const LineageNode& node, bool has_db,
-                                                         bool has_schema) {
+std::pair<std::string, std::string> effective_db_schema(const LineageNode& node, bool has_db,
+                                                        bool has_schema) {
   const std::string& database = node.database;
   const std::string& schema = node.schema_name;
   if (has_db && has_schema) return {database, schema};
@@ -155,13 +155,13 @@ std::pair<std::string, std::string> _effective_db_schema(const LineageNode& node
   return {"", ""};
 }
 
-void _sort_tree(std::vector<MetadataTreeNode>& nodes) {
+void sort_tree(std::vector<MetadataTreeNode>& nodes) {
   for (MetadataTreeNode& node : nodes) {
-    if (!node.children.empty()) _sort_tree(node.children);
+    if (!node.children.empty()) sort_tree(node.children);
   }
   std::vector<std::pair<std::tuple<int, std::int64_t, std::string>, std::size_t>> keys;
   keys.reserve(nodes.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) keys.emplace_back(_sort_key(nodes[i]), i);
+  for (std::size_t i = 0; i < nodes.size(); ++i) keys.emplace_back(sort_key(nodes[i]), i);
   auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
   // Siblings mostly come in order already: the stable sort would keep them where they are.
   if (std::is_sorted(keys.begin(), keys.end(), by_key)) return;

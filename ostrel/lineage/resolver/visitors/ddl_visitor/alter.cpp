@@ -32,20 +32,20 @@ void DdlVisitor::visit_alter(const sqlkit::Expr& stmt, Scope&) {
   const sqlkit::Expr* target_table = stmt.this_();
   if (target_table == nullptr || !target_table->is(exp::Table)) return;
   std::string kind = text::upper(stmt.find_arg(key::kind).text());
-  AlterTarget target{.stmt = stmt, .old_table = _table_fqn(*target_table)};
+  AlterTarget target{.stmt = stmt, .old_table = table_node_fqn(*target_table)};
   // An unknown event target is made an event; the node type of the statement stays TABLE for
   // the rename rules, as for any ALTER that is not of a view.
   NodeType created_type = target_type(kind);
   target.node_type = created_type == NodeType::EVENT ? NodeType::TABLE : created_type;
   graph().add_node({.type = created_type,
-                    .name = _last_name(target.old_table),
+                    .name = last_name(target.old_table),
                     .fqn = target.old_table,
                     .table = target.old_table});
 
   for (const sqlkit::Expr* action : stmt.find_arg(key::actions).list()) {
     if (action == nullptr) continue;
     if (action->is(exp::ColumnDef)) {
-      _add_column_with_computed(target.old_table, *action);
+      add_column_with_computed(target.old_table, *action);
     } else if (action->is(exp::ModifyColumn)) {
       alter_modify_column(*action, target);
     } else if (action->is(exp::AlterColumn)) {
@@ -64,7 +64,7 @@ void DdlVisitor::visit_alter(const sqlkit::Expr& stmt, Scope&) {
     } else if (action->is({exp::EngineProperty, exp::SchemaCommentProperty,
                            exp::AutoIncrementProperty, exp::CharacterSetProperty,
                            exp::CollateProperty, exp::RowFormatProperty})) {
-      _apply_table_option(target.old_table, *action);
+      apply_table_option(target.old_table, *action);
     } else if (action->is(exp::IndexColumnConstraint)) {
       alter_add_index(*action, target);
     } else if (action->is(exp::RenameColumn)) {
@@ -89,7 +89,7 @@ void DdlVisitor::visit_alter(const sqlkit::Expr& stmt, Scope&) {
     }
   }
   for (const sqlkit::Expr* option : stmt.find_arg(key::options).list()) {
-    if (option != nullptr) _apply_table_option(target.old_table, *option);
+    if (option != nullptr) apply_table_option(target.old_table, *option);
   }
 }
 

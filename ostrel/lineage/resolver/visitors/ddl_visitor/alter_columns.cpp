@@ -15,7 +15,7 @@ namespace {
 
 std::optional<std::string> text_of(const sqlkit::Expr* node) {
   if (node == nullptr) return std::nullopt;
-  return _expr_text(*node);
+  return expr_sql_text(*node);
 }
 
 void supersede_transforms_into(GraphBuilder& graph, const LineageNode& column) {
@@ -26,14 +26,14 @@ void supersede_transforms_into(GraphBuilder& graph, const LineageNode& column) {
 
 }  // namespace
 
-LineageNode& DdlVisitor::_add_column_with_computed(const std::string& tbl_fqn,
-                                                   const sqlkit::Expr& col_def) {
+LineageNode& DdlVisitor::add_column_with_computed(const std::string& tbl_fqn,
+                                                  const sqlkit::Expr& col_def) {
   std::string col_name(col_def.name());
   std::string col_fqn = tbl_fqn + "." + col_name;
-  auto [database, schema, ignored_name] = _parse_fqn(tbl_fqn);
+  auto [database, schema, ignored_name] = parse_fqn(tbl_fqn);
   std::optional<std::string> col_type;
   if (const sqlkit::Expr* kind = col_def.find_arg(key::kind).node())
-    col_type = _data_type_str(*kind);
+    col_type = data_type_str(*kind);
   if (col_type && col_type->empty()) col_type.reset();
 
   const sqlkit::Expr* computed = nullptr;
@@ -58,14 +58,14 @@ LineageNode& DdlVisitor::_add_column_with_computed(const std::string& tbl_fqn,
   }
   if (graph().get_node_by_fqn(tbl_fqn) == nullptr) {
     graph().add_node({.type = NodeType::TABLE,
-                      .name = _last_name(tbl_fqn),
+                      .name = last_name(tbl_fqn),
                       .fqn = tbl_fqn,
                       .table = tbl_fqn,
                       .schema_name = schema,
                       .database = database});
   }
   if (computed != nullptr) {
-    std::string transform = _expr_text(*computed);
+    std::string transform = expr_sql_text(*computed);
     column.metadata["transform_expr"] = transform;
     column.confidence = 1.0;
     for (const sqlkit::Expr* source : computed->find_all(exp::Column, false)) {
@@ -100,7 +100,7 @@ void DdlVisitor::alter_modify_column(const sqlkit::Expr& action, const AlterTarg
     } else {
       old_node->metadata["status"] = "modified";
       if (const sqlkit::Expr* kind = col_def->find_arg(key::kind).node()) {
-        old_node->data_type = _data_type_str(*kind);
+        old_node->data_type = data_type_str(*kind);
       }
       bool stated_null = false;
       bool stated_default = false;
@@ -128,7 +128,7 @@ void DdlVisitor::alter_modify_column(const sqlkit::Expr& action, const AlterTarg
     supersede_transforms_into(graph(), *old_node);
     old_node->metadata.erase("transform_expr");
   }
-  LineageNode& new_node = _add_column_with_computed(target.old_table, *col_def);
+  LineageNode& new_node = add_column_with_computed(target.old_table, *col_def);
   if (old_node != nullptr && is_rename) {
     graph().add_edge(
         {.source_id = old_node->id, .target_id = new_node.id, .type = EdgeType::RENAME});
@@ -140,7 +140,7 @@ void DdlVisitor::alter_column(const sqlkit::Expr& action, const AlterTarget& tar
   if (named == nullptr) return;
   LineageNode& column = column_of(target.old_table, name_or_sql(*named));
   if (const sqlkit::Expr* dtype = action.find_arg(key::dtype).node()) {
-    column.data_type = _data_type_str(*dtype);
+    column.data_type = data_type_str(*dtype);
   }
   sqlkit::Arg allow_null = action.find_arg(key::allow_null);
   // DROP NOT NULL arrives as "drop" with "allow_null": it keeps the default, which only DROP
@@ -149,17 +149,17 @@ void DdlVisitor::alter_column(const sqlkit::Expr& action, const AlterTarget& tar
     column.default_value.reset();
   }
   if (const sqlkit::Expr* value = action.find_arg(key::default_).node()) {
-    column.default_value = _expr_text(*value);
+    column.default_value = expr_sql_text(*value);
   }
   if (!allow_null.is_null()) column.is_nullable = allow_null.boolean();
   if (const sqlkit::Expr* collate = action.find_arg(key::collate).node()) {
-    column.metadata["collation"] = _expr_text(*collate);
+    column.metadata["collation"] = expr_sql_text(*collate);
   }
   if (const sqlkit::Expr* using_expr = action.find_arg(key::using_).node()) {
-    column.metadata["using"] = _expr_text(*using_expr);
+    column.metadata["using"] = expr_sql_text(*using_expr);
   }
   if (const sqlkit::Expr* comment = action.find_arg(key::comment).node()) {
-    column.description = _expr_text(*comment);
+    column.description = expr_sql_text(*comment);
   }
   column.metadata["status"] = "altered";
 }

@@ -32,7 +32,7 @@ void DdlVisitor::alter_add_constraint(const sqlkit::Expr& action, const AlterTar
       node.metadata["primary_key"] = true;
     }
   } else if (inner->is(exp::ForeignKey)) {
-    _apply_foreign_key(target.old_table, *inner, constraint_name);
+    apply_foreign_key(target.old_table, *inner, constraint_name);
   } else if (inner->is(exp::UniqueColumnConstraint)) {
     const sqlkit::Expr* columns = inner->this_();
     if (columns == nullptr || !columns->is(exp::Schema)) return;
@@ -123,11 +123,11 @@ void DdlVisitor::alter_partition_by(const sqlkit::Expr& action, const AlterTarge
   }
 }
 
-void DdlVisitor::_apply_table_option(const std::string& table_fqn, const sqlkit::Expr& prop) {
+void DdlVisitor::apply_table_option(const std::string& table_fqn, const sqlkit::Expr& prop) {
   LineageNode* table = graph().get_node_by_fqn(table_fqn);
   if (table == nullptr) return;
   Json value = nullptr;
-  if (const sqlkit::Expr* inner = prop.this_()) value = _expr_text(*inner);
+  if (const sqlkit::Expr* inner = prop.this_()) value = expr_sql_text(*inner);
   if (prop.is(exp::EngineProperty)) {
     table->metadata["engine"] = value;
   } else if (prop.is(exp::AutoIncrementProperty)) {

@@ -32,12 +32,12 @@ bool has_any_column(const GraphBuilder& graph, const std::string& table_fqn) {
 
 std::string DdlVisitor::operand_fqn(const sqlkit::Expr* operand) const {
   if (operand == nullptr) return "";
-  return operand->is(exp::Table) ? _table_fqn(*operand) : name_or_sql(*operand);
+  return operand->is(exp::Table) ? table_node_fqn(*operand) : name_or_sql(*operand);
 }
 
 LineageNode& DdlVisitor::partition_node(const std::string& fqn, const Json& metadata) {
   return graph().add_node({.type = NodeType::TABLE,
-                           .name = _last_name(fqn),
+                           .name = last_name(fqn),
                            .fqn = fqn,
                            .table = fqn,
                            .metadata = metadata});
@@ -167,7 +167,7 @@ void DdlVisitor::validate_constraint(const sqlkit::Expr& action, const AlterTarg
   if (table == nullptr || action.this_() == nullptr) return;
   Json& validated = table->metadata["validated_constraints"];
   if (!validated.is_array()) validated = Json::array();
-  validated.push_back(_expr_text(*action.this_()));
+  validated.push_back(expr_sql_text(*action.this_()));
 }
 
 void DdlVisitor::rename_constraint(const sqlkit::Expr& action, const AlterTarget& target) {
@@ -176,8 +176,8 @@ void DdlVisitor::rename_constraint(const sqlkit::Expr& action, const AlterTarget
   Json& renamed = table->metadata["renamed_constraints"];
   if (!renamed.is_array()) renamed = Json::array();
   const sqlkit::Expr* to = action.find_arg(key::to).node();
-  renamed.push_back(
-      Json{{"old", _expr_text(*action.this_())}, {"new", to != nullptr ? _expr_text(*to) : ""}});
+  renamed.push_back(Json{{"old", expr_sql_text(*action.this_())},
+                         {"new", to != nullptr ? expr_sql_text(*to) : ""}});
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -86,11 +86,11 @@ void DdlVisitor::alter_set_schema(const sqlkit::Expr& action, const AlterTarget&
   if (schema == nullptr) return;
   LineageNode* table = graph().get_node_by_fqn(target.old_table);
   if (table == nullptr) return;
-  std::string new_schema = _expr_text(*schema);
+  std::string new_schema = expr_sql_text(*schema);
   // The database part stays: only the schema moves.
   std::vector<std::string> parts = text::split(target.old_table, ".");
   std::string new_fqn = parts.size() >= 3 ? parts[0] + "." + new_schema + "." + parts.back()
-                                          : new_schema + "." + _last_name(target.old_table);
+                                          : new_schema + "." + last_name(target.old_table);
   std::vector<LineageNode*> columns;
   for (LineageNode* node : graph().nodes_of_table(target.old_table)) {
     if (node->type == NodeType::COLUMN) columns.push_back(node);
@@ -120,7 +120,7 @@ void DdlVisitor::alter_rename(const sqlkit::Expr& action, AlterTarget& target) {
   const sqlkit::Expr* renamed = action.this_();
   std::string new_name;
   if (renamed != nullptr && renamed->is(exp::Table)) {
-    new_name = _table_fqn(*renamed);
+    new_name = table_node_fqn(*renamed);
   } else if (renamed != nullptr) {
     new_name = name_or_sql(*renamed);
   }
@@ -187,7 +187,7 @@ void DdlVisitor::rename_table(const sqlkit::Expr& action, const std::string& new
                               AlterTarget& target) {
   const sqlkit::Expr* rename_from = action.find_arg(key::rename_from).node();
   std::string current_old = rename_from != nullptr && rename_from->is(exp::Table)
-                                ? _table_fqn(*rename_from)
+                                ? table_node_fqn(*rename_from)
                                 : target.old_table;
   // An unqualified new name stays beside the old one unless a USE database names its place.
   std::string new_table = new_name;
@@ -195,7 +195,7 @@ void DdlVisitor::rename_table(const sqlkit::Expr& action, const std::string& new
   bool unqualified = renamed != nullptr && renamed->is(exp::Table) &&
                      renamed->find_arg(key::db).truthy() == false &&
                      renamed->find_arg(key::catalog).truthy() == false;
-  if (unqualified && context().DEFAULT_DB.empty()) new_table = qualifiers(current_old) + new_name;
+  if (unqualified && context().default_db.empty()) new_table = qualifiers(current_old) + new_name;
 
   Json renamed_meta{{"status", "renamed"}, {"renamed_to", new_table}};
   LineageNode* old_node = graph().get_node_by_fqn(current_old);
@@ -209,8 +209,8 @@ void DdlVisitor::rename_table(const sqlkit::Expr& action, const std::string& new
     }
   }
   if (old_node == nullptr) {
-    auto [database, schema, ignored_name] = _parse_fqn(current_old);
-    DottedName parts{.database = database, .schema = schema, .name = _last_name(current_old)};
+    auto [database, schema, ignored_name] = parse_fqn(current_old);
+    DottedName parts{.database = database, .schema = schema, .name = last_name(current_old)};
     old_node = &graph().add_node({.type = target.node_type,
                                   .name = parts.name,
                                   .fqn = current_old,
@@ -223,9 +223,9 @@ void DdlVisitor::rename_table(const sqlkit::Expr& action, const std::string& new
   std::vector<LineageNode*> old_members = graph().nodes_of_table(current_old);
   for (LineageNode* node : old_members) overlay(node->metadata, renamed_meta);
 
-  auto [new_database, new_schema, ignored_name] = _parse_fqn(new_table);
+  auto [new_database, new_schema, ignored_name] = parse_fqn(new_table);
   DottedName new_parts{
-      .database = new_database, .schema = new_schema, .name = _last_name(new_table)};
+      .database = new_database, .schema = new_schema, .name = last_name(new_table)};
   NodeType new_type = target.node_type;
   if (new_type == NodeType::TABLE &&
       (old_node->type == NodeType::VIEW || old_node->type == NodeType::MATERIALIZED_VIEW)) {

@@ -70,7 +70,7 @@ TEST_F(AlterTest, RenameTargetsAndLaterActionsFollowTheNewName) {
   };
   for (const Case& test : cases) {
     StatementRun run("mysql");
-    run.context.DEFAULT_DB = test.default_db;
+    run.context.default_db = test.default_db;
     run.run(test.sql);
     EXPECT_NE(run.graph.get_node_by_fqn(test.created), nullptr) << test.sql;
   }

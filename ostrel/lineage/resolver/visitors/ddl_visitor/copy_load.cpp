@@ -44,7 +44,7 @@ LineageNode& file_field(GraphBuilder& graph, const LineageNode& file, std::size_
 
 LineageNode& table_node(GraphBuilder& graph, const std::string& fqn) {
   return graph.add_node(
-      {.type = NodeType::TABLE, .name = _last_name(fqn), .fqn = fqn, .table = fqn});
+      {.type = NodeType::TABLE, .name = last_name(fqn), .fqn = fqn, .table = fqn});
 }
 
 LineageNode& table_column(GraphBuilder& graph, const LineageNode& table, const std::string& name) {
@@ -79,7 +79,8 @@ void DdlVisitor::visit_copy(const sqlkit::Expr& stmt, Scope& scope) {
 
 void DdlVisitor::load_data(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* target = stmt.this_();
-  std::string table_fqn = target != nullptr && target->is(exp::Table) ? _table_fqn(*target) : "";
+  std::string table_fqn =
+      target != nullptr && target->is(exp::Table) ? table_node_fqn(*target) : "";
   std::string path = file_path_of(stmt);
   if (path.empty() || table_fqn.empty()) return;
   LineageNode& file =
@@ -126,7 +127,7 @@ void DdlVisitor::copy_table(const sqlkit::Expr& stmt, const sqlkit::Expr& table_
                             const std::vector<const sqlkit::Expr*>& columns) {
   bool import = stmt.find_arg(key::kind).boolean();
   std::string path = file_path_of(stmt);
-  LineageNode& table = table_node(graph(), _table_fqn(table_expr));
+  LineageNode& table = table_node(graph(), table_node_fqn(table_expr));
   for (const sqlkit::Expr* column : columns) table_column(graph(), table, name_or_sql(*column));
   if (path.empty()) return;
   bool is_program = path.starts_with("PROGRAM ");
@@ -164,7 +165,7 @@ void DdlVisitor::copy_table(const sqlkit::Expr& stmt, const sqlkit::Expr& table_
 
 void DdlVisitor::copy_query(const sqlkit::Expr& stmt, const sqlkit::Expr& query, Scope& scope) {
   if (!query.is({exp::Select, exp::Union, exp::Except, exp::Intersect})) return;
-  std::unique_ptr<SelectVisitor> select = _make_select_visitor();
+  std::unique_ptr<SelectVisitor> select = make_select_visitor();
   std::unique_ptr<Scope> child = scope.push();
   // Only the columns this query wrote reach the file, not those earlier queries left in the
   // same result table.

@@ -9,14 +9,14 @@ namespace ostrel::lineage::resolver {
 
 void DdlVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   std::string kind = text::upper(stmt.text(sqlkit::key::kind));
-  if (kind == "TABLE" || kind.empty()) return _visit_create_table(stmt, scope);
+  if (kind == "TABLE" || kind.empty()) return visit_create_table(stmt, scope);
   if (kind == "VIEW" || kind == "MATERIALIZED VIEW" || kind == "RECURSIVE VIEW") {
-    return _visit_create_view(stmt, scope);
+    return visit_create_view(stmt, scope);
   }
-  if (kind == "INDEX") return _visit_create_index(stmt, scope);
-  if (kind == "SCHEMA" || kind == "DATABASE") return _visit_create_schema(stmt, scope);
-  if (kind == "TRIGGER") return _visit_create_trigger(stmt, scope);
-  if (kind == "TYPE") return _visit_create_type(stmt, scope);
+  if (kind == "INDEX") return visit_create_index(stmt, scope);
+  if (kind == "SCHEMA" || kind == "DATABASE") return visit_create_schema(stmt, scope);
+  if (kind == "TRIGGER") return visit_create_trigger(stmt, scope);
+  if (kind == "TYPE") return visit_create_type(stmt, scope);
   if (text::starts_with(kind, "SET")) return visit_set(stmt, scope);
 }
 

@@ -22,7 +22,7 @@ void DdlVisitor::record_index_name(LineageNode& column, const std::string& index
   }
 }
 
-void DdlVisitor::_visit_create_index(const sqlkit::Expr& stmt, Scope&) {
+void DdlVisitor::visit_create_index(const sqlkit::Expr& stmt, Scope&) {
   const sqlkit::Expr* index = stmt.this_();
   if (index == nullptr || index->args().empty()) return;
   std::string index_name = "(generated)";
@@ -31,7 +31,7 @@ void DdlVisitor::_visit_create_index(const sqlkit::Expr& stmt, Scope&) {
   }
   const sqlkit::Expr* table = index->find_arg(key::table).node();
   if (table == nullptr || !table->is(exp::Table)) return;
-  std::string table_fqn = _table_fqn(*table);
+  std::string table_fqn = table_node_fqn(*table);
   const sqlkit::Expr* params = index->find_arg(key::params).node();
   if (params == nullptr || params->args().empty()) return;
   for (const sqlkit::Expr* entry : params->find_arg(key::columns).list()) {

@@ -54,7 +54,7 @@ TEST(IndexMetadata, CreateAndDropMaintainTheColumnsLists) {
 
 TEST(IndexMetadata, DropOnABareTableNameAfterUse) {
   StatementRun run;
-  run.context.DEFAULT_DB = "db";
+  run.context.default_db = "db";
   run.run(
       "CREATE TABLE t (a INT); CREATE INDEX i ON t (a); CREATE INDEX j ON t (a); DROP INDEX i ON "
       "t");

@@ -75,7 +75,7 @@ bool dialect_has_schema(const std::string& dialect) {
 
 }  // namespace
 
-void DdlVisitor::_visit_create_schema(const sqlkit::Expr& stmt, Scope&) {
+void DdlVisitor::visit_create_schema(const sqlkit::Expr& stmt, Scope&) {
   const sqlkit::Expr* target = stmt.this_();
   if (target == nullptr) return;
   std::string name = namespace_name(*target);

@@ -33,7 +33,7 @@ struct TriggerHeader {
 
 }  // namespace
 
-void DdlVisitor::_visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
+void DdlVisitor::visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
   const sqlkit::Expr* name_node = stmt.this_();
   std::string trigger_name;
   if (name_node != nullptr) {
@@ -52,7 +52,7 @@ void DdlVisitor::_visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
   if (trigger_props != nullptr) {
     sqlkit::Arg table = trigger_props->find_arg(key::table);
     if (const sqlkit::Expr* table_node = table.node(); table_node && table_node->is(exp::Table)) {
-      header.table = _table_fqn(*table_node);
+      header.table = table_node_fqn(*table_node);
     } else if (table.node() != nullptr) {
       header.table = table.node()->sql();
     } else {
@@ -67,8 +67,8 @@ void DdlVisitor::_visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
     if (!granularity.empty()) header.granularity = granularity;
   }
   if (!header.table.empty() && header.table.find('.') == std::string::npos &&
-      !context().DEFAULT_DB.empty()) {
-    header.table = context().DEFAULT_DB + "." + header.table;
+      !context().default_db.empty()) {
+    header.table = context().default_db + "." + header.table;
   }
 
   std::string events = text::join(header.events, ", ");
@@ -96,17 +96,17 @@ void DdlVisitor::_visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
 
   const sqlkit::Expr* body = stmt.expression();
   if (body == nullptr || header.table.empty()) {
-    context().TRIGGER_CONTEXT.reset();
+    context().trigger_context.reset();
     return;
   }
-  _rewrite_trigger_new_old(*body, trigger_name, header.table, condition);
-  context().TRIGGER_CONTEXT = TriggerContext{
+  rewrite_trigger_new_old(*body, trigger_name, header.table, condition);
+  context().trigger_context = TriggerContext{
       .trigger_name = trigger_name, .source_table = header.table, .trigger_condition = condition};
 }
 
-void DdlVisitor::_rewrite_trigger_new_old(const sqlkit::Expr& body, const std::string& trigger_name,
-                                          const std::string& source_table,
-                                          const std::string& trigger_condition) {
+void DdlVisitor::rewrite_trigger_new_old(const sqlkit::Expr& body, const std::string& trigger_name,
+                                         const std::string& source_table,
+                                         const std::string& trigger_condition) {
   std::set<std::string> seen_new;
   std::set<std::string> seen_old;
   for (const sqlkit::Expr* node : body.bfs()) {

@@ -34,11 +34,11 @@ TEST(CreateTrigger, InlineBodyGivesTransitionColumnsAndTheContext) {
   const LineageNode& transition = node_of(run, "trg.__new_id");
   EXPECT_EQ(transition.parent_id, "trg");
   EXPECT_EQ(transition.metadata.dump(), R"({"trigger_pseudo":"NEW"})");
-  ASSERT_TRUE(run.context.TRIGGER_CONTEXT.has_value());
-  EXPECT_EQ(run.context.TRIGGER_CONTEXT->trigger_name, "trg");
-  EXPECT_EQ(run.context.TRIGGER_CONTEXT->source_table, "orders");
-  EXPECT_EQ(run.context.TRIGGER_CONTEXT->trigger_condition, "AFTER INSERT FOR EACH ROW");
-  EXPECT_EQ(run.context.CURRENT_SUBPROGRAM, "trg");
+  ASSERT_TRUE(run.context.trigger_context.has_value());
+  EXPECT_EQ(run.context.trigger_context->trigger_name, "trg");
+  EXPECT_EQ(run.context.trigger_context->source_table, "orders");
+  EXPECT_EQ(run.context.trigger_context->trigger_condition, "AFTER INSERT FOR EACH ROW");
+  EXPECT_EQ(run.context.current_subprogram, "trg");
 }
 
 TEST(CreateTrigger, OldColumnsAreFiltersAndEachNameCountsOnce) {
@@ -55,7 +55,7 @@ TEST(CreateTrigger, OldColumnsAreFiltersAndEachNameCountsOnce) {
 
 TEST(CreateTrigger, UnqualifiedTableTakesTheDefaultDatabase) {
   StatementRun run;
-  run.context.DEFAULT_DB = "sales";
+  run.context.default_db = "sales";
   run.run(
       "CREATE TRIGGER trg AFTER DELETE ON orders FOR EACH ROW DELETE FROM log WHERE id = OLD.id");
   EXPECT_EQ(node_of(run, "trg").metadata.at("trigger_source"), "sales.orders");
@@ -67,12 +67,12 @@ TEST(CreateTrigger, UnqualifiedTableTakesTheDefaultDatabase) {
 
 TEST(CreateTrigger, ExecutedFunctionClearsTheContext) {
   StatementRun run("postgres");
-  run.context.TRIGGER_CONTEXT = TriggerContext{.trigger_name = "earlier"};
+  run.context.trigger_context = TriggerContext{.trigger_name = "earlier"};
   run.run("CREATE TRIGGER trg AFTER INSERT OR UPDATE OF qty ON orders EXECUTE FUNCTION f()");
   EXPECT_THAT(run.edges(), ElementsAre("orders -> trg TRIGGER"));
   EXPECT_EQ(run.lineage.edges.at(0).condition, "AFTER INSERT, UPDATE FOR EACH ROW");
   EXPECT_EQ(node_of(run, "trg").metadata.at("trigger_event"), "INSERT, UPDATE");
-  EXPECT_FALSE(run.context.TRIGGER_CONTEXT.has_value());
+  EXPECT_FALSE(run.context.trigger_context.has_value());
 }
 
 TEST(CreateTrigger, TriggerOnADeclaredViewStartsAtTheView) {

@@ -27,7 +27,7 @@ bool is_materialized(const sqlkit::Expr& stmt) {
 
 }  // namespace
 
-void DdlVisitor::_visit_create_view(const sqlkit::Expr& stmt, Scope& scope) {
+void DdlVisitor::visit_create_view(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* target = stmt.this_();
   if (target == nullptr) return;
   const sqlkit::Expr* view_ref = target;
@@ -41,17 +41,17 @@ void DdlVisitor::_visit_create_view(const sqlkit::Expr& stmt, Scope& scope) {
     }
   }
   if (view_ref == nullptr) return;
-  std::string view_fqn = _table_fqn(*view_ref);
-  TableParts parts = _extract_table_parts(*view_ref);
+  std::string view_fqn = table_node_fqn(*view_ref);
+  TableParts parts = extract_table_parts(*view_ref);
   graph().add_node({.type = is_materialized(stmt) ? NodeType::MATERIALIZED_VIEW : NodeType::VIEW,
-                    .name = _last_name(view_fqn),
+                    .name = last_name(view_fqn),
                     .fqn = view_fqn,
                     .table = view_fqn,
                     .schema_name = parts.schema_name,
                     .database = parts.database});
 
   // Every set operation resolves, INTERSECT and EXCEPT as well as UNION.
-  const sqlkit::Expr* query = _query_in_parens(stmt.expression());
+  const sqlkit::Expr* query = query_in_parens(stmt.expression());
   if (query == nullptr || !query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
     return;
   }

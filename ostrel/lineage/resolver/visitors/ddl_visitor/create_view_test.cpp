@@ -59,7 +59,7 @@ TEST(CreateView, NodeTypeAndNaming) {
            Case{"mysql", "d", "CREATE VIEW v AS SELECT a FROM t", "d.v", NodeType::VIEW, "d", ""},
        }) {
     StatementRun run(c.dialect);
-    run.context.DEFAULT_DB = c.default_db;
+    run.context.default_db = c.default_db;
     run.run(c.sql);
     const LineageNode& view = node_of(run, c.fqn);
     EXPECT_EQ(view.type, c.type) << c.sql;

@@ -40,8 +40,8 @@ bool meta_truthy(const Json& metadata, const char* name) {
 
 }  // namespace
 
-void DdlVisitor::_resolve_ctas(const std::string& tbl_fqn, const sqlkit::Expr* select_expr,
-                               Scope& scope, const sqlkit::Expr* stmt) {
+void DdlVisitor::resolve_ctas(const std::string& tbl_fqn, const sqlkit::Expr* select_expr,
+                              Scope& scope, const sqlkit::Expr* stmt) {
   resolve_query_columns(tbl_fqn, select_expr, scope, stmt, positional_column_names(stmt));
 }
 
@@ -81,7 +81,7 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
     if (!fresh_intermediate) written.emplace(graph());
     const auto& nodes = graph().graph().nodes;
     const std::size_t first_new = nodes.size();
-    std::unique_ptr<SelectVisitor> select = _make_select_visitor();
+    std::unique_ptr<SelectVisitor> select = make_select_visitor();
     if (select_expr->is(exp::Select)) {
       select->visit_select(*select_expr, *child);
     } else if (select_expr->is({exp::Union, exp::Except, exp::Intersect})) {
@@ -108,7 +108,7 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
     if (from != nullptr) {
       for (const sqlkit::Expr* table : from->find_all(exp::Table)) {
         has_from = true;
-        const LineageNode* known = graph().get_node_by_fqn(_table_fqn(*table));
+        const LineageNode* known = graph().get_node_by_fqn(table_node_fqn(*table));
         if (known != nullptr && meta_truthy(known->metadata, "_from_ddl")) continue;
         if (scope.metadata() != nullptr) {
           metadata::ColumnList columns = scope.metadata()->get_columns(table->name());
@@ -141,9 +141,9 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
     auto at = output_position.find(source);
     bool listed = at != output_position.end() && at->second < position_names.size();
     // The star of one joined table ("a.*") is part of the new table's whole row.
-    const std::string name = listed                   ? position_names[at->second]
+    const std::string name = listed                  ? position_names[at->second]
                              : is_star_name(lowered) ? std::string("*")
-                                                      : lowered;
+                                                     : lowered;
     LineageNode& target = graph().add_node({.type = NodeType::COLUMN,
                                             .name = name,
                                             .fqn = tbl_fqn + "." + name,
@@ -162,7 +162,7 @@ std::vector<LineageNode*> DdlVisitor::resolve_query_columns(
                        .sql_start = positioned ? positioned->sql_start : std::nullopt,
                        .sql_end = positioned ? positioned->sql_end : std::nullopt});
   }
-  if (stmt != nullptr) _mark_key_columns(tbl_fqn, *stmt);
+  if (stmt != nullptr) mark_key_columns(tbl_fqn, *stmt);
   // Outputs that did not reach the target (a star left behind) have no column to return.
   std::erase(outputs, nullptr);
   return outputs;

@@ -32,63 +32,63 @@ class DdlVisitor : public DelegatingVisitor {
   void visit_create(const sqlkit::Expr& stmt, Scope& scope) override;
   // DROP INDEX takes the index off its columns; every other DROP leaves the graph as it is.
   void visit_drop(const sqlkit::Expr& stmt, Scope& scope) override;
-  void _visit_create_table(const sqlkit::Expr& stmt, Scope& scope);
-  void _visit_create_view(const sqlkit::Expr& stmt, Scope& scope);
-  void _visit_create_index(const sqlkit::Expr& stmt, Scope& scope);
-  void _visit_create_schema(const sqlkit::Expr& stmt, Scope& scope);
-  void _visit_create_trigger(const sqlkit::Expr& stmt, Scope& scope);
+  void visit_create_table(const sqlkit::Expr& stmt, Scope& scope);
+  void visit_create_view(const sqlkit::Expr& stmt, Scope& scope);
+  void visit_create_index(const sqlkit::Expr& stmt, Scope& scope);
+  void visit_create_schema(const sqlkit::Expr& stmt, Scope& scope);
+  void visit_create_trigger(const sqlkit::Expr& stmt, Scope& scope);
   // A user-defined type is metadata, not a data object; the driver has read its structure.
-  void _visit_create_type(const sqlkit::Expr&, Scope&) {}
+  void visit_create_type(const sqlkit::Expr&, Scope&) {}
 
   // The query of a CREATE ... AS into an intermediate "__<fqn>_src__", whose columns feed the
   // created object's columns of the same lower-cased names.
-  void _resolve_ctas(const std::string& tbl_fqn, const sqlkit::Expr* select_expr, Scope& scope,
-                     const sqlkit::Expr* stmt = nullptr);
+  void resolve_ctas(const std::string& tbl_fqn, const sqlkit::Expr* select_expr, Scope& scope,
+                    const sqlkit::Expr* stmt = nullptr);
   // Flags the table's distribution and partition key columns named by the statement's
   // properties, case-insensitively.
-  void _mark_key_columns(const std::string& tbl_fqn, const sqlkit::Expr& stmt);
+  void mark_key_columns(const std::string& tbl_fqn, const sqlkit::Expr& stmt);
   // A FOREIGN KEY of `tbl_fqn`: flags its columns, makes placeholders of what it references
   // and records one relation per column pair.
-  void _apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Expr& col_def,
-                          const std::string& constraint_name = "");
+  void apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Expr& col_def,
+                         const std::string& constraint_name = "");
   // The NEW and OLD columns a trigger body mentions, fed from the trigger table's columns.
-  void _rewrite_trigger_new_old(const sqlkit::Expr& body, const std::string& trigger_name,
-                                const std::string& source_table,
-                                const std::string& trigger_condition);
+  void rewrite_trigger_new_old(const sqlkit::Expr& body, const std::string& trigger_name,
+                               const std::string& source_table,
+                               const std::string& trigger_condition);
 
   // ---- views the catalogue defines
   // Registers each physical table of the scope that the catalogue knows as a view as a source
   // with the columns of its resolved definition.
   void expand_view_references(Scope& scope);
-  std::vector<LineageNode*> _resolve_view_ddl(const std::string& view_fqn,
-                                              const std::string& view_ddl, Scope& scope);
+  std::vector<LineageNode*> resolve_view_ddl(const std::string& view_fqn,
+                                             const std::string& view_ddl, Scope& scope);
   // The SELECT branches of a set operation, left to right; nested set operations flattened.
-  static std::vector<const sqlkit::Expr*> _select_branches(const sqlkit::Expr& union_expr);
+  static std::vector<const sqlkit::Expr*> select_branches(const sqlkit::Expr& union_expr);
 
   // ---- naming shared by CREATE and ALTER
   // Catalog, database (or the run's default database) and name joined by ".", as written.
-  std::string _table_fqn(const sqlkit::Expr& tbl) const;
+  std::string table_node_fqn(const sqlkit::Expr& tbl) const;
   // The type as the parser recorded it ("INT", "VARCHAR(255)", a user-defined type's name).
-  static std::string _data_type_str(const sqlkit::Expr& kind);
+  static std::string data_type_str(const sqlkit::Expr& kind);
   // A one-part qualifier is always the schema; the default database fills an unqualified name.
-  TableParts _extract_table_parts(const sqlkit::Expr& tbl) const;
+  TableParts extract_table_parts(const sqlkit::Expr& tbl) const;
   // (database, schema, table) of a dotted name, a "source::" prefix dropped.
-  static std::tuple<std::string, std::string, std::string> _parse_fqn(std::string_view fqn);
+  static std::tuple<std::string, std::string, std::string> parse_fqn(std::string_view fqn);
 
   // Views whose definitions this visitor is resolving, by fqn.
-  std::set<std::string> _resolving_views{};
+  std::set<std::string> resolving_views{};
 
   // ---- ALTER: the driver and its action handlers
   void visit_alter(const sqlkit::Expr& stmt, Scope& scope) override;
   // Adds a column of `tbl_fqn` with the lineage of its generating expression, if any.
-  LineageNode& _add_column_with_computed(const std::string& tbl_fqn, const sqlkit::Expr& col_def);
-  void _apply_table_option(const std::string& table_fqn, const sqlkit::Expr& prop);
+  LineageNode& add_column_with_computed(const std::string& tbl_fqn, const sqlkit::Expr& col_def);
+  void apply_table_option(const std::string& table_fqn, const sqlkit::Expr& prop);
 
   // ---- COPY and LOAD DATA
   void visit_copy(const sqlkit::Expr& stmt, Scope& scope) override;
   // The columns of `src_fqn` for a table created as a copy of its structure: no lineage.
-  void _copy_table_structure(const std::string& tgt_fqn, const LineageNode& tgt_node,
-                             const std::string& src_fqn, Scope& scope);
+  void copy_table_structure(const std::string& tgt_fqn, const LineageNode& tgt_node,
+                            const std::string& src_fqn, Scope& scope);
 
   // ---- SET SEARCH_PATH, unparsed commands, COMMENT ON
   // Commands the parser keeps unparsed that carry no lineage and deserve no warning.

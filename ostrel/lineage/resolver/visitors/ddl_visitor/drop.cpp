@@ -24,13 +24,13 @@ void DdlVisitor::visit_drop(const sqlkit::Expr& stmt, Scope&) {
   if (on != nullptr && on->is(exp::OnProperty)) {
     const sqlkit::Expr* table = on->this_();
     if (table != nullptr && table->is(exp::Table)) {
-      table_fqn = _table_fqn(*table);
+      table_fqn = table_node_fqn(*table);
     } else if (table != nullptr && !table->name().empty()) {
       // A bare name is qualified as a table reference would be: after USE db the table's
       // columns are filed under db.
-      table_fqn = context().DEFAULT_DB.empty()
+      table_fqn = context().default_db.empty()
                       ? std::string(table->name())
-                      : context().DEFAULT_DB + "." + std::string(table->name());
+                      : context().default_db + "." + std::string(table->name());
     } else {
       return;
     }

@@ -34,20 +34,20 @@ void DdlVisitor::record_relation(Relation relation) {
 
 std::string DdlVisitor::referenced_table_fqn(const sqlkit::Expr& table) const {
   if (!table.is(exp::Table)) return name_or_sql(table);
-  return _table_fqn(table);
+  return table_node_fqn(table);
 }
 
 void DdlVisitor::add_referenced_table_stub(const std::string& table_fqn) {
   if (graph().get_node_by_fqn(table_fqn) != nullptr) return;
   graph().add_node({.type = NodeType::TABLE,
-                    .name = _last_name(table_fqn),
+                    .name = last_name(table_fqn),
                     .fqn = table_fqn,
                     .table = table_fqn,
                     .metadata = Json{{"_fk_stub", true}}});
 }
 
-void DdlVisitor::_apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Expr& col_def,
-                                    const std::string& constraint_name) {
+void DdlVisitor::apply_foreign_key(const std::string& tbl_fqn, const sqlkit::Expr& col_def,
+                                   const std::string& constraint_name) {
   std::span<sqlkit::Expr* const> referencing = col_def.expressions();
   const sqlkit::Expr* reference = col_def.find_arg(key::reference).node();
   if (reference == nullptr) return;

@@ -37,7 +37,7 @@ bool is_partition_kind(const sqlkit::Expr& property) {
 
 }  // namespace
 
-void DdlVisitor::_mark_key_columns(const std::string& tbl_fqn, const sqlkit::Expr& stmt) {
+void DdlVisitor::mark_key_columns(const std::string& tbl_fqn, const sqlkit::Expr& stmt) {
   const sqlkit::Expr* props = stmt.find_arg(key::properties).node();
   if (props == nullptr) return;
   std::set<std::string> distribution_keys;

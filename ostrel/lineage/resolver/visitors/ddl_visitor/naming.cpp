@@ -11,11 +11,11 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-std::string DdlVisitor::_table_fqn(const sqlkit::Expr& tbl) const {
-  return resolver::_table_fqn(tbl, context());
+std::string DdlVisitor::table_node_fqn(const sqlkit::Expr& tbl) const {
+  return resolver::table_node_fqn(tbl, context());
 }
 
-std::string DdlVisitor::_data_type_str(const sqlkit::Expr& kind) {
+std::string DdlVisitor::data_type_str(const sqlkit::Expr& kind) {
   sqlkit::Arg marker = kind.find_arg(key::this_);
   // The parser keeps the member's name; its value differs for this one member only.
   std::string base(marker.text());
@@ -35,16 +35,16 @@ std::string DdlVisitor::_data_type_str(const sqlkit::Expr& kind) {
   return base + "(" + text::join(texts, ", ") + ")";
 }
 
-TableParts DdlVisitor::_extract_table_parts(const sqlkit::Expr& tbl) const {
+TableParts DdlVisitor::extract_table_parts(const sqlkit::Expr& tbl) const {
   TableParts parts{.table_name = name_or_sql(tbl)};
   if (const sqlkit::Expr* catalog = tbl.find_arg(key::catalog).node()) {
     parts.database = name_or_sql(*catalog);
   }
   if (const sqlkit::Expr* db = tbl.find_arg(key::db).node()) {
     parts.schema_name = name_or_sql(*db);
-  } else if (!context().DEFAULT_DB.empty()) {
+  } else if (!context().default_db.empty()) {
     // A USE of two parts gives both the database and the schema.
-    const std::string& entered = context().DEFAULT_DB;
+    const std::string& entered = context().default_db;
     std::size_t dot = entered.find('.');
     parts.database = entered.substr(0, dot);
     if (dot != std::string::npos) parts.schema_name = entered.substr(dot + 1);
@@ -52,8 +52,8 @@ TableParts DdlVisitor::_extract_table_parts(const sqlkit::Expr& tbl) const {
   return parts;
 }
 
-std::tuple<std::string, std::string, std::string> DdlVisitor::_parse_fqn(std::string_view fqn) {
-  return _parse_fqn_parts(fqn);
+std::tuple<std::string, std::string, std::string> DdlVisitor::parse_fqn(std::string_view fqn) {
+  return parse_fqn_parts(fqn);
 }
 
 const sqlkit::Expr* DdlVisitor::computed_expression(const sqlkit::Expr& constraint_kind) {

@@ -32,7 +32,7 @@ TEST(DdlNaming, DataTypesAsThePaserRecordedThem) {
     sqlkit::ParseResult parsed =
         sqlkit::parse(std::string("CREATE TABLE t (") + c.column + ")", c.grammar);
     const sqlkit::Expr* column_def = parsed.statements.at(0)->this_()->expressions()[0];
-    EXPECT_EQ(DdlVisitor::_data_type_str(*column_def->arg(sqlkit::key::kind).node()), c.type)
+    EXPECT_EQ(DdlVisitor::data_type_str(*column_def->arg(sqlkit::key::kind).node()), c.type)
         << c.column;
   }
 }
@@ -41,7 +41,7 @@ TEST(DdlNaming, UserDefinedMarkerWithoutItsTypeName) {
   sqlkit::ParseResult parsed = sqlkit::parse("SELECT 1", "");
   sqlkit::Expr* type = parsed.arena->make(
       sqlkit::exp::DataType, {{sqlkit::key::this_, sqlkit::Value::member("USERDEFINED")}});
-  EXPECT_EQ(DdlVisitor::_data_type_str(*type), "USER-DEFINED");
+  EXPECT_EQ(DdlVisitor::data_type_str(*type), "USER-DEFINED");
 }
 
 TEST(DdlNaming, TablePartsAndDottedNames) {
@@ -58,16 +58,16 @@ TEST(DdlNaming, TablePartsAndDottedNames) {
            Case{"", "t", {"", "", "t"}},
            Case{"d", "t", {"d", "", "t"}},
        }) {
-    run.context.DEFAULT_DB = c.default_db;
+    run.context.default_db = c.default_db;
     sqlkit::ParseResult parsed = sqlkit::parse(std::string("SELECT * FROM ") + c.table, "");
     const sqlkit::Expr* table = parsed.statements.at(0)->find(sqlkit::exp::Table);
-    EXPECT_EQ(ddl._extract_table_parts(*table), c.parts) << c.table;
+    EXPECT_EQ(ddl.extract_table_parts(*table), c.parts) << c.table;
   }
   using Parts = std::tuple<std::string, std::string, std::string>;
-  EXPECT_EQ(DdlVisitor::_parse_fqn("t"), Parts("", "", "t"));
-  EXPECT_EQ(DdlVisitor::_parse_fqn("s.t"), Parts("", "s", "t"));
-  EXPECT_EQ(DdlVisitor::_parse_fqn("ds::db.s.t"), Parts("db", "s", "t"));
-  EXPECT_EQ(DdlVisitor::_parse_fqn("a.b.c.d"), Parts("a", "b", "c"));
+  EXPECT_EQ(DdlVisitor::parse_fqn("t"), Parts("", "", "t"));
+  EXPECT_EQ(DdlVisitor::parse_fqn("s.t"), Parts("", "s", "t"));
+  EXPECT_EQ(DdlVisitor::parse_fqn("ds::db.s.t"), Parts("db", "s", "t"));
+  EXPECT_EQ(DdlVisitor::parse_fqn("a.b.c.d"), Parts("a", "b", "c"));
 }
 
 TEST(CreateDispatch, KindsWithoutAHandlerChangeNothing) {

@@ -7,12 +7,12 @@
 
 namespace ostrel::lineage::resolver {
 
-void DdlVisitor::_copy_table_structure(const std::string& tgt_fqn, const LineageNode& tgt_node,
-                                       const std::string& src_fqn, Scope& scope) {
+void DdlVisitor::copy_table_structure(const std::string& tgt_fqn, const LineageNode& tgt_node,
+                                      const std::string& src_fqn, Scope& scope) {
   LineageNode* source = graph().get_node_by_fqn(src_fqn);
   if (source == nullptr) {
     source = &graph().add_node(
-        {.type = NodeType::TABLE, .name = _last_name(src_fqn), .fqn = src_fqn, .table = src_fqn});
+        {.type = NodeType::TABLE, .name = last_name(src_fqn), .fqn = src_fqn, .table = src_fqn});
   }
   bool has_columns = false;
   for (const LineageNode* node : graph().nodes_of_table(src_fqn)) {

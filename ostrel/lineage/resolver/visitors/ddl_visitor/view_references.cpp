@@ -25,12 +25,12 @@ void DdlVisitor::expand_view_references(Scope& scope) {
     view_fqns.push_back(source->fqn.empty() ? source->name : source->fqn);
   }
   for (const std::string& view_fqn : view_fqns) {
-    if (_resolving_views.contains(view_fqn)) continue;
-    auto [database, schema, table] = _parse_fqn(view_fqn);
+    if (resolving_views.contains(view_fqn)) continue;
+    auto [database, schema, table] = parse_fqn(view_fqn);
     std::string definition = provider->get_view_definition(table, schema, database).value_or("");
     if (definition.empty()) continue;
 
-    _resolving_views.insert(view_fqn);
+    resolving_views.insert(view_fqn);
     struct Leave {
       std::set<std::string>& resolving;
       const std::string& fqn;
@@ -38,8 +38,8 @@ void DdlVisitor::expand_view_references(Scope& scope) {
     };
     std::vector<LineageNode*> view_columns;
     {
-      Leave leave{_resolving_views, view_fqn};
-      view_columns = _resolve_view_ddl(view_fqn, definition, scope);
+      Leave leave{resolving_views, view_fqn};
+      view_columns = resolve_view_ddl(view_fqn, definition, scope);
     }
     if (view_columns.empty()) continue;
     ColumnMap columns;
@@ -53,8 +53,8 @@ void DdlVisitor::expand_view_references(Scope& scope) {
   }
 }
 
-std::vector<LineageNode*> DdlVisitor::_resolve_view_ddl(const std::string&,
-                                                        const std::string& view_ddl, Scope& scope) {
+std::vector<LineageNode*> DdlVisitor::resolve_view_ddl(const std::string&,
+                                                       const std::string& view_ddl, Scope& scope) {
   sqlkit::ParseResult parsed;
   try {
     parsed = strategy().parse_expression(view_ddl);
@@ -62,7 +62,7 @@ std::vector<LineageNode*> DdlVisitor::_resolve_view_ddl(const std::string&,
     return {};
   }
   // The definition's tree stays until the run ends, like every tree a visitor has seen.
-  context().PARSED_ARENAS.push_back(parsed.arena);
+  context().parsed_arenas.push_back(parsed.arena);
   if (parsed.statements.empty() || parsed.statements[0] == nullptr) return {};
   const sqlkit::Expr& statement = *parsed.statements[0];
   const sqlkit::Expr* query = &statement;
@@ -77,7 +77,7 @@ std::vector<LineageNode*> DdlVisitor::_resolve_view_ddl(const std::string&,
   // queries of the run.
   GraphBuilder::EntryRecorder written(graph());
   std::unique_ptr<Scope> child = scope.push();
-  std::unique_ptr<SelectVisitor> select = _make_select_visitor();
+  std::unique_ptr<SelectVisitor> select = make_select_visitor();
   if (query->is(exp::Select)) {
     select->visit_select(*query, *child);
   } else if (query->is({exp::Union, exp::Except, exp::Intersect})) {
@@ -95,7 +95,7 @@ std::vector<LineageNode*> DdlVisitor::_resolve_view_ddl(const std::string&,
   return columns;
 }
 
-std::vector<const sqlkit::Expr*> DdlVisitor::_select_branches(const sqlkit::Expr& union_expr) {
+std::vector<const sqlkit::Expr*> DdlVisitor::select_branches(const sqlkit::Expr& union_expr) {
   std::vector<const sqlkit::Expr*> branches;
   if (!union_expr.is({exp::Union, exp::Except, exp::Intersect})) return branches;
   for (const sqlkit::Expr* branch : {union_expr.this_(), union_expr.expression()}) {
@@ -103,7 +103,7 @@ std::vector<const sqlkit::Expr*> DdlVisitor::_select_branches(const sqlkit::Expr
     if (branch->is(exp::Select)) {
       branches.push_back(branch);
     } else if (branch->is({exp::Union, exp::Except, exp::Intersect})) {
-      for (const sqlkit::Expr* nested : _select_branches(*branch)) branches.push_back(nested);
+      for (const sqlkit::Expr* nested : select_branches(*branch)) branches.push_back(nested);
     }
   }
   return branches;

@@ -42,7 +42,7 @@ TEST(ViewReferences, CatalogueViewsBecomeSourcesWithTheirOwnColumns) {
   EXPECT_TRUE(scope.get_table("set_v")->columns.empty());
   EXPECT_TRUE(scope.get_table("broken_v")->is_physical);
   EXPECT_TRUE(scope.get_table("plain")->is_physical);
-  EXPECT_THAT(run.visitor().ddl_visitor()._resolving_views, IsEmpty());
+  EXPECT_THAT(run.visitor().ddl_visitor().resolving_views, IsEmpty());
 }
 
 TEST(ViewReferences, ViewsBeingResolvedAreSkipped) {
@@ -54,7 +54,7 @@ TEST(ViewReferences, ViewsBeingResolvedAreSkipped) {
   scope.register_table(TableSource::create({.name = "orders_v"}));
   scope.register_table(TableSource::create({.name = "items_v"}));
   DdlVisitor& ddl = run.visitor().ddl_visitor();
-  ddl._resolving_views.insert("orders_v");
+  ddl.resolving_views.insert("orders_v");
   ddl.expand_view_references(scope);
   EXPECT_TRUE(scope.get_table("orders_v")->is_physical);
   EXPECT_FALSE(scope.get_table("items_v")->is_physical);
@@ -64,11 +64,11 @@ TEST(ViewReferences, SelectBranchesFlattenSetOperations) {
   sqlkit::ParseResult parsed =
       sqlkit::parse("SELECT 1 UNION SELECT 2 EXCEPT SELECT 3; SELECT 4", "");
   std::vector<std::string> branches;
-  for (const sqlkit::Expr* branch : DdlVisitor::_select_branches(*parsed.statements.at(0))) {
+  for (const sqlkit::Expr* branch : DdlVisitor::select_branches(*parsed.statements.at(0))) {
     branches.push_back(branch->sql());
   }
   EXPECT_THAT(branches, ElementsAre("SELECT 1", "SELECT 2", "SELECT 3"));
-  EXPECT_THAT(DdlVisitor::_select_branches(*parsed.statements.at(1)), IsEmpty());
+  EXPECT_THAT(DdlVisitor::select_branches(*parsed.statements.at(1)), IsEmpty());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void DmlVisitor::visit_delete(const sqlkit::Expr& stmt, Scope& scope) {
 
   DeleteTables tables;
   auto collect = [&](auto& self, const sqlkit::Expr& tbl) -> void {
-    std::string fqn = _table_fqn(tbl);
+    std::string fqn = table_node_fqn(tbl);
     tables.collected.push_back(&tbl);
     if (!tbl.alias().empty()) tables.alias_to_fqn.insert_or_assign(text::lower(tbl.alias()), fqn);
     tables.alias_to_fqn.insert_or_assign(text::lower(fqn), fqn);
@@ -46,7 +46,7 @@ void DmlVisitor::visit_delete(const sqlkit::Expr& stmt, Scope& scope) {
 
   for (const sqlkit::Expr* listed : stmt.find_arg(key::tables).list()) {
     if (listed != nullptr && listed->is(exp::Table) && !listed->alias().empty()) {
-      tables.alias_to_fqn.insert_or_assign(text::lower(listed->alias()), _table_fqn(*listed));
+      tables.alias_to_fqn.insert_or_assign(text::lower(listed->alias()), table_node_fqn(*listed));
     }
   }
   const sqlkit::Expr* deleted_from = stmt.this_();
@@ -72,9 +72,9 @@ void DmlVisitor::visit_delete(const sqlkit::Expr& stmt, Scope& scope) {
 
   std::set<std::string> seen;
   for (const sqlkit::Expr* tbl : tables.collected) {
-    std::string fqn = _table_fqn(*tbl);
+    std::string fqn = table_node_fqn(*tbl);
     if (!seen.insert(fqn).second) continue;
-    std::string name = _last_name(fqn);
+    std::string name = last_name(fqn);
     // A CTE or derived table of that name hides the physical table.
     if (const TableSource* known = scope.get_table(name);
         known != nullptr && (known->is_cte || known->is_subquery)) {
@@ -108,8 +108,8 @@ void DmlVisitor::visit_delete(const sqlkit::Expr& stmt, Scope& scope) {
     }
   }
 
-  std::string target_fqn = target_is_table             ? _table_fqn(*deleted_from)
-                           : !tables.collected.empty() ? _table_fqn(*tables.collected.front())
+  std::string target_fqn = target_is_table             ? table_node_fqn(*deleted_from)
+                           : !tables.collected.empty() ? table_node_fqn(*tables.collected.front())
                                                        : std::string(kNoTarget);
   scope.set_result_table(target_fqn);
 

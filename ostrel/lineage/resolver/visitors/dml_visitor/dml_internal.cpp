@@ -31,7 +31,7 @@ ReturningItem read_returning_item(const sqlkit::Expr& item) {
     read.output_name =
         read.expression->is(exp::Column)
             ? std::string(read.expression->name())
-            : text::slice(_expr_text(*read.expression, TryCastText::as_written), 0, 50);
+            : text::slice(expr_sql_text(*read.expression, TryCastText::as_written), 0, 50);
   }
   return read;
 }

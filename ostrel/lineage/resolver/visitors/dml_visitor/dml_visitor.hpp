@@ -38,27 +38,27 @@ class DmlVisitor : public DelegatingVisitor {
 
   // ---- INSERT
   void visit_insert(const sqlkit::Expr& stmt, Scope& scope) override;
-  void _resolve_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn, Scope& scope);
-  InsertTarget _unwrap_insert_target(const sqlkit::Expr& stmt) const;
-  void _resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope);
-  void _resolve_return_query_select(const sqlkit::Expr& select_expr,
-                                    const std::vector<const sqlkit::Expr*>& insert_cols,
-                                    const std::string& func_fqn, Scope& scope);
-  void _resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope);
-  std::vector<ResolvedNode> _resolve_values_subquery(const sqlkit::Expr& val_expr, Scope& scope);
-  void _register_target_columns_for_odku(const std::string& tbl_fqn,
-                                         const std::vector<std::string>& insert_cols, Scope& scope);
-  void _register_source_table_for_odku(const UpsertSource& source, Scope& scope);
-  void _resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
-                                 Scope& scope, const UpsertSource& source = {});
+  void resolve_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn, Scope& scope);
+  InsertTarget unwrap_insert_target(const sqlkit::Expr& stmt) const;
+  void resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope);
+  void resolve_return_query_select(const sqlkit::Expr& select_expr,
+                                   const std::vector<const sqlkit::Expr*>& insert_cols,
+                                   const std::string& func_fqn, Scope& scope);
+  void resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope);
+  std::vector<ResolvedNode> resolve_values_subquery(const sqlkit::Expr& val_expr, Scope& scope);
+  void register_target_columns_for_odku(const std::string& tbl_fqn,
+                                        const std::vector<std::string>& insert_cols, Scope& scope);
+  void register_source_table_for_odku(const UpsertSource& source, Scope& scope);
+  void resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
+                                Scope& scope, const UpsertSource& source = {});
   // EXCLUDED.col (and a column of a table named excluded) as a column of the target's short
   // name, renamed through `column_map` when it holds the column; nested ones are replaced in
   // their parent.
-  static sqlkit::Expr* _rewrite_excluded_columns(
+  static sqlkit::Expr* rewrite_excluded_columns(
       sqlkit::Expr* expr, std::string_view target_table,
       const std::map<std::string, std::string>* column_map = nullptr);
   // MySQL's VALUES(col) as a column of the target's short name, likewise.
-  static sqlkit::Expr* _rewrite_odku_values(sqlkit::Expr* expr, std::string_view tbl_fqn);
+  static sqlkit::Expr* rewrite_odku_values(sqlkit::Expr* expr, std::string_view tbl_fqn);
   // A column list entry's name, else its text.
   static std::string column_name_of(const sqlkit::Expr& column);
 
@@ -67,19 +67,19 @@ class DmlVisitor : public DelegatingVisitor {
   void visit_delete(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_merge(const sqlkit::Expr& stmt, Scope& scope) override;
   // The RETURNING list of a MERGE, each edge carrying the ON text as its branch condition.
-  void _resolve_merge_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn,
-                                Scope& scope, const std::string& on_text = "");
+  void resolve_merge_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn,
+                               Scope& scope, const std::string& on_text = "");
   void visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope) override;
   // The bare name of the table a query's FROM starts with, or "".
-  static std::string _infer_source_table(const sqlkit::Expr* source_select);
+  static std::string infer_source_table(const sqlkit::Expr* source_select);
 
   // ---- naming of the DML visitor: tables as written and row versions
   // Catalog, database (else the run's default database) and name, as written, joined by ".".
   // Unlike the other readers of table names it keeps the text of a schema part without a name
   // of its own (`"".t`), so UPDATE, DELETE and MERGE name such a table as the statement wrote it.
-  std::string _table_fqn(const sqlkit::Expr& tbl) const;
+  std::string table_node_fqn(const sqlkit::Expr& tbl) const;
   // "old" or "new" when the expression's qualifiers name exactly one row version.
-  static std::optional<std::string> _detect_version(const sqlkit::Expr& expr);
+  static std::optional<std::string> detect_version(const sqlkit::Expr& expr);
 
  private:
   // ---- INSERT

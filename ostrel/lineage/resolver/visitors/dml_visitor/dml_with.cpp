@@ -85,9 +85,9 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
       StatementMetaGuard restore(graph());
       graph().statement_meta = Json{{"statement_type", statement_type}};
       if (body->is(exp::Select)) {
-        _make_select_visitor()->visit_select(*body, *body_scope);
+        make_select_visitor()->visit_select(*body, *body_scope);
       } else if (statement_type == "SELECT") {
-        _make_select_visitor()->visit_union(*body, *body_scope);
+        make_select_visitor()->visit_union(*body, *body_scope);
       } else if (body->is(exp::Delete)) {
         visit_delete(*body, *body_scope);
       } else if (body->is(exp::Insert)) {

@@ -47,21 +47,21 @@ class StatementMetaRestore {
 }  // namespace
 
 void DmlVisitor::visit_insert(const sqlkit::Expr& stmt, Scope& scope) {
-  const sqlkit::Expr* source = _query_in_parens(stmt.expression());
+  const sqlkit::Expr* source = query_in_parens(stmt.expression());
   const sqlkit::Expr* with = stmt.arg(key::with_).node();
   if (with != nullptr) resolve_insert_ctes(*with, scope);
 
   if (source != nullptr && source->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
-    _resolve_insert_select(stmt, scope);
+    resolve_insert_select(stmt, scope);
   } else if (source != nullptr) {
-    _resolve_insert_values(stmt, scope);
+    resolve_insert_values(stmt, scope);
   } else if (stmt.arg(key::default_).truthy()) {
     resolve_default_values(stmt);
   }
 
   const sqlkit::Expr* returning = stmt.arg(key::returning).node();
   if (returning != nullptr && !returning->expressions().empty()) {
-    _resolve_returning(*returning, _unwrap_insert_target(stmt).table_fqn, scope);
+    resolve_returning(*returning, unwrap_insert_target(stmt).table_fqn, scope);
   }
 }
 
@@ -81,7 +81,7 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
       StatementMetaRestore restore(graph());
       if (body->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
         graph().statement_meta = Json{{"statement_type", "SELECT"}};
-        std::unique_ptr<SelectVisitor> select = _make_select_visitor();
+        std::unique_ptr<SelectVisitor> select = make_select_visitor();
         if (body->is(exp::Select)) {
           select->visit_select(*body, *inner);
         } else {
@@ -150,7 +150,7 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
 
 LineageNode& DmlVisitor::add_target_table(const InsertTarget& target) {
   return graph().add_node({.type = target.is_temporary ? NodeType::TEMP_TABLE : NodeType::TABLE,
-                           .name = _last_name(target.table_fqn),
+                           .name = last_name(target.table_fqn),
                            .fqn = target.table_fqn,
                            .table = target.table_fqn});
 }
@@ -168,7 +168,7 @@ LineageNode& DmlVisitor::default_source_for(const std::optional<std::string>& de
 }
 
 void DmlVisitor::resolve_default_values(const sqlkit::Expr& stmt) {
-  InsertTarget target = _unwrap_insert_target(stmt);
+  InsertTarget target = unwrap_insert_target(stmt);
   add_target_table(target);
   std::vector<LineageNode*> columns;
   for (LineageNode* node : graph().nodes_of_table(target.table_fqn)) {

@@ -89,13 +89,13 @@ void DmlVisitor::adopt_into_insert_source(LineageNode& node, const std::string& 
   graph().rekey_node(node.fqn, node);
 }
 
-void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) {
-  InsertTarget target = _unwrap_insert_target(stmt);
-  const sqlkit::Expr& query = *_query_in_parens(stmt.expression());
+void DmlVisitor::resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) {
+  InsertTarget target = unwrap_insert_target(stmt);
+  const sqlkit::Expr& query = *query_in_parens(stmt.expression());
   if (query.is(exp::Select)) {
     LineageNode* routine = graph().get_node_by_fqn(target.table_fqn);
     if (routine != nullptr && routine->type == NodeType::FUNCTION) {
-      _resolve_return_query_select(query, target.columns, target.table_fqn, scope);
+      resolve_return_query_select(query, target.columns, target.table_fqn, scope);
       return;
     }
     if (is_vars_projection(query)) {
@@ -104,7 +104,7 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
     }
   }
 
-  const unsigned long long ordinal = ++context().INSERT_SOURCE_COUNTER;
+  const unsigned long long ordinal = ++context().insert_source_counter;
   const std::string result_table = ordinal == 1
                                        ? std::string(kInsertSource)
                                        : std::string(kInsertSource) + ":" + std::to_string(ordinal);
@@ -118,7 +118,7 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
   {
     std::unique_ptr<Scope> query_scope = scope.push();
     query_scope->set_result_table(result_table);
-    std::unique_ptr<SelectVisitor> select = _make_select_visitor();
+    std::unique_ptr<SelectVisitor> select = make_select_visitor();
     if (query.is(exp::Select)) {
       select->visit_select(query, *query_scope);
     } else {
@@ -146,8 +146,7 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
   // Columns the star was linked to stand for the star's share of the target list, not for
   // outputs of their own.
   bool writes_a_star = false;
-  for (const auto& [key, node] : source_columns)
-    writes_a_star = writes_a_star || is_star_name(key);
+  for (const auto& [key, node] : source_columns) writes_a_star = writes_a_star || is_star_name(key);
   if (star_is_output && query.is(exp::Select) && writes_a_star) {
     std::set<std::string> named = named_outputs(query);
     ColumnMap written_outputs;
@@ -180,8 +179,8 @@ void DmlVisitor::_resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) 
     UpsertSource source{.table = std::string(kInsertSource),
                         .columns = std::move(own_nodes),
                         .statement_entries = &*written};
-    _register_source_table_for_odku(source, scope);
-    _resolve_on_duplicate_key(*conflict, target.table_fqn, scope, source);
+    register_source_table_for_odku(source, scope);
+    resolve_on_duplicate_key(*conflict, target.table_fqn, scope, source);
   }
 }
 
@@ -246,7 +245,7 @@ std::vector<LineageNode*> DmlVisitor::map_insert_source(
     const ColumnMap& target_columns, const std::string& result_table, Scope& scope) {
   auto connect = [&](const LineageNode& source, const LineageNode& column,
                      std::string_view position_of) {
-    auto [start, end] = _propagate_sql_position(graph(), position_of);
+    auto [start, end] = propagate_sql_position(graph(), position_of);
     bridge().add_edge({.source_id = source.id,
                        .target_id = column.id,
                        .type = EdgeType::DIRECT,
@@ -332,7 +331,7 @@ std::string DmlVisitor::star_source_table(const sqlkit::Expr& query, const Linea
   if (!query.is(exp::Select)) return "";
   const sqlkit::Expr* from = from_clause(query);
   if (from == nullptr || from->this_() == nullptr || !from->this_()->is(exp::Table)) return "";
-  return resolver::_table_fqn(*from->this_(), context());
+  return resolver::table_node_fqn(*from->this_(), context());
 }
 
 void DmlVisitor::resolve_vars_projection(const sqlkit::Expr& query, const InsertTarget& target,
@@ -342,7 +341,7 @@ void DmlVisitor::resolve_vars_projection(const sqlkit::Expr& query, const Insert
   GraphBuilder::EntryRecorder written(graph());
   std::unique_ptr<Scope> inner = scope.push();
   if (rows.this_() != nullptr && rows.this_()->is(exp::Select)) {
-    _make_select_visitor()->visit_select(*rows.this_(), *inner);
+    make_select_visitor()->visit_select(*rows.this_(), *inner);
   }
   OrderedMap<LineageNode*> by_qualified;
   OrderedMap<LineageNode*> by_name;

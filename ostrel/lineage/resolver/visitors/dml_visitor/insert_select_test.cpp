@@ -115,7 +115,7 @@ TEST(InsertSelect, ColumnsWithoutAListAreNamedFromHintsMetadataOrOutputs) {
     TableColumnsProvider provider(c.metadata);
     StatementRun run("mysql", &provider);
     if (c.hints)
-      run.visitor().dml_visitor()._column_hints =
+      run.visitor().dml_visitor().column_hints =
           std::make_shared<const ColumnHints>(ColumnHints{{"t", *c.hints}});
     run.run("INSERT INTO t SELECT ID, Name FROM s");
     std::vector<std::string> mapped;
@@ -223,7 +223,7 @@ TEST(InsertSelect, VarsProjectionMapsStraightFromTheRows) {
 
 TEST(InsertSelect, ShortTargetNameIsLookedUpInTheTableIndex) {
   StatementRun run;
-  run.visitor().dml_visitor()._table_index =
+  run.visitor().dml_visitor().table_index =
       std::make_shared<const TableIndex>(TableIndex{{"orders", "sales.orders"}});
   run.run("INSERT INTO Orders (a) SELECT x FROM s; INSERT INTO s.orders (a) SELECT x FROM s");
   EXPECT_THAT(run.edges(), Contains("__insert_src__.x -> sales.orders.a DIRECT"));

@@ -25,16 +25,16 @@ std::string DmlVisitor::column_name_of(const sqlkit::Expr& column) {
 }
 
 std::vector<std::string> DmlVisitor::column_hints_for(const std::string& table_fqn) const {
-  if (!_column_hints) return {};
-  auto found = _column_hints->find(_table_key(table_fqn, context()));
-  return found == _column_hints->end() ? std::vector<std::string>{} : found->second;
+  if (!column_hints) return {};
+  auto found = column_hints->find(folded_table_key(table_fqn, context()));
+  return found == column_hints->end() ? std::vector<std::string>{} : found->second;
 }
 
 std::vector<std::string> DmlVisitor::metadata_column_names(const Scope& scope,
                                                            const std::string& table_fqn) {
   std::vector<std::string> names;
   if (scope.metadata() == nullptr) return names;
-  auto [database, schema, table] = _parse_fqn_parts(table_fqn);
+  auto [database, schema, table] = parse_fqn_parts(table_fqn);
   metadata::ColumnList columns = scope.metadata()->get_columns(table, schema, database);
   if (columns == nullptr) return names;
   for (const auto& column : *columns) names.push_back(column.name);
@@ -62,7 +62,7 @@ std::vector<std::string> DmlVisitor::ddl_columns_of(const std::string& table_fqn
   return names;
 }
 
-InsertTarget DmlVisitor::_unwrap_insert_target(const sqlkit::Expr& stmt) const {
+InsertTarget DmlVisitor::unwrap_insert_target(const sqlkit::Expr& stmt) const {
   InsertTarget target;
   const sqlkit::Expr* written = stmt.this_();
   target.columns = node_list(stmt.find_arg(key::columns).list());
@@ -92,14 +92,14 @@ InsertTarget DmlVisitor::_unwrap_insert_target(const sqlkit::Expr& stmt) const {
   }
   if (table == nullptr) return target;
   if (table->is(exp::Table)) {
-    target.table_fqn = resolver::_table_fqn(*table, context());
+    target.table_fqn = resolver::table_node_fqn(*table, context());
   } else {
     // Whatever else the INSERT names has no catalog or database of its own.
-    const std::string& database = context().DEFAULT_DB;
+    const std::string& database = context().default_db;
     target.table_fqn = (database.empty() ? "" : database + ".") + std::string(table->name());
   }
-  target.table_fqn = _indexed_table_fqn(std::move(target.table_fqn));
-  target.is_temporary = !table->args().empty() && _is_temp_identifier(table);
+  target.table_fqn = indexed_table_fqn(std::move(target.table_fqn));
+  target.is_temporary = !table->args().empty() && is_temp_identifier(table);
   return target;
 }
 

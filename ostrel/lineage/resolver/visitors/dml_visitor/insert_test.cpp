@@ -20,7 +20,7 @@ InsertTarget target_of(StatementRun& run, std::string_view sql, std::string_view
   sqlkit::ParseResult parsed = sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::RAISE);
   static std::vector<std::shared_ptr<sqlkit::Arena>> kept;
   kept.push_back(parsed.arena);
-  return run.visitor().dml_visitor()._unwrap_insert_target(*parsed.statements[0]);
+  return run.visitor().dml_visitor().unwrap_insert_target(*parsed.statements[0]);
 }
 
 // Columns as a CREATE TABLE of the script declares them, with their defaults.
@@ -62,11 +62,11 @@ TEST(InsertTargetUnwrap, TableColumnsPartitionsAndAlias) {
 
 TEST(InsertTargetUnwrap, NamesFollowTheRunsDefaultDatabaseAndIndex) {
   StatementRun run;
-  run.visitor().dml_visitor()._table_index =
+  run.visitor().dml_visitor().table_index =
       std::make_shared<const TableIndex>(TableIndex{{"orders", "sales.orders"}});
   EXPECT_EQ(target_of(run, "INSERT INTO ORDERS VALUES (1)", "mysql").table_fqn, "sales.orders");
   EXPECT_EQ(target_of(run, "INSERT INTO s.orders VALUES (1)", "mysql").table_fqn, "s.orders");
-  run.context.DEFAULT_DB = "app";
+  run.context.default_db = "app";
   EXPECT_EQ(target_of(run, "INSERT INTO orders VALUES (1)", "mysql").table_fqn, "app.orders");
 }
 
@@ -123,7 +123,7 @@ TEST(InsertCtes, StatementKindIsRestoredAfterABodyThatFails) {
   sqlkit::ParseResult parsed =
       sqlkit::parse("WITH c AS (SELECT a FROM s) INSERT INTO t SELECT a FROM c", "custommysql",
                     sqlkit::ErrorLevel::RAISE);
-  run.context.STATEMENT_DEPTH = kMaxStatementDepth;  // the body's query gives up at once
+  run.context.statement_depth = kMaxStatementDepth;  // the body's query gives up at once
   EXPECT_ANY_THROW(run.visitor().dml_visitor().visit_insert(*parsed.statements[0], run.root()));
   EXPECT_EQ(run.graph.statement_meta, (Json{{"statement_type", "INSERT"}, {"extra", 1}}));
 }

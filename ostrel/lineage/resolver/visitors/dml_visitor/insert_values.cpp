@@ -57,8 +57,8 @@ std::vector<ResolvedNode> collection_element(const sqlkit::Expr& call, GraphBuil
 
 }  // namespace
 
-void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
-  InsertTarget target = _unwrap_insert_target(stmt);
+void DmlVisitor::resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
+  InsertTarget target = unwrap_insert_target(stmt);
   const sqlkit::Expr* source = stmt.expression();
   if (source == nullptr) return;
   add_target_table(target);
@@ -67,7 +67,7 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
     if (column != nullptr) column_names.push_back(column_name_of(*column));
   }
   if (!column_names.empty()) {
-    _register_target_columns_for_odku(target.table_fqn, column_names, scope);
+    register_target_columns_for_odku(target.table_fqn, column_names, scope);
   }
 
   const sqlkit::Expr* conflict = stmt.arg(key::conflict).node();
@@ -122,10 +122,10 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
       // An element of a collection a BULK COLLECT filled (l_ids(i)): its index is no column.
       std::vector<ResolvedNode> sources =
           value->is(exp::Anonymous)
-              ? collection_element(*value, graph(), scope, strategy().sqlglot_dialect())
+              ? collection_element(*value, graph(), scope, strategy().grammar())
               : std::vector<ResolvedNode>{};
       if (!is_default && sources.empty()) {
-        sources = value->is(exp::Subquery) ? _resolve_values_subquery(*value, scope)
+        sources = value->is(exp::Subquery) ? resolve_values_subquery(*value, scope)
                                            : resolver().resolve(value, scope);
       }
       if (sources.empty() && value->is(exp::Parameter)) {
@@ -184,7 +184,7 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
   }
 
   if (conflict == nullptr) return;
-  _register_target_columns_for_odku(target.table_fqn, column_names, scope);
+  register_target_columns_for_odku(target.table_fqn, column_names, scope);
   auto register_columns_of = [&](const std::string& name, const std::string& table_fqn,
                                  const std::string& node_type) {
     ColumnMap columns;
@@ -201,12 +201,12 @@ void DmlVisitor::_resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) 
   };
   if (row_alias) register_columns_of(*row_alias, row_alias_fqn, "TEMP_TABLE");
   if (target.alias) register_columns_of(*target.alias, target.table_fqn, "TABLE_ALIAS");
-  _resolve_on_duplicate_key(*conflict, target.table_fqn, scope);
+  resolve_on_duplicate_key(*conflict, target.table_fqn, scope);
 }
 
-std::vector<ResolvedNode> DmlVisitor::_resolve_values_subquery(const sqlkit::Expr& val_expr,
-                                                               Scope& scope) {
-  const unsigned long long counter = ++context().VALUES_SUBQUERY_COUNTER;
+std::vector<ResolvedNode> DmlVisitor::resolve_values_subquery(const sqlkit::Expr& val_expr,
+                                                              Scope& scope) {
+  const unsigned long long counter = ++context().values_subquery_counter;
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, "%06llu", counter);
   const std::string table = std::string("__val_subq_") + suffix;
@@ -218,7 +218,7 @@ std::vector<ResolvedNode> DmlVisitor::_resolve_values_subquery(const sqlkit::Exp
   {
     std::unique_ptr<Scope> query_scope = scope.push();
     query_scope->set_result_table(table);
-    std::unique_ptr<SelectVisitor> select = _make_select_visitor();
+    std::unique_ptr<SelectVisitor> select = make_select_visitor();
     if (query->is(exp::Select)) {
       select->visit_select(*query, *query_scope);
     } else {

@@ -122,7 +122,7 @@ TEST(InsertValues, ColumnsWithoutAListAreNamedByWhatTheRunKnows) {
     TableColumnsProvider provider(c.metadata);
     StatementRun run("mysql", &provider);
     if (c.hints)
-      run.visitor().dml_visitor()._column_hints =
+      run.visitor().dml_visitor().column_hints =
           std::make_shared<const ColumnHints>(ColumnHints{{"t", *c.hints}});
     if (c.declared) declare_columns(run, "t", {{"id", std::nullopt}, {"name", std::nullopt}});
     run.run(c.script);

@@ -46,7 +46,7 @@ bool is_temporary_target(const sqlkit::Expr* target) {
   if (name.empty()) return false;
   if (name.front() == '#' || name.front() == '@') return true;
   // The grammars keep T-SQL's "#" as a mark on the identifier rather than in its text.
-  return alias.empty() && _is_temp_identifier(target);
+  return alias.empty() && is_temp_identifier(target);
 }
 
 bool inserts_without_columns(const sqlkit::Expr* when) {
@@ -94,9 +94,9 @@ struct DmlVisitor::MergeBranchContext {
 
 void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* target = stmt.this_();
-  MergeBranchContext merge{.target_fqn =
-                               target != nullptr ? _table_fqn(*target) : std::string(kNoTarget)};
-  std::string target_short = _last_name(merge.target_fqn);
+  MergeBranchContext merge{.target_fqn = target != nullptr ? table_node_fqn(*target)
+                                                           : std::string(kNoTarget)};
+  std::string target_short = last_name(merge.target_fqn);
   graph().add_node({.type = is_temporary_target(target) ? NodeType::TEMP_TABLE : NodeType::TABLE,
                     .name = target_short,
                     .fqn = merge.target_fqn,
@@ -135,7 +135,7 @@ void DmlVisitor::visit_merge(const sqlkit::Expr& stmt, Scope& scope) {
 
   const sqlkit::Expr* returning = stmt.find_arg(key::returning).node();
   if (returning != nullptr && !returning->expressions().empty()) {
-    _resolve_merge_returning(*returning, merge.target_fqn, scope, merge.on_text);
+    resolve_merge_returning(*returning, merge.target_fqn, scope, merge.on_text);
   }
 }
 
@@ -155,7 +155,7 @@ void DmlVisitor::register_merge_source(const sqlkit::Expr* source, Scope& scope)
                                                 .node_type = "CTE"}));
       return;
     }
-    scope.register_table(dml_detail::physical_source(reference, _table_fqn(*source)));
+    scope.register_table(dml_detail::physical_source(reference, table_node_fqn(*source)));
     return;
   }
   if (!source->is(exp::Subquery)) return;
@@ -165,9 +165,9 @@ void DmlVisitor::register_merge_source(const sqlkit::Expr* source, Scope& scope)
   GraphBuilder::EntryRecorder written(graph());
   const sqlkit::Expr* body = source->this_();
   if (body != nullptr && body->is(exp::Select)) {
-    _make_select_visitor()->visit_select(*body, *child);
+    make_select_visitor()->visit_select(*body, *child);
   } else if (body != nullptr && body->is({exp::Union, exp::Except, exp::Intersect})) {
-    _make_select_visitor()->visit_union(*body, *child);
+    make_select_visitor()->visit_union(*body, *child);
   }
   ColumnMap columns;
   for (LineageNode* node : written.nodes()) {

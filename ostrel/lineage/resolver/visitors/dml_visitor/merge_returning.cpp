@@ -22,8 +22,8 @@ bool is_star_item(const sqlkit::Expr& expression) {
 
 }  // namespace
 
-void DmlVisitor::_resolve_merge_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn,
-                                          Scope& scope, const std::string& on_text) {
+void DmlVisitor::resolve_merge_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn,
+                                         Scope& scope, const std::string& on_text) {
   if (returning.expressions().empty()) return;
   dml_detail::add_returning_table(graph());
   Json base_meta = Json::object();
@@ -73,7 +73,7 @@ void DmlVisitor::_resolve_merge_returning(const sqlkit::Expr& returning, const s
     std::vector<ResolvedNode> sources = resolver().resolve(&expression, *version_scope);
     if (sources.empty()) continue;
     Json metadata = base_meta;
-    if (std::optional<std::string> version = _detect_version(expression)) {
+    if (std::optional<std::string> version = detect_version(expression)) {
       metadata["returning_version"] = *version;
     }
     bridge().connect_expr_to_target(sources, {&returned}, options_with(std::move(metadata)));

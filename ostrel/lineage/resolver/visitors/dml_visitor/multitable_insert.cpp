@@ -32,7 +32,7 @@ bool selects_star(const sqlkit::Expr& source) {
 
 }  // namespace
 
-std::string DmlVisitor::_infer_source_table(const sqlkit::Expr* source_select) {
+std::string DmlVisitor::infer_source_table(const sqlkit::Expr* source_select) {
   if (source_select == nullptr) return "";
   const sqlkit::Expr* from = source_select->find_arg(key::from_).node();
   if (from == nullptr || from->this_() == nullptr || !from->this_()->is(exp::Table)) return "";
@@ -52,9 +52,9 @@ void DmlVisitor::visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope
   {
     GraphBuilder::EntryRecorder written(graph());
     if (source->is(exp::Select)) {
-      _make_select_visitor()->visit_select(*source, *source_scope);
+      make_select_visitor()->visit_select(*source, *source_scope);
     } else if (source->is({exp::Union, exp::Except, exp::Intersect})) {
-      _make_select_visitor()->visit_union(*source, *source_scope);
+      make_select_visitor()->visit_union(*source, *source_scope);
     }
     std::unordered_set<std::string> seen;
     for (LineageNode* node : written.nodes()) {
@@ -78,7 +78,7 @@ void DmlVisitor::visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope
         names.emplace(column->name());
       }
     }
-    std::string upstream_table = _infer_source_table(source);
+    std::string upstream_table = infer_source_table(source);
     for (const std::string& name : names) {
       LineageNode& inferred = graph().add_node({.type = NodeType::COLUMN,
                                                 .name = name,
@@ -100,10 +100,10 @@ void DmlVisitor::visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope
   for (const sqlkit::Expr* branch : branches) {
     const sqlkit::Expr* insert = branch != nullptr ? branch->this_() : nullptr;
     if (insert == nullptr || !insert->is(exp::Insert)) continue;
-    InsertTarget target = _unwrap_insert_target(*insert);
+    InsertTarget target = unwrap_insert_target(*insert);
     if (target.table_fqn.empty()) continue;
     graph().add_node({.type = NodeType::TABLE,
-                      .name = _last_name(target.table_fqn),
+                      .name = last_name(target.table_fqn),
                       .fqn = target.table_fqn,
                       .table = target.table_fqn});
     if (source_star != nullptr) {
@@ -111,7 +111,7 @@ void DmlVisitor::visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope
           graph().get_or_create_star_node(target.table_fqn, target.table_fqn);
       bridge().add_edge({.source_id = source_star->id, .target_id = target_star.id});
       if (const sqlkit::Expr* condition = branch->expression()) {
-        std::string condition_text = resolver()._expr_text(*condition);
+        std::string condition_text = resolver().expr_sql_text(*condition);
         for (const ResolvedNode& filter : resolver().resolve(condition, scope)) {
           bridge().add_edge({.source_id = filter.node->id,
                              .target_id = target_star.id,

@@ -110,9 +110,9 @@ TEST(MultitableInsert, SourceTableIsTheFirstFromTable) {
   };
   for (const Case& c : cases) {
     sqlkit::ParseResult parsed = sqlkit::parse(c.sql, "oracle");
-    EXPECT_EQ(DmlVisitor::_infer_source_table(parsed.statements[0]), c.expected) << c.sql;
+    EXPECT_EQ(DmlVisitor::infer_source_table(parsed.statements[0]), c.expected) << c.sql;
   }
-  EXPECT_EQ(DmlVisitor::_infer_source_table(nullptr), "");
+  EXPECT_EQ(DmlVisitor::infer_source_table(nullptr), "");
 }
 
 }  // namespace

@@ -11,12 +11,12 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-std::string DmlVisitor::_table_fqn(const sqlkit::Expr& tbl) const {
+std::string DmlVisitor::table_node_fqn(const sqlkit::Expr& tbl) const {
   // Read now: a USE earlier in the script changes the names of later statements.
-  return resolver::_table_fqn(tbl, context(), NamelessSchema::written_text);
+  return resolver::table_node_fqn(tbl, context(), NamelessSchema::written_text);
 }
 
-std::optional<std::string> DmlVisitor::_detect_version(const sqlkit::Expr& expr) {
+std::optional<std::string> DmlVisitor::detect_version(const sqlkit::Expr& expr) {
   std::set<std::string> versions;
   for (const sqlkit::Expr* column : expr.find_all(exp::Column)) {
     std::string qualifier = text::lower(column->text(key::table));

@@ -32,11 +32,11 @@ TEST(DmlNaming, TableNamesAsWrittenWithTheDefaultDatabase) {
   };
   for (const Case& c : cases) {
     StatementRun run(c.dialect);
-    run.context.DEFAULT_DB = c.default_db;
+    run.context.default_db = c.default_db;
     sqlkit::ParseResult parsed = sqlkit::parse("DELETE FROM " + c.table, c.dialect);
     const sqlkit::Expr* table = parsed.statements[0]->this_();
     ASSERT_NE(table, nullptr) << c.table;
-    EXPECT_EQ(run.visitor().dml_visitor()._table_fqn(*table), c.expected) << c.table;
+    EXPECT_EQ(run.visitor().dml_visitor().table_node_fqn(*table), c.expected) << c.table;
   }
 }
 
@@ -55,17 +55,17 @@ TEST(DmlNaming, RowVersionOfAnExpression) {
   for (const Case& c : cases) {
     sqlkit::ParseResult parsed = sqlkit::parse("SELECT " + c.expression, "postgres");
     const sqlkit::Expr* item = parsed.statements[0]->expressions()[0];
-    EXPECT_EQ(DmlVisitor::_detect_version(*item), c.expected) << c.expression;
+    EXPECT_EQ(DmlVisitor::detect_version(*item), c.expected) << c.expression;
   }
 }
 
 TEST(DmlNaming, SubVisitorsNameTablesWithTheRunsDefaultDatabase) {
   StatementRun run("postgres");
-  run.context.DEFAULT_DB = "shop";
-  std::unique_ptr<DmlVisitor> made = run.visitor()._make_dml_visitor();
-  EXPECT_FALSE(made->_table_index);
+  run.context.default_db = "shop";
+  std::unique_ptr<DmlVisitor> made = run.visitor().make_dml_visitor();
+  EXPECT_FALSE(made->table_index);
   sqlkit::ParseResult parsed = sqlkit::parse("DELETE FROM t", "postgres");
-  EXPECT_EQ(made->_table_fqn(*parsed.statements[0]->this_()), "shop.t");
+  EXPECT_EQ(made->table_node_fqn(*parsed.statements[0]->this_()), "shop.t");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 namespace ostrel::lineage::resolver {
 
-void DmlVisitor::_resolve_return_query_select(const sqlkit::Expr& select_expr,
-                                              const std::vector<const sqlkit::Expr*>& insert_cols,
-                                              const std::string& func_fqn, Scope& scope) {
+void DmlVisitor::resolve_return_query_select(const sqlkit::Expr& select_expr,
+                                             const std::vector<const sqlkit::Expr*>& insert_cols,
+                                             const std::string& func_fqn, Scope& scope) {
   const std::string result_table = "__return_query__" + func_fqn;
   // Every RETURN QUERY of a routine writes the same table: this one's outputs are those its
   // query wrote or found again, in that order.
@@ -19,7 +19,7 @@ void DmlVisitor::_resolve_return_query_select(const sqlkit::Expr& select_expr,
   {
     std::unique_ptr<Scope> query_scope = scope.push();
     query_scope->set_result_table(result_table);
-    _make_select_visitor()->visit_select(select_expr, *query_scope);
+    make_select_visitor()->visit_select(select_expr, *query_scope);
   }
   std::vector<LineageNode*> outputs;
   for (LineageNode* node : written.nodes()) {

@@ -54,7 +54,7 @@ LineageNode& DmlVisitor::returning_into_target(const std::string& name, const Sc
   // Outside the scope chain only a parameter or variable of the routine being read (or of none)
   // may take the value; one of another routine merely shares the name.
   const std::string wanted = text::lower(name);
-  const std::string current = text::lower(context().CURRENT_SUBPROGRAM);
+  const std::string current = text::lower(context().current_subprogram);
   for (LineageNode& node : graph().graph().nodes) {
     if (node.type != NodeType::PARAMETER && node.type != NodeType::VARIABLE) continue;
     if (graph().is_removed(node) || text::lower(node.name) != wanted) continue;
@@ -66,8 +66,8 @@ LineageNode& DmlVisitor::returning_into_target(const std::string& name, const Sc
       {.type = NodeType::VARIABLE, .name = name, .fqn = "__var__." + name, .table = "__var__"});
 }
 
-void DmlVisitor::_resolve_returning(const sqlkit::Expr& returning, const std::string& /*tbl_fqn*/,
-                                    Scope& scope) {
+void DmlVisitor::resolve_returning(const sqlkit::Expr& returning, const std::string& /*tbl_fqn*/,
+                                   Scope& scope) {
   const std::string table(kReturningTable);
   graph().add_node({.type = NodeType::SUBQUERY, .name = table, .fqn = table, .table = table});
   std::unique_ptr<Scope> items_scope = scope.push();

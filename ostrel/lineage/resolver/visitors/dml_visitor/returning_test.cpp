@@ -116,7 +116,7 @@ TEST(Returning, IntoTargetNeverBindsAnotherRoutinesParameter) {
                       .fqn = "other_proc.V_ID",
                       .parent_id = "other_proc",
                       .metadata = Json{{"subprogram", "other_proc"}}});
-  run.context.CURRENT_SUBPROGRAM = "this_proc";
+  run.context.current_subprogram = "this_proc";
   run.run("INSERT INTO t (id) VALUES (1) RETURNING id INTO v_id");
   EXPECT_THAT(run.edges(), Contains("__returning__.id -> __var__.v_id DIRECT"));
 
@@ -126,7 +126,7 @@ TEST(Returning, IntoTargetNeverBindsAnotherRoutinesParameter) {
                         .fqn = "this_proc.V_ID",
                         .parent_id = "this_proc",
                         .metadata = Json{{"subprogram", "this_proc"}}});
-  owner.context.CURRENT_SUBPROGRAM = "this_proc";
+  owner.context.current_subprogram = "this_proc";
   owner.run("INSERT INTO t (id) VALUES (1) RETURNING id INTO v_id");
   EXPECT_THAT(owner.edges(), Contains("__returning__.id -> this_proc.V_ID DIRECT"));
 }

@@ -49,7 +49,7 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
     }
     if (sources.empty()) continue;
     ConnectOptions connect{.default_type = EdgeType::DIRECT};
-    if (std::optional<std::string> version = _detect_version(*read.expression)) {
+    if (std::optional<std::string> version = detect_version(*read.expression)) {
       connect.metadata = Json{{"returning_version", *version}};
     }
     bridge().connect_expr_to_target(sources, {&column}, connect);
@@ -73,7 +73,7 @@ void DmlVisitor::bind_returning_into(const sqlkit::Expr& into,
   // Target i takes item i of the clause.
   const std::vector<LineageNode*>& columns = returned_columns;
 
-  const std::string& routine = context().CURRENT_SUBPROGRAM;
+  const std::string& routine = context().current_subprogram;
   for (std::size_t i = 0; i < targets.size() && i < columns.size(); ++i) {
     if (targets[i] == nullptr) continue;
     sqlkit::Arg this_arg = targets[i]->find_arg(key::this_);

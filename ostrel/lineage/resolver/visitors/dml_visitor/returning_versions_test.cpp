@@ -133,7 +133,7 @@ TEST_F(ReturningInto, ScopeVariableWinsAndOtherRoutinesParametersNeverBind) {
 TEST_F(ReturningInto, TheRoutineBeingReadBindsItsOwnParameter) {
   run.graph.add_node(
       {.type = NodeType::PARAMETER, .name = "V_A", .fqn = "proc.V_A", .table = "proc"});
-  run.context.CURRENT_SUBPROGRAM = "proc";
+  run.context.current_subprogram = "proc";
   run_statement("UPDATE t SET p = 1 RETURNING a", {"v_a"});
   EXPECT_THAT(into_variables(), UnorderedElementsAreArray({"__returning__.a -> proc.V_A DIRECT"}));
 }

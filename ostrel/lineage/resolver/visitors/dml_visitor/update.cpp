@@ -67,10 +67,10 @@ void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* target = stmt.this_();
   const sqlkit::Expr* from = stmt.find_arg(key::from_).node();
   const sqlkit::Expr* named_table = aliased_target(target, from);
-  std::string target_fqn = named_table != nullptr ? _table_fqn(*named_table)
-                           : target != nullptr    ? _table_fqn(*target)
+  std::string target_fqn = named_table != nullptr ? table_node_fqn(*named_table)
+                           : target != nullptr    ? table_node_fqn(*target)
                                                   : std::string(kNoTarget);
-  std::string target_short = _last_name(target_fqn);
+  std::string target_short = last_name(target_fqn);
 
   std::unique_ptr<Scope> statement_scope = scope.push();
   statement_scope->register_table(dml_detail::physical_source(target_short, target_fqn));
@@ -95,8 +95,8 @@ void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
       if (entry->is(exp::Subquery)) {
         register_subquery_source(*entry, *statement_scope);
       } else if (entry->is(exp::Table)) {
-        statement_scope->register_table(
-            dml_detail::physical_source(std::string(entry->alias_or_name()), _table_fqn(*entry)));
+        statement_scope->register_table(dml_detail::physical_source(
+            std::string(entry->alias_or_name()), table_node_fqn(*entry)));
       } else {
         continue;
       }
@@ -118,7 +118,7 @@ void DmlVisitor::register_joined_source(const sqlkit::Expr& join, Scope& stateme
   const sqlkit::Expr* joined = join.this_() != nullptr ? join.this_() : &join;
   if (joined->is(exp::Table)) {
     statement_scope.register_table(
-        dml_detail::physical_source(std::string(joined->alias_or_name()), _table_fqn(*joined)));
+        dml_detail::physical_source(std::string(joined->alias_or_name()), table_node_fqn(*joined)));
   } else if (joined->is(exp::Subquery)) {
     register_subquery_source(*joined, statement_scope);
   } else {
@@ -137,9 +137,9 @@ void DmlVisitor::register_subquery_source(const sqlkit::Expr& subquery, Scope& s
   GraphBuilder::EntryRecorder written(graph());
   const sqlkit::Expr* body = subquery.this_();
   if (body != nullptr && body->is(exp::Select)) {
-    _make_select_visitor()->visit_select(*body, *child);
+    make_select_visitor()->visit_select(*body, *child);
   } else if (body != nullptr && body->is({exp::Union, exp::Except, exp::Intersect})) {
-    _make_select_visitor()->visit_union(*body, *child);
+    make_select_visitor()->visit_union(*body, *child);
   }
   ColumnMap columns;
   for (LineageNode* node : written.nodes()) {
@@ -167,7 +167,7 @@ void DmlVisitor::connect_join_equalities(const sqlkit::Expr& on, Scope& scope) {
     }
     std::vector<ResolvedNode> left_sources = resolver().resolve(left, scope);
     std::vector<ResolvedNode> right_sources = resolver().resolve(right, scope);
-    std::string condition = resolver()._expr_text(*equality);
+    std::string condition = resolver().expr_sql_text(*equality);
     for (const ResolvedNode& l : left_sources) {
       for (const ResolvedNode& r : right_sources) {
         if (l.node->table == r.node->table) continue;

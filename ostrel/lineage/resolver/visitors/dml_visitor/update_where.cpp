@@ -99,7 +99,7 @@ void DmlVisitor::connect_where_filters(const sqlkit::Expr& where, LineageNode& s
   std::vector<std::string> subquery_outputs;
   {
     GraphBuilder::EntryRecorder written(graph());
-    _make_select_visitor()->_resolve_where_subqueries(where, scope);
+    make_select_visitor()->resolve_where_subqueries(where, scope);
     std::unordered_set<std::string_view> seen;
     for (LineageNode* node : written.nodes()) {
       if (node->type == NodeType::COLUMN && is_subquery_table(node->table) &&
@@ -108,7 +108,7 @@ void DmlVisitor::connect_where_filters(const sqlkit::Expr& where, LineageNode& s
       }
     }
   }
-  std::string condition = resolver()._expr_text(where);
+  std::string condition = resolver().expr_sql_text(where);
   auto filter_from = [&](const std::vector<ResolvedNode>& sources) {
     for (const ResolvedNode& source : sources) {
       bridge().add_edge({.source_id = source.node->id,
@@ -122,7 +122,7 @@ void DmlVisitor::connect_where_filters(const sqlkit::Expr& where, LineageNode& s
   // gives the columns and the constants, each in the order a walk of its kind alone would.
   std::vector<const sqlkit::Expr*> constants;
   for (const sqlkit::Expr* read :
-       _collect_top_level(&where, {exp::Column, exp::Literal, exp::Boolean})) {
+       collect_top_level(&where, {exp::Column, exp::Literal, exp::Boolean})) {
     if (read->is(exp::Column)) {
       filter_from(resolver().resolve(read, scope));
     } else {

@@ -48,7 +48,7 @@ sqlkit::Expr* rewrite_children(sqlkit::Expr* expr, const Rewrite& rewrite) {
 
 }  // namespace
 
-sqlkit::Expr* DmlVisitor::_rewrite_excluded_columns(
+sqlkit::Expr* DmlVisitor::rewrite_excluded_columns(
     sqlkit::Expr* expr, std::string_view target_table,
     const std::map<std::string, std::string>* column_map) {
   if (expr == nullptr) return nullptr;
@@ -59,21 +59,21 @@ sqlkit::Expr* DmlVisitor::_rewrite_excluded_columns(
         name = mapped->second;
       }
     }
-    return sqlkit::column(expr->arena(), name, _last_name(target_table));
+    return sqlkit::column(expr->arena(), name, last_name(target_table));
   }
   return rewrite_children(expr, [&](sqlkit::Expr* child) {
-    return _rewrite_excluded_columns(child, target_table, column_map);
+    return rewrite_excluded_columns(child, target_table, column_map);
   });
 }
 
-sqlkit::Expr* DmlVisitor::_rewrite_odku_values(sqlkit::Expr* expr, std::string_view tbl_fqn) {
+sqlkit::Expr* DmlVisitor::rewrite_odku_values(sqlkit::Expr* expr, std::string_view tbl_fqn) {
   if (expr == nullptr) return nullptr;
   if (is_values_call(*expr)) {
     return sqlkit::column(expr->arena(), column_name_of(*expr->expressions()[0]),
-                          _last_name(tbl_fqn));
+                          last_name(tbl_fqn));
   }
-  return rewrite_children(
-      expr, [&](sqlkit::Expr* child) { return _rewrite_odku_values(child, tbl_fqn); });
+  return rewrite_children(expr,
+                          [&](sqlkit::Expr* child) { return rewrite_odku_values(child, tbl_fqn); });
 }
 
 LineageNode& DmlVisitor::target_column(const std::string& tbl_fqn, const std::string& name) {
@@ -83,19 +83,19 @@ LineageNode& DmlVisitor::target_column(const std::string& tbl_fqn, const std::st
       {.type = NodeType::COLUMN, .name = name, .fqn = fqn, .table = tbl_fqn, .parent_id = tbl_fqn});
 }
 
-void DmlVisitor::_register_target_columns_for_odku(const std::string& tbl_fqn,
-                                                   const std::vector<std::string>& insert_cols,
-                                                   Scope& scope) {
+void DmlVisitor::register_target_columns_for_odku(const std::string& tbl_fqn,
+                                                  const std::vector<std::string>& insert_cols,
+                                                  Scope& scope) {
   ColumnMap columns;
   for (const std::string& name : insert_cols) {
     columns.insert_or_assign(text::lower(name), &target_column(tbl_fqn, name));
   }
   if (columns.empty()) return;
   scope.register_table(TableSource::create(
-      {.name = _last_name(tbl_fqn), .columns = std::move(columns), .fqn = tbl_fqn}));
+      {.name = last_name(tbl_fqn), .columns = std::move(columns), .fqn = tbl_fqn}));
 }
 
-void DmlVisitor::_register_source_table_for_odku(const UpsertSource& source, Scope& scope) {
+void DmlVisitor::register_source_table_for_odku(const UpsertSource& source, Scope& scope) {
   ColumnMap columns;
   for (LineageNode* node : source.columns) {
     if (node->type == NodeType::COLUMN) columns.insert_or_assign(text::lower(node->name), node);
@@ -109,15 +109,15 @@ void DmlVisitor::_register_source_table_for_odku(const UpsertSource& source, Sco
                                             .node_type = "SUBQUERY"}));
 }
 
-void DmlVisitor::_resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
-                                           Scope& scope, const UpsertSource& source) {
+void DmlVisitor::resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
+                                          Scope& scope, const UpsertSource& source) {
   std::vector<sqlkit::Expr*> assignments;
   for (sqlkit::Expr* entry : conflict.expressions()) {
     if (entry != nullptr && entry->is(exp::EQ) && entry->this_() != nullptr) {
       assignments.push_back(entry);
     }
   }
-  const std::string short_table = _last_name(tbl_fqn);
+  const std::string short_table = last_name(tbl_fqn);
   ColumnMap columns;
   if (TableSource* known = scope.get_table(short_table)) columns = known->columns;
   for (const sqlkit::Expr* assignment : assignments) {
@@ -165,8 +165,8 @@ void DmlVisitor::_resolve_on_duplicate_key(const sqlkit::Expr& conflict, const s
       }
     } else {
       const std::string& value_table = query_path ? source.table : tbl_fqn;
-      value = _rewrite_excluded_columns(value, value_table, &excluded);
-      value = _rewrite_odku_values(value, value_table);
+      value = rewrite_excluded_columns(value, value_table, &excluded);
+      value = rewrite_odku_values(value, value_table);
       sources = resolver().resolve(value, scope);
     }
     const EdgeType type =

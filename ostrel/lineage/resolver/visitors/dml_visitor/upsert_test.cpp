@@ -95,8 +95,8 @@ TEST(Upsert, RewritesReplaceNestedPseudoReferencesInPlace) {
                                              "mysql", sqlkit::ErrorLevel::RAISE);
   sqlkit::Expr* value = parsed.statements[0]->expressions()[0];
   std::map<std::string, std::string> renamed{{"qty", "amount"}};
-  value = DmlVisitor::_rewrite_excluded_columns(value, "__insert_src__", &renamed);
-  value = DmlVisitor::_rewrite_odku_values(value, "sales.orders");
+  value = DmlVisitor::rewrite_excluded_columns(value, "__insert_src__", &renamed);
+  value = DmlVisitor::rewrite_odku_values(value, "sales.orders");
   EXPECT_EQ(value->sql(), "COALESCE(__insert_src__.amount, 0) + orders.price");
 }
 

@@ -24,13 +24,13 @@ std::string upper_word(const sqlkit::Token& token) {
 }  // namespace
 
 void PlsqlBodyVisitor::process_nested(const Tokens& body, Scope& scope) {
-  for (const Statement& statement : _split_into_statements(body)) {
-    _process_statement(statement.tokens, statement.depth, scope);
+  for (const Statement& statement : split_into_statements(body)) {
+    process_statement(statement.tokens, statement.depth, scope);
   }
 }
 
-void PlsqlBodyVisitor::_process_assignment(const Tokens& tokens, Scope& scope) {
-  std::string statement_text = _tokens_to_text(tokens);
+void PlsqlBodyVisitor::process_assignment(const Tokens& tokens, Scope& scope) {
+  std::string statement_text = tokens_to_text(tokens);
   std::size_t at = statement_text.find(":=");
   if (at == std::string::npos) return;
   std::string name = text::strip(std::string_view(statement_text).substr(0, at));
@@ -43,7 +43,7 @@ void PlsqlBodyVisitor::_process_assignment(const Tokens& tokens, Scope& scope) {
   }
   try {
     sqlkit::ParseResult parsed = strategy().parse_expression(text::rstrip(rhs, "; "));
-    context().PARSED_ARENAS.push_back(parsed.arena);
+    context().parsed_arenas.push_back(parsed.arena);
     const sqlkit::Expr* expr = parsed.statements.empty() ? nullptr : parsed.statements.front();
     bridge().connect_expr_to_target(resolver().resolve(expr, scope), {variable});
   } catch (const std::exception&) {
@@ -51,25 +51,25 @@ void PlsqlBodyVisitor::_process_assignment(const Tokens& tokens, Scope& scope) {
   }
 }
 
-void PlsqlBodyVisitor::_process_for_loop(const Tokens& tokens, Scope& scope) {
-  _process_loop(tokens, scope);
+void PlsqlBodyVisitor::process_for_loop(const Tokens& tokens, Scope& scope) {
+  process_loop(tokens, scope);
 }
 
-void PlsqlBodyVisitor::_process_while_loop(const Tokens& tokens, Scope& scope) {
-  _process_loop(tokens, scope);
+void PlsqlBodyVisitor::process_while_loop(const Tokens& tokens, Scope& scope) {
+  process_loop(tokens, scope);
 }
 
-void PlsqlBodyVisitor::_process_loop(const Tokens& tokens, Scope& scope) {
-  Tokens body = _extract_loop_body(tokens);
+void PlsqlBodyVisitor::process_loop(const Tokens& tokens, Scope& scope) {
+  Tokens body = extract_loop_body(tokens);
   if (body.empty()) return;
   std::unique_ptr<Scope> child = scope.push();
   process_nested(body, *child);
 }
 
-void PlsqlBodyVisitor::_process_block(const Tokens& tokens, Scope& scope) {
+void PlsqlBodyVisitor::process_block(const Tokens& tokens, Scope& scope) {
   plsql_body::BlockStructure blocks = plsql_body::scan_blocks(tokens);
   if (tokens.empty() || !blocks.opens[0])
-    return _process_sql_statement(_tokens_to_text(tokens), scope);
+    return process_sql_statement(tokens_to_text(tokens), scope);
   Tokens body;
   for (std::size_t i = 1; i < tokens.size(); ++i) {
     if (blocks.closes[i] && blocks.depth[i] == 1) break;
@@ -79,12 +79,12 @@ void PlsqlBodyVisitor::_process_block(const Tokens& tokens, Scope& scope) {
   process_nested(body, *child);
 }
 
-void PlsqlBodyVisitor::_process_if_block(const Tokens& tokens, Scope& scope) {
-  for (const Branch& branch : _extract_branches(tokens)) {
+void PlsqlBodyVisitor::process_if_block(const Tokens& tokens, Scope& scope) {
+  for (const Branch& branch : extract_branches(tokens)) {
     if (!branch.condition.empty()) {
       try {
         sqlkit::ParseResult parsed = strategy().parse_expression(branch.condition);
-        context().PARSED_ARENAS.push_back(parsed.arena);
+        context().parsed_arenas.push_back(parsed.arena);
         if (!parsed.statements.empty()) resolver().resolve(parsed.statements.front(), scope);
       } catch (const std::exception&) {
         // A guard that does not read adds nothing.
@@ -96,8 +96,8 @@ void PlsqlBodyVisitor::_process_if_block(const Tokens& tokens, Scope& scope) {
   }
 }
 
-void PlsqlBodyVisitor::_process_return(const Tokens& tokens, Scope& scope) {
-  std::string statement_text = text::strip(_tokens_to_text(tokens));
+void PlsqlBodyVisitor::process_return(const Tokens& tokens, Scope& scope) {
+  std::string statement_text = text::strip(tokens_to_text(tokens));
   std::string expression = text::upper(statement_text).starts_with("RETURN")
                                ? text::strip(std::string_view(statement_text).substr(6))
                                : statement_text;
@@ -106,7 +106,7 @@ void PlsqlBodyVisitor::_process_return(const Tokens& tokens, Scope& scope) {
   if (!bare.empty() && upper != "NEXT" && upper != "QUERY") {
     try {
       sqlkit::ParseResult parsed = strategy().parse_expression(bare);
-      context().PARSED_ARENAS.push_back(parsed.arena);
+      context().parsed_arenas.push_back(parsed.arena);
       if (!parsed.statements.empty()) resolver().resolve(parsed.statements.front(), scope);
     } catch (const std::exception&) {
       // RETURN QUERY and RETURN NEXT read as expressions fail here; the query step follows.
@@ -124,9 +124,9 @@ void PlsqlBodyVisitor::_process_return(const Tokens& tokens, Scope& scope) {
   }
 }
 
-void PlsqlBodyVisitor::_process_call(const Tokens& tokens, Scope& scope) {
+void PlsqlBodyVisitor::process_call(const Tokens& tokens, Scope& scope) {
   try {
-    const sqlkit::Expr* call = parse_one(_tokens_to_text(tokens));
+    const sqlkit::Expr* call = parse_one(tokens_to_text(tokens));
     if (call != nullptr && call->is(parser::dialects::procedural_nodes().Call)) {
       visit_call(*call, scope);
     }
@@ -135,23 +135,23 @@ void PlsqlBodyVisitor::_process_call(const Tokens& tokens, Scope& scope) {
   }
 }
 
-void PlsqlBodyVisitor::_process_execute_immediate(const Tokens& tokens, Scope&) {
+void PlsqlBodyVisitor::process_execute_immediate(const Tokens& tokens, Scope&) {
   // Dynamic SQL is reported, never run.
   graph().add_warning(
-      "Dynamic SQL (EXECUTE IMMEDIATE): " + text::slice(_tokens_to_text(tokens), 0, 200),
+      "Dynamic SQL (EXECUTE IMMEDIATE): " + text::slice(tokens_to_text(tokens), 0, 200),
       WarningSeverity::INFO);
 }
 
-void PlsqlBodyVisitor::_process_sql_statement(const std::string& statement_text, Scope& scope) {
+void PlsqlBodyVisitor::process_sql_statement(const std::string& statement_text, Scope& scope) {
   try {
     const sqlkit::Expr* stmt = parse_one(statement_text);
-    if (stmt != nullptr) _visit_general(stmt, scope);
+    if (stmt != nullptr) visit_general(stmt, scope);
   } catch (const std::exception&) {
     // A statement the grammar does not read, or cannot resolve, is passed over.
   }
 }
 
-PlsqlBodyVisitor::Tokens PlsqlBodyVisitor::_extract_loop_body(const Tokens& tokens) {
+PlsqlBodyVisitor::Tokens PlsqlBodyVisitor::extract_loop_body(const Tokens& tokens) {
   plsql_body::BlockStructure blocks = plsql_body::scan_blocks(tokens);
   std::size_t header_end = tokens.size();
   for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -175,7 +175,7 @@ PlsqlBodyVisitor::Tokens PlsqlBodyVisitor::_extract_loop_body(const Tokens& toke
   return body;
 }
 
-std::vector<PlsqlBodyVisitor::Branch> PlsqlBodyVisitor::_extract_branches(const Tokens& tokens) {
+std::vector<PlsqlBodyVisitor::Branch> PlsqlBodyVisitor::extract_branches(const Tokens& tokens) {
   plsql_body::BlockStructure blocks = plsql_body::scan_blocks(tokens);
   std::vector<Branch> branches;
   std::size_t start = 0;
@@ -195,7 +195,7 @@ std::vector<PlsqlBodyVisitor::Branch> PlsqlBodyVisitor::_extract_branches(const 
     if (own_level && blocks.closes[i]) break;
     if (own_level && in_condition && word == "THEN") {
       in_condition = false;
-      open_branch(text::strip(_tokens_to_text(condition)));
+      open_branch(text::strip(tokens_to_text(condition)));
       condition.clear();
       continue;
     }
@@ -219,13 +219,13 @@ std::vector<PlsqlBodyVisitor::Branch> PlsqlBodyVisitor::_extract_branches(const 
   return branches;
 }
 
-std::string PlsqlBodyVisitor::_extract_if_condition(const Tokens& tokens) {
-  std::vector<Branch> branches = _extract_branches(tokens);
+std::string PlsqlBodyVisitor::extract_if_condition(const Tokens& tokens) {
+  std::vector<Branch> branches = extract_branches(tokens);
   return branches.empty() ? "" : branches.front().condition;
 }
 
-PlsqlBodyVisitor::Tokens PlsqlBodyVisitor::_extract_then_body(const Tokens& tokens) {
-  std::vector<Branch> branches = _extract_branches(tokens);
+PlsqlBodyVisitor::Tokens PlsqlBodyVisitor::extract_then_body(const Tokens& tokens) {
+  std::vector<Branch> branches = extract_branches(tokens);
   return branches.empty() ? Tokens{} : branches.front().body;
 }
 

@@ -28,30 +28,30 @@ class PlsqlBodyVisitor : public DelegatingVisitor {
   void visit_plsql_body(std::string_view body_text, std::string_view proc_name, Scope& scope);
 
   // Statements end at a semicolon outside any block; a block runs to the END that closes it.
-  static std::vector<Statement> _split_into_statements(const Tokens& tokens);
-  void _process_statement(const Tokens& tokens, int depth, Scope& scope);
-  void _process_declare(const Tokens& tokens, Scope& scope);
+  static std::vector<Statement> split_into_statements(const Tokens& tokens);
+  void process_statement(const Tokens& tokens, int depth, Scope& scope);
+  void process_declare(const Tokens& tokens, Scope& scope);
 
-  void _process_assignment(const Tokens& tokens, Scope& scope);
-  void _process_for_loop(const Tokens& tokens, Scope& scope);
-  void _process_if_block(const Tokens& tokens, Scope& scope);
-  void _process_loop(const Tokens& tokens, Scope& scope);
-  void _process_while_loop(const Tokens& tokens, Scope& scope);
-  void _process_block(const Tokens& tokens, Scope& scope);
-  void _process_return(const Tokens& tokens, Scope& scope);
-  void _process_call(const Tokens& tokens, Scope& scope);
-  void _process_execute_immediate(const Tokens& tokens, Scope& scope);
-  void _process_sql_statement(const std::string& text, Scope& scope);
+  void process_assignment(const Tokens& tokens, Scope& scope);
+  void process_for_loop(const Tokens& tokens, Scope& scope);
+  void process_if_block(const Tokens& tokens, Scope& scope);
+  void process_loop(const Tokens& tokens, Scope& scope);
+  void process_while_loop(const Tokens& tokens, Scope& scope);
+  void process_block(const Tokens& tokens, Scope& scope);
+  void process_return(const Tokens& tokens, Scope& scope);
+  void process_call(const Tokens& tokens, Scope& scope);
+  void process_execute_immediate(const Tokens& tokens, Scope& scope);
+  void process_sql_statement(const std::string& text, Scope& scope);
 
-  static std::string _first_keyword(const Tokens& tokens);
-  static bool _is_assignment(const Tokens& tokens);
+  static std::string first_keyword(const Tokens& tokens);
+  static bool is_assignment(const Tokens& tokens);
   // Token texts joined by single blanks; string literals and quoted names keep their quotes.
-  static std::string _tokens_to_text(const Tokens& tokens);
-  static std::vector<std::string> _split_declare_statements(const Tokens& tokens);
-  static Tokens _extract_loop_body(const Tokens& tokens);
-  static std::string _extract_if_condition(const Tokens& tokens);
-  static Tokens _extract_then_body(const Tokens& tokens);
-  static std::vector<Branch> _extract_branches(const Tokens& tokens);
+  static std::string tokens_to_text(const Tokens& tokens);
+  static std::vector<std::string> split_declare_statements(const Tokens& tokens);
+  static Tokens extract_loop_body(const Tokens& tokens);
+  static std::string extract_if_condition(const Tokens& tokens);
+  static Tokens extract_then_body(const Tokens& tokens);
+  static std::vector<Branch> extract_branches(const Tokens& tokens);
 
  private:
   void process_nested(const Tokens& body, Scope& scope);

@@ -17,8 +17,8 @@ std::vector<std::string> statement_texts(StatementRun& run, std::string_view bod
   std::vector<std::string> texts;
   PlsqlBodyVisitor& visitor = run.visitor().plsql_body_visitor();
   for (const auto& statement :
-       visitor._split_into_statements(visitor.strategy().tokenize_body(body))) {
-    texts.push_back(PlsqlBodyVisitor::_tokens_to_text(statement.tokens));
+       visitor.split_into_statements(visitor.strategy().tokenize_body(body))) {
+    texts.push_back(PlsqlBodyVisitor::tokens_to_text(statement.tokens));
   }
   return texts;
 }

@@ -40,13 +40,13 @@ void PlsqlBodyVisitor::visit_plsql_body(std::string_view body_text, std::string_
                                         Scope& scope) {
   if (text::strip(body_text).empty()) return;
   Tokens tokens = strategy().tokenize_body(body_text);
-  if (_first_keyword(tokens) == "CREATE") tokens = routine_body_tokens(tokens, strategy());
-  for (const Statement& statement : _split_into_statements(tokens)) {
-    _process_statement(statement.tokens, statement.depth, scope);
+  if (first_keyword(tokens) == "CREATE") tokens = routine_body_tokens(tokens, strategy());
+  for (const Statement& statement : split_into_statements(tokens)) {
+    process_statement(statement.tokens, statement.depth, scope);
   }
 }
 
-std::vector<PlsqlBodyVisitor::Statement> PlsqlBodyVisitor::_split_into_statements(
+std::vector<PlsqlBodyVisitor::Statement> PlsqlBodyVisitor::split_into_statements(
     const Tokens& tokens) {
   plsql_body::BlockStructure blocks = plsql_body::scan_blocks(tokens);
   std::vector<Statement> statements;
@@ -58,35 +58,35 @@ std::vector<PlsqlBodyVisitor::Statement> PlsqlBodyVisitor::_split_into_statement
       current.clear();
     }
   }
-  if (!current.empty() && !text::strip(_tokens_to_text(current)).empty()) {
+  if (!current.empty() && !text::strip(tokens_to_text(current)).empty()) {
     statements.push_back({std::move(current), 0});
   }
   return statements;
 }
 
-void PlsqlBodyVisitor::_process_statement(const Tokens& tokens, int, Scope& scope) {
-  std::string statement_text = text::strip(_tokens_to_text(tokens));
+void PlsqlBodyVisitor::process_statement(const Tokens& tokens, int, Scope& scope) {
+  std::string statement_text = text::strip(tokens_to_text(tokens));
   if (statement_text.empty()) return;
-  std::string first = _first_keyword(tokens);
-  if (first == "DECLARE") return _process_declare(tokens, scope);
-  if (first == "FOR") return _process_for_loop(tokens, scope);
-  if (first == "IF") return _process_if_block(tokens, scope);
-  if (first == "LOOP" || first == "REPEAT") return _process_loop(tokens, scope);
-  if (first == "WHILE") return _process_while_loop(tokens, scope);
-  if (first == "BEGIN") return _process_block(tokens, scope);
-  if (first == "RETURN") return _process_return(tokens, scope);
-  if (first == "CALL") return _process_call(tokens, scope);
-  if (first == "EXECUTE") return _process_execute_immediate(tokens, scope);
+  std::string first = first_keyword(tokens);
+  if (first == "DECLARE") return process_declare(tokens, scope);
+  if (first == "FOR") return process_for_loop(tokens, scope);
+  if (first == "IF") return process_if_block(tokens, scope);
+  if (first == "LOOP" || first == "REPEAT") return process_loop(tokens, scope);
+  if (first == "WHILE") return process_while_loop(tokens, scope);
+  if (first == "BEGIN") return process_block(tokens, scope);
+  if (first == "RETURN") return process_return(tokens, scope);
+  if (first == "CALL") return process_call(tokens, scope);
+  if (first == "EXECUTE") return process_execute_immediate(tokens, scope);
   // Recognised, and without lineage of their own.
   for (const char* silent : {"PERFORM", "OPEN", "FETCH", "CLOSE", "RAISE", "GET", "NULL"}) {
     if (first == silent) return;
   }
-  if (_is_assignment(tokens)) return _process_assignment(tokens, scope);
-  _process_sql_statement(statement_text, scope);
+  if (is_assignment(tokens)) return process_assignment(tokens, scope);
+  process_sql_statement(statement_text, scope);
 }
 
-void PlsqlBodyVisitor::_process_declare(const Tokens& tokens, Scope& scope) {
-  for (const std::string& declaration : _split_declare_statements(tokens)) {
+void PlsqlBodyVisitor::process_declare(const Tokens& tokens, Scope& scope) {
+  for (const std::string& declaration : split_declare_statements(tokens)) {
     try {
       const sqlkit::Expr* parsed = parse_one(declaration);
       if (parsed == nullptr || !parsed->is(exp::Command)) continue;
@@ -101,7 +101,7 @@ void PlsqlBodyVisitor::_process_declare(const Tokens& tokens, Scope& scope) {
   }
 }
 
-std::string PlsqlBodyVisitor::_first_keyword(const Tokens& tokens) {
+std::string PlsqlBodyVisitor::first_keyword(const Tokens& tokens) {
   for (const sqlkit::Token& token : tokens) {
     switch (token.token_type) {
       case TokenType::L_BRACE:
@@ -118,7 +118,7 @@ std::string PlsqlBodyVisitor::_first_keyword(const Tokens& tokens) {
   return "";
 }
 
-bool PlsqlBodyVisitor::_is_assignment(const Tokens& tokens) {
+bool PlsqlBodyVisitor::is_assignment(const Tokens& tokens) {
   const sqlkit::Token* seen = nullptr;
   for (const sqlkit::Token& token : tokens) {
     if (token.token_type == TokenType::COMMENT) continue;
@@ -128,7 +128,7 @@ bool PlsqlBodyVisitor::_is_assignment(const Tokens& tokens) {
   return false;
 }
 
-std::string PlsqlBodyVisitor::_tokens_to_text(const Tokens& tokens) {
+std::string PlsqlBodyVisitor::tokens_to_text(const Tokens& tokens) {
   std::string out;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (i > 0) out += ' ';
@@ -144,11 +144,11 @@ std::string PlsqlBodyVisitor::_tokens_to_text(const Tokens& tokens) {
   return out;
 }
 
-std::vector<std::string> PlsqlBodyVisitor::_split_declare_statements(const Tokens& tokens) {
+std::vector<std::string> PlsqlBodyVisitor::split_declare_statements(const Tokens& tokens) {
   std::vector<std::string> declarations;
   Tokens run;
   auto flush = [&] {
-    std::string declaration = text::strip(_tokens_to_text(run));
+    std::string declaration = text::strip(tokens_to_text(run));
     if (!run.empty() && !declaration.empty()) declarations.push_back(std::move(declaration));
     run.clear();
   };
@@ -164,8 +164,8 @@ std::vector<std::string> PlsqlBodyVisitor::_split_declare_statements(const Token
 }
 
 const sqlkit::Expr* PlsqlBodyVisitor::parse_one(const std::string& sql) {
-  sqlkit::ParseResult parsed = sqlkit::parse_one(sql, strategy().sqlglot_dialect());
-  context().PARSED_ARENAS.push_back(parsed.arena);
+  sqlkit::ParseResult parsed = sqlkit::parse_one(sql, strategy().grammar());
+  context().parsed_arenas.push_back(parsed.arena);
   return parsed.statements.empty() ? nullptr : parsed.statements.front();
 }
 

@@ -10,7 +10,7 @@ using namespace procedure_detail;
 void ProcedureVisitor::resolve_block_guard(const sqlkit::Expr* condition, Scope& scope,
                                            const RoutineHeader& header) {
   if (condition == nullptr) return;
-  const std::string guard_text = resolver()._expr_text(*condition);
+  const std::string guard_text = resolver().expr_sql_text(*condition);
   if (guard_text.empty()) return;
   if (!guards_.emplace(text::lower(header.proc_fqn), text::lower(guard_text)).second) return;
   std::vector<ResolvedNode> sources = resolver().resolve(condition, scope);
@@ -19,7 +19,7 @@ void ProcedureVisitor::resolve_block_guard(const sqlkit::Expr* condition, Scope&
     return source.node == nullptr || source.node->type == NodeType::LITERAL;
   });
   if (sources.empty()) return;
-  const std::string guard_name = "_cond_" + _next_suffix();
+  const std::string guard_name = "_cond_" + next_suffix();
   LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
                                           .name = "*",
                                           .fqn = guard_name + ".*",

@@ -12,7 +12,7 @@ void ProcedureVisitor::visit_bulk_collect_into(const sqlkit::Expr& select_stmt, 
                                                Scope& scope) {
   // The SELECT visitor maps a BULK COLLECT INTO of the query itself.
   std::unique_ptr<Scope> child = scope.push();
-  _make_select_visitor()->visit_select(select_stmt, *child);
+  make_select_visitor()->visit_select(select_stmt, *child);
 }
 
 void ProcedureVisitor::visit_returning_bulk_collect(const sqlkit::Expr& returning,

@@ -46,14 +46,14 @@ void ProcedureVisitor::visit_anonymous(const sqlkit::Expr& stmt, Scope& scope) {
 
   if (args.size() == 1 && args[0] != nullptr && args[0]->is(exp::Select)) {
     std::string routine = owning_routine(stmt);
-    if (routine.empty()) routine = context().CURRENT_SUBPROGRAM;
+    if (routine.empty()) routine = context().current_subprogram;
     CursorEntry& entry = cursor_for_routine(name, routine);
     std::string source_table =
         "__cursor_src__" + entry.table.substr(std::string("__cursor__").size());
     std::unique_ptr<Scope> child = scope.push();
     child->set_result_table(source_table);
     GraphBuilder::EntryRecorder recorder(graph());
-    _make_select_visitor()->visit_select(*args[0], *child);
+    make_select_visitor()->visit_select(*args[0], *child);
     std::vector<LineageNode*> columns;
     for (LineageNode* node : recorder.nodes()) {
       if (node->type == NodeType::COLUMN && node->table == source_table &&
@@ -81,7 +81,7 @@ void ProcedureVisitor::visit_anonymous(const sqlkit::Expr& stmt, Scope& scope) {
 }
 
 void ProcedureVisitor::visit_call(const sqlkit::Expr& stmt, Scope& scope) {
-  std::string name = _get_proc_name(stmt.this_());
+  std::string name = get_proc_name(stmt.this_());
   if (name.empty()) return;
   graph().statement_meta = Json{{"statement_type", "CALL"}};
   std::span<sqlkit::Expr* const> args = stmt.expressions();
@@ -103,7 +103,7 @@ void ProcedureVisitor::visit_call(const sqlkit::Expr& stmt, Scope& scope) {
   std::vector<LineageNode*> params;
   // A schema-qualified procedure (T-SQL's EXEC dbo.p) keeps its parameters under its full name.
   if (stmt.this_()->is(exp::Table))
-    params = routine_parameters(graph(), _build_proc_fqn(stmt.this_()));
+    params = routine_parameters(graph(), build_proc_fqn(stmt.this_()));
   if (params.empty()) params = routine_parameters(graph(), name);
   if (params.empty()) {
     for (const sqlkit::Expr* arg : args) resolver().resolve(arg, scope);

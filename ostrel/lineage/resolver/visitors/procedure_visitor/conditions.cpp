@@ -43,10 +43,10 @@ void ProcedureVisitor::visit_condition(const sqlkit::Expr& stmt, Scope& scope) {
   // One guard column per guard text and routine: the same test in two routines reads their own
   // variables.
   std::string routine = owning_routine(stmt);
-  if (routine.empty()) routine = context().CURRENT_SUBPROGRAM;
+  if (routine.empty()) routine = context().current_subprogram;
   if (!guards_.emplace(text::lower(routine), text::lower(text::strip(guard_text))).second) return;
 
-  std::string guard_name = "_cond_" + _next_suffix();
+  std::string guard_name = "_cond_" + next_suffix();
   LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
                                           .name = "*",
                                           .fqn = guard_name + ".*",
@@ -119,7 +119,7 @@ void ProcedureVisitor::visit_for_in(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* body = stmt.expression();
   if (body == nullptr) return;
   std::unique_ptr<Scope> child = scope.push();
-  _visit_general(body, *child);
+  visit_general(body, *child);
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -51,7 +51,7 @@ ProcedureVisitor::CursorEntry& ProcedureVisitor::cursor_for_routine(const std::s
     entry->second.routine = routine;
     entry->second.table = std::string(kCursorPrefix) + name;
     if (of_name.by_routine.size() > 1) {
-      entry->second.table += "_" + std::to_string(++context().CURSOR_TABLE_COUNTER);
+      entry->second.table += "_" + std::to_string(++context().cursor_table_counter);
     }
   }
   of_name.latest = &entry->second;
@@ -118,7 +118,7 @@ void ProcedureVisitor::visit_cursor_def(const sqlkit::Expr& stmt, Scope& scope) 
   }
 
   std::string routine = owning_routine(stmt);
-  if (routine.empty()) routine = context().CURRENT_SUBPROGRAM;
+  if (routine.empty()) routine = context().current_subprogram;
   CursorEntry& entry = cursor_for_routine(name, routine);
   std::string source_table =
       "__cursor_src__" + entry.table.substr(std::string(kCursorPrefix).size());
@@ -128,7 +128,7 @@ void ProcedureVisitor::visit_cursor_def(const sqlkit::Expr& stmt, Scope& scope) 
     std::unique_ptr<Scope> child = scope.push();
     child->set_result_table(source_table);
     GraphBuilder::EntryRecorder recorder(graph());
-    _make_select_visitor()->visit_select(*query, *child);
+    make_select_visitor()->visit_select(*query, *child);
     // A redeclared cursor lists only its latest query's columns.
     for (LineageNode* node : recorder.nodes()) {
       if (node->type == NodeType::COLUMN && node->table == source_table &&

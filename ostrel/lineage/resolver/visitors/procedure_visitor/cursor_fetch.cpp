@@ -56,7 +56,7 @@ void ProcedureVisitor::visit_cursor_fetch(const sqlkit::Expr& stmt, Scope& scope
                                                : "";
   if (name.empty()) return;
   std::string routine = owning_routine(stmt);
-  if (routine.empty()) routine = context().CURRENT_SUBPROGRAM;
+  if (routine.empty()) routine = context().current_subprogram;
   const CursorEntry* cursor = find_cursor(name, routine);
   if (cursor == nullptr) return;
   const std::vector<LineageNode*>& columns = cursor->columns;

@@ -27,7 +27,7 @@ std::vector<LineageNode*> routine_children(const GraphBuilder& graph, const std:
 
 }  // namespace
 
-void ProcedureVisitor::_resolve_inline_select(
+void ProcedureVisitor::resolve_inline_select(
     const sqlkit::Expr& stmt, Scope& scope, const std::string& proc_name,
     const std::optional<std::set<std::string>>& ast_param_names) {
   std::string result_table = proc_name.empty() ? "__proc_inline__" : "__proc__" + proc_name;
@@ -36,8 +36,8 @@ void ProcedureVisitor::_resolve_inline_select(
   std::size_t nodes_before = graph().graph().nodes.size();
   std::size_t edges_before = graph().graph().edges.size();
   GraphBuilder::EntryRecorder recorder(graph());
-  _make_select_visitor()->visit_select(stmt, *child);
-  _tag_proc_provenance(proc_name, nodes_before, edges_before);
+  make_select_visitor()->visit_select(stmt, *child);
+  tag_proc_provenance(proc_name, nodes_before, edges_before);
   if (proc_name.empty()) return;
 
   std::vector<LineageNode*> targets;
@@ -98,8 +98,8 @@ void ProcedureVisitor::_resolve_inline_select(
   }
 }
 
-void ProcedureVisitor::_tag_proc_provenance(const std::string& proc_fqn, std::size_t nodes_before,
-                                            std::size_t edges_before) {
+void ProcedureVisitor::tag_proc_provenance(const std::string& proc_fqn, std::size_t nodes_before,
+                                           std::size_t edges_before) {
   if (proc_fqn.empty()) return;
   LineageGraph& lineage = graph().graph();
   for (std::size_t i = nodes_before; i < lineage.nodes.size(); ++i) {

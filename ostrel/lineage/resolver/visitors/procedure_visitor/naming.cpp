@@ -10,7 +10,7 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-std::string ProcedureVisitor::_get_proc_name(const sqlkit::Expr* name_expr) {
+std::string ProcedureVisitor::get_proc_name(const sqlkit::Expr* name_expr) {
   if (name_expr == nullptr) return "";
   if (const sqlkit::Expr* inner = name_expr->this_(); inner != nullptr && !inner->name().empty()) {
     return std::string(inner->name());
@@ -32,15 +32,15 @@ void collect_qualifiers(const sqlkit::Expr& node, std::vector<std::string>& part
 
 }  // namespace
 
-std::string ProcedureVisitor::_build_proc_fqn(const sqlkit::Expr* name_expr) {
+std::string ProcedureVisitor::build_proc_fqn(const sqlkit::Expr* name_expr) {
   if (name_expr == nullptr) return "";
   std::vector<std::string> parts;
   collect_qualifiers(*name_expr, parts);
   if (parts.empty() && name_expr->this_() != nullptr)
     collect_qualifiers(*name_expr->this_(), parts);
-  parts.push_back(_get_proc_name(name_expr));
+  parts.push_back(get_proc_name(name_expr));
   std::string fqn = text::join(parts, ".");
-  std::string signature = _build_param_signature(name_expr->expressions());
+  std::string signature = build_param_signature(name_expr->expressions());
   if (signature.empty()) return fqn;
   // Only an earlier definition of this run with other parameter types makes an overload: a node
   // of that name from side data, a table, or a repeated CREATE OR REPLACE keeps the plain name.
@@ -49,7 +49,7 @@ std::string ProcedureVisitor::_build_proc_fqn(const sqlkit::Expr* name_expr) {
   return fqn + "(" + signature + ")";
 }
 
-std::string ProcedureVisitor::_build_param_signature(std::span<sqlkit::Expr* const> params) {
+std::string ProcedureVisitor::build_param_signature(std::span<sqlkit::Expr* const> params) {
   std::vector<std::string> types;
   for (const sqlkit::Expr* param : params) {
     if (param == nullptr) continue;
@@ -60,7 +60,7 @@ std::string ProcedureVisitor::_build_param_signature(std::span<sqlkit::Expr* con
   return text::join(types, ", ");
 }
 
-std::string ProcedureVisitor::_get_body_text(const sqlkit::Expr& stmt) {
+std::string ProcedureVisitor::get_body_text(const sqlkit::Expr& stmt) {
   try {
     return stmt.sql();
   } catch (const std::exception&) {
@@ -68,7 +68,7 @@ std::string ProcedureVisitor::_get_body_text(const sqlkit::Expr& stmt) {
   }
 }
 
-std::string ProcedureVisitor::_next_suffix() {
+std::string ProcedureVisitor::next_suffix() {
   _suffix_cnt = _suffix_cnt.value_or(0) + 1;
   std::ostringstream hex;
   hex << std::hex << *_suffix_cnt;

@@ -20,30 +20,30 @@ class ProcedureVisitor : public DelegatingVisitor {
                    ResolutionContext& context, PlsqlBodyVisitor* plsql_body_visitor = nullptr)
       : DelegatingVisitor(strategy, graph, context), _plsql_body_visitor(plsql_body_visitor) {
     // Anonymous calls inside routine bodies come back here.
-    _procedure_visitor = this;
+    anonymous_block_visitor = this;
   }
   PlsqlBodyVisitor* plsql_body_visitor() const { return _plsql_body_visitor; }
 
   // ---- routine definitions
   void visit_create(const sqlkit::Expr& stmt, Scope& scope) override;
-  void _resolve_inline_select(const sqlkit::Expr& stmt, Scope& scope,
-                              const std::string& proc_name = "",
-                              const std::optional<std::set<std::string>>& ast_param_names = {});
+  void resolve_inline_select(const sqlkit::Expr& stmt, Scope& scope,
+                             const std::string& proc_name = "",
+                             const std::optional<std::set<std::string>>& ast_param_names = {});
   // The nodes and edges appended after the two marks (list lengths) get the routine as their
   // provenance.
-  void _tag_proc_provenance(const std::string& proc_fqn, std::size_t nodes_before,
-                            std::size_t edges_before);
+  void tag_proc_provenance(const std::string& proc_fqn, std::size_t nodes_before,
+                           std::size_t edges_before);
 
   // ---- calls
   void visit_anonymous(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_call(const sqlkit::Expr& stmt, Scope& scope) override;
 
   // ---- naming
-  static std::string _get_proc_name(const sqlkit::Expr* name_expr);
-  std::string _build_proc_fqn(const sqlkit::Expr* name_expr);
-  static std::string _build_param_signature(std::span<sqlkit::Expr* const> params);
-  static std::string _get_body_text(const sqlkit::Expr& stmt);
-  std::string _next_suffix();
+  static std::string get_proc_name(const sqlkit::Expr* name_expr);
+  std::string build_proc_fqn(const sqlkit::Expr* name_expr);
+  static std::string build_param_signature(std::span<sqlkit::Expr* const> params);
+  static std::string get_body_text(const sqlkit::Expr& stmt);
+  std::string next_suffix();
 
   // ---- RETURN, cursors, bulk binds
   void visit_return_stmt(const sqlkit::Expr& stmt, Scope& scope) override;

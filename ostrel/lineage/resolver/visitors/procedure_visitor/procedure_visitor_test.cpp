@@ -34,7 +34,7 @@ TEST(ProcedureVisitorNaming, SuffixesAreLowerCaseHexadecimal) {
   StatementRun run;
   ProcedureVisitor& visitor = run.visitor().procedure_visitor();
   std::vector<std::string> suffixes;
-  for (int i = 0; i < 16; ++i) suffixes.push_back(visitor._next_suffix());
+  for (int i = 0; i < 16; ++i) suffixes.push_back(visitor.next_suffix());
   EXPECT_EQ(suffixes[0], "1");
   EXPECT_EQ(suffixes[9], "a");
   EXPECT_EQ(suffixes[15], "10");
@@ -105,10 +105,10 @@ TEST(ProcedureVisitorCall, ArgumentsFeedParametersAndOutputsFeedBack) {
 TEST(ProcedureVisitorConditions, GuardsAreOnePerTextAndRoutine) {
   StatementRun run("oracle");
   run.run("CREATE TABLE t (v_count INT)");
-  run.context.CURRENT_SUBPROGRAM = "p1";
+  run.context.current_subprogram = "p1";
   run.run("IF v_count > 0 THEN NULL; END IF;");
   run.run("IF V_COUNT > 0 THEN NULL; END IF;");
-  run.context.CURRENT_SUBPROGRAM = "p2";
+  run.context.current_subprogram = "p2";
   run.run("IF v_count > 0 THEN NULL; END IF;");
   EXPECT_NE(node(run, "_cond_1.*"), nullptr);
   EXPECT_NE(node(run, "_cond_2.*"), nullptr);

@@ -35,9 +35,9 @@ LineageNode* return_parameter_of(const GraphBuilder& graph, const std::string& r
 }  // namespace
 
 std::string ProcedureVisitor::owning_routine(const sqlkit::Expr& stmt) const {
-  if (_dml_sp_map && !_dml_sp_map->empty()) {
-    auto found = _dml_sp_map->find(_dml_key(stmt, strategy().sqlglot_dialect()));
-    if (found != _dml_sp_map->end()) return found->second;
+  if (dml_sp_map && !dml_sp_map->empty()) {
+    auto found = dml_sp_map->find(make_dml_key(stmt, strategy().grammar()));
+    if (found != dml_sp_map->end()) return found->second;
   }
   return "";
 }
@@ -49,12 +49,12 @@ void ProcedureVisitor::visit_return_stmt(const sqlkit::Expr& stmt, Scope& scope)
 
   if (is_complex(*query)) {
     LineageNode* target =
-        return_parameter_of(graph(), routine.empty() ? context().CURRENT_SUBPROGRAM : routine);
+        return_parameter_of(graph(), routine.empty() ? context().current_subprogram : routine);
     if (target == nullptr) return;
-    std::string table = "__return_expr__" + _next_suffix();
+    std::string table = "__return_expr__" + next_suffix();
     std::unique_ptr<Scope> child = scope.push();
     child->set_result_table(table);
-    _make_select_visitor()->visit_select(*query, *child);
+    make_select_visitor()->visit_select(*query, *child);
     for (LineageNode* column : graph().nodes_of_table(table)) {
       if (column->type != NodeType::COLUMN) continue;
       graph().add_edge({.source_id = column->id, .target_id = target->id});
@@ -70,7 +70,7 @@ void ProcedureVisitor::visit_return_stmt(const sqlkit::Expr& stmt, Scope& scope)
   for (const sqlkit::Expr* item : query->expressions()) {
     if (item == nullptr) continue;
     items.push_back({resolver().resolve(item, scope),
-                     item->is(exp::Column) ? "" : resolver()._expr_text(*item)});
+                     item->is(exp::Column) ? "" : resolver().expr_sql_text(*item)});
   }
   LineageNode* target = return_parameter_of(graph(), routine);
   if (target == nullptr) {
@@ -85,7 +85,7 @@ void ProcedureVisitor::visit_return_stmt(const sqlkit::Expr& stmt, Scope& scope)
     }
     if (owners.size() == 1) target = return_parameter_of(graph(), *owners.begin());
   }
-  if (target == nullptr) target = return_parameter_of(graph(), context().CURRENT_SUBPROGRAM);
+  if (target == nullptr) target = return_parameter_of(graph(), context().current_subprogram);
   if (target == nullptr) return;
   for (const Item& item : items) {
     for (const ResolvedNode& source : item.sources) {

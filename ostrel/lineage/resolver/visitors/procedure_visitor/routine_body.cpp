@@ -50,14 +50,14 @@ void ProcedureVisitor::with_provenance(const std::string& proc_fqn, Resolve&& re
   std::size_t nodes_before = graph().graph().nodes.size();
   std::size_t edges_before = graph().graph().edges.size();
   resolve();
-  _tag_proc_provenance(proc_fqn, nodes_before, edges_before);
+  tag_proc_provenance(proc_fqn, nodes_before, edges_before);
 }
 
 void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
                                     const RoutineHeader& header) {
   const sqlkit::Expr& body = *stmt.expression();
   // Cursors, fetch targets and guards of the body belong to this routine.
-  context().CURRENT_SUBPROGRAM = header.proc_fqn;
+  context().current_subprogram = header.proc_fqn;
   bool is_lang_sql = header.language == "SQL";
   bool string_body =
       is_lang_sql && (body.is(exp::Heredoc) || (body.is(exp::Literal) && body.is_string()));
@@ -75,14 +75,14 @@ void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
   std::set<std::string> names = parameter_names(header.params);
   bool go_on = true;
   if (body.is(exp::Select)) {
-    _resolve_inline_select(body, scope, header.proc_fqn, names);
+    resolve_inline_select(body, scope, header.proc_fqn, names);
   } else if (body.is(exp::Block)) {
     resolve_block(body, scope, header);
   } else if (body.is(exp::Return)) {
     resolve_return_body(body, scope, header);
   } else if (header.node_type == NodeType::EVENT) {
     std::unique_ptr<Scope> child = scope.push();
-    if (body.is({exp::Update, exp::Insert, exp::Delete})) _make_dml_visitor()->visit(&body, *child);
+    if (body.is({exp::Update, exp::Insert, exp::Delete})) make_dml_visitor()->visit(&body, *child);
     go_on = false;
   }
   if (!go_on || header.node_type == NodeType::FUNCTION || header.node_type == NodeType::EVENT ||
@@ -90,7 +90,7 @@ void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
     return;
   }
   if (body.is(exp::Heredoc) && text::strip(body.text(key::this_)).empty()) return;
-  std::string routine_text = _get_body_text(stmt);
+  std::string routine_text = get_body_text(stmt);
   if (!routine_text.empty() && _plsql_body_visitor != nullptr) {
     _plsql_body_visitor->visit_plsql_body(routine_text, header.proc_name, scope);
   }
@@ -102,21 +102,21 @@ void ProcedureVisitor::resolve_string_body(const sqlkit::Expr& stmt, Scope& scop
   if (text::strip(sql_text).empty()) return;
   static const Regex line_comment("--[^\n]*");
   sql_text = line_comment.sub("", sql_text);
-  std::string grammar = strategy().sqlglot_dialect();
+  std::string grammar = strategy().grammar();
   if (sqlkit::DialectRegistry::instance().get(grammar) == nullptr) grammar = "postgres";
   sqlkit::ParseResult parsed = sqlkit::parse_one(sql_text, grammar);
-  context().PARSED_ARENAS.push_back(parsed.arena);
+  context().parsed_arenas.push_back(parsed.arena);
   const sqlkit::Expr* body = parsed.statements.empty() ? nullptr : parsed.statements.front();
   if (body == nullptr) return;
   std::set<std::string> names = parameter_names(header.params);
   const std::string& proc_fqn = header.proc_fqn;
   if (body->is(exp::Select)) {
-    _resolve_inline_select(*body, scope, proc_fqn, names);
+    resolve_inline_select(*body, scope, proc_fqn, names);
     done = true;
     return;
   }
   if (body->is(exp::Insert)) {
-    with_provenance(proc_fqn, [&] { _make_dml_visitor()->visit_insert(*body, scope); });
+    with_provenance(proc_fqn, [&] { make_dml_visitor()->visit_insert(*body, scope); });
     done = true;
     return;
   }
@@ -129,15 +129,15 @@ void ProcedureVisitor::resolve_string_body(const sqlkit::Expr& stmt, Scope& scop
       std::unique_ptr<Scope> child = scope.push();
       if (each.is(exp::Select)) {
         if (i + 1 == statements.size() && !is_void) {
-          _resolve_inline_select(each, *child, proc_fqn, names);
+          resolve_inline_select(each, *child, proc_fqn, names);
           continue;
         }
         child->set_result_table(
             (proc_fqn.empty() ? "__proc_inline__" : "__proc__" + proc_fqn + "__") +
             std::to_string(i + 1));
-        with_provenance(proc_fqn, [&] { _make_select_visitor()->visit_select(each, *child); });
+        with_provenance(proc_fqn, [&] { make_select_visitor()->visit_select(each, *child); });
       } else if (is_dml(each)) {
-        with_provenance(proc_fqn, [&] { _make_dml_visitor()->visit(&each, *child); });
+        with_provenance(proc_fqn, [&] { make_dml_visitor()->visit(&each, *child); });
       }
     } catch (const std::exception&) {
       // One statement that fails costs only itself.
@@ -166,14 +166,14 @@ void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& 
   const std::string& proc_fqn = header.proc_fqn;
   if (stmt.is(exp::Select)) {
     if (header.language == "SQL") {
-      _resolve_inline_select(stmt, scope, proc_fqn, parameter_names(header.params));
+      resolve_inline_select(stmt, scope, proc_fqn, parameter_names(header.params));
     } else {
-      with_provenance(proc_fqn, [&] { _make_select_visitor()->visit_select(stmt, scope); });
+      with_provenance(proc_fqn, [&] { make_select_visitor()->visit_select(stmt, scope); });
     }
     return;
   }
   if (is_dml(stmt)) {
-    with_provenance(proc_fqn, [&] { _make_dml_visitor()->visit(&stmt, scope); });
+    with_provenance(proc_fqn, [&] { make_dml_visitor()->visit(&stmt, scope); });
     return;
   }
   if (stmt.is(exp::Block)) return resolve_block(stmt, scope, header);
@@ -201,10 +201,10 @@ void ProcedureVisitor::resolve_block_statement(const sqlkit::Expr& stmt, Scope& 
     if (stmt.is(exp::Set)) {
       // A variable assignment, and whatever session setting it also is.
       StatementVisitor::visit_set(stmt, scope);
-      _make_ddl_visitor()->visit_set(stmt, scope);
+      make_ddl_visitor()->visit_set(stmt, scope);
     } else if (stmt.is({exp::Create, exp::Drop, exp::Alter, exp::Command, exp::Comment, exp::Copy,
                         exp::Union, exp::Except, exp::Intersect})) {
-      _visit_general(&stmt, scope);
+      visit_general(&stmt, scope);
     } else {
       visit(&stmt, scope);
     }
@@ -238,14 +238,14 @@ void ProcedureVisitor::resolve_return_body(const sqlkit::Expr& body, Scope& scop
   const sqlkit::Expr* returned = body.this_();
   if (returned == nullptr) return resolve_table_return(body, header);
   if (returned->is(exp::Select)) {
-    _resolve_inline_select(*returned, scope, header.proc_fqn, parameter_names(header.params));
+    resolve_inline_select(*returned, scope, header.proc_fqn, parameter_names(header.params));
     return;
   }
   std::string return_fqn = header.proc_fqn + ".__return__";
   LineageNode* return_node = graph().get_node_by_fqn(return_fqn);
   if (return_node == nullptr) return;
   std::string transform =
-      returned->is({exp::Column, exp::Literal}) ? "" : resolver()._expr_text(*returned);
+      returned->is({exp::Column, exp::Literal}) ? "" : resolver().expr_sql_text(*returned);
   for (const ResolvedNode& source : resolver().resolve(returned, scope)) {
     graph().add_edge({.source_id = source.node->id,
                       .target_id = return_node->id,

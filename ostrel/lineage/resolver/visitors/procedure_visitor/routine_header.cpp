@@ -101,8 +101,8 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   RoutineHeader header;
   header.kind = text::upper(stmt.text(key::kind));
   const sqlkit::Expr* name_expr = stmt.this_();
-  header.proc_name = _get_proc_name(name_expr);
-  header.proc_fqn = _build_proc_fqn(name_expr);
+  header.proc_name = get_proc_name(name_expr);
+  header.proc_fqn = build_proc_fqn(name_expr);
   const std::string& proc_name = header.proc_name;
   const std::string& proc_fqn = header.proc_fqn;
 

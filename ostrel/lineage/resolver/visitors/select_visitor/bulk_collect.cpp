@@ -7,8 +7,8 @@
 
 namespace ostrel::lineage::resolver {
 
-void SelectVisitor::_map_bulk_collect_into(const std::vector<std::string>& target_names,
-                                           const std::string& src_table) {
+void SelectVisitor::map_bulk_collect_into(const std::vector<std::string>& target_names,
+                                          const std::string& src_table) {
   // The columns this query wrote, in the order it wrote them: earlier queries into a table of
   // the same name left columns of their own there.
   std::vector<LineageNode*> result_cols;

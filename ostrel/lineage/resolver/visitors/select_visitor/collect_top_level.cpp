@@ -7,8 +7,8 @@
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
-std::vector<const sqlkit::Expr*> _collect_top_level(const sqlkit::Expr* root,
-                                                    sqlkit::ClassList target_types) {
+std::vector<const sqlkit::Expr*> collect_top_level(const sqlkit::Expr* root,
+                                                   sqlkit::ClassList target_types) {
   std::vector<const sqlkit::Expr*> found;
   if (root == nullptr) return found;
   std::vector<const sqlkit::Expr*> stack{root};
@@ -30,7 +30,7 @@ std::vector<const sqlkit::Expr*> _collect_top_level(const sqlkit::Expr* root,
   return found;
 }
 
-bool _is_descendant_of(const sqlkit::Expr& node, const sqlkit::Expr& ancestor) {
+bool is_descendant_of(const sqlkit::Expr& node, const sqlkit::Expr& ancestor) {
   for (const sqlkit::Expr* current = node.parent(); current != nullptr;
        current = current->parent()) {
     if (current == &ancestor) return true;

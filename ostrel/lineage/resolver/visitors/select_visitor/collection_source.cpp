@@ -15,7 +15,7 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-std::vector<std::string> SelectVisitor::_collection_element_fields(
+std::vector<std::string> SelectVisitor::collection_element_fields(
     std::string_view collection_type) const {
   if (collection_type.empty()) return {};
   const std::string type = text::lower(collection_type);
@@ -31,7 +31,7 @@ std::vector<std::string> SelectVisitor::_collection_element_fields(
   return found == fields.end() ? std::vector<std::string>{} : found->second;
 }
 
-bool SelectVisitor::_register_oracle_table_unnest(const sqlkit::Expr& tbl, Scope& scope) {
+bool SelectVisitor::register_oracle_table_unnest(const sqlkit::Expr& tbl, Scope& scope) {
   const sqlkit::Expr* call = tbl.this_();
   if (call == nullptr || !call->is(exp::Anonymous) || !call->arg(key::this_).is_text() ||
       text::lower(call->arg(key::this_).text()) != "table") {
@@ -79,7 +79,7 @@ bool SelectVisitor::_register_oracle_table_unnest(const sqlkit::Expr& tbl, Scope
     }
   }
 
-  std::vector<std::string> fields = _collection_element_fields(collection_type);
+  std::vector<std::string> fields = collection_element_fields(collection_type);
   if (multiset && fields.empty()) {
     for (const LineageNode* input : collections) fields.push_back(input->name);
   }
@@ -137,7 +137,7 @@ bool SelectVisitor::_register_oracle_table_unnest(const sqlkit::Expr& tbl, Scope
       bridge().add_edge({.source_id = collection->id, .target_id = star.id});
     }
     // A field the query reads (l.qty) is part of the collection too.
-    for (const std::string& field : _fields_read_through(tbl, source)) {
+    for (const std::string& field : fields_read_through(tbl, source)) {
       LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
                                               .name = field,
                                               .fqn = source + "." + field,

@@ -71,7 +71,7 @@ std::string link_side(const sqlkit::Expr* side) {
 
 }  // namespace
 
-bool SelectVisitor::_is_under_prior(const sqlkit::Expr& col, const sqlkit::Expr& /*root*/) {
+bool SelectVisitor::is_under_prior(const sqlkit::Expr& col, const sqlkit::Expr& /*root*/) {
   // The walk runs to the top of the tree: a PRIOR above the condition counts too.
   for (const sqlkit::Expr* node = col.parent(); node != nullptr; node = node->parent()) {
     if (node->is(exp::Prior)) return true;
@@ -79,7 +79,7 @@ bool SelectVisitor::_is_under_prior(const sqlkit::Expr& col, const sqlkit::Expr&
   return false;
 }
 
-void SelectVisitor::_resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope) {
+void SelectVisitor::resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* connect = stmt.arg(key::connect).node();
   if (connect == nullptr || !connect->is(exp::Connect)) return;
   const std::vector<std::string> source_tables = source_table_names(stmt);
@@ -91,7 +91,7 @@ void SelectVisitor::_resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope) 
 
   const sqlkit::Expr* start = connect->arg(key::start).node();
   if (start != nullptr) {
-    const std::string condition = _expr_text(*start);
+    const std::string condition = expr_sql_text(*start);
     for (const sqlkit::Expr* column : columns_in(*start)) {
       std::vector<ResolvedNode> sources = resolver().resolve(column, scope);
       if (sources.empty() || source_tables.empty()) continue;
@@ -131,7 +131,7 @@ void SelectVisitor::_resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope) 
       return resolver().resolve(reference, scope);
     };
     for (const sqlkit::Expr* eq : equalities) {
-      const std::string eq_text = _expr_text(*eq);
+      const std::string eq_text = expr_sql_text(*eq);
       std::vector<const sqlkit::Expr*> others;
       for (const sqlkit::Expr* column : columns_in(*eq)) {
         if (!under_prior_directly(*column)) others.push_back(column);
@@ -160,10 +160,10 @@ void SelectVisitor::_resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope) 
     }
 
     // The rest of the condition filters the result, read from the FROM table's column nodes.
-    const std::string condition_text = _expr_text(*condition);
+    const std::string condition_text = expr_sql_text(*condition);
     for (const sqlkit::Expr* column : columns_in(*condition)) {
       if (prior_eq_columns.contains(text::lower(column->name())) ||
-          _is_under_prior(*column, *condition)) {
+          is_under_prior(*column, *condition)) {
         continue;
       }
       std::string expected;
@@ -196,17 +196,17 @@ void SelectVisitor::_resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope) 
     }
     record.prior_link = text::join(parts, "; ");
   }
-  if (start != nullptr) record.start_with = _expr_text(*start);
+  if (start != nullptr) record.start_with = expr_sql_text(*start);
   record.nocycle = connect->arg(key::nocycle).truthy();
   for (const std::string& name : source_tables) {
     record.table = registered_table(scope, name);
-    _pending_hierarchical.insert_or_assign(text::lower(record.table), record);
+    pending_hierarchical.insert_or_assign(text::lower(record.table), record);
   }
 }
 
-void SelectVisitor::_inject_hierarchical_metadata() {
-  if (_pending_hierarchical.empty()) return;
-  for (const auto& [lowered, record] : _pending_hierarchical) {
+void SelectVisitor::inject_hierarchical_metadata() {
+  if (pending_hierarchical.empty()) return;
+  for (const auto& [lowered, record] : pending_hierarchical) {
     // The table's columns under the case it was registered in, and in lower and upper case.
     std::vector<LineageNode*> columns = graph().nodes_of_table(record.table);
     for (const std::string& spelling : {lowered, text::upper(lowered)}) {
@@ -223,7 +223,7 @@ void SelectVisitor::_inject_hierarchical_metadata() {
       if (record.nocycle) node->metadata["hierarchical_nocycle"] = true;
     }
   }
-  _pending_hierarchical = {};
+  pending_hierarchical = {};
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -60,13 +60,13 @@ bool reads_table_named(const sqlkit::Expr& body, std::string_view name) {
 
 }  // namespace
 
-Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
+Scope& SelectVisitor::resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* with = stmt.arg(key::with_).node();
   if (with == nullptr || with->expressions().empty()) return scope;
   Scope& cte_scope = child_scope(scope);
   for (const sqlkit::Expr* cte : with->expressions()) {
     if (cte == nullptr) continue;
-    const sqlkit::Expr* body = _query_in_parens(cte->this_());
+    const sqlkit::Expr* body = query_in_parens(cte->this_());
     std::string name(cte->alias());
     // A body that reads the table the CTE is named after resolves into a table of its own, so
     // that its outputs never stand for that table's columns. Without RECURSIVE only a set
@@ -96,7 +96,7 @@ Scope& SelectVisitor::_resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
         std::unique_ptr<Scope> body_scope = cte_scope.push();
         body_scope->set_result_table(table);
         std::size_t before_body = graph().graph().nodes.size();
-        std::unique_ptr<DmlVisitor> dml = _make_dml_visitor();
+        std::unique_ptr<DmlVisitor> dml = make_dml_visitor();
         if (body->is(exp::Update)) {
           dml->visit_update(*body, *body_scope);
         } else if (body->is(exp::Delete)) {

@@ -14,12 +14,12 @@ namespace {
 
 std::string reference_key(const sqlkit::Expr& tbl) {
   std::string_view alias = tbl.alias();
-  return alias.empty() ? _split_dblink_name(tbl).first : std::string(alias);
+  return alias.empty() ? split_dblink_name(tbl).first : std::string(alias);
 }
 
 }  // namespace
 
-Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
+Scope& SelectVisitor::resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   Scope& from_scope = child_scope(scope);
   const sqlkit::Expr* from = stmt.arg(key::from_).node();
   if (from == nullptr) return from_scope;
@@ -65,29 +65,29 @@ Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   if (const sqlkit::Expr* first = from->this_(); first != nullptr) {
     if (first->is(exp::Table) && !nested_tables.contains(first)) {
       if (!first->arg(key::rows_from).list().empty()) {
-        _register_rows_from(*first, from_scope);
+        register_rows_from(*first, from_scope);
       } else {
-        _register_table_source(*first, from_scope);
-        if (!first->arg(key::only).truthy()) _register_inherited_children(*first, from_scope);
+        register_table_source(*first, from_scope);
+        if (!first->arg(key::only).truthy()) register_inherited_children(*first, from_scope);
       }
     } else if (first->is(exp::Values) && !nested_tables.contains(first)) {
-      _register_values_source(*first, from_scope);
+      register_values_source(*first, from_scope);
     } else if (first->is(exp::Subquery) && !nested_tables.contains(first)) {
-      _register_subquery_source(*first, from_scope);
+      register_subquery_source(*first, from_scope);
     } else if (first->is(exp::Lateral)) {
-      _register_lateral_source(*first, from_scope);
+      register_lateral_source(*first, from_scope);
     }
   }
   for (const sqlkit::Expr* table : tables) {
     if (nested_tables.contains(table)) continue;
     if (from_scope.get_table_local(reference_key(*table)) != nullptr) continue;
-    _register_table_source(*table, from_scope);
+    register_table_source(*table, from_scope);
   }
   for (const sqlkit::Expr* subquery : subqueries) {
-    if (!nested_subqueries.contains(subquery)) _register_subquery_source(*subquery, from_scope);
+    if (!nested_subqueries.contains(subquery)) register_subquery_source(*subquery, from_scope);
   }
-  for (const sqlkit::Expr* lateral : laterals) _register_lateral_source(*lateral, from_scope);
-  for (const sqlkit::Expr* unnest : unnests) _register_unnest_source(*unnest, from_scope);
+  for (const sqlkit::Expr* lateral : laterals) register_lateral_source(*lateral, from_scope);
+  for (const sqlkit::Expr* unnest : unnests) register_unnest_source(*unnest, from_scope);
   // LATERAL VIEW sources are known by name from here on; their columns come with the clause.
   for (const sqlkit::Expr* lateral : stmt.arg(key::laterals).list()) {
     if (lateral == nullptr || !lateral->arg(key::view).truthy()) continue;
@@ -100,7 +100,7 @@ Scope& SelectVisitor::_resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
                                                    .is_direct_reference = false,
                                                    .node_type = "CTE"}));
   }
-  _expand_view_references(from_scope);
+  expand_view_references(from_scope);
   return from_scope;
 }
 

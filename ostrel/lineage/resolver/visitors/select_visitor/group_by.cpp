@@ -17,17 +17,18 @@ std::string grouping_set_item_text(const sqlkit::Expr& item) {
   if (item.is(exp::Tuple)) {
     std::vector<std::string> texts;
     for (const sqlkit::Expr* member : item.expressions()) {
-      if (member != nullptr) texts.push_back(_expr_text(*member));
+      if (member != nullptr) texts.push_back(expr_sql_text(*member));
     }
     return "(" + text::join(texts, ", ") + ")";
   }
-  if (item.is(exp::Paren) && item.this_() != nullptr) return "(" + _expr_text(*item.this_()) + ")";
-  return _expr_text(item);
+  if (item.is(exp::Paren) && item.this_() != nullptr)
+    return "(" + expr_sql_text(*item.this_()) + ")";
+  return expr_sql_text(item);
 }
 
 }  // namespace
 
-void SelectVisitor::_resolve_group_by(const sqlkit::Expr& stmt, Scope& scope) {
+void SelectVisitor::resolve_group_by(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* group = stmt.find_arg(key::group).node();
   if (group == nullptr) return;
   std::vector<std::string> parts;
@@ -38,7 +39,7 @@ void SelectVisitor::_resolve_group_by(const sqlkit::Expr& stmt, Scope& scope) {
     } else if (!expr->is(exp::Paren)) {
       resolver().resolve(expr, scope);
     }
-    parts.push_back(_expr_text(*expr));
+    parts.push_back(expr_sql_text(*expr));
   }
   for (const sqlkit::Expr* grouping_set : group->find_arg(key::grouping_sets).list()) {
     if (grouping_set == nullptr) continue;
@@ -51,7 +52,7 @@ void SelectVisitor::_resolve_group_by(const sqlkit::Expr& stmt, Scope& scope) {
   // ROLLUP (b, c) and CUBE (b, c) name what they group; MySQL's WITH ROLLUP reads as written.
   for (sqlkit::ArgKey element_key : {key::rollup, key::cube}) {
     for (const sqlkit::Expr* element : group->find_arg(element_key).list()) {
-      if (element != nullptr) parts.push_back(_expr_text(*element));
+      if (element != nullptr) parts.push_back(expr_sql_text(*element));
     }
   }
   if (group->find_arg(key::all).truthy()) parts.push_back("ALL");
@@ -61,7 +62,7 @@ void SelectVisitor::_resolve_group_by(const sqlkit::Expr& stmt, Scope& scope) {
   scope.set_group_by(group_text);
 }
 
-void SelectVisitor::_resolve_having(const sqlkit::Expr& stmt, Scope& scope) {
+void SelectVisitor::resolve_having(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* having = stmt.find_arg(key::having).node();
   if (having == nullptr) return;
   const std::string& result_table = scope.result_table();

@@ -12,7 +12,7 @@
 
 namespace ostrel::lineage::resolver {
 
-std::vector<std::pair<std::string, std::string>> SelectVisitor::_get_child_table_names(
+std::vector<std::pair<std::string, std::string>> SelectVisitor::get_child_table_names(
     std::string_view parent_fqn) const {
   std::vector<std::pair<std::string, std::string>> children;
   for (const LineageNode* child : graph().tables_inheriting(parent_fqn)) {
@@ -21,11 +21,11 @@ std::vector<std::pair<std::string, std::string>> SelectVisitor::_get_child_table
   return children;
 }
 
-void SelectVisitor::_register_inherited_children(const sqlkit::Expr& tbl, Scope& scope) {
+void SelectVisitor::register_inherited_children(const sqlkit::Expr& tbl, Scope& scope) {
   const std::string parent_fqn = reference_fqn(tbl);
   std::string parent_key(tbl.alias());
   if (parent_key.empty()) parent_key = std::string(tbl.name());
-  for (const auto& [child_name, child_fqn] : _get_child_table_names(parent_fqn)) {
+  for (const auto& [child_name, child_fqn] : get_child_table_names(parent_fqn)) {
     // The child's columns, whatever the case its fqn was written in.
     std::vector<LineageNode*> nodes = graph().nodes_of_table(child_fqn);
     if (std::string lowered = text::lower(child_fqn); lowered != child_fqn) {

@@ -11,7 +11,7 @@
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
-void SelectVisitor::_resolve_into_variables(const sqlkit::Expr& into, Scope& scope) {
+void SelectVisitor::resolve_into_variables(const sqlkit::Expr& into, Scope& scope) {
   const sqlkit::Expr* target = into.this_();
   if (target == nullptr) return;
   std::vector<const sqlkit::Expr*> targets;

@@ -58,8 +58,8 @@ metadata::ColumnList known_columns(const metadata::MetadataProvider& provider,
 
 }  // namespace
 
-void SelectVisitor::_resolve_join_using(std::span<sqlkit::Expr* const> using_cols, Scope& scope,
-                                        const std::string& join_kind) {
+void SelectVisitor::resolve_join_using(std::span<sqlkit::Expr* const> using_cols, Scope& scope,
+                                       const std::string& join_kind) {
   std::vector<const TableSource*> candidates = join_candidates(scope, join_source_key_);
   if (candidates.size() < 2) return;
   const TableSource& left = *candidates.front();
@@ -96,7 +96,7 @@ void SelectVisitor::_resolve_join_using(std::span<sqlkit::Expr* const> using_col
   }
 }
 
-void SelectVisitor::_resolve_natural_join(Scope& scope, const std::string& join_kind) {
+void SelectVisitor::resolve_natural_join(Scope& scope, const std::string& join_kind) {
   std::vector<const TableSource*> candidates = join_candidates(scope, join_source_key_);
   if (candidates.size() < 2) return;
   const metadata::MetadataProvider* provider = scope.metadata();

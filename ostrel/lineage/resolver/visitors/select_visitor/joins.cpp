@@ -36,7 +36,7 @@ Json join_metadata(const std::string& join_kind) {
 std::string joined_source_key(const sqlkit::Expr& joined) {
   std::string_view alias = joined.alias();
   if (!alias.empty()) return text::lower(alias);
-  if (joined.is(exp::Table)) return text::lower(_split_dblink_name(joined).first);
+  if (joined.is(exp::Table)) return text::lower(split_dblink_name(joined).first);
   return text::lower(joined.alias_or_name());
 }
 
@@ -46,7 +46,7 @@ bool is_array_join(const sqlkit::Expr& join) {
 
 }  // namespace
 
-void SelectVisitor::_resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
+void SelectVisitor::resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
   std::span<sqlkit::Expr* const> joins = stmt.find_arg(key::joins).list();
   if (joins.empty()) {
     // Joins nested under the first table (MySQL's grammar). Those of a parenthesised table list
@@ -57,11 +57,11 @@ void SelectVisitor::_resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
     }
   }
   for (const sqlkit::Expr* join : joins) {
-    if (join != nullptr) _resolve_single_join(*join, scope);
+    if (join != nullptr) resolve_single_join(*join, scope);
   }
 }
 
-void SelectVisitor::_resolve_single_join(const sqlkit::Expr& join, Scope& scope) {
+void SelectVisitor::resolve_single_join(const sqlkit::Expr& join, Scope& scope) {
   std::string join_kind = join_kind_of(join);
   const sqlkit::Expr* joined = join.this_();
   // Nested queries resolved below run joins of their own.
@@ -73,25 +73,25 @@ void SelectVisitor::_resolve_single_join(const sqlkit::Expr& join, Scope& scope)
   if (joined != nullptr) {
     std::span<sqlkit::Expr* const> pivots = joined->find_arg(key::pivots).list();
     if (joined->is(exp::Table)) {
-      _register_table_source(*joined, scope);
+      register_table_source(*joined, scope);
       if (!pivots.empty()) {
         std::string_view alias = joined->alias();
-        _resolve_table_pivots(pivots, std::string(alias.empty() ? joined->name() : alias), scope);
+        resolve_table_pivots(pivots, std::string(alias.empty() ? joined->name() : alias), scope);
       }
     } else if (joined->is(exp::Subquery)) {
-      _register_subquery_source(*joined, scope);
+      register_subquery_source(*joined, scope);
       // The subquery stays registered while it is pivoted, so that the pivot's aggregates read
       // its columns and not a like-named guess at another table's; the pivot output then takes
       // over its name.
       if (!pivots.empty())
-        _resolve_table_pivots(pivots, std::string(joined->alias_or_name()), scope);
+        resolve_table_pivots(pivots, std::string(joined->alias_or_name()), scope);
     } else if (joined->is(exp::Lateral)) {
-      _register_lateral_source(*joined, scope);
+      register_lateral_source(*joined, scope);
     } else if (joined->is(exp::Unnest)) {
-      _register_unnest_source(*joined, scope);
+      register_unnest_source(*joined, scope);
     } else if (is_array_join(join) && joined->is(exp::Alias)) {
       // LEFT ARRAY JOIN (kind string LEFT) is an ARRAY JOIN all the same.
-      _register_array_join(*joined, scope);
+      register_array_join(*joined, scope);
     }
   }
 
@@ -100,15 +100,15 @@ void SelectVisitor::_resolve_single_join(const sqlkit::Expr& join, Scope& scope)
 
   const sqlkit::Expr* on = join.find_arg(key::on).node();
   std::span<sqlkit::Expr* const> using_cols = join.find_arg(key::using_).list();
-  if (on != nullptr) _resolve_join_on(*on, scope, join_kind);
-  if (!using_cols.empty()) _resolve_join_using(using_cols, scope, join_kind);
+  if (on != nullptr) resolve_join_on(*on, scope, join_kind);
+  if (!using_cols.empty()) resolve_join_using(using_cols, scope, join_kind);
   if (on == nullptr && using_cols.empty() && join_kind.find("NATURAL") != std::string::npos) {
-    _resolve_natural_join(scope, join_kind);
+    resolve_natural_join(scope, join_kind);
   }
 }
 
-void SelectVisitor::_resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
-                                     const std::string& join_kind) {
+void SelectVisitor::resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
+                                    const std::string& join_kind) {
   // A query nested in the condition has keys of its own, not this join's.
   std::vector<const sqlkit::Expr*> equalities;
   for (sqlkit::Expr* node : on_expr.bfs([](sqlkit::Expr* node) {
@@ -125,7 +125,7 @@ void SelectVisitor::_resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
     }
     std::vector<ResolvedNode> left_sources = resolver().resolve(left, scope);
     std::vector<ResolvedNode> right_sources = resolver().resolve(right, scope);
-    join_options.condition = _expr_text(*equality);
+    join_options.condition = expr_sql_text(*equality);
     for (const ResolvedNode& left_source : left_sources) {
       for (const ResolvedNode& right_source : right_sources) {
         if (left_source.node->confidence < kMinJoinConfidence ||
@@ -139,7 +139,7 @@ void SelectVisitor::_resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
   }
 }
 
-void SelectVisitor::_register_array_join(const sqlkit::Expr& alias_expr, Scope& scope) {
+void SelectVisitor::register_array_join(const sqlkit::Expr& alias_expr, Scope& scope) {
   std::string alias(alias_expr.alias());
   const sqlkit::Expr* array = alias_expr.this_();
   LineageNode* source = nullptr;

@@ -130,7 +130,7 @@ TEST(JoinUsing, OnlyTheBlocksOwnSourcesArePaired) {
 // The merge entries live in the block's scope, so they are read off a scope the test keeps.
 TEST(JoinUsing, MergedNamesAreStoredUnderTheNameAndFqnPairs) {
   StatementRun run;
-  std::unique_ptr<SelectVisitor> visitor = run.visitor()._make_select_visitor();
+  std::unique_ptr<SelectVisitor> visitor = run.visitor().make_select_visitor();
   Scope scope(&run.root());
   scope.register_table(TableSource::create({.name = "o", .fqn = "sales.Orders"}));
   scope.register_table(TableSource::create(
@@ -138,7 +138,7 @@ TEST(JoinUsing, MergedNamesAreStoredUnderTheNameAndFqnPairs) {
   scope.register_table(TableSource::create({.name = "customers"}));
   sqlkit::ParseResult parsed = sqlkit::parse("SELECT 1 FROM x JOIN y USING (Customer_ID, b)");
   const sqlkit::Expr* join = parsed.statements.front()->find(sqlkit::exp::Join);
-  visitor->_resolve_join_using(join->find_arg(sqlkit::key::using_).list(), scope);
+  visitor->resolve_join_using(join->find_arg(sqlkit::key::using_).list(), scope);
 
   std::set<std::string> merged{"b", "customer_id"};
   std::map<Scope::MergeKey, std::set<std::string>> expected{{{"sales.orders", "customers"}, merged},

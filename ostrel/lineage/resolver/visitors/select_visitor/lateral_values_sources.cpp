@@ -11,13 +11,13 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-void SelectVisitor::_register_lateral_source(const sqlkit::Expr& lateral, Scope& scope) {
+void SelectVisitor::register_lateral_source(const sqlkit::Expr& lateral, Scope& scope) {
   const sqlkit::Expr* subject = lateral.this_();
   if (subject != nullptr && subject->is(exp::Subquery)) subject = subject->this_();
   std::string source_name(lateral.alias());
   if (source_name.empty()) {
     auto [numbered, added] = lateral_numbers_.try_emplace(&lateral, 0);
-    if (added) numbered->second = ++context().LATERAL_COUNTER;
+    if (added) numbered->second = ++context().lateral_counter;
     source_name = "__lateral_" + std::to_string(numbered->second) + "__";
   }
   std::string result_table = "__lateral__." + source_name;
@@ -37,7 +37,7 @@ void SelectVisitor::_register_lateral_source(const sqlkit::Expr& lateral, Scope&
                                             .node_type = "SUBQUERY"}));
 }
 
-void SelectVisitor::_register_values_source(const sqlkit::Expr& vals, Scope& scope) {
+void SelectVisitor::register_values_source(const sqlkit::Expr& vals, Scope& scope) {
   std::string source_name(vals.alias());
   if (source_name.empty()) source_name = "__values__";
   if (std::string_view alias_or_name = vals.alias_or_name(); !alias_or_name.empty()) {
@@ -69,7 +69,7 @@ void SelectVisitor::_register_values_source(const sqlkit::Expr& vals, Scope& sco
   for (const std::vector<const sqlkit::Expr*>& row : rows) {
     for (std::size_t c = 0; c < std::min(width, row.size()); ++c) {
       std::string column = c < aliases.size() ? aliases[c] : "col" + std::to_string(c + 1);
-      std::string cell = resolver()._expr_text(*row[c]);
+      std::string cell = resolver().expr_sql_text(*row[c]);
       bool is_string = row[c]->is(exp::Literal) && row[c]->is_string();
       LineageNode& node =
           graph().add_node({.type = NodeType::LITERAL,
@@ -95,8 +95,8 @@ void SelectVisitor::_register_values_source(const sqlkit::Expr& vals, Scope& sco
                                             .node_type = "SUBQUERY"}));
   scope.mark_temp_table(source_name);
   if (rows.size() > 1) {
-    if (!_values_multi_row) _values_multi_row.emplace();
-    (*_values_multi_row)[text::lower(source_name)] = std::move(by_column);
+    if (!values_multi_row) values_multi_row.emplace();
+    (*values_multi_row)[text::lower(source_name)] = std::move(by_column);
   }
 }
 

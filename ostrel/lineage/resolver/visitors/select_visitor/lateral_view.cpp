@@ -11,7 +11,7 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-void SelectVisitor::_resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope) {
+void SelectVisitor::resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope) {
   for (const sqlkit::Expr* lateral : stmt.arg(key::laterals).list()) {
     if (lateral == nullptr) continue;
     const sqlkit::Expr* call = lateral->this_();

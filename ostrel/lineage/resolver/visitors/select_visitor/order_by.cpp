@@ -11,7 +11,7 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-void SelectVisitor::_resolve_order_by(const sqlkit::Expr& stmt, Scope& scope) {
+void SelectVisitor::resolve_order_by(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* order = stmt.find_arg(key::order).node();
   if (order == nullptr) return;
   std::set<std::string> aliases = select_aliases(stmt, scope);

@@ -7,16 +7,16 @@
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
-std::string SelectVisitor::_get_output_name(const sqlkit::Expr& sel_expr, std::size_t index,
-                                            const Scope& scope) const {
+std::string SelectVisitor::get_output_name(const sqlkit::Expr& sel_expr, std::size_t index,
+                                           const Scope& scope) const {
   const std::shared_ptr<std::vector<std::string>>& cte_names = scope.cte_column_aliases();
   if (cte_names && index < cte_names->size()) return (*cte_names)[index];
-  return resolver::_get_output_name(sel_expr, index);
+  return resolver::get_output_name(sel_expr, index);
 }
 
-bool _is_transform(const sqlkit::Expr& expr) {
+bool is_transform(const sqlkit::Expr& expr) {
   if (expr.is({exp::Column, exp::Star})) return false;
-  if (expr.is(exp::Alias)) return expr.this_() == nullptr || _is_transform(*expr.this_());
+  if (expr.is(exp::Alias)) return expr.this_() == nullptr || is_transform(*expr.this_());
   return true;
 }
 

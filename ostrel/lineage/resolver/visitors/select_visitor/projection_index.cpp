@@ -380,10 +380,10 @@ const std::vector<LineageNode*>& ProjectionIndex::star_named_nodes() {
 }
 
 ProjectionIndex& projection_index(ResolutionContext& context, GraphBuilder& graph) {
-  if (!context.PROJECTION_INDEX || &context.PROJECTION_INDEX->builder() != &graph) {
-    context.PROJECTION_INDEX = std::make_shared<ProjectionIndex>(graph);
+  if (!context.projection_index || &context.projection_index->builder() != &graph) {
+    context.projection_index = std::make_shared<ProjectionIndex>(graph);
   }
-  return *context.PROJECTION_INDEX;
+  return *context.projection_index;
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -21,7 +21,7 @@ class JoinTablesVisitor : public SelectVisitor {
  public:
   using SelectVisitor::SelectVisitor;
 
-  void _resolve_joins(const sqlkit::Expr& stmt, Scope& scope) override {
+  void resolve_joins(const sqlkit::Expr& stmt, Scope& scope) override {
     // The MySQL grammar files the joins under the first FROM table.
     std::vector<const sqlkit::Expr*> joins;
     const sqlkit::Expr* from = stmt.arg(sqlkit::key::from_).node();
@@ -33,9 +33,9 @@ class JoinTablesVisitor : public SelectVisitor {
       if (join == nullptr || join->this_() == nullptr) continue;
       const sqlkit::Expr& source = *join->this_();
       if (source.is(sqlkit::exp::Table)) {
-        _register_table_source(source, scope);
+        register_table_source(source, scope);
       } else if (source.is(sqlkit::exp::Subquery)) {
-        _register_subquery_source(source, scope);
+        register_subquery_source(source, scope);
       }
       std::set<std::string> merged;
       for (const sqlkit::Expr* column : join->arg("using").list()) {
@@ -71,8 +71,7 @@ class ProjectionRun {
 
   void run(std::string_view sql) {
     visitor_->resolver().set_raw_sql(std::string(sql));
-    sqlkit::ParseResult parsed =
-        sqlkit::parse(sql, strategy_->sqlglot_dialect(), sqlkit::ErrorLevel::WARN);
+    sqlkit::ParseResult parsed = sqlkit::parse(sql, strategy_->grammar(), sqlkit::ErrorLevel::WARN);
     arenas_.push_back(parsed.arena);
     for (const sqlkit::Expr* statement : parsed.statements) {
       if (statement == nullptr) continue;

@@ -150,7 +150,7 @@ TEST(StarExpansion, MergedJoinColumnsGiveOneOutput) {
   }
   scope.join_merge()[{"a", "b"}] = {"id"};
   sqlkit::ParseResult parsed = sqlkit::parse("SELECT *");
-  std::vector<LineageNode*> outputs = run.visitor()._resolve_star_output(
+  std::vector<LineageNode*> outputs = run.visitor().resolve_star_output(
       *parsed.statements[0]->expressions()[0], "*", scope, nullptr);
   std::vector<std::string> names;
   for (const LineageNode* node : outputs) names.push_back(node->name);
@@ -186,8 +186,7 @@ TEST(StarExpansion, ExternalFilesFeedTheStarNodeOnce) {
   scope.register_table(TableSource::create({.name = "ext", .external_location = "/data/x.csv"}));
   sqlkit::ParseResult parsed = sqlkit::parse("SELECT *");
   for (int i = 0; i < 2; ++i) {
-    run.visitor()._resolve_star_output(*parsed.statements[0]->expressions()[0], "*", scope,
-                                       nullptr);
+    run.visitor().resolve_star_output(*parsed.statements[0]->expressions()[0], "*", scope, nullptr);
   }
   EXPECT_THAT(run.edges(),
               ElementsAre("/data/x.csv -> ext.* DIRECT", "ext.* -> __result__.* DIRECT"));
@@ -214,7 +213,7 @@ TEST(WhereColumns, FilterColumnsOfAStarBecomeOutputs) {
                         .type = EdgeType::FILTER,
                         .condition = source == &other ? "b" : "a"});
   }
-  run.visitor()._inject_where_columns({&star}, "__result__");
+  run.visitor().inject_where_columns({&star}, "__result__");
   // A literal is no column of the output.
   EXPECT_THAT(columns_of(run.graph, "__result__"), ElementsAre("status", "status_2"));
   EXPECT_THAT(run.edges(), Contains("t.status -> __result__.status DIRECT"));
@@ -229,9 +228,9 @@ TEST(StarColumns, LaterColumnsOfAStarTableJoinTheResult) {
       {.type = NodeType::COLUMN, .name = "id", .fqn = "a.id", .table = "a", .parent_id = "a"});
   run.graph.add_node(
       {.type = NodeType::COLUMN, .name = "x", .fqn = "a.x", .table = "a", .parent_id = "a"});
-  run.visitor()._connect_star_columns(scope);
+  run.visitor().connect_star_columns(scope);
   std::vector<std::string> after_first = run.edges();
-  run.visitor()._connect_star_columns(scope);
+  run.visitor().connect_star_columns(scope);
   EXPECT_THAT(run.edges(), ElementsAreArray(after_first));
   EXPECT_THAT(after_first, Contains("a.id -> __result__.id DIRECT"));
   EXPECT_THAT(after_first, Contains("a.x -> __result__.x DIRECT"));
@@ -250,7 +249,7 @@ TEST(StarColumns, FilterColumnsOfAStarQueryBecomeOutputs) {
   run.graph.add_edge(
       {.source_id = status.id, .target_id = "__result__.*", .type = EdgeType::FILTER});
   Scope scope(&run.root());
-  run.visitor()._connect_star_columns(scope);
+  run.visitor().connect_star_columns(scope);
   EXPECT_THAT(run.edges(),
               ElementsAre("t.* -> __result__.* DIRECT", "t.status -> __result__.* FILTER",
                           "t.status -> __result__.status DIRECT"));
@@ -277,7 +276,7 @@ TEST(StarColumns, SameNamedColumnsOfTwoStarTablesAreNumberedUnlessMerged) {
     }
     Scope scope(&run.root());
     if (merged) scope.join_merge()[{"a", "b"}] = {"id"};
-    run.visitor()._connect_star_columns(scope);
+    run.visitor().connect_star_columns(scope);
     EXPECT_THAT(run.edges(), Contains("a.id -> __result__.id DIRECT"));
     EXPECT_THAT(run.edges(), Contains(merged ? "b.id -> __result__.id DIRECT"
                                              : "b.id -> __result__.id_2 DIRECT"));
@@ -300,7 +299,7 @@ TEST(StarColumns, ColumnsReadThroughCtesAreTracedToTheTableBeneath) {
     scope.register_table(TableSource::create(
         {.name = name, .is_physical = false, .is_cte = true, .is_direct_reference = false}));
   }
-  run.visitor()._connect_star_columns(scope);
+  run.visitor().connect_star_columns(scope);
   EXPECT_THAT(run.edges(), Contains("a.x -> b.x DIRECT"));
   EXPECT_THAT(run.edges(), Contains("t.x -> a.x DIRECT"));
 }

@@ -30,22 +30,22 @@ void warn_once_under_oracle(GraphBuilder& graph, std::string_view dialect) {
 
 }  // namespace
 
-void SelectVisitor::_resolve_qualify(const sqlkit::Expr& stmt, Scope& scope) {
+void SelectVisitor::resolve_qualify(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* qualify = stmt.find_arg(key::qualify).node();
   if (qualify == nullptr) return;
-  warn_once_under_oracle(graph(), strategy().sqlglot_dialect());
+  warn_once_under_oracle(graph(), strategy().grammar());
   const std::string& result_table = scope.result_table();
   LineageNode& star = graph().get_or_create_star_node(result_table, result_table);
-  _resolve_where_subqueries(*qualify, scope);
+  resolve_where_subqueries(*qualify, scope);
   std::set<std::string> aliases = select_aliases(stmt, scope);
-  std::string cond_text = _expr_text(*qualify);
+  std::string cond_text = expr_sql_text(*qualify);
   auto filter_edge = [&](const LineageNode& source) {
     bridge().add_edge({.source_id = source.id,
                        .target_id = star.id,
                        .type = EdgeType::FILTER,
                        .condition = cond_text});
   };
-  for (const sqlkit::Expr* column : _collect_top_level(qualify, {exp::Column})) {
+  for (const sqlkit::Expr* column : collect_top_level(qualify, {exp::Column})) {
     // An unqualified output name reads this query's output, not a source column.
     if (column->text(key::table).empty() && aliases.contains(text::lower(column->name()))) {
       continue;

@@ -5,7 +5,7 @@
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
-const sqlkit::Expr* _query_in_parens(const sqlkit::Expr* expr) {
+const sqlkit::Expr* query_in_parens(const sqlkit::Expr* expr) {
   while (expr != nullptr && expr->is(exp::Subquery) && expr->alias().empty()) {
     const sqlkit::Expr* inner = expr->this_();
     if (inner == nullptr ||

@@ -26,7 +26,7 @@ std::vector<std::string> alias_columns(const sqlkit::Expr& node) {
 
 }  // namespace
 
-void SelectVisitor::_register_rows_from(const sqlkit::Expr& tbl, Scope& scope) {
+void SelectVisitor::register_rows_from(const sqlkit::Expr& tbl, Scope& scope) {
   std::span<sqlkit::Expr* const> items = tbl.arg(key::rows_from).list();
   if (items.empty()) return;
   std::string source(tbl.alias());
@@ -52,7 +52,7 @@ void SelectVisitor::_register_rows_from(const sqlkit::Expr& tbl, Scope& scope) {
     }
     std::vector<LineageNode*> literals;
     for (const sqlkit::Expr* arg : args) {
-      std::string text = resolver()._expr_text(*arg);
+      std::string text = resolver().expr_sql_text(*arg);
       bool number = arg->is(exp::Literal) && !arg->is_string();
       literals.push_back(&graph().add_node(
           {.type = NodeType::LITERAL,
@@ -67,7 +67,7 @@ void SelectVisitor::_register_rows_from(const sqlkit::Expr& tbl, Scope& scope) {
       names.push_back(function->is(exp::Anonymous) && own.is_text() ? std::string(own.text())
                                                                     : function->sql());
     }
-    const std::string call_text = resolver()._expr_text(*function);
+    const std::string call_text = resolver().expr_sql_text(*function);
     for (const std::string& name : names) {
       std::size_t i = position++;
       LineageNode* column = nullptr;

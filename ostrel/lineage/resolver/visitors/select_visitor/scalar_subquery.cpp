@@ -9,10 +9,10 @@
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
-std::vector<ResolvedNode> SelectVisitor::_resolve_scalar_subquery(
+std::vector<ResolvedNode> SelectVisitor::resolve_scalar_subquery(
     const sqlkit::Expr& inner, const std::string& /*alias*/, Scope& scope,
     const std::string& /*result_tbl*/) {
-  std::string name = "__subq_" + _next_suffix(6) + "__";
+  std::string name = "__subq_" + next_suffix(6) + "__";
   graph().add_node({.type = NodeType::SUBQUERY, .name = name, .fqn = name, .table = name});
   // The catalogue reaches the subquery too, so its tables get their columns and views expand.
   Scope inner_scope(&scope, scope.metadata(), name);
@@ -24,7 +24,7 @@ std::vector<ResolvedNode> SelectVisitor::_resolve_scalar_subquery(
   std::vector<ResolvedNode> outputs;
   for (LineageNode* node : graph().nodes_of_table(name)) {
     if (node->type == NodeType::COLUMN && node->name != "*") {
-      outputs.push_back({.node = node, .edge_type = _default_direct()});
+      outputs.push_back({.node = node, .edge_type = default_direct()});
     }
   }
   return outputs;

@@ -30,13 +30,13 @@ struct SelectItemSubquery {
 
 TEST(ScalarSubquery, OutputColumnsOfItsOwnTableComeBackAsDirectSources) {
   StatementRun run;
-  run.context.SUBQUERY_COUNTER = 5;
-  std::unique_ptr<SelectVisitor> visitor = run.visitor()._make_select_visitor();
+  run.context.subquery_counter = 5;
+  std::unique_ptr<SelectVisitor> visitor = run.visitor().make_select_visitor();
   SelectItemSubquery item("SELECT (SELECT MAX(b) AS mb FROM t WHERE t.k = o.k) AS m FROM o");
   Scope scope(&run.root());
   scope.register_table(TableSource::create({.name = "o"}));
   std::vector<ResolvedNode> sources =
-      visitor->_resolve_scalar_subquery(*item.inner, "m", scope, "__result__");
+      visitor->resolve_scalar_subquery(*item.inner, "m", scope, "__result__");
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].node->fqn, "__subq_000006__.mb");
   EXPECT_EQ(sources[0].edge_type, EdgeType::DIRECT);
@@ -44,15 +44,15 @@ TEST(ScalarSubquery, OutputColumnsOfItsOwnTableComeBackAsDirectSources) {
   EXPECT_THAT(edges, Contains("t.b -> __subq_000006__.mb AGGREGATION [MAX(b)]"));
   // The correlated reference resolves through the outer scope.
   EXPECT_THAT(edges, Contains("o.k -> __subq_000006__.* FILTER (WHERE t.k = o.k)"));
-  EXPECT_EQ(run.context.SUBQUERY_COUNTER, 6u);
+  EXPECT_EQ(run.context.subquery_counter, 6u);
 }
 
 TEST(ScalarSubquery, StarOnlyOutputsGiveNoSourceButKeepTheTable) {
   StatementRun run;
-  std::unique_ptr<SelectVisitor> visitor = run.visitor()._make_select_visitor();
+  std::unique_ptr<SelectVisitor> visitor = run.visitor().make_select_visitor();
   SelectItemSubquery item("SELECT (SELECT * FROM t) AS m FROM o");
   Scope scope(&run.root());
-  EXPECT_THAT(visitor->_resolve_scalar_subquery(*item.inner, "m", scope, "__result__"), IsEmpty());
+  EXPECT_THAT(visitor->resolve_scalar_subquery(*item.inner, "m", scope, "__result__"), IsEmpty());
   const LineageNode* table = run.graph.get_node_by_fqn("__subq_000001__");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->type, NodeType::SUBQUERY);
@@ -62,11 +62,11 @@ TEST(ScalarSubquery, TheSubqueryScopeSeesTheCatalogue) {
   TableColumnsProvider provider(testing::Tables{{"u", {"k"}}},
                                 testing::Views{{"v", "CREATE VIEW v AS SELECT k AS vk FROM u"}});
   StatementRun run("mysql", &provider);
-  std::unique_ptr<SelectVisitor> visitor = run.visitor()._make_select_visitor();
+  std::unique_ptr<SelectVisitor> visitor = run.visitor().make_select_visitor();
   SelectItemSubquery item("SELECT (SELECT vk FROM v) AS m FROM o");
   Scope scope(&run.root(), &provider);
   std::vector<ResolvedNode> sources =
-      visitor->_resolve_scalar_subquery(*item.inner, "m", scope, "__result__");
+      visitor->resolve_scalar_subquery(*item.inner, "m", scope, "__result__");
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_THAT(clause_edges(run), Contains("u.k -> v.vk DIRECT"));
   EXPECT_THAT(clause_edges(run), Contains("v.vk -> __subq_000001__.vk DIRECT"));

@@ -13,7 +13,7 @@ std::set<std::string> SelectVisitor::select_aliases(const sqlkit::Expr& stmt,
   std::size_t index = 0;
   for (const sqlkit::Expr* item : stmt.expressions()) {
     if (item != nullptr) {
-      std::string name = _get_output_name(*item, index, scope);
+      std::string name = get_output_name(*item, index, scope);
       if (!name.empty() && name != "*" && !name.starts_with("_col")) {
         aliases.insert(text::lower(name));
       }

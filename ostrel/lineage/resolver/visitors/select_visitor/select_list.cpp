@@ -73,16 +73,16 @@ bool is_auto_named(const sqlkit::Expr& item) {
 
 }  // namespace
 
-std::vector<LineageNode*> SelectVisitor::_resolve_select_list(const sqlkit::Expr& stmt,
-                                                              Scope& scope) {
+std::vector<LineageNode*> SelectVisitor::resolve_select_list(const sqlkit::Expr& stmt,
+                                                             Scope& scope) {
   const std::string result = scope.result_table();
   graph().add_node({.type = NodeType::SUBQUERY, .name = result, .fqn = result, .table = result});
-  warn_mixed_bare_star(stmt, strategy().sqlglot_dialect(), graph());
+  warn_mixed_bare_star(stmt, strategy().grammar(), graph());
   register_named_windows(stmt, scope);
 
   NameCounts used_names;
   std::vector<LineageNode*> outputs;
-  const bool reads_earlier_items = names_earlier_select_items(strategy().sqlglot_dialect());
+  const bool reads_earlier_items = names_earlier_select_items(strategy().grammar());
   ExpressionResolver::SelectItemSources earlier_items;
   struct RestoreEarlierItems {
     ExpressionResolver* resolver;
@@ -102,11 +102,11 @@ std::vector<LineageNode*> SelectVisitor::_resolve_select_list(const sqlkit::Expr
     if (item == nullptr) continue;
     if (is_star_item(*item)) {
       std::vector<LineageNode*> expanded =
-          _resolve_star_output(*item, _get_output_name(*item, i, scope), scope, &used_names);
+          resolve_star_output(*item, get_output_name(*item, i, scope), scope, &used_names);
       outputs.insert(outputs.end(), expanded.begin(), expanded.end());
       continue;
     }
-    std::string name = _get_output_name(*item, i, scope);
+    std::string name = get_output_name(*item, i, scope);
     if (auto [counted, fresh] = used_names.try_emplace(text::lower(name), 1); !fresh) {
       name += "_" + std::to_string(++counted->second);
     }
@@ -118,7 +118,7 @@ std::vector<LineageNode*> SelectVisitor::_resolve_select_list(const sqlkit::Expr
     std::vector<ResolvedNode> sources;
     const sqlkit::Expr* body = inner->is(exp::Subquery) ? inner->this_() : nullptr;
     if (body != nullptr && body->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
-      sources = _resolve_scalar_subquery(*body, name, scope, result);
+      sources = resolve_scalar_subquery(*body, name, scope, result);
     } else {
       sources = resolver().resolve(inner, scope);
     }
@@ -129,7 +129,7 @@ std::vector<LineageNode*> SelectVisitor::_resolve_select_list(const sqlkit::Expr
                                             .table = result,
                                             .confidence = is_auto_named(*item) ? 0.0 : 1.0,
                                             .parent_id = result});
-    if (_is_transform(*inner)) {
+    if (is_transform(*inner)) {
       std::string transform;
       if (!inner->is(exp::Window)) {
         for (const ResolvedNode& source : sources) {
@@ -139,7 +139,7 @@ std::vector<LineageNode*> SelectVisitor::_resolve_select_list(const sqlkit::Expr
           }
         }
       }
-      if (transform.empty()) transform = resolver()._expr_text(*inner);
+      if (transform.empty()) transform = resolver().expr_sql_text(*inner);
       if (!output.metadata.is_object()) output.metadata = Json::object();
       output.metadata["transform_expr"] = transform;
     }
@@ -158,11 +158,11 @@ std::vector<LineageNode*> SelectVisitor::_resolve_select_list(const sqlkit::Expr
 
 void SelectVisitor::connect_further_value_rows(const std::vector<ResolvedNode>& sources,
                                                const LineageNode& output) {
-  if (!_values_multi_row) return;
+  if (!values_multi_row) return;
   for (const ResolvedNode& source : sources) {
     if (source.node == nullptr) continue;
     const std::vector<LineageNode*>* rows = nullptr;
-    for (const auto& [values_name, columns] : *_values_multi_row) {
+    for (const auto& [values_name, columns] : *values_multi_row) {
       for (const auto& [column_name, literals] : columns) {
         if (!literals.empty() && literals.front()->id == source.node->id) {
           rows = &literals;

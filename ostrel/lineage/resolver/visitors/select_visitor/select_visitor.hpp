@@ -27,117 +27,116 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   void visit_select(const sqlkit::Expr& stmt, Scope& scope) override;
 
   // ---- WITH and FROM; the returned scopes belong to this visitor
-  Scope& _resolve_cte(const sqlkit::Expr& stmt, Scope& scope) override;
-  Scope& _resolve_from(const sqlkit::Expr& stmt, Scope& scope) override;
-  void _register_source(const sqlkit::Expr& source, Scope& scope);
-  void _register_table_source(const sqlkit::Expr& tbl, Scope& scope);
-  void _register_subquery_source(const sqlkit::Expr& subquery, Scope& scope);
+  Scope& resolve_cte(const sqlkit::Expr& stmt, Scope& scope) override;
+  Scope& resolve_from(const sqlkit::Expr& stmt, Scope& scope) override;
+  void register_source(const sqlkit::Expr& source, Scope& scope);
+  void register_table_source(const sqlkit::Expr& tbl, Scope& scope);
+  void register_subquery_source(const sqlkit::Expr& subquery, Scope& scope);
   // The tables named inside a derived table, as sources of the outer scope holding the derived
   // table's output columns that belong to each.
-  void _do_register_internal_aliases(const sqlkit::Expr& inner, const std::string& alias_name,
-                                     const ColumnMap& columns, Scope& scope);
-  void _register_lateral_source(const sqlkit::Expr& lateral, Scope& scope);
-  void _register_values_source(const sqlkit::Expr& vals, Scope& scope);
-  void _register_unnest_source(const sqlkit::Expr& unnest, Scope& scope);
+  void do_register_internal_aliases(const sqlkit::Expr& inner, const std::string& alias_name,
+                                    const ColumnMap& columns, Scope& scope);
+  void register_lateral_source(const sqlkit::Expr& lateral, Scope& scope);
+  void register_values_source(const sqlkit::Expr& vals, Scope& scope);
+  void register_unnest_source(const sqlkit::Expr& unnest, Scope& scope);
   // ROWS FROM (f(...), g(...)) AS t(a, b): the functions' columns side by side, named by the
   // alias list by position.
-  void _register_rows_from(const sqlkit::Expr& tbl, Scope& scope);
+  void register_rows_from(const sqlkit::Expr& tbl, Scope& scope);
   // A function call in FROM: one column per result column, its arguments as literals, wired
   // through the function's definition when the script created it.
-  void _register_tvf_source(const sqlkit::Expr& tbl, Scope& scope);
+  void register_tvf_source(const sqlkit::Expr& tbl, Scope& scope);
   // Oracle TABLE(collection): the element type's fields as columns; false when the call is no
   // TABLE(...).
-  bool _register_oracle_table_unnest(const sqlkit::Expr& tbl, Scope& scope);
-  std::vector<std::string> _collection_element_fields(std::string_view collection_type) const;
+  bool register_oracle_table_unnest(const sqlkit::Expr& tbl, Scope& scope);
+  std::vector<std::string> collection_element_fields(std::string_view collection_type) const;
   // The tables created INHERITS of the referenced one, as further sources whose columns the
   // parent's entry gains.
-  void _register_inherited_children(const sqlkit::Expr& tbl, Scope& scope);
+  void register_inherited_children(const sqlkit::Expr& tbl, Scope& scope);
   // (name, fqn) of the direct children of a parent table, in the graph's node order.
-  std::vector<std::pair<std::string, std::string>> _get_child_table_names(
+  std::vector<std::pair<std::string, std::string>> get_child_table_names(
       std::string_view parent_fqn) const;
 
   // Lower-cased VALUES source name -> lower-cased column -> the column's literal per row; only
   // lists of more than one row, and only while the query that registered them runs.
   using ValuesRows = OrderedMap<std::vector<LineageNode*>>;
-  std::optional<std::map<std::string, ValuesRows>> _values_multi_row{};
+  std::optional<std::map<std::string, ValuesRows>> values_multi_row{};
 
   // ---- views of the catalogue, resolved from their definitions
-  void _expand_view_references(Scope& scope);
-  std::vector<LineageNode*> _resolve_view_ddl(const std::string& view_fqn,
-                                              const std::string& view_ddl, Scope& scope);
+  void expand_view_references(Scope& scope);
+  std::vector<LineageNode*> resolve_view_ddl(const std::string& view_fqn,
+                                             const std::string& view_ddl, Scope& scope);
 
   // ---- projection: output columns, star expansion, star column linking and the join chain
   // Lower-cased output name -> how many select items asked for it.
   using NameCounts = std::unordered_map<std::string, int>;
-  std::vector<LineageNode*> _resolve_select_list(const sqlkit::Expr& stmt, Scope& scope) override;
+  std::vector<LineageNode*> resolve_select_list(const sqlkit::Expr& stmt, Scope& scope) override;
   // The output name of the select item at 0-based `index`: a CTE column list being resolved
-  // names the items by position, before the items' own names (`resolver::_get_output_name`).
-  std::string _get_output_name(const sqlkit::Expr& sel_expr, std::size_t index,
-                               const Scope& scope) const;
+  // names the items by position, before the items' own names (`resolver::get_output_name`).
+  std::string get_output_name(const sqlkit::Expr& sel_expr, std::size_t index,
+                              const Scope& scope) const;
   // One star item (`*`, `t.*`, `expr.*`) into output columns of the result table.
-  std::vector<LineageNode*> _resolve_star_output(const sqlkit::Expr& star_expr,
-                                                 const std::string& default_name, Scope& scope,
-                                                 const NameCounts* used_names);
+  std::vector<LineageNode*> resolve_star_output(const sqlkit::Expr& star_expr,
+                                                const std::string& default_name, Scope& scope,
+                                                const NameCounts* used_names);
   // The columns that filter into the given star nodes, or into the output table's own star
   // nodes, become output columns of `output_table`.
-  void _inject_where_columns(const std::vector<LineageNode*>& star_nodes,
-                             const std::string& output_table);
+  void inject_where_columns(const std::vector<LineageNode*>& star_nodes,
+                            const std::string& output_table);
   // Columns first met after the select list join the star outputs they belong to; then the
   // query's join chain is built.
-  void _connect_star_columns(Scope& scope);
+  void connect_star_columns(Scope& scope);
   // Feeds the result of a multi-table FROM through "__join_<n>__" tables, one per source after
   // the first.
-  void _insert_join_chain(Scope& scope);
+  void insert_join_chain(Scope& scope);
   // The run's next join chain number.
-  unsigned long long _next_join_id();
+  unsigned long long next_join_id();
 
   // ---- joins, filters, grouping and ordering
   // JOIN clauses in written order: each registers its source, then its condition's JOIN edges.
-  void _resolve_joins(const sqlkit::Expr& stmt, Scope& scope) override;
-  void _resolve_single_join(const sqlkit::Expr& join, Scope& scope);
-  void _resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
-                        const std::string& join_kind = "");
-  void _register_array_join(const sqlkit::Expr& alias_expr, Scope& scope);
-  void _resolve_join_using(std::span<sqlkit::Expr* const> using_cols, Scope& scope,
-                           const std::string& join_kind = "");
-  void _resolve_natural_join(Scope& scope, const std::string& join_kind = "");
+  void resolve_joins(const sqlkit::Expr& stmt, Scope& scope) override;
+  void resolve_single_join(const sqlkit::Expr& join, Scope& scope);
+  void resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
+                       const std::string& join_kind = "");
+  void register_array_join(const sqlkit::Expr& alias_expr, Scope& scope);
+  void resolve_join_using(std::span<sqlkit::Expr* const> using_cols, Scope& scope,
+                          const std::string& join_kind = "");
+  void resolve_natural_join(Scope& scope, const std::string& join_kind = "");
   // WHERE: JOIN edges of column equalities, FILTER edges of what the clause reads.
-  void _resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope);
+  void resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope);
   // The run's next synthetic-table number in lower-case hex, at least `n_digits` wide.
-  std::string _next_suffix(int n_digits = 6);
-  void _resolve_where_subqueries(const sqlkit::Expr& where, Scope& scope);
-  void _resolve_where_subquery_inner(const sqlkit::Expr& inner, const std::string& sub_alias,
-                                     Scope& scope);
-  void _add_where_filter_cols(const sqlkit::Expr& stmt, const std::string& sub_alias, Scope& scope);
+  std::string next_suffix(int n_digits = 6);
+  void resolve_where_subqueries(const sqlkit::Expr& where, Scope& scope);
+  void resolve_where_subquery_inner(const sqlkit::Expr& inner, const std::string& sub_alias,
+                                    Scope& scope);
+  void add_where_filter_cols(const sqlkit::Expr& stmt, const std::string& sub_alias, Scope& scope);
   // A select-list subquery resolved into a "__subq_" table; its output columns as DIRECT sources.
-  std::vector<ResolvedNode> _resolve_scalar_subquery(const sqlkit::Expr& inner,
-                                                     const std::string& alias, Scope& scope,
-                                                     const std::string& result_tbl);
-  static EdgeType _default_direct() { return EdgeType::DIRECT; }
-  void _resolve_group_by(const sqlkit::Expr& stmt, Scope& scope);
-  void _resolve_having(const sqlkit::Expr& stmt, Scope& scope);
-  void _resolve_qualify(const sqlkit::Expr& stmt, Scope& scope);
-  void _resolve_order_by(const sqlkit::Expr& stmt, Scope& scope);
+  std::vector<ResolvedNode> resolve_scalar_subquery(const sqlkit::Expr& inner,
+                                                    const std::string& alias, Scope& scope,
+                                                    const std::string& result_tbl);
+  static EdgeType default_direct() { return EdgeType::DIRECT; }
+  void resolve_group_by(const sqlkit::Expr& stmt, Scope& scope);
+  void resolve_having(const sqlkit::Expr& stmt, Scope& scope);
+  void resolve_qualify(const sqlkit::Expr& stmt, Scope& scope);
+  void resolve_order_by(const sqlkit::Expr& stmt, Scope& scope);
   // Output column i of the query just resolved into `src_table` feeds target variable i.
-  void _map_bulk_collect_into(const std::vector<std::string>& target_names,
-                              const std::string& src_table);
+  void map_bulk_collect_into(const std::vector<std::string>& target_names,
+                             const std::string& src_table);
 
   // ---- set operations, stand-alone VALUES, INTO variables, hierarchical queries, pivots and
   // lateral views
   // Each branch into a branch table of its own, then output i fed from branch column i of each.
   void visit_union(const sqlkit::Expr& stmt, Scope& scope) override;
   // The start and end of the first positioned edge into the node: where its value was written.
-  std::pair<std::optional<int>, std::optional<int>> _get_sql_position(
-      const LineageNode& node) const;
+  std::pair<std::optional<int>, std::optional<int>> get_sql_position(const LineageNode& node) const;
   // One output column per VALUES position, fed by that position's literal in every row.
   void visit_values(const sqlkit::Expr& stmt, Scope& scope) override;
   // `(query) INTO @x, @y`: user variable j fed by output column j of the query just resolved.
-  void _resolve_into_variables(const sqlkit::Expr& into, Scope& scope);
+  void resolve_into_variables(const sqlkit::Expr& into, Scope& scope);
   // START WITH and CONNECT BY: filter edges into the result's star, PRIOR join edges, and the
-  // hierarchy facts that `_inject_hierarchical_metadata` writes onto the FROM table's columns.
-  void _resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope);
-  void _inject_hierarchical_metadata();
-  static bool _is_under_prior(const sqlkit::Expr& col, const sqlkit::Expr& root);
+  // hierarchy facts that `inject_hierarchical_metadata` writes onto the FROM table's columns.
+  void resolve_connect_by(const sqlkit::Expr& stmt, Scope& scope);
+  void inject_hierarchical_metadata();
+  static bool is_under_prior(const sqlkit::Expr& col, const sqlkit::Expr& root);
   struct HierarchicalRecord {
     std::string prior_link{};  // "a → b" per PRIOR equality, joined by "; "
     std::string start_with{};  // the START WITH condition's text
@@ -145,25 +144,24 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
     std::string table{};  // as registered in the query's scope
   };
   // Lower-cased table -> the facts of the latest hierarchical query over it, until injected.
-  OrderedMap<HierarchicalRecord> _pending_hierarchical{};
+  OrderedMap<HierarchicalRecord> pending_hierarchical{};
   // PIVOT and UNPIVOT chains of the FROM source, of a joined source and of one source.
-  void _resolve_pivots(const sqlkit::Expr& stmt, Scope& scope);
-  void _resolve_table_pivots(std::span<sqlkit::Expr* const> pivots, const std::string& pivot_alias,
-                             Scope& scope, const sqlkit::Expr* stmt = nullptr,
-                             const std::vector<std::string>* user_pre_columns = nullptr);
+  void resolve_pivots(const sqlkit::Expr& stmt, Scope& scope);
+  void resolve_table_pivots(std::span<sqlkit::Expr* const> pivots, const std::string& pivot_alias,
+                            Scope& scope, const sqlkit::Expr* stmt = nullptr,
+                            const std::vector<std::string>* user_pre_columns = nullptr);
   // One step of a chain: output name -> its column in the step's intermediate table, in the
   // clause's order; none when the clause gives no column (nothing is written then).
   using PivotStepResult = std::optional<OrderedMap<LineageNode*>>;
-  PivotStepResult _resolve_single_pivot(const sqlkit::Expr& pivot, const std::string& base_alias,
-                                        const std::string& base_fqn,
-                                        const std::vector<std::string>& pre_columns, Scope& scope);
-  PivotStepResult _resolve_single_unpivot(const sqlkit::Expr& pivot, const std::string& base_alias,
-                                          const std::string& base_fqn,
-                                          const std::vector<std::string>& pre_columns,
-                                          Scope& scope);
+  PivotStepResult resolve_single_pivot(const sqlkit::Expr& pivot, const std::string& base_alias,
+                                       const std::string& base_fqn,
+                                       const std::vector<std::string>& pre_columns, Scope& scope);
+  PivotStepResult resolve_single_unpivot(const sqlkit::Expr& pivot, const std::string& base_alias,
+                                         const std::string& base_fqn,
+                                         const std::vector<std::string>& pre_columns, Scope& scope);
   // LATERAL VIEW generators: a virtual table per view whose columns the generator's first
   // column feeds.
-  void _resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope);
+  void resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope);
 
  private:
   friend class DelegatingVisitor;
@@ -283,25 +281,25 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
 
 // Nodes of the target classes below `root`, not entering nested queries; depth first, later
 // arguments first.
-std::vector<const sqlkit::Expr*> _collect_top_level(const sqlkit::Expr* root,
-                                                    sqlkit::ClassList target_types);
+std::vector<const sqlkit::Expr*> collect_top_level(const sqlkit::Expr* root,
+                                                   sqlkit::ClassList target_types);
 // False for a column reference or a star, the answer for the aliased expression of an alias,
 // true for anything else.
-bool _is_transform(const sqlkit::Expr& expr);
+bool is_transform(const sqlkit::Expr& expr);
 
 // Whether `ancestor` (by identity) is above `node`.
-bool _is_descendant_of(const sqlkit::Expr& node, const sqlkit::Expr& ancestor);
+bool is_descendant_of(const sqlkit::Expr& node, const sqlkit::Expr& ancestor);
 
 // The names the query holding `source` reads through `alias` (alias.name), in the order met,
 // each once whatever its case: the fields of a row source whose columns nothing declares.
-std::vector<std::string> _fields_read_through(const sqlkit::Expr& source, std::string_view alias);
+std::vector<std::string> fields_read_through(const sqlkit::Expr& source, std::string_view alias);
 
 // (bare name, link) of a table reference: "orders@remote" is ("orders", "remote") unless quoted.
-std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl);
+std::pair<std::string, std::string> split_dblink_name(const sqlkit::Expr& tbl);
 
 // "*" or "<table>.*": a column that stands for every column of a table.
 // The query that parentheses without an alias enclose, however deep: `((SELECT ...))` is that
 // SELECT. Anything else, an aliased derived table included, is itself.
-const sqlkit::Expr* _query_in_parens(const sqlkit::Expr* expr);
+const sqlkit::Expr* query_in_parens(const sqlkit::Expr* expr);
 
 }  // namespace ostrel::lineage::resolver

@@ -85,7 +85,7 @@ TEST(ValuesSources, RowsAreLiteralsThatEndWithTheirQuery) {
                                        "__constants__.2 -> __result__.a DIRECT",
                                        "__constants__.'x' -> __result__.col2 DIRECT",
                                        "__constants__.'y' -> __result__.col2 DIRECT"));
-  EXPECT_FALSE(run.visitor().select_visitor()._values_multi_row);
+  EXPECT_FALSE(run.visitor().select_visitor().values_multi_row);
   EXPECT_EQ(run.graph.get_node_by_fqn("__constants__.'y'")->metadata.value("literal_type", ""),
             "string");
 }
@@ -171,8 +171,8 @@ TEST(ViewExpansion, ChainsResolveUpToTheNestingLimit) {
   StatementRun deep("mysql", &deep_views);
   deep.run("SELECT a FROM v9999; SELECT b FROM u");
   EXPECT_THAT(deep.warning_codes(), ElementsAre("RESOLVE_ERROR"));
-  EXPECT_TRUE(deep.context.RESOLVING_VIEWS.empty());
-  EXPECT_EQ(deep.context.STATEMENT_DEPTH, 0);
+  EXPECT_TRUE(deep.context.resolving_views.empty());
+  EXPECT_EQ(deep.context.statement_depth, 0);
   EXPECT_THAT(deep.edges(), Contains("u.b -> __result__.b DIRECT"));
 }
 
@@ -190,22 +190,22 @@ TEST(CollectTopLevel, LaterOperandsFirstAndNestedQueriesLeftOut) {
       sqlkit::parse("SELECT 1 FROM t WHERE a = 1 AND b = 2 AND c IN (SELECT d FROM u)");
   const sqlkit::Expr* where = parsed.statements.front()->arg(sqlkit::key::where).node();
   std::vector<std::string> names;
-  for (const sqlkit::Expr* column : _collect_top_level(where, {sqlkit::exp::Column})) {
+  for (const sqlkit::Expr* column : collect_top_level(where, {sqlkit::exp::Column})) {
     names.emplace_back(column->name());
   }
   EXPECT_THAT(names, ElementsAre("c", "b", "a"));
-  EXPECT_THAT(_collect_top_level(parsed.statements.front(), {sqlkit::exp::Column}), IsEmpty());
-  EXPECT_THAT(_collect_top_level(nullptr, {sqlkit::exp::Column}), IsEmpty());
+  EXPECT_THAT(collect_top_level(parsed.statements.front(), {sqlkit::exp::Column}), IsEmpty());
+  EXPECT_THAT(collect_top_level(nullptr, {sqlkit::exp::Column}), IsEmpty());
 }
 
 TEST(CollectTopLevel, DescendantsByIdentity) {
   sqlkit::ParseResult parsed = sqlkit::parse("SELECT a + 1 FROM t");
   const sqlkit::Expr* select = parsed.statements.front();
   const sqlkit::Expr* column = select->find(sqlkit::exp::Column);
-  EXPECT_TRUE(_is_descendant_of(*column, *select));
-  EXPECT_FALSE(_is_descendant_of(*select, *select));
+  EXPECT_TRUE(is_descendant_of(*column, *select));
+  EXPECT_FALSE(is_descendant_of(*select, *select));
   sqlkit::ParseResult again = sqlkit::parse("SELECT a + 1 FROM t");
-  EXPECT_FALSE(_is_descendant_of(*column, *again.statements.front()));
+  EXPECT_FALSE(is_descendant_of(*column, *again.statements.front()));
 }
 
 // A recursive body may name columns of its own CTE that the CTE does not output: such a column is

@@ -66,9 +66,9 @@ std::vector<LineageNode*> SelectVisitor::column_nodes_of(std::string_view table)
   return columns;
 }
 
-std::pair<std::optional<int>, std::optional<int>> SelectVisitor::_get_sql_position(
+std::pair<std::optional<int>, std::optional<int>> SelectVisitor::get_sql_position(
     const LineageNode& node) const {
-  return _propagate_sql_position(graph(), node.id);
+  return propagate_sql_position(graph(), node.id);
 }
 
 void SelectVisitor::visit_union(const sqlkit::Expr& stmt, Scope& scope) {
@@ -95,10 +95,10 @@ void SelectVisitor::visit_union(const sqlkit::Expr& stmt, Scope& scope) {
         // pre-order; the counter is the run's, so no two operations share a branch table.
         Operation& operation = operations.emplace_back();
         operation.result_table = task.table;
-        operation.left_table = branch_table("L", ++context().UNION_COUNTER);
-        operation.right_table = branch_table("R", ++context().UNION_COUNTER);
+        operation.left_table = branch_table("L", ++context().union_counter);
+        operation.right_table = branch_table("R", ++context().union_counter);
         // A WITH written before the first branch belongs to the whole operation.
-        operation.scope = &_resolve_cte(*task.node, *task.scope);
+        operation.scope = &resolve_cte(*task.node, *task.scope);
         tasks.push_back({.kind = Task::Kind::FINISH, .operation = &operation});
         tasks.push_back({.kind = Task::Kind::BRANCH,
                          .node = task.node->expression(),
@@ -145,7 +145,7 @@ void SelectVisitor::visit_union(const sqlkit::Expr& stmt, Scope& scope) {
                                                   .parent_id = table});
           for (LineageNode* branch_column : {left[i], i < right.size() ? right[i] : nullptr}) {
             if (branch_column == nullptr) continue;
-            auto [start, end] = _get_sql_position(*branch_column);
+            auto [start, end] = get_sql_position(*branch_column);
             bridge().add_edge({.source_id = branch_column->id,
                                .target_id = output.id,
                                .type = EdgeType::UNION,

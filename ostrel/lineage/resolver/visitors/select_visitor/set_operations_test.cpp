@@ -97,7 +97,7 @@ TEST(SetOperations, VisitorsMadeForNestedWorkNeverShareABranchTable) {
   for (int i = 0; i < 2; ++i) {
     std::unique_ptr<Scope> scope = run.root().push();
     scope->set_result_table("__insert_src_" + std::to_string(i + 1));
-    run.visitor()._make_select_visitor()->visit_union(*parsed.statements[i], *scope);
+    run.visitor().make_select_visitor()->visit_union(*parsed.statements[i], *scope);
   }
   EXPECT_THAT(run.edges(), Contains("__union_L_0001__.a -> __insert_src_1.a UNION"));
   EXPECT_THAT(run.edges(), Contains("__union_L_0003__.c -> __insert_src_2.c UNION"));

@@ -42,7 +42,7 @@ void walk_with_appended(GraphBuilder& graph, const std::vector<LineageNode*>& ca
 
 }  // namespace
 
-void SelectVisitor::_connect_star_columns(Scope& scope) {
+void SelectVisitor::connect_star_columns(Scope& scope) {
   ProjectionIndex& order = projection_index(context(), graph());
   const std::string scope_result = scope.result_table();
 
@@ -188,7 +188,7 @@ void SelectVisitor::_connect_star_columns(Scope& scope) {
     graph().add_edge({.source_id = source_fqn, .target_id = column.id, .type = EdgeType::DIRECT});
   });
 
-  _insert_join_chain(scope);
+  insert_join_chain(scope);
 }
 
 }  // namespace ostrel::lineage::resolver

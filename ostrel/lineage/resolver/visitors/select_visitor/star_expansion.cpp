@@ -17,7 +17,8 @@ namespace {
 
 std::string star_qualifier(const sqlkit::Expr& star_expr, const ExpressionResolver& resolver) {
   if (star_expr.is(exp::Dot)) {
-    return star_expr.this_() == nullptr ? std::string() : resolver._expr_text(*star_expr.this_());
+    return star_expr.this_() == nullptr ? std::string()
+                                        : resolver.expr_sql_text(*star_expr.this_());
   }
   if (star_expr.is(exp::Column) && star_expr.this_() != nullptr &&
       star_expr.this_()->is(exp::Star)) {
@@ -85,10 +86,10 @@ bool SelectVisitor::StarExpansion::selects(const TableSource& source) const {
   return qualifier.empty() || text::lower(source.name) == text::lower(qualifier);
 }
 
-std::vector<LineageNode*> SelectVisitor::_resolve_star_output(const sqlkit::Expr& star_expr,
-                                                              const std::string& default_name,
-                                                              Scope& scope,
-                                                              const NameCounts* used_names) {
+std::vector<LineageNode*> SelectVisitor::resolve_star_output(const sqlkit::Expr& star_expr,
+                                                             const std::string& default_name,
+                                                             Scope& scope,
+                                                             const NameCounts* used_names) {
   StarExpansion star{.qualifier = star_qualifier(star_expr, resolver()),
                      .result_tbl = scope.result_table(),
                      .default_name = default_name,
@@ -98,7 +99,7 @@ std::vector<LineageNode*> SelectVisitor::_resolve_star_output(const sqlkit::Expr
   if (scope.metadata() != nullptr) expand_metadata_columns(star, scope);
   add_star_fallback_outputs(star, scope);
   if (!star.star_nodes_created.empty()) {
-    _inject_where_columns(star.star_nodes_created, star.result_tbl);
+    inject_where_columns(star.star_nodes_created, star.result_tbl);
   }
   return std::move(star.outputs);
 }
@@ -138,8 +139,8 @@ void SelectVisitor::expand_registered_columns(StarExpansion& star, Scope& scope)
       }
       LineageNode& output = add_output(graph(), star.result_tbl, claim.output_name);
       bridge().connect_expr_to_target({from_column}, {&output});
-      if (_values_multi_row) {
-        if (auto values = _values_multi_row->find(name_key); values != _values_multi_row->end()) {
+      if (values_multi_row) {
+        if (auto values = values_multi_row->find(name_key); values != values_multi_row->end()) {
           if (const std::vector<LineageNode*>* rows = values->second.find(column_key)) {
             for (std::size_t row = 1; row < rows->size(); ++row) {
               bridge().connect_expr_to_target(
@@ -159,7 +160,7 @@ void SelectVisitor::expand_metadata_columns(StarExpansion& star, Scope& scope) {
     if (!star.selects(*source) || !source->is_direct_reference) continue;
     if (!source->columns.empty() || !source->is_physical) continue;
     const std::string table_fqn = source->fqn.empty() ? source->name : source->fqn;
-    auto [database, schema, table] = _parse_fqn_parts(table_fqn);
+    auto [database, schema, table] = parse_fqn_parts(table_fqn);
     metadata::ColumnList listed = provider.get_columns(table, schema, database);
     if (!listed || listed->empty()) continue;
     std::string name_key = text::lower(source->name);

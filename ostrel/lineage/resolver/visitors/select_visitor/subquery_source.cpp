@@ -14,14 +14,14 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-void SelectVisitor::_register_subquery_source(const sqlkit::Expr& subq, Scope& scope) {
+void SelectVisitor::register_subquery_source(const sqlkit::Expr& subq, Scope& scope) {
   // The sweeps meet a derived table more than once; the first registration stands.
   if (!registered_subqueries_.insert(&subq).second) return;
   bool wrapped = subq.is(exp::Subquery);
-  const sqlkit::Expr* inner = wrapped ? _query_in_parens(subq.this_()) : &subq;
+  const sqlkit::Expr* inner = wrapped ? query_in_parens(subq.this_()) : &subq;
   std::string source_name(subq.alias());
   if (source_name.empty()) {
-    source_name = "__subq_" + resolver()._next_suffix(6) + "__";
+    source_name = "__subq_" + resolver().next_suffix(6) + "__";
     // Later readers of the tree (joins, star expansion) see the generated name.
     if (wrapped) const_cast<sqlkit::Expr&>(subq).set(key::alias, source_name);
   }
@@ -83,7 +83,7 @@ void SelectVisitor::_register_subquery_source(const sqlkit::Expr& subq, Scope& s
                                             .node_type = "SUBQUERY"}));
   // The derived table stands without them: their failure costs only the inner names.
   try {
-    _do_register_internal_aliases(*inner, source_name, columns, scope);
+    do_register_internal_aliases(*inner, source_name, columns, scope);
   } catch (const std::exception&) {
   }
 }
@@ -104,9 +104,9 @@ ColumnMap SelectVisitor::resolve_table_list(const sqlkit::Expr& tbl, Scope& scop
   return resolve_nested_query(*query, scope, result_table);
 }
 
-void SelectVisitor::_do_register_internal_aliases(const sqlkit::Expr& inner,
-                                                  const std::string& alias_name,
-                                                  const ColumnMap& columns, Scope& scope) {
+void SelectVisitor::do_register_internal_aliases(const sqlkit::Expr& inner,
+                                                 const std::string& alias_name,
+                                                 const ColumnMap& columns, Scope& scope) {
   const sqlkit::Expr* query =
       inner.is(exp::Subquery) && inner.this_() != nullptr ? inner.this_() : &inner;
   OrderedMap<std::string> inner_aliases;
@@ -123,7 +123,7 @@ void SelectVisitor::_do_register_internal_aliases(const sqlkit::Expr& inner,
     if (alias == own) continue;
     std::size_t count = 0;
     if (scope.metadata() != nullptr) {
-      auto [database, schema, table] = _parse_fqn_parts(fqn);
+      auto [database, schema, table] = parse_fqn_parts(fqn);
       if (auto known = scope.metadata()->get_columns(table, schema, database)) {
         count = known->size();
       }

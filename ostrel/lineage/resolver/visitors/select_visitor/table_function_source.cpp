@@ -40,7 +40,7 @@ std::vector<const sqlkit::Expr*> call_arguments(const sqlkit::Expr& call) {
 // The names the query reads through `key`, and its unqualified column names when the call is
 // its only source; names of the select list's own outputs excluded.
 std::vector<std::string> columns_read_from(const sqlkit::Expr& tbl, std::string_view key) {
-  std::vector<std::string> names = _fields_read_through(tbl, key);
+  std::vector<std::string> names = fields_read_through(tbl, key);
   const sqlkit::Expr* query = tbl.parent_select();
   const sqlkit::Expr* from = query == nullptr ? nullptr : query->find_arg(key::from_).node();
   if (from == nullptr || from->this_() != &tbl || !query->find_arg(key::joins).list().empty()) {
@@ -70,7 +70,7 @@ std::vector<std::string> columns_read_from(const sqlkit::Expr& tbl, std::string_
 
 }  // namespace
 
-void SelectVisitor::_register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) {
+void SelectVisitor::register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) {
   const sqlkit::Expr& call = *tbl.this_();
   std::string func_name;
   if (call.is(exp::Anonymous)) {
@@ -79,14 +79,14 @@ void SelectVisitor::_register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) 
   } else if (call.is(exp::ExplodingGenerateSeries)) {
     func_name = "generate_series";
   } else {
-    func_name = text::lower(resolver()._get_func_name(call));
+    func_name = text::lower(resolver().get_func_name(call));
   }
   if (func_name.empty()) func_name = call.sql();
   const std::string fn_base = text::lower(func_name);
   std::string key(tbl.alias());
   if (key.empty()) key = std::string(tbl.name());
   if (key.empty()) key = func_name;
-  const std::string call_text = resolver()._expr_text(call);
+  const std::string call_text = resolver().expr_sql_text(call);
   NodeCatalog& catalog = resolver().node_catalog();
 
   // Input parameters in ordinal order; equal ordinals keep the graph's order.
@@ -103,7 +103,7 @@ void SelectVisitor::_register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) 
 
   std::vector<LineageNode*> arg_sources;
   for (const sqlkit::Expr* arg : call_arguments(call)) {
-    std::string text = resolver()._expr_text(*arg);
+    std::string text = resolver().expr_sql_text(*arg);
     arg_sources.push_back(&graph().add_node({.type = NodeType::LITERAL,
                                              .name = text,
                                              .fqn = "__constants__." + text,

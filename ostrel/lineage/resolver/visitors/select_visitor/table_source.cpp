@@ -31,7 +31,7 @@ bool is_table_function_call(const sqlkit::Expr& call) {
 
 }  // namespace
 
-std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl) {
+std::pair<std::string, std::string> split_dblink_name(const sqlkit::Expr& tbl) {
   std::string name(tbl.name());
   const sqlkit::Expr* identifier = tbl.this_();
   bool quoted = identifier != nullptr && identifier->find_arg(key::quoted).truthy();
@@ -41,17 +41,17 @@ std::pair<std::string, std::string> _split_dblink_name(const sqlkit::Expr& tbl) 
 }
 
 std::string SelectVisitor::reference_fqn(const sqlkit::Expr& tbl) const {
-  std::string table_fqn = _table_fqn(tbl, context());
-  if (!_split_dblink_name(tbl).second.empty()) {
+  std::string table_fqn = table_node_fqn(tbl, context());
+  if (!split_dblink_name(tbl).second.empty()) {
     std::size_t at = table_fqn.rfind('@');
     if (at != std::string::npos) table_fqn.erase(at);
   }
-  return _indexed_table_fqn(std::move(table_fqn));
+  return indexed_table_fqn(std::move(table_fqn));
 }
 
-void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope) {
+void SelectVisitor::register_table_source(const sqlkit::Expr& tbl, Scope& scope) {
   std::string table_fqn = reference_fqn(tbl);
-  auto [bare_name, link] = _split_dblink_name(tbl);
+  auto [bare_name, link] = split_dblink_name(tbl);
   if (strategy().is_virtual_table(bare_name)) return;
   std::string alias(tbl.alias());
   std::string reference = alias.empty() ? bare_name : alias;
@@ -63,11 +63,11 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
 
   if (const sqlkit::Expr* call = tbl.this_(); call != nullptr && is_table_function_call(*call)) {
     if (call->is(exp::Anonymous) && text::lower(call->name()) == "table" &&
-        text::lower(strategy().sqlglot_dialect()).find("oracle") != std::string::npos &&
-        _register_oracle_table_unnest(tbl, scope)) {
+        text::lower(strategy().grammar()).find("oracle") != std::string::npos &&
+        register_oracle_table_unnest(tbl, scope)) {
       return;
     }
-    return _register_tvf_source(tbl, scope);
+    return register_tvf_source(tbl, scope);
   }
 
   TableSource* existing = scope.get_table(reference);
@@ -111,7 +111,7 @@ void SelectVisitor::_register_table_source(const sqlkit::Expr& tbl, Scope& scope
     }
   } else if (scope.metadata() != nullptr) {
     // Schema and database first, so that sales.orders and hr.orders keep their own columns.
-    auto [database, schema, table] = _parse_fqn_parts(table_fqn);
+    auto [database, schema, table] = parse_fqn_parts(table_fqn);
     metadata::ColumnList known;
     if (!schema.empty() || !database.empty()) {
       known = scope.metadata()->get_columns(bare_name, schema, database);

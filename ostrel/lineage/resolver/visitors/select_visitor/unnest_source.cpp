@@ -12,7 +12,7 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-std::vector<std::string> _fields_read_through(const sqlkit::Expr& source, std::string_view alias) {
+std::vector<std::string> fields_read_through(const sqlkit::Expr& source, std::string_view alias) {
   std::vector<std::string> fields;
   const sqlkit::Expr* query = source.parent_select();
   if (query == nullptr) return fields;
@@ -30,7 +30,7 @@ std::vector<std::string> _fields_read_through(const sqlkit::Expr& source, std::s
   return fields;
 }
 
-void SelectVisitor::_register_unnest_source(const sqlkit::Expr& unnest, Scope& scope) {
+void SelectVisitor::register_unnest_source(const sqlkit::Expr& unnest, Scope& scope) {
   std::string alias_name(unnest.alias_or_name());
   if (alias_name.empty()) alias_name = "unnest";
   std::vector<std::string> column_aliases;
@@ -63,7 +63,7 @@ void SelectVisitor::_register_unnest_source(const sqlkit::Expr& unnest, Scope& s
     if (array == nullptr) continue;
     std::string name =
         i < column_aliases.size() ? column_aliases[i] : "__unnest_" + std::to_string(i) + "__";
-    std::string array_text = resolver()._expr_text(*array);
+    std::string array_text = resolver().expr_sql_text(*array);
     LineageNode* source = nullptr;
     if (array->is(exp::Column)) {
       std::vector<ResolvedNode> resolved = resolver().resolve(array, scope);
@@ -95,7 +95,7 @@ void SelectVisitor::_register_unnest_source(const sqlkit::Expr& unnest, Scope& s
   // Without a column list the alias names the element: each field the query reads through it
   // (item.sku) is a column fed by the array.
   if (column_aliases.empty() && first_source != nullptr && !unnest.alias().empty()) {
-    for (const std::string& field : _fields_read_through(unnest, alias_name)) {
+    for (const std::string& field : fields_read_through(unnest, alias_name)) {
       if (columns.contains(text::lower(field))) continue;
       LineageNode& column = add_column(field);
       bridge().add_edge({.source_id = first_source->id,

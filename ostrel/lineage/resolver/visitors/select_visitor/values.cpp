@@ -24,17 +24,17 @@ void SelectVisitor::visit_values(const sqlkit::Expr& stmt, Scope& scope) {
     std::optional<std::map<std::string, ValuesRows>>& rows;
     std::optional<std::map<std::string, ValuesRows>> kept;
     ~RestoreValues() { rows = std::move(kept); }
-  } restore_values{_values_multi_row, _values_multi_row};
-  if (_values_multi_row) _values_multi_row->erase(alias_key);
+  } restore_values{values_multi_row, values_multi_row};
+  if (values_multi_row) values_multi_row->erase(alias_key);
 
-  _register_values_source(stmt, scope);
+  register_values_source(stmt, scope);
   const TableSource* source = scope.get_table(alias);
   if (source == nullptr || source->columns.empty()) return;
 
   graph().add_node({.type = NodeType::SUBQUERY, .name = result, .fqn = result, .table = result});
   const ValuesRows* rows = nullptr;
-  if (_values_multi_row) {
-    if (auto found = _values_multi_row->find(alias_key); found != _values_multi_row->end()) {
+  if (values_multi_row) {
+    if (auto found = values_multi_row->find(alias_key); found != values_multi_row->end()) {
       rows = &found->second;
     }
   }
@@ -51,7 +51,7 @@ void SelectVisitor::visit_values(const sqlkit::Expr& stmt, Scope& scope) {
     std::unordered_set<std::string> seen;
     for (LineageNode* literal : literals) {
       if (!seen.insert(literal->id).second) continue;
-      auto [start, end] = _get_sql_position(*literal);
+      auto [start, end] = get_sql_position(*literal);
       bridge().add_edge(
           {.source_id = literal->id, .target_id = output.id, .sql_start = start, .sql_end = end});
     }

@@ -18,7 +18,7 @@ bool is_assignment(const sqlkit::Expr* item) {
 }  // namespace
 
 bool SelectVisitor::assigns_variables(const sqlkit::Expr& stmt) const {
-  if (strategy().variable_prefix() != "@" || strategy().sqlglot_dialect() != "customtsql") {
+  if (strategy().variable_prefix() != "@" || strategy().grammar() != "customtsql") {
     return false;
   }
   const auto& items = stmt.expressions();
@@ -30,9 +30,9 @@ bool SelectVisitor::assigns_variables(const sqlkit::Expr& stmt) const {
 }
 
 void SelectVisitor::visit_variable_assignments(const sqlkit::Expr& stmt, Scope& scope) {
-  Scope& cte_scope = _resolve_cte(stmt, scope);
-  Scope& from_scope = _resolve_from(stmt, cte_scope);
-  _resolve_joins(stmt, from_scope);
+  Scope& cte_scope = resolve_cte(stmt, scope);
+  Scope& from_scope = resolve_from(stmt, cte_scope);
+  resolve_joins(stmt, from_scope);
   const std::string routine = owning_routine(stmt);
   for (const sqlkit::Expr* item : stmt.expressions()) {
     std::string name(item->this_()->name());
@@ -45,7 +45,7 @@ void SelectVisitor::visit_variable_assignments(const sqlkit::Expr& stmt, Scope& 
       if (source.node == nullptr || source.node == &variable) continue;
       const EdgeType type = source.edge_type.value_or(EdgeType::DIRECT);
       std::string transform = source.transform_expr;
-      if (transform.empty() && !simple) transform = resolver()._expr_text(value);
+      if (transform.empty() && !simple) transform = resolver().expr_sql_text(value);
       graph().add_edge({.source_id = source.node->id,
                         .target_id = variable.id,
                         .type = simple || type != EdgeType::DIRECT ? type : EdgeType::TRANSFORM,

@@ -14,7 +14,7 @@
 namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
-void SelectVisitor::_expand_view_references(Scope& scope) {
+void SelectVisitor::expand_view_references(Scope& scope) {
   const metadata::MetadataProvider* provider = scope.metadata();
   if (provider == nullptr) return;
   // Names first: resolving a view files new sources in this scope.
@@ -23,12 +23,12 @@ void SelectVisitor::_expand_view_references(Scope& scope) {
     view_fqns.push_back(source->fqn.empty() ? source->name : source->fqn);
   }
   for (const std::string& view_fqn : view_fqns) {
-    if (context().RESOLVING_VIEWS.contains(view_fqn)) continue;
-    auto [database, schema, table] = _parse_fqn_parts(view_fqn);
+    if (context().resolving_views.contains(view_fqn)) continue;
+    auto [database, schema, table] = parse_fqn_parts(view_fqn);
     std::optional<std::string> definition = provider->get_view_definition(table, schema, database);
     if (!definition || definition->empty()) continue;
 
-    context().RESOLVING_VIEWS.insert(view_fqn);
+    context().resolving_views.insert(view_fqn);
     struct Leave {
       std::set<std::string>& guard;
       const std::string& fqn;
@@ -36,8 +36,8 @@ void SelectVisitor::_expand_view_references(Scope& scope) {
     };
     std::vector<LineageNode*> view_columns;
     {
-      Leave leave{context().RESOLVING_VIEWS, view_fqn};
-      view_columns = _resolve_view_ddl(view_fqn, *definition, scope);
+      Leave leave{context().resolving_views, view_fqn};
+      view_columns = resolve_view_ddl(view_fqn, *definition, scope);
     }
     if (view_columns.empty()) continue;
     ColumnMap columns;
@@ -62,9 +62,9 @@ void SelectVisitor::_expand_view_references(Scope& scope) {
   }
 }
 
-std::vector<LineageNode*> SelectVisitor::_resolve_view_ddl(const std::string& view_fqn,
-                                                           const std::string& view_ddl,
-                                                           Scope& scope) {
+std::vector<LineageNode*> SelectVisitor::resolve_view_ddl(const std::string& view_fqn,
+                                                          const std::string& view_ddl,
+                                                          Scope& scope) {
   struct Restore {
     ExpressionResolver& resolver;
     ExpressionResolver::RawSqlState kept;
@@ -77,11 +77,11 @@ std::vector<LineageNode*> SelectVisitor::_resolve_view_ddl(const std::string& vi
     return {};
   }
   // The view's trees stay until the run ends, like every tree a visitor has seen.
-  for (auto& arena : parsed.arenas) context().PARSED_ARENAS.push_back(arena);
+  for (auto& arena : parsed.arenas) context().parsed_arenas.push_back(arena);
   for (const sqlkit::Expr* statement : parsed.statements) {
     if (statement == nullptr) continue;
     const sqlkit::Expr* query =
-        _query_in_parens(statement->is(exp::Create) ? statement->expression() : statement);
+        query_in_parens(statement->is(exp::Create) ? statement->expression() : statement);
     if (query == nullptr) continue;
     if (!query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) continue;
     std::vector<LineageNode*> columns;

@@ -46,21 +46,21 @@ Scope& SelectVisitor::child_scope(Scope& parent) {
 }
 
 Scope& SelectVisitor::leading_steps(const sqlkit::Expr& stmt, Scope& scope, bool lateral_view) {
-  Scope& cte_scope = _resolve_cte(stmt, scope);
-  Scope& from_scope = _resolve_from(stmt, cte_scope);
-  _resolve_joins(stmt, from_scope);
-  if (lateral_view && strategy().supports_lateral_view()) _resolve_lateral_view(stmt, from_scope);
-  _resolve_group_by(stmt, from_scope);
-  last_outputs_ = _resolve_select_list(stmt, from_scope);
+  Scope& cte_scope = resolve_cte(stmt, scope);
+  Scope& from_scope = resolve_from(stmt, cte_scope);
+  resolve_joins(stmt, from_scope);
+  if (lateral_view && strategy().supports_lateral_view()) resolve_lateral_view(stmt, from_scope);
+  resolve_group_by(stmt, from_scope);
+  last_outputs_ = resolve_select_list(stmt, from_scope);
   return from_scope;
 }
 
 void SelectVisitor::trailing_steps(const sqlkit::Expr& stmt, Scope& from_scope, bool star_columns) {
-  _resolve_having(stmt, from_scope);
-  _resolve_qualify(stmt, from_scope);
-  _resolve_where_filter(stmt, from_scope);
-  _resolve_order_by(stmt, from_scope);
-  if (star_columns) _connect_star_columns(from_scope);
+  resolve_having(stmt, from_scope);
+  resolve_qualify(stmt, from_scope);
+  resolve_where_filter(stmt, from_scope);
+  resolve_order_by(stmt, from_scope);
+  if (star_columns) connect_star_columns(from_scope);
 }
 
 void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
@@ -79,7 +79,7 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
     std::optional<std::map<std::string, ValuesRows>>& rows;
     std::optional<std::map<std::string, ValuesRows>> kept;
     ~RestoreValues() { rows = std::move(kept); }
-  } restore_values{_values_multi_row, _values_multi_row};
+  } restore_values{values_multi_row, values_multi_row};
 
   if (assigns_variables(stmt)) return visit_variable_assignments(stmt, scope);
   const sqlkit::Expr* into = stmt.arg(key::into).node();
@@ -100,19 +100,19 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
     }
     std::optional<GraphBuilder::EntryRecorder> written;
     if (!collections.empty()) written.emplace(graph());
-    Scope& cte_scope = _resolve_cte(stmt, scope);
-    Scope& from_scope = _resolve_from(stmt, cte_scope);
-    _resolve_joins(stmt, from_scope);
-    if (strategy().supports_hierarchical_query()) _resolve_connect_by(stmt, from_scope);
-    _resolve_pivots(stmt, from_scope);
-    if (strategy().supports_lateral_view()) _resolve_lateral_view(stmt, from_scope);
-    _resolve_group_by(stmt, from_scope);
-    _resolve_select_list(stmt, from_scope);
-    _inject_hierarchical_metadata();
+    Scope& cte_scope = resolve_cte(stmt, scope);
+    Scope& from_scope = resolve_from(stmt, cte_scope);
+    resolve_joins(stmt, from_scope);
+    if (strategy().supports_hierarchical_query()) resolve_connect_by(stmt, from_scope);
+    resolve_pivots(stmt, from_scope);
+    if (strategy().supports_lateral_view()) resolve_lateral_view(stmt, from_scope);
+    resolve_group_by(stmt, from_scope);
+    resolve_select_list(stmt, from_scope);
+    inject_hierarchical_metadata();
     trailing_steps(stmt, from_scope);
     if (!collections.empty()) {
       bulk_written_ = &*written;
-      _map_bulk_collect_into(collections, scope.result_table());
+      map_bulk_collect_into(collections, scope.result_table());
       bulk_written_ = nullptr;
     }
     return;
@@ -133,7 +133,7 @@ void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
   std::string first_key;
   bool is_user_var = false;
   if (first != nullptr && first->is(exp::Table)) {
-    first_key = _table_fqn(*first, context());
+    first_key = table_node_fqn(*first, context());
     is_user_var = text::lstrip(first->sql("mysql")).starts_with('@');
   } else if (first != nullptr) {
     first_key = std::string(first->name());

@@ -10,8 +10,8 @@
 
 namespace ostrel::lineage::resolver {
 
-void SelectVisitor::_inject_where_columns(const std::vector<LineageNode*>& star_nodes,
-                                          const std::string& output_table) {
+void SelectVisitor::inject_where_columns(const std::vector<LineageNode*>& star_nodes,
+                                         const std::string& output_table) {
   std::vector<std::string> star_ids;
   std::unordered_set<std::string> seen_ids;
   for (const LineageNode* star : star_nodes) {

@@ -26,7 +26,7 @@ struct WhereReads {
 
 WhereReads collect_where_reads(const sqlkit::Expr* where) {
   WhereReads reads;
-  for (const sqlkit::Expr* node : _collect_top_level(
+  for (const sqlkit::Expr* node : collect_top_level(
            where, {exp::EQ, exp::Column, exp::Literal, exp::Boolean, exp::Parameter})) {
     if (node->is(exp::EQ)) reads.equalities.push_back(node);
     if (node->is(exp::Column)) reads.columns.push_back(node);
@@ -38,7 +38,7 @@ WhereReads collect_where_reads(const sqlkit::Expr* where) {
 
 }  // namespace
 
-void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope) {
+void SelectVisitor::resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* where = stmt.find_arg(key::where).node();
   if (where == nullptr) return;
   const std::string& result_table = scope.result_table();
@@ -72,7 +72,8 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
     note_local_tables();
     std::vector<ResolvedNode> left_sources = resolver().resolve(left, scope);
     std::vector<ResolvedNode> right_sources = resolver().resolve(right, scope);
-    ConnectOptions join_options{.default_type = EdgeType::JOIN, .condition = _expr_text(*equality)};
+    ConnectOptions join_options{.default_type = EdgeType::JOIN,
+                                .condition = expr_sql_text(*equality)};
     for (const ResolvedNode& left_source : left_sources) {
       for (const ResolvedNode& right_source : right_sources) {
         const LineageNode& l = *left_source.node;
@@ -87,9 +88,9 @@ void SelectVisitor::_resolve_where_filter(const sqlkit::Expr& stmt, Scope& scope
     }
   }
 
-  _resolve_where_subqueries(*where, scope);
+  resolve_where_subqueries(*where, scope);
   std::vector<LineageNode*> subquery_outputs = own_subquery_outputs(scope);
-  std::string clause_text = _expr_text(*where);
+  std::string clause_text = expr_sql_text(*where);
   shorten_edge_text(clause_text);  // once, not in each of the clause's edges
   auto filter_edge = [&](const LineageNode& source) {
     bridge().add_edge({.source_id = source.id,

@@ -10,8 +10,8 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
-void SelectVisitor::_add_where_filter_cols(const sqlkit::Expr& stmt, const std::string& sub_alias,
-                                           Scope& scope) {
+void SelectVisitor::add_where_filter_cols(const sqlkit::Expr& stmt, const std::string& sub_alias,
+                                          Scope& scope) {
   const sqlkit::Expr* where = stmt.find_arg(key::where).node();
   if (where == nullptr) return;
   LineageNode& star = graph().get_or_create_star_node(sub_alias, sub_alias);
@@ -22,10 +22,10 @@ void SelectVisitor::_add_where_filter_cols(const sqlkit::Expr& stmt, const std::
       std::string name(table->alias_or_name());
       if (name.empty()) continue;
       inner_scope->register_table(
-          TableSource::create({.name = name, .fqn = _table_fqn(*table, context())}));
+          TableSource::create({.name = name, .fqn = table_node_fqn(*table, context())}));
     }
   }
-  std::string condition = _expr_text(*where);
+  std::string condition = expr_sql_text(*where);
   auto filter_edges = [&](const sqlkit::Expr& expr) {
     for (const ResolvedNode& source : resolver().resolve(&expr, *inner_scope)) {
       bridge().add_edge({.source_id = source.node->id,

@@ -167,7 +167,7 @@ TEST(WhereSubqueries, OnlyTheBlocksOwnSubqueryTablesFilterIt) {
 // table has no column of its own, and the subquery's tables feed that star node.
 TEST(WhereSubqueries, ExistsWithoutColumnOutputsIsFedByItsTables) {
   StatementRun run("postgres");
-  run.context.DEFAULT_DB = "db";  // as after USE db
+  run.context.default_db = "db";  // as after USE db
   run.run("SELECT a FROM t WHERE EXISTS (SELECT FROM orders o JOIN items i ON o.id = i.oid)");
   EXPECT_THAT(run.warning_codes(), IsEmpty());
   EXPECT_THAT(clause_edges(run, EdgeType::FILTER),

@@ -21,10 +21,10 @@ bool is_query(const sqlkit::Expr* node) {
 
 }  // namespace
 
-std::string SelectVisitor::_next_suffix(int n_digits) { return resolver()._next_suffix(n_digits); }
+std::string SelectVisitor::next_suffix(int n_digits) { return resolver().next_suffix(n_digits); }
 
-void SelectVisitor::_resolve_where_subquery_inner(const sqlkit::Expr& inner,
-                                                  const std::string& sub_alias, Scope& scope) {
+void SelectVisitor::resolve_where_subquery_inner(const sqlkit::Expr& inner,
+                                                 const std::string& sub_alias, Scope& scope) {
   graph().add_node(
       {.type = NodeType::SUBQUERY, .name = sub_alias, .fqn = sub_alias, .table = sub_alias});
   // The catalogue reaches the subquery too, so its tables get their columns and views expand.
@@ -47,7 +47,7 @@ void SelectVisitor::_resolve_where_subquery_inner(const sqlkit::Expr& inner,
   }
 }
 
-void SelectVisitor::_resolve_where_subqueries(const sqlkit::Expr& where, Scope& scope) {
+void SelectVisitor::resolve_where_subqueries(const sqlkit::Expr& where, Scope& scope) {
   std::unordered_set<const sqlkit::Expr*> handled_subq_ids;
   auto mark_nested_handled = [&](const sqlkit::Expr& inner) {
     for (sqlkit::Expr* nested : inner.find_all(exp::Subquery)) handled_subq_ids.insert(nested);
@@ -57,10 +57,10 @@ void SelectVisitor::_resolve_where_subqueries(const sqlkit::Expr& where, Scope& 
     handled_subq_ids.insert(&subquery);
     const sqlkit::Expr* inner = subquery.this_();
     if (!is_query(inner)) return;
-    std::string name = "__where_in_" + _next_suffix(6) + "__";
-    _resolve_where_subquery_inner(*inner, name, scope);
+    std::string name = "__where_in_" + next_suffix(6) + "__";
+    resolve_where_subquery_inner(*inner, name, scope);
     mark_nested_handled(*inner);
-    if (inner->is(exp::Select)) _add_where_filter_cols(*inner, name, scope);
+    if (inner->is(exp::Select)) add_where_filter_cols(*inner, name, scope);
   };
 
   auto resolve_exists = [&](const sqlkit::Expr& exists) {
@@ -73,8 +73,8 @@ void SelectVisitor::_resolve_where_subqueries(const sqlkit::Expr& where, Scope& 
       inner = operand;
     }
     if (inner == nullptr || !inner->is(exp::Select)) return;
-    std::string name = "__where_exists_" + _next_suffix(6) + "__";
-    _resolve_where_subquery_inner(*inner, name, scope);
+    std::string name = "__where_exists_" + next_suffix(6) + "__";
+    resolve_where_subquery_inner(*inner, name, scope);
     mark_nested_handled(*inner);
     // Constant outputs (SELECT 1) say nothing about what the subquery reads.
     for (LineageNode* child : graph().children_of(name)) {
@@ -87,7 +87,7 @@ void SelectVisitor::_resolve_where_subqueries(const sqlkit::Expr& where, Scope& 
       if (child->type == NodeType::COLUMN) return;
     }
     LineageNode& exists_star = graph().get_or_create_star_node(name, name);
-    _add_where_filter_cols(*inner, name, scope);
+    add_where_filter_cols(*inner, name, scope);
     if (!graph().edges_to(exists_star.id).empty()) return;
     for (sqlkit::Expr* table : inner->find_all(exp::Table)) {
       std::string table_name(table->alias_or_name());
@@ -142,7 +142,7 @@ void SelectVisitor::_resolve_where_subqueries(const sqlkit::Expr& where, Scope& 
     const sqlkit::Expr* inner = subquery->this_();
     if (!is_query(inner)) continue;
     std::string name(subquery->alias());
-    if (name.empty()) name = "__subq_" + _next_suffix(6) + "__";
+    if (name.empty()) name = "__subq_" + next_suffix(6) + "__";
     if (!blocks_.empty() && name.starts_with("__subq_")) {
       blocks_.back().subquery_tables.push_back(name);
     }

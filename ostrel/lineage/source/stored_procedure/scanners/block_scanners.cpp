@@ -193,7 +193,7 @@ void blank_non_loop_fors(std::string& text) {
 
 }  // namespace
 
-std::pair<std::string, std::size_t> _inner_begin_end(std::string_view text) {
+std::pair<std::string, std::size_t> inner_begin_end(std::string_view text) {
   const auto begin = begin_re().search(text);
   if (!begin) return {"", 0};
   const auto start = static_cast<std::size_t>(begin->end());
@@ -220,8 +220,8 @@ ControlFlowCounts control_flow_counts(std::string_view stmt) {
   return {masked.closes, opens - masked.closes, bare_ends};
 }
 
-int _cf_net_change(std::string_view stmt) { return control_flow_counts(stmt).net_change; }
+int cf_net_change(std::string_view stmt) { return control_flow_counts(stmt).net_change; }
 
-int _count_bare_ends(std::string_view stmt) { return control_flow_counts(stmt).bare_ends; }
+int count_bare_ends(std::string_view stmt) { return control_flow_counts(stmt).bare_ends; }
 
 }  // namespace ostrel::lineage::source::stored_procedure

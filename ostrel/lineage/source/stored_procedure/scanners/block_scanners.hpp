@@ -8,12 +8,12 @@ namespace ostrel::lineage::source::stored_procedure {
 
 // The text between the first whole word BEGIN and the final END, with the code-point offset at
 // which it starts (just after BEGIN); ("", 0) without a BEGIN.
-std::pair<std::string, std::size_t> _inner_begin_end(std::string_view text);
+std::pair<std::string, std::size_t> inner_begin_end(std::string_view text);
 
 struct ControlFlowCounts {
   int closes = 0;      // closing forms (END IF, ENDLOOP, ...)
-  int net_change = 0;  // as _cf_net_change
-  int bare_ends = 0;   // as _count_bare_ends
+  int net_change = 0;  // as cf_net_change
+  int bare_ends = 0;   // as count_bare_ends
 };
 
 // The measures of one statement, from one masking of it.
@@ -22,13 +22,13 @@ ControlFlowCounts control_flow_counts(std::string_view stmt);
 // Control-flow openers minus closers of one statement; FOR ... LOOP and WHILE ... LOOP count as
 // one opener. Quoted text, CASE expressions closed by a bare END, FOR UPDATE / FOR SHARE and the
 // FOR of a cursor declaration or OPEN ... FOR change nothing.
-int _cf_net_change(std::string_view stmt);
+int cf_net_change(std::string_view stmt);
 
 // The text with each single- or double-quoted section (an unclosed one runs to the end) blanked
 // byte for byte, so words inside literals count for nothing.
 std::string blank_quoted(std::string_view stmt);
 
 // END keywords that close a BEGIN block or an exception section rather than control flow.
-int _count_bare_ends(std::string_view stmt);
+int count_bare_ends(std::string_view stmt);
 
 }  // namespace ostrel::lineage::source::stored_procedure

@@ -41,8 +41,8 @@ TEST(ControlFlowCountTest, OpenersClosersAndBareEnds) {
       {"", 0, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(_cf_net_change(c.stmt), c.net_change) << c.stmt;
-    EXPECT_EQ(_count_bare_ends(c.stmt), c.bare_ends) << c.stmt;
+    EXPECT_EQ(cf_net_change(c.stmt), c.net_change) << c.stmt;
+    EXPECT_EQ(count_bare_ends(c.stmt), c.bare_ends) << c.stmt;
   }
 }
 
@@ -70,8 +70,8 @@ TEST(ControlFlowCountTest, LookAlikesChangeNoDepth) {
       {"IF x = 'a' THEN", 1, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(_cf_net_change(c.stmt), c.net_change) << c.stmt;
-    EXPECT_EQ(_count_bare_ends(c.stmt), c.bare_ends) << c.stmt;
+    EXPECT_EQ(cf_net_change(c.stmt), c.net_change) << c.stmt;
+    EXPECT_EQ(count_bare_ends(c.stmt), c.bare_ends) << c.stmt;
   }
 }
 
@@ -93,14 +93,14 @@ TEST(InnerBeginEndTest, CutsBetweenFirstBeginAndFinalEnd) {
       {"BEGINNING; BEGIN_DATE := 1;", "", 0},
   };
   for (const auto& c : cases) {
-    const auto [executable, offset] = _inner_begin_end(c.text);
+    const auto [executable, offset] = inner_begin_end(c.text);
     EXPECT_EQ(executable, c.executable) << c.text;
     EXPECT_EQ(offset, c.offset) << c.text;
   }
 }
 
 TEST(InnerBeginEndTest, OffsetCountsCodePoints) {
-  const auto [executable, offset] = _inner_begin_end("DECLARE é CHAR; BEGIN x; END;");
+  const auto [executable, offset] = inner_begin_end("DECLARE é CHAR; BEGIN x; END;");
   EXPECT_EQ(executable, " x; ");
   EXPECT_EQ(offset, 21u);
 }

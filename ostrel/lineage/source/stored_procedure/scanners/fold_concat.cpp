@@ -23,7 +23,7 @@ std::string leaf_value(const sqlkit::Expr* node, const VariableValues& var_value
 
 }  // namespace
 
-std::string _fold_concat(const sqlkit::Expr* expr_node, const VariableValues& var_values) {
+std::string fold_concat(const sqlkit::Expr* expr_node, const VariableValues& var_values) {
   if (expr_node == nullptr) return "";
   // Post-order over two-operand nodes: a node's result is its left result then its right one,
   // so the leaves' values in left-to-right order, joined, are the fold.

@@ -15,6 +15,6 @@ using VariableValues = std::map<std::string, std::string, std::less<>>;
 
 // The folded text, "" when no part folds; a partly known expression gives its known parts.
 // Iterative, so a long concatenation chain needs no deep stack.
-std::string _fold_concat(const sqlkit::Expr* expr_node, const VariableValues& var_values);
+std::string fold_concat(const sqlkit::Expr* expr_node, const VariableValues& var_values);
 
 }  // namespace ostrel::lineage::source::stored_procedure

@@ -219,7 +219,7 @@ int exception_sections_closed(std::string_view stmt, const ControlFlowCounts& co
 
 }  // namespace
 
-std::vector<StatementEntry> _split_statements(std::string_view body, const SplitOptions& options) {
+std::vector<StatementEntry> split_statements(std::string_view body, const SplitOptions& options) {
   std::vector<StatementEntry> out;
   int ctrl_depth = 0;
   int exception_depth = 0;

@@ -48,7 +48,7 @@ struct SplitOptions {
 
 // Quotes, dollar-quoted runs and nested BEGIN ... END blocks keep their semicolons. Comments are
 // not recognised: strip them first. Words are runs of Unicode letters, digits and underscores.
-std::vector<StatementEntry> _split_statements(std::string_view body,
-                                              const SplitOptions& options = {});
+std::vector<StatementEntry> split_statements(std::string_view body,
+                                             const SplitOptions& options = {});
 
 }  // namespace ostrel::lineage::source::stored_procedure

@@ -198,10 +198,10 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
   };
   for (const Case& c : cases) {
     if (c.readings != Readings::plain) {
-      EXPECT_EQ(_split_statements(c.body, kRoutine), c.expected) << "routine: " << c.body;
+      EXPECT_EQ(split_statements(c.body, kRoutine), c.expected) << "routine: " << c.body;
     }
     if (c.readings != Readings::routine) {
-      EXPECT_EQ(_split_statements(c.body, kPlain), c.expected) << "plain: " << c.body;
+      EXPECT_EQ(split_statements(c.body, kPlain), c.expected) << "plain: " << c.body;
     }
   }
 }
@@ -209,7 +209,7 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
 TEST(FoldConcat, JoinsTheKnownPartsOfAParsedConcatenation) {
   const auto fold = [](std::string_view expression, const VariableValues& values) {
     const sqlkit::ParseResult parsed = sqlkit::parse_one(expression, "postgres");
-    return _fold_concat(parsed.statements.front(), values);
+    return fold_concat(parsed.statements.front(), values);
   };
   EXPECT_EQ(fold("'SELECT ' || v", {{"v", "'emp'"}}), "SELECT 'emp'");
   EXPECT_EQ(fold("'SELECT ' || v", {}), "SELECT ");

@@ -57,7 +57,7 @@ std::optional<std::pair<std::string, std::size_t>> quoted_part(std::string_view 
 
 }  // namespace
 
-std::optional<std::string> _try_fold_concat_str(std::string_view value, ConcatFolding folding) {
+std::optional<std::string> try_fold_concat_str(std::string_view value, ConcatFolding folding) {
   std::vector<std::string> parts;
   std::size_t pos = 0;
   while (pos < value.size()) {
@@ -134,7 +134,7 @@ void VariableContext::assign(std::string_view name, std::string_view value) {
     return;
   }
   if (trimmed.find("||") != std::string::npos) {
-    if (auto folded = _try_fold_concat_str(trimmed, folding_)) {
+    if (auto folded = try_fold_concat_str(trimmed, folding_)) {
       dynamic_.erase(key);
       set_literal(std::move(key), "'" + *folded + "'");
       return;

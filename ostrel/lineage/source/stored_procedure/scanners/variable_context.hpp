@@ -21,7 +21,7 @@ enum class ConcatFolding {
 
 // The parts of a concatenation joined, without outer quotes, or no value when the text is not
 // a concatenation of literals. Doubled quotes inside a part stay doubled.
-std::optional<std::string> _try_fold_concat_str(
+std::optional<std::string> try_fold_concat_str(
     std::string_view value, ConcatFolding folding = ConcatFolding::SKIP_NON_NAMES);
 
 // True when the text, trimmed, is a whole literal.
@@ -48,8 +48,8 @@ class VariableContext {
   bool has_literals() const { return !literals_.empty(); }
 
   // Key to literal text, in the order keys were first entered (an overwrite keeps its place).
-  const Literals& _literals() const { return literals_; }
-  const std::set<std::string>& _dynamic() const { return dynamic_; }
+  const Literals& literals() const { return literals_; }
+  const std::set<std::string>& dynamic() const { return dynamic_; }
 
  private:
   void set_literal(std::string key, std::string literal);

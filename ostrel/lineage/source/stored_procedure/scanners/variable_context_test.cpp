@@ -91,12 +91,12 @@ TEST(VariableContextAssignTest, LiteralsKeepFirstEntryOrder) {
   context.assign("a", "1");
   context.assign("b", "2");
   context.assign("a", "3");
-  EXPECT_EQ(context._literals(), (VariableContext::Literals{{"a", "3"}, {"b", "2"}}));
+  EXPECT_EQ(context.literals(), (VariableContext::Literals{{"a", "3"}, {"b", "2"}}));
   context.assign("a", "f(x)");
   EXPECT_TRUE(context.is_dynamic("a"));
   context.assign("a", "4");
   EXPECT_FALSE(context.is_dynamic("a"));
-  EXPECT_EQ(context._literals(), (VariableContext::Literals{{"b", "2"}, {"a", "4"}}));
+  EXPECT_EQ(context.literals(), (VariableContext::Literals{{"b", "2"}, {"a", "4"}}));
   context.assign("b", "g()");
   context.assign("a", "h()");
   EXPECT_FALSE(context.has_literals());

@@ -12,7 +12,7 @@
 namespace ostrel::server::api::routers::analyze {
 
 // The provider over the request's inline table schemas; null when it has none.
-std::shared_ptr<const ostrel::lineage::metadata::MetadataProvider> _build_metadata_provider(
+std::shared_ptr<const ostrel::lineage::metadata::MetadataProvider> build_metadata_provider(
     const schemas::AnalyzeRequest& req);
 
 // Parses, resolves and converts one request; HttpError 422 "Parse error: ..." when the parse

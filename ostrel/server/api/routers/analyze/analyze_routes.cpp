@@ -95,7 +95,7 @@ void log_response(spdlog::logger& log, const schemas::AnalyzeResponse& response)
 
 // The registry's lookup failure reads as Python shows a key error: its text in quotes.
 std::string parse_error_text(const std::exception& error) {
-  if (dynamic_cast<const KeyError*>(&error) != nullptr) return py_repr_string(error.what());
+  if (dynamic_cast<const MissingKey*>(&error) != nullptr) return py_repr_string(error.what());
   return error.what();
 }
 
@@ -136,7 +136,7 @@ schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
     throw HttpError(422, "Parse error: " + parse_error_text(error));
   }
   log_parsed(log, ast);
-  const auto provider = _build_metadata_provider(req);
+  const auto provider = build_metadata_provider(req);
   ostrel::lineage::resolver::LineageResolver resolver(std::nullopt, provider);
   const ostrel::lineage::LineageGraph graph = resolver.resolve(ast);
   log_graph(log, graph);

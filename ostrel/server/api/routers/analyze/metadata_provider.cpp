@@ -55,7 +55,7 @@ ostrel::lineage::TableMeta table_of(const std::string& key,
 
 }  // namespace
 
-std::shared_ptr<const ostrel::lineage::metadata::MetadataProvider> _build_metadata_provider(
+std::shared_ptr<const ostrel::lineage::metadata::MetadataProvider> build_metadata_provider(
     const schemas::AnalyzeRequest& req) {
   if (!req.table_schemas || req.table_schemas->empty()) return nullptr;
   std::vector<ostrel::lineage::TableMeta> tables;

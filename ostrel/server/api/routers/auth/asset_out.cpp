@@ -22,7 +22,7 @@ void fill_base(Out& out, const catalog::DataAsset& asset) {
 
 }  // namespace
 
-Json _asset_to_out(const catalog::DataAsset& asset) {
+Json asset_to_out(const catalog::DataAsset& asset) {
   if (const auto* table = dynamic_cast<const catalog::TableAsset*>(&asset)) {
     schemas::TableAssetOut out;
     fill_base(out, asset);

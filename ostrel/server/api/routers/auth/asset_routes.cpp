@@ -25,7 +25,7 @@ void audit_asset_event(const UserInDB& caller, const char* action, const std::st
 
 std::optional<Json> out_or_null(const AssetPtr& asset) {
   if (!asset) return Json(nullptr);
-  return _asset_to_out(*asset);
+  return asset_to_out(*asset);
 }
 
 catalog::DataAsset read_asset_body(const httplib::Request& req) {
@@ -53,7 +53,7 @@ void list_assets(const httplib::Request& req, httplib::Response& res) {
                                .limit = limit})) {
     // A caller denied reading an asset does not see it listed either.
     if (may_access_asset(store, current_user, *asset, Permission::ASSET_READ)) {
-      assets.push_back(_asset_to_out(*asset));
+      assets.push_back(asset_to_out(*asset));
     }
   }
   send_success(res, "Success", std::optional<Json>(std::move(assets)));

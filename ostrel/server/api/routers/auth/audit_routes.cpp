@@ -19,11 +19,11 @@ AuditLogResponse audit_entry_of(const SQLite::Statement& row) {
   entry.resource_id = storage::optional_text(row.getColumn("resource_id"));
   const std::string details = storage::optional_text(row.getColumn("details")).value_or("");
   entry.details = json_loads(details.empty() ? "{}" : details);
-  if (!entry.details.is_object()) throw ValueError("audit details are not an object");
+  if (!entry.details.is_object()) throw InvalidValue("audit details are not an object");
   entry.ip_address = storage::optional_text(row.getColumn("ip_address"));
   const std::string created_at = row.getColumn("created_at").getString();
   const std::optional<timeutil::TimePoint> time = timeutil::parse_isoformat(created_at);
-  if (!time) throw ValueError("Invalid isoformat string: '" + created_at + "'");
+  if (!time) throw InvalidValue("Invalid isoformat string: '" + created_at + "'");
   entry.created_at = *time;
   return entry;
 }
@@ -59,7 +59,7 @@ void list_audit_logs(const httplib::Request& req, httplib::Response& res) {
   filter(resource_type, " AND resource_type = ?");
   sql += " ORDER BY created_at DESC LIMIT ? OFFSET ?";
 
-  SQLite::Database db = storage::get_user_store()._get_connection();
+  SQLite::Database db = storage::get_user_store().get_connection();
   SQLite::Statement select(db, sql);
   int index = 1;
   for (const std::string& param : params) select.bind(index++, param);

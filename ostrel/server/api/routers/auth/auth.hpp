@@ -23,7 +23,7 @@ extern const ostrel::server::auth::core::PermissionChecker user_update_perm;
 extern const ostrel::server::auth::core::PermissionChecker user_delete_perm;
 
 // The reply record of an asset: the ten base fields, plus a table's or a column's own.
-Json _asset_to_out(const catalog::DataAsset& asset);
+Json asset_to_out(const catalog::DataAsset& asset);
 
 // The 26 routes, in the order they are tried.
 routing::Router router();

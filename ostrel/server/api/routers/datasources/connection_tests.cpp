@@ -158,7 +158,7 @@ Tester tester_of(std::string_view type) {
 
 }  // namespace
 
-std::string _get_driver_name(std::string_view datasource_type) {
+std::string get_driver_name(std::string_view datasource_type) {
   static const std::map<std::string_view, std::string_view> hints = {
       {"mysql", "libmysqlclient"},
       {"doris", "libmysqlclient"},
@@ -194,7 +194,7 @@ std::string _get_driver_name(std::string_view datasource_type) {
   return found == hints.end() ? "unknown" : std::string(found->second);
 }
 
-TestResult _test_connection_real(const schemas::TestConnectionRequest& config) {
+TestResult test_connection_real(const schemas::TestConnectionRequest& config) {
   const Clock::time_point start = Clock::now();
   const std::string type(lineage::to_string(config.type));
   try {
@@ -202,7 +202,7 @@ TestResult _test_connection_real(const schemas::TestConnectionRequest& config) {
   } catch (const DriverMissing&) {
     return {.success = false,
             .message = "Driver not installed. Please install: a server build with '" +
-                       _get_driver_name(type) + "'",
+                       get_driver_name(type) + "'",
             .latency_ms = elapsed_ms(start)};
   } catch (const std::exception& error) {
     return {.success = false, .message = error.what(), .latency_ms = elapsed_ms(start)};
@@ -222,7 +222,7 @@ void send_test_result(httplib::Response& res, const TestResult& result) {
 void test_connection(const httplib::Request& req, httplib::Response& res) {
   ingestion_support::user_with(req, catalog::Permission::ASSET_CREATE);
   const auto body = read_body<schemas::TestConnectionRequest>(req);
-  send_test_result(res, _test_connection_real(body));
+  send_test_result(res, test_connection_real(body));
 }
 
 void test_datasource_connection(const httplib::Request& req, httplib::Response& res) {
@@ -240,7 +240,7 @@ void test_datasource_connection(const httplib::Request& req, httplib::Response& 
   config.username = record.username;
   config.password = found->second;
   config.connection_params = record.connection_params;
-  const TestResult result = _test_connection_real(config);
+  const TestResult result = test_connection_real(config);
   if (result.success) store.update_last_connected(id, true);
   send_test_result(res, result);
 }

@@ -26,7 +26,7 @@ void list_datasources(const httplib::Request& req, httplib::Response& res) {
   Json data = Json::array();
   for (const catalog::DataSource& record :
        storage::get_datasource_store().list_datasources(query)) {
-    data.push_back(_datasource_to_out(record));
+    data.push_back(datasource_to_out(record));
   }
   send_success(res, "Success", std::move(data));
 }
@@ -35,7 +35,7 @@ void get_datasource(const httplib::Request& req, httplib::Response& res) {
   ingestion_support::current_user(req);
   auto record = storage::get_datasource_store().get_datasource(req.matches[1].str());
   if (!record) return send_failure(res, 404, "Data source not found");
-  send_success(res, "Success", _datasource_to_out(*record));
+  send_success(res, "Success", datasource_to_out(*record));
 }
 
 void create_datasource(const httplib::Request& req, httplib::Response& res) {
@@ -53,7 +53,7 @@ void create_datasource(const httplib::Request& req, httplib::Response& res) {
        .connection_params = body.connection_params,
        .created_by = user.id});
   send_success(res, "Data source created successfully",
-               record ? _datasource_to_out(*record) : Json(nullptr));
+               record ? datasource_to_out(*record) : Json(nullptr));
 }
 
 void update_datasource(const httplib::Request& req, httplib::Response& res) {
@@ -79,7 +79,7 @@ void update_datasource(const httplib::Request& req, httplib::Response& res) {
                                              .password = body.password,
                                              .connection_params = body.connection_params});
   send_success(res, "Data source updated successfully",
-               record ? _datasource_to_out(*record) : Json(nullptr));
+               record ? datasource_to_out(*record) : Json(nullptr));
 }
 
 void delete_datasource(const httplib::Request& req, httplib::Response& res) {

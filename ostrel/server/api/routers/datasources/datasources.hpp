@@ -34,10 +34,10 @@ routing::Router router(DataSourceRouteOptions options = {});
 std::filesystem::path upload_dir();
 
 // The reply record of a data source: no password, no service-account key.
-Json _datasource_to_out(const catalog::DataSource& record);
+Json datasource_to_out(const catalog::DataSource& record);
 
 // The workflow's connector name of a data-source kind.
-std::string _datasource_type_to_ingestion_type(catalog::DataSourceType ds_type);
+std::string datasource_type_to_ingestion_type(catalog::DataSourceType ds_type);
 
 struct TestResult {
   bool success = false;
@@ -46,18 +46,18 @@ struct TestResult {
 };
 
 // Never throws: every failure of a tester becomes a failed result.
-TestResult _test_connection_real(const schemas::TestConnectionRequest& config);
-std::string _get_driver_name(std::string_view datasource_type);
+TestResult test_connection_real(const schemas::TestConnectionRequest& config);
+std::string get_driver_name(std::string_view datasource_type);
 
 // The sync statistics of one harvest. A harvest that reports failure throws its errors.
-Json _run_sync_sync(const ingestion::core::IngestionConfig& ingestion_config,
-                    const ingestion::core::WorkflowRunner& run_workflow);
-void _run_sync_background(ingestion::core::IngestionConfig ingestion_config,
-                          std::string datasource_id, ingestion::core::WorkflowRunner run_workflow);
+Json run_sync_sync(const ingestion::core::IngestionConfig& ingestion_config,
+                   const ingestion::core::WorkflowRunner& run_workflow);
+void run_sync_background(ingestion::core::IngestionConfig ingestion_config,
+                         std::string datasource_id, ingestion::core::WorkflowRunner run_workflow);
 
 // The client's file name reduced to letters, numbers, ".", "_" and "-" ("database.db" if none).
-std::string _get_safe_filename(std::string_view filename);
+std::string get_safe_filename(std::string_view filename);
 // The name's extension by Python's splitext rule ("" when it has none).
-std::string _extension_of(std::string_view filename);
+std::string extension_of(std::string_view filename);
 
 }  // namespace ostrel::server::api::routers::datasources

@@ -206,7 +206,7 @@ TEST_F(DataSourceRoutes, ConnectionTestsByEngine) {
     EXPECT_TRUE(reply["data"]["latency_ms"].is_number());
   }
   EXPECT_FALSE(fs::exists(DataDirEnvironment::path() / "x.db"));
-  EXPECT_EQ(_get_driver_name("nonesuch"), "unknown");
+  EXPECT_EQ(get_driver_name("nonesuch"), "unknown");
 }
 
 TEST_F(DataSourceRoutes, ASavedSourcesTestRecordsOnlySuccess) {
@@ -343,22 +343,22 @@ TEST(SafeFilename, FollowsTheLettersAndNumbersRule) {
       {"$$$", "database.db"},
   };
   for (const auto& [input, expected] : cases)
-    EXPECT_EQ(_get_safe_filename(input), expected) << input;
-  EXPECT_EQ(_extension_of(".db"), "");
-  EXPECT_EQ(_extension_of("a.tar.db"), ".db");
-  EXPECT_EQ(_extension_of("a."), ".");
-  EXPECT_EQ(_extension_of(".."), "");
+    EXPECT_EQ(get_safe_filename(input), expected) << input;
+  EXPECT_EQ(extension_of(".db"), "");
+  EXPECT_EQ(extension_of("a.tar.db"), ".db");
+  EXPECT_EQ(extension_of("a."), ".");
+  EXPECT_EQ(extension_of(".."), "");
 }
 
 TEST(ConnectorNames, MapEveryKind) {
   using T = catalog::DataSourceType;
-  EXPECT_EQ(_datasource_type_to_ingestion_type(T::POSTGRESQL), "postgresql");
-  EXPECT_EQ(_datasource_type_to_ingestion_type(T::REDSHIFT), "postgresql");
-  EXPECT_EQ(_datasource_type_to_ingestion_type(T::TSQL), "sqlserver");
-  EXPECT_EQ(_datasource_type_to_ingestion_type(T::TRINO), "presto");
-  EXPECT_EQ(_datasource_type_to_ingestion_type(T::OCEANBASE_ORACLE), "oceanbase");
-  EXPECT_EQ(_datasource_type_to_ingestion_type(T::SAPHANA), "saphana");
-  EXPECT_EQ(_datasource_type_to_ingestion_type(T::SYBASE), "sybase");
+  EXPECT_EQ(datasource_type_to_ingestion_type(T::POSTGRESQL), "postgresql");
+  EXPECT_EQ(datasource_type_to_ingestion_type(T::REDSHIFT), "postgresql");
+  EXPECT_EQ(datasource_type_to_ingestion_type(T::TSQL), "sqlserver");
+  EXPECT_EQ(datasource_type_to_ingestion_type(T::TRINO), "presto");
+  EXPECT_EQ(datasource_type_to_ingestion_type(T::OCEANBASE_ORACLE), "oceanbase");
+  EXPECT_EQ(datasource_type_to_ingestion_type(T::SAPHANA), "saphana");
+  EXPECT_EQ(datasource_type_to_ingestion_type(T::SYBASE), "sybase");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 namespace ostrel::server::api::routers::datasources {
 
-Json _datasource_to_out(const catalog::DataSource& record) {
+Json datasource_to_out(const catalog::DataSource& record) {
   schemas::DataSourceOut out;
   out.id = record.id;
   out.name = record.name;
@@ -23,7 +23,7 @@ Json _datasource_to_out(const catalog::DataSource& record) {
   return out.to_json();
 }
 
-std::string _datasource_type_to_ingestion_type(catalog::DataSourceType ds_type) {
+std::string datasource_type_to_ingestion_type(catalog::DataSourceType ds_type) {
   using T = catalog::DataSourceType;
   switch (ds_type) {
     case T::POSTGRESQL:

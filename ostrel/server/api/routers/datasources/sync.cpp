@@ -25,7 +25,7 @@ std::string set_or_empty(const std::optional<std::string>& password) {
 IngestionConfig build_config(const catalog::DataSource& record,
                              const std::optional<std::string>& password) {
   IngestionConfig config;
-  config.source = {.type = _datasource_type_to_ingestion_type(record.type),
+  config.source = {.type = datasource_type_to_ingestion_type(record.type),
                    .host = record.host,
                    .port = record.port,
                    .database = record.database,
@@ -66,8 +66,8 @@ bool background_flag(const httplib::Request& req) {
 
 }  // namespace
 
-Json _run_sync_sync(const IngestionConfig& ingestion_config,
-                    const ingestion::core::WorkflowRunner& run_workflow) {
+Json run_sync_sync(const IngestionConfig& ingestion_config,
+                   const ingestion::core::WorkflowRunner& run_workflow) {
   const IngestionResult result = run_workflow(ingestion_config);
   if (!result.success) {
     std::string errors;
@@ -95,14 +95,14 @@ Json _run_sync_sync(const IngestionConfig& ingestion_config,
   return stats;
 }
 
-void _run_sync_background(IngestionConfig ingestion_config, std::string datasource_id,
-                          ingestion::core::WorkflowRunner run_workflow) {
+void run_sync_background(IngestionConfig ingestion_config, std::string datasource_id,
+                         ingestion::core::WorkflowRunner run_workflow) {
   ingestion_support::start_background_task([config = std::move(ingestion_config),
                                             id = std::move(datasource_id),
                                             run = std::move(run_workflow)] {
     storage::DataSourceStore& store = storage::get_datasource_store();
     try {
-      _run_sync_sync(config, run);
+      run_sync_sync(config, run);
       store.update_last_connected(id, true);
     } catch (const std::exception&) {
       store.update_last_connected(id, false);
@@ -135,11 +135,11 @@ void sync_datasource(const httplib::Request& req, httplib::Response& res,
               py_repr(repr_json(source.username)), set_or_empty(source.password));
     check_prefix_is_own(record);
     if (background) {
-      _run_sync_background(std::move(config), id, options.run_workflow);
+      run_sync_background(std::move(config), id, options.run_workflow);
       return ingestion_support::send_success(res, "Sync started in background",
                                              {{"datasource_id", id}, {"status", "running"}});
     }
-    Json stats = _run_sync_sync(config, options.run_workflow);
+    Json stats = run_sync_sync(config, options.run_workflow);
     store.update_last_connected(id, true);
     log->info("Sync completed for '{}': {} assets (tables={}, views={}, columns={}, duration={}ms)",
               record.name, stats["total_assets"].get<std::int64_t>(),

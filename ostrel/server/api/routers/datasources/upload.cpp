@@ -70,7 +70,7 @@ struct UploadState {
 
 }  // namespace
 
-std::string _extension_of(std::string_view filename) {
+std::string extension_of(std::string_view filename) {
   const std::string_view name = base_name(filename);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return "";
@@ -80,7 +80,7 @@ std::string _extension_of(std::string_view filename) {
   return "";
 }
 
-std::string _get_safe_filename(std::string_view filename) {
+std::string get_safe_filename(std::string_view filename) {
   const std::string_view name = base_name(filename);
   std::string out;
   int32_t i = 0;
@@ -126,13 +126,13 @@ void upload_database_file(const httplib::Request& req, httplib::Response& res,
           if (!in_file) return true;
           state.seen = true;
           if (part.filename.empty()) return fail(400, "No filename provided");
-          const std::string extension = lower_ascii(_extension_of(part.filename));
+          const std::string extension = lower_ascii(extension_of(part.filename));
           const auto& valid = valid_extensions();
           if (std::find(valid.begin(), valid.end(), extension) == valid.end()) {
             return fail(400, invalid_type_detail());
           }
-          const std::string safe = _get_safe_filename(part.filename);
-          std::string ext = _extension_of(safe);
+          const std::string safe = get_safe_filename(part.filename);
+          std::string ext = extension_of(safe);
           const std::string stem = safe.substr(0, safe.size() - ext.size());
           if (ext.empty()) ext = ".db";
           state.stored_name = stem + "_" + uuid4().substr(0, 8) + ext;

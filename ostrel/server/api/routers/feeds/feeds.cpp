@@ -28,7 +28,7 @@ void subscribe(const httplib::Request& req, httplib::Response& res) {
   const Json data = governance::read_object_body(req);
   const Json asset_fqn = data.value("asset_fqn", Json(""));
   // The store keeps texts only; any other value fails there, as an unhandled error.
-  if (!asset_fqn.is_string()) throw TypeError("asset_fqn must be a text");
+  if (!asset_fqn.is_string()) throw WrongType("asset_fqn must be a text");
   const Json event_types = data.contains("event_types") ? data["event_types"] : Json(nullptr);
   auto stored = storage::get_feed_store().subscribe(current_user.id, asset_fqn.get<std::string>(),
                                                     event_types);

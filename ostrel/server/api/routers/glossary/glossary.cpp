@@ -27,7 +27,7 @@ void list_glossary_terms(const httplib::Request& req, httplib::Response& res) {
   storage::GlossaryStore& store = storage::get_glossary_store();
   Json out = Json::array();
   for (const Json& term : store.get_term_tree()) {
-    out.push_back(_term_to_out(term, store.get_related_assets(term.at("id").get<std::string>())));
+    out.push_back(term_to_out(term, store.get_related_assets(term.at("id").get<std::string>())));
   }
   reply(res, "Success", out);
 }
@@ -42,9 +42,9 @@ void get_glossary_term(const httplib::Request& req, httplib::Response& res) {
   Json children = Json::array();
   for (const Json& child : term->value("children", Json::array())) {
     children.push_back(
-        _term_to_out(child, store.get_related_assets(child.at("id").get<std::string>())));
+        term_to_out(child, store.get_related_assets(child.at("id").get<std::string>())));
   }
-  Json out = _term_to_out(*term, related);
+  Json out = term_to_out(*term, related);
   out["children"] = children;
   reply(res, "Success", out);
 }
@@ -68,8 +68,8 @@ void create_glossary_term(const httplib::Request& req, httplib::Response& res) {
                                           .examples = term_in.examples,
                                           .parent_id = parent_id,
                                           .created_by = current_user.id});
-  if (!created) throw RuntimeError("the new glossary term was not read back");
-  reply(res, "Glossary term created successfully", _term_to_out(*created, {}));
+  if (!created) throw InternalError("the new glossary term was not read back");
+  reply(res, "Glossary term created successfully", term_to_out(*created, {}));
 }
 
 void update_glossary_term(const httplib::Request& req, httplib::Response& res) {
@@ -92,13 +92,13 @@ void update_glossary_term(const httplib::Request& req, httplib::Response& res) {
                                           .examples = term_in.examples,
                                           .parent_id = term_in.parentId,
                                           .clear_parent = term_in.clearParent});
-  } catch (const ValueError& refused) {
+  } catch (const InvalidValue& refused) {
     // The term itself or one of its descendants as the new parent.
     return reply_failure(res, 400, refused.what());
   }
   if (!updated) return reply_failure(res, 500, "Failed to update glossary term");
   reply(res, "Glossary term updated successfully",
-        _term_to_out(*updated, store.get_related_assets(term_id)));
+        term_to_out(*updated, store.get_related_assets(term_id)));
 }
 
 void delete_glossary_term(const httplib::Request& req, httplib::Response& res) {
@@ -164,11 +164,11 @@ void get_glossary_stats(const httplib::Request& req, httplib::Response& res) {
 
 }  // namespace
 
-Json _term_to_out(const Json& term, const std::vector<std::string>& related_fqns) {
+Json term_to_out(const Json& term, const std::vector<std::string>& related_fqns) {
   Json children = Json::array();
   const Json nested = term.value("children", Json(nullptr));
   if (nested.is_array()) {
-    for (const Json& child : nested) children.push_back(_term_to_out(child, {}));
+    for (const Json& child : nested) children.push_back(term_to_out(child, {}));
   }
   Json out = Json::object();
   out["id"] = term.at("id");

@@ -12,7 +12,7 @@ namespace ostrel::server::api::routers::glossary {
 
 // A store term as GlossaryTermOut: `related_fqns` for the term itself, an empty list for every
 // nested child at any depth.
-Json _term_to_out(const Json& term, const std::vector<std::string>& related_fqns);
+Json term_to_out(const Json& term, const std::vector<std::string>& related_fqns);
 
 // Prefix "/v1/glossary", tag "glossary".
 routing::Router router();

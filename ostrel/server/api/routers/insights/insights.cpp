@@ -61,7 +61,7 @@ void get_insights_overview(const httplib::Request& req, httplib::Response& res) 
     items.push_back(item);
   }
   overview["snapshots"] = items;
-  overview["quality_trend"] = _get_quality_trend(assets);
+  overview["quality_trend"] = get_quality_trend(assets);
   governance::reply(res, "Success", overview);
 }
 
@@ -136,7 +136,7 @@ void get_active_users(const httplib::Request& req, httplib::Response& res) {
 
 }  // namespace
 
-Json _get_quality_trend(const storage::AssetStore& asset_store) {
+Json get_quality_trend(const storage::AssetStore& asset_store) {
   storage::PolicyStore& policies = storage::get_policy_store();
   std::vector<const catalog::DataAsset*> table_like;
   const auto listed = asset_store.list_assets({.skip = 0, .limit = 200});

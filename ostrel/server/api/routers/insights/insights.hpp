@@ -10,7 +10,7 @@ namespace ostrel::server::api::routers::insights {
 
 // The mean score and dimension means over the latest result of each of the first 50 table-like
 // assets among the 200 newest.
-Json _get_quality_trend(const storage::AssetStore& asset_store);
+Json get_quality_trend(const storage::AssetStore& asset_store);
 
 // Prefix "/v1/insights", tag "insights".
 routing::Router router();

@@ -63,7 +63,7 @@ void keep_schema(std::string_view schema, std::vector<Json>& nodes, std::vector<
 
 Json dump_datasource(storage::KuzuBackend& backend, const AssetQuery& q,
                      const DataSourceList& sources) {
-  const std::string datasource = _resolve_datasource_id(q.fqn, sources);
+  const std::string datasource = resolve_datasource_id(q.fqn, sources);
   if (datasource.empty()) {
     backend.close();
     return no_datasource(q, "No datasource found for database '" + q.fqn + "'");
@@ -71,8 +71,8 @@ Json dump_datasource(storage::KuzuBackend& backend, const AssetQuery& q,
   auto nodes = node_mappings(backend.get_nodes_by_datasource(datasource));
   auto edges = backend.get_edges_by_datasource(datasource);
   backend.close();
-  return _lineage_response(q.fqn, q.asset_type, q.direction, q.depth, std::move(nodes),
-                           std::move(edges));
+  return lineage_response(q.fqn, q.asset_type, q.direction, q.depth, std::move(nodes),
+                          std::move(edges));
 }
 
 Json dump_schema(storage::KuzuBackend& backend, const AssetQuery& q,
@@ -80,7 +80,7 @@ Json dump_schema(storage::KuzuBackend& backend, const AssetQuery& q,
   const auto dot = q.fqn.find('.');
   const std::string source_name = q.fqn.substr(0, dot);
   const std::string schema = dot == std::string::npos ? std::string() : q.fqn.substr(dot + 1);
-  const std::string datasource = _resolve_datasource_id(source_name, sources);
+  const std::string datasource = resolve_datasource_id(source_name, sources);
   if (datasource.empty()) {
     backend.close();
     return no_datasource(q, "No datasource found for '" + source_name + "'");
@@ -89,21 +89,21 @@ Json dump_schema(storage::KuzuBackend& backend, const AssetQuery& q,
   auto edges = backend.get_edges_by_datasource(datasource);
   backend.close();
   if (!schema.empty()) keep_schema(schema, nodes, edges);
-  return _lineage_response(q.fqn, q.asset_type, q.direction, q.depth, std::move(nodes),
-                           std::move(edges));
+  return lineage_response(q.fqn, q.asset_type, q.direction, q.depth, std::move(nodes),
+                          std::move(edges));
 }
 
 Json traverse_from(storage::KuzuBackend& backend, const AssetQuery& q,
                    std::vector<std::string> starts) {
   if (starts.empty()) starts = {q.fqn};
-  auto [nodes, edges] = _traverse_and_collect(backend, starts, q.direction, q.depth, q.project);
+  auto [nodes, edges] = traverse_and_collect(backend, starts, q.direction, q.depth, q.project);
   backend.close();
-  return _lineage_response(q.fqn, q.asset_type, q.direction, q.depth, std::move(nodes),
-                           std::move(edges));
+  return lineage_response(q.fqn, q.asset_type, q.direction, q.depth, std::move(nodes),
+                          std::move(edges));
 }
 
 Json lookup(const AssetQuery& q, const DataSourceList& sources) {
-  std::unique_ptr<storage::KuzuBackend> backend = _get_backend();
+  std::unique_ptr<storage::KuzuBackend> backend = get_backend();
   const std::string kind = normalised_asset_type(q.asset_type);
   if (kind == "database") return dump_datasource(*backend, q, sources);
   if (kind == "schema") return dump_schema(*backend, q, sources);
@@ -111,14 +111,14 @@ Json lookup(const AssetQuery& q, const DataSourceList& sources) {
     const auto dot = q.fqn.rfind('.');
     if (dot == std::string::npos) {
       backend->close();
-      return _lineage_response(q.fqn, q.asset_type, q.direction, q.depth, {}, {});
+      return lineage_response(q.fqn, q.asset_type, q.direction, q.depth, {}, {});
     }
     const std::string column = q.fqn.substr(dot + 1);
     const std::string table = last_segment(q.fqn.substr(0, dot));
-    return traverse_from(*backend, q, _collect_column_fqns(*backend, table, column));
+    return traverse_from(*backend, q, collect_column_fqns(*backend, table, column));
   }
   // Tables, views, materialised views and any other name.
-  return traverse_from(*backend, q, _collect_prefix_fqns(*backend, last_segment(q.fqn)));
+  return traverse_from(*backend, q, collect_prefix_fqns(*backend, last_segment(q.fqn)));
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ Json get_asset_lineage(const httplib::Request& req, const DataSourceList& source
   } catch (const std::exception& error) {
     logging_config::logger("ostrel.server.api.routers.lineage")
         ->error("Lineage query failed for FQN '{}': {}", q.fqn, error.what());
-    return _failure_response(error.what());
+    return failure_response(error.what());
   }
 }
 

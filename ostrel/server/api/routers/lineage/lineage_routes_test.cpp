@@ -157,12 +157,12 @@ TEST(ResolveDatasourceId, UuidsPassAndNamesAreLookedUpAmongAll) {
     return many;
   };
   const std::string uuid = "123e4567-e89b-12d3-a456-426614174000";
-  EXPECT_EQ(lineage::_resolve_datasource_id(uuid, sources), uuid);
-  EXPECT_EQ(lineage::_resolve_datasource_id("{" + uuid + "}", sources), "{" + uuid + "}");
+  EXPECT_EQ(lineage::resolve_datasource_id(uuid, sources), uuid);
+  EXPECT_EQ(lineage::resolve_datasource_id("{" + uuid + "}", sources), "{" + uuid + "}");
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(lineage::_resolve_datasource_id("db149", sources), "id149");
-  EXPECT_EQ(lineage::_resolve_datasource_id("123e4567e89b12d3a456426614174000", sources), "");
-  EXPECT_EQ(lineage::_resolve_datasource_id("123e4567-e89b-12d3-a456-42661417400z", sources), "");
+  EXPECT_EQ(lineage::resolve_datasource_id("db149", sources), "id149");
+  EXPECT_EQ(lineage::resolve_datasource_id("123e4567e89b12d3a456426614174000", sources), "");
+  EXPECT_EQ(lineage::resolve_datasource_id("123e4567-e89b-12d3-a456-42661417400z", sources), "");
 }
 
 TEST(NameParts, NeedleMustStartTheNameOrFollowADot) {

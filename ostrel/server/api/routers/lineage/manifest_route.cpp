@@ -52,15 +52,15 @@ std::vector<Json> node_mappings(const std::vector<ostrel::lineage::LineageNode>&
 }
 
 Json gather(const ManifestQuery& q, const DataSourceList& sources) {
-  std::unique_ptr<storage::KuzuBackend> backend = _get_backend();
-  const std::string datasource = _resolve_datasource_id(q.datasource_id, sources);
+  std::unique_ptr<storage::KuzuBackend> backend = get_backend();
+  const std::string datasource = resolve_datasource_id(q.datasource_id, sources);
   const std::string kind = normalised_asset_type(q.asset_type);
   auto empty = [&](std::string message) {
     backend->close();
-    return _empty_response(q.datasource_id, q.asset_type, std::move(message));
+    return empty_response(q.datasource_id, q.asset_type, std::move(message));
   };
   auto traverse = [&](std::vector<std::string> starts) {
-    auto [nodes, edges] = _traverse_and_collect(*backend, starts, q.direction, q.depth, q.project);
+    auto [nodes, edges] = traverse_and_collect(*backend, starts, q.direction, q.depth, q.project);
     backend->close();
     return _manifest_response(q, std::move(nodes), std::move(edges));
   };
@@ -78,7 +78,7 @@ Json gather(const ManifestQuery& q, const DataSourceList& sources) {
   }
   if (kind == "table" || kind == "view" || kind == "materialized_view") {
     if (!given(q.table)) return empty("table parameter is required");
-    std::vector<std::string> starts = _collect_prefix_fqns(*backend, *q.table);
+    std::vector<std::string> starts = collect_prefix_fqns(*backend, *q.table);
     if (starts.empty()) starts = {given(q.schema) ? *q.schema + "." + *q.table : *q.table};
     return traverse(std::move(starts));
   }
@@ -86,7 +86,7 @@ Json gather(const ManifestQuery& q, const DataSourceList& sources) {
     if (!given(q.table) || !given(q.column)) {
       return empty("table and column parameters are required");
     }
-    std::vector<std::string> starts = _collect_column_fqns(*backend, *q.table, *q.column);
+    std::vector<std::string> starts = collect_column_fqns(*backend, *q.table, *q.column);
     if (starts.empty()) {
       const std::string column = *q.table + "." + *q.column;
       starts = {given(q.schema) ? *q.schema + "." + column : column};
@@ -115,7 +115,7 @@ Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sou
   } catch (const std::exception& error) {
     logging_config::logger("ostrel.server.api.routers.lineage")
         ->error("Lineage query failed: {}", error.what());
-    return _failure_response(error.what());
+    return failure_response(error.what());
   }
 }
 

@@ -60,7 +60,7 @@ std::vector<std::string> collect(KuzuBackend& backend, const std::vector<std::st
 
 }  // namespace
 
-std::unique_ptr<KuzuBackend> _get_backend() {
+std::unique_ptr<KuzuBackend> get_backend() {
   return std::make_unique<KuzuBackend>(runtime::data_file("ostrel_kuzu.db").string());
 }
 
@@ -76,13 +76,13 @@ bool ends_with_name(std::string_view fqn, std::string_view name) {
   return fqn.size() == name.size() || fqn[fqn.size() - name.size() - 1] == '.';
 }
 
-std::vector<std::string> _collect_prefix_fqns(KuzuBackend& backend, std::string_view short_name) {
+std::vector<std::string> collect_prefix_fqns(KuzuBackend& backend, std::string_view short_name) {
   const std::string name(short_name);
   return collect(backend, {name + ".", "__" + name + "_src__."}, starts_a_name_part);
 }
 
-std::vector<std::string> _collect_column_fqns(KuzuBackend& backend, std::string_view table,
-                                              std::string_view column) {
+std::vector<std::string> collect_column_fqns(KuzuBackend& backend, std::string_view table,
+                                             std::string_view column) {
   const std::string table_text(table);
   const std::string column_text(column);
   return collect(backend,
@@ -90,7 +90,7 @@ std::vector<std::string> _collect_column_fqns(KuzuBackend& backend, std::string_
                  ends_with_name);
 }
 
-std::string _resolve_datasource_id(std::string_view name_or_uuid, const DataSourceList& sources) {
+std::string resolve_datasource_id(std::string_view name_or_uuid, const DataSourceList& sources) {
   if (name_or_uuid.find('-') != std::string_view::npos && name_or_uuid.size() >= 32 &&
       is_well_formed_uuid(name_or_uuid)) {
     return std::string(name_or_uuid);
@@ -101,7 +101,7 @@ std::string _resolve_datasource_id(std::string_view name_or_uuid, const DataSour
   return {};
 }
 
-std::pair<std::vector<Json>, std::vector<Json>> _traverse_and_collect(
+std::pair<std::vector<Json>, std::vector<Json>> traverse_and_collect(
     KuzuBackend& backend, const std::vector<std::string>& start_fqns, std::string_view direction,
     int depth, const std::optional<std::string>& project) {
   const TraversalScope scope{.project_id = project, .depth = depth};
@@ -132,10 +132,10 @@ std::pair<std::vector<Json>, std::vector<Json>> _traverse_and_collect(
       }
     }
   }
-  return {_serialize_nodes(nodes), std::move(edges)};
+  return {serialize_nodes(nodes), std::move(edges)};
 }
 
-std::vector<Json> _serialize_nodes(const std::vector<ostrel::lineage::LineageNode>& nodes) {
+std::vector<Json> serialize_nodes(const std::vector<ostrel::lineage::LineageNode>& nodes) {
   std::vector<Json> mappings;
   std::unordered_set<std::string> seen_ids;
   for (const ostrel::lineage::LineageNode& node : nodes) {
@@ -144,9 +144,8 @@ std::vector<Json> _serialize_nodes(const std::vector<ostrel::lineage::LineageNod
   return mappings;
 }
 
-Json _lineage_response(std::string_view fqn, std::string_view asset_type,
-                       std::string_view direction, int depth, std::vector<Json> nodes,
-                       std::vector<Json> edges) {
+Json lineage_response(std::string_view fqn, std::string_view asset_type, std::string_view direction,
+                      int depth, std::vector<Json> nodes, std::vector<Json> edges) {
   const std::size_t node_count = nodes.size();
   const std::size_t edge_count = edges.size();
   Json data = Json::object();
@@ -161,8 +160,8 @@ Json _lineage_response(std::string_view fqn, std::string_view asset_type,
   return schemas::ApiResponse<Json>{.message = "Success", .data = std::move(data)}.to_json();
 }
 
-Json _empty_response(std::string_view datasource_id, std::string_view asset_type,
-                     std::string message) {
+Json empty_response(std::string_view datasource_id, std::string_view asset_type,
+                    std::string message) {
   Json data = Json::object();
   data["datasource_id"] = datasource_id;
   data["asset_type"] = asset_type;
@@ -174,7 +173,7 @@ Json _empty_response(std::string_view datasource_id, std::string_view asset_type
       .to_json();
 }
 
-Json _failure_response(const std::string& error_text) {
+Json failure_response(const std::string& error_text) {
   return schemas::ApiResponse<Json>{
       .success = false, .code = 500, .message = "Lineage query failed: " + error_text}
       .to_json();

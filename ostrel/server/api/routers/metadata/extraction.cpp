@@ -25,17 +25,17 @@ std::string available_list(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::vector<TableRecord> _parse_file(const std::string& content,
-                                     const std::optional<std::string>& dialect,
-                                     const std::optional<std::string>& default_database,
-                                     const std::optional<std::string>& default_schema) {
+std::vector<TableRecord> parse_file(const std::string& content,
+                                    const std::optional<std::string>& dialect,
+                                    const std::optional<std::string>& default_database,
+                                    const std::optional<std::string>& default_schema) {
   auto registry = lineage::parser::get_default_registry();
   std::optional<lineage::parser::NormalizedAST> ast;
   if (dialect && !dialect->empty()) {
     std::shared_ptr<const lineage::parser::DialectAdapter> adapter;
     try {
       adapter = registry->get(*dialect);
-    } catch (const KeyError&) {
+    } catch (const MissingKey&) {
       throw HttpError(400, "Unknown dialect '" + *dialect +
                                "'. Available: " + available_list(registry->canonical_names()));
     }
@@ -75,8 +75,8 @@ std::vector<TableRecord> _parse_file(const std::string& content,
   return records;
 }
 
-Json _normalize_extracted(const std::vector<TableRecord>& tables,
-                          const std::string& default_database, const std::string& default_schema) {
+Json normalize_extracted(const std::vector<TableRecord>& tables,
+                         const std::string& default_database, const std::string& default_schema) {
   auto pick = [](const std::string& own, const std::string& fallback) {
     if (!own.empty()) return own;
     return fallback.empty() ? std::string("default") : fallback;
@@ -120,7 +120,7 @@ Json _normalize_extracted(const std::vector<TableRecord>& tables,
   return Json({{"databases", std::move(databases)}});
 }
 
-std::string _decode_text(const std::string& bytes) {
+std::string decode_text(const std::string& bytes) {
   // Valid UTF-8 stays as it is; otherwise every byte is the Latin-1 character of its number.
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   const auto length = static_cast<int32_t>(bytes.size());

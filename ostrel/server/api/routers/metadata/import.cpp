@@ -111,7 +111,7 @@ ImportOptions ImportOptions::from_json(const Json& input) {
   return out;
 }
 
-Json _detect_conflicts(const std::vector<TableRecord>& tables, storage::AssetStore& store) {
+Json detect_conflicts(const std::vector<TableRecord>& tables, storage::AssetStore& store) {
   Json conflicts = Json::array();
   for (const TableRecord& table : tables) {
     if (!store.asset_exists(table.fqn)) continue;
@@ -129,9 +129,9 @@ Json _detect_conflicts(const std::vector<TableRecord>& tables, storage::AssetSto
   return conflicts;
 }
 
-ImportResult _import_tables(const std::vector<TableRecord>& tables, storage::AssetStore& store,
-                            const std::optional<std::vector<std::string>>& selected_assets,
-                            bool overwrite, const MayOverwrite& may_overwrite) {
+ImportResult import_tables(const std::vector<TableRecord>& tables, storage::AssetStore& store,
+                           const std::optional<std::vector<std::string>>& selected_assets,
+                           bool overwrite, const MayOverwrite& may_overwrite) {
   ImportResult result;
   std::optional<std::set<std::string>> selection;
   if (selected_assets && !selected_assets->empty()) {

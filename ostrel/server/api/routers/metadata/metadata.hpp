@@ -33,8 +33,8 @@ struct UploadEntry {
   std::string content{};  // UTF-8
 };
 
-std::shared_ptr<const UploadEntry> _get_user_file(const std::string& user_id);
-void _put_user_file(const std::string& user_id, std::shared_ptr<const UploadEntry> entry);
+std::shared_ptr<const UploadEntry> get_user_file(const std::string& user_id);
+void put_user_file(const std::string& user_id, std::shared_ptr<const UploadEntry> entry);
 
 struct ColumnRecord {
   std::string name{};
@@ -78,26 +78,26 @@ struct ImportResult {
 };
 
 // Throws HttpError 400 for an unknown dialect or a failed detection.
-std::vector<TableRecord> _parse_file(
+std::vector<TableRecord> parse_file(
     const std::string& content, const std::optional<std::string>& dialect = std::nullopt,
     const std::optional<std::string>& default_database = std::nullopt,
     const std::optional<std::string>& default_schema = std::nullopt);
 // The database, schema, table and column tree ({"databases": [...]}).
-Json _normalize_extracted(const std::vector<TableRecord>& tables,
-                          const std::string& default_database = "",
-                          const std::string& default_schema = "");
+Json normalize_extracted(const std::vector<TableRecord>& tables,
+                         const std::string& default_database = "",
+                         const std::string& default_schema = "");
 // One conflict per table whose FQN already names an asset.
-Json _detect_conflicts(const std::vector<TableRecord>& tables, storage::AssetStore& store);
+Json detect_conflicts(const std::vector<TableRecord>& tables, storage::AssetStore& store);
 // Whether the caller may overwrite a stored asset; without one, every overwrite is allowed.
 using MayOverwrite = std::function<bool(const catalog::DataAsset& stored)>;
 // A table whose stored record or a stored column of it the caller may not overwrite is counted
 // failed and left as it is.
-ImportResult _import_tables(
+ImportResult import_tables(
     const std::vector<TableRecord>& tables, storage::AssetStore& store,
     const std::optional<std::vector<std::string>>& selected_assets = std::nullopt,
     bool overwrite = false, const MayOverwrite& may_overwrite = nullptr);
 
 // Text of an uploaded file: UTF-8 as it is, anything else read as Latin-1.
-std::string _decode_text(const std::string& bytes);
+std::string decode_text(const std::string& bytes);
 
 }  // namespace ostrel::server::api::routers::metadata

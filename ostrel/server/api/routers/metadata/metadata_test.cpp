@@ -173,7 +173,7 @@ TEST(NormalizeExtracted, GroupsInFirstSeenOrder) {
       {.name = "t3", .fqn = "d2.s.t3", .database = "d2", .schema_name = "s"},
       {.name = "t", .fqn = "t"},
   };
-  const Json tree = _normalize_extracted(tables)["databases"];
+  const Json tree = normalize_extracted(tables)["databases"];
   ASSERT_EQ(tree.size(), 3u);
   EXPECT_EQ(tree[0]["name"], "d2");
   EXPECT_EQ(tree[0]["schemas"][0]["tables"][1]["name"], "t3");
@@ -183,7 +183,7 @@ TEST(NormalizeExtracted, GroupsInFirstSeenOrder) {
 }
 
 TEST(ParseFile, NamesAndDefaults) {
-  const auto records = _parse_file(
+  const auto records = parse_file(
       "CREATE TABLE s.t (id INT NOT NULL, v TEXT); ALTER TABLE s.t ADD COLUMN w INT; "
       "CREATE TABLE d.x.y (a INT); CREATE TABLE z (b INT);",
       "postgresql", "dd", std::nullopt);

@@ -88,17 +88,17 @@ void upload_metadata_file(const httplib::Request& req, httplib::Response& res,
                                             .location = {std::string("file")}}}),
         "body");
   }
-  std::string text = _decode_text(bytes);
+  std::string text = decode_text(bytes);
   if (is_blank(text)) throw HttpError(400, "File is empty");
   auto entry = std::make_shared<const UploadEntry>(
       UploadEntry{.file_id = uuid4(), .filename = filename, .content = std::move(text)});
   const std::string file_id = entry->file_id;
-  _put_user_file(user.id, std::move(entry));
+  put_user_file(user.id, std::move(entry));
   send_reply(res, true, "File uploaded successfully", {{"file_id", file_id}});
 }
 
 std::shared_ptr<const UploadEntry> required_upload(const std::string& user_id) {
-  auto entry = _get_user_file(user_id);
+  auto entry = get_user_file(user_id);
   if (!entry) throw HttpError(404, "No file uploaded. Please upload first.");
   return entry;
 }
@@ -107,11 +107,11 @@ void preview_metadata_extraction(const httplib::Request& req, httplib::Response&
   const auto user = ingestion_support::current_user(req);
   const ImportOptions options = ImportOptions::from_json(read_json_body(req));
   const auto entry = required_upload(user.id);
-  const auto tables = _parse_file(entry->content, options.dialect, options.default_database,
-                                  options.default_schema);
-  Json extracted = _normalize_extracted(tables, options.default_database.value_or(""),
-                                        options.default_schema.value_or(""));
-  Json conflicts = _detect_conflicts(tables, storage::get_asset_store());
+  const auto tables =
+      parse_file(entry->content, options.dialect, options.default_database, options.default_schema);
+  Json extracted = normalize_extracted(tables, options.default_database.value_or(""),
+                                       options.default_schema.value_or(""));
+  Json conflicts = detect_conflicts(tables, storage::get_asset_store());
   const std::string message = "Preview: " + std::to_string(tables.size()) + " objects found (" +
                               std::to_string(conflicts.size()) + " conflicts)";
   Json data = Json::object();
@@ -124,11 +124,11 @@ void extract_and_import_metadata(const httplib::Request& req, httplib::Response&
   const auto user = ingestion_support::current_user(req);
   const ImportOptions options = ImportOptions::from_json(read_json_body(req));
   const auto entry = required_upload(user.id);
-  const auto tables = _parse_file(entry->content, options.dialect, options.default_database,
-                                  options.default_schema);
+  const auto tables =
+      parse_file(entry->content, options.dialect, options.default_database, options.default_schema);
   storage::AssetStore& store = storage::get_asset_store();
   // An overwrite changes stored assets: it takes the right the asset routes ask for a change.
-  const ImportResult result = _import_tables(
+  const ImportResult result = import_tables(
       tables, store, options.selected_assets, options.overwrite_conflicts,
       [&store, &user](const catalog::DataAsset& stored) {
         return auth::may_access_asset(store, user, stored, catalog::Permission::ASSET_UPDATE);
@@ -142,14 +142,14 @@ void extract_and_import_metadata(const httplib::Request& req, httplib::Response&
 
 }  // namespace
 
-std::shared_ptr<const UploadEntry> _get_user_file(const std::string& user_id) {
+std::shared_ptr<const UploadEntry> get_user_file(const std::string& user_id) {
   UploadStore& store = uploads();
   std::lock_guard lock(store.mutex);
   auto found = store.entries.find(user_id);
   return found == store.entries.end() ? nullptr : found->second;
 }
 
-void _put_user_file(const std::string& user_id, std::shared_ptr<const UploadEntry> entry) {
+void put_user_file(const std::string& user_id, std::shared_ptr<const UploadEntry> entry) {
   UploadStore& store = uploads();
   std::lock_guard lock(store.mutex);
   store.entries[user_id] = std::move(entry);

@@ -89,15 +89,15 @@ ViewName split_view_fqn(const std::string& fqn, const std::string& dialect) {
   return out;
 }
 
-void _analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
-                               const std::string& user_id, catalog::DataSourceType dialect_type,
-                               const std::optional<std::string>& metadata_snapshot_id) {
+void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
+                              const std::string& user_id, catalog::DataSourceType dialect_type,
+                              const std::optional<std::string>& metadata_snapshot_id) {
   auto log = logging_config::logger(LOGGER_NAME);
   storage::AssetStore& assets = storage::get_asset_store();
   GraphStore graphs{storage::KuzuBackend(runtime::data_file("ostrel_kuzu.db").string())};
   storage::LineageSnapshotStore& snapshots = storage::get_lineage_snapshot_store();
 
-  const std::string dialect_name = _datasource_type_to_ingestion_type(dialect_type);
+  const std::string dialect_name = datasource_type_to_ingestion_type(dialect_type);
   auto registry = lineage::parser::get_default_registry();
   try {
     registry->get(dialect_name);

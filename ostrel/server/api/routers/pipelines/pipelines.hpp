@@ -24,17 +24,17 @@ struct PipelineRouteOptions {
 routing::Router router(PipelineRouteOptions options = {});
 
 // Starts the run's thread and returns at once.
-void _execute_pipeline_run_background(std::string pipeline_id, std::string run_id, Json pipeline,
-                                      std::string user_id,
-                                      ingestion::core::WorkflowRunner run_workflow);
+void execute_pipeline_run_background(std::string pipeline_id, std::string run_id, Json pipeline,
+                                     std::string user_id,
+                                     ingestion::core::WorkflowRunner run_workflow);
 
 // Resolves every view of this data source in the catalog and saves each graph as an analysis
 // of the data source's project, then a lineage snapshot of the totals.
-void _analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
-                               const std::string& user_id, catalog::DataSourceType dialect_type,
-                               const std::optional<std::string>& metadata_snapshot_id);
+void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
+                              const std::string& user_id, catalog::DataSourceType dialect_type,
+                              const std::optional<std::string>& metadata_snapshot_id);
 
-std::string _datasource_type_to_ingestion_type(catalog::DataSourceType ds_type);
+std::string datasource_type_to_ingestion_type(catalog::DataSourceType ds_type);
 
 // The view's own statement when it already is a CREATE ... VIEW, else CREATE VIEW around it.
 std::string view_statement(const std::string& view_name, const std::string& sql);

@@ -272,8 +272,8 @@ TEST_F(PipelineRoutes, LineageTakesOnlyThisSourcesViewsAndTheirOwnStatements) {
   put_view("lineage_only_db::main.v1", "SELECT a FROM t", "");
   put_view("lineage_only_db::main.v3", "", "CREATE VIEW v3 AS SELECT b FROM t");
   put_view("someone_else::main.v2", "SELECT c FROM t", "");
-  _analyze_and_save_lineage({{"id", "p-lin"}, {"dataSourceId", source}}, "run-lin", "",
-                            catalog::DataSourceType::SQLITE, std::string("snap-lin"));
+  analyze_and_save_lineage({{"id", "p-lin"}, {"dataSourceId", source}}, "run-lin", "",
+                           catalog::DataSourceType::SQLITE, std::string("snap-lin"));
   storage::KuzuBackend graphs(runtime::data_file("ostrel_kuzu.db").string());
   EXPECT_EQ(graphs.list_analyses(source).size(), 2u);
   graphs.close();

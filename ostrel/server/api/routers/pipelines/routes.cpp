@@ -122,7 +122,7 @@ void run_pipeline(const httplib::Request& req, httplib::Response& res,
   }
   const std::string run_id = (*run)["id"].get<std::string>();
   try {
-    _execute_pipeline_run_background(id, run_id, *pipeline, user.id, options.run_workflow);
+    execute_pipeline_run_background(id, run_id, *pipeline, user.id, options.run_workflow);
   } catch (const std::exception& error) {
     // A run that never started must not hold its pipeline "running".
     store.complete_run(run_id, {.status = "failed", .error_message = error.what()});

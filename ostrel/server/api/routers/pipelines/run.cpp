@@ -18,7 +18,7 @@ using ingestion::core::IngestionResult;
 
 std::string text_field(const Json& map, const char* key) {
   auto found = map.find(key);
-  if (found == map.end() || found->is_null()) throw KeyError(std::string("'") + key + "'");
+  if (found == map.end() || found->is_null()) throw MissingKey(std::string("'") + key + "'");
   return found->is_string() ? found->get<std::string>() : found->dump();
 }
 
@@ -72,7 +72,7 @@ class PipelineRun {
       const auto& [record, password] = *found;
       ds_type = record.type;
       IngestionConfig config;
-      config.source = {.type = _datasource_type_to_ingestion_type(record.type),
+      config.source = {.type = datasource_type_to_ingestion_type(record.type),
                        .host = record.host,
                        .port = record.port,
                        .database = record.database,
@@ -128,7 +128,7 @@ class PipelineRun {
 
     if (snapshot_id) {
       try {
-        _analyze_and_save_lineage(pipeline_, run_id_, user_id_, ds_type, snapshot_id);
+        analyze_and_save_lineage(pipeline_, run_id_, user_id_, ds_type, snapshot_id);
       } catch (const std::exception& error) {
         log_->warn("Failed to analyze lineage for run {}: {}", run_id_, error.what());
       }
@@ -160,13 +160,13 @@ class PipelineRun {
 
 }  // namespace
 
-std::string _datasource_type_to_ingestion_type(catalog::DataSourceType ds_type) {
-  return datasources::_datasource_type_to_ingestion_type(ds_type);
+std::string datasource_type_to_ingestion_type(catalog::DataSourceType ds_type) {
+  return datasources::datasource_type_to_ingestion_type(ds_type);
 }
 
-void _execute_pipeline_run_background(std::string pipeline_id, std::string run_id, Json pipeline,
-                                      std::string user_id,
-                                      ingestion::core::WorkflowRunner run_workflow) {
+void execute_pipeline_run_background(std::string pipeline_id, std::string run_id, Json pipeline,
+                                     std::string user_id,
+                                     ingestion::core::WorkflowRunner run_workflow) {
   ingestion_support::start_background_task(PipelineRun(std::move(pipeline_id), std::move(run_id),
                                                        std::move(pipeline), std::move(user_id),
                                                        std::move(run_workflow)));

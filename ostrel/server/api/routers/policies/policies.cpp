@@ -46,7 +46,7 @@ void create_policy(const httplib::Request& req, httplib::Response& res) {
   Json data = governance::read_object_body(req);
   data["created_by"] = current_user.id;
   auto stored = storage::get_policy_store().create_policy(data);
-  if (!stored) throw RuntimeError("the new policy was not read back");
+  if (!stored) throw InternalError("the new policy was not read back");
   _log()->info("[policies] created id={} type={} by={}", stored->value("id", ""),
                stored->value("policy_type", ""), current_user.id);
   reply(res, "Created", std::move(*stored));
@@ -111,7 +111,7 @@ void run_quality_check(const httplib::Request& req, httplib::Response& res) {
   const quality::QualityChecker checker(asset_fqn, *ds_config, std::move(decrypted_password));
   const Json result = checker.run(*policy);
   auto saved = p_store.save_check_result(result);
-  if (!saved) throw RuntimeError("the check result was not read back");
+  if (!saved) throw InternalError("the check result was not read back");
   _log()->info("[policies] check complete policy={} asset={} score={} status={}", policy_id,
                asset_fqn, saved->value("score", Json(0)).dump(),
                saved->value("status", std::string()));

@@ -25,7 +25,7 @@ bool fill_account(Json& member) {
 
 void add_account_details(Json& member) { fill_account(member); }
 
-Json _enrich_team(const Json& team) {
+Json enrich_team(const Json& team) {
   Json members = Json::array();
   for (Json& member : storage::get_team_store().list_members(team["id"].get<std::string>())) {
     if (!fill_account(member)) {

@@ -29,7 +29,7 @@ std::optional<TeamMemberOut> member_out(std::optional<Json> member) {
 
 std::optional<TeamOut> team_out(const std::optional<Json>& team) {
   if (!team) return std::nullopt;
-  return TeamOut::from_json(_enrich_team(*team));
+  return TeamOut::from_json(enrich_team(*team));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using schemas::TeamOut;
 
 std::vector<TeamOut> enriched_list(const std::vector<Json>& teams) {
   std::vector<TeamOut> out;
-  for (const Json& team : teams) out.push_back(TeamOut::from_json(_enrich_team(team)));
+  for (const Json& team : teams) out.push_back(TeamOut::from_json(enrich_team(team)));
   return out;
 }
 
@@ -64,7 +64,7 @@ void get_team(const httplib::Request& req, httplib::Response& res) {
   auth_core::get_current_active_user(req);
   const std::optional<Json> team = storage::get_team_store().get_team(req.matches[1].str());
   if (!team) return send_refusal(res, 404, "Team not found");
-  send_success(res, "Success", std::optional(TeamOut::from_json(_enrich_team(*team))));
+  send_success(res, "Success", std::optional(TeamOut::from_json(enrich_team(*team))));
 }
 
 void create_team(const httplib::Request& req, httplib::Response& res) {
@@ -78,7 +78,7 @@ void create_team(const httplib::Request& req, httplib::Response& res) {
                                              .color = team_in.color});
   if (!team) return send_refusal(res, 404, "Team not found");
   send_success(res, "Team created successfully",
-               std::optional(TeamOut::from_json(_enrich_team(*team))));
+               std::optional(TeamOut::from_json(enrich_team(*team))));
 }
 
 void update_team(const httplib::Request& req, httplib::Response& res) {
@@ -98,7 +98,7 @@ void update_team(const httplib::Request& req, httplib::Response& res) {
   // Deleted meanwhile by another process on the same file.
   if (!team) return send_refusal(res, 404, "Team not found");
   send_success(res, "Team updated successfully",
-               std::optional(TeamOut::from_json(_enrich_team(*team))));
+               std::optional(TeamOut::from_json(enrich_team(*team))));
 }
 
 void delete_team(const httplib::Request& req, httplib::Response& res) {

@@ -14,7 +14,7 @@ inline constexpr std::string_view PREFIX = "/v1/teams";
 
 // The team record with "members": every member with the details of their account ("Unknown"
 // when the account is gone).
-Json _enrich_team(const Json& team);
+Json enrich_team(const Json& team);
 
 // The 13 routes, in the order they are tried ("/my" before "/{team_id}").
 routing::Router router();

@@ -47,7 +47,7 @@ void DdlVisitor::add_column_definitions(CreateTableWork& work) {
     std::string col_fqn = work.tbl_fqn + "." + col_name;
 
     std::string type_text;
-    if (const sqlkit::Expr* kind = entry->arg(key::kind).node()) type_text = _data_type_str(*kind);
+    if (const sqlkit::Expr* kind = entry->arg(key::kind).node()) type_text = data_type_str(*kind);
     if (type_text.empty() && !work.partition_of_parent.empty()) {
       for (const LineageNode* parent_column : table_columns(work.partition_of_parent)) {
         if (parent_column->name != col_name) continue;

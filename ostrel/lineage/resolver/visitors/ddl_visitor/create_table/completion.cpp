@@ -10,13 +10,13 @@ namespace ostrel::lineage::resolver {
 namespace exp = sqlkit::exp;
 
 void DdlVisitor::resolve_create_query(CreateTableWork& work) {
-  const sqlkit::Expr* query = _query_in_parens(work.stmt.expression());
+  const sqlkit::Expr* query = query_in_parens(work.stmt.expression());
   if (query == nullptr) return;
   // Every set operation resolves, INTERSECT and EXCEPT as well as UNION.
   if (query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
-    _resolve_ctas(work.tbl_fqn, query, work.scope, &work.stmt);
+    resolve_ctas(work.tbl_fqn, query, work.scope, &work.stmt);
   } else if (query->is(exp::Table)) {
-    _copy_table_structure(work.tbl_fqn, *work.tbl_node, _table_fqn(*query), work.scope);
+    copy_table_structure(work.tbl_fqn, *work.tbl_node, table_node_fqn(*query), work.scope);
   }
 }
 

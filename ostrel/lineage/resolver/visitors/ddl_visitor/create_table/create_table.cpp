@@ -22,7 +22,7 @@ bool flag_set(const Json& metadata, const char* key) {
 
 }  // namespace
 
-void DdlVisitor::_visit_create_table(const sqlkit::Expr& stmt, Scope& scope) {
+void DdlVisitor::visit_create_table(const sqlkit::Expr& stmt, Scope& scope) {
   CreateTableWork work{.stmt = stmt, .scope = scope};
   if (!create_table_target(work)) return;
   scan_partition_of(work);
@@ -37,7 +37,7 @@ void DdlVisitor::_visit_create_table(const sqlkit::Expr& stmt, Scope& scope) {
   apply_table_constraints(work);
   copy_like_by_name(work);
   resolve_create_query(work);
-  _mark_key_columns(work.tbl_fqn, stmt);
+  mark_key_columns(work.tbl_fqn, stmt);
   register_created_table(work);
 }
 
@@ -52,8 +52,8 @@ bool DdlVisitor::create_table_target(CreateTableWork& work) {
     }
   }
   if (work.table_ref == nullptr) return false;
-  work.tbl_fqn = _table_fqn(*work.table_ref);
-  work.tbl_name = _last_name(work.tbl_fqn);
+  work.tbl_fqn = table_node_fqn(*work.table_ref);
+  work.tbl_name = last_name(work.tbl_fqn);
   work.props = work.stmt.arg(key::properties).node();
   return true;
 }
@@ -67,9 +67,9 @@ void DdlVisitor::scan_partition_of(CreateTableWork& work) {
         for (const sqlkit::Expr* entry : parent->expressions()) {
           if (entry != nullptr) work.column_defs.push_back(entry);
         }
-        if (parent->this_() != nullptr) work.partition_of_parent = _table_fqn(*parent->this_());
+        if (parent->this_() != nullptr) work.partition_of_parent = table_node_fqn(*parent->this_());
       } else if (parent->is(exp::Table)) {
-        work.partition_of_parent = _table_fqn(*parent);
+        work.partition_of_parent = table_node_fqn(*parent);
       }
     }
     if (const sqlkit::Expr* bound = property->expression()) work.partition_bound = bound->sql();
@@ -80,7 +80,7 @@ void DdlVisitor::test_temporary(CreateTableWork& work) {
   std::vector<const sqlkit::Expr*> properties = property_list(work.props);
   work.temporary = std::any_of(properties.begin(), properties.end(),
                                [](const sqlkit::Expr* p) { return p->is(exp::TemporaryProperty); });
-  work.tbl_parts = _extract_table_parts(*work.table_ref);
+  work.tbl_parts = extract_table_parts(*work.table_ref);
 }
 
 void DdlVisitor::warn_conflicting_definition(const CreateTableWork& work) {
@@ -116,7 +116,7 @@ void DdlVisitor::copy_partition_parent(CreateTableWork& work) {
     work.tbl_node->metadata["partition_bound"] = work.partition_bound;
   if (graph().get_node_by_fqn(parent_fqn) == nullptr) {
     graph().add_node({.type = NodeType::TABLE,
-                      .name = _last_name(parent_fqn),
+                      .name = last_name(parent_fqn),
                       .fqn = parent_fqn,
                       .table = parent_fqn});
   }

@@ -97,7 +97,7 @@ TEST(CreateTable, TableNodeTakesOptionsAndComment) {
 
 TEST(CreateTable, UnqualifiedTablesTakeTheDefaultDatabase) {
   StatementRun run;
-  run.context.DEFAULT_DB = "sales";
+  run.context.default_db = "sales";
   run.run("CREATE TABLE t (a INT)");
   const LineageNode& table = node_of(run, "sales.t");
   EXPECT_EQ(table.name, "t");

@@ -24,7 +24,7 @@ void DdlVisitor::copy_like_by_fqn(CreateTableWork& work) {
     if (!property->is(exp::LikeProperty)) continue;
     const sqlkit::Expr* source = property->this_();
     if (source == nullptr || !source->is(exp::Table)) continue;
-    std::string src_fqn = _table_fqn(*source);
+    std::string src_fqn = table_node_fqn(*source);
     const LineageNode* source_node = graph().get_node_by_fqn(src_fqn);
     if (source_node == nullptr) continue;
     for (const LineageNode* column : table_columns(src_fqn)) {
@@ -46,7 +46,7 @@ void DdlVisitor::copy_like_by_name(CreateTableWork& work) {
     if (!entry->is(exp::LikeProperty) || entry->this_() == nullptr) return;
     const sqlkit::Expr& source = *entry->this_();
     std::string name = name_or_sql(source);
-    std::string fqn = source.is(exp::Table) ? _table_fqn(source) : name;
+    std::string fqn = source.is(exp::Table) ? table_node_fqn(source) : name;
     std::pair<std::string, std::string> key{name, fqn};
     if (std::find(like_sources.begin(), like_sources.end(), key) == like_sources.end()) {
       like_sources.push_back(std::move(key));

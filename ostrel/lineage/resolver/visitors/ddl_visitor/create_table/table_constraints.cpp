@@ -35,7 +35,7 @@ void DdlVisitor::mark_partition_keys_and_inherit(CreateTableWork& work) {
     graph().file_inheriting_table(*work.tbl_node, parent_fqn);
     if (graph().get_node_by_fqn(parent_fqn) == nullptr) {
       graph().add_node({.type = NodeType::TABLE,
-                        .name = _last_name(parent_fqn),
+                        .name = last_name(parent_fqn),
                         .fqn = parent_fqn,
                         .table = parent_fqn});
     }
@@ -89,7 +89,7 @@ void DdlVisitor::apply_table_constraints(CreateTableWork& work) {
       for (const sqlkit::Expr* element : entry->expressions()) {
         if (element == nullptr) continue;
         if (element->is(exp::ForeignKey)) {
-          _apply_foreign_key(work.tbl_fqn, *element, constraint_name);
+          apply_foreign_key(work.tbl_fqn, *element, constraint_name);
         } else if (element->is(exp::CheckColumnConstraint)) {
           const sqlkit::Expr* condition = element->this_();
           list_entry(work.tbl_node->metadata, "checks")

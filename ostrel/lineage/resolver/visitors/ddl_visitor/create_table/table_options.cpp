@@ -49,7 +49,7 @@ void DdlVisitor::apply_table_options(CreateTableWork& work) {
     } else if (property->is(exp::InheritsProperty)) {
       for (const sqlkit::Expr* parent : property->expressions()) {
         if (parent != nullptr && parent->is(exp::Table)) {
-          work.inherits_parents.push_back(_table_fqn(*parent));
+          work.inherits_parents.push_back(table_node_fqn(*parent));
         }
       }
     } else if (property->is(exp::PartitionedByProperty)) {

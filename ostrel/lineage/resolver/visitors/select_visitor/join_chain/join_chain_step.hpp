@@ -62,9 +62,9 @@ class JoinChainStep {
 
   // The chain column that now receives `src_node`, or null when the node was placed in this
   // step already. `mid_name_base`, when given, names the chain column.
-  LineageNode* _add_col_to_chain(LineageNode& src_node, std::string_view mid_name_base = "");
+  LineageNode* add_col_to_chain(LineageNode& src_node, std::string_view mid_name_base = "");
   // The container member that holds the star column of the table `tbl_name`, or none.
-  std::optional<std::string_view> _find_subq_container(std::string_view tbl_name);
+  std::optional<std::string_view> find_subq_container(std::string_view tbl_name);
 
   // What the step read, and what it wrote into its chain table when the table was new, for the
   // next step to start from once this one is done.
@@ -83,7 +83,7 @@ class JoinChainStep {
 
   // ---- membership and lookups
   bool is_member(std::string_view table) const;
-  // The key `_add_col_to_chain` records a node under, and whether it placed the node in this
+  // The key `add_col_to_chain` records a node under, and whether it placed the node in this
   // step already, so that it would place nothing.
   static const std::string& placement_key(const LineageNode& node);
   bool is_placed(const LineageNode& node) const;

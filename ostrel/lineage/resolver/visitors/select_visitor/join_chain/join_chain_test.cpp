@@ -76,7 +76,7 @@ TEST(JoinChain, OneSourceBuildsNoChain) {
     ProjectionRun run;
     run.run(sql);
     EXPECT_EQ(run.graph.get_node_by_fqn("__join_0__"), nullptr) << sql;
-    EXPECT_EQ(run.context.JOIN_COUNTER, 0u);
+    EXPECT_EQ(run.context.join_counter, 0u);
   }
 }
 
@@ -129,7 +129,7 @@ TEST(JoinChain, RoutedEdgesKeepTheFactsOfTheEdgeTheyReplace) {
                       .sql_start = 3,
                       .sql_end = 9,
                       .metadata = Json{{"statement_type", "INSERT"}}});
-  run.visitor()._insert_join_chain(scope);
+  run.visitor().insert_join_chain(scope);
   const std::vector<LineageEdge*> routed = run.graph.edges_to("__result__.a");
   ASSERT_EQ(routed.size(), 1u);
   EXPECT_EQ(routed.front()->source_id, "__join_0__.a");
@@ -158,7 +158,7 @@ TEST(JoinChain, RoutedEdgesKeepTheStatementFactsOfTheEdgeTheyReplace) {
         run.graph.add_edge({.source_id = "t1.a", .target_id = "__result__.a"}).metadata.json();
     run.graph.statement_meta = test.statement_at_chain;
     run.graph.branch_meta = test.branch_at_chain;
-    run.visitor()._insert_join_chain(scope);
+    run.visitor().insert_join_chain(scope);
     const std::vector<LineageEdge*> routed = run.graph.edges_to("__result__.a");
     ASSERT_EQ(routed.size(), 1u);
     EXPECT_EQ(routed.front()->source_id, "__join_0__.a");
@@ -197,7 +197,7 @@ TEST(JoinChain, AChainTableTheGraphHeldBeforeIsReadFromTheGraph) {
   }
   run.graph.add_edge({.source_id = "t1.c", .target_id = "__join_0__.c"});
   run.graph.add_edge({.source_id = "t1.id", .target_id = "t2.c", .type = EdgeType::JOIN});
-  run.visitor()._insert_join_chain(scope);
+  run.visitor().insert_join_chain(scope);
   // t1.c feeds the chain table already, so it is not carried again under a name of its own,
   // and the join's t2.c takes the column c that name leaves free.
   EXPECT_THAT(edges_into(run, "__join_0__.id"), ElementsAre("t1.id DIRECT"));

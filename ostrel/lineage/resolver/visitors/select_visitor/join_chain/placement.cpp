@@ -110,8 +110,8 @@ bool JoinChainStep::is_placed(const LineageNode& node) const {
   return seen_src_fqns_.contains(placement_key(node));
 }
 
-LineageNode* JoinChainStep::_add_col_to_chain(LineageNode& src_node,
-                                              std::string_view mid_name_base) {
+LineageNode* JoinChainStep::add_col_to_chain(LineageNode& src_node,
+                                             std::string_view mid_name_base) {
   if (!seen_src_fqns_.insert(placement_key(src_node))) return nullptr;
   std::string mid_name(mid_name_base.empty() ? std::string_view(src_node.name) : mid_name_base);
   std::string mid_key = text::is_lower_ascii(mid_name) ? mid_name : text::lower(mid_name);
@@ -187,7 +187,7 @@ void JoinChainStep::note_star_column(std::string_view table, LineageNode& column
   }
 }
 
-std::optional<std::string_view> JoinChainStep::_find_subq_container(std::string_view tbl_name) {
+std::optional<std::string_view> JoinChainStep::find_subq_container(std::string_view tbl_name) {
   // Star columns go only into this step's own chain table, which is no member: what the members
   // hold stands for the whole step, so it is read once.
   if (!container_of_star_table_) {

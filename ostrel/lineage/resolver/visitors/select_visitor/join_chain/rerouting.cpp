@@ -150,7 +150,7 @@ void JoinChainStep::select_edges() {
     }
     bool hidden = false;
     if (!is_member(src_table)) {
-      if (!_find_subq_container(src_table)) continue;
+      if (!find_subq_container(src_table)) continue;
       hidden = true;
     }
     if (src_table == next_name || src_table == in_.next_fqn ||
@@ -166,11 +166,11 @@ void JoinChainStep::route_direct_edges() {
     LineageNode* actual_src = selected.src;
     const std::string_view src_table = table_of(*selected.src, buffer);
     if (!is_member(src_table)) {
-      if (std::optional<std::string_view> container = _find_subq_container(src_table)) {
+      if (std::optional<std::string_view> container = find_subq_container(src_table)) {
         actual_src = &bridge_into_container(*container, *selected.src, selected.tgt->name);
       }
     }
-    LineageNode* mid_node = _add_col_to_chain(*actual_src, selected.tgt->name);
+    LineageNode* mid_node = add_col_to_chain(*actual_src, selected.tgt->name);
     if (mid_node == nullptr) {
       for (const LineageEdge* placed : graph_.edges_from(selected.src->id)) {
         if (is_into_chain(*placed)) {
@@ -232,7 +232,7 @@ void JoinChainStep::carry_previous_chain() {
   auto carry = [&](LineageNode& node, auto&& is_source_into_chain) {
     if (graph_.is_removed(node) || node.type != NodeType::COLUMN || node.name == "*") return;
     if (!ProjectionIndex::lowers_to(node.table, prev_chain_key) || is_placed(node)) return;
-    if (!is_source_into_chain(node)) _add_col_to_chain(node);
+    if (!is_source_into_chain(node)) add_col_to_chain(node);
   };
   if (in_.chain_is_new) {
     // The chain's sources are all noted; a node placed here is no longer asked about.
@@ -277,12 +277,12 @@ void JoinChainStep::place_join_ends() {
       if (side == nullptr || side->name == "*") continue;
       const std::string_view side_table = table_of(*side, buffer);
       if (!is_member(side_table)) {
-        if (std::optional<std::string_view> container = _find_subq_container(side_table)) {
-          _add_col_to_chain(bridge_into_container(*container, *side, side->name));
+        if (std::optional<std::string_view> container = find_subq_container(side_table)) {
+          add_col_to_chain(bridge_into_container(*container, *side, side->name));
         }
         continue;
       }
-      if (!was_in_previous(side->id)) _add_col_to_chain(*side);
+      if (!was_in_previous(side->id)) add_col_to_chain(*side);
     }
   }
   // Chain columns are no columns of the previous chain, so only a bridge adds to what was read.
@@ -300,7 +300,7 @@ void JoinChainStep::place_transformed_sources() {
     if (src == nullptr || src->name == "*" || !is_member(table_of(*src, buffer))) continue;
     const LineageNode* tgt = graph_.get_node_by_fqn(edge->target_id);
     if (tgt == nullptr || tgt->table != in_.result_tbl) continue;
-    _add_col_to_chain(*src);
+    add_col_to_chain(*src);
   }
 }
 
@@ -330,7 +330,7 @@ void JoinChainStep::place_known_table_columns() {
     }
 
     if (const metadata::MetadataProvider* provider = scope_.metadata()) {
-      auto [database, schema, table] = _parse_fqn_parts(step_fqn);
+      auto [database, schema, table] = parse_fqn_parts(step_fqn);
       metadata::ColumnList listed = provider->get_columns(table, schema, database);
       if (listed && !listed->empty()) {
         for (const ColumnMeta& meta : *listed) {
@@ -343,7 +343,7 @@ void JoinChainStep::place_known_table_columns() {
                                        .table = std::string(step_fqn),
                                        .parent_id = std::string(step_fqn)});
           }
-          _add_col_to_chain(*column);
+          add_col_to_chain(*column);
         }
         continue;
       }
@@ -353,7 +353,7 @@ void JoinChainStep::place_known_table_columns() {
     for (LineageNode* node : nodes_of_table_ignoring_case(step_fqn)) {
       if (node->type == NodeType::COLUMN && node->name != "*" &&
           ProjectionIndex::lowers_to(node->table, step_fqn)) {
-        _add_col_to_chain(*node);
+        add_col_to_chain(*node);
       }
     }
   }

@@ -32,9 +32,9 @@ std::vector<DirectSource> direct_sources(const Scope& scope) {
 
 }  // namespace
 
-unsigned long long SelectVisitor::_next_join_id() { return context().JOIN_COUNTER++; }
+unsigned long long SelectVisitor::next_join_id() { return context().join_counter++; }
 
-void SelectVisitor::_insert_join_chain(Scope& scope) {
+void SelectVisitor::insert_join_chain(Scope& scope) {
   // The steps register no tables: the sources are read once for all of them. The steps' names
   // are views of these texts and of the chain names.
   const std::vector<DirectSource> sources = direct_sources(scope);
@@ -74,7 +74,7 @@ void SelectVisitor::_insert_join_chain(Scope& scope) {
     const DirectSource& next = *ordered[i];
     // Lower-case already: it is its own key.
     const std::string& chain_name =
-        chain_names.emplace_back("__join_" + std::to_string(_next_join_id()) + "__");
+        chain_names.emplace_back("__join_" + std::to_string(next_join_id()) + "__");
     JoinChainStepInput step{.chain_name = chain_name,
                             .chain_is_new = graph().nodes_of_table(chain_name).empty() &&
                                             graph().children_of(chain_name).empty(),

@@ -93,8 +93,8 @@ std::optional<SelectVisitor::PivotChain> SelectVisitor::run_pivot_chain(
     bool unpivot = pivot->arg(key::unpivot).truthy();
     Scope& reading = step_scope ? *step_scope : scope;
     PivotStepResult step = unpivot
-                               ? _resolve_single_unpivot(*pivot, alias, table, pre_columns, reading)
-                               : _resolve_single_pivot(*pivot, alias, table, pre_columns, reading);
+                               ? resolve_single_unpivot(*pivot, alias, table, pre_columns, reading)
+                               : resolve_single_pivot(*pivot, alias, table, pre_columns, reading);
     if (!step || step->empty()) return std::nullopt;
     alias = table = (unpivot ? "__unpivot__" : "__pivot__") + alias;
     pre_columns.clear();
@@ -138,7 +138,7 @@ void SelectVisitor::drop_unused_pivot_sources(std::span<sqlkit::Expr* const> piv
   }
 }
 
-void SelectVisitor::_resolve_pivots(const sqlkit::Expr& stmt, Scope& scope) {
+void SelectVisitor::resolve_pivots(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* from = stmt.arg(key::from_).node();
   if (from == nullptr || from->this_() == nullptr) return;
   const sqlkit::Expr& source = *from->this_();
@@ -149,7 +149,7 @@ void SelectVisitor::_resolve_pivots(const sqlkit::Expr& stmt, Scope& scope) {
   if (source.is(exp::Table)) {
     std::string alias(source.alias());
     if (alias.empty()) alias = std::string(source.name());
-    return _resolve_table_pivots(pivots, alias, scope, &stmt, &names);
+    return resolve_table_pivots(pivots, alias, scope, &stmt, &names);
   }
   if (!source.is(exp::Subquery)) return;
 
@@ -174,10 +174,10 @@ void SelectVisitor::_resolve_pivots(const sqlkit::Expr& stmt, Scope& scope) {
   replace_select_list(stmt, chain->result, chain->last_table);
 }
 
-void SelectVisitor::_resolve_table_pivots(std::span<sqlkit::Expr* const> pivots,
-                                          const std::string& pivot_alias, Scope& scope,
-                                          const sqlkit::Expr* stmt,
-                                          const std::vector<std::string>* user_pre_columns) {
+void SelectVisitor::resolve_table_pivots(std::span<sqlkit::Expr* const> pivots,
+                                         const std::string& pivot_alias, Scope& scope,
+                                         const sqlkit::Expr* stmt,
+                                         const std::vector<std::string>* user_pre_columns) {
   const TableSource* registered = scope.get_table(pivot_alias);
   const std::string first_table = registered != nullptr ? registered->fqn : pivot_alias;
   std::vector<std::string> pre_columns;

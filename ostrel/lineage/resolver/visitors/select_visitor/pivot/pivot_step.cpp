@@ -17,7 +17,7 @@ namespace key = sqlkit::key;
 using pivots::first_field_name;
 using pivots::input_column;
 
-SelectVisitor::PivotStepResult SelectVisitor::_resolve_single_pivot(
+SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
     const sqlkit::Expr& pivot, const std::string& base_alias, const std::string& base_fqn,
     const std::vector<std::string>& pre_columns, Scope& scope) {
   const std::string intermediate = "__pivot__" + base_alias;
@@ -47,7 +47,7 @@ SelectVisitor::PivotStepResult SelectVisitor::_resolve_single_pivot(
     std::string found;
     for (const sqlkit::Expr* aggregate : aggregates) {
       for (const sqlkit::Expr* column : aggregate->find_all(exp::Column)) {
-        if (column->name() == column_name) found = _expr_text(*aggregate);
+        if (column->name() == column_name) found = expr_sql_text(*aggregate);
       }
     }
     return found;

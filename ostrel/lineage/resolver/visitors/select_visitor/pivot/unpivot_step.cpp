@@ -83,7 +83,7 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 
 }  // namespace
 
-SelectVisitor::PivotStepResult SelectVisitor::_resolve_single_unpivot(
+SelectVisitor::PivotStepResult SelectVisitor::resolve_single_unpivot(
     const sqlkit::Expr& pivot, const std::string& base_alias, const std::string& base_fqn,
     const std::vector<std::string>& pre_columns, Scope& scope) {
   const std::string intermediate = "__unpivot__" + base_alias;
