@@ -12,6 +12,7 @@
 
 #include "ostrel/lineage/protocol/adapter_payload.hpp"
 #include "ostrel/lineage/protocol/style_records.hpp"
+#include "ostrel/lineage/protocol/variable_edge.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace sqlkit {
@@ -48,8 +49,8 @@ struct SideData {
   // Keys the style parsers' merge writes (beside subprograms, conditional_dml, exception_dml and
   // trigger_info above).
   std::optional<Json> pkg_variables{};
-  std::optional<Json> pkg_edges{};
-  std::optional<Json> pkg_var_edges{};
+  std::optional<std::vector<VariableEdge>> pkg_edges{};
+  std::optional<std::vector<VariableEdge>> pkg_var_edges{};
   std::optional<Json> cross_proc{};  // call-graph record (an object)
   std::optional<std::vector<BranchCondition>> branch_conditions{};
   std::optional<TextMap> trigger_tables{};  // trigger function -> table

@@ -18,8 +18,8 @@ struct StyleParseResult {
   std::string working_sql{};
   Json subprograms = Json::array();
   Json pkg_variables = Json::array();
-  Json pkg_edges = Json::array();
-  Json pkg_var_edges = Json::array();
+  std::vector<protocol::VariableEdge> pkg_edges{};
+  std::vector<protocol::VariableEdge> pkg_var_edges{};
   Json cross_proc = Json::object();
   // Single statements out of routine bodies, to be parsed as ordinary SQL.
   std::vector<std::string> extra_statements{};

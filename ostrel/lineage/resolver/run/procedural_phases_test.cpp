@@ -154,22 +154,20 @@ TEST(ReplayEdges, TableColumnsVariablesLiteralsStarsAndConditions) {
   ast.extra.pkg_variables =
       Json::array({{{"name", "v"}, {"subprogram", "p"}}, {{"name", "w"}, {"subprogram", "p"}}});
   ast.extra.subprograms = Json::array({{{"name", "p"}, {"kind", "PROCEDURE"}}});
-  ast.extra.pkg_var_edges =
-      Json::array({{{"table", "t"}, {"column", "c"}, {"var", "p.v"}, {"subprogram", "p"}},
-                   {{"table", "t"}, {"column", "c"}, {"var", "p.v"}},
-                   {{"table", "t"}, {"column", "__col_3"}, {"var", "p.v"}},
-                   {{"src_fqn", "p.v"}, {"tgt_fqn", "p.w"}, {"transform_expr", "v + 1"}},
-                   {{"src_fqn", "p.v"},
-                    {"tgt_fqn", "p.w"},
-                    {"transform_expr", "v + 1"},
-                    {"edge_type", "AGGREGATION"}},
-                   {{"src_fqn", "s.k"}, {"tgt_fqn", "p.w"}},
-                   {{"src_fqn", "s.*"}, {"tgt_fqn", "p.v"}},
-                   {{"literal_value", 0},
-                    {"tgt_fqn", "p.v"},
-                    {"branch_condition", "x > 1"},
-                    {"control_flow", "if"}},
-                   {{"src_fqn", "p.v"}, {"tgt_fqn", "t.*"}, {"condition", "v > 0"}}});
+  using protocol::VariableEdge;
+  ast.extra.pkg_var_edges = std::vector<VariableEdge>{
+      {.table = "t", .column = "c", .var = "p.v", .subprogram = "p"},
+      {.table = "t", .column = "c", .var = "p.v"},
+      {.table = "t", .column = "__col_3", .var = "p.v"},
+      {.src_fqn = "p.v", .tgt_fqn = "p.w", .transform_expr = "v + 1"},
+      {.src_fqn = "p.v", .tgt_fqn = "p.w", .transform_expr = "v + 1", .edge_type = "AGGREGATION"},
+      {.src_fqn = "s.k", .tgt_fqn = "p.w"},
+      {.src_fqn = "s.*", .tgt_fqn = "p.v"},
+      {.literal_value = Json(0),
+       .tgt_fqn = "p.v",
+       .branch_condition = "x > 1",
+       .control_flow = "if"},
+      {.src_fqn = "p.v", .tgt_fqn = "t.*", .condition = "v > 0"}};
   auto run = register_script(ast);
   EXPECT_EQ(count_edges(run->graph, "p.v", "t.c"), 1);
   EXPECT_EQ(run->graph.get_node_by_fqn("t.__col_3")->confidence, 0.0);

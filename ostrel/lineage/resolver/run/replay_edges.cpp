@@ -11,11 +11,11 @@ namespace ostrel::lineage::resolver {
 
 namespace {
 
-bool has(const Json& entry, const char* key) { return entry.contains(key); }
+using protocol::VariableEdge;
 
-std::string raw_text(const Json& entry, const char* key) {
-  auto found = entry.find(key);
-  return found != entry.end() && found->is_string() ? found->get<std::string>() : "";
+const std::string& text_of(const std::optional<std::string>& value) {
+  static const std::string none;
+  return value ? *value : none;
 }
 
 Json subprogram_metadata(const std::string& subprogram) {
@@ -26,17 +26,20 @@ Json subprogram_metadata(const std::string& subprogram) {
 
 // Branch keys, then the entry's own direction, control flow and exception condition, then the
 // routine.
-Json edge_metadata(const Json& entry, const std::string& subprogram) {
+Json edge_metadata(const VariableEdge& entry, const std::string& subprogram) {
   Json metadata = Json::object();
-  std::string branch_condition = raw_text(entry, "branch_condition");
+  const std::string& branch_condition = text_of(entry.branch_condition);
   if (!branch_condition.empty()) {
     metadata["control_flow"] = "branch";
     metadata["branch_condition"] = branch_condition;
-    metadata["branch_result"] = raw_text(entry, "branch_result");
+    metadata["branch_result"] = text_of(entry.branch_result);
   }
-  for (const char* key : {"direction", "control_flow", "exception_condition"}) {
-    std::string value = raw_text(entry, key);
-    if (!value.empty()) metadata[key] = value;
+  const std::pair<const char*, const std::optional<std::string>*> keys[] = {
+      {"direction", &entry.direction},
+      {"control_flow", &entry.control_flow},
+      {"exception_condition", &entry.exception_condition}};
+  for (const auto& [key, value] : keys) {
+    if (!text_of(*value).empty()) metadata[key] = **value;
   }
   if (!subprogram.empty()) metadata["subprogram"] = subprogram;
   return metadata;
@@ -46,17 +49,16 @@ class Replay {
  public:
   explicit Replay(RunState& run) : run_(run) {}
 
-  void entry(const Json& entry) {
-    if (!entry.is_object()) return;
-    std::string subprogram = raw_text(entry, "subprogram");
-    if (has(entry, "table")) {
+  void entry(const VariableEdge& entry) {
+    const std::string& subprogram = text_of(entry.subprogram);
+    if (entry.table) {
       table_column(entry, subprogram);
-    } else if (has(entry, "src_fqn") && has(entry, "tgt_fqn")) {
+    } else if (entry.src_fqn && entry.tgt_fqn) {
       if (!variable_flow(entry, subprogram)) return;
-    } else if (has(entry, "literal_value") && has(entry, "tgt_fqn")) {
+    } else if (entry.literal_value && entry.tgt_fqn) {
       literal(entry, subprogram);
     }
-    if (has(entry, "condition")) condition(entry, subprogram);
+    if (entry.condition) condition(entry, subprogram);
   }
 
  private:
@@ -84,14 +86,13 @@ class Replay {
     return (*columns)[position].name;
   }
 
-  void table_column(const Json& entry, const std::string& subprogram) {
-    std::string var_key =
-        has(entry, "var_fqn") ? raw_text(entry, "var_fqn") : raw_text(entry, "var");
+  void table_column(const VariableEdge& entry, const std::string& subprogram) {
+    const std::string& var_key = entry.var_fqn ? *entry.var_fqn : text_of(entry.var);
     LineageNode* source = variable(var_key);
-    if (source == nullptr) source = variable(raw_text(entry, "var"));
+    if (source == nullptr) source = variable(text_of(entry.var));
     if (source == nullptr) return;
-    std::string table = raw_text(entry, "table");
-    std::string column = raw_text(entry, "column");
+    const std::string& table = text_of(entry.table);
+    std::string column = text_of(entry.column);
     bool placeholder = column.starts_with("__col_");
     if (placeholder) {
       if (std::optional<std::string> mapped = mapped_placeholder(table, column)) {
@@ -116,8 +117,8 @@ class Replay {
                        .metadata = subprogram_metadata(subprogram)});
   }
 
-  static EdgeType flow_type(const Json& entry, const std::string& transform) {
-    if (raw_text(entry, "edge_type") == "AGGREGATION") return EdgeType::AGGREGATION;
+  static EdgeType flow_type(const VariableEdge& entry, const std::string& transform) {
+    if (entry.edge_type == "AGGREGATION") return EdgeType::AGGREGATION;
     return transform.empty() ? EdgeType::DIRECT : EdgeType::TRANSFORM;
   }
 
@@ -135,9 +136,9 @@ class Replay {
   }
 
   // False when the entry ends here (a star source).
-  bool variable_flow(const Json& entry, const std::string& subprogram) {
-    std::string src_fqn = raw_text(entry, "src_fqn");
-    std::string tgt_fqn = raw_text(entry, "tgt_fqn");
+  bool variable_flow(const VariableEdge& entry, const std::string& subprogram) {
+    const std::string& src_fqn = text_of(entry.src_fqn);
+    const std::string& tgt_fqn = text_of(entry.tgt_fqn);
     LineageNode* source = variable(src_fqn);
     if (source == nullptr && src_fqn.ends_with(".*")) {
       star_flow(entry, subprogram, src_fqn.substr(0, src_fqn.size() - 2), tgt_fqn);
@@ -145,9 +146,8 @@ class Replay {
     }
     if (source == nullptr) source = flow_source(src_fqn);
     LineageNode* target = variable_or_node(tgt_fqn);
-    if (source == nullptr || target == nullptr || !raw_text(entry, "condition").empty())
-      return true;
-    std::string transform = raw_text(entry, "transform_expr");
+    if (source == nullptr || target == nullptr || !text_of(entry.condition).empty()) return true;
+    const std::string& transform = text_of(entry.transform_expr);
     if (!run_.seen_edges.insert({source->id, target->id, transform}).second) return true;
     append_edge(run_, {.source_id = source->id,
                        .target_id = target->id,
@@ -175,12 +175,12 @@ class Replay {
                        .metadata = subprogram_metadata(subprogram)});
   }
 
-  void star_flow(const Json& entry, const std::string& subprogram, const std::string& table,
+  void star_flow(const VariableEdge& entry, const std::string& subprogram, const std::string& table,
                  const std::string& tgt_fqn) {
     LineageNode* target = variable_or_node(tgt_fqn);
     if (target == nullptr) return;
-    std::string transform = raw_text(entry, "transform_expr");
-    if (raw_text(entry, "edge_type") == "AGGREGATION") {
+    const std::string& transform = text_of(entry.transform_expr);
+    if (entry.edge_type == "AGGREGATION") {
       star_edge(star_node(table), *target, EdgeType::AGGREGATION, transform, subprogram);
       return;
     }
@@ -204,11 +204,11 @@ class Replay {
     return columns;
   }
 
-  void literal(const Json& entry, const std::string& subprogram) {
-    LineageNode* target = variable(raw_text(entry, "tgt_fqn"));
-    if (target == nullptr) target = variable(raw_text(entry, "tgt_var"));
+  void literal(const VariableEdge& entry, const std::string& subprogram) {
+    LineageNode* target = variable(text_of(entry.tgt_fqn));
+    if (target == nullptr) target = variable(text_of(entry.tgt_var));
     if (target == nullptr) return;
-    std::string value = ostrel::py_str(entry.at("literal_value"));
+    std::string value = ostrel::py_str(*entry.literal_value);
     std::string fqn = col_fqn("__constants__", value);
     LineageNode* node = find_node(run_, fqn);
     if (node == nullptr) {
@@ -218,7 +218,7 @@ class Replay {
                                  .parent_id = std::string("__constants__")});
     }
     if (!run_.seen_edges.insert({node->id, target->id, std::nullopt}).second) return;
-    std::string transform = raw_text(entry, "transform_expr");
+    const std::string& transform = text_of(entry.transform_expr);
     // Filed under its transform too: the pass over RETURN expressions draws the same edge.
     if (!transform.empty()) run_.seen_edges.insert({node->id, target->id, transform});
     append_edge(run_, {.source_id = node->id,
@@ -228,10 +228,10 @@ class Replay {
                        .metadata = edge_metadata(entry, subprogram)});
   }
 
-  void condition(const Json& entry, const std::string& subprogram) {
-    std::string src_text = raw_text(entry, "src_fqn");
-    std::string tgt_text = raw_text(entry, "tgt_fqn");
-    std::string condition_text = raw_text(entry, "condition");
+  void condition(const VariableEdge& entry, const std::string& subprogram) {
+    const std::string& src_text = text_of(entry.src_fqn);
+    const std::string& tgt_text = text_of(entry.tgt_fqn);
+    const std::string& condition_text = text_of(entry.condition);
     LineageNode* source = variable(src_text);
     if (source == nullptr && src_text.find('.') != std::string::npos) {
       source = variable(last_name(src_text));
@@ -256,9 +256,9 @@ class Replay {
 }  // namespace
 
 void replay_variable_edges(RunState& run, const NormalizedAST& ast) {
-  if (const Json* entries = side_list(ast.extra.pkg_var_edges)) {
+  if (ast.extra.pkg_var_edges) {
     Replay replay(run);
-    for (const Json& entry : *entries) replay.entry(entry);
+    for (const VariableEdge& entry : *ast.extra.pkg_var_edges) replay.entry(entry);
   }
   const Json* subprograms = side_list(ast.extra.subprograms);
   if (subprograms != nullptr && !subprograms->empty()) {

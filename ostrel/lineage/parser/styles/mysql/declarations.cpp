@@ -90,13 +90,13 @@ void build_cursor_nodes(MysqlRun& run) {
 
 namespace {
 
-Json edge(const std::string& source, const std::string& routine, const std::string& target,
-          const std::string& transform_expr, bool aggregation) {
-  Json record = Json::object();
-  record["src_fqn"] = source;
-  record["tgt_fqn"] = routine + "." + text::lower(target);
-  record["transform_expr"] = transform_expr;
-  if (aggregation) record["edge_type"] = "AGGREGATION";
+protocol::VariableEdge edge(const std::string& source, const std::string& routine,
+                            const std::string& target, const std::string& transform_expr,
+                            bool aggregation) {
+  protocol::VariableEdge record{.src_fqn = source,
+                                .tgt_fqn = routine + "." + text::lower(target),
+                                .transform_expr = transform_expr};
+  if (aggregation) record.edge_type = "AGGREGATION";
   return record;
 }
 

@@ -103,7 +103,7 @@ struct MysqlRun {
 
   Json subprograms = Json::array();
   Json pkg_vars = Json::array();
-  Json pkg_var_edges = Json::array();
+  std::vector<protocol::VariableEdge> pkg_var_edges;
   std::vector<std::string> extra_sqls;
   protocol::OwnedNodes extra_ast_nodes;
 

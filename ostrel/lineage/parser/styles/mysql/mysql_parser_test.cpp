@@ -162,7 +162,7 @@ TEST(MysqlStyle, MysqldumpProcedureSideData) {
             R"j([{"name":"load_sales","kind":"PROCEDURE","parameters":[)j"
             R"j({"name":"p_region","direction":"IN","data_type":"VARCHAR(20)"}]}])j");
   EXPECT_EQ(result.pkg_variables.size(), 3u);
-  EXPECT_EQ(result.pkg_var_edges.dump(),
+  EXPECT_EQ(protocol::to_json(result.pkg_var_edges).dump(),
             R"j([{"src_fqn":"orders.amount","tgt_fqn":"load_sales.v_total",)j"
             R"j("transform_expr":"SUM(amount)","edge_type":"AGGREGATION"}])j");
   EXPECT_EQ(protocol::to_json(result.branch_conditions).dump(),
@@ -274,7 +274,7 @@ TEST(MysqlStyle, SelectIntoPairsTargetsAndBindsToItsOwnRoutine) {
       "CREATE PROCEDURE p() BEGIN DECLARE x, y INT; SELECT a, b INTO x, y FROM t; END;\n"
       "CREATE PROCEDURE q() BEGIN DECLARE z INT; SELECT c INTO z FROM u; SELECT d INTO x FROM "
       "w; END;");
-  EXPECT_EQ(result.pkg_var_edges.dump(),
+  EXPECT_EQ(protocol::to_json(result.pkg_var_edges).dump(),
             R"j([{"src_fqn":"t.a","tgt_fqn":"p.x","transform_expr":""},)j"
             R"j({"src_fqn":"t.b","tgt_fqn":"p.y","transform_expr":""},)j"
             R"j({"src_fqn":"u.c","tgt_fqn":"q.z","transform_expr":""}])j");

@@ -36,20 +36,14 @@ bool is_literal(std::string_view value) {
   return source::stored_procedure::LITERAL_RE().match(value).has_value();
 }
 
-Json literal_edge(std::string value, const std::string& var, const std::string& target) {
-  Json edge = Json::object();
-  edge["literal_value"] = std::move(value);
-  edge["tgt_var"] = var;
-  edge["tgt_fqn"] = target;
-  return edge;
+protocol::VariableEdge literal_edge(std::string value, const std::string& var,
+                                    const std::string& target) {
+  return {.literal_value = Json(std::move(value)), .tgt_var = var, .tgt_fqn = target};
 }
 
-Json column_edge(std::string source, const std::string& target, std::string transform) {
-  Json edge = Json::object();
-  edge["src_fqn"] = std::move(source);
-  edge["tgt_fqn"] = target;
-  edge["transform_expr"] = std::move(transform);
-  return edge;
+protocol::VariableEdge column_edge(std::string source, const std::string& target,
+                                   std::string transform) {
+  return {.src_fqn = std::move(source), .tgt_fqn = target, .transform_expr = std::move(transform)};
 }
 
 // $<n>: a parameter node over a number.
@@ -64,7 +58,7 @@ bool positional_parameter(const sqlkit::Expr& node) {
 void BodyRun::value_edges(const std::string& target, const std::string& expression,
                           bool literal_on_error) {
   const std::string address = address_of(proc_fqn_, target);
-  Json& edges = out_.pkg_edges_out;
+  std::vector<protocol::VariableEdge>& edges = out_.pkg_edges_out;
   if (auto call = whole_call_re().fullmatch(expression)) {
     const std::string callee = text::lower(call->group(1));
     const std::string arguments = strip(call->group(2));
@@ -109,8 +103,8 @@ void BodyRun::value_edges(const std::string& target, const std::string& expressi
       if (parameter_numbers.contains(literal)) continue;
       std::string value = literal_text(literal);
       if (!seen.insert(value).second) continue;
-      Json edge = literal_edge(std::move(value), target, address);
-      edge["transform_expr"] = transform;
+      protocol::VariableEdge edge = literal_edge(std::move(value), target, address);
+      edge.transform_expr = transform;
       edges.push_back(std::move(edge));
     }
   } catch (const std::exception&) {
@@ -127,14 +121,14 @@ void BodyRun::assignments(const std::string& stmt) {
     value_edges(target, strip(m.group(2)), /*literal_on_error=*/false);
   }
   for (std::size_t i = mark; i < out_.pkg_edges_out.size(); ++i) {
-    Json& edge = out_.pkg_edges_out[i];
+    protocol::VariableEdge& edge = out_.pkg_edges_out[i];
     if (!branch_cond_.empty()) {
-      edge["branch_condition"] = branch_cond_;
-      edge["branch_result"] = branch_result_;
+      edge.branch_condition = branch_cond_;
+      edge.branch_result = branch_result_;
     }
     if (!exception_cond_.empty()) {
-      edge["control_flow"] = "exception";
-      edge["exception_condition"] = exception_cond_;
+      edge.control_flow = "exception";
+      edge.exception_condition = exception_cond_;
     }
   }
 }

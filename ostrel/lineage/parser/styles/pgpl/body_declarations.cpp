@@ -281,11 +281,11 @@ void BodyRun::run(std::string_view body_text) {
   if (!strip(declare_section).empty()) declaration_defaults(declare_section);
 
   struct Labeller {
-    Json& edges;
+    std::vector<protocol::VariableEdge>& edges;
     std::size_t from;
     const std::string& routine;
     ~Labeller() {
-      for (std::size_t i = from; i < edges.size(); ++i) edges[i]["subprogram"] = routine;
+      for (std::size_t i = from; i < edges.size(); ++i) edges[i].subprogram = routine;
     }
   } labeller{out_.pkg_edges_out, edges_start_, proc_fqn_};
   statement_loop(exec_section);
@@ -375,7 +375,7 @@ void BodyRun::declaration_defaults(std::string_view declare_section) {
     value_edges(text::lower(m.group(1)), strip(m.group(2)), /*literal_on_error=*/true);
   }
   for (std::size_t i = mark; i < out_.pkg_edges_out.size(); ++i) {
-    out_.pkg_edges_out[i]["subprogram"] = proc_fqn_;
+    out_.pkg_edges_out[i].subprogram = proc_fqn_;
   }
 }
 

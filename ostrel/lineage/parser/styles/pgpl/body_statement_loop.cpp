@@ -246,9 +246,9 @@ bool BodyRun::query_loop(const std::string& stmt) {
       for (const sqlkit::Expr* item : root_of(*parsed)->expressions()) items.push_back(item);
     }
     if (items.size() == 1) {
-      const Json edges = build_select_into_edges(query + " INTO " + loop_var, proc_fqn_, {loop_var},
-                                                 &known_with_loop);
-      for (const Json& edge : edges) out_.pkg_edges_out.push_back(edge);
+      const std::vector<protocol::VariableEdge> edges = build_select_into_edges(
+          query + " INTO " + loop_var, proc_fqn_, {loop_var}, &known_with_loop);
+      for (const protocol::VariableEdge& edge : edges) out_.pkg_edges_out.push_back(edge);
       std::vector<std::string> values = extract_array_literals(items.front());
       if (!values.empty()) {
         auto slot = std::find_if(loop_values_.begin(), loop_values_.end(),
@@ -338,9 +338,9 @@ bool BodyRun::execute_into(const std::string& stmt) {
           if (fold.empty()) continue;
           fold = strip_trailing(fold, ';');
           if (!pg_dml_re().match(fold)) continue;
-          const Json edges =
+          const std::vector<protocol::VariableEdge> edges =
               build_select_into_edges(fold + " INTO " + target, proc_fqn_, {target}, &known);
-          for (const Json& edge : edges) out_.pkg_edges_out.push_back(edge);
+          for (const protocol::VariableEdge& edge : edges) out_.pkg_edges_out.push_back(edge);
           resolved = true;
         }
       }
@@ -350,11 +350,9 @@ bool BodyRun::execute_into(const std::string& stmt) {
   if (resolved) return true;
   for (const std::string& name : known) {
     if (name == target || !contains_word_ignoring_case(dynamic, name)) continue;
-    Json edge = Json::object();
-    edge["src_fqn"] = proc_fqn_ + "." + name;
-    edge["tgt_fqn"] = proc_fqn_ + "." + target;
-    edge["transform_expr"] = "EXECUTE " + dynamic;
-    out_.pkg_edges_out.push_back(std::move(edge));
+    out_.pkg_edges_out.push_back({.src_fqn = proc_fqn_ + "." + name,
+                                  .tgt_fqn = proc_fqn_ + "." + target,
+                                  .transform_expr = "EXECUTE " + dynamic});
   }
   return true;
 }

@@ -40,12 +40,14 @@ const Regex& with_start_re() {
 
 std::string trimmed_statement(std::string_view text) { return strip_trailing(text, ';'); }
 
-Json return_edge(bool column, std::string value, const std::string& target,
-                 const std::string& transform) {
-  Json edge = Json::object();
-  edge[column ? "src_fqn" : "literal_value"] = std::move(value);
-  edge["tgt_fqn"] = target;
-  edge["transform_expr"] = transform;
+protocol::VariableEdge return_edge(bool column, std::string value, const std::string& target,
+                                   const std::string& transform) {
+  protocol::VariableEdge edge{.tgt_fqn = target, .transform_expr = transform};
+  if (column) {
+    edge.src_fqn = std::move(value);
+  } else {
+    edge.literal_value = Json(std::move(value));
+  }
   return edge;
 }
 
@@ -128,7 +130,8 @@ bool BodyRun::conditional_dml(const std::string& stmt, bool is_cond) {
       !into.empty() && std::all_of(into.begin(), into.end(),
                                    [&](const auto& n) { return known.count(text::lower(n)) > 0; });
   if (into_known) {
-    for (const Json& edge : build_select_into_edges(dml, proc_fqn_, into, &known)) {
+    for (const protocol::VariableEdge& edge :
+         build_select_into_edges(dml, proc_fqn_, into, &known)) {
       out_.pkg_edges_out.push_back(edge);
     }
     return true;
@@ -146,7 +149,8 @@ void BodyRun::dml_statement(const std::string& stmt, bool is_cond) {
       !into.empty() && std::all_of(into.begin(), into.end(),
                                    [&](const auto& n) { return known.count(text::lower(n)) > 0; });
   if (into_known) {
-    for (const Json& edge : build_select_into_edges(stmt, proc_fqn_, into, &known)) {
+    for (const protocol::VariableEdge& edge :
+         build_select_into_edges(stmt, proc_fqn_, into, &known)) {
       out_.pkg_edges_out.push_back(edge);
     }
     return;
@@ -170,7 +174,8 @@ void BodyRun::record_conditional(const std::string& dml) {
 
 void BodyRun::call_edges(const std::string& stmt) {
   if (ascii_upper(stmt).find("CALL") == std::string::npos) return;
-  for (const Json& edge : build_call_edges(stmt, proc_fqn_, out_.callee_params_map)) {
+  for (const protocol::VariableEdge& edge :
+       build_call_edges(stmt, proc_fqn_, out_.callee_params_map)) {
     out_.pkg_edges_out.push_back(edge);
   }
 }

@@ -9,7 +9,8 @@ namespace {
 
 struct BodyRunResult {
   Json vars = Json::array();
-  Json edges = Json::array();
+  std::vector<protocol::VariableEdge> edge_records;
+  Json edges;  // edge_records in their JSON form
   std::vector<std::string> extra;
   std::vector<std::string> conditional;
   std::vector<protocol::BranchCondition> branches;
@@ -27,11 +28,12 @@ struct BodyRunResult {
     }
     PgScriptState script;
     script.loop_cursor_nodes = &nodes;
-    PgBodyOutputs outputs{vars, edges, extra, conditional, branches};
+    PgBodyOutputs outputs{vars, edge_records, extra, conditional, branches};
     outputs.returns_table_cols = returns_table;
     outputs.extra_ast_nodes = &nodes;
     outputs.script = &script;
     process_pg_body(body, "s.f", "FUNCTION", outputs);
+    edges = protocol::to_json(edge_records);
   }
 
   std::vector<std::string> local_names() const {

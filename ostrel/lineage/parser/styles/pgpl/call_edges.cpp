@@ -15,6 +15,8 @@ namespace exp = sqlkit::exp;
 
 namespace {
 
+using Edges = std::vector<protocol::VariableEdge>;
+
 // The argument list may hold one level of parentheses (CALL p(f(x), v)); deeper nesting is
 // read up to the first closing parenthesis that leaves the list.
 const Regex& pg_call_re() {
@@ -28,19 +30,13 @@ const Regex& named_argument_re() {
   return re;
 }
 
-Json literal_edge(std::string value, const std::string& target) {
-  Json edge = Json::object();
-  edge["literal_value"] = std::move(value);
-  edge["tgt_fqn"] = target;
-  return edge;
+protocol::VariableEdge literal_edge(std::string value, const std::string& target) {
+  return {.literal_value = Json(std::move(value)), .tgt_fqn = target};
 }
 
-Json source_edge(std::string source, const std::string& target, std::string transform) {
-  Json edge = Json::object();
-  edge["src_fqn"] = std::move(source);
-  edge["tgt_fqn"] = target;
-  edge["transform_expr"] = std::move(transform);
-  return edge;
+protocol::VariableEdge source_edge(std::string source, const std::string& target,
+                                   std::string transform) {
+  return {.src_fqn = std::move(source), .tgt_fqn = target, .transform_expr = std::move(transform)};
 }
 
 struct Argument {
@@ -50,7 +46,7 @@ struct Argument {
 
 // The edges of one value into `target`; the passed variable when the value is one column.
 std::optional<std::string> classify_value(std::string_view value, std::string_view proc_fqn,
-                                          const std::string& target, Json& out) {
+                                          const std::string& target, Edges& out) {
   try {
     const sqlkit::ParseResult parsed = pg_parse_one(value);
     const sqlkit::Expr* root = root_of(parsed);
@@ -85,7 +81,7 @@ std::optional<std::string> classify_value(std::string_view value, std::string_vi
 }
 
 void default_edge(std::string_view default_text, std::string_view proc_fqn,
-                  const std::string& target, Json& out) {
+                  const std::string& target, Edges& out) {
   try {
     const sqlkit::ParseResult parsed = pg_parse_one(default_text);
     const sqlkit::Expr* root = root_of(parsed);
@@ -103,7 +99,7 @@ void default_edge(std::string_view default_text, std::string_view proc_fqn,
 }
 
 void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParamsMap* map,
-                Json& out) {
+                Edges& out) {
   const std::string callee = text::lower(call.group(1));
   const std::string argument_text = strip(call.group(2));
   static const std::vector<PgParam> kNone;
@@ -156,8 +152,8 @@ void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParams
       const auto direction = directions.find(resolved);
       if (direction != directions.end() &&
           (direction->second == "INOUT" || direction->second == "OUT")) {
-        Json back = source_edge(target, *passed, "");
-        back["direction"] = "OUT";
+        protocol::VariableEdge back = source_edge(target, *passed, "");
+        back.direction = "OUT";
         out.push_back(std::move(back));
       }
     }
@@ -171,9 +167,10 @@ void call_edges(const Match& call, std::string_view proc_fqn, const CalleeParams
 
 }  // namespace
 
-Json build_call_edges(std::string_view stmt_text, std::string_view proc_fqn,
-                      const CalleeParamsMap* callee_params_map) {
-  Json edges = Json::array();
+std::vector<protocol::VariableEdge> build_call_edges(std::string_view stmt_text,
+                                                     std::string_view proc_fqn,
+                                                     const CalleeParamsMap* callee_params_map) {
+  Edges edges;
   std::string scanned(stmt_text);
   scanned += ";";
   for (const Match& call : pg_call_re().finditer(scanned)) {

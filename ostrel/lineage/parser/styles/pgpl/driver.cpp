@@ -263,7 +263,8 @@ bool may_hold_routine_blocks(std::string_view sql) {
                                           {"function", "procedure", "do", "if", "loop", "while"});
 }
 
-std::string process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out,
+std::string process_pg_procedures(std::string_view sql, Json& pkg_vars_out,
+                                  std::vector<protocol::VariableEdge>& pkg_edges_out,
                                   Json& subprog_out,
                                   std::vector<std::string>& /*extra_statements: never written*/,
                                   std::vector<std::string>* conditional_dml,
@@ -331,7 +332,7 @@ std::string process_pg_procedures(std::string_view sql, Json& pkg_vars_out, Json
       }
       const bool sql_language = text::upper(header.func_language) == "SQL";
       if (sql_language && !is_blank(header.body_text)) {
-        for (const Json& edge :
+        for (const protocol::VariableEdge& edge :
              build_call_edges(header.body_text, header.name, &callee_params_map)) {
           pkg_edges_out.push_back(edge);
         }

@@ -20,7 +20,8 @@ std::string read_fixture(const std::string& name) {
 
 struct DriverRun {
   Json vars = Json::array();
-  Json edges = Json::array();
+  std::vector<protocol::VariableEdge> edge_records;
+  Json edges;  // edge_records in their JSON form
   Json subprograms = Json::array();
   std::vector<std::string> extra;
   std::vector<std::string> conditional;
@@ -30,8 +31,9 @@ struct DriverRun {
   std::string text;
 
   explicit DriverRun(std::string_view sql) {
-    text = process_pg_procedures(sql, vars, edges, subprograms, extra, &conditional, &branches,
-                                 &nodes, &warnings);
+    text = process_pg_procedures(sql, vars, edge_records, subprograms, extra, &conditional,
+                                 &branches, &nodes, &warnings);
+    edges = protocol::to_json(edge_records);
   }
 };
 

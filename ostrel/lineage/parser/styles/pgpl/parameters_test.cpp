@@ -93,7 +93,8 @@ TEST(PgplCallEdges, BindsArgumentsToParameters) {
        R"J([{"literal_value": "5", "tgt_fqn": "d.x"}, {"literal_value": "1", "tgt_fqn": "q.a"}])J"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(build_call_edges(c.stmt, "s.f", &map), Json::parse(c.edges)) << c.stmt;
+    EXPECT_EQ(protocol::to_json(build_call_edges(c.stmt, "s.f", &map)), Json::parse(c.edges))
+        << c.stmt;
   }
 }
 

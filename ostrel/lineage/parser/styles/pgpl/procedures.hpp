@@ -73,11 +73,13 @@ std::map<std::string, std::string> read_trigger_tables(std::string_view sql);
 // NEW.col and OLD.col read as columns of `table`.
 std::string substitute_trigger_rows(std::string_view body, std::string_view table);
 // --- edges of single statements
-Json build_call_edges(std::string_view stmt_text, std::string_view proc_fqn,
-                      const CalleeParamsMap* callee_params_map = nullptr);
-Json build_select_into_edges(std::string_view stmt_text, std::string_view proc_fqn,
-                             const std::vector<std::string>& into_vars,
-                             const std::set<std::string>* known_var_names = nullptr);
+std::vector<protocol::VariableEdge> build_call_edges(
+    std::string_view stmt_text, std::string_view proc_fqn,
+    const CalleeParamsMap* callee_params_map = nullptr);
+std::vector<protocol::VariableEdge> build_select_into_edges(
+    std::string_view stmt_text, std::string_view proc_fqn,
+    const std::vector<std::string>& into_vars,
+    const std::set<std::string>* known_var_names = nullptr);
 std::string extract_from_table_fqn(std::string_view stmt_text);
 std::string extract_where_from_stmt(std::string_view stmt_text);
 std::vector<std::string> detect_select_into_vars(std::string_view stmt_text);
@@ -117,7 +119,7 @@ struct PgScriptState {
 // The lists one routine's body is described into; nested blocks share them.
 struct PgBodyOutputs {
   Json& pkg_vars_out;
-  Json& pkg_edges_out;
+  std::vector<protocol::VariableEdge>& pkg_edges_out;
   std::vector<std::string>& extra_statements;
   std::vector<std::string>& conditional_dml;
   std::vector<protocol::BranchCondition>& branch_conditions;
@@ -140,8 +142,9 @@ void process_pg_body(std::string_view body_text, std::string_view proc_fqn,
 // --- routine driver: the rewritten script. A routine that fails is left as written and
 // reported in `warnings` (when given) as a "PARSE_FAILED" record.
 std::string process_pg_procedures(
-    std::string_view sql, Json& pkg_vars_out, Json& pkg_edges_out, Json& subprog_out,
-    std::vector<std::string>& extra_statements, std::vector<std::string>* conditional_dml = nullptr,
+    std::string_view sql, Json& pkg_vars_out, std::vector<protocol::VariableEdge>& pkg_edges_out,
+    Json& subprog_out, std::vector<std::string>& extra_statements,
+    std::vector<std::string>* conditional_dml = nullptr,
     std::vector<protocol::BranchCondition>* branch_conditions = nullptr,
     protocol::OwnedNodes* extra_ast_nodes = nullptr,
     std::vector<protocol::StyleWarning>* warnings = nullptr);

@@ -86,7 +86,7 @@ struct SelectIntoRun {
   std::string_view proc_fqn;
   const std::set<std::string>& known;
   const Qualifier& tables;
-  Json& out;
+  std::vector<protocol::VariableEdge>& out;
 
   std::string qualify(const sqlkit::Expr* column) const {
     const std::string name = text::lower(column->name());
@@ -102,22 +102,18 @@ struct SelectIntoRun {
 
   void literal(std::string value, const std::string& var, const std::string& target,
                const std::string* transform, bool aggregation) {
-    Json edge = Json::object();
-    edge["literal_value"] = std::move(value);
-    edge["tgt_var"] = var;
-    edge["tgt_fqn"] = target;
-    if (transform != nullptr) edge["transform_expr"] = *transform;
-    if (aggregation) edge["edge_type"] = "AGGREGATION";
+    protocol::VariableEdge edge{
+        .literal_value = Json(std::move(value)), .tgt_var = var, .tgt_fqn = target};
+    if (transform != nullptr) edge.transform_expr = *transform;
+    if (aggregation) edge.edge_type = "AGGREGATION";
     out.push_back(std::move(edge));
   }
 
   void source(std::string src, const std::string& target, const std::string* transform,
               bool aggregation) {
-    Json edge = Json::object();
-    edge["src_fqn"] = std::move(src);
-    edge["tgt_fqn"] = target;
-    if (transform != nullptr) edge["transform_expr"] = *transform;
-    if (aggregation) edge["edge_type"] = "AGGREGATION";
+    protocol::VariableEdge edge{.src_fqn = std::move(src), .tgt_fqn = target};
+    if (transform != nullptr) edge.transform_expr = *transform;
+    if (aggregation) edge.edge_type = "AGGREGATION";
     out.push_back(std::move(edge));
   }
 
@@ -182,10 +178,10 @@ std::string extract_where_from_stmt(std::string_view stmt_text) {
   return strip_trailing(remainder.substr(0, cut), ';');
 }
 
-Json build_select_into_edges(std::string_view stmt_text, std::string_view proc_fqn,
-                             const std::vector<std::string>& into_vars,
-                             const std::set<std::string>* known_var_names) {
-  Json edges = Json::array();
+std::vector<protocol::VariableEdge> build_select_into_edges(
+    std::string_view stmt_text, std::string_view proc_fqn,
+    const std::vector<std::string>& into_vars, const std::set<std::string>* known_var_names) {
+  std::vector<protocol::VariableEdge> edges;
   const std::string upper = ascii_upper(stmt_text);
   const std::size_t into = upper.rfind(" INTO ");
   if (into == std::string::npos || into < 6) return edges;
@@ -217,11 +213,9 @@ Json build_select_into_edges(std::string_view stmt_text, std::string_view proc_f
     for (const sqlkit::Expr* column : where->find_all(exp::Column)) {
       const std::string source = text::lower(run.qualify(column));
       for (const std::string& var : into_vars) {
-        Json edge = Json::object();
-        edge["src_fqn"] = source;
-        edge["tgt_fqn"] = std::string(proc_fqn) + "." + text::lower(var);
-        edge["condition"] = condition;
-        edges.push_back(std::move(edge));
+        edges.push_back({.src_fqn = source,
+                         .tgt_fqn = std::string(proc_fqn) + "." + text::lower(var),
+                         .condition = condition});
       }
     }
   } catch (const std::exception&) {

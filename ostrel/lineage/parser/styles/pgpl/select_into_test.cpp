@@ -54,7 +54,7 @@ TEST(PgplSelectIntoTargets, Cases) {
 }
 
 Json edges(std::string_view stmt, std::vector<std::string> into, std::set<std::string> known = {}) {
-  return build_select_into_edges(stmt, "s.f", into, &known);
+  return protocol::to_json(build_select_into_edges(stmt, "s.f", into, &known));
 }
 
 TEST(PgplSelectIntoEdges, ValueRecords) {

@@ -34,6 +34,11 @@ std::size_t entry_count(const std::optional<Json>& list) {
   return list && list->is_array() ? list->size() : 0;
 }
 
+template <class Record>
+std::size_t entry_count(const std::optional<std::vector<Record>>& list) {
+  return list ? list->size() : 0;
+}
+
 std::vector<std::string> present_keys(const ostrel::lineage::protocol::SideData& extra) {
   std::vector<std::string> keys;
   auto note = [&](const char* name, bool present) {
