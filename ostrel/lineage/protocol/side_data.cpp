@@ -41,8 +41,7 @@ bool SideData::empty() const {
 AdapterPayload payload_from_extra(const SideData& extra) {
   AdapterPayload payload;
   payload.subprograms = records_from_json(extra.subprograms, &subprogram_meta_from_json);
-  payload.variables = records_from_json(extra.variables ? extra.variables : extra.pkg_vars,
-                                        &variable_meta_from_json);
+  payload.variables = extra.variables ? extra.variables : extra.pkg_vars;
   payload.call_graph = records_from_json(extra.call_graph, &call_graph_edge_from_json);
   if (extra.conditional_dml) payload.conditional_dml = to_text_set(*extra.conditional_dml);
   if (extra.exception_dml) payload.exception_dml = to_text_set(*extra.exception_dml);
@@ -53,7 +52,7 @@ AdapterPayload payload_from_extra(const SideData& extra) {
 SideData extra_from_payload(const AdapterPayload& payload) {
   SideData extra;
   extra.subprograms = records_to_json(payload.subprograms);
-  extra.pkg_vars = records_to_json(payload.variables);
+  extra.pkg_vars = payload.variables;
   extra.call_graph = records_to_json(payload.call_graph);
   if (payload.conditional_dml) extra.conditional_dml = *payload.conditional_dml;
   if (payload.exception_dml) extra.exception_dml = *payload.exception_dml;

@@ -38,10 +38,10 @@ struct OwnedNodes {
 
 struct SideData {
   // Old-style keys of the payload conversion.
-  std::optional<Json> subprograms{};  // routine records
-  std::optional<Json> variables{};    // variable records, read before "pkg_vars"
-  std::optional<Json> pkg_vars{};     // variable records, as a payload writes them
-  std::optional<Json> call_graph{};   // call-graph edge records
+  std::optional<Json> subprograms{};                     // routine records
+  std::optional<std::vector<VariableMeta>> variables{};  // read before "pkg_vars"
+  std::optional<std::vector<VariableMeta>> pkg_vars{};   // as a payload writes them
+  std::optional<Json> call_graph{};                      // call-graph edge records
   std::optional<TextCollection> conditional_dml{};
   std::optional<TextCollection> exception_dml{};
   std::optional<Json> trigger_info{};  // trigger records

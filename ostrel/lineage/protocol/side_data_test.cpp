@@ -12,7 +12,7 @@ TEST(PayloadFromExtra, TakesOnlyWhatTheSideDataHolds) {
   extra.subprograms = Json::parse(
       R"([{"name": "p", "kind": "PROCEDURE", "parameters": [{"name": "x", "direction": "IN"}],
            "schedule": {"every": "1 DAY"}}])");
-  extra.pkg_vars = Json::parse(R"([{"name": "from_pkg_vars"}])");
+  extra.pkg_vars = std::vector<VariableMeta>{{.name = "from_pkg_vars"}};
   extra.conditional_dml = std::vector<std::string>{"UPDATE t SET a = 1", "UPDATE t SET a = 1"};
   extra.exception_dml = std::vector<std::string>{};
   extra.trigger_info = Json::array();
@@ -41,8 +41,8 @@ TEST(PayloadFromExtra, TakesOnlyWhatTheSideDataHolds) {
 
 TEST(PayloadFromExtra, VariablesWinOverPkgVarsEvenWhenEmpty) {
   SideData extra;
-  extra.variables = Json::array();
-  extra.pkg_vars = Json::parse(R"([{"name": "v"}])");
+  extra.variables = std::vector<VariableMeta>{};
+  extra.pkg_vars = std::vector<VariableMeta>{{.name = "v"}};
   EXPECT_EQ(payload_from_extra(extra).variables, std::vector<VariableMeta>{});
 }
 
@@ -56,7 +56,8 @@ TEST(ExtraFromPayload, WritesPresentKeysWithSetsKept) {
   SideData extra = extra_from_payload(payload);
   EXPECT_EQ(extra.subprograms, std::nullopt);
   EXPECT_EQ(extra.variables, std::nullopt);
-  EXPECT_EQ(extra.pkg_vars, Json::parse(R"([{"name": "v", "scope": "p"}])"));
+  ASSERT_TRUE(extra.pkg_vars);
+  EXPECT_EQ(to_json(*extra.pkg_vars), Json::parse(R"([{"name": "v", "scope": "p"}])"));
   EXPECT_EQ(
       extra.call_graph,
       Json::parse(R"([{"caller": "a", "callee": "b", "call_type": "CALL", "line_no": null}])"));
