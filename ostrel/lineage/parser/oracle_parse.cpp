@@ -383,8 +383,8 @@ class FragmentReader {
   bool is_block_statement(std::string_view statement) const {
     if (opens_with_quiet_command(statement)) return true;
     const std::vector<std::string> words = text::split(statement, 1);
-    const std::optional<Json>& variables = record_.extra.oracle_variables;
-    return !words.empty() && variables && variables->contains(text::lower(words.front()));
+    const std::optional<protocol::TextMap>& variables = record_.extra.oracle_variables;
+    return !words.empty() && variables && variables->find(text::lower(words.front())) != nullptr;
   }
 
   static std::optional<std::string> first_logged_error(
@@ -440,7 +440,8 @@ NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
     std::string type_name = oracle_text::declared_type_name(fragment);
     if (!type_name.empty()) user_types.insert(std::move(type_name));
   }
-  Json variables = styles::PlsqlParser::extract_oracle_variables(fragments, user_types);
+  protocol::TextMap variables =
+      styles::PlsqlParser::extract_oracle_variables(fragments, user_types);
   if (!variables.empty()) record.extra.oracle_variables = std::move(variables);
 
   FragmentReader reader(*this, record);

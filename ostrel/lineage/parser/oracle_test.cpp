@@ -131,7 +131,7 @@ TEST(OracleAdapterParse, CollectsVariablesAndRoutines) {
       "  v_total NUMBER := 0;\n  v_ids t_ids;\n  v_name VARCHAR2(30);\n"
       "BEGIN\n  SELECT SUM(a) INTO v_total FROM t WHERE id = p_id;\nEND load_p;\n/\n");
   ASSERT_TRUE(parsed.extra.oracle_variables.has_value());
-  EXPECT_EQ(*parsed.extra.oracle_variables,
+  EXPECT_EQ(protocol::to_json(*parsed.extra.oracle_variables),
             Json({{"v_total", "PLSQL"}, {"v_ids", "PLSQL"}, {"v_name", "PLSQL"}}));
   ASSERT_TRUE(parsed.extra.subprograms.has_value());
   ASSERT_EQ(parsed.extra.subprograms->size(), 1u);

@@ -63,8 +63,8 @@ struct SideData {
   std::optional<std::vector<StyleWarning>> style_warnings{};
   std::optional<std::vector<AlterEventUpdate>> alter_event_updates{};
   std::optional<Json> server_defs{};
-  // The Oracle adapter's declared PL/SQL variables: lower-cased name -> "PLSQL" (an object).
-  std::optional<Json> oracle_variables{};
+  // The Oracle adapter's declared PL/SQL variables: lower-cased name -> "PLSQL".
+  std::optional<TextMap> oracle_variables{};
 
   // "__payload__": a ready typed payload.
   std::optional<AdapterPayload> payload{};

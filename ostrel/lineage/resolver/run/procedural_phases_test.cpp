@@ -58,7 +58,7 @@ TEST(CreatePrescan, FunctionBodiesReturnTypesAndComposites) {
 TEST(Registration, VariablesPackagesBlocksAndSubprograms) {
   parser::NormalizedAST ast;
   ast.dialect = "oracle";
-  ast.extra.oracle_variables = Json{{"g_total", "PLSQL"}, {"p_in", "PLSQL"}};
+  ast.extra.oracle_variables = protocol::TextMap{{{"g_total", "PLSQL"}, {"p_in", "PLSQL"}}};
   ast.extra.pkg_variables =
       Json::array({{{"name", "v"}, {"package", "Pkg1"}},
                    {{"name", "x"}, {"subprogram", "p"}, {"direction", "in out"}},

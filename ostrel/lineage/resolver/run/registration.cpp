@@ -23,7 +23,7 @@ class Registration {
         subprograms_(side_list(ast.extra.subprograms)),
         variables_(side_list(ast.extra.pkg_variables)),
         func_return_types_(func_return_types) {
-    if (ast.extra.oracle_variables && ast.extra.oracle_variables->is_object()) {
+    if (ast.extra.oracle_variables) {
       oracle_variables_ = &*ast.extra.oracle_variables;
     }
   }
@@ -64,7 +64,7 @@ class Registration {
 
   void register_outside_variables() {
     if (oracle_variables_ == nullptr) return;
-    for (const auto& [name, unused] : oracle_variables_->items()) {
+    for (const auto& [name, unused] : oracle_variables_->entries) {
       if (run_.proc_variables.contains(name) || param_names_.contains(text::lower(name))) continue;
       LineageNode& node = append({.type = NodeType::VARIABLE,
                                   .name = name,
@@ -251,7 +251,7 @@ class Registration {
   RunState& run_;
   const Json* subprograms_;
   const Json* variables_;
-  const Json* oracle_variables_ = nullptr;
+  const protocol::TextMap* oracle_variables_ = nullptr;
   const std::map<std::string, std::string>& func_return_types_;
   std::unordered_set<std::string> param_names_;
   std::unordered_set<std::string> registered_packages_;

@@ -24,9 +24,9 @@ bool opens_declarations(std::string_view upper) {
   return at && !begin.search(upper, static_cast<std::size_t>(at->end())).has_value();
 }
 
-void add_variable(Json& variables, const std::string& name) {
-  if (PlsqlParser::RESERVED().contains(name) || variables.contains(name)) return;
-  variables[name] = "PLSQL";
+void add_variable(protocol::TextMap& variables, const std::string& name) {
+  if (PlsqlParser::RESERVED().contains(name) || variables.find(name) != nullptr) return;
+  variables.assign(name, "PLSQL");
 }
 
 }  // namespace
@@ -71,10 +71,10 @@ bool PlsqlParser::starts_with_kw(std::string_view upper, std::string_view kw) {
   return upper.starts_with(kw) && !word_char.match(upper, kw.size()).has_value();
 }
 
-Json PlsqlParser::extract_oracle_variables(const std::vector<std::string>& fragments,
-                                           const std::set<std::string>& user_types) {
+protocol::TextMap PlsqlParser::extract_oracle_variables(const std::vector<std::string>& fragments,
+                                                        const std::set<std::string>& user_types) {
   static const Regex user_type_decl(R"((\w+)\s+(\w+)\s*;)", RE_IGNORECASE);
-  Json variables = Json::object();
+  protocol::TextMap variables;
   bool declaring = false;
   for (const std::string& fragment : fragments) {
     const std::string upper = text::upper(text::strip(fragment));

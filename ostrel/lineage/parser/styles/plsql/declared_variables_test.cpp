@@ -15,7 +15,8 @@ using Texts = std::vector<std::string>;
 
 // The variables found, in the order first found.
 std::string variables_of(const Texts& fragments, const std::set<std::string>& user_types = {}) {
-  const Json variables = PlsqlParser::extract_oracle_variables(fragments, user_types);
+  const Json variables =
+      protocol::to_json(PlsqlParser::extract_oracle_variables(fragments, user_types));
   Texts names;
   for (const auto& [name, style] : variables.items()) {
     names.push_back(style == "PLSQL" ? name : name + "?");

@@ -80,8 +80,8 @@ class PlsqlParser : public StyleParser {
   // statements in order, each trimmed and with its semicolon): those of DECLARE sections, of
   // routine headers, and of the declaration sections that routine headers open. `user_types`
   // are the lower-cased names of the types the script declares itself.
-  static Json extract_oracle_variables(const std::vector<std::string>& fragments,
-                                       const std::set<std::string>& user_types = {});
+  static protocol::TextMap extract_oracle_variables(const std::vector<std::string>& fragments,
+                                                    const std::set<std::string>& user_types = {});
 
   // Whether `upper` (trimmed, upper case) begins with the whole word `kw`.
   static bool starts_with_kw(std::string_view upper, std::string_view kw);

@@ -127,7 +127,7 @@ TEST(PlsqlStyle, ReachesTheOracleAdaptersSideData) {
   ASSERT_TRUE(parsed.extra.pkg_variables.has_value());
   EXPECT_EQ((*parsed.extra.pkg_variables)[0]["subprogram"], "hr.raise_sal");
   ASSERT_TRUE(parsed.extra.oracle_variables.has_value());
-  EXPECT_EQ(parsed.extra.oracle_variables->dump(), R"({"v_n":"PLSQL"})");
+  EXPECT_EQ(protocol::to_json(*parsed.extra.oracle_variables).dump(), R"({"v_n":"PLSQL"})");
 }
 
 }  // namespace
