@@ -67,7 +67,7 @@ void BM_ProcessPgProcedures(benchmark::State& state) {
   const std::string sql = script(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     ostrel::Json vars = ostrel::Json::array();
-    ostrel::Json edges = ostrel::Json::array();
+    std::vector<ostrel::lineage::protocol::VariableEdge> edges;
     ostrel::Json subprograms = ostrel::Json::array();
     std::vector<std::string> extra;
     std::vector<std::string> conditional;
