@@ -66,7 +66,7 @@ std::string script(std::size_t routines) {
 void BM_ProcessPgProcedures(benchmark::State& state) {
   const std::string sql = script(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    ostrel::Json vars = ostrel::Json::array();
+    std::vector<ostrel::lineage::protocol::PackageVariable> vars;
     std::vector<ostrel::lineage::protocol::VariableEdge> edges;
     ostrel::Json subprograms = ostrel::Json::array();
     std::vector<std::string> extra;

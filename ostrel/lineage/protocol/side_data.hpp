@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ostrel/lineage/protocol/adapter_payload.hpp"
+#include "ostrel/lineage/protocol/package_variable.hpp"
 #include "ostrel/lineage/protocol/style_records.hpp"
 #include "ostrel/lineage/protocol/variable_edge.hpp"
 #include "ostrel/util/json.hpp"
@@ -48,7 +49,7 @@ struct SideData {
 
   // Keys the style parsers' merge writes (beside subprograms, conditional_dml, exception_dml and
   // trigger_info above).
-  std::optional<Json> pkg_variables{};
+  std::optional<std::vector<PackageVariable>> pkg_variables{};
   std::optional<std::vector<VariableEdge>> pkg_edges{};
   std::optional<std::vector<VariableEdge>> pkg_var_edges{};
   std::optional<Json> cross_proc{};  // call-graph record (an object)

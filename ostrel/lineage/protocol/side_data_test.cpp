@@ -16,7 +16,7 @@ TEST(PayloadFromExtra, TakesOnlyWhatTheSideDataHolds) {
   extra.conditional_dml = std::vector<std::string>{"UPDATE t SET a = 1", "UPDATE t SET a = 1"};
   extra.exception_dml = std::vector<std::string>{};
   extra.trigger_info = Json::array();
-  extra.pkg_variables = Json::parse(R"([{"name": "not_a_payload_variable"}])");
+  extra.pkg_variables = std::vector<PackageVariable>{{.name = "not_a_payload_variable"}};
 
   AdapterPayload payload = payload_from_extra(extra);
   ASSERT_TRUE(payload.subprograms);

@@ -17,7 +17,7 @@ struct StyleParseResult {
   // empty means "parse the input unchanged".
   std::string working_sql{};
   Json subprograms = Json::array();
-  Json pkg_variables = Json::array();
+  std::vector<protocol::PackageVariable> pkg_variables{};
   std::vector<protocol::VariableEdge> pkg_edges{};
   std::vector<protocol::VariableEdge> pkg_var_edges{};
   Json cross_proc = Json::object();

@@ -43,7 +43,7 @@ TEST(StyleParseResult, KeysAlreadyPresentAreNeverReplaced) {
   first.conditional_dml = {"UPDATE t SET a = 1"};
   StyleParseResult second;
   second.conditional_dml = {"DELETE FROM t"};
-  second.pkg_variables = Json::parse(R"([{"name": "v"}])");
+  second.pkg_variables = {{.name = "v"}};
 
   first.merge_into_extra(extra);
   second.merge_into_extra(extra);

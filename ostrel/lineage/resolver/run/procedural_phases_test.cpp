@@ -59,11 +59,11 @@ TEST(Registration, VariablesPackagesBlocksAndSubprograms) {
   parser::NormalizedAST ast;
   ast.dialect = "oracle";
   ast.extra.oracle_variables = protocol::TextMap{{{"g_total", "PLSQL"}, {"p_in", "PLSQL"}}};
-  ast.extra.pkg_variables =
-      Json::array({{{"name", "v"}, {"package", "Pkg1"}},
-                   {{"name", "x"}, {"subprogram", "p"}, {"direction", "in out"}},
-                   {{"name", "x"}, {"subprogram", "p"}, {"direction", "LOCAL"}},
-                   {{"name", "b"}, {"package", "__anon_block_1"}}});
+  ast.extra.pkg_variables = std::vector<protocol::PackageVariable>{
+      {.name = "v", .package = "Pkg1"},
+      {.name = "x", .direction = "in out", .subprogram = "p"},
+      {.name = "x", .direction = "LOCAL", .subprogram = "p"},
+      {.name = "b", .package = "__anon_block_1"}};
   ast.extra.subprograms = Json::array(
       {{{"name", "hr.get_salary"}, {"kind", "FUNCTION"}, {"parameters", {{{"name", "p_in"}}}}}});
   auto run = register_script(ast);
@@ -112,11 +112,11 @@ TEST(ReturnExpressions, EachFunctionTakesItsOwnBody) {
       "LANGUAGE plpgsql;\n"
       "create or replace function f(a integer) RETURNS integer AS $BODY$ BEGIN RETURN NEXT r; "
       "RETURN a * 2 + 1; END; $BODY$ LANGUAGE plpgsql;";
-  ast.extra.pkg_variables =
-      Json::array({{{"name", "__return__"}, {"subprogram", "f"}, {"direction", "RETURN"}},
-                   {{"name", "__return__"}, {"subprogram", "foo"}, {"direction", "RETURN"}},
-                   {{"name", "a"}, {"subprogram", "f"}, {"direction", "IN"}},
-                   {{"name", "x"}, {"subprogram", "foo"}, {"direction", "IN"}}});
+  ast.extra.pkg_variables = std::vector<protocol::PackageVariable>{
+      {.name = "__return__", .direction = "RETURN", .subprogram = "f"},
+      {.name = "__return__", .direction = "RETURN", .subprogram = "foo"},
+      {.name = "a", .direction = "IN", .subprogram = "f"},
+      {.name = "x", .direction = "IN", .subprogram = "foo"}};
   auto run = register_script(ast);
   const LineageNode* f_return = run->graph.get_node_by_fqn("f.__return__");
   ASSERT_NE(f_return, nullptr);
@@ -131,7 +131,8 @@ TEST(AlterEvents, RenameMovesChildrenAndStaysOneNodePerName) {
   parser::NormalizedAST ast;
   ast.dialect = "mysql";
   ast.extra.subprograms = Json::array({{{"name", "ev"}, {"kind", "EVENT"}}});
-  ast.extra.pkg_variables = Json::array({{{"name", "cnt"}, {"subprogram", "ev"}}});
+  ast.extra.pkg_variables =
+      std::vector<protocol::PackageVariable>{{.name = "cnt", .subprogram = "ev"}};
   Json schedule = {{"schedule_type", "periodic"}};
   ast.extra.alter_event_updates = {{.name = "ev", .schedule = schedule, .rename_to = "ev2"},
                                    {.name = "ev", .rename_to = "ev2"}};
@@ -151,8 +152,8 @@ TEST(AlterEvents, RenameMovesChildrenAndStaysOneNodePerName) {
 TEST(ReplayEdges, TableColumnsVariablesLiteralsStarsAndConditions) {
   parser::NormalizedAST ast;
   ast.dialect = "mysql";
-  ast.extra.pkg_variables =
-      Json::array({{{"name", "v"}, {"subprogram", "p"}}, {{"name", "w"}, {"subprogram", "p"}}});
+  ast.extra.pkg_variables = std::vector<protocol::PackageVariable>{
+      {.name = "v", .subprogram = "p"}, {.name = "w", .subprogram = "p"}};
   ast.extra.subprograms = Json::array({{{"name", "p"}, {"kind", "PROCEDURE"}}});
   using protocol::VariableEdge;
   ast.extra.pkg_var_edges = std::vector<VariableEdge>{

@@ -15,13 +15,19 @@ namespace {
 
 constexpr const char* kAnonBlockPrefix = "__anon_block_";
 
+// Null, an empty text and an empty list or object carry nothing worth copying.
+bool is_blank_json(const Json& value) {
+  return value.is_null() || (value.is_string() && value.get<std::string>().empty()) ||
+         (value.is_structured() && value.empty());
+}
+
 class Registration {
  public:
   Registration(RunState& run, const NormalizedAST& ast,
                const std::map<std::string, std::string>& func_return_types)
       : run_(run),
         subprograms_(side_list(ast.extra.subprograms)),
-        variables_(side_list(ast.extra.pkg_variables)),
+        variables_(ast.extra.pkg_variables ? &*ast.extra.pkg_variables : nullptr),
         func_return_types_(func_return_types) {
     if (ast.extra.oracle_variables) {
       oracle_variables_ = &*ast.extra.oracle_variables;
@@ -97,11 +103,11 @@ class Registration {
 
   void register_container_variables() {
     if (variables_ == nullptr) return;
-    for (const Json& entry : *variables_) {
-      std::string name = entry_text(entry, "name");
-      std::string package = entry_text(entry, "package");
-      std::string subprogram = entry_text(entry, "subprogram");
-      std::string direction = entry_text(entry, "direction", "LOCAL");
+    for (const protocol::PackageVariable& entry : *variables_) {
+      std::string name = field_text(entry.name);
+      std::string package = field_text(entry.package);
+      std::string subprogram = field_text(entry.subprogram);
+      std::string direction = field_text(entry.direction, "LOCAL");
       if (direction == "PACKAGE_CONTAINER") {
         register_package(package);
         continue;
@@ -111,18 +117,15 @@ class Registration {
       if (run_.proc_variables.contains(fqn)) continue;
 
       Json metadata = Json::object();
-      if (entry.is_object()) {
-        for (const char* copied : {"direction", "package", "subprogram", "loop_range"}) {
-          auto value = entry.find(copied);
-          if (value == entry.end() || value->is_null()) continue;
-          if ((value->is_string() && value->get<std::string>().empty()) ||
-              (value->is_structured() && value->empty())) {
-            continue;
-          }
-          metadata[copied] = *value;
-        }
-        if (entry_flag(entry, "builtin")) metadata["builtin"] = true;
+      if (entry.direction && !entry.direction->empty()) metadata["direction"] = *entry.direction;
+      if (entry.package && !entry.package->empty()) metadata["package"] = *entry.package;
+      if (entry.subprogram && !entry.subprogram->empty()) {
+        metadata["subprogram"] = *entry.subprogram;
       }
+      if (entry.loop_range && !is_blank_json(*entry.loop_range)) {
+        metadata["loop_range"] = *entry.loop_range;
+      }
+      if (entry.builtin) metadata["builtin"] = true;
       if (!package.empty() && subprogram.empty() && !package.starts_with(kAnonBlockPrefix)) {
         register_package(package);
       }
@@ -142,9 +145,9 @@ class Registration {
   void register_anonymous_blocks() {
     if (variables_ == nullptr) return;
     std::set<std::string> blocks;
-    for (const Json& entry : *variables_) {
-      std::string package = entry_text(entry, "package");
-      if (package.empty() || !entry_text(entry, "subprogram").empty() ||
+    for (const protocol::PackageVariable& entry : *variables_) {
+      std::string package = field_text(entry.package);
+      if (package.empty() || !field_text(entry.subprogram).empty() ||
           !package.starts_with(kAnonBlockPrefix)) {
         continue;
       }
@@ -250,7 +253,7 @@ class Registration {
 
   RunState& run_;
   const Json* subprograms_;
-  const Json* variables_;
+  const std::vector<protocol::PackageVariable>* variables_;
   const protocol::TextMap* oracle_variables_ = nullptr;
   const std::map<std::string, std::string>& func_return_types_;
   std::unordered_set<std::string> param_names_;

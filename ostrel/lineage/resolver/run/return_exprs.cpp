@@ -155,14 +155,13 @@ void link_function(RunState& run, const std::string& function_name, LineageNode&
 }  // namespace
 
 void resolve_return_exprs(RunState& run, const NormalizedAST& ast) {
-  const Json* variables = side_list(ast.extra.pkg_variables);
-  if (variables == nullptr) return;
+  if (!ast.extra.pkg_variables) return;
   OrderedMap<LineageNode*> return_nodes;
-  for (const Json& entry : *variables) {
-    if (!entry.is_object() || entry_text(entry, "direction") != "RETURN") continue;
-    std::string function_name = entry_text(entry, "subprogram");
+  for (const protocol::PackageVariable& entry : *ast.extra.pkg_variables) {
+    if (field_text(entry.direction) != "RETURN") continue;
+    std::string function_name = field_text(entry.subprogram);
     if (function_name.empty()) continue;
-    LineageNode* node = find_node(run, col_fqn(function_name, entry_text(entry, "name")));
+    LineageNode* node = find_node(run, col_fqn(function_name, field_text(entry.name)));
     if (node != nullptr) return_nodes.insert_or_assign(function_name, node);
   }
   if (return_nodes.empty() || ast.raw_sql.empty()) return;

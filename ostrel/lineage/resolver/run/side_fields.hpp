@@ -1,6 +1,7 @@
 #pragma once
 // Reading side-data entries: a record, or a bare text that stands for a record holding only its
 // name.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,17 +22,17 @@ inline std::string entry_text(const Json& entry, std::string_view key,
   return found->get<std::string>();
 }
 
+// A typed record's text field; absent or empty gives `fallback`.
+inline std::string field_text(const std::optional<std::string>& value,
+                              std::string_view fallback = "") {
+  return value && !value->empty() ? *value : std::string(fallback);
+}
+
 // The entry's list under `key`, or null.
 inline const Json* entry_list(const Json& entry, std::string_view key) {
   if (!entry.is_object()) return nullptr;
   auto found = entry.find(std::string(key));
   return found != entry.end() && found->is_array() ? &*found : nullptr;
-}
-
-inline bool entry_flag(const Json& entry, std::string_view key) {
-  if (!entry.is_object()) return false;
-  auto found = entry.find(std::string(key));
-  return found != entry.end() && found->is_boolean() && found->get<bool>();
 }
 
 // A side-data list, or null when the key is absent or holds no list.

@@ -56,12 +56,10 @@ void read_declared_variables(MysqlRun& run, int from, int to, const std::string&
       }
     }
     for (const std::string& name : names) {
-      Json record = Json::object();
-      record["name"] = text::lower(name);
-      record["direction"] = "LOCAL";
-      record["data_type"] = type;
-      record["subprogram"] = routine;
-      run.pkg_vars.push_back(std::move(record));
+      run.pkg_vars.push_back({.name = text::lower(name),
+                              .direction = "LOCAL",
+                              .data_type = type,
+                              .subprogram = routine});
     }
   }
 }
@@ -137,8 +135,8 @@ bool route_select_into(MysqlRun& run, const PartStatement& statement,
 
 void route_statements(MysqlRun& run) {
   std::map<std::string, std::set<std::string>> known;
-  for (const Json& variable : run.pkg_vars) {
-    known[variable["subprogram"].get<std::string>()].insert(variable["name"].get<std::string>());
+  for (const protocol::PackageVariable& variable : run.pkg_vars) {
+    known[*variable.subprogram].insert(*variable.name);
   }
   for (const PartStatement& statement : run.body_statements) {
     try {

@@ -31,7 +31,7 @@ TEST(MysqlDeclarations, DeclaredVariables) {
        R"j([{"name":"inner_v","direction":"LOCAL","data_type":"INT","subprogram":"p"}])j"},
   };
   for (const auto& [body, expected] : cases) {
-    EXPECT_EQ(procedure(body).pkg_variables.dump(), expected) << body;
+    EXPECT_EQ(protocol::to_json(procedure(body).pkg_variables).dump(), expected) << body;
   }
 }
 

@@ -102,7 +102,7 @@ struct MysqlRun {
   bool first_is_event = false;
 
   Json subprograms = Json::array();
-  Json pkg_vars = Json::array();
+  std::vector<protocol::PackageVariable> pkg_vars{};
   std::vector<protocol::VariableEdge> pkg_var_edges;
   std::vector<std::string> extra_sqls;
   protocol::OwnedNodes extra_ast_nodes;

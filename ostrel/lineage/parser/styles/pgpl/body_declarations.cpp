@@ -122,15 +122,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kBuiltin
     {"tg_nargs", "integer"},
 }};
 
-Json variable_record(std::string name, std::string_view direction, std::string data_type,
-                     std::string_view proc_fqn) {
-  Json record = Json::object();
-  record["name"] = std::move(name);
-  record["direction"] = direction;
-  record["data_type"] = std::move(data_type);
-  record["subprogram"] = proc_fqn;
-  record["package"] = "";
-  return record;
+protocol::PackageVariable variable_record(std::string name, std::string_view direction,
+                                          std::string data_type, std::string_view proc_fqn) {
+  return {.name = std::move(name),
+          .direction = std::string(direction),
+          .data_type = std::move(data_type),
+          .subprogram = std::string(proc_fqn),
+          .package = ""};
 }
 
 bool is_word_byte(char c) {
@@ -157,20 +155,16 @@ void KnownNamesIndex::reset() {
   last_names_ = nullptr;
 }
 
-const std::set<std::string>& KnownNamesIndex::of(const Json& pkg_vars, std::string_view proc_fqn) {
+const std::set<std::string>& KnownNamesIndex::of(
+    const std::vector<protocol::PackageVariable>& pkg_vars, std::string_view proc_fqn) {
   if (indexed_ > pkg_vars.size()) reset();
   if (indexed_ == pkg_vars.size() && last_names_ != nullptr && last_routine_ == proc_fqn) {
     return *last_names_;
   }
   for (; indexed_ < pkg_vars.size(); ++indexed_) {
-    const Json& record = pkg_vars[indexed_];
-    const auto subprogram = record.find("subprogram");
-    const auto name = record.find("name");
-    if (subprogram == record.end() || name == record.end() || !subprogram->is_string() ||
-        !name->is_string()) {
-      continue;
-    }
-    by_routine_[subprogram->get<std::string>()].insert(text::lower(name->get<std::string>()));
+    const protocol::PackageVariable& record = pkg_vars[indexed_];
+    if (!record.subprogram || !record.name) continue;
+    by_routine_[*record.subprogram].insert(text::lower(*record.name));
   }
   static const std::set<std::string> kNone;
   const auto found = by_routine_.find(proc_fqn);
@@ -334,14 +328,15 @@ void BodyRun::cursor_definitions(std::string_view declare_section) {
 void BodyRun::builtin_variables(std::string_view body_text) {
   const std::string cleaned = without_quoted_runs(body_text);
   const std::set<std::string>& existing = known_names();
-  std::vector<Json> found;
+  std::vector<protocol::PackageVariable> found;
   for (const auto& [name, data_type] : kBuiltinVars) {
     if (existing.count(std::string(name)) || !contains_word(cleaned, name)) continue;
-    Json record = variable_record(std::string(name), "LOCAL", std::string(data_type), proc_fqn_);
-    record["builtin"] = true;
+    protocol::PackageVariable record =
+        variable_record(std::string(name), "LOCAL", std::string(data_type), proc_fqn_);
+    record.builtin = true;
     found.push_back(std::move(record));
   }
-  for (Json& record : found) out_.pkg_vars_out.push_back(std::move(record));
+  for (protocol::PackageVariable& record : found) out_.pkg_vars_out.push_back(std::move(record));
 }
 
 void BodyRun::fetch_statements(std::string_view exec_section) {

@@ -8,7 +8,8 @@ namespace ostrel::lineage::parser::styles::pgpl {
 namespace {
 
 struct BodyRunResult {
-  Json vars = Json::array();
+  std::vector<protocol::PackageVariable> var_records;
+  Json vars;  // var_records in their JSON form
   std::vector<protocol::VariableEdge> edge_records;
   Json edges;  // edge_records in their JSON form
   std::vector<std::string> extra;
@@ -20,19 +21,20 @@ struct BodyRunResult {
   explicit BodyRunResult(std::string_view body,
                          const std::vector<std::string>* returns_table = nullptr) {
     for (const char* param : {"p_a", "p_tab"}) {
-      vars.push_back(Json{{"name", param},
-                          {"direction", "IN"},
-                          {"data_type", "text"},
-                          {"subprogram", "s.f"},
-                          {"package", ""}});
+      var_records.push_back({.name = param,
+                             .direction = "IN",
+                             .data_type = "text",
+                             .subprogram = "s.f",
+                             .package = ""});
     }
     PgScriptState script;
     script.loop_cursor_nodes = &nodes;
-    PgBodyOutputs outputs{vars, edge_records, extra, conditional, branches};
+    PgBodyOutputs outputs{var_records, edge_records, extra, conditional, branches};
     outputs.returns_table_cols = returns_table;
     outputs.extra_ast_nodes = &nodes;
     outputs.script = &script;
     process_pg_body(body, "s.f", "FUNCTION", outputs);
+    vars = protocol::to_json(var_records);
     edges = protocol::to_json(edge_records);
   }
 

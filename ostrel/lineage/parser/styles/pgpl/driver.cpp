@@ -263,7 +263,8 @@ bool may_hold_routine_blocks(std::string_view sql) {
                                           {"function", "procedure", "do", "if", "loop", "while"});
 }
 
-std::string process_pg_procedures(std::string_view sql, Json& pkg_vars_out,
+std::string process_pg_procedures(std::string_view sql,
+                                  std::vector<protocol::PackageVariable>& pkg_vars_out,
                                   std::vector<protocol::VariableEdge>& pkg_edges_out,
                                   Json& subprog_out,
                                   std::vector<std::string>& /*extra_statements: never written*/,
@@ -305,13 +306,11 @@ std::string process_pg_procedures(std::string_view sql, Json& pkg_vars_out,
       const std::vector<PgParam> params = parse_pg_params(header.param_text);
       Json parameters = Json::array();
       for (const PgParam& param : params) {
-        Json record = Json::object();
-        record["name"] = param.name;
-        record["direction"] = param.direction;
-        record["data_type"] = param.data_type;
-        record["subprogram"] = header.name;
-        record["package"] = "";
-        pkg_vars_out.push_back(std::move(record));
+        pkg_vars_out.push_back({.name = param.name,
+                                .direction = param.direction,
+                                .data_type = param.data_type,
+                                .subprogram = header.name,
+                                .package = ""});
         parameters.push_back(param.to_json());
       }
       if (header.name != "__ctrl_block__" && header.name != "__do_block__") {
@@ -321,13 +320,11 @@ std::string process_pg_procedures(std::string_view sql, Json& pkg_vars_out,
         subprogram["parameters"] = std::move(parameters);
         subprog_out.push_back(std::move(subprogram));
         if (header.kind == "FUNCTION") {
-          Json result = Json::object();
-          result["name"] = "__return__";
-          result["direction"] = "RETURN";
-          result["data_type"] = "";
-          result["subprogram"] = header.name;
-          result["package"] = "";
-          pkg_vars_out.push_back(std::move(result));
+          pkg_vars_out.push_back({.name = "__return__",
+                                  .direction = "RETURN",
+                                  .data_type = "",
+                                  .subprogram = header.name,
+                                  .package = ""});
         }
       }
       const bool sql_language = text::upper(header.func_language) == "SQL";

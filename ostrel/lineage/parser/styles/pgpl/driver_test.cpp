@@ -19,7 +19,8 @@ std::string read_fixture(const std::string& name) {
 }
 
 struct DriverRun {
-  Json vars = Json::array();
+  std::vector<protocol::PackageVariable> var_records;
+  Json vars;  // var_records in their JSON form
   std::vector<protocol::VariableEdge> edge_records;
   Json edges;  // edge_records in their JSON form
   Json subprograms = Json::array();
@@ -31,8 +32,9 @@ struct DriverRun {
   std::string text;
 
   explicit DriverRun(std::string_view sql) {
-    text = process_pg_procedures(sql, vars, edge_records, subprograms, extra, &conditional,
+    text = process_pg_procedures(sql, var_records, edge_records, subprograms, extra, &conditional,
                                  &branches, &nodes, &warnings);
+    vars = protocol::to_json(var_records);
     edges = protocol::to_json(edge_records);
   }
 };

@@ -95,7 +95,8 @@ using LoopVarValues = std::vector<std::pair<std::string, std::vector<std::string
 // appended to the list since the last look, so that no look rescans the list.
 class KnownNamesIndex {
  public:
-  const std::set<std::string>& of(const Json& pkg_vars, std::string_view proc_fqn);
+  const std::set<std::string>& of(const std::vector<protocol::PackageVariable>& pkg_vars,
+                                  std::string_view proc_fqn);
   // For a list that lost records: the next look reads it afresh.
   void reset();
 
@@ -118,7 +119,7 @@ struct PgScriptState {
 
 // The lists one routine's body is described into; nested blocks share them.
 struct PgBodyOutputs {
-  Json& pkg_vars_out;
+  std::vector<protocol::PackageVariable>& pkg_vars_out;
   std::vector<protocol::VariableEdge>& pkg_edges_out;
   std::vector<std::string>& extra_statements;
   std::vector<std::string>& conditional_dml;
@@ -142,9 +143,9 @@ void process_pg_body(std::string_view body_text, std::string_view proc_fqn,
 // --- routine driver: the rewritten script. A routine that fails is left as written and
 // reported in `warnings` (when given) as a "PARSE_FAILED" record.
 std::string process_pg_procedures(
-    std::string_view sql, Json& pkg_vars_out, std::vector<protocol::VariableEdge>& pkg_edges_out,
-    Json& subprog_out, std::vector<std::string>& extra_statements,
-    std::vector<std::string>* conditional_dml = nullptr,
+    std::string_view sql, std::vector<protocol::PackageVariable>& pkg_vars_out,
+    std::vector<protocol::VariableEdge>& pkg_edges_out, Json& subprog_out,
+    std::vector<std::string>& extra_statements, std::vector<std::string>* conditional_dml = nullptr,
     std::vector<protocol::BranchCondition>* branch_conditions = nullptr,
     protocol::OwnedNodes* extra_ast_nodes = nullptr,
     std::vector<protocol::StyleWarning>* warnings = nullptr);

@@ -22,11 +22,11 @@ void describe(const PlsqlBlock& block, StyleParseResult& result) {
   result.subprograms.push_back(
       Json{{"name", block.name}, {"kind", block.kind}, {"parameters", std::move(parameters)}});
   for (const PlsqlParameter& param : block.params) {
-    result.pkg_variables.push_back(Json{{"name", param.name},
-                                        {"direction", param.direction},
-                                        {"data_type", param.data_type},
-                                        {"subprogram", block.name},
-                                        {"package", block.package_name}});
+    result.pkg_variables.push_back({.name = param.name,
+                                    .direction = param.direction,
+                                    .data_type = param.data_type,
+                                    .subprogram = block.name,
+                                    .package = block.package_name});
   }
 }
 

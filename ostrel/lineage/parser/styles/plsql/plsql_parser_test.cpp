@@ -23,7 +23,7 @@ TEST(PlsqlStyle, DescribesARoutineWithAQualifiedNameAndItsParameters) {
       result.subprograms.dump(),
       R"j([{"name":"hr.raise_sal","kind":"PROCEDURE","parameters":[{"name":"p_pct","direction":"INOUT","data_type":"NUMBER"}]}])j");
   EXPECT_EQ(
-      result.pkg_variables.dump(),
+      protocol::to_json(result.pkg_variables).dump(),
       R"j([{"name":"p_pct","direction":"INOUT","data_type":"NUMBER","subprogram":"hr.raise_sal","package":""}])j");
   EXPECT_EQ(result.working_sql, "-- stripped PL/SQL PROCEDURE hr.raise_sal");
   EXPECT_TRUE(result.extra_statements.empty());
@@ -52,7 +52,7 @@ TEST(PlsqlStyle, ReplacesEachUnitAndListsTheLastFirst) {
       R"j([{"name":"f","kind":"FUNCTION","parameters":[]},{"name":"emp_pkg","kind":"PACKAGE","parameters":[]},)j"
       R"j({"name":"Add_Emp","kind":"PROCEDURE","parameters":[{"name":"p_id","direction":"IN","data_type":"NUMBER"},{"name":"p_name","direction":"IN","data_type":"VARCHAR2"}]}])j");
   ASSERT_EQ(result.pkg_variables.size(), 2u);
-  EXPECT_EQ(result.pkg_variables[1]["subprogram"], "Add_Emp");
+  EXPECT_EQ(protocol::to_json(result.pkg_variables[1])["subprogram"], "Add_Emp");
   EXPECT_EQ(protocol::to_json(result.trigger_tables).dump(), R"({"":""})");
   EXPECT_EQ(result.trigger_info.dump(), "[{},{}]");
 }
@@ -125,7 +125,7 @@ TEST(PlsqlStyle, ReachesTheOracleAdaptersSideData) {
       parsed.extra.subprograms->dump(),
       R"j([{"name":"hr.raise_sal","kind":"PROCEDURE","parameters":[{"name":"p_pct","direction":"INOUT","data_type":"NUMBER"}]}])j");
   ASSERT_TRUE(parsed.extra.pkg_variables.has_value());
-  EXPECT_EQ((*parsed.extra.pkg_variables)[0]["subprogram"], "hr.raise_sal");
+  EXPECT_EQ(protocol::to_json((*parsed.extra.pkg_variables)[0])["subprogram"], "hr.raise_sal");
   ASSERT_TRUE(parsed.extra.oracle_variables.has_value());
   EXPECT_EQ(protocol::to_json(*parsed.extra.oracle_variables).dump(), R"({"v_n":"PLSQL"})");
 }

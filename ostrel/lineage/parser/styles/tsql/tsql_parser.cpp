@@ -28,11 +28,11 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
       for (const TsqlParameter& param : routine.params) {
         parameters.push_back(Json{
             {"name", param.name}, {"direction", param.direction}, {"data_type", param.data_type}});
-        result.pkg_variables.push_back(Json{{"name", param.name},
-                                            {"direction", param.direction},
-                                            {"data_type", param.data_type},
-                                            {"subprogram", routine.name},
-                                            {"package", ""}});
+        result.pkg_variables.push_back({.name = param.name,
+                                        .direction = param.direction,
+                                        .data_type = param.data_type,
+                                        .subprogram = routine.name,
+                                        .package = ""});
       }
       result.subprograms.push_back(
           Json{{"name", routine.name}, {"kind", routine.kind}, {"parameters", parameters}});

@@ -59,7 +59,7 @@ TEST(TsqlStyle, RoutinesAreDescribedAndReplacedByMarkers) {
       result.subprograms[0].dump(),
       R"j({"name":"dbo.usp_load","kind":"PROCEDURE","parameters":[{"name":"d","direction":"IN","data_type":"DATE"},{"name":"n","direction":"OUT","data_type":"INT"}]})j");
   EXPECT_EQ(
-      result.pkg_variables[1].dump(),
+      protocol::to_json(result.pkg_variables[1]).dump(),
       R"j({"name":"n","direction":"OUT","data_type":"INT","subprogram":"dbo.usp_load","package":""})j");
   // CREATE TABLE #t inside the body ends no routine: the INSERT after it is still found.
   EXPECT_EQ(result.extra_statements,

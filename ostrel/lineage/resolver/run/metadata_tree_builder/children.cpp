@@ -124,10 +124,9 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
       subprograms_[text::lower(text_field(record, "name", ""))].push_back(&record);
     }
   }
-  if (ast.extra.pkg_variables && ast.extra.pkg_variables->is_array()) {
-    for (const Json& entry : *ast.extra.pkg_variables) {
-      std::string owner = entry.is_object() ? text_field(entry, "subprogram", "") : "";
-      variables_[text::lower(owner)].push_back(&entry);
+  if (ast.extra.pkg_variables) {
+    for (const protocol::PackageVariable& entry : *ast.extra.pkg_variables) {
+      variables_[text::lower(entry.subprogram.value_or(""))].push_back(&entry);
     }
   }
 }
@@ -249,7 +248,7 @@ const std::vector<const Json*>* TreeChildIndex::subprograms_named(
   return found == subprograms_.end() ? nullptr : &found->second;
 }
 
-const std::vector<const Json*>* TreeChildIndex::variables_of(
+const std::vector<const protocol::PackageVariable*>* TreeChildIndex::variables_of(
     const std::string& lowered_owner) const {
   auto found = variables_.find(lowered_owner);
   return found == variables_.end() ? nullptr : &found->second;
@@ -293,16 +292,15 @@ void attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& p
   }
 
   if (variables != nullptr) {
-    for (const Json* entry : *variables) {
-      if (!entry->is_object()) continue;  // a bare name has no owner
-      auto builtin = entry->find("builtin");
-      if (builtin != entry->end() && builtin->is_boolean() && builtin->get<bool>()) continue;
-      if (text::upper(text_field(*entry, "data_type", "")) == "RECORD") continue;
-      std::string name = text_field(*entry, "name", "");
+    for (const protocol::PackageVariable* entry : *variables) {
+      if (entry->builtin) continue;
+      const std::string data_type = entry->data_type.value_or("");
+      if (text::upper(data_type) == "RECORD") continue;
+      std::string name = entry->name.value_or("");
       if (!taken.insert(text::lower(name)).second) continue;
       Json properties = Json::object();
-      properties["data_type"] = text_field(*entry, "data_type", "");
-      properties["direction"] = text_field(*entry, "direction", "LOCAL");
+      properties["data_type"] = data_type;
+      properties["direction"] = entry->direction.value_or("LOCAL");
       parent_node.children.push_back({.type = "VARIABLE",
                                       .name = name,
                                       .fqn = parent_fqn + "." + name,

@@ -56,7 +56,8 @@ class TreeChildIndex {
   // Whether `key` is the lower-cased fqn (or id) of a child-type node.
   bool is_child_key(const std::string& key) const;
   const std::vector<const Json*>* subprograms_named(const std::string& lowered_name) const;
-  const std::vector<const Json*>* variables_of(const std::string& lowered_owner) const;
+  const std::vector<const protocol::PackageVariable*>* variables_of(
+      const std::string& lowered_owner) const;
 
   const LineageGraph& graph;
 
@@ -90,7 +91,7 @@ class TreeChildIndex {
   // have none.
   mutable std::optional<FlatSet<std::string_view>> child_keys_;
   std::unordered_map<std::string, std::vector<const Json*>> subprograms_;
-  std::unordered_map<std::string, std::vector<const Json*>> variables_;
+  std::unordered_map<std::string, std::vector<const protocol::PackageVariable*>> variables_;
 };
 
 // The graph's children of the object `parent_fqn`, each filled with its own children. A cycle

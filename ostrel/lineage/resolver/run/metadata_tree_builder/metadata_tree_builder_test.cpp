@@ -112,10 +112,10 @@ TEST_F(TreeBuild, SubprogramsAddTheirSideDataParametersAndVariables) {
   ast.extra.subprograms =
       Json::array({{{"name", "p"}, {"kind", "PROCEDURE"}, {"parameters", {{{"name", "a"}}, "b"}}},
                    {{"name", "q"}, {"kind", "function"}}});
-  ast.extra.pkg_variables =
-      Json::array({{{"name", "v"}, {"subprogram", "P"}},
-                   {{"name", "r"}, {"subprogram", "p"}, {"data_type", "Record"}},
-                   {{"name", "sys"}, {"subprogram", "p"}, {"builtin", true}}});
+  ast.extra.pkg_variables = std::vector<protocol::PackageVariable>{
+      {.name = "v", .subprogram = "P"},
+      {.name = "r", .data_type = "Record", .subprogram = "p"},
+      {.name = "sys", .subprogram = "p", .builtin = true}};
   std::vector<MetadataTreeNode> tree = build();
   EXPECT_THAT(outline(tree), ElementsAre("DATABASE (default)", "  PROCEDURE p", "    PARAMETER a",
                                          "    PARAMETER b", "    VARIABLE v", "  PROCEDURE q"));

@@ -17,17 +17,9 @@
 namespace ostrel::server::api::routers::analyze {
 namespace {
 
-using ostrel::py_str;
-
 std::shared_ptr<spdlog::logger> analyze_logger() {
   static const auto instance = logging_config::logger("ostrel.server.api.analyze");
   return instance;
-}
-
-// A side-data value as the log shows it; a missing one as `missing`.
-std::string value_text(const Json& entry, const char* key, std::string_view missing) {
-  if (!entry.is_object() || !entry.contains(key)) return std::string(missing);
-  return py_str(entry.at(key));
 }
 
 std::size_t entry_count(const std::optional<Json>& list) {
@@ -77,10 +69,10 @@ void log_parsed(spdlog::logger& log, const ostrel::lineage::parser::NormalizedAS
   const ostrel::lineage::protocol::SideData& extra = ast.extra;
   log.info("=== AST extra keys: [{}]", text::join(present_keys(extra), ", "));
   log.info("=== AST pkg_variables count={}", entry_count(extra.pkg_variables));
-  if (extra.pkg_variables && extra.pkg_variables->is_array()) {
-    for (const Json& entry : *extra.pkg_variables) {
-      log.debug("===   var: name={} subprogram={} direction={}", value_text(entry, "name", "None"),
-                value_text(entry, "subprogram", "None"), value_text(entry, "direction", "None"));
+  if (extra.pkg_variables) {
+    for (const ostrel::lineage::protocol::PackageVariable& entry : *extra.pkg_variables) {
+      log.debug("===   var: name={} subprogram={} direction={}", entry.name.value_or("None"),
+                entry.subprogram.value_or("None"), entry.direction.value_or("None"));
     }
   }
   log.info("=== AST pkg_var_edges count={}", entry_count(extra.pkg_var_edges));
