@@ -32,6 +32,11 @@ struct ResolutionContext {
   std::set<std::string> current_sql_mode{};         // upper-case SQL mode flags
   std::optional<TriggerContext> trigger_context{};  // trigger whose body is read
   std::string current_subprogram{};                 // routine whose statements are read
+  // The routine whose body is being read now; empty at the script's own level. What a body
+  // declares is that routine's.
+  std::string routine_body{};
+  // Variables declared again at the script's level (a later T-SQL batch): "__var_2__", ...
+  unsigned long long script_variable_counter = 1;
   // Shared by every expression resolver of the run, nested ones too: subquery containers are
   // numbered once per run, and nesting is counted across resolvers.
   unsigned long long subquery_counter = 0;

@@ -148,7 +148,7 @@ TEST(ScriptNames, DataChangingStatementsReadDerivedTablesAliasesAndTemporaryTabl
        "INSERT INTO t (a, b) VALUES (1, 2) RETURNING b, a INTO x; END;",
        {"__constants__.1 -> t.a DIRECT", "__constants__.2 -> t.b DIRECT",
         "t.b -> __returning__.b DIRECT", "t.a -> __returning__.a DIRECT",
-        "__returning__.b -> __variables__.x DIRECT"}},
+        "__returning__.b -> p.x DIRECT"}},
       {"a statement after a single-statement trigger",
        "mysql",
        "CREATE TRIGGER trg AFTER INSERT ON orders FOR EACH ROW INSERT INTO audit (id) VALUES "

@@ -2,6 +2,7 @@
 // statement that fails becomes one warning and the loop goes on.
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "ostrel/lineage/resolver/core/statement_keys.hpp"
@@ -118,19 +119,23 @@ std::optional<std::string> routine_of_kept_create(const Expr& stmt, const Normal
   return first->second;
 }
 
-void update_current_subprogram(RunState& run, const Expr& stmt, const NormalizedAST& ast,
+// Whether the statement opened a routine: the statements after it are the routine's.
+bool update_current_subprogram(RunState& run, const Expr& stmt, const NormalizedAST& ast,
                                std::optional<RoutineRecords>& records) {
   if (stmt.is(exp::Create)) {
     std::string kind = upper_kind(stmt);
     if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
       run.context.current_subprogram = created_name(stmt);
+      return true;
     }
-    return;
+    return false;
   }
-  if (!is_ddl_statement(stmt)) return;
+  if (!is_ddl_statement(stmt)) return false;
   if (std::optional<std::string> routine = routine_of_kept_create(stmt, ast, records)) {
     run.context.current_subprogram = *routine;
+    return true;
   }
+  return false;
 }
 
 void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor) {
@@ -160,14 +165,108 @@ void wire_visitor(RunState& run, const NormalizedAST& ast, CompositeVisitor& vis
   visitor.dml_visitor().table_index = table_index;
 }
 
+// A variable's bare name is the script's only where no routine, package or block owns it; an
+// owned one is read bare only by its routine's statements (RoutineScopes).
+bool owned_by_routine(const LineageNode& node) {
+  return !node.table.empty() && !node.table.starts_with("__");
+}
+
 void define_registered_variables(RunState& run, Scope& root) {
   for (const auto& [registration_key, node] : run.proc_variables) {
+    if (owned_by_routine(*node) && registration_key.find('.') == std::string::npos) continue;
     root.define_variable(registration_key, node);
     std::string lowered = text::lower(node->name);
-    if (!lowered.empty() && !root.variables().contains(lowered))
+    if (!owned_by_routine(*node) && !lowered.empty() && !root.variables().contains(lowered))
       root.define_variable(lowered, node);
   }
 }
+
+// The names each routine, package and block declares, by lower-cased container, so that a
+// statement of a routine reads its own before any other of the name. One scope per routine,
+// under the script's, made when a statement of the routine first asks.
+class RoutineScopes {
+ public:
+  RoutineScopes(RunState& run, const NormalizedAST& ast, Scope& root) : run_(run), root_(root) {
+    std::unordered_set<const LineageNode*> seen;
+    for (const auto& [registration_key, node] : run.proc_variables) {
+      if (!owned_by_routine(*node) || !seen.insert(node).second) continue;
+      add(text::lower(node->table), node);
+    }
+    if (ast.extra.oracle_variables) script_variables_ = &*ast.extra.oracle_variables;
+  }
+
+  // The statements after a routine's CREATE are the routine's.
+  void enter(std::string routine) { entered_ = std::move(routine); }
+
+  // The scope of the routine the statement belongs to; none outside routines.
+  Scope* scope_for(const Expr& stmt) {
+    if (by_container_.empty() && script_variables_ == nullptr) return nullptr;
+    std::string routine = filed_routine(stmt);
+    if (routine.empty()) routine = entered_;
+    if (routine.empty()) return nullptr;
+    // A routine named with its signature ("p(integer)") is the routine of that name.
+    std::string container = text::lower(std::string_view(routine).substr(0, routine.find('(')));
+    if (!by_container_.contains(container)) {
+      auto found = by_last_name_.find(container.substr(container.rfind('.') + 1));
+      if (found != by_last_name_.end()) container = found->second;
+    }
+    auto [place, made] = scopes_.try_emplace(container);
+    if (made) {
+      place->second = root_.push();
+      for (std::size_t dot = container.find('.'); dot != std::string::npos;
+           dot = container.find('.', dot + 1)) {
+        define(container.substr(0, dot), *place->second);
+      }
+      define(container, *place->second);
+    }
+    declare_script_variable(stmt, routine, *place->second);
+    return place->second.get();
+  }
+
+ private:
+  void add(const std::string& container, LineageNode* node) {
+    by_container_[container].push_back(node);
+    by_last_name_.try_emplace(container.substr(container.rfind('.') + 1), container);
+  }
+
+  void define(const std::string& container, Scope& scope) const {
+    auto found = by_container_.find(container);
+    if (found == by_container_.end()) return;
+    for (LineageNode* node : found->second) scope.define_variable(text::lower(node->name), node);
+  }
+
+  // The routine the style parser filed the statement under.
+  std::string filed_routine(const Expr& stmt) const {
+    const auto& filed = run_.routine_of_statement;
+    if (!filed || filed->empty()) return "";
+    std::string key = text::lower(text::rstrip(text::strip(statement_text(stmt, "mysql")), ";"));
+    auto found = filed->find(key);
+    return found == filed->end() ? "" : found->second;
+  }
+
+  // A PL/SQL declaration (`v NUMBER;`) inside a routine declares the routine's own variable.
+  void declare_script_variable(const Expr& stmt, const std::string& routine, Scope& scope) {
+    if (script_variables_ == nullptr || !stmt.is(exp::Alias) || stmt.this_() == nullptr) return;
+    std::string name(stmt.this_()->name());
+    if (name.empty() || script_variables_->find(text::lower(name)) == nullptr) return;
+    const std::string owner = routine.substr(0, routine.find('('));
+    LineageNode& node = run_.builder.add_node({.type = NodeType::VARIABLE,
+                                               .name = name,
+                                               .fqn = owner + "." + name,
+                                               .table = owner,
+                                               .parent_id = owner,
+                                               .direction = std::string("LOCAL")});
+    scope.define_variable(text::lower(name), &node);
+  }
+
+  RunState& run_;
+  Scope& root_;
+  const protocol::TextMap* script_variables_ = nullptr;
+  std::string entered_;
+  std::unordered_map<std::string, std::vector<LineageNode*>> by_container_;
+  std::unordered_map<std::string, std::string> by_last_name_;
+  std::unordered_map<std::string, std::unique_ptr<Scope>> scopes_;
+};
 
 std::set<std::string> exception_dml_set(const NormalizedAST& ast) {
   if (!ast.extra.exception_dml) return {};
@@ -185,14 +284,22 @@ void record_failure(RunState& run, const Expr& stmt, std::string_view what) {
 void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor& visitor,
                        Scope& root, const Expr& stmt, std::size_t position,
                        const std::set<std::string>& exception_dml,
-                       std::optional<RoutineRecords>& routine_records) {
+                       std::optional<RoutineRecords>& routine_records,
+                       RoutineScopes& routine_scopes) {
   std::string seq_suffix = ast.statements.size() == 1 ? "" : "_" + std::to_string(position + 1);
   root.set_result_table("__result__" + seq_suffix);
   std::size_t edge_count_before = run.graph.edges.size();
 
+  // A routine's statement reads its own names first and defines its names in its routine.
+  Scope* routine_scope = nullptr;
+  if (!stmt.is({exp::Create, exp::Drop, exp::Alter}) && !is_ddl_statement(stmt)) {
+    routine_scope = routine_scopes.scope_for(stmt);
+    if (routine_scope != nullptr) routine_scope->set_result_table(root.result_table());
+  }
+  Scope& outer = routine_scope != nullptr ? *routine_scope : root;
   std::unique_ptr<Scope> child;
-  if (stmt.is({exp::Update, exp::Insert, exp::Delete, exp::Merge})) child = root.push();
-  Scope& stmt_scope = child ? *child : root;
+  if (stmt.is({exp::Update, exp::Insert, exp::Delete, exp::Merge})) child = outer.push();
+  Scope& stmt_scope = child ? *child : outer;
 
   if (stmt.is(exp::Use)) run.context.default_db = use_database(stmt);
   if (is_skipped(stmt)) return;
@@ -208,7 +315,9 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   visitor.visit(&stmt, stmt_scope);
   run.builder.branch_meta = Json::object();
 
-  update_current_subprogram(run, stmt, ast, routine_records);
+  if (update_current_subprogram(run, stmt, ast, routine_records)) {
+    routine_scopes.enter(run.context.current_subprogram);
+  }
   annotate_control_flow(run, stmt, edge_count_before, exception_dml);
 }
 
@@ -222,6 +331,7 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
   wire_visitor(run, ast, visitor);
   Scope root(nullptr, run.effective_metadata.get());
   define_registered_variables(run, root);
+  RoutineScopes routine_scopes(run, ast, root);
 
   std::optional<RoutineRecords> routine_records;
   for (std::size_t position = 0; position < ast.statements.size(); ++position) {
@@ -229,7 +339,8 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
     if (stmt == nullptr) continue;
     *run.statement_position = position;
     try {
-      resolve_statement(run, ast, visitor, root, *stmt, position, exception_dml, routine_records);
+      resolve_statement(run, ast, visitor, root, *stmt, position, exception_dml, routine_records,
+                        routine_scopes);
     } catch (const std::exception& error) {
       record_failure(run, *stmt, error.what());
     } catch (...) {

@@ -90,6 +90,14 @@ void BodyRun::return_value(const std::string& stmt) {
     const sqlkit::ParseResult parsed = pg_parse_one(expression);
     const sqlkit::Expr* root = root_of(parsed);
     if (root == nullptr) return;
+    // RETURN (SELECT ...): the query's columns feed the return value, read as a statement of the
+    // routine.
+    if (root->is(exp::Subquery) && root->this_() != nullptr && root->this_()->is(exp::Select)) {
+      const std::string inner = strip(expression);
+      add_extra_statement("INSERT INTO " + proc_fqn_ + " (__return__) " +
+                          inner.substr(1, inner.size() - 2));
+      return;
+    }
     const std::string transform = root->is(exp::Column) ? "" : expression;
     const std::string target = proc_fqn_ + ".__return__";
     std::set<std::string> seen;

@@ -51,11 +51,12 @@ bool detail::parameter_of_another_routine(const LineageNode& node, std::string_v
   return !owner.empty() && !owner.starts_with("__") && !same_routine(owner, routine);
 }
 
-// In PL/SQL a column of the statement's tables hides a variable of the same name: one the
-// table's definition or an earlier statement made known.
+// In PL/SQL and PL/pgSQL a column of the statement's tables hides a variable of the same name:
+// one the table's definition or an earlier statement made known. MySQL's local variable wins.
 bool detail::column_hides_variable(std::string_view dialect, const std::string& col_name,
                                    const Scope& scope, const GraphBuilder& graph) {
-  if (text::lower(dialect).find("oracle") == std::string::npos) return false;
+  const std::string grammar = text::lower(dialect);
+  if (grammar.find("oracle") == std::string::npos && grammar != "postgres") return false;
   for (const TableSource* table : scope.direct_physical_tables()) {
     if (table->has_column(col_name)) return true;
     for (const std::string& name : {col_name, text::lower(col_name)}) {
@@ -77,11 +78,15 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
   if (named != nullptr && is_cursor_parameter(*named)) return detail::one(named);
   // Asked only once a variable of the name turns up.
   std::optional<bool> column_wins;
-  auto in_sight = [&](const LineageNode* node) {
+  // Where variables and parameters carry a prefix ("@" in T-SQL), a word without it is never one.
+  const std::string prefix = strategy_.variable_prefix();
+  const bool prefix_missing = !prefix.empty() && !col_name.starts_with(prefix);
+  auto in_sight = [&](const LineageNode* node, bool prefixed = false) {
     if (node == nullptr || detail::parameter_of_another_routine(*node, context_.current_subprogram,
                                                                 strategy_.grammar())) {
       return false;
     }
+    if (prefix_missing && !prefixed && is_plain_variable(*node)) return false;
     if (!unqualified || !is_plain_variable(*node)) return true;
     if (!column_wins) {
       column_wins = detail::column_hides_variable(strategy_.grammar(), col_name, scope, graph_);
@@ -105,7 +110,7 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
   }
   const sqlkit::Expr* name_part = ref.col.this_();
   if (name_part == nullptr || !name_part->is(sqlkit::exp::Identifier)) {
-    if (LineageNode* found = scope.lookup(embedded_variable_name(ref.col)); in_sight(found)) {
+    if (LineageNode* found = scope.lookup(embedded_variable_name(ref.col)); in_sight(found, true)) {
       return detail::one(found);
     }
   }

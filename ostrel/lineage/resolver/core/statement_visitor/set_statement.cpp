@@ -97,6 +97,8 @@ LineageNode& StatementVisitor::assigned_variable(const std::string& name,
   }
   LineageNode& node = graph().add_node(std::move(spec));
   scope.define_variable("@" + name, &node);
+  // Where "@" marks no local (MySQL's user variables), the variable is the session's.
+  if (strategy().variable_prefix().empty()) scope.root().define_variable("@" + name, &node);
   return node;
 }
 

@@ -34,6 +34,14 @@ void DmlVisitor::resolve_return_query_select(const sqlkit::Expr& select_expr,
   for (const sqlkit::Expr* column : insert_cols) {
     if (column != nullptr) insert_names.push_back(column_name_of(*column));
   }
+  // RETURN (SELECT ...) of a scalar function: the query's one output is the return value.
+  if (insert_names.size() == 1 && insert_names.front() == "__return__") {
+    LineageNode* returned = graph().get_node_by_fqn(func_fqn + ".__return__");
+    if (returned != nullptr && !outputs.empty()) {
+      bridge().add_edge({.source_id = outputs.front()->id, .target_id = returned->id});
+    }
+    return;
+  }
   OrderedMap<LineageNode*> routine_outputs;
   const std::string routine = text::lower(func_fqn);
   for (LineageNode& node : graph().graph().nodes) {

@@ -25,6 +25,26 @@ LineageNode& procedural_variable(GraphBuilder& graph, const std::string& name) {
       {.type = NodeType::VARIABLE, .name = name, .fqn = "__var__." + name, .table = "__var__"});
 }
 
+// A declared variable belongs to the routine whose body declares it; at the script's level each
+// declaration is a variable of its own (a T-SQL batch declares a name once).
+LineageNode& declared_variable(GraphBuilder& graph, ResolutionContext& context,
+                               const std::string& name) {
+  const std::string& routine = context.routine_body;
+  if (!routine.empty()) {
+    return graph.add_node({.type = NodeType::VARIABLE,
+                           .name = name,
+                           .fqn = routine + "." + name,
+                           .table = routine,
+                           .parent_id = routine});
+  }
+  std::string owner = "__var__";
+  while (graph.get_node_by_fqn(owner + "." + name) != nullptr) {
+    owner = "__var_" + std::to_string(++context.script_variable_counter) + "__";
+  }
+  return graph.add_node(
+      {.type = NodeType::VARIABLE, .name = name, .fqn = owner + "." + name, .table = owner});
+}
+
 }  // namespace
 
 void ProcedureVisitor::visit_condition(const sqlkit::Expr& stmt, Scope& scope) {
@@ -110,7 +130,7 @@ void ProcedureVisitor::visit_declare(const sqlkit::Expr& stmt, Scope& scope) {
         name = node->is(exp::Parameter) ? "@" + std::string(node->name()) : name_or_sql(*node);
     }
     if (name.empty()) continue;
-    scope.define_variable(name, &procedural_variable(graph(), name));
+    scope.define_variable(name, &declared_variable(graph(), context(), name));
   }
 }
 

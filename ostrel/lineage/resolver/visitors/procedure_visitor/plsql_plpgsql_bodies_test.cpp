@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "oracle",
                  "CREATE OR REPLACE FUNCTION f(p_id IN NUMBER) RETURN NUMBER IS\n  v NUMBER;\n"
                  "BEGIN\n  SELECT sal INTO v FROM emp WHERE id = p_id;\n  RETURN v;\nEND;\n/\n",
-                 {"emp.sal -> __result___3.sal DIRECT",
-                  "__result___3.sal -> __variables__.v DIRECT", "f.p_id -> __result___3.* FILTER",
-                  "emp.id -> __result___3.* FILTER", "__variables__.v -> f.__return__ DIRECT"}},
+                 {"emp.sal -> __result___3.sal DIRECT", "__result___3.sal -> f.v DIRECT",
+                  "f.p_id -> __result___3.* FILTER", "emp.id -> __result___3.* FILTER",
+                  "f.v -> f.__return__ DIRECT"}},
         BodyCase{
             "OpenForRecordsTheQuerysColumns",
             "oracle",

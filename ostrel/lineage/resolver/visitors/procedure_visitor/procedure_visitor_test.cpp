@@ -54,8 +54,9 @@ TEST(ProcedureVisitorHeader, ParametersDirectionsAndReturnValue) {
   EXPECT_EQ(both->direction, "INOUT");
   EXPECT_EQ(both->ordinal, 3);
   EXPECT_EQ(in->type, NodeType::PARAMETER);
-  EXPECT_EQ(run.root().lookup("p_out"), out);
-  EXPECT_EQ(run.root().lookup("@2"), out);
+  // The position names the parameter inside its routine only.
+  EXPECT_EQ(run.root().lookup("s.calc.p_out"), out);
+  EXPECT_EQ(run.root().lookup("@2"), nullptr);
   EXPECT_EQ(node(run, "s.calc")->name, "calc");
 }
 
@@ -65,7 +66,8 @@ TEST(ProcedureVisitorHeader, TsqlParametersAreOneNodeWithoutTheAtSign) {
   const LineageNode* d = node(run, "dbo.p.d");
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(node(run, "dbo.p.@d"), nullptr);
-  EXPECT_EQ(run.root().lookup("@d"), d);
+  EXPECT_EQ(run.root().lookup("dbo.p.d"), d);
+  EXPECT_EQ(run.root().lookup("@d"), nullptr);
   ASSERT_NE(node(run, "dbo.p.n"), nullptr);
   EXPECT_EQ(node(run, "dbo.p.n")->direction, "OUT");
 }

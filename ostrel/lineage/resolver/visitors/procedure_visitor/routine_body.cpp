@@ -58,6 +58,11 @@ void ProcedureVisitor::resolve_body(const sqlkit::Expr& stmt, Scope& scope,
   const sqlkit::Expr& body = *stmt.expression();
   // Cursors, fetch targets and guards of the body belong to this routine.
   context().current_subprogram = header.proc_fqn;
+  struct BodyOwner {
+    std::string& owner;
+    std::string outer;
+    ~BodyOwner() { owner = std::move(outer); }
+  } body_owner{context().routine_body, std::exchange(context().routine_body, header.proc_fqn)};
   bool is_lang_sql = header.language == "SQL";
   bool string_body =
       is_lang_sql && (body.is(exp::Heredoc) || (body.is(exp::Literal) && body.is_string()));

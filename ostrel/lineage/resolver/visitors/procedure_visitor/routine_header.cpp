@@ -149,6 +149,9 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
     }
   }
 
+  // The routine's own names: its parameters by name and position, and what its body declares.
+  // Only the qualified names stay visible after it.
+  std::unique_ptr<Scope> routine_scope = scope.push();
   NodeType param_type = header.language == "SQL" ? NodeType::VARIABLE : NodeType::PARAMETER;
   int position = 0;
   for (const sqlkit::Expr* param : header.params) {
@@ -167,12 +170,14 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
                           .metadata = Json{{"direction", direction}, {"subprogram", proc_name}},
                           .direction = direction,
                           .ordinal = position});
-    scope.define_variable(text::lower(*name), &node);
     scope.define_variable(text::lower(fqn), &node);
-    scope.define_variable(std::to_string(position), &node);
-    scope.define_variable("@" + std::to_string(position), &node);
+    routine_scope->define_variable(std::to_string(position), &node);
+    routine_scope->define_variable("@" + std::to_string(position), &node);
+    // A parameter written with "@" is read only so: a bare word of the body is a column.
     if (param->this_() != nullptr && param->this_()->is(exp::Parameter)) {
-      scope.define_variable("@" + text::lower(*name), &node);
+      routine_scope->define_variable("@" + text::lower(*name), &node);
+    } else {
+      routine_scope->define_variable(text::lower(*name), &node);
     }
   }
 
@@ -229,7 +234,7 @@ void ProcedureVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
 
   const sqlkit::Expr* body = stmt.expression();
   if (body == nullptr) return;
-  resolve_body(stmt, scope, header);
+  resolve_body(stmt, *routine_scope, header);
 }
 
 }  // namespace ostrel::lineage::resolver
