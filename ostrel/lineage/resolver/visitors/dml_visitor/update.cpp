@@ -61,6 +61,23 @@ const sqlkit::Expr* aliased_target(const sqlkit::Expr* target, const sqlkit::Exp
   return nullptr;
 }
 
+// The source a FROM or joined table stands for: a visible CTE it names, under its alias too, else
+// the physical table of `physical_fqn`. A CTE is never read through a schema.
+TableSource table_entry_source(const sqlkit::Expr& table, std::string physical_fqn, Scope& scope) {
+  std::string reference(table.alias_or_name());
+  if (table.text(key::db).empty()) {
+    if (TableSource* cte = scope.get_table(table.name()); cte != nullptr && cte->is_cte) {
+      return TableSource::create({.name = reference,
+                                  .columns = cte->columns,
+                                  .fqn = cte->fqn,
+                                  .is_physical = false,
+                                  .is_cte = true,
+                                  .node_type = cte->node_type});
+    }
+  }
+  return dml_detail::physical_source(std::move(reference), std::move(physical_fqn));
+}
+
 }  // namespace
 
 void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
@@ -95,8 +112,8 @@ void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
       if (entry->is(exp::Subquery)) {
         register_subquery_source(*entry, *statement_scope);
       } else if (entry->is(exp::Table)) {
-        statement_scope->register_table(dml_detail::physical_source(
-            std::string(entry->alias_or_name()), table_node_fqn(*entry)));
+        statement_scope->register_table(
+            table_entry_source(*entry, table_node_fqn(*entry), *statement_scope));
       } else {
         continue;
       }
@@ -118,7 +135,7 @@ void DmlVisitor::register_joined_source(const sqlkit::Expr& join, Scope& stateme
   const sqlkit::Expr* joined = join.this_() != nullptr ? join.this_() : &join;
   if (joined->is(exp::Table)) {
     statement_scope.register_table(
-        dml_detail::physical_source(std::string(joined->alias_or_name()), table_node_fqn(*joined)));
+        table_entry_source(*joined, table_node_fqn(*joined), statement_scope));
   } else if (joined->is(exp::Subquery)) {
     register_subquery_source(*joined, statement_scope);
   } else {

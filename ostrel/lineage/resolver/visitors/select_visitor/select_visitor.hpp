@@ -222,15 +222,16 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
                            std::size_t first_new_node);
 
   // ---- joins, filters, grouping and ordering
-  // One query block being resolved on this visitor: where its edges begin, and the "__subq_"
-  // tables its WHERE and QUALIFY subqueries were resolved into.
+  // One query block being resolved on this visitor: its query, where its edges begin, and the
+  // "__subq_" tables its WHERE and QUALIFY subqueries were resolved into.
   struct QueryBlock {
+    const sqlkit::Expr* query = nullptr;
     std::size_t first_edge = 0;
     std::vector<std::string> subquery_tables{};
   };
   class QueryBlockGuard {
    public:
-    explicit QueryBlockGuard(SelectVisitor& visitor);
+    QueryBlockGuard(SelectVisitor& visitor, const sqlkit::Expr& query);
     ~QueryBlockGuard() { visitor_.blocks_.pop_back(); }
     QueryBlockGuard(const QueryBlockGuard&) = delete;
     QueryBlockGuard& operator=(const QueryBlockGuard&) = delete;
