@@ -43,11 +43,13 @@ Scope& SelectVisitor::resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   }
   std::unordered_set<const sqlkit::Expr*> nested_tables;
   std::unordered_set<const sqlkit::Expr*> nested_subqueries;
+  // A derived table owns what its query reads; the joins MySQL's grammar hangs on it are items
+  // of this FROM clause.
   for (const sqlkit::Expr* owner : subqueries) {
-    for (sqlkit::Expr* table : owner->find_all(exp::Table)) nested_tables.insert(table);
-    for (sqlkit::Expr* inner : owner->find_all(exp::Subquery)) {
-      if (inner != owner) nested_subqueries.insert(inner);
-    }
+    const sqlkit::Expr* query = owner->this_();
+    if (query == nullptr) continue;
+    for (sqlkit::Expr* table : query->find_all(exp::Table)) nested_tables.insert(table);
+    for (sqlkit::Expr* inner : query->find_all(exp::Subquery)) nested_subqueries.insert(inner);
   }
   for (const sqlkit::Expr* owner : laterals) {
     for (sqlkit::Expr* table : owner->find_all(exp::Table)) nested_tables.insert(table);
