@@ -38,7 +38,8 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
                                     const ColumnMap& columns, Scope& scope);
   void register_lateral_source(const sqlkit::Expr& lateral, Scope& scope);
   void register_values_source(const sqlkit::Expr& vals, Scope& scope);
-  void register_unnest_source(const sqlkit::Expr& unnest, Scope& scope);
+  void register_unnest_source(const sqlkit::Expr& unnest, Scope& scope,
+                              const sqlkit::Expr* lateral = nullptr);
   // ROWS FROM (f(...), g(...)) AS t(a, b): the functions' columns side by side, named by the
   // alias list by position.
   void register_rows_from(const sqlkit::Expr& tbl, Scope& scope);

@@ -19,6 +19,12 @@ void SelectVisitor::register_subquery_source(const sqlkit::Expr& subq, Scope& sc
   // The sweeps meet a derived table more than once; the first registration stands.
   if (!registered_subqueries_.insert(&subq).second) return;
   bool wrapped = subq.is(exp::Subquery);
+  // FROM ((SELECT ...) q): the parentheses around the derived table add no source of their own.
+  if (const sqlkit::Expr* aliased = subq.this_();
+      wrapped && subq.alias().empty() && aliased != nullptr && aliased->is(exp::Subquery) &&
+      !aliased->alias().empty()) {
+    return register_subquery_source(*aliased, scope);
+  }
   const sqlkit::Expr* inner = wrapped ? query_in_parens(subq.this_()) : &subq;
   std::string source_name(subq.alias());
   if (source_name.empty()) {

@@ -50,6 +50,7 @@ std::string SelectVisitor::reference_fqn(const sqlkit::Expr& tbl) const {
 }
 
 void SelectVisitor::register_table_source(const sqlkit::Expr& tbl, Scope& scope) {
+  if (!tbl.arg(key::rows_from).list().empty()) return register_rows_from(tbl, scope);
   std::string table_fqn = reference_fqn(tbl);
   auto [bare_name, link] = split_dblink_name(tbl);
   if (strategy().is_virtual_table(bare_name)) return;
