@@ -60,7 +60,7 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
   // Control flow, and a routine whose body nests it, are read block by block.
   const std::string_view first_word =
       std::string_view(text).substr(0, text.find_first_of(" \t\r\n("));
-  if (_tsql::upper_equals(first_word, "CREATE")) {
+  if (_tsql::upper_equals(first_word, "CREATE") || _tsql::upper_equals(first_word, "ALTER")) {
     if (std::optional<sqlkit::ParseResult> blocks =
             _tsql::parse_routine_blocks(text, dialect, diagnostics)) {
       return std::move(*blocks);
