@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/own_table_name.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
@@ -147,12 +148,13 @@ void DmlVisitor::register_joined_source(const sqlkit::Expr& join, Scope& stateme
 
 void DmlVisitor::register_subquery_source(const sqlkit::Expr& subquery, Scope& statement_scope) {
   std::string name(subquery.alias_or_name());
+  const sqlkit::Expr* body = subquery.this_();
+  std::string table = body == nullptr ? name : own_table_name(*body, name, "__subq_");
   std::unique_ptr<Scope> child = statement_scope.push();
-  child->set_result_table(name);
-  graph().add_node({.type = NodeType::SUBQUERY, .name = name, .fqn = name, .table = name});
+  child->set_result_table(table);
+  graph().add_node({.type = NodeType::SUBQUERY, .name = table, .fqn = table, .table = table});
   // Only this subquery's own output: an earlier subquery of the same alias wrote elsewhere.
   GraphBuilder::EntryRecorder written(graph());
-  const sqlkit::Expr* body = subquery.this_();
   if (body != nullptr && body->is(exp::Select)) {
     make_select_visitor()->visit_select(*body, *child);
   } else if (body != nullptr && body->is({exp::Union, exp::Except, exp::Intersect})) {
@@ -160,14 +162,14 @@ void DmlVisitor::register_subquery_source(const sqlkit::Expr& subquery, Scope& s
   }
   ColumnMap columns;
   for (LineageNode* node : written.nodes()) {
-    if (node->type == NodeType::COLUMN && node->table == name && node->name != "*" &&
+    if (node->type == NodeType::COLUMN && node->table == table && node->name != "*" &&
         !graph().is_removed(*node)) {
       columns.insert_or_assign(text::lower(node->name), node);
     }
   }
   statement_scope.register_table(TableSource::create({.name = name,
                                                       .columns = std::move(columns),
-                                                      .fqn = name,
+                                                      .fqn = table,
                                                       .is_physical = false,
                                                       .is_subquery = true,
                                                       .node_type = "SUBQUERY"}));
