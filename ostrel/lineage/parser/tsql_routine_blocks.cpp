@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
+#include "ostrel/lineage/parser/tsql_dynamic_sql.hpp"
 #include "ostrel/lineage/parser/tsql_trigger_header.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -218,6 +219,7 @@ class BodyReader {
     std::unordered_set<std::string> used;
     int parens = 0;
     int cases = 0;
+    bool declares_cursor = false;
     for (bool first = true; !done(); first = false) {
       const Token& token = current();
       if (!first && parens == 0 && cases == 0) {
@@ -227,9 +229,11 @@ class BodyReader {
         }
         if (token.token_type == TT::END || token.token_type == TT::ELSE) return piece;
         const std::string word = word_at(at_);
-        // Each clause word once (UPDATE ... SET, INSERT ... SELECT); MERGE has one per action.
+        // Each clause word once (UPDATE ... SET, INSERT ... SELECT); MERGE has one per action;
+        // only a cursor's DECLARE goes on with its query.
         const bool continues = continuing != continuing_words().end() &&
                                continuing->second.contains(word) &&
+                               (first_word != "DECLARE" || declares_cursor) &&
                                (first_word == "MERGE" || used.insert(word).second);
         const TT before = tokens_[at_ - 1].token_type;
         const bool after_set_operator = before == TT::UNION || before == TT::EXCEPT ||
@@ -244,6 +248,7 @@ class BodyReader {
       if (token.token_type == TT::R_PAREN && parens > 0) --parens;
       if (token.token_type == TT::CASE) ++cases;
       if (token.token_type == TT::END && cases > 0) --cases;
+      if (word_at(at_) == "CURSOR") declares_cursor = true;
       piece.end = static_cast<std::size_t>(token.end) + 1;
       ++at_;
     }
@@ -342,6 +347,11 @@ class TreeBuilder {
           out.push_back(arena_.make(exp::Return, {{key::this_, first(parse(*value, piece.end))}}));
           return;
         }
+        if (std::optional<std::string> dynamic =
+                dynamic_sql_text(text_.substr(piece.begin, piece.end - piece.begin))) {
+          for (sqlkit::Expr* statement : parse_text(*dynamic)) out.push_back(statement);
+          return;
+        }
         for (sqlkit::Expr* statement : parse(piece.begin, piece.end)) out.push_back(statement);
         return;
       case Piece::Kind::Block:
@@ -406,8 +416,12 @@ class TreeBuilder {
   }
 
   sqlkit::Exprs parse(std::size_t begin, std::size_t end) {
+    return parse_text(text_.substr(begin, end - begin));
+  }
+
+  sqlkit::Exprs parse_text(std::string_view text) {
     sqlkit::Exprs nodes;
-    const std::string piece = strip(text_.substr(begin, end - begin));
+    const std::string piece = strip(text);
     if (piece.empty()) return nodes;
     sqlkit::ParseResult parsed;
     try {
@@ -486,12 +500,14 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
                                                 ? std::span<const Piece>(body[0].children)
                                                 : std::span<const Piece>(body);
   if (kind == "TRIGGER") return trigger_blocks(tokens, *as, text, statements, dialect, diagnostics);
-  // The grammar takes only the first statement of a function's BEGIN ... END as its body, and
-  // reads ALTER of a routine only as a command.
-  const bool function_block =
-      kind == "FUNCTION" && body.size() == 1 && body[0].kind == Piece::Kind::Block;
+  // The grammar takes only the first statement of a function's BEGIN ... END as its body, reads
+  // ALTER of a routine only as a command, and a procedure's statements only where semicolons
+  // end them; a function without a block (RETURNS TABLE AS RETURN ...) is its own.
+  const bool function_block = body.size() == 1 && body[0].kind == Piece::Kind::Block;
   const bool altered = tokens[0].token_type == TT::ALTER;
-  if (!function_block && !altered && !has_nested_control_flow(body)) return std::nullopt;
+  if (kind == "FUNCTION" && !function_block && !altered && !has_nested_control_flow(body)) {
+    return std::nullopt;
+  }
 
   // The header is parsed as a CREATE with an empty block in place of the body, which the blocks
   // then fill.
