@@ -7,12 +7,16 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
 .PHONY: setup configure build test demo bench format format-check fuzz fuzz-long clean
+# The two programs and the libraries they link: what the demo runs.
+PROGRAMS := ostrel-cli ostrel-server
 
 setup:
 	bash scripts/setup
 
+# Everything, whatever an earlier `make demo` left in the build folder's settings.
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -UOSTREL_PGO -DOSTREL_TESTS=ON -DOSTREL_BENCH=ON \
+	  $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -24,7 +28,12 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
 	OSTREL_WARNINGS_AS_ERRORS=ON bash scripts/fuzz $(CURDIR)/build-fuzz 60
 
-demo: build
+# Only the two programs, from the packages they need: no tests, benchmarks or profile training.
+demo:
+	bash scripts/setup demo
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DOSTREL_TESTS=OFF -DOSTREL_BENCH=OFF -DOSTREL_PGO=OFF \
+	  $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target $(PROGRAMS)
 	bash scripts/demo $(BUILD_DIR)
 
 bench: build

@@ -3,7 +3,9 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
-find_package(GTest REQUIRED)
+if(OSTREL_TESTS)
+  find_package(GTest REQUIRED)
+endif()
 find_package(spdlog REQUIRED)
 find_package(tomlplusplus 3 REQUIRED)
 find_package(SQLiteCpp REQUIRED)
@@ -80,3 +82,12 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(JWT REQUIRED IMPORTED_TARGET libjwt)
 pkg_check_modules(IDN2 REQUIRED IMPORTED_TARGET libidn2)
 find_package(CLI11 REQUIRED)
+
+# The documentation pages' browser files (swagger-ui-dist, redoc from the npm registry), which the
+# server carries inside itself: scripts/docs-assets fetches them once into a cache.
+execute_process(COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/docs-assets"
+                OUTPUT_VARIABLE OSTREL_DOCS_ASSETS_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE docs_assets_status)
+if(NOT docs_assets_status EQUAL 0)
+  message(FATAL_ERROR "The documentation pages' files could not be fetched: run scripts/docs-assets")
+endif()

@@ -110,7 +110,8 @@ void analyze(const AnalyzeOptions& options) {
     print_table(graph);
     keep_until_exit(std::move(graph));
   } else {
-    err_console().print("[red]Unknown format:[/red] {}", {options.format});
+    err_console().print("[red]Unknown format:[/red] {} (choose from json, table)",
+                        {options.format});
     throw CommandExit{2};
   }
   if (warned) throw CommandExit{1};

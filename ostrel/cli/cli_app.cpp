@@ -2,12 +2,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <functional>
 #include <string>
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
+#include "ostrel/cli/usage_errors.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -40,15 +43,13 @@ std::string usage_line(const CLI::App& command) {
   std::string usage = "Usage: " + command_path(command) + " [OPTIONS]";
   if (!command.get_subcommands({}).empty()) usage += " COMMAND [ARGS]...";
   for (const CLI::Option* option : command.get_options()) {
-    if (option->get_positional()) usage += " " + option->get_name();
+    if (!option->get_positional()) continue;
+    std::string name = option->get_name();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    usage += " " + name;
   }
   return usage;
-}
-
-// The deepest command the parse reached.
-const CLI::App& reached_command(const CLI::App& app) {
-  for (const CLI::App* sub : app.get_subcommands()) return reached_command(*sub);
-  return app;
 }
 
 void print_usage_error(const CLI::App& command, std::string_view message) {
@@ -147,7 +148,7 @@ int run(int argc, char** argv) {
     console().write(app.help());
     return 0;
   } catch (const CLI::ParseError& error) {
-    print_usage_error(reached_command(app), error.what());
+    print_usage_error(reached_command(app), usage_error_message(app, error));
     return 2;
   } catch (const UsageError& error) {
     print_usage_error(error.command(), error.what());

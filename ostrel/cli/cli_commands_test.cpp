@@ -5,6 +5,7 @@
 #include "ostrel/cli/cli_run_test.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -27,26 +28,54 @@ class Cli : public ::testing::Test {
 TEST_F(Cli, UsageErrorsPrintUsageAndEndWithTwo) {
   struct Case {
     std::vector<std::string> args;
-    std::string message;
+    std::string usage;  // the usage line
+    std::string error;  // the error line
   };
+  const std::string analyze = "Usage: ostrel analyze [OPTIONS]";
+  const std::string create = "Usage: ostrel project create [OPTIONS] NAME";
   const std::vector<Case> cases = {
-      {{}, "Missing command."},
-      {{"project"}, "Missing command."},
-      {{"dialects"}, "Missing command."},
-      {{"analyze", "-s", "select 1"}, "--dialect"},
-      {{"analyze", "-d"}, "--dialect"},
-      {{"nosuch"}, "nosuch"},
-      {{"project", "create", "p", "-d", "x"}, "-d"},
-      {{"project", "create"}, "name"},
-      {{"project", "export", "p", "-o", "x.json"}, "--db-path"},
-      {{"project", "export", "p", "--db-path", "g.kuzu"}, "--output"},
+      {{}, "Usage: ostrel [OPTIONS] COMMAND [ARGS]...", "Missing command."},
+      {{"project"}, "Usage: ostrel project [OPTIONS] COMMAND [ARGS]...", "Missing command."},
+      {{"dialects"}, "Usage: ostrel dialects [OPTIONS] COMMAND [ARGS]...", "Missing command."},
+      {{"nosuch"}, "Usage: ostrel [OPTIONS] COMMAND [ARGS]...", "No such command 'nosuch'."},
+      {{"dialects", "show"},
+       "Usage: ostrel dialects [OPTIONS] COMMAND [ARGS]...",
+       "No such command 'show'."},
+      {{"analyze", "-s", "select 1"}, analyze, "Missing option '-d' / '--dialect'."},
+      {{"analyze", "-d"}, analyze, "Option '-d' / '--dialect' requires an argument."},
+      {{"analyze", "-d", "mysql", "-d", "pg", "-s", "select 1"},
+       analyze,
+       "Option '-d' / '--dialect' was given more than once."},
+      {{"analyze", "-d", "mysql", "-s", "x", "--formt", "table"},
+       analyze,
+       "No such option: --formt Did you mean --format?"},
+      {{"analyze", "-d", "mysql", "-s", "x", "--db-pth=g.kuzu"},
+       analyze,
+       "No such option: --db-pth Did you mean --db-path?"},
+      {{"analyze", "-d", "mysql", "-s", "x", "--db"},
+       analyze,
+       "No such option: --db (Possible options: --db-path, -d)"},
+      // An unknown option is the first mistake even when a required one is missing too.
+      {{"analyze", "--dialct", "mysql"},
+       analyze,
+       "No such option: --dialct Did you mean --dialect?"},
+      {{"project", "create", "p", "-d", "x"}, create, "No such option: -d"},
+      {{"project", "create"}, create, "Missing argument 'NAME'."},
+      {{"project", "create", "a", "b", "c"}, create, "Got unexpected extra arguments (b c)"},
+      {{"project", "create", "a", "b"}, create, "Got unexpected extra argument (b)"},
+      {{"project", "export", "p", "-o", "x.json"},
+       "Usage: ostrel project export [OPTIONS] PROJECT",
+       "Missing option '--db-path'."},
+      {{"project", "export", "p", "--db-path", "g.kuzu"},
+       "Usage: ostrel project export [OPTIONS] PROJECT",
+       "Missing option '-o' / '--output'."},
   };
   for (const Case& c : cases) {
     const auto result = run(c.args);
     EXPECT_EQ(result.code, 2) << ::testing::PrintToString(c.args);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("Usage: ostrel"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_TRUE(result.err.starts_with(c.usage + "\n")) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\nError: " + c.error + "\n")) << result.err;
   }
 }
 
@@ -77,10 +106,12 @@ TEST_F(Cli, InputErrorsOfAnalyze) {
       {{"analyze", "-d", "mysql"}, 2, "Provide --sql or --file.\n"},
       {{"analyze", "-d", "mysql", "-s", ""}, 2, "Provide --sql or --file.\n"},
       {{"analyze", "-d", "mysql", "-f", "./gone//x.sql"}, 2, "File not found: gone/x.sql\n"},
-      {{"analyze", "-d", "mysql", "-s", "select 1", "--format", "xml"}, 2, "Unknown format: xml\n"},
+      {{"analyze", "-d", "mysql", "-s", "select 1", "--format", "xml"},
+       2,
+       "Unknown format: xml (choose from json, table)\n"},
       {{"analyze", "-d", "mysql", "-s", "select 1", "--format", "JSON"},
        2,
-       "Unknown format: JSON\n"},
+       "Unknown format: JSON (choose from json, table)\n"},
       {{"analyze", "-d", "mysql", "-s", "select 1", "-c", "none.toml"},
        2,
        "Config file not found: none.toml\n"},
@@ -284,6 +315,72 @@ TEST_F(Cli, StoreSelection) {
   EXPECT_TRUE(configured.out.starts_with("Saved to ostrel.toml (project=default, id="))
       << configured.out << configured.err;
   EXPECT_TRUE(std::filesystem::exists(path("c/g.kuzu")));
+}
+
+TEST_F(Cli, TablesFitTheTerminalAndKeepTheirWidthWhenPiped) {
+  const std::vector<std::string> args = {
+      "analyze",
+      "-d",
+      "mysql",
+      "--format",
+      "table",
+      "-s",
+      "INSERT INTO warehouse.customer_order_summaries (customer_identifier, lifetime_value) "
+      "SELECT o.customer_identifier, SUM(o.amount_in_cents) / 100.0 FROM sales.orders o "
+      "GROUP BY o.customer_identifier"};
+  auto widest = [](const std::string& text) {
+    std::size_t widest = 0;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+      widest = std::max(widest, text::length(std::string_view(text).substr(at, end - at)));
+    }
+    return widest;
+  };
+  const auto piped = run(args);
+  ASSERT_EQ(piped.code, 0) << piped.err;
+  const std::size_t natural = widest(piped.out);
+  ASSERT_GT(natural, 100u) << piped.out;
+  struct Case {
+    unsigned short columns;
+    const char* columns_variable;  // COLUMNS, which wins over the terminal's own width
+    std::size_t limit;
+  };
+  for (const Case& c : {Case{60, nullptr, 60}, Case{80, nullptr, 80}, Case{60, "100", 100}}) {
+    ostrel::test_support::ScopedEnv columns("COLUMNS", c.columns_variable);
+    const auto shown = testing::run_cli_in_terminal(args, dir_.path(), c.columns);
+    EXPECT_EQ(shown.code, 0) << shown.out;
+    EXPECT_LE(widest(shown.out), c.limit) << shown.out;
+    EXPECT_GE(widest(shown.out), c.limit - 10) << shown.out;
+    // Wrapped, not cut: the long names are all there, in pieces.
+    EXPECT_NE(shown.out.find("lifetime_v"), std::string::npos) << shown.out;
+  }
+}
+
+TEST_F(Cli, BrokenConfigurationsAndStoresNameTheirPlace) {
+  write("notkuzu", "not a database");
+  write("broken.toml", "[storage]\nbackend = = \"kuzu\"\n");
+  write("elsewhere.toml", "[storage]\nbackend = \"kuzu\"\n[storage.kuzu]\ndb_path = \"notkuzu\"\n");
+  struct Case {
+    std::vector<std::string> store;  // the options that choose the store
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"-c", "broken.toml"}, "broken.toml:2:11: Error while parsing value: "},
+      {{"-c", "elsewhere.toml"}, "Cannot open the Kuzu store at notkuzu: "},
+      {{"--db-path", "notkuzu"}, "Cannot open the Kuzu store at notkuzu: "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> analyze = {"analyze", "-d", "mysql", "-s", "SELECT 1"};
+    analyze.insert(analyze.end(), c.store.begin(), c.store.end());
+    const auto analysed = run(analyze);
+    EXPECT_TRUE(analysed.err.starts_with("Warning: could not save to DB: " + c.reason))
+        << analysed.err;
+    std::vector<std::string> list = {"project", "list"};
+    list.insert(list.end(), c.store.begin(), c.store.end());
+    const auto listed = run(list);
+    EXPECT_NE(listed.code, 0);
+    EXPECT_TRUE(listed.err.starts_with("Error: " + c.reason)) << listed.err;
+  }
 }
 
 TEST_F(Cli, MessageValuesAreNeverReadAsMarkup) {

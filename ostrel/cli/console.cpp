@@ -1,11 +1,14 @@
 #include "ostrel/cli/console.hpp"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 #include "ostrel/util/text.hpp"
@@ -94,14 +97,46 @@ std::string border(const std::vector<std::size_t>& widths, std::string_view left
   return out;
 }
 
+// The first `count` code points of `text`, as bytes.
+std::size_t bytes_of_code_points(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (count-- == 0) break;
+  }
+  return at;
+}
+
+// `line` cut into pieces of at most `columns` code points: at spaces where it can be, through a
+// word longer than that.
+void wrap_line(std::string_view line, std::size_t columns, std::vector<std::string_view>& out) {
+  columns = std::max<std::size_t>(columns, 1);
+  const std::size_t first = out.size();
+  while (width(line) > columns) {
+    const std::size_t limit = bytes_of_code_points(line, columns);
+    // A space just past the limit ends a piece that fits whole.
+    std::size_t cut = limit < line.size() && line[limit] == ' ' ? limit : line.rfind(' ', limit);
+    std::size_t next = cut;
+    if (cut == std::string_view::npos || cut == 0) {
+      cut = limit;
+      next = limit;
+    }
+    out.push_back(line.substr(0, cut));
+    line.remove_prefix(next);
+    while (line.starts_with(' ')) line.remove_prefix(1);
+  }
+  if (!line.empty() || out.size() == first) out.push_back(line);
+}
+
 // The lines of one row.
 void append_row(std::string& out, const std::vector<std::string_view>& cells,
                 const std::vector<TableColumn>& columns, const std::vector<std::size_t>& widths,
-                std::string_view edge) {
+                std::string_view edge, bool shrunk) {
   const std::size_t count = columns.size();
   bool one_line = true;
   for (std::size_t i = 0; i < count && one_line; ++i) {
-    one_line = cells[i].find('\n') == std::string_view::npos;
+    one_line =
+        cells[i].find('\n') == std::string_view::npos && (!shrunk || width(cells[i]) <= widths[i]);
   }
   if (one_line) {
     out += edge;
@@ -117,7 +152,9 @@ void append_row(std::string& out, const std::vector<std::string_view>& cells,
   std::vector<std::vector<std::string_view>> split;
   std::size_t height = 1;
   for (std::size_t i = 0; i < count; ++i) {
-    split.push_back(lines_of(cells[i]));
+    std::vector<std::string_view> lines;
+    for (std::string_view line : lines_of(cells[i])) wrap_line(line, widths[i], lines);
+    split.push_back(std::move(lines));
     height = std::max(height, split.back().size());
   }
   for (std::size_t line = 0; line < height; ++line) {
@@ -140,6 +177,30 @@ std::size_t widest_line(std::string_view cell) {
   return widest;
 }
 
+// Python's ratio_reduce: takes `total` from `values`, each share by its ratio and at most its
+// maximum, rounded half to even.
+std::vector<std::size_t> ratio_reduce(std::size_t total, std::vector<std::size_t> ratios,
+                                      const std::vector<std::size_t>& maximums,
+                                      const std::vector<std::size_t>& values) {
+  for (std::size_t i = 0; i < ratios.size(); ++i) {
+    if (maximums[i] == 0) ratios[i] = 0;
+  }
+  std::size_t total_ratio = std::accumulate(ratios.begin(), ratios.end(), std::size_t{0});
+  std::vector<std::size_t> out = values;
+  std::size_t remaining = total;
+  for (std::size_t i = 0; i < values.size() && total_ratio > 0; ++i) {
+    if (ratios[i] == 0) continue;
+    const double share = static_cast<double>(ratios[i]) * static_cast<double>(remaining) /
+                         static_cast<double>(total_ratio);
+    const std::size_t taken =
+        std::min(maximums[i], static_cast<std::size_t>(std::nearbyint(share)));
+    out[i] = values[i] - taken;
+    remaining -= taken;
+    total_ratio -= ratios[i];
+  }
+  return out;
+}
+
 // The rows' cells as views, a row shorter than the header padded with empty cells.
 StreamedTable streamed(const Table& table) {
   return {.title = table.title,
@@ -154,7 +215,47 @@ StreamedTable streamed(const Table& table) {
           }};
 }
 
+std::size_t terminal_width(std::FILE* stream) {
+  if (isatty(fileno(stream)) == 0) return 0;
+  if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
+    char* end = nullptr;
+    const long value = std::strtol(columns, &end, 10);
+    if (end != columns && *end == '\0' && value > 0) return static_cast<std::size_t>(value);
+  }
+  winsize size{};
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
 }  // namespace
+
+std::vector<std::size_t> fitted_widths(std::vector<std::size_t> widths, std::size_t max_width) {
+  const std::size_t count = widths.size();
+  const std::size_t frame = 3 * count + 1;  // the edges and each cell's padding
+  const std::size_t room = std::max(max_width > frame ? max_width - frame : 0, count);
+  auto total = [&widths] { return std::accumulate(widths.begin(), widths.end(), std::size_t{0}); };
+  // The widest columns first, down to the next widest, until the table fits.
+  while (total() > room) {
+    const std::size_t widest = *std::max_element(widths.begin(), widths.end());
+    std::size_t second = 0;
+    for (std::size_t w : widths) {
+      if (w != widest) second = std::max(second, w);
+    }
+    if (widest == second) break;
+    std::vector<std::size_t> ratios;
+    for (std::size_t w : widths) ratios.push_back(w == widest ? 1 : 0);
+    const std::size_t excess = total() - room;
+    widths = ratio_reduce(
+        excess, ratios, std::vector<std::size_t>(count, std::min(excess, widest - second)), widths);
+  }
+  // Then every column evenly, none below one.
+  if (total() > room) {
+    std::vector<std::size_t> spare;
+    for (std::size_t w : widths) spare.push_back(w > 0 ? w - 1 : 0);
+    widths = ratio_reduce(total() - room, std::vector<std::size_t>(count, 1), spare, widths);
+  }
+  return widths;
+}
 
 std::string render_markup(std::string_view markup, std::initializer_list<std::string_view> values,
                           bool colour) {
@@ -187,7 +288,8 @@ std::string render_markup(std::string_view markup, std::initializer_list<std::st
   return out;
 }
 
-void render_table(const StreamedTable& table, const std::function<void(std::string_view)>& write) {
+void render_table(const StreamedTable& table, const std::function<void(std::string_view)>& write,
+                  const TableLayout& layout) {
   // Pieces of about this size go out as they fill, so that a large table is never held whole.
   constexpr std::size_t kPieceSize = 1 << 20;
   const std::size_t count = table.columns.size();
@@ -197,6 +299,12 @@ void render_table(const StreamedTable& table, const std::function<void(std::stri
   for (std::size_t r = 0; r < table.row_count; ++r) {
     table.read_row(r, cells);
     for (std::size_t i = 0; i < count; ++i) widths[i] = std::max(widths[i], widest_line(cells[i]));
+  }
+  bool shrunk = false;
+  if (layout.max_width > 0) {
+    std::vector<std::size_t> fitted = fitted_widths(widths, layout.max_width);
+    shrunk = fitted != widths;
+    widths = std::move(fitted);
   }
   std::size_t total = 1;
   for (std::size_t w : widths) total += w + 3;
@@ -209,13 +317,13 @@ void render_table(const StreamedTable& table, const std::function<void(std::stri
   }
   for (std::size_t i = 0; i < count; ++i) cells[i] = table.columns[i].header;
   out += border(widths, "┏", "━", "┳", "┓");
-  append_row(out, cells, table.columns, widths, "┃");
+  append_row(out, cells, table.columns, widths, "┃", shrunk);
   out += border(widths, "┡", "━", "╇", "┩");
   const std::string rule = border(widths, "├", "─", "┼", "┤");
   for (std::size_t r = 0; r < table.row_count; ++r) {
     if (r > 0 && table.rules_between_rows) out += rule;
     table.read_row(r, cells);
-    append_row(out, cells, table.columns, widths, "│");
+    append_row(out, cells, table.columns, widths, "│", shrunk);
     if (out.size() >= kPieceSize) {
       write(out);
       out.clear();
@@ -225,13 +333,15 @@ void render_table(const StreamedTable& table, const std::function<void(std::stri
   write(out);
 }
 
-std::string render_table(const Table& table) {
+std::string render_table(const Table& table, const TableLayout& layout) {
   std::string shown;
-  render_table(streamed(table), [&shown](std::string_view piece) { shown += piece; });
+  render_table(
+      streamed(table), [&shown](std::string_view piece) { shown += piece; }, layout);
   return shown;
 }
 
-Console::Console(std::FILE* stream) : stream_(stream), colour_(wants_colour(stream)) {}
+Console::Console(std::FILE* stream)
+    : stream_(stream), colour_(wants_colour(stream)), table_width_(terminal_width(stream)) {}
 
 void Console::print(std::string_view markup, std::initializer_list<std::string_view> values) {
   write(render_markup(markup, values, colour_) + "\n");
@@ -240,7 +350,8 @@ void Console::print(std::string_view markup, std::initializer_list<std::string_v
 void Console::print_table(const Table& table) { print_table(streamed(table)); }
 
 void Console::print_table(const StreamedTable& table) {
-  render_table(table, [this](std::string_view piece) { write(piece); });
+  render_table(table, [this](std::string_view piece) { write(piece); },
+               {.max_width = table_width_});
 }
 
 void Console::write(std::string_view text) {

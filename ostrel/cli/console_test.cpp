@@ -88,6 +88,48 @@ TEST(RenderTable, ALargeTableGoesOutInPiecesThatJoinToTheWholeTable) {
   EXPECT_NE(joined.find("│ short row │       │\n"), std::string::npos);
 }
 
+TEST(FittedWidths, TheWidestColumnsGiveWayFirstThenAllEvenly) {
+  struct Case {
+    std::vector<std::size_t> natural;
+    std::size_t max_width;  // of a whole line: each column adds 3, the line 1
+    std::vector<std::size_t> fitted;
+  };
+  const std::vector<Case> cases = {
+      {{10, 4}, 100, {10, 4}},
+      {{10, 4}, 21, {10, 4}},          // exactly the natural width
+      {{30, 10, 5}, 40, {15, 10, 5}},  // only the widest shrinks
+      {{20, 20, 5}, 35, {10, 10, 5}},  // the two widest share the cut
+      {{12, 12, 12}, 19, {3, 3, 3}},   // all alike: evenly
+      {{7, 7}, 18, {5, 6}},            // a half share rounds to even
+      {{5, 5}, 5, {1, 1}},             // never below one column
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fitted_widths(c.natural, c.max_width), c.fitted)
+        << ::testing::PrintToString(c.natural) << " in " << c.max_width;
+  }
+}
+
+TEST(RenderTable, AShrunkColumnWrapsItsCellsAtSpacesAndCutsLongWords) {
+  struct Case {
+    std::string cell;
+    std::size_t max_width;
+    std::string body;  // the rows' lines
+  };
+  const std::vector<Case> cases = {
+      {"alpha beta gamma", 12, "│ alpha    │\n│ beta     │\n│ gamma    │\n"},
+      {"abcdefghijkl", 12, "│ abcdefgh │\n│ ijkl     │\n"},
+      {"ÄÖÜäöüßéèê", 10, "│ ÄÖÜäöü │\n│ ßéèê   │\n"},
+      {"alpha beta gamma", 0, "│ alpha beta gamma │\n"},  // no limit: the natural width
+  };
+  for (const Case& c : cases) {
+    const std::string shown = render_table(
+        Table{.title = "", .columns = {{"name"}}, .rows = {{c.cell}}}, {.max_width = c.max_width});
+    const std::size_t start = shown.find("┩\n") + std::string("┩\n").size();
+    const std::size_t end = shown.find("└");
+    EXPECT_EQ(shown.substr(start, end - start), c.body) << shown;
+  }
+}
+
 TEST(DisplayPath, ShowsThePathNormalised) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"T/g.kuzu", "T/g.kuzu"},

@@ -2,13 +2,13 @@
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/server/storage/base.hpp"
 
 namespace ostrel::cli {
 
 std::unique_ptr<server::storage::StorageBackend> open_backend(
     const std::optional<std::string>& db_path, const std::optional<std::string>& config) {
-  if (db_path) return std::make_unique<server::storage::KuzuBackend>(*db_path);
+  if (db_path) return server::storage::open_kuzu_store(*db_path);
   std::filesystem::path config_file;
   if (config) {
     config_file = *config;

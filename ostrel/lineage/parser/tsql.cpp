@@ -17,7 +17,10 @@ std::vector<std::string> TSQLAdapter::aliases() const {
 
 std::string TSQLAdapter::base_dialect() const { return "customtsql"; }
 
-std::string TSQLAdapter::preprocess_sql(std::string_view sql) const {
+namespace {
+
+// Lines of SET NOCOUNT ON|OFF go.
+std::string without_nocount_lines(std::string_view sql) {
   static const Regex nocount_line(R"(^\s*SET\s+NOCOUNT\s+(ON|OFF)\s*(;|--.*|/\*.*?\*/)?\s*$)",
                                   RE_IGNORECASE);
   // Without the word no line can go, and the text comes back as it is.
@@ -45,6 +48,36 @@ std::string TSQLAdapter::preprocess_sql(std::string_view sql) const {
     at = line_end + 1;
   }
   return out;
+}
+
+// `@v op= x` (SET @t += x, SELECT @t += amount) is `@v = @v op x`, which the grammar reads.
+// Literals and comments are left as they are.
+std::string spelled_out_compound_assignments(std::string sql) {
+  if (sql.find("=") == std::string::npos) return sql;
+  static const Regex compound(R"((@[A-Za-z_#@$][\w#@$]*)(\s*)([-+*/%&|^])=(?!=))");
+  std::vector<Match> found = compound.finditer(sql);
+  if (found.empty()) return sql;
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("tsql");
+  const std::vector<preprocess::Region> regions = rules.regions(sql);
+  std::string out;
+  std::size_t at = 0;
+  auto region = regions.begin();
+  for (const Match& m : found) {
+    const auto start = static_cast<std::size_t>(m.start());
+    while (region != regions.end() && region->end <= start) ++region;
+    if (region != regions.end() && region->begin <= start) continue;
+    out.append(sql, at, start - at);
+    out += m.group(1) + m.group(2) + "= " + m.group(1) + " " + m.group(3);
+    at = static_cast<std::size_t>(m.end());
+  }
+  out.append(sql, at);
+  return out;
+}
+
+}  // namespace
+
+std::string TSQLAdapter::preprocess_sql(std::string_view sql) const {
+  return spelled_out_compound_assignments(without_nocount_lines(sql));
 }
 
 }  // namespace ostrel::lineage::parser

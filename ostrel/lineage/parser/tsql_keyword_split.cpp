@@ -35,12 +35,13 @@ bool ends_cursor_body(const Token& token) {
          token.token_type == TT::CREATE || is_cursor_word(token);
 }
 
-// CREATE [OR ALTER] PROC|PROCEDURE|FUNCTION|TRIGGER at `i`: a routine whose body runs on
-// without semicolons.
+// CREATE [OR ALTER] | ALTER PROC|PROCEDURE|FUNCTION|TRIGGER at `i`: a routine whose body runs
+// on without semicolons.
 bool opens_routine(const std::vector<Token>& tokens, std::size_t i) {
+  if (tokens[i].token_type != TT::CREATE && tokens[i].token_type != TT::ALTER) return false;
   std::size_t kind = i + 1;
-  if (kind + 1 < tokens.size() && tokens[kind].token_type == TT::OR &&
-      tokens[kind + 1].token_type == TT::ALTER) {
+  if (tokens[i].token_type == TT::CREATE && kind + 1 < tokens.size() &&
+      tokens[kind].token_type == TT::OR && tokens[kind + 1].token_type == TT::ALTER) {
     kind += 2;
   }
   if (kind >= tokens.size()) return false;
@@ -138,11 +139,12 @@ std::vector<std::string> cut_at_keywords(std::string_view stripped,
       if (!top_level || !ends_cursor_body(token)) continue;
       body = Body::NONE;
     } else if (body == Body::ROUTINE) {
-      if (!top_level || type != TT::CREATE || !_tsql::begins_line(token, stripped.data())) continue;
+      const bool next_routine = type == TT::CREATE || opens_routine(tokens, i);
+      if (!top_level || !next_routine || !_tsql::begins_line(token, stripped.data())) continue;
       body = Body::NONE;
     }
 
-    if (top_level && type == TT::CREATE && opens_routine(tokens, i)) {
+    if (top_level && opens_routine(tokens, i)) {
       body = Body::ROUTINE;
       mark(token);
       continue;

@@ -5,10 +5,12 @@
 #include "ostrel/lineage/parser/tsql_batch_statements.hpp"
 #include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
+#include "ostrel/lineage/parser/tsql_dynamic_sql.hpp"
 #include "ostrel/lineage/parser/tsql_routine_blocks.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tokens/errors.hpp"
+#include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {
@@ -57,10 +59,14 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
                                     const sqlkit::Dialect& dialect,
                                     std::vector<std::string>& diagnostics) {
   std::string text = adapter.preprocess_sql(statement.text);
+  if (std::optional<std::string> dynamic = _tsql::dynamic_sql_text(text)) {
+    return sqlkit::parse(adapter.preprocess_sql(*dynamic), dialect, sqlkit::ErrorLevel::WARN,
+                         &diagnostics, sqlkit::ErrorLogging::ONCE);
+  }
   // Control flow, and a routine whose body nests it, are read block by block.
   const std::string_view first_word =
       std::string_view(text).substr(0, text.find_first_of(" \t\r\n("));
-  if (_tsql::upper_equals(first_word, "CREATE")) {
+  if (_tsql::upper_equals(first_word, "CREATE") || _tsql::upper_equals(first_word, "ALTER")) {
     if (std::optional<sqlkit::ParseResult> blocks =
             _tsql::parse_routine_blocks(text, dialect, diagnostics)) {
       return std::move(*blocks);
@@ -78,6 +84,14 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
   }
   return sqlkit::parse(text, dialect, sqlkit::ErrorLevel::WARN, &diagnostics,
                        sqlkit::ErrorLogging::ONCE);
+}
+
+// CREATE PROC is CREATE PROCEDURE: the routine's kind is spelled out for the resolver.
+void spell_out_proc(sqlkit::Expr& statement) {
+  if (statement.is(sqlkit::exp::Create) &&
+      _tsql::upper_equals(statement.text(sqlkit::key::kind), "PROC")) {
+    statement.set(sqlkit::key::kind, "PROCEDURE");
+  }
 }
 
 // Lets the T-SQL style parser describe the routines; its text and statements are not used.
@@ -124,6 +138,7 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
       for (sqlkit::Expr* statement : parsed.statements) {
         if (statement == nullptr) continue;
         if (!statement->is(sqlkit::exp::Command)) {
+          spell_out_proc(*statement);
           record.statements.push_back(statement);
           continue;
         }

@@ -10,6 +10,8 @@
 #include <unordered_set>
 
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
+#include "ostrel/lineage/parser/tsql_dynamic_sql.hpp"
+#include "ostrel/lineage/parser/tsql_trigger_header.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -217,6 +219,7 @@ class BodyReader {
     std::unordered_set<std::string> used;
     int parens = 0;
     int cases = 0;
+    bool declares_cursor = false;
     for (bool first = true; !done(); first = false) {
       const Token& token = current();
       if (!first && parens == 0 && cases == 0) {
@@ -226,9 +229,11 @@ class BodyReader {
         }
         if (token.token_type == TT::END || token.token_type == TT::ELSE) return piece;
         const std::string word = word_at(at_);
-        // Each clause word once (UPDATE ... SET, INSERT ... SELECT); MERGE has one per action.
+        // Each clause word once (UPDATE ... SET, INSERT ... SELECT); MERGE has one per action;
+        // only a cursor's DECLARE goes on with its query.
         const bool continues = continuing != continuing_words().end() &&
                                continuing->second.contains(word) &&
+                               (first_word != "DECLARE" || declares_cursor) &&
                                (first_word == "MERGE" || used.insert(word).second);
         const TT before = tokens_[at_ - 1].token_type;
         const bool after_set_operator = before == TT::UNION || before == TT::EXCEPT ||
@@ -243,6 +248,7 @@ class BodyReader {
       if (token.token_type == TT::R_PAREN && parens > 0) --parens;
       if (token.token_type == TT::CASE) ++cases;
       if (token.token_type == TT::END && cases > 0) --cases;
+      if (word_at(at_) == "CURSOR") declares_cursor = true;
       piece.end = static_cast<std::size_t>(token.end) + 1;
       ++at_;
     }
@@ -289,13 +295,21 @@ std::optional<std::size_t> body_as(const std::vector<Token>& tokens) {
   return std::nullopt;
 }
 
-bool is_routine_create(const std::vector<Token>& tokens) {
-  if (tokens.empty() || tokens[0].token_type != TT::CREATE) return false;
+// The kind of routine a CREATE, CREATE OR ALTER or ALTER statement defines (PROCEDURE for PROC);
+// "" for any other statement.
+std::string routine_kind(const std::vector<Token>& tokens) {
+  if (tokens.empty() || (tokens[0].token_type != TT::CREATE && tokens[0].token_type != TT::ALTER)) {
+    return "";
+  }
   std::size_t at = 1;
-  if (at + 1 < tokens.size() && upper_equals(tokens[at].text, "OR")) at += 2;
-  if (at >= tokens.size()) return false;
+  if (tokens[0].token_type == TT::CREATE && at + 1 < tokens.size() &&
+      upper_equals(tokens[at].text, "OR")) {
+    at += 2;
+  }
+  if (at >= tokens.size()) return "";
   const std::string kind = text::upper(tokens[at].text);
-  return kind == "PROC" || kind == "PROCEDURE" || kind == "FUNCTION" || kind == "TRIGGER";
+  if (kind == "PROC" || kind == "PROCEDURE") return "PROCEDURE";
+  return kind == "FUNCTION" || kind == "TRIGGER" ? kind : "";
 }
 
 // Whether a routine word stands among the first words of the text: CREATE TABLE, CREATE VIEW and
@@ -318,13 +332,6 @@ bool may_create_routine(std::string_view text) {
   return false;
 }
 
-bool is_function(const std::vector<Token>& tokens) {
-  for (std::size_t i = 1; i < tokens.size() && i < 4; ++i) {
-    if (upper_equals(tokens[i].text, "FUNCTION")) return true;
-  }
-  return false;
-}
-
 class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, const sqlkit::Dialect& dialect, sqlkit::Arena& arena,
@@ -338,6 +345,11 @@ class TreeBuilder {
         if (moves_no_data(piece)) return;
         if (std::optional<std::size_t> value = returned_value(piece)) {
           out.push_back(arena_.make(exp::Return, {{key::this_, first(parse(*value, piece.end))}}));
+          return;
+        }
+        if (std::optional<std::string> dynamic =
+                dynamic_sql_text(text_.substr(piece.begin, piece.end - piece.begin))) {
+          for (sqlkit::Expr* statement : parse_text(*dynamic)) out.push_back(statement);
           return;
         }
         for (sqlkit::Expr* statement : parse(piece.begin, piece.end)) out.push_back(statement);
@@ -404,8 +416,12 @@ class TreeBuilder {
   }
 
   sqlkit::Exprs parse(std::size_t begin, std::size_t end) {
+    return parse_text(text_.substr(begin, end - begin));
+  }
+
+  sqlkit::Exprs parse_text(std::string_view text) {
     sqlkit::Exprs nodes;
-    const std::string piece = strip(text_.substr(begin, end - begin));
+    const std::string piece = strip(text);
     if (piece.empty()) return nodes;
     sqlkit::ParseResult parsed;
     try {
@@ -427,6 +443,24 @@ class TreeBuilder {
   sqlkit::Arena& arena_;
   std::vector<std::string>& diagnostics_;
 };
+
+// A trigger: its header built from the tokens, its body always read block by block, with the
+// trigger's rows read as its table.
+std::optional<sqlkit::ParseResult> trigger_blocks(const std::vector<Token>& tokens, std::size_t as,
+                                                  const std::string& text,
+                                                  std::span<const Piece> statements,
+                                                  const sqlkit::Dialect& dialect,
+                                                  std::vector<std::string>& diagnostics) {
+  sqlkit::ParseResult parsed{.arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}};
+  std::optional<TriggerCreate> trigger = trigger_create(tokens, as, *parsed.arena);
+  if (!trigger) return std::nullopt;
+  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
+  sqlkit::Expr* body = builder.block(statements);
+  read_trigger_rows(*body, trigger->table_parts, *parsed.arena);
+  trigger->create->set(key::expression, body);
+  parsed.statements.push_back(trigger->create);
+  return parsed;
+}
 
 }  // namespace
 
@@ -455,20 +489,33 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   if (!may_create_routine(statement)) return std::nullopt;
   const std::string text(statement);
   const std::vector<Token> tokens = statement_tokens(text);
-  if (!is_routine_create(tokens)) return std::nullopt;
+  const std::string kind = routine_kind(tokens);
+  if (kind.empty()) return std::nullopt;
   const std::optional<std::size_t> as = body_as(tokens);
   if (!as || *as + 1 >= tokens.size()) return std::nullopt;
   const std::optional<std::vector<Piece>> read = read_pieces(tokens, *as + 1, text.c_str());
   if (!read) return std::nullopt;
   const std::vector<Piece>& body = *read;
-  // The grammar takes only the first statement of a function's BEGIN ... END as its body.
-  const bool function_block =
-      is_function(tokens) && body.size() == 1 && body[0].kind == Piece::Kind::Block;
-  if (!function_block && !has_nested_control_flow(body)) return std::nullopt;
+  const std::span<const Piece> statements = body.size() == 1 && body[0].kind == Piece::Kind::Block
+                                                ? std::span<const Piece>(body[0].children)
+                                                : std::span<const Piece>(body);
+  if (kind == "TRIGGER") return trigger_blocks(tokens, *as, text, statements, dialect, diagnostics);
+  // The grammar takes only the first statement of a function's BEGIN ... END as its body, reads
+  // ALTER of a routine only as a command, and a procedure's statements only where semicolons
+  // end them; a function without a block (RETURNS TABLE AS RETURN ...) is its own.
+  const bool function_block = body.size() == 1 && body[0].kind == Piece::Kind::Block;
+  const bool altered = tokens[0].token_type == TT::ALTER;
+  if (kind == "FUNCTION" && !function_block && !altered && !has_nested_control_flow(body)) {
+    return std::nullopt;
+  }
 
-  // The header is parsed with an empty block in place of the body, which the blocks then fill.
+  // The header is parsed as a CREATE with an empty block in place of the body, which the blocks
+  // then fill.
   const std::size_t header_end = static_cast<std::size_t>(tokens[*as].end) + 1;
-  const std::string header = text.substr(0, header_end) + "\nBEGIN\nSELECT 1\nEND";
+  const std::size_t header_start = altered ? static_cast<std::size_t>(tokens[0].end) + 1 : 0;
+  const std::string header = (altered ? "CREATE" : "") +
+                             text.substr(header_start, header_end - header_start) +
+                             "\nBEGIN\nSELECT 1\nEND";
   // What the grammar says of the stand-in body is kept only when the blocks are used.
   std::vector<std::string> header_diagnostics;
   sqlkit::ParseResult parsed;
@@ -484,9 +531,6 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   }
   diagnostics.insert(diagnostics.end(), header_diagnostics.begin(), header_diagnostics.end());
   TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
-  const std::span<const Piece> statements = body.size() == 1 && body[0].kind == Piece::Kind::Block
-                                                ? std::span<const Piece>(body[0].children)
-                                                : std::span<const Piece>(body);
   parsed.statements[0]->set(key::expression, builder.block(statements));
   return parsed;
 }

@@ -83,14 +83,25 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"ConditionWithSubqueryAndCase",
                   "BEGIN\n IF EXISTS (SELECT 1 FROM t WHERE a = CASE WHEN @x = 1 THEN 2 END)\n"
                   "  RETURN\n RETURN @x + 1\nEND",
-                  "block(ifblock(exists block(return) -) return)"}),
+                  "block(ifblock(exists block(return) -) return)"},
+        // A DECLARE without CURSOR ends where the next statement begins a line.
+        BlockCase{"DeclareThenSelectWithoutSemicolons",
+                  "BEGIN\n  DECLARE @t MONEY\n  SELECT @t = SUM(a) FROM t\n"
+                  "  DECLARE c CURSOR FOR\n  SELECT a FROM t\nEND",
+                  "block(declare select cursordef)"}),
     [](const testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.label); });
 
-TEST(RoutineBlocks, LeaveBodiesWithoutNestedBlocksToTheGrammar) {
+// A function without a block (RETURNS TABLE AS RETURN ...) is the grammar's; a procedure, or an
+// ALTER of either, is read block by block.
+TEST(RoutineBlocks, LeaveFunctionsWithoutBlocksToTheGrammar) {
   std::vector<std::string> diagnostics;
-  EXPECT_FALSE(parse_routine_blocks("CREATE PROCEDURE p AS BEGIN SELECT 1; DELETE FROM t; END",
+  EXPECT_FALSE(parse_routine_blocks("CREATE FUNCTION f () RETURNS TABLE AS RETURN (SELECT 1 AS a)",
                                     grammar(), diagnostics));
   EXPECT_FALSE(parse_routine_blocks("CREATE TABLE t (a INT)", grammar(), diagnostics));
+  EXPECT_TRUE(parse_routine_blocks("CREATE PROCEDURE p AS BEGIN SELECT 1; DELETE FROM t; END",
+                                   grammar(), diagnostics));
+  EXPECT_TRUE(parse_routine_blocks("ALTER FUNCTION f () RETURNS TABLE AS RETURN (SELECT 1 AS a)",
+                                   grammar(), diagnostics));
 }
 
 TEST(RoutineBlocks, LeaveTooDeepNestingToTheGrammar) {

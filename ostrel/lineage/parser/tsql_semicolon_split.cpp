@@ -74,9 +74,11 @@ bool is_routine_kind(std::string_view word) {
          _tsql::upper_equals(word, "FUNCTION") || _tsql::upper_equals(word, "TRIGGER");
 }
 
-// CREATE [OR ALTER] PROC|PROCEDURE|FUNCTION|TRIGGER.
+// CREATE [OR ALTER] | ALTER PROC|PROCEDURE|FUNCTION|TRIGGER.
 bool opens_routine(const std::vector<std::string_view>& words) {
-  if (words.size() < 2 || !_tsql::upper_equals(words[0], "CREATE")) return false;
+  if (words.size() < 2) return false;
+  if (_tsql::upper_equals(words[0], "ALTER")) return is_routine_kind(words[1]);
+  if (!_tsql::upper_equals(words[0], "CREATE")) return false;
   if (is_routine_kind(words[1])) return true;
   return words.size() >= 4 && _tsql::upper_equals(words[1], "OR") &&
          _tsql::upper_equals(words[2], "ALTER") && is_routine_kind(words[3]);
@@ -180,7 +182,8 @@ std::vector<BatchStatement> split_batch(std::string_view batch) {
     BatchStatement routine{.text = std::move(pieces[i].text),
                            .tokens = std::move(piece_token_lists[i])};
     ++i;
-    while (i < pieces.size() && !begins_with_create(pieces[i].text)) {
+    while (i < pieces.size() && !begins_with_create(pieces[i].text) &&
+           !opens_routine(leading_words(pieces[i].text))) {
       routine.text += "\n" + pieces[i++].text;
       routine.tokens.reset();
     }

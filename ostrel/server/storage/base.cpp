@@ -51,7 +51,21 @@ toml::table load_config(const std::filesystem::path& config_path) {
     throw std::filesystem::filesystem_error("cannot open configuration file", config_path,
                                             std::error_code(errno, std::generic_category()));
   }
-  return toml::parse(file, config_path.string());
+  try {
+    return toml::parse(file, config_path.string());
+  } catch (const toml::parse_error& error) {
+    const toml::source_position begin = error.source().begin;
+    throw InvalidValue(config_path.string() + ":" + std::to_string(begin.line) + ":" +
+                       std::to_string(begin.column) + ": " + std::string(error.description()));
+  }
+}
+
+std::unique_ptr<StorageBackend> open_kuzu_store(const std::string& db_path) {
+  try {
+    return std::make_unique<KuzuBackend>(db_path);
+  } catch (const std::exception& error) {
+    throw InvalidValue("Cannot open the Kuzu store at " + db_path + ": " + error.what());
+  }
 }
 
 std::unique_ptr<StorageBackend> backend_from_config(const toml::table& config) {
@@ -62,7 +76,7 @@ std::unique_ptr<StorageBackend> backend_from_config(const toml::table& config) {
     const toml::table& kuzu_table = table_or_empty(storage_table, "kuzu", "storage.kuzu");
     std::string db_path = text_value(kuzu_table, "db_path", "storage.kuzu.db_path").value_or("");
     if (db_path.empty()) db_path = runtime::data_file("ostrel_kuzu.db").string();
-    return std::make_unique<KuzuBackend>(db_path);
+    return open_kuzu_store(db_path);
   }
   if (backend == "neo4j") {
     const toml::table& neo4j_table = table_or_empty(storage_table, "neo4j", "storage.neo4j");

@@ -100,9 +100,13 @@ class StoreScope {
   StorageBackend& store_;
 };
 
-// Reads a TOML document; a missing file fails with the file system's error, bad TOML with the
-// reader's error naming the place.
+// Reads a TOML document; a missing file fails with the file system's error, bad TOML with
+// "file:line:column: " and the reader's description.
 toml::table load_config(const std::filesystem::path& config_path);
+
+// The embedded store at `db_path`; a file that is no store, or one locked by another process,
+// fails naming the path.
+std::unique_ptr<StorageBackend> open_kuzu_store(const std::string& db_path);
 
 // Opens the store that the table `storage` names ("kuzu", the default, or "neo4j").
 std::unique_ptr<StorageBackend> backend_from_config(const toml::table& config);

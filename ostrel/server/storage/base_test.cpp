@@ -121,11 +121,20 @@ TEST_F(BackendFromConfig, EntriesOfTheWrongKindFail) {
 
 TEST_F(BackendFromConfig, LoadConfigErrors) {
   EXPECT_THROW(load_config(tmp_.path() / "missing.toml"), fs::filesystem_error);
-  try {
-    config("[storage\nbackend = 1\n");
-    FAIL() << "expected a parse error";
-  } catch (const toml::parse_error& error) {
-    EXPECT_EQ(error.source().begin.line, 1u);
+  // Bad TOML names the file, the line and the column.
+  const std::vector<std::pair<std::string, std::string>> broken = {
+      {"[storage\nbackend = 1\n", ":1:9: Error while parsing table header"},
+      {"[storage]\nbackend = = 1\n", ":2:11: Error while parsing value"},
+  };
+  for (const auto& [text, place] : broken) {
+    try {
+      config(text);
+      ADD_FAILURE() << "expected a parse error: " << text;
+    } catch (const InvalidValue& error) {
+      EXPECT_TRUE(
+          std::string(error.what()).starts_with((tmp_.path() / "ostrel.toml").string() + place))
+          << error.what();
+    }
   }
   const toml::table table = config("[storage]\nbackend = \"kuzu\"\n[storage.neo4j]\nport = 7\n");
   EXPECT_EQ(table["storage"]["neo4j"]["port"].value<std::int64_t>(), 7);

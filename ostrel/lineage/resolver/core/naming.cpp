@@ -35,8 +35,19 @@ std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionConte
   } else if (!context.default_db.empty()) {
     add_part(context.default_db);
   }
-  // The table's own name ends the text even when empty.
-  std::string_view table = table_expr.name();
+  // The table's own name ends the text even when empty. A name of four parts leaves two in it
+  // (srv.db.dbo.t: dbo.t), each kept.
+  std::string dotted;
+  if (const sqlkit::Expr* own = table_expr.this_(); own != nullptr && own->is(sqlkit::exp::Dot)) {
+    for (const sqlkit::Expr* part = own; part != nullptr;) {
+      const sqlkit::Expr* right = part->is(sqlkit::exp::Dot) ? part->expression() : part;
+      if (right != nullptr) {
+        dotted.insert(0, std::string(right->name()) + (dotted.empty() ? "" : "."));
+      }
+      part = part->is(sqlkit::exp::Dot) ? part->this_() : nullptr;
+    }
+  }
+  std::string_view table = dotted.empty() ? table_expr.name() : std::string_view(dotted);
   if (!first) fqn += '.';
   // A temporary table keeps its mark: #t is not the permanent table t.
   if (is_temp_identifier(&table_expr) && !table.starts_with('#')) fqn += '#';

@@ -54,7 +54,11 @@ TEST(TableIndex, TheFirstTableOfAFoldedBareNameKeepsItsDottedName) {
       "CREATE TABLE Sales.Orders (c int)");
   auto run = testing::set_up(ast);
   EXPECT_EQ(run->table_index,
-            (std::map<std::string, std::string>{{"t", "db1.T"}, {"orders", "Sales.Orders"}}));
+            (std::map<std::string, std::string>{{"t", "db1.T"},
+                                                {"db1.t", "db1.T"},
+                                                {"db2.t", "db2.t"},
+                                                {"orders", "Sales.Orders"},
+                                                {"sales.orders", "Sales.Orders"}}));
   ASSERT_NE(run->effective_metadata, nullptr);
   EXPECT_NE(run->effective_metadata->get_columns("Orders", "Sales"), nullptr);
 }

@@ -18,8 +18,11 @@ MetadataProviderPtr build_effective_metadata(RunState& run, const NormalizedAST&
       if (!part->empty()) parts.push_back(*part);
     }
     if (parts.empty()) continue;
-    run.table_index.try_emplace(folded_table_key(parts.back(), run.context),
-                                text::join(parts, "."));
+    std::string dotted = text::join(parts, ".");
+    run.table_index.try_emplace(folded_table_key(parts.back(), run.context), dotted);
+    // The whole name too: HR.Employees declared is the table hr.employees reads.
+    if (parts.size() > 1)
+      run.table_index.try_emplace(folded_table_key(dotted, run.context), dotted);
   }
 
   run.column_hints.clear();

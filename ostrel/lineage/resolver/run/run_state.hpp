@@ -52,7 +52,7 @@ struct RunState {
       std::make_shared<std::size_t>(metadata::ScriptDdlMetadataProvider::kScriptEnd);
 
   // ---- pre-scans
-  std::map<std::string, std::string> table_index{};                // folded bare name -> dotted
+  std::map<std::string, std::string> table_index{};  // folded bare or dotted name -> dotted
   std::map<std::string, std::vector<std::string>> column_hints{};  // folded table -> columns
 
   // ---- procedural registries

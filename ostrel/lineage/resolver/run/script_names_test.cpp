@@ -154,13 +154,15 @@ TEST(ScriptNames, DataChangingStatementsReadDerivedTablesAliasesAndTemporaryTabl
        "CREATE TRIGGER trg AFTER INSERT ON orders FOR EACH ROW INSERT INTO audit (id) VALUES "
        "(NEW.id); INSERT INTO t2 (a) SELECT a FROM t1;",
        {"orders -> trg TRIGGER on_trigger", "orders.id -> trg.__new_id DIRECT on_trigger",
-        "t1.a -> __insert_src__.a DIRECT", "__insert_src__.a -> t2.a DIRECT"}},
+        "trg.__new_id -> audit.id DIRECT on_trigger", "t1.a -> __insert_src__.a DIRECT",
+        "__insert_src__.a -> t2.a DIRECT"}},
       {"a routine appended after a trigger",
        "mysql",
        "CREATE TRIGGER trg AFTER INSERT ON orders FOR EACH ROW INSERT INTO audit (id) VALUES "
        "(NEW.id); CREATE PROCEDURE p() BEGIN INSERT INTO t3 (a) SELECT a FROM t1; END;",
        {"orders -> trg TRIGGER on_trigger", "orders.id -> trg.__new_id DIRECT on_trigger",
-        "t1.a -> __insert_src__.a DIRECT", "__insert_src__.a -> t3.a DIRECT"}},
+        "trg.__new_id -> audit.id DIRECT on_trigger", "t1.a -> __insert_src__.a DIRECT",
+        "__insert_src__.a -> t3.a DIRECT"}},
   });
 }
 

@@ -68,6 +68,7 @@ void CompositeVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   } else {
     ddl_visitor_->visit_create(stmt, scope);
   }
+  if (kind == "TRIGGER") procedure_visitor_->resolve_trigger_body(stmt, scope);
   if (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "TRIGGER" || kind == "EVENT") {
     const sqlkit::Expr* target = stmt.this_();
     if (target != nullptr) {

@@ -1,12 +1,14 @@
 #include "ostrel/server/api/main/app.hpp"
 
+#include "ostrel/server/api/main/api_components.hpp"
 #include "ostrel/server/api/main/frontend.hpp"
 #include "ostrel/server/api/main/health.hpp"
 #include "ostrel/server/api/main/log_requests.hpp"
 #include "ostrel/server/api/main/mount_routers.hpp"
+#include "ostrel/server/api/main/operation_docs.hpp"
 #include "ostrel/server/api/routing/cors.hpp"
+#include "ostrel/server/api/routing/docs_pages.hpp"
 #include "ostrel/server/api/routing/http_error.hpp"
-#include "ostrel/server/api/routing/openapi.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/version.hpp"
 
@@ -45,7 +47,10 @@ std::unique_ptr<App> build_app(const AppOptions& options) {
   auto app = std::make_unique<App>();
   routing::add_documentation_routes(app->routes, {.title = std::string(TITLE),
                                                   .description = std::string(DESCRIPTION),
-                                                  .version = std::string(VERSION)});
+                                                  .version = std::string(VERSION),
+                                                  .components = api_components(),
+                                                  .operations = operation_docs(),
+                                                  .token_url = TOKEN_URL});
   mount_routers(app->routes);
   app->routes.add(
       "GET", "/api/health",

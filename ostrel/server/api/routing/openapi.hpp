@@ -1,24 +1,47 @@
 #pragma once
-// The API schema made from the route table (method, path, tag, summary, description) and the
-// two documentation pages, which read that schema in the browser and need nothing from outside.
+// The API schema made from the route table and what the application says of each operation
+// (who may call it, its body, query parameters and reply), with the wire records as component
+// schemas and the OAuth2 password flow as the security scheme of every route behind a token.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ostrel/server/api/routing/route_table.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routing {
 
+enum class BodyKind { NONE, JSON, FORM, MULTIPART };
+enum class ReplyKind { ENVELOPE, PLAIN };
+
+struct QueryParameter {
+  std::string name;
+  std::string type = "string";   // "string", "integer" or "boolean"
+  Json default_value = nullptr;  // null: none
+  bool required = false;
+};
+
+struct OperationDoc {
+  std::string method;
+  std::string path;      // as the schema shows it: "/api/v1/tasks/{task_id}"
+  std::string access{};  // who may call it, for the description; empty: anyone, without a token
+  std::string name{};    // the operation id, when the route table has none
+  BodyKind body = BodyKind::NONE;
+  std::string body_schema{};  // component of a JSON body; form bodies are described in place
+  std::vector<QueryParameter> query{};
+  ReplyKind reply = ReplyKind::ENVELOPE;
+  std::string reply_schema{};  // component of the envelope's `data` or of the whole reply
+};
+
 struct ApiInfo {
   std::string title;
   std::string description;
   std::string version;
+  Json components = Json::object();  // component schemas by name
+  std::vector<OperationDoc> operations{};
+  std::string token_url{};  // the OAuth2 password flow's token route
 };
 
 Json openapi_schema(const RouteTable& table, const ApiInfo& info);
-
-// "/openapi.json", "/docs", "/docs/oauth2-redirect" and "/redoc"; the schema is made on each
-// request from the table as it stands, which does not change once the server runs.
-void add_documentation_routes(RouteTable& table, const ApiInfo& info);
 
 }  // namespace ostrel::server::api::routing

@@ -149,14 +149,47 @@ TEST(OpenApi, ListsRoutesWithTagDescriptionAndSchemaPathsButNotHiddenOnes) {
   RouteTable table;
   Router router("/v1/things", "things");
   router.get("/{thing_id:path}", echo("x"), {.name = "get_thing", .description = "One thing."});
+  router.post("", echo("x"));
   table.include_router(router, "/api");
   table.add("GET", "/{rest:path}", echo("spa"), {.include_in_schema = false});
-  const Json schema = openapi_schema(table, {.title = "T", .description = "D", .version = "1"});
-  ASSERT_EQ(schema["paths"].size(), 1u);
-  const Json& operation = schema["paths"]["/api/v1/things/{thing_id}"]["get"];
-  EXPECT_EQ(operation["tags"], Json::array({"things"}));
-  EXPECT_EQ(operation["description"], "One thing.");
-  EXPECT_EQ(operation["summary"], "Get Thing");
+  const Json schema = openapi_schema(
+      table,
+      {.title = "T",
+       .description = "D",
+       .version = "1",
+       .components = {{"Thing", {{"type", "object"}}}},
+       .operations = {{.method = "POST",
+                       .path = "/api/v1/things",
+                       .access = "a signed-in user",
+                       .name = "create_thing",
+                       .body = BodyKind::JSON,
+                       .body_schema = "Thing",
+                       .query = {{.name = "dry_run", .type = "boolean", .default_value = false}},
+                       .reply_schema = "Thing"}},
+       .token_url = "/api/login"});
+  ASSERT_EQ(schema["paths"].size(), 2u);
+  const Json& get = schema["paths"]["/api/v1/things/{thing_id}"]["get"];
+  EXPECT_EQ(get["tags"], Json::array({"things"}));
+  EXPECT_EQ(get["description"], "One thing.\n\nAccess: anyone, without a token.");
+  EXPECT_EQ(get["summary"], "Get Thing");
+  EXPECT_FALSE(get.contains("security"));
+  EXPECT_TRUE(get["responses"].contains("422"));  // its path parameter
+  // What the application says of an operation: name, access, body, query and reply.
+  const Json& post = schema["paths"]["/api/v1/things"]["post"];
+  EXPECT_EQ(post["operationId"], "create_thing");
+  EXPECT_EQ(post["description"], "Access: a signed-in user.");
+  EXPECT_EQ(post["security"], Json::parse(R"([{"OAuth2PasswordBearer": []}])"));
+  EXPECT_EQ(post["requestBody"]["content"]["application/json"]["schema"]["$ref"],
+            "#/components/schemas/Thing");
+  EXPECT_EQ(post["parameters"][0]["schema"]["default"], false);
+  EXPECT_EQ(post["responses"]["200"]["content"]["application/json"]["schema"]["$ref"],
+            "#/components/schemas/ApiResponse_Thing_");
+  EXPECT_EQ(schema["components"]["schemas"]["ApiResponse_Thing_"]["properties"]["data"]["anyOf"][0]
+                  ["$ref"],
+            "#/components/schemas/Thing");
+  EXPECT_EQ(schema["components"]["securitySchemes"]["OAuth2PasswordBearer"]["flows"]["password"]
+                  ["tokenUrl"],
+            "/api/login");
   EXPECT_EQ(schema["info"]["version"], "1");
 }
 

@@ -144,6 +144,15 @@ Expr* CustomTSQLParser::parse_insert() {
 }
 
 Expr* CustomTSQLParser::parse_execute() {
+  // EXEC @rc = p ...: the status code the call returns carries no data of its arguments.
+  if (curr_token->token_type == TT::PARAMETER || curr_token->text.starts_with("@")) {
+    // "@rc" is one token or "@" and a name.
+    const int64_t name_tokens = curr_token->text == "@" ? 2 : 1;
+    const int64_t eq_at = token_index + name_tokens;
+    if (eq_at < tokens_size && token_list[static_cast<size_t>(eq_at)].token_type == TT::EQ) {
+      advance_cursor(static_cast<int>(name_tokens + 1));
+    }
+  }
   Expr* procedure = parse_table(true);
   Exprs arguments = parse_csv([&] { return _parse_execute_argument(); });
   const sqlkit::NodeClass* kind =

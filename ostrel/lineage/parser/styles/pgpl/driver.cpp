@@ -244,9 +244,9 @@ struct ListMarks {
   std::size_t vars, edges, subprograms, conditional, branches, nodes;
 };
 
-// The table the triggers running `function` fire on, by its name or its bare name.
-const std::string* trigger_table_of(const std::map<std::string, std::string>& tables,
-                                    const std::string& function) {
+// The tables the triggers running `function` fire on, by its name or its bare name.
+const std::vector<std::string>* trigger_tables_of(const TriggerTables& tables,
+                                                  const std::string& function) {
   if (tables.empty()) return nullptr;
   const std::string name = text::lower(function);
   auto found = tables.find(name);
@@ -291,7 +291,7 @@ std::string process_pg_procedures(std::string_view sql,
     }
   }
 
-  const std::map<std::string, std::string> trigger_tables = read_trigger_tables(sql);
+  const TriggerTables trigger_tables = read_trigger_tables(sql);
   PgScriptState script;
   script.loop_cursor_nodes = extra_ast_nodes;
   std::vector<Edit> edits;
@@ -340,15 +340,23 @@ std::string process_pg_procedures(std::string_view sql,
         for (const PgParam& param : params) names.push_back(param.name);
         std::string body =
             substitute_dollar_params(header.body_text, names.empty() ? nullptr : &names);
-        if (const std::string* fired_on = trigger_table_of(trigger_tables, header.name)) {
-          body = substitute_trigger_rows(body, *fired_on);
+        // A function that triggers of several tables run reads each table's rows in turn.
+        std::vector<std::string> bodies = {body};
+        if (const std::vector<std::string>* fired_on =
+                trigger_tables_of(trigger_tables, header.name)) {
+          bodies.clear();
+          for (const std::string& table : *fired_on) {
+            bodies.push_back(substitute_trigger_rows(body, table));
+          }
         }
         PgBodyOutputs outputs{pkg_vars_out, pkg_edges_out, statements, conditional, branches};
         outputs.returns_table_cols = returns_table_cols ? &*returns_table_cols : nullptr;
         outputs.callee_params_map = &callee_params_map;
         outputs.extra_ast_nodes = extra_ast_nodes;
         outputs.script = &script;
-        process_pg_body(body, header.name, header.kind, outputs);
+        for (const std::string& each : bodies) {
+          process_pg_body(each, header.name, header.kind, outputs);
+        }
       }
       if (auto edit = edit_for(sql, header, sql_language, statements))
         edits.push_back(std::move(*edit));

@@ -71,6 +71,15 @@ std::vector<RoutineHeader> find_proc_headers(const Tokens& tokens) {
           header.body_text = strip_dollar_markers(body.text);
           header.func_language = find_language(tokens, k + 2, k, i);
           k += 2;
+        } else if (k + 1 < n && tokens[k + 1].token_type == TT::STRING &&
+                   find_language(tokens, k + 2, k, i) == "PLPGSQL") {
+          // The older quoting of a body: AS '...' LANGUAGE plpgsql, its quotes undone.
+          const sqlkit::Token& body = tokens[k + 1];
+          header.dd_start = body.start;
+          header.dd_end = body.end;
+          header.body_text = body.text;
+          header.func_language = "PLPGSQL";
+          k += 2;
         }
         break;
       }

@@ -67,10 +67,12 @@ std::string substitute_dollar_params(std::string_view stmt_text,
                                      const std::vector<std::string>* param_names = nullptr);
 
 // --- trigger functions
-// Lower-cased function name, with its schema and without, -> the table its triggers fire on,
-// as written; a function that triggers of two tables run is left out.
-std::map<std::string, std::string> read_trigger_tables(std::string_view sql);
-// NEW.col and OLD.col read as columns of `table`.
+// Lower-cased function name, with its schema and without, -> the tables its triggers fire on,
+// as first written, each once.
+using TriggerTables = std::map<std::string, std::vector<std::string>>;
+TriggerTables read_trigger_tables(std::string_view sql);
+// The NEW and OLD rows read as the row of `table`: NEW.col and OLD.col as its columns, NEW.* and
+// OLD.* as its columns in order, and an assignment NEW.col := expr as a write of its column.
 std::string substitute_trigger_rows(std::string_view body, std::string_view table);
 // --- edges of single statements
 std::vector<protocol::VariableEdge> build_call_edges(

@@ -31,13 +31,15 @@ std::string unquoted(std::string_view name) {
 
 }  // namespace
 
-std::map<std::string, std::string> read_trigger_tables(std::string_view sql) {
-  std::map<std::string, std::string> tables;
-  std::set<std::string> ambiguous;
+TriggerTables read_trigger_tables(std::string_view sql) {
+  TriggerTables tables;
   if (!preprocess::may_contain_any_word(sql, {"trigger"})) return tables;
   auto add = [&](const std::string& function, const std::string& table) {
-    auto [slot, added] = tables.emplace(function, table);
-    if (!added && text::lower(slot->second) != text::lower(table)) ambiguous.insert(function);
+    std::vector<std::string>& fired_on = tables[function];
+    for (const std::string& known : fired_on) {
+      if (text::lower(known) == text::lower(table)) return;
+    }
+    fired_on.push_back(table);
   };
   for (const Match& m : trigger_re().finditer(sql)) {
     const std::string function = text::lower(unquoted(m.group(2)));
@@ -48,12 +50,29 @@ std::map<std::string, std::string> read_trigger_tables(std::string_view sql) {
       add(function.substr(dot + 1), table);
     }
   }
-  for (const std::string& function : ambiguous) tables.erase(function);
   return tables;
 }
 
 std::string substitute_trigger_rows(std::string_view body, std::string_view table) {
-  return row_field_re().sub(std::string(table) + R"(.\1)", body);
+  const std::string name(table);
+  // NEW.col := expr, a statement of its own, sets the column of the row being written.
+  static const Regex assignment(
+      R"((^|;|\bTHEN\b|\bELSE\b|\bBEGIN\b|\bLOOP\b)(\s*)NEW\.(\w+)\s*:?=\s*([^;]*);)",
+      RE_IGNORECASE);
+  std::string out = assignment.sub(R"(\1\2UPDATE )" + name + R"( SET \3 = \4;)", body);
+  // SELECT ..., NEW.* reads the row's columns; a query without FROM reads them from the table.
+  static const Regex whole_row_query(R"(\bSELECT\b[^;]*?\b(?:NEW|OLD)\.\*[^;]*)",
+                                     RE_IGNORECASE | RE_DOTALL);
+  static const Regex whole_row(R"(\b(?:NEW|OLD)\.\*)", RE_IGNORECASE);
+  static const Regex from_word(R"(\bFROM\b)", RE_IGNORECASE);
+  out = whole_row_query.sub(
+      [&](const Match& m) {
+        std::string query = whole_row.sub(name + ".*", m.group(0));
+        if (!from_word.search(query)) query = text::rstrip(query) + " FROM " + name;
+        return query;
+      },
+      out);
+  return row_field_re().sub(name + R"(.\1)", out);
 }
 
 }  // namespace ostrel::lineage::parser::styles::pgpl

@@ -118,7 +118,7 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
             ++count;
           }
         }
-        if (count == 1) table_key = only->name;
+        if (count == 1) table_key = only->fqn;
       }
     }
   }

@@ -62,12 +62,11 @@ ExpressionResolver::StepResult ExpressionResolver::trigger_pseudo_record(const C
                                .table = trigger.source_table,
                                .parent_id = trigger.source_table});
   }
-  graph_.add_edge(
-      {.source_id = source->id,
-       .target_id = synthetic.id,
-       .type = is_new ? EdgeType::DIRECT : EdgeType::FILTER,
-       .condition = is_new ? std::nullopt : std::optional<std::string>(trigger.trigger_condition),
-       .metadata = Json{{"execution", "on_trigger"}}});
+  // A copied OLD value is data like a NEW one; in a condition the statement makes it a filter.
+  graph_.add_edge({.source_id = source->id,
+                   .target_id = synthetic.id,
+                   .type = EdgeType::DIRECT,
+                   .metadata = Json{{"execution", "on_trigger"}}});
   return detail::one(&synthetic);
 }
 

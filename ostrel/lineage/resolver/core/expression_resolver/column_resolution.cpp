@@ -110,6 +110,7 @@ std::vector<ResolvedNode> ExpressionResolver::resolve_column(const sqlkit::Expr&
       if (!known) return item->second;
     }
   }
+  if (StepResult claimed = struct_field_path(ref, scope)) return std::move(*claimed);
   if (StepResult claimed = column_table_steps(ref, scope)) return std::move(*claimed);
   if (StepResult claimed = record_field(ref, scope)) return std::move(*claimed);
   return lazy_source_column(ref, scope);

@@ -121,8 +121,9 @@ TEST_F(ColumnResolutionTest, TriggerRowsFeedFromTheSourceTableOnce) {
   EXPECT_EQ(lineage.edges[0].type, EdgeType::DIRECT);
   EXPECT_EQ(lineage.edges[0].metadata["execution"], "on_trigger");
   EXPECT_FALSE(lineage.edges[0].condition.has_value());
-  EXPECT_EQ(lineage.edges[1].type, EdgeType::FILTER);
-  EXPECT_EQ(lineage.edges[1].condition, "c > 0");
+  // The OLD row is data as well; only a condition that reads it filters.
+  EXPECT_EQ(lineage.edges[1].type, EdgeType::DIRECT);
+  EXPECT_FALSE(lineage.edges[1].condition.has_value());
   context.trigger_context.reset();
   EXPECT_EQ(resolve_one("NEW.x", scope)->fqn, "NEW.x");
 }

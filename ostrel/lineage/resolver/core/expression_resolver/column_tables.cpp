@@ -13,6 +13,15 @@ namespace {
 
 bool is_cte_or_subquery(const TableSource& table) { return table.is_cte || table.is_subquery; }
 
+// Below every score a resolved or guessed column gets.
+constexpr double kUndeclaredColumnConfidence = 0.1;
+
+bool declared_by_script(const LineageNode& table) {
+  if (table.type != NodeType::TABLE || !table.metadata.is_object()) return false;
+  auto from_ddl = table.metadata.find("_from_ddl");
+  return from_ddl != table.metadata.end() && from_ddl->is_boolean() && from_ddl->get<bool>();
+}
+
 std::string fqn_list(const std::vector<LineageNode*>& nodes) {
   std::string out = "[";
   for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -75,7 +84,8 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
             return detail::one(column);
           }
         }
-        if (graph_.get_node_by_fqn(inferred_fqn) == nullptr) {
+        const LineageNode* container = graph_.get_node_by_fqn(inferred_fqn);
+        if (container == nullptr) {
           std::size_t dot = inferred_fqn.rfind('.');
           graph_.add_node(
               {.type = NodeType::TABLE,
@@ -86,11 +96,19 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
         std::string column_fqn = inferred_fqn + "." + col_name;
         LineageNode* column = graph_.get_node_by_fqn(column_fqn);
         if (column == nullptr) {
+          // The script declared the table without it: a name the table may not have.
+          const bool undeclared = container != nullptr && declared_by_script(*container);
           column = &graph_.add_node({.type = NodeType::COLUMN,
                                      .name = col_name,
                                      .fqn = std::move(column_fqn),
                                      .table = inferred_fqn,
+                                     .confidence = undeclared ? kUndeclaredColumnConfidence : 1.0,
                                      .parent_id = inferred_fqn});
+          if (undeclared) {
+            graph_.add_warning(
+                "Column '" + col_name + "' is not declared for table '" + inferred_fqn + "'.",
+                WarningSeverity::WARNING, "UNKNOWN_COLUMN");
+          }
         }
         log.debug("  created source column for {} (inferred table, no metadata)", column->fqn);
         return detail::one(column);

@@ -99,10 +99,12 @@ ExpressionResolver::StepResult ExpressionResolver::column_variable_steps(const C
       return detail::one(named);
     }
     if (!scope.has_physical_table()) {
-      for (TableSource* table : scope.derived_tables()) {
-        if (!table->is_cte && !table->is_subquery) continue;
-        if (LineageNode* column = table->get_column(col_name)) return detail::one(column);
-      }
+      // The nearest derived table that has the column, without gathering every one in sight: a
+      // chain of CTEs sees all the earlier ones.
+      TableSource* holder = scope.find_table([&](const TableSource& table) {
+        return (table.is_cte || table.is_subquery) && table.get_column(col_name) != nullptr;
+      });
+      if (holder != nullptr) return detail::one(holder->get_column(col_name));
     }
     if (LineageNode* dotted = scope.lookup_dotted(col_name); in_sight(dotted)) {
       return detail::one(dotted);

@@ -196,6 +196,7 @@ class ExpressionResolver : public ExpressionResolving {
   StepResult sequence_pseudo_column(const ColumnRef& ref);
   StepResult object_attribute(const ColumnRef& ref, Scope& scope);
   StepResult loop_row_field(const ColumnRef& ref, Scope& scope);
+  StepResult struct_field_path(const ColumnRef& ref, Scope& scope);
   StepResult column_table_steps(const ColumnRef& ref, Scope& scope);
   StepResult record_field(const ColumnRef& ref, Scope& scope);
   std::vector<ResolvedNode> lazy_source_column(const ColumnRef& ref, Scope& scope);

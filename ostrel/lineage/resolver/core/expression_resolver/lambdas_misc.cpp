@@ -2,13 +2,31 @@
 // CONNECT_BY_ROOT are function nodes and resolve as calls.
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace detail = expression_resolver_detail;
+namespace exp = sqlkit::exp;
 
 std::vector<ResolvedNode> ExpressionResolver::resolve_lambda(const sqlkit::Expr& expr,
                                                              Scope& scope) {
-  return resolve(expr.this_(), scope);
+  // doc->'$.c' read inside a call (MySQL's grammar takes it for a lambda): a lambda that only
+  // gives a string is a JSON path into the column its parameter names.
+  const sqlkit::Expr* body = expr.this_();
+  std::span<sqlkit::Expr* const> parameters = expr.expressions();
+  if (body != nullptr && body->is(exp::Literal) && body->is_string() && parameters.size() == 1 &&
+      parameters.front() != nullptr && parameters.front()->is(exp::Identifier)) {
+    sqlkit::Arena& arena = expr.arena();
+    sqlkit::Expr* column =
+        arena.make(exp::Column,
+                   {{sqlkit::key::this_,
+                     arena.make(exp::Identifier,
+                                {{sqlkit::key::this_, std::string(parameters.front()->name())}})}});
+    std::vector<ResolvedNode> inputs = resolve(column, scope);
+    if (!inputs.empty()) detail::transform_all(inputs, expr_sql_text(expr));
+    return inputs;
+  }
+  return resolve(body, scope);
 }
 
 std::vector<ResolvedNode> ExpressionResolver::resolve_aliases(const sqlkit::Expr& expr,

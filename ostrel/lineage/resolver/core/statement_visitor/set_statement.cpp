@@ -81,6 +81,22 @@ std::string StatementVisitor::owning_routine(const sqlkit::Expr& stmt) const {
   return "";
 }
 
+LineageNode* StatementVisitor::trigger_row_column(const sqlkit::Expr& target) {
+  if (!context().trigger_context || !target.is(exp::Column) ||
+      text::upper(target.text(key::table)) != "NEW") {
+    return nullptr;
+  }
+  const std::string& table = context().trigger_context->source_table;
+  const std::string column(target.name());
+  if (LineageNode* known = graph().get_node_by_fqn(table + "." + column)) return known;
+  LineageNode* container = graph().get_or_create_container(table);
+  return &graph().add_node({.type = NodeType::COLUMN,
+                            .name = column,
+                            .fqn = table + "." + column,
+                            .table = table,
+                            .parent_id = container->id});
+}
+
 LineageNode& StatementVisitor::assigned_variable(const std::string& name,
                                                  const std::string& scope_word,
                                                  const std::string& routine, Scope& scope) {
@@ -130,7 +146,8 @@ void StatementVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
       routine_looked_up = true;
     }
 
-    LineageNode* target_node = &assigned_variable(name, scope_word, routine, scope);
+    LineageNode* target_node = trigger_row_column(target);
+    if (target_node == nullptr) target_node = &assigned_variable(name, scope_word, routine, scope);
 
     // A bare word written as the mode itself names the flag, not a column.
     std::optional<std::string> mode_text;

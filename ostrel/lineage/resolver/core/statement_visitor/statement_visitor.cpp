@@ -32,9 +32,7 @@ void StatementVisitor::visit_all(const std::vector<const sqlkit::Expr*>& stateme
 }
 
 std::string StatementVisitor::indexed_table_fqn(std::string table_fqn) const {
-  if (!table_index || table_index->empty() || table_fqn.find('.') != std::string::npos) {
-    return table_fqn;
-  }
+  if (!table_index || table_index->empty()) return table_fqn;
   auto mapped = table_index->find(folded_table_key(table_fqn, context()));
   return mapped == table_index->end() ? table_fqn : mapped->second;
 }

@@ -100,6 +100,9 @@ class StatementVisitor {
   explicit StatementVisitor(SubVisitorOf of);
   // The routine (from the driver's map) whose body the statement belongs to, or "".
   std::string owning_routine(const sqlkit::Expr& stmt) const;
+  // The trigger table's column that `SET NEW.c = ...` writes inside a trigger body; null for any
+  // other target.
+  LineageNode* trigger_row_column(const sqlkit::Expr& target);
   // The variable `name` (without "@") that an assignment writes: the one the scope knows, else a
   // new one of the routine, or of the script when `routine` is empty.
   LineageNode& assigned_variable(const std::string& name, const std::string& scope_word,

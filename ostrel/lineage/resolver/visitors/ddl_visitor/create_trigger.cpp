@@ -99,14 +99,13 @@ void DdlVisitor::visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
     context().trigger_context.reset();
     return;
   }
-  rewrite_trigger_new_old(*body, trigger_name, header.table, condition);
+  rewrite_trigger_new_old(*body, trigger_name, header.table);
   context().trigger_context = TriggerContext{
       .trigger_name = trigger_name, .source_table = header.table, .trigger_condition = condition};
 }
 
 void DdlVisitor::rewrite_trigger_new_old(const sqlkit::Expr& body, const std::string& trigger_name,
-                                         const std::string& source_table,
-                                         const std::string& trigger_condition) {
+                                         const std::string& source_table) {
   std::set<std::string> seen_new;
   std::set<std::string> seen_old;
   for (const sqlkit::Expr* node : body.bfs()) {
@@ -140,12 +139,12 @@ void DdlVisitor::rewrite_trigger_new_old(const sqlkit::Expr& body, const std::st
                                   .table = source_table,
                                   .parent_id = source_table});
     }
-    graph().add_edge(
-        {.source_id = source->id,
-         .target_id = transition.id,
-         .type = is_new ? EdgeType::DIRECT : EdgeType::FILTER,
-         .condition = is_new ? std::nullopt : std::optional<std::string>(trigger_condition),
-         .metadata = Json{{"execution", "on_trigger"}}});
+    // Both rows carry the table's values: a copied OLD value is data, and an OLD value in a
+    // condition becomes a filter where the statement reads it.
+    graph().add_edge({.source_id = source->id,
+                      .target_id = transition.id,
+                      .type = EdgeType::DIRECT,
+                      .metadata = Json{{"execution", "on_trigger"}}});
   }
 }
 

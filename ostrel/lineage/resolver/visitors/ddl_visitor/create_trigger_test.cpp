@@ -20,8 +20,8 @@ TEST(CreateTrigger, InlineBodyGivesTransitionColumnsAndTheContext) {
       "CREATE TRIGGER trg AFTER INSERT ON orders FOR EACH ROW INSERT INTO audit (id) VALUES "
       "(NEW.id)");
   EXPECT_THAT(run.warning_codes(), IsEmpty());
-  EXPECT_THAT(run.edges(),
-              ElementsAre("orders -> trg TRIGGER", "orders.id -> trg.__new_id DIRECT"));
+  EXPECT_THAT(run.edges(), ElementsAre("orders -> trg TRIGGER", "orders.id -> trg.__new_id DIRECT",
+                                       "trg.__new_id -> audit.id DIRECT"));
   const LineageEdge& trigger_edge = run.lineage.edges.at(0);
   EXPECT_EQ(trigger_edge.condition, "AFTER INSERT FOR EACH ROW");
   EXPECT_EQ(trigger_edge.metadata.at("execution"), "on_trigger");
@@ -41,16 +41,21 @@ TEST(CreateTrigger, InlineBodyGivesTransitionColumnsAndTheContext) {
   EXPECT_EQ(run.context.current_subprogram, "trg");
 }
 
-TEST(CreateTrigger, OldColumnsAreFiltersAndEachNameCountsOnce) {
+// An OLD value is the row's data; where the body compares it, the statement makes it a filter.
+TEST(CreateTrigger, OldColumnsAreDataAndEachNameCountsOnce) {
   StatementRun run;
   run.run(
       "CREATE TRIGGER trg BEFORE UPDATE ON orders FOR EACH ROW UPDATE stock SET qty = NEW.qty + "
       "NEW.QTY + new.qty WHERE id = OLD.id AND OLD.qty > 0");
   EXPECT_THAT(run.edges(),
               ElementsAre("orders -> trg TRIGGER", "orders.qty -> trg.__new_qty DIRECT",
-                          "orders.QTY -> trg.__new_QTY DIRECT", "orders.id -> trg.__old_id FILTER",
-                          "orders.qty -> trg.__old_qty FILTER"));
-  EXPECT_EQ(run.lineage.edges.at(3).condition, "BEFORE UPDATE FOR EACH ROW");
+                          "orders.QTY -> trg.__new_QTY DIRECT", "orders.id -> trg.__old_id DIRECT",
+                          "orders.qty -> trg.__old_qty DIRECT",
+                          "trg.__new_qty -> stock.qty TRANSFORM [NEW.qty + NEW.QTY + new.qty]",
+                          "trg.__new_QTY -> stock.qty TRANSFORM [NEW.qty + NEW.QTY]",
+                          "trg.__old_qty -> stock.* FILTER", "trg.__old_id -> stock.* FILTER",
+                          "stock.id -> stock.* FILTER", "__constants__.0 -> stock.* FILTER"));
+  EXPECT_EQ(run.lineage.edges.at(3).condition, std::nullopt);
 }
 
 TEST(CreateTrigger, UnqualifiedTableTakesTheDefaultDatabase) {
@@ -61,8 +66,10 @@ TEST(CreateTrigger, UnqualifiedTableTakesTheDefaultDatabase) {
   EXPECT_EQ(node_of(run, "trg").metadata.at("trigger_source"), "sales.orders");
   const LineageNode& container = node_of(run, "sales.orders");
   EXPECT_EQ(container.name, "orders");
-  EXPECT_THAT(run.edges(),
-              ElementsAre("sales.orders -> trg TRIGGER", "sales.orders.id -> trg.__old_id FILTER"));
+  EXPECT_THAT(
+      run.edges(),
+      ElementsAre("sales.orders -> trg TRIGGER", "sales.orders.id -> trg.__old_id DIRECT",
+                  "trg.__old_id -> sales.log.* FILTER", "sales.log.id -> sales.log.* FILTER"));
 }
 
 TEST(CreateTrigger, ExecutedFunctionClearsTheContext) {

@@ -25,6 +25,19 @@ bool is_materialized(const sqlkit::Expr& stmt) {
   return false;
 }
 
+// ClickHouse's MATERIALIZED VIEW ... TO t: the rows the query makes go into t.
+const sqlkit::Expr* to_table(const sqlkit::Expr& stmt) {
+  const sqlkit::Expr* props = stmt.arg(key::properties).node();
+  if (props == nullptr) return nullptr;
+  for (const sqlkit::Expr* property : props->expressions()) {
+    if (property != nullptr && property->is(exp::ToTableProperty) && property->this_() != nullptr &&
+        property->this_()->is(exp::Table)) {
+      return property->this_();
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void DdlVisitor::visit_create_view(const sqlkit::Expr& stmt, Scope& scope) {
@@ -53,6 +66,18 @@ void DdlVisitor::visit_create_view(const sqlkit::Expr& stmt, Scope& scope) {
   // Every set operation resolves, INTERSECT and EXCEPT as well as UNION.
   const sqlkit::Expr* query = query_in_parens(stmt.expression());
   if (query == nullptr || !query->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
+    return;
+  }
+  if (const sqlkit::Expr* written = to_table(stmt)) {
+    std::string written_fqn = table_node_fqn(*written);
+    TableParts written_parts = extract_table_parts(*written);
+    graph().add_node({.type = NodeType::TABLE,
+                      .name = last_name(written_fqn),
+                      .fqn = written_fqn,
+                      .table = written_fqn,
+                      .schema_name = written_parts.schema_name,
+                      .database = written_parts.database});
+    resolve_query_columns(written_fqn, query, scope, &stmt, {});
     return;
   }
   std::vector<LineageNode*> outputs = resolve_query_columns(view_fqn, query, scope, &stmt, {});

@@ -53,8 +53,7 @@ class DdlVisitor : public DelegatingVisitor {
                          const std::string& constraint_name = "");
   // The NEW and OLD columns a trigger body mentions, fed from the trigger table's columns.
   void rewrite_trigger_new_old(const sqlkit::Expr& body, const std::string& trigger_name,
-                               const std::string& source_table,
-                               const std::string& trigger_condition);
+                               const std::string& source_table);
 
   // ---- views the catalogue defines
   // Registers each physical table of the scope that the catalogue knows as a view as a source

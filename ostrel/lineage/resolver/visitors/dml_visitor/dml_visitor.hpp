@@ -70,6 +70,8 @@ class DmlVisitor : public DelegatingVisitor {
   void resolve_merge_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn,
                                Scope& scope, const std::string& on_text = "");
   void visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope) override;
+  void write_branch_values(const sqlkit::Expr& values, const InsertTarget& target,
+                           const std::vector<LineageNode*>& source_columns, Scope& scope);
   // The bare name of the table a query's FROM starts with, or "".
   static std::string infer_source_table(const sqlkit::Expr* source_select);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/own_table_name.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
@@ -73,7 +74,12 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
     if (cte == nullptr) continue;
     std::string name(cte->alias_or_name());
     const sqlkit::Expr* body = cte->this_();
-    graph().add_node({.type = NodeType::CTE, .name = name, .fqn = name, .table = name});
+    // Without RECURSIVE only a set operation may read the CTE itself.
+    std::string table = name;
+    if (!with->arg(key::recursive).truthy() && body != nullptr && body->is(exp::Select)) {
+      table = own_table_name(*body, name, "__cte_");
+    }
+    graph().add_node({.type = NodeType::CTE, .name = name, .fqn = table, .table = table});
 
     // The body's own writes, new or found again: a CTE repeated in a later statement keeps its
     // columns although their nodes exist already.
@@ -81,7 +87,7 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
     std::string statement_type = body == nullptr ? "" : body_statement_type(*body);
     if (!statement_type.empty()) {
       std::unique_ptr<Scope> body_scope = cte_scope->push();
-      body_scope->set_result_table(name);
+      body_scope->set_result_table(table);
       StatementMetaGuard restore(graph());
       graph().statement_meta = Json{{"statement_type", statement_type}};
       if (body->is(exp::Select)) {
@@ -101,7 +107,7 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
     std::vector<LineageNode*> returned;
     for (LineageNode* node : written.nodes()) {
       if (node->type != NodeType::COLUMN || graph().is_removed(*node)) continue;
-      if (node->table == name) {
+      if (node->table == table) {
         std::string column_key = text::lower(node->name);
         if (!columns.contains(column_key)) columns.insert_or_assign(column_key, node);
       } else if (node->table == dml_detail::kReturningTable) {
@@ -111,9 +117,9 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
     for (LineageNode* returned_column : returned) {
       LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
                                               .name = returned_column->name,
-                                              .fqn = name + "." + returned_column->name,
-                                              .table = name,
-                                              .parent_id = name});
+                                              .fqn = table + "." + returned_column->name,
+                                              .table = table,
+                                              .parent_id = table});
       graph().add_edge({.source_id = returned_column->id, .target_id = column.id});
       columns.insert_or_assign(text::lower(returned_column->name), &column);
     }
@@ -125,7 +131,7 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
       for (const auto& [old_key, node] : columns) {
         const std::string& alias = aliases[position++];
         LineageNode* column = node;
-        std::string fqn = name + "." + alias;
+        std::string fqn = table + "." + alias;
         if (column->fqn != fqn) {
           LineageNode* holder = graph().get_node_by_fqn(fqn);
           if (holder != nullptr && holder != column) {
@@ -147,7 +153,7 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
 
     TableSource source = TableSource::create({.name = name,
                                               .columns = std::move(columns),
-                                              .fqn = name,
+                                              .fqn = table,
                                               .is_physical = false,
                                               .is_cte = true,
                                               .node_type = "CTE"});

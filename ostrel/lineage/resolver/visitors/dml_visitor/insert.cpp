@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/own_table_name.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
@@ -71,12 +72,17 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
     if (cte == nullptr) continue;
     std::string name(cte->alias_or_name());
     const sqlkit::Expr* body = cte->this_();
-    graph().add_node({.type = NodeType::CTE, .name = name, .fqn = name, .table = name});
+    // Without RECURSIVE only a set operation may read the CTE itself.
+    std::string table = name;
+    if (!with.arg(key::recursive).truthy() && body != nullptr && body->is(exp::Select)) {
+      table = own_table_name(*body, name, "__cte_");
+    }
+    graph().add_node({.type = NodeType::CTE, .name = name, .fqn = table, .table = table});
 
     // What the body wrote or found again: a column returned by an earlier statement too.
     GraphBuilder::EntryRecorder body_entries(graph());
     std::unique_ptr<Scope> inner = cte_scope->push();
-    inner->set_result_table(name);
+    inner->set_result_table(table);
     if (body != nullptr) {
       StatementMetaRestore restore(graph());
       if (body->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
@@ -103,7 +109,7 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
     std::vector<LineageNode*> returned;
     for (LineageNode* node : body_entries.nodes()) {
       if (node->type != NodeType::COLUMN || graph().is_removed(*node)) continue;
-      if (node->table == name) {
+      if (node->table == table) {
         std::string column_key = text::lower(node->name);
         if (!columns.contains(column_key)) columns.insert_or_assign(column_key, node);
       } else if (node->table == kReturningTable) {
@@ -111,14 +117,14 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
       }
     }
     for (LineageNode* column : returned) {
-      std::string fqn = name + "." + column->name;
+      std::string fqn = table + "." + column->name;
       LineageNode* carried = graph().get_node_by_fqn(fqn);
       if (carried == nullptr) {
         carried = &graph().add_node({.type = NodeType::COLUMN,
                                      .name = column->name,
                                      .fqn = fqn,
-                                     .table = name,
-                                     .parent_id = name});
+                                     .table = table,
+                                     .parent_id = table});
         graph().add_edge({.source_id = column->id, .target_id = carried->id});
       }
       columns.insert_or_assign(text::lower(column->name), carried);
@@ -132,7 +138,7 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
         const std::string& alias = aliases[position++];
         std::string old_fqn = node->fqn;
         node->name = alias;
-        node->fqn = name + "." + alias;
+        node->fqn = table + "." + alias;
         if (node->fqn != old_fqn) graph().rekey_node(old_fqn, *node);
         renamed.insert_or_assign(text::lower(alias), node);
       }
@@ -141,7 +147,7 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
 
     scope.register_table(TableSource::create({.name = name,
                                               .columns = std::move(columns),
-                                              .fqn = name,
+                                              .fqn = table,
                                               .is_physical = false,
                                               .is_cte = true,
                                               .node_type = "CTE"}));

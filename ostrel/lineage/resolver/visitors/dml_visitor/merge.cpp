@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/own_table_name.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
@@ -160,10 +161,11 @@ void DmlVisitor::register_merge_source(const sqlkit::Expr* source, Scope& scope)
   }
   if (!source->is(exp::Subquery)) return;
   std::string name(source->alias());
-  std::unique_ptr<Scope> child = scope.push();
-  child->set_result_table(name);
-  GraphBuilder::EntryRecorder written(graph());
   const sqlkit::Expr* body = source->this_();
+  std::string table = body == nullptr ? name : own_table_name(*body, name, "__subq_");
+  std::unique_ptr<Scope> child = scope.push();
+  child->set_result_table(table);
+  GraphBuilder::EntryRecorder written(graph());
   if (body != nullptr && body->is(exp::Select)) {
     make_select_visitor()->visit_select(*body, *child);
   } else if (body != nullptr && body->is({exp::Union, exp::Except, exp::Intersect})) {
@@ -171,13 +173,13 @@ void DmlVisitor::register_merge_source(const sqlkit::Expr* source, Scope& scope)
   }
   ColumnMap columns;
   for (LineageNode* node : written.nodes()) {
-    if (node->type == NodeType::COLUMN && node->table == name && !graph().is_removed(*node)) {
+    if (node->type == NodeType::COLUMN && node->table == table && !graph().is_removed(*node)) {
       columns.insert_or_assign(text::lower(node->name), node);
     }
   }
   scope.register_table(TableSource::create({.name = name,
                                             .columns = std::move(columns),
-                                            .fqn = name,
+                                            .fqn = table,
                                             .is_physical = false,
                                             .is_subquery = true}));
 }

@@ -120,6 +120,11 @@ void DmlVisitor::visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope
         }
       }
     }
+    if (const sqlkit::Expr* values = insert->expression();
+        values != nullptr && values->is(exp::Values)) {
+      write_branch_values(*values, target, source_columns, scope);
+      continue;
+    }
     for (std::size_t i = 0; i < source_columns.size(); ++i) {
       std::string name = i < target.columns.size() && target.columns[i] != nullptr &&
                                  !target.columns[i]->name().empty()
@@ -132,6 +137,58 @@ void DmlVisitor::visit_multitable_inserts(const sqlkit::Expr& stmt, Scope& scope
                                               .confidence = 0.8,
                                               .parent_id = target.table_fqn});
       bridge().add_edge({.source_id = source_columns[i]->id, .target_id = column.id});
+    }
+  }
+}
+
+// A branch's VALUES row says what each target column gets: its expressions read the source
+// query's columns by name, and one that reads none (SYSDATE) feeds the column by itself.
+void DmlVisitor::write_branch_values(const sqlkit::Expr& values, const InsertTarget& target,
+                                     const std::vector<LineageNode*>& source_columns,
+                                     Scope& scope) {
+  sqlkit::Expr* row = values.expressions().empty() ? nullptr : values.expressions().front();
+  if (row == nullptr) return;
+  std::span<sqlkit::Expr* const> items =
+      row->is(exp::Tuple) ? row->expressions() : std::span<sqlkit::Expr* const>(&row, 1);
+  ColumnMap by_name;
+  for (LineageNode* column : source_columns)
+    by_name.insert_or_assign(text::lower(column->name), column);
+  std::unique_ptr<Scope> values_scope = scope.push();
+  values_scope->register_table(TableSource::create({.name = std::string(kSourceTable),
+                                                    .columns = std::move(by_name),
+                                                    .is_physical = false,
+                                                    .is_subquery = true,
+                                                    .node_type = "SUBQUERY"}));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const sqlkit::Expr* item = items[i];
+    if (item == nullptr) continue;
+    std::string name = i < target.columns.size() && target.columns[i] != nullptr &&
+                               !target.columns[i]->name().empty()
+                           ? std::string(target.columns[i]->name())
+                       : i < source_columns.size() ? source_columns[i]->name
+                                                   : "_col" + std::to_string(i);
+    LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
+                                            .name = name,
+                                            .fqn = target.table_fqn + "." + name,
+                                            .table = target.table_fqn,
+                                            .confidence = 0.8,
+                                            .parent_id = target.table_fqn});
+    const bool copied = item->is(exp::Column);
+    std::string item_text = resolver().expr_sql_text(*item);
+    std::vector<ResolvedNode> read = resolver().resolve(item, *values_scope);
+    if (read.empty()) {
+      read.push_back(
+          {.node = &graph().add_node({.type = NodeType::LITERAL,
+                                      .name = item_text,
+                                      .fqn = "__constants__." + item_text,
+                                      .parent_id = "__constants__",
+                                      .metadata = Json{{"literal_type", "expression"}}})});
+    }
+    for (const ResolvedNode& source : read) {
+      bridge().add_edge({.source_id = source.node->id,
+                         .target_id = column.id,
+                         .type = copied ? EdgeType::DIRECT : EdgeType::TRANSFORM,
+                         .transform_expr = copied ? std::string() : item_text});
     }
   }
 }

@@ -37,14 +37,15 @@ TEST(MultitableInsert, SourceColumnsFeedTargetsByPosition) {
   EXPECT_THAT(branch_facts(run), UnorderedElementsAreArray({
                                      "__multitable_insert_src__.x -> t1.a DIRECT",
                                      "__multitable_insert_src__.y -> t1.b DIRECT",
-                                     "__multitable_insert_src__.z -> t1.z DIRECT",
                                      "__multitable_insert_src__.x -> t2.x DIRECT",
                                      "__multitable_insert_src__.y -> t2.y DIRECT",
                                      "__multitable_insert_src__.z -> t2.z DIRECT",
                                  }));
-  const LineageNode* extra = run.graph.get_node_by_fqn("t1.z");
-  ASSERT_NE(extra, nullptr);
-  EXPECT_DOUBLE_EQ(extra->confidence, 0.8);
+  // The VALUES row names what t1 gets: z is none of it.
+  EXPECT_EQ(run.graph.get_node_by_fqn("t1.z"), nullptr);
+  const LineageNode* written = run.graph.get_node_by_fqn("t1.a");
+  ASSERT_NE(written, nullptr);
+  EXPECT_DOUBLE_EQ(written->confidence, 0.8);
 }
 
 TEST(MultitableInsert, AllAndFirstGiveTheSameGraph) {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/own_table_name.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
@@ -61,6 +62,23 @@ const sqlkit::Expr* aliased_target(const sqlkit::Expr* target, const sqlkit::Exp
   return nullptr;
 }
 
+// The source a FROM or joined table stands for: a visible CTE it names, under its alias too, else
+// the physical table of `physical_fqn`. A CTE is never read through a schema.
+TableSource table_entry_source(const sqlkit::Expr& table, std::string physical_fqn, Scope& scope) {
+  std::string reference(table.alias_or_name());
+  if (table.text(key::db).empty()) {
+    if (TableSource* cte = scope.get_table(table.name()); cte != nullptr && cte->is_cte) {
+      return TableSource::create({.name = reference,
+                                  .columns = cte->columns,
+                                  .fqn = cte->fqn,
+                                  .is_physical = false,
+                                  .is_cte = true,
+                                  .node_type = cte->node_type});
+    }
+  }
+  return dml_detail::physical_source(std::move(reference), std::move(physical_fqn));
+}
+
 }  // namespace
 
 void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
@@ -95,8 +113,8 @@ void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
       if (entry->is(exp::Subquery)) {
         register_subquery_source(*entry, *statement_scope);
       } else if (entry->is(exp::Table)) {
-        statement_scope->register_table(dml_detail::physical_source(
-            std::string(entry->alias_or_name()), table_node_fqn(*entry)));
+        statement_scope->register_table(
+            table_entry_source(*entry, table_node_fqn(*entry), *statement_scope));
       } else {
         continue;
       }
@@ -118,7 +136,7 @@ void DmlVisitor::register_joined_source(const sqlkit::Expr& join, Scope& stateme
   const sqlkit::Expr* joined = join.this_() != nullptr ? join.this_() : &join;
   if (joined->is(exp::Table)) {
     statement_scope.register_table(
-        dml_detail::physical_source(std::string(joined->alias_or_name()), table_node_fqn(*joined)));
+        table_entry_source(*joined, table_node_fqn(*joined), statement_scope));
   } else if (joined->is(exp::Subquery)) {
     register_subquery_source(*joined, statement_scope);
   } else {
@@ -130,12 +148,13 @@ void DmlVisitor::register_joined_source(const sqlkit::Expr& join, Scope& stateme
 
 void DmlVisitor::register_subquery_source(const sqlkit::Expr& subquery, Scope& statement_scope) {
   std::string name(subquery.alias_or_name());
+  const sqlkit::Expr* body = subquery.this_();
+  std::string table = body == nullptr ? name : own_table_name(*body, name, "__subq_");
   std::unique_ptr<Scope> child = statement_scope.push();
-  child->set_result_table(name);
-  graph().add_node({.type = NodeType::SUBQUERY, .name = name, .fqn = name, .table = name});
+  child->set_result_table(table);
+  graph().add_node({.type = NodeType::SUBQUERY, .name = table, .fqn = table, .table = table});
   // Only this subquery's own output: an earlier subquery of the same alias wrote elsewhere.
   GraphBuilder::EntryRecorder written(graph());
-  const sqlkit::Expr* body = subquery.this_();
   if (body != nullptr && body->is(exp::Select)) {
     make_select_visitor()->visit_select(*body, *child);
   } else if (body != nullptr && body->is({exp::Union, exp::Except, exp::Intersect})) {
@@ -143,14 +162,14 @@ void DmlVisitor::register_subquery_source(const sqlkit::Expr& subquery, Scope& s
   }
   ColumnMap columns;
   for (LineageNode* node : written.nodes()) {
-    if (node->type == NodeType::COLUMN && node->table == name && node->name != "*" &&
+    if (node->type == NodeType::COLUMN && node->table == table && node->name != "*" &&
         !graph().is_removed(*node)) {
       columns.insert_or_assign(text::lower(node->name), node);
     }
   }
   statement_scope.register_table(TableSource::create({.name = name,
                                                       .columns = std::move(columns),
-                                                      .fqn = name,
+                                                      .fqn = table,
                                                       .is_physical = false,
                                                       .is_subquery = true,
                                                       .node_type = "SUBQUERY"}));

@@ -26,6 +26,9 @@ class ProcedureVisitor : public DelegatingVisitor {
 
   // ---- routine definitions
   void visit_create(const sqlkit::Expr& stmt, Scope& scope) override;
+  // The body a CREATE TRIGGER carries, resolved like a routine's while the trigger context the
+  // header set holds; its edges run on the trigger.
+  void resolve_trigger_body(const sqlkit::Expr& stmt, Scope& scope);
   void resolve_inline_select(const sqlkit::Expr& stmt, Scope& scope,
                              const std::string& proc_name = "",
                              const std::optional<std::set<std::string>>& ast_param_names = {});

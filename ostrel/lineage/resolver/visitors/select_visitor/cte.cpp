@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/own_table_name.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/visitors.hpp"
 #include "ostrel/util/text.hpp"
@@ -50,14 +51,6 @@ std::vector<std::string> column_alias_names(const sqlkit::Expr& cte) {
   return names;
 }
 
-bool reads_table_named(const sqlkit::Expr& body, std::string_view name) {
-  std::string lowered = text::lower(name);
-  for (const sqlkit::Expr* table : body.find_all(exp::Table)) {
-    if (text::lower(table->name()) == lowered) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 Scope& SelectVisitor::resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
@@ -68,13 +61,10 @@ Scope& SelectVisitor::resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
     if (cte == nullptr) continue;
     const sqlkit::Expr* body = query_in_parens(cte->this_());
     std::string name(cte->alias());
-    // A body that reads the table the CTE is named after resolves into a table of its own, so
-    // that its outputs never stand for that table's columns. Without RECURSIVE only a set
-    // operation may read the CTE itself.
+    // Without RECURSIVE only a set operation may read the CTE itself.
     std::string table = name;
-    if (!with->arg(key::recursive).truthy() && body != nullptr && body->is(exp::Select) &&
-        reads_table_named(*body, name)) {
-      table = "__cte_" + name + "__";
+    if (!with->arg(key::recursive).truthy() && body != nullptr && body->is(exp::Select)) {
+      table = own_table_name(*body, name, "__cte_");
     }
     graph().add_node({.type = NodeType::CTE, .name = name, .fqn = table, .table = table});
     std::vector<std::string> aliases = column_alias_names(*cte);

@@ -43,15 +43,21 @@ Scope& SelectVisitor::resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   }
   std::unordered_set<const sqlkit::Expr*> nested_tables;
   std::unordered_set<const sqlkit::Expr*> nested_subqueries;
+  // A derived table owns what its query reads; the joins MySQL's grammar hangs on it are items
+  // of this FROM clause.
   for (const sqlkit::Expr* owner : subqueries) {
-    for (sqlkit::Expr* table : owner->find_all(exp::Table)) nested_tables.insert(table);
-    for (sqlkit::Expr* inner : owner->find_all(exp::Subquery)) {
-      if (inner != owner) nested_subqueries.insert(inner);
-    }
+    const sqlkit::Expr* query = owner->this_();
+    if (query == nullptr) continue;
+    for (sqlkit::Expr* table : query->find_all(exp::Table)) nested_tables.insert(table);
+    for (sqlkit::Expr* inner : query->find_all(exp::Subquery)) nested_subqueries.insert(inner);
   }
+  std::unordered_set<const sqlkit::Expr*> lateral_unnests;  // registered by their lateral
   for (const sqlkit::Expr* owner : laterals) {
     for (sqlkit::Expr* table : owner->find_all(exp::Table)) nested_tables.insert(table);
     for (sqlkit::Expr* inner : owner->find_all(exp::Subquery)) nested_subqueries.insert(inner);
+    if (owner->this_() != nullptr && owner->this_()->is(exp::Unnest)) {
+      lateral_unnests.insert(owner->this_());
+    }
   }
   // The functions of a ROWS FROM list belong to it.
   for (const sqlkit::Expr* table : tables) {
@@ -87,7 +93,11 @@ Scope& SelectVisitor::resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
     if (!nested_subqueries.contains(subquery)) register_subquery_source(*subquery, from_scope);
   }
   for (const sqlkit::Expr* lateral : laterals) register_lateral_source(*lateral, from_scope);
-  for (const sqlkit::Expr* unnest : unnests) register_unnest_source(*unnest, from_scope);
+  for (const sqlkit::Expr* unnest : unnests) {
+    if (!lateral_unnests.contains(unnest) && !nested_tables.contains(unnest)) {
+      register_unnest_source(*unnest, from_scope);
+    }
+  }
   // LATERAL VIEW sources are known by name from here on; their columns come with the clause.
   for (const sqlkit::Expr* lateral : stmt.arg(key::laterals).list()) {
     if (lateral == nullptr || !lateral->arg(key::view).truthy()) continue;

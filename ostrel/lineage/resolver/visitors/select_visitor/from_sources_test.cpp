@@ -110,7 +110,6 @@ const SourceCase kCases[] = {
      "duckdb",
      "SELECT a, b FROM read_parquet('x.parquet')",
      {"__constants__.'x.parquet' -> __func__.READ_PARQUET TRANSFORM [READ_PARQUET('x.parquet')]",
-      "__func__.READ_PARQUET -> read_parquet.read_parquet DIRECT",
       "__func__.READ_PARQUET -> read_parquet.a DIRECT",
       "__func__.READ_PARQUET -> read_parquet.b DIRECT", "read_parquet.a -> __result__.a DIRECT",
       "read_parquet.b -> __result__.b DIRECT"}},

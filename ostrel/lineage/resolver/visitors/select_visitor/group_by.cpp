@@ -1,5 +1,6 @@
 // GROUP BY records what the block is grouped by, for the aggregates resolved after it to carry;
 // HAVING feeds the result's star node.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,25 @@ void SelectVisitor::resolve_having(const sqlkit::Expr& stmt, Scope& scope) {
   if (having == nullptr) return;
   const std::string& result_table = scope.result_table();
   LineageNode& star = graph().get_or_create_star_node(result_table, result_table);
+  // A bare name of a select alias (HAVING c > 1 over count(*) AS c) reads what that item reads,
+  // unless a source is known to have such a column.
+  std::set<std::string> named;
+  for (const sqlkit::Expr* column : having->find_all(exp::Column)) {
+    if (column->text(key::table).empty()) named.insert(text::lower(column->name()));
+  }
+  ExpressionResolver::SelectItemSources items;
+  for (const sqlkit::Expr* item : stmt.expressions()) {
+    if (item == nullptr || !item->is(exp::Alias) || item->this_() == nullptr) continue;
+    std::string alias = text::lower(item->alias());
+    if (named.contains(alias) && !items.contains(alias)) {
+      items.emplace(alias, resolver().resolve(item->this_(), scope));
+    }
+  }
+  struct RestoreEarlierItems {
+    ExpressionResolver& resolver;
+    ExpressionResolver::EarlierSelectItems kept;
+    ~RestoreEarlierItems() { resolver.set_earlier_select_items(kept); }
+  } restore{resolver(), resolver().set_earlier_select_items({.sources = &items, .scope = &scope})};
   bridge().connect_filter_condition(*having, star, scope);
 }
 

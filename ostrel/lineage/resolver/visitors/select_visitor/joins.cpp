@@ -49,10 +49,11 @@ bool is_array_join(const sqlkit::Expr& join) {
 void SelectVisitor::resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
   std::span<sqlkit::Expr* const> joins = stmt.find_arg(key::joins).list();
   if (joins.empty()) {
-    // Joins nested under the first table (MySQL's grammar). Those of a parenthesised table list
-    // belong to the derived table it makes.
+    // Joins nested under the first table or derived table (MySQL's grammar). Those of a
+    // parenthesised table list belong to the derived table it makes.
     if (const sqlkit::Expr* from = stmt.find_arg(key::from_).node();
-        from != nullptr && from->this_() != nullptr && from->this_()->is(exp::Table)) {
+        from != nullptr && from->this_() != nullptr &&
+        from->this_()->is({exp::Table, exp::Subquery})) {
       joins = from->this_()->find_arg(key::joins).list();
     }
   }
@@ -74,6 +75,7 @@ void SelectVisitor::resolve_single_join(const sqlkit::Expr& join, Scope& scope) 
     std::span<sqlkit::Expr* const> pivots = joined->find_arg(key::pivots).list();
     if (joined->is(exp::Table)) {
       register_table_source(*joined, scope);
+      if (!joined->arg(key::only).truthy()) register_inherited_children(*joined, scope);
       if (!pivots.empty()) {
         std::string_view alias = joined->alias();
         resolve_table_pivots(pivots, std::string(alias.empty() ? joined->name() : alias), scope);

@@ -14,6 +14,16 @@ namespace key = sqlkit::key;
 void SelectVisitor::register_lateral_source(const sqlkit::Expr& lateral, Scope& scope) {
   const sqlkit::Expr* subject = lateral.this_();
   if (subject != nullptr && subject->is(exp::Subquery)) subject = subject->this_();
+  // A call (LATERAL jsonb_each(o.attrs) kv, CROSS APPLY STRING_SPLIT(p.tags, ',') s) is a source
+  // of the call's kind, named by the lateral's alias.
+  if (subject != nullptr && subject->is(exp::Unnest)) {
+    register_unnest_source(*subject, scope, &lateral);
+    return;
+  }
+  if (subject != nullptr && subject->is(exp::Func)) {
+    register_tvf_source(lateral, scope);
+    return;
+  }
   std::string source_name(lateral.alias());
   if (source_name.empty()) {
     auto [numbered, added] = lateral_numbers_.try_emplace(&lateral, 0);

@@ -304,5 +304,31 @@ TEST(StarColumns, ColumnsReadThroughCtesAreTracedToTheTableBeneath) {
   EXPECT_THAT(run.edges(), Contains("t.x -> a.x DIRECT"));
 }
 
+TEST(StarColumns, AStarWalkThatComesBackToATableEndsWithAWarning) {
+  ProjectionRun run;
+  // Each derived table's star feeds the other's: a column of one is one of the other's too.
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"__subq_p__", "__subq_q__"}, {"__subq_q__", "__subq_p__"}}) {
+    LineageNode& source = run.graph.get_or_create_star_node(from, from);
+    LineageNode& target = run.graph.get_or_create_star_node(to, to);
+    run.graph.add_edge({.source_id = source.id, .target_id = target.id});
+  }
+  run.graph.add_node({.type = NodeType::COLUMN,
+                      .name = "x",
+                      .fqn = "__subq_p__.x",
+                      .table = "__subq_p__",
+                      .parent_id = "__subq_p__"});
+  Scope scope(&run.root());
+  run.visitor().connect_star_columns(scope);
+  EXPECT_THAT(run.edges(), Contains("__subq_p__.x -> __subq_q__.x DIRECT"));
+  std::vector<std::string> cycles;
+  for (const ParseWarning& warning : run.graph.graph().warnings) {
+    if (warning.code == "STAR_CYCLE") cycles.push_back(warning.message);
+  }
+  EXPECT_THAT(cycles, ElementsAre("Star columns of '__subq_q__' come back to '__subq_p__': the "
+                                  "star walk of this statement stops there"));
+  EXPECT_FALSE(run.graph.has_node("__subq_p__.x_2"));
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver

@@ -1,6 +1,6 @@
 // ROWS FROM (f(...), g(...)) [WITH ORDINALITY] [AS t(c1, c2, ...)]: the columns of several
-// functions side by side. Every argument is a literal that feeds its function's columns; the
-// alias list names the columns by position, a name beyond them (the ordinality) has no input.
+// functions side by side. Every argument (its columns, or a literal) feeds its function's columns;
+// the alias list names the columns by position, a name beyond them (the ordinality) has no input.
 #include <string>
 #include <vector>
 
@@ -39,7 +39,10 @@ void SelectVisitor::register_rows_from(const sqlkit::Expr& tbl, Scope& scope) {
   ColumnMap columns;
   std::size_t position = 0;
   for (const sqlkit::Expr* item : items) {
-    const sqlkit::Expr* function = item == nullptr ? nullptr : item->this_();
+    // An item is a function wrapped as a table, or an UNNEST of its own.
+    const sqlkit::Expr* function = item == nullptr        ? nullptr
+                                   : item->is(exp::Table) ? item->this_()
+                                                          : item;
     if (function == nullptr) continue;
     std::vector<const sqlkit::Expr*> args;
     for (const sqlkit::Expr* arg : function->expressions()) {
@@ -52,6 +55,11 @@ void SelectVisitor::register_rows_from(const sqlkit::Expr& tbl, Scope& scope) {
     }
     std::vector<LineageNode*> literals;
     for (const sqlkit::Expr* arg : args) {
+      if (arg->find(exp::Column) != nullptr) {
+        std::vector<ResolvedNode> read = resolver().resolve(arg, scope);
+        for (const ResolvedNode& column : read) literals.push_back(column.node);
+        if (!read.empty()) continue;
+      }
       std::string text = resolver().expr_sql_text(*arg);
       bool number = arg->is(exp::Literal) && !arg->is_string();
       literals.push_back(&graph().add_node(

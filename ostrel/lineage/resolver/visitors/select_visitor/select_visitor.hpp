@@ -38,7 +38,8 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
                                     const ColumnMap& columns, Scope& scope);
   void register_lateral_source(const sqlkit::Expr& lateral, Scope& scope);
   void register_values_source(const sqlkit::Expr& vals, Scope& scope);
-  void register_unnest_source(const sqlkit::Expr& unnest, Scope& scope);
+  void register_unnest_source(const sqlkit::Expr& unnest, Scope& scope,
+                              const sqlkit::Expr* lateral = nullptr);
   // ROWS FROM (f(...), g(...)) AS t(a, b): the functions' columns side by side, named by the
   // alias list by position.
   void register_rows_from(const sqlkit::Expr& tbl, Scope& scope);
@@ -222,15 +223,16 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
                            std::size_t first_new_node);
 
   // ---- joins, filters, grouping and ordering
-  // One query block being resolved on this visitor: where its edges begin, and the "__subq_"
-  // tables its WHERE and QUALIFY subqueries were resolved into.
+  // One query block being resolved on this visitor: its query, where its edges begin, and the
+  // "__subq_" tables its WHERE and QUALIFY subqueries were resolved into.
   struct QueryBlock {
+    const sqlkit::Expr* query = nullptr;
     std::size_t first_edge = 0;
     std::vector<std::string> subquery_tables{};
   };
   class QueryBlockGuard {
    public:
-    explicit QueryBlockGuard(SelectVisitor& visitor);
+    QueryBlockGuard(SelectVisitor& visitor, const sqlkit::Expr& query);
     ~QueryBlockGuard() { visitor_.blocks_.pop_back(); }
     QueryBlockGuard(const QueryBlockGuard&) = delete;
     QueryBlockGuard& operator=(const QueryBlockGuard&) = delete;

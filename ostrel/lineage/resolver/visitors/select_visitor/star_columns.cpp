@@ -1,9 +1,12 @@
 // After the clauses of a query: columns first met in WHERE or ORDER BY of a table behind a star
 // output become output columns of their own, columns read through a subquery or CTE are traced
 // to the table beneath its star, and the query's join chain is built.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ostrel/lineage/resolver/visitors/select_visitor/projection_index.hpp"
@@ -30,15 +33,67 @@ std::set<std::string> merge_partners(Scope& scope, const std::string& table,
   return partners;
 }
 
-// Visits `candidates`, which are in list order, then whatever `visit` appends, as a walk of the
-// whole node list by position would.
-template <typename Visit>
-void walk_with_appended(GraphBuilder& graph, const std::vector<LineageNode*>& candidates,
-                        Visit&& visit) {
-  std::size_t end = graph.graph().nodes.size();
-  for (LineageNode* node : candidates) visit(*node);
-  for (std::size_t i = end; i < graph.graph().nodes.size(); ++i) visit(graph.graph().nodes[i]);
-}
+// Visits `candidates`, which are in list order, then whatever the visits append, as a walk of
+// the whole node list by position would. A node appended stands for the one being visited when it
+// was made, and carries the tables that one came through: a column made into one of them again
+// would be walked round for ever, so it ends the walk into that table, with a warning.
+class StarWalk {
+ public:
+  StarWalk(GraphBuilder& graph, const sqlkit::Expr* query) : graph_(graph), query_(query) {}
+
+  template <typename Visit>
+  void run(const std::vector<LineageNode*>& candidates, Visit&& visit) {
+    auto& nodes = graph_.graph().nodes;
+    std::size_t end = nodes.size();
+    for (LineageNode* node : candidates) step(*node, visit);
+    for (std::size_t i = end; i < nodes.size(); ++i) step(nodes[i], visit);
+  }
+
+  // Whether a column of `table` made from the node being visited comes back to a table it came
+  // through; once one does, every later one into that table is refused too.
+  bool loops_into(std::string_view table) {
+    std::string key = text::lower(table);
+    if (looped_.contains(key)) return true;
+    std::vector<std::string> path = path_of(*visiting_);
+    if (std::find(path.begin(), path.end(), key) == path.end()) return false;
+    std::string message = "Star columns of '" + visiting_->parent_id.value_or("") +
+                          "' come back to '" + std::string(table) +
+                          "': the star walk of this statement stops there";
+    graph_.add_warning(std::move(message), WarningSeverity::WARNING, "STAR_CYCLE",
+                       query_ == nullptr ? "" : text::slice(expr_sql_text(*query_), 0, 200));
+    looped_.insert(std::move(key));
+    return true;
+  }
+
+ private:
+  template <typename Visit>
+  void step(LineageNode& node, Visit& visit) {
+    auto& nodes = graph_.graph().nodes;
+    std::size_t before = nodes.size();
+    visiting_ = &node;
+    visit(node);
+    if (nodes.size() == before) return;
+    std::vector<std::string> path = path_of(node);
+    for (std::size_t i = before; i < nodes.size(); ++i) {
+      std::vector<std::string> made = path;
+      made.push_back(ProjectionIndex::table_key(nodes[i]));
+      came_through_.emplace(&nodes[i], std::move(made));
+    }
+  }
+
+  // The lower-cased tables `node` came through in this walk, its own last.
+  std::vector<std::string> path_of(const LineageNode& node) const {
+    auto found = came_through_.find(&node);
+    if (found != came_through_.end()) return found->second;
+    return {ProjectionIndex::table_key(node)};
+  }
+
+  GraphBuilder& graph_;
+  const sqlkit::Expr* query_;
+  const LineageNode* visiting_ = nullptr;
+  std::unordered_map<const LineageNode*, std::vector<std::string>> came_through_;
+  std::set<std::string> looped_;
+};
 
 }  // namespace
 
@@ -76,7 +131,9 @@ void SelectVisitor::connect_star_columns(Scope& scope) {
     linked_candidates.push_back(&nodes[i]);
   }
   if (!linked_in_order) order.sort_nodes(linked_candidates);
-  walk_with_appended(graph(), linked_candidates, [&](LineageNode& column) {
+  const sqlkit::Expr* query = blocks_.empty() ? nullptr : blocks_.back().query;
+  StarWalk linking(graph(), query);
+  linking.run(linked_candidates, [&](LineageNode& column) {
     if (graph().is_removed(column) || column.type != NodeType::COLUMN || column.name == "*" ||
         !column.parent_id || column.parent_id->empty()) {
       return;
@@ -101,6 +158,7 @@ void SelectVisitor::connect_star_columns(Scope& scope) {
       if (fed != nullptr && fed->table == output_table && fed->name != "*") return;
     }
     auto add_output_column = [&](const std::string& name) {
+      if (linking.loops_into(output_table)) return;
       LineageNode& output = graph().add_node({.type = NodeType::COLUMN,
                                               .name = name,
                                               .fqn = output_table + "." + name,
@@ -138,24 +196,44 @@ void SelectVisitor::connect_star_columns(Scope& scope) {
   std::vector<LineageNode*> traced_candidates;
   // The children of one parent are in list order already.
   std::size_t parents_with_children = 0;
-  for (const TableSource* source : scope.derived_tables()) {
+  // The derived tables this query reads are its scope's own: the outer ones it sees were traced
+  // by the queries that read them, which a chain of CTEs would walk again for every link. A
+  // derived table's columns are under its table, which differs from its name when the name is
+  // taken by a table it reads.
+  std::unordered_map<std::string, const TableSource*> derived_by_table;
+  for (const auto& [key, source] : scope.tables()) {
     if (!source->is_subquery && !source->is_cte) continue;
-    std::set<std::string> parents{source->name, text::lower(source->name)};
+    std::set<std::string> parents{source->fqn, text::lower(source->fqn)};
     for (const std::string& parent : parents) {
+      if (!derived_by_table.emplace(parent, source).second) continue;
       std::vector<LineageNode*> children = graph().children_of(parent);
       if (!children.empty()) ++parents_with_children;
       traced_candidates.insert(traced_candidates.end(), children.begin(), children.end());
     }
   }
   if (parents_with_children > 1) order.sort_nodes(traced_candidates);
-  walk_with_appended(graph(), traced_candidates, [&](LineageNode& column) {
+  StarWalk tracing(graph(), query);
+  tracing.run(traced_candidates, [&](LineageNode& column) {
     if (graph().is_removed(column) || column.type != NodeType::COLUMN || column.name == "*") {
       return;
     }
     const std::string parent = column.parent_id.value_or("");
     if (parent.empty()) return;
+    // A column this walk made lies in a derived table beneath one of the query's, out of its
+    // scope: its table's node says what it is.
     const TableSource* source = scope.get_table(parent);
-    if (source == nullptr || (!source->is_subquery && !source->is_cte)) return;
+    if (source == nullptr) {
+      auto found = derived_by_table.find(parent);
+      if (found != derived_by_table.end()) source = found->second;
+    }
+    if (source == nullptr) {
+      const LineageNode* table = graph().get_node_by_fqn(parent);
+      if (table == nullptr || (table->type != NodeType::SUBQUERY && table->type != NodeType::CTE)) {
+        return;
+      }
+    } else if (!source->is_subquery && !source->is_cte) {
+      return;
+    }
     for (const LineageEdge* edge : graph().edges_to(column.id)) {
       if (edge->type != EdgeType::DIRECT) continue;
       const LineageNode* feeder = graph().get_node_by_fqn(edge->source_id);
@@ -178,6 +256,7 @@ void SelectVisitor::connect_star_columns(Scope& scope) {
     }
     const std::string source_table = *star_source->parent_id;
     const std::string source_fqn = source_table + "." + column.name;
+    if (tracing.loops_into(source_table)) return;
     if (!graph().has_node(source_fqn)) {
       graph().add_node({.type = NodeType::COLUMN,
                         .name = column.name,

@@ -2,6 +2,7 @@
 // the catalogue lists, then the fallback outputs of what is still left.
 #include "ostrel/lineage/resolver/visitors/select_visitor/star_expansion.hpp"
 
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -80,6 +81,16 @@ std::string star_output_name(const std::string& default_name, const Scope& scope
   return default_name.empty() ? std::string("*") : default_name;
 }
 
+// The Star node of a star item (*, t.*), which carries its EXCLUDE and REPLACE lists.
+const sqlkit::Expr* star_node(const sqlkit::Expr& star_expr) {
+  if (star_expr.is(exp::Star)) return &star_expr;
+  const sqlkit::Expr* inner =
+      star_expr.is({exp::Column, exp::Dot})
+          ? (star_expr.is(exp::Dot) ? star_expr.expression() : star_expr.this_())
+          : nullptr;
+  return inner != nullptr && inner->is(exp::Star) ? inner : nullptr;
+}
+
 }  // namespace
 
 bool SelectVisitor::StarExpansion::selects(const TableSource& source) const {
@@ -94,10 +105,28 @@ std::vector<LineageNode*> SelectVisitor::resolve_star_output(const sqlkit::Expr&
                      .result_tbl = scope.result_table(),
                      .default_name = default_name,
                      .output_name_counter = used_names ? *used_names : NameCounts{}};
+  const sqlkit::Expr* modifiers = star_node(star_expr);
+  std::span<sqlkit::Expr* const> replaced;
+  if (modifiers != nullptr) {
+    for (const sqlkit::Expr* column : modifiers->arg(key::except_).list()) {
+      if (column != nullptr) star.left_out.insert(text::lower(column->name()));
+    }
+    replaced = modifiers->arg(key::replace).list();
+    for (const sqlkit::Expr* item : replaced) {
+      if (item != nullptr && item->is(exp::Alias)) star.left_out.insert(text::lower(item->alias()));
+    }
+  }
   expand_registered_columns(star, scope);
   star.first_sources.clear();
   if (scope.metadata() != nullptr) expand_metadata_columns(star, scope);
   add_star_fallback_outputs(star, scope);
+  // A replaced column is its new expression under the old name.
+  for (const sqlkit::Expr* item : replaced) {
+    if (item == nullptr || !item->is(exp::Alias) || item->this_() == nullptr) continue;
+    LineageNode& output = add_output(graph(), star.result_tbl, std::string(item->alias()));
+    bridge().connect_expr_to_target(resolver().resolve(item->this_(), scope), {&output});
+    star.outputs.push_back(&output);
+  }
   if (!star.star_nodes_created.empty()) {
     inject_where_columns(star.star_nodes_created, star.result_tbl);
   }
@@ -120,6 +149,7 @@ void SelectVisitor::expand_registered_columns(StarExpansion& star, Scope& scope)
     for (const auto& [column_key, column] : source->columns) {
       // The registered key is the column's name lower-cased; the node keeps the written case.
       const std::string& column_name = column->name.empty() ? column_key : column->name;
+      if (star.left_out.contains(column_key)) continue;
       if (is_star_name(column_name)) {
         // What the source could not list goes on as a star, named as a star of a table is.
         LineageNode& output = add_output(graph(), star.result_tbl,
@@ -167,6 +197,7 @@ void SelectVisitor::expand_metadata_columns(StarExpansion& star, Scope& scope) {
     star.expanded_tables.insert(name_key);
     star.meta_expanded_tables.insert(name_key);
     for (const ColumnMeta& meta : *listed) {
+      if (star.left_out.contains(text::lower(meta.name))) continue;
       Claim claim =
           claim_name(star.output_name_counter, star.first_sources, meta.name, name_key, scope);
       LineageNode& column = graph().add_node(

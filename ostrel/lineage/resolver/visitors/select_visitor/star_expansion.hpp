@@ -21,6 +21,8 @@ struct SelectVisitor::StarExpansion {
   std::set<std::string> meta_expanded_tables{};
   std::vector<LineageNode*> star_nodes_created{};
   std::vector<LineageNode*> outputs{};
+  // Lower-cased names the star leaves out (EXCLUDE, EXCEPT) or replaces (REPLACE).
+  std::set<std::string> left_out{};
 
   bool selects(const TableSource& source) const;
 };

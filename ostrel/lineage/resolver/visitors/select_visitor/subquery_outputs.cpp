@@ -9,8 +9,10 @@
 
 namespace ostrel::lineage::resolver {
 
-SelectVisitor::QueryBlockGuard::QueryBlockGuard(SelectVisitor& visitor) : visitor_(visitor) {
-  visitor_.blocks_.push_back({.first_edge = visitor_.graph().graph().edges.size()});
+SelectVisitor::QueryBlockGuard::QueryBlockGuard(SelectVisitor& visitor, const sqlkit::Expr& query)
+    : visitor_(visitor) {
+  visitor_.blocks_.push_back(
+      {.query = &query, .first_edge = visitor_.graph().graph().edges.size()});
 }
 
 std::vector<LineageNode*> SelectVisitor::own_subquery_outputs(const Scope& scope) const {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/own_table_name.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -18,6 +19,12 @@ void SelectVisitor::register_subquery_source(const sqlkit::Expr& subq, Scope& sc
   // The sweeps meet a derived table more than once; the first registration stands.
   if (!registered_subqueries_.insert(&subq).second) return;
   bool wrapped = subq.is(exp::Subquery);
+  // FROM ((SELECT ...) q): the parentheses around the derived table add no source of their own.
+  if (const sqlkit::Expr* aliased = subq.this_();
+      wrapped && subq.alias().empty() && aliased != nullptr && aliased->is(exp::Subquery) &&
+      !aliased->alias().empty()) {
+    return register_subquery_source(*aliased, scope);
+  }
   const sqlkit::Expr* inner = wrapped ? query_in_parens(subq.this_()) : &subq;
   std::string source_name(subq.alias());
   if (source_name.empty()) {
@@ -29,18 +36,8 @@ void SelectVisitor::register_subquery_source(const sqlkit::Expr& subq, Scope& sc
       !inner->is({exp::Select, exp::Union, exp::Except, exp::Intersect, exp::Table})) {
     return;
   }
-  // A table inside that answers to the alias would be shadowed by the derived table's output.
-  std::string result_table = source_name;
-  std::string lowered = text::lower(source_name);
-  if (!inner->is(exp::Table)) {
-    for (sqlkit::Expr* table : inner->find_all(exp::Table)) {
-      std::string_view name = table->alias_or_name();
-      if (!name.empty() && text::lower(name) == lowered) {
-        result_table = "__subq_" + source_name + "__";
-        break;
-      }
-    }
-  }
+  std::string result_table =
+      inner->is(exp::Table) ? source_name : own_table_name(*inner, source_name, "__subq_");
   ColumnMap columns = inner->is(exp::Table) ? resolve_table_list(*inner, scope, result_table)
                                             : resolve_nested_query(*inner, scope, result_table);
 

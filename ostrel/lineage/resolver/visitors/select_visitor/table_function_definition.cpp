@@ -1,5 +1,5 @@
 // The definition of a table function the script created, wired into one use in FROM: each
-// edge of its body into a return value feeds this use's output at its position (by source id),
+// edge of its body into a return value feeds this use's output at its position (in body order),
 // and leaves the return value, so that a later use is wired from the return values themselves.
 #include <algorithm>
 #include <string>
@@ -29,11 +29,11 @@ void SelectVisitor::wire_function_definition(const DeclaredFunction& function,
       if (source != nullptr && source->type == NodeType::COLUMN) body_edges.push_back(edge);
     }
   }
+  // In the order the body wrote them, which is its select list's: the result columns match by
+  // position, whatever the sources are called.
   std::stable_sort(body_edges.begin(), body_edges.end(), [this](LineageEdge* a, LineageEdge* b) {
     return graph().list_position(*a) < graph().list_position(*b);
   });
-  std::stable_sort(body_edges.begin(), body_edges.end(),
-                   [](LineageEdge* a, LineageEdge* b) { return a->source_id < b->source_id; });
   std::size_t position = 0;
   auto next_output = [&]() -> LineageNode* {
     LineageNode* target = position < outputs.size() ? outputs[position] : outputs.front();

@@ -1,5 +1,5 @@
 // A function call in FROM (FROM f(1, 'x') AS t(a, b), generate_series(1, 10) AS g(n)): a derived
-// source with one column per result column. Arguments are literals named by their text. A
+// source with one column per result column. Arguments read their columns, or are literals. A
 // function the script created binds the arguments to its input parameters and feeds this use's
 // columns from its body; any other call feeds them through a function node of its name.
 #include <algorithm>
@@ -82,12 +82,18 @@ void SelectVisitor::register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) {
     func_name = text::lower(resolver().get_func_name(call));
   }
   if (func_name.empty()) func_name = call.sql();
-  const std::string fn_base = text::lower(func_name);
+  NodeCatalog& catalog = resolver().node_catalog();
+  // A schema-qualified call (util.f(), dbo.f()) is the routine of that full name when the script
+  // created one.
+  std::string fn_base = text::lower(func_name);
+  if (std::string_view schema = tbl.text(key::db); !schema.empty()) {
+    std::string qualified = text::lower(std::string(schema) + "." + func_name);
+    if (!catalog.parameters_of(graph(), qualified).empty()) fn_base = std::move(qualified);
+  }
   std::string key(tbl.alias());
   if (key.empty()) key = std::string(tbl.name());
   if (key.empty()) key = func_name;
   const std::string call_text = resolver().expr_sql_text(call);
-  NodeCatalog& catalog = resolver().node_catalog();
 
   // Input parameters in ordinal order; equal ordinals keep the graph's order.
   std::vector<LineageNode*> in_params;
@@ -99,16 +105,24 @@ void SelectVisitor::register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) {
   std::stable_sort(in_params.begin(), in_params.end(), [](LineageNode* a, LineageNode* b) {
     return ordinal_key(*a) < ordinal_key(*b);
   });
-  const bool declared = !in_params.empty();
+  // Created by the script: it has parameters, or at least its return value.
+  const bool declared = !in_params.empty() || !return_params.empty();
 
-  std::vector<LineageNode*> arg_sources;
+  // An argument that reads columns (jsonb_each(o.attrs)) is fed by them; any other is a literal
+  // named by its text.
+  std::vector<std::vector<LineageNode*>> arg_sources;
   for (const sqlkit::Expr* arg : call_arguments(call)) {
+    std::vector<LineageNode*>& sources = arg_sources.emplace_back();
+    if (arg->find(exp::Column) != nullptr) {
+      for (const ResolvedNode& read : resolver().resolve(arg, scope)) sources.push_back(read.node);
+    }
+    if (!sources.empty()) continue;
     std::string text = resolver().expr_sql_text(*arg);
-    arg_sources.push_back(&graph().add_node({.type = NodeType::LITERAL,
-                                             .name = text,
-                                             .fqn = "__constants__." + text,
-                                             .parent_id = "__constants__",
-                                             .metadata = Json{{"literal_type", "expression"}}}));
+    sources.push_back(&graph().add_node({.type = NodeType::LITERAL,
+                                         .name = text,
+                                         .fqn = "__constants__." + text,
+                                         .parent_id = "__constants__",
+                                         .metadata = Json{{"literal_type", "expression"}}}));
   }
   std::vector<std::string> col_aliases;
   if (const sqlkit::Expr* alias = tbl.arg(key::alias).node();
@@ -118,7 +132,9 @@ void SelectVisitor::register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) {
     }
   }
   for (std::size_t k = 0; k < arg_sources.size() && k < in_params.size(); ++k) {
-    bridge().add_edge({.source_id = arg_sources[k]->id, .target_id = in_params[k]->id});
+    for (const LineageNode* source : arg_sources[k]) {
+      bridge().add_edge({.source_id = source->id, .target_id = in_params[k]->id});
+    }
   }
   graph().add_node({.type = NodeType::SUBQUERY, .name = key, .fqn = key, .table = key});
 
@@ -159,7 +175,24 @@ void SelectVisitor::register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) {
       }
     }
   }
-  if (output_names.empty()) output_names.push_back(func_name);
+  if (output_names.empty() && declared) {
+    // RETURNS TABLE AS RETURN (SELECT ...) declares no columns: its body's outputs are the result.
+    for (const LineageNode* parameter : return_params) {
+      if (parameter->type != NodeType::PARAMETER) continue;
+      for (const LineageEdge* edge : graph().edges_to(parameter->id)) {
+        const LineageNode* source = graph().get_node_by_fqn(edge->source_id);
+        if (source == nullptr || source->type != NodeType::COLUMN) continue;
+        if (std::none_of(output_names.begin(), output_names.end(), [&](const std::string& known) {
+              return text::lower(known) == text::lower(source->name);
+            })) {
+          output_names.push_back(source->name);
+        }
+      }
+    }
+  }
+  // A file reader's columns are the file's: none is named after the reader.
+  const bool reads_file = call.is({exp::ReadParquet, exp::ReadCSV});
+  if (output_names.empty() && !reads_file) output_names.push_back(func_name);
   if (!declared && col_aliases.empty()) {
     // Nothing declares the result's columns (read_parquet('f')): those the query reads from it
     // come out of the call as well.
@@ -217,11 +250,13 @@ void SelectVisitor::register_tvf_source(const sqlkit::Expr& tbl, Scope& scope) {
                                                 .name = upper,
                                                 .fqn = "__func__." + upper,
                                                 .metadata = Json{{"routine_type", "FUNCTION"}}});
-      for (LineageNode* literal : arg_sources) {
-        bridge().add_edge({.source_id = literal->id,
-                           .target_id = function.id,
-                           .type = EdgeType::TRANSFORM,
-                           .transform_expr = call_text});
+      for (const std::vector<LineageNode*>& sources : arg_sources) {
+        for (const LineageNode* source : sources) {
+          bridge().add_edge({.source_id = source->id,
+                             .target_id = function.id,
+                             .type = EdgeType::TRANSFORM,
+                             .transform_expr = call_text});
+        }
       }
       bridge().add_edge({.source_id = function.id, .target_id = output->id});
     }

@@ -50,6 +50,7 @@ std::string SelectVisitor::reference_fqn(const sqlkit::Expr& tbl) const {
 }
 
 void SelectVisitor::register_table_source(const sqlkit::Expr& tbl, Scope& scope) {
+  if (!tbl.arg(key::rows_from).list().empty()) return register_rows_from(tbl, scope);
   std::string table_fqn = reference_fqn(tbl);
   auto [bare_name, link] = split_dblink_name(tbl);
   if (strategy().is_virtual_table(bare_name)) return;
@@ -70,8 +71,11 @@ void SelectVisitor::register_table_source(const sqlkit::Expr& tbl, Scope& scope)
     return register_tvf_source(tbl, scope);
   }
 
-  TableSource* existing = scope.get_table(reference);
-  if (existing == nullptr && reference != bare_name) {
+  // A CTE or derived table is read by its own name, never through a schema; an alias names only
+  // what it stands for, whatever CTE shares its name.
+  const bool may_read_derived = tbl.text(key::db).empty();
+  TableSource* existing = alias.empty() && may_read_derived ? scope.get_table(reference) : nullptr;
+  if (!alias.empty() && may_read_derived) {
     if (TableSource* derived = scope.get_table(bare_name);
         derived != nullptr && is_derived(*derived)) {
       scope.register_table(TableSource::create({.name = reference,

@@ -30,11 +30,14 @@ std::vector<std::string> fields_read_through(const sqlkit::Expr& source, std::st
   return fields;
 }
 
-void SelectVisitor::register_unnest_source(const sqlkit::Expr& unnest, Scope& scope) {
-  std::string alias_name(unnest.alias_or_name());
+void SelectVisitor::register_unnest_source(const sqlkit::Expr& unnest, Scope& scope,
+                                           const sqlkit::Expr* lateral) {
+  // Under LATERAL the alias belongs to the lateral.
+  const sqlkit::Expr& named = lateral != nullptr ? *lateral : unnest;
+  std::string alias_name(named.alias_or_name());
   if (alias_name.empty()) alias_name = "unnest";
   std::vector<std::string> column_aliases;
-  if (const sqlkit::Expr* alias = unnest.arg(key::alias).node();
+  if (const sqlkit::Expr* alias = named.arg(key::alias).node();
       alias != nullptr && alias->is(exp::TableAlias)) {
     for (const sqlkit::Expr* column : alias->arg(key::columns).list()) {
       if (column != nullptr) {
@@ -94,8 +97,8 @@ void SelectVisitor::register_unnest_source(const sqlkit::Expr& unnest, Scope& sc
   }
   // Without a column list the alias names the element: each field the query reads through it
   // (item.sku) is a column fed by the array.
-  if (column_aliases.empty() && first_source != nullptr && !unnest.alias().empty()) {
-    for (const std::string& field : fields_read_through(unnest, alias_name)) {
+  if (column_aliases.empty() && first_source != nullptr && !named.alias().empty()) {
+    for (const std::string& field : fields_read_through(named, alias_name)) {
       if (columns.contains(text::lower(field))) continue;
       LineageNode& column = add_column(field);
       bridge().add_edge({.source_id = first_source->id,

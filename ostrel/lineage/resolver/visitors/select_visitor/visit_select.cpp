@@ -65,7 +65,7 @@ void SelectVisitor::trailing_steps(const sqlkit::Expr& stmt, Scope& from_scope, 
 
 void SelectVisitor::visit_select(const sqlkit::Expr& stmt, Scope& scope) {
   StatementDepthGuard depth(context());
-  QueryBlockGuard block(*this);
+  QueryBlockGuard block(*this, stmt);
   // The scopes of this query die with the call; nothing outside keeps a pointer into them.
   struct DropScopes {
     std::deque<std::unique_ptr<Scope>>& scopes;

@@ -67,10 +67,12 @@ std::vector<LineageNode*> JoinChainStep::nodes_of_table_ignoring_case(std::strin
 
 void JoinChainStep::compute_step_merge_cols() {
   if (!in_.merges_columns) return;
+  // Only what the joining source shares with the chain merges here: a pair inside the chain (a
+  // parent and the child it is read with) merged at its own step.
   for (std::string_view joined : in_.prev_chain_fqns.items()) {
     if (is_container_name(joined)) continue;
     for (std::string_view member : in_.step_fqns.items()) {
-      if (is_container_name(member) || member == joined) continue;
+      if (is_container_name(member) || in_.prev_chain_fqns.contains(member)) continue;
       for (const std::string& column : scope_.get_merge_columns(joined, member)) {
         step_merge_cols_.insert(column);
       }

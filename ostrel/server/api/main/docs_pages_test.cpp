@@ -1,0 +1,301 @@
+// The API schema a client generator reads, and the two documentation pages as a browser shows
+// them: headless Chromium (found on PATH, or named by OSTREL_CHROMIUM) loads each page from the
+// server with no network beyond it, runs its scripts and hands back the page it built.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ostrel/server/api/main/app_test_server.hpp"
+
+namespace ostrel::server::api::main {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Documentation : public testing::AppServer {
+ protected:
+  Json schema() {
+    auto res = client().Get("/openapi.json");
+    EXPECT_TRUE(res);
+    return body(res);
+  }
+};
+
+// Every "$ref" under `value`.
+void collect_refs(const Json& value, std::set<std::string>& out) {
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      if (key == "$ref" && item.is_string()) out.insert(item.get<std::string>());
+      collect_refs(item, out);
+    }
+  } else if (value.is_array()) {
+    for (const Json& item : value) collect_refs(item, out);
+  }
+}
+
+TEST_F(Documentation, TheSchemaDescribesBodiesParametersRepliesAndWhoMayCall) {
+  struct Case {
+    std::string method;
+    std::string path;
+    std::string body_type;  // the request body's media type; empty: none
+    std::string body_ref;   // its schema's component; empty: described in place or none
+    std::vector<std::string> parameters;  // path and query, in order
+    std::string reply_ref;
+    std::string access;  // part of the description
+    bool token;          // behind the OAuth2 scheme
+  };
+  const std::string schemas = "#/components/schemas/";
+  const std::vector<Case> cases = {
+      {"post",
+       "/api/analyze",
+       "application/json",
+       "AnalyzeRequest",
+       {},
+       "AnalyzeResponse",
+       "Access: anyone, without a token.",
+       false},
+      {"post",
+       "/api/v1/auth/login",
+       "application/x-www-form-urlencoded",
+       "",
+       {},
+       "ApiResponse_Token_",
+       "anyone",
+       false},
+      {"get",
+       "/api/v1/auth/users",
+       "",
+       "",
+       {"role", "status", "search", "skip", "limit"},
+       "ApiResponse",
+       "the permission user:read",
+       true},
+      {"post",
+       "/api/v1/auth/users",
+       "application/json",
+       "UserCreate",
+       {},
+       "ApiResponse_UserResponse_",
+       "the permission user:create",
+       true},
+      {"get",
+       "/api/v1/auth/audit-log",
+       "",
+       "",
+       {"user_id", "action", "resource_type", "skip", "limit"},
+       "ApiResponse",
+       "the role admin",
+       true},
+      {"put",
+       "/api/v1/glossary/{term_id}",
+       "application/json",
+       "GlossaryTermUpdate",
+       {"term_id"},
+       "ApiResponse_GlossaryTermOut_",
+       "Update an existing glossary term.\n\nAccess: a signed-in "
+       "user.",
+       true},
+      {"get",
+       "/api/projects/{project}/lineage",
+       "",
+       "",
+       {"project", "fqn", "direction", "depth", "db_path"},
+       "LineageQueryResponse",
+       "signed-in",
+       true},
+      {"post",
+       "/api/v1/datasources/upload",
+       "multipart/form-data",
+       "",
+       {},
+       "ApiResponse_FileUploadResponse_",
+       "the permission asset:create",
+       true},
+      {"get", "/api/health", "", "", {}, "", "anyone", false},
+  };
+  const Json api = schema();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.path);
+    ASSERT_TRUE(api["paths"].contains(c.path));
+    const Json& operation = api["paths"][c.path][c.method];
+    ASSERT_TRUE(operation.is_object());
+    if (c.body_type.empty()) {
+      EXPECT_FALSE(operation.contains("requestBody"));
+    } else {
+      const Json& content = operation["requestBody"]["content"];
+      ASSERT_TRUE(content.contains(c.body_type)) << content;
+      if (!c.body_ref.empty()) {
+        EXPECT_EQ(content[c.body_type]["schema"]["$ref"], schemas + c.body_ref);
+      }
+    }
+    std::vector<std::string> parameters;
+    for (const Json& parameter : operation.value("parameters", Json::array())) {
+      parameters.push_back(parameter["name"]);
+    }
+    EXPECT_EQ(parameters, c.parameters);
+    const Json& reply = operation["responses"]["200"]["content"]["application/json"]["schema"];
+    if (c.reply_ref.empty()) {
+      EXPECT_EQ(reply, Json::object());
+    } else {
+      EXPECT_EQ(reply["$ref"], schemas + c.reply_ref);
+    }
+    EXPECT_NE(operation["description"].get<std::string>().find(c.access), std::string::npos)
+        << operation["description"];
+    EXPECT_EQ(operation.contains("security"), c.token);
+  }
+  const Json& flow = api["components"]["securitySchemes"]["OAuth2PasswordBearer"];
+  EXPECT_EQ(flow["type"], "oauth2");
+  EXPECT_EQ(flow["flows"]["password"]["tokenUrl"], "/api/v1/auth/login");
+  // Every reference leads to a component, and every operation says who may call it.
+  std::set<std::string> refs;
+  collect_refs(api["paths"], refs);
+  collect_refs(api["components"], refs);
+  for (const std::string& ref : refs) {
+    EXPECT_TRUE(api["components"]["schemas"].contains(ref.substr(schemas.size()))) << ref;
+  }
+  for (const auto& [path, item] : api["paths"].items()) {
+    for (const auto& [method, operation] : item.items()) {
+      EXPECT_TRUE(operation["responses"]["200"].contains("content")) << method << " " << path;
+      EXPECT_NE(operation["description"].get<std::string>().find("Access: "), std::string::npos)
+          << method << " " << path;
+    }
+  }
+}
+
+TEST_F(Documentation, RecordComponentsCarryTypesDefaultsAndRequiredFields) {
+  const Json components = schema()["components"]["schemas"];
+  const Json& request = components["AnalyzeRequest"];
+  EXPECT_EQ(request["required"], Json::array({"sql"}));
+  EXPECT_EQ(request["properties"]["sql"]["type"], "string");
+  EXPECT_EQ(request["properties"]["dialect"]["default"], "auto");
+  EXPECT_EQ(request["properties"]["sql"]["description"], "SQL statement to analyze");
+  EXPECT_EQ(components["UserCreate"]["required"], Json::array({"username", "email", "password"}));
+  EXPECT_EQ(components["ColumnMetaInput"]["properties"]["is_nullable"]["type"], "boolean");
+  EXPECT_EQ(components["ApiResponse_Token_"]["properties"]["data"]["anyOf"][0]["$ref"],
+            "#/components/schemas/Token");
+}
+
+// The browser on PATH, or the one OSTREL_CHROMIUM names.
+std::string chromium() {
+  if (const char* named = std::getenv("OSTREL_CHROMIUM"); named != nullptr && *named != '\0') {
+    return named;
+  }
+  std::stringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+  for (std::string dir; std::getline(path, dir, ':');) {
+    for (const char* name : {"chromium", "chromium-browser"}) {
+      const fs::path candidate = fs::path(dir) / name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+  }
+  return {};
+}
+
+// The page as the browser built it once its scripts ran, or empty after two minutes.
+std::string rendered(const std::string& browser, const std::string& url, const fs::path& work) {
+  const fs::path profile = work / "profile";
+  const fs::path dom = work / "dom.html";
+  fs::remove_all(profile);
+  fs::create_directories(profile);
+  std::vector<std::string> args = {browser,
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--disable-quic",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--user-data-dir=" + profile.string(),
+                                   "--virtual-time-budget=20000",
+                                   "--dump-dom",
+                                   url};
+  // Chromium starts as root only without its sandbox; users' runs keep it.
+  if (geteuid() == 0) args.insert(args.begin() + 1, "--no-sandbox");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    FILE* out = std::fopen(dom.c_str(), "w");
+    FILE* err = std::fopen((work / "chromium.log").c_str(), "w");
+    dup2(fileno(out), STDOUT_FILENO);
+    dup2(fileno(err), STDERR_FILENO);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return {};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::ifstream in(dom);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(Documentation, BothPagesRenderEveryOperationInABrowser) {
+  const std::string browser = chromium();
+  ASSERT_FALSE(browser.empty()) << "no chromium on PATH (scripts/setup installs it)";
+  std::size_t operations = 0;
+  std::vector<std::string> ids;
+  const Json api = schema();
+  for (const auto& [path, item] : api["paths"].items()) {
+    for (const auto& [method, operation] : item.items()) {
+      ++operations;
+      if (operation.contains("operationId")) ids.push_back(operation["operationId"]);
+    }
+  }
+  struct Case {
+    std::string page;
+    std::string per_operation;       // what the page shows once for each operation
+    std::vector<std::string> shown;  // and some of the operations themselves
+  };
+  const std::vector<Case> cases = {
+      {"/docs",
+       "class=\"opblock-summary-path\"",
+       {"data-path=\"/api/analyze\"", "data-path=\"/api/v1/auth/login\"", "Authorize",
+        "data-path=\"/api/v1/glossary/{term_id}\""}},
+      {"/redoc",
+       " id=\"operation/",
+       {"id=\"operation/analyze_sql\"", "id=\"operation/login\"", "/api/v1/glossary/{term_id}",
+        "OAuth2PasswordBearer"}},
+  };
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string dom = rendered(browser, origin + c.page, temp_.path());
+    ASSERT_FALSE(dom.empty());
+    const std::size_t expected = c.page == "/docs" ? operations : ids.size();
+    EXPECT_EQ(occurrences(dom, c.per_operation), expected);
+    for (const std::string& part : c.shown) {
+      EXPECT_NE(dom.find(part), std::string::npos) << part;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::main
