@@ -49,6 +49,9 @@ class CustomOracleParser : public sqlkit::OracleParser {
                             bool parse_bracket = false, bool is_db_reference = false,
                             bool parse_partition = false, bool consume_pipe = false) override;
 
+  // merge_delete.cpp: MERGE ... WHEN MATCHED THEN UPDATE SET ... [WHERE ...] DELETE WHERE ...
+  sqlkit::Expr* parse_where(bool skip_where_token = false) override;
+
   // create.cpp: the CREATE dispatch and routine headers (CREATE PROCEDURE p (...) IS).
   sqlkit::Expr* parse_create() override;
   sqlkit::Expr* parse_routine_header(const sqlkit::Token* start);

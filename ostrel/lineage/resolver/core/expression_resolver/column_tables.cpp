@@ -47,6 +47,25 @@ std::set<std::string> parents_of(const LineageNode& table) {
 
 }  // namespace
 
+bool ExpressionResolver::names_columns_without_case(const ColumnRef& ref) const {
+  // ClickHouse tells col1 from COL1; elsewhere an unquoted name is the column in any case.
+  if (strategy_.grammar() == "clickhouse") return false;
+  const sqlkit::Expr* identifier = ref.col.this_();
+  return identifier == nullptr || !identifier->arg(sqlkit::key::quoted).truthy();
+}
+
+LineageNode* ExpressionResolver::column_in_other_case(const std::string& table,
+                                                      const std::string& col_name) {
+  std::string lowered = text::lower(col_name);
+  if (lowered != col_name) {
+    if (LineageNode* column = graph_.get_node_by_fqn(table + "." + lowered)) return column;
+  }
+  for (LineageNode* node : graph_.nodes_of_table(table)) {
+    if (node->type == NodeType::COLUMN && text::lower(node->name) == lowered) return node;
+  }
+  return nullptr;
+}
+
 ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const ColumnRef& ref,
                                                                       Scope& scope) {
   const std::string& col_name = ref.col_name;
@@ -95,6 +114,9 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
         }
         std::string column_fqn = inferred_fqn + "." + col_name;
         LineageNode* column = graph_.get_node_by_fqn(column_fqn);
+        if (column == nullptr && names_columns_without_case(ref)) {
+          column = column_in_other_case(inferred_fqn, col_name);
+        }
         if (column == nullptr) {
           // The script declared the table without it: a name the table may not have.
           const bool undeclared = container != nullptr && declared_by_script(*container);

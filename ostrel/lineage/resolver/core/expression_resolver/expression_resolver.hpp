@@ -197,6 +197,10 @@ class ExpressionResolver : public ExpressionResolving {
   StepResult object_attribute(const ColumnRef& ref, Scope& scope);
   StepResult loop_row_field(const ColumnRef& ref, Scope& scope);
   StepResult struct_field_path(const ColumnRef& ref, Scope& scope);
+  // Whether `ref` names its column whatever the case it is written in, and the column of
+  // `table` so named in another case.
+  bool names_columns_without_case(const ColumnRef& ref) const;
+  LineageNode* column_in_other_case(const std::string& table, const std::string& col_name);
   StepResult column_table_steps(const ColumnRef& ref, Scope& scope);
   StepResult record_field(const ColumnRef& ref, Scope& scope);
   std::vector<ResolvedNode> lazy_source_column(const ColumnRef& ref, Scope& scope);

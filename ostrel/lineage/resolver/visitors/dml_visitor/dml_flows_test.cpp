@@ -23,6 +23,21 @@ TEST(DmlFlows, InsertAllValuesMapTheColumns) {
   });
 }
 
+TEST(DmlFlows, MergeWithDeleteWhereKeepsBothBranches) {
+  expect_pairs({
+      {"oracle",
+       "MERGE INTO tgt t USING src s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.v = s.v "
+       "DELETE WHERE (t.v < 0) WHEN NOT MATCHED THEN INSERT (id, v) VALUES (s.id, s.v)",
+       {"src.v -> tgt.v", "src.id -> tgt.id"},
+       "src.id -> tgt.v"},
+      {"oracle",
+       "MERGE INTO tgt t USING src s ON (t.id = s.id) WHEN MATCHED THEN UPDATE SET t.v = s.v "
+       "WHERE s.v > 0 DELETE WHERE t.v < 0 WHEN NOT MATCHED THEN INSERT (id) VALUES (s.id)",
+       {"src.v -> tgt.v", "src.id -> tgt.id"},
+       "src.id -> tgt.v"},
+  });
+}
+
 TEST(DmlFlows, MaterializedViewToWritesItsTargetTable) {
   expect_pairs({
       {"clickhouse",

@@ -60,6 +60,12 @@ TEST(ObjectNames, OneObjectIsOneNodeHoweverItIsSpelled) {
                      {"HR.Employees.id -> __insert_src__.id"},
                      "hr.employees.id -> __insert_src__.id"});
   }
+  for (const char* dialect : {"mysql", "tsql", "spark", "duckdb"}) {
+    cases.push_back({dialect,
+                     "SELECT col1, COL1 FROM tab2",
+                     {"tab2.col1 -> __result__.col1", "tab2.col1 -> __result__.COL1_2"},
+                     "tab2.COL1 -> __result__.COL1_2"});
+  }
   cases.push_back({"postgres",
                    "SELECT \"MixedCase\" FROM t",
                    {"t.MixedCase -> __result__.MixedCase"},
