@@ -18,6 +18,7 @@
 #include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/lineage/parser/styles/plsql/plsql_parser.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
+#include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tokens/errors.hpp"
@@ -81,6 +82,24 @@ bool is_block_end_tail(std::string_view rest) {
 }
 
 // The statement of a fragment without the block words around it; empty when nothing is left.
+std::string without_leading_comments(std::string_view fragment) {
+  std::size_t at = 0;
+  while (true) {
+    while (at < fragment.size() && std::isspace(static_cast<unsigned char>(fragment[at]))) ++at;
+    if (fragment.substr(at, 2) == "--") {
+      const std::size_t line_end = fragment.find('\n', at);
+      if (line_end == std::string_view::npos) return "";
+      at = line_end + 1;
+    } else if (fragment.substr(at, 2) == "/*") {
+      const std::size_t close = fragment.find("*/", at + 2);
+      if (close == std::string_view::npos) return "";
+      at = close + 2;
+    } else {
+      return std::string(fragment.substr(at));
+    }
+  }
+}
+
 std::string normalise_fragment(std::string_view fragment) {
   std::string s = text::strip(fragment);
   for (std::string_view keyword : {"BEGIN", "END", "LOOP"}) {
@@ -153,7 +172,10 @@ class FragmentReader {
   FragmentReader(const OracleAdapter& adapter, NormalizedAST& record)
       : adapter_(adapter), record_(record) {}
 
-  void read(const std::string& fragment) {
+  void read(const std::string& text_read) {
+    // Comments and blank lines before a statement are no part of it: a header or block behind
+    // them is read as one.
+    const std::string fragment = without_leading_comments(text_read);
     const std::string stripped = text::strip(fragment);
     if (starts_with_keyword(stripped, "END") &&
         starts_with_keyword(text::strip(std::string_view(stripped).substr(3)), "LOOP")) {
@@ -191,6 +213,8 @@ class FragmentReader {
       return;
     }
     if (read_body_statement(fragment, statement)) return;
+    if (read_anchored_declaration(fragment, statement)) return;
+    if (read_collection_declaration(fragment, statement)) return;
     if (read_routine(fragment, statement)) return;
     if (read_cursor_behind_header(statement)) return;
     read_plain(fragment, statement);
@@ -232,9 +256,41 @@ class FragmentReader {
       read_statement(fragment, normalise_fragment(body));
     } else if (find_word(text::upper(body), "CURSOR") == 0) {
       read_cursor(body);
-    } else {
+    } else if (!read_anchored_declaration(fragment, body) &&
+               !read_collection_declaration(fragment, body)) {
       read_parsed(fragment, strip_trailing_semicolons(body) + ";", "oracle", Reporting::Body);
     }
+    return true;
+  }
+
+  // A variable of a column's or a row's type (v t.c%TYPE [:= expr]), which the grammar cannot
+  // read: its declaration is the variable itself, and only an initial value is read, as the
+  // assignment it is.
+  bool read_anchored_declaration(const std::string& fragment, const std::string& statement) {
+    static const Regex anchored(
+        R"(^\s*(\w+)\s+(?:CONSTANT\s+)?[\w$#"]+(?:\.[\w$#"]+)*%(?:ROW)?TYPE\b\s*)"
+        R"((?:NOT\s+NULL\s*)?(?:(?::=|\bDEFAULT\b)\s*(.*?))?;?\s*$)",
+        RE_IGNORECASE | RE_DOTALL);
+    std::optional<Match> found = anchored.match(statement);
+    if (!found) return false;
+    const std::optional<std::string> value = found->group_opt(2);
+    if (value && !text::strip(*value).empty()) {
+      read_plain(fragment, found->group(1) + " := " + text::strip(*value));
+    }
+    return true;
+  }
+
+  // TYPE t IS TABLE OF ... (VARRAY, RECORD, REF CURSOR) declares a type, no data; a variable
+  // of such a type built by its constructor (v t := t(...)) is the assignment of that value.
+  bool read_collection_declaration(const std::string& fragment, const std::string& statement) {
+    static const Regex type_declaration(
+        R"(^\s*TYPE\s+\w+\s+(?:IS|AS)\s+(?:TABLE|VARRAY|VARYING|RECORD|REF)\b)", RE_IGNORECASE);
+    if (type_declaration.match(statement)) return true;
+    static const Regex constructed(R"(^\s*(\w+)\s+(\w+)\s*:=\s*(\w+)\s*(\(.*\))\s*;?\s*$)",
+                                   RE_IGNORECASE | RE_DOTALL);
+    std::optional<Match> found = constructed.match(statement);
+    if (!found || text::lower(found->group(2)) != text::lower(found->group(3))) return false;
+    read_plain(fragment, found->group(1) + " := " + found->group(3) + found->group(4));
     return true;
   }
 

@@ -57,7 +57,9 @@ Expr* CustomMySQLParser::parse_create() {
   match_pair(TT::OR, TT::REPLACE);
   skip_definer();
   bool procedure = is_word(curr_token, "PROCEDURE");
-  bool routine = is_word(curr_token, "FUNCTION") || (procedure && has_mysql_procedure_params());
+  // A compound body of a procedure without parameter directions is the routine scanner's.
+  bool routine = is_word(curr_token, "FUNCTION") ||
+                 (procedure && (has_mysql_procedure_params() || has_single_statement_body()));
   bool trigger = is_word(curr_token, "TRIGGER");
   retreat_to(saved);
 

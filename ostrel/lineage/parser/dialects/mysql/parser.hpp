@@ -111,6 +111,8 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
 
   // --- procedures and functions (routines.cpp)
   bool has_mysql_procedure_params();
+  // A procedure whose body is one statement without BEGIN ... END.
+  bool has_single_statement_body();
   sqlkit::Expr* parse_create_mysql_procedure();
   sqlkit::Expr* parse_mysql_procedure(sqlkit::TokenType kind);
   sqlkit::Expr* parse_mysql_param();

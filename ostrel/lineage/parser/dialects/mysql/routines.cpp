@@ -1,4 +1,5 @@
 // CREATE PROCEDURE and CREATE FUNCTION with IN, OUT and INOUT parameters.
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -48,6 +49,40 @@ bool CustomMySQLParser::has_mysql_procedure_params() {
     if (present(curr_token)) advance_cursor();
     if (curr_token->token_type == TT::DOT) advance_cursor(2);
     answer = curr_token->token_type == TT::L_PAREN && kParamDirections.contains(word(next_token));
+  }
+  retreat_to(saved);
+  return answer;
+}
+
+bool CustomMySQLParser::has_single_statement_body() {
+  static const std::set<std::string> kStatementWords = {
+      "INSERT", "UPDATE", "DELETE", "REPLACE", "SELECT", "SET", "CALL", "TRUNCATE", "WITH"};
+  int64_t saved = token_index;
+  match_token(TT::CREATE);
+  match_pair(TT::OR, TT::REPLACE);
+  skip_definer();
+  bool answer = false;
+  if (word(curr_token) == "PROCEDURE") {
+    advance_cursor();
+    if (present(curr_token)) advance_cursor();
+    if (curr_token->token_type == TT::DOT) advance_cursor(2);
+    int depth = 0;
+    // The parameters, then the characteristics (COMMENT '...', SQL SECURITY ..., ...) up to
+    // the body's first word.
+    for (int seen = 0; present(curr_token) && seen < 1000; ++seen) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
+      if (depth == 0 && curr_token->token_type != TT::R_PAREN &&
+          curr_token->token_type != TT::STRING) {
+        const std::string current = word(curr_token);
+        if (current == "BEGIN" || next_token->token_type == TT::COLON) break;
+        if (kStatementWords.contains(current)) {
+          answer = true;
+          break;
+        }
+      }
+      advance_cursor();
+    }
   }
   retreat_to(saved);
   return answer;

@@ -98,12 +98,21 @@ TEST_F(RoutinesTest, ProceduresAndFunctionsWithParameterDirections) {
   });
 }
 
+// A compound body without parameter directions is left to the routine scanner; a body of one
+// statement is the procedure's own.
 TEST_F(RoutinesTest, ProceduresWithoutDirectionsAreOneMarker) {
   for (const char* sql :
        {"CREATE PROCEDURE p() BEGIN SELECT 1; END", "CREATE PROCEDURE p(b INT) BEGIN SELECT 1; END",
-        "CREATE PROCEDURE db.p(b INT) SELECT 1"}) {
+        "CREATE PROCEDURE p() COMMENT 'x' lbl: BEGIN SELECT 1; END lbl"}) {
     EXPECT_EQ(parse_dumps(sql, "custommysql"), std::vector<std::string>{ddl("CREATE PROCEDURE")})
         << sql;
+  }
+  for (const char* sql : {"CREATE PROCEDURE db.p(b INT) SELECT 1",
+                          "CREATE PROCEDURE p() SQL SECURITY INVOKER INSERT INTO t (a) SELECT 1"}) {
+    const std::vector<std::string> dumps = parse_dumps(sql, "custommysql");
+    ASSERT_EQ(dumps.size(), 1u) << sql;
+    EXPECT_TRUE(dumps[0].starts_with("Create(")) << dumps[0];
+    EXPECT_NE(dumps[0].find("kind=\"PROCEDURE\""), std::string::npos) << dumps[0];
   }
 }
 

@@ -24,6 +24,13 @@ bool opens_declarations(std::string_view upper) {
   return at && !begin.search(upper, static_cast<std::size_t>(at->end())).has_value();
 }
 
+// v payments.amount%TYPE, r employees%ROWTYPE: a variable of the type of a column or a row.
+const Regex& anchored_declaration() {
+  static const Regex pattern(R"((\w+)\s+(?:CONSTANT\s+)?[\w$#"]+(?:\.[\w$#"]+)*%(?:ROW)?TYPE\b)",
+                             RE_IGNORECASE);
+  return pattern;
+}
+
 void add_variable(protocol::TextMap& variables, const std::string& name) {
   if (PlsqlParser::RESERVED().contains(name) || variables.find(name) != nullptr) return;
   variables.assign(name, "PLSQL");
@@ -89,6 +96,9 @@ protocol::TextMap PlsqlParser::extract_oracle_variables(const std::vector<std::s
     }
     if (!routine_header && !declaring) continue;
     for (const Match& match : VAR_DECL_RE().finditer(fragment)) {
+      add_variable(variables, text::lower(match.group(1)));
+    }
+    for (const Match& match : anchored_declaration().finditer(fragment)) {
       add_variable(variables, text::lower(match.group(1)));
     }
     if (user_types.empty()) continue;
