@@ -175,8 +175,9 @@ TEST(BadInput, DeepNestingIsReadInFull) {
                        repeated(")", 390) + " AS a;"},
       {"tsql", "CREATE PROCEDURE p AS\nBEGIN\n" + repeated("IF @x = 1\nBEGIN\n", 200) +
                    "INSERT INTO d (a) SELECT a FROM t;\n" + repeated("END;\n", 200) + "END;\nGO\n"},
-      {"oracle", "BEGIN\n  BEGIN\n    BEGIN\n      INSERT INTO d (a) SELECT a FROM t;\n    END;\n"
-                 "  END;\nEND;\n/\n"},
+      {"oracle",
+       "BEGIN\n  BEGIN\n    BEGIN\n      INSERT INTO d (a) SELECT a FROM t;\n    END;\n"
+       "  END;\nEND;\n/\n"},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.dialect + ": " + each.sql.substr(0, 60));
