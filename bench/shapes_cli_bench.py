@@ -3,9 +3,11 @@
 
 Usage: bench/shapes_cli_bench.py BUILD_DIR
 
-Each shape is generated, analysed by ostrel-cli as a whole process (JSON to nowhere) and reported
-with its wall time, peak resident memory and the goal it is held to; a shape over its goal is
-marked "OVER" and the script exits 1 after the last one. Goals are for the optimised build.
+Each shape is generated, analysed by ostrel-cli as a whole process and reported with its wall
+time, peak resident memory, the size of its JSON and the goals it is held to; each is marked PASS
+or FAIL, and the script exits 1 after the last one when any failed. Goals are for the optimised
+build. The last guard saves several large analyses in a store and exports them: the export is
+held to the memory of analysing one of them.
 """
 import os
 import sys
@@ -31,6 +33,25 @@ def in_list(n):
 
 def and_chain(n):
     return "SELECT a FROM t WHERE " + " AND ".join(f"c{i % 50} = {i}" for i in range(n)) + ";\n"
+
+
+def unparsable(n):
+    return "".join(f"SELECT FROM WHERE {i};\n" for i in range(n))
+
+
+def cte_chain(n):
+    ctes = ", ".join(["c0 AS (SELECT a, b FROM t)"] +
+                     [f"c{i} AS (SELECT a, b FROM c{i - 1})" for i in range(1, n)])
+    return f"WITH {ctes} SELECT a, b FROM c{n - 1};\n"
+
+
+def mysql_nested_if(n):
+    return ("DELIMITER //\nCREATE PROCEDURE p()\nBEGIN\n" + "IF x = 1 THEN\n" * n +
+            "INSERT INTO t (a) SELECT a FROM s;\n" + "END IF;\n" * n + "END//\nDELIMITER ;\n")
+
+
+def select_ones(n):
+    return "SELECT 1;\n" * n
 
 
 def join_chain(n):
@@ -67,31 +88,84 @@ def tsql_routines(n):
         for i in range(n))
 
 
-# name, dialect, text, goal seconds, goal megabytes
+# name, dialect, text, goal seconds, goal megabytes, goal JSON size (at most this many times the
+# JSON of the named shape before it)
 SHAPES = [
-    ("SELECT of 50,000 columns", "postgres", wide_select(50_000), 1.0, None),
-    ("COALESCE of 20,000 arguments", "postgres", coalesce_repeated(20_000), None, 300),
-    ("COALESCE of 100,000 arguments", "postgres", coalesce_repeated(100_000), None, 300),
-    ("IN list of 100,000 literals", "postgres", in_list(100_000), 2.0, 1024),
-    ("10,000 ANDed predicates", "postgres", and_chain(10_000), 2.0, 1024),
-    ("join of 100 tables", "postgres", join_chain(100), 2.0, 500),
-    ("20,000 MySQL procedures", "mysql", mysql_routines(20_000), 3.0, None),
-    ("20,000 PL/pgSQL functions", "postgres", plpgsql_routines(20_000), 3.0, None),
-    ("20,000 PL/SQL procedures", "oracle", oracle_routines(20_000), 3.0, None),
-    ("20,000 T-SQL procedures", "tsql", tsql_routines(20_000), 3.0, None),
+    ("SELECT of 50,000 columns", "postgres", wide_select(50_000), 1.0, None, None),
+    ("COALESCE of 20,000 arguments", "postgres", coalesce_repeated(20_000), None, 300, None),
+    ("COALESCE of 100,000 arguments", "postgres", coalesce_repeated(100_000), None, 300, None),
+    ("IN list of 100,000 literals", "postgres", in_list(100_000), 1.0, 1024, None),
+    ("10,000 ANDed predicates", "postgres", and_chain(10_000), 2.0, 1024, None),
+    ("join of 100 tables", "postgres", join_chain(100), 2.0, 500, None),
+    # Linear in the joins: about three times the 100-table join's JSON.
+    ("join of 300 tables", "postgres", join_chain(300), 2.0, 500, ("join of 100 tables", 3.3)),
+    ("50,000 unparsable statements", "postgres", unparsable(50_000), 2.0, None, None),
+    ("32,000 chained CTEs", "postgres", cte_chain(32_000), 5.0, None, None),
+    ("MySQL procedure, 10,000 nested IF", "mysql", mysql_nested_if(10_000), 2.0, None, None),
+    ("200,000 SELECT 1 (postgres)", "postgres", select_ones(200_000), None, 450, None),
+    ("200,000 SELECT 1 (tsql)", "tsql", select_ones(200_000), None, 450, None),
+    ("200,000 SELECT 1 (oracle)", "oracle", select_ones(200_000), None, 450, None),
+    ("20,000 MySQL procedures", "mysql", mysql_routines(20_000), 3.0, None, None),
+    ("20,000 PL/pgSQL functions", "postgres", plpgsql_routines(20_000), 3.0, None, None),
+    ("20,000 PL/SQL procedures", "oracle", oracle_routines(20_000), 3.0, None, None),
+    ("20,000 T-SQL procedures", "tsql", tsql_routines(20_000), 3.0, None, None),
 ]
 
+# The analyses the export reads: this many scripts of about five megabytes.
+EXPORTED_ANALYSES = 9
 
-over = 0
+
+def export_script(number):
+    return "".join(
+        f"INSERT INTO t{i % 100} (a, b) SELECT a, b + {number} FROM s{i % 100} WHERE id = {i};\n"
+        for i in range(80_000))
+
+
+failed = 0
+
+
+def report(name, size_mb, seconds, peak, goal, passed):
+    global failed
+    failed += not passed
+    print(f"{name:36} {size_mb:6.2f} MB  {seconds:6.2f} s  {peak:7.0f} MB peak"
+          f"  goal {goal:36} {'PASS' if passed else 'FAIL'}")
+
+
+def goal_text(goal_s, goal_mb, goal_json):
+    goals = (goal_s and f"{goal_s:g} s", goal_mb and f"{goal_mb} MB",
+             goal_json and f"JSON {goal_json[1]:g}x {goal_json[0]}")
+    return " and ".join(g for g in goals if g)
+
+
 with tempfile.TemporaryDirectory() as tmp:
-    for number, (name, dialect, text, goal_s, goal_mb) in enumerate(SHAPES):
+    output = os.path.join(tmp, "out.json")
+    json_mb = {}
+    for number, (name, dialect, text, goal_s, goal_mb, goal_json) in enumerate(SHAPES):
         path = os.path.join(tmp, f"shape_{number}.sql")
         with open(path, "w") as out:
             out.write(text)
-        seconds, peak = run([cli, "analyze", "-d", dialect, "-f", path])
-        misses = (goal_s is not None and seconds > goal_s) or (goal_mb is not None and peak > goal_mb)
-        over += misses
-        goal = " and ".join(g for g in (goal_s and f"{goal_s:g} s", goal_mb and f"{goal_mb} MB") if g)
-        print(f"{name:32} {len(text) / 1e6:6.2f} MB  {seconds:6.2f} s  {peak:7.0f} MB peak"
-              f"  goal {goal:16} {'OVER' if misses else 'ok'}")
-sys.exit(1 if over else 0)
+        seconds, peak = run([cli, "analyze", "-d", dialect, "-f", path, "--format", "json"],
+                            output)
+        json_mb[name] = os.path.getsize(output) / 1e6
+        passed = not ((goal_s is not None and seconds > goal_s) or
+                      (goal_mb is not None and peak > goal_mb) or
+                      (goal_json is not None and
+                       json_mb[name] > goal_json[1] * json_mb[goal_json[0]]))
+        report(name, len(text) / 1e6, seconds, peak, goal_text(goal_s, goal_mb, goal_json),
+               passed)
+        os.remove(path)
+
+    store = os.path.join(tmp, "store")
+    one_analysis_mb = 0.0
+    for number in range(EXPORTED_ANALYSES):
+        path = os.path.join(tmp, f"export_{number}.sql")
+        with open(path, "w") as out:
+            out.write(export_script(number))
+        _, peak = run([cli, "analyze", "-d", "postgres", "-f", path, "--db-path", store,
+                       "-p", "bench"])
+        one_analysis_mb = max(one_analysis_mb, peak)
+        os.remove(path)
+    seconds, peak = run([cli, "project", "export", "bench", "--db-path", store, "-o", output])
+    report(f"project export of {EXPORTED_ANALYSES} analyses", os.path.getsize(output) / 1e6,
+           seconds, peak, f"{one_analysis_mb:.0f} MB (one analysis)", peak <= one_analysis_mb)
+sys.exit(1 if failed else 0)

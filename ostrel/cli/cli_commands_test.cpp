@@ -11,6 +11,7 @@ namespace ostrel::cli {
 namespace {
 
 using testing::run_cli;
+using namespace std::string_literals;
 
 class Cli : public ::testing::Test {
  protected:
@@ -228,11 +229,19 @@ TEST_F(Cli, FilesAreReadAsUtf8WithUniversalNewlines) {
   const auto inline_sql = run({"analyze", "-d", "mysql", "-s", "SELECT 1", "-f", "gone.sql"});
   EXPECT_EQ(inline_sql.code, 0) << inline_sql.err;
 
-  write("latin1.sql", "SELECT '\xe9' FROM t");
+  // A byte that is not UTF-8 costs only itself: the rest is analysed, with a warning.
+  write("latin1.sql", "-- caf\xe9\nINSERT INTO d SELECT a FROM t");
   const auto invalid = run({"analyze", "-d", "mysql", "-f", "latin1.sql"});
-  EXPECT_EQ(invalid.code, 1);
-  EXPECT_EQ(invalid.out, "");
-  EXPECT_NE(invalid.err.find("utf-8"), std::string::npos) << invalid.err;
+  EXPECT_EQ(invalid.code, 1) << invalid.err;
+  const Json analysed = Json::parse(invalid.out);
+  EXPECT_EQ(analysed["warnings"][0]["code"], "ENCODING_ERROR");
+  EXPECT_EQ(analysed["edges"].size(), 2u) << invalid.out;
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string_view("INSERT INTO d SELECT a FROM t")) utf16 += {c, '\0'};
+  write("utf16.sql", utf16);
+  const auto wide = run({"analyze", "-d", "mysql", "-f", "utf16.sql"});
+  EXPECT_EQ(wide.code, 0) << wide.err;
+  EXPECT_EQ(Json::parse(wide.out)["edges"].size(), 2u) << wide.out;
 
   std::filesystem::create_directory(path("dir.sql"));
   EXPECT_EQ(run({"analyze", "-d", "mysql", "-f", "dir.sql"}).code, 1);
@@ -285,6 +294,17 @@ TEST_F(Cli, ProjectsAreCreatedSavedListedAndExported) {
   EXPECT_EQ(file[0]["id"], id);
   EXPECT_TRUE(file[0].contains("metadata_tree"));
 
+  // Written one analysis at a time, the file is the array's indented text all the same.
+  ASSERT_EQ(
+      run({"analyze", "-d", "mysql", "-s", "SELECT b FROM u", "-p", "p1", "--db-path", "T/g.kuzu"})
+          .code,
+      0);
+  const auto two = run({"project", "export", "p1", "--db-path", "T/g.kuzu", "-o", "p1.json"});
+  EXPECT_EQ(two.out, "Exported 2 analyses to p1.json\n");
+  const std::string two_text = testing::read_text(path("p1.json"));
+  EXPECT_EQ(two_text, Json::parse(two_text).dump(2));
+  EXPECT_EQ(Json::parse(two_text).size(), 2u);
+
   const auto none = run({"project", "export", "nobody", "--db-path", "T/g.kuzu", "-o", "p1.json"});
   EXPECT_EQ(none.out, "Exported 0 analyses to p1.json\n");
   EXPECT_EQ(testing::read_text(path("p1.json")), "[]");
@@ -302,12 +322,22 @@ TEST_F(Cli, StoreSelection) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "No storage backend configured. Use --db-path or --config.\n");
   }
-  // A configuration file that is no TOML: analyze warns and goes on, project list fails.
+  // A save that was asked for and failed ends the command with 2 after the result: a
+  // configuration that is no TOML, a --db-path that is no store, names the store cannot keep.
   write("ostrel.toml", "[storage\n");
-  const auto warned = run({"analyze", "-d", "mysql", "-s", "SELECT 1"});
-  EXPECT_EQ(warned.code, 0);
-  EXPECT_TRUE(warned.err.starts_with("Warning: could not save to DB: ")) << warned.err;
-  EXPECT_TRUE(warned.out.starts_with("{"));
+  write("not-a-store", "plain text");
+  write("nul-names.sql", "INSERT INTO d SELECT \"a\0b\" AS x, \"a\0c\" AS y FROM t;\n"s);
+  const std::vector<std::vector<std::string>> failed_saves = {
+      {"analyze", "-d", "mysql", "-s", "SELECT 1"},
+      {"analyze", "-d", "mysql", "-s", "SELECT 1", "--db-path", "not-a-store"},
+      {"analyze", "-d", "postgres", "-f", "nul-names.sql", "--db-path", "T/nul.kuzu"},
+  };
+  for (const std::vector<std::string>& args : failed_saves) {
+    const auto failed = run(args);
+    EXPECT_EQ(failed.code, 2) << args.back() << "\n" << failed.err;
+    EXPECT_TRUE(failed.err.starts_with("Warning: could not save to DB: ")) << failed.err;
+    EXPECT_TRUE(failed.out.starts_with("{")) << failed.out;
+  }
   EXPECT_EQ(run({"project", "list"}).code, 1);
   // A good one names the store.
   write("ostrel.toml", "[storage]\nbackend = \"kuzu\"\n[storage.kuzu]\ndb_path = \"c/g.kuzu\"\n");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
@@ -72,8 +73,13 @@ void print_table(const lineage::LineageGraph& graph);
 // A path as the platform shows it normalised: no repeated separators, no "." parts; ".." kept.
 std::string display_path(std::string_view path);
 
-// The file's text, decoded as UTF-8 with CR LF and lone CR read as LF; a byte-order mark stays.
-std::string read_sql_file(const std::filesystem::path& path);
+struct SqlFile {
+  std::string text;
+  std::vector<lineage::ParseWarning> warnings;  // of bytes that did not decode
+};
+// The file's text: UTF-16 by its byte-order mark, else UTF-8 with what does not decode read as
+// U+FFFD and a warning naming its offsets; CR LF and lone CR read as LF; a byte-order mark stays.
+SqlFile read_sql_file(const std::filesystem::path& path);
 // InvalidValue naming `source` and the first byte that is not UTF-8.
 void require_utf8(std::string_view text, std::string_view source);
 

@@ -7,6 +7,7 @@
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/text.hpp"
+#include "ostrel/util/text_decoding.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -47,17 +48,38 @@ std::string read_all(std::ifstream& in, const std::filesystem::path& path) {
   return raw;
 }
 
+// One warning for all the bytes read as U+FFFD, naming the first few offsets.
+lineage::ParseWarning replaced_bytes_warning(const text::DecodedText& decoded,
+                                             const std::filesystem::path& path) {
+  constexpr std::size_t kNamed = 10;
+  const std::vector<std::size_t>& offsets = decoded.replaced_offsets;
+  std::string named;
+  for (std::size_t i = 0; i < offsets.size() && i < kNamed; ++i) {
+    named += (i > 0 ? ", " : "") + std::to_string(offsets[i]);
+  }
+  if (offsets.size() > kNamed) named += " and " + std::to_string(offsets.size() - kNamed) + " more";
+  return lineage::ParseWarning{.code = "ENCODING_ERROR",
+                               .message = "'" + path.string() + "' is not valid " +
+                                          decoded.encoding + ": " + std::to_string(offsets.size()) +
+                                          " byte sequence(s) read as U+FFFD, at byte " +
+                                          (offsets.size() == 1 ? "offset " : "offsets ") + named};
+}
+
 }  // namespace
 
-std::string read_sql_file(const std::filesystem::path& path) {
+SqlFile read_sql_file(const std::filesystem::path& path) {
   if (std::filesystem::is_directory(path)) {
     throw IoError("Is a directory: '" + path.string() + "'");
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw IoError("Cannot read file: '" + path.string() + "'");
-  std::string raw = read_all(in, path);
-  require_utf8(raw, "'" + path.string() + "'");
-  return universal_newlines(std::move(raw));
+  text::DecodedText decoded = text::decode_script_bytes(read_all(in, path));
+  SqlFile file;
+  if (!decoded.replaced_offsets.empty()) {
+    file.warnings.push_back(replaced_bytes_warning(decoded, path));
+  }
+  file.text = universal_newlines(std::move(decoded.text));
+  return file;
 }
 
 void require_utf8(std::string_view text, std::string_view source) {

@@ -202,8 +202,14 @@ std::size_t length(std::string_view s) {
 }
 
 std::size_t byte_offset(std::string_view s, std::size_t index) {
-  std::size_t pos = 0;
-  for (std::size_t i = 0; i < index && pos < s.size(); ++i) decode(s, pos);
+  // An ASCII head counts a code point a byte, without decoding: texts cut at a limit are cut
+  // once per edge they label.
+  const std::string_view head = s.substr(0, index);
+  std::size_t pos = static_cast<std::size_t>(
+      std::find_if(head.begin(), head.end(),
+                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) -
+      head.begin());
+  for (std::size_t i = pos; i < index && pos < s.size(); ++i) decode(s, pos);
   return pos;
 }
 

@@ -1,7 +1,5 @@
 // The generator's machinery: generation entry points, dispatch, comments and the formatting
 // helpers every renderer uses.
-#include <pthread.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include "sqlkit/generator/text.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/builders.hpp"
+#include "sqlkit/tree/stack_room.hpp"
 
 namespace sqlkit {
 
@@ -233,30 +232,11 @@ namespace {
 constexpr int kMaxRenderDepth = 3000;
 thread_local int render_depth = 0;
 
-// The lowest address the renderers' frames may reach on this thread: a level's frames take
-// several times more stack in a sanitizer build, and threads may have small stacks, so the
-// stack itself is watched too. A quarter of it (at most 1 MB) stays free for what runs below.
-const char* stack_floor() {
-  thread_local const char* const floor = [] {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) {
-      return static_cast<const char*>(nullptr);
-    }
-    void* lowest = nullptr;
-    size_t size = 0;
-    pthread_attr_getstack(&attributes, &lowest, &size);
-    pthread_attr_destroy(&attributes);
-    return static_cast<const char*>(lowest) + std::min<size_t>(size / 4, size_t{1} << 20);
-  }();
-  return floor;
-}
-
 // Levels this shallow fit any stack: only deeper ones are checked.
 constexpr int kUncheckedDepth = 64;
 
 [[gnu::noinline]] void check_render_depth() {
-  const auto* frame = static_cast<const char*>(__builtin_frame_address(0));
-  if (render_depth > kMaxRenderDepth || frame < stack_floor()) {
+  if (render_depth > kMaxRenderDepth || stack_nearly_full()) {
     --render_depth;
     throw TreeTooDeepError("Maximum generator depth (" + std::to_string(kMaxRenderDepth) +
                            " levels, or the stack) exceeded");

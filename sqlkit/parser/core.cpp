@@ -1,6 +1,7 @@
 // The parser's core: construction, the token cursor, the batch loop over statements, error
 // reporting and the Command fall-back.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <typeinfo>
 #include <unordered_map>
@@ -190,6 +191,13 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
 
 void Parser::start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
   reset();
+  // Scripts read statement by statement keep an arena per statement: a short one starts with a
+  // block of its own size, not a whole first block (200,000 of them would hold gigabytes).
+  constexpr size_t kBytesPerToken = 128;
+  constexpr size_t kSmallestFirstBlock = 256;
+  const size_t wanted =
+      std::bit_ceil(std::max(raw_tokens.size() * kBytesPerToken, kSmallestFirstBlock));
+  if (wanted < Arena::kFirstBlockSize) arena_ = std::make_shared<Arena>(wanted);
   sql_ = sql;
   work_limit_ = kWorkBase + kWorkPerToken * static_cast<int64_t>(raw_tokens.size());
   tables_ = &tables();

@@ -864,7 +864,11 @@ Expr* Parser::parse_paren() {
   if (!match_token(TT::L_PAREN)) return nullptr;
 
   const std::vector<std::string>& comments = prev_comments();
-  Expr* query = parse_select();
+  Expr* query = nullptr;
+  {
+    const ParenthesisLevel level(*this);
+    query = parse_select();
+  }
 
   Exprs expressions;
   if (query != nullptr) {

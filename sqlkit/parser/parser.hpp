@@ -28,6 +28,7 @@
 #include "sqlkit/tokens/token.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/expr.hpp"
+#include "sqlkit/tree/stack_room.hpp"
 
 namespace sqlkit {
 
@@ -1059,11 +1060,14 @@ class Parser {
   // Where a parse of a whole token list starts: a reset parser reading `sql`, its work earned by
   // the tokens.
   void start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql);
+  // Levels this shallow fit any stack: only deeper ones look at it.
+  static constexpr int kUncheckedNesting = 64;
   class NestingGuard {
    public:
     explicit NestingGuard(Parser& parser) : parser_(parser) {
       if (++parser_.work_ > parser_.work_limit_) parser_.raise_work_exceeded();
-      if (++parser_.nesting_ > kMaxNesting) {
+      if (++parser_.nesting_ > kUncheckedNesting &&
+          (parser_.nesting_ > kMaxNesting || stack_nearly_full())) {
         --parser_.nesting_;
         throw RecursionError("maximum recursion depth exceeded");
       }
@@ -1074,6 +1078,25 @@ class Parser {
 
    private:
     Parser& parser_;
+  };
+  // A query in parentheses is one level, as a parenthesis is: the level of the parenthesis just
+  // read is given back while the query inside it counts its own. A parenthesis that opens
+  // another one keeps its level. The stack is watched all the same.
+  class ParenthesisLevel {
+   public:
+    explicit ParenthesisLevel(Parser& parser)
+        : parser_(parser), given_back_(parser.curr_token->token_type != TokenType::L_PAREN) {
+      if (given_back_) --parser_.nesting_;
+    }
+    ~ParenthesisLevel() {
+      if (given_back_) ++parser_.nesting_;
+    }
+    ParenthesisLevel(const ParenthesisLevel&) = delete;
+    ParenthesisLevel& operator=(const ParenthesisLevel&) = delete;
+
+   private:
+    Parser& parser_;
+    bool given_back_;
   };
   // The names the fast column and table paths read, kept between calls to save allocations.
   Exprs name_parts_;

@@ -215,7 +215,10 @@ Expr* Parser::parse_select_query(bool nested, bool table, bool parse_subquery_al
     this_ = parse_query_modifiers(this_);
   } else if ((table || nested) && match_token(TT::L_PAREN)) {
     const std::vector<std::string>& comments = prev_comments();
-    this_ = parse_wrapped_select(table);
+    {
+      const ParenthesisLevel level(*this);
+      this_ = parse_wrapped_select(table);
+    }
     if (this_ != nullptr && !comments.empty()) this_->add_comments(comments, true);
 
     // Return early so that a following UNION becomes the parent, not part of the subquery.

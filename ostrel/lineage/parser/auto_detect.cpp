@@ -26,8 +26,8 @@ double error_count(std::string_view sql, const std::string& dialect_key) {
 }  // namespace
 
 std::shared_ptr<const DialectAdapter> DialectRegistry::auto_detect(std::string_view raw_sql) const {
-  // The grammars read a byte-order mark as the adapters' parse does.
-  const std::optional<std::string> unmarked = byte_order_mark_as_space(raw_sql);
+  // The grammars read a byte-order mark and NULs between statements as the adapters' parse does.
+  const std::optional<std::string> unmarked = outside_marks_as_space(raw_sql, "");
   const std::string_view sql = unmarked ? std::string_view(*unmarked) : raw_sql;
   std::vector<std::string> names = canonical_names();
   std::set<std::string> hinted = hint_dialects(sql);

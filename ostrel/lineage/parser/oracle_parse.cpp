@@ -81,7 +81,7 @@ bool is_block_end_tail(std::string_view rest) {
   return std::all_of(word.begin(), word.end(), is_word_byte);
 }
 
-// The statement of a fragment without the block words around it; empty when nothing is left.
+// The fragment from its first character that is neither white space nor a comment.
 std::string without_leading_comments(std::string_view fragment) {
   std::size_t at = 0;
   while (true) {
@@ -100,13 +100,18 @@ std::string without_leading_comments(std::string_view fragment) {
   }
 }
 
+// The statement of a fragment without the block words around it; empty when nothing is left.
+// Blocks nested in blocks open with a BEGIN each.
 std::string normalise_fragment(std::string_view fragment) {
   std::string s = text::strip(fragment);
   for (std::string_view keyword : {"BEGIN", "END", "LOOP"}) {
     const bool trailing = keyword != "END" && ends_with_keyword(s, keyword);
-    if (starts_with_keyword(s, keyword)) {
+    while (starts_with_keyword(s, keyword)) {
       s = text::strip(std::string_view(s).substr(keyword.size()));
-      if (keyword == "END" && is_block_end_tail(s)) return "";
+      if (keyword == "END") {
+        if (is_block_end_tail(s)) return "";
+        break;
+      }
     }
     if (trailing && ends_with_keyword(s, keyword)) {
       s = text::strip(std::string_view(s).substr(0, s.size() - keyword.size()));

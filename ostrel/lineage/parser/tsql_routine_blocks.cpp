@@ -14,6 +14,7 @@
 #include "ostrel/lineage/parser/tsql_trigger_header.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
+#include "sqlkit/tree/stack_room.hpp"
 
 namespace ostrel::lineage::parser::_tsql {
 namespace {
@@ -69,8 +70,9 @@ bool is_word(const Token& token) {
   return token.token_type != TT::STRING && token.token_type != TT::IDENTIFIER;
 }
 
-// Blocks nested deeper than this are left to the grammar's flat reading.
-constexpr int kMaxNesting = 200;
+// Blocks nested deeper than this, or too deep for the stack, are left to the grammar's flat
+// reading. An IF and the block it runs are two levels: generated code nests hundreds of them.
+constexpr int kMaxNesting = 1000;
 
 struct TooDeep : std::runtime_error {
   TooDeep() : std::runtime_error("blocks nested too deep") {}
@@ -117,7 +119,10 @@ class BodyReader {
   }
 
   Piece read_item() {
-    if (++nesting_ > kMaxNesting) throw TooDeep();
+    if (++nesting_ > kMaxNesting || sqlkit::stack_nearly_full()) {
+      --nesting_;
+      throw TooDeep();
+    }
     struct Leave {
       int& nesting;
       ~Leave() { --nesting; }

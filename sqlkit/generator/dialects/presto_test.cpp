@@ -166,5 +166,17 @@ TEST(PrestoFamilyGeneratorTest, UnsupportedConstructsAreReported) {
   }
 }
 
+// An alias without columns leaves the position nowhere to go: the generation fails as the
+// reference's does, for every writer of the family.
+TEST(PrestoFamilyGeneratorTest, PosexplodeLateralWithoutColumnsFailsAsAnIndexError) {
+  for (const char* sql :
+       {"SELECT LATERAL VIEW POSEXPLODE(y)", "SELECT 1 FROM x LATERAL VIEW POSEXPLODE(y) t"}) {
+    for (const char* dialect : {"presto", "trino"}) {
+      ParseResult parsed = parse(sql, dialect);
+      EXPECT_THROW(generate(parsed.statements[0], dialect), IndexError) << dialect << ": " << sql;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sqlkit

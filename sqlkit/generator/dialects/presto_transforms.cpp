@@ -337,8 +337,10 @@ std::string explode_to_unnest_sql(G& g, Expr* e) {
   if (this_ != nullptr && this_->is(exp::Posexplode) && alias != nullptr) {
     // POSEXPLODE's position is 0-based and comes first; WITH ORDINALITY's is 1-based and last.
     std::span<Expr* const> columns = alias->arg(key::columns).list();
-    Expr* pos = columns.empty() ? nullptr : columns[0];
-    std::vector<Expr*> cols(columns.begin() + (columns.empty() ? 0 : 1), columns.end());
+    // The position is the alias's first column: an alias naming none has no place for it.
+    if (columns.empty()) throw IndexError("list index out of range");
+    Expr* pos = columns[0];
+    std::vector<Expr*> cols(columns.begin() + 1, columns.end());
     Expr* pos_minus_one =
         g.make(exp::Sub, {{key::this_, pos->copy()}, {key::expression, number(g, 1)}});
     std::vector<Expr*> projections{

@@ -70,8 +70,8 @@ std::optional<std::string> DialectAdapter::private_syntax_hint(std::string_view)
 bool DialectAdapter::reads_statements_apart(std::string_view) const { return false; }
 
 NormalizedAST DialectAdapter::parse(std::string_view sql) const {
-  // Editors put a byte-order mark in front of the files they save.
-  const std::optional<std::string> unmarked = byte_order_mark_as_space(sql);
+  // Editors put a byte-order mark in front of the files they save, generators NULs after ';'.
+  const std::optional<std::string> unmarked = outside_marks_as_space(sql, base_dialect());
   if (!unmarked) return parse_readable(sql);
   NormalizedAST record = parse_readable(*unmarked);
   record.raw_sql = std::string(sql);
@@ -146,9 +146,28 @@ NormalizedAST DialectAdapter::parse_script(std::string_view sql) const {
   return record;
 }
 
-std::optional<std::string> byte_order_mark_as_space(std::string_view sql) {
-  if (!sql.starts_with(kByteOrderMark)) return std::nullopt;
-  return " " + std::string(sql.substr(kByteOrderMark.size()));
+std::optional<std::string> outside_marks_as_space(std::string_view sql, std::string_view dialect) {
+  std::optional<std::string> spaced;
+  if (sql.starts_with(kByteOrderMark))
+    spaced = " " + std::string(sql.substr(kByteOrderMark.size()));
+  if (sql.find('\0') == std::string_view::npos) return spaced;
+  if (!spaced) spaced = std::string(sql);
+  std::string& text = *spaced;
+  const auto blank = [](char c) {
+    return c == '\0' || std::string_view(" \t\n\r\f\v").find(c) != std::string_view::npos;
+  };
+  for (const preprocess::StatementSpan& span :
+       preprocess::split_at_semicolons(text, preprocess::LexicalRules::for_dialect(dialect))) {
+    const std::size_t begin = span.offset;
+    const std::size_t end = span.offset + span.text.size();
+    for (std::size_t i = begin; i < end && blank(text[i]); ++i) {
+      if (text[i] == '\0') text[i] = ' ';
+    }
+    for (std::size_t i = end; i > begin && blank(text[i - 1]); --i) {
+      if (text[i - 1] == '\0') text[i - 1] = ' ';
+    }
+  }
+  return spaced;
 }
 
 void lazy_register_all_styles() {

@@ -70,9 +70,11 @@ class DialectAdapter {
   NormalizedAST parse_readable(std::string_view sql) const;
 };
 
-// The text with its leading byte-order mark read as the one space it stands for (columns, which
-// count code points, stay where they were); none when the text has no such mark.
-std::optional<std::string> byte_order_mark_as_space(std::string_view sql);
+// The text with what stands outside its statements read as the spaces it stands for: a leading
+// byte-order mark, and NULs between statements (next to a semicolon or an end of the text, with
+// only white space between), as `dialect`'s quotes and comments delimit them. Columns, which count
+// code points, stay where they were. None when the text holds neither.
+std::optional<std::string> outside_marks_as_space(std::string_view sql, std::string_view dialect);
 
 // Where a line the parser logged at ErrorLevel::WARN places its error, when it is the first line
 // of one ("<what>. Line <n>, Col: <m>."): the line and the column of the token's last character.

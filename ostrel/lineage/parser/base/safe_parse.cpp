@@ -83,22 +83,37 @@ int number_ending_at(std::string_view line, std::size_t& end) {
   return value;
 }
 
-// The offset in `text` of the code point at 1-based line `row` and column `col`, as the
-// tokenizer counts them; clamped to the text.
-std::size_t offset_of_place(std::string_view text, int row, int col) {
-  std::size_t at = 0;
-  for (int line = 1; line < row && at < text.size(); ++line) {
-    const std::size_t newline = text.find('\n', at);
-    if (newline == std::string_view::npos) return text.size();
-    at = newline + 1;
+// The offsets of one text's line starts, found in one pass: a script with an error on each of
+// its lines has each error placed without a walk from the start.
+class LineStarts {
+ public:
+  explicit LineStarts(std::string_view text) : text_(text) {
+    starts_.push_back(0);
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1)) {
+      starts_.push_back(at + 1);
+    }
   }
-  for (int column = 1; column < col && at < text.size(); ++column) {
-    do {
-      ++at;
-    } while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+
+  std::string_view text() const { return text_; }
+
+  // The offset of the code point at 1-based line `row` and column `col`, as the tokenizer
+  // counts them; clamped to the text.
+  std::size_t offset_of_place(int row, int col) const {
+    if (row > static_cast<int>(starts_.size())) return text_.size();
+    std::size_t at = starts_[static_cast<std::size_t>(std::max(row, 1) - 1)];
+    for (int column = 1; column < col && at < text_.size(); ++column) {
+      do {
+        ++at;
+      } while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80);
+    }
+    return std::min(at, text_.size());
   }
-  return std::min(at, text.size());
-}
+
+ private:
+  std::string_view text_;
+  std::vector<std::size_t> starts_;
+};
 
 // The text of each statement, split where the parser splits them: at semicolon tokens.
 std::vector<std::string_view> statement_texts(std::string_view sql,
@@ -239,6 +254,7 @@ SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
   // A statement the grammar logged an error for was read only in part: it is named by its own
   // text, found from the place the error gives.
   std::optional<std::vector<preprocess::StatementSpan>> spans;
+  std::optional<LineStarts> line_starts;
   // Of each such warning, its index and the byte range of its statement in text_to_parse.
   std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> placed_later;
   auto add_logged_error_warning = [&](std::string_view line, std::pair<int, int> place,
@@ -247,9 +263,14 @@ SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
       spans = preprocess::split_at_semicolons(text_to_parse,
                                               preprocess::LexicalRules::for_dialect(dialect_key));
     }
-    // The parsed text is the whole text or a statement cut from it.
+    // The parsed text is the whole text or a statement cut from it; the lines of the last one
+    // asked about are kept, as one text gives every error of a script read at once.
+    if (!line_starts || line_starts->text().data() != parsed_text.data() ||
+        line_starts->text().size() != parsed_text.size()) {
+      line_starts.emplace(parsed_text);
+    }
     const std::size_t offset = static_cast<std::size_t>(parsed_text.data() - text_to_parse.data()) +
-                               offset_of_place(parsed_text, place.first, place.second);
+                               line_starts->offset_of_place(place.first, place.second);
     // The spans cover the text in order; the error lies in the last one that starts at or
     // before it.
     auto after = std::upper_bound(

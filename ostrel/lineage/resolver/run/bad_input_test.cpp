@@ -2,9 +2,11 @@
 // a warning that says where it is; the statements around it still give their lineage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/lineage.hpp"
@@ -132,17 +134,60 @@ TEST(BadInput, AStatementAfterTheUnreadableOneStillResolves) {
   EXPECT_EQ(parse_warnings(graph).size(), 1u);
 }
 
-TEST(BadInput, AByteOrderMarkIsReadAsWhiteSpace) {
-  const std::string marked = "\xEF\xBB\xBF" + kGood + "INSERT INTO other SELECT b FROM src;";
+// A byte-order mark, and NULs between statements, are white space; the text stays as given.
+TEST(BadInput, MarksOutsideTheStatementsAreReadAsWhiteSpace) {
+  using namespace std::string_literals;
+  const std::string other = "INSERT INTO other SELECT b FROM src;";
+  const std::vector<std::string> texts = {
+      "\xEF\xBB\xBF" + kGood + other,
+      "INSERT INTO good SELECT a FROM src;\0\n"s + other,
+      "\0 INSERT INTO good SELECT a FROM src \0\0;\0"s + other + "\0\n\0"s,
+  };
   const std::vector<std::string> expected = {
       "src.a -> __insert_src__.a DIRECT", "__insert_src__.a -> good.a DIRECT",
       "src.b -> __insert_src__:2.b DIRECT", "__insert_src__:2.b -> other.b DIRECT"};
-  for (const std::string dialect : {"postgres", "mysql", "oracle", "spark", "tsql", "auto"}) {
-    SCOPED_TRACE(dialect);
-    const LineageGraph graph = analysed(marked, dialect);
-    EXPECT_EQ(edge_lines(graph), expected);
-    EXPECT_TRUE(parse_warnings(graph).empty());
-    EXPECT_EQ(graph.sql, marked);
+  for (const std::string& text : texts) {
+    for (const std::string dialect : {"postgres", "mysql", "oracle", "spark", "tsql", "auto"}) {
+      SCOPED_TRACE(dialect + ": " + text);
+      const LineageGraph graph = analysed(text, dialect);
+      EXPECT_EQ(edge_lines(graph), expected);
+      EXPECT_TRUE(parse_warnings(graph).empty());
+      EXPECT_EQ(graph.sql, text);
+    }
+  }
+}
+
+// Generated code nests deep: queries nested as deep as parentheses may be, control flow two
+// hundred levels deep and blocks in blocks are read in full, from t.a to d.a.
+TEST(BadInput, DeepNestingIsReadInFull) {
+  const auto repeated = [](std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const struct {
+    std::string dialect;
+    std::string sql;
+  } cases[] = {
+      {"postgres", "INSERT INTO d SELECT a FROM " + repeated("(SELECT a FROM ", 390) + "t" +
+                       repeated(") s", 390) + ";"},
+      {"postgres", "INSERT INTO d SELECT " + repeated("(SELECT ", 390) + "a FROM t" +
+                       repeated(")", 390) + " AS a;"},
+      {"tsql", "CREATE PROCEDURE p AS\nBEGIN\n" + repeated("IF @x = 1\nBEGIN\n", 200) +
+                   "INSERT INTO d (a) SELECT a FROM t;\n" + repeated("END;\n", 200) + "END;\nGO\n"},
+      {"oracle",
+       "BEGIN\n  BEGIN\n    BEGIN\n      INSERT INTO d (a) SELECT a FROM t;\n    END;\n"
+       "  END;\nEND;\n/\n"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.dialect + ": " + each.sql.substr(0, 60));
+    const LineageGraph graph = analysed(each.sql, each.dialect);
+    for (const ParseWarning& warning : graph.warnings) ADD_FAILURE() << warning.message;
+    const auto has_edge = [&](auto&& matches) {
+      return std::any_of(graph.edges.begin(), graph.edges.end(), matches);
+    };
+    EXPECT_TRUE(has_edge([](const LineageEdge& edge) { return edge.source_id == "t.a"; }));
+    EXPECT_TRUE(has_edge([](const LineageEdge& edge) { return edge.target_id == "d.a"; }));
   }
 }
 

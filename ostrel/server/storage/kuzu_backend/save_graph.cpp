@@ -16,8 +16,10 @@
 #include "ostrel/server/storage/kuzu_backend/staging_csv.hpp"
 #include "ostrel/server/storage/kuzu_backend/staging_dir.hpp"
 #include "ostrel/server/storage/kuzu_backend/unfinished_saves.hpp"
+#include "ostrel/util/errors.hpp"
 #include "ostrel/util/flat_map.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/time.hpp"
 
 namespace ostrel::server::storage {
@@ -239,6 +241,19 @@ class CopyThreads {
   kuzu::Connection& connection_;
 };
 
+// Kuzu's texts end at a NUL: names differing only after one would be stored as one, so a graph
+// holding such a name is refused whole before anything is written.
+void refuse_nul_names(const LineageGraph& graph) {
+  for (const LineageNode& node : graph.nodes) {
+    for (const std::string* text : {&node.id, &node.name, &node.fqn}) {
+      if (text->find('\0') != std::string::npos) {
+        throw InvalidValue("the store cannot keep a name holding a NUL character: " +
+                           py_repr_string(*text));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void KuzuBackend::save_graph(const LineageGraph& graph, std::string_view project_id) {
@@ -251,6 +266,7 @@ void KuzuBackend::save_graph(const LineageGraph& graph, std::string_view project
                       .prefix = graph.id + "::",
                       .project = std::string(project_id),
                       .datasource = std::string(datasource_id)};
+  refuse_nul_names(graph);
   if (!bulk_save(graph, keys)) transactional_save(graph, keys);
 }
 

@@ -171,13 +171,30 @@ TEST_F(KuzuSaveValues, TextsThatAreNotUtf8AreStoredAsGiven) {
   expect_stored_as_given(store, graph);
 }
 
-// A text ends at a NUL, as a bound parameter's does.
-TEST_F(KuzuSaveValues, TextsEndAtTheirFirstNul) {
+// A text ends at a NUL, as a bound parameter's does. Names differing only after one would be
+// kept as one, so a graph naming a node so is refused before anything is stored.
+TEST_F(KuzuSaveValues, TextsEndAtTheirFirstNulAndNamesHoldingOneAreRefused) {
   KuzuBackend store(path());
-  LineageGraph graph = chain("a1", {"t.a"});
-  graph.nodes[0].name = std::string("be\0fore", 7);
+  LineageGraph graph = chain("a1", {"t.a", "t.b"});
+  graph.edges[0].transform_expr = std::string("be\0fore", 7);
   store.save_graph(graph, "p");
-  EXPECT_EQ(rows_of(store, "MATCH (n:LineageNode) RETURN n.name").at(0)["n.name"], "be");
+  EXPECT_EQ(
+      rows_of(store, "MATCH ()-[r:LINEAGE]->() RETURN r.transform_expr").at(0)["r.transform_expr"],
+      "be");
+
+  const std::string with_nul("a\0b", 3);
+  const std::vector<void (*)(LineageNode&, const std::string&)> set_name = {
+      [](LineageNode& node, const std::string& name) { node.id = name; },
+      [](LineageNode& node, const std::string& name) { node.name = name; },
+      [](LineageNode& node, const std::string& name) { node.fqn = name; },
+  };
+  for (std::size_t i = 0; i < set_name.size(); ++i) {
+    LineageGraph named = chain("n" + std::to_string(i), {"u.a", "u.b"});
+    set_name[i](named.nodes[1], with_nul);
+    EXPECT_THROW(store.save_graph(named, "p"), InvalidValue) << i;
+  }
+  EXPECT_EQ(rows_of(store, "MATCH (n:LineageNode) RETURN n.id").size(), 2u);
+  EXPECT_EQ(rows_of(store, "MATCH (a:Analysis) RETURN a.id").size(), 1u);
 }
 
 // Edge ends name a node of this graph, a node another analysis stored, or nothing stored.

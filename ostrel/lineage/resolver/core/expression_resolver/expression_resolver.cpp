@@ -6,6 +6,7 @@
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
 #include "ostrel/util/errors.hpp"
 #include "sqlkit/tree/node_class.hpp"
+#include "sqlkit/tree/stack_room.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -46,6 +47,9 @@ std::string sorted_name_list(const std::vector<std::string>& names) {
 
 namespace {
 
+// Levels this shallow fit any stack: only deeper ones look at it.
+constexpr int kUncheckedDepth = 64;
+
 // Counts nesting in the run's context, so that resolvers of nested queries share one limit.
 class DepthGuard {
  public:
@@ -53,6 +57,9 @@ class DepthGuard {
     if (context_.resolve_depth >= kMaxResolveDepth) {
       throw InternalError("expression nested more than " + std::to_string(kMaxResolveDepth) +
                           " levels deep");
+    }
+    if (context_.resolve_depth > kUncheckedDepth && sqlkit::stack_nearly_full()) {
+      throw InternalError("expression nested too deep for the stack");
     }
     ++context_.resolve_depth;
   }

@@ -194,11 +194,30 @@ TEST(ExpressionResolverTest, NestedQueriesKeepTheCallersSchema) {
   EXPECT_DOUBLE_EQ(column->confidence, 0.8);
 }
 
-TEST(ExpressionResolverTest, ParsedLongOrChainEndsAsAnOrdinaryError) {
-  std::string sql = "SELECT c0";
-  for (int i = 1; i < 100000; ++i) sql += " OR c" + std::to_string(i);
-  SelectHarness harness(kPlain);
-  EXPECT_THROW(harness.run(sql + " FROM t"), InternalError);
+// Left-deep operator chains are read in a loop, whatever their length: each operand is an input,
+// stamped with the text of the level that adds it, cut at the edge text limit.
+TEST(ExpressionResolverTest, ParsedLongOperatorChainsResolveInFull) {
+  const struct {
+    std::vector<std::string> operators;
+    int terms;
+    std::string second_text;  // of the edge from c1
+  } cases[] = {
+      {{" OR "}, 100000, "c0 OR c1"},
+      {{" + "}, 1001, "c0 + c1"},
+      {{" - ", " + "}, 10000, "c0 + c1"},
+  };
+  for (const auto& each : cases) {
+    std::string sql = "SELECT c0";
+    for (int i = 1; i < each.terms; ++i) {
+      sql += each.operators[i % each.operators.size()] + "c" + std::to_string(i);
+    }
+    SelectHarness harness(kPlain);
+    harness.run(sql + " AS x FROM t");
+    const auto& edges = harness.lineage.edges;
+    ASSERT_EQ(edges.size(), static_cast<std::size_t>(each.terms)) << each.terms;
+    EXPECT_EQ(edges[1].transform_expr, each.second_text);
+    EXPECT_EQ(edges.back().transform_expr.size(), EDGE_TEXT_LIMIT + 3) << each.terms;
+  }
 }
 
 TEST(ExpressionResolverTest, LeavesBelowANodeWithoutHandlerAreCollectedWithoutNesting) {
@@ -254,7 +273,8 @@ TEST(ExpressionResolverTest, NextSuffixCountsForTheWholeRun) {
   EXPECT_EQ(first.next_suffix(), "1000000");
 }
 
-TEST(ExpressionResolverTest, DeepOperatorChainEndsAsAnOrdinaryError) {
+// Nesting to the right is recursion: past the bound it ends as an ordinary error.
+TEST(ExpressionResolverTest, DeepOperatorNestingEndsAsAnOrdinaryError) {
   SelectHarness harness(kPlain);
   auto arena = sqlkit::Arena::create();
   auto column = [&](int i) -> sqlkit::Expr* {
@@ -262,9 +282,9 @@ TEST(ExpressionResolverTest, DeepOperatorChainEndsAsAnOrdinaryError) {
   };
   sqlkit::Expr* chain = column(0);
   for (int i = 1; i < 100000; ++i) {
-    sqlkit::Expr* right = column(i);
+    sqlkit::Expr* left = column(i);
     chain = arena->make(sqlkit::exp::Or,
-                        {{sqlkit::key::this_, chain}, {sqlkit::key::expression, right}});
+                        {{sqlkit::key::this_, left}, {sqlkit::key::expression, chain}});
   }
   Scope scope;
   EXPECT_THROW(harness.resolver().resolve(chain, scope), InternalError);

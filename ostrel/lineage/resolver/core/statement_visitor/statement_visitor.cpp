@@ -2,8 +2,16 @@
 #include "ostrel/lineage/resolver/core/statement_visitor/statement_visitor.hpp"
 
 #include "ostrel/util/errors.hpp"
+#include "sqlkit/tree/stack_room.hpp"
 
 namespace ostrel::lineage::resolver {
+
+namespace {
+
+// Levels this shallow fit any stack: only deeper ones look at it.
+constexpr int kUncheckedDepth = 16;
+
+}  // namespace
 
 StatementVisitor::StatementVisitor(const StrategyInterface& strategy, GraphBuilder& graph,
                                    ResolutionContext& context)
@@ -41,6 +49,9 @@ StatementDepthGuard::StatementDepthGuard(ResolutionContext& context) : context_(
   if (context_.statement_depth >= kMaxStatementDepth) {
     throw InternalError("queries nested more than " + std::to_string(kMaxStatementDepth) +
                         " levels deep");
+  }
+  if (context_.statement_depth > kUncheckedDepth && sqlkit::stack_nearly_full()) {
+    throw InternalError("queries nested too deep for the stack");
   }
   ++context_.statement_depth;
 }

@@ -121,9 +121,10 @@ class StatementVisitor {
 };
 
 // Past this many queries, views and prepared statements nested in one another a statement is
-// given up as an ordinary error. One level costs several kilobytes of stack (more under the
-// sanitizers), so the limit keeps the deepest input well inside a thread's 8 MB.
-inline constexpr int kMaxStatementDepth = 256;
+// given up as an ordinary error: more than the parser lets a text nest. One level costs several
+// kilobytes of stack (more under the sanitizers), so a statement whose levels near the end of
+// the thread's stack is given up the same way.
+inline constexpr int kMaxStatementDepth = 512;
 
 // Counts nested statement resolution in the run's context, so that input nested too deep for
 // the stack ends as an ordinary error.

@@ -110,11 +110,12 @@ TEST(DmlWith, DeleteCteReplacesAnEntryOfItsName) {
 }
 
 TEST(DmlWith, StatementKindIsRestoredWhenABodyFails) {
-  // A value nested past the resolver's depth limit ends the body with an error.
-  std::string deep = "1";
-  for (int i = 0; i < 1100; ++i) deep += " + 1";
+  // A value nested past the resolver's depth limit ends the body with an error. Parsed text
+  // nests no deeper than the limit, so the run starts just below it.
   StatementRun run("postgres");
-  run.run("WITH d AS (UPDATE a SET x = " + deep + " RETURNING id) DELETE FROM t");
+  run.context.resolve_depth = kMaxResolveDepth - 2;
+  run.run("WITH d AS (UPDATE a SET x = 1 + (1 + (1 + 1)) RETURNING id) DELETE FROM t");
+  run.context.resolve_depth = 0;
   EXPECT_THAT(run.warning_codes(), ElementsAre("RESOLVE_ERROR"));
   EXPECT_EQ(run.graph.statement_meta, Json({{"statement_type", "DELETE"}}));
   EXPECT_NE(run.graph.get_node_by_fqn("d"), nullptr);
