@@ -4,8 +4,12 @@
 // line written per request. Then the data-quality overview over 500 tables of 50 results each.
 // Then 200 concurrent analyses of a 30-statement script, alone and again while 200 clients keep
 // their request heads unfinished (a byte at a time), with the health route probed meanwhile:
-// no failure, p99 under 2 s, health under 1 s, peak memory under 500 MB. Prints throughput,
-// p50/p99 latency and peak memory. Arguments are ignored.
+// no failure, p99 under 2 s, health under 1 s, peak memory under 500 MB. Then 200 clients that
+// send analysis bodies a byte a second beside the health route: health p99 under 1 s. Then a
+// pipeline run that saves the lineage of 40 views while 8 readers read the graph store: no read
+// fails and the run succeeds. Prints throughput, p50/p99 latency and peak memory. Arguments are
+// ignored.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <httplib.h>
 #include <spdlog/sinks/base_sink.h>
 
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -181,6 +186,46 @@ class SlowHeaderClients {
   std::thread thread_;
 };
 
+// CLIENTS connections that declare an analysis body of 100,000 bytes and send it a byte a
+// second; one the server closes for its slowness is opened again. Bounded by `stop`.
+class SlowBodyClients {
+ public:
+  explicit SlowBodyClients(int port) : port_(port) {
+    for (int i = 0; i < CLIENTS; ++i) open(i);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        for (int i = 0; i < CLIENTS && !stop_; ++i) {
+          if (!clients_[i]->send(" ")) {
+            ++reopened_;
+            open(i);
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+      }
+    });
+  }
+  ~SlowBodyClients() {
+    stop_ = true;
+    thread_.join();
+  }
+  int reopened() const { return reopened_; }
+
+ private:
+  void open(int i) {
+    if (clients_.size() <= static_cast<std::size_t>(i)) clients_.resize(i + 1);
+    clients_[i] = std::make_unique<server::testing::RawClient>(port_);
+    clients_[i]->send(
+        "POST /api/analyze HTTP/1.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: 100000\r\n\r\n{");
+  }
+
+  int port_;
+  std::vector<std::unique_ptr<server::testing::RawClient>> clients_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> reopened_{0};
+  std::thread thread_;
+};
+
 // The slowest answer of the health route, asked every 50 ms until `stop`.
 class HealthProbe {
  public:
@@ -194,6 +239,10 @@ class HealthProbe {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (!reply || reply->status != 200) ++failures_;
         slowest_ms_ = std::max(slowest_ms_.load(), ms);
+        {
+          std::lock_guard lock(mutex_);
+          latencies_.push_back(ms);
+        }
         ++probes_;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
@@ -205,6 +254,10 @@ class HealthProbe {
     if (thread_.joinable()) thread_.join();
   }
   double slowest_ms() const { return slowest_ms_; }
+  double p99_ms() {
+    std::lock_guard lock(mutex_);
+    return percentile(latencies_, 0.99);
+  }
   int probes() const { return probes_; }
   int failures() const { return failures_; }
 
@@ -213,8 +266,89 @@ class HealthProbe {
   std::atomic<double> slowest_ms_{0};
   std::atomic<int> probes_{0};
   std::atomic<int> failures_{0};
+  std::mutex mutex_;
+  std::vector<double> latencies_;
   std::thread thread_;
 };
+
+struct ReadFigures {
+  int reads = 0;
+  int failures = 0;
+  std::string run_status;
+  double run_seconds = 0;
+};
+
+// A SQLite source of 40 views, harvested and saved by one pipeline run while 8 clients read the
+// lineage routes and the graph store's projects and analyses.
+ReadFigures readers_beside_a_pipeline_run(int port, const std::string& token,
+                                          const std::filesystem::path& data_dir) {
+  const std::filesystem::path file = data_dir / "bench_source.db";
+  {
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE TABLE t (k INTEGER, a INTEGER); CREATE TABLE u (k INTEGER, b INTEGER)");
+    for (int i = 0; i < 40; ++i) {
+      db.exec("CREATE VIEW v" + std::to_string(i) + " AS SELECT t.a, u.b + " + std::to_string(i) +
+              " AS c FROM t JOIN u ON t.k = u.k");
+    }
+  }
+  httplib::Client api("127.0.0.1", port);
+  api.set_read_timeout(300, 0);
+  const httplib::Headers auth{{"Authorization", token}};
+  const Json source = Json::parse(
+      api.Post("/api/v1/datasources", auth,
+               Json{{"name", "bench"}, {"type", "sqlite"}, {"database", file.string()}}.dump(),
+               "application/json")
+          ->body);
+  const std::string source_id = source["data"]["id"];
+  const Json pipeline = Json::parse(
+      api.Post("/api/v1/pipelines", auth,
+               Json{{"name", "bench"}, {"dataSourceId", source_id}, {"templateId", "pt1"}}.dump(),
+               "application/json")
+          ->body);
+  const std::string pipeline_id = pipeline["data"]["id"];
+  const std::string store = (data_dir / "ostrel_kuzu.db").string();
+  const std::vector<std::string> reads = {
+      "/api/v1/lineage/" + file.string() + "::main.t?asset_type=table",
+      "/api/projects?db_path=" + store,
+      "/api/projects/" + source_id + "/analyses?db_path=" + store,
+  };
+  ReadFigures figures;
+  std::atomic<bool> done{false};
+  std::atomic<int> total{0};
+  std::atomic<int> failed{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 8; ++r) {
+    readers.emplace_back([&, r] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(60, 0);
+      for (std::size_t i = r; !done; ++i) {
+        auto reply = client.Get(reads[i % reads.size()], auth);
+        ++total;
+        if (!reply || reply->status != 200) ++failed;
+      }
+    });
+  }
+  const auto start = Clock::now();
+  api.Post("/api/v1/pipelines/" + pipeline_id + "/run", auth, "", "application/json");
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const Json runs =
+        Json::parse(api.Get("/api/v1/pipelines/" + pipeline_id + "/runs", auth)->body);
+    const std::string status = runs["data"][0]["status"];
+    if (status != "running") {
+      figures.run_status = status;
+      break;
+    }
+  }
+  figures.run_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // Reads after the run as well, over the saved lineage.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  figures.reads = total;
+  figures.failures = failed;
+  return figures;
+}
 
 void print_load(const char* name, const LoadFigures& figures) {
   std::printf("  %s: %d analyses in %.2f s, p50 %.1f ms, p99 %.1f ms, failures %d\n", name, CLIENTS,
@@ -281,6 +415,27 @@ int main() {
   const long peak_mb = bench::peak_rss_mb();
   std::printf("  peak RSS so far %ld MB (server and clients in one process)\n", peak_mb);
 
+  double slow_body_health_p99 = 0;
+  int slow_body_health_failures = 0;
+  {
+    SlowBodyClients slow(port);
+    HealthProbe probe(port);
+    // Past the body grace, so that the server also closes and the clients reopen meanwhile.
+    std::this_thread::sleep_for(std::chrono::seconds(15));
+    probe.finish();
+    slow_body_health_p99 = probe.p99_ms();
+    slow_body_health_failures = probe.failures();
+    std::printf(
+        "  health beside 200 slow-body clients: %d probes, p99 %.1f ms, slowest %.1f ms, "
+        "failures %d; slow clients reopened %d\n",
+        probe.probes(), slow_body_health_p99, probe.slowest_ms(), slow_body_health_failures,
+        slow.reopened());
+  }
+  const ReadFigures beside_run = readers_beside_a_pipeline_run(port, token, data.path());
+  std::printf("  8 readers beside a pipeline run: %d reads, failures %d; run %s in %.1f s\n",
+              beside_run.reads, beside_run.failures, beside_run.run_status.c_str(),
+              beside_run.run_seconds);
+
   const std::string script = mixed_script(300);
   const std::string body = Json{{"sql", script}, {"dialect", "mysql"}}.dump();
   httplib::Client alone("127.0.0.1", port);
@@ -346,7 +501,9 @@ int main() {
   listener.join();
   const bool hardened = plain.failures == 0 && hostile.failures == 0 && plain.p99_ms < 2000 &&
                         hostile.p99_ms < 2000 && health_failures == 0 && health_ms < 1000 &&
-                        peak_mb < 500;
+                        peak_mb < 500 && slow_body_health_failures == 0 &&
+                        slow_body_health_p99 < 1000 && beside_run.failures == 0 &&
+                        beside_run.run_status == "succeeded";
   const bool ok = failures == 0 && mismatches == 0 && tasks == static_cast<std::size_t>(CLIENTS) &&
                   lines == 2 * CLIENTS && overview && overview->status == 200 && hardened;
   return ok ? 0 : 1;

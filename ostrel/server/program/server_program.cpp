@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
@@ -148,6 +149,9 @@ std::string start_line(std::string_view host, long long port) {
 }
 
 int main() {
+  // Whatever the server makes (stores, their logs, uploads, key files, request logs) is its own:
+  // files 0600, folders 0700.
+  ::umask(077);
   block_stop_signals();
   const std::string host = setting("OSTREL_HOST", "0.0.0.0");
   const std::string port_text = setting("OSTREL_PORT", "8000");

@@ -162,6 +162,25 @@ TEST_F(ServerProgram, ServesUntilSigintThenExits0) {
   EXPECT_TRUE(fs::exists(temp_.path() / ".ostrel" / "logs" / "ostrel.log"));
 }
 
+TEST_F(ServerProgram, WhatTheServerMakesOnlyItsOwnerMayRead) {
+  const int port = free_port();
+  ServerProcess server(temp_.path(), env(port));
+  ASSERT_TRUE(answers_health(port));
+  // The stores made at start-up, their journals, the key files and the request log.
+  server.signal(SIGINT);
+  EXPECT_EQ(server.wait(), 0);
+  int checked = 0;
+  for (const fs::path& root : {temp_.path() / "data", temp_.path() / ".ostrel"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      const fs::perms perms = fs::symlink_status(entry.path()).permissions();
+      EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+          << entry.path();
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 2);
+}
+
 TEST_F(ServerProgram, TakenPortPrintsTheStartLineAndExits1) {
   httplib::Server holder;
   const int port = holder.bind_to_any_port("127.0.0.1");

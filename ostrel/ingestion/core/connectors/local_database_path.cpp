@@ -6,6 +6,18 @@
 #include "ostrel/util/paths.hpp"
 
 namespace ostrel::ingestion::core {
+namespace {
+
+// The server's own files in the data directory: its stores (with their journals and write-ahead
+// logs) and its hidden key files. A client reading them would read every account and secret.
+bool is_server_file(const std::filesystem::path& relative) {
+  if (relative.empty()) return false;
+  const std::string first = relative.begin()->string();
+  return first.starts_with("ostrel.db") || first.starts_with("ostrel_kuzu.db") ||
+         (first.starts_with(".") && first != "." && first != "..");
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> resolve_local_database(std::string_view database,
                                                             const std::filesystem::path& root) {
@@ -20,6 +32,9 @@ std::optional<std::filesystem::path> resolve_local_database(std::string_view dat
   const fs::path resolved = fs::weakly_canonical(candidate, error);
   if (error) throw InvalidValue("Path outside the data directory");
   if (!is_below(resolved, base)) throw InvalidValue("Path outside the data directory");
+  if (is_server_file(resolved.lexically_relative(base))) {
+    throw InvalidValue("Path outside the data directory");
+  }
   return resolved;
 }
 

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ostrel/server/api/main/app_test_server.hpp"
 #include "ostrel/server/api/routing/http_limits.hpp"
+#include "ostrel/server/auth/core/tokens.hpp"
+#include "ostrel/server/storage/user_store/user_store.hpp"
 #include "ostrel/server/testing/raw_client.hpp"
+#include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::main {
 namespace {
@@ -110,20 +114,71 @@ TEST_F(HostileClients, AnEndlessHeaderLineIsRefusedWithoutBeingHeld) {
 }
 
 TEST_F(HostileClients, SlowClientsHoldNoWorkerThatOthersNeed) {
-  std::vector<std::unique_ptr<RawClient>> slow;
-  for (std::size_t i = 0; i < 200; ++i) {
-    slow.push_back(std::make_unique<RawClient>(port_));
-    ASSERT_TRUE(slow.back()->connected());
-    slow.back()->send("GET /api/health HTTP/1.1\r\nX-Slow: a");
+  // Heads that never end and bodies that never end, a byte at a time.
+  for (const std::string start : {"GET /api/health HTTP/1.1\r\nX-Slow: a",
+                                  "POST /api/analyze HTTP/1.1\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: 100000\r\n\r\n{"}) {
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (std::size_t i = 0; i < 200; ++i) {
+      slow.push_back(std::make_unique<RawClient>(port_));
+      ASSERT_TRUE(slow.back()->connected());
+      slow.back()->send(start);
+    }
+    for (int round = 0; round < 5; ++round) {
+      httplib::Client fast = client();
+      fast.set_read_timeout(5, 0);
+      auto health = fast.Get("/api/health");
+      ASSERT_TRUE(health) << "round " << round << " of " << start;
+      EXPECT_EQ(health->status, 200);
+      for (auto& one : slow) one->send(" ");
+    }
   }
-  for (int round = 0; round < 5; ++round) {
-    httplib::Client fast = client();
-    fast.set_read_timeout(5, 0);
-    auto health = fast.Get("/api/health");
-    ASSERT_TRUE(health) << "round " << round;
-    EXPECT_EQ(health->status, 200);
-    for (auto& one : slow) one->send("b");
+}
+
+TEST_F(HostileClients, AChunkedBodyWithExtensionsIsReadLikeAnyOther) {
+  const std::string json = R"({"sql": "SELECT a FROM t", "dialect": "mysql"})";
+  std::ostringstream size;
+  size << std::hex << json.size();
+  RawClient raw(port_);
+  raw.send(
+      "POST /api/analyze HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n" +
+      size.str() + ";note=x\r\n" + json + "\r\n0\r\n\r\n" + HEALTH);
+  const std::string replies = raw.read_until("\r\n\r\n", 2);
+  EXPECT_EQ(replies.rfind("HTTP/1.1 200 ", 0), 0u) << replies.substr(0, 300);
+  EXPECT_EQ(RawClient::occurrences(replies, "HTTP/1.1 200 "), 2) << replies.substr(0, 300);
+}
+
+TEST_F(HostileClients, DeeplyNestedBodiesAre422AndTheServerLivesOn) {
+  const std::string id = uuid4();
+  storage::get_user_store().create_user(id, "nest" + id.substr(0, 8),
+                                        "n" + id.substr(0, 8) + "@example.com",
+                                        "$2b$12$notarealhashbutstoredonly", catalog::Role::ADMIN);
+  const httplib::Headers admin{
+      {"Authorization", "Bearer " + auth::core::create_access_token({{"sub", id}})}};
+  const std::string nested = std::string(100'000, '[') + std::string(100'000, ']');
+  struct Case {
+    std::string path;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"/api/analyze", R"({"dialect": "mysql", "sql": )" + nested + "}"},
+      {"/api/v1/auth/login/json", R"({"password": "x", "username": )" + nested + "}"},
+      {"/api/v1/tasks", R"({"title": "t", "tags": )" + nested + "}"},
+      {"/api/v1/auth/policies", R"({"name": "p", "rules": )" + nested + "}"},
+      {"/api/v1/subscriptions", R"({"event_types": )" + nested + "}"},
+      {"/api/v1/auth/assets", R"({"fqn": "a.b", "custom_properties": )" + nested + "}"},
+      {"/api/v1/datasources",
+       R"({"name": "d", "type": "sqlite", "connection_params": )" + nested + "}"},
+  };
+  for (const Case& c : cases) {
+    auto res = client().Post(c.path, admin, c.body, "application/json");
+    ASSERT_TRUE(res) << c.path;
+    EXPECT_EQ(res->status, 422) << c.path << " " << res->body.substr(0, 200);
   }
+  auto health = client().Get("/api/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
 }
 
 }  // namespace

@@ -10,6 +10,38 @@ FieldError query_error(const std::string& name, std::string type, std::string me
       .field = name, .message = std::move(message), .type = std::move(type), .location = {name}};
 }
 
+// True when `text` opens more than `limit` arrays or objects inside each other. Brackets inside
+// strings do not count; text that is no JSON is left to the parser.
+bool nested_deeper_than(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+RequestValidationError body_error(std::string message) {
+  return RequestValidationError(ValidationError("body", {FieldError{.field = "",
+                                                                    .message = std::move(message),
+                                                                    .type = "json_invalid",
+                                                                    .location = {std::size_t{0}}}}),
+                                "body");
+}
+
 }  // namespace
 
 httplib::Server::Handler guarded(RouteHandler handler) {
@@ -81,15 +113,12 @@ void QueryReader::finish() const {
 }
 
 Json read_json_body(const httplib::Request& req) {
-  Json body = Json::parse(req.body, nullptr, false);
-  if (body.is_discarded()) {
-    throw RequestValidationError(
-        ValidationError("body", {FieldError{.field = "",
-                                            .message = "JSON decode error",
-                                            .type = "json_invalid",
-                                            .location = {std::size_t{0}}}}),
-        "body");
+  // Handlers and the JSON writer walk values recursively: a bound keeps them on the stack.
+  if (nested_deeper_than(req.body, MAX_BODY_NESTING)) {
+    throw body_error("JSON nested deeper than " + std::to_string(MAX_BODY_NESTING) + " levels");
   }
+  Json body = Json::parse(req.body, nullptr, false);
+  if (body.is_discarded()) throw body_error("JSON decode error");
   return body;
 }
 

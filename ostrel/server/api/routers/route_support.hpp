@@ -53,7 +53,11 @@ class QueryReader {
   std::vector<FieldError> errors_;
 };
 
-// The JSON of a request body; text that is no JSON fails as a request value.
+// How many arrays and objects a request body may open inside each other.
+inline constexpr std::size_t MAX_BODY_NESTING = 256;
+
+// The JSON of a request body; text that is no JSON, or nested deeper than MAX_BODY_NESTING,
+// fails as a request value.
 Json read_json_body(const httplib::Request& req);
 
 // The body read as a wire record; its failed fields are request values.

@@ -82,7 +82,8 @@ class ApiHttpServer::FrontQueue : public httplib::TaskQueue {
       : server_(server),
         front_({.head_timeout = HEAD_TIMEOUT,
                 .idle_timeout = std::chrono::seconds(KEEP_ALIVE_TIMEOUT_SECONDS),
-                .workers = worker_thread_count()},
+                .workers = worker_thread_count(),
+                .max_front_body = DEFAULT_MAX_BODY_BYTES},
                [&server](FrontConnection connection) { server.serve(std::move(connection)); }) {
     server_.front_ = &front_;
   }

@@ -32,9 +32,21 @@ void close_socket(int sock) {
   ::close(sock);
 }
 
+std::string_view reason_of(int status) {
+  switch (status) {
+    case 400:
+      return "Bad Request";
+    case 413:
+      return "Payload Too Large";
+    case 414:
+      return "Request-URI Too Long";
+    default:
+      return "Request Header Fields Too Large";
+  }
+}
+
 std::string refusal(int status) {
-  const std::string reason =
-      status == 414 ? "Request-URI Too Long" : "Request Header Fields Too Large";
+  const std::string reason(reason_of(status));
   const std::string body = R"({"detail":")" + reason + R"("})";
   return "HTTP/1.1 " + std::to_string(status) + " " + reason +
          "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
@@ -107,6 +119,14 @@ void RequestFront::stop() {
   ready_.clear();
 }
 
+bool RequestFront::reserve(std::size_t bytes) {
+  std::size_t held = body_bytes_.load();
+  do {
+    if (bytes > options_.body_budget - std::min(options_.body_budget, held)) return false;
+  } while (!body_bytes_.compare_exchange_weak(held, held + bytes));
+  return true;
+}
+
 void RequestFront::hand_to_worker(FrontConnection connection) {
   {
     std::lock_guard lock(work_mutex_);
@@ -125,6 +145,8 @@ void RequestFront::work() {
       connection = std::move(ready_.front());
       ready_.pop_front();
     }
+    body_bytes_ -= connection.reserved;
+    connection.reserved = 0;
     serve_(std::move(connection));
   }
 }
@@ -176,18 +198,118 @@ bool RequestFront::scan(Held& held) {
     return true;
   }
   if (head.state == HeadScan::State::INCOMPLETE) return true;
+  held.connection.head_length = head.length;
+  const BodyFraming framing =
+      read_body_framing(std::string_view(held.connection.buffered).substr(0, head.length));
+  if (framing.kind == BodyFraming::Kind::INVALID) {
+    refuse(held, 400);
+    return true;
+  }
+  return start_body(held, framing);
+}
+
+bool RequestFront::hand_on(Held& held) {
   const int sock = held.connection.sock;
   ::epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
   FrontConnection connection = std::move(held.connection);
-  connection.head_length = head.length;
   held_.erase(sock);
   hand_to_worker(std::move(connection));
   return false;
 }
 
+bool RequestFront::start_body(Held& held, const BodyFraming& framing) {
+  FrontConnection& connection = held.connection;
+  if (framing.kind == BodyFraming::Kind::NONE) return hand_on(held);
+  if (framing.kind == BodyFraming::Kind::LENGTH && framing.length == 0) return hand_on(held);
+  if (framing.kind == BodyFraming::Kind::LENGTH) {
+    // Too long for the front, or no room for it now: the worker's own limits apply.
+    if (framing.length > options_.max_front_body) return hand_on(held);
+    const std::size_t owed = connection.head_length + framing.length;
+    const std::size_t missing = owed - std::min(owed, connection.buffered.size());
+    if (!reserve(missing)) return hand_on(held);
+    connection.reserved += missing;
+    held.body_end = owed;
+  } else {
+    held.chunked = std::make_unique<ChunkedDecoder>();
+  }
+  held.phase = Held::Phase::BODY;
+  held.body_start = Clock::now();
+  held.deadline = held.body_start + options_.body_grace;
+  return body_complete(held);
+}
+
+bool RequestFront::body_complete(Held& held) {
+  FrontConnection& connection = held.connection;
+  const std::size_t received = connection.buffered.size() - connection.head_length;
+  if (!held.chunked) {
+    if (connection.buffered.size() >= held.body_end) return hand_on(held);
+  } else {
+    const std::string_view body =
+        std::string_view(connection.buffered).substr(connection.head_length);
+    const ChunkedDecoder::State state = held.chunked->feed(body);
+    if (state == ChunkedDecoder::State::INVALID) {
+      refuse(held, 400);
+      return true;
+    }
+    if (state == ChunkedDecoder::State::COMPLETE) {
+      // The worker reads the decoded body under a length, like any other.
+      std::string& decoded = held.chunked->decoded();
+      std::string request = head_with_length(
+          std::string_view(connection.buffered).substr(0, connection.head_length), decoded.size());
+      const std::size_t head_length = request.size();
+      request += decoded;
+      request.append(body.substr(held.chunked->consumed()));
+      connection.buffered = std::move(request);
+      connection.head_length = head_length;
+      return hand_on(held);
+    }
+    if (received > options_.max_front_body) {
+      refuse(held, 413);
+      return true;
+    }
+  }
+  const auto allowed =
+      options_.body_grace +
+      std::chrono::milliseconds(received * 1000 / std::max<std::size_t>(1, options_.min_body_rate));
+  held.deadline =
+      held.body_start + std::min<std::chrono::milliseconds>(allowed, options_.body_timeout);
+  return true;
+}
+
+bool RequestFront::read_body(Held& held) {
+  constexpr std::size_t READ_BYTES = std::size_t{256} << 10;
+  FrontConnection& connection = held.connection;
+  std::size_t room = READ_BYTES;
+  if (!held.chunked) {
+    room = std::min(room, held.body_end - std::min(held.body_end, connection.buffered.size()));
+  } else {
+    // A chunked body has no length to reserve ahead: each read is counted as it comes.
+    if (!reserve(room)) return hand_on(held);
+    connection.reserved += room;
+  }
+  const std::size_t before = connection.buffered.size();
+  connection.buffered.resize(before + room);
+  const ssize_t got = ::recv(connection.sock, connection.buffered.data() + before, room, 0);
+  const std::size_t taken = static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+  connection.buffered.resize(before + taken);
+  if (held.chunked) {
+    body_bytes_ -= room - taken;
+    connection.reserved -= room - taken;
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+  if (got <= 0) {
+    body_bytes_ -= connection.reserved;
+    held_.erase(connection.sock);
+    close_socket(connection.sock);
+    return false;
+  }
+  return body_complete(held);
+}
+
 bool RequestFront::read_from(Held& held) {
   const int sock = held.connection.sock;
   auto forget = [&] {
+    body_bytes_ -= held.connection.reserved;
     held_.erase(sock);
     close_socket(sock);
     return false;
@@ -201,6 +323,7 @@ bool RequestFront::read_from(Held& held) {
       return forget();
     }
   }
+  if (held.phase == Held::Phase::BODY) return read_body(held);
   std::string& buffer = held.connection.buffered;
   const std::size_t room = MAX_BUFFERED_BYTES - std::min(MAX_BUFFERED_BYTES, buffer.size());
   if (room == 0) return scan(held);
@@ -225,6 +348,9 @@ void RequestFront::refuse(Held& held, int status) {
   ::shutdown(held.connection.sock, SHUT_WR);
   held.connection.buffered.clear();
   held.connection.buffered.shrink_to_fit();
+  body_bytes_ -= held.connection.reserved;
+  held.connection.reserved = 0;
+  held.chunked.reset();
   held.phase = Held::Phase::DRAIN;
   held.deadline = Clock::now() + options_.drain_timeout;
 }
@@ -255,6 +381,7 @@ void RequestFront::run() {
     now = Clock::now();
     for (auto it = held.begin(); it != held.end();) {
       if (it->second.deadline <= now) {
+        body_bytes_ -= it->second.connection.reserved;
         close_socket(it->first);
         it = held.erase(it);
       } else {
@@ -262,7 +389,10 @@ void RequestFront::run() {
       }
     }
   }
-  for (auto& [sock, entry] : held) close_socket(sock);
+  for (auto& [sock, entry] : held) {
+    body_bytes_ -= entry.connection.reserved;
+    close_socket(sock);
+  }
   held.clear();
   std::lock_guard lock(mutex_);
   for (FrontConnection& connection : pending_) close_socket(connection.sock);

@@ -1,19 +1,25 @@
 #pragma once
-// Reads request heads on one thread for every connection, so that a client that sends slowly
-// or not at all holds no worker: only a connection whose head is complete goes to a worker,
-// which hands it back for the next request when the reply allows keep-alive. The front also
-// closes what waits too long: a head not complete in HEAD_TIMEOUT, a kept-alive connection
-// idle for IDLE_TIMEOUT. The HTTP library still parses and answers every request.
+// Reads requests on one thread for every connection, so that a client that sends slowly or not
+// at all holds no worker: only a connection whose head, and body within the front's bounds, is
+// complete goes to a worker, which hands it back for the next request when the reply allows
+// keep-alive. The front also closes what waits too long: a head not complete in its timeout, a
+// body slower than its minimum rate or past its deadline, a kept-alive connection idle for its
+// timeout. Heads whose body framing is ambiguous are refused with 400. The HTTP library still
+// parses and answers every request.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "ostrel/server/api/routing/request_framing.hpp"
 
 namespace ostrel::server::api::routing {
 
@@ -25,6 +31,8 @@ struct FrontConnection {
   // The bytes of `buffered` that are the head of the next request; 0 while it is not complete.
   std::size_t head_length = 0;
   std::size_t served = 0;
+  // Body bytes the front counts against its budget until a worker takes the connection.
+  std::size_t reserved = 0;
 };
 
 struct RequestFrontOptions {
@@ -34,6 +42,17 @@ struct RequestFrontOptions {
   // sees the refusal instead of a reset.
   std::chrono::milliseconds drain_timeout{2'000};
   std::size_t workers = 8;
+  // A body may take body_grace plus one second per min_body_rate bytes, never more than
+  // body_timeout.
+  std::chrono::milliseconds body_grace{10'000};
+  std::size_t min_body_rate = 4096;
+  std::chrono::milliseconds body_timeout{120'000};
+  // Bodies up to this size are read here whole; a longer one goes to its worker with its head,
+  // which refuses it or streams it (uploads).
+  std::size_t max_front_body = std::size_t{64} << 20;
+  // The body bytes all connections the front reads may hold at once; past it a body goes to its
+  // worker with its head.
+  std::size_t body_budget = std::size_t{512} << 20;
 };
 
 class RequestFront {
@@ -55,16 +74,27 @@ class RequestFront {
 
  private:
   struct Held {
-    enum class Phase { IDLE, HEAD, DRAIN };
+    enum class Phase { IDLE, HEAD, BODY, DRAIN };
     FrontConnection connection;
     Phase phase = Phase::HEAD;
     std::chrono::steady_clock::time_point deadline;
+    // BODY: where the body started, where it ends (a length), or its decoder (chunked).
+    std::chrono::steady_clock::time_point body_start{};
+    std::size_t body_end = 0;
+    std::unique_ptr<ChunkedDecoder> chunked{};
   };
   void run();
   void add_pending();
   // False when the connection is no longer the front's (handed on or closed).
   bool read_from(Held& held);
   bool scan(Held& held);
+  // After a whole head: hands the request on, or starts reading its body.
+  bool start_body(Held& held, const BodyFraming& framing);
+  bool read_body(Held& held);
+  bool body_complete(Held& held);
+  bool hand_on(Held& held);
+  // Counts `bytes` against the budget; false, counting nothing, when they do not fit.
+  bool reserve(std::size_t bytes);
   void refuse(Held& held, int status);
   void hand_to_worker(FrontConnection connection);
 
@@ -78,6 +108,7 @@ class RequestFront {
   bool stopping_ = false;
   // Only the reader thread touches these connections.
   std::unordered_map<int, Held> held_;
+  std::atomic<std::size_t> body_bytes_{0};
 
   // The workers: a queue of connections with complete heads.
   void work();

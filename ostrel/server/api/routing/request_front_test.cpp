@@ -12,10 +12,12 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "ostrel/server/api/routing/buffered_socket_stream.hpp"
+#include "ostrel/server/api/routing/request_framing.hpp"
 #include "ostrel/server/api/routing/request_head.hpp"
 #include "ostrel/server/testing/raw_client.hpp"
 
@@ -43,7 +45,17 @@ class FrontServer : public ::testing::Test {
       ++served_;
       const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
       ::send(connection.sock, reply.data(), reply.size(), MSG_NOSIGNAL);
-      connection.buffered.erase(0, connection.head_length);
+      const std::string_view head =
+          std::string_view(connection.buffered).substr(0, connection.head_length);
+      const BodyFraming framing = read_body_framing(head);
+      const std::size_t request_length =
+          std::min(connection.buffered.size(),
+                   connection.head_length + static_cast<std::size_t>(framing.length));
+      {
+        std::lock_guard lock(requests_mutex_);
+        requests_.push_back(connection.buffered.substr(0, request_length));
+      }
+      connection.buffered.erase(0, request_length);
       connection.head_length = 0;
       ++connection.served;
       front_->adopt(std::move(connection));
@@ -64,10 +76,18 @@ class FrontServer : public ::testing::Test {
     if (front_) front_->stop();
   }
 
+  // Each request a worker was handed: its head and the body the front read with it.
+  std::vector<std::string> requests() {
+    std::lock_guard lock(requests_mutex_);
+    return requests_;
+  }
+
   int port_ = 0;
   std::atomic<int> served_{0};
 
  private:
+  std::mutex requests_mutex_;
+  std::vector<std::string> requests_;
   int listener_ = -1;
   std::thread acceptor_;
   std::unique_ptr<RequestFront> front_;
@@ -188,6 +208,127 @@ TEST_F(FrontServer, SlowClientsHoldNoWorker) {
     EXPECT_NE(fast.read_until("ok", 1).find("200 OK"), std::string::npos);
   }
   EXPECT_EQ(served_, 3);
+}
+
+TEST(BodyFraming, OnlyOneReadingOfTheHeadFramesABody) {
+  using Kind = BodyFraming::Kind;
+  struct Case {
+    std::string headers;
+    Kind kind;
+    std::uint64_t length;
+  };
+  const std::vector<Case> cases = {
+      {"Host: a\r\n", Kind::NONE, 0},
+      {"Content-Length: 5\r\n", Kind::LENGTH, 5},
+      {"Content-Length: 5, 5\r\nContent-Length: 5\r\n", Kind::LENGTH, 5},
+      {"Transfer-Encoding: Chunked\r\n", Kind::CHUNKED, 0},
+      {"Content-Length: 5\r\nContent-Length: 6\r\n", Kind::INVALID, 0},
+      {"Content-Length: -1\r\n", Kind::INVALID, 0},
+      {"Content-Length: +5\r\n", Kind::INVALID, 0},
+      {"Content-Length: 99999999999999999999\r\n", Kind::INVALID, 0},
+      {"Transfer-Encoding : chunked\r\n", Kind::INVALID, 0},
+      {"Transfer-Encoding: gzip, chunked\r\n", Kind::INVALID, 0},
+      {"Transfer-Encoding: chunked, chunked\r\n", Kind::INVALID, 0},
+      {"Transfer-Encoding: x-custom\r\nContent-Length: 3\r\n", Kind::INVALID, 0},
+      {"Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", Kind::INVALID, 0},
+      {"X-A: b\r\n c\r\n", Kind::INVALID, 0},
+      {"X-A: b\rX-B: c\r\n", Kind::INVALID, 0},
+      {std::string("X-A: b\0c\r\n", 12), Kind::INVALID, 0},
+      {"NoColon\r\n", Kind::INVALID, 0},
+  };
+  for (const Case& c : cases) {
+    const BodyFraming framing = read_body_framing("POST / HTTP/1.1\r\n" + c.headers + "\r\n");
+    EXPECT_EQ(framing.kind, c.kind) << c.headers;
+    EXPECT_EQ(framing.length, c.length) << c.headers;
+  }
+}
+
+TEST(ChunkedDecoder, DecodesPieceByPieceAndRefusesBrokenFraming) {
+  using State = ChunkedDecoder::State;
+  struct Case {
+    std::vector<std::string> pieces;
+    State state;
+    std::string decoded;
+  };
+  const std::vector<Case> cases = {
+      {{"5;name=value\r\nhel", "lo\r\n", "0\r\n", "\r\n"}, State::COMPLETE, "hello"},
+      {{"3\r\nabc\r\n2\r\nde\r\n0\r\nX-Trailer: t\r\n\r\n"}, State::COMPLETE, "abcde"},
+      {{"5\r\nhel"}, State::INCOMPLETE, "hel"},
+      {{"3\r\nabcX\r\n"}, State::INVALID, "abc"},
+      {{"zz\r\n"}, State::INVALID, ""},
+      {{"-1\r\n"}, State::INVALID, ""},
+      {{"1000000000000000\r\n"}, State::INVALID, ""},
+  };
+  for (const Case& c : cases) {
+    ChunkedDecoder decoder;
+    std::string bytes;
+    State state = State::INCOMPLETE;
+    for (const std::string& piece : c.pieces) state = decoder.feed(bytes += piece);
+    EXPECT_EQ(state, c.state) << c.pieces.front();
+    EXPECT_EQ(decoder.decoded(), c.decoded) << c.pieces.front();
+  }
+}
+
+TEST_F(FrontServer, AmbiguousFramingIsRefusedWith400AndClosed) {
+  start({.workers = 1});
+  for (const std::string headers :
+       {"Content-Length: 5\r\nContent-Length: 6\r\n", "Transfer-Encoding : chunked\r\n",
+        "Transfer-Encoding: x-custom\r\nContent-Length: 3\r\n", "X-A: b\r\n c\r\n",
+        "Content-Length: -1\r\n", "Content-Length: 18446744073709551617\r\n"}) {
+    RawClient client(port_);
+    client.send("POST / HTTP/1.1\r\n" + headers + "\r\nGET /after HTTP/1.1\r\n\r\n");
+    const std::string reply = client.read_all();
+    EXPECT_EQ(reply.rfind("HTTP/1.1 400 ", 0), 0u) << headers << reply;
+    EXPECT_NE(reply.find("Connection: close"), std::string::npos) << headers;
+    EXPECT_TRUE(client.closed_by_server()) << headers;
+  }
+  EXPECT_EQ(served_, 0);
+}
+
+TEST_F(FrontServer, BodiesComeWholeToTheWorkerAndSlowOnesHoldNone) {
+  start({.workers = 1, .body_grace = 10s});
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (int i = 0; i < 200; ++i) {
+    slow.push_back(std::make_unique<RawClient>(port_));
+    ASSERT_TRUE(slow.back()->connected());
+    slow.back()->send("POST / HTTP/1.1\r\nContent-Length: 100000\r\n\r\nx");
+  }
+  struct Case {
+    std::vector<std::string> pieces;
+    std::string handed;
+  };
+  const std::vector<Case> cases = {
+      {{"POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhe", "llo"},
+       "POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello"},
+      // A chunked body reaches the worker decoded, under its length; an extension is no error.
+      {{"POST /b HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5;x=y\r\nhel", "lo\r\n0\r\n\r\n"},
+       "POST /b HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello"},
+  };
+  for (const Case& c : cases) {
+    RawClient client(port_);
+    for (const std::string& piece : c.pieces) {
+      client.send(piece);
+      std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_NE(client.read_until("ok", 1).find("200 OK"), std::string::npos) << c.handed;
+    EXPECT_EQ(requests().back(), c.handed);
+  }
+  EXPECT_EQ(served_, 2);
+}
+
+TEST_F(FrontServer, ABodySlowerThanTheMinimumRateIsClosedUnanswered) {
+  start({.workers = 1, .body_grace = 300ms, .min_body_rate = 100, .body_timeout = 5s});
+  RawClient slow(port_);
+  slow.send("POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n");
+  // A byte every 100 ms is 10 bytes a second: its deadline stays near the grace.
+  bool taken = true;
+  for (int i = 0; i < 20 && taken; ++i) {
+    taken = slow.send("x");
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(slow.read_all(500ms), "");
+  EXPECT_TRUE(slow.closed_by_server());
+  EXPECT_EQ(served_, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ostrel/server/auth/core/user_accounts.hpp"
 
+#include "ostrel/server/api/routing/http_error.hpp"
 #include "ostrel/server/auth/password/password_hash.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
 #include "ostrel/util/uuid.hpp"
@@ -32,10 +33,22 @@ std::optional<models::UserInDB> get_user_by_email(std::string_view email) {
   return converted(get_user_store().get_user_by_email(email));
 }
 
+namespace {
+
+// bcrypt reads a password up to its first NUL: the rest would not count.
+void refuse_nul(std::string_view password) {
+  if (password.find('\0') != std::string_view::npos) {
+    throw api::routing::HttpError(400, "Password may not contain a NUL character");
+  }
+}
+
+}  // namespace
+
 std::optional<models::UserInDB> create_user(const models::UserCreate& user_in,
                                             std::optional<std::string> user_id) {
   storage::UserStore& store = get_user_store();
   const std::string id = user_id && !user_id->empty() ? *user_id : uuid4();
+  refuse_nul(user_in.password);
   const std::string hashed = auth::password::get_password_hash(user_in.password);
   return converted(store.create_user(id, user_in.username, user_in.email, hashed, user_in.role));
 }
@@ -46,8 +59,10 @@ std::optional<models::UserInDB> update_user(std::string_view user_id,
   storage::UserChanges changes;
   changes.username = user_in.username;
   changes.email = user_in.email;
-  if (user_in.password)
+  if (user_in.password) {
+    refuse_nul(*user_in.password);
     changes.hashed_password = auth::password::get_password_hash(*user_in.password);
+  }
   changes.role = user_in.role;
   changes.status = user_in.status;
   changes.avatar_url = user_in.avatar_url;

@@ -114,7 +114,15 @@ std::optional<catalog::DataSource> DataSourceStore::update_datasource(
   if (changes.port) assign("port", *changes.port);
   if (changes.database) assign("database", *changes.database);
   if (changes.username) assign("username", *changes.username);
-  if (changes.password) assign("encrypted_password", *encrypt_password(changes.password));
+  if (changes.password) {
+    assign("encrypted_password", *encrypt_password(changes.password));
+  } else if ((changes.host && *changes.host != current->host) ||
+             (changes.port && *changes.port != current->port) ||
+             (changes.database && *changes.database != current->database)) {
+    // The stored password was given for the old target: sending it to another one would hand
+    // it to whoever chose that target.
+    assignments.push_back("encrypted_password = NULL");
+  }
   if (changes.status) assign("status", std::string(catalog::to_string(*changes.status)));
   if (changes.connection_params)
     assign("connection_params", json_dumps(*changes.connection_params));

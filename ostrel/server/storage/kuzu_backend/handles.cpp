@@ -1,7 +1,9 @@
 #include "ostrel/server/storage/kuzu_backend/handles.hpp"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 
 namespace ostrel::server::storage::kuzu {
 namespace fs = std::filesystem;
@@ -128,14 +130,31 @@ Json from_value(kuzu_value* value) {
 std::shared_ptr<Database> open_shared_database(
     const fs::path& path, const std::function<void(std::shared_ptr<Database>)>& on_open) {
   static std::mutex guard;
+  static std::condition_variable closed;
   static std::map<std::string, std::weak_ptr<Database>> open;
   const std::string key = fs::weakly_canonical(fs::absolute(path)).string();
-  std::lock_guard lock(guard);
-  std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
-  if (auto existing = open[key].lock()) return existing;
-  auto database = std::make_shared<Database>(key);
-  on_open(database);
+  std::unique_lock lock(guard);
+  // A database whose last store just went may still be closing: a second one on its files
+  // would run beside it, so the next open waits until it is gone.
+  closed.wait(lock, [&] {
+    const auto found = open.find(key);
+    return found == open.end() || !found->second.expired();
+  });
+  if (const auto found = open.find(key); found != open.end()) return found->second.lock();
+  std::shared_ptr<Database> database(new Database(key), [key](Database* closing) {
+    std::lock_guard closing_lock(guard);
+    delete closing;
+    const auto found = open.find(key);
+    if (found != open.end() && found->second.expired()) open.erase(found);
+    closed.notify_all();
+  });
   open[key] = database;
+  try {
+    on_open(database);
+  } catch (...) {
+    lock.unlock();
+    throw;
+  }
   return database;
 }
 
@@ -201,6 +220,7 @@ void Connection::set_threads(std::uint64_t threads) {
 
 QueryResult Connection::query(const std::string& text) {
   kuzu_query_result result{};
+  const auto hold = running();
   const kuzu_state state = kuzu_connection_query(&conn_, text.c_str(), &result);
   QueryResult owned(result);
   if (state != KuzuSuccess || !kuzu_query_result_is_success(&result)) {
@@ -211,7 +231,10 @@ QueryResult Connection::query(const std::string& text) {
 
 std::unique_ptr<PreparedStatement> Connection::prepare(const std::string& text) {
   kuzu_prepared_statement raw{};
-  kuzu_connection_prepare(&conn_, text.c_str(), &raw);
+  {
+    const auto hold = running();
+    kuzu_connection_prepare(&conn_, text.c_str(), &raw);
+  }
   auto statement = std::make_unique<PreparedStatement>(raw);
   if (!kuzu_prepared_statement_is_success(statement->handle())) {
     throw KuzuError(take_message(kuzu_prepared_statement_get_error_message(statement->handle()),
@@ -222,12 +245,67 @@ std::unique_ptr<PreparedStatement> Connection::prepare(const std::string& text) 
 
 QueryResult Connection::execute(PreparedStatement& statement) {
   kuzu_query_result result{};
+  const auto hold = running();
   const kuzu_state state = kuzu_connection_execute(&conn_, statement.handle(), &result);
   QueryResult owned(result);
   if (state != KuzuSuccess || !kuzu_query_result_is_success(&result)) {
     throw KuzuError(take_message(kuzu_query_result_get_error_message(&result), "query failed"));
   }
   return owned;
+}
+
+void StatementGate::lock() {
+  std::unique_lock hold(mutex_);
+  ++writers_waiting_;
+  changed_.wait(hold, [this] { return !writing_ && readers_ == 0; });
+  --writers_waiting_;
+  writing_ = true;
+}
+
+void StatementGate::unlock() {
+  {
+    std::lock_guard hold(mutex_);
+    writing_ = false;
+  }
+  changed_.notify_all();
+}
+
+void StatementGate::lock_shared() {
+  std::unique_lock hold(mutex_);
+  changed_.wait(hold, [this] { return !writing_ && writers_waiting_ == 0; });
+  ++readers_;
+}
+
+void StatementGate::unlock_shared() {
+  bool last = false;
+  {
+    std::lock_guard hold(mutex_);
+    last = --readers_ == 0;
+  }
+  if (last) changed_.notify_all();
+}
+
+std::shared_lock<StatementGate> Connection::running() {
+  if (writing_) return {};
+  return std::shared_lock(database_->statements());
+}
+
+void Connection::checkpoint() {
+  if (!writing_) throw KuzuError("a checkpoint runs only inside a write");
+  query("CHECKPOINT");
+}
+
+WriteScope::WriteScope(Connection& connection)
+    : connection_(connection), alone_(connection.database_->statements()) {
+  connection_.writing_ = true;
+}
+
+WriteScope::~WriteScope() { connection_.writing_ = false; }
+
+bool Database::checkpoint_due() const {
+  std::error_code missing;
+  const std::uintmax_t size = fs::file_size(wal_path_, missing);
+  return !missing && size >= checkpoint_threshold_;
 }
 
 QueryResult Connection::execute(const std::string& text, const Params& params) {

@@ -4,10 +4,13 @@
 #include <kuzu.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <variant>
@@ -38,6 +41,23 @@ using Params = std::vector<std::pair<std::string, ParamValue>>;
 // One record of a result: column name, as RETURN writes it, to value, in column order.
 using Row = Json;
 
+// Shared by the statements of reads, held alone by a write. A waiting write goes before reads
+// that come after it: with reads always under way it would otherwise wait for ever.
+class StatementGate {
+ public:
+  void lock();
+  void unlock();
+  void lock_shared();
+  void unlock_shared();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t readers_ = 0;
+  std::size_t writers_waiting_ = 0;
+  bool writing_ = false;
+};
+
 // A database whose buffer pool holds at most BUFFER_POOL_BYTES, where Kuzu's default is most of
 // the machine's memory. A save's COPY statements take about 750 MB for a 10 MB script whatever
 // the bound above about 400 MB, and fail below it; the bound leaves room for larger saves.
@@ -55,13 +75,22 @@ class Database {
   // path until the next open removes them.
   std::atomic<bool> bulk_load_blocked{false};
 
+  // Reads hold this shared for each statement, a WriteScope holds it alone.
+  StatementGate& statements() { return statements_; }
+  // Whether the write-ahead log has grown past the size Kuzu would checkpoint at.
+  bool checkpoint_due() const;
+
  private:
+  StatementGate statements_;
+  std::uint64_t checkpoint_threshold_ = 0;
+  std::filesystem::path wal_path_;
   kuzu_database db_{};
 };
 
 // Kuzu allows one open database per file in a process: stores open at once on one path share
-// it, keyed by canonical path; it closes when the last of them goes. `on_open` runs when this
-// call opened the database, before any other store of the process can use it.
+// it, keyed by canonical path; it closes when the last of them goes, and an open meanwhile waits
+// until it has closed. `on_open` runs when this call opened the database, before any other store
+// of the process can use it.
 std::shared_ptr<Database> open_shared_database(
     const std::filesystem::path& path,
     const std::function<void(std::shared_ptr<Database>)>& on_open);
@@ -107,13 +136,37 @@ class Connection {
   // Kuzu's worker threads for the statements that follow.
   void set_threads(std::uint64_t threads);
   std::unique_ptr<PreparedStatement> prepare(const std::string& text);
+  // Folds the write-ahead log into the database; only inside a WriteScope.
+  void checkpoint();
   QueryResult execute(PreparedStatement& statement);
   // Prepares, binds and runs in one step.
   QueryResult execute(const std::string& text, const Params& params);
 
  private:
+  friend class WriteScope;
+  // Statements of a WriteScope's connection run under its hold.
+  std::shared_lock<StatementGate> running();
+
   std::shared_ptr<Database> database_;  // outlives the connection
   kuzu_connection conn_{};
+  bool writing_ = false;
+};
+
+// A write of the store, on one connection. Kuzu runs one write transaction at a time and fails
+// any other at once; its commit may checkpoint, which waits for every other transaction to end
+// while their commits wait for it, until it fails the write. So while a WriteScope lives no
+// statement of another connection of the database runs: writes wait for each other, reads wait
+// for the write.
+class WriteScope {
+ public:
+  explicit WriteScope(Connection& connection);
+  ~WriteScope();
+  WriteScope(const WriteScope&) = delete;
+  WriteScope& operator=(const WriteScope&) = delete;
+
+ private:
+  Connection& connection_;
+  std::unique_lock<StatementGate> alone_;
 };
 
 // Runs a write transaction that commits in `commit()` and rolls back when left without it.

@@ -10,10 +10,14 @@ namespace ostrel::server::storage::kuzu {
 
 Database::Database(const std::filesystem::path& path) {
   const kuzu_system_config defaults = kuzu_default_system_config();
+  // Checkpoints run only through Connection::checkpoint: Kuzu's own, at a write's commit, waits
+  // for the reads of other connections while they wait for it, and fails the write.
   const ::kuzu::main::SystemConfig config(std::min(defaults.buffer_pool_size, BUFFER_POOL_BYTES),
                                           defaults.max_num_threads, defaults.enable_compression,
                                           defaults.read_only, defaults.max_db_size,
-                                          defaults.auto_checkpoint, defaults.checkpoint_threshold);
+                                          /*autoCheckpoint=*/false, defaults.checkpoint_threshold);
+  checkpoint_threshold_ = defaults.checkpoint_threshold;
+  wal_path_ = path.string() + ".wal";
   try {
     db_._database = new ::kuzu::main::Database(path.string(), config);
   } catch (const std::exception& error) {

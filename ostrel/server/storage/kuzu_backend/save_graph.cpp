@@ -267,7 +267,9 @@ void KuzuBackend::save_graph(const LineageGraph& graph, std::string_view project
                       .project = std::string(project_id),
                       .datasource = std::string(datasource_id)};
   refuse_nul_names(graph);
+  const kuzu::WriteScope writing(*_conn);
   if (!bulk_save(graph, keys)) transactional_save(graph, keys);
+  if (_db->checkpoint_due()) _conn->checkpoint();
 }
 
 bool KuzuBackend::bulk_save(const LineageGraph& graph, const SaveKeys& keys) {

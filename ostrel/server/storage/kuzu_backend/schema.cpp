@@ -64,11 +64,14 @@ KuzuBackend::KuzuBackend(const std::string& db_path) {
     run_ddl(connection);
     kuzu::remove_unfinished_saves(connection);
   });
+  // The schema is made once per open: DDL is a write, and a read must not wait for one.
   _conn = std::make_unique<kuzu::Connection>(_db);
-  init_schema();
 }
 
-void KuzuBackend::init_schema() { run_ddl(*_conn); }
+void KuzuBackend::init_schema() {
+  const kuzu::WriteScope writing(*_conn);
+  run_ddl(*_conn);
+}
 
 std::vector<kuzu::Row> KuzuBackend::result_to_rows(kuzu::QueryResult& res) { return res.rows(); }
 
@@ -85,6 +88,7 @@ std::int64_t KuzuBackend::_project_analysis_count(std::string_view project_id) {
 }
 
 ProjectInfo KuzuBackend::create_project(std::string_view name, std::string_view description) {
+  const kuzu::WriteScope writing(*_conn);
   const auto rows =
       run("MATCH (p:Project {name: $name}) RETURN p.id, p.name, p.description, p.created_at",
           {{"name", std::string(name)}});

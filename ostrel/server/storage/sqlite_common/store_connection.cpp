@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "ostrel/server/storage/sqlite_common/store_writer.hpp"
+
 namespace ostrel::server::storage {
 
 void create_private_database_file(const std::string& db_path) {
@@ -13,7 +15,9 @@ void create_private_database_file(const std::string& db_path) {
 
 SQLite::Database open_store_connection(const std::string& db_path) {
   create_private_database_file(db_path);
-  return SQLite::Database(db_path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
+  SQLite::Database db(db_path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
+  join_store_writer(db, db_path);
+  return db;
 }
 
 void bind_optional(SQLite::Statement& statement, int index,

@@ -5,6 +5,7 @@
 #include "ostrel/lineage/parser/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
+#include "ostrel/server/api/routers/analyze/sql_budget.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
@@ -144,8 +145,15 @@ schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
 
 routing::Router router() {
   routing::Router out("/analyze", "analyze");
+  auto budget = std::make_shared<SqlBytesBudget>(configured_sql_budget());
   out.post("",
-           [](const httplib::Request& req, httplib::Response& res) {
+           [budget](const httplib::Request& req, httplib::Response& res) {
+             // Counted before the body is decoded: decoding is the first copy of the SQL.
+             const auto admission = budget->admit(req.body.size(), SQL_BUDGET_WAIT);
+             if (!admission) {
+               throw HttpError(503, "The server is busy with other analyses; try again later",
+                               {{"Retry-After", std::to_string(SQL_BUDGET_RETRY_AFTER_SECONDS)}});
+             }
              const auto body = read_body<schemas::AnalyzeRequest>(req);
              res.set_content(ostrel::lineage::exporters::response_json_text(analyze(body)),
                              "application/json");

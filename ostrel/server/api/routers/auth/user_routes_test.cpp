@@ -40,6 +40,35 @@ TEST(UserRoutesTest, CreateChecksNamesAndAddressesAndAudits) {
   EXPECT_EQ(entry["details"].dump().find("password"), std::string::npos);
 }
 
+TEST(UserRoutesTest, APasswordWithANulIsRefusedWith400) {
+  const CreatedUser target = new_user("nul");
+  const AccessClient boss = admin();
+  const std::string with_nul("pass\0word-1", 12);
+  struct Case {
+    std::string method;
+    std::string path;
+    Json body;
+  };
+  const std::vector<Case> cases = {
+      {"POST",
+       USERS,
+       {{"username", unique("nul")},
+        {"email", unique("n") + "@example.com"},
+        {"password", with_nul}}},
+      {"PUT", std::string(USERS) + "/" + target.id, {{"password", with_nul}}},
+  };
+  for (const Case& c : cases) {
+    const auto res = c.method == "POST" ? boss.post(c.path, c.body) : boss.put(c.path, c.body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << c.method << " " << res->body;
+  }
+  const auto login = AccessClient().post("/api/v1/auth/login/json",
+                                         {{"username", target.username}, {"password", with_nul}});
+  // Refused like any wrong password, never a server failure.
+  EXPECT_EQ(body_of(login)["success"], false);
+  EXPECT_NE(login->status, 500);
+}
+
 TEST(UserRoutesTest, UpdateRecordsChangedFieldsInOrderAndProtectsTheCaller) {
   const CreatedUser target = new_user("upd", "editor");
   const AccessClient boss = admin();

@@ -111,20 +111,40 @@ TestResult _test_sqlite_connection(const schemas::TestConnectionRequest& config,
   return passed("SQLite connection successful", start);
 }
 
+// Plain HTTP only where the user chose it: it would carry the password in clear.
+bool plain_http_chosen(const Json& params) {
+  if (!params.is_object()) return false;
+  const auto protocol = params.find("protocol");
+  if (protocol != params.end() && protocol->is_string()) return *protocol == "http";
+  const auto secure = params.find("secure");
+  return secure != params.end() && secure->is_boolean() && !secure->get<bool>();
+}
+
 TestResult _test_clickhouse_connection(const schemas::TestConnectionRequest& config,
                                        Clock::time_point start) {
-  httplib::Client client(config.host, config.port > 0 ? static_cast<int>(config.port) : 8123);
+  const bool plain = plain_http_chosen(config.connection_params);
+  const std::string port = std::to_string(config.port > 0 ? config.port : (plain ? 8123 : 8443));
+  httplib::Client client((plain ? "http://" : "https://") + config.host + ":" + port);
   client.set_connection_timeout(kTimeoutSeconds, 0);
   client.set_read_timeout(kTimeoutSeconds, 0);
   client.set_write_timeout(kTimeoutSeconds, 0);
-  httplib::Headers headers{{"X-ClickHouse-User", config.username.value_or("")},
-                           {"X-ClickHouse-Key", config.password.value_or("")}};
-  if (!config.database.empty()) headers.emplace("X-ClickHouse-Database", config.database);
-  auto reply = client.Post("/", headers, "SELECT 1", "text/plain");
-  if (!reply) throw std::runtime_error(httplib::to_string(reply.error()));
+  httplib::Params params{{"user", config.username.value_or("default")}};
+  if (!config.database.empty()) params.emplace("database", config.database);
+  httplib::Headers headers;
+  if (config.password && !config.password->empty()) {
+    headers.emplace("X-ClickHouse-Key", *config.password);
+  }
+  auto reply =
+      client.Post(httplib::append_query_params("/", params), headers, "SELECT 1", "text/plain");
+  if (!reply)
+    throw std::runtime_error("ClickHouse unreachable: " + httplib::to_string(reply.error()));
+  // The reply's text is the target's, not ours to show: only its class is.
+  if (reply->status == 401 || reply->status == 403 || reply->status == 516) {
+    throw std::runtime_error("ClickHouse refused the credentials (HTTP " +
+                             std::to_string(reply->status) + ")");
+  }
   if (reply->status != 200) {
-    throw std::runtime_error("ClickHouse answered HTTP " + std::to_string(reply->status) + ": " +
-                             reply->body.substr(0, 500));
+    throw std::runtime_error("ClickHouse answered HTTP " + std::to_string(reply->status));
   }
   return passed("ClickHouse connection successful", start);
 }
@@ -194,9 +214,44 @@ std::string get_driver_name(std::string_view datasource_type) {
   return found == hints.end() ? "unknown" : std::string(found->second);
 }
 
+namespace {
+
+bool has_line_break(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool any_line_break(const Json& value) {
+  if (value.is_string()) return has_line_break(value.get_ref<const std::string&>());
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      if (has_line_break(key) || any_line_break(item)) return true;
+    }
+  }
+  if (value.is_array()) {
+    for (const Json& item : value) {
+      if (any_line_break(item)) return true;
+    }
+  }
+  return false;
+}
+
+// A line break in a field would end a line of a protocol the field is written into.
+bool connection_fields_clean(const schemas::TestConnectionRequest& config) {
+  return !has_line_break(config.host) && !has_line_break(config.database) &&
+         !has_line_break(config.username.value_or("")) &&
+         !has_line_break(config.password.value_or("")) && !any_line_break(config.connection_params);
+}
+
+}  // namespace
+
 TestResult test_connection_real(const schemas::TestConnectionRequest& config) {
   const Clock::time_point start = Clock::now();
   const std::string type(lineage::to_string(config.type));
+  if (!connection_fields_clean(config)) {
+    return {.success = false,
+            .message = "Connection fields may not contain line breaks or NUL characters",
+            .latency_ms = elapsed_ms(start)};
+  }
   try {
     return tester_of(type)(config, start);
   } catch (const DriverMissing&) {

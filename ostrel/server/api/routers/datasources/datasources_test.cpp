@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
@@ -193,6 +195,30 @@ TEST_F(DataSourceRoutes, ConnectionTestsByEngine) {
        false,
        "Driver not installed. Please install: a server build with 'DuckDB (built-in)'"},
       {{{"type", "postgres"}, {"host", "127.0.0.1"}, {"port", 1}, {"database", "x"}}, false, ""},
+      // The server's own stores and key files are no data source.
+      {{{"type", "sqlite"}, {"database", "ostrel.db"}}, false, "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", "ostrel.db-wal"}},
+       false,
+       "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", "x/../ostrel_kuzu.db"}},
+       false,
+       "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", ".encryption_key"}},
+       false,
+       "Path outside the data directory"},
+      // A line break would end a line of the protocol the field is written into.
+      {{{"type", "clickhouse"}, {"host", "127.0.0.1"}, {"database", "x\r\nX-Injected: yes"}},
+       false,
+       "Connection fields may not contain line breaks or NUL characters"},
+      {{{"type", "mysql"}, {"host", "127.0.0.1"}, {"username", "a\nb"}, {"database", "x"}},
+       false,
+       "Connection fields may not contain line breaks or NUL characters"},
+      {{{"type", "postgres"},
+        {"host", "127.0.0.1"},
+        {"database", "x"},
+        {"connection_params", {{"options", "a\rb"}}}},
+       false,
+       "Connection fields may not contain line breaks or NUL characters"},
   };
   for (const Case& c : cases) {
     auto res = call("POST", "/api/v1/datasources/test", editor_, c.body);
@@ -207,6 +233,99 @@ TEST_F(DataSourceRoutes, ConnectionTestsByEngine) {
   }
   EXPECT_FALSE(fs::exists(DataDirEnvironment::path() / "x.db"));
   EXPECT_EQ(get_driver_name("nonesuch"), "unknown");
+}
+
+TEST_F(DataSourceRoutes, TheClickHouseTestQuotesItsParametersAndShowsOnlyTheErrorClass) {
+  httplib::Server fake;
+  std::mutex seen_mutex;
+  std::vector<std::pair<std::string, std::string>> seen;  // query parameters, key header
+  fake.Post("/", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(seen_mutex);
+    seen.emplace_back(req.get_param_value("user") + "|" + req.get_param_value("database"),
+                      req.get_header_value("X-ClickHouse-Key"));
+    res.status = req.get_param_value("database") == "down" ? 500 : 200;
+    res.set_content(res.status == 200 ? "1\n" : "Code: 81. remote-only text", "text/plain");
+  });
+  const int port = fake.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { fake.listen_after_bind(); });
+  const Json plain = {{"protocol", "http"}};
+  struct Case {
+    Json body;
+    std::string message;
+    std::string parameters;  // as the fake saw them, empty when it saw nothing
+    std::string key;
+  };
+  const std::vector<Case> cases = {
+      {{{"database", "a&b=c d"},
+        {"username", "u?x"},
+        {"password", "pw"},
+        {"connection_params", plain}},
+       "ClickHouse connection successful",
+       "u?x|a&b=c d",
+       "pw"},
+      {{{"database", "down"}, {"username", "u"}, {"password", "pw"}, {"connection_params", plain}},
+       "ClickHouse answered HTTP 500",
+       "u|down",
+       "pw"},
+      // Not chosen: the password never goes over plain HTTP, the test speaks TLS.
+      {{{"database", "db"}, {"username", "u"}, {"password", "pw"}}, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    {
+      std::lock_guard lock(seen_mutex);
+      seen.clear();
+    }
+    Json body = c.body;
+    body["type"] = "clickhouse";
+    body["host"] = "127.0.0.1";
+    body["port"] = port;
+    const Json reply = body_of(call("POST", "/api/v1/datasources/test", editor_, body));
+    if (!c.message.empty()) {
+      EXPECT_EQ(reply["message"], c.message) << c.body;
+    }
+    EXPECT_EQ(reply["message"].get<std::string>().find("remote-only"), std::string::npos);
+    std::lock_guard lock(seen_mutex);
+    if (c.parameters.empty()) {
+      EXPECT_TRUE(seen.empty()) << c.body;
+    } else {
+      ASSERT_EQ(seen.size(), 1u) << c.body;
+      EXPECT_EQ(seen[0].first, c.parameters);
+      EXPECT_EQ(seen[0].second, c.key);
+    }
+  }
+  fake.stop();
+  serving.join();
+}
+
+TEST_F(DataSourceRoutes, AChangedTargetDropsTheStoredPasswordUnlessOneIsGiven) {
+  const ingestion_support::testing::Account other_editor = account(catalog::Role::EDITOR);
+  struct Case {
+    Json change;
+    std::optional<std::string> password;
+  };
+  const std::vector<Case> cases = {
+      {{{"name", "renamed"}}, "owner-secret"},
+      {{{"host", "db.example.com"}}, "owner-secret"},  // the host it already has
+      {{{"host", "attacker.example.com"}}, std::nullopt},
+      {{{"port", 3307}}, std::nullopt},
+      {{{"database", "moved_secret_db"}}, std::nullopt},
+      {{{"host", "new.example.com"}, {"password", "new-secret"}}, "new-secret"},
+  };
+  for (const Case& c : cases) {
+    const std::string id = create({{"name", "db"},
+                                   {"type", "mysql"},
+                                   {"host", "db.example.com"},
+                                   {"port", 3306},
+                                   {"database", "kept_secret_db"},
+                                   {"username", "app"},
+                                   {"password", "owner-secret"}},
+                                  editor_);
+    auto res = call("PUT", "/api/v1/datasources/" + id, other_editor, c.change);
+    ASSERT_EQ(res->status, 200) << res->body;
+    const auto stored = storage::get_datasource_store().get_datasource_with_decrypted_password(id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->second, c.password) << c.change;
+  }
 }
 
 TEST_F(DataSourceRoutes, ASavedSourcesTestRecordsOnlySuccess) {

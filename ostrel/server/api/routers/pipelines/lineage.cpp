@@ -131,22 +131,25 @@ void analyze_and_save_lineage(const Json& pipeline, const std::string& run_id,
   std::int64_t total_nodes = 0;
   std::int64_t total_edges = 0;
   for (const auto& [fqn, sql] : sql_sources) {
+    lineage::LineageGraph graph;
     try {
       const ViewName name = split_view_fqn(fqn, dialect_name);
       const auto ast = registry->parse(view_statement(name.name, sql), dialect_name);
       lineage::resolver::LineageResolver resolver;
-      lineage::LineageGraph graph = resolver.resolve(ast);
+      graph = resolver.resolve(ast);
       for (lineage::LineageNode& node : graph.nodes) {
         if (node.database.empty()) node.database = name.database;
         if (node.schema_name.empty()) node.schema_name = name.schema;
       }
-      graphs.backend.save_graph(graph, project_id, datasource_id);
-      total_nodes += static_cast<std::int64_t>(graph.nodes.size());
-      total_edges += static_cast<std::int64_t>(graph.edges.size());
     } catch (const std::exception& error) {
       // A parser's message quotes the view's SQL, which no log may hold.
       log->warn("Lineage analysis failed for view {} ({} chars of SQL)", fqn, text::length(sql));
+      continue;
     }
+    // A view that cannot be read is the view's fault; a store that cannot save is the run's.
+    graphs.backend.save_graph(graph, project_id, datasource_id);
+    total_nodes += static_cast<std::int64_t>(graph.nodes.size());
+    total_edges += static_cast<std::int64_t>(graph.edges.size());
   }
   if (total_nodes == 0 && total_edges == 0) {
     log->info("No lineage extracted for run {}", run_id);

@@ -7,11 +7,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
+#include <thread>
 
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
+#include "ostrel/server/api/routers/lineage/lineage.hpp"
+#include "ostrel/server/api/routers/projects.hpp"
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
+#include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/asset_store/asset_store.hpp"
 #include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
@@ -32,8 +36,23 @@ class PipelineRoutes : public ingestion_support::testing::IngestionServer {
       if (workflow_) return workflow_(config);
       return ingestion::core::default_workflow_runner(runtime::data_dir)(config);
     };
+    lineage::LineageRouteDependencies lineage_deps{
+        .current_user =
+            [](const httplib::Request& req) { auth::core::get_current_active_user(req); },
+        .list_datasources = [] { return std::vector<lineage::DataSourceRecord>{}; }};
     return {datasources::router({.run_workflow = runner}),
-            pipelines::router({.run_workflow = runner}), snapshots::router()};
+            pipelines::router({.run_workflow = runner}), snapshots::router(),
+            lineage::router(lineage_deps), projects::router()};
+  }
+
+  static void put_view(const std::string& fqn, const std::string& query, const std::string& ddl) {
+    catalog::ViewAsset view;
+    view.fqn = view.id = fqn;
+    view.type = catalog::AssetType::VIEW;
+    view.name = fqn.substr(fqn.rfind('.') + 1);
+    view.view_definition = query;
+    view.ddl = ddl;
+    storage::get_asset_store().upsert_asset(view);
   }
 
   std::string create_source(const std::string& type, const std::string& database) {
@@ -106,9 +125,9 @@ TEST_F(PipelineRoutes, FromAnUploadedSqliteFileToTheLineageOfItsView) {
   const auto graph = graphs.get_graph(analyses[0].id);
   ASSERT_TRUE(graph);
   std::set<std::string> edges;
-  for (const lineage::LineageEdge& edge : graph->edges) {
+  for (const ostrel::lineage::LineageEdge& edge : graph->edges) {
     edges.insert(edge.source_id + " -> " + edge.target_id + " " +
-                 std::string(lineage::to_string(edge.type)) + " " + edge.transform_expr);
+                 std::string(ostrel::lineage::to_string(edge.type)) + " " + edge.transform_expr);
   }
   // The view's columns come through its source query.
   for (const std::string expected :
@@ -260,15 +279,6 @@ TEST_F(PipelineRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {
 
 TEST_F(PipelineRoutes, LineageTakesOnlyThisSourcesViewsAndTheirOwnStatements) {
   const std::string source = create_source("sqlite", "lineage_only_db");
-  auto put_view = [](const std::string& fqn, const std::string& query, const std::string& ddl) {
-    catalog::ViewAsset view;
-    view.fqn = view.id = fqn;
-    view.type = catalog::AssetType::VIEW;
-    view.name = fqn.substr(fqn.rfind('.') + 1);
-    view.view_definition = query;
-    view.ddl = ddl;
-    storage::get_asset_store().upsert_asset(view);
-  };
   put_view("lineage_only_db::main.v1", "SELECT a FROM t", "");
   put_view("lineage_only_db::main.v3", "", "CREATE VIEW v3 AS SELECT b FROM t");
   put_view("someone_else::main.v2", "SELECT c FROM t", "");
@@ -284,6 +294,70 @@ TEST_F(PipelineRoutes, LineageTakesOnlyThisSourcesViewsAndTheirOwnStatements) {
   EXPECT_EQ(snapshot["summary"], "Pipeline run — 2 views analyzed, " +
                                      std::to_string(snapshot["nodeCount"].get<int>()) + " nodes, " +
                                      std::to_string(snapshot["edgeCount"].get<int>()) + " edges");
+}
+
+// Runs save lineage while readers of every kind read the graph store: no read fails or crashes
+// the process, and each run succeeds.
+TEST_F(PipelineRoutes, LineageReadsDuringRunsAllAnswer) {
+  const std::string source = create_source("sqlite", "race_db");
+  for (int i = 0; i < 12; ++i) {
+    put_view("race_db::main.v" + std::to_string(i),
+             "SELECT t.a, u.b + " + std::to_string(i) + " AS c FROM t JOIN u ON t.k = u.k", "");
+  }
+  const std::string pipeline = create_pipeline(source);
+  workflow_ = [](const IngestionConfig&) { return IngestionResult{}; };
+  const std::string store = runtime::data_file("ostrel_kuzu.db").string();
+  const std::vector<std::string> reads = {
+      "/api/v1/lineage/race_db::main.t?asset_type=table",
+      "/api/v1/lineage/race_db::main.v1?asset_type=view&direction=both",
+      "/api/projects?db_path=" + store,
+      "/api/projects/" + source + "/analyses?db_path=" + store,
+  };
+  std::atomic<bool> done{false};
+  std::atomic<int> answered{0};
+  std::mutex failures_mutex;
+  std::vector<std::string> failures;
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 8; ++r) {
+    readers.emplace_back([&, r] {
+      for (std::size_t i = r; !done; ++i) {
+        const std::string& path = reads[i % reads.size()];
+        const auto res = call("GET", path, r % 2 == 0 ? viewer_ : editor_);
+        if (res && res->status == 200) {
+          ++answered;
+          continue;
+        }
+        std::lock_guard lock(failures_mutex);
+        failures.push_back(path + " -> " + (res ? res->body : httplib::to_string(res.error())));
+      }
+    });
+  }
+  for (int round = 0; round < 3; ++round) {
+    const Json run = run_to_end(pipeline);
+    EXPECT_EQ(run["status"], "succeeded") << run;
+  }
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_GT(answered.load(), 0);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << failures.front();
+  storage::KuzuBackend graphs(store);
+  EXPECT_EQ(graphs.list_analyses(source).size(), 36u);
+  graphs.close();
+}
+
+TEST_F(PipelineRoutes, ARunWhoseLineageCannotBeSavedFails) {
+  const std::string source = create_source("sqlite", "unsaved_db");
+  put_view("unsaved_db::main.v", "SELECT a FROM t", "");
+  const std::string pipeline = create_pipeline(source);
+  workflow_ = [](const IngestionConfig&) { return IngestionResult{}; };
+  // The graph store of this data directory is a file that is no database.
+  ostrel::test_support::TempDir elsewhere;
+  std::ofstream(elsewhere.path() / "ostrel_kuzu.db") << "not a graph store";
+  const ostrel::test_support::ScopedEnv moved("OSTREL_DATA_DIR", elsewhere.path().c_str());
+  const Json run = run_to_end(pipeline);
+  EXPECT_EQ(run["status"], "failed") << run;
+  EXPECT_EQ(run["errorMessage"], "Lineage could not be saved");
+  EXPECT_EQ(pipeline_status(pipeline), "failed");
 }
 
 TEST(ViewNames, SplitAfterThePrefixAndByHierarchy) {

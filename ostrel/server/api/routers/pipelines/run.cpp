@@ -114,6 +114,16 @@ class PipelineRun {
       log_->warn("Failed to create snapshot for run {}: {}", run_id_, error.what());
     }
 
+    // The run has succeeded only once its lineage is saved too.
+    if (snapshot_id) {
+      try {
+        analyze_and_save_lineage(pipeline_, run_id_, user_id_, ds_type, snapshot_id);
+      } catch (const std::exception& error) {
+        log_->error("Failed to save the lineage of run {}: {}", run_id_, error.what());
+        return _fail_run("Lineage could not be saved");
+      }
+    }
+
     try {
       storage::PipelineStore& store = storage::get_pipeline_store();
       store.complete_run(run_id_, {.status = "succeeded",
@@ -124,14 +134,6 @@ class PipelineRun {
     } catch (const std::exception& error) {
       log_->error("CRITICAL: Failed to finalize successful run {}: {}", run_id_, error.what());
       return _fail_run(error.what());
-    }
-
-    if (snapshot_id) {
-      try {
-        analyze_and_save_lineage(pipeline_, run_id_, user_id_, ds_type, snapshot_id);
-      } catch (const std::exception& error) {
-        log_->warn("Failed to analyze lineage for run {}: {}", run_id_, error.what());
-      }
     }
     log_->info("Pipeline run {} completed: {} assets extracted", run_id_, total_assets);
   }
