@@ -51,24 +51,26 @@ lineage::LineageGraph analysed(const AnalyzeOptions& options, std::string sql) {
   throw CommandExit{2};
 }
 
-void save(const AnalyzeOptions& options, const lineage::LineageGraph& graph) {
+// False when a store was asked for and the graph could not be saved there.
+bool save(const AnalyzeOptions& options, const lineage::LineageGraph& graph) {
   std::unique_ptr<server::storage::StorageBackend> store;
   try {
     store = open_backend(options.db_path, options.config);
-    if (!store) return;
+    if (!store) return true;
     server::storage::StoreScope scope(*store);
     store->save_graph(graph, options.project);
   } catch (const CommandExit&) {
     throw;
   } catch (const std::exception& error) {
     err_console().print("[yellow]Warning: could not save to DB:[/yellow] {}", {error.what()});
-    return;
+    return false;
   }
   const std::string source = options.db_path  ? *options.db_path
                              : options.config ? *options.config
                                               : std::string(_DEFAULT_CONFIG);
   console().print("[dim]Saved to {} (project={}, id={})[/dim]",
                   {display_path(source), options.project, graph.id});
+  return true;
 }
 
 }  // namespace
@@ -94,7 +96,7 @@ lineage::LineageGraph resolve_sql(std::string sql, const std::string& dialect) {
 
 void analyze(const AnalyzeOptions& options) {
   lineage::LineageGraph graph = analysed(options, sql_text(options));
-  save(options, graph);
+  const bool saved = save(options, graph);
   const bool warned = !graph.warnings.empty();
   if (options.format == "json") {
     // Printed straight from the graph's records: no wire records are made for a large result.
@@ -114,6 +116,8 @@ void analyze(const AnalyzeOptions& options) {
                         {options.format});
     throw CommandExit{2};
   }
+  // The result is shown either way; a save that was asked for and failed is an input error.
+  if (!saved) throw CommandExit{2};
   if (warned) throw CommandExit{1};
 }
 

@@ -302,10 +302,11 @@ TEST_F(Cli, StoreSelection) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "No storage backend configured. Use --db-path or --config.\n");
   }
-  // A configuration file that is no TOML: analyze warns and goes on, project list fails.
+  // A configuration file that is no TOML: analyze warns, shows its result and ends with 2;
+  // project list fails.
   write("ostrel.toml", "[storage\n");
   const auto warned = run({"analyze", "-d", "mysql", "-s", "SELECT 1"});
-  EXPECT_EQ(warned.code, 0);
+  EXPECT_EQ(warned.code, 2);
   EXPECT_TRUE(warned.err.starts_with("Warning: could not save to DB: ")) << warned.err;
   EXPECT_TRUE(warned.out.starts_with("{"));
   EXPECT_EQ(run({"project", "list"}).code, 1);
@@ -373,6 +374,8 @@ TEST_F(Cli, BrokenConfigurationsAndStoresNameTheirPlace) {
     std::vector<std::string> analyze = {"analyze", "-d", "mysql", "-s", "SELECT 1"};
     analyze.insert(analyze.end(), c.store.begin(), c.store.end());
     const auto analysed = run(analyze);
+    EXPECT_EQ(analysed.code, 2);
+    EXPECT_TRUE(analysed.out.starts_with("{")) << analysed.out;
     EXPECT_TRUE(analysed.err.starts_with("Warning: could not save to DB: " + c.reason))
         << analysed.err;
     std::vector<std::string> list = {"project", "list"};
