@@ -403,6 +403,8 @@ TEST_F(Cli, BrokenConfigurationsAndStoresNameTheirPlace) {
     std::vector<std::string> analyze = {"analyze", "-d", "mysql", "-s", "SELECT 1"};
     analyze.insert(analyze.end(), c.store.begin(), c.store.end());
     const auto analysed = run(analyze);
+    EXPECT_EQ(analysed.code, 2);
+    EXPECT_TRUE(analysed.out.starts_with("{")) << analysed.out;
     EXPECT_TRUE(analysed.err.starts_with("Warning: could not save to DB: " + c.reason))
         << analysed.err;
     std::vector<std::string> list = {"project", "list"};

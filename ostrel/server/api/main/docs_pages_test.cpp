@@ -150,7 +150,7 @@ TEST_F(Documentation, TheSchemaDescribesBodiesParametersRepliesAndWhoMayCall) {
     } else {
       EXPECT_EQ(reply["$ref"], schemas + c.reply_ref);
     }
-    EXPECT_NE(operation["description"].get<std::string>().find(c.access), std::string::npos)
+    EXPECT_NE(operation.value("description", std::string()).find(c.access), std::string::npos)
         << operation["description"];
     EXPECT_EQ(operation.contains("security"), c.token);
   }
@@ -167,7 +167,7 @@ TEST_F(Documentation, TheSchemaDescribesBodiesParametersRepliesAndWhoMayCall) {
   for (const auto& [path, item] : api["paths"].items()) {
     for (const auto& [method, operation] : item.items()) {
       EXPECT_TRUE(operation["responses"]["200"].contains("content")) << method << " " << path;
-      EXPECT_NE(operation["description"].get<std::string>().find("Access: "), std::string::npos)
+      EXPECT_NE(operation.value("description", std::string()).find("Access: "), std::string::npos)
           << method << " " << path;
     }
   }

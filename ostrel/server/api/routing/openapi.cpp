@@ -142,12 +142,13 @@ Json reply_schema(Json& components, const OperationDoc& doc) {
   return doc.reply_schema.empty() ? Json::object() : schema_ref(doc.reply_schema);
 }
 
+// The handler's text, then who may call the route; a route the application says nothing of
+// claims nothing.
 std::string description_of(const RouteInfo& info, const OperationDoc* doc) {
+  if (doc == nullptr) return info.description;
   std::string text = info.description;
-  const std::string access =
-      doc == nullptr || doc->access.empty() ? "anyone, without a token" : doc->access;
   if (!text.empty()) text += "\n\n";
-  return text + "Access: " + access + ".";
+  return text + "Access: " + (doc->access.empty() ? "anyone, without a token" : doc->access) + ".";
 }
 
 }  // namespace
@@ -171,7 +172,9 @@ Json openapi_schema(const RouteTable& table, const ApiInfo& info) {
     Json operation = Json::object();
     if (!route.tag.empty()) operation["tags"] = Json::array({route.tag});
     if (!name.empty()) operation["summary"] = summary_of(name);
-    operation["description"] = description_of(route.info, doc);
+    if (const std::string text = description_of(route.info, doc); !text.empty()) {
+      operation["description"] = text;
+    }
     if (!name.empty()) operation["operationId"] = name;
     Json parameters = Json::array();
     for (const std::string& parameter : route.pattern.parameter_names()) {

@@ -170,7 +170,7 @@ TEST(OpenApi, ListsRoutesWithTagDescriptionAndSchemaPathsButNotHiddenOnes) {
   ASSERT_EQ(schema["paths"].size(), 2u);
   const Json& get = schema["paths"]["/api/v1/things/{thing_id}"]["get"];
   EXPECT_EQ(get["tags"], Json::array({"things"}));
-  EXPECT_EQ(get["description"], "One thing.\n\nAccess: anyone, without a token.");
+  EXPECT_EQ(get["description"], "One thing.");  // the application says nothing of it
   EXPECT_EQ(get["summary"], "Get Thing");
   EXPECT_FALSE(get.contains("security"));
   EXPECT_TRUE(get["responses"].contains("422"));  // its path parameter
