@@ -169,6 +169,22 @@ const ScopeCase kResultCases[] = {
             "FROM dbo.recent(7) r;\n",
      .present = {"sales.orders.id => rpt.recent.id", "sales.orders.amount => rpt.recent.total"},
      .absent = {"sales.orders.id => rpt.recent.total", "__constants__.7 => rpt.recent.id"}},
+    {.name = "PlpgsqlRowtypeRecordFields",
+     .dialect = "postgres",
+     .sql = "CREATE FUNCTION f() RETURNS void AS $$\nDECLARE r payments%ROWTYPE;\nBEGIN\n"
+            "  SELECT * INTO r FROM payments WHERE id = 1;\n"
+            "  INSERT INTO ledger (amount, payer) VALUES (r.amount, r.payer);\nEND;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"payments.amount => ledger.amount", "payments.payer => ledger.payer"},
+     .absent = {"payments.amount => ledger.payer"}},
+    {.name = "PlpgsqlOpenForFetchInto",
+     .dialect = "postgres",
+     .sql = "CREATE FUNCTION g() RETURNS void AS $$\nDECLARE cur refcursor; v numeric; w text;\n"
+            "BEGIN\n  OPEN cur FOR SELECT amount, payer FROM payments;\n  FETCH cur INTO v, w;\n"
+            "  INSERT INTO ledger (amount, payer) VALUES (v, w);\n  CLOSE cur;\nEND;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"payments.amount => ledger.amount", "payments.payer => ledger.payer"},
+     .absent = {"payments.amount => ledger.payer"}},
     {.name = "TsqlCursorFetchIntoVariables",
      .dialect = "tsql",
      .sql = "CREATE PROCEDURE p AS\nBEGIN\n  DECLARE @a INT, @b VARCHAR(10);\n"
