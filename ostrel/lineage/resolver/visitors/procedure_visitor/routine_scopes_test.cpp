@@ -112,9 +112,11 @@ const ScopeCase kCases[] = {
             "  INSERT INTO dbo.c (id) SELECT id FROM #stage;\nEND\nGO\n"
             "CREATE PROCEDURE dbo.load_b AS\nBEGIN\n  CREATE TABLE #stage (id INT);\n"
             "  INSERT INTO #stage (id) SELECT id FROM dbo.b;\n"
-            "  INSERT INTO dbo.d (id) SELECT id FROM #stage;\nEND\nGO\n",
-     .present = {"dbo.a.id => dbo.c.id", "dbo.b.id => dbo.d.id"},
-     .absent = {"dbo.a.id => dbo.d.id", "dbo.b.id => dbo.c.id"}},
+            "  INSERT INTO dbo.d (id) SELECT id FROM #stage;\nEND\nGO\n"
+            "SELECT id INTO #stage FROM dbo.e;\nINSERT INTO dbo.f (id) SELECT id FROM #stage;\n",
+     .present = {"dbo.a.id => dbo.c.id", "dbo.b.id => dbo.d.id", "dbo.e.id => dbo.f.id"},
+     .absent = {"dbo.a.id => dbo.d.id", "dbo.b.id => dbo.c.id", "dbo.a.id => dbo.f.id",
+                "dbo.e.id => dbo.c.id"}},
     {.name = "TsqlGlobalTempTableIsShared",
      .dialect = "tsql",
      .sql = "CREATE PROCEDURE fill AS\nBEGIN\n  INSERT INTO ##shared (id) SELECT id FROM dbo.a;\n"
