@@ -48,9 +48,16 @@ std::string table_node_fqn(const sqlkit::Expr& table_expr, const ResolutionConte
     }
   }
   std::string_view table = dotted.empty() ? table_expr.name() : std::string_view(dotted);
-  if (!first) fqn += '.';
   // A temporary table keeps its mark: #t is not the permanent table t.
-  if (is_temp_identifier(&table_expr) && !table.starts_with('#')) fqn += '#';
+  const bool temporary = is_temp_identifier(&table_expr) || table.starts_with('#');
+  // A local temporary table used in a routine is that routine's, whatever database is written
+  // or in use: another routine's #t is another table. A global ##t is the session's.
+  if (temporary && !context.routine_body.empty() && !table.starts_with("##")) {
+    fqn = context.routine_body;
+    first = false;
+  }
+  if (!first) fqn += '.';
+  if (temporary && !table.starts_with('#')) fqn += '#';
   fqn += table;
   return fqn;
 }

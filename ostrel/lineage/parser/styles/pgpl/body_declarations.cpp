@@ -58,6 +58,13 @@ const Regex& cursor_def_re() {
   return re;
 }
 
+// OPEN c FOR SELECT ...: the cursor's query is given where it is opened.
+const Regex& open_for_re() {
+  static const Regex re(R"(\bOPEN\s+(\w+)\s+(?:NO\s+)?(?:SCROLL\s+)?FOR\s+(SELECT\b[^;]+))",
+                        RE_IGNORECASE);
+  return re;
+}
+
 const Regex& fetch_re() {
   static const Regex re(R"(FETCH\s+(?:NEXT\s+FROM\s+)?(\w+)\s+INTO\s+(.+?);)",
                         RE_IGNORECASE | RE_DOTALL);
@@ -257,7 +264,7 @@ void BodyRun::run(std::string_view body_text) {
   exec_section = query_loop_header_re().sub("\\1;\n", exec_section);
 
   declared_variables(declare_section);
-  if (out_.extra_ast_nodes != nullptr) cursor_definitions(declare_section);
+  if (out_.extra_ast_nodes != nullptr) cursor_definitions(declare_section, exec_section);
   // Loops over the cursors declared here are cut off like query loops.
   for (const Match& m : cursor_def_re().finditer(declare_section)) {
     declared_cursors_.insert(text::lower(m.group(1)));
@@ -289,39 +296,49 @@ void BodyRun::declared_variables(std::string_view declare_section) {
   for (const Match& m : declare_var_re().finditer(declare_section)) {
     std::string name = text::lower(m.group(1));
     if (name.empty()) continue;
-    add_local_variable(name, strip_trailing(m.group(2), ';'));
+    const std::string data_type = strip_trailing(m.group(2), ';');
+    constexpr std::string_view kRowtype = "%rowtype";
+    if (text::lower(data_type).ends_with(kRowtype)) {
+      rowtype_records_.emplace_back(name, data_type.substr(0, data_type.size() - kRowtype.size()));
+    }
+    add_local_variable(name, data_type);
   }
 }
 
-void BodyRun::cursor_definitions(std::string_view declare_section) {
+void BodyRun::cursor_definitions(std::string_view declare_section, std::string_view exec_section) {
   for (const Match& m : cursor_def_re().finditer(declare_section)) {
-    const std::string cursor = m.group(1);
-    const std::string query = strip_trailing(m.group(3), ';');
-    if (cursor.empty() || query.empty()) continue;
-    try {
-      sqlkit::ParseResult parsed = pg_parse_one(query);
-      sqlkit::Expr* parsed_query = parsed.statements.empty() ? nullptr : parsed.statements.front();
-      if (parsed_query == nullptr) continue;
-      std::vector<std::string> params;
-      const std::optional<std::string> param_text = m.group_opt(2);
-      if (param_text && !param_text->empty()) {
-        for (const std::string& piece : text::split(*param_text, ",")) {
-          const std::string trimmed = strip(piece);
-          const std::vector<std::string> words = text::split(trimmed);
-          params.push_back(words.empty() ? trimmed : words.front());
-        }
+    cursor_definition(m.group(1), strip_trailing(m.group(3), ';'), m.group_opt(2));
+  }
+  for (const Match& m : open_for_re().finditer(exec_section)) {
+    cursor_definition(m.group(1), strip_trailing(m.group(2), ';'), std::nullopt);
+  }
+}
+
+void BodyRun::cursor_definition(const std::string& cursor, const std::string& query,
+                                const std::optional<std::string>& param_text) {
+  if (cursor.empty() || query.empty()) return;
+  try {
+    sqlkit::ParseResult parsed = pg_parse_one(query);
+    sqlkit::Expr* parsed_query = parsed.statements.empty() ? nullptr : parsed.statements.front();
+    if (parsed_query == nullptr) return;
+    std::vector<std::string> params;
+    if (param_text && !param_text->empty()) {
+      for (const std::string& piece : text::split(*param_text, ",")) {
+        const std::string trimmed = strip(piece);
+        const std::vector<std::string> words = text::split(trimmed);
+        params.push_back(words.empty() ? trimmed : words.front());
       }
-      std::vector<std::string_view> views(params.begin(), params.end());
-      sqlkit::Arena& arena = *parsed.arena;
-      sqlkit::Expr* node =
-          arena.make(procedural_nodes().CursorDef,
-                     {{key::this_, sqlkit::to_identifier(arena, cursor)},
-                      {key::expression, parsed_query},
-                      {sqlkit::ArgKey::intern("params"), sqlkit::ValueRef::texts(views)}});
-      out_.extra_ast_nodes->nodes.push_back(node);
-      out_.extra_ast_nodes->arenas.push_back(parsed.arena);
-    } catch (const std::exception&) {
     }
+    std::vector<std::string_view> views(params.begin(), params.end());
+    sqlkit::Arena& arena = *parsed.arena;
+    sqlkit::Expr* node =
+        arena.make(procedural_nodes().CursorDef,
+                   {{key::this_, sqlkit::to_identifier(arena, cursor)},
+                    {key::expression, parsed_query},
+                    {sqlkit::ArgKey::intern("params"), sqlkit::ValueRef::texts(views)}});
+    out_.extra_ast_nodes->nodes.push_back(node);
+    out_.extra_ast_nodes->arenas.push_back(parsed.arena);
+  } catch (const std::exception&) {
   }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ostrel/lineage/parser/styles/pgpl/procedures.hpp"
@@ -28,7 +29,9 @@ class BodyRun {
  private:
   // body_declarations.cpp
   void declared_variables(std::string_view declare_section);
-  void cursor_definitions(std::string_view declare_section);
+  void cursor_definitions(std::string_view declare_section, std::string_view exec_section);
+  void cursor_definition(const std::string& cursor, const std::string& query,
+                         const std::optional<std::string>& param_text);
   void builtin_variables(std::string_view body_text);
   void fetch_statements(std::string_view exec_section);
   void declaration_defaults(std::string_view declare_section);
@@ -80,6 +83,9 @@ class BodyRun {
   int loop_depth_ = 0;
   std::vector<RecordLoop> record_loops_;
   std::set<std::string> declared_cursors_;  // lower case
+  // Records declared `r t%ROWTYPE`: lower-cased record, and its table as written. A field of one
+  // reads the table's column.
+  std::vector<std::pair<std::string, std::string>> rowtype_records_;
 };
 
 // The text without "--" comments; quoted strings and dollar-quoted runs keep theirs.

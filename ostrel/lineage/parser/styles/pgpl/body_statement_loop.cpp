@@ -270,7 +270,7 @@ bool BodyRun::query_loop(const std::string& stmt) {
 }
 
 std::string BodyRun::substitute_records(const std::string& stmt) {
-  if (record_loops_.empty()) return stmt;
+  if (record_loops_.empty() && rowtype_records_.empty()) return stmt;
   std::string rewritten = stmt;
   for (auto loop = record_loops_.rbegin(); loop != record_loops_.rend(); ++loop) {
     if (!rewrite_record_columns(rewritten, loop->loop_var, "")) continue;
@@ -290,6 +290,11 @@ std::string BodyRun::substitute_records(const std::string& stmt) {
     }
     rewritten =
         *rewrite_record_columns(rewritten, loop->loop_var, "__cursor__" + loop->cursor_name);
+  }
+  for (const auto& [record, table] : rowtype_records_) {
+    if (std::optional<std::string> read = rewrite_record_columns(rewritten, record, table)) {
+      rewritten = std::move(*read);
+    }
   }
   return rewritten;
 }

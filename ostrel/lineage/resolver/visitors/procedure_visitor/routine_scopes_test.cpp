@@ -106,6 +106,24 @@ const ScopeCase kCases[] = {
             "INSERT INTO b(customer_id) VALUES (@customer_id)\nGO\n",
      .present = {"crm.customer.customer_id => a.customer_id", "q.customer_id => b.customer_id"},
      .absent = {"p.customer_id => a.customer_id", "p.customer_id => b.customer_id"}},
+    {.name = "TsqlTempTablesOfOneNameInTwoProcedures",
+     .dialect = "tsql",
+     .sql = "CREATE PROCEDURE dbo.load_a AS\nBEGIN\n  SELECT id INTO #stage FROM dbo.a;\n"
+            "  INSERT INTO dbo.c (id) SELECT id FROM #stage;\nEND\nGO\n"
+            "CREATE PROCEDURE dbo.load_b AS\nBEGIN\n  CREATE TABLE #stage (id INT);\n"
+            "  INSERT INTO #stage (id) SELECT id FROM dbo.b;\n"
+            "  INSERT INTO dbo.d (id) SELECT id FROM #stage;\nEND\nGO\n"
+            "SELECT id INTO #stage FROM dbo.e;\nINSERT INTO dbo.f (id) SELECT id FROM #stage;\n",
+     .present = {"dbo.a.id => dbo.c.id", "dbo.b.id => dbo.d.id", "dbo.e.id => dbo.f.id"},
+     .absent = {"dbo.a.id => dbo.d.id", "dbo.b.id => dbo.c.id", "dbo.a.id => dbo.f.id",
+                "dbo.e.id => dbo.c.id"}},
+    {.name = "TsqlGlobalTempTableIsShared",
+     .dialect = "tsql",
+     .sql = "CREATE PROCEDURE fill AS\nBEGIN\n  INSERT INTO ##shared (id) SELECT id FROM dbo.a;\n"
+            "END\nGO\nCREATE PROCEDURE drain AS\nBEGIN\n"
+            "  INSERT INTO dbo.c (id) SELECT id FROM ##shared;\nEND\nGO\n",
+     .present = {"dbo.a.id => dbo.c.id"},
+     .absent = {"dbo.c.id => dbo.a.id"}},
     {.name = "PlpgsqlKnownColumnHidesTheVariable",
      .dialect = "postgres",
      .sql = "CREATE TABLE src (total numeric, id int);\n"
@@ -135,6 +153,40 @@ const ScopeCase kResultCases[] = {
          "INSERT INTO rpt.recent (id, total) SELECT r.order_id, r.order_total FROM recent(7) r;\n",
      .present = {"sales.orders.id => rpt.recent.id", "sales.orders.amount => rpt.recent.total"},
      .absent = {"sales.orders.id => rpt.recent.total", "sales.orders.amount => rpt.recent.id"}},
+    {.name = "TsqlInlineTableFunctionColumnsEachTheirOwn",
+     .dialect = "tsql",
+     .sql = "CREATE FUNCTION dbo.recent (@days INT) RETURNS TABLE AS RETURN\n"
+            "  SELECT o.id AS order_id, o.amount AS order_total FROM sales.orders o;\nGO\n"
+            "INSERT INTO rpt.recent (id, total, tag) SELECT r.order_id, r.order_total, 'x' "
+            "FROM dbo.recent(7) r;\n",
+     .present = {"sales.orders.id => rpt.recent.id", "sales.orders.amount => rpt.recent.total"},
+     .absent = {"sales.orders.id => rpt.recent.total", "__constants__.7 => rpt.recent.id"}},
+    {.name = "TsqlMultiStatementTableFunctionColumnsEachTheirOwn",
+     .dialect = "tsql",
+     .sql = "CREATE FUNCTION dbo.recent (@days INT)\n"
+            "RETURNS @r TABLE (order_id INT, order_total MONEY) AS\nBEGIN\n"
+            "  INSERT INTO @r (order_id, order_total) SELECT o.id, o.amount FROM sales.orders o;\n"
+            "  RETURN;\nEND\nGO\n"
+            "INSERT INTO rpt.recent (id, total) SELECT r.order_id, r.order_total "
+            "FROM dbo.recent(7) r;\n",
+     .present = {"sales.orders.id => rpt.recent.id", "sales.orders.amount => rpt.recent.total"},
+     .absent = {"sales.orders.id => rpt.recent.total", "__constants__.7 => rpt.recent.id"}},
+    {.name = "PlpgsqlRowtypeRecordFields",
+     .dialect = "postgres",
+     .sql = "CREATE FUNCTION f() RETURNS void AS $$\nDECLARE r payments%ROWTYPE;\nBEGIN\n"
+            "  SELECT * INTO r FROM payments WHERE id = 1;\n"
+            "  INSERT INTO ledger (amount, payer) VALUES (r.amount, r.payer);\nEND;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"payments.amount => ledger.amount", "payments.payer => ledger.payer"},
+     .absent = {"payments.amount => ledger.payer"}},
+    {.name = "PlpgsqlOpenForFetchInto",
+     .dialect = "postgres",
+     .sql = "CREATE FUNCTION g() RETURNS void AS $$\nDECLARE cur refcursor; v numeric; w text;\n"
+            "BEGIN\n  OPEN cur FOR SELECT amount, payer FROM payments;\n  FETCH cur INTO v, w;\n"
+            "  INSERT INTO ledger (amount, payer) VALUES (v, w);\n  CLOSE cur;\nEND;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"payments.amount => ledger.amount", "payments.payer => ledger.payer"},
+     .absent = {"payments.amount => ledger.payer"}},
     {.name = "TsqlCursorFetchIntoVariables",
      .dialect = "tsql",
      .sql = "CREATE PROCEDURE p AS\nBEGIN\n  DECLARE @a INT, @b VARCHAR(10);\n"
