@@ -162,6 +162,9 @@ TEST(ValidDialectForms, Redshift) {
       {"ALTER TABLE t ADD COLUMN c int", {"t.c"}},
       {"ALTER TABLE t ALTER COLUMN c TYPE varchar(20)", {"t.c"}},
       {"ALTER TABLE t ALTER SORTKEY (a, b)", {}},
+      {"ALTER TABLE t APPEND FROM s", {"s.* -> __insert_src__.*", "__insert_src__.* -> t.*"}},
+      {"ALTER TABLE sch.t APPEND FROM sch.s IGNOREEXTRA;\nSELECT 1",
+       {"sch.s.* -> __insert_src__.*", "__insert_src__.* -> sch.t.*"}},
   };
   expect_forms("redshift", forms);
 }
