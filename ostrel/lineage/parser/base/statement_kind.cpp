@@ -20,16 +20,16 @@ constexpr std::array<std::string_view, 35> kKeptOnPurpose = {
     "MOVE",  "ASSERT", "VACUUM",  "IF",         "ELSIF",   "ELSE",     "LOOP",
     "WHILE", "FOR",    "RETURN",  "RAISE",      "EXIT",    "CONTINUE", "PERFORM"};
 
-// Statements that only grant, remove, move data out, run or tune: none writes or defines a
+// Statements that only grant, remove, audit, move data out, run or tune: none writes or defines a
 // table, view, column, routine or variable.
-constexpr std::array<std::string_view, 49> kQuietOpeners = {
+constexpr std::array<std::string_view, 51> kQuietOpeners = {
     "GRANT",    "REVOKE",    "DENY",     "DROP",      "PURGE",       "USE",        "COMMIT",
     "ROLLBACK", "SAVEPOINT", "RELEASE",  "LOCK",      "UNLOCK",      "FLUSH",      "KILL",
     "OPTIMIZE", "CHECK",     "CHECKSUM", "REPAIR",    "ANALYZE",     "ANALYSE",    "DESCRIBE",
     "DESC",     "HELP",      "INSTALL",  "UNINSTALL", "BACKUP",      "RESTORE",    "DBCC",
     "PRINT",    "RAISERROR", "THROW",    "WAITFOR",   "RECONFIGURE", "CHECKPOINT", "SECURITY",
     "CLUSTER",  "ABORT",     "END",      "START",     "STOP",        "XA",         "SYSTEM",
-    "DETACH",   "SETUSER",   "REVERT",   "SHUTDOWN",  "UNLOAD"};
+    "DETACH",   "SETUSER",   "REVERT",   "SHUTDOWN",  "UNLOAD",      "AUDIT",      "NOAUDIT"};
 
 // Object kinds a CREATE, ALTER or REPLACE may define that hold lineage; a TYPE may have
 // member routines.

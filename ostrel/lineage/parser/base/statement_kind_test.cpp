@@ -49,6 +49,8 @@ TEST(StatementKind, AFailedStatementWarnsOnlyWhenItsKindCouldCarryLineage) {
       {"postgres", "ALTER DEFAULT PRIVILEGES IN SCHEMA s GRANT SELECT ON TABLES TO r", false},
       {"oracle", "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD' EXTRA", false},
       {"oracle", "ALTER USER u IDENTIFIED BY pw ACCOUNT UNLOCK", false},
+      {"oracle", "AUDIT SELECT, UPDATE ON hr.t BY ACCESS WHENEVER NOT SUCCESSFUL", false},
+      {"oracle", "NOAUDIT SELECT ON hr.t", false},
       {"clickhouse", "CREATE QUOTA q FOR INTERVAL 1 hour MAX queries = 10 TO u", false},
       // Kinds that can: their failure loses lineage and says so.
       {"postgres", "CREATE VIEW v AS SELECT a FROM t WHERE", true},

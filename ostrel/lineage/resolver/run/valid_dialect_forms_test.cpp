@@ -147,6 +147,9 @@ TEST(ValidDialectForms, Oracle) {
       {"CREATE TABLE t TABLESPACE users NOLOGGING AS SELECT a FROM s", kTableFromS},
       {"CREATE GLOBAL TEMPORARY TABLE t (a NUMBER) ON COMMIT PRESERVE ROWS", {"t.a"}},
       {"CREATE TABLE t (a NUMBER, n nt_type) NESTED TABLE n STORE AS n_tab", {"t.a", "t.n"}},
+      {"CREATE TABLE t (a NUMBER);\nAUDIT SELECT, INSERT ON t BY ACCESS;\n"
+       "INSERT INTO t SELECT a FROM s",
+       kInsertFromS},
   };
   expect_forms("oracle", forms);
 }
