@@ -61,6 +61,9 @@ TEST(ValidDialectForms, MysqlFamily) {
       {"CREATE ALGORITHM=MERGE VIEW v AS SELECT a FROM t WITH CHECK OPTION", kViewOfT},
       {"ALTER VIEW v AS (SELECT a FROM t)", kViewOfT},
       {"ALTER DEFINER=CURRENT_USER SQL SECURITY INVOKER VIEW v AS SELECT a FROM t", kViewOfT},
+      {"ALTER SQL SECURITY = DEFINER VIEW v AS SELECT a FROM t", kViewOfT},
+      {"ALTER ALGORITHM = MERGE DEFINER = 'u'@'%' SQL SECURITY = INVOKER VIEW v AS SELECT a FROM t",
+       kViewOfT},
       {"CREATE TABLE t (a VARCHAR(255) BINARY NOT NULL, b int(11) unsigned DEFAULT NULL, "
        "c TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP COMMENT 'x') "
        "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COMMENT='note'",
@@ -119,6 +122,9 @@ TEST(ValidDialectForms, Tsql) {
       {"DELETE t FROM t JOIN u ON t.id = u.id WHERE u.x = 1", {"u.x -> t.*"}},
       {"DELETE FROM t FROM t JOIN u ON t.id = u.id WHERE u.x = 1", {"u.x -> t.*"}},
       {"UPDATE STATISTICS dbo.t WITH FULLSCAN", {}},
+      {"ALTER VIEW v WITH SCHEMABINDING AS SELECT a FROM t", kViewOfT},
+      {"ALTER VIEW v WITH ENCRYPTION, VIEW_METADATA AS SELECT a FROM t", kViewOfT},
+      {"ALTER VIEW v AS SELECT a FROM t", kViewOfT},
   };
   expect_forms("tsql", forms);
 }

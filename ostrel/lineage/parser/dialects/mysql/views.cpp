@@ -19,10 +19,10 @@ bool CustomMySQLParser::at_alter_view() {
     if (present(curr_token)) advance_cursor();
   }
   skip_definer();
-  // SQL SECURITY may reach the grammar as one token.
-  if ((match_text_seq({"SQL", "SECURITY"}) || match_texts({"SQL SECURITY"})) &&
-      present(curr_token)) {
-    advance_cursor();
+  // SQL SECURITY may reach the grammar as one token, and may take its value after `=`.
+  if (match_text_seq({"SQL", "SECURITY"}) || match_texts({"SQL SECURITY"})) {
+    match_token(TT::EQ);
+    if (present(curr_token)) advance_cursor();
   }
   const bool view = curr_token->token_type == TT::VIEW;
   if (!view) retreat_to(saved);

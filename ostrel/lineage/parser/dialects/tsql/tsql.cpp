@@ -67,6 +67,10 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // to the target, read as the INSERT ... SELECT * it amounts to. Entered after SWITCH; the
   // action is the INSERT, which parse_alter completes with the altered table.
   Expr* parse_alter_switch();
+  // ALTER VIEW v [(columns)] [WITH SCHEMABINDING | ENCRYPTION | VIEW_METADATA, ...] AS query:
+  // the CREATE OR REPLACE VIEW it amounts to; the options change no lineage. Entered on VIEW;
+  // null with nothing consumed when the text is no such view.
+  Expr* parse_alter_view();
   Expr* parse_alter() override;
 
  private:
@@ -232,7 +236,32 @@ Expr* CustomTSQLParser::parse_alter_switch() {
                               make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}})}});
 }
 
+Expr* CustomTSQLParser::parse_alter_view() {
+  const int64_t start = token_index;
+  advance_cursor();
+  Expr* name = parse_table_parts(true);
+  if (name != nullptr && curr_token->token_type == TT::L_PAREN) name = parse_schema(name);
+  if (name != nullptr && match_token(TT::WITH)) {
+    parse_csv([&]() -> Expr* {
+      return match_texts({"SCHEMABINDING", "ENCRYPTION", "VIEW_METADATA"})
+                 ? make(exp::Var, {{key::this_, prev_token->text}})
+                 : nullptr;
+    });
+  }
+  Expr* query = name != nullptr && match_token(TT::ALIAS) ? parse_ddl_select() : nullptr;
+  if (query == nullptr) {
+    retreat_to(start);
+    return nullptr;
+  }
+  return build(
+      exp::Create,
+      {{key::this_, name}, {key::kind, "VIEW"}, {key::replace, true}, {key::expression, query}});
+}
+
 Expr* CustomTSQLParser::parse_alter() {
+  if (curr_token->token_type == TT::VIEW) {
+    if (Expr* view = parse_alter_view()) return view;
+  }
   Expr* alter = TSQLParser::parse_alter();
   if (alter == nullptr || !alter->is(exp::Alter)) return alter;
   const std::span<Expr* const> actions = alter->arg(key::actions).list();
