@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ostrel/lineage/models/field_reader.hpp"
+#include "ostrel/lineage/models/warning_text.hpp"
 #include "ostrel/util/text.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -84,7 +85,11 @@ LineageEdge& LineageGraph::add_edge(LineageEdge edge) {
   return edges.emplace_back(std::move(edge));
 }
 
-void LineageGraph::add_warning(ParseWarning warning) { warnings.push_back(std::move(warning)); }
+void LineageGraph::add_warning(ParseWarning warning) {
+  warning.message = readable_warning_text(warning.message);
+  warning.sql_fragment = readable_warning_text(warning.sql_fragment);
+  warnings.push_back(std::move(warning));
+}
 
 LineageNode* LineageGraph::get_node_by_id(std::string_view node_id) {
   for (auto& node : nodes) {

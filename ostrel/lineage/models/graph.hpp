@@ -57,6 +57,7 @@ struct LineageGraph {
   // Append without any duplicate test; the returned record is the one stored in the graph.
   LineageNode& add_node(LineageNode node);
   LineageEdge& add_edge(LineageEdge edge);
+  // The message and fragment are kept as readable_warning_text makes them.
   void add_warning(ParseWarning warning);
 
   // First match in `nodes` order by exact text equality; null when none matches.

@@ -24,7 +24,7 @@ struct CatalogueRow {
 // The whole vocabulary of accepted dialect names, in registration order.
 const std::vector<CatalogueRow>& catalogue() {
   static const std::vector<CatalogueRow> rows = {
-      {"clickhouse", "clickhouse", {"clickhouse", "ch"}, "clickhouse"},
+      {"clickhouse", "clickhouse", {"clickhouse", "ch"}, "customclickhouse"},
       {"dameng", "dameng", {"dameng", "dm", "dm7", "dm8"}, "oracle"},
       {"db2", "db2", {"db2", "ibm db2"}, "db2"},
       {"doris", "doris", {"doris", "apachedoris"}, "doris"},

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/lineage/parser/base/statement_kind.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/oracle.hpp"
 #include "ostrel/lineage/parser/oracle_body_statements.hpp"
@@ -391,11 +392,14 @@ class FragmentReader {
   void read_parsed(const std::string& fragment, const std::string& sql, const std::string& dialect,
                    Reporting reporting) {
     const bool report_errors = reporting != Reporting::Cursor;
+    // A statement of a kind that holds no lineage may be read in part or not at all without a
+    // warning.
+    auto quiet = [&] { return is_quiet_statement(sql); };
     std::vector<std::string> diagnostics;
     try {
       sqlkit::ParseResult parsed = sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::WARN,
                                                  &diagnostics, sqlkit::ErrorLogging::ONCE);
-      if (reporting == Reporting::Body) {
+      if (reporting == Reporting::Body && !quiet()) {
         if (std::optional<std::string> error = first_error(diagnostics)) {
           record_.warnings.push_back(error_warning(*error, fragment));
         }
@@ -404,7 +408,7 @@ class FragmentReader {
       for (sqlkit::Expr* node : parsed.statements) {
         if (node == nullptr) continue;
         if (node->is(sqlkit::exp::Command)) {
-          record_.warnings.push_back(skipped_warning(node, fragment));
+          if (!quiet()) record_.warnings.push_back(skipped_warning(node, fragment));
           skipped = true;
           continue;
         }
@@ -418,11 +422,15 @@ class FragmentReader {
       }
       if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
     } catch (const sqlkit::ParseError& error) {
-      if (report_errors) record_.warnings.push_back(error_warning(error.what(), fragment));
+      if (report_errors && !quiet()) {
+        record_.warnings.push_back(error_warning(error.what(), fragment));
+      }
     } catch (const sqlkit::SqlkitError& error) {
       // Text the tokenizer cannot read, nesting too deep, a grammar rule that fails outside the
       // error reporting: the fragment is lost, not the script.
-      if (report_errors) record_.warnings.push_back(error_warning(error.what(), fragment));
+      if (report_errors && !quiet()) {
+        record_.warnings.push_back(error_warning(error.what(), fragment));
+      }
     }
   }
 
@@ -442,7 +450,7 @@ class FragmentReader {
   // A statement of a PL/SQL block that the grammar reads only in part on purpose: a command
   // such as OPEN or EXIT, or the declaration of a variable of the script.
   bool is_block_statement(std::string_view statement) const {
-    if (opens_with_quiet_command(statement)) return true;
+    if (is_quiet_statement(statement)) return true;
     const std::vector<std::string> words = text::split(statement, 1);
     const std::optional<protocol::TextMap>& variables = record_.extra.oracle_variables;
     return !words.empty() && variables && variables->find(text::lower(words.front())) != nullptr;

@@ -16,6 +16,15 @@ std::string drop_approximate(std::string_view masked) {
   return count.sub("\\1", percentile.sub("\\1", masked));
 }
 
+// ALTER TABLE t APPEND FROM s [IGNOREEXTRA | FILLTARGET] moves the rows of s into t: the
+// INSERT INTO t SELECT * FROM s it amounts to.
+std::string append_as_insert(std::string_view masked) {
+  static const Regex append(
+      R"(\bALTER\s+TABLE\s+([^\s;]+)\s+APPEND\s+FROM\s+([^\s;]+)(?:\s+(?:IGNOREEXTRA|FILLTARGET)\b)?)",
+      RE_IGNORECASE);
+  return append.sub("INSERT INTO \\1 SELECT * FROM \\2", masked);
+}
+
 const preprocess::LexicalRules& redshift_rules() {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("redshift");
   return rules;
@@ -57,7 +66,9 @@ std::string RedshiftAdapter::preprocess_sql(std::string_view sql) const {
   for (std::string inner = unwrap_unload(text); inner != text; inner = unwrap_unload(text)) {
     text = std::move(inner);
   }
-  return preprocess::settle_outside_regions(text, redshift_rules(), &drop_approximate);
+  return preprocess::settle_outside_regions(text, redshift_rules(), [](std::string_view masked) {
+    return append_as_insert(drop_approximate(masked));
+  });
 }
 
 }  // namespace ostrel::lineage::parser

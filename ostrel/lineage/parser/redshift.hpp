@@ -15,7 +15,8 @@ class RedshiftAdapter : public DialectAdapter {
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
   // An UNLOAD at the start of the text becomes the query it unloads; APPROXIMATE goes from
-  // PERCENTILE_CONT, PERCENTILE_DISC and COUNT calls.
+  // PERCENTILE_CONT, PERCENTILE_DISC and COUNT calls; ALTER TABLE t APPEND FROM s becomes the
+  // INSERT INTO t SELECT * FROM s it amounts to.
   std::string preprocess_sql(std::string_view sql) const override;
 };
 

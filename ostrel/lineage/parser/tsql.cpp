@@ -19,7 +19,39 @@ std::string TSQLAdapter::base_dialect() const { return "customtsql"; }
 
 namespace {
 
-// Lines of SET NOCOUNT ON|OFF go.
+// Blanks out table hints the grammar cannot read where they stand, `t (NOLOCK)` and
+// `INSERT INTO t WITH (TABLOCK)`: they say how rows are locked, which changes no lineage. The
+// blanks keep every later character where it was.
+std::string blank_table_hints(std::string_view sql) {
+  constexpr std::string_view kHint =
+      "(?:NOLOCK|READUNCOMMITTED|UPDLOCK|HOLDLOCK|ROWLOCK|PAGLOCK|TABLOCKX?|NOWAIT|READPAST|XLOCK|"
+      "SERIALIZABLE|REPEATABLEREAD|READCOMMITTED(?:LOCK)?|NOEXPAND|FORCESEEK|FORCESCAN|"
+      "KEEPIDENTITY|KEEPDEFAULTS|IGNORE_CONSTRAINTS|IGNORE_TRIGGERS)";
+  const std::string hints =
+      "\\(\\s*" + std::string(kHint) + "(?:\\s*,\\s*" + std::string(kHint) + ")*\\s*\\)";
+  static const Regex bare("(?<=[\\w\\]\"])(?<!\\bWITH)\\s*" + hints, RE_IGNORECASE);
+  static const Regex insert_target("(?<=\\bINSERT)(?:\\s+INTO)?\\s+[^\\s(]+\\s+\\KWITH\\s*" + hints,
+                                   RE_IGNORECASE);
+  if (!preprocess::may_contain_any_word(sql,
+                                        {"nolock",         "rowlock",         "tablock",
+                                         "tablockx",       "updlock",         "holdlock",
+                                         "readpast",       "xlock",           "paglock",
+                                         "nowait",         "readuncommitted", "serializable",
+                                         "noexpand",       "forceseek",       "forcescan",
+                                         "repeatableread", "readcommitted",   "readcommittedlock",
+                                         "keepidentity",   "keepdefaults",    "ignore_constraints",
+                                         "ignore_triggers"})) {
+    return std::string(sql);
+  }
+  static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("tsql");
+  auto blank = [](const Match& m) { return std::string(m.group().size(), ' '); };
+  return preprocess::rewrite_outside_regions(sql, rules, [&](std::string_view text) {
+    return bare.sub(blank, insert_target.sub(blank, text));
+  });
+}
+
+// Drops the lines that hold nothing but SET NOCOUNT ON|OFF; lines inside literals and comments
+// stay.
 std::string without_nocount_lines(std::string_view sql) {
   static const Regex nocount_line(R"(^\s*SET\s+NOCOUNT\s+(ON|OFF)\s*(;|--.*|/\*.*?\*/)?\s*$)",
                                   RE_IGNORECASE);
@@ -77,7 +109,7 @@ std::string spelled_out_compound_assignments(std::string sql) {
 }  // namespace
 
 std::string TSQLAdapter::preprocess_sql(std::string_view sql) const {
-  return spelled_out_compound_assignments(without_nocount_lines(sql));
+  return spelled_out_compound_assignments(without_nocount_lines(blank_table_hints(sql)));
 }
 
 }  // namespace ostrel::lineage::parser

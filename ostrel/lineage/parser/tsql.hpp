@@ -18,8 +18,9 @@ class TSQLAdapter : public DialectAdapter {
   std::vector<std::string> aliases() const override;
   std::string base_dialect() const override;
 
-  // Drops the lines that hold nothing but SET NOCOUNT ON|OFF; lines inside literals and
-  // comments stay.
+  // Drops the lines that hold nothing but SET NOCOUNT ON|OFF and blanks out the table hints
+  // the grammar cannot read (`t (NOLOCK)`, `INSERT INTO t WITH (TABLOCK)`); lines and hints
+  // inside literals and comments stay.
   std::string preprocess_sql(std::string_view sql) const override;
 
   // The statements of one batch, cut at semicolons outside BEGIN ... END; a routine keeps the

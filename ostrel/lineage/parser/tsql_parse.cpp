@@ -1,4 +1,5 @@
 // The T-SQL adapter's own parse: GO batches, statements, one grammar parse per statement.
+#include "ostrel/lineage/parser/base/statement_kind.hpp"
 #include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
@@ -120,17 +121,20 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
     if (trimmed.empty()) continue;
     for (const _tsql::BatchStatement& statement : batch_fragments(trimmed, record.warnings)) {
       const std::string& fragment = statement.text;
+      // A statement of a kind that holds no lineage may be read in part or not at all without a
+      // warning.
+      auto quiet = [&] { return is_quiet_statement(fragment); };
       std::vector<std::string> diagnostics;
       sqlkit::ParseResult parsed;
       try {
         parsed = parse_statement(*this, statement, dialect, diagnostics);
       } catch (const sqlkit::ParseError& error) {
-        record.warnings.push_back(batch_error(error.what(), fragment));
+        if (!quiet()) record.warnings.push_back(batch_error(error.what(), fragment));
         continue;
       } catch (const sqlkit::SqlkitError& error) {
         // Text the tokenizer cannot read, nesting too deep, a grammar rule that fails outside
         // the error reporting: the statement is lost, not the script.
-        record.warnings.push_back(batch_error(error.what(), fragment));
+        if (!quiet()) record.warnings.push_back(batch_error(error.what(), fragment));
         continue;
       }
       const std::string captured = _tsql::strip(text::join(diagnostics, "\n"));
@@ -144,13 +148,16 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
         }
         if (is_cursor_command(statement)) continue;
         skipped = true;
+        if (quiet()) continue;
         record.warnings.push_back(ParseWarning{
             .code = "STMT_SKIPPED",
             .message = captured.empty() ? std::string("Unsupported T-SQL syntax") : captured,
             .sql_fragment = text::slice(fragment, 0, kFragmentLength)});
       }
       // The grammar read the statement only in part: its tree is kept, but not as a clean one.
-      if (!skipped && !captured.empty()) record.warnings.push_back(batch_error(captured, fragment));
+      if (!skipped && !captured.empty() && !quiet()) {
+        record.warnings.push_back(batch_error(captured, fragment));
+      }
       if (parsed.arena) record.arenas.push_back(std::move(parsed.arena));
     }
   }

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "ostrel/lineage/models/warning_text.hpp"
 #include "ostrel/lineage/parser/base/odbc.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
@@ -72,9 +73,12 @@ bool DialectAdapter::reads_statements_apart(std::string_view) const { return fal
 NormalizedAST DialectAdapter::parse(std::string_view sql) const {
   // Editors put a byte-order mark in front of the files they save, generators NULs after ';'.
   const std::optional<std::string> unmarked = outside_marks_as_space(sql, base_dialect());
-  if (!unmarked) return parse_readable(sql);
-  NormalizedAST record = parse_readable(*unmarked);
-  record.raw_sql = std::string(sql);
+  NormalizedAST record = parse_readable(unmarked ? std::string_view(*unmarked) : sql);
+  if (unmarked) record.raw_sql = std::string(sql);
+  for (ParseWarning& warning : record.warnings) {
+    warning.message = readable_warning_text(warning.message);
+    warning.sql_fragment = readable_warning_text(warning.sql_fragment);
+  }
   return record;
 }
 

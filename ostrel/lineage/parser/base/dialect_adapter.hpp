@@ -80,10 +80,6 @@ std::optional<std::string> outside_marks_as_space(std::string_view sql, std::str
 // of one ("<what>. Line <n>, Col: <m>."): the line and the column of the token's last character.
 std::optional<std::pair<int, int>> logged_error_place(std::string_view line);
 
-// Whether a statement opens with a command word the grammars read on purpose only in part (SET,
-// DECLARE, IF, FETCH, ...): what the parser logs about it is no error of the script.
-bool opens_with_quiet_command(std::string_view statement);
-
 // Fills the style-parser registry with the built-in style parsers unless some style is already
 // registered. Concurrent first callers wait for the one in progress; failures are ignored.
 void lazy_register_all_styles();

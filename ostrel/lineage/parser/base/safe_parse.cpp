@@ -8,6 +8,7 @@
 #include "ostrel/lineage/parser/base/dialect_adapter.hpp"
 #include "ostrel/lineage/parser/base/parallel_parse.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/lineage/parser/base/statement_kind.hpp"
 #include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -23,14 +24,6 @@ constexpr std::string_view kProtectedSemicolon = "/*__PLS_SEMI__*/";
 // An early error of a long script would otherwise be logged again after every later statement:
 // lines and time growing with the square of the script.
 constexpr sqlkit::ErrorLogging kLogging = sqlkit::ErrorLogging::ONCE;
-
-// Commands the grammars keep as generic commands on purpose: no warning.
-constexpr std::array<std::string_view, 35> kQuietCommands = {
-    "CLOSE", "FETCH",  "DISCARD", "DEALLOCATE", "LISTEN",  "UNLISTEN", "NOTIFY",
-    "SET",   "RESET",  "SHOW",    "RENAME",     "EXECUTE", "COMMENT",  "LOAD",
-    "CALL",  "DO",     "REINDEX", "PREPARE",    "DECLARE", "REFRESH",  "OPEN",
-    "MOVE",  "ASSERT", "VACUUM",  "IF",         "ELSIF",   "ELSE",     "LOOP",
-    "WHILE", "FOR",    "RETURN",  "RAISE",      "EXIT",    "CONTINUE", "PERFORM"};
 
 // Commands whose keyword stays in front of the fragment, as it names the statement.
 constexpr std::array<std::string_view, 5> kKeywordKeptCommands = {"CREATE", "DROP", "ALTER",
@@ -55,9 +48,7 @@ std::optional<ParseWarning> command_warning(const sqlkit::Expr* command, std::st
   std::string rest(command->text(sqlkit::key::expression));
   if (keyword == "PLSQL") return std::nullopt;
   if (rest.find(kProtectedSemicolon) != std::string::npos) return std::nullopt;
-  std::vector<std::string> words = text::split(keyword, 1);
-  // A command without a keyword word is reported like any unknown command.
-  if (!words.empty() && one_of(kQuietCommands, text::upper(words.front()))) return std::nullopt;
+  if (is_quiet_statement(keyword + " " + rest)) return std::nullopt;
 
   std::string message = !logged.empty()
                             ? std::string(logged)
@@ -134,11 +125,6 @@ std::vector<std::string_view> statement_texts(std::string_view sql,
 }
 
 }  // namespace
-
-bool opens_with_quiet_command(std::string_view statement) {
-  const std::vector<std::string> words = text::split(statement, 1);
-  return !words.empty() && one_of(kQuietCommands, text::upper(words.front()));
-}
 
 std::optional<std::pair<int, int>> logged_error_place(std::string_view line) {
   if (!line.ends_with('.')) return std::nullopt;
@@ -279,7 +265,7 @@ SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
     const preprocess::StatementSpan& span = *std::prev(after);
     const std::string_view statement_text = span.text;
     const std::string statement = text::strip(statement_text);
-    if (statement.empty() || opens_with_quiet_command(statement)) return;
+    if (statement.empty() || is_quiet_statement(statement)) return;
     const std::size_t begin =
         span.offset + statement_text.size() - text::lstrip(statement_text).size();
     const std::string statement_fragment = text::slice(statement, 0, kFragmentLength);

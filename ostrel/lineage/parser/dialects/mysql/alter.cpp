@@ -1,5 +1,5 @@
 // ALTER with several actions and table options (MySQL allows both, with or without commas),
-// and the MySQL column constraints STORAGE, COLUMN_FORMAT, COMMENT and CHECK.
+// and the MySQL column constraints STORAGE, COLUMN_FORMAT, COMMENT, BINARY and CHECK.
 #include "ostrel/lineage/parser/dialects/mysql/parser.hpp"
 
 namespace ostrel::lineage::parser::dialects {
@@ -20,6 +20,7 @@ bool is_table_option(const Expr* node) {
 
 Expr* CustomMySQLParser::parse_alter() {
   const sqlkit::Token* start = prev_token;
+  if (at_alter_view()) return parse_alter_view(start);
   const sqlkit::Token* alter_token = match_set(tables_->alterables) ? prev_token : nullptr;
   if (alter_token == nullptr) return parse_as_command(start);
 
@@ -88,6 +89,10 @@ Expr* CustomMySQLParser::parse_storage_constraint() {
     advance_cursor();
   }
   return make(exp::ColumnConstraint, {{key::kind, "STORAGE"}});
+}
+
+Expr* CustomMySQLParser::parse_binary_attribute() {
+  return make(exp::ColumnConstraint, {{key::kind, "BINARY"}});
 }
 
 Expr* CustomMySQLParser::parse_check_constraint_mysql() {

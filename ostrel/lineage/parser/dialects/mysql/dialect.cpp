@@ -66,6 +66,7 @@ const sqlkit::ParserTables& CustomMySQLParser::class_tables() {
     t.constraint_parsers["COLUMN_FORMAT"] = [](Parser& p) {
       return self(p).parse_storage_constraint();
     };
+    t.constraint_parsers["BINARY"] = [](Parser& p) { return self(p).parse_binary_attribute(); };
     t.constraint_parsers["COMMENT"] = [](Parser& p) {
       return self(p).parse_comment_constraint_or_skip();
     };
@@ -110,6 +111,11 @@ const sqlkit::ParserTables& CustomMySQLParser::class_tables() {
     };
     alter["READ"] = [](Parser& p) -> Parsed { return self(p).parse_alter_read_only(); };
     alter["DROP"] = [](Parser& p) -> Parsed { return self(p).parse_alter_drop_mysql(); };
+    // RENAME AS u is RENAME TO u.
+    alter["RENAME"] = [](Parser& p) -> Parsed {
+      p.match_token(TT::ALIAS);
+      return p.parse_alter_table_rename();
+    };
     alter["CONVERT"] = [](Parser& p) -> Parsed { return self(p).parse_alter_convert(); };
     return t;
   }();

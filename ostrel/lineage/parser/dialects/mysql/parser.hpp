@@ -47,6 +47,8 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   sqlkit::Expr* parse_alter() override;
   sqlkit::Expr* parse_comment_constraint_or_skip();
   sqlkit::Expr* parse_storage_constraint();
+  // VARCHAR(n) BINARY: the column's binary collation, which no lineage depends on.
+  sqlkit::Expr* parse_binary_attribute();
   sqlkit::Expr* parse_check_constraint_mysql();
 
   // --- ALTER ... ADD (alter_add.cpp)
@@ -105,6 +107,13 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   sqlkit::Expr* parse_var(bool any_token = false, const sqlkit::TokenSet* tokens = nullptr,
                           bool upper = false) override;
 
+  // --- ALTER VIEW and view options (views.cpp)
+  // After ALTER: whether the view options (ALGORITHM, DEFINER, SQL SECURITY) lead to VIEW, which
+  // is then the current token; else nothing is consumed.
+  bool at_alter_view();
+  sqlkit::Expr* parse_alter_view(const sqlkit::Token* start);
+  sqlkit::Expr* parse_ddl_select() override;
+
   // --- CREATE dispatch and triggers (create.cpp)
   sqlkit::Expr* parse_create() override;
   sqlkit::Expr* parse_create_trigger_mysql();
@@ -119,6 +128,9 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
 
   // --- multi-table UPDATE (update.cpp)
   sqlkit::Expr* parse_update() override;
+
+  // --- DELETE modifiers and DELETE HISTORY (delete.cpp)
+  sqlkit::Expr* parse_delete() override;
 
   // --- helpers shared by the files
   // The upper-cased text of a token, empty past either end.

@@ -64,6 +64,25 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
     t.property_parsers["NESTED"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
       return self(p).parse_nested_table_property();
     };
+    for (std::string_view word : CustomOracleParser::physical_attribute_words()) {
+      t.property_parsers[word] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+        return self(p).parse_physical_attribute();
+      };
+    }
+    // NO INMEMORY, ROW STORE COMPRESS, ROW MOVEMENT and Oracle's partitioning; sqlkit's reading
+    // otherwise.
+    t.property_parsers["NO"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+      if (p.match_text_seq("INMEMORY", false)) return self(p).parse_physical_attribute();
+      return p.parse_no_property();
+    };
+    t.property_parsers["ROW"] = [](Parser& p, const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+      if (p.match_texts({"STORE", "MOVEMENT"}, false)) return self(p).parse_physical_attribute();
+      return p.parse_row();
+    };
+    t.property_parsers["PARTITION BY"] = [](Parser& p,
+                                            const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+      return self(p).parse_physical_attribute();
+    };
     return t;
   }());
   return tables;

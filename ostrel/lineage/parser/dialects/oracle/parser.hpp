@@ -40,6 +40,10 @@ class CustomOracleParser : public sqlkit::OracleParser {
   sqlkit::Expr* parse_table_alias(const sqlkit::TokenSet* alias_tokens = nullptr) override;
   sqlkit::Expr* parse_query_modifiers(sqlkit::Expr* this_) override;
 
+  // physical_attributes.cpp: entered after an attribute's leading word.
+  static std::span<const std::string_view> physical_attribute_words();
+  sqlkit::Expr* parse_physical_attribute();
+
   // table_clauses.cpp: NESTED TABLE, FETCH APPROX/EXACT and EXTERNAL MODIFY.
   sqlkit::Expr* parse_nested_table_property();
   sqlkit::Expr* parse_limit(sqlkit::Expr* this_ = nullptr, bool top = false,

@@ -1,5 +1,6 @@
 // Clause rules sqlkit calls wherever the construct stands: WHERE CURRENT OF, the table-level
-// NOT NULL shorthand, and the same-line adjacent string literals that PostgreSQL rejects.
+// NOT NULL shorthand, a foreign table column's OPTIONS, and the same-line adjacent string
+// literals that PostgreSQL rejects.
 #include <string>
 
 #include "ostrel/lineage/parser/dialects/postgresql/custom_parser.hpp"
@@ -51,6 +52,18 @@ Expr* CustomPostgresParser::parse_constraint() {
     return build(exp::ColumnConstraint, {{key::kind, not_null}});
   }
   return PostgresParser::parse_constraint();
+}
+
+Expr* CustomPostgresParser::parse_column_options() {
+  if (at(TT::L_PAREN)) {
+    int depth = 0;
+    do {
+      if (at(TT::L_PAREN)) ++depth;
+      if (at(TT::R_PAREN)) --depth;
+      advance_cursor();
+    } while (present(curr_token) && depth > 0);
+  }
+  return build(exp::ColumnConstraint, {{key::kind, "OPTIONS"}});
 }
 
 Expr* CustomPostgresParser::parse_atom() {

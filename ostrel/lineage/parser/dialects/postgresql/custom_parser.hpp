@@ -33,6 +33,12 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   // statement_dispatch.cpp
   Expr* parse_statement() override;
   Expr* parse_command() override;
+  // Entered on EXPLAIN: the statement explained, whose lineage is that of the statement itself
+  // (EXPLAIN ANALYZE runs it); null, with nothing consumed, when it does not parse.
+  Expr* parse_explained_statement();
+
+  // A routine parameter; its default may be written `= expr` as well as DEFAULT expr.
+  Expr* parse_function_parameter() override;
 
   // procedural.cpp: entered with the statement's word still current.
   Expr* parse_pg_open();
@@ -44,6 +50,8 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   // clauses.cpp
   Expr* parse_where(bool skip_where_token = false) override;
   Expr* parse_constraint() override;
+  // A foreign table column's OPTIONS (name 'value', ...), which only the foreign server reads.
+  Expr* parse_column_options();
   Expr* parse_atom() override;
 
   // copy_load.cpp

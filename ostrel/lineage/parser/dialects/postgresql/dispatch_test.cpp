@@ -63,12 +63,26 @@ TEST_F(CustomPostgresTest, StatementStartsReachTheirHandlers) {
 
 TEST_F(CustomPostgresTest, CommandWordsBecomeMarkers) {
   // Swallowed: the statement's rest is consumed, so nothing is left over.
-  for (const char* sql :
-       {"EXPLAIN (ANALYZE, VERBOSE) SELECT * FROM t", "VACUUM FULL t", "VACUUM", "SHOW search_path",
-        "FETCH NEXT FROM c", "RAISE NOTICE 'done %', n", "LOOP", "RESET ALL", "REINDEX TABLE t",
-        "REFRESH MATERIALIZED VIEW mv", "DECLARE c CURSOR FOR SELECT 1", "MOVE NEXT c",
-        "ASSERT x > 0", "RETURN x", "EXIT WHEN done", "CONTINUE", "IF x THEN", "ELSIF y THEN",
-        "WHILE x"}) {
+  for (const char* sql : {"EXPLAIN",
+                          "EXPLAIN (ANALYZE) FROBNICATE t",
+                          "VACUUM FULL t",
+                          "VACUUM",
+                          "SHOW search_path",
+                          "FETCH NEXT FROM c",
+                          "RAISE NOTICE 'done %', n",
+                          "LOOP",
+                          "RESET ALL",
+                          "REINDEX TABLE t",
+                          "REFRESH MATERIALIZED VIEW mv",
+                          "DECLARE c CURSOR FOR SELECT 1",
+                          "MOVE NEXT c",
+                          "ASSERT x > 0",
+                          "RETURN x",
+                          "EXIT WHEN done",
+                          "CONTINUE",
+                          "IF x THEN",
+                          "ELSIF y THEN",
+                          "WHILE x"}) {
     std::vector<std::string> diagnostics;
     std::string word =
         sqlkit::Parser::upper(std::string(sql).substr(0, std::string(sql).find(' ')));
@@ -76,6 +90,16 @@ TEST_F(CustomPostgresTest, CommandWordsBecomeMarkers) {
     for (const std::string& line : diagnostics) {
       EXPECT_EQ(line.find("Unexpected token"), std::string::npos) << sql << ": " << line;
     }
+  }
+}
+
+TEST_F(CustomPostgresTest, ExplainGivesTheStatementItExplains) {
+  const std::string select_a =
+      "Select(expressions=[Column(this=Identifier(this=\"a\"))], from_=From(this=" + table("t") +
+      "))";
+  for (const char* sql : {"EXPLAIN (ANALYZE, VERBOSE) SELECT a FROM t",
+                          "EXPLAIN ANALYZE VERBOSE SELECT a FROM t", "explain select a from t"}) {
+    EXPECT_EQ(dump(sql), select_a) << sql;
   }
 }
 

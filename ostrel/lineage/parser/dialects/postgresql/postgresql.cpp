@@ -26,6 +26,13 @@ const sqlkit::ParserTables& CustomPostgresParser::class_tables() {
     t.statement_parsers.set(TT::SET, [](sqlkit::Parser& p) {
       return static_cast<CustomPostgresParser&>(p).parse_pg_set();
     });
+    t.constraint_parsers["OPTIONS"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomPostgresParser&>(p).parse_column_options();
+    };
+    // WITH OIDS / WITHOUT OIDS: a storage choice of old servers, no part of the table's columns.
+    t.property_parsers["WITHOUT"] = [](sqlkit::Parser& p, const sqlkit::PropertyArgs&) {
+      return sqlkit::Parsed(p.match_text_seq("OIDS") ? p.var("WITHOUT OIDS") : nullptr);
+    };
     return t;
   }();
   return tables;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ostrel/lineage/parser/dialects/postgresql/custom_parser.hpp"
+#include "ostrel/util/regex.hpp"
 #include "sqlkit/tree/builders.hpp"
 
 namespace ostrel::lineage::parser::dialects::postgresql {
@@ -71,6 +72,9 @@ Expr* CustomPostgresParser::parse_statement() {
     if (word.view() == "OPEN") return parse_pg_open();
     if (word.view() == "PREPARE") return parse_pg_prepare();
     if (word.view() == "EXECUTE") return parse_pg_execute();
+    if (word.view() == "EXPLAIN") {
+      if (Expr* explained = parse_explained_statement()) return explained;
+    }
   }
   if (curr_token->token_type == TT::VAR &&
       one_of(kPlCommandKeywords, sqlkit::UpperKey(curr_token->text).view())) {
@@ -78,6 +82,43 @@ Expr* CustomPostgresParser::parse_statement() {
     return parse_command();
   }
   return PostgresParser::parse_statement();
+}
+
+Expr* CustomPostgresParser::parse_explained_statement() {
+  // EXPLAIN is a command word: the rest of the statement arrives as one text.
+  if (!present(next_token) || next_token->token_type != TT::STRING) return nullptr;
+  std::string_view rest = next_token->text;
+  const std::size_t begin = rest.find_first_not_of(" \t\r\n");
+  rest.remove_prefix(begin == std::string_view::npos ? rest.size() : begin);
+  if (rest.starts_with('(')) {
+    const std::size_t close = rest.find(')');
+    if (close == std::string_view::npos) return nullptr;
+    rest.remove_prefix(close + 1);
+  } else {
+    static const Regex kOptions(R"((?:\s*\b(?:ANALYZE|ANALYSE|VERBOSE)\b)*)", RE_IGNORECASE);
+    if (std::optional<Match> options = kOptions.match(rest)) rest.remove_prefix(options->end());
+  }
+  // The statements EXPLAIN takes.
+  static const Regex kExplainable(
+      R"(\s*(?:\(|(?:SELECT|WITH|INSERT|UPDATE|DELETE|MERGE|VALUES|TABLE|CREATE|EXECUTE)\b))",
+      RE_IGNORECASE);
+  if (!kExplainable.match(rest)) return nullptr;
+  Expr* explained = reparse_one(rest);
+  if (explained == nullptr) return nullptr;
+  advance_cursor(2);
+  return explained;
+}
+
+Expr* CustomPostgresParser::parse_function_parameter() {
+  Expr* parameter = PostgresParser::parse_function_parameter();
+  if (parameter == nullptr || !match_token(TT::EQ)) return parameter;
+  Expr* fallback = build(exp::DefaultColumnConstraint, {{key::this_, parse_bitwise()}});
+  Exprs constraints;
+  for (Expr* constraint : parameter->arg(key::constraints).list())
+    constraints.push_back(constraint);
+  constraints.push_back(build(exp::ColumnConstraint, {{key::kind, fallback}}));
+  parameter->set(key::constraints, constraints);
+  return parameter;
 }
 
 Expr* CustomPostgresParser::parse_command() {

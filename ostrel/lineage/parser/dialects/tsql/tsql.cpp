@@ -56,9 +56,26 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   Expr* parse_execute() override;
   // WHERE CURRENT OF cursor: the row the cursor stands on, which no column of the table filters.
   Expr* parse_where(bool skip_where_token = false) override;
+  // DELETE FROM t FROM t JOIN u ...: the first FROM only leads to the target.
+  Expr* parse_delete() override;
+  // DROP COLUMN a, b: the columns after the first one drop without the word.
+  Expr* parse_alter_drop_action() override;
+  // DEFAULT expr [FOR column] [WITH VALUES]: ALTER TABLE ... ADD CONSTRAINT c DEFAULT 50 FOR col
+  // names the column it applies to.
+  Expr* parse_default_constraint();
+  // SWITCH [PARTITION n] TO target [PARTITION n] [WITH (...)]: the rows of the altered table move
+  // to the target, read as the INSERT ... SELECT * it amounts to. Entered after SWITCH; the
+  // action is the INSERT, which parse_alter completes with the altered table.
+  Expr* parse_alter_switch();
+  // ALTER VIEW v [(columns)] [WITH SCHEMABINDING | ENCRYPTION | VIEW_METADATA, ...] AS query:
+  // the CREATE OR REPLACE VIEW it amounts to; the options change no lineage. Entered on VIEW;
+  // null with nothing consumed when the text is no such view.
+  Expr* parse_alter_view();
+  Expr* parse_alter() override;
 
  private:
   Expr* _parse_execute_argument();
+  bool dropping_columns_ = false;
 };
 
 const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
@@ -67,6 +84,12 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
     t.statement_parsers.set(TT::FETCH, [](sqlkit::Parser& p) {
       return static_cast<CustomTSQLParser&>(p).parse_fetch_cursor();
     });
+    t.constraint_parsers["DEFAULT"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_default_constraint();
+    };
+    t.alter_parsers["SWITCH"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomTSQLParser&>(p).parse_alter_switch();
+    };
     return t;
   }();
   return tables;
@@ -170,6 +193,91 @@ Expr* CustomTSQLParser::parse_where(bool skip_where_token) {
   }
   retreat_to(start);
   return TSQLParser::parse_where(skip_where_token);
+}
+
+Expr* CustomTSQLParser::parse_delete() {
+  const int64_t start = token_index;
+  if (match_token(TT::FROM) && parse_table_parts() != nullptr && match_token(TT::FROM, false)) {
+    retreat_to(start + 1);
+  } else {
+    retreat_to(start);
+  }
+  return TSQLParser::parse_delete();
+}
+
+Expr* CustomTSQLParser::parse_alter_drop_action() {
+  if (match_token(TT::DROP, false)) {
+    Expr* drop = TSQLParser::parse_alter_drop_action();
+    dropping_columns_ = drop != nullptr && drop->is(exp::Drop) && drop->text(key::kind) == "COLUMN";
+    return drop;
+  }
+  if (!dropping_columns_ && !match_token(TT::COLUMN, false)) return nullptr;
+  dropping_columns_ = true;
+  match_token(TT::COLUMN);
+  const bool exists = parse_exists();
+  Expr* column = parse_column();
+  if (column == nullptr) return nullptr;
+  return build(exp::Drop, {{key::this_, column}, {key::kind, "COLUMN"}, {key::exists, exists}});
+}
+
+Expr* CustomTSQLParser::parse_default_constraint() {
+  Expr* value = parse_bitwise();
+  if (match_token(TT::FOR)) parse_id_var();
+  match_text_seq({"WITH", "VALUES"});
+  return build(exp::DefaultColumnConstraint, {{key::this_, value}});
+}
+
+Expr* CustomTSQLParser::parse_alter_switch() {
+  if (match_token(TT::PARTITION)) parse_bitwise();
+  if (!match_text_seq("TO")) return nullptr;
+  Expr* target = parse_table_parts();
+  if (target == nullptr) return nullptr;
+  if (match_token(TT::PARTITION)) parse_bitwise();
+  // WITH (WAIT_AT_LOW_PRIORITY (...)) only says how long to wait for locks.
+  if (match_token(TT::WITH) && match_token(TT::L_PAREN)) {
+    for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
+    }
+  }
+  return build(exp::Insert, {{key::this_, target},
+                             {key::expression,
+                              make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}})}});
+}
+
+Expr* CustomTSQLParser::parse_alter_view() {
+  const int64_t start = token_index;
+  advance_cursor();
+  Expr* name = parse_table_parts(true);
+  if (name != nullptr && curr_token->token_type == TT::L_PAREN) name = parse_schema(name);
+  if (name != nullptr && match_token(TT::WITH)) {
+    parse_csv([&]() -> Expr* {
+      return match_texts({"SCHEMABINDING", "ENCRYPTION", "VIEW_METADATA"})
+                 ? make(exp::Var, {{key::this_, prev_token->text}})
+                 : nullptr;
+    });
+  }
+  Expr* query = name != nullptr && match_token(TT::ALIAS) ? parse_ddl_select() : nullptr;
+  if (query == nullptr) {
+    retreat_to(start);
+    return nullptr;
+  }
+  return build(
+      exp::Create,
+      {{key::this_, name}, {key::kind, "VIEW"}, {key::replace, true}, {key::expression, query}});
+}
+
+Expr* CustomTSQLParser::parse_alter() {
+  if (curr_token->token_type == TT::VIEW) {
+    if (Expr* view = parse_alter_view()) return view;
+  }
+  Expr* alter = TSQLParser::parse_alter();
+  if (alter == nullptr || !alter->is(exp::Alter)) return alter;
+  const std::span<Expr* const> actions = alter->arg(key::actions).list();
+  if (actions.size() != 1 || actions[0] == nullptr || !actions[0]->is(exp::Insert)) return alter;
+  Expr* switched = actions[0];
+  switched->expression()->set(key::from_, make(exp::From, {{key::this_, alter->this_()}}));
+  return switched;
 }
 
 Expr* CustomTSQLParser::_parse_execute_argument() {

@@ -1,5 +1,6 @@
 // The header scan (routine, event, server and ALTER EVENT statements, the first routine's
 // parameters) and the bounds of the first routine's body.
+#include <algorithm>
 #include <set>
 
 #include "ostrel/lineage/parser/preprocess/text_probe.hpp"
@@ -210,8 +211,27 @@ BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicol
   return bounds;
 }
 
+// A body written `label: BEGIN ... END label` starts at its label and ends past the label after
+// its END, so that neither is left behind in the working text.
+void take_in_body_label(Tokens tokens, BodyBounds& bounds) {
+  if (bounds.begin < 0 || bounds.end < 0) return;
+  const auto begin = std::find_if(tokens.begin(), tokens.end(), [&](const sqlkit::Token& token) {
+    return token.start == bounds.begin;
+  });
+  const auto at = static_cast<std::size_t>(begin - tokens.begin());
+  if (at < 2 || tokens[at - 1].token_type != TT::COLON) return;
+  const sqlkit::Token& label = tokens[at - 2];
+  bounds.begin = label.start;
+  const std::size_t after_end = bounds.end_token + 1;
+  if (after_end < tokens.size() && tokens[after_end].token_type != TT::SEMICOLON &&
+      text::upper(tokens[after_end].text) == text::upper(label.text)) {
+    bounds.end_token = after_end;
+  }
+}
+
 void find_body(MysqlRun& run, std::size_t from) {
   BodyBounds bounds = find_block_body(run.tokens, from, true);
+  take_in_body_label(run.tokens, bounds);
   run.body_begin = bounds.begin;
   run.body_start = bounds.start;
   run.body_end = bounds.end;

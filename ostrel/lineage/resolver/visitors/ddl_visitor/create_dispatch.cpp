@@ -9,7 +9,10 @@ namespace ostrel::lineage::resolver {
 
 void DdlVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   std::string kind = text::upper(stmt.text(sqlkit::key::kind));
-  if (kind == "TABLE" || kind.empty()) return visit_create_table(stmt, scope);
+  // A foreign table's columns are those of a table to the queries that read it.
+  if (kind == "TABLE" || kind == "FOREIGN TABLE" || kind.empty()) {
+    return visit_create_table(stmt, scope);
+  }
   if (kind == "VIEW" || kind == "MATERIALIZED VIEW" || kind == "RECURSIVE VIEW") {
     return visit_create_view(stmt, scope);
   }
