@@ -38,6 +38,20 @@ TEST(DmlFlows, MergeWithDeleteWhereKeepsBothBranches) {
   });
 }
 
+TEST(DmlFlows, AReservedWordInTheColumnListWritesNoColumn) {
+  expect_pairs({
+      {"mysql", "INSERT INTO t (key) VALUES (1)", {}, "__constants__.1 -> t.INDEX"},
+      {"mysql",
+       "INSERT INTO t (a, key) VALUES (1, 2)",
+       {"__constants__.1 -> t.a"},
+       "__constants__.2 -> t.INDEX"},
+  });
+  LineageGraph graph = testing::resolve_script("mysql", "INSERT INTO t (key) VALUES (1)");
+  std::vector<std::string> codes;
+  for (const ParseWarning& warning : graph.warnings) codes.push_back(warning.code);
+  EXPECT_THAT(codes, ::testing::Contains("PARSE_ERROR"));
+}
+
 TEST(DmlFlows, MaterializedViewToWritesItsTargetTable) {
   expect_pairs({
       {"clickhouse",

@@ -69,7 +69,15 @@ InsertTarget DmlVisitor::unwrap_insert_target(const sqlkit::Expr& stmt) const {
   target.table = written;
   if (written != nullptr && written->is(exp::Schema)) {
     target.table = written->this_();
-    if (target.columns.empty()) target.columns = node_list(written->expressions());
+    if (target.columns.empty()) {
+      // A reserved word the parser could not take for a name (MySQL's KEY) leaves an index
+      // definition in the list: it names no column.
+      for (const sqlkit::Expr* entry : node_list(written->expressions())) {
+        if (entry == nullptr || entry->is({exp::Identifier, exp::Column})) {
+          target.columns.push_back(entry);
+        }
+      }
+    }
     const sqlkit::Expr* partition =
         target.table != nullptr ? target.table->find_arg(key::partition).node() : nullptr;
     if (target.table != nullptr && target.table->is(exp::Table) && partition != nullptr &&
