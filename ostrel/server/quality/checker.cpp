@@ -6,9 +6,9 @@
 
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/quality/connection_url.hpp"
+#include "ostrel/server/quality/secret_mask.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/pyfloat.hpp"
-#include "ostrel/util/text.hpp"
 
 namespace ostrel::server::quality {
 namespace {
@@ -63,7 +63,7 @@ std::vector<std::string> column_names(ProbeSession& conn, const std::string& tab
 
 // Masks the password wherever a client's message might have echoed it.
 std::string without(const std::string& message, const std::optional<std::string>& secret) {
-  return secret && !secret->empty() ? text::replace(message, *secret, "***") : message;
+  return secret ? mask_secret(message, *secret) : message;
 }
 
 void fail(Json& result, const std::string& error) {

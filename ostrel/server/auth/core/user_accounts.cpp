@@ -15,6 +15,13 @@ std::optional<models::UserInDB> converted(const std::optional<catalog::User>& us
   return to_user_in_db(*user);
 }
 
+// A hash no password is known for: an unknown user's login checks against it, so it costs the
+// same time as a known user's and the timing tells no one which names exist.
+const std::string& unmatched_hash() {
+  static const std::string hash = auth::password::get_password_hash(uuid4() + uuid4());
+  return hash;
+}
+
 }  // namespace
 
 models::UserInDB to_user_in_db(const catalog::User& user) {
@@ -88,8 +95,9 @@ std::optional<models::UserInDB> authenticate_user(std::string_view username,
                                                   std::string_view password) {
   storage::UserStore& store = get_user_store();
   const std::optional<catalog::User> user = store.get_user_by_username(username);
-  if (!user || !user->hashed_password || user->hashed_password->empty()) return std::nullopt;
-  if (!auth::password::verify_password(password, *user->hashed_password)) return std::nullopt;
+  const bool has_hash = user && user->hashed_password && !user->hashed_password->empty();
+  const std::string& hash = has_hash ? *user->hashed_password : unmatched_hash();
+  if (!auth::password::verify_password(password, hash) || !has_hash) return std::nullopt;
   // A disabled account gets no login stamp: it is not logged in.
   if (user->status != catalog::UserStatus::ACTIVE) return to_user_in_db(*user);
   const std::optional<catalog::User> stamped = store.update_last_login(user->id);

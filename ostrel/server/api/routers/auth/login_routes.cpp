@@ -1,4 +1,5 @@
 // Login with the password form or a JSON body, the caller's own account and favourites.
+#include <algorithm>
 #include <chrono>
 
 #include "ostrel/server/api/routers/auth/handlers.hpp"
@@ -6,18 +7,41 @@
 #include "ostrel/server/api/routers/auth/unquote.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
+#include "ostrel/server/auth/core/login_throttle.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::api::routers::auth {
 namespace {
 
+// Whether the name or the address has failed too often lately; if so the attempt is answered 429
+// with the wait and its password is not even checked.
+bool refused_while_throttled(const std::string& username, const std::string& address,
+                             httplib::Response& res) {
+  const auto now = auth_core::LoginThrottle::Clock::now();
+  const std::chrono::seconds wait =
+      std::max(auth_core::username_login_throttle().wait_for(username, now),
+               auth_core::address_login_throttle().wait_for(address, now));
+  if (wait.count() == 0) return false;
+  send_refusal(res, 429, "Too many failed logins; try again later");
+  res.set_header("Retry-After", std::to_string(wait.count()));
+  return true;
+}
+
 // Both logins: a token for an active account whose password matches. A disabled account gets
 // none, so no token ever exists for it; its login is not stamped either.
 void answer_login(const std::string& username, const std::string& password,
                   const httplib::Request& req, httplib::Response& res) {
+  if (refused_while_throttled(username, req.remote_addr, res)) return;
   const std::optional<auth_models::UserInDB> user =
       auth_core::authenticate_user(username, password);
+  if (!user) {
+    const auto now = auth_core::LoginThrottle::Clock::now();
+    auth_core::username_login_throttle().record_failure(username, now);
+    auth_core::address_login_throttle().record_failure(req.remote_addr, now);
+  } else {
+    auth_core::username_login_throttle().forget(username);
+  }
   if (!user || user->status != catalog::UserStatus::ACTIVE) {
     auth_core::log_audit_event({.user_id = std::nullopt,
                                 .action = "login_failed",

@@ -156,5 +156,35 @@ TEST(MethodRoutesTest, OtherMethodsOnAKnownPathAre405) {
   EXPECT_EQ(AccessClient().put("/api/v1/teams/my/members", Json::object())->status, 405);
 }
 
+// Five failures of one name, known or not, make its next attempt wait (even with the right
+// password); other names are not held up.
+TEST(LoginRoutesTest, RepeatedFailuresOfOneNameWaitAndOthersDoNot) {
+  const CreatedUser held = new_user("held");
+  const CreatedUser free = new_user("free");
+  const std::string ghost = unique("ghost");
+  struct Attempt {
+    std::string username;
+    std::string password;
+    std::int64_t code;
+  };
+  std::vector<Attempt> attempts;
+  for (int i = 0; i < 5; ++i) {
+    attempts.push_back({held.username, "wrong-password", 401});
+    attempts.push_back({ghost, "wrong-password", 401});
+  }
+  attempts.push_back({held.username, "password-" + held.username, 429});
+  attempts.push_back({ghost, "wrong-password", 429});
+  attempts.push_back({free.username, "password-" + free.username, 0});
+  for (const Attempt& attempt : attempts) {
+    const httplib::Result reply =
+        AccessClient().post("/api/v1/auth/login/json",
+                            {{"username", attempt.username}, {"password", attempt.password}});
+    EXPECT_EQ(body_of(reply)["code"], attempt.code) << attempt.username;
+    if (attempt.code == 429) {
+      EXPECT_EQ(reply->get_header_value("Retry-After"), "1");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::server::api::routers::testing
