@@ -8,6 +8,30 @@
 namespace ostrel::lineage::resolver {
 namespace detail = expression_resolver_detail;
 
+namespace {
+
+// The table whose whole row filled a record (SELECT * INTO rec FROM t): the star columns that
+// copied into it, followed back to the table's own star. Null when no such row reached it.
+const LineageNode* row_filling_table(const GraphBuilder& graph, const LineageNode& record) {
+  constexpr int kStarHops = 4;
+  const LineageNode* at = &record;
+  for (int hop = 0; hop < kStarHops; ++hop) {
+    const LineageNode* star = nullptr;
+    for (const LineageEdge* edge : graph.edges_to(at->id)) {
+      if (edge->type != EdgeType::DIRECT) continue;
+      const LineageNode* source = graph.get_node_by_fqn(edge->source_id);
+      if (source != nullptr && source->name == "*") star = source;
+    }
+    if (star == nullptr) break;
+    at = star;
+  }
+  if (at == &record) return nullptr;
+  const LineageNode* table = graph.get_node_by_fqn(at->table);
+  return table != nullptr && table->type == NodeType::TABLE ? table : nullptr;
+}
+
+}  // namespace
+
 ExpressionResolver::StepResult ExpressionResolver::record_field(const ColumnRef& ref,
                                                                 Scope& scope) {
   if (ref.qualified_by_source || ref.tbl_alias.empty()) return std::nullopt;
@@ -28,12 +52,23 @@ ExpressionResolver::StepResult ExpressionResolver::record_field(const ColumnRef&
   }
   record->type = NodeType::RECORD;
   std::string record_fqn = record->fqn.empty() ? record->id : record->fqn;
-  return detail::one(&find_or_add({.type = NodeType::COLUMN,
-                                   .name = ref.col_name,
-                                   .fqn = record_fqn + "." + ref.col_name,
-                                   .table = record_fqn,
-                                   .confidence = 0.9,
-                                   .parent_id = record_fqn}));
+  LineageNode& field = find_or_add({.type = NodeType::COLUMN,
+                                    .name = ref.col_name,
+                                    .fqn = record_fqn + "." + ref.col_name,
+                                    .table = record_fqn,
+                                    .confidence = 0.9,
+                                    .parent_id = record_fqn});
+  // A field of a record a table's row filled is that table's column.
+  if (const LineageNode* table = row_filling_table(graph_, *record);
+      table != nullptr && graph_.edges_to(field.id).empty()) {
+    LineageNode& column = find_or_add({.type = NodeType::COLUMN,
+                                       .name = ref.col_name,
+                                       .fqn = table->fqn + "." + ref.col_name,
+                                       .table = table->fqn,
+                                       .parent_id = table->fqn});
+    graph_.add_edge({.source_id = column.id, .target_id = field.id, .type = EdgeType::DIRECT});
+  }
+  return detail::one(&field);
 }
 
 std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef& ref,

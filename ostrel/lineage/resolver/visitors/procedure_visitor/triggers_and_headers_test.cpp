@@ -252,6 +252,18 @@ const BodyCase kOracleBodies[] = {
      .present = {"employees.salary => emp_copy.salary", "__constants__.0 => emp_copy.salary"},
      .absent = {"employees.employee_id => emp_copy.salary"},
      .no_node_like = {"t_ids.", "emp_copy.v_sal", "employees.v_sal", "emp_rec."}},
+    {.name = "RowtypeRecordFieldsReadTheFilledRow",
+     .dialect = "oracle",
+     .sql =
+         "CREATE OR REPLACE PROCEDURE copy_emp(p_id IN NUMBER) IS\n"
+         "  emp_rec employees%ROWTYPE;\n"
+         "BEGIN\n"
+         "  SELECT * INTO emp_rec FROM employees WHERE employee_id = p_id;\n"
+         "  INSERT INTO emp_copy (salary, dept) VALUES (emp_rec.salary, emp_rec.department_id);\n"
+         "END;\n"
+         "/\n",
+     .present = {"employees.salary => emp_copy.salary", "employees.department_id => emp_copy.dept"},
+     .absent = {"employees.salary => emp_copy.dept"}},
     {.name = "AnonymousBlockDeclarationsAndBranches",
      .dialect = "oracle",
      .sql = "DECLARE\n"
