@@ -8,6 +8,7 @@
 #include "ostrel/server/api/routers/analyze/sql_budget.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/store_path.hpp"
+#include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"
@@ -116,7 +117,7 @@ schemas::AnalyzeResponse get_analysis(const std::string& analysis_id,
   } catch (const HttpError&) {
     throw;
   } catch (const std::exception& error) {
-    throw HttpError(500, std::string("Failed to retrieve analysis: ") + error.what());
+    throw HttpError(500, "Failed to retrieve analysis: " + without_paths(error.what()));
   }
 }
 

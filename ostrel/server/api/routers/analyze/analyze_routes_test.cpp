@@ -125,6 +125,16 @@ TEST_F(AnalyzeRoutes, StoreOutsideTheDataDirectoryIsRefusedAndNotCreated) {
   EXPECT_FALSE(std::filesystem::exists(data_path("ostrel_kuzu.db")));
 }
 
+TEST_F(AnalyzeRoutes, AStoreThatFailsToOpenIsReportedWithoutItsPath) {
+  const auto store = data_path("folder.kuzu");
+  std::filesystem::create_directory(store);
+  auto res = get("/api/analyze/analysis/x?db_path=" + store.string(), true);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 500) << res->body;
+  EXPECT_NE(res->body.find("Failed to retrieve analysis"), std::string::npos) << res->body;
+  EXPECT_EQ(res->body.find(data_.path().string()), std::string::npos) << res->body;
+}
+
 TEST_F(AnalyzeRoutes, SqlTextReachesNoLogAtAnyLevel) {
   // The route's logger and every logger of the lineage engine at their most detailed, into one
   // sink.

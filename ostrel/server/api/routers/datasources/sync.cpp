@@ -4,6 +4,7 @@
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/ingestion_support/query_values.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
+#include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/util/pyrepr.hpp"
@@ -154,7 +155,7 @@ void sync_datasource(const httplib::Request& req, httplib::Response& res,
   } catch (const std::exception& error) {
     log->error("Sync failed for datasource '{}': {}", record.name, error.what());
     store.update_last_connected(id, false);
-    ingestion_support::send_failure(res, 500, std::string("Sync failed: ") + error.what());
+    ingestion_support::send_failure(res, 500, "Sync failed: " + without_paths(error.what()));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "ostrel/server/api/routers/datasources/handlers.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -139,7 +140,7 @@ void upload_database_file(const httplib::Request& req, httplib::Response& res,
           try {
             state.final_path = upload_dir() / state.stored_name;
           } catch (const std::exception& error) {
-            return fail(500, std::string("Failed to save file: ") + error.what());
+            return fail(500, "Failed to save file: " + without_paths(error.what()));
           }
           state.part_path = state.final_path;
           state.part_path += ".part";

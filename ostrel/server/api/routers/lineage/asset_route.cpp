@@ -4,6 +4,7 @@
 
 #include "ostrel/server/api/routers/lineage/routes.hpp"
 #include "ostrel/server/api/routers/lineage/traversal.hpp"
+#include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/api/schemas/envelope.hpp"
 #include "ostrel/server/logging_config.hpp"
 
@@ -137,7 +138,7 @@ Json get_asset_lineage(const httplib::Request& req, const DataSourceList& source
   } catch (const std::exception& error) {
     logging_config::logger("ostrel.server.api.routers.lineage")
         ->error("Lineage query failed for FQN '{}': {}", q.fqn, error.what());
-    return failure_response(error.what());
+    return failure_response(without_paths(error.what()));
   }
 }
 

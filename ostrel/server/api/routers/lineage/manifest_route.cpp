@@ -3,6 +3,7 @@
 
 #include "ostrel/server/api/routers/lineage/routes.hpp"
 #include "ostrel/server/api/routers/lineage/traversal.hpp"
+#include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/api/schemas/envelope.hpp"
 #include "ostrel/server/logging_config.hpp"
 
@@ -115,7 +116,7 @@ Json get_lineage_manifest(const httplib::Request& req, const DataSourceList& sou
   } catch (const std::exception& error) {
     logging_config::logger("ostrel.server.api.routers.lineage")
         ->error("Lineage query failed: {}", error.what());
-    return failure_response(error.what());
+    return failure_response(without_paths(error.what()));
   }
 }
 

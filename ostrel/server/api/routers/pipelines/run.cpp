@@ -4,6 +4,7 @@
 #include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
+#include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"
 #include "ostrel/server/storage/datasource_store/datasource_store.hpp"
@@ -53,6 +54,7 @@ class PipelineRun {
     try {
       execute();
     } catch (const std::exception& error) {
+      log_->error("Pipeline run {} failed: {}", run_id_, error.what());
       _fail_run(error.what());
     } catch (...) {
       _fail_run("unknown error");
@@ -140,8 +142,8 @@ class PipelineRun {
 
   void _fail_run(const std::string& error_msg) {
     try {
-      storage::get_pipeline_store().complete_run(run_id_,
-                                                 {.status = "failed", .error_message = error_msg});
+      storage::get_pipeline_store().complete_run(
+          run_id_, {.status = "failed", .error_message = without_paths(error_msg)});
     } catch (const std::exception& error) {
       log_->error("CRITICAL: Failed to mark run {} as failed: {}", run_id_, error.what());
     }
