@@ -9,24 +9,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-void append_code_point(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // The length of the ill-formed sequence at `at`: the lead byte and the continuation bytes that
 // could still have begun a well-formed sequence with it (at least one byte), as decoders that
 // replace maximal subparts count it.
@@ -95,7 +77,7 @@ DecodedText utf16(std::string_view bytes, bool little_endian) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
       const char32_t next = unit(i + 2);
       if (next >= 0xDC00 && next <= 0xDFFF) {
-        append_code_point(decoded.text, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+        append_utf8(decoded.text, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
         i += 2;
         continue;
       }
@@ -105,7 +87,7 @@ DecodedText utf16(std::string_view bytes, bool little_endian) {
       decoded.replaced_offsets.push_back(i);
       continue;
     }
-    append_code_point(decoded.text, u);
+    append_utf8(decoded.text, u);
   }
   if (i < bytes.size()) {
     decoded.text.append(kReplacement);

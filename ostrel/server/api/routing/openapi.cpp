@@ -3,26 +3,12 @@
 #include <map>
 #include <utility>
 
+#include "ostrel/server/api/routing/record_schema.hpp"
+
 namespace ostrel::server::api::routing {
 namespace {
 
 constexpr std::string_view SECURITY_SCHEME = "OAuth2PasswordBearer";
-
-// "list_glossary_terms" -> "List Glossary Terms", as the schema's summary.
-std::string summary_of(std::string_view name) {
-  std::string out;
-  bool start = true;
-  for (const char c : name) {
-    if (c == '_') {
-      out += ' ';
-      start = true;
-      continue;
-    }
-    out += start && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    start = false;
-  }
-  return out;
-}
 
 std::string lower_ascii(std::string_view text) {
   std::string out(text);
@@ -128,7 +114,7 @@ Json request_body(const OperationDoc& doc) {
 }
 
 Json query_parameter(const QueryParameter& parameter) {
-  Json schema = {{"type", parameter.type}, {"title", summary_of(parameter.name)}};
+  Json schema = {{"type", parameter.type}, {"title", title_of(parameter.name)}};
   if (!parameter.default_value.is_null()) schema["default"] = parameter.default_value;
   return {{"name", parameter.name},
           {"in", "query"},
@@ -171,7 +157,7 @@ Json openapi_schema(const RouteTable& table, const ApiInfo& info) {
 
     Json operation = Json::object();
     if (!route.tag.empty()) operation["tags"] = Json::array({route.tag});
-    if (!name.empty()) operation["summary"] = summary_of(name);
+    if (!name.empty()) operation["summary"] = title_of(name);
     if (const std::string text = description_of(route.info, doc); !text.empty()) {
       operation["description"] = text;
     }
@@ -181,7 +167,7 @@ Json openapi_schema(const RouteTable& table, const ApiInfo& info) {
       parameters.push_back({{"name", parameter},
                             {"in", "path"},
                             {"required", true},
-                            {"schema", {{"type", "string"}, {"title", summary_of(parameter)}}}});
+                            {"schema", {{"type", "string"}, {"title", title_of(parameter)}}}});
     }
     if (doc != nullptr) {
       for (const QueryParameter& parameter : doc->query) {

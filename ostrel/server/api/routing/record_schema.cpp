@@ -3,13 +3,11 @@
 #include <algorithm>
 
 namespace ostrel::server::api::routing {
-namespace {
 
-// "data_type" -> "Data Type", as the framework titles a field.
-std::string title_of(std::string_view field) {
+std::string title_of(std::string_view snake_name) {
   std::string out;
   bool start = true;
-  for (const char c : field) {
+  for (const char c : snake_name) {
     if (c == '_') {
       out += ' ';
       start = true;
@@ -20,8 +18,6 @@ std::string title_of(std::string_view field) {
   }
   return out;
 }
-
-}  // namespace
 
 Json value_schema(const Json& value) {
   switch (value.type()) {

@@ -12,6 +12,9 @@
 
 namespace ostrel::server::api::routing {
 
+// "data_type" -> "Data Type", as the framework titles a field, a parameter or an operation.
+std::string title_of(std::string_view snake_name);
+
 // A JSON value's type as the schema writes it; null, an empty list's items and a nested object
 // stay open ({}), as the default record cannot tell more.
 Json value_schema(const Json& value);
