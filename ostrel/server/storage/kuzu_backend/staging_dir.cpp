@@ -1,5 +1,6 @@
 #include "ostrel/server/storage/kuzu_backend/staging_dir.hpp"
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,24 @@ void install_signal_cleanup() {
   });
 }
 
+// Holds the ending signals back on this thread while a folder is made and recorded: one that
+// came in between would end the process before the handler knows the folder.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal_number : ENDING_SIGNALS) sigaddset(&ending, signal_number);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+  }
+  ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
 bool copy_path(char* out, const std::string& path) {
   if (path.size() >= PATH_CAPACITY) return false;
   std::memcpy(out, path.c_str(), path.size() + 1);
@@ -109,6 +128,7 @@ StagingDir::StagingDir() {
                                   .string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
+  const EndingSignalsHeld held;
   if (mkdtemp(buffer.data()) == nullptr) {
     throw KuzuError("could not create a staging directory under " + pattern);
   }
