@@ -60,8 +60,8 @@ LineageNode* ExpressionResolver::column_in_other_case(const std::string& table,
   if (lowered != col_name) {
     if (LineageNode* column = graph_.get_node_by_fqn(table + "." + lowered)) return column;
   }
-  for (LineageNode* node : graph_.nodes_of_table(table)) {
-    if (node->type == NodeType::COLUMN && text::lower(node->name) == lowered) return node;
+  for (LineageNode* node : graph_.columns_named(lowered)) {
+    if (node->table == table) return node;
   }
   return nullptr;
 }
