@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 14> kDefiningKinds = {
     "EVENT", "RULE", "DICTIONARY", "MACRO",     "SYNONYM", "AGGREGATE", "TYPE"};
 
 // Object kinds that hold none.
-constexpr std::array<std::string_view, 63> kQuietKinds = {
+constexpr std::array<std::string_view, 62> kQuietKinds = {
     "INDEX",        "USER",        "ROLE",          "LOGIN",      "SCHEMA",     "DATABASE",
     "SEQUENCE",     "DOMAIN",      "COLLATION",     "CAST",       "CREDENTIAL", "POLICY",
     "PRIVILEGES",   "SERVER",      "EXTENSION",     "LANGUAGE",   "OPERATOR",   "TABLESPACE",
@@ -49,7 +49,7 @@ constexpr std::array<std::string_view, 63> kQuietKinds = {
     "FULLTEXT",     "INSTANCE",    "SYSTEM",        "SESSION",    "QUOTA",      "SETTINGS",
     "ROW",          "MASKING",     "NAMED",         "OUTLINE",    "PLUGGABLE",  "DISKGROUP",
     "AVAILABILITY", "BROKER",      "MESSAGE",       "CONTRACT",   "QUEUE",      "SERVICE",
-    "ROUTE",        "AUDIT",       "SPECIFICATION"};
+    "ROUTE",        "AUDIT"};
 
 // Words after EXPLAIN that open the statement it explains.
 constexpr std::array<std::string_view, 12> kExplainedOpeners = {
