@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/peak_memory.hpp"
@@ -148,63 +149,43 @@ LoadFigures concurrent_analyses(int port, const std::string& body) {
           .failures = failures.load()};
 }
 
-// CLIENTS connections that never finish their request head: each sends a byte every 200 ms,
-// and one the server closes for taking too long is opened again. Bounded by `stop`.
-class SlowHeaderClients {
- public:
-  explicit SlowHeaderClients(int port) : port_(port) {
-    for (int i = 0; i < CLIENTS; ++i) open(i);
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        for (int i = 0; i < CLIENTS && !stop_; ++i) {
-          if (!clients_[i]->send("a")) {
-            ++reopened_;
-            open(i);
-          }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      }
-    });
-  }
-  ~SlowHeaderClients() {
-    stop_ = true;
-    thread_.join();
-  }
-  int reopened() const { return reopened_; }
-
- private:
-  void open(int i) {
-    if (clients_.size() <= static_cast<std::size_t>(i)) clients_.resize(i + 1);
-    clients_[i] = std::make_unique<server::testing::RawClient>(port_);
-    clients_[i]->send("GET /api/health HTTP/1.1\r\nX-Slow: ");
-  }
-
-  int port_;
-  std::vector<std::unique_ptr<server::testing::RawClient>> clients_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> reopened_{0};
-  std::thread thread_;
+// How a slow client opens its request and then trickles it.
+struct Trickle {
+  std::string opening;
+  std::string byte;
+  std::chrono::milliseconds every;
 };
 
-// CLIENTS connections that declare an analysis body of 100,000 bytes and send it a byte a
-// second; one the server closes for its slowness is opened again. Bounded by `stop`.
-class SlowBodyClients {
+// Never finishes its request head: a byte every 200 ms.
+const Trickle SLOW_HEAD{.opening = "GET /api/health HTTP/1.1\r\nX-Slow: ",
+                        .byte = "a",
+                        .every = std::chrono::milliseconds(200)};
+// Declares an analysis body of 100,000 bytes and sends it a byte a second.
+const Trickle SLOW_BODY{.opening =
+                            "POST /api/analyze HTTP/1.1\r\nContent-Type: application/json\r\n"
+                            "Content-Length: 100000\r\n\r\n{",
+                        .byte = " ",
+                        .every = std::chrono::milliseconds(1000)};
+
+// CLIENTS connections that trickle their request; one the server closes for its slowness is
+// opened again. Bounded by `stop`.
+class SlowClients {
  public:
-  explicit SlowBodyClients(int port) : port_(port) {
+  SlowClients(int port, Trickle trickle) : port_(port), trickle_(std::move(trickle)) {
     for (int i = 0; i < CLIENTS; ++i) open(i);
     thread_ = std::thread([this] {
       while (!stop_) {
         for (int i = 0; i < CLIENTS && !stop_; ++i) {
-          if (!clients_[i]->send(" ")) {
+          if (!clients_[i]->send(trickle_.byte)) {
             ++reopened_;
             open(i);
           }
         }
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(trickle_.every);
       }
     });
   }
-  ~SlowBodyClients() {
+  ~SlowClients() {
     stop_ = true;
     thread_.join();
   }
@@ -214,12 +195,11 @@ class SlowBodyClients {
   void open(int i) {
     if (clients_.size() <= static_cast<std::size_t>(i)) clients_.resize(i + 1);
     clients_[i] = std::make_unique<server::testing::RawClient>(port_);
-    clients_[i]->send(
-        "POST /api/analyze HTTP/1.1\r\nContent-Type: application/json\r\n"
-        "Content-Length: 100000\r\n\r\n{");
+    clients_[i]->send(trickle_.opening);
   }
 
   int port_;
+  Trickle trickle_;
   std::vector<std::unique_ptr<server::testing::RawClient>> clients_;
   std::atomic<bool> stop_{false};
   std::atomic<int> reopened_{0};
@@ -388,7 +368,7 @@ int main() {
   double health_ms = 0;
   int health_failures = 0;
   {
-    SlowHeaderClients slow(port);
+    SlowClients slow(port, SLOW_HEAD);
     HealthProbe probe(port);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // Rounds of analyses for longer than the head time-out, so that the server also closes and
@@ -418,7 +398,7 @@ int main() {
   double slow_body_health_p99 = 0;
   int slow_body_health_failures = 0;
   {
-    SlowBodyClients slow(port);
+    SlowClients slow(port, SLOW_BODY);
     HealthProbe probe(port);
     // Past the body grace, so that the server also closes and the clients reopen meanwhile.
     std::this_thread::sleep_for(std::chrono::seconds(15));
