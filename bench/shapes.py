@@ -1,0 +1,94 @@
+"""The statement shapes whose cost could outgrow their text, as generators of SQL.
+
+The shapes benchmark times them at full size; scripts/compare-outputs reads them small.
+"""
+
+
+def wide_select(n):
+    return "SELECT " + ", ".join(f"c{i}" for i in range(n)) + " FROM t;\n"
+
+
+def coalesce_repeated(n):
+    return "SELECT COALESCE(" + ", ".join("a" for _ in range(n)) + ") AS x FROM t;\n"
+
+
+def in_list(n):
+    return "SELECT a FROM t WHERE b IN (" + ", ".join(str(i) for i in range(n)) + ");\n"
+
+
+def and_chain(n):
+    return "SELECT a FROM t WHERE " + " AND ".join(f"c{i % 50} = {i}" for i in range(n)) + ";\n"
+
+
+def unparsable(n):
+    return "".join(f"SELECT FROM WHERE {i};\n" for i in range(n))
+
+
+def cte_chain(n):
+    ctes = ", ".join(["c0 AS (SELECT a, b FROM t)"] +
+                     [f"c{i} AS (SELECT a, b FROM c{i - 1})" for i in range(1, n)])
+    return f"WITH {ctes} SELECT a, b FROM c{n - 1};\n"
+
+
+def mysql_nested_if(n):
+    return ("DELIMITER //\nCREATE PROCEDURE p()\nBEGIN\n" + "IF x = 1 THEN\n" * n +
+            "INSERT INTO t (a) SELECT a FROM s;\n" + "END IF;\n" * n + "END//\nDELIMITER ;\n")
+
+
+def select_ones(n):
+    return "SELECT 1;\n" * n
+
+
+def join_chain(n):
+    joins = " ".join(f"JOIN t{i} ON t{i}.id = t{i - 1}.id" for i in range(1, n))
+    return f"SELECT * FROM t0 {joins};\n"
+
+
+def mysql_routines(n):
+    body = "".join(
+        f"CREATE PROCEDURE p{i}(IN x INT)\nBEGIN\n"
+        f"  INSERT INTO t{i % 100} (a) SELECT a FROM s{i % 100} WHERE id = x;\nEND$$\n"
+        for i in range(n))
+    return "DELIMITER $$\n" + body + "DELIMITER ;\n"
+
+
+def plpgsql_routines(n):
+    return "".join(
+        f"CREATE FUNCTION f{i}(x int) RETURNS int AS $$\nBEGIN\n"
+        f"  INSERT INTO t{i % 100} (a) SELECT a FROM s{i % 100} WHERE id = x;\n"
+        f"  RETURN x + 1;\nEND;\n$$ LANGUAGE plpgsql;\n" for i in range(n))
+
+
+def oracle_routines(n):
+    return "".join(
+        f"CREATE OR REPLACE PROCEDURE p{i}(x IN NUMBER) IS\nBEGIN\n"
+        f"  INSERT INTO t{i % 100} (a) SELECT a FROM s{i % 100} WHERE id = x;\nEND;\n/\n"
+        for i in range(n))
+
+
+def tsql_routines(n):
+    return "".join(
+        f"CREATE PROCEDURE dbo.p{i} @x INT\nAS\nBEGIN\n"
+        f"  INSERT INTO dbo.t{i % 100} (a) SELECT a FROM dbo.s{i % 100} WHERE id = @x;\nEND\nGO\n"
+        for i in range(n))
+
+
+def small_cases():
+    """(name, dialect, text) of every shape at a size that reads in well under a second."""
+    return [
+        ("wide_select", "postgres", wide_select(300)),
+        ("coalesce_repeated", "postgres", coalesce_repeated(200)),
+        ("in_list", "postgres", in_list(500)),
+        ("and_chain", "postgres", and_chain(200)),
+        ("unparsable", "postgres", unparsable(50)),
+        ("cte_chain", "postgres", cte_chain(60)),
+        ("mysql_nested_if", "mysql", mysql_nested_if(40)),
+        ("select_ones_postgres", "postgres", select_ones(100)),
+        ("select_ones_tsql", "tsql", select_ones(100)),
+        ("select_ones_oracle", "oracle", select_ones(100)),
+        ("join_chain", "postgres", join_chain(30)),
+        ("mysql_routines", "mysql", mysql_routines(60)),
+        ("plpgsql_routines", "postgres", plpgsql_routines(60)),
+        ("oracle_routines", "oracle", oracle_routines(60)),
+        ("tsql_routines", "tsql", tsql_routines(60)),
+    ]
