@@ -1,8 +1,9 @@
 #include "ostrel/lineage/parser/redshift.hpp"
 
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
 #include "ostrel/lineage/parser/dialects/redshift.hpp"
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
-#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -39,8 +40,8 @@ std::string unwrap_unload(std::string_view sql) {
   if (!m) return std::string(sql);
   std::string query = text::replace(m->group(1), "''", "'");
   std::string_view rest = sql.substr(static_cast<std::size_t>(m->end()));
-  std::vector<preprocess::StatementSpan> statements =
-      preprocess::split_at_semicolons(rest, redshift_rules());
+  std::vector<cutting::Piece> statements =
+      cutting::cut_at_semicolons(rest, cutting::script_recovery(redshift_rules()));
   if (statements.size() > 1) {
     query.push_back(';');
     query.append(rest.substr(statements[1].offset));

@@ -1,10 +1,10 @@
 // The T-SQL adapter's own parse: GO batches, statements, one grammar parse per statement.
 #include "ostrel/lineage/parser/base/statement_kind.hpp"
+#include "ostrel/lineage/parser/cutting/go_lines.hpp"
 #include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
-#include "ostrel/lineage/parser/styles/style_registry.hpp"
+#include "ostrel/lineage/parser/styles/tsql/tsql_parser.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
 #include "ostrel/lineage/parser/tsql_batch_statements.hpp"
-#include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "ostrel/lineage/parser/tsql_dynamic_sql.hpp"
 #include "ostrel/lineage/parser/tsql_routine_blocks.hpp"
@@ -95,14 +95,12 @@ void spell_out_proc(sqlkit::Expr& statement) {
   }
 }
 
-// Lets the T-SQL style parser describe the routines; its text and statements are not used.
-void collect_routine_records(std::string_view sql, const std::string& name,
-                             protocol::SideData& extra) {
+// The T-SQL style's description of the routines of the batches; the statements come from the
+// grammar.
+void collect_routine_records(const std::vector<std::string>& batches, protocol::SideData& extra) {
   try {
-    lazy_register_all_styles();
-    auto style_parser = styles::StyleParserFactory::for_sql(sql, name);
-    if (!style_parser) return;
-    style_parser->parse(sql, name).merge_into_extra(extra);
+    styles::TsqlParser::describe_routines(batches, styles::RoutineReading{})
+        .merge_into_extra(extra);
   } catch (const std::exception&) {
     // Routine records are best effort; the statements are parsed all the same.
   }
@@ -114,9 +112,10 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
   const std::string canonical = name();
   const sqlkit::Dialect& dialect = sqlkit::Dialect::get_or_raise(base_dialect());
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
-  collect_routine_records(sql, canonical, record.extra);
+  const std::vector<std::string> batches = cutting::go_batches(sql);
+  collect_routine_records(batches, record.extra);
 
-  for (const std::string& batch : _tsql::go_batches(sql)) {
+  for (const std::string& batch : batches) {
     const std::string trimmed = _tsql::strip(batch);
     if (trimmed.empty()) continue;
     for (const _tsql::BatchStatement& statement : batch_fragments(trimmed, record.warnings)) {

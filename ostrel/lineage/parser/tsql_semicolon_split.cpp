@@ -1,5 +1,6 @@
 // Statement cutting for T-SQL batches at the semicolons outside BEGIN ... END blocks, with the
 // pieces of a routine body joined back onto its CREATE.
+#include "ostrel/lineage/parser/cutting/token_cuts.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
 #include "ostrel/lineage/parser/tsql_batch_statements.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
@@ -7,8 +8,6 @@
 
 namespace ostrel::lineage::parser {
 namespace {
-
-using TT = sqlkit::TokenType;
 
 // `piece` from its first word on: white space and comments before it skipped.
 std::string_view skip_leading_comments(std::string_view piece) {
@@ -120,13 +119,9 @@ std::vector<BatchStatement> split_batch(std::string_view batch) {
   BatchTokens batch_tokens = _tsql::batch_tokens(stripped);
   const std::vector<sqlkit::Token>& tokens = batch_tokens.statement_tokens();
 
-  _tsql::BlockNesting nesting;
   std::vector<std::size_t> split_positions = {0};
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    nesting.feed(tokens[i], i + 1 < tokens.size() ? &tokens[i + 1] : nullptr);
-    if (tokens[i].token_type == TT::SEMICOLON && !nesting.inside_block()) {
-      split_positions.push_back(static_cast<std::size_t>(tokens[i].end) + 1);
-    }
+  for (std::size_t end : cutting::statement_ends(tokens, cutting::BlockWords::tsql)) {
+    split_positions.push_back(static_cast<std::size_t>(tokens[end].end) + 1);
   }
 
   struct Piece {

@@ -5,6 +5,8 @@
 #include "ostrel/lineage/models/warning_text.hpp"
 #include "ostrel/lineage/parser/base/odbc.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
 #include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
 #include "ostrel/lineage/parser/styles/builtin_styles.hpp"
 #include "ostrel/lineage/parser/styles/style_registry.hpp"
@@ -160,8 +162,8 @@ std::optional<std::string> outside_marks_as_space(std::string_view sql, std::str
   const auto blank = [](char c) {
     return c == '\0' || std::string_view(" \t\n\r\f\v").find(c) != std::string_view::npos;
   };
-  for (const preprocess::StatementSpan& span :
-       preprocess::split_at_semicolons(text, preprocess::LexicalRules::for_dialect(dialect))) {
+  for (const cutting::Piece& span : cutting::cut_at_semicolons(
+           text, cutting::script_recovery(preprocess::LexicalRules::for_dialect(dialect)))) {
     const std::size_t begin = span.offset;
     const std::size_t end = span.offset + span.text.size();
     for (std::size_t i = begin; i < end && blank(text[i]); ++i) {

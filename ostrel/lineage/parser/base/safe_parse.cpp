@@ -9,7 +9,9 @@
 #include "ostrel/lineage/parser/base/parallel_parse.hpp"
 #include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/lineage/parser/base/statement_kind.hpp"
-#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -239,15 +241,16 @@ SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
 
   // A statement the grammar logged an error for was read only in part: it is named by its own
   // text, found from the place the error gives.
-  std::optional<std::vector<preprocess::StatementSpan>> spans;
+  std::optional<std::vector<cutting::Piece>> spans;
   std::optional<LineStarts> line_starts;
   // Of each such warning, its index and the byte range of its statement in text_to_parse.
   std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> placed_later;
   auto add_logged_error_warning = [&](std::string_view line, std::pair<int, int> place,
                                       std::string_view parsed_text) {
     if (!spans) {
-      spans = preprocess::split_at_semicolons(text_to_parse,
-                                              preprocess::LexicalRules::for_dialect(dialect_key));
+      spans = cutting::cut_at_semicolons(
+          text_to_parse,
+          cutting::script_recovery(preprocess::LexicalRules::for_dialect(dialect_key)));
     }
     // The parsed text is the whole text or a statement cut from it; the lines of the last one
     // asked about are kept, as one text gives every error of a script read at once.
@@ -261,8 +264,8 @@ SafeParseResult DialectAdapter::safe_parse(std::string_view sql,
     // before it.
     auto after = std::upper_bound(
         spans->begin(), spans->end(), offset,
-        [](std::size_t at, const preprocess::StatementSpan& span) { return at < span.offset; });
-    const preprocess::StatementSpan& span = *std::prev(after);
+        [](std::size_t at, const cutting::Piece& span) { return at < span.offset; });
+    const cutting::Piece& span = *std::prev(after);
     const std::string_view statement_text = span.text;
     const std::string statement = text::strip(statement_text);
     if (statement.empty() || is_quiet_statement(statement)) return;

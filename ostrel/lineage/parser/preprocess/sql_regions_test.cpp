@@ -52,16 +52,6 @@ TEST(SqlRegions, PlaceholdersMatchNoWordSpaceOrQuoteClass) {
   EXPECT_EQ(masked.restore(masked.text()), "a 'b c' /* d */ e");
 }
 
-TEST(StatementSplit, SemicolonsOutsideLiteralsAndComments) {
-  const LexicalRules& rules = LexicalRules::for_dialect("mysql");
-  std::vector<std::string> texts;
-  for (const StatementSpan& s : split_at_semicolons("a ';' ; b /* ; */ -- ;\n; c 'x;", rules)) {
-    texts.emplace_back(s.text);
-  }
-  // The unclosed quote is plain text: the statement after it is still cut.
-  EXPECT_EQ(texts, (std::vector<std::string>{"a ';' ", " b /* ; */ -- ;\n", " c 'x", ""}));
-}
-
 TEST(StatementRecovery, UnreadableStatementsAreLeftOutWithAWarningEach) {
   ReadableScript script =
       drop_unreadable_statements("SELECT 1;\nSELECT 'open\n;\nSELECT 2;", "mysql");

@@ -10,17 +10,6 @@
 
 namespace ostrel::lineage::parser::preprocess {
 
-// One statement of a script: its text without the semicolon that ends it, and where it starts.
-struct StatementSpan {
-  std::string_view text;
-  std::size_t offset = 0;
-};
-
-// The statements of `sql` cut at every semicolon outside literals, quoted identifiers and
-// comments. A quote or comment that never closes is read as plain text, so that it stays in the
-// statement where it opens. Empty and blank pieces are kept, so the spans cover the whole text.
-std::vector<StatementSpan> split_at_semicolons(std::string_view sql, const LexicalRules& rules);
-
 struct ReadableScript {
   // The script with each unreadable statement and its semicolon replaced by its line breaks
   // alone, so that the lines after it keep their numbers.

@@ -3,7 +3,6 @@
 // into one statement, which then reaches the loop or subprogram rule whole. Chunks are runs of
 // the script's tokens, so a joined chunk is the run from its first chunk to its last, the
 // semicolons between them included (the body scans rely on them to see where a statement ends).
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -199,31 +198,6 @@ std::vector<sqlkit::Expr*> GaussDBParser::parse_batch(StatementMethod,
   token_chunks.reserve(joined.size());
   for (Run run : joined) token_chunks.push_back(span_of(raw_tokens, run));
   return parse_batch_statements(statement, false);
-}
-
-std::vector<std::string> split_body_statements(std::string_view body_raw) {
-  auto trimmed = [](std::string_view text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return std::string(text.substr(begin, end - begin));
-  };
-  std::vector<std::string> parts;
-  size_t start = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < body_raw.size(); ++i) {
-    char c = body_raw[i];
-    if (c == '\'') {
-      in_string = !in_string;
-    } else if (c == ';' && !in_string) {
-      parts.push_back(trimmed(body_raw.substr(start, i - start)));
-      start = i + 1;
-    }
-  }
-  std::string tail = trimmed(body_raw.substr(start));
-  if (!tail.empty()) parts.push_back(std::move(tail));
-  return parts;
 }
 
 }  // namespace ostrel::lineage::parser::dialects

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
 #include "ostrel/lineage/parser/dialects/gaussdb/blocks.hpp"
 #include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
 #include "ostrel/lineage/parser/dialects/gaussdb/parser.hpp"
@@ -70,7 +72,7 @@ std::vector<std::string> GaussDBParser::scan_loop_body() {
     raise_error("Expecting END LOOP");
     body_end = last_end;
   }
-  return split_body_statements(source_range(body_start, body_end));
+  return cutting::statement_texts(source_range(body_start, body_end), cutting::kGaussdbLoopBody);
 }
 
 sqlkit::Expr* GaussDBParser::parse_for_loop() {

@@ -62,9 +62,4 @@ class CustomGaussDB : public sqlkit::Postgres {
 // classes), once per process; safe from any thread.
 void register_gaussdb_dialect();
 
-// Cuts the raw text of a loop body into its statement texts at the semicolons outside single
-// quotes; each text is trimmed, empty statements between two semicolons are kept, an empty tail
-// is not.
-std::vector<std::string> split_body_statements(std::string_view body_raw);
-
 }  // namespace ostrel::lineage::parser::dialects

@@ -304,19 +304,5 @@ TEST(GaussDBProceduralTest, ChunkMerging) {
   for (const auto& [sql, expected] : cases) EXPECT_EQ(kinds(sql), expected) << sql;
 }
 
-TEST(GaussDBProceduralTest, SplitBodyStatements) {
-  const std::vector<std::pair<std::string, Strings>> cases = {
-      {"", {}},
-      {"a; b", {"a", "b"}},
-      {"a;;b", {"a", "", "b"}},
-      {"a;  \n ", {"a"}},
-      {";", {""}},
-      {"x := 'p;q'; y", {"x := 'p;q'", "y"}},
-      {"x := 'it''s;'; y", {"x := 'it''s;'", "y"}},
-      {"x := 'open; y", {"x := 'open; y"}},
-  };
-  for (const auto& [body, expected] : cases) EXPECT_EQ(split_body_statements(body), expected);
-}
-
 }  // namespace
 }  // namespace ostrel::lineage::parser::dialects

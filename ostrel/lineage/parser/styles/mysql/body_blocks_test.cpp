@@ -1,4 +1,4 @@
-// Splitting bodies into statements and opening control-flow blocks.
+// Opening control-flow blocks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,34 +11,6 @@ namespace ostrel::lineage::parser::styles {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-TEST(MysqlBodySplit, CutsAtSemicolonsOutsideParenthesesAndBlocks) {
-  const std::pair<std::string, Texts> cases[] = {
-      {"", {}},
-      {"a; b;", {"a", "b"}},
-      {"a;;b", {"a", "b"}},
-      {"IF x > 0 THEN SET y = 1; ELSE SET y = 2; END IF; SET z = 3;",
-       {"IF x > 0 THEN SET y = 1; ELSE SET y = 2; END IF", "SET z = 3"}},
-      {"SET y = IF(x > 0, 1, 2); SET z = 3", {"SET y = IF(x > 0, 1, 2)", "SET z = 3"}},
-      {"lbl: LOOP FETCH c INTO x_val; IF done THEN LEAVE lbl; END IF; END LOOP lbl; CLOSE c",
-       {"lbl: LOOP FETCH c INTO x_val; IF done THEN LEAVE lbl; END IF; END LOOP lbl", "CLOSE c"}},
-      {"DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1; OPEN c; FETCH c INTO x_val;",
-       {"DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1; OPEN c", "FETCH c INTO x_val"}},
-      // Words only count as tokens: IF EXISTS, IF( and REPEAT( open nothing, nor do quoted
-      // words.
-      {"DROP TABLE IF EXISTS t; SET a = 1", {"DROP TABLE IF EXISTS t", "SET a = 1"}},
-      {"SET s = REPEAT('x', 3); SET t = 1", {"SET s = REPEAT('x', 3)", "SET t = 1"}},
-      {"SET s = 'begin'; SET t = 1", {"SET s = 'begin'", "SET t = 1"}},
-      {"SET s = ')'; SET t = 1", {"SET s = ')'", "SET t = 1"}},
-      {"SELECT CASE WHEN a THEN 1 ELSE 2 END INTO x FROM t; SET z = 1",
-       {"SELECT CASE WHEN a THEN 1 ELSE 2 END INTO x FROM t", "SET z = 1"}},
-      // An IF statement opens a block also when its condition starts with "(".
-      {"IF (a) THEN SET x = 1; END IF; SET y = 2", {"IF (a) THEN SET x = 1; END IF", "SET y = 2"}},
-  };
-  for (const auto& [body, parts] : cases) {
-    EXPECT_EQ(MysqlParser::split_body(body), parts) << body;
-  }
-}
 
 TEST(MysqlControlFlow, BodiesOfTheLeadingBlock) {
   const std::pair<std::string, Texts> cases[] = {

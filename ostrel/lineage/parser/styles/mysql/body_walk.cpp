@@ -3,6 +3,7 @@
 // statements join the work list, so each part is parsed once.
 #include <set>
 
+#include "ostrel/lineage/parser/cutting/token_cuts.hpp"
 #include "ostrel/lineage/parser/styles/mysql/dml_key.hpp"
 #include "ostrel/lineage/parser/styles/mysql/driver.hpp"
 #include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
@@ -127,7 +128,7 @@ std::size_t add_condition(MysqlRun& run, protocol::ControlCondition record,
 void walk_handler(MysqlRun& run, const QueuedPart& part, Tokens tokens) {
   std::string action = handler_action(part.text, tokens);
   if (action.empty()) return;
-  std::vector<std::string> pieces = MysqlParser::split_body(action);
+  std::vector<std::string> pieces = cutting::mysql_body_statements(action);
   if (pieces.empty()) return;
   std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(pieces[0], run);
   file_statements(run, trees, part.guards);
@@ -162,7 +163,7 @@ void walk_control_flow(MysqlRun& run, const QueuedPart& part,
         recorded = true;
       }
     }
-    for (std::string& piece : MysqlParser::split_body(body.text)) {
+    for (std::string& piece : cutting::mysql_body_statements(body.text)) {
       run.body_parts.push_back(QueuedPart{std::move(piece), guards});
     }
   }
@@ -216,7 +217,7 @@ void walk_first_body(MysqlRun& run) {
              body_sql);
     return;
   }
-  for (std::string& piece : MysqlParser::split_body(body_sql)) {
+  for (std::string& piece : cutting::mysql_body_statements(body_sql)) {
     run.body_parts.push_back(QueuedPart{std::move(piece)});
   }
   for (std::size_t index = 0; index < run.body_parts.size(); ++index) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "ostrel/lineage/parser/cutting/token_cuts.hpp"
 #include "ostrel/lineage/parser/styles/mysql/dml_key.hpp"
 #include "ostrel/lineage/parser/styles/mysql/driver.hpp"
 #include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
@@ -38,7 +39,7 @@ void file_later_statement(MysqlRun& run, std::string_view statement, const std::
 
 void walk_later_body(MysqlRun& run, std::string_view body, const std::string& owner) {
   std::deque<std::string> statements;
-  for (std::string& piece : MysqlParser::split_body(text::strip(body))) {
+  for (std::string& piece : cutting::mysql_body_statements(text::strip(body))) {
     statements.push_back(std::move(piece));
   }
   while (!statements.empty()) {
@@ -52,7 +53,8 @@ void walk_later_body(MysqlRun& run, std::string_view body, const std::string& ow
     if (upper.starts_with("DECLARE ") && upper.find("HANDLER") != std::string::npos) {
       // The splitter keeps a one-statement action together with the statement after it.
       std::vector<sqlkit::Token> tokens = tokenize(statement);
-      std::vector<std::string> action = MysqlParser::split_body(handler_action(statement, tokens));
+      std::vector<std::string> action =
+          cutting::mysql_body_statements(handler_action(statement, tokens));
       if (action.empty()) continue;
       file_later_statement(run, action[0], owner);
       for (std::size_t k = action.size(); k-- > 1;) statements.push_front(std::move(action[k]));

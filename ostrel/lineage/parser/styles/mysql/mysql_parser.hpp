@@ -130,10 +130,6 @@ class MysqlParser : public StyleParser {
   static StyleParseResult extract(std::string_view sql, std::string_view base_dialect = "mysql");
   StyleParseResult do_extract(std::string_view sql, std::string_view base_dialect = "mysql") const;
 
-  // Top-level statements of a run of routine statements, cut at semicolons outside parentheses,
-  // blocks and the first semicolon after a DECLARE ... HANDLER; trimmed, never empty.
-  static std::vector<std::string> split_body(std::string_view body_sql);
-
   // Inner bodies of the control-flow block that leads `sql` (IF, CASE, LOOP, WHILE, REPEAT,
   // BEGIN, optionally after a label); empty for any other text.
   static std::vector<std::string> get_control_flow_bodies(std::string_view sql);

@@ -2,6 +2,7 @@
 // expressions, SIGNAL SET items, and the statements nested in a control-flow block. Procedural
 // statements without lineage of their own give nothing; parse problems become run warnings.
 #include "ostrel/lineage/parser/styles/mysql/part_statements.hpp"
+#include "ostrel/lineage/parser/cutting/token_cuts.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
 #include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
@@ -126,7 +127,7 @@ std::vector<PartStatement> MysqlParser::extract_dml_from_part(std::string_view p
   if (!bodies.empty()) {
     std::vector<PartStatement> statements;
     for (const Body& body : bodies) {
-      for (const std::string& piece : split_body(body.text)) {
+      for (const std::string& piece : cutting::mysql_body_statements(body.text)) {
         for (PartStatement& found : extract_dml_from_part(piece, run)) {
           statements.push_back(std::move(found));
         }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
 #include "ostrel/lineage/parser/styles/tsql/tsql_parser.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
@@ -137,37 +139,6 @@ void collect_statements(std::string piece, std::vector<std::string>& out, int de
 
 }  // namespace
 
-std::vector<std::string> TsqlParser::split_body_semicolons(std::string_view body) {
-  std::vector<std::string> pieces;
-  int depth = 0;
-  std::size_t piece_start = 0;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    char c = body[i];
-    if (c == '\'') {
-      for (++i; i < body.size(); ++i) {
-        if (body[i] != '\'') continue;
-        if (i + 1 < body.size() && body[i + 1] == '\'') {
-          ++i;
-          continue;
-        }
-        break;
-      }
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      depth = std::max(0, depth - 1);
-    } else if (c == ';' && depth == 0) {
-      pieces.emplace_back(body.substr(piece_start, i - piece_start));
-      piece_start = i + 1;
-    }
-  }
-  if (piece_start < body.size()) {
-    std::string rest = text::strip(body.substr(piece_start));
-    if (!rest.empty()) pieces.push_back(std::move(rest));
-  }
-  return pieces;
-}
-
 std::vector<std::string> TsqlParser::extract_body_dml(std::string_view body_sql) {
   std::string body = text::strip(body_sql);
   if (body.empty()) return {};
@@ -177,8 +148,9 @@ std::vector<std::string> TsqlParser::extract_body_dml(std::string_view body_sql)
     return {};
   }
   std::vector<std::string> statements;
-  for (const std::string& piece : split_body_semicolons(body))
-    collect_statements(piece, statements);
+  for (const cutting::Piece& piece : cutting::cut_at_semicolons(body, cutting::kTsqlStyleBody)) {
+    collect_statements(std::string(piece.text), statements);
+  }
   return statements;
 }
 

@@ -3,24 +3,28 @@
 
 #include <algorithm>
 
+#include "ostrel/lineage/parser/cutting/go_lines.hpp"
 #include "ostrel/lineage/parser/preprocess/text_probe.hpp"
-#include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::styles {
 
 StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const {
+  return describe_routines(cutting::go_batches(sql, cutting::RepeatCount::kept_in_batch),
+                           RoutineReading{.body_statements = true, .working_sql = true});
+}
+
+StyleParseResult TsqlParser::describe_routines(const std::vector<std::string>& batches,
+                                               RoutineReading options) {
   StyleParseResult result;
   std::vector<std::string> working_parts;
-  // Most scripts hold no routine and no GO line: neither is looked for on tokens or per line.
-  std::vector<std::string> batches =
-      may_hold_go_lines(sql) ? split_go_batches(sql) : std::vector<std::string>{std::string(sql)};
-  for (std::string& batch : batches) {
+  for (const std::string& batch : batches) {
+    // Most batches hold no routine: none is looked for on tokens.
     std::vector<TsqlRoutine> routines =
         may_hold_routines(batch) ? find_procedures(batch) : std::vector<TsqlRoutine>{};
     if (routines.empty()) {
-      working_parts.push_back(std::move(batch));
+      if (options.working_sql) working_parts.push_back(batch);
       continue;
     }
     for (const TsqlRoutine& routine : routines) {
@@ -36,12 +40,13 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
       }
       result.subprograms.push_back(
           Json{{"name", routine.name}, {"kind", routine.kind}, {"parameters", parameters}});
-      if (!routine.body_sql.empty()) {
+      if (options.body_statements && !routine.body_sql.empty()) {
         for (std::string& statement : extract_body_dml(routine.body_sql)) {
           result.extra_statements.push_back(std::move(statement));
         }
       }
     }
+    if (!options.working_sql) continue;
     // From the last routine to the first, so that earlier offsets stay valid.
     std::string working = batch;
     for (auto routine = routines.rbegin(); routine != routines.rend(); ++routine) {
@@ -55,8 +60,6 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
   result.working_sql = text::join(working_parts, "\n;\n");
   return result;
 }
-
-bool TsqlParser::may_hold_go_lines(std::string_view text) { return _tsql::may_hold_go_lines(text); }
 
 bool TsqlParser::may_hold_routines(std::string_view batch) {
   // The kind is read from the token's text, whatever type the tokenizer gave it.

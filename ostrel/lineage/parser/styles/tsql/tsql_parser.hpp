@@ -28,6 +28,14 @@ struct TsqlRoutine {
   std::string body_sql{};
 };
 
+// What describe_routines() hands back besides the routines and their parameters.
+struct RoutineReading {
+  // The data-changing statements of each body, as extra statements.
+  bool body_statements = false;
+  // The batches joined back into the working text, each routine replaced by a marker.
+  bool working_sql = false;
+};
+
 class TsqlParser : public StyleParser {
  public:
   std::string style_name() const override { return "tsql"; }
@@ -35,11 +43,11 @@ class TsqlParser : public StyleParser {
   StyleParseResult parse(std::string_view sql, std::string_view dialect) const override;
   bool can_handle(std::string_view sql) const override;
 
-  // The script's GO batches; the whole script as its one batch unless there are two or more.
-  static std::vector<std::string> split_go_batches(std::string_view sql);
+  // The routines of a script already cut into its GO batches, described as parse() describes
+  // them; the working text and, unless `options` asks for them, the body statements are left out.
+  static StyleParseResult describe_routines(const std::vector<std::string>& batches,
+                                            RoutineReading options);
   static std::vector<TsqlRoutine> find_procedures(std::string_view batch);
-  // False only when `text` holds no GO word, so that no line of it separates batches.
-  static bool may_hold_go_lines(std::string_view text);
   // False only when `batch` holds no word that names a routine's kind, so that no routine can be
   // found in it.
   static bool may_hold_routines(std::string_view batch);
@@ -48,8 +56,6 @@ class TsqlParser : public StyleParser {
   // The body's SELECT, INSERT, UPDATE, DELETE, MERGE and CREATE statements, each ending in ";",
   // those inside IF, WHILE, ELSE and TRY/CATCH blocks included.
   static std::vector<std::string> extract_body_dml(std::string_view body_sql);
-  // The body cut at its semicolons outside parentheses and string literals.
-  static std::vector<std::string> split_body_semicolons(std::string_view body);
 
   // One {name, kind, parameters} record per CREATE PROC / PROCEDURE / FUNCTION statement the
   // grammar parsed into a routine, in statement order; PROC is reported as PROCEDURE.

@@ -21,13 +21,6 @@ std::string params_of(std::string_view header) {
   return out;
 }
 
-TEST(TsqlStyle, GoSeparatesBatchesOnlyWhenStandingAlone) {
-  EXPECT_EQ(TsqlParser::split_go_batches("a\nGO\nb\ngo;\nc\nGO -- done\nGO /* x */\nd\nGO 5\ne"),
-            (Texts{"a", "b", "c", "d\nGO 5\ne"}));
-  EXPECT_EQ(TsqlParser::split_go_batches("select 1\nGO"), (Texts{"select 1\nGO"}));
-  EXPECT_EQ(TsqlParser::split_go_batches("a\nGO\n\nGO\nb"), (Texts{"a", "", "b"}));
-}
-
 TEST(TsqlStyle, ParametersReadTypeDirectionAndSkipDefaults) {
   const std::pair<std::string, std::string> cases[] = {
       {"@a INT, @b VARCHAR(50) OUTPUT", "a:IN:INT;b:OUT:VARCHAR(50);"},
@@ -88,38 +81,29 @@ TEST(TsqlStyle, BodyStatementsInsideControlFlowBlocksAreReturned) {
   }
 }
 
-// The parse skips the batch split and the routine finder where their probes miss: each probe
-// must hit wherever its pass would find something.
-TEST(TsqlStyleProbes, HitWhereverBatchesOrRoutinesAreFound) {
+// The parse skips the routine finder where its probe misses: the probe must hit wherever the
+// finder would find something.
+TEST(TsqlStyleProbes, HitWhereverRoutinesAreFound) {
   struct ProbeCase {
     std::string_view sql;
-    bool go;
     bool routines;
   };
   const ProbeCase cases[] = {
       {"INSERT INTO t SELECT a FROM s GROUP BY a;\nUPDATE t SET goal = 1, procs = 2, functions = "
        "3;",
-       false, false},
-      {"SELECT 1\ngo;\nSELECT 2", true, false},
-      {"SELECT 1\n  Go 3\nSELECT 2\nGO--next\nSELECT 3", true, false},
-      {"CREATE OR ALTER PROC [dbo].[p] AS SELECT 1", false, true},
-      {"CREATE procedure p AS SELECT 1", false, true},
-      {"create function f() returns int as begin return 1 end", false, true},
-      {"CREATE TRIGGER tr ON t AFTER INSERT AS SELECT 1\nGO\nSELECT 2", true, true},
+       false},
+      {"SELECT 1\ngo;\nSELECT 2", false},
+      {"CREATE OR ALTER PROC [dbo].[p] AS SELECT 1", true},
+      {"CREATE procedure p AS SELECT 1", true},
+      {"create function f() returns int as begin return 1 end", true},
+      {"CREATE TRIGGER tr ON t AFTER INSERT AS SELECT 1\nGO\nSELECT 2", true},
       // Text outside ASCII may case-map to a keyword: always read.
-      {"SELECT N'\xc3\xa9' AS x", true, true},
+      {"SELECT N'\xc3\xa9' AS x", true},
   };
   for (const ProbeCase& c : cases) {
-    EXPECT_EQ(TsqlParser::may_hold_go_lines(c.sql), c.go) << c.sql;
     EXPECT_EQ(TsqlParser::may_hold_routines(c.sql), c.routines) << c.sql;
-    if (!c.go) {
-      EXPECT_EQ(TsqlParser::split_go_batches(c.sql), (Texts{std::string(c.sql)})) << c.sql;
-    }
     if (!c.routines) {
       EXPECT_TRUE(TsqlParser::find_procedures(c.sql).empty()) << c.sql;
-    }
-    if (c.go && c.sql.find('\n') != std::string_view::npos) {
-      EXPECT_GT(TsqlParser::split_go_batches(c.sql).size(), 1u) << c.sql;
     }
   }
 }

@@ -1,0 +1,194 @@
+// Every reading the dialects cut their texts by: one row per case, the reading named.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/lineage/parser/cutting/go_lines.hpp"
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
+#include "ostrel/lineage/parser/cutting/token_cuts.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
+#include "ostrel/lineage/parser/tsql_blocks.hpp"
+
+namespace ostrel::lineage::parser::cutting {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct Reading {
+  std::string_view name;
+  CutOptions options;
+};
+
+const Reading kRecoveryMysql{"script recovery (mysql)",
+                             script_recovery(preprocess::LexicalRules::for_dialect("mysql"))};
+const Reading kRecoveryTsql{"script recovery (tsql)",
+                            script_recovery(preprocess::LexicalRules::for_dialect("tsql"))};
+const Reading kTsqlBody{"tsql style body", kTsqlStyleBody};
+const Reading kGaussdbLoop{"gaussdb loop body", kGaussdbLoopBody};
+
+struct SemicolonCase {
+  const Reading& reading;
+  std::string_view text;
+  Texts pieces;
+};
+
+TEST(StatementCutter, SemicolonReadings) {
+  const SemicolonCase cases[] = {
+      // The dialect's literals, quoted names and comments hide semicolons; an unclosed quote is
+      // plain text, so the statement after it is still cut. The pieces are raw and cover the
+      // whole text, the blank tail included.
+      {kRecoveryMysql,
+       "a ';' ; b /* ; */ -- ;\n; c 'x;",
+       {"a ';' ", " b /* ; */ -- ;\n", " c 'x", ""}},
+      {kRecoveryMysql, "a `;` ; # ;\nb", {"a `;` ", " # ;\nb"}},
+      {kRecoveryMysql, "", {""}},
+      {kRecoveryMysql, ";;", {"", "", ""}},
+      {kRecoveryTsql, "a [x;y]; /* /* ; */ ; */ b", {"a [x;y]", " /* /* ; */ ; */ b"}},
+      // Parentheses nest, a stray ")" closes nothing; pieces are trimmed, blank ones dropped.
+      {kTsqlBody, "a (x; y); 'p;q' ;; b ;  ", {"a (x; y)", "'p;q'", "b"}},
+      {kTsqlBody, "a) ; b", {"a)", "b"}},
+      {kTsqlBody, "x 'open; y", {"x 'open; y"}},
+      {kTsqlBody,
+       "\xc2\xa0"
+       "a;\xc2\xa0",
+       {"a"}},
+      // Empty statements between semicolons stay, an empty tail does not; only ASCII is trimmed.
+      {kGaussdbLoop, "", {}},
+      {kGaussdbLoop, "a; b", {"a", "b"}},
+      {kGaussdbLoop, "a;;b", {"a", "", "b"}},
+      {kGaussdbLoop, "a;  \n ", {"a"}},
+      {kGaussdbLoop, ";", {""}},
+      {kGaussdbLoop, "x := 'p;q'; y", {"x := 'p;q'", "y"}},
+      {kGaussdbLoop, "x := 'it''s;'; y", {"x := 'it''s;'", "y"}},
+      {kGaussdbLoop, "x := 'open; y", {"x := 'open; y"}},
+      {kGaussdbLoop, "f(a; b)", {"f(a", "b)"}},
+  };
+  for (const SemicolonCase& c : cases) {
+    EXPECT_EQ(statement_texts(c.text, c.reading.options), c.pieces)
+        << c.reading.name << ": " << c.text;
+  }
+}
+
+TEST(StatementCutter, OffsetsArePastThePreviousSemicolon) {
+  std::vector<std::pair<std::string, std::size_t>> pieces;
+  for (const Piece& piece : cut_at_semicolons("a;  b ;c", kTsqlStyleBody)) {
+    pieces.emplace_back(piece.text, piece.offset);
+  }
+  EXPECT_EQ(pieces,
+            (std::vector<std::pair<std::string, std::size_t>>{{"a", 0}, {"b", 2}, {"c", 7}}));
+}
+
+// A MySQL routine body on its tokens: semicolons outside parentheses and blocks cut, and the
+// first one after a DECLARE ... HANDLER does not.
+TEST(StatementCutter, MysqlBodyReading) {
+  const std::pair<std::string, Texts> cases[] = {
+      {"", {}},
+      {"a; b;", {"a", "b"}},
+      {"a;;b", {"a", "b"}},
+      {"IF x > 0 THEN SET y = 1; ELSE SET y = 2; END IF; SET z = 3;",
+       {"IF x > 0 THEN SET y = 1; ELSE SET y = 2; END IF", "SET z = 3"}},
+      {"SET y = IF(x > 0, 1, 2); SET z = 3", {"SET y = IF(x > 0, 1, 2)", "SET z = 3"}},
+      {"lbl: LOOP FETCH c INTO x_val; IF done THEN LEAVE lbl; END IF; END LOOP lbl; CLOSE c",
+       {"lbl: LOOP FETCH c INTO x_val; IF done THEN LEAVE lbl; END IF; END LOOP lbl", "CLOSE c"}},
+      {"DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1; OPEN c; FETCH c INTO x_val;",
+       {"DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1; OPEN c", "FETCH c INTO x_val"}},
+      // Words only count as tokens: IF EXISTS, IF( and REPEAT( open nothing, nor do quoted
+      // words.
+      {"DROP TABLE IF EXISTS t; SET a = 1", {"DROP TABLE IF EXISTS t", "SET a = 1"}},
+      {"SET s = REPEAT('x', 3); SET t = 1", {"SET s = REPEAT('x', 3)", "SET t = 1"}},
+      {"SET s = 'begin'; SET t = 1", {"SET s = 'begin'", "SET t = 1"}},
+      {"SET s = ')'; SET t = 1", {"SET s = ')'", "SET t = 1"}},
+      {"SELECT CASE WHEN a THEN 1 ELSE 2 END INTO x FROM t; SET z = 1",
+       {"SELECT CASE WHEN a THEN 1 ELSE 2 END INTO x FROM t", "SET z = 1"}},
+      // An IF statement opens a block also when its condition starts with "(".
+      {"IF (a) THEN SET x = 1; END IF; SET y = 2", {"IF (a) THEN SET x = 1; END IF", "SET y = 2"}},
+  };
+  for (const auto& [body, parts] : cases) {
+    EXPECT_EQ(mysql_body_statements(body), parts) << body;
+  }
+}
+
+// The statements the T-SQL block words leave whole, read on the batch's statement tokens.
+TEST(StatementCutter, TsqlBlockWords) {
+  const std::pair<std::string_view, Texts> cases[] = {
+      {"BEGIN TRAN; UPDATE t SET a = 1; COMMIT;", {"BEGIN TRAN", "UPDATE t SET a = 1", "COMMIT"}},
+      {"IF @a = 1 BEGIN SELECT 1; SELECT 2; END; SELECT 3",
+       {"IF @a = 1 BEGIN SELECT 1; SELECT 2; END", "SELECT 3"}},
+      {"BEGIN SELECT CASE WHEN a = 1 THEN 2 END; SELECT 3; END; SELECT 4",
+       {"BEGIN SELECT CASE WHEN a = 1 THEN 2 END; SELECT 3; END", "SELECT 4"}},
+      {"BEGIN TRY SELECT 1; END TRY BEGIN CATCH SELECT 2; END CATCH; SELECT 3",
+       {"BEGIN TRY SELECT 1; END TRY BEGIN CATCH SELECT 2; END CATCH", "SELECT 3"}},
+  };
+  for (const auto& [batch, expected] : cases) {
+    const std::vector<sqlkit::Token> tokens = _tsql::statement_tokens(batch);
+    Texts statements;
+    std::size_t start = 0;
+    for (std::size_t end : statement_ends(tokens, BlockWords::tsql)) {
+      statements.push_back(_tsql::strip(batch.substr(start, tokens[end].start - start)));
+      start = static_cast<std::size_t>(tokens[end].end) + 1;
+    }
+    if (start < batch.size()) statements.push_back(_tsql::strip(batch.substr(start)));
+    EXPECT_EQ(statements, expected) << batch;
+  }
+}
+
+struct GoCase {
+  RepeatCount repeat_count;
+  std::string_view sql;
+  Texts batches;
+};
+
+constexpr RepeatCount kEnds = RepeatCount::ends_batch;
+constexpr RepeatCount kKept = RepeatCount::kept_in_batch;
+
+TEST(StatementCutter, GoLines) {
+  const GoCase cases[] = {
+      // GO alone, in any case, with a semicolon, a comment or a repeat count: the count runs the
+      // batch again and cuts nothing further.
+      {kEnds, "a\nGO\nb\ngo;\nc\nGO -- done\nGO /* x */\nd\nGO 5\ne", {"a", "b", "c", "d", "e"}},
+      {kEnds,
+       "SELECT 1\n  Go 3\nSELECT 2\nGO--next\nSELECT 3",
+       {"SELECT 1", "SELECT 2", "SELECT 3"}},
+      // The style's working text keeps a counted GO in its batch.
+      {kKept,
+       "a\nGO\nb\ngo;\nc\nGO -- done\nGO /* x */\nd\nGO 5\ne",
+       {"a", "b", "c", "d\nGO 5\ne"}},
+      // Fewer than two batches: the whole script.
+      {kEnds, "select 1\nGO", {"select 1\nGO"}},
+      {kEnds, "SELECT 1\nGO 5", {"SELECT 1\nGO 5"}},
+      {kKept, "select 1\nGO", {"select 1\nGO"}},
+      // A blank batch between two GO lines stays.
+      {kEnds, "a\nGO\n\nGO\nb", {"a", "", "b"}},
+      {kKept, "a\nGO\n\nGO\nb", {"a", "", "b"}},
+      // GO inside a line, or followed by other words, cuts nothing.
+      {kEnds, "SELECT go FROM t\nGOTO x\nGO 5 x\nGO5", {"SELECT go FROM t\nGOTO x\nGO 5 x\nGO5"}},
+      {kEnds, "a\r\nGO\r\nb", {"a\r", "b"}},
+      {kEnds, "a\n\xc2\xa0GO\nb", {"a", "b"}},
+      // GO lines are read as lines, inside literals and comments too.
+      {kEnds, "SELECT '\nGO\n'", {"SELECT '", "'"}},
+      {kEnds,
+       "INSERT INTO t SELECT a FROM s GROUP BY a;\nUPDATE t SET goal = 1;",
+       {"INSERT INTO t SELECT a FROM s GROUP BY a;\nUPDATE t SET goal = 1;"}},
+  };
+  for (const GoCase& c : cases) EXPECT_EQ(go_batches(c.sql, c.repeat_count), c.batches) << c.sql;
+}
+
+// go_batches skips the line reading where the probe misses: the probe must hit wherever a GO
+// line may stand.
+TEST(StatementCutter, GoProbeHitsWhereverAGoLineMayStand) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"INSERT INTO t SELECT a FROM s GROUP BY a;\nUPDATE t SET goal = 1, procs = 2;", false},
+      {"SELECT 1\ngo;\nSELECT 2", true},
+      {"SELECT 1\n  Go 3\nSELECT 2\nGO--next\nSELECT 3", true},
+      {"CREATE TRIGGER tr ON t AFTER INSERT AS SELECT 1\nGO\nSELECT 2", true},
+      // Text outside ASCII may case-map to a keyword: always read.
+      {"SELECT N'\xc3\xa9' AS x", true},
+  };
+  for (const auto& [sql, go] : cases) EXPECT_EQ(may_hold_go_lines(sql), go) << sql;
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::parser::cutting

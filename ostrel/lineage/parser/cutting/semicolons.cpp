@@ -1,0 +1,134 @@
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
+
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::parser::cutting {
+namespace {
+
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trimmed(std::string_view raw, Trim trim) {
+  if (trim == Trim::none) return raw;
+  std::size_t begin = 0;
+  std::size_t end = raw.size();
+  while (begin < end && is_ascii_space(raw[begin])) ++begin;
+  while (end > begin && is_ascii_space(raw[end - 1])) --end;
+  std::string_view inner = raw.substr(begin, end - begin);
+  if (trim == Trim::ascii || inner.empty()) return inner;
+  // The text utilities' white space also holds 0x1C-0x1F and Unicode spaces, at either end.
+  const std::size_t front = inner.size() - text::lstrip(inner).size();
+  inner.remove_prefix(front);
+  inner.remove_suffix(inner.size() - text::rstrip(inner).size());
+  return inner;
+}
+
+// Index just past the quoted run opening at `at` with `quote`; the end of `text` when unclosed.
+std::size_t quoted_end(std::string_view text, std::size_t at, char quote) {
+  std::size_t i = at + 1;
+  while (true) {
+    i = text.find(quote, i);
+    if (i == std::string_view::npos) return text.size();
+    if (i + 1 < text.size() && text[i + 1] == quote) {
+      i += 2;
+      continue;
+    }
+    return i + 1;
+  }
+}
+
+// The bytes a scan stops at; every other byte is passed over by one search.
+class Stops {
+ public:
+  Stops(std::string_view bytes, bool parentheses) {
+    for (char c : bytes) stop_[static_cast<unsigned char>(c)] = true;
+    stop_[static_cast<unsigned char>(';')] = true;
+    if (parentheses)
+      stop_[static_cast<unsigned char>('(')] = stop_[static_cast<unsigned char>(')')] = true;
+  }
+  std::size_t next(std::string_view text, std::size_t from) const {
+    while (from < text.size() && !stop_[static_cast<unsigned char>(text[from])]) ++from;
+    return from;
+  }
+
+ private:
+  bool stop_[256] = {};
+};
+
+// Calls `cut` with each semicolon outside the runs the quote characters of the lexis open.
+template <class Cut>
+void scan_with_quotes(std::string_view text, const CutOptions& options, Cut&& cut) {
+  const std::string_view quotes = options.lexis.quotes;
+  const Stops stops(quotes, options.nesting.parentheses);
+  int depth = 0;
+  for (std::size_t i = stops.next(text, 0); i < text.size(); i = stops.next(text, i)) {
+    const char c = text[i];
+    if (c == ';') {
+      if (depth == 0) cut(i);
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth > 0) --depth;
+    } else {
+      i = quoted_end(text, i, c);
+      continue;
+    }
+    ++i;
+  }
+}
+
+// The same outside the regions of a dialect's tokenizer.
+template <class Cut>
+void scan_with_regions(std::string_view text, const CutOptions& options, Cut&& cut) {
+  const std::vector<preprocess::Region> regions =
+      options.lexis.dialect->regions(text, preprocess::ScanOptions{.unterminated_as_text = true});
+  const Stops stops({}, options.nesting.parentheses);
+  auto region = regions.begin();
+  int depth = 0;
+  for (std::size_t i = stops.next(text, 0); i < text.size(); i = stops.next(text, i)) {
+    while (region != regions.end() && region->end <= i) ++region;
+    if (region != regions.end() && region->begin <= i) {
+      i = region->end;
+      continue;
+    }
+    const char c = text[i];
+    if (c == ';') {
+      if (depth == 0) cut(i);
+    } else if (c == '(') {
+      ++depth;
+    } else if (depth > 0) {
+      --depth;
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
+std::vector<Piece> cut_at_semicolons(std::string_view text, const CutOptions& options) {
+  std::vector<Piece> pieces;
+  std::size_t start = 0;
+  auto keep = [&](std::size_t end, bool keep_empty) {
+    const std::string_view piece = trimmed(text.substr(start, end - start), options.pieces.trim);
+    if (keep_empty || !piece.empty()) pieces.push_back({piece, start});
+  };
+  auto cut = [&](std::size_t semicolon) {
+    keep(semicolon, options.pieces.keep_empty);
+    start = semicolon + 1;
+  };
+  if (options.lexis.dialect != nullptr) {
+    scan_with_regions(text, options, cut);
+  } else {
+    scan_with_quotes(text, options, cut);
+  }
+  keep(text.size(), options.pieces.keep_empty_tail);
+  return pieces;
+}
+
+std::vector<std::string> statement_texts(std::string_view text, const CutOptions& options) {
+  std::vector<std::string> texts;
+  for (const Piece& piece : cut_at_semicolons(text, options)) texts.emplace_back(piece.text);
+  return texts;
+}
+
+}  // namespace ostrel::lineage::parser::cutting
