@@ -26,10 +26,6 @@ bool OracleAdapter::is_create_table_prefix(std::string_view text_upper) {
   return oracle_text::is_create_table_prefix(text_upper);
 }
 
-std::vector<std::string> OracleAdapter::split_plsql(std::string_view sql) {
-  return oracle_text::split_plsql(sql);
-}
-
 std::string OracleAdapter::strip_sqlplus_lines(std::string_view sql) {
   return oracle_text::strip_sqlplus_lines(sql);
 }

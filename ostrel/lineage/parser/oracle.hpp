@@ -24,7 +24,6 @@ class OracleAdapter : public DialectAdapter {
 
   static std::ptrdiff_t find_word(std::string_view text_upper, std::string_view word);
   static bool is_create_table_prefix(std::string_view text_upper);
-  static std::vector<std::string> split_plsql(std::string_view sql);
   static std::string strip_sqlplus_lines(std::string_view sql);
   static std::vector<std::string> split_slash_batches(std::string_view sql);
 

@@ -68,26 +68,6 @@ void for_each_code_byte(std::string_view sql, const CodeStops& stops, Restart&& 
 
 }  // namespace
 
-std::vector<std::string> split_plsql(std::string_view sql) {
-  const std::string stripped = text::strip(sql);
-  if (stripped.empty()) return {};
-  std::vector<std::size_t> cuts;
-  auto restart = [&] { cuts.assign(1, 0); };
-  static constexpr CodeStops kStops(";()");
-  for_each_code_byte(stripped, kStops, restart, [&](std::size_t at, int depth) {
-    if (stripped[at] == ';' && depth == 0) cuts.push_back(at + 1);
-    return true;
-  });
-  if (cuts.size() == 1) return {stripped};
-  std::vector<std::string> fragments;
-  for (std::size_t i = 0; i < cuts.size(); ++i) {
-    const std::size_t end = i + 1 < cuts.size() ? cuts[i + 1] : stripped.size();
-    std::string piece = text::strip(std::string_view(stripped).substr(cuts[i], end - cuts[i]));
-    if (!piece.empty() && piece != ";") fragments.push_back(std::move(piece));
-  }
-  return fragments;
-}
-
 std::ptrdiff_t find_word(std::string_view text_upper, std::string_view word) {
   if (word.empty()) return -1;
   std::size_t from = 0;

@@ -1,16 +1,10 @@
 #pragma once
-// Cutting an Oracle batch into the statements the grammar reads one at a time, and the word tests
-// that decide how a statement is read.
+// The word tests that decide how an Oracle statement is read.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ostrel::lineage::parser::oracle_text {
-
-// The statements of `sql`, cut after each semicolon outside parentheses, literals, quoted names
-// and comments; each stripped, non-empty and not a lone ";". Never throws: an unterminated
-// literal stays in the statement it opens, which then fails on its own.
-std::vector<std::string> split_plsql(std::string_view sql);
 
 // Byte offset of the first occurrence of `word` in `text_upper` that has no letter, digit, "_",
 // "$" or "#" on either side, or -1.

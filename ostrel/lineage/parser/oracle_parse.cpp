@@ -9,6 +9,8 @@
 
 #include "ostrel/lineage/parser/base/positions.hpp"
 #include "ostrel/lineage/parser/base/statement_kind.hpp"
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
 #include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
 #include "ostrel/lineage/parser/oracle.hpp"
 #include "ostrel/lineage/parser/oracle_body_statements.hpp"
@@ -499,7 +501,8 @@ NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
   // Directives go first, with the context that tells them from statement lines.
   std::vector<std::string> fragments;
   for (const std::string& batch : oracle_text::cleaned_slash_batches(sql)) {
-    for (std::string& fragment : oracle_text::split_plsql(batch)) {
+    for (std::string& fragment :
+         cutting::statement_texts(text::strip(batch), cutting::kOracleBatch)) {
       fragments.push_back(std::move(fragment));
     }
   }

@@ -11,12 +11,21 @@ namespace ostrel::lineage::parser::cutting {
 
 // The runs of text whose semicolons cut nothing.
 struct Lexis {
-  // Quote characters, each closing on itself and standing for itself when doubled; one that
-  // never closes runs to the end of the text.
+  enum class Reader {
+    // The quote characters below, each closing on itself and standing for itself when doubled;
+    // one that never closes runs to the end of the text.
+    quote_characters,
+    // The literals, quoted names and comments of the parser dialect below, as its tokenizer
+    // reads them; one that never closes is plain text, so that the statements after it are
+    // still cut.
+    dialect_tokenizer,
+    // An Oracle script's '...' literals, "..." names and -- and /* */ comments (q-quotes are
+    // not read); an opener that never closes counts as code, and the text is read again with it
+    // as code.
+    oracle_lexer,
+  };
+  Reader reader = Reader::quote_characters;
   std::string_view quotes = "'";
-  // When set, the literals, quoted names and comments of that parser dialect's tokenizer instead
-  // of `quotes`; one that never closes is read as plain text, so that the statements after it
-  // are still cut.
   const preprocess::LexicalRules* dialect = nullptr;
 };
 
@@ -38,6 +47,8 @@ struct PieceRules {
   bool keep_empty = true;
   // The piece after the last semicolon when the trim leaves it empty.
   bool keep_empty_tail = true;
+  // Each piece ends with its semicolon; a piece is empty when nothing but its semicolon is left.
+  bool with_semicolon = false;
 };
 
 struct CutOptions {

@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/cutting/semicolons.hpp"
 
+#include "ostrel/lineage/parser/oracle_lexer.hpp"
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -103,6 +104,37 @@ void scan_with_regions(std::string_view text, const CutOptions& options, Cut&& c
   }
 }
 
+// The same outside what the Oracle lexer reads as literals, names and comments.
+template <class Cut>
+void scan_with_oracle_lexer(std::string_view text, const CutOptions& options, Cut&& cut) {
+  static constexpr oracle_text::CodeStops kSemicolons(";");
+  static constexpr oracle_text::CodeStops kSemicolonsAndParentheses(";()");
+  const oracle_text::CodeStops& stops =
+      options.nesting.parentheses ? kSemicolonsAndParentheses : kSemicolons;
+  std::vector<std::size_t> semicolons;
+  oracle_text::lex_with_recovery(
+      [&](const std::unordered_set<std::size_t>& stray, std::size_t& opener) {
+        semicolons.clear();
+        oracle_text::OracleLexer lexer(text, stray);
+        int depth = 0;
+        for (std::size_t i = 0; (i = lexer.skip_to_event(i, stops)) < text.size();) {
+          bool is_code = false;
+          const std::size_t after = lexer.advance(i, is_code);
+          if (is_code) {
+            const char c = text[i];
+            if (c == ';' && depth == 0) semicolons.push_back(i);
+            if (c == '(' && options.nesting.parentheses) ++depth;
+            if (c == ')' && options.nesting.parentheses && depth > 0) --depth;
+          }
+          i = after;
+        }
+        if (!lexer.left_open()) return false;
+        opener = lexer.opened_at();
+        return true;
+      });
+  for (std::size_t semicolon : semicolons) cut(semicolon);
+}
+
 }  // namespace
 
 std::vector<Piece> cut_at_semicolons(std::string_view text, const CutOptions& options) {
@@ -113,13 +145,24 @@ std::vector<Piece> cut_at_semicolons(std::string_view text, const CutOptions& op
     if (keep_empty || !piece.empty()) pieces.push_back({piece, start});
   };
   auto cut = [&](std::size_t semicolon) {
-    keep(semicolon, options.pieces.keep_empty);
+    if (!options.pieces.with_semicolon) {
+      keep(semicolon, options.pieces.keep_empty);
+    } else if (options.pieces.keep_empty ||
+               !trimmed(text.substr(start, semicolon - start), options.pieces.trim).empty()) {
+      keep(semicolon + 1, true);
+    }
     start = semicolon + 1;
   };
-  if (options.lexis.dialect != nullptr) {
-    scan_with_regions(text, options, cut);
-  } else {
-    scan_with_quotes(text, options, cut);
+  switch (options.lexis.reader) {
+    case Lexis::Reader::quote_characters:
+      scan_with_quotes(text, options, cut);
+      break;
+    case Lexis::Reader::dialect_tokenizer:
+      scan_with_regions(text, options, cut);
+      break;
+    case Lexis::Reader::oracle_lexer:
+      scan_with_oracle_lexer(text, options, cut);
+      break;
   }
   keep(text.size(), options.pieces.keep_empty_tail);
   return pieces;
