@@ -26,9 +26,6 @@ class TSQLAdapter : public DialectAdapter {
   // The statements of one batch, cut at semicolons outside BEGIN ... END; a routine keeps the
   // pieces that follow it up to the next CREATE. Throws sqlkit::TokenError for unreadable text.
   static std::vector<std::string> split_batch_by_semicolons(std::string_view batch);
-  // The statements of a batch without usable semicolons, cut where a statement keyword begins
-  // a line outside parentheses and blocks. Throws sqlkit::TokenError for unreadable text.
-  static std::vector<std::string> split_by_keywords(std::string_view batch);
 
   // GO batches, then statements, each parsed on its own; unreadable statements become warnings.
   NormalizedAST parse_script(std::string_view sql) const override;

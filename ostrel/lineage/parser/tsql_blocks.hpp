@@ -38,10 +38,6 @@ struct BatchTokens {
 };
 BatchTokens batch_tokens(std::string_view text);
 
-// The keyword splitter's cut of a stripped batch, given the batch's statement_tokens.
-std::vector<std::string> cut_at_keywords(std::string_view stripped,
-                                         const std::vector<sqlkit::Token>& tokens);
-
 // Whether `word`, upper-cased, is `upper` (an upper-case ASCII word). ASCII words are compared
 // without the full case mapping, which only non-ASCII letters need.
 bool upper_equals(std::string_view word, std::string_view upper);

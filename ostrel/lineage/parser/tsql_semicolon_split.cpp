@@ -1,6 +1,7 @@
 // Statement cutting for T-SQL batches at the semicolons outside BEGIN ... END blocks, with the
 // pieces of a routine body joined back onto its CREATE.
 #include "ostrel/lineage/parser/cutting/token_cuts.hpp"
+#include "ostrel/lineage/parser/cutting/tsql_keywords.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
 #include "ostrel/lineage/parser/tsql_batch_statements.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
@@ -141,7 +142,7 @@ std::vector<BatchStatement> split_batch(std::string_view batch) {
   // The keyword splitter reads the same tokens; a batch it leaves whole keeps them all.
   if (pieces.size() <= 1) {
     std::vector<BatchStatement> statements;
-    for (std::string& piece : _tsql::cut_at_keywords(stripped, tokens)) {
+    for (std::string& piece : cutting::tsql_keyword_statements(stripped, tokens)) {
       statements.push_back({.text = std::move(piece), .tokens = std::nullopt});
     }
     if (statements.size() == 1 && statements.front().text == stripped) {

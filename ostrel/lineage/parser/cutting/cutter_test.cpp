@@ -13,10 +13,12 @@
 #include "ostrel/lineage/parser/cutting/readings.hpp"
 #include "ostrel/lineage/parser/cutting/semicolons.hpp"
 #include "ostrel/lineage/parser/cutting/token_cuts.hpp"
+#include "ostrel/lineage/parser/cutting/tsql_keywords.hpp"
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tokens/errors.hpp"
 
 namespace ostrel::lineage::parser::cutting {
 namespace {
@@ -61,6 +63,7 @@ TEST(StatementCutter, SemicolonReadings) {
        "\xc2\xa0"
        "a;\xc2\xa0",
        {"a"}},
+      {kTsqlBody, "\x1c a;\xc2\xa0 b \xe3\x80\x80;\x1f", {"a", "b"}},
       // Empty statements between semicolons stay, an empty tail does not; only ASCII is trimmed.
       {kGaussdbLoop, "", {}},
       {kGaussdbLoop, "a; b", {"a", "b"}},
@@ -210,6 +213,109 @@ TEST(StatementCutter, OracleBatchCutsWhereTheTokenizerDoesOnTheCorpus) {
     }
     EXPECT_EQ(statement_texts(text::strip(sql), kOracleBatch), expected) << sql;
   }
+}
+
+struct KeywordCase {
+  std::string_view label;
+  std::string_view batch;
+  Texts expected;
+};
+
+// T-SQL statements written without semicolons, read on the batch's statement tokens.
+TEST(StatementCutter, TsqlStatementKeywords) {
+  const KeywordCase cases[] = {
+      KeywordCase{"blank", " \n\t ", {}},
+      KeywordCase{"two lines", "SELECT 1\nSELECT 2", {"SELECT 1", "SELECT 2"}},
+      KeywordCase{"indented keyword",
+                  "SELECT 1\n  SELECT 2\n\tSELECT 3",
+                  {"SELECT 1\n  SELECT 2\n\tSELECT 3"}},
+      KeywordCase{"crlf line ends", "SELECT 1\r\nDELETE FROM t\r\n", {"SELECT 1", "DELETE FROM t"}},
+      KeywordCase{"subquery in parentheses",
+                  "SELECT a FROM t WHERE a IN (\nSELECT b FROM u)\nUPDATE t SET a = 1",
+                  {"SELECT a FROM t WHERE a IN (\nSELECT b FROM u)", "UPDATE t SET a = 1"}},
+      KeywordCase{"keyword in literal and comment",
+                  "SELECT 'x\nSELECT y'\n/*\nDELETE */ SELECT 2",
+                  {"SELECT 'x\nSELECT y'\n/*\nDELETE */ SELECT 2"}},
+      KeywordCase{"block keeps its statements",
+                  "IF @a = 1\nBEGIN\nSELECT 1\nSELECT 2\nEND\nSELECT 3",
+                  {"IF @a = 1\nBEGIN\nSELECT 1\nSELECT 2\nEND", "SELECT 3"}},
+      KeywordCase{
+          "case end does not close the block",
+          "WHILE 1 = 1\nBEGIN\nSELECT CASE WHEN a = 1 THEN 1 END FROM t\nDELETE FROM t\n"
+          "END\nSELECT 3",
+          {"WHILE 1 = 1\nBEGIN\nSELECT CASE WHEN a = 1 THEN 1 END FROM t\nDELETE FROM t\nEND",
+           "SELECT 3"}},
+      KeywordCase{"fetch after begin hides no end",
+                  "WHILE 1 = 1\nBEGIN\nFETCH NEXT FROM c INTO @a\nEND\nSELECT 3",
+                  {"WHILE 1 = 1\nBEGIN\nFETCH NEXT FROM c INTO @a\nEND", "SELECT 3"}},
+      KeywordCase{"unicode white space at the ends",
+                  "\u00a0SELECT 1\nSELECT 2\u3000",
+                  {"SELECT 1", "SELECT 2"}},
+      KeywordCase{"transaction is no block",
+                  "BEGIN TRAN\nUPDATE t SET a = 1\nCOMMIT\nSELECT a FROM t",
+                  {"BEGIN TRAN", "UPDATE t SET a = 1\nCOMMIT", "SELECT a FROM t"}},
+      KeywordCase{"insert keeps its select",
+                  "INSERT INTO t (a)\nSELECT a FROM s\nSELECT 2",
+                  {"INSERT INTO t (a)\nSELECT a FROM s", "SELECT 2"}},
+      KeywordCase{"insert keeps its exec",
+                  "INSERT INTO t (a)\nEXEC p\nEXEC q",
+                  {"INSERT INTO t (a)\nEXEC p", "EXEC q"}},
+      KeywordCase{"insert with values gives up the next select",
+                  "INSERT INTO t (a) VALUES (1)\nSELECT a FROM t",
+                  {"INSERT INTO t (a) VALUES (1)", "SELECT a FROM t"}},
+      KeywordCase{"view keeps its query",
+                  "CREATE VIEW v\nAS\nSELECT a\nFROM t\nSELECT 2",
+                  {"CREATE VIEW v\nAS\nSELECT a\nFROM t", "SELECT 2"}},
+      KeywordCase{
+          "a with clause keeps its statement",
+          "SELECT 1\nWITH x AS (\nSELECT a FROM t\n), y (b) AS (SELECT 2)\nSELECT a FROM x\n"
+          "CREATE VIEW v\nWITH SCHEMABINDING\nAS\nWITH z AS (SELECT 3)\nSELECT * FROM z",
+          {"SELECT 1", "WITH x AS (\nSELECT a FROM t\n), y (b) AS (SELECT 2)\nSELECT a FROM x",
+           "CREATE VIEW v\nWITH SCHEMABINDING\nAS\nWITH z AS (SELECT 3)\nSELECT * FROM z"}},
+      KeywordCase{"union keeps its second query",
+                  "SELECT a FROM t\nUNION ALL\nSELECT b FROM u",
+                  {"SELECT a FROM t\nUNION ALL\nSELECT b FROM u"}},
+      KeywordCase{"merge keeps its actions",
+                  "MERGE t USING s ON t.id = s.id\nWHEN MATCHED THEN\nUPDATE SET a = s.a\n"
+                  "WHEN NOT MATCHED THEN\nINSERT (a) VALUES (s.a);",
+                  {"MERGE t USING s ON t.id = s.id\nWHEN MATCHED THEN\nUPDATE SET a = s.a\n"
+                   "WHEN NOT MATCHED THEN\nINSERT (a) VALUES (s.a);"}},
+      KeywordCase{"other words start nothing",
+                  "IF @a = 1\nSELECT 1\nELSE\nSELECT 2",
+                  {"IF @a = 1", "SELECT 1\nELSE", "SELECT 2"}},
+      KeywordCase{"cursor statements",
+                  "DECLARE c CURSOR FOR\nSELECT a FROM t\nOPEN c\nFETCH NEXT FROM c INTO @a\n"
+                  "CLOSE c\ndeallocate c",
+                  {"DECLARE c CURSOR FOR\nSELECT a FROM t", "OPEN c", "FETCH NEXT FROM c INTO @a",
+                   "CLOSE c", "deallocate c"}},
+      KeywordCase{
+          "second cursor opens its own body",
+          "DECLARE c1 CURSOR FOR\nSELECT a FROM t\nDECLARE c2 CURSOR FOR\nSELECT b FROM u",
+          {"DECLARE c1 CURSOR FOR\nSELECT a FROM t", "DECLARE c2 CURSOR FOR\nSELECT b FROM u"}},
+      KeywordCase{"function body runs to the next create",
+                  "CREATE FUNCTION f() RETURNS INT AS BEGIN RETURN 1 END\nSELECT 1\n"
+                  "CREATE TABLE t (a INT)",
+                  {"CREATE FUNCTION f() RETURNS INT AS BEGIN RETURN 1 END\nSELECT 1",
+                   "CREATE TABLE t (a INT)"}},
+      KeywordCase{"procedure without block keeps its body",
+                  "CREATE OR ALTER PROCEDURE p AS\nDECLARE @x INT\nINSERT INTO t SELECT a FROM s\n"
+                  "CREATE PROC q AS\nSELECT 1",
+                  {"CREATE OR ALTER PROCEDURE p AS\nDECLARE @x INT\nINSERT INTO t SELECT a FROM s",
+                   "CREATE PROC q AS\nSELECT 1"}},
+      KeywordCase{"a dropped function is no body",
+                  "CREATE TABLE t (a INT)\nDROP FUNCTION f",
+                  {"CREATE TABLE t (a INT)", "DROP FUNCTION f"}},
+      KeywordCase{"plain words open and close",
+                  "SELECT a,\nclose\nFROM t",
+                  {"SELECT a,", "close\nFROM t"}}};
+  for (const KeywordCase& c : cases) {
+    const std::string stripped = _tsql::strip(c.batch);
+    const Texts statements =
+        stripped.empty() ? Texts{}
+                         : tsql_keyword_statements(stripped, _tsql::statement_tokens(stripped));
+    EXPECT_EQ(statements, c.expected) << c.label;
+  }
+  EXPECT_THROW(_tsql::statement_tokens("SELECT 'never closed"), sqlkit::TokenError);
 }
 
 struct GoCase {

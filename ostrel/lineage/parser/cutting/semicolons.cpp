@@ -9,18 +9,25 @@ namespace {
 
 bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The ASCII part of the text utilities' white space: also the separators 0x1C-0x1F.
+bool is_ascii_text_space(char c) { return is_ascii_space(c) || (c >= '\x1c' && c <= '\x1f'); }
+
 std::string_view trimmed(std::string_view raw, Trim trim) {
   if (trim == Trim::none) return raw;
+  const auto space = trim == Trim::ascii ? is_ascii_space : is_ascii_text_space;
   std::size_t begin = 0;
   std::size_t end = raw.size();
-  while (begin < end && is_ascii_space(raw[begin])) ++begin;
-  while (end > begin && is_ascii_space(raw[end - 1])) --end;
+  while (begin < end && space(raw[begin])) ++begin;
+  while (end > begin && space(raw[end - 1])) --end;
   std::string_view inner = raw.substr(begin, end - begin);
   if (trim == Trim::ascii || inner.empty()) return inner;
-  // The text utilities' white space also holds 0x1C-0x1F and Unicode spaces, at either end.
-  const std::size_t front = inner.size() - text::lstrip(inner).size();
-  inner.remove_prefix(front);
-  inner.remove_suffix(inner.size() - text::rstrip(inner).size());
+  // Unicode white space can only stand at an end that is not ASCII.
+  if (static_cast<unsigned char>(inner.front()) >= 0x80) {
+    inner.remove_prefix(inner.size() - text::lstrip(inner).size());
+  }
+  if (!inner.empty() && static_cast<unsigned char>(inner.back()) >= 0x80) {
+    inner.remove_suffix(inner.size() - text::rstrip(inner).size());
+  }
   return inner;
 }
 

@@ -1,13 +1,12 @@
-// Statement cutting for T-SQL batches written without semicolons: a statement keyword that
-// begins a line at the top level starts a new statement.
+#include "ostrel/lineage/parser/cutting/tsql_keywords.hpp"
+
 #include <algorithm>
 #include <array>
 
-#include "ostrel/lineage/parser/tsql.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "ostrel/util/text.hpp"
 
-namespace ostrel::lineage::parser {
+namespace ostrel::lineage::parser::cutting {
 namespace {
 
 using sqlkit::Token;
@@ -105,10 +104,8 @@ bool continues_previous(const std::vector<Token>& tokens, std::size_t i) {
 
 }  // namespace
 
-namespace _tsql {
-
-std::vector<std::string> cut_at_keywords(std::string_view stripped,
-                                         const std::vector<Token>& tokens) {
+std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
+                                                 const std::vector<Token>& tokens) {
   _tsql::BlockNesting nesting;
   std::size_t paren_depth = 0;
   enum class Body { NONE, CURSOR, ROUTINE } body = Body::NONE;
@@ -189,12 +186,4 @@ std::vector<std::string> cut_at_keywords(std::string_view stripped,
   return pieces;
 }
 
-}  // namespace _tsql
-
-std::vector<std::string> TSQLAdapter::split_by_keywords(std::string_view batch) {
-  const std::string stripped = _tsql::strip(batch);
-  if (stripped.empty()) return {};
-  return _tsql::cut_at_keywords(stripped, _tsql::statement_tokens(stripped));
-}
-
-}  // namespace ostrel::lineage::parser
+}  // namespace ostrel::lineage::parser::cutting
