@@ -86,8 +86,7 @@ struct Segment {
 
 class SegmentCutter {
  public:
-  SegmentCutter(std::string_view body, DollarQuoting dollar_quoting)
-      : body_(body), dollar_quoting_(dollar_quoting) {}
+  explicit SegmentCutter(std::string_view body) : body_(body) {}
 
   std::vector<Segment> cut() {
     while (i_ < body_.size()) {
@@ -111,27 +110,11 @@ class SegmentCutter {
 
  private:
   void record(std::size_t stop) {
-    std::string raw(body_.substr(segment_start_, stop - segment_start_));
-    if (closes_unclosed_run_ && stop == body_.size()) raw += "$$";
-    std::string statement = text::strip(raw);
+    std::string statement = text::strip(body_.substr(segment_start_, stop - segment_start_));
     if (!statement.empty()) segments_.push_back({std::move(statement), segment_start_});
   }
 
   void skip_dollar() {
-    if (dollar_quoting_ == DollarQuoting::double_dollar) {
-      if (i_ + 1 >= body_.size() || body_[i_ + 1] != '$') {
-        ++i_;
-        return;
-      }
-      const std::size_t close = body_.find("$$", i_ + 2);
-      if (close == std::string_view::npos) {
-        closes_unclosed_run_ = true;
-        i_ = body_.size();
-      } else {
-        i_ = close + 2;
-      }
-      return;
-    }
     const std::size_t delimiter =
         word_character_before(body_, i_) ? 0 : dollar_delimiter_at(body_, i_);
     if (delimiter == 0) {
@@ -163,21 +146,14 @@ class SegmentCutter {
   }
 
   std::string_view body_;
-  DollarQuoting dollar_quoting_;
   std::vector<Segment> segments_;
   std::size_t segment_start_ = 0;
   std::size_t i_ = 0;
   int nesting_ = 0;
-  bool closes_unclosed_run_ = false;
 };
 
 const Regex& exception_start_re() {
   static const Regex re(R"(^\s*EXCEPTION\b)", RE_IGNORECASE);
-  return re;
-}
-
-const Regex& exception_word_re() {
-  static const Regex re(R"(\bEXCEPTION\b)", RE_IGNORECASE);
   return re;
 }
 
@@ -186,50 +162,32 @@ const Regex& begin_word_re() {
   return re;
 }
 
-// A cheap test before the pattern: the letters "exception" in any case.
-bool mentions_exception(std::string_view stmt) {
-  constexpr std::string_view kWord = "exception";
-  for (std::size_t i = 0; i + kWord.size() <= stmt.size(); ++i) {
-    std::size_t k = 0;
-    while (k < kWord.size()) {
-      char c = stmt[i + k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != kWord[k]) break;
-      ++k;
-    }
-    if (k == kWord.size()) return true;
-  }
-  return false;
+// A handler opens an exception section: a statement that starts with EXCEPTION.
+bool opens_exception_section(std::string_view stmt) {
+  return exception_start_re().match(stmt).has_value();
 }
 
-bool opens_exception_section(std::string_view stmt, ExceptionSections sections) {
-  if (sections == ExceptionSections::handler_start) {
-    return exception_start_re().match(stmt).has_value();
-  }
-  // Quoted text holds no keywords: 'EXCEPTION' in a literal opens nothing.
-  return mentions_exception(stmt) && exception_word_re().search(blank_quoted(stmt));
-}
-
-int exception_sections_closed(std::string_view stmt, const ControlFlowCounts& counts,
-                              ExceptionSections sections) {
-  if (sections == ExceptionSections::any_mention || counts.bare_ends == 0) return counts.bare_ends;
+// The sections a statement's bare ENDs close: those a BEGIN of the same statement owns close
+// none.
+int exception_sections_closed(std::string_view stmt, const ControlFlowCounts& counts) {
+  if (counts.bare_ends == 0) return 0;
   const int begins = static_cast<int>(begin_word_re().finditer(blank_quoted(stmt)).size());
   return std::max(0, counts.bare_ends - begins);
 }
 
 }  // namespace
 
-std::vector<StatementEntry> split_statements(std::string_view body, const SplitOptions& options) {
+std::vector<StatementEntry> split_statements(std::string_view body) {
   std::vector<StatementEntry> out;
   int ctrl_depth = 0;
   int exception_depth = 0;
   std::size_t counted_bytes = 0;
   std::size_t counted_code_points = 0;
-  for (Segment& segment : SegmentCutter(body, options.dollar_quoting).cut()) {
+  for (Segment& segment : SegmentCutter(body).cut()) {
     counted_code_points +=
         text::length(body.substr(counted_bytes, segment.byte_start - counted_bytes));
     counted_bytes = segment.byte_start;
-    if (opens_exception_section(segment.text, options.exception_sections)) ++exception_depth;
+    if (opens_exception_section(segment.text)) ++exception_depth;
     const ControlFlowCounts counts = control_flow_counts(segment.text);
     const bool starts_construct = CF_START_RE().match(segment.text).has_value();
     const bool conditional =
@@ -237,8 +195,7 @@ std::vector<StatementEntry> split_statements(std::string_view body, const SplitO
     // A construct opened and closed inside the statement leaves no depth behind.
     ctrl_depth = std::max(0, ctrl_depth + counts.net_change);
     exception_depth =
-        std::max(0, exception_depth - exception_sections_closed(segment.text, counts,
-                                                                options.exception_sections));
+        std::max(0, exception_depth - exception_sections_closed(segment.text, counts));
     out.push_back({std::move(segment.text), counted_code_points, conditional});
   }
   return out;
