@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "ostrel/lineage/parser/preprocess/statement_recovery.hpp"
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
+#include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
 
 namespace {
@@ -64,8 +66,9 @@ void BM_PreprocessAndSplit(benchmark::State& state, const char* dialect) {
   const std::string sql = mysql_script();
   for (auto _ : state) {
     std::string preprocessed = adapter->preprocess_sql(sql);
-    std::vector<shared::StatementSpan> statements =
-        shared::split_at_semicolons(preprocessed, rules);
+    std::vector<ostrel::lineage::parser::cutting::Piece> statements =
+        ostrel::lineage::parser::cutting::cut_at_semicolons(
+            preprocessed, ostrel::lineage::parser::cutting::script_recovery(rules));
     benchmark::DoNotOptimize(statements.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sql.size()));

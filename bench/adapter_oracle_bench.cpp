@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
 #include "ostrel/lineage/parser/oracle.hpp"
-#include "ostrel/lineage/parser/oracle_fragments.hpp"
 #include "ostrel/lineage/parser/oracle_sqlplus.hpp"
+#include "ostrel/util/text.hpp"
 
 namespace {
 
@@ -79,7 +81,8 @@ void BM_OracleSplitAndPreprocess(benchmark::State& state) {
   for (auto _ : state) {
     fragments = 0;
     for (const std::string& batch : oracle_text::cleaned_slash_batches(script)) {
-      for (const std::string& fragment : oracle_text::split_plsql(batch)) {
+      for (const std::string& fragment : ostrel::lineage::parser::cutting::statement_texts(
+               ostrel::text::strip(batch), ostrel::lineage::parser::cutting::kOracleBatch)) {
         std::string processed = oracle_text::remove_outer_join_markers(fragment);
         benchmark::DoNotOptimize(processed.data());
         ++fragments;

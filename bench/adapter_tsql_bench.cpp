@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bench/mixed_script.hpp"
+#include "ostrel/lineage/parser/cutting/go_lines.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
-#include "ostrel/lineage/parser/tsql_batches.hpp"
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -49,7 +49,7 @@ void split_and_preprocess(benchmark::State& state, const std::string& sql) {
   std::size_t fragments = 0;
   for (auto _ : state) {
     fragments = 0;
-    for (const std::string& batch : ostrel::lineage::parser::_tsql::go_batches(sql)) {
+    for (const std::string& batch : ostrel::lineage::parser::cutting::go_batches(sql)) {
       const std::string trimmed = ostrel::lineage::parser::_tsql::strip(batch);
       if (trimmed.empty()) continue;
       for (const std::string& fragment : TSQLAdapter::split_batch_by_semicolons(trimmed)) {

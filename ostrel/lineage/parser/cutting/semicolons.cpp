@@ -1,5 +1,8 @@
 #include "ostrel/lineage/parser/cutting/semicolons.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "ostrel/lineage/parser/oracle_lexer.hpp"
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/text.hpp"
@@ -45,22 +48,26 @@ std::size_t quoted_end(std::string_view text, std::size_t at, char quote) {
   }
 }
 
-// The bytes a scan stops at; every other byte is passed over by one search.
+// The bytes a scan stops at; every other byte is passed over by one search, a memchr when the
+// semicolon is the only one.
 class Stops {
  public:
   Stops(std::string_view bytes, bool parentheses) {
     for (char c : bytes) stop_[static_cast<unsigned char>(c)] = true;
-    stop_[static_cast<unsigned char>(';')] = true;
     if (parentheses)
       stop_[static_cast<unsigned char>('(')] = stop_[static_cast<unsigned char>(')')] = true;
+    semicolon_only_ = std::count(std::begin(stop_), std::end(stop_), true) == 0;
+    stop_[static_cast<unsigned char>(';')] = true;
   }
   std::size_t next(std::string_view text, std::size_t from) const {
+    if (semicolon_only_) return std::min(text.find(';', from), text.size());
     while (from < text.size() && !stop_[static_cast<unsigned char>(text[from])]) ++from;
     return from;
   }
 
  private:
   bool stop_[256] = {};
+  bool semicolon_only_ = false;
 };
 
 // Calls `cut` with each semicolon outside the runs the quote characters of the lexis open.
