@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ostrel/lineage/parser/preprocess/split_statements.hpp"
 #include "ostrel/lineage/parser/preprocess/text_utils.hpp"
+#include "ostrel/lineage/source/stored_procedure/scanners/statement_splitter.hpp"
 
 namespace {
 
@@ -51,7 +51,9 @@ void BM_StripComments(benchmark::State& state) {
 void BM_SplitStatements(benchmark::State& state) {
   const std::string body =
       shared::strip_comments(procedure_body(static_cast<std::size_t>(state.range(0)) << 20));
-  for (auto _ : state) benchmark::DoNotOptimize(shared::split_statements(body));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ostrel::lineage::source::stored_procedure::split_statements(body));
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 
