@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "sqlkit/tokens/token.hpp"
 
 namespace ostrel::lineage::parser::_tsql {
@@ -21,6 +22,8 @@ struct BatchStatement {
 // its tokens where piece_tokens can take them from the batch's. Throws sqlkit::TokenError for
 // unreadable text.
 std::vector<BatchStatement> split_batch(std::string_view batch);
+// The same for a stripped, non-empty batch whose tokens batch_tokens() has read.
+std::vector<BatchStatement> split_batch(std::string_view stripped, BatchTokens batch_tokens);
 
 // What tokenizing batch[begin, end) on its own gives, made from the batch's tokens
 // [first, last) that lie in it (moved out of `tokens`): the same tokens with offsets, lines and

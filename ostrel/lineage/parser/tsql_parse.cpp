@@ -31,15 +31,47 @@ bool is_cursor_command(const sqlkit::Expr* command) {
   return words[0] == "OPEN" || words[0] == "CLOSE" || words[0] == "DEALLOCATE";
 }
 
-// The statements of a batch. A batch the tokenizer cannot read loses only the statements it
-// cannot read, each with a warning.
+// The T-SQL style's records of the routines of the batches, read from the tokens the statements
+// are cut from. Best effort: a batch the routine finder fails on drops every record.
+class RoutineRecords {
+ public:
+  // The routines of a stripped batch; `tokens` are its tokens, or null where they could not be
+  // read whole and the finder reads the text itself.
+  void add(std::string_view batch, const std::vector<sqlkit::Token>* tokens) {
+    if (failed_ || !styles::TsqlParser::may_hold_routines(batch)) return;
+    try {
+      styles::TsqlParser::describe_routines(
+          tokens ? styles::TsqlParser::find_procedures(*tokens, batch)
+                 : styles::TsqlParser::find_procedures(batch),
+          records_);
+    } catch (const std::exception&) {
+      failed_ = true;
+    }
+  }
+  void merge_into(protocol::SideData& extra) const {
+    if (!failed_) records_.merge_into_extra(extra);
+  }
+
+ private:
+  styles::StyleParseResult records_;
+  bool failed_ = false;
+};
+
+// The statements of a stripped batch, and its routine records. A batch the tokenizer cannot read
+// loses only the statements it cannot read, each with a warning.
 std::vector<_tsql::BatchStatement> batch_fragments(const std::string& batch,
-                                                   std::vector<ParseWarning>& warnings) {
+                                                   std::vector<ParseWarning>& warnings,
+                                                   RoutineRecords& routines) {
+  bool described = false;
   try {
-    return _tsql::split_batch(batch);
+    _tsql::BatchTokens tokens = _tsql::batch_tokens(batch);
+    routines.add(batch, &tokens.read);
+    described = true;
+    return _tsql::split_batch(batch, std::move(tokens));
   } catch (const sqlkit::TokenError&) {
     // Cut below without the unreadable statements.
   }
+  if (!described) routines.add(batch, nullptr);
   preprocess::ReadableScript readable = preprocess::drop_unreadable_statements(batch, "tsql");
   for (const ParseWarning& dropped : readable.warnings) {
     warnings.push_back(batch_error(dropped.message, dropped.sql_fragment));
@@ -95,30 +127,18 @@ void spell_out_proc(sqlkit::Expr& statement) {
   }
 }
 
-// The T-SQL style's description of the routines of the batches; the statements come from the
-// grammar.
-void collect_routine_records(const std::vector<std::string>& batches, protocol::SideData& extra) {
-  try {
-    styles::TsqlParser::describe_routines(batches, styles::RoutineReading{})
-        .merge_into_extra(extra);
-  } catch (const std::exception&) {
-    // Routine records are best effort; the statements are parsed all the same.
-  }
-}
-
 }  // namespace
 
 NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
   const std::string canonical = name();
   const sqlkit::Dialect& dialect = sqlkit::Dialect::get_or_raise(base_dialect());
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
-  const std::vector<std::string> batches = cutting::go_batches(sql);
-  collect_routine_records(batches, record.extra);
-
-  for (const std::string& batch : batches) {
+  RoutineRecords routines;
+  for (const std::string& batch : cutting::go_batches(sql)) {
     const std::string trimmed = _tsql::strip(batch);
     if (trimmed.empty()) continue;
-    for (const _tsql::BatchStatement& statement : batch_fragments(trimmed, record.warnings)) {
+    for (const _tsql::BatchStatement& statement :
+         batch_fragments(trimmed, record.warnings, routines)) {
       const std::string& fragment = statement.text;
       // A statement of a kind that holds no lineage may be read in part or not at all without a
       // warning.
@@ -160,6 +180,7 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
       if (parsed.arena) record.arenas.push_back(std::move(parsed.arena));
     }
   }
+  routines.merge_into(record.extra);
   return record;
 }
 

@@ -2,10 +2,7 @@
 // the warnings of those the grammar cannot read.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "ostrel/lineage/parser/registry.hpp"
-#include "ostrel/lineage/parser/styles/style_registry.hpp"
 #include "ostrel/lineage/parser/tsql.hpp"
 
 namespace ostrel::lineage::parser {
@@ -233,40 +230,25 @@ TEST(TSQLParseWarnings, CommandsWithoutDiagnosticsAreUnsupportedSyntax) {
   EXPECT_EQ(record.warnings[1].sql_fragment, "GO");
 }
 
-// Stands in for the T-SQL routine extractor: describes one routine and offers a working text
-// and statements that the adapter must not parse.
-class RoutineStyle : public styles::StyleParser {
- public:
-  explicit RoutineStyle(bool fail) : fail_(fail) {}
-  std::string style_name() const override { return "tsql"; }
-  styles::StyleParseResult parse(std::string_view, std::string_view) const override {
-    if (fail_) throw std::runtime_error("style failed");
-    styles::StyleParseResult result;
-    result.subprograms = Json::array({Json{{"name", "p"}, {"kind", "PROCEDURE"}}});
-    result.working_sql = "SELECT 'working text';";
-    result.extra_statements = {"DELETE FROM body_table"};
-    return result;
-  }
-
- private:
-  bool fail_;
-};
-
-class TSQLStyleStep : public testing::Test {
- protected:
-  void TearDown() override { styles::StyleParserRegistry::clear(); }
-};
-
-TEST_F(TSQLStyleStep, TakesOnlyTheRoutineRecords) {
-  styles::StyleParserRegistry::register_(std::make_shared<RoutineStyle>(false));
-  const NormalizedAST record = TSQLAdapter().parse("CREATE PROC p AS SELECT 1;");
-  EXPECT_EQ(kinds(record), std::vector<std::string>{"create"});
+// The routine records come from the batches and tokens the statements are cut from: a counted
+// GO ends a batch for both, and a batch the tokenizer cannot read gives no record.
+TEST(TSQLRoutineRecords, ComeFromTheBatchesTheStatementsAreCutFrom) {
+  const NormalizedAST record = TSQLAdapter().parse(
+      "CREATE PROC p @a INT AS SELECT 1;\nGO 5\nCREATE PROC q AS SELECT 2;\nGO\n"
+      "CREATE PROC r AS SELECT 'open");
+  EXPECT_EQ(kinds(record), (std::vector<std::string>{"create", "create"}));
+  EXPECT_EQ(codes(record), std::vector<std::string>{"BATCH_PARSE_ERROR"});
   ASSERT_TRUE(record.extra.subprograms.has_value());
-  EXPECT_EQ((*record.extra.subprograms)[0]["name"], "p");
+  std::vector<std::string> names;
+  for (const Json& routine : *record.extra.subprograms) names.push_back(routine["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"p", "q"}));
+  ASSERT_TRUE(record.extra.pkg_variables.has_value());
+  ASSERT_EQ(record.extra.pkg_variables->size(), 1u);
+  EXPECT_EQ(record.extra.pkg_variables->front().subprogram, "p");
+  EXPECT_FALSE(record.extra.extra_statement_subprograms.has_value());
 }
 
-TEST_F(TSQLStyleStep, AFailingStyleParserChangesNothingElse) {
-  styles::StyleParserRegistry::register_(std::make_shared<RoutineStyle>(true));
+TEST(TSQLRoutineRecords, AScriptWithoutRoutinesHasNone) {
   const NormalizedAST record = TSQLAdapter().parse("SELECT 1;\nSELECT 2;");
   EXPECT_EQ(kinds(record), (std::vector<std::string>{"select", "select"}));
   EXPECT_TRUE(record.warnings.empty());

@@ -117,7 +117,10 @@ namespace _tsql {
 std::vector<BatchStatement> split_batch(std::string_view batch) {
   const std::string stripped = _tsql::strip(batch);
   if (stripped.empty()) return {};
-  BatchTokens batch_tokens = _tsql::batch_tokens(stripped);
+  return split_batch(stripped, _tsql::batch_tokens(stripped));
+}
+
+std::vector<BatchStatement> split_batch(std::string_view stripped, BatchTokens batch_tokens) {
   const std::vector<sqlkit::Token>& tokens = batch_tokens.statement_tokens();
 
   std::vector<std::size_t> split_positions = {0};

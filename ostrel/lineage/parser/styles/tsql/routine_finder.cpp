@@ -15,7 +15,7 @@ namespace {
 
 // The routine kind a CREATE at `i` starts, with `j` left on the kind token; "" for any other
 // CREATE. CREATE OR REPLACE and CREATE OR ALTER both define a routine.
-std::string routine_kind_at(const std::vector<Token>& tokens, std::size_t i, std::size_t& j) {
+std::string routine_kind_at(std::span<const Token> tokens, std::size_t i, std::size_t& j) {
   j = i + 1;
   if (j < tokens.size() && tokens[j].token_type == TT::OR) {
     ++j;
@@ -36,7 +36,7 @@ bool is_name_part(const Token& token) {
 }
 
 // The start of the next CREATE after `from` that begins a routine, or `fallback`.
-std::size_t next_routine_start(const std::vector<Token>& tokens, std::size_t from,
+std::size_t next_routine_start(std::span<const Token> tokens, std::size_t from,
                                std::size_t fallback) {
   for (std::size_t i = from; i < tokens.size(); ++i) {
     std::size_t j = 0;
@@ -56,6 +56,11 @@ std::vector<TsqlRoutine> TsqlParser::find_procedures(std::string_view batch) {
   } catch (const std::exception&) {
     return {};
   }
+  return find_procedures(tokens, batch);
+}
+
+std::vector<TsqlRoutine> TsqlParser::find_procedures(std::span<const Token> tokens,
+                                                     std::string_view batch) {
   std::vector<TsqlRoutine> routines;
   const std::size_t n = tokens.size();
   std::size_t i = 0;
@@ -94,7 +99,7 @@ std::vector<TsqlRoutine> TsqlParser::find_procedures(std::string_view batch) {
     TsqlRoutine routine{.start = static_cast<std::size_t>(tokens[i].start),
                         .name = text::join(parts, "."),
                         .kind = kind,
-                        .params = parse_tsql_params(std::span(tokens).subspan(k, as - k))};
+                        .params = parse_tsql_params(tokens.subspan(k, as - k))};
     if (as < n) {
       routine.end = next_routine_start(tokens, as + 1, batch.size());
       if (as + 1 < n) {

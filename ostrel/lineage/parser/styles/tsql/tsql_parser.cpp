@@ -10,45 +10,44 @@
 
 namespace ostrel::lineage::parser::styles {
 
-StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const {
-  return describe_routines(cutting::go_batches(sql, cutting::RepeatCount::kept_in_batch),
-                           RoutineReading{.body_statements = true, .working_sql = true});
+void TsqlParser::describe_routines(const std::vector<TsqlRoutine>& routines,
+                                   StyleParseResult& result) {
+  for (const TsqlRoutine& routine : routines) {
+    Json parameters = Json::array();
+    for (const TsqlParameter& param : routine.params) {
+      parameters.push_back(Json{
+          {"name", param.name}, {"direction", param.direction}, {"data_type", param.data_type}});
+      result.pkg_variables.push_back({.name = param.name,
+                                      .direction = param.direction,
+                                      .data_type = param.data_type,
+                                      .subprogram = routine.name,
+                                      .package = ""});
+    }
+    result.subprograms.push_back(
+        Json{{"name", routine.name}, {"kind", routine.kind}, {"parameters", parameters}});
+  }
 }
 
-StyleParseResult TsqlParser::describe_routines(const std::vector<std::string>& batches,
-                                               RoutineReading options) {
+StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const {
   StyleParseResult result;
   std::vector<std::string> working_parts;
-  for (const std::string& batch : batches) {
+  for (std::string& batch : cutting::go_batches(sql, cutting::RepeatCount::kept_in_batch)) {
     // Most batches hold no routine: none is looked for on tokens.
     std::vector<TsqlRoutine> routines =
         may_hold_routines(batch) ? find_procedures(batch) : std::vector<TsqlRoutine>{};
     if (routines.empty()) {
-      if (options.working_sql) working_parts.push_back(batch);
+      working_parts.push_back(std::move(batch));
       continue;
     }
+    describe_routines(routines, result);
     for (const TsqlRoutine& routine : routines) {
-      Json parameters = Json::array();
-      for (const TsqlParameter& param : routine.params) {
-        parameters.push_back(Json{
-            {"name", param.name}, {"direction", param.direction}, {"data_type", param.data_type}});
-        result.pkg_variables.push_back({.name = param.name,
-                                        .direction = param.direction,
-                                        .data_type = param.data_type,
-                                        .subprogram = routine.name,
-                                        .package = ""});
-      }
-      result.subprograms.push_back(
-          Json{{"name", routine.name}, {"kind", routine.kind}, {"parameters", parameters}});
-      if (options.body_statements && !routine.body_sql.empty()) {
-        for (std::string& statement : extract_body_dml(routine.body_sql)) {
-          result.extra_statements.push_back(std::move(statement));
-        }
+      if (routine.body_sql.empty()) continue;
+      for (std::string& statement : extract_body_dml(routine.body_sql)) {
+        result.extra_statements.push_back(std::move(statement));
       }
     }
-    if (!options.working_sql) continue;
     // From the last routine to the first, so that earlier offsets stay valid.
-    std::string working = batch;
+    std::string working = std::move(batch);
     for (auto routine = routines.rbegin(); routine != routines.rend(); ++routine) {
       std::size_t start = std::min(routine->start, working.size());
       std::size_t end = std::clamp(routine->end, start, working.size());

@@ -28,14 +28,6 @@ struct TsqlRoutine {
   std::string body_sql{};
 };
 
-// What describe_routines() hands back besides the routines and their parameters.
-struct RoutineReading {
-  // The data-changing statements of each body, as extra statements.
-  bool body_statements = false;
-  // The batches joined back into the working text, each routine replaced by a marker.
-  bool working_sql = false;
-};
-
 class TsqlParser : public StyleParser {
  public:
   std::string style_name() const override { return "tsql"; }
@@ -43,11 +35,12 @@ class TsqlParser : public StyleParser {
   StyleParseResult parse(std::string_view sql, std::string_view dialect) const override;
   bool can_handle(std::string_view sql) const override;
 
-  // The routines of a script already cut into its GO batches, described as parse() describes
-  // them; the working text and, unless `options` asks for them, the body statements are left out.
-  static StyleParseResult describe_routines(const std::vector<std::string>& batches,
-                                            RoutineReading options);
+  // The routines of one batch, from its tokens when the caller has read them already.
   static std::vector<TsqlRoutine> find_procedures(std::string_view batch);
+  static std::vector<TsqlRoutine> find_procedures(std::span<const sqlkit::Token> tokens,
+                                                  std::string_view batch);
+  // One record per routine and one package variable per parameter, as parse() reports them.
+  static void describe_routines(const std::vector<TsqlRoutine>& routines, StyleParseResult& result);
   // False only when `batch` holds no word that names a routine's kind, so that no routine can be
   // found in it.
   static bool may_hold_routines(std::string_view batch);
