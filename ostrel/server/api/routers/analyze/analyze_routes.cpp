@@ -24,10 +24,6 @@ std::shared_ptr<spdlog::logger> analyze_logger() {
   return instance;
 }
 
-std::size_t entry_count(const std::optional<Json>& list) {
-  return list && list->is_array() ? list->size() : 0;
-}
-
 template <class Record>
 std::size_t entry_count(const std::optional<std::vector<Record>>& list) {
   return list ? list->size() : 0;
