@@ -1,0 +1,2 @@
+-- FINAL
+SELECT 1;

@@ -1,0 +1,2 @@
+SELECT LIST_AGG(name SEPARATOR ', ') FROM t;
+SELECT LIST_AGG(name, ', ') FROM t;

@@ -1,0 +1,1 @@
+SELECT LIST_AGG(name SEPARATOR ', ') FROM t;

@@ -1,0 +1,1 @@
+INSERT INTO tgt SELECT * FROM read_parquet('a');

@@ -1,0 +1,1 @@
+SELECT a, b FROM read_parquet('x.parquet');

@@ -1,0 +1,13 @@
+SELECT widget.asset.id FROM t;
+SELECT e.payload.user.name FROM events e;
+CREATE TABLE t (widget STRUCT(asset STRUCT(id INT))); SELECT widget.asset.id FROM t;
+SELECT item.sku FROM orders o LATERAL VIEW explode(o.items) t AS item;
+CREATE TABLE HR.Employees (id INT); INSERT INTO x (id) SELECT id FROM hr.employees;
+SELECT col1, COL1 FROM tab2;
+INSERT INTO r (k, c) SELECT upper(name) AS k, count(*) AS c FROM t GROUP BY k HAVING c > 1;
+SELECT upper(name) AS k, count(*) AS c FROM t GROUP BY k HAVING c > 1;
+CREATE TABLE t (col1 INT); SELECT greatest(col1, nope) AS g FROM t;
+CREATE TABLE users (id INT, name TEXT, ssn TEXT); CREATE TABLE users_safe (id INT, name TEXT);
+INSERT INTO users_safe SELECT;
+ FROM users;
+CREATE TABLE users (id INT, name TEXT); SELECT * REPLACE (upper(name) AS name) FROM users;

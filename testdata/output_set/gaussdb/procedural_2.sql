@@ -1,0 +1,32 @@
+CLOSE c1;
+OPEN c1 FOR SELECT a FROM t;
+OPEN c1 FOR 'SELECT a FROM t WHERE id = :1' USING IN v_id, IN OUT v_x;
+OPEN c1 FOR v_sql USING v_id;
+OPEN c1 FOR (SELECT a FROM t);
+OPEN c1 FOR;
+FETCH c1 BULK COLLECT INTO t LIMIT v_n;
+FOR r IN emp_cur LOOP INSERT INTO t VALUES (r.a); UPDATE u SET x = 1; END LOOP;
+FOR r IN emp_cur(dept.section_id, f(a, (b))) LOOP x := 1; END LOOP;
+FOR r IN emp_cur( ) LOOP x := 1; END LOOP;
+FOR r IN (SELECT a FROM t) LOOP x := r.a; END LOOP;
+FOR r IN EXECUTE 'SELECT a FROM t WHERE b = :1' USING IN l_id, OUT l_name LOOP x; END LOOP;
+FOR r IN EXECUTE 'SELECT 1' LOOP x; END LOOP;
+FOR i IN 1..10 LOOP x := i; END LOOP;
+for i in reverse 1 .. v_n loop x := 'end loop'; end loop;
+FOR r IN c LOOP x := 'loop'; y := 'END LOOP'; END LOOP;
+FOR r IN EXECUTE l_sql LOOP x; END LOOP;
+FOR r IN EXECUTE 'SELECT ' || l_cols LOOP x; END LOOP;
+FOR a IN c1 LOOP x; FOR b IN c2 LOOP y; END LOOP; z; END LOOP; w;
+FOR a IN c1 LOOP FOR b IN c2 LOOP y; END LOOP; z; END LOOP; w;
+FOR r IN c LOOP x;
+FOR a IN c1 LOOP x; END LOOP lbl;
+SELECT 1;
+SELECT 1;
+SELECT a FROM t;; SELECT b FROM t;
+SELECT 1; -- trailing;
+FOR r IN c LOOP INSERT INTO t VALUES (r.a); END LOOP; COMMIT;
+for r in c loop x; end loop; commit;
+BEGIN FOR r IN c LOOP x; END LOOP; END;
+/
+BEGIN; COMMIT;
+/

@@ -1,0 +1,1 @@
+Set(expressions=[SetItem(this=Literal(this="

@@ -1,0 +1,6 @@
+INSERT OVERWRITE TABLE t_part PARTITION (dt = '2024-01-01') SELECT id, name FROM src WHERE dt = '2024-01-01';
+INSERT INTO TABLE t_dyn PARTITION (dt) SELECT id, name, dt FROM src;
+FROM src INSERT OVERWRITE TABLE a SELECT id WHERE id > 0 INSERT OVERWRITE TABLE b SELECT name WHERE id < 0;
+INSERT INTO exploded (id, tag) SELECT id, tag FROM items LATERAL VIEW explode(tags) t AS tag;
+CREATE TABLE ctas STORED AS ORC AS SELECT id, collect_set(name) AS names FROM src GROUP BY id;
+SELECT id FROM src DISTRIBUTE BY id SORT BY id;

@@ -1,0 +1,1 @@
+INSERT INTO TABLE db.t PARTITION (dt, hr) (a, b) SELECT 1, 2;

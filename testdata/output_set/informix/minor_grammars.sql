@@ -1,0 +1,10 @@
+Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), limit=Limit(expression=Literal(this="10")));
+SELECT FIRST 10 a FROM t;
+select first 10 a from t where name matches 'ab*';
+Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), where=Where(this=Like(this=Column(this=Identifier(this="name")), expression=Literal(this="ab*", is_string=true))), limit=Limit(expression=Literal(this="10")));
+SELECT a FROM t WHERE name NOT MATCHES 'a?';
+Select(expressions=[Column(this=Identifier(this="a"))], from_=From(this=Table(this=Identifier(this="t"))), where=Where(this=Like(this=Column(this=Identifier(this="name")), expression=Literal(this="a?", is_string=true), negate=true)));
+SELECT FIRST 10 a FROM t WHERE x MATCHES 'a*';
+SELECT a FROM t WHERE x LIKE 'a*' LIMIT 10;
+SELECT TOP 5 a FROM t;
+SELECT CAST(s AS DATE FORMAT 'DD');

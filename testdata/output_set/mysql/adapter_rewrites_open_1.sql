@@ -1,0 +1,3 @@
+DELIMITER $$
+END $$  
+SELECT 2$$

@@ -1,0 +1,2 @@
+SELECT key, value FROM t;
+GRANT,SELECT ON t TO u;

@@ -1,0 +1,16 @@
+WHILE i < 10 END WHILE;
+SET i = i + 1; UNTIL i > 10;
+SELECT CASE WHEN a THEN 'p' ELSE 'n' END INTO v FROM t;
+SELECT IF(a > 0, 1, 2) INTO v;
+IF a = 'THEN' THEN SET x = 1; END IF;
+IF a THEN SET s = CONCAT('(', x); ELSE SET s = ''; END IF;
+SET s = CONCAT('(', x);
+SET s = '';
+IF a THEN SET s = 'x'; ELSE SET s = REPEAT('x', 3); END IF;
+SET s = 'x';
+SET s = REPEAT('x', 3);
+IF a THEN DROP TABLE IF EXISTS t; END IF;
+DROP TABLE IF EXISTS t;
+IF a THEN IF (b) THEN SET x = 1; END IF; ELSE SET y = 1; END IF;
+IF (b) THEN SET x = 1; END IF;
+IF c THEN ELSEIF d THEN SET y = 1; ELSE SET z = 2; END IF;

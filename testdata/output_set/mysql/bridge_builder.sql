@@ -1,0 +1,3 @@
+SELECT f(a, b, c);
+SELECT 1 HAVING a > b;
+SELECT 1 HAVING 1 = 1;

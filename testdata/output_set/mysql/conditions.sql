@@ -1,0 +1,19 @@
+WHILE i < 10 DO SET i = i + 1; END WHILE;
+WHILE NOT done AND cnt IS NULL DO SET x = 1; END WHILE;
+WHILE status <> 'closed' DO SET x = 1; END WHILE;
+WHILE v < 1 OR V > 2 DO SET x = 1; END WHILE;
+WHILE @n > 0.5 DO SET x = 1; END WHILE;
+WHILE i < 3
+DO SET i = i + 1; END WHILE;
+LOOP SET i = 1; END LOOP;
+SET x = 1;
+IF x > 0 THEN INSERT INTO t VALUES (1); END IF;
+IF a = 1 THEN SET x = 1; ELSEIF b = 2 THEN SET x = 2; ELSE SET x = 3; END IF;
+IF a THEN SET x = 1; ELSE IF c THEN SET y = 1; END IF; END IF;
+IF CASE WHEN a THEN 1 ELSE 0 END = 1 THEN SET x = 1; END IF;
+IF IF(a > 0, 1, 0) = 1 THEN SET x = 1; END IF;
+IF(a > 0, 1, 0) = 1;
+IF EXISTS (SELECT 1 FROM t WHERE c = 'x') THEN SET x = 1; END IF;
+IF a THEN IF (b) THEN SET x = 1; END IF; ELSE SET y = 1; END IF;
+IF REPEAT('a', 2) = 'aa' THEN SET x = 1; END IF;
+IF(a, 1, 2);

@@ -1,0 +1,1 @@
+Table(this=Parameter(this=Var(this="

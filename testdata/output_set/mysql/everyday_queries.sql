@@ -1,0 +1,1 @@
+SELECT sysdate, user, CURRENT_USER FROM t;

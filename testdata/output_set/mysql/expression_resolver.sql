@@ -1,0 +1,17 @@
+SELECT UPPER(t.a) + 1 AS x FROM t;
+SELECT SUM(amount) AS s FROM orders GROUP BY dept;
+SELECT @rn := @rn + 1 AS rn FROM t;
+SELECT SYSDATE AS d, ROWNUM AS r FROM emp;
+SELECT id FROM s.a, s.b;
+SELECT COALESCE((SELECT MAX(b) FROM t), 0) AS m FROM u;
+SELECT t.amount AS y FROM t;
+SELECT @n := @n + 1 AS k FROM t ORDER BY (@m := @m + 1); SELECT b AS y FROM u;
+SELECT id FROM s.b, s.a;
+SELECT (SELECT MAX(b) FROM t) + 1 AS m FROM u; SELECT (SELECT MIN(c) + (SELECT MAX(d) FROM w) FROM v) + 1 AS n FROM u;
+SELECT (SELECT MAX(i.v) FROM i AS i WHERE i.k = o.k AND i.flag = 5) AS m FROM o AS o;
+SELECT (SELECT MAX(b) FROM t, v) AS m FROM u;
+SELECT c0;
+SELECT (x,;
+SELECT p((SELECT MAX(b) FROM t)) AS y FROM u;
+SELECT SUM(x) OVER (w ORDER BY c) FROM t WINDOW w AS (PARTITION BY a);
+SELECT (a AS x) AS y;

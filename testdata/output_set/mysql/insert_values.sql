@@ -1,0 +1,12 @@
+INSERT INTO t (a, b) VALUES (1, 2), (1, 3);
+INSERT INTO t (a, b) VALUES (1, a + 1);
+INSERT INTO t (a) VALUES (1, 2);
+INSERT INTO t VALUES (1, 'x');
+upsert names;
+INSERT INTO t VALUES (1) ON DUPLICATE KEY UPDATE a = 2;
+INSERT INTO t VALUES (1, 'x', 3);
+INSERT INTO t (a, b) VALUES (DEFAULT, DEFAULT);
+INSERT INTO t (a, b) VALUES ROW(1, 2), ROW(3, 4);
+INSERT INTO t (a) VALUES ((SELECT max(x) FROM s));INSERT INTO u (a) VALUES ((SELECT y FROM s));
+INSERT INTO t (a, b) VALUES (1, 2) AS new (m, n) ON DUPLICATE KEY UPDATE b = new.m + 1;
+SET @v = 1; INSERT INTO t (a) VALUES (@v);

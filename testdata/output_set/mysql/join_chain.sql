@@ -1,0 +1,16 @@
+SELECT o.id, c.name FROM orders o JOIN customers c ON o.customer_id = c.id;
+SELECT t1.a, t3.c FROM t1 JOIN t2 ON t1.id = t2.id JOIN t3 ON t2.k = t3.k;
+SELECT a FROM t;
+SELECT x.a FROM t x;
+SELECT a.x FROM a JOIN b ON a.id = b.id;
+SELECT c.y FROM c JOIN d ON c.id = d.id;
+SELECT o.total_amount AS amount FROM orders o JOIN customers c ON o.cid = c.id;
+SELECT t1.x, t2.x_2, t3.x_3 FROM t1 JOIN t2 ON t1.x = t2.x JOIN t3 ON t3.X = t1.x;
+SELECT t1.x AS p, t1.x AS q FROM t1 JOIN t2 ON t1.id = t2.id;
+SELECT t1.a + t2.b AS total FROM t1 JOIN t2 ON t1.id = t2.id;
+SELECT COALESCE(t1.id, t2.id) AS k FROM t1 JOIN t2 USING (id);
+SELECT * FROM t1 JOIN t2 ON t1.id = t2.id;
+SELECT * FROM t1 JOIN t2 ON t1.id = t2.id JOIN t3 ON t2.id = t3.id;
+SELECT t1.a FROM t1 JOIN t2 ON t1.id = t2.id JOIN t9 ON t1.id = t9.id;
+SELECT t1.a FROM t1 JOIN t2 ON t1.id = t2.k;
+SELECT 1 AS one, t1.a FROM t1 JOIN t2 ON t1.id = t2.id;

@@ -1,0 +1,3 @@
+SELECT a FROM t;
+SELECT 'never closed FROM u;
+INSERT INTO r SELECT b FROM v;

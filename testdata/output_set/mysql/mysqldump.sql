@@ -1,0 +1,2 @@
+DELIMITER
+Copy(this=Table(this=Identifier(this="orders")), kind="LOAD";

@@ -1,0 +1,10 @@
+DELIMITER //
+CREATE PROCEDURE load_orders()
+BEGIN
+  INSERT INTO orders_copy (id) SELECT id FROM orders;
+END //
+CREATE TRIGGER trg_audit AFTER INSERT ON orders FOR EACH ROW
+BEGIN
+  INSERT INTO audit (order_id) VALUES (NEW.id);
+END //
+DELIMITER ;

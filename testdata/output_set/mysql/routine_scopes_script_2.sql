@@ -1,0 +1,17 @@
+DELIMITER //
+CREATE PROCEDURE p()
+BEGIN
+  DECLARE done INT DEFAULT 0;
+  DECLARE a INT;
+  DECLARE b VARCHAR(10);
+  DECLARE c CURSOR FOR SELECT id, name FROM src;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
+  OPEN c;
+  read_loop: LOOP
+    FETCH c INTO a, b;
+    IF done THEN LEAVE read_loop; END IF;
+    INSERT INTO dst (id, name) VALUES (a, b);
+  END LOOP;
+  CLOSE c;
+END //
+DELIMITER ;

@@ -1,0 +1,4 @@
+SELECT 1;
+SELECT 'open
+;
+SELECT 2;

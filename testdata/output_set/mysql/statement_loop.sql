@@ -1,0 +1,20 @@
+SELECT a FROM t;
+SELECT a FROM t; SELECT b FROM t; SELECT c FROM t;
+SELECT a FROM t; USE shop; SELECT b FROM t;
+CREATE PROCEDURE `second_proc`() BEGIN END;
+CREATE FUNCTION;
+SELECT a FROM t;  SELECT b FROM u;
+select   A from T;;
+MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET x = s.a;
+CREATE TABLE z (a int);
+INSERT INTO t SELECT * FROM s;
+insert into t select * from s;
+DELETE FROM T WHERE A = 1;
+DELETE FROM t WHERE a = 1;
+UPDATE T SET A = 1;
+SELECT 1;
+UPDATE t
+ SET a = 1 ;;
+update t set a = 1;
+UPDATE t SET a = 1;
+update t set a = 1;

@@ -1,0 +1,5 @@
+CREATE TRIGGER trg_total BEFORE INSERT ON orders FOR EACH ROW
+SET NEW.total = NEW.qty * NEW.price;
+CREATE PROCEDURE copy_rows(IN p_min INT)
+  INSERT INTO t2 (a) SELECT a FROM t1 WHERE b > p_min;
+CREATE PROCEDURE copy_more() INSERT INTO t4 (c) SELECT c FROM t3;

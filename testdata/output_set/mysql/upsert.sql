@@ -1,0 +1,1 @@
+SELECT coalesce(EXCLUDED.qty, 0) + VALUES(price);

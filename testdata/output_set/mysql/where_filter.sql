@@ -1,0 +1,18 @@
+SELECT * FROM t WHERE t.status = 'A';
+SELECT a.x FROM a, b WHERE a.id = b.a_id AND b.k > 2;
+SELECT a.x FROM a, b WHERE b.a_id = a.id;
+SELECT x.id FROM t x, t y WHERE x.id = y.parent_id;
+SELECT a.x FROM a, b WHERE NOT (a.id = b.id OR COALESCE(a.k = b.k, FALSE));
+SELECT t.a FROM t WHERE t.x IS NULL;
+SELECT a FROM t;
+SELECT a FROM t WHERE a IN (SELECT k FROM u);
+SELECT a FROM t WHERE a IN (SELECT k FROM u);SELECT b FROM t WHERE b IN (SELECT k FROM v) AND EXISTS (SELECT w.k FROM w WHERE w.k = t.b);
+CREATE VIEW v AS SELECT k AS vk FROM u;
+SELECT a FROM t WHERE a IN (SELECT vk FROM v) AND a > (SELECT MAX(vk) AS mx FROM v);
+SELECT x FROM t WHERE x > (SELECT MAX(y) AS m FROM u) AND z < (SELECT MIN(w) AS n FROM v);
+SELECT (SELECT MAX(b) AS mb FROM u) AS m FROM t WHERE t.x = 1;
+SELECT x FROM t WHERE x > (SELECT MAX(y) AS m FROM u);SELECT s.a FROM (SELECT a FROM v) AS s, (SELECT b FROM w) WHERE s.a = 1;
+SELECT a FROM t WHERE EXISTS (SELECT FROM orders o JOIN items i ON o.id = i.oid);
+SELECT a FROM t WHERE EXISTS (SELECT * FROM orders o);
+SELECT a FROM t WHERE EXISTS (SELECT 1 FROM u WHERE u.k = t.a);
+SELECT a FROM t WHERE a IN (SELECT o.k FROM orders o WHERE o.status = 'A');

@@ -1,0 +1,1 @@
+CREATE PROCEDURE p AS BEGIN x := 'open; END;

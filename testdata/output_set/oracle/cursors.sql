@@ -1,0 +1,12 @@
+FETCH c INTO v_a, v_b;
+FETCH C INTO rec;
+CURSOR c IS SELECT t.id, t.amount FROM t ORDER BY t.id;
+CURSOR c IS SELECT t.id, t.amount FROM t;
+FETCH c BULK COLLECT INTO rows_, other LIMIT 100;
+CURSOR c IS SELECT t.a FROM t;
+CURSOR c IS SELECT u.b FROM u;
+CREATE FUNCTION p(IN a INT, OUT b INT, INOUT c INT) RETURNS INT AS 'SELECT 1' LANGUAGE plpgsql;
+/
+CREATE PROCEDURE p(a IN INT, b OUT INT) IS BEGIN NULL; END;
+/
+CALL p(b => v_total, a => v_in);

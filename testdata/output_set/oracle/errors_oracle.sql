@@ -1,0 +1,11 @@
+INSERT INTO a (x) SELECT x FROM b;
+SELECT FROM WHERE GROUP;
+BEGIN
+  INSERT INTO c (y) SELECT y FROM d;
+  SELECT broken INTO FROM;
+END;
+/
+INSERT INTO e (z) SELECT z FROM f;
+SELECT q'[quoted ' text]' AS q FROM dual;
+SELECT 'unterminated FROM g;
+INSERT INTO h (w) SELECT w FROM i;

@@ -1,0 +1,1 @@
+SELECT 'x FROM t; SELECT 1 FROM dual;

@@ -1,0 +1,3 @@
+SELECT 'x FROM t;
+/
+SELECT a FROM t;

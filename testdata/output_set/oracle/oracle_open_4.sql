@@ -1,0 +1,3 @@
+PROMPT it's
+SELECT a(+) FROM t;
+REM x

@@ -1,0 +1,3 @@
+PROMPT it's done
+SELECT 1 FROM dual;
+PROMPT next

@@ -1,0 +1,8 @@
+PROMPT it's
+SELECT 1 FROM dual;
+/
+SHOW ERRORS
+BEGIN
+  EXIT WHEN x;
+END;
+/

@@ -1,0 +1,11 @@
+SELECT * FROM sales PIVOT (SUM(amount) FOR quarter IN ('Q1', 'Q2'));
+SELECT * FROM s UNPIVOT (sales FOR quarter IN (q1, q2));
+SELECT * FROM s UNPIVOT (sales FOR quarter IN (q1 AS 'first', q2 AS 'second'));
+SELECT * FROM sales PIVOT (SUM(amount) FOR quarter IN ('Q1', 'Q2')) UNPIVOT (total FOR q IN (Q1, Q2));
+SELECT * FROM s UNPIVOT (v FOR n IN (a, b));
+SELECT region, Q1 FROM sales PIVOT (SUM(amount) FOR quarter IN ('Q1', 'Q2'));
+SELECT * FROM t PIVOT (SUM(a) AS s, MAX(a) AS m, AVG(b) AS v FOR k IN (1 AS one));
+SELECT * FROM sales PIVOT (SUM(x.amount) FOR quarter IN ('Q1'));
+SELECT amount FROM sales;
+SELECT a FROM t UNPIVOT (v FOR n IN (1, 2));
+SELECT * FROM (SELECT region, quarter, amount FROM sales) s PIVOT (SUM(amount) FOR quarter IN ('Q1'));

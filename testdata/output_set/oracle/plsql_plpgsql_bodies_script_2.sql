@@ -1,0 +1,8 @@
+CREATE TABLE hist (id NUMBER, sal NUMBER);
+CREATE OR REPLACE PROCEDURE p(p_pct IN NUMBER) IS
+BEGIN
+  FOR r IN (SELECT id, sal FROM emp) LOOP
+    INSERT INTO hist VALUES (r.id, r.sal * p_pct);
+  END LOOP;
+END;
+/

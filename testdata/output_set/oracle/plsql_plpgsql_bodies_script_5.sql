@@ -1,0 +1,11 @@
+CREATE OR REPLACE PROCEDURE p IS
+BEGIN
+  FOR o IN (SELECT id FROM a) LOOP
+    FOR i IN 1 .. 3 LOOP
+      INSERT INTO t1 (x) VALUES (o.id);
+    END LOOP;
+    INSERT INTO t2 (y) VALUES (o.id);
+  END LOOP;
+  INSERT INTO t3 (z) VALUES (o.id);
+END;
+/

@@ -1,0 +1,14 @@
+Create(this=Schema(this=Table(this=Identifier(this="emp")), expressions=[ColumnDef(this=Identifier(this="id"), kind=DataType(this="DECIMAL")), ColumnDef(this=Identifier(this="phones"), kind=DataType(this="USERDEFINED", kind="phone_list"))]), kind="TABLE", properties=Properties(expressions=[NestedTableProperty(this=Column(this=Identifier(this="phones")))]));
+CREATE TABLE emp (id NUMBER, phones phone_list);
+CREATE TABLE emp (id NUMBER, phones phone_list) NESTED TABLE phones STORE AS emp_phones;
+CREATE TABLE emp;
+SELECT * FROM s FETCH FIRST 3 ROWS ONLY;
+SELECT * FROM s FETCH APPROX FIRST 3 ROWS ONLY;
+SELECT * FROM s FETCH EXACT FIRST 3 ROWS ONLY;
+SELECT * FROM s FETCH 3 ROWS ONLY;
+SELECT * FROM s FETCH APPROX FIRST 3 PARTITIONS BY region, 2 ROWS ONLY;
+SELECT * FROM s FETCH NEXT 10 ROWS ONLY;
+Select(expressions=[Star()], from_=From(this=Table(this=Identifier(this="s"))), limit=Fetch(direction="NEXT", count=Literal(this="10"), limit_options=LimitOptions(rows=true)));
+SELECT * FROM ext_sales EXTERNAL MODIFY;
+SELECT * FROM ext_sales EXTERNAL;
+SELECT * FROM ext_sales EXTERNAL MODIFY REJECT LIMIT 10;

@@ -1,0 +1,11 @@
+BEGIN
+  CREATE TEMP TABLE tt AS SELECT a FROM s;
+  CREATE TABLE t (c int);
+  DROP TABLE IF EXISTS tt;
+  DROP VIEW v;
+  RETURN QUERY SELECT id, name FROM customers;
+  RETURN QUERY EXECUTE 'SELECT 1';
+  RETURN p_a || 'p_a';
+  RETURN;
+  PERFORM f(p_a);
+END;

@@ -1,0 +1,14 @@
+INSERT INTO t (a, b) SELECT x, y FROM s; INSERT INTO t (z) VALUES (1);
+SELECT x, y FROM t; INSERT INTO t (a, b, c) VALUES (1, 2, 3);
+CREATE VIEW v AS SELECT a, b AS bb FROM s;
+CREATE VIEW v AS SELECT a, b + 1 FROM s;
+CREATE TABLE t AS SELECT a FROM s UNION SELECT b FROM r;
+SELECT t1.a, c FROM t1 WHERE t1.z > 0;
+SELECT a FROM t1 x WHERE x.q = 1 AND t1.w = 2;
+SELECT a FROM t1 JOIN t2 ON t1.k = t2.k;
+SELECT s.a FROM (SELECT a FROM t) s;
+SELECT x FROM __result__;
+SELECT a, (SELECT max(b) FROM t2) FROM t1;
+SELECT a FROM t1 WHERE EXISTS (SELECT 1 FROM t2 WHERE t2.c = t1.a);
+INSERT INTO Sales.Orders (a) VALUES (1); SELECT b FROM Sales.Items;
+CREATE TABLE db1.T (a int); CREATE TABLE db2.t (b int); CREATE TABLE Sales.Orders (c int);

@@ -1,0 +1,14 @@
+Copy(this=;
+COPY t FROM '/data/in.csv' WITH (HEADER true, DELIMITER ';');
+DELIMITER;
+COPY t (a, b) FROM STDIN;
+COPY (SELECT a FROM t) TO PROGRAM 'gzip > /tmp/x.gz';
+COPY t FROM :'datafile';
+COPY t FROM 'f.csv' CSV HEADER;
+COPY t FROM 'f.csv' WITH CSV HEADER;
+COPY t FROM 'f.csv' WITH (FORMAT csv, NULL '');
+COPY t FROM 'f.csv' WITH (a b c);
+COPY t FROM 'f.csv' WITH (HEADER, FREEZE true);
+COPY t TO 'out.csv';
+COPY t FROM 'a.csv', 'b.csv';
+LOAD 'auto_explain';

@@ -1,0 +1,10 @@
+WITH s AS (SELECT id, v FROM src) UPDATE t SET a = s.v FROM s WHERE t.id = s.id;
+WITH s(x, y) AS (SELECT id, v FROM src) UPDATE t SET a = s.y FROM s;
+WITH s(x) AS (SELECT id, v FROM src) UPDATE t SET a = s.v FROM s;
+WITH s AS (SELECT id, v FROM src) DELETE FROM t WHERE t.id = s.id;
+WITH s(x, y) AS (SELECT id, v FROM src) DELETE FROM t;
+WITH moved AS (DELETE FROM a RETURNING id) UPDATE t SET flag = 1 FROM moved WHERE t.id = moved.id;
+WITH ins AS (INSERT INTO a (id) SELECT k FROM src RETURNING id) UPDATE t SET x = ins.id FROM ins;
+WITH d AS (SELECT k FROM src) DELETE FROM t;
+WITH d AS (DELETE FROM a) DELETE FROM t;
+WITH d AS (UPDATE a SET x = 1 + (1 + (1 + 1)) RETURNING id) DELETE FROM t;

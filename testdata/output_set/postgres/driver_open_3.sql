@@ -1,0 +1,1 @@
+CREATE FUNCTION bad() RETURNS int AS $$ DECLARE x a,a

@@ -1,0 +1,1 @@
+Drop(this=Identifier(this="", quoted=true), kind="

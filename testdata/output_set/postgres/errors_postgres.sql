@@ -1,0 +1,7 @@
+INSERT INTO a (x) SELECT x FROM b;
+SELECT FROM WHERE GROUP;
+INSERT INTO c (y) SELECT y FROM d;
+SELECT 1 +* 2 FROM e;
+INSERT INTO f (z) SELECT z FROM g WHERE z = $$dollar; text$$;
+SELECT "unterminated FROM h;
+INSERT INTO i (w) SELECT w FROM j;

@@ -1,0 +1,2 @@
+IF x THEN UPDATE t SET a = 1; END IF;
+WHILE n < 3 LOOP n := n + 1; END LOOP;

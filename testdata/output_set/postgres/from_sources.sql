@@ -1,0 +1,11 @@
+SELECT * FROM UNNEST(ARRAY[1, 2]) AS u(x);
+SELECT item.sku FROM orders o CROSS JOIN UNNEST(o.items) AS item;
+INSERT INTO t SELECT * FROM (a JOIN b ON a.id = b.id);
+SELECT a.x FROM (a JOIN b ON a.id = b.id) AS c;
+WITH orders AS (SELECT id, amount FROM orders WHERE amount > 0) SELECT id FROM orders;
+SELECT g.n FROM generate_series(1, 10) AS g(n);
+SELECT * FROM my_func(1);
+SELECT t.p, t.q, t.n FROM ROWS FROM (f(1, 'x') AS (a int, b text), g(2)) WITH ORDINALITY AS t(p, q, r, n);
+CREATE TABLE readings (id int, value numeric);CREATE TABLE readings_old (note text) INHERITS (readings);SELECT * FROM readings;
+CREATE TABLE readings (id int, value numeric);CREATE TABLE readings_old (note text) INHERITS (readings);SELECT * FROM ONLY readings;
+CREATE FUNCTION top_orders(n int) RETURNS TABLE (id int, total numeric) AS $$ BEGIN RETURN QUERY SELECT o.id, o.amount FROM orders o; END $$ LANGUAGE plpgsql;SELECT t.id, t.total FROM top_orders(5) AS t;

@@ -1,0 +1,17 @@
+Create(this=Identifier(this="", quoted=true), kind="SET");
+GRANT SELECT ON t TO bob;
+GRANT USAGE ON SCHEMA s TO bob;
+COMMENT ON TABLE t IS 'x';
+GRANT ALL PRIVILEGES ON ALL TABLES IN SCHEMA public TO bob;
+COMMENT ON EXTENSION plpgsql IS 'PL/pgSQL procedural language';
+SET search_path TO app, public, 'audit';
+set search_path = App, , "Public";
+SET search_path TO s.x, public;
+SET search_path TO 'cafÃ©', b;
+SET LOCAL search_path TO a, b;
+SET SESSION AUTHORIZATION 'u';
+SET search_path = public;
+Set(expressions=[SetItem(this=EQ(this=Column(this=Identifier(this="search_path")), expression=Var(this="public")))]);
+CREATE FUNCTION f() RETURNS int LANGUAGE sql SET search_path = a, pg_temp AS $$ SELECT 1 $$;
+Create(this=UserDefinedFunction(this=;
+CREATE FUNCTION f() RETURNS int AS $$ SELECT 1 $$ LANGUAGE sql SET x = 1, y;

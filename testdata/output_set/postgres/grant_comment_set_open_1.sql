@@ -1,0 +1,1 @@
+Create(this=Identifier(this="", quoted=true), kind="SET SEARCH_PATH", expression=Literal(this="

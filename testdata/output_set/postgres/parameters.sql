@@ -1,0 +1,13 @@
+SELECT $1, $2, $12;
+SELECT a, b, $12;
+call d();
+CALL nowhere(v_a, 3);
+CALL q(1, 2, 3);
+CALL q(v, a => 1);
+CALL io(v, o => w);
+CALL io(7);
+CALL q('p_' || y || y, NULL);
+CALL q(t.col);
+CALL q(upper(x), v);
+CALL a.b.c(1);
+CALL d(); CALL q(1);

@@ -1,0 +1,1 @@
+CREATE SERVER s OPTIONS (password 'cut sho

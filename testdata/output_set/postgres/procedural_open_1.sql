@@ -1,0 +1,1 @@
+Create(this=Identifier(this="__do_block__"), kind="PROCEDURE", expression=Heredoc(this="

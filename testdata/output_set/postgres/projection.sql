@@ -1,0 +1,2 @@
+SELECT *, t.* FROM t;
+SELECT *, a FROM t;

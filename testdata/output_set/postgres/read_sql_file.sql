@@ -1,0 +1,11 @@
+SELECT a, b FROM t;
+SELECT 1;
+SELECT a
+FROM t;SELECT b;
+SELECT a
+FROM t;
+SELECT b;
+-- café
+SELECT 1;
+-- cafï¿½
+SELECT 1;

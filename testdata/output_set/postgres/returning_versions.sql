@@ -1,0 +1,13 @@
+UPDATE t SET price = price * 1.1 RETURNING id, price;
+UPDATE t SET price = 2 RETURNING old.price AS before, new.price AS after;
+UPDATE t SET price = 2 RETURNING new.price - old.price AS delta;
+UPDATE t SET price = 2 RETURNING OLD.price;
+UPDATE t SET price = 2 RETURNING *;
+UPDATE t SET a = 1 RETURNING upper(name);
+DELETE FROM t WHERE id = 3 RETURNING old.v AS v;
+UPDATE t SET a = new.a FROM src AS new RETURNING new.a;
+UPDATE t SET a = 1 RETURNING id; UPDATE u SET b = 1 RETURNING id;
+UPDATE a SET x = 1 RETURNING id;
+UPDATE t SET p = 1 RETURNING b, a;
+UPDATE t SET p = 1 RETURNING a;
+UPDATE t SET p = 1 RETURNING b;

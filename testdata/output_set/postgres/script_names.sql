@@ -1,0 +1,18 @@
+CREATE TABLE HR.EMPLOYEES (ID NUMBER, NAME VARCHAR2(10)); INSERT INTO EMP_COPY SELECT * FROM EMPLOYEES;
+create table hr.employees (id numeric, name varchar(10)); insert into emp_copy select * from employees;
+rename and drop after a read;
+CREATE TABLE t (a INT, b INT); INSERT INTO u SELECT * FROM t; ALTER TABLE t RENAME COLUMN a TO a2; ALTER TABLE t DROP COLUMN b; INSERT INTO w SELECT * FROM t;
+CREATE TABLE t (a INT); INSERT INTO u SELECT * FROM t; ALTER TABLE t ADD COLUMN c INT; INSERT INTO w SELECT * FROM t;
+INSERT INTO u SELECT * FROM t; CREATE TABLE t (a INT); ALTER TABLE t ADD COLUMN c INT;
+UPDATE FROM a derived table;
+UPDATE tgt t SET name = s.name FROM (SELECT id, name FROM src) s WHERE t.id = s.id;
+DELETE USING a derived table;
+DELETE FROM tgt USING (SELECT id FROM src) s WHERE tgt.id = s.id;
+MERGE USING a derived table;
+MERGE INTO tgt t USING (SELECT id, name FROM src) s ON t.id = s.id WHEN MATCHED THEN UPDATE SET name = s.name;
+MERGE USING a CTE;
+WITH s AS (SELECT id, name FROM src) MERGE INTO tgt t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET name = s.name;
+CREATE TABLE t (a INT, b INT, c INT GENERATED ALWAYS AS (a + b));
+CREATE TABLE t (a INT, b INT); ALTER TABLE t ADD COLUMN c INT GENERATED ALWAYS AS (a + b);
+CREATE TABLE sales.orders (id INT); SELECT * FROM sales.items;
+CREATE TABLE fact (customer_id INT REFERENCES dw.dim_customer(id), region_id INT, FOREIGN KEY (region_id) REFERENCES dw.dim_region(id));

@@ -1,0 +1,3 @@
+CREATE TABLE t (a INT);
+SELECT * FROM #work;
+SELECT * FROM work;

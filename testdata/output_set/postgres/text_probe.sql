@@ -1,0 +1,12 @@
+SELECT a FROM t;
+SELECT 1 -- note;
+SELECT a - b;
+SELECT 'delimiter';
+SELECT 'cafÃ©';
+SELECT delÄ±miter;
+delimiter;
+DROP TABLE IF EXISTS t;
+SELECT modify, diff, done FROM t;
+SELECT 1if, t_if, $if;
+SELECT ifx FROM t WHERE xif;
+SELECT 'caÃ±o' FROM t;

@@ -1,0 +1,12 @@
+CREATE FUNCTION fill_b() RETURNS trigger AS $$
+BEGIN
+  NEW.b := NEW.a * 2;
+  RETURN NEW;
+END;
+$$ LANGUAGE plpgsql;
+CREATE TRIGGER t_fill BEFORE INSERT ON t FOR EACH ROW EXECUTE PROCEDURE fill_b();
+CREATE FUNCTION copy_rows() RETURNS void AS '
+BEGIN
+  INSERT INTO t2 (a) SELECT a FROM t1 WHERE b = ''x'';
+END;
+' LANGUAGE plpgsql;

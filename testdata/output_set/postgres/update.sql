@@ -1,0 +1,17 @@
+UPDATE t SET a = b + 1 WHERE c > 5;
+UPDATE customers SET region = s.region FROM staging s WHERE customers.id = s.customer_id;
+UPDATE orders o JOIN customers c ON o.cid = c.id SET o.name = c.name;
+UPDATE t1, t2 SET t2.a = t1.b WHERE t1.id = t2.id;
+UPDATE t SET x = s.y FROM a JOIN s ON a.id = s.id;
+UPDATE t SET x = s.y FROM a, s;
+UPDATE t1 JOIN (SELECT id, v FROM s) q ON t1.id = q.id SET t1.a = q.v;
+UPDATE t SET a = DEFAULT;
+UPDATE t SET (a, b) = (1, 2, 3);
+UPDATE t SET (a, b, c) = (1, 2);
+UPDATE t SET (a, b) = f(x);
+UPDATE db.t AS x SET x.a = 1;
+UPDATE t SET a = DEFAULT; UPDATE u SET b = DEFAULT;
+UPDATE t SET (a, b, c) = (SELECT x, y FROM s);
+UPDATE t SET a = 1;
+UPDATE t SET a = 1 WHERE TRUE;
+UPDATE t SET a = 1 WHERE x > 1;

@@ -1,0 +1,17 @@
+UNLOAD ('select * from sales where region = ''EU''') TO 's3://b/p' IAM_ROLE 'r' PARALLEL OFF;
+select * from sales where region = 'EU';
+
+  unload('SELECT APPROXIMATE COUNT(DISTINCT id) FROM t') TO 's3://x';
+SELECT COUNT(DISTINCT id) FROM t;
+UNLOAD ('SELECT a FROM t') TO 's3://x;y';
+INSERT INTO u SELECT b FROM v;
+SELECT a FROM t;
+INSERT INTO u SELECT b FROM v;
+-- c
+UNLOAD ('SELECT 1') TO 's3://x';
+SELECT 1; UNLOAD ('SELECT 2') TO 's3://x';
+SELECT approximate percentile_disc (0.5) WITHIN GROUP (ORDER BY x) FROM t;
+SELECT percentile_disc (0.5) WITHIN GROUP (ORDER BY x) FROM t;
+SELECT APPROXIMATE COUNT x, APPROXIMATE_COUNT(a), XAPPROXIMATE COUNT(b);
+SELECT 'APPROXIMATE COUNT(' AS s;
+UNLOAD ('UNLOAD (''SELECT APPROXIMATE APPROXIMATE COUNT(*) FROM t'') TO ''s3://a''') TO 's3://b';

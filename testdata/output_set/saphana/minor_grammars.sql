@@ -1,0 +1,2 @@
+SELECT TOP 10 a FROM t;
+select top 10 a from t;

@@ -1,0 +1,1 @@
+SELECT SUM(a) AS s, s AS h FROM t;

@@ -1,0 +1,1 @@
+SELECT CAST(MAP(ARRAY['a', 'b'], ARRAY[1, 2], 3) AS MAP(TEXT, INT));

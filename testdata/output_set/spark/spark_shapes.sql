@@ -1,0 +1,9 @@
+INSERT OVERWRITE TABLE t_part PARTITION (dt = '2024-01-01') SELECT id, name FROM src WHERE dt = '2024-01-01';
+INSERT INTO TABLE t_dyn PARTITION (dt) SELECT id, name, dt FROM src;
+FROM src INSERT OVERWRITE TABLE a SELECT id WHERE id > 0 INSERT OVERWRITE TABLE b SELECT name WHERE id < 0;
+INSERT INTO exploded (id, tag) SELECT id, tag FROM items LATERAL VIEW explode(tags) t AS tag;
+CREATE TABLE ctas STORED AS ORC AS SELECT id, collect_set(name) AS names FROM src GROUP BY id;
+SELECT id FROM src DISTRIBUTE BY id SORT BY id;
+CREATE OR REPLACE TEMPORARY VIEW tv AS SELECT id, transform(arr, x -> x + 1) AS arr2 FROM src;
+MERGE INTO tgt USING src ON tgt.id = src.id WHEN MATCHED THEN UPDATE SET * WHEN NOT MATCHED THEN INSERT *;
+INSERT INTO pv SELECT * FROM (SELECT region, yr, amount FROM sales) PIVOT (SUM(amount) FOR yr IN (2023, 2024));

@@ -1,0 +1,3 @@
+SELECT 1;
+SELECT 'x FROM t;
+SELECT 2

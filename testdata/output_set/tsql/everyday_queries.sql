@@ -1,0 +1,3 @@
+SELECT total = SUM(amount) FROM s
+GO
+INSERT INTO x (a) SELECT total = amount + 1 FROM s

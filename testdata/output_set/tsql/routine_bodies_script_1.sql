@@ -1,0 +1,11 @@
+CREATE PROCEDURE dbo.load_it AS
+BEGIN
+  SET NOCOUNT ON;
+  BEGIN TRY
+    INSERT INTO dbo.tgt (id) SELECT id FROM dbo.src;
+  END TRY
+  BEGIN CATCH
+    INSERT INTO dbo.errs (msg) SELECT CASE WHEN msg IS NULL THEN 'x' ELSE msg END
+    FROM dbo.log;
+  END CATCH
+END

@@ -1,0 +1,18 @@
+DECLARE @id INT;
+DECLARE c CURSOR FOR SELECT id FROM dbo.src;
+OPEN c;
+FETCH NEXT FROM c INTO @id;
+WHILE @@FETCH_STATUS = 0
+BEGIN
+  INSERT INTO dbo.tgt (id) VALUES (@id);
+  FETCH NEXT FROM c INTO @id;
+END
+CLOSE c;
+IF @id > 0
+BEGIN
+  UPDATE dbo.tgt SET id = 0;
+END
+ELSE
+BEGIN
+  INSERT INTO dbo.other (id) SELECT id FROM dbo.src;
+END

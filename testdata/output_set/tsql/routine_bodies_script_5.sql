@@ -1,0 +1,19 @@
+CREATE PROCEDURE dbo.p1 AS
+BEGIN
+  SELECT id INTO #t FROM dbo.src;
+  INSERT INTO dbo.tgt SELECT id FROM #t;
+END
+GO
+CREATE PROCEDURE dbo.p2 AS
+BEGIN
+  CREATE TABLE #stage (id INT);
+  INSERT INTO #stage SELECT id FROM dbo.a;
+  INSERT INTO dbo.b (id) SELECT id FROM #stage;
+END
+GO
+CREATE PROCEDURE dbo.p3 AS
+BEGIN
+  CREATE TABLE #stage (code VARCHAR(10));
+  INSERT INTO #stage SELECT code FROM dbo.c;
+  INSERT INTO dbo.d (code) SELECT code FROM #stage;
+END

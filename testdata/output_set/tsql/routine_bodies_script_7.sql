@@ -1,0 +1,13 @@
+CREATE FUNCTION dbo.g (@p INT) RETURNS INT AS
+BEGIN
+  DECLARE @m INT;
+  SELECT @m = MAX(id) FROM dbo.src;
+  IF @m IS NULL SET @m = 0;
+  RETURN @m + @p;
+END
+GO
+CREATE FUNCTION dbo.f (@p INT) RETURNS @r TABLE (id INT) AS
+BEGIN
+  INSERT INTO @r (id) SELECT code FROM dbo.codes WHERE code > @p;
+  RETURN;
+END

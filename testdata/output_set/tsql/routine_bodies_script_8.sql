@@ -1,0 +1,10 @@
+CREATE PROCEDURE dbo.p5 AS
+BEGIN
+  DECLARE @n INT;
+  DECLARE c CURSOR FOR SELECT id FROM dbo.src;
+  OPEN c;
+  SET @n = @@ROWCOUNT;
+  INSERT INTO dbo.log_t (n) VALUES (@@ROWCOUNT);
+  UPDATE dbo.src SET val = 2 WHERE CURRENT OF c;
+  CLOSE c;
+END

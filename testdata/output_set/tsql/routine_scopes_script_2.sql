@@ -1,0 +1,8 @@
+DECLARE @x INT;
+SELECT @x = MAX(v) FROM s1;
+INSERT INTO o1(v) VALUES (@x);
+GO
+DECLARE @x INT;
+SELECT @x = MAX(w) FROM s2;
+INSERT INTO o2(v) VALUES (@x);
+GO

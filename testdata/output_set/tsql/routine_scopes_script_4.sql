@@ -1,0 +1,10 @@
+CREATE PROCEDURE fill AS
+BEGIN
+  INSERT INTO ##shared (id) SELECT id FROM dbo.a;
+END
+GO
+CREATE PROCEDURE drain AS
+BEGIN
+  INSERT INTO dbo.c (id) SELECT id FROM ##shared;
+END
+GO

@@ -1,0 +1,14 @@
+CREATE PROCEDURE p AS
+BEGIN
+  DECLARE @a INT, @b VARCHAR(10);
+  DECLARE c CURSOR FOR SELECT id, name FROM dbo.src;
+  OPEN c;
+  FETCH NEXT FROM c INTO @a, @b;
+  WHILE @@FETCH_STATUS = 0
+  BEGIN
+    INSERT INTO dbo.dst (id, name) VALUES (@a, @b);
+    FETCH NEXT FROM c INTO @a, @b;
+  END
+  CLOSE c;
+END
+GO

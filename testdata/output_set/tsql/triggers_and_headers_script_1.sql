@@ -1,0 +1,10 @@
+ALTER PROCEDURE dbo.p AS
+INSERT INTO dbo.t1 (id) SELECT id FROM dbo.s1;
+INSERT INTO dbo.t2 (id) SELECT id FROM dbo.s2;
+GO
+ALTER FUNCTION dbo.f (@p INT) RETURNS INT AS
+BEGIN
+  DECLARE @m INT;
+  SELECT @m = MAX(v) FROM dbo.s3 WHERE k = @p;
+  RETURN @m;
+END

@@ -1,0 +1,128 @@
+SET NOCOUNT ON;
+SELECT 1
+GO
+SELECT 1
+GO
+  set nocount off -- quiet
+SELECT 1
+GO
+SELECT 1
+GO
+SET NOCOUNT ON /* switch */
+GO
+SET NOCOUNT ON
+SELECT 1
+GO
+SELECT 1
+GO
+SET NOCOUNT ON;;
+GO
+SET NOCOUNT ON; SELECT 1
+GO
+SET NOCOUNT ON /* first line
+of a comment */
+GO
+SET NOCOUNT ON
+SET NOCOUNT OFF
+GO
+SELECT nocounts
+
+FROM t
+GO
+SELECT 'a
+SET NOCOUNT ON
+' AS x
+GO
+/* usage:
+SET NOCOUNT ON
+*/
+SET NOCOUNT ON
+SELECT 1
+GO
+/* usage:
+SET NOCOUNT ON
+*/
+SELECT 1
+GO
+go batches
+GO
+SELECT 1
+GO
+SELECT 2
+GO
+GO
+go line forms
+GO
+go with a count separates
+GO
+SELECT 1
+GO 5
+SELECT 2
+GO
+GO
+SELECT 1
+GO
+GO
+
+
+GO
+SELECT 2
+GO
+GO
+SELECT 1
+GO
+cursor statements are kept quietly
+GO
+DECLARE c CURSOR FOR SELECT a FROM t;
+OPEN c;
+FETCH NEXT FROM c INTO @a;
+close c;
+DEALLOCATE c;
+GO
+set nocount alone adds nothing
+GO
+SET NOCOUNT ON;
+GO
+SELECT 1
+GO
+SELECT 1;
+SELECT * FROM (;
+SELECT 2;
+GO
+SELECT 1;
+SELECT [never closed;
+GO
+SELECT 2
+GO
+insert and its select on the next line
+GO
+INSERT INTO t (a)
+SELECT a FROM s
+SELECT b FROM u
+GO
+CREATE PROCEDURE p AS SELECT 1; SELECT 2; CREATE PROCEDURE q AS SELECT 3;
+GO
+create or alter procedure with a case
+GO
+CREATE OR ALTER PROCEDURE p AS
+BEGIN
+  SELECT CASE WHEN a = 1 THEN 1 END FROM t;
+  INSERT INTO u SELECT a FROM t;
+END;
+SELECT 9;
+GO
+SELECT * FROM (
+GO
+SELECT 1;
+GO
+
+SELECT 2;
+GO
+SELECT 1;
+GO;GO
+GO
+SELECT 'working text';
+GO
+DELETE FROM body_table
+GO
+CREATE PROC p AS SELECT 1;

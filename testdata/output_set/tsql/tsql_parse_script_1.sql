@@ -1,0 +1,11 @@
+SELECT 1
+go
+SELECT 2
+  Go ;
+SELECT 3
+GO -- next
+SELECT 4
+GO /* x */
+SELECT 5
+GO
+SELECT 6

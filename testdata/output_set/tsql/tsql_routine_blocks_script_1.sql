@@ -1,0 +1,15 @@
+BEGIN
+  WHILE @x > 0
+  BEGIN
+    UPDATE t
+    SET a = 1
+    SET @x = 0
+  END
+  INSERT INTO u (a)
+  SELECT a FROM t
+  MERGE u USING t ON u.a = t.a
+  WHEN MATCHED THEN
+  UPDATE SET a = t.a
+  WHEN NOT MATCHED THEN
+  INSERT (a) VALUES (t.a);
+END

@@ -1,0 +1,9 @@
+BEGIN
+ WHILE 1 = 1
+ BEGIN
+  PRINT 'x';
+  RAISERROR('a', 16, 1);
+  THROW 50000, 'b', 1;
+  BREAK
+ END
+END

@@ -1,0 +1,35 @@
+CREATE TABLE t (a INT);
+GO
+alter and drop join the routine
+GO
+create proc p as select 1; ALTER TABLE t ADD b INT; DROP TABLE u;
+GO
+create proc p as select 1;
+ALTER TABLE t ADD b INT;
+DROP TABLE u;
+GO
+create or alter opens a routine
+GO
+CREATE OR ALTER PROCEDURE p AS SELECT 1; SELECT 2; CREATE OR ALTER FUNCTION f() RETURNS INT AS BEGIN RETURN 1; END; SELECT 3;
+GO
+CREATE OR ALTER PROCEDURE p AS SELECT 1;
+SELECT 2;
+GO
+CREATE OR ALTER FUNCTION f() RETURNS INT AS BEGIN RETURN 1; END;
+SELECT 3;
+GO
+-- header
+/* by /* nested */ me */
+CREATE PROCEDURE p AS SELECT 1; SELECT 2;
+-- next
+CREATE TABLE t (a INT);
+GO
+-- header
+/* by /* nested */ me */
+CREATE PROCEDURE p AS SELECT 1;
+SELECT 2;
+GO
+-- next
+CREATE TABLE t (a INT);
+GO
+SELECT 1; SELECT [oops
