@@ -182,7 +182,7 @@ std::int64_t AssetStore::bulk_upsert_assets(const std::vector<AssetPtr>& assets)
   records.reserve(assets.size());
   for (const AssetPtr& asset : assets) records.push_back(asset.get());
   return upsert_assets(records, [](const catalog::DataAsset& asset, const std::exception& error) {
-    logging_config::logger("ostrel.server.storage.asset_store")
+    server::logging_config::logger("ostrel.server.storage.asset_store")
         ->warn("Skipped asset {}: {}", asset.fqn, error.what());
   });
 }

@@ -39,7 +39,7 @@ void AssetStore::init_db() {
 
 AssetStore& get_asset_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static AssetStore store(runtime::data_file(ASSET_DB_FILE).string());
+  static AssetStore store(server::runtime::data_file(ASSET_DB_FILE).string());
   return store;
 }
 

@@ -98,7 +98,7 @@ catalog::DataSource DataSourceStore::row_to_datasource(const SQLite::Statement& 
 
 DataSourceStore& get_datasource_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static DataSourceStore store(runtime::data_file("ostrel.db").string());
+  static DataSourceStore store(server::runtime::data_file("ostrel.db").string());
   return store;
 }
 

@@ -123,7 +123,7 @@ Json DiscussionStore::toggle_like(std::string_view discussion_id, std::string_vi
 
 DiscussionStore& get_discussion_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static DiscussionStore store(runtime::data_file("ostrel.db").string());
+  static DiscussionStore store(server::runtime::data_file("ostrel.db").string());
   return store;
 }
 

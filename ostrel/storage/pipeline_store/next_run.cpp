@@ -232,17 +232,17 @@ std::optional<std::string> calculate_next_run(std::string_view schedule,
   try {
     return next_run(text::strip(schedule), from_time);
   } catch (const std::invalid_argument& error) {
-    logging_config::logger(LOGGER)->warn("Failed to calculate next run for schedule '{}': {}",
-                                         schedule, error.what());
+    server::logging_config::logger(LOGGER)->warn(
+        "Failed to calculate next run for schedule '{}': {}", schedule, error.what());
   } catch (const std::out_of_range& error) {
-    logging_config::logger(LOGGER)->warn("Failed to calculate next run for schedule '{}': {}",
-                                         schedule, error.what());
+    server::logging_config::logger(LOGGER)->warn(
+        "Failed to calculate next run for schedule '{}': {}", schedule, error.what());
   } catch (const std::overflow_error& error) {
-    logging_config::logger(LOGGER)->warn("Failed to calculate next run for schedule '{}': {}",
-                                         schedule, error.what());
+    server::logging_config::logger(LOGGER)->warn(
+        "Failed to calculate next run for schedule '{}': {}", schedule, error.what());
   } catch (const std::exception& error) {
-    logging_config::logger(LOGGER)->error("Unexpected error calculating next run for '{}': {}",
-                                          schedule, error.what());
+    server::logging_config::logger(LOGGER)->error(
+        "Unexpected error calculating next run for '{}': {}", schedule, error.what());
   }
   return std::nullopt;
 }

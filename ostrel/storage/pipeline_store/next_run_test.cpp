@@ -26,7 +26,7 @@ class LogCapture {
 
  private:
   std::shared_ptr<spdlog::logger> log_ =
-      logging_config::logger("ostrel.server.storage.pipeline_store");
+      server::logging_config::logger("ostrel.server.storage.pipeline_store");
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_ =
       std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(10);
 };

@@ -172,7 +172,7 @@ std::optional<Json> PipelineStore::get_template(std::string_view template_id) co
 
 PipelineStore& get_pipeline_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static PipelineStore store(runtime::data_file("ostrel.db").string());
+  static PipelineStore store(server::runtime::data_file("ostrel.db").string());
   return store;
 }
 

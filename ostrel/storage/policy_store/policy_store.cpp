@@ -158,7 +158,7 @@ bool PolicyStore::delete_policy(std::string_view policy_id) {
 
 PolicyStore& get_policy_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static PolicyStore store(runtime::data_file("ostrel.db").string());
+  static PolicyStore store(server::runtime::data_file("ostrel.db").string());
   return store;
 }
 

@@ -43,7 +43,7 @@ void SnapshotStore::init_db() {
 
 SnapshotStore& get_snapshot_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static SnapshotStore store(runtime::data_file("ostrel.db").string());
+  static SnapshotStore store(server::runtime::data_file("ostrel.db").string());
   return store;
 }
 

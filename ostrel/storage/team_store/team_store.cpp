@@ -32,7 +32,7 @@ void TeamStore::init_db() {
 
 TeamStore& get_team_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static TeamStore store(runtime::data_file("ostrel.db").string());
+  static TeamStore store(server::runtime::data_file("ostrel.db").string());
   return store;
 }
 

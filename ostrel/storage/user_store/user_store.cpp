@@ -38,7 +38,7 @@ void UserStore::_init_default_admin() {
   if (password == nullptr || *password == '\0') return;
   const std::string id = uuid4();
   const std::string now = now_text();
-  const std::string hashed = auth::password::get_password_hash(password);
+  const std::string hashed = server::auth::password::get_password_hash(password);
   SQLite::Database db = get_connection();
   SQLite::Transaction transaction(db);
   SQLite::Statement insert(db,
@@ -61,7 +61,7 @@ void UserStore::_init_default_admin() {
 
 UserStore& get_user_store() {
   // A throwing initialiser leaves the static unset, so the next call tries again.
-  static UserStore store(runtime::data_file("ostrel.db").string());
+  static UserStore store(server::runtime::data_file("ostrel.db").string());
   return store;
 }
 

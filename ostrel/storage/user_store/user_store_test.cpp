@@ -65,7 +65,8 @@ TEST(GetUserStore, FreshDataDirectoryGetsTablesAndOneAdministrator) {
   EXPECT_FALSE(admin->last_login_at.has_value());
   EXPECT_TRUE(admin->custom_permissions.empty());
   ASSERT_TRUE(admin->hashed_password.has_value());
-  EXPECT_TRUE(auth::password::verify_password("first start secret", *admin->hashed_password));
+  EXPECT_TRUE(
+      server::auth::password::verify_password("first start secret", *admin->hashed_password));
 }
 
 TEST(InitialAdministrator, OnlyFromASetNonEmptyPassword) {
