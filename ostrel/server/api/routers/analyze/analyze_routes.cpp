@@ -12,7 +12,7 @@
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/text.hpp"
 
