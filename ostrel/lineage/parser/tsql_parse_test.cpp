@@ -240,7 +240,7 @@ TEST(TSQLRoutineRecords, ComeFromTheBatchesTheStatementsAreCutFrom) {
   EXPECT_EQ(codes(record), std::vector<std::string>{"BATCH_PARSE_ERROR"});
   ASSERT_TRUE(record.extra.subprograms.has_value());
   std::vector<std::string> names;
-  for (const Json& routine : *record.extra.subprograms) names.push_back(routine["name"]);
+  for (const auto& routine : *record.extra.subprograms) names.push_back(routine.name.value_or(""));
   EXPECT_EQ(names, (std::vector<std::string>{"p", "q"}));
   ASSERT_TRUE(record.extra.pkg_variables.has_value());
   ASSERT_EQ(record.extra.pkg_variables->size(), 1u);

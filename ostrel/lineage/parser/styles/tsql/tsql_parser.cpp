@@ -13,10 +13,10 @@ namespace ostrel::lineage::parser::styles {
 void TsqlParser::describe_routines(const std::vector<TsqlRoutine>& routines,
                                    StyleParseResult& result) {
   for (const TsqlRoutine& routine : routines) {
-    Json parameters = Json::array();
+    std::vector<protocol::ParameterMeta> parameters;
     for (const TsqlParameter& param : routine.params) {
-      parameters.push_back(Json{
-          {"name", param.name}, {"direction", param.direction}, {"data_type", param.data_type}});
+      parameters.push_back(
+          {.name = param.name, .direction = param.direction, .data_type = param.data_type});
       result.pkg_variables.push_back({.name = param.name,
                                       .direction = param.direction,
                                       .data_type = param.data_type,
@@ -24,7 +24,7 @@ void TsqlParser::describe_routines(const std::vector<TsqlRoutine>& routines,
                                       .package = ""});
     }
     result.subprograms.push_back(
-        Json{{"name", routine.name}, {"kind", routine.kind}, {"parameters", parameters}});
+        {.name = routine.name, .kind = routine.kind, .parameters = std::move(parameters)});
   }
 }
 
