@@ -68,7 +68,7 @@ void BM_ProcessPgProcedures(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<ostrel::lineage::protocol::PackageVariable> vars;
     std::vector<ostrel::lineage::protocol::VariableEdge> edges;
-    ostrel::Json subprograms = ostrel::Json::array();
+    std::vector<ostrel::lineage::protocol::SubprogramMeta> subprograms;
     std::vector<std::string> extra;
     std::vector<std::string> conditional;
     std::vector<ostrel::lineage::protocol::BranchCondition> branches;
