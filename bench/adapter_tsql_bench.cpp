@@ -49,8 +49,8 @@ void split_and_preprocess(benchmark::State& state, const std::string& sql) {
   std::size_t fragments = 0;
   for (auto _ : state) {
     fragments = 0;
-    for (const std::string& batch : ostrel::lineage::parser::_tsql::go_batches(sql)) {
-      const std::string trimmed = ostrel::lineage::parser::_tsql::strip(batch);
+    for (const std::string& batch : ostrel::lineage::parser::tsql::go_batches(sql)) {
+      const std::string trimmed = ostrel::lineage::parser::tsql::strip(batch);
       if (trimmed.empty()) continue;
       for (const std::string& fragment : TSQLAdapter::split_batch_by_semicolons(trimmed)) {
         benchmark::DoNotOptimize(adapter.preprocess_sql(fragment));

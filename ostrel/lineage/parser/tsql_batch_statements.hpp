@@ -9,7 +9,7 @@
 
 #include "sqlkit/tokens/token.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 
 // A statement of a batch, with the tokens the tokenizer gives its text when they are known.
 struct BatchStatement {
@@ -32,4 +32,4 @@ std::optional<std::vector<sqlkit::Token>> piece_tokens(std::string_view batch, s
                                                        std::vector<sqlkit::Token>& tokens,
                                                        std::size_t first, std::size_t last);
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

@@ -3,7 +3,7 @@
 #include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/util/regex.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 namespace {
 
 // GO, optionally with a repeat count: the batch runs once for lineage.
@@ -44,4 +44,4 @@ std::vector<std::string> go_batches(std::string_view sql) {
   return batches;
 }
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

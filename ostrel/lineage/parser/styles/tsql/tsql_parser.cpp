@@ -56,7 +56,7 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
   return result;
 }
 
-bool TsqlParser::may_hold_go_lines(std::string_view text) { return _tsql::may_hold_go_lines(text); }
+bool TsqlParser::may_hold_go_lines(std::string_view text) { return tsql::may_hold_go_lines(text); }
 
 bool TsqlParser::may_hold_routines(std::string_view batch) {
   // The kind is read from the token's text, whatever type the tokenizer gave it.
