@@ -37,8 +37,7 @@ void JsonWriter::close_list() {
   out_->append(level_pieces(0).close_list);
 }
 
-void JsonWriter::flush_if_full() {
-  if (sink_ == nullptr || out_->size() < json_text::PIECE_SIZE) return;
+void JsonWriter::hand_to_sink() {
   (*sink_)(out_->text());
   out_->clear();
 }
@@ -76,6 +75,7 @@ const JsonWriter::LevelPieces& JsonWriter::level_pieces(std::size_t level) {
         .separator = FixedText(',' + std::string(blank_after_comma()) + inner),
         .close_object = FixedText(line(level) + '}'),
         .close_list = FixedText(line(level) + ']'),
+        .colon = FixedText(std::string(colon())),
     });
   }
   return *levels_[level];
@@ -106,14 +106,6 @@ JsonWriter::ListPieces::ListPieces(const JsonWriter& writer, std::size_t level,
       close_(writer.line(level) + ']'),
       records_(writer, level + 1, keys) {}
 
-void JsonWriter::string(std::string_view text) {
-  if (format_.spelling == JsonSpelling::LIBRARY) {
-    json_text::append_library_string(*out_, text);
-  } else {
-    json_text::append_python_string(*out_, text, format_.ensure_ascii);
-  }
-}
-
 void JsonWriter::number(double item) {
   if (format_.spelling == JsonSpelling::LIBRARY) {
     json_text::append_library_float(*out_, item);
@@ -122,24 +114,10 @@ void JsonWriter::number(double item) {
   }
 }
 
-void JsonWriter::boolean(bool item) { out_->append(item ? "true"sv : "false"sv); }
-
-void JsonWriter::null() { out_->append("null"sv); }
-
-void JsonWriter::json(const Json& item, std::size_t level) {
+void JsonWriter::nested(const Json& item, std::size_t level) {
   switch (item.type()) {
-    case Json::value_t::null:
-      return null();
-    case Json::value_t::boolean:
-      return boolean(item.get<bool>());
-    case Json::value_t::number_integer:
-      return json_text::append_integer(*out_, item.get<std::int64_t>());
-    case Json::value_t::number_unsigned:
-      return json_text::append_integer(*out_, item.get<std::uint64_t>());
     case Json::value_t::number_float:
       return number(item.get<double>());
-    case Json::value_t::string:
-      return string(item.get_ref<const std::string&>());
     case Json::value_t::array: {
       if (item.empty()) return out_->append("[]"sv);
       const LevelPieces& pieces = level_pieces(level);
@@ -148,12 +126,11 @@ void JsonWriter::json(const Json& item, std::size_t level) {
       for (const Json& element : item) {
         if (!first) out_->append(pieces.separator);
         first = false;
-        json(element, level + 1);
+        if (!scalar(element)) nested(element, level + 1);
       }
       return out_->append(pieces.close_list);
     }
     case Json::value_t::object: {
-      if (item.empty()) return out_->append("{}"sv);
       const LevelPieces& pieces = level_pieces(level);
       out_->append(pieces.open_object);
       bool first = true;
@@ -161,8 +138,8 @@ void JsonWriter::json(const Json& item, std::size_t level) {
         if (!first) out_->append(pieces.separator);
         first = false;
         string(key);
-        out_->append(colon());
-        json(element, level + 1);
+        out_->append(pieces.colon);
+        if (!scalar(element)) nested(element, level + 1);
       }
       return out_->append(pieces.close_object);
     }

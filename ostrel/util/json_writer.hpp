@@ -202,6 +202,7 @@ class JsonWriter {
     json_text::FixedText separator;  // comma, blank or line break and blanks of the level inside
     json_text::FixedText close_object;
     json_text::FixedText close_list;
+    json_text::FixedText colon;  // after a key
   };
 
   // A writer of one chunk of a long list, into the chunk's buffer.
@@ -245,7 +246,7 @@ class JsonWriter {
   }
 
   template <class T>
-  void value(const T& item, std::size_t level) {
+  [[gnu::always_inline]] void value(const T& item, std::size_t level) {
     if constexpr (std::same_as<T, Json>) {
       json(item, level);
     } else if constexpr (std::same_as<T, bool>) {
@@ -331,12 +332,56 @@ class JsonWriter {
     out_->append(pieces.close_list);
   }
 
-  void json(const Json& item, std::size_t level);
-  void string(std::string_view text);
+  [[gnu::always_inline]] void json(const Json& item, std::size_t level) {
+    if (!scalar(item)) nested(item, level);
+  }
+  // Writes `item` when it is a text, an integer, a boolean, null or an empty object: most
+  // values of a record's metadata.
+  [[gnu::always_inline]] bool scalar(const Json& item) {
+    switch (item.type()) {
+      case Json::value_t::string:
+        string(item.get_ref<const std::string&>());
+        return true;
+      case Json::value_t::number_integer:
+        json_text::append_integer(*out_, item.get<std::int64_t>());
+        return true;
+      case Json::value_t::number_unsigned:
+        json_text::append_integer(*out_, item.get<std::uint64_t>());
+        return true;
+      case Json::value_t::boolean:
+        boolean(item.get<bool>());
+        return true;
+      case Json::value_t::null:
+        null();
+        return true;
+      case Json::value_t::object:
+        if (!item.empty()) return false;
+        out_->append(std::string_view("{}"));
+        return true;
+      default:
+        return false;
+    }
+  }
+  // Floats, lists, objects with members, and what JSON has no text for.
+  void nested(const Json& item, std::size_t level);
+  [[gnu::always_inline]] void string(std::string_view text) {
+    if (format_.spelling == JsonSpelling::LIBRARY) [[likely]] {
+      json_text::append_library_string(*out_, text);
+    } else {
+      json_text::append_python_string(*out_, text, format_.ensure_ascii);
+    }
+  }
   void number(double item);
-  void boolean(bool item);
-  void null();
-  void flush_if_full();
+  void boolean(bool item) {
+    out_->append(item ? std::string_view("true") : std::string_view("false"));
+  }
+  void null() { out_->append(std::string_view("null")); }
+  void flush_if_full() {
+    if (sink_ != nullptr && out_->size() >= json_text::PIECE_SIZE) [[unlikely]] {
+      hand_to_sink();
+    }
+  }
+  void hand_to_sink();
 
   // The line break and blanks before text at `level`; none on one line.
   std::string line(std::size_t level) const;
