@@ -17,8 +17,8 @@
 #include "ostrel/server/api/routing/serve_routers.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/auth/password/password_hash.hpp"
-#include "ostrel/server/storage/team_store/team_store.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/team_store/team_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace {
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   setenv("OSTREL_SECRET_KEY", "access-bench-key", 1);
   unsetenv("OSTREL_ADMIN_PASSWORD");
 
-  namespace storage = ostrel::server::storage;
+  namespace storage = ostrel::storage;
   namespace core = ostrel::server::auth::core;
   storage::UserStore& users = storage::get_user_store();
   // As in the server, the stores that share ostrel.db have switched it to the write-ahead

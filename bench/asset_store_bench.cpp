@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ostrel::server::storage::AssetStore;
+using ostrel::storage::AssetStore;
 
 constexpr int kAssets = 10'000;
 

@@ -10,7 +10,7 @@
 
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct Fixture {
     setenv("OSTREL_DATA_DIR", dir.c_str(), 1);
     setenv("OSTREL_SECRET_KEY", "bench-secret", 1);
     unsetenv("OSTREL_ADMIN_PASSWORD");
-    auto& store = ostrel::server::storage::get_user_store();
+    auto& store = ostrel::storage::get_user_store();
     SQLite::Database db(store.db_path(), SQLite::OPEN_READWRITE);
     SQLite::Transaction transaction(db);
     SQLite::Statement user(db,

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/server/storage/team_store/team_store.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/team_store/team_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace {
 
-using ostrel::server::storage::TeamStore;
-using ostrel::server::storage::UserStore;
+using ostrel::storage::TeamStore;
+using ostrel::storage::UserStore;
 namespace fs = std::filesystem;
 
 constexpr int kUsers = 10'000;

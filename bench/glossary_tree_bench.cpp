@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "ostrel/server/storage/glossary_store/glossary_store.hpp"
+#include "ostrel/storage/glossary_store/glossary_store.hpp"
 
 namespace {
 
-using ostrel::server::storage::GlossaryStore;
+using ostrel::storage::GlossaryStore;
 namespace fs = std::filesystem;
 
 constexpr int kTerms = 10'000;

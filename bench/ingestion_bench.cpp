@@ -10,7 +10,7 @@
 #include "ostrel/ingestion/core/workflow.hpp"
 #include "ostrel/server/api/routers/ingestion_support/asset_store_target.hpp"
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 
 namespace {
 
@@ -68,7 +68,7 @@ BENCHMARK(BM_SyncSqliteSource)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_ImportDdl(benchmark::State& state) {
   data_dir();
   const std::string ddl = schema_ddl();
-  auto& store = ostrel::server::storage::get_asset_store();
+  auto& store = ostrel::storage::get_asset_store();
   int round = 0;
   for (auto _ : state) {
     const auto tables = ostrel::server::api::routers::metadata::parse_file(

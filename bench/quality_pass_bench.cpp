@@ -14,6 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace ostrel::server;
+namespace storage = ostrel::storage;
 
 constexpr int kTables = 200;
 constexpr int kRows = 1'000;

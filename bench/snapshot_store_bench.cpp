@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
+#include "ostrel/storage/snapshot_store/snapshot_store.hpp"
 
 namespace {
 
 using ostrel::Json;
-using ostrel::server::storage::SnapshotStore;
+using ostrel::storage::SnapshotStore;
 namespace fs = std::filesystem;
 
 constexpr int kAssets = 10'000;

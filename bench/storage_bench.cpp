@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 
 namespace {
 
 using namespace ostrel::lineage;
-using ostrel::server::storage::KuzuBackend;
+using ostrel::storage::KuzuBackend;
 namespace fs = std::filesystem;
 
 constexpr int kNodes = 10'000;

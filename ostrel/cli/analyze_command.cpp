@@ -53,11 +53,11 @@ lineage::LineageGraph analysed(const AnalyzeOptions& options, std::string sql) {
 
 // False when a store was asked for and the graph could not be saved there.
 bool save(const AnalyzeOptions& options, const lineage::LineageGraph& graph) {
-  std::unique_ptr<server::storage::StorageBackend> store;
+  std::unique_ptr<storage::StorageBackend> store;
   try {
     store = open_backend(options.db_path, options.config);
     if (!store) return true;
-    server::storage::StoreScope scope(*store);
+    storage::StoreScope scope(*store);
     store->save_graph(graph, options.project);
   } catch (const CommandExit&) {
     throw;

@@ -10,7 +10,7 @@
 
 #include "ostrel/lineage/models.hpp"
 #include "ostrel/lineage/parser/registry.hpp"
-#include "ostrel/server/storage/base.hpp"
+#include "ostrel/storage/base.hpp"
 #include "ostrel/util/errors.hpp"
 
 namespace ostrel::cli {
@@ -64,8 +64,8 @@ lineage::LineageGraph resolve_sql(std::string sql, const std::string& dialect);
 
 // The store --db-path names, else the one a configuration file describes, else none; a --config
 // path with nothing there ends the command (code 2).
-std::unique_ptr<server::storage::StorageBackend> open_backend(
-    const std::optional<std::string>& db_path, const std::optional<std::string>& config);
+std::unique_ptr<storage::StorageBackend> open_backend(const std::optional<std::string>& db_path,
+                                                      const std::optional<std::string>& config);
 
 // The nodes, the edges and any warnings of the graph, unfiltered, on standard output.
 void print_table(const lineage::LineageGraph& graph);

@@ -2,13 +2,13 @@
 
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
-#include "ostrel/server/storage/base.hpp"
+#include "ostrel/storage/base.hpp"
 
 namespace ostrel::cli {
 
-std::unique_ptr<server::storage::StorageBackend> open_backend(
-    const std::optional<std::string>& db_path, const std::optional<std::string>& config) {
-  if (db_path) return server::storage::open_kuzu_store(*db_path);
+std::unique_ptr<storage::StorageBackend> open_backend(const std::optional<std::string>& db_path,
+                                                      const std::optional<std::string>& config) {
+  if (db_path) return storage::open_kuzu_store(*db_path);
   std::filesystem::path config_file;
   if (config) {
     config_file = *config;
@@ -21,7 +21,7 @@ std::unique_ptr<server::storage::StorageBackend> open_backend(
     err_console().print("[red]Config file not found:[/red] {}", {display_path(*config)});
     throw CommandExit{2};
   }
-  return server::storage::backend_from_config(server::storage::load_config(config_file));
+  return storage::backend_from_config(storage::load_config(config_file));
 }
 
 }  // namespace ostrel::cli

@@ -7,15 +7,15 @@
 #include "ostrel/cli/commands.hpp"
 #include "ostrel/cli/console.hpp"
 #include "ostrel/lineage/exporters/record_fields.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/util/errors.hpp"
 #include "ostrel/util/json_writer.hpp"
 
 namespace ostrel::cli {
 namespace {
 
-using server::storage::StorageBackend;
-using server::storage::StoreScope;
+using storage::StorageBackend;
+using storage::StoreScope;
 
 std::unique_ptr<StorageBackend> selected_store(const StoreOptions& store) {
   std::unique_ptr<StorageBackend> backend = open_backend(store.db_path, store.config);
@@ -32,12 +32,12 @@ void project_create(const std::string& name, const std::string& description,
                     const StoreOptions& store) {
   std::unique_ptr<StorageBackend> backend = selected_store(store);
   StoreScope scope(*backend);
-  const server::storage::ProjectInfo project = backend->create_project(name, description);
+  const storage::ProjectInfo project = backend->create_project(name, description);
   console().print("[green]Project created:[/green] {} (id={})", {project.name, project.id});
 }
 
 void project_list(const StoreOptions& store) {
-  std::vector<server::storage::ProjectInfo> projects;
+  std::vector<storage::ProjectInfo> projects;
   {
     std::unique_ptr<StorageBackend> backend = selected_store(store);
     StoreScope scope(*backend);
@@ -45,7 +45,7 @@ void project_list(const StoreOptions& store) {
   }
   Table table{.title = "Projects",
               .columns = {{"Name"}, {"ID"}, {"Analyses", Justify::RIGHT}, {"Created At"}}};
-  for (const server::storage::ProjectInfo& project : projects) {
+  for (const storage::ProjectInfo& project : projects) {
     table.rows.push_back(
         {project.name, project.id, std::to_string(project.analysis_count), project.created_at});
   }
@@ -53,7 +53,7 @@ void project_list(const StoreOptions& store) {
 }
 
 void project_export(const ProjectExportOptions& options) {
-  server::storage::KuzuBackend backend(options.db_path);
+  storage::KuzuBackend backend(options.db_path);
   StoreScope scope(backend);
   std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
   if (!out) throw IoError("Cannot write file: '" + options.output + "'");
@@ -63,7 +63,7 @@ void project_export(const ProjectExportOptions& options) {
   JsonWriter writer({.format = {.indent = 2}, .sink = &sink});
   std::size_t exported = 0;
   writer.open_list();
-  for (const server::storage::AnalysisSummary& summary : backend.list_analyses(options.project)) {
+  for (const storage::AnalysisSummary& summary : backend.list_analyses(options.project)) {
     const std::optional<lineage::LineageGraph> graph = backend.get_graph(summary.id);
     if (!graph) continue;
     writer.item(*graph);

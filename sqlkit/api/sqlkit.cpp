@@ -76,7 +76,7 @@ struct GenerateSlot {
 };
 
 // One parse on the thread's kept parser; `given` are tokens of the text when the caller has them.
-ParseResult parse_in_slot(std::string_view sql, const std::vector<Token>* given,
+ParseResult parse_in_slot(std::string_view sql, std::optional<std::span<const Token>> given,
                           const StatementRun* run, const Dialect& dialect, ErrorLevel error_level,
                           std::vector<std::string>* diagnostics, ErrorLogging logging,
                           std::optional<Token>* last_token = nullptr) {
@@ -118,11 +118,11 @@ ParseResult parse_in_slot(std::string_view sql, const std::vector<Token>* given,
     }
     result = parser.parse(*stream, sql);
     if (last_token != nullptr) *last_token = stream->last_token();
+  } else if (given) {
+    result = parser.parse(*given, sql);
   } else if (sql.size() > ParseSlot::kStreamedText) {
     TokenStream stream(dialect.tokenizer(), sql);
     result = parser.parse(stream, sql);
-  } else if (given != nullptr) {
-    result = parser.parse(*given, sql);
   } else {
     dialect.tokenizer().tokenize(sql, slot->tokens);
     result = parser.parse(slot->tokens, sql);
@@ -136,20 +136,21 @@ ParseResult parse_in_slot(std::string_view sql, const std::vector<Token>* given,
 
 ParseResult parse(std::string_view sql, const Dialect& dialect, ErrorLevel error_level,
                   std::vector<std::string>* diagnostics, ErrorLogging logging) {
-  return parse_in_slot(sql, nullptr, nullptr, dialect, error_level, diagnostics, logging);
+  return parse_in_slot(sql, std::nullopt, nullptr, dialect, error_level, diagnostics, logging);
 }
 
-ParseResult parse_tokens(const std::vector<Token>& tokens, std::string_view sql,
+ParseResult parse_tokens(std::span<const Token> tokens, std::string_view sql,
                          const Dialect& dialect, ErrorLevel error_level,
                          std::vector<std::string>* diagnostics, ErrorLogging logging) {
-  return parse_in_slot(sql, &tokens, nullptr, dialect, error_level, diagnostics, logging);
+  return parse_in_slot(sql, tokens, nullptr, dialect, error_level, diagnostics, logging);
 }
 
 ParseResult parse_statement_run(std::string_view sql, const StatementRun& run,
                                 const Dialect& dialect, ErrorLevel error_level,
                                 std::vector<std::string>* diagnostics, ErrorLogging logging,
                                 std::optional<Token>* last_token) {
-  return parse_in_slot(sql, nullptr, &run, dialect, error_level, diagnostics, logging, last_token);
+  return parse_in_slot(sql, std::nullopt, &run, dialect, error_level, diagnostics, logging,
+                       last_token);
 }
 
 ParseResult parse_one(std::string_view sql, std::string_view dialect, ErrorLevel error_level) {

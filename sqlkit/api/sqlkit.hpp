@@ -2,6 +2,7 @@
 // sqlkit's entry points, as sqlglot's top-level functions: text in a named dialect in, tokens,
 // trees and SQL out.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,10 @@ ParseResult parse(std::string_view sql, const Dialect& dialect,
                   std::vector<std::string>* diagnostics = nullptr,
                   ErrorLogging logging = ErrorLogging::REPEATED);
 
-// parse() of `sql` from its tokens, for a caller that has read them already: `tokens` must be
-// what the dialect's tokenizer gives for `sql`. A text long enough to be read a statement at a
-// time is read anew.
-ParseResult parse_tokens(const std::vector<Token>& tokens, std::string_view sql,
+// parse() from tokens a caller has read already: what the dialect's tokenizer gives for `sql`,
+// or a run of them that starts a statement and ends one (its trees hold positions in `sql`).
+// The tokens are read where they are, never copied.
+ParseResult parse_tokens(std::span<const Token> tokens, std::string_view sql,
                          const Dialect& dialect, ErrorLevel error_level = ErrorLevel::IMMEDIATE,
                          std::vector<std::string>* diagnostics = nullptr,
                          ErrorLogging logging = ErrorLogging::REPEATED);

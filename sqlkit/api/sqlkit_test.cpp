@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 #include "sqlkit/dialect_settings/errors.hpp"
 #include "sqlkit/tree/expr.hpp"
+#include "sqlkit/tree/node_class.hpp"
 
 namespace sqlkit {
 namespace {
@@ -114,6 +118,35 @@ TEST(ParseAndGenerate, ATextsOwnTokensParseAsTheTextDoes) {
       EXPECT_EQ(from_tokens.statements[i]->dump(), parsed.statements[i]->dump());
     }
   }
+}
+
+TEST(ParseAndGenerate, ARunOfATextsTokensParsesAsThoseStatementsOfTheText) {
+  const Dialect& dialect = Dialect::get_or_raise("postgres");
+  const std::string sql = "SELECT a FROM t;\nINSERT INTO u SELECT b FROM v;\nSELECT c";
+  const std::vector<Token> tokens = tokenize(sql, dialect);
+  const ParseResult whole = parse(sql, dialect);
+  ASSERT_EQ(whole.statements.size(), 3u);
+  // The second statement's tokens, through its semicolon.
+  const auto first_semicolon = std::find_if(tokens.begin(), tokens.end(), [](const Token& t) {
+    return t.token_type == TokenType::SEMICOLON;
+  });
+  const auto second_semicolon = std::find_if(first_semicolon + 1, tokens.end(), [](const Token& t) {
+    return t.token_type == TokenType::SEMICOLON;
+  });
+  const std::span<const Token> run(first_semicolon + 1, second_semicolon + 1);
+  const ParseResult from_run = parse_tokens(run, sql, dialect);
+  ASSERT_EQ(from_run.statements.size(), 1u);
+  EXPECT_EQ(from_run.statements[0]->dump(), whole.statements[1]->dump());
+  // Positions count in the whole text, as the whole parse gives them.
+  std::vector<int> starts;
+  std::vector<int> whole_starts;
+  for (Expr* node : from_run.statements[0]->walk()) starts.push_back(node->position().start);
+  for (Expr* node : whole.statements[1]->walk()) whole_starts.push_back(node->position().start);
+  EXPECT_EQ(starts, whole_starts);
+  const Expr* target = from_run.statements[0]->find(exp::Identifier);
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(target->has_position());
+  EXPECT_EQ(sql.substr(static_cast<std::size_t>(target->position().start), 1), target->name());
 }
 
 TEST(ParseAndGenerate, TheTreesOfACallAreFreedWithItsResult) {

@@ -132,7 +132,7 @@ void Parser::reset() {
 
 // ----- public entry points -----
 
-ParseResult Parser::parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
+ParseResult Parser::parse(std::span<const Token> raw_tokens, std::string_view sql) {
   auto statements = parse_batch([](Parser& p) { return p.parse_statement(); }, raw_tokens, sql);
   return {arena_, std::move(statements), std::move(statement_log_ends_)};
 }
@@ -189,7 +189,7 @@ ParseResult Parser::parse_into_any(std::span<const NodeClass* const> expression_
 
 // ----- the batch loop -----
 
-void Parser::start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql) {
+void Parser::start_token_parse(std::span<const Token> raw_tokens, std::string_view sql) {
   reset();
   // Scripts read statement by statement keep an arena per statement: a short one starts with a
   // block of its own size, not a whole first block (200,000 of them would hold gigabytes).
@@ -205,7 +205,7 @@ void Parser::start_token_parse(const std::vector<Token>& raw_tokens, std::string
 }
 
 std::vector<Expr*> Parser::parse_batch(StatementMethod parse_method,
-                                       const std::vector<Token>& raw_tokens, std::string_view sql) {
+                                       std::span<const Token> raw_tokens, std::string_view sql) {
   start_token_parse(raw_tokens, sql);
   _split_chunks(raw_tokens);
   return parse_batch_statements(parse_method, false);
@@ -263,7 +263,7 @@ Parser::DerivedTables Parser::derive_tables(const ParserTables& tables) {
   return derived;
 }
 
-void Parser::_split_chunks(const std::vector<Token>& tokens) {
+void Parser::_split_chunks(std::span<const Token> tokens) {
   token_chunks.clear();
   size_t total = tokens.size();
   size_t start = 0;

@@ -352,8 +352,9 @@ class Parser {
   // result cached at the start of each parse.
   virtual const ParserTables& tables() const { return class_tables(); }
 
-  // One tree per statement of `raw_tokens` (the tokens of `sql`).
-  ParseResult parse(const std::vector<Token>& raw_tokens, std::string_view sql);
+  // One tree per statement of `raw_tokens`: the tokens of `sql`, or a run of them. The tokens
+  // are read where they are, never copied.
+  ParseResult parse(std::span<const Token> raw_tokens, std::string_view sql);
   // The same, reading the tokens of `sql` from `stream` a statement at a time: a statement's
   // tokens are freed once its tree is built, so a long script never holds all of its tokens.
   ParseResult parse(TokenStream& stream, std::string_view sql);
@@ -428,8 +429,7 @@ class Parser {
 
   // ===== core.cpp: cursor, batch loop, errors, statement dispatch, Command fallback =====
   virtual std::vector<Expr*> parse_batch(StatementMethod parse_method,
-                                         const std::vector<Token>& raw_tokens,
-                                         std::string_view sql);
+                                         std::span<const Token> raw_tokens, std::string_view sql);
   virtual std::vector<Expr*> parse_batch_statements(StatementMethod parse_method,
                                                     bool sep_first_statement = true);
   // The cursor primitives run for nearly every token, so they are inline; a move to the first
@@ -1059,7 +1059,7 @@ class Parser {
   [[noreturn, gnu::cold, gnu::noinline]] void raise_work_exceeded() const;
   // Where a parse of a whole token list starts: a reset parser reading `sql`, its work earned by
   // the tokens.
-  void start_token_parse(const std::vector<Token>& raw_tokens, std::string_view sql);
+  void start_token_parse(std::span<const Token> raw_tokens, std::string_view sql);
   // Levels this shallow fit any stack: only deeper ones look at it.
   static constexpr int kUncheckedNesting = 64;
   class NestingGuard {
@@ -1113,7 +1113,7 @@ class Parser {
   bool _match_text_seq_words(std::initializer_list<std::string_view> texts, bool advance);
   ParserRule _find_no_paren_function_parser(std::string_view name) const;
   // Splits the tokens into token_chunks, one per statement.
-  void _split_chunks(const std::vector<Token>& tokens);
+  void _split_chunks(std::span<const Token> tokens);
 
   // The token past either end; its (empty) comments stand for "no comments".
   const Token* sentinel_;

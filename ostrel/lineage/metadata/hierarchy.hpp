@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "ostrel/lineage/models/enums.hpp"
+#include "ostrel/lineage/parser/dialects/dialect_profile.hpp"
 
 namespace ostrel::lineage::metadata {
 
 // Immutable description of a dialect's object-namespace hierarchy.
 class DialectHierarchyDef {
  public:
-  struct Fields {
-    std::vector<std::string> levels;  // "database", "schema", "table", outermost first
-    std::map<std::string, std::string> display_names{};
-    std::string datasource_display = "server";
-    std::string notes{};
-    lineage::CaseFolding case_folding = lineage::CaseFolding::LOWER;
-  };
+  using Fields = parser::NamespaceLayers;
 
   explicit DialectHierarchyDef(Fields fields) : fields_(std::move(fields)) {}
 

@@ -135,7 +135,7 @@ TEST(OracleAdapterParse, CollectsVariablesAndRoutines) {
             Json({{"v_total", "PLSQL"}, {"v_ids", "PLSQL"}, {"v_name", "PLSQL"}}));
   ASSERT_TRUE(parsed.extra.subprograms.has_value());
   ASSERT_EQ(parsed.extra.subprograms->size(), 1u);
-  const Json& routine = (*parsed.extra.subprograms)[0];
+  const Json routine = protocol::to_json((*parsed.extra.subprograms)[0]);
   EXPECT_EQ(routine["name"], "load_p");
   EXPECT_EQ(routine["kind"], "PROCEDURE");
   EXPECT_EQ(routine["parameters"],
@@ -216,7 +216,7 @@ class FixedPlsqlStyle : public styles::StyleParser {
     styles::StyleParseResult result;
     result.working_sql = "SELECT b FROM elsewhere";
     result.extra_statements = {"DELETE FROM elsewhere"};
-    result.subprograms = Json::array({Json{{"name", "from_style"}}});
+    result.subprograms = {{.name = "from_style"}};
     return result;
   }
 
@@ -233,10 +233,11 @@ TEST(OracleAdapterParse, TakesOnlySideDataFromTheStyleParser) {
   styles::StyleParserRegistry::clear();
 
   EXPECT_EQ(kinds(described), "create alias select");
-  EXPECT_EQ(*described.extra.subprograms, Json::array({Json{{"name", "from_style"}}}));
+  EXPECT_EQ(*described.extra.subprograms,
+            std::vector<protocol::SubprogramMeta>{{.name = "from_style"}});
   EXPECT_EQ(kinds(failed), "create alias select");
   ASSERT_EQ(failed.extra.subprograms->size(), 1u);
-  EXPECT_EQ((*failed.extra.subprograms)[0]["name"], "p");
+  EXPECT_EQ((*failed.extra.subprograms)[0].name, "p");
 }
 
 TEST(OracleAdapterParse, IsReachedByItsAliases) {

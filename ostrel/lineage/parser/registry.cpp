@@ -63,9 +63,9 @@ std::string StandardAdapter::class_name() const {
 }
 
 void register_standard_dialects(DialectRegistry& reg) {
-  for (const StandardDialect& row : STANDARD_DIALECTS) {
-    if (reg.has_key(row.canonical)) continue;
-    reg.register_(std::make_shared<const StandardAdapter>(row));
+  for (const DialectProfile& profile : DIALECT_PROFILES()) {
+    if (!profile.standard || reg.has_key(profile.standard->canonical)) continue;
+    reg.register_(std::make_shared<const StandardAdapter>(*profile.standard));
   }
 }
 

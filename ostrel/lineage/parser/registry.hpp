@@ -13,7 +13,7 @@
 
 #include "ostrel/lineage/parser/adapter_units.hpp"
 #include "ostrel/lineage/parser/base/base.hpp"
-#include "ostrel/lineage/parser/standard_dialects.hpp"
+#include "ostrel/lineage/parser/dialects/dialect_profile.hpp"
 
 namespace ostrel::lineage::parser {
 
@@ -69,7 +69,7 @@ using AdapterUnitLookup = std::function<const std::vector<AdapterFactory>*(std::
 // built or registered, is reported as a load warning and keeps what it registered before.
 void load_adapter_units(DialectRegistry& reg, std::span<const std::string_view> unit_names,
                         const AdapterUnitLookup& lookup);
-// Registers the standard dialects whose canonical name is not a key yet.
+// Registers the standard dialects of the profiles whose canonical name is not a key yet.
 void register_standard_dialects(DialectRegistry& reg);
 
 // The process-wide registry, built once on first use (concurrent first callers wait for it).

@@ -98,8 +98,10 @@ TEST(DialectHints, UnionOfEveryMatchingRow) {
 }
 
 TEST(StandardDialects, ClassNamesAndCoverage) {
-  EXPECT_EQ(StandardAdapter(STANDARD_DIALECTS[3]).class_name(), "_StandardOceanbase_OracleAdapter");
-  EXPECT_EQ(StandardAdapter(STANDARD_DIALECTS[8]).class_name(), "_StandardHiveAdapter");
+  EXPECT_EQ(StandardAdapter(*find_dialect_profile("oceanbase_oracle")->standard).class_name(),
+            "_StandardOceanbase_OracleAdapter");
+  EXPECT_EQ(StandardAdapter(*find_dialect_profile("hive")->standard).class_name(),
+            "_StandardHiveAdapter");
 
   DialectRegistry reg;
   // Covered through an alias of another adapter: the row is skipped.

@@ -242,7 +242,7 @@ class RoutineStyle : public styles::StyleParser {
   styles::StyleParseResult parse(std::string_view, std::string_view) const override {
     if (fail_) throw std::runtime_error("style failed");
     styles::StyleParseResult result;
-    result.subprograms = Json::array({Json{{"name", "p"}, {"kind", "PROCEDURE"}}});
+    result.subprograms = {{.name = "p", .kind = "PROCEDURE"}};
     result.working_sql = "SELECT 'working text';";
     result.extra_statements = {"DELETE FROM body_table"};
     return result;
@@ -262,7 +262,7 @@ TEST_F(TSQLStyleStep, TakesOnlyTheRoutineRecords) {
   const NormalizedAST record = TSQLAdapter().parse("CREATE PROC p AS SELECT 1;");
   EXPECT_EQ(kinds(record), std::vector<std::string>{"create"});
   ASSERT_TRUE(record.extra.subprograms.has_value());
-  EXPECT_EQ((*record.extra.subprograms)[0]["name"], "p");
+  EXPECT_EQ((*record.extra.subprograms)[0].name, "p");
 }
 
 TEST_F(TSQLStyleStep, AFailingStyleParserChangesNothingElse) {

@@ -33,6 +33,16 @@ struct ColumnMeta {
   friend bool operator==(const ColumnMeta&, const ColumnMeta&) = default;
 };
 
+// When a scheduled event runs, as its CREATE or ALTER EVENT gives it.
+struct EventSchedule {
+  std::string schedule_type{};  // "AT" or "EVERY"
+  std::string schedule_text{};
+  std::optional<std::string> schedule_interval{};
+  std::optional<std::string> schedule_at{};
+
+  friend bool operator==(const EventSchedule&, const EventSchedule&) = default;
+};
+
 struct SubprogramMeta {
   std::optional<std::string> name{};
   // "PROCEDURE" or "FUNCTION"; style parsers also report "PACKAGE", "PACKAGE BODY", "TRIGGER",
@@ -47,6 +57,8 @@ struct SubprogramMeta {
   std::optional<std::string> language{};
   std::optional<bool> is_deterministic{};
   std::optional<std::string> security{};
+  std::optional<std::string> package{};
+  std::optional<EventSchedule> schedule{};  // an EVENT's
 
   friend bool operator==(const SubprogramMeta&, const SubprogramMeta&) = default;
 };
@@ -93,25 +105,18 @@ struct AdapterPayload {
   std::optional<std::set<std::string>> conditional_dml{};
   std::optional<std::set<std::string>> exception_dml{};
   std::optional<std::vector<TriggerInfo>> trigger_info{};
-  std::optional<Json> dialect_hints{};  // never converted to or from side data
 
   bool empty() const;
   friend bool operator==(const AdapterPayload&, const AdapterPayload&) = default;
 };
 
-// The side-data form of the records: a JSON object with the keys that are set, in field order.
-// Reading takes each known key whose value has the field's type and ignores everything else.
+// The JSON form of the records, for logs and tests: the keys that are set, in field order.
 Json to_json(const ParameterMeta& record);
 Json to_json(const ColumnMeta& record);
+Json to_json(const EventSchedule& record);
 Json to_json(const SubprogramMeta& record);
 Json to_json(const VariableMeta& record);
 Json to_json(const CallGraphEdge& record);
 Json to_json(const TriggerInfo& record);
-ParameterMeta parameter_meta_from_json(const Json& input);
-ColumnMeta column_meta_from_json(const Json& input);
-SubprogramMeta subprogram_meta_from_json(const Json& input);
-VariableMeta variable_meta_from_json(const Json& input);
-CallGraphEdge call_graph_edge_from_json(const Json& input);
-TriggerInfo trigger_info_from_json(const Json& input);
 
 }  // namespace ostrel::lineage::protocol

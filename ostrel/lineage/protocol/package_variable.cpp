@@ -17,7 +17,6 @@ Json to_json(const PackageVariable& record) {
   put(out, "subprogram", record.subprogram);
   put(out, "package", record.package);
   if (record.builtin) out["builtin"] = true;
-  if (record.loop_range) out["loop_range"] = *record.loop_range;
   return out;
 }
 

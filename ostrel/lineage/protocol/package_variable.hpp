@@ -15,7 +15,6 @@ struct PackageVariable {
   std::optional<std::string> subprogram{};
   std::optional<std::string> package{};
   bool builtin = false;  // a name the language declares itself (FOUND, TG_OP ...)
-  std::optional<Json> loop_range{};
 
   friend bool operator==(const PackageVariable&, const PackageVariable&) = default;
 };

@@ -1,8 +1,7 @@
 #pragma once
 // The side data of a parsed script (NormalizedAST::extra): what dialect adapters and procedural
 // style parsers hand to the resolver beside the statements. One member per side-data key; a key
-// is present when its member is set, even to an empty value. The members still held as JSON are
-// arrays of objects with the keys their producers document.
+// is present when its member is set, even to an empty value.
 #include <memory>
 #include <optional>
 #include <set>
@@ -11,10 +10,10 @@
 #include <vector>
 
 #include "ostrel/lineage/protocol/adapter_payload.hpp"
+#include "ostrel/lineage/protocol/cross_proc_graph.hpp"
 #include "ostrel/lineage/protocol/package_variable.hpp"
 #include "ostrel/lineage/protocol/style_records.hpp"
 #include "ostrel/lineage/protocol/variable_edge.hpp"
-#include "ostrel/util/json.hpp"
 
 namespace sqlkit {
 class Arena;
@@ -39,23 +38,23 @@ struct OwnedNodes {
 
 struct SideData {
   // Old-style keys of the payload conversion.
-  std::optional<Json> subprograms{};                     // routine records
+  std::optional<std::vector<SubprogramMeta>> subprograms{};
   std::optional<std::vector<VariableMeta>> variables{};  // read before "pkg_vars"
   std::optional<std::vector<VariableMeta>> pkg_vars{};   // as a payload writes them
-  std::optional<Json> call_graph{};                      // call-graph edge records
+  std::optional<std::vector<CallGraphEdge>> call_graph{};
   std::optional<TextCollection> conditional_dml{};
   std::optional<TextCollection> exception_dml{};
-  std::optional<Json> trigger_info{};  // trigger records
+  std::optional<std::vector<TriggerInfo>> trigger_info{};
 
   // Keys the style parsers' merge writes (beside subprograms, conditional_dml, exception_dml and
   // trigger_info above).
   std::optional<std::vector<PackageVariable>> pkg_variables{};
   std::optional<std::vector<VariableEdge>> pkg_edges{};
   std::optional<std::vector<VariableEdge>> pkg_var_edges{};
-  std::optional<Json> cross_proc{};  // call-graph record (an object)
+  std::optional<CrossProcGraph> cross_proc{};
   std::optional<std::vector<BranchCondition>> branch_conditions{};
   std::optional<TextMap> trigger_tables{};  // trigger function -> table
-  std::optional<Json> goto_analysis{};
+  std::optional<std::vector<GotoSkip>> goto_analysis{};
   std::optional<std::vector<RecordConstructor>> gaussdb_ctor{};
   std::optional<std::vector<ControlCondition>> loop_conditions{};
   std::optional<TextMap> dml_subprogram_map{};  // DML text -> routine name
@@ -63,7 +62,7 @@ struct SideData {
   std::optional<OwnedNodes> extra_ast_nodes{};  // ready-made nodes placed ahead of the statements
   std::optional<std::vector<StyleWarning>> style_warnings{};
   std::optional<std::vector<AlterEventUpdate>> alter_event_updates{};
-  std::optional<Json> server_defs{};
+  std::optional<std::vector<ServerDefinition>> server_defs{};
   // The Oracle adapter's declared PL/SQL variables: lower-cased name -> "PLSQL".
   std::optional<TextMap> oracle_variables{};
 
@@ -80,7 +79,7 @@ AdapterPayload payload_from_extra(const SideData& extra);
 
 // A new side-data record holding, for each key the payload has, subprograms, pkg_vars (the
 // payload's variables), call_graph, conditional_dml, exception_dml (sets stay sets) and
-// trigger_info; dialect_hints is not carried over.
+// trigger_info.
 SideData extra_from_payload(const AdapterPayload& payload);
 
 }  // namespace ostrel::lineage::protocol

@@ -9,13 +9,14 @@ TEST(PayloadFromExtra, TakesOnlyWhatTheSideDataHolds) {
   EXPECT_TRUE(payload_from_extra(SideData{}).empty());
 
   SideData extra;
-  extra.subprograms = Json::parse(
-      R"([{"name": "p", "kind": "PROCEDURE", "parameters": [{"name": "x", "direction": "IN"}],
-           "schedule": {"every": "1 DAY"}}])");
+  extra.subprograms = std::vector<SubprogramMeta>{
+      {.name = "p",
+       .kind = "PROCEDURE",
+       .parameters = std::vector<ParameterMeta>{{.name = "x", .direction = "IN"}}}};
   extra.pkg_vars = std::vector<VariableMeta>{{.name = "from_pkg_vars"}};
   extra.conditional_dml = std::vector<std::string>{"UPDATE t SET a = 1", "UPDATE t SET a = 1"};
   extra.exception_dml = std::vector<std::string>{};
-  extra.trigger_info = Json::array();
+  extra.trigger_info = std::vector<TriggerInfo>{};
   extra.pkg_variables = std::vector<PackageVariable>{{.name = "not_a_payload_variable"}};
 
   AdapterPayload payload = payload_from_extra(extra);
@@ -36,7 +37,6 @@ TEST(PayloadFromExtra, TakesOnlyWhatTheSideDataHolds) {
   EXPECT_EQ(payload.exception_dml, std::set<std::string>{});
   EXPECT_EQ(payload.trigger_info, std::vector<TriggerInfo>{});
   EXPECT_EQ(payload.call_graph, std::nullopt);
-  EXPECT_EQ(payload.dialect_hints, std::nullopt);
 }
 
 TEST(PayloadFromExtra, VariablesWinOverPkgVarsEvenWhenEmpty) {
@@ -51,23 +51,22 @@ TEST(ExtraFromPayload, WritesPresentKeysWithSetsKept) {
   payload.variables = {VariableMeta{.name = "v", .scope = "p"}};
   payload.call_graph = {CallGraphEdge{.caller = "a", .callee = "b", .call_type = "CALL"}};
   payload.conditional_dml = std::set<std::string>{"DELETE FROM t"};
-  payload.dialect_hints = Json::object({{"hint", 1}});
 
   SideData extra = extra_from_payload(payload);
   EXPECT_EQ(extra.subprograms, std::nullopt);
   EXPECT_EQ(extra.variables, std::nullopt);
   ASSERT_TRUE(extra.pkg_vars);
   EXPECT_EQ(to_json(*extra.pkg_vars), Json::parse(R"([{"name": "v", "scope": "p"}])"));
+  ASSERT_TRUE(extra.call_graph);
   EXPECT_EQ(
-      extra.call_graph,
+      to_json(*extra.call_graph),
       Json::parse(R"([{"caller": "a", "callee": "b", "call_type": "CALL", "line_no": null}])"));
   ASSERT_TRUE(extra.conditional_dml);
   EXPECT_TRUE(std::holds_alternative<std::set<std::string>>(*extra.conditional_dml));
   EXPECT_EQ(extra.exception_dml, std::nullopt);
   EXPECT_FALSE(extra.payload);
 
-  // The round trip gives the payload back, minus the hints that are never converted.
-  payload.dialect_hints.reset();
+  // The round trip gives the payload back.
   EXPECT_EQ(payload_from_extra(extra), payload);
 }
 

@@ -40,8 +40,33 @@ Json to_json(const BranchCondition& record) {
 Json to_json(const AlterEventUpdate& record) {
   Json out = Json::object();
   out["name"] = record.name;
-  if (record.schedule) out["schedule"] = *record.schedule;
+  if (record.schedule) out["schedule"] = to_json(*record.schedule);
   if (record.rename_to) out["rename_to"] = *record.rename_to;
+  return out;
+}
+
+Json to_json(const GotoSkip& record) {
+  Json out = Json::object();
+  out["dml"] = record.dml;
+  out["skipping_labels"] = record.skipping_labels;
+  out["n"] = record.n;
+  return out;
+}
+
+Json to_json(const ServerDefinition& record) {
+  Json out = Json::object();
+  out["name"] = record.name;
+  out["wrapper"] = record.wrapper;
+  auto put = [&](const char* key, const std::optional<std::string>& value) {
+    if (value) out[key] = *value;
+  };
+  put("host", record.host);
+  put("port", record.port);
+  put("database", record.database);
+  put("user", record.user);
+  put("socket", record.socket);
+  put("owner", record.owner);
+  put("password", record.password);
   return out;
 }
 

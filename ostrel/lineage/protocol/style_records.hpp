@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/lineage/protocol/adapter_payload.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::lineage::protocol {
@@ -34,10 +35,34 @@ struct BranchCondition {
 // An ALTER EVENT of the script: the event's new schedule and new name, where given.
 struct AlterEventUpdate {
   std::string name{};
-  std::optional<Json> schedule{};  // the schedule record, as the event node's metadata keeps it
+  std::optional<EventSchedule> schedule{};
   std::optional<std::string> rename_to{};
 
   friend bool operator==(const AlterEventUpdate&, const AlterEventUpdate&) = default;
+};
+
+// A data statement that a GOTO may jump over: the labels of the GOTOs and how many there are.
+struct GotoSkip {
+  std::string dml{};  // the statement's text
+  std::vector<std::string> skipping_labels{};
+  int n = 0;
+
+  friend bool operator==(const GotoSkip&, const GotoSkip&) = default;
+};
+
+// A foreign server a CREATE SERVER defines: its options where given, a password only masked.
+struct ServerDefinition {
+  std::string name{};
+  std::string wrapper{};
+  std::optional<std::string> host{};
+  std::optional<std::string> port{};
+  std::optional<std::string> database{};
+  std::optional<std::string> user{};
+  std::optional<std::string> socket{};
+  std::optional<std::string> owner{};
+  std::optional<std::string> password{};
+
+  friend bool operator==(const ServerDefinition&, const ServerDefinition&) = default;
 };
 
 // A loop or branch condition of a routine body: its text, the variables and literals it reads,
@@ -79,6 +104,8 @@ struct TextMap {
 Json to_json(const StyleWarning& record);
 Json to_json(const BranchCondition& record);
 Json to_json(const AlterEventUpdate& record);
+Json to_json(const GotoSkip& record);
+Json to_json(const ServerDefinition& record);
 Json to_json(const ControlCondition& record);
 Json to_json(const TextMap& map);
 template <class Record>

@@ -25,8 +25,17 @@ TEST(StyleRecords, JsonFormsCarryOnlyTheGivenOptionalKeys) {
       {to_json(BranchCondition{.dml = "d", .condition = "c", .control_flow = "exception"}),
        R"({"dml":"d","condition":"c","control_flow":"exception"})"},
       {to_json(AlterEventUpdate{.name = "e"}), R"({"name":"e"})"},
-      {to_json(AlterEventUpdate{.name = "e", .schedule = Json::object(), .rename_to = "f"}),
-       R"({"name":"e","schedule":{},"rename_to":"f"})"},
+      {to_json(AlterEventUpdate{.name = "e",
+                                .schedule = EventSchedule{.schedule_type = "EVERY",
+                                                          .schedule_text = "EVERY 1 DAY",
+                                                          .schedule_interval = "1 DAY"},
+                                .rename_to = "f"}),
+       R"({"name":"e","schedule":{"schedule_type":"EVERY","schedule_text":"EVERY 1 DAY",)"
+       R"("schedule_interval":"1 DAY"},"rename_to":"f"})"},
+      {to_json(GotoSkip{.dml = "d", .skipping_labels = {"a", "b"}, .n = 2}),
+       R"({"dml":"d","skipping_labels":["a","b"],"n":2})"},
+      {to_json(ServerDefinition{.name = "s", .wrapper = "w", .port = "1", .password = "**"}),
+       R"({"name":"s","wrapper":"w","port":"1","password":"**"})"},
   };
   for (const auto& [shown, expected] : cases) EXPECT_EQ(shown.dump(), expected);
 }

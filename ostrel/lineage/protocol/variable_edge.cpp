@@ -16,7 +16,7 @@ Json to_json(const VariableEdge& record) {
   put(out, "var", record.var);
   put(out, "var_fqn", record.var_fqn);
   put(out, "src_fqn", record.src_fqn);
-  if (record.literal_value) out["literal_value"] = *record.literal_value;
+  put(out, "literal_value", record.literal_value);
   put(out, "tgt_var", record.tgt_var);
   put(out, "tgt_fqn", record.tgt_fqn);
   put(out, "transform_expr", record.transform_expr);

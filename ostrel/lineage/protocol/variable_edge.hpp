@@ -17,7 +17,7 @@ struct VariableEdge {
   std::optional<std::string> var_fqn{};
   // A column or variable (src_fqn) or a literal flowing into a variable (tgt_fqn, else tgt_var).
   std::optional<std::string> src_fqn{};
-  std::optional<Json> literal_value{};
+  std::optional<std::string> literal_value{};
   std::optional<std::string> tgt_var{};
   std::optional<std::string> tgt_fqn{};
   std::optional<std::string> transform_expr{};

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "ostrel/server/quality/probe_client.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
-#include "ostrel/server/storage/policy_store/policy_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/policy_store/policy_store.hpp"
 
 namespace ostrel::server::quality {
 

@@ -117,7 +117,8 @@ TEST_F(PipelineTest, FailingStyleParserChangesNothing) {
 TEST_F(PipelineTest, RoutinesOnlyScriptYieldsTheProceduralPlaceholder) {
   use_style("plsql", [] {
     StyleParseResult result{.working_sql = "-- routine p removed"};
-    result.subprograms = Json::parse(R"([{"name": "p", "kind": "PROCEDURE", "parameters": []}])");
+    result.subprograms = {
+        {.name = "p", .kind = "PROCEDURE", .parameters = std::vector<protocol::ParameterMeta>{}}};
     return result;
   });
   NormalizedAST record =
@@ -129,7 +130,7 @@ TEST_F(PipelineTest, RoutinesOnlyScriptYieldsTheProceduralPlaceholder) {
   ASSERT_NE(placeholder->this_(), nullptr);
   EXPECT_TRUE(placeholder->this_()->is(sqlkit::exp::Identifier));
   EXPECT_EQ(placeholder->this_()->name(), "");
-  EXPECT_EQ(record.extra.subprograms->at(0)["name"], "p");
+  EXPECT_EQ(record.extra.subprograms->at(0).name, "p");
 }
 
 TEST_F(PipelineTest, NothingParsedAndNoSideDataGivesNoStatements) {

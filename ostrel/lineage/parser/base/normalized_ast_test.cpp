@@ -24,7 +24,7 @@ TEST(NormalizedAST, DefaultsAreNotShared) {
   NormalizedAST a{.raw_sql = "x", .dialect = "d"};
   NormalizedAST b{.raw_sql = "y", .dialect = "d"};
   a.warnings.push_back(ParseWarning{.code = "PARSE_ERROR"});
-  a.extra.subprograms = Json::array();
+  a.extra.subprograms.emplace();
   EXPECT_TRUE(b.warnings.empty());
   EXPECT_TRUE(b.extra.empty());
 }
@@ -33,7 +33,7 @@ TEST(NormalizedAST, GetPayloadConvertsOldStyleKeysWhenNoneIsStored) {
   NormalizedAST record{.raw_sql = "", .dialect = "oracle"};
   EXPECT_TRUE(record.get_payload().empty());
 
-  record.extra.subprograms = Json::parse(R"([{"name": "old"}])");
+  record.extra.subprograms = std::vector<SubprogramMeta>{{.name = "old"}};
   AdapterPayload payload = record.get_payload();
   ASSERT_TRUE(payload.subprograms);
   EXPECT_EQ(payload.subprograms->front().name, "old");
@@ -43,13 +43,13 @@ TEST(NormalizedAST, GetPayloadConvertsOldStyleKeysWhenNoneIsStored) {
 
 TEST(NormalizedAST, StoredPayloadWinsOverOldStyleKeys) {
   NormalizedAST record{.raw_sql = "", .dialect = "oracle"};
-  record.extra.subprograms = Json::parse(R"([{"name": "old"}])");
+  record.extra.subprograms = std::vector<SubprogramMeta>{{.name = "old"}};
   AdapterPayload stored = payload_with_subprogram("new");
   record.set_payload(stored);
 
   EXPECT_EQ(record.get_payload(), stored);
   // The key that was already there is left as it was; free keys get the payload's form.
-  EXPECT_EQ(record.extra.subprograms, Json::parse(R"([{"name": "old"}])"));
+  EXPECT_EQ(record.extra.subprograms, std::vector<SubprogramMeta>{{.name = "old"}});
   ASSERT_TRUE(record.extra.conditional_dml);
   EXPECT_EQ(protocol::to_text_set(*record.extra.conditional_dml),
             (std::set<std::string>{"UPDATE t SET a = 1"}));
@@ -63,7 +63,8 @@ TEST(NormalizedAST, SecondSetPayloadReplacesOnlyTheStoredPayload) {
   record.set_payload(second);
 
   EXPECT_EQ(record.get_payload(), second);
-  EXPECT_EQ(record.extra.subprograms, Json::parse(R"([{"name": "first", "kind": "PROCEDURE"}])"));
+  EXPECT_EQ(record.extra.subprograms,
+            (std::vector<SubprogramMeta>{{.name = "first", .kind = "PROCEDURE"}}));
   EXPECT_EQ(protocol::to_text_set(*record.extra.conditional_dml),
             (std::set<std::string>{"UPDATE t SET a = 1"}));
 }

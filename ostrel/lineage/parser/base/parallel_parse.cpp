@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include "sqlkit/tokens/errors.hpp"
+
 namespace ostrel::lineage::parser {
 namespace {
 
@@ -136,14 +138,40 @@ std::optional<std::vector<ParsedPart>> parse_in_parts(std::string_view sql,
   } catch (...) {
     started = false;  // no thread to be had
   }
-  bool sound = started;
+  if (!started) {
+    for (PartWork& entry : work) {
+      if (entry.worker.joinable()) entry.worker.join();
+    }
+    return std::nullopt;
+  }
+  // The first part that failed or did not end where the next one was guessed to begin; the
+  // parts before it are sound, and so is the boundary it began at.
+  std::size_t unsound = work.size();
   for (std::size_t i = 0; i < work.size(); ++i) {
     PartWork& entry = work[i];
     if (entry.worker.joinable()) entry.worker.join();
-    if (entry.failure) sound = false;
-    if (i + 1 < work.size() && !ends_at(entry.last, *work[i + 1].run.after)) sound = false;
+    if (unsound < work.size()) continue;
+    if (entry.failure || (i + 1 < work.size() && !ends_at(entry.last, *work[i + 1].run.after))) {
+      unsound = i;
+    }
   }
-  if (!sound) return std::nullopt;
+  if (unsound == 0) return std::nullopt;
+  if (unsound < work.size()) {
+    // Only the text from that boundary on is read again, as one part. A tokenizer error there
+    // is the text's own; any other failure is left to the caller's parse of the whole.
+    PartWork& rest = work[unsound];
+    rest.run.end = sql.size();
+    rest.part = {};
+    try {
+      rest.part.parsed = sqlkit::parse_statement_run(sql, rest.run, dialect, error_level,
+                                                     &rest.part.diagnostics, logging, &rest.last);
+    } catch (const sqlkit::TokenError&) {
+      throw;
+    } catch (...) {
+      return std::nullopt;
+    }
+    work.resize(unsound + 1);
+  }
   std::vector<ParsedPart> result;
   result.reserve(work.size());
   for (PartWork& entry : work) result.push_back(std::move(entry.part));

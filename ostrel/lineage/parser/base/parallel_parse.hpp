@@ -28,13 +28,14 @@ struct ParsedPart {
 };
 
 // The parts of `sql` in order, or none when the text is too short for parts, the machine has
-// one thread, no cut was found, or anything went wrong on the way (a text the tokenizer cannot
-// read, a parse that threw, a cut that proved no statement boundary): the caller then parses
-// the text whole, which meets the problem as it always does. Cuts are guessed from the text at
-// a semicolon ending a line before a line that begins with a word opening a statement, and hold
-// once the part before ends in that very semicolon token, on the line the part after began
-// on. The caller vouches that the grammar joins no statements across semicolons in `sql` (no
-// routine bodies).
+// one thread, no cut was found, or the first part proved no cut: the caller then parses the text
+// whole. Cuts are guessed from the text at a semicolon ending a line before a line that begins
+// with a word opening a statement, and hold once the part before ends in that very semicolon
+// token, on the line the part after began on. From the first part that failed or proved no cut,
+// the rest of the text is read again as one part, so a wrong guess costs that rest, not a second
+// parse of the whole; a tokenizer error in that rest is thrown, as the whole parse would throw
+// it, and any other failure there gives none. The caller vouches that the grammar joins no
+// statements across semicolons in `sql` (no routine bodies).
 std::optional<std::vector<ParsedPart>> parse_in_parts(std::string_view sql,
                                                       const sqlkit::Dialect& dialect,
                                                       sqlkit::ErrorLevel error_level,

@@ -7,6 +7,7 @@
 
 #include "ostrel/lineage/parser/registry.hpp"
 #include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tokens/errors.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {
@@ -96,6 +97,26 @@ TEST(ParallelParse, CutsThatAreNoStatementBoundaryFallBackToTheWholeParse) {
     }
     EXPECT_FALSE(parts.has_value()) << sql.substr(0, 80);
   }
+}
+
+TEST(ParallelParse, AWrongCutAfterSoundPartsRereadsOnlyTheRest) {
+  const sqlkit::Dialect& mysql = sqlkit::Dialect::get_or_raise("mysql");
+  const std::string sound_start = repeated("INSERT INTO t (a) SELECT x FROM s;\n", 12);
+  const std::string sql =
+      sound_start + "SELECT '" + repeated("a;\nSELECT b ", 40) + "' FROM t;\nSELECT 3;\n";
+  auto parts =
+      parse_in_parts(sql, mysql, sqlkit::ErrorLevel::WARN, sqlkit::ErrorLogging::ONCE, kSmallParts);
+  ASSERT_TRUE(parts.has_value());
+  // The sound parts, then the rest as one part.
+  EXPECT_LT(parts->size(), 4u);
+  EXPECT_EQ(*parts_trace(sql, mysql), whole_trace(sql, mysql));
+
+  // A quote that never closes, after sound parts: the whole parse fails on it too.
+  const std::string unreadable = sound_start + repeated("SELECT 1;\n", 30) + "SELECT 'open;\n";
+  EXPECT_THROW(parse_in_parts(unreadable, mysql, sqlkit::ErrorLevel::WARN,
+                              sqlkit::ErrorLogging::ONCE, kSmallParts),
+               sqlkit::TokenError);
+  EXPECT_THROW(whole_trace(unreadable, mysql), sqlkit::TokenError);
 }
 
 TEST(ParallelParse, LinesCountedAsTheTokenizerCountsThem) {

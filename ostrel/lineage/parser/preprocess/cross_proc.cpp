@@ -6,6 +6,11 @@
 
 namespace ostrel::lineage::parser::preprocess {
 
+using protocol::CallGraph;
+using protocol::CrossProcCall;
+using protocol::CrossProcCallArg;
+using protocol::CrossProcGraph;
+
 namespace {
 
 std::string text_of(const Json& map, const char* key, const char* fallback) {
@@ -129,91 +134,6 @@ class CycleFinder {
 
 }  // namespace
 
-Json CrossProcCallArg::to_dict() const {
-  Json out = Json::object();
-  out["arg_type"] = arg_type;
-  out["param_name"] = param_name;
-  out["direction"] = direction;
-  out["var_fqn"] = var_fqn;
-  out["var_name"] = var_name;
-  out["arg_text"] = arg_text;
-  return out;
-}
-
-Json CrossProcCall::to_dict() const {
-  Json out = Json::object();
-  out["caller"] = caller;
-  out["callee"] = callee;
-  out["callee_fqn"] = callee_fqn;
-  out["args"] = Json::array();
-  for (const CrossProcCallArg& arg : args) out["args"].push_back(arg.to_dict());
-  return out;
-}
-
-Json CrossProcGraph::to_dict() const {
-  Json out = Json::object();
-  out["call_graph"] = Json::object();
-  for (const auto& [caller, callees] : call_graph) out["call_graph"][caller] = callees;
-  out["calls"] = Json::array();
-  for (const CrossProcCall& call : calls) out["calls"].push_back(call.to_dict());
-  out["recursive_procs"] = recursive_procs;
-  out["out_param_edges"] = Json::array();
-  for (const Json& edge : out_param_edges) out["out_param_edges"].push_back(edge);
-  return out;
-}
-
-CrossProcGraph CrossProcGraph::from_dict(const Json& data) {
-  CrossProcGraph graph;
-  if (!data.is_object()) return graph;
-  if (const auto it = data.find("call_graph"); it != data.end() && it->is_object()) {
-    for (const auto& [caller, callees] : it->items()) {
-      std::vector<std::string> names;
-      if (callees.is_array()) {
-        for (const Json& name : callees) {
-          if (name.is_string()) names.push_back(name.get<std::string>());
-        }
-      }
-      graph.call_graph.emplace_back(caller, std::move(names));
-    }
-  }
-  if (const auto it = data.find("recursive_procs"); it != data.end() && it->is_array()) {
-    for (const Json& name : *it) {
-      if (name.is_string()) graph.recursive_procs.push_back(name.get<std::string>());
-    }
-  }
-  if (const auto it = data.find("out_param_edges"); it != data.end() && it->is_array()) {
-    for (const Json& edge : *it) graph.out_param_edges.push_back(edge);
-  }
-  if (const auto it = data.find("calls"); it != data.end() && it->is_array()) {
-    for (const Json& item : *it) {
-      if (!item.is_object()) continue;
-      CrossProcCall call{text_of(item, "caller", ""), text_of(item, "callee", ""),
-                         text_of(item, "callee_fqn", "")};
-      if (const auto args = item.find("args"); args != item.end() && args->is_array()) {
-        for (const Json& binding : *args) {
-          if (binding.is_object()) call.args.push_back(arg_from(binding, ""));
-        }
-      }
-      graph.calls.push_back(std::move(call));
-    }
-  }
-  return graph;
-}
-
-void CrossProcGraph::merge(const CrossProcGraph& other) {
-  // Copies first, so that merging a graph into itself reads the unchanged state.
-  const CrossProcGraph added = other;
-  for (const auto& [caller, callees] : added.call_graph) {
-    auto& mine = callees_of(call_graph, caller);
-    mine.insert(mine.end(), callees.begin(), callees.end());
-  }
-  calls.insert(calls.end(), added.calls.begin(), added.calls.end());
-  recursive_procs.insert(recursive_procs.end(), added.recursive_procs.begin(),
-                         added.recursive_procs.end());
-  out_param_edges.insert(out_param_edges.end(), added.out_param_edges.begin(),
-                         added.out_param_edges.end());
-}
-
 void CrossProcBuilder::add_call(std::string_view caller, std::string_view callee,
                                 const std::optional<std::vector<Json>>& args,
                                 std::string_view callee_fqn) {
@@ -230,11 +150,8 @@ void CrossProcBuilder::add_call(std::string_view caller, std::string_view callee
 
 void CrossProcBuilder::add_out_edge(std::string_view src_fqn, std::string_view tgt_fqn,
                                     std::string_view direction) {
-  Json edge = Json::object();
-  edge["src_fqn"] = src_fqn;
-  edge["tgt_fqn"] = tgt_fqn;
-  edge["direction"] = direction;
-  out_edges_.push_back(std::move(edge));
+  out_edges_.push_back(
+      {std::string(src_fqn), std::string(tgt_fqn), std::string(direction), std::nullopt});
 }
 
 CrossProcGraph CrossProcBuilder::build() const {

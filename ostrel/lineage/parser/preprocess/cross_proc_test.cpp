@@ -6,6 +6,9 @@ namespace ostrel::lineage::parser::preprocess {
 namespace {
 
 using Names = std::vector<std::string>;
+using protocol::CallGraph;
+using protocol::CrossProcCallArg;
+using protocol::CrossProcGraph;
 
 std::vector<std::string> recursive_of(
     const std::vector<std::pair<std::string, std::string>>& calls) {
@@ -56,7 +59,7 @@ TEST(CrossProcBuilderTest, RecordsCallsArgumentsAndEdges) {
   EXPECT_EQ(graph.calls[0].args,
             (std::vector<CrossProcCallArg>{{"variable", "p_in", "IN", "", "", ""}}));
   EXPECT_EQ(graph.calls[1].callee_fqn, "pkg.b");
-  EXPECT_EQ(graph.out_param_edges[0].dump(),
+  EXPECT_EQ(protocol::to_json(graph.out_param_edges[0]).dump(),
             R"({"src_fqn":"b.p_out","tgt_fqn":"a.v","direction":"OUT"})");
   builder.add_call("c", "c");
   EXPECT_EQ(builder.build().recursive_procs, Names{"c"});
@@ -76,32 +79,6 @@ TEST(CrossProcGraphTest, MapFormRoundTrips) {
             R"("param_name":"","direction":"IN","var_fqn":"","var_name":"","arg_text":"1"}]})");
   EXPECT_EQ(CrossProcGraph::from_dict(graph.to_dict()), graph);
   EXPECT_EQ(CrossProcGraph::from_dict(Json::object()), CrossProcGraph{});
-}
-
-TEST(CrossProcGraphTest, FromDictKeepsGivenValuesAndItsOwnDefaults) {
-  const Json data =
-      Json::parse(R"({"recursive_procs":["q","p","q"],"calls":[{"caller":"a","callee":"b",)"
-                  R"("args":[{"param_name":"x"}]}]})");
-  const CrossProcGraph graph = CrossProcGraph::from_dict(data);
-  EXPECT_EQ(graph.recursive_procs, (Names{"q", "p", "q"}));
-  ASSERT_EQ(graph.calls.size(), 1u);
-  EXPECT_EQ(graph.calls[0].callee_fqn, "");
-  EXPECT_EQ(graph.calls[0].args[0].arg_type, "");
-  EXPECT_EQ(graph.calls[0].args[0].direction, "IN");
-}
-
-TEST(CrossProcGraphTest, MergeAppendsWithoutDeduplicating) {
-  CrossProcGraph mine{{{"a", {"b"}}}, {}, {"p"}, {}};
-  const CrossProcGraph other{
-      {{"n", {"m"}}, {"a", {"c"}}}, {CrossProcCall{"n", "m", "m"}}, {"p"}, {}};
-  mine.merge(other);
-  EXPECT_EQ(mine.call_graph, (CallGraph{{"a", {"b", "c"}}, {"n", {"m"}}}));
-  EXPECT_EQ(mine.recursive_procs, (Names{"p", "p"}));
-  EXPECT_EQ(mine.calls.size(), 1u);
-  mine.merge(mine);
-  EXPECT_EQ(mine.call_graph, (CallGraph{{"a", {"b", "c", "b", "c"}}, {"n", {"m", "m"}}}));
-  EXPECT_EQ(mine.calls.size(), 2u);
-  EXPECT_EQ(mine.recursive_procs.size(), 4u);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 namespace ostrel::lineage::parser::styles {
 namespace {
 
-bool is_empty(const Json& value) { return value.empty(); }
+// A graph without calls, edges or recursive routines is empty.
+bool is_empty(const protocol::CrossProcGraph& value) { return value == protocol::CrossProcGraph{}; }
 template <class T>
 bool is_empty(const std::vector<T>& value) {
   return value.empty();

@@ -5,22 +5,20 @@
 #include <vector>
 
 #include "ostrel/lineage/protocol/side_data.hpp"
-#include "ostrel/util/json.hpp"
 
 namespace ostrel::lineage::parser::styles {
 
-// The fields still held as JSON hold objects with the keys the style parsers document; each field
-// goes to the side-data key of the same name, except goto_info ("goto_analysis") and warnings
-// ("style_warnings").
+// Each field goes to the side-data key of the same name, except goto_info ("goto_analysis") and
+// warnings ("style_warnings").
 struct StyleParseResult {
   // The input with each recognised routine removed, emptied or replaced by a one-line comment;
   // empty means "parse the input unchanged".
   std::string working_sql{};
-  Json subprograms = Json::array();
+  std::vector<protocol::SubprogramMeta> subprograms{};
   std::vector<protocol::PackageVariable> pkg_variables{};
   std::vector<protocol::VariableEdge> pkg_edges{};
   std::vector<protocol::VariableEdge> pkg_var_edges{};
-  Json cross_proc = Json::object();
+  protocol::CrossProcGraph cross_proc{};
   // Single statements out of routine bodies, to be parsed as ordinary SQL.
   std::vector<std::string> extra_statements{};
   std::vector<std::string> extra_statement_subprograms{};
@@ -29,12 +27,12 @@ struct StyleParseResult {
   std::vector<protocol::BranchCondition> branch_conditions{};
   std::vector<protocol::ControlCondition> loop_conditions{};
   std::vector<protocol::AlterEventUpdate> alter_event_updates{};
-  Json server_defs = Json::array();
+  std::vector<protocol::ServerDefinition> server_defs{};
   std::vector<std::string> exception_dml{};
   protocol::TextMap trigger_tables{};
-  Json trigger_info = Json::array();
+  std::vector<protocol::TriggerInfo> trigger_info{};
   protocol::TextMap dml_subprogram_map{};
-  Json goto_info = Json::array();
+  std::vector<protocol::GotoSkip> goto_info{};
   std::vector<protocol::RecordConstructor> gaussdb_ctor{};
   std::vector<protocol::StyleWarning> warnings{};
 

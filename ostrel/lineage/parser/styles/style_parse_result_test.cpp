@@ -17,7 +17,7 @@ TEST(StyleParseResult, EmptyRecordMergesNothing) {
 
 TEST(StyleParseResult, RenamedFieldsGoUnderTheirKeys) {
   StyleParseResult result;
-  result.goto_info = Json::parse(R"([{"label": "l1"}])");
+  result.goto_info = {{.dml = "UPDATE t SET a = 1", .skipping_labels = {"l1"}, .n = 1}};
   result.warnings = {{.code = "PARSE_FAILED", .message = "m", .sql_fragment = ""}};
   protocol::SideData extra;
   result.merge_into_extra(extra);
@@ -27,19 +27,19 @@ TEST(StyleParseResult, RenamedFieldsGoUnderTheirKeys) {
 
 TEST(StyleParseResult, PlsqlTriggerBlockRecordsCountAsNonEmpty) {
   StyleParseResult result;
-  result.trigger_info = Json::array({Json::object()});
+  result.trigger_info = {protocol::TriggerInfo{}};
   result.trigger_tables.assign("", "");
   protocol::SideData extra;
   result.merge_into_extra(extra);
-  EXPECT_EQ(extra.trigger_info, Json::array({Json::object()}));
+  EXPECT_EQ(extra.trigger_info, std::vector<protocol::TriggerInfo>{{}});
   EXPECT_EQ(extra.trigger_tables, (protocol::TextMap{.entries = {{"", ""}}}));
 }
 
 TEST(StyleParseResult, KeysAlreadyPresentAreNeverReplaced) {
   protocol::SideData extra;
-  extra.subprograms = Json::array();  // even an empty entry takes precedence
+  extra.subprograms.emplace();  // even an empty entry takes precedence
   StyleParseResult first;
-  first.subprograms = Json::parse(R"([{"name": "p"}])");
+  first.subprograms = {{.name = "p"}};
   first.conditional_dml = {"UPDATE t SET a = 1"};
   StyleParseResult second;
   second.conditional_dml = {"DELETE FROM t"};
@@ -49,7 +49,7 @@ TEST(StyleParseResult, KeysAlreadyPresentAreNeverReplaced) {
   second.merge_into_extra(extra);
   first.merge_into_extra(extra);
 
-  EXPECT_EQ(extra.subprograms, Json::array());
+  EXPECT_EQ(extra.subprograms, std::vector<protocol::SubprogramMeta>{});
   EXPECT_EQ(extra.conditional_dml,
             protocol::TextCollection(std::vector<std::string>{"UPDATE t SET a = 1"}));
   EXPECT_EQ(extra.pkg_variables, second.pkg_variables);

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "ostrel/lineage/parser/dialects/dialect_profile.hpp"
+
 namespace ostrel::lineage::parser::styles {
 namespace {
 
@@ -12,21 +14,16 @@ struct Registry {
   std::map<std::string, std::vector<std::string>, std::less<>> dialect_styles;
 };
 
-}  // namespace
-
-const std::map<std::string, std::vector<std::string>, std::less<>> DIALECT_STYLE_MAP = {
-    {"oracle", {"plsql"}},          {"dameng", {"plsql"}},    {"oceanbase_oracle", {"plsql"}},
-    {"oscar", {"plsql"}},           {"postgres", {"pgpl"}},   {"postgresql", {"pgpl"}},
-    {"highgo", {"pgpl"}},           {"kingbase", {"pgpl"}},   {"tsql", {"tsql"}},
-    {"sybase", {"tsql"}},           {"mysql", {"mysql"}},     {"gbase", {"mysql"}},
-    {"doris", {"mysql"}},           {"oceanbase", {"mysql"}}, {"starrocks", {"mysql"}},
-    {"gaussdb", {"plsql", "pgpl"}},
-};
-
-namespace {
+std::map<std::string, std::vector<std::string>, std::less<>> profile_styles() {
+  std::map<std::string, std::vector<std::string>, std::less<>> styles;
+  for (const DialectProfile& profile : DIALECT_PROFILES()) {
+    if (!profile.styles.empty()) styles.emplace(profile.name, profile.styles);
+  }
+  return styles;
+}
 
 Registry& registry() {
-  static Registry instance{.mutex = {}, .parsers = {}, .dialect_styles = DIALECT_STYLE_MAP};
+  static Registry instance{.mutex = {}, .parsers = {}, .dialect_styles = profile_styles()};
   return instance;
 }
 

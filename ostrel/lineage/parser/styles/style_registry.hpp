@@ -12,11 +12,9 @@
 
 namespace ostrel::lineage::parser::styles {
 
-// Dialect name (exact, case-sensitive) -> the style keys that may handle it, in order: the table
-// the process starts with.
-extern const std::map<std::string, std::vector<std::string>, std::less<>> DIALECT_STYLE_MAP;
+// The process starts with the styles of the dialect profiles, matched by exact name.
 
-// Whether the dialect has a row in the table, whether or not its styles are registered.
+// Whether the dialect has a row of styles, whether or not its styles are registered.
 bool has_style_support(std::string_view dialect);
 // Sets the dialect's row, replacing any; for start-up and tests, never while parses run.
 void register_dialect_style(std::string_view dialect, std::vector<std::string> styles);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "ostrel/lineage/parser/dialects/dialect_profile.hpp"
 #include "ostrel/lineage/parser/styles/tsql/tsql_parser.hpp"
 
 namespace ostrel::lineage::parser::styles {
@@ -68,8 +69,8 @@ TEST_F(StyleRegistryTest, DialectNamesAreMatchedExactly) {
 }
 
 TEST_F(StyleRegistryTest, EmptyRegistryGivesNoCandidates) {
-  for (const auto& [dialect, styles] : DIALECT_STYLE_MAP) {
-    EXPECT_TRUE(StyleParserFactory::for_dialect(dialect).empty()) << dialect;
+  for (const DialectProfile& profile : DIALECT_PROFILES()) {
+    EXPECT_TRUE(StyleParserFactory::for_dialect(profile.name).empty()) << profile.name;
   }
   EXPECT_TRUE(StyleParserRegistry::registered_styles().empty());
 }

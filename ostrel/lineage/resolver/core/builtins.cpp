@@ -1,30 +1,14 @@
 #include "ostrel/lineage/resolver/core/builtins.hpp"
 
+#include "ostrel/lineage/parser/dialects/dialect_profile.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {
 
-const std::map<std::string, std::set<std::string>, std::less<>>& BUILTIN_IDENTIFIERS() {
-  static const std::map<std::string, std::set<std::string>, std::less<>> table = {
-      {"hive", {"GROUPING__ID"}},
-      {"spark", {"GROUPING__ID"}},
-      {"presto", {"GROUPING__ID"}},
-      {"oracle", {"LEVEL", "ORA_ROWSCN", "ROWID", "ROWNUM"}},
-      {"gaussdb",
-       {"ANALYZE", "CONNECT_BY_ISCYCLE", "CONNECT_BY_ISLEAF", "CURRENT_DATE", "CURRENT_ROLE",
-        "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRVAL", "DBTIMEZONE", "LEVEL", "LOCALTIME",
-        "LOCALTIMESTAMP", "NEXTVAL", "ROWNUM", "SESSIONTIMEZONE", "SYSDATE", "SYSTIMESTAMP", "USER",
-        "VACUUM"}},
-      {"postgresql", {}},
-  };
-  return table;
-}
-
 bool is_builtin_identifier(std::string_view name, std::string_view dialect) {
-  const auto& table = BUILTIN_IDENTIFIERS();
-  auto entry = table.find(text::lower(dialect));
-  if (entry == table.end() || entry->second.empty()) return false;
-  return entry->second.contains(text::upper(name));
+  const parser::DialectProfile* profile = parser::find_dialect_profile(text::lower(dialect));
+  if (profile == nullptr || profile->builtin_identifiers.empty()) return false;
+  return profile->builtin_identifiers.contains(text::upper(name));
 }
 
 bool is_niladic_function(std::string_view name) {

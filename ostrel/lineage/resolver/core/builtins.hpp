@@ -2,18 +2,12 @@
 // Per dialect, the bare words that the parser reads as column references but that are built-in
 // functions or pseudo-columns (Oracle's ROWNUM, Hive's GROUPING__ID): they must never bind to a
 // table column.
-#include <map>
-#include <set>
-#include <string>
 #include <string_view>
 
 namespace ostrel::lineage::resolver {
 
-// Lower-case dialect key -> upper-case names; fixed when first read.
-const std::map<std::string, std::set<std::string>, std::less<>>& BUILTIN_IDENTIFIERS();
-
-// Whether `name` (any case) is a built-in of `dialect` (any case, matched as an exact key: no
-// alias mapping, no trimming).
+// Whether `name` (any case) is a built-in identifier in the profile of `dialect` (any case, matched
+// as an exact name: no alias mapping, no trimming).
 bool is_builtin_identifier(std::string_view name, std::string_view dialect);
 
 // Whether `name` (any case) calls a function without parentheses, such as CURRENT_DATE or

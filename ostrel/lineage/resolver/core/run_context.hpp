@@ -16,6 +16,7 @@ namespace ostrel::lineage::resolver {
 
 class SqlTextIndex;
 class ProjectionIndex;
+class StatementKeys;
 
 // The trigger whose body statements are being read.
 struct TriggerContext {
@@ -35,6 +36,8 @@ struct ResolutionContext {
   // The routine whose body is being read now; empty at the script's own level. What a body
   // declares is that routine's.
   std::string routine_body{};
+  // The keys of the top-level statement being visited; null between statements.
+  StatementKeys* statement_keys = nullptr;
   // Variables declared again at the script's level (a later T-SQL batch): "__var_2__", ...
   unsigned long long script_variable_counter = 1;
   // Shared by every expression resolver of the run, nested ones too: subquery containers are

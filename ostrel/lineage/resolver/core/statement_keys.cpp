@@ -50,8 +50,23 @@ std::string statement_text(const sqlkit::Expr& stmt, std::string_view dialect) {
   return stmt.dump();
 }
 
-std::string make_dml_key(const sqlkit::Expr& stmt, std::string_view dialect) {
-  return normalize_dml_text(statement_text(stmt, dialect));
+StatementKeys::Texts& StatementKeys::texts(std::string_view dialect) {
+  for (const std::unique_ptr<Texts>& kept : by_dialect_) {
+    if (kept->dialect == dialect) return *kept;
+  }
+  by_dialect_.push_back(std::make_unique<Texts>(
+      Texts{.dialect = std::string(dialect), .rendered = statement_text(stmt_, dialect)}));
+  return *by_dialect_.back();
+}
+
+const std::string& StatementKeys::rendered(std::string_view dialect) {
+  return texts(dialect).rendered;
+}
+
+const std::string& StatementKeys::dml_key(std::string_view dialect) {
+  Texts& kept = texts(dialect);
+  if (!kept.dml_key) kept.dml_key = normalize_dml_text(kept.rendered);
+  return *kept.dml_key;
 }
 
 std::string upper_statement_key(std::string_view text) {

@@ -9,14 +9,9 @@ namespace ostrel::lineage::resolver {
 namespace {
 
 struct EventUpdate {
-  Json schedule;  // null when never given
+  std::optional<protocol::EventSchedule> schedule;
   std::string rename_to;
 };
-
-bool is_empty_value(const Json& value) {
-  return value.is_null() || (value.is_structured() && value.empty()) ||
-         (value.is_string() && value.get<std::string>().empty());
-}
 
 std::string qualifier_of(const std::string& name) {
   std::size_t dot = name.find('.');
@@ -46,14 +41,14 @@ void apply_alter_event_updates(RunState& run, const NormalizedAST& ast) {
   for (const protocol::AlterEventUpdate& entry : *ast.extra.alter_event_updates) {
     if (!updates.contains(entry.name)) updates.insert_or_assign(entry.name, {});
     EventUpdate& update = *updates.find(entry.name);
-    if (entry.schedule && !is_empty_value(*entry.schedule)) update.schedule = *entry.schedule;
+    if (entry.schedule) update.schedule = *entry.schedule;
     if (entry.rename_to && !entry.rename_to->empty()) update.rename_to = *entry.rename_to;
   }
 
   for (const auto& [name, update] : updates) {
     LineageNode* found = event_node(run, name);
     LineageNode& event = found != nullptr ? *found : new_event_node(run, name);
-    if (!update.schedule.is_null()) event.metadata["schedule"] = update.schedule;
+    if (update.schedule) event.metadata["schedule"] = protocol::to_json(*update.schedule);
     if (update.rename_to.empty() || update.rename_to == name) continue;
 
     std::string old_id = event.id;
@@ -64,7 +59,7 @@ void apply_alter_event_updates(RunState& run, const NormalizedAST& ast) {
                                ? *existing
                                : new_event_node(run, update.rename_to);
     renamed.metadata["renamed_from"] = name;
-    if (!update.schedule.is_null()) renamed.metadata["schedule"] = update.schedule;
+    if (update.schedule) renamed.metadata["schedule"] = protocol::to_json(*update.schedule);
     if (run.seen_edges.insert({old_id, renamed.id, std::string("RENAME")}).second) {
       append_edge(run, {.source_id = old_id, .target_id = renamed.id, .type = EdgeType::RENAME});
     }

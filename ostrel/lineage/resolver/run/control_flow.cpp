@@ -40,17 +40,18 @@ bool runs_in_trigger_body(const Expr& stmt) {
 
 // A statement of a routine's body, which the style hands over after the whole script, so that
 // it may follow a trigger without being the trigger's.
-bool is_routine_statement(const RunState& run, const Expr& stmt) {
+bool is_routine_statement(const RunState& run, StatementKeys& keys) {
   if (!run.routine_of_statement || run.routine_of_statement->empty()) return false;
-  auto found = run.routine_of_statement->find(make_dml_key(stmt, run.dialect));
+  auto found = run.routine_of_statement->find(keys.dml_key(run.dialect));
   return found != run.routine_of_statement->end() && !found->second.empty() &&
          text::lower(found->second) != text::lower(run.context.trigger_context->trigger_name);
 }
 
-void mark_trigger_execution(RunState& run, const Expr& stmt, std::size_t edge_count_before) {
+void mark_trigger_execution(RunState& run, StatementKeys& keys, std::size_t edge_count_before) {
   if (!run.context.trigger_context) return;
+  const Expr& stmt = keys.tree();
   if (runs_in_trigger_body(stmt)) {
-    if (is_routine_statement(run, stmt)) return;
+    if (is_routine_statement(run, keys)) return;
     for_each_new_edge(run, edge_count_before, [](LineageEdge& edge) {
       set_if_absent(edge.metadata, "execution", "on_trigger");
     });
@@ -61,49 +62,58 @@ void mark_trigger_execution(RunState& run, const Expr& stmt, std::size_t edge_co
   }
 }
 
-// LITERAL nodes for the constants a branch condition compares with; a condition that does not
-// parse adds none.
-void add_condition_literals(RunState& run, const std::string& condition) {
+// The constants of a branch condition; a condition that does not parse has none. Its text is
+// the only form of it the style parsers hand over.
+std::vector<ConditionLiteral> condition_literals(const std::string& condition) {
+  std::vector<ConditionLiteral> literals;
   try {
     sqlkit::ParseResult parsed = sqlkit::parse_one(condition, "postgres");
     for (Expr* literal : parsed.statements[0]->find_all(exp::Literal)) {
-      std::string value(literal->text(key::this_));
-      std::string fqn = col_fqn("__constants__", value);
-      if (find_node(run, fqn) != nullptr) continue;
-      Json metadata = Json::object();
-      metadata["literal_type"] = literal->is_string() ? "string" : "number";
-      append_node(run, {.type = NodeType::LITERAL,
-                        .name = value,
-                        .fqn = fqn,
-                        .parent_id = std::string("__constants__"),
-                        .metadata = std::move(metadata)});
+      literals.push_back({std::string(literal->text(key::this_)), literal->is_string()});
     }
   } catch (const std::exception&) {
+    literals.clear();
+  }
+  return literals;
+}
+
+// LITERAL nodes for the constants a branch condition compares with.
+void add_condition_literals(RunState& run, BranchFacts& branch) {
+  if (!branch.literals) branch.literals = condition_literals(branch.condition);
+  for (const ConditionLiteral& literal : *branch.literals) {
+    std::string fqn = col_fqn("__constants__", literal.value);
+    if (find_node(run, fqn) != nullptr) continue;
+    Json metadata = Json::object();
+    metadata["literal_type"] = literal.is_string ? "string" : "number";
+    append_node(run, {.type = NodeType::LITERAL,
+                      .name = literal.value,
+                      .fqn = fqn,
+                      .parent_id = std::string("__constants__"),
+                      .metadata = std::move(metadata)});
   }
 }
 
-void mark_conditional_branch(RunState& run, const Expr& stmt, std::size_t edge_count_before) {
+void mark_conditional_branch(RunState& run, StatementKeys& keys, std::size_t edge_count_before) {
   if (run.cond_dml.empty()) return;
-  std::string dml_key = make_dml_key(stmt, run.dialect);
+  const std::string& dml_key = keys.dml_key(run.dialect);
   if (!run.cond_dml.contains(dml_key)) return;
-  Json record = Json::object();
+  BranchFacts* branch = nullptr;
   if (auto found = run.branch_meta.find(dml_key); found != run.branch_meta.end()) {
-    record = found->second;
+    branch = &found->second;
   }
-  std::string condition = record.value("branch_condition", std::string{});
-  if (!condition.empty()) add_condition_literals(run, condition);
-  Json control_flow = record.value("control_flow", Json("branch"));
+  if (branch != nullptr && !branch->condition.empty()) add_condition_literals(run, *branch);
+  Json control_flow = branch != nullptr && branch->control_flow ? *branch->control_flow : "branch";
   for_each_new_edge(run, edge_count_before, [&](LineageEdge& edge) {
     set_if_absent(edge.metadata, "control_flow", control_flow);
-    if (record.empty()) return;
-    set_if_absent(edge.metadata, "branch_condition", record.value("branch_condition", Json("")));
-    set_if_absent(edge.metadata, "branch_result", record.value("branch_result", Json("")));
+    if (branch == nullptr) return;
+    set_if_absent(edge.metadata, "branch_condition", branch->condition);
+    set_if_absent(edge.metadata, "branch_result", branch->branch_result);
   });
 }
 
-void add_loop_filters(RunState& run, const Expr& stmt, std::size_t edge_count_before) {
+void add_loop_filters(RunState& run, StatementKeys& keys, std::size_t edge_count_before) {
   if (run.loop_dml_map.empty()) return;
-  std::string loop_key = make_dml_key(stmt, "mysql");
+  const std::string& loop_key = keys.dml_key("mysql");
   auto loops = run.loop_dml_map.find(loop_key);
   if (loops == run.loop_dml_map.end() || run.cond_dml.contains(loop_key)) return;
   OrderedMap<bool> targets;
@@ -131,39 +141,38 @@ void add_warning(RunState& run, std::string code, std::string message, std::stri
   run.graph.add_warning(std::move(warning));
 }
 
-struct StatementKeys {
+struct UpperKeys {
   std::string rendered;   // from the GaussDB rendering, or the default text form
   std::string expressed;  // from the expression text
 };
 
-StatementKeys upper_keys(const Expr& stmt) {
+UpperKeys upper_keys(StatementKeys& keys) {
   parser::dialects::register_gaussdb_dialect();
-  return {upper_statement_key(statement_text(stmt, "customgaussdb")),
-          upper_statement_key(expr_sql_text(stmt))};
+  return {upper_statement_key(keys.rendered("customgaussdb")),
+          upper_statement_key(expr_sql_text(keys.tree()))};
 }
 
-void mark_goto_skip(RunState& run, const StatementKeys& keys, std::size_t edge_count_before) {
-  const Json* record = nullptr;
+void mark_goto_skip(RunState& run, const UpperKeys& keys, std::size_t edge_count_before) {
+  const protocol::GotoSkip* record = nullptr;
   if (auto found = run.goto_conf.find(keys.rendered); found != run.goto_conf.end()) {
-    record = &*found;
+    record = &found->second;
   } else if (auto second = run.goto_conf.find(keys.expressed); second != run.goto_conf.end()) {
-    record = &*second;
+    record = &second->second;
   }
   if (record == nullptr) return;
-  std::vector<std::string> labels = record->at("skipping_labels").get<std::vector<std::string>>();
-  std::string labels_text = text::join(labels, ", ");
-  const Json& count = record->at("n");
+  std::string labels_text = text::join(record->skipping_labels, ", ");
   for_each_new_edge(run, edge_count_before, [&](LineageEdge& edge) {
     edge.metadata["execution"] = "on_goto_skip";
     edge.metadata["goto_skipped_by"] = labels_text;
-    edge.metadata["goto_skip_count"] = count;
+    edge.metadata["goto_skip_count"] = record->n;
   });
   add_warning(run, "GOTO_UNCERTAINTY",
-              "DML may be skipped by " + count.dump() + " GOTO statement(s): " + labels_text + ".",
+              "DML may be skipped by " + std::to_string(record->n) +
+                  " GOTO statement(s): " + labels_text + ".",
               keys.rendered);
 }
 
-void mark_exception_handler(RunState& run, const StatementKeys& keys, std::size_t edge_count_before,
+void mark_exception_handler(RunState& run, const UpperKeys& keys, std::size_t edge_count_before,
                             const std::set<std::string>& exception_dml) {
   const std::string* found = nullptr;
   if (exception_dml.contains(keys.rendered)) {
@@ -181,15 +190,23 @@ void mark_exception_handler(RunState& run, const StatementKeys& keys, std::size_
 
 }  // namespace
 
-void annotate_control_flow(RunState& run, const Expr& stmt, std::size_t edge_count_before,
+void annotate_control_flow(RunState& run, StatementKeys& keys, std::size_t edge_count_before,
                            const std::set<std::string>& exception_dml) {
-  mark_trigger_execution(run, stmt, edge_count_before);
-  mark_conditional_branch(run, stmt, edge_count_before);
-  add_loop_filters(run, stmt, edge_count_before);
+  mark_trigger_execution(run, keys, edge_count_before);
+  mark_conditional_branch(run, keys, edge_count_before);
+  add_loop_filters(run, keys, edge_count_before);
   if (run.goto_conf.empty() && exception_dml.empty()) return;
-  StatementKeys keys = upper_keys(stmt);
-  if (!run.goto_conf.empty()) mark_goto_skip(run, keys, edge_count_before);
-  if (!exception_dml.empty()) mark_exception_handler(run, keys, edge_count_before, exception_dml);
+  UpperKeys upper = upper_keys(keys);
+  if (!run.goto_conf.empty()) mark_goto_skip(run, upper, edge_count_before);
+  if (!exception_dml.empty()) mark_exception_handler(run, upper, edge_count_before, exception_dml);
+}
+
+Json branch_edge_metadata(const BranchFacts& branch) {
+  Json layer = Json::object();
+  layer["branch_condition"] = branch.condition;
+  layer["branch_result"] = branch.branch_result;
+  if (branch.control_flow) layer["control_flow"] = *branch.control_flow;
+  return layer;
 }
 
 }  // namespace ostrel::lineage::resolver

@@ -32,16 +32,13 @@ std::string postgres_text(const Expr& node) {
 }
 
 // The first subprogram record of each lower-cased name.
-using RecordsByName = std::unordered_map<std::string, const Json*>;
+using RecordsByName = std::unordered_map<std::string, const protocol::SubprogramMeta*>;
 
 RecordsByName first_records_by_name(const NormalizedAST& ast) {
   RecordsByName records;
-  if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return records;
-  for (const Json& record : *ast.extra.subprograms) {
-    if (!record.is_object()) continue;
-    auto record_name = record.find("name");
-    if (record_name == record.end() || !record_name->is_string()) continue;
-    records.try_emplace(text::lower(record_name->get<std::string>()), &record);
+  if (!ast.extra.subprograms) return records;
+  for (const protocol::SubprogramMeta& record : *ast.extra.subprograms) {
+    if (record.name) records.try_emplace(text::lower(*record.name), &record);
   }
   return records;
 }

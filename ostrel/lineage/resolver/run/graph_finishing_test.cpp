@@ -175,7 +175,7 @@ TEST_F(GraphFinishing, TablesReachedThroughADatabaseLinkNameTheirServer) {
 
 TEST_F(GraphFinishing, AFailingTreeIsOneWarningAndTheGraphStays) {
   column("t", "a");
-  ast.extra.subprograms = Json::array({42});
+  run.graph.metadata["database_defs"] = 42;
   finish();
   ASSERT_EQ(run.graph.warnings.size(), 1u);
   EXPECT_EQ(run.graph.warnings[0].code, "METADATA_TREE_BUILD_FAILED");
@@ -189,8 +189,9 @@ TEST_F(GraphFinishing, RepeatedOutBindingsGiveOneEdge) {
       {.type = NodeType::PARAMETER, .name = "o", .fqn = "callee.o", .table = "callee"});
   run.proc_variables.insert_or_assign("callee.o", &out);
   run.builder.add_node({.type = NodeType::VARIABLE, .name = "v", .fqn = "caller.v"});
-  Json binding = {{"src_fqn", "callee.o"}, {"tgt_fqn", "caller.v"}, {"transform_expr", "o"}};
-  run.out_param_edges = {binding, binding, {{"src_fqn", "callee.o"}, {"tgt_fqn", "nowhere"}}};
+  protocol::OutParamEdge binding{
+      .src_fqn = "callee.o", .tgt_fqn = "caller.v", .transform_expr = "o"};
+  run.out_param_edges = {binding, binding, {.src_fqn = "callee.o", .tgt_fqn = "nowhere"}};
   run.recursive_procs = {"caller.v"};
   finish();
   EXPECT_EQ(count_edges(run.graph, "callee.o", "caller.v"), 1);

@@ -1,6 +1,7 @@
 // WHILE and REPEAT loops of routine bodies: the nodes their conditions read, recorded against
 // each DML statement of the loop body for the statement loop to link; a loop without DML links
 // its condition to the routine itself.
+#include "ostrel/lineage/resolver/core/statement_keys.hpp"
 #include "ostrel/lineage/resolver/run/graph_access.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
 #include "ostrel/util/text.hpp"
@@ -12,13 +13,6 @@ namespace {
 std::string without_leading_at(std::string_view name) {
   while (name.starts_with('@')) name.remove_prefix(1);
   return std::string(name);
-}
-
-// The loop key of a DML text: ends stripped, trailing ";" removed, lower-cased.
-std::string loop_dml_key(std::string_view dml) {
-  std::string key = text::strip(dml);
-  while (!key.empty() && key.back() == ';') key.pop_back();
-  return text::lower(key);
 }
 
 LineageNode& condition_variable(RunState& run, const std::string& name,
@@ -82,7 +76,7 @@ void replay_loop_conditions(RunState& run, const NormalizedAST& ast) {
     }
     const std::vector<std::string>& dml_texts = entry.dml_sqls;
     for (const std::string& dml : dml_texts) {
-      std::vector<LoopCondition>& controls = run.loop_dml_map[loop_dml_key(dml)];
+      std::vector<LoopCondition>& controls = run.loop_dml_map[normalize_dml_text(dml)];
       for (const LineageNode* source : sources) controls.push_back({source->id, condition});
     }
     if (!dml_texts.empty() || sources.empty() || subprogram.empty()) continue;

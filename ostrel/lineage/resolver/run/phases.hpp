@@ -12,6 +12,7 @@
 
 #include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/parser/base/normalized_ast.hpp"
+#include "ostrel/lineage/resolver/core/statement_keys.hpp"
 #include "ostrel/lineage/resolver/run/run_state.hpp"
 #include "sqlkit/tree/expr.hpp"
 
@@ -58,7 +59,7 @@ std::map<std::string, std::string> prescan_create_statements(RunState& run,
 void register_declared_objects(RunState& run, const NormalizedAST& ast,
                                const std::map<std::string, std::string>& func_return_types);
 // Links the single RETURN of one FUNCTION record to its return parameter.
-void link_single_return(RunState& run, const Json& record);
+void link_single_return(RunState& run, const protocol::SubprogramMeta& record);
 void apply_alter_event_updates(RunState& run, const NormalizedAST& ast);
 void replay_variable_edges(RunState& run, const NormalizedAST& ast);
 void replay_loop_conditions(RunState& run, const NormalizedAST& ast);
@@ -71,8 +72,11 @@ void take_in_warnings(RunState& run, const NormalizedAST& ast);
 
 // ---- the statement loop and its annotation
 void run_statement_loop(RunState& run, const NormalizedAST& ast);
-void annotate_control_flow(RunState& run, const sqlkit::Expr& stmt, std::size_t edge_count_before,
+// The statement's keys are rendered after its visit, from the tree as the visit left it.
+void annotate_control_flow(RunState& run, StatementKeys& keys, std::size_t edge_count_before,
                            const std::set<std::string>& exception_dml);
+// The facts of the conditional branch that every edge of a statement in it carries.
+Json branch_edge_metadata(const BranchFacts& branch);
 
 // ---- post-passes and graph finishing
 // The node whose id is `target_table`, made as a bare container when absent.

@@ -9,12 +9,6 @@ namespace ostrel::lineage::resolver {
 
 namespace {
 
-std::string text_of(const Json& record, const char* name) {
-  auto found = record.find(name);
-  if (found == record.end() || !found->is_string()) return "";
-  return found->get<std::string>();
-}
-
 LineageNode* registered_or_in_graph(RunState& run, const std::string& fqn) {
   if (LineageNode* const* registered = run.proc_variables.find(fqn)) return *registered;
   return find_node(run, fqn);
@@ -43,14 +37,13 @@ void resolve_cross_proc_out_edges(RunState& run) {
   for (const LineageEdge& edge : run.graph.edges) {
     if (!run.builder.is_removed(edge)) edge_ids.insert(edge.id);
   }
-  for (const Json& binding : run.out_param_edges) {
-    if (!binding.is_object()) continue;
-    LineageNode* source = registered_or_in_graph(run, text_of(binding, "src_fqn"));
-    LineageNode* target = registered_or_in_graph(run, text_of(binding, "tgt_fqn"));
+  for (const protocol::OutParamEdge& binding : run.out_param_edges) {
+    LineageNode* source = registered_or_in_graph(run, binding.src_fqn);
+    LineageNode* target = registered_or_in_graph(run, binding.tgt_fqn);
     if (source == nullptr || target == nullptr) continue;
     LineageEdge edge = LineageEdge::create({.source_id = source->id,
                                             .target_id = target->id,
-                                            .transform_expr = text_of(binding, "transform_expr")});
+                                            .transform_expr = binding.transform_expr.value_or("")});
     if (!edge_ids.insert(edge.id).second) continue;
     run.graph.add_edge(std::move(edge));
   }

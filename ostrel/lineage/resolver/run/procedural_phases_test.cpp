@@ -7,9 +7,16 @@
 namespace ostrel::lineage::resolver {
 namespace {
 
+using protocol::SubprogramMeta;
 using testing::count_edges;
 using testing::edge_between;
 using ::testing::ElementsAre;
+
+std::vector<protocol::ParameterMeta> parameters(const std::vector<std::string>& names) {
+  std::vector<protocol::ParameterMeta> out;
+  for (const std::string& name : names) out.push_back({.name = name});
+  return out;
+}
 
 // The phases before the statement loop, in the run's order.
 std::unique_ptr<RunState> register_script(const parser::NormalizedAST& ast) {
@@ -44,8 +51,8 @@ TEST(CreatePrescan, FunctionBodiesReturnTypesAndComposites) {
   parser::NormalizedAST ast = testing::parse_script(
       "CREATE FUNCTION hr.calc(a int) RETURNS emp_t AS $$ SELECT 1 $$ LANGUAGE sql; "
       "CREATE TYPE emp_obj AS (id int, name varchar(10))");
-  ast.extra.subprograms = Json::array(
-      {{{"name", "CALC"}, {"kind", "FUNCTION"}}, {{"name", "calc"}, {"kind", "FUNCTION"}}});
+  ast.extra.subprograms = std::vector<SubprogramMeta>{{.name = "CALC", .kind = "FUNCTION"},
+                                                      {.name = "calc", .kind = "FUNCTION"}};
   auto run = testing::set_up(ast);
   std::map<std::string, std::string> return_types = prescan_create_statements(*run, ast);
   EXPECT_EQ(return_types, (std::map<std::string, std::string>{{"calc", "emp_t"}}));
@@ -64,8 +71,8 @@ TEST(Registration, VariablesPackagesBlocksAndSubprograms) {
       {.name = "x", .direction = "in out", .subprogram = "p"},
       {.name = "x", .direction = "LOCAL", .subprogram = "p"},
       {.name = "b", .package = "__anon_block_1"}};
-  ast.extra.subprograms = Json::array(
-      {{{"name", "hr.get_salary"}, {"kind", "FUNCTION"}, {"parameters", {{{"name", "p_in"}}}}}});
+  ast.extra.subprograms = std::vector<SubprogramMeta>{
+      {.name = "hr.get_salary", .kind = "FUNCTION", .parameters = parameters({"p_in"})}};
   auto run = register_script(ast);
   EXPECT_THAT(node_fqns(run->graph),
               ElementsAre("__variables__.g_total", "pkg1", "Pkg1.v", "p.x", "__anon_block_1.b",
@@ -84,13 +91,13 @@ TEST(Registration, VariablesPackagesBlocksAndSubprograms) {
 TEST(SingleReturn, LinksTheRoutinesOwnVariablesAndLiteralsOncePerSource) {
   parser::NormalizedAST ast;
   ast.dialect = "postgres";
-  ast.extra.subprograms =
-      Json::array({{{"name", "other"}, {"kind", "PROCEDURE"}, {"parameters", {{{"name", "a"}}}}},
-                   {{"name", "f"},
-                    {"kind", "FUNCTION"},
-                    {"parameters", {{{"name", "b"}}}},
-                    {"body_text", "BEGIN RETURN a + b + b * 42 + 'abc';"}},
-                   {{"name", "g"}, {"kind", "FUNCTION"}, {"body_text", "return 42"}}});
+  ast.extra.subprograms = std::vector<SubprogramMeta>{
+      {.name = "other", .kind = "PROCEDURE", .parameters = parameters({"a"})},
+      {.name = "f",
+       .kind = "FUNCTION",
+       .parameters = parameters({"b"}),
+       .body_text = "BEGIN RETURN a + b + b * 42 + 'abc';"},
+      {.name = "g", .kind = "FUNCTION", .body_text = "return 42"}};
   auto run = register_script(ast);
   EXPECT_EQ(edge_between(run->graph, "other.a", "f.__return__"), nullptr)
       << "another routine's parameter";
@@ -130,10 +137,10 @@ TEST(ReturnExpressions, EachFunctionTakesItsOwnBody) {
 TEST(AlterEvents, RenameMovesChildrenAndStaysOneNodePerName) {
   parser::NormalizedAST ast;
   ast.dialect = "mysql";
-  ast.extra.subprograms = Json::array({{{"name", "ev"}, {"kind", "EVENT"}}});
+  ast.extra.subprograms = std::vector<SubprogramMeta>{{.name = "ev", .kind = "EVENT"}};
   ast.extra.pkg_variables =
       std::vector<protocol::PackageVariable>{{.name = "cnt", .subprogram = "ev"}};
-  Json schedule = {{"schedule_type", "periodic"}};
+  protocol::EventSchedule schedule{.schedule_type = "periodic", .schedule_text = "EVERY 1 DAY"};
   ast.extra.alter_event_updates = {{.name = "ev", .schedule = schedule, .rename_to = "ev2"},
                                    {.name = "ev", .rename_to = "ev2"}};
   auto run = register_script(ast);
@@ -141,7 +148,7 @@ TEST(AlterEvents, RenameMovesChildrenAndStaysOneNodePerName) {
   EXPECT_EQ(old_event.metadata["status"], "renamed");
   const LineageNode& renamed = *run->graph.get_node_by_id("ev2");
   EXPECT_EQ(renamed.metadata["renamed_from"], "ev");
-  EXPECT_EQ(renamed.metadata["schedule"], schedule);
+  EXPECT_EQ(renamed.metadata["schedule"], protocol::to_json(schedule));
   const LineageNode& variable = *run->graph.get_node_by_id("ev.cnt");
   EXPECT_EQ(variable.fqn, "ev2.cnt");
   EXPECT_EQ(variable.parent_id, "ev2");
@@ -154,7 +161,7 @@ TEST(ReplayEdges, TableColumnsVariablesLiteralsStarsAndConditions) {
   ast.dialect = "mysql";
   ast.extra.pkg_variables = std::vector<protocol::PackageVariable>{
       {.name = "v", .subprogram = "p"}, {.name = "w", .subprogram = "p"}};
-  ast.extra.subprograms = Json::array({{{"name", "p"}, {"kind", "PROCEDURE"}}});
+  ast.extra.subprograms = std::vector<SubprogramMeta>{{.name = "p", .kind = "PROCEDURE"}};
   using protocol::VariableEdge;
   ast.extra.pkg_var_edges = std::vector<VariableEdge>{
       {.table = "t", .column = "c", .var = "p.v", .subprogram = "p"},
@@ -164,10 +171,7 @@ TEST(ReplayEdges, TableColumnsVariablesLiteralsStarsAndConditions) {
       {.src_fqn = "p.v", .tgt_fqn = "p.w", .transform_expr = "v + 1", .edge_type = "AGGREGATION"},
       {.src_fqn = "s.k", .tgt_fqn = "p.w"},
       {.src_fqn = "s.*", .tgt_fqn = "p.v"},
-      {.literal_value = Json(0),
-       .tgt_fqn = "p.v",
-       .branch_condition = "x > 1",
-       .control_flow = "if"},
+      {.literal_value = "0", .tgt_fqn = "p.v", .branch_condition = "x > 1", .control_flow = "if"},
       {.src_fqn = "p.v", .tgt_fqn = "t.*", .condition = "v > 0"}};
   auto run = register_script(ast);
   EXPECT_EQ(count_edges(run->graph, "p.v", "t.c"), 1);
@@ -193,7 +197,7 @@ TEST(ReplayEdges, TableColumnsVariablesLiteralsStarsAndConditions) {
 TEST(LoopConditions, RecordControlledDmlAndLinkLoopsWithoutDmlToTheirRoutine) {
   parser::NormalizedAST ast;
   ast.dialect = "mysql";
-  ast.extra.subprograms = Json::array({{{"name", "p"}, {"kind", "PROCEDURE"}}});
+  ast.extra.subprograms = std::vector<SubprogramMeta>{{.name = "p", .kind = "PROCEDURE"}};
   protocol::ControlCondition loop_without_dml{
       .condition = "total < 10", .variables = {"total"}, .literals = {"10"}, .subprogram = "p"};
   ast.extra.loop_conditions = {

@@ -15,18 +15,12 @@ namespace {
 
 constexpr const char* kAnonBlockPrefix = "__anon_block_";
 
-// Null, an empty text and an empty list or object carry nothing worth copying.
-bool is_blank_json(const Json& value) {
-  return value.is_null() || (value.is_string() && value.get<std::string>().empty()) ||
-         (value.is_structured() && value.empty());
-}
-
 class Registration {
  public:
   Registration(RunState& run, const NormalizedAST& ast,
                const std::map<std::string, std::string>& func_return_types)
       : run_(run),
-        subprograms_(side_list(ast.extra.subprograms)),
+        subprograms_(ast.extra.subprograms ? &*ast.extra.subprograms : nullptr),
         variables_(ast.extra.pkg_variables ? &*ast.extra.pkg_variables : nullptr),
         func_return_types_(func_return_types) {
     if (ast.extra.oracle_variables) {
@@ -59,11 +53,10 @@ class Registration {
 
   void collect_parameter_names() {
     if (subprograms_ == nullptr) return;
-    for (const Json& record : *subprograms_) {
-      const Json* parameters = entry_list(record, "parameters");
-      if (parameters == nullptr) continue;
-      for (const Json& parameter : *parameters) {
-        param_names_.insert(text::lower(entry_text(parameter, "name")));
+    for (const protocol::SubprogramMeta& record : *subprograms_) {
+      if (!record.parameters) continue;
+      for (const protocol::ParameterMeta& parameter : *record.parameters) {
+        param_names_.insert(text::lower(field_text(parameter.name)));
       }
     }
   }
@@ -122,9 +115,6 @@ class Registration {
       if (entry.subprogram && !entry.subprogram->empty()) {
         metadata["subprogram"] = *entry.subprogram;
       }
-      if (entry.loop_range && !is_blank_json(*entry.loop_range)) {
-        metadata["loop_range"] = *entry.loop_range;
-      }
       if (entry.builtin) metadata["builtin"] = true;
       if (!package.empty() && subprogram.empty() && !package.starts_with(kAnonBlockPrefix)) {
         register_package(package);
@@ -164,23 +154,18 @@ class Registration {
     return routine ? node : nullptr;
   }
 
-  LineageNode& ensure_subprogram_node(const Json& record, const std::string& name,
-                                      const std::string& kind, NodeType type) {
+  LineageNode& ensure_subprogram_node(const protocol::SubprogramMeta& record,
+                                      const std::string& name, const std::string& kind,
+                                      NodeType type) {
     if (LineageNode* existing = subprogram_node(name)) return *existing;
     std::vector<std::string> parts = text::split(name, ".");
     std::string database = parts.size() == 2 ? parts[0] : "";
     std::string short_name = parts.size() == 2 ? parts[1] : name;
     Json metadata = Json::object();
-    std::string package = entry_text(record, "package");
+    std::string package = field_text(record.package);
     if (!package.empty()) metadata["package_id"] = package;
-    if (kind == "EVENT" && record.is_object()) {
-      auto schedule = record.find("schedule");
-      if (schedule != record.end() && !schedule->is_null() &&
-          !(schedule->is_structured() && schedule->empty()) &&
-          !(schedule->is_string() && schedule->get<std::string>().empty())) {
-        metadata["schedule"] = *schedule;
-      }
-    }
+    if (kind == "EVENT" && record.schedule)
+      metadata["schedule"] = protocol::to_json(*record.schedule);
     return append({.id = name,
                    .type = type,
                    .name = short_name,
@@ -213,14 +198,13 @@ class Registration {
     remember(return_fqn, node);
   }
 
-  void register_parameters(const Json& record, const std::string& name,
+  void register_parameters(const protocol::SubprogramMeta& record, const std::string& name,
                            const LineageNode& routine) {
-    const Json* parameters = entry_list(record, "parameters");
-    if (parameters == nullptr) return;
+    if (!record.parameters) return;
     int position = 0;
-    for (const Json& parameter : *parameters) {
+    for (const protocol::ParameterMeta& parameter : *record.parameters) {
       ++position;
-      std::string parameter_name = entry_text(parameter, "name");
+      std::string parameter_name = field_text(parameter.name);
       std::string fqn = col_fqn(name, parameter_name);
       if (run_.proc_variables.contains(fqn)) continue;
       LineageNode& node = append({.type = NodeType::PARAMETER,
@@ -228,8 +212,8 @@ class Registration {
                                   .fqn = fqn,
                                   .table = name,
                                   .parent_id = routine.fqn,
-                                  .data_type = entry_text(parameter, "data_type"),
-                                  .direction = entry_text(parameter, "direction", "IN"),
+                                  .data_type = field_text(parameter.data_type),
+                                  .direction = field_text(parameter.direction, "IN"),
                                   .ordinal = position});
       remember(fqn, node);
       remember_if_free(parameter_name, node);
@@ -238,9 +222,9 @@ class Registration {
 
   void register_subprograms() {
     if (subprograms_ == nullptr) return;
-    for (const Json& record : *subprograms_) {
-      std::string name = entry_text(record, "name");
-      std::string kind = entry_text(record, "kind", "PROCEDURE");
+    for (const protocol::SubprogramMeta& record : *subprograms_) {
+      std::string name = field_text(record.name);
+      std::string kind = field_text(record.kind, "PROCEDURE");
       NodeType type = kind == "FUNCTION" ? NodeType::FUNCTION
                       : kind == "EVENT"  ? NodeType::EVENT
                                          : NodeType::PROCEDURE;
@@ -252,7 +236,7 @@ class Registration {
   }
 
   RunState& run_;
-  const Json* subprograms_;
+  const std::vector<protocol::SubprogramMeta>* subprograms_;
   const std::vector<protocol::PackageVariable>* variables_;
   const protocol::TextMap* oracle_variables_ = nullptr;
   const std::map<std::string, std::string>& func_return_types_;

@@ -4,7 +4,6 @@
 #include "ostrel/lineage/resolver/run/graph_access.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
 #include "ostrel/lineage/resolver/run/side_fields.hpp"
-#include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -208,7 +207,7 @@ class Replay {
     LineageNode* target = variable(text_of(entry.tgt_fqn));
     if (target == nullptr) target = variable(text_of(entry.tgt_var));
     if (target == nullptr) return;
-    std::string value = ostrel::py_str(*entry.literal_value);
+    const std::string& value = *entry.literal_value;
     std::string fqn = col_fqn("__constants__", value);
     LineageNode* node = find_node(run_, fqn);
     if (node == nullptr) {
@@ -260,9 +259,8 @@ void replay_variable_edges(RunState& run, const NormalizedAST& ast) {
     Replay replay(run);
     for (const VariableEdge& entry : *ast.extra.pkg_var_edges) replay.entry(entry);
   }
-  const Json* subprograms = side_list(ast.extra.subprograms);
-  if (subprograms != nullptr && !subprograms->empty()) {
-    run.context.current_subprogram = entry_text(subprograms->front(), "name");
+  if (ast.extra.subprograms && !ast.extra.subprograms->empty()) {
+    run.context.current_subprogram = field_text(ast.extra.subprograms->front().name);
   }
 }
 

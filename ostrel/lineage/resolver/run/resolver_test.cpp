@@ -22,11 +22,17 @@ const LineageEdge* find_edge(const LineageGraph& graph, std::string_view source,
 }
 
 TEST(LineageResolver, AFailingStatementBetweenTwoGoodOnesIsOneWarningAndTheOthersResolve) {
-  std::string long_select = "SELECT " + std::string(250, 'z') + " FROM s";
-  parser::NormalizedAST ast = parse("SELECT x FROM s; " + long_select + "; SELECT y FROM s");
-  ASSERT_EQ(ast.statements.size(), 3u);
-  // A GOTO record without its labels fails the annotation of the middle statement.
-  ast.extra.goto_analysis = Json::array({{{"dml", long_select}, {"n", 1}}});
+  // A chain of prepared statements deeper than the resolver follows fails the EXECUTE that
+  // starts it; the long names make its text longer than a fragment.
+  constexpr int kChain = 600;
+  auto name = [](int i) { return "p" + std::string(250, 'z') + std::to_string(i); };
+  std::string chain = "PREPARE " + name(0) + " FROM 'SELECT a FROM t';";
+  for (int i = 1; i < kChain; ++i) {
+    chain += "PREPARE " + name(i) + " FROM 'EXECUTE " + name(i - 1) + "';";
+  }
+  parser::NormalizedAST ast = parse(
+      "SELECT x FROM s; " + chain + "EXECUTE " + name(kChain - 1) + "; SELECT y FROM s", "mysql");
+  ASSERT_EQ(ast.statements.size(), kChain + 3u);
 
   LineageGraph graph = LineageResolver().resolve(ast);
   std::vector<const ParseWarning*> errors;
@@ -38,7 +44,7 @@ TEST(LineageResolver, AFailingStatementBetweenTwoGoodOnesIsOneWarningAndTheOther
   EXPECT_LE(text::length(errors[0]->sql_fragment), 200u);
   EXPECT_FALSE(errors[0]->position.has_value());
   EXPECT_NE(find_edge(graph, "s.x", "__result___1.x"), nullptr);
-  EXPECT_NE(find_edge(graph, "s.y", "__result___3.y"), nullptr);
+  EXPECT_NE(find_edge(graph, "s.y", "__result___" + std::to_string(kChain + 3) + ".y"), nullptr);
 }
 
 bool has_node_under(const LineageGraph& graph, std::string_view prefix) {
@@ -64,11 +70,12 @@ TEST(LineageResolver, AServerPasswordReachesNeitherTreeNorWarnings) {
   std::string create_server =
       "CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h', PASSWORD 'hunter2')";
   parser::NormalizedAST ast = parse(create_server + "; SELECT a FROM d.t", "mysql");
-  // As the routine parser records the statement; a GOTO record without labels makes the
-  // statement fail, so that its text becomes a warning.
-  ast.extra.server_defs =
-      Json::array({{{"name", "s"}, {"wrapper", "mysql"}, {"host", "h"}, {"password", "hunter2"}}});
-  ast.extra.goto_analysis = Json::array({{{"dml", ast.statements[0]->sql()}, {"n", 1}}});
+  // As the routine parser records the statement; a GOTO record of the statement makes its text
+  // a warning.
+  ast.extra.server_defs = std::vector<protocol::ServerDefinition>{
+      {.name = "s", .wrapper = "mysql", .host = "h", .password = "hunter2"}};
+  ast.extra.goto_analysis = std::vector<protocol::GotoSkip>{
+      {.dml = ast.statements[0]->sql(), .skipping_labels = {"l"}, .n = 1}};
   LineageGraph graph = LineageResolver().resolve(ast);
   Json shown = graph.to_json();
   ASSERT_FALSE(graph.warnings.empty());

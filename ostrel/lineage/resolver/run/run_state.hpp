@@ -13,6 +13,7 @@
 #include "ostrel/lineage/metadata/base.hpp"
 #include "ostrel/lineage/metadata/script_ddl_provider.hpp"
 #include "ostrel/lineage/models.hpp"
+#include "ostrel/lineage/protocol/protocol.hpp"
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/naming.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
@@ -35,6 +36,21 @@ struct SeenEdgeKey {
 struct LoopCondition {
   std::string source_id{};
   std::string condition{};
+};
+
+// A constant a branch condition compares with.
+struct ConditionLiteral {
+  std::string value{};
+  bool is_string = false;
+};
+
+// The branch or exception handler a conditional DML statement runs under.
+struct BranchFacts {
+  std::string condition{};
+  std::string branch_result{};
+  std::optional<std::string> control_flow{};  // never empty
+  // The condition's constants, read from its text when a statement of the branch first asks.
+  std::optional<std::vector<ConditionLiteral>> literals{};
 };
 
 struct RunState {
@@ -61,18 +77,17 @@ struct RunState {
   std::map<std::string, std::vector<LoopCondition>> loop_dml_map{};  // normalised DML text
   // Subprogram record -> the body of its CREATE FUNCTION, from the pre-scan; the side data
   // itself is never written.
-  std::map<const Json*, const sqlkit::Expr*> ret_exprs{};
+  std::map<const protocol::SubprogramMeta*, const sqlkit::Expr*> ret_exprs{};
 
   // Nodes the phases append to the graph themselves, by fqn (the first of a fqn kept).
   FlatMap<std::string, LineageNode*> appended_by_fqn{};
 
   // ---- side data taken in at set-up
-  std::set<std::string> cond_dml{};           // normalised DML texts
-  std::map<std::string, Json> branch_meta{};  // normalised DML text -> branch record
-  Json cross_proc_info = Json::object();
+  std::set<std::string> cond_dml{};                  // normalised DML texts
+  std::map<std::string, BranchFacts> branch_meta{};  // normalised DML text
   std::set<std::string> recursive_procs{};
-  std::vector<Json> out_param_edges{};
-  Json goto_conf = Json::object();  // upper-case statement key -> {skipping_labels, n}
+  std::vector<protocol::OutParamEdge> out_param_edges{};
+  std::map<std::string, protocol::GotoSkip> goto_conf{};  // upper-case statement key
   // Statement key -> the routine whose body it is (the style's statement map).
   std::shared_ptr<const std::map<std::string, std::string>> routine_of_statement{};
 

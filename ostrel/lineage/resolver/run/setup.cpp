@@ -29,29 +29,20 @@ void take_in_branch_conditions(RunState& run, const NormalizedAST& ast) {
   for (const protocol::BranchCondition& record : *ast.extra.branch_conditions) {
     std::string key = normalize_dml_text(record.dml);
     if (key.empty()) continue;
-    Json branch = Json::object();
-    branch["branch_condition"] = record.condition;
-    branch["branch_result"] = record.branch_result.value_or("");
+    BranchFacts branch{.condition = record.condition,
+                       .branch_result = record.branch_result.value_or("")};
     if (record.control_flow && !record.control_flow->empty()) {
-      branch["control_flow"] = *record.control_flow;
+      branch.control_flow = *record.control_flow;
     }
     run.branch_meta[key] = std::move(branch);
   }
 }
 
 void take_in_cross_proc(RunState& run, const NormalizedAST& ast) {
-  if (!ast.extra.cross_proc || !ast.extra.cross_proc->is_object()) return;
-  run.cross_proc_info = *ast.extra.cross_proc;
-  if (auto procs = run.cross_proc_info.find("recursive_procs");
-      procs != run.cross_proc_info.end() && procs->is_array()) {
-    for (const Json& name : *procs) {
-      if (name.is_string()) run.recursive_procs.insert(name.get<std::string>());
-    }
-  }
-  if (auto bindings = run.cross_proc_info.find("out_param_edges");
-      bindings != run.cross_proc_info.end() && bindings->is_array()) {
-    run.out_param_edges.assign(bindings->begin(), bindings->end());
-  }
+  if (!ast.extra.cross_proc) return;
+  const protocol::CrossProcGraph& graph = *ast.extra.cross_proc;
+  run.recursive_procs.insert(graph.recursive_procs.begin(), graph.recursive_procs.end());
+  run.out_param_edges = graph.out_param_edges;
 }
 
 }  // namespace

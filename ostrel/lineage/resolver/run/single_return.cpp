@@ -65,10 +65,10 @@ LineageNode& literal_node(RunState& run, const std::string& value, bool is_strin
 
 }  // namespace
 
-void link_single_return(RunState& run, const Json& record) {
-  std::string routine = entry_text(record, "name");
+void link_single_return(RunState& run, const protocol::SubprogramMeta& record) {
+  std::string routine = field_text(record.name);
   LineageNode* const* registered = run.proc_variables.find(col_fqn(routine, "__return__"));
-  std::string body_text = entry_text(record, "body_text");
+  std::string body_text = field_text(record.body_text);
 
   sqlkit::ParseResult parsed;
   const Expr* expression = nullptr;

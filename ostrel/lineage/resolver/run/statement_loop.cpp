@@ -76,18 +76,14 @@ using RoutineRecords = std::unordered_map<std::string, std::pair<std::size_t, st
 
 RoutineRecords index_routine_records(const NormalizedAST& ast) {
   RoutineRecords records;
-  if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return records;
+  if (!ast.extra.subprograms) return records;
   std::size_t place = 0;
-  for (const Json& record : *ast.extra.subprograms) {
+  for (const protocol::SubprogramMeta& record : *ast.extra.subprograms) {
     ++place;
-    if (!record.is_object()) continue;
-    const Json& kind = record.value("kind", Json());
-    const Json& name = record.value("name", Json());
-    if (!kind.is_string() || !name.is_string()) continue;
-    std::string upper_name = text::upper(name.get<std::string>());
+    if (!record.kind || !record.name) continue;
+    std::string upper_name = text::upper(*record.name);
     if (upper_name.empty()) continue;
-    records.try_emplace(text::upper(kind.get<std::string>()) + '\0' + upper_name, place,
-                        name.get<std::string>());
+    records.try_emplace(text::upper(*record.kind) + '\0' + upper_name, place, *record.name);
   }
   return records;
 }
@@ -102,7 +98,7 @@ std::optional<std::string> routine_of_kept_create(const Expr& stmt, const Normal
   }
   std::string expected_kind =
       upper_text.find("PROCEDURE") != std::string::npos ? "PROCEDURE" : "FUNCTION";
-  if (!ast.extra.subprograms || !ast.extra.subprograms->is_array()) return std::nullopt;
+  if (!ast.extra.subprograms) return std::nullopt;
   // Scripts of thousands of routines keep as many CREATE texts: one index, not a scan each.
   if (!records) records = index_routine_records(ast);
   std::string created =
@@ -199,9 +195,9 @@ class RoutineScopes {
   void enter(std::string routine) { entered_ = std::move(routine); }
 
   // The scope of the routine the statement belongs to; none outside routines.
-  Scope* scope_for(const Expr& stmt) {
+  Scope* scope_for(StatementKeys& keys) {
     if (by_container_.empty() && script_variables_ == nullptr) return nullptr;
-    std::string routine = filed_routine(stmt);
+    std::string routine = filed_routine(keys);
     if (routine.empty()) routine = entered_;
     if (routine.empty()) return nullptr;
     // A routine named with its signature ("p(integer)") is the routine of that name.
@@ -219,7 +215,7 @@ class RoutineScopes {
       }
       define(container, *place->second);
     }
-    declare_script_variable(stmt, routine, *place->second);
+    declare_script_variable(keys.tree(), routine, *place->second);
     return place->second.get();
   }
 
@@ -236,10 +232,10 @@ class RoutineScopes {
   }
 
   // The routine the style parser filed the statement under.
-  std::string filed_routine(const Expr& stmt) const {
+  std::string filed_routine(StatementKeys& keys) const {
     const auto& filed = run_.routine_of_statement;
     if (!filed || filed->empty()) return "";
-    std::string key = text::lower(text::rstrip(text::strip(statement_text(stmt, "mysql")), ";"));
+    std::string key = text::lower(text::rstrip(text::strip(keys.rendered("mysql")), ";"));
     auto found = filed->find(key);
     return found == filed->end() ? "" : found->second;
   }
@@ -273,6 +269,20 @@ std::set<std::string> exception_dml_set(const NormalizedAST& ast) {
   return protocol::to_text_set(*ast.extra.exception_dml);
 }
 
+// The statement's keys are the context's while the statement is visited.
+class KeysInContext {
+ public:
+  KeysInContext(ResolutionContext& context, StatementKeys& keys) : context_(context) {
+    context_.statement_keys = &keys;
+  }
+  ~KeysInContext() { context_.statement_keys = nullptr; }
+  KeysInContext(const KeysInContext&) = delete;
+  KeysInContext& operator=(const KeysInContext&) = delete;
+
+ private:
+  ResolutionContext& context_;
+};
+
 void record_failure(RunState& run, const Expr& stmt, std::string_view what) {
   ParseWarning warning;
   warning.code = "RESOLVE_ERROR";
@@ -290,10 +300,12 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
   root.set_result_table("__result__" + seq_suffix);
   std::size_t edge_count_before = run.graph.edges.size();
 
+  // Keys rendered before the visit, which may write into the tree (derived-table aliases).
+  StatementKeys keys(stmt);
   // A routine's statement reads its own names first and defines its names in its routine.
   Scope* routine_scope = nullptr;
   if (!stmt.is({exp::Create, exp::Drop, exp::Alter}) && !is_ddl_statement(stmt)) {
-    routine_scope = routine_scopes.scope_for(stmt);
+    routine_scope = routine_scopes.scope_for(keys);
     if (routine_scope != nullptr) routine_scope->set_result_table(root.result_table());
   }
   Scope& outer = routine_scope != nullptr ? *routine_scope : root;
@@ -306,19 +318,25 @@ void resolve_statement(RunState& run, const NormalizedAST& ast, CompositeVisitor
 
   run.builder.branch_meta = Json::object();
   if (!run.cond_dml.empty()) {
-    std::string dml_key = make_dml_key(stmt, run.dialect);
+    const std::string& dml_key = keys.dml_key(run.dialect);
     if (run.cond_dml.contains(dml_key)) {
       auto branch = run.branch_meta.find(dml_key);
-      if (branch != run.branch_meta.end()) run.builder.branch_meta = branch->second;
+      if (branch != run.branch_meta.end()) {
+        run.builder.branch_meta = branch_edge_metadata(branch->second);
+      }
     }
   }
-  visitor.visit(&stmt, stmt_scope);
+  {
+    KeysInContext in_context(run.context, keys);
+    visitor.visit(&stmt, stmt_scope);
+  }
   run.builder.branch_meta = Json::object();
 
   if (update_current_subprogram(run, stmt, ast, routine_records)) {
     routine_scopes.enter(run.context.current_subprogram);
   }
-  annotate_control_flow(run, stmt, edge_count_before, exception_dml);
+  StatementKeys visited(stmt);
+  annotate_control_flow(run, visited, edge_count_before, exception_dml);
 }
 
 }  // namespace

@@ -55,9 +55,10 @@ TEST(StatementLoop, AKeptCreateProcedureMakesTheRoutineItNamesCurrent) {
       arena->make(kept, {{sqlkit::key::this_, "CREATE PROCEDURE `second_proc`() BEGIN END"}}),
       arena->make(kept, {{sqlkit::key::this_, "CREATE FUNCTION"}}),
   };
-  ast.extra.subprograms = Json::array({{{"name", "first_proc"}, {"kind", "PROCEDURE"}},
-                                       {{"name", "second_proc"}, {"kind", "PROCEDURE"}},
-                                       {{"name", "second_proc"}, {"kind", "FUNCTION"}}});
+  ast.extra.subprograms =
+      std::vector<protocol::SubprogramMeta>{{.name = "first_proc", .kind = "PROCEDURE"},
+                                            {.name = "second_proc", .kind = "PROCEDURE"},
+                                            {.name = "second_proc", .kind = "FUNCTION"}};
   auto run = testing::set_up(ast);
   run_statement_loop(*run, ast);
   EXPECT_EQ(run->context.current_subprogram, "second_proc");
@@ -97,7 +98,8 @@ class ControlFlow : public ::testing::Test {
     before = run.graph.edges.size();
     testing::add_test_edge(run, {.source_id = "s.a", .target_id = "t.x"});
     testing::add_test_edge(run, {.source_id = "s.b", .target_id = "t.y"});
-    annotate_control_flow(run, *parsed.back().statements[0], before, exception_dml);
+    StatementKeys keys(*parsed.back().statements[0]);
+    annotate_control_flow(run, keys, before, exception_dml);
   }
   const Json& meta(std::size_t offset) const { return run.graph.edges[before + offset].metadata; }
 
@@ -132,7 +134,7 @@ TEST_F(ControlFlow, LoopConditionsFilterEveryTargetOnce) {
 }
 
 TEST_F(ControlFlow, GotoThenExceptionHandlerMarksAndWarnings) {
-  run.goto_conf["DELETE FROM T WHERE A = 1"] = {{"skipping_labels", {"l1", "l2"}}, {"n", 2}};
+  run.goto_conf["DELETE FROM T WHERE A = 1"] = {.skipping_labels = {"l1", "l2"}, .n = 2};
   annotate("DELETE FROM t WHERE a = 1", {"DELETE FROM T WHERE A = 1"});
   EXPECT_EQ(meta(0).value("execution", ""), "on_exception");
   EXPECT_EQ(meta(1).value("goto_skipped_by", ""), "l1, l2");
@@ -154,7 +156,7 @@ TEST(ControlFlowKeys, AStatementNoGeneratorRendersIsNoFailure) {
   parser::dialects::register_gaussdb_dialect();
   EXPECT_ANY_THROW(ast.statements[0]->sql("customgaussdb"));
   ast.extra.exception_dml = std::vector<std::string>{"UPDATE T SET A = 1"};
-  ast.extra.goto_analysis = Json::array({{{"dml", "UPDATE T SET A = 1"}, {"n", 1}}});
+  ast.extra.goto_analysis = std::vector<protocol::GotoSkip>{{.dml = "UPDATE T SET A = 1", .n = 1}};
   auto run = testing::set_up(ast);
   take_in_warnings(*run, ast);
   run_statement_loop(*run, ast);
@@ -172,9 +174,15 @@ TEST(SetUp, FoldingAndConditionalDmlTexts) {
   auto run = testing::set_up(ast);
   EXPECT_EQ(run->cond_dml, (std::set<std::string>{"update t set a = 1 ", "update t set a = 1"}));
   ASSERT_EQ(run->branch_meta.size(), 1u);
-  EXPECT_EQ(run->branch_meta.begin()->second.dump(),
+  EXPECT_EQ(branch_edge_metadata(run->branch_meta.begin()->second).dump(),
             R"({"branch_condition":"c2","branch_result":""})");
   EXPECT_EQ(testing::set_up(ast, CaseFolding::UPPER)->case_folding, CaseFolding::UPPER);
+  ast.extra.cross_proc = protocol::CrossProcGraph{
+      .recursive_procs = {"p", "q", "p"},
+      .out_param_edges = {{.src_fqn = "q.o", .tgt_fqn = "p.v", .direction = "INOUT"}}};
+  auto with_calls = testing::set_up(ast);
+  EXPECT_EQ(with_calls->recursive_procs, (std::set<std::string>{"p", "q"}));
+  EXPECT_EQ(with_calls->out_param_edges, ast.extra.cross_proc->out_param_edges);
   parser::NormalizedAST unknown;
   unknown.dialect = "nosuchdialect";
   EXPECT_EQ(testing::set_up(unknown)->case_folding, CaseFolding::LOWER);

@@ -7,20 +7,13 @@ namespace ostrel::lineage::resolver {
 
 namespace {
 
-std::string text_or(const Json& record, const char* name, std::string fallback) {
-  auto found = record.find(name);
-  if (found == record.end() || !found->is_string()) return fallback;
-  return found->get<std::string>();
-}
-
-// GOTO records arrive as a list, one per statement a GOTO may jump over: the statement's text
-// under "dml" with its "skipping_labels" and "n". The loop looks them up by upper-case key.
-Json goto_map(const NormalizedAST& ast) {
-  Json by_key = Json::object();
-  if (!ast.extra.goto_analysis || !ast.extra.goto_analysis->is_array()) return by_key;
-  for (const Json& record : *ast.extra.goto_analysis) {
-    if (!record.is_object()) continue;
-    std::string statement_key = upper_statement_key(text_or(record, "dml", ""));
+// GOTO records arrive as a list, one per statement a GOTO may jump over. The loop looks them up
+// by upper-case key; a later record of a key replaces an earlier one.
+std::map<std::string, protocol::GotoSkip> goto_map(const NormalizedAST& ast) {
+  std::map<std::string, protocol::GotoSkip> by_key;
+  if (!ast.extra.goto_analysis) return by_key;
+  for (const protocol::GotoSkip& record : *ast.extra.goto_analysis) {
+    std::string statement_key = upper_statement_key(record.dml);
     if (!statement_key.empty()) by_key[statement_key] = record;
   }
   return by_key;

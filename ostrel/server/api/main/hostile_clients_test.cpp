@@ -11,8 +11,8 @@
 #include "ostrel/server/api/main/app_test_server.hpp"
 #include "ostrel/server/api/routing/http_limits.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
 #include "ostrel/server/testing/raw_client.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::main {

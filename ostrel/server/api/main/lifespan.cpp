@@ -3,7 +3,7 @@
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/quality/scheduler.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::api::main {
 

@@ -17,7 +17,7 @@
 #include "ostrel/server/api/routers/tasks/tasks.hpp"
 #include "ostrel/server/api/routers/teams/teams.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
 
 namespace ostrel::server::api::main {
 namespace {

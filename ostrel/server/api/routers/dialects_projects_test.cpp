@@ -2,8 +2,8 @@
 
 #include "ostrel/server/api/routers/dialects.hpp"
 #include "ostrel/server/api/routers/test_server.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
-#include "ostrel/server/storage/kuzu_backend/test_graphs.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/test_graphs.hpp"
 
 namespace ostrel::server::api::routers {
 namespace {

@@ -8,7 +8,7 @@
 #include "ostrel/server/api/routers/store_path.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 
 namespace ostrel::server::api::routers::projects {
 namespace {

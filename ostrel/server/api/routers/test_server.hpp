@@ -18,7 +18,7 @@
 #include "ostrel/server/auth/core/auth_test_env.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "ostrel/server/api/routing/http_error.hpp"
 #include "ostrel/server/auth/password/password_hash.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::auth::core {

@@ -25,7 +25,7 @@ struct Run {
 
 // sqlkit's cut: a chunk per statement; a semicolon with comments is a chunk of its own; a
 // trailing semicolon opens no chunk.
-std::vector<Run> cut(const std::vector<Token>& tokens) {
+std::vector<Run> cut(std::span<const Token> tokens) {
   std::vector<Run> runs{Run{}};
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].token_type != TT::SEMICOLON) {
@@ -41,7 +41,7 @@ std::vector<Run> cut(const std::vector<Token>& tokens) {
 // A label (<<name>>) ends its statement: the statement it labels follows without a semicolon.
 // Labels are looked for where a statement starts: first in the chunk, or after BEGIN, LOOP,
 // THEN, ELSE or DECLARE.
-std::vector<Run> split_after_labels(const std::vector<Token>& tokens, std::vector<Run> runs) {
+std::vector<Run> split_after_labels(std::span<const Token> tokens, std::vector<Run> runs) {
   std::vector<Run> out;
   out.reserve(runs.size());
   auto label_end = [&](size_t i, size_t end) -> size_t {
@@ -74,22 +74,21 @@ std::vector<Run> split_after_labels(const std::vector<Token>& tokens, std::vecto
   return out;
 }
 
-bool holds_statement(const std::vector<Token>& tokens, Run run) {
+bool holds_statement(std::span<const Token> tokens, Run run) {
   for (size_t i = run.begin; i < run.end; ++i) {
     if (tokens[i].token_type != TT::SEMICOLON) return true;
   }
   return false;
 }
 
-std::span<const Token> span_of(const std::vector<Token>& tokens, Run run) {
+std::span<const Token> span_of(std::span<const Token> tokens, Run run) {
   return std::span<const Token>(tokens.data() + run.begin, run.end - run.begin);
 }
 
 // Joins each run that `starts` accepts with the runs after it until `closes` (fed every token
 // from the start run's first one on, with the tokens of the whole script) reports the end.
 template <typename Starts, typename Scanner>
-std::vector<Run> merge(const std::vector<Token>& tokens, const std::vector<Run>& runs,
-                       Starts starts) {
+std::vector<Run> merge(std::span<const Token> tokens, const std::vector<Run>& runs, Starts starts) {
   std::vector<Run> out;
   std::span<const Token> all(tokens);
   for (size_t idx = 0; idx < runs.size(); ++idx) {
@@ -137,7 +136,7 @@ bool has_body(std::span<const Token> chunk) {
 // Whether anything in the script may need its chunks joined, split or dropped: a FOR, PROCEDURE
 // or FUNCTION keyword, a label's "<<", or an empty statement (a leading or doubled semicolon, or
 // one carrying comments). Most scripts have none and take sqlkit's own cut.
-bool may_need_merging(const std::vector<Token>& tokens) {
+bool may_need_merging(std::span<const Token> tokens) {
   if (tokens.empty()) return true;
   for (size_t i = 0; i < tokens.size(); ++i) {
     switch (tokens[i].token_type) {
@@ -183,7 +182,7 @@ bool GaussDBParser::starts_nested_subprogram(std::span<const Token> chunk) {
 }
 
 std::vector<sqlkit::Expr*> GaussDBParser::parse_batch(StatementMethod,
-                                                      const std::vector<Token>& raw_tokens,
+                                                      std::span<const Token> raw_tokens,
                                                       std::string_view sql) {
   auto statement = [](Parser& p) { return p.parse_statement(); };
   if (!may_need_merging(raw_tokens)) return Parser::parse_batch(statement, raw_tokens, sql);

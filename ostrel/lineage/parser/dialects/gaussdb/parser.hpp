@@ -24,7 +24,7 @@ class GaussDBParser : public sqlkit::PostgresParser {
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
 
   // --- chunks.cpp: the cut into statements and the merging of loops and subprograms
-  std::vector<Expr*> parse_batch(StatementMethod parse_method, const std::vector<Token>& raw_tokens,
+  std::vector<Expr*> parse_batch(StatementMethod parse_method, std::span<const Token> raw_tokens,
                                  std::string_view sql) override;
   // Whether the chunk holds FOR ... IN ... LOOP, in that order: a cursor or numeric loop begins
   // in it (first, or as the first statement of a block).

@@ -75,7 +75,7 @@ struct BlockDepth {
 }  // namespace
 
 std::vector<sqlkit::Expr*> CustomMySQLParser::parse_batch(StatementMethod parse_method,
-                                                          const std::vector<Token>& raw_tokens,
+                                                          std::span<const Token> raw_tokens,
                                                           std::string_view sql) {
   start_token_parse(raw_tokens, sql);
 

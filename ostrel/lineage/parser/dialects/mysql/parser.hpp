@@ -19,7 +19,7 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
 
   // --- statement chunks (chunks.cpp)
   std::vector<sqlkit::Expr*> parse_batch(StatementMethod parse_method,
-                                         const std::vector<sqlkit::Token>& raw_tokens,
+                                         std::span<const sqlkit::Token> raw_tokens,
                                          std::string_view sql) override;
 
   // --- dispatch, client commands, generic DDL (dispatch.cpp)

@@ -27,7 +27,7 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
 
   // A parser object serves many parses on its thread: what PREPARE stored ends with each one.
   std::vector<Expr*> parse_batch(StatementMethod parse_method,
-                                 const std::vector<sqlkit::Token>& raw_tokens,
+                                 std::span<const sqlkit::Token> raw_tokens,
                                  std::string_view sql) override;
 
   // statement_dispatch.cpp

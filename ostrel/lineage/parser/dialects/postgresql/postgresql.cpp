@@ -39,7 +39,7 @@ const sqlkit::ParserTables& CustomPostgresParser::class_tables() {
 }
 
 std::vector<Expr*> CustomPostgresParser::parse_batch(StatementMethod parse_method,
-                                                     const std::vector<sqlkit::Token>& raw_tokens,
+                                                     std::span<const sqlkit::Token> raw_tokens,
                                                      std::string_view sql) {
   if (!prepared_statements_.empty()) prepared_statements_.clear();
   return PostgresParser::parse_batch(parse_method, raw_tokens, sql);

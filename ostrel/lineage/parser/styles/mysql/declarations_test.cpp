@@ -89,7 +89,7 @@ TEST(MysqlDeclarations, RoutinesAfterAFunctionWithoutBlockAreRead) {
       "CREATE FUNCTION f(a INT) RETURNS INT RETURN a + 1;\n"
       "CREATE PROCEDURE p() BEGIN UPDATE t SET a = 1; END;",
       "mysql");
-  EXPECT_EQ(result.subprograms.dump(),
+  EXPECT_EQ(protocol::to_json(result.subprograms).dump(),
             R"j([{"name":"f","kind":"FUNCTION","parameters":[{"name":"a","direction":"IN",)j"
             R"j("data_type":"INT"}]},{"name":"p","kind":"PROCEDURE","parameters":[]}])j");
   EXPECT_EQ(result.extra_statements, (Texts{"UPDATE t SET a = 1"}));

@@ -41,8 +41,8 @@ std::string read_value(mysql::Tokens tokens, std::size_t& i, const WordList& end
 
 }  // namespace
 
-std::optional<Json> MysqlParser::extract_event_schedule(std::span<const sqlkit::Token> tokens,
-                                                        std::size_t start_i) {
+std::optional<protocol::EventSchedule> MysqlParser::extract_event_schedule(
+    std::span<const sqlkit::Token> tokens, std::size_t start_i) {
   std::size_t i = start_i;
   for (; i < tokens.size(); ++i) {
     if (tokens[i].token_type == TT::SEMICOLON) return std::nullopt;
@@ -85,11 +85,9 @@ std::optional<Json> MysqlParser::extract_event_schedule(std::span<const sqlkit::
     ++i;
   }
   if (type.empty()) return std::nullopt;
-  Json record = Json::object();
-  record["schedule_type"] = type;
-  record["schedule_text"] = text::join(pieces, " ");
-  if (!every_value.empty()) record["schedule_interval"] = every_value;
-  if (!at_value.empty()) record["schedule_at"] = at_value;
+  protocol::EventSchedule record{.schedule_type = type, .schedule_text = text::join(pieces, " ")};
+  if (!every_value.empty()) record.schedule_interval = every_value;
+  if (!at_value.empty()) record.schedule_at = at_value;
   return record;
 }
 

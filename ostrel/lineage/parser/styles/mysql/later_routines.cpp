@@ -69,9 +69,8 @@ void scan_later_routines(MysqlRun& run) {
   Tokens tokens = run.tokens;
   // Names with a record already: scripts hold thousands of routines, each looked up once.
   std::unordered_set<std::string> recorded;
-  for (const Json& record : run.subprograms) {
-    auto name = record.find("name");
-    if (name != record.end() && name->is_string()) recorded.insert(name->get<std::string>());
+  for (const protocol::SubprogramMeta& record : run.subprograms) {
+    if (record.name) recorded.insert(*record.name);
   }
   std::size_t i = *run.later_from;
   while (i < tokens.size()) {
@@ -86,14 +85,13 @@ void scan_later_routines(MysqlRun& run) {
     if (routine) {
       owner = dotted_name(tokens, i + 1);
       if (!owner.empty() && recorded.insert(owner).second) {
-        Json record = Json::object();
-        record["name"] = owner;
-        record["kind"] = token.token_type == TT::FUNCTION ? "FUNCTION" : "PROCEDURE";
-        record["parameters"] = Json::array();
-        run.subprograms.push_back(std::move(record));
+        run.subprograms.push_back(
+            {.name = owner,
+             .kind = token.token_type == TT::FUNCTION ? "FUNCTION" : "PROCEDURE",
+             .parameters = std::vector<protocol::ParameterMeta>{}});
       }
     } else if (!run.subprograms.empty()) {
-      owner = run.subprograms.back()["name"].get<std::string>();
+      owner = run.subprograms.back().name.value_or("");
     }
     BodyBounds bounds = find_block_body(tokens, i, true);
     if (bounds.begin < 0 || bounds.end < 0) {

@@ -68,14 +68,11 @@ StyleParseResult MysqlParser::do_extract(std::string_view sql,
     mysql::read_declared_variables(run, run.body_start, run.body_end, run.sp_name);
   }
   if (!run.sp_name.empty()) {
-    Json record = Json::object();
-    record["name"] = run.sp_name;
-    record["kind"] = run.sp_kind.empty() ? "PROCEDURE" : run.sp_kind;
-    record["parameters"] = run.params;
-    run.first_is_event = record["kind"] == "EVENT";
-    if (run.first_is_event && run.event_schedule && !run.event_schedule->empty()) {
-      record["schedule"] = *run.event_schedule;
-    }
+    protocol::SubprogramMeta record{.name = run.sp_name,
+                                    .kind = run.sp_kind.empty() ? "PROCEDURE" : run.sp_kind,
+                                    .parameters = run.params};
+    run.first_is_event = record.kind == "EVENT";
+    if (run.first_is_event) record.schedule = run.event_schedule;
     run.subprograms.push_back(std::move(record));
   }
   mysql::scan_later_routines(run);

@@ -67,10 +67,10 @@ struct MysqlRun {
   // Header scan.
   std::string sp_name;
   std::string sp_kind = "PROCEDURE";
-  Json params = Json::array();
-  std::optional<Json> event_schedule;
+  std::vector<protocol::ParameterMeta> params;
+  std::optional<protocol::EventSchedule> event_schedule;
   std::vector<protocol::AlterEventUpdate> alter_event_updates;
-  Json server_defs = Json::array();
+  std::vector<protocol::ServerDefinition> server_defs;
   // Byte ranges of given CREATE SERVER passwords, masked in the working text.
   std::vector<std::pair<int, int>> secret_ranges;
 
@@ -101,7 +101,7 @@ struct MysqlRun {
   std::vector<LaterBody> later_bodies;
   bool first_is_event = false;
 
-  Json subprograms = Json::array();
+  std::vector<protocol::SubprogramMeta> subprograms;
   std::vector<protocol::PackageVariable> pkg_vars{};
   std::vector<protocol::VariableEdge> pkg_var_edges;
   std::vector<std::string> extra_sqls;
@@ -156,11 +156,11 @@ class MysqlParser : public StyleParser {
                              int block_depth);
 
   static std::vector<PartStatement> extract_signal_set_clauses(std::string_view part);
-  static std::optional<Json> extract_server_def(std::span<const sqlkit::Token> tokens,
-                                                std::size_t start_i,
-                                                std::pair<int, int>* password_range = nullptr);
-  static std::optional<Json> extract_event_schedule(std::span<const sqlkit::Token> tokens,
-                                                    std::size_t start_i);
+  static std::optional<protocol::ServerDefinition> extract_server_def(
+      std::span<const sqlkit::Token> tokens, std::size_t start_i,
+      std::pair<int, int>* password_range = nullptr);
+  static std::optional<protocol::EventSchedule> extract_event_schedule(
+      std::span<const sqlkit::Token> tokens, std::size_t start_i);
   static std::optional<protocol::ControlCondition> extract_loop_condition(std::string_view part);
   static std::vector<protocol::ControlCondition> extract_branch_conditions(std::string_view part);
   // The statements of one body part, control-flow blocks opened recursively; warnings go to

@@ -77,8 +77,8 @@ TEST(MysqlStyle, RoutineHeadersWithDefinerOrReplaceAndQuotedNames) {
       continue;
     }
     ASSERT_EQ(result.subprograms.size(), 1u) << sql;
-    EXPECT_EQ(result.subprograms[0]["name"], name) << sql;
-    EXPECT_EQ(result.subprograms[0]["parameters"][0]["name"], "a") << sql;
+    EXPECT_EQ(result.subprograms[0].name, name) << sql;
+    EXPECT_EQ(result.subprograms[0].parameters->at(0).name, "a") << sql;
   }
 }
 
@@ -87,12 +87,13 @@ TEST(MysqlStyle, ParametersAreTheFirstRoutinesOwn) {
       "CREATE PROCEDURE p(IN p_id INT, OUT p_total DECIMAL(10, 2), INOUT p_flag TINYINT, x "
       "VARCHAR(50) CHARSET utf8mb4)\nBEGIN\n  SET v = (a INT);\n  UPDATE t SET c = 1;\nEND;\n"
       "CREATE PROCEDURE q(IN other INT) BEGIN DELETE FROM u; END;");
-  EXPECT_EQ(result.subprograms[0]["parameters"].dump(),
+  EXPECT_EQ(protocol::to_json(*result.subprograms[0].parameters).dump(),
             R"j([{"name":"p_id","direction":"IN","data_type":"INT"},)j"
             R"j({"name":"p_total","direction":"OUT","data_type":"DECIMAL(10,2)"},)j"
             R"j({"name":"p_flag","direction":"INOUT","data_type":"TINYINT"},)j"
             R"j({"name":"x","direction":"IN","data_type":"VARCHAR(50)"}])j");
-  EXPECT_EQ(result.subprograms[1].dump(), R"j({"name":"q","kind":"PROCEDURE","parameters":[]})j");
+  EXPECT_EQ(protocol::to_json(result.subprograms[1]).dump(),
+            R"j({"name":"q","kind":"PROCEDURE","parameters":[]})j");
 }
 
 TEST(MysqlStyle, CaseExpressionEndDoesNotCloseTheBody) {
@@ -158,7 +159,7 @@ DELIMITER ;
 
 TEST(MysqlStyle, MysqldumpProcedureSideData) {
   StyleParseResult result = run_style(kLoadSales);
-  EXPECT_EQ(result.subprograms.dump(),
+  EXPECT_EQ(protocol::to_json(result.subprograms).dump(),
             R"j([{"name":"load_sales","kind":"PROCEDURE","parameters":[)j"
             R"j({"name":"p_region","direction":"IN","data_type":"VARCHAR(20)"}]}])j");
   EXPECT_EQ(result.pkg_variables.size(), 3u);
@@ -198,7 +199,7 @@ TEST(MysqlStyle, ServerPasswordIsMaskedEverywhere) {
   StyleParseResult result = run_style(
       "CREATE SERVER s1 FOREIGN DATA WRAPPER mysql OPTIONS (USER 'etl', PASSWORD 'pw', HOST "
       "'db1', PORT 3306);");
-  EXPECT_EQ(result.server_defs.dump(),
+  EXPECT_EQ(protocol::to_json(result.server_defs).dump(),
             R"j([{"name":"s1","wrapper":"mysql","host":"db1","port":"3306","user":"etl",)j"
             R"j("password":"********"}])j");
   EXPECT_EQ(result.working_sql,
@@ -206,8 +207,8 @@ TEST(MysqlStyle, ServerPasswordIsMaskedEverywhere) {
             "'********', HOST 'db1', PORT 3306);");
   protocol::SideData extra;
   result.merge_into_extra(extra);
-  EXPECT_EQ(extra.server_defs->dump().find("'pw'"), std::string::npos);
-  EXPECT_EQ(extra.server_defs->dump().find("\"pw\""), std::string::npos);
+  EXPECT_EQ(protocol::to_json(*extra.server_defs).dump().find("'pw'"), std::string::npos);
+  EXPECT_EQ(protocol::to_json(*extra.server_defs).dump().find("\"pw\""), std::string::npos);
   EXPECT_FALSE(extra.style_warnings.has_value());
 }
 
@@ -215,7 +216,7 @@ TEST(MysqlStyle, EventWithSchedule) {
   StyleParseResult result = run_style(
       "CREATE EVENT ev ON SCHEDULE EVERY 1 DAY STARTS '2024-01-01' DO BEGIN INSERT INTO daily "
       "(d, total) SELECT odate, SUM(amount) FROM orders GROUP BY odate; END;");
-  EXPECT_EQ(result.subprograms.dump(),
+  EXPECT_EQ(protocol::to_json(result.subprograms).dump(),
             R"j([{"name":"ev","kind":"EVENT","parameters":[],"schedule":{"schedule_type":)j"
             R"j("periodic","schedule_text":"EVERY 1 DAY STARTS 2024-01-01","schedule_interval":)j"
             R"j("1 DAY"}}])j");

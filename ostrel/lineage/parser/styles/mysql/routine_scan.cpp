@@ -50,12 +50,10 @@ std::string read_type(Tokens tokens, std::size_t j, std::size_t group_end) {
   return text::strip(type);
 }
 
-Json parameter(std::string name, std::string direction, std::string data_type) {
-  Json record = Json::object();
-  record["name"] = std::move(name);
-  record["direction"] = std::move(direction);
-  record["data_type"] = std::move(data_type);
-  return record;
+protocol::ParameterMeta parameter(std::string name, std::string direction, std::string data_type) {
+  return {.name = std::move(name),
+          .direction = std::move(direction),
+          .data_type = std::move(data_type)};
 }
 
 }  // namespace
@@ -76,8 +74,8 @@ bool is_create_header(Tokens tokens, std::size_t i) {
   return false;
 }
 
-Json read_parameters(Tokens tokens, std::size_t open) {
-  Json params = Json::array();
+std::vector<protocol::ParameterMeta> read_parameters(Tokens tokens, std::size_t open) {
+  std::vector<protocol::ParameterMeta> params;
   if (open >= tokens.size() || tokens[open].token_type != TT::L_PAREN) return params;
   std::size_t close = open + 1;
   for (int depth = 1; close < tokens.size(); ++close) {

@@ -14,7 +14,7 @@ namespace ostrel::lineage::parser::styles::mysql {
 bool is_create_header(Tokens tokens, std::size_t i);
 
 // The parameter records of the parenthesised list opening at `open`.
-Json read_parameters(Tokens tokens, std::size_t open);
+std::vector<protocol::ParameterMeta> read_parameters(Tokens tokens, std::size_t open);
 
 struct BodyBounds {
   int begin = -1;             // offset of the BEGIN token

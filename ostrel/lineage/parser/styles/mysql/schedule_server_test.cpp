@@ -14,7 +14,10 @@ std::optional<Json> schedule_of(std::string_view script) {
   std::vector<sqlkit::Token> tokens = sqlkit::tokenize(script, "mysql");
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].text == "EVENT" || tokens[i].text == "event") {
-      return MysqlParser::extract_event_schedule(tokens, i);
+      std::optional<protocol::EventSchedule> schedule =
+          MysqlParser::extract_event_schedule(tokens, i);
+      if (!schedule) return std::nullopt;
+      return protocol::to_json(*schedule);
     }
   }
   return std::nullopt;
@@ -45,8 +48,8 @@ Json server_of(std::string_view script) {
   std::vector<sqlkit::Token> tokens = sqlkit::tokenize(script, "mysql");
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].text == "SERVER" || tokens[i].text == "server") {
-      std::optional<Json> record = MysqlParser::extract_server_def(tokens, i);
-      return record ? *record : Json();
+      std::optional<protocol::ServerDefinition> record = MysqlParser::extract_server_def(tokens, i);
+      return record ? protocol::to_json(*record) : Json();
     }
   }
   return Json();

@@ -1,6 +1,5 @@
 // CREATE SERVER name FOREIGN DATA WRAPPER wrapper OPTIONS (...): the server record. A given
 // password is recorded only as a mask.
-#include <array>
 #include <map>
 
 #include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
@@ -14,8 +13,6 @@ using TT = sqlkit::TokenType;
 namespace {
 
 constexpr std::string_view kPasswordMask = "********";
-constexpr std::array<std::string_view, 6> kRecordedOptions{"HOST", "PORT",   "DATABASE",
-                                                           "USER", "SOCKET", "OWNER"};
 
 bool is_name(const sqlkit::Token& token) {
   return token.token_type == TT::VAR || token.token_type == TT::DOT;
@@ -28,9 +25,9 @@ struct OptionValue {
 
 }  // namespace
 
-std::optional<Json> MysqlParser::extract_server_def(std::span<const sqlkit::Token> tokens,
-                                                    std::size_t start_i,
-                                                    std::pair<int, int>* password_range) {
+std::optional<protocol::ServerDefinition> MysqlParser::extract_server_def(
+    std::span<const sqlkit::Token> tokens, std::size_t start_i,
+    std::pair<int, int>* password_range) {
   if (start_i + 1 >= tokens.size() || !is_name(tokens[start_i + 1])) return std::nullopt;
   std::string name = text::strip(tokens[start_i + 1].text, "`");
   if (name.empty()) return std::nullopt;
@@ -82,15 +79,20 @@ std::optional<Json> MysqlParser::extract_server_def(std::span<const sqlkit::Toke
     }
     ++i;
   }
-  Json record = Json::object();
-  record["name"] = name;
-  record["wrapper"] = wrapper;
-  for (std::string_view keyword : kRecordedOptions) {
-    auto found = options.find(std::string(keyword));
-    if (found != options.end()) record[text::lower(keyword)] = found->second.text;
-  }
+  protocol::ServerDefinition record{.name = name, .wrapper = wrapper};
+  auto option = [&](const char* keyword) -> std::optional<std::string> {
+    auto found = options.find(keyword);
+    if (found == options.end()) return std::nullopt;
+    return found->second.text;
+  };
+  record.host = option("HOST");
+  record.port = option("PORT");
+  record.database = option("DATABASE");
+  record.user = option("USER");
+  record.socket = option("SOCKET");
+  record.owner = option("OWNER");
   if (auto password = options.find("PASSWORD"); password != options.end()) {
-    record["password"] = kPasswordMask;
+    record.password = kPasswordMask;
     if (password_range != nullptr) *password_range = password->second.range;
   }
   return record;

@@ -266,7 +266,7 @@ bool may_hold_routine_blocks(std::string_view sql) {
 std::string process_pg_procedures(std::string_view sql,
                                   std::vector<protocol::PackageVariable>& pkg_vars_out,
                                   std::vector<protocol::VariableEdge>& pkg_edges_out,
-                                  Json& subprog_out,
+                                  std::vector<protocol::SubprogramMeta>& subprog_out,
                                   std::vector<std::string>& /*extra_statements: never written*/,
                                   std::vector<std::string>* conditional_dml,
                                   std::vector<protocol::BranchCondition>* branch_conditions,
@@ -304,21 +304,18 @@ std::string process_pg_procedures(std::string_view sql,
       std::optional<std::vector<std::string>> returns_table_cols;
       if (header.kind == "FUNCTION") returns_table_cols = returns_table_columns(sql, header);
       const std::vector<PgParam> params = parse_pg_params(header.param_text);
-      Json parameters = Json::array();
+      std::vector<protocol::ParameterMeta> parameters;
       for (const PgParam& param : params) {
         pkg_vars_out.push_back({.name = param.name,
                                 .direction = param.direction,
                                 .data_type = param.data_type,
                                 .subprogram = header.name,
                                 .package = ""});
-        parameters.push_back(param.to_json());
+        parameters.push_back(param.to_meta());
       }
       if (header.name != "__ctrl_block__" && header.name != "__do_block__") {
-        Json subprogram = Json::object();
-        subprogram["name"] = header.name;
-        subprogram["kind"] = header.kind;
-        subprogram["parameters"] = std::move(parameters);
-        subprog_out.push_back(std::move(subprogram));
+        subprog_out.push_back(
+            {.name = header.name, .kind = header.kind, .parameters = std::move(parameters)});
         if (header.kind == "FUNCTION") {
           pkg_vars_out.push_back({.name = "__return__",
                                   .direction = "RETURN",

@@ -23,7 +23,7 @@ struct DriverRun {
   Json vars;  // var_records in their JSON form
   std::vector<protocol::VariableEdge> edge_records;
   Json edges;  // edge_records in their JSON form
-  Json subprograms = Json::array();
+  std::vector<protocol::SubprogramMeta> subprograms;
   std::vector<std::string> extra;
   std::vector<std::string> conditional;
   std::vector<protocol::BranchCondition> branches;
@@ -39,9 +39,9 @@ struct DriverRun {
   }
 };
 
-std::vector<std::string> names_of(const Json& records, std::string_view key = "name") {
+std::vector<std::string> names_of(const std::vector<protocol::SubprogramMeta>& records) {
   std::vector<std::string> names;
-  for (const Json& record : records) names.push_back(record[std::string(key)].get<std::string>());
+  for (const protocol::SubprogramMeta& record : records) names.push_back(record.name.value_or(""));
   return names;
 }
 

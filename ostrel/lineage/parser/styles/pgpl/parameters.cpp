@@ -59,13 +59,9 @@ PgParam parse_piece(std::string_view piece, std::size_t position) {
 
 }  // namespace
 
-Json PgParam::to_json() const {
-  Json record = Json::object();
-  record["name"] = name;
-  record["direction"] = direction;
-  record["data_type"] = data_type;
-  record["default_value"] = default_value;
-  return record;
+protocol::ParameterMeta PgParam::to_meta() const {
+  return {
+      .name = name, .direction = direction, .data_type = data_type, .default_value = default_value};
 }
 
 std::vector<std::string> split_params(std::string_view text) {

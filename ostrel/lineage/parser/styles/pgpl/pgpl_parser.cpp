@@ -26,19 +26,19 @@ const Regex& trigger_pattern() {
 }  // namespace
 
 void PgplParser::scan_triggers(std::string_view sql, protocol::TextMap& trigger_tables,
-                               Json& trigger_info) {
+                               std::vector<protocol::TriggerInfo>& trigger_info) {
   for (const Match& match : trigger_pattern().finditer(sql)) {
     std::string table = text::lower(match.group(4));
     std::string function = text::lower(match.group(7));
     if (!table.empty() && !function.empty()) trigger_tables.assign(function, table);
-    std::string granularity = match.group(5).empty() ? "ROW" : text::upper(match.group(5));
-    trigger_info.push_back(Json{{"name", match.group(1)},
-                                {"timing", text::replace(text::upper(match.group(2)), " ", "_")},
-                                {"events", text::strip(text::upper(match.group(3)))},
-                                {"table", table},
-                                {"granularity", granularity},
-                                {"when", text::strip(match.group(6))},
-                                {"function", function}});
+    std::string when = text::strip(match.group(6));
+    trigger_info.push_back(
+        {.name = match.group(1),
+         .timing = text::replace(text::upper(match.group(2)), " ", "_"),
+         .events = text::split(text::strip(text::upper(match.group(3))), " OR "),
+         .table_name = table,
+         .is_statement_level = text::upper(match.group(5)) == "STATEMENT",
+         .when_condition = when.empty() ? std::nullopt : std::optional<std::string>(when)});
   }
 }
 

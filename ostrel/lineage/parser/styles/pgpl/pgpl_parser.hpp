@@ -20,7 +20,7 @@ class PgplParser : public StyleParser {
   // The bindings of every CREATE TRIGGER of `sql`: function -> table into `trigger_tables`,
   // one record per trigger into `trigger_info`.
   static void scan_triggers(std::string_view sql, protocol::TextMap& trigger_tables,
-                            Json& trigger_info);
+                            std::vector<protocol::TriggerInfo>& trigger_info);
 };
 
 }  // namespace ostrel::lineage::parser::styles

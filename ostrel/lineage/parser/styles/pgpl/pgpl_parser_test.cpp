@@ -8,7 +8,7 @@ namespace {
 
 TEST(PgplParserTriggers, RecordsEachTriggerWithItsOwnFunction) {
   protocol::TextMap tables;
-  Json info = Json::array();
+  std::vector<protocol::TriggerInfo> info;
   PgplParser::scan_triggers(
       "CREATE TRIGGER trg_Audit AFTER INSERT OR UPDATE ON Sales.Orders FOR EACH ROW EXECUTE "
       "PROCEDURE Audit_Fn();\n"
@@ -16,30 +16,25 @@ TEST(PgplParserTriggers, RecordsEachTriggerWithItsOwnFunction) {
       "CREATE TRIGGER t3 AFTER DELETE ON u FOR EACH ROW WHEN (OLD.x > 1) EXECUTE FUNCTION f3();",
       tables, info);
   ASSERT_EQ(info.size(), 3u);
-  EXPECT_EQ(info[0], (Json{{"name", "trg_Audit"},
-                           {"timing", "AFTER"},
-                           {"events", "INSERT OR UPDATE"},
-                           {"table", "sales.orders"},
-                           {"granularity", "ROW"},
-                           {"when", ""},
-                           {"function", "audit_fn"}}));
-  EXPECT_EQ(info[1]["events"], "UPDATE OF A, B");
-  EXPECT_EQ(info[1]["granularity"], "STATEMENT");
-  EXPECT_EQ(info[1]["function"], "audit.fn2");
-  EXPECT_EQ(info[2]["when"], "OLD.x > 1");
+  EXPECT_EQ(protocol::to_json(info[0]).dump(),
+            R"({"name":"trg_Audit","timing":"AFTER","events":["INSERT","UPDATE"],)"
+            R"("table_name":"sales.orders","is_statement_level":false})");
+  EXPECT_EQ(info[1].events, std::vector<std::string>{"UPDATE OF A, B"});
+  EXPECT_EQ(info[1].is_statement_level, true);
+  EXPECT_EQ(info[2].when_condition, "OLD.x > 1");
   EXPECT_EQ(protocol::to_json(tables)["audit_fn"], "sales.orders");
   EXPECT_EQ(protocol::to_json(tables)["audit.fn2"], "t");
 }
 
 TEST(PgplParserTriggers, AnUnreadableTriggerNeverTakesALaterTriggersFunction) {
   protocol::TextMap tables;
-  Json info = Json::array();
+  std::vector<protocol::TriggerInfo> info;
   PgplParser::scan_triggers(
       "CREATE TRIGGER a1 AFTER INSERT ON t1 EXECUTE PROCEDURE \"Quoted\"();\n"
       "CREATE TRIGGER a2 AFTER INSERT ON t2 EXECUTE PROCEDURE f2();",
       tables, info);
   ASSERT_EQ(info.size(), 1u);
-  EXPECT_EQ(info[0]["name"], "a2");
+  EXPECT_EQ(info[0].name, "a2");
   EXPECT_EQ(protocol::to_json(tables), (Json{{"f2", "t2"}}));
 }
 
@@ -56,7 +51,7 @@ TEST(PgplParser, DescribesRoutinesAndEmptiesTheirBodies) {
   // The body is emptied; its statements follow the routine as ordinary SQL.
   EXPECT_EQ(result.working_sql.find("BEGIN"), std::string::npos);
   EXPECT_TRUE(result.pkg_edges.empty());
-  EXPECT_TRUE(result.cross_proc.empty());
+  EXPECT_EQ(result.cross_proc, protocol::CrossProcGraph{});
 }
 
 }  // namespace

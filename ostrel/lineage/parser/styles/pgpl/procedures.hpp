@@ -53,7 +53,7 @@ struct PgParam {
   std::string data_type;
   std::string default_value;
 
-  Json to_json() const;
+  protocol::ParameterMeta to_meta() const;
   bool operator==(const PgParam&) const = default;
 };
 
@@ -146,8 +146,9 @@ void process_pg_body(std::string_view body_text, std::string_view proc_fqn,
 // reported in `warnings` (when given) as a "PARSE_FAILED" record.
 std::string process_pg_procedures(
     std::string_view sql, std::vector<protocol::PackageVariable>& pkg_vars_out,
-    std::vector<protocol::VariableEdge>& pkg_edges_out, Json& subprog_out,
-    std::vector<std::string>& extra_statements, std::vector<std::string>* conditional_dml = nullptr,
+    std::vector<protocol::VariableEdge>& pkg_edges_out,
+    std::vector<protocol::SubprogramMeta>& subprog_out, std::vector<std::string>& extra_statements,
+    std::vector<std::string>* conditional_dml = nullptr,
     std::vector<protocol::BranchCondition>* branch_conditions = nullptr,
     protocol::OwnedNodes* extra_ast_nodes = nullptr,
     std::vector<protocol::StyleWarning>* warnings = nullptr);

@@ -14,13 +14,13 @@ void describe(const PlsqlBlock& block, StyleParseResult& result) {
     result.trigger_info.push_back(block.trigger_meta);
     return;
   }
-  Json parameters = Json::array();
+  std::vector<protocol::ParameterMeta> parameters;
   for (const PlsqlParameter& param : block.params) {
     parameters.push_back(
-        Json{{"name", param.name}, {"direction", param.direction}, {"data_type", param.data_type}});
+        {.name = param.name, .direction = param.direction, .data_type = param.data_type});
   }
   result.subprograms.push_back(
-      Json{{"name", block.name}, {"kind", block.kind}, {"parameters", std::move(parameters)}});
+      {.name = block.name, .kind = block.kind, .parameters = std::move(parameters)});
   for (const PlsqlParameter& param : block.params) {
     result.pkg_variables.push_back({.name = param.name,
                                     .direction = param.direction,

@@ -37,7 +37,7 @@ struct PlsqlBlock {
   bool is_trigger = false;
   std::string trigger_func{};
   std::string trigger_table{};
-  Json trigger_meta = Json::object();
+  protocol::TriggerInfo trigger_meta{};
 };
 
 class PlsqlParser : public StyleParser {
@@ -88,7 +88,8 @@ class PlsqlParser : public StyleParser {
 
   // One {name, kind, parameters} record per CREATE PROCEDURE / FUNCTION statement the grammar
   // parsed into a routine, in statement order.
-  static Json extract_subprograms_from_ast(std::span<sqlkit::Expr* const> statements);
+  static std::vector<protocol::SubprogramMeta> extract_subprograms_from_ast(
+      std::span<sqlkit::Expr* const> statements);
 };
 
 }  // namespace ostrel::lineage::parser::styles

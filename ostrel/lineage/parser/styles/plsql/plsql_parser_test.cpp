@@ -20,7 +20,7 @@ TEST(PlsqlStyle, DescribesARoutineWithAQualifiedNameAndItsParameters) {
       "END LOOP; END;",
       "oracle");
   EXPECT_EQ(
-      result.subprograms.dump(),
+      protocol::to_json(result.subprograms).dump(),
       R"j([{"name":"hr.raise_sal","kind":"PROCEDURE","parameters":[{"name":"p_pct","direction":"INOUT","data_type":"NUMBER"}]}])j");
   EXPECT_EQ(
       protocol::to_json(result.pkg_variables).dump(),
@@ -48,13 +48,13 @@ TEST(PlsqlStyle, ReplacesEachUnitAndListsTheLastFirst) {
             "-- stripped PL/SQL TRIGGER trg_b\n"
             "-- stripped PL/SQL FUNCTION f");
   EXPECT_EQ(
-      result.subprograms.dump(),
+      protocol::to_json(result.subprograms).dump(),
       R"j([{"name":"f","kind":"FUNCTION","parameters":[]},{"name":"emp_pkg","kind":"PACKAGE","parameters":[]},)j"
       R"j({"name":"Add_Emp","kind":"PROCEDURE","parameters":[{"name":"p_id","direction":"IN","data_type":"NUMBER"},{"name":"p_name","direction":"IN","data_type":"VARCHAR2"}]}])j");
   ASSERT_EQ(result.pkg_variables.size(), 2u);
   EXPECT_EQ(protocol::to_json(result.pkg_variables[1])["subprogram"], "Add_Emp");
   EXPECT_EQ(protocol::to_json(result.trigger_tables).dump(), R"({"":""})");
-  EXPECT_EQ(result.trigger_info.dump(), "[{},{}]");
+  EXPECT_EQ(protocol::to_json(result.trigger_info).dump(), "[{},{}]");
 }
 
 TEST(PlsqlStyle, CodeAfterAUnitOnItsLineStaysCode) {
@@ -122,7 +122,7 @@ TEST(PlsqlStyle, ReachesTheOracleAdaptersSideData) {
       "oracle");
   ASSERT_TRUE(parsed.extra.subprograms.has_value());
   EXPECT_EQ(
-      parsed.extra.subprograms->dump(),
+      protocol::to_json(*parsed.extra.subprograms).dump(),
       R"j([{"name":"hr.raise_sal","kind":"PROCEDURE","parameters":[{"name":"p_pct","direction":"INOUT","data_type":"NUMBER"}]}])j");
   ASSERT_TRUE(parsed.extra.pkg_variables.has_value());
   EXPECT_EQ(protocol::to_json((*parsed.extra.pkg_variables)[0])["subprogram"], "hr.raise_sal");

@@ -50,8 +50,9 @@ std::string data_type_of(const Expr* parameter) {
 
 }  // namespace
 
-Json PlsqlParser::extract_subprograms_from_ast(std::span<Expr* const> statements) {
-  Json routines = Json::array();
+std::vector<protocol::SubprogramMeta> PlsqlParser::extract_subprograms_from_ast(
+    std::span<Expr* const> statements) {
+  std::vector<protocol::SubprogramMeta> routines;
   for (const Expr* statement : statements) {
     if (statement == nullptr || !statement->is(exp::Create)) continue;
     const std::string kind = text::upper(statement->find_arg(key::kind).text());
@@ -60,21 +61,21 @@ Json PlsqlParser::extract_subprograms_from_ast(std::span<Expr* const> statements
     if (routine == nullptr) continue;
     // Without a parameter list the grammar gives the routine's name alone.
     if (routine->is(exp::Table)) {
-      routines.push_back(
-          Json{{"name", name_of(routine)}, {"kind", kind}, {"parameters", Json::array()}});
+      routines.push_back({.name = name_of(routine),
+                          .kind = kind,
+                          .parameters = std::vector<protocol::ParameterMeta>{}});
       continue;
     }
     if (!routine->is(exp::UserDefinedFunction)) continue;
-    Json parameters = Json::array();
+    std::vector<protocol::ParameterMeta> parameters;
     for (const Expr* parameter : routine->expressions()) {
       if (!parameter->is({exp::ColumnDef, exp::UserDefinedFunction})) continue;
-      parameters.push_back(Json{{"name", name_of(parameter->this_())},
-                                {"direction", direction_of(parameter)},
-                                {"data_type", data_type_of(parameter)}});
+      parameters.push_back({.name = name_of(parameter->this_()),
+                            .direction = direction_of(parameter),
+                            .data_type = data_type_of(parameter)});
     }
-    routines.push_back(Json{{"name", name_of(routine->this_())},
-                            {"kind", kind},
-                            {"parameters", std::move(parameters)}});
+    routines.push_back(
+        {.name = name_of(routine->this_()), .kind = kind, .parameters = std::move(parameters)});
   }
   return routines;
 }

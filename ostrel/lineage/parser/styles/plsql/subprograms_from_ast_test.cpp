@@ -41,14 +41,14 @@ TEST(PlsqlSubprogramsFromAst, ReadsRoutinesWithTheirParameters) {
        "NUMBER, p_x) IS",
        "CREATE FUNCTION \"HR\".\"F\"(a) RETURN NUMBER IS", "CREATE PROCEDURE bare IS",
        "CREATE VIEW v AS SELECT a FROM t"});
-  EXPECT_EQ(PlsqlParser::extract_subprograms_from_ast(script.statements).dump(),
+  EXPECT_EQ(protocol::to_json(PlsqlParser::extract_subprograms_from_ast(script.statements)).dump(),
             R"j([{"name":"hr.load_p","kind":"PROCEDURE","parameters":[)j"
             R"j({"name":"p_id","direction":"IN","data_type":"DECIMAL"},)j"
             R"j({"name":"p_out","direction":"OUT","data_type":"VARCHAR"},)j"
             R"j({"name":"p_io","direction":"INOUT","data_type":"DECIMAL"}]},)j"
             R"j({"name":"HR.F","kind":"FUNCTION","parameters":[]},)j"
             R"j({"name":"bare","kind":"PROCEDURE","parameters":[]}])j");
-  EXPECT_EQ(PlsqlParser::extract_subprograms_from_ast({}).dump(), "[]");
+  EXPECT_EQ(protocol::to_json(PlsqlParser::extract_subprograms_from_ast({})).dump(), "[]");
 }
 
 TEST(PlsqlSubprogramsFromAst, TheFirstInOutMarkDecides) {
@@ -64,7 +64,7 @@ TEST(PlsqlSubprogramsFromAst, TheFirstInOutMarkDecides) {
                                                  {{key::input_, true}, {key::output, true}}));
   // b: a mark that sets neither.
   params[1]->find_arg(key::constraints).list()[0]->set(key::input_, false);
-  EXPECT_EQ(PlsqlParser::extract_subprograms_from_ast(script.statements).dump(),
+  EXPECT_EQ(protocol::to_json(PlsqlParser::extract_subprograms_from_ast(script.statements)).dump(),
             R"j([{"name":"p","kind":"PROC","parameters":[)j"
             R"j({"name":"a","direction":"OUT","data_type":"DECIMAL"},)j"
             R"j({"name":"b","direction":"IN","data_type":"DECIMAL"}]}])j");
@@ -74,7 +74,8 @@ TEST(PlsqlSubprogramsFromAst, SkipsRoutinesTheGrammarLeftAsCommands) {
   sqlkit::ParseResult script =
       parsed("CREATE FUNCTION f(a NUMBER) RETURN NUMBER AS BEGIN RETURN a; END;");
   ASSERT_FALSE(script.statements.empty());
-  EXPECT_EQ(PlsqlParser::extract_subprograms_from_ast(script.statements).dump(), "[]");
+  EXPECT_EQ(protocol::to_json(PlsqlParser::extract_subprograms_from_ast(script.statements)).dump(),
+            "[]");
 }
 
 }  // namespace

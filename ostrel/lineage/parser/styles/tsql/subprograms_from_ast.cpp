@@ -33,8 +33,9 @@ std::string data_type_of(const Expr* parameter) {
 
 }  // namespace
 
-Json TsqlParser::extract_subprograms_from_ast(std::span<Expr* const> statements) {
-  Json routines = Json::array();
+std::vector<protocol::SubprogramMeta> TsqlParser::extract_subprograms_from_ast(
+    std::span<Expr* const> statements) {
+  std::vector<protocol::SubprogramMeta> routines;
   for (const Expr* statement : statements) {
     if (statement == nullptr || !statement->is(exp::Create)) continue;
     std::string kind = text::upper(statement->find_arg(key::kind).text());
@@ -44,18 +45,17 @@ Json TsqlParser::extract_subprograms_from_ast(std::span<Expr* const> statements)
     if (routine == nullptr || !routine->is({exp::StoredProcedure, exp::UserDefinedFunction})) {
       continue;
     }
-    Json parameters = Json::array();
+    std::vector<protocol::ParameterMeta> parameters;
     for (const Expr* parameter : routine->expressions()) {
       if (!parameter->is(exp::ColumnDef)) continue;
-      parameters.push_back(
-          Json{{"name", parameter_name(parameter)},
-               {"direction", parameter->find_arg(key::output).truthy() ? "OUT" : "IN"},
-               {"data_type", data_type_of(parameter)}});
+      parameters.push_back({.name = parameter_name(parameter),
+                            .direction = parameter->find_arg(key::output).truthy() ? "OUT" : "IN",
+                            .data_type = data_type_of(parameter)});
     }
     const Expr* name = routine->this_();
-    routines.push_back(Json{{"name", name == nullptr ? "" : std::string(name->name())},
-                            {"kind", kind},
-                            {"parameters", std::move(parameters)}});
+    routines.push_back({.name = name == nullptr ? "" : std::string(name->name()),
+                        .kind = kind,
+                        .parameters = std::move(parameters)});
   }
   return routines;
 }

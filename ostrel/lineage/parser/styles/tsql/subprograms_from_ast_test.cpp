@@ -21,7 +21,7 @@ TEST(TsqlSubprogramsFromAst, ReadsProceduresAndFunctions) {
     for (sqlkit::Expr* node : parses.back().statements) statements.push_back(node);
   }
   // A qualified routine goes by its last part.
-  EXPECT_EQ(TsqlParser::extract_subprograms_from_ast(statements).dump(),
+  EXPECT_EQ(protocol::to_json(TsqlParser::extract_subprograms_from_ast(statements)).dump(),
             R"j([{"name":"p","kind":"PROCEDURE","parameters":[)j"
             R"j({"name":"a","direction":"IN","data_type":"INT"},)j"
             R"j({"name":"b","direction":"OUT","data_type":"VARCHAR(10)"},)j"
@@ -29,7 +29,7 @@ TEST(TsqlSubprogramsFromAst, ReadsProceduresAndFunctions) {
             R"j({"name":"q","kind":"PROCEDURE","parameters":[]},)j"
             R"j({"name":"f","kind":"FUNCTION","parameters":[)j"
             R"j({"name":"a","direction":"IN","data_type":"INT"}]}])j");
-  EXPECT_EQ(TsqlParser::extract_subprograms_from_ast({}).dump(), "[]");
+  EXPECT_EQ(protocol::to_json(TsqlParser::extract_subprograms_from_ast({})).dump(), "[]");
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
       continue;
     }
     for (const TsqlRoutine& routine : routines) {
-      Json parameters = Json::array();
+      std::vector<protocol::ParameterMeta> parameters;
       for (const TsqlParameter& param : routine.params) {
-        parameters.push_back(Json{
-            {"name", param.name}, {"direction", param.direction}, {"data_type", param.data_type}});
+        parameters.push_back(
+            {.name = param.name, .direction = param.direction, .data_type = param.data_type});
         result.pkg_variables.push_back({.name = param.name,
                                         .direction = param.direction,
                                         .data_type = param.data_type,
@@ -35,7 +35,7 @@ StyleParseResult TsqlParser::parse(std::string_view sql, std::string_view) const
                                         .package = ""});
       }
       result.subprograms.push_back(
-          Json{{"name", routine.name}, {"kind", routine.kind}, {"parameters", parameters}});
+          {.name = routine.name, .kind = routine.kind, .parameters = std::move(parameters)});
       if (!routine.body_sql.empty()) {
         for (std::string& statement : extract_body_dml(routine.body_sql)) {
           result.extra_statements.push_back(std::move(statement));

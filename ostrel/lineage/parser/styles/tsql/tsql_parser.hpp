@@ -53,7 +53,8 @@ class TsqlParser : public StyleParser {
 
   // One {name, kind, parameters} record per CREATE PROC / PROCEDURE / FUNCTION statement the
   // grammar parsed into a routine, in statement order; PROC is reported as PROCEDURE.
-  static Json extract_subprograms_from_ast(std::span<sqlkit::Expr* const> statements);
+  static std::vector<protocol::SubprogramMeta> extract_subprograms_from_ast(
+      std::span<sqlkit::Expr* const> statements);
 };
 
 }  // namespace ostrel::lineage::parser::styles

@@ -56,7 +56,7 @@ TEST(TsqlStyle, RoutinesAreDescribedAndReplacedByMarkers) {
       "SELECT 0;\n;\n-- stripped T-SQL PROCEDURE dbo.usp_load\n;\n-- stripped T-SQL FUNCTION f");
   ASSERT_EQ(result.subprograms.size(), 2u);
   EXPECT_EQ(
-      result.subprograms[0].dump(),
+      protocol::to_json(result.subprograms[0]).dump(),
       R"j({"name":"dbo.usp_load","kind":"PROCEDURE","parameters":[{"name":"d","direction":"IN","data_type":"DATE"},{"name":"n","direction":"OUT","data_type":"INT"}]})j");
   EXPECT_EQ(
       protocol::to_json(result.pkg_variables[1]).dump(),

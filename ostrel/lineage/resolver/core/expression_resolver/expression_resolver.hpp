@@ -224,7 +224,5 @@ class ExpressionResolver : public ExpressionResolving {
 bool is_valid_identifier(std::string_view name);
 // Whether a recorded range may be trusted as the expression's place (more than 10 characters).
 bool position_trustworthy(std::string_view sliced, std::string_view expr_text);
-// The leftmost place where the expression text occurs in the raw SQL, whitespace-tolerant.
-SqlPosition find_in_sql(std::string_view expr_text, std::string_view raw_sql);
 
 }  // namespace ostrel::lineage::resolver

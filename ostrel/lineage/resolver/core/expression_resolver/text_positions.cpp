@@ -1,5 +1,5 @@
 // Expression texts as the resolver writes them, and the places of expressions in the raw SQL,
-// counted in code points (the parser's and the regex engine's offsets are bytes).
+// counted in code points (the parser's offsets are bytes).
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -19,16 +19,6 @@ std::string ExpressionResolver::dialect_sql(const sqlkit::Expr& expr) const {
 
 bool position_trustworthy(std::string_view sliced, std::string_view) {
   return !sliced.empty() && text::length(sliced) > 10;
-}
-
-SqlPosition find_in_sql(std::string_view expr_text, std::string_view raw_sql) {
-  if (expr_text.empty() || raw_sql.empty()) return {};
-  std::optional<Regex> pattern = sql_search_pattern(expr_text);
-  if (!pattern) return {};
-  std::optional<Match> match = pattern->search(raw_sql);
-  if (!match) return {};
-  return {static_cast<int>(text::code_point_index(raw_sql, match->start())),
-          static_cast<int>(text::code_point_index(raw_sql, match->end()))};
 }
 
 SqlPosition ExpressionResolver::extract_sql_position(const sqlkit::Expr& expr) const {

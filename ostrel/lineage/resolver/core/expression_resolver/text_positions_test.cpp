@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
+#include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
@@ -48,6 +49,18 @@ struct SearchCase {
   const char* raw_sql;
   SqlPosition expected;
 };
+
+// The search the index stands for, read plainly: the leftmost match of the expression's pattern
+// anywhere in the raw SQL, in code points.
+SqlPosition find_in_sql(std::string_view expr_text, std::string_view raw_sql) {
+  if (expr_text.empty() || raw_sql.empty()) return {};
+  std::optional<Regex> pattern = sql_search_pattern(expr_text);
+  if (!pattern) return {};
+  std::optional<Match> match = pattern->search(raw_sql);
+  if (!match) return {};
+  return {static_cast<int>(text::code_point_index(raw_sql, match->start())),
+          static_cast<int>(text::code_point_index(raw_sql, match->end()))};
+}
 
 class FindInSqlTest : public ::testing::TestWithParam<SearchCase> {};
 

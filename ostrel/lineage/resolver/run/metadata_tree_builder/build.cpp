@@ -102,7 +102,11 @@ class TreeBuild {
       has_db_ = hierarchy->has_database();
       has_schema_ = hierarchy->has_schema();
     }
-    server_defs_ = definitions_by_name(ast.extra.server_defs ? &*ast.extra.server_defs : nullptr);
+    if (ast.extra.server_defs) {
+      for (const protocol::ServerDefinition& definition : *ast.extra.server_defs) {
+        server_defs_.insert_or_assign(definition.name, protocol::to_json(definition));
+      }
+    }
     schema_defs_ = definitions_by_name(metadata_list("schema_defs"));
     database_defs_ = definitions_by_name(metadata_list("database_defs"));
     if (auto links = graph.metadata.find("dblink_servers");
@@ -188,12 +192,10 @@ class TreeBuild {
   }
 
   void collect_subprograms() {
-    if (!ast_.extra.subprograms || ast_.extra.subprograms->is_null()) return;
-    if (!ast_.extra.subprograms->is_array()) throw WrongType("subprograms are not a list");
-    for (const Json& record : *ast_.extra.subprograms) {
-      if (!record.is_object()) throw WrongType("subprogram entry is not a record");
-      std::string name = text_field(record, "name", "");
-      std::string kind = text_field(record, "kind", "PROCEDURE");
+    if (!ast_.extra.subprograms) return;
+    for (const protocol::SubprogramMeta& record : *ast_.extra.subprograms) {
+      std::string name = record.name.value_or("");
+      std::string kind = record.kind.value_or("PROCEDURE");
       if (!take_key(text::lower(name))) continue;
       NodeType type = kind == "FUNCTION" ? NodeType::FUNCTION
                       : kind == "EVENT"  ? NodeType::EVENT

@@ -32,15 +32,6 @@ bool has_declared_columns_mark(const LineageNode& node) {
   return false;
 }
 
-// A record's text field, or `fallback` when absent or null; anything else is a shape the tree
-// cannot show.
-std::string text_field(const Json& record, const char* key, std::string fallback) {
-  auto found = record.find(key);
-  if (found == record.end() || found->is_null()) return fallback;
-  if (!found->is_string()) throw WrongType(std::string("expected text under '") + key + "'");
-  return found->get<std::string>();
-}
-
 // `parent_key` is `parent_fqn` lower-cased.
 void attach_children(const TreeChildIndex& index, MetadataTreeNode& parent_node,
                      const std::string& parent_fqn, const std::string& parent_key,
@@ -118,10 +109,9 @@ TreeChildIndex::TreeChildIndex(const LineageGraph& graph_, const parser::Normali
   for (keys = keys_with_children(filed); !keys.empty(); keys = keys_with_children(filed)) {
     filed = file_children_of(keys, {.survey = false});
   }
-  if (ast.extra.subprograms && ast.extra.subprograms->is_array()) {
-    for (const Json& record : *ast.extra.subprograms) {
-      if (!record.is_object()) continue;
-      subprograms_[text::lower(text_field(record, "name", ""))].push_back(&record);
+  if (ast.extra.subprograms) {
+    for (const protocol::SubprogramMeta& record : *ast.extra.subprograms) {
+      subprograms_[text::lower(record.name.value_or(""))].push_back(&record);
     }
   }
   if (ast.extra.pkg_variables) {
@@ -242,7 +232,7 @@ const std::vector<std::size_t>& TreeChildIndex::children_of(std::string_view key
   return found == children_.end() ? none : found->second;
 }
 
-const std::vector<const Json*>* TreeChildIndex::subprograms_named(
+const std::vector<const protocol::SubprogramMeta*>* TreeChildIndex::subprograms_named(
     const std::string& lowered_name) const {
   auto found = subprograms_.find(lowered_name);
   return found == subprograms_.end() ? nullptr : &found->second;
@@ -271,18 +261,15 @@ void attach_subprogram_children(const TreeChildIndex& index, MetadataTreeNode& p
   for (const MetadataTreeNode& child : parent_node.children) taken.insert(text::lower(child.name));
 
   if (records != nullptr) {
-    for (const Json* record : *records) {
-      auto parameters = record->find("parameters");
-      if (parameters == record->end() || !parameters->is_array()) continue;
-      for (const Json& parameter : *parameters) {
-        bool bare = parameter.is_string();
-        if (!bare && !parameter.is_object()) throw WrongType("parameter entry is not a record");
-        if (!bare && !parameter.contains("name")) throw MissingKey("'name'");
-        std::string name = bare ? parameter.get<std::string>() : text_field(parameter, "name", "");
+    for (const protocol::SubprogramMeta* record : *records) {
+      if (!record->parameters) continue;
+      for (const protocol::ParameterMeta& parameter : *record->parameters) {
+        if (!parameter.name) throw MissingKey("'name'");
+        const std::string& name = *parameter.name;
         if (!taken.insert(text::lower(name)).second) continue;
         Json properties = Json::object();
-        properties["data_type"] = bare ? "" : text_field(parameter, "data_type", "");
-        properties["direction"] = bare ? "IN" : text_field(parameter, "direction", "IN");
+        properties["data_type"] = parameter.data_type.value_or("");
+        properties["direction"] = parameter.direction.value_or("IN");
         parent_node.children.push_back({.type = "PARAMETER",
                                         .name = name,
                                         .fqn = parent_fqn + "." + name,

@@ -55,7 +55,8 @@ class TreeChildIndex {
   bool has_declared_columns(std::string_view fqn) const;
   // Whether `key` is the lower-cased fqn (or id) of a child-type node.
   bool is_child_key(const std::string& key) const;
-  const std::vector<const Json*>* subprograms_named(const std::string& lowered_name) const;
+  const std::vector<const protocol::SubprogramMeta*>* subprograms_named(
+      const std::string& lowered_name) const;
   const std::vector<const protocol::PackageVariable*>* variables_of(
       const std::string& lowered_owner) const;
 
@@ -90,7 +91,7 @@ class TreeChildIndex {
   // Filed on the first question: only a child reached through its table asks, and most trees
   // have none.
   mutable std::optional<FlatSet<std::string_view>> child_keys_;
-  std::unordered_map<std::string, std::vector<const Json*>> subprograms_;
+  std::unordered_map<std::string, std::vector<const protocol::SubprogramMeta*>> subprograms_;
   std::unordered_map<std::string, std::vector<const protocol::PackageVariable*>> variables_;
 };
 

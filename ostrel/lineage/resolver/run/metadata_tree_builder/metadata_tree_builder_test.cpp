@@ -95,13 +95,13 @@ TEST_F(TreeBuild, RemoteTablesGoUnderTheirServerWithoutADatabaseLevel) {
 
 TEST_F(TreeBuild, ServersShowTheirPasswordMaskedAndTakeTheirDatabases) {
   ast.dialect = "mysql";
-  ast.extra.server_defs =
-      Json::array({{{"name", "s1"}, {"wrapper", "mysql"}, {"password", "hunter2"}, {"host", "h"}},
-                   {{"name", "s2"}, {"database", "d"}}});
+  ast.extra.server_defs = std::vector<protocol::ServerDefinition>{
+      {.name = "s1", .wrapper = "mysql", .host = "h", .password = "hunter2"},
+      {.name = "s2", .database = "d"}};
   graph.add_node(node({.type = NodeType::TABLE, .name = "t", .database = "d"}));
   std::vector<MetadataTreeNode> tree = build();
   EXPECT_THAT(outline(tree), ElementsAre("SERVER s1", "  DATABASE d", "    TABLE t", "SERVER s2"));
-  EXPECT_EQ(tree[0].properties.dump(), R"({"wrapper":"mysql","password":"********","host":"h"})");
+  EXPECT_EQ(tree[0].properties.dump(), R"({"wrapper":"mysql","host":"h","password":"********"})");
   EXPECT_EQ(tree[0].to_json().dump().find("hunter2"), std::string::npos);
 }
 
@@ -109,9 +109,11 @@ TEST_F(TreeBuild, SubprogramsAddTheirSideDataParametersAndVariables) {
   ast.dialect = "mysql";
   graph.add_node(node({.type = NodeType::PROCEDURE, .name = "p", .fqn = "p"}));
   graph.add_node(node({.type = NodeType::PARAMETER, .name = "a", .fqn = "p.a", .parent_id = "p"}));
-  ast.extra.subprograms =
-      Json::array({{{"name", "p"}, {"kind", "PROCEDURE"}, {"parameters", {{{"name", "a"}}, "b"}}},
-                   {{"name", "q"}, {"kind", "function"}}});
+  ast.extra.subprograms = std::vector<protocol::SubprogramMeta>{
+      {.name = "p",
+       .kind = "PROCEDURE",
+       .parameters = std::vector<protocol::ParameterMeta>{{.name = "a"}, {.name = "b"}}},
+      {.name = "q", .kind = "function"}};
   ast.extra.pkg_variables = std::vector<protocol::PackageVariable>{
       {.name = "v", .subprogram = "P"},
       {.name = "r", .data_type = "Record", .subprogram = "p"},

@@ -35,11 +35,13 @@ LineageNode* return_parameter_of(const GraphBuilder& graph, const std::string& r
 }  // namespace
 
 std::string ProcedureVisitor::owning_routine(const sqlkit::Expr& stmt) const {
-  if (dml_sp_map && !dml_sp_map->empty()) {
-    auto found = dml_sp_map->find(make_dml_key(stmt, strategy().grammar()));
-    if (found != dml_sp_map->end()) return found->second;
-  }
-  return "";
+  if (!dml_sp_map || dml_sp_map->empty()) return "";
+  // A top-level statement's keys are rendered once for all that look facts up by them.
+  StatementKeys* kept = context().statement_keys;
+  std::optional<StatementKeys> own;
+  StatementKeys& keys = kept != nullptr && &kept->tree() == &stmt ? *kept : own.emplace(stmt);
+  auto found = dml_sp_map->find(keys.dml_key(strategy().grammar()));
+  return found != dml_sp_map->end() ? found->second : "";
 }
 
 void ProcedureVisitor::visit_return_stmt(const sqlkit::Expr& stmt, Scope& scope) {

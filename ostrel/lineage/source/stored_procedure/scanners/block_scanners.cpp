@@ -4,21 +4,10 @@
 
 #include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
 #include "ostrel/util/regex.hpp"
-#include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::source::stored_procedure {
 
 namespace {
-
-const Regex& begin_re() {
-  static const Regex re(R"(\bBEGIN\b)", RE_IGNORECASE);
-  return re;
-}
-
-const Regex& final_end_re() {
-  static const Regex re(R"(\bEND\b\s*(?:\w+\s*)?;?\s*$)", RE_IGNORECASE | RE_DOTALL);
-  return re;
-}
 
 const Regex& end_re() {
   static const Regex re(R"(\bEND\b)", RE_IGNORECASE);
@@ -192,18 +181,6 @@ void blank_non_loop_fors(std::string& text) {
 }
 
 }  // namespace
-
-std::pair<std::string, std::size_t> inner_begin_end(std::string_view text) {
-  const auto begin = begin_re().search(text);
-  if (!begin) return {"", 0};
-  const auto start = static_cast<std::size_t>(begin->end());
-  const std::string_view content = text.substr(start);
-  const std::size_t offset = text::code_point_index(text, start);
-  if (const auto end = final_end_re().search(content)) {
-    return {std::string(content.substr(0, static_cast<std::size_t>(end->start()))), offset};
-  }
-  return {std::string(content), offset};
-}
 
 ControlFlowCounts control_flow_counts(std::string_view stmt) {
   if (!mentions_control_flow(stmt)) return {};

@@ -2,13 +2,8 @@
 // Regex-level readers of procedural block structure: no parsing, comments removed beforehand.
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace ostrel::lineage::source::stored_procedure {
-
-// The text between the first whole word BEGIN and the final END, with the code-point offset at
-// which it starts (just after BEGIN); ("", 0) without a BEGIN.
-std::pair<std::string, std::size_t> inner_begin_end(std::string_view text);
 
 struct ControlFlowCounts {
   int closes = 0;      // closing forms (END IF, ENDLOOP, ...)

@@ -75,35 +75,5 @@ TEST(ControlFlowCountTest, LookAlikesChangeNoDepth) {
   }
 }
 
-struct BlockCase {
-  const char* text;
-  const char* executable;
-  std::size_t offset;
-};
-
-TEST(InnerBeginEndTest, CutsBetweenFirstBeginAndFinalEnd) {
-  const BlockCase cases[] = {
-      {"DECLARE x INT; BEGIN SELECT 1; END;", " SELECT 1; ", 20},
-      {"BEGIN x; END; END p;", " x; END; ", 5},
-      {"BEGIN x; END LOOP;", " x; ", 5},
-      {"BEGIN x := 1;", " x := 1;", 5},
-      {"DECLARE a int; BEGIN TRANSACTION; x; END", " TRANSACTION; x; ", 20},
-      {"BEGIN END", " ", 5},
-      {"SELECT 1", "", 0},
-      {"BEGINNING; BEGIN_DATE := 1;", "", 0},
-  };
-  for (const auto& c : cases) {
-    const auto [executable, offset] = inner_begin_end(c.text);
-    EXPECT_EQ(executable, c.executable) << c.text;
-    EXPECT_EQ(offset, c.offset) << c.text;
-  }
-}
-
-TEST(InnerBeginEndTest, OffsetCountsCodePoints) {
-  const auto [executable, offset] = inner_begin_end("DECLARE é CHAR; BEGIN x; END;");
-  EXPECT_EQ(executable, " x; ");
-  EXPECT_EQ(offset, 21u);
-}
-
 }  // namespace
 }  // namespace ostrel::lineage::source::stored_procedure

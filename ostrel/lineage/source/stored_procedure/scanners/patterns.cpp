@@ -27,14 +27,6 @@ const Regex& LITERAL_RE() {
   return re;
 }
 
-const Regex& DML_RE() {
-  static const Regex re(
-      R"(^\s*(?:SELECT\b|INSERT\b|UPDATE\b|DELETE\b|MERGE\b|TRUNCATE\b|)"
-      R"(CREATE\s+(?:OR\s+REPLACE\s+)?(?:TEMP(?:ORARY)?\s+)?(?:TABLE|VIEW)\b|WITH\s+\w))",
-      RE_IGNORECASE);
-  return re;
-}
-
 const Regex& DML_INNER_RE() {
   static const Regex re(R"(\b(?:SELECT|INSERT|UPDATE|DELETE|MERGE|TRUNCATE)\b)", RE_IGNORECASE);
   return re;

@@ -13,8 +13,6 @@ const Regex& CF_CLOSE_RE();
 const Regex& CF_START_RE();
 // A whole literal: quoted text, an unsigned number, TRUE, FALSE or NULL.
 const Regex& LITERAL_RE();
-// The start of a data statement (match anchors at the start).
-const Regex& DML_RE();
 // SELECT, INSERT, UPDATE, DELETE, MERGE or TRUNCATE anywhere (searched).
 const Regex& DML_INNER_RE();
 

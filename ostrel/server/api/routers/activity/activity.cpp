@@ -2,7 +2,7 @@
 
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
+#include "ostrel/storage/snapshot_store/snapshot_store.hpp"
 
 namespace ostrel::server::api::routers::activity {
 namespace {

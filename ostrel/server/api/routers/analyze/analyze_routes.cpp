@@ -12,7 +12,7 @@
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/util/pyrepr.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -22,10 +22,6 @@ namespace {
 std::shared_ptr<spdlog::logger> analyze_logger() {
   static const auto instance = logging_config::logger("ostrel.server.api.analyze");
   return instance;
-}
-
-std::size_t entry_count(const std::optional<Json>& list) {
-  return list && list->is_array() ? list->size() : 0;
 }
 
 template <class Record>

@@ -5,7 +5,7 @@
 
 #include "ostrel/server/api/routers/test_server.hpp"
 #include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 
 namespace ostrel::server::api::routers {
 namespace {

@@ -15,9 +15,9 @@
 #include "ostrel/server/api/routers/teams/teams.hpp"
 #include "ostrel/server/api/routing/serve_routers.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
-#include "ostrel/server/storage/team_store/team_store.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/team_store/team_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 

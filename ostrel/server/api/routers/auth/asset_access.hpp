@@ -5,7 +5,7 @@
 #include "ostrel/catalog/models/core_assets.hpp"
 #include "ostrel/catalog/models/permission.hpp"
 #include "ostrel/server/auth/models/models.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 
 namespace ostrel::server::api::routers::auth {
 

@@ -2,7 +2,7 @@
 #include "ostrel/catalog/models/users.hpp"
 #include "ostrel/server/api/routers/auth/handlers.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/json_loads.hpp"
 
 namespace ostrel::server::api::routers::auth {

@@ -9,7 +9,7 @@
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/auth/core/login_throttle.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::api::routers::auth {
 namespace {

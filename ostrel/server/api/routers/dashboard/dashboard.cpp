@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
-#include "ostrel/server/storage/pipeline_store/pipeline_store.hpp"
-#include "ostrel/server/storage/team_store/team_store.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/pipeline_store/pipeline_store.hpp"
+#include "ostrel/storage/team_store/team_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::api::routers::dashboard {
 namespace {

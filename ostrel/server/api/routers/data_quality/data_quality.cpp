@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
-#include "ostrel/server/storage/policy_store/policy_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/policy_store/policy_store.hpp"
 
 namespace ostrel::server::api::routers::data_quality {
 namespace {

@@ -13,7 +13,7 @@
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/runtime.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 namespace {

@@ -4,7 +4,7 @@
 #include "ostrel/server/api/routers/ingestion_support/query_values.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::routers::datasources {

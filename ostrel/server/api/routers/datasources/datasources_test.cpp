@@ -10,8 +10,8 @@
 
 #include "ostrel/server/api/routers/ingestion_support/background_tasks.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/storage/feed_store/feed_store.hpp"
+#include "ostrel/storage/feed_store/feed_store.hpp"
 
 namespace ostrel::server::api::routers::feeds {
 namespace {

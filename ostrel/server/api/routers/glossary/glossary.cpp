@@ -4,8 +4,8 @@
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/schemas/glossary.hpp"
 #include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
-#include "ostrel/server/storage/glossary_store/glossary_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/glossary_store/glossary_store.hpp"
 
 namespace ostrel::server::api::routers::glossary {
 namespace {

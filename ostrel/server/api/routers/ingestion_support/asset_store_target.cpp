@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "ostrel/ingestion/core/sinks/asset_target.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 
 namespace ostrel::server::api::routers::ingestion_support {
 namespace {

@@ -1,6 +1,6 @@
 #include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
 
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 
 namespace ostrel::server::api::routers::ingestion_support {
 

@@ -7,9 +7,9 @@
 
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/storage/policy_store/policy_store.hpp"
-#include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/policy_store/policy_store.hpp"
+#include "ostrel/storage/snapshot_store/snapshot_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::api::routers::insights {
 namespace {

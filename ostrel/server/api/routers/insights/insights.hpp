@@ -3,7 +3,7 @@
 // kind, recent snapshots, the quality trend), /popular (tables and views ranked by version and
 // columns) and /users (accounts ranked by the assets they own).
 #include "ostrel/server/api/routing/router.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routers::insights {

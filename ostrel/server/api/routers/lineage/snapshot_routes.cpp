@@ -1,6 +1,6 @@
 #include "ostrel/server/api/routers/lineage/routes.hpp"
 #include "ostrel/server/api/schemas/envelope.hpp"
-#include "ostrel/server/storage/lineage_snapshot_store.hpp"
+#include "ostrel/storage/lineage_snapshot_store.hpp"
 
 namespace ostrel::server::api::routers::lineage {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ostrel/server/api/routers/lineage/lineage.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routers::lineage {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ostrel/server/api/routing/router.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::server::api::routers::metadata {

@@ -8,10 +8,10 @@
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
-#include "ostrel/server/storage/lineage_snapshot_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/lineage_snapshot_store.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::pipelines {

@@ -17,9 +17,9 @@
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/runtime.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
-#include "ostrel/server/storage/kuzu_backend/kuzu_backend.hpp"
-#include "ostrel/server/storage/lineage_snapshot_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/lineage_snapshot_store.hpp"
 
 namespace ostrel::server::api::routers::pipelines {
 namespace {

@@ -3,8 +3,8 @@
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/schemas/pipelines.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
-#include "ostrel/server/storage/pipeline_store/pipeline_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/pipeline_store/pipeline_store.hpp"
 
 namespace ostrel::server::api::routers::pipelines {
 namespace {

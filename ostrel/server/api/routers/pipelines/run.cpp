@@ -7,9 +7,9 @@
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/runtime.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
-#include "ostrel/server/storage/pipeline_store/pipeline_store.hpp"
-#include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/pipeline_store/pipeline_store.hpp"
+#include "ostrel/storage/snapshot_store/snapshot_store.hpp"
 
 namespace ostrel::server::api::routers::pipelines {
 namespace {

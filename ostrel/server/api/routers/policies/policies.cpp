@@ -4,8 +4,8 @@
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/quality/checker.hpp"
-#include "ostrel/server/storage/datasource_store/datasource_store.hpp"
-#include "ostrel/server/storage/policy_store/policy_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/policy_store/policy_store.hpp"
 
 namespace ostrel::server::api::routers::policies {
 namespace {

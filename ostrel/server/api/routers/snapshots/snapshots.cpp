@@ -3,7 +3,7 @@
 #include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/storage/snapshot_store/snapshot_store.hpp"
+#include "ostrel/storage/snapshot_store/snapshot_store.hpp"
 
 namespace ostrel::server::api::routers::snapshots {
 namespace {

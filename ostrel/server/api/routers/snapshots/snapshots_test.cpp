@@ -2,7 +2,7 @@
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
 
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
-#include "ostrel/server/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::routers::snapshots {

@@ -2,7 +2,7 @@
 
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/storage/task_store/task_store.hpp"
+#include "ostrel/storage/task_store/task_store.hpp"
 
 namespace ostrel::server::api::routers::tasks {
 namespace {

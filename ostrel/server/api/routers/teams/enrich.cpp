@@ -1,7 +1,7 @@
 // Team and member records with the account details of each member.
 #include "ostrel/server/api/routers/teams/handlers.hpp"
-#include "ostrel/server/storage/team_store/team_store.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/team_store/team_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::api::routers::teams {
 namespace {

@@ -5,8 +5,8 @@
 #include "ostrel/server/api/routers/teams/handlers.hpp"
 #include "ostrel/server/api/schemas/teams.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
-#include "ostrel/server/storage/team_store/team_store.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/team_store/team_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::api::routers::teams {
 namespace {

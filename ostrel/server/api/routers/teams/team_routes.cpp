@@ -4,7 +4,7 @@
 #include "ostrel/server/api/routers/teams/handlers.hpp"
 #include "ostrel/server/api/schemas/teams.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
-#include "ostrel/server/storage/team_store/team_store.hpp"
+#include "ostrel/storage/team_store/team_store.hpp"
 
 namespace ostrel::server::api::routers::teams {
 namespace {

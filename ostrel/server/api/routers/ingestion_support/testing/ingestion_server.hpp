@@ -14,7 +14,7 @@
 
 #include "ostrel/server/api/routing/serve_routers.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/server/storage/user_store/user_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 #include "ostrel/util/uuid.hpp"

@@ -1,0 +1,5 @@
+CREATE TABLE t (id BIGINT, name VARCHAR(20), dt DATE) DUPLICATE KEY(id) PARTITION BY RANGE(dt) () DISTRIBUTED BY HASH(id) BUCKETS 8;
+INSERT OVERWRITE t2 SELECT id, name FROM t WHERE dt = '2024-01-01';
+CREATE MATERIALIZED VIEW mv REFRESH ASYNC AS SELECT name, COUNT(*) AS n FROM t GROUP BY name;
+INSERT INTO t3 (id, tag) SELECT id, unnest FROM t, unnest(split(name, ','));
+SELECT id, bitmap_union_count(to_bitmap(id)) FROM t GROUP BY id;

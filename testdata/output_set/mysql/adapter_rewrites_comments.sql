@@ -1,0 +1,5 @@
+  -- indented
+	--tab
+--x
+# hash
+SELECT 1

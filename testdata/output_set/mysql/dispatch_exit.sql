@@ -1,0 +1,3 @@
+EXIT
+QUIT
+SELECT 1

@@ -1,0 +1,1 @@
+Select(expressions=[Literal(this="1.5"), Literal(this="0.5"), Literal(this="1e3"), Literal(this="it's", is_string=true), Boolean(this=true), Boolean(), Null()])

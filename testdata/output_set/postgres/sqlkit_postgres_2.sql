@@ -1,0 +1,11 @@
+Select(expressions=[Star()], from_=From(this=Table(this=Identifier(this="T"), alias=TableAlias(this=Identifier(this="t")))), joins=[Join(this=Unnest(expressions=[Column(this=Identifier(this="arr"), table=Identifier(this="T", quoted=true))]))]);
+SELECT col1, *, col2 EXCLUDE(col3) FROM t;
+Select(expressions=[Column(this=Identifier(this="col1")), Star(), Column(this=Identifier(this="col2"))], from_=From(this=Table(this=Identifier(this="t"))), exclude=[Column(this=Identifier(this="col3"))]);
+SELECT *, 4 AS col4 EXCLUDE col2, col3 FROM t;
+Select(expressions=[Star(), Alias(this=Literal(this="4"), alias=Identifier(this="col4"))], from_=From(this=Table(this=Identifier(this="t"))), exclude=[Column(this=Identifier(this="col2")), Column(this=Identifier(this="col3"))]);
+SELECT LOWER(HEX(x)), UPPER(HEX(x));
+Select(expressions=[LowerHex(this=Column(this=Identifier(this="x"))), Hex(this=Column(this=Identifier(this="x")))]);
+SELECT CAST(x AS INT[3][]);
+SELECT x ~;
+SELECT GENERATE_SERIES(a, b, '(1');
+SELECT GENERATE_SERIES(a, b, '1 day 2 hours');

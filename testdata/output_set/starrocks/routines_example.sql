@@ -1,0 +1,36 @@
+DELIMITER //
+CREATE PROCEDURE copy_rows()
+BEGIN
+  DECLARE done INT DEFAULT 0;
+  DECLARE v_id INT;
+  DECLARE cur CURSOR FOR SELECT id FROM orders;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
+  OPEN cur;
+  read_loop: LOOP
+    FETCH cur INTO v_id;
+    IF done THEN LEAVE read_loop; END IF;
+    INSERT INTO copy (id) VALUES (v_id);
+  END LOOP;
+  CLOSE cur;
+END //
+CREATE PROCEDURE load_region(IN p_region VARCHAR(20))
+BEGIN
+  INSERT INTO audit_log (region) VALUES (p_region);
+END //
+CREATE PROCEDURE run_dyn()
+BEGIN
+  SET @s = 'INSERT INTO archive (id) SELECT id FROM orders';
+  PREPARE st FROM @s;
+  EXECUTE st;
+END //
+CREATE FUNCTION f1(a INT) RETURNS INT
+BEGIN
+  DECLARE v INT;
+  SELECT SUM(amount) INTO v FROM orders WHERE id = a;
+  RETURN v;
+END //
+CREATE FUNCTION f2(b INT) RETURNS INT
+BEGIN
+  RETURN b + 1;
+END //
+DELIMITER ;
