@@ -50,7 +50,7 @@ void split_and_preprocess(benchmark::State& state, const std::string& sql) {
   for (auto _ : state) {
     fragments = 0;
     for (const std::string& batch : ostrel::lineage::parser::cutting::go_batches(sql)) {
-      const std::string trimmed = ostrel::lineage::parser::_tsql::strip(batch);
+      const std::string trimmed = ostrel::lineage::parser::tsql::strip(batch);
       if (trimmed.empty()) continue;
       for (const std::string& fragment : TSQLAdapter::split_batch_by_semicolons(trimmed)) {
         benchmark::DoNotOptimize(adapter.preprocess_sql(fragment));

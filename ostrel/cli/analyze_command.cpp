@@ -67,7 +67,7 @@ bool save(const AnalyzeOptions& options, const lineage::LineageGraph& graph) {
   }
   const std::string source = options.db_path  ? *options.db_path
                              : options.config ? *options.config
-                                              : std::string(_DEFAULT_CONFIG);
+                                              : std::string(DEFAULT_CONFIG);
   console().print("[dim]Saved to {} (project={}, id={})[/dim]",
                   {display_path(source), options.project, graph.id});
   return true;

@@ -20,7 +20,7 @@ struct CommandExit {
 };
 
 // Looked for in the working directory when neither --db-path nor --config is given.
-inline constexpr std::string_view _DEFAULT_CONFIG = "ostrel.toml";
+inline constexpr std::string_view DEFAULT_CONFIG = "ostrel.toml";
 
 struct AnalyzeOptions {
   std::string dialect;

@@ -12,8 +12,8 @@ std::unique_ptr<storage::StorageBackend> open_backend(const std::optional<std::s
   std::filesystem::path config_file;
   if (config) {
     config_file = *config;
-  } else if (std::filesystem::exists(_DEFAULT_CONFIG)) {
-    config_file = _DEFAULT_CONFIG;
+  } else if (std::filesystem::exists(DEFAULT_CONFIG)) {
+    config_file = DEFAULT_CONFIG;
   } else {
     return nullptr;
   }

@@ -1,5 +1,6 @@
 #include "ostrel/lineage/exporters/analysis_result.hpp"
 
+#include "ostrel/lineage/exporters/record_fields.hpp"
 #include "ostrel/lineage/exporters/wire_json.hpp"
 
 namespace ostrel::lineage::exporters {
@@ -31,30 +32,7 @@ NodeOut NodeOut::from_json(const Json& input) {
   return out;
 }
 
-Json NodeOut::to_json() const {
-  Json out = Json::object();
-  out["id"] = id;
-  out["type"] = lineage::to_string(type);
-  out["name"] = name;
-  out["fqn"] = fqn;
-  out["table"] = optional_json(table);
-  out["schema_name"] = optional_json(schema_name);
-  out["database"] = optional_json(database);
-  out["confidence"] = confidence;
-  out["parent_id"] = optional_json(parent_id);
-  out["data_type"] = optional_json(data_type);
-  out["direction"] = optional_json(direction);
-  out["is_nullable"] = optional_json(is_nullable);
-  out["is_primary_key"] = optional_json(is_primary_key);
-  out["is_foreign_key"] = optional_json(is_foreign_key);
-  out["is_distribution_key"] = optional_json(is_distribution_key);
-  out["is_partition_key"] = optional_json(is_partition_key);
-  out["default_value"] = optional_json(default_value);
-  out["ordinal"] = optional_json(ordinal);
-  out["description"] = optional_json(description);
-  out["metadata"] = metadata;
-  return out;
-}
+Json NodeOut::to_json() const { return json_value(*this); }
 
 EdgeOut EdgeOut::from_json(const Json& input) {
   FieldReader reader = wire_reader("EdgeOut", input);
@@ -72,19 +50,7 @@ EdgeOut EdgeOut::from_json(const Json& input) {
   return out;
 }
 
-Json EdgeOut::to_json() const {
-  Json out = Json::object();
-  out["id"] = id;
-  out["source_id"] = source_id;
-  out["target_id"] = target_id;
-  out["type"] = lineage::to_string(type);
-  out["transform_expr"] = optional_json(transform_expr);
-  out["sql_start"] = optional_json(sql_start);
-  out["sql_end"] = optional_json(sql_end);
-  out["condition"] = optional_json(condition);
-  out["metadata"] = metadata;
-  return out;
-}
+Json EdgeOut::to_json() const { return json_value(*this); }
 
 RelationOut RelationOut::from_json(const Json& input) {
   FieldReader reader = wire_reader("RelationOut", input);
@@ -98,15 +64,7 @@ RelationOut RelationOut::from_json(const Json& input) {
   return out;
 }
 
-Json RelationOut::to_json() const {
-  Json out = Json::object();
-  out["id"] = id;
-  out["type"] = type;
-  out["source_id"] = source_id;
-  out["target_id"] = target_id;
-  out["metadata"] = metadata;
-  return out;
-}
+Json RelationOut::to_json() const { return json_value(*this); }
 
 WarningOut WarningOut::from_json(const Json& input) {
   FieldReader reader = wire_reader("WarningOut", input);
@@ -120,15 +78,7 @@ WarningOut WarningOut::from_json(const Json& input) {
   return out;
 }
 
-Json WarningOut::to_json() const {
-  Json out = Json::object();
-  out["code"] = code;
-  out["message"] = message;
-  out["sql_fragment"] = optional_json(sql_fragment);
-  out["position"] = position ? Json(*position) : Json(nullptr);
-  out["severity"] = lineage::to_string(severity);
-  return out;
-}
+Json WarningOut::to_json() const { return json_value(*this); }
 
 TreeNodeOut TreeNodeOut::from_json(const Json& input) {
   FieldReader reader = wire_reader("TreeNodeOut", input);
@@ -142,15 +92,7 @@ TreeNodeOut TreeNodeOut::from_json(const Json& input) {
   return out;
 }
 
-Json TreeNodeOut::to_json() const {
-  Json out = Json::object();
-  out["type"] = type;
-  out["name"] = name;
-  out["fqn"] = fqn;
-  out["properties"] = properties;
-  out["children"] = records_json(children);
-  return out;
-}
+Json TreeNodeOut::to_json() const { return json_value(*this); }
 
 AnalyzeResponse AnalyzeResponse::from_json(const Json& input) {
   FieldReader reader = wire_reader("AnalyzeResponse", input);
@@ -168,18 +110,6 @@ AnalyzeResponse AnalyzeResponse::from_json(const Json& input) {
   return out;
 }
 
-Json AnalyzeResponse::to_json() const {
-  Json out = Json::object();
-  out["analysis_id"] = analysis_id;
-  out["dialect"] = dialect;
-  out["sql"] = sql;
-  out["nodes"] = records_json(nodes);
-  out["edges"] = records_json(edges);
-  out["relations"] = records_json(relations);
-  out["warnings"] = records_json(warnings);
-  out["created_at"] = timeutil::isoformat(created_at);
-  out["metadata_tree"] = records_json(metadata_tree);
-  return out;
-}
+Json AnalyzeResponse::to_json() const { return json_value(response_records(*this)); }
 
 }  // namespace ostrel::lineage::exporters

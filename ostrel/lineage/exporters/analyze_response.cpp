@@ -27,8 +27,8 @@ constexpr std::uint64_t type_bits(const std::array<NodeType, N>& types) {
   for (NodeType type : types) bits |= std::uint64_t(1) << static_cast<unsigned>(type);
   return bits;
 }
-constexpr std::uint64_t VISIBLE_CONTAINER_BITS = type_bits(_VISIBLE_CONTAINERS);
-constexpr std::uint64_t SELF_REF_CONTAINER_BITS = type_bits(_SELF_REF_CONTAINERS);
+constexpr std::uint64_t VISIBLE_CONTAINER_BITS = type_bits(VISIBLE_CONTAINERS);
+constexpr std::uint64_t SELF_REF_CONTAINER_BITS = type_bits(SELF_REF_CONTAINERS);
 
 bool has_type_in(NodeType type, std::uint64_t bits) {
   return (bits >> static_cast<unsigned>(type) & 1) != 0;

@@ -11,7 +11,7 @@
 namespace ostrel::lineage::exporters {
 
 // Shown even without a parent: containers that give columns their context.
-inline constexpr std::array<ostrel::lineage::NodeType, 15> _VISIBLE_CONTAINERS{
+inline constexpr std::array<ostrel::lineage::NodeType, 15> VISIBLE_CONTAINERS{
     ostrel::lineage::NodeType::CTE,        ostrel::lineage::NodeType::SUBQUERY,
     ostrel::lineage::NodeType::VIEW,       ostrel::lineage::NodeType::MATERIALIZED_VIEW,
     ostrel::lineage::NodeType::TEMP_TABLE, ostrel::lineage::NodeType::CURSOR,
@@ -23,7 +23,7 @@ inline constexpr std::array<ostrel::lineage::NodeType, 15> _VISIBLE_CONTAINERS{
 };
 
 // Hidden when they name themselves as their parent; the only containers a column brings back.
-inline constexpr std::array<ostrel::lineage::NodeType, 2> _SELF_REF_CONTAINERS{
+inline constexpr std::array<ostrel::lineage::NodeType, 2> SELF_REF_CONTAINERS{
     ostrel::lineage::NodeType::TABLE, ostrel::lineage::NodeType::VARIABLE};
 
 // Reads the graph only. Shown: nodes with a parent, literals, the containers above, the ends of

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrel/lineage/exporters/wire_json.hpp"
-
 namespace ostrel::lineage::exporters {
 namespace {
 
@@ -27,9 +25,11 @@ std::string first_difference(std::string_view got, std::string_view want) {
          std::string(want.substr(from, 80));
 }
 
-// The writer's text beside the whole value dumped.
+// The writer's text beside the whole value dumped by the JSON library.
 std::string difference_from_dump(const AnalyzeResponse& response, int indent) {
-  return first_difference(response_json_text(response, indent), to_json_text(response, indent));
+  return first_difference(
+      response_json_text(response, indent),
+      response.to_json().dump(indent, ' ', false, Json::error_handler_t::replace));
 }
 
 AnalyzeResponse sample() {

@@ -9,6 +9,7 @@
 
 #include "ostrel/lineage/models/field_reader.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/json_writer.hpp"
 #include "ostrel/util/time.hpp"
 
 namespace ostrel::lineage::exporters {
@@ -48,7 +49,9 @@ Json enums_json(const std::vector<E>& members) {
 // hold bytes that are no UTF-8: they become U+FFFD rather than failing the whole reply.
 template <class Record>
 std::string to_json_text(const Record& record, int indent = -1) {
-  return record.to_json().dump(indent, ' ', false, Json::error_handler_t::replace);
+  JsonWriter writer({.format = {.indent = indent}});
+  writer.write(record.to_json());
+  return writer.text();
 }
 
 }  // namespace ostrel::lineage::exporters

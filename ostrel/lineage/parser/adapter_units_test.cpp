@@ -56,7 +56,7 @@ const std::vector<CatalogueRow>& catalogue() {
 
 TEST(AdapterUnits, EveryUnitIsBuiltWithItsClassesInOrder) {
   std::vector<CatalogueRow>::const_iterator row = catalogue().begin();
-  for (std::string_view unit : _ADAPTER_MODULES) {
+  for (std::string_view unit : ADAPTER_MODULES) {
     const std::vector<AdapterFactory>* classes = find_adapter_unit(unit);
     ASSERT_NE(classes, nullptr) << unit;
     for (AdapterFactory make : *classes) {

@@ -36,7 +36,7 @@ DefaultRegistry& default_registry() {
 
 }  // namespace
 
-const std::array<std::string_view, 24> _ADAPTER_MODULES = {
+const std::array<std::string_view, 24> ADAPTER_MODULES = {
     "clickhouse", "dameng",   "db2",   "doris",     "duckdb",    "gbase",  "highgo",     "hive",
     "informix",   "kingbase", "mysql", "oceanbase", "oracle",    "oscar",  "postgresql", "presto",
     "redshift",   "saphana",  "spark", "sqlite",    "starrocks", "sybase", "teradata",   "tsql"};
@@ -64,7 +64,7 @@ std::shared_ptr<const DialectRegistry> get_default_registry() {
   std::lock_guard lock(cache.mutex);
   if (cache.registry) return cache.registry;
   auto reg = std::make_shared<DialectRegistry>();
-  load_adapter_units(*reg, _ADAPTER_MODULES, &find_adapter_unit);
+  load_adapter_units(*reg, ADAPTER_MODULES, &find_adapter_unit);
   register_standard_dialects(*reg);
   cache.registry = std::move(reg);
   return cache.registry;

@@ -89,7 +89,7 @@ std::vector<std::string> PostgreSQLAdapter::aliases() const {
 std::string PostgreSQLAdapter::base_dialect() const { return "custompostgres"; }
 
 std::string PostgreSQLAdapter::preprocess_sql(std::string_view sql) const {
-  return _pg::drop_tablespace_clauses(sql);
+  return pg::drop_tablespace_clauses(sql);
 }
 
 bool PostgreSQLAdapter::reads_statements_apart(std::string_view text) const {

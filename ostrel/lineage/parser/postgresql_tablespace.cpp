@@ -7,7 +7,7 @@
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 
-namespace ostrel::lineage::parser::_pg {
+namespace ostrel::lineage::parser::pg {
 namespace {
 
 // Words after which TABLESPACE names an object, a column or an alias, not a storage clause.
@@ -102,4 +102,4 @@ std::string drop_tablespace_clauses(std::string_view sql) {
   return preprocess::rewrite_outside_regions(sql, rules, drop_in_code);
 }
 
-}  // namespace ostrel::lineage::parser::_pg
+}  // namespace ostrel::lineage::parser::pg

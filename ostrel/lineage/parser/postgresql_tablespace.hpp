@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::lineage::parser::_pg {
+namespace ostrel::lineage::parser::pg {
 
 // `sql` without each " TABLESPACE name" clause that follows a table's, index's or materialized
 // view's definition (after a closing parenthesis, USING INDEX, or the object's name in a
@@ -11,4 +11,4 @@ namespace ostrel::lineage::parser::_pg {
 // quoted identifiers and comments stay.
 std::string drop_tablespace_clauses(std::string_view sql);
 
-}  // namespace ostrel::lineage::parser::_pg
+}  // namespace ostrel::lineage::parser::pg

@@ -61,7 +61,7 @@ class StandardAdapter : public DialectAdapter {
 };
 
 // The adapter units in load order.
-extern const std::array<std::string_view, 24> _ADAPTER_MODULES;
+extern const std::array<std::string_view, 24> ADAPTER_MODULES;
 
 using AdapterUnitLookup = std::function<const std::vector<AdapterFactory>*(std::string_view)>;
 

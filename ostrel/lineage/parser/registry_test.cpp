@@ -178,10 +178,10 @@ TEST(DefaultRegistry, UnitsNotBuiltAreReportedAndStandardRowsFillIn) {
   auto reg = get_default_registry();
   std::vector<std::string> warnings = adapter_load_warnings();
   std::vector<std::string> built;
-  for (std::string_view unit : _ADAPTER_MODULES) {
+  for (std::string_view unit : ADAPTER_MODULES) {
     if (find_adapter_unit(unit) != nullptr) built.emplace_back(unit);
   }
-  ASSERT_EQ(warnings.size(), before + _ADAPTER_MODULES.size() - built.size());
+  ASSERT_EQ(warnings.size(), before + ADAPTER_MODULES.size() - built.size());
   if (find_adapter_unit("hive") == nullptr) {
     EXPECT_NE(std::find(warnings.begin() + before, warnings.end(),
                         "Could not load adapter from ostrel.lineage.parser.hive: No module named "

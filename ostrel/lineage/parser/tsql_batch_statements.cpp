@@ -4,7 +4,7 @@
 
 #include "sqlkit/tokens/tokenizer.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 namespace {
 
 using TT = sqlkit::TokenType;
@@ -82,4 +82,4 @@ std::optional<std::vector<sqlkit::Token>> piece_tokens(std::string_view batch, s
   return out;
 }
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

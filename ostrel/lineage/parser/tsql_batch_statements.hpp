@@ -10,7 +10,7 @@
 #include "ostrel/lineage/parser/tsql_blocks.hpp"
 #include "sqlkit/tokens/token.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 
 // A statement of a batch, with the tokens the tokenizer gives its text when they are known.
 struct BatchStatement {
@@ -35,4 +35,4 @@ std::optional<std::vector<sqlkit::Token>> piece_tokens(std::string_view batch, s
                                                        std::vector<sqlkit::Token>& tokens,
                                                        std::size_t first, std::size_t last);
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

@@ -12,7 +12,7 @@
 
 #include "sqlkit/api/sqlkit.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 namespace {
 
 std::string describe(const std::vector<sqlkit::Token>& tokens) {
@@ -111,4 +111,4 @@ TEST(TsqlBatchStatements, ARoutineJoinedFromPiecesIsReadAnew) {
 }
 
 }  // namespace
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

@@ -7,7 +7,7 @@
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 namespace {
 
 using TT = sqlkit::TokenType;
@@ -132,4 +132,4 @@ bool begins_line(const sqlkit::Token& token, const char* text) {
   return token.start > 0 && text[token.start - 1] == '\n';
 }
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

@@ -9,7 +9,7 @@
 
 #include "sqlkit/tokens/token.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 
 class BlockNesting {
  public:
@@ -48,4 +48,4 @@ std::string strip(std::string_view s);
 // Whether the token begins a line of `text`: a line feed stands right before it.
 bool begins_line(const sqlkit::Token& token, const char* text);
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

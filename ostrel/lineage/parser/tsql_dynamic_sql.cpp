@@ -2,7 +2,7 @@
 
 #include "ostrel/util/regex.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 
 std::optional<std::string> dynamic_sql_text(std::string_view statement) {
   // The literal is the whole text: sp_executesql's further arguments are its parameters.
@@ -23,4 +23,4 @@ std::optional<std::string> dynamic_sql_text(std::string_view statement) {
   return text;
 }
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

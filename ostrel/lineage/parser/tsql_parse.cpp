@@ -59,15 +59,15 @@ class RoutineRecords {
 
 // The statements of a stripped batch, and its routine records. A batch the tokenizer cannot read
 // loses only the statements it cannot read, each with a warning.
-std::vector<_tsql::BatchStatement> batch_fragments(const std::string& batch,
-                                                   std::vector<ParseWarning>& warnings,
-                                                   RoutineRecords& routines) {
+std::vector<tsql::BatchStatement> batch_fragments(const std::string& batch,
+                                                  std::vector<ParseWarning>& warnings,
+                                                  RoutineRecords& routines) {
   bool described = false;
   try {
-    _tsql::BatchTokens tokens = _tsql::batch_tokens(batch);
+    tsql::BatchTokens tokens = tsql::batch_tokens(batch);
     routines.add(batch, &tokens.read);
     described = true;
-    return _tsql::split_batch(batch, std::move(tokens));
+    return tsql::split_batch(batch, std::move(tokens));
   } catch (const sqlkit::TokenError&) {
     // Cut below without the unreadable statements.
   }
@@ -76,10 +76,10 @@ std::vector<_tsql::BatchStatement> batch_fragments(const std::string& batch,
   for (const ParseWarning& dropped : readable.warnings) {
     warnings.push_back(batch_error(dropped.message, dropped.sql_fragment));
   }
-  const std::string rest = _tsql::strip(readable.text);
+  const std::string rest = tsql::strip(readable.text);
   if (rest.empty()) return {};
   try {
-    return _tsql::split_batch(rest);
+    return tsql::split_batch(rest);
   } catch (const sqlkit::TokenError& error) {
     warnings.push_back(batch_error(error.what(), rest));
     return {};
@@ -88,26 +88,26 @@ std::vector<_tsql::BatchStatement> batch_fragments(const std::string& batch,
 
 // The grammar's parse of one statement, on the tokens the split read where it kept them.
 sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
-                                    const _tsql::BatchStatement& statement,
+                                    const tsql::BatchStatement& statement,
                                     const sqlkit::Dialect& dialect,
                                     std::vector<std::string>& diagnostics) {
   std::string text = adapter.preprocess_sql(statement.text);
-  if (std::optional<std::string> dynamic = _tsql::dynamic_sql_text(text)) {
+  if (std::optional<std::string> dynamic = tsql::dynamic_sql_text(text)) {
     return sqlkit::parse(adapter.preprocess_sql(*dynamic), dialect, sqlkit::ErrorLevel::WARN,
                          &diagnostics, sqlkit::ErrorLogging::ONCE);
   }
   // Control flow, and a routine whose body nests it, are read block by block.
   const std::string_view first_word =
       std::string_view(text).substr(0, text.find_first_of(" \t\r\n("));
-  if (_tsql::upper_equals(first_word, "CREATE") || _tsql::upper_equals(first_word, "ALTER")) {
+  if (tsql::upper_equals(first_word, "CREATE") || tsql::upper_equals(first_word, "ALTER")) {
     if (std::optional<sqlkit::ParseResult> blocks =
-            _tsql::parse_routine_blocks(text, dialect, diagnostics)) {
+            tsql::parse_routine_blocks(text, dialect, diagnostics)) {
       return std::move(*blocks);
     }
-  } else if (_tsql::upper_equals(first_word, "IF") || _tsql::upper_equals(first_word, "WHILE") ||
-             _tsql::upper_equals(first_word, "BEGIN")) {
+  } else if (tsql::upper_equals(first_word, "IF") || tsql::upper_equals(first_word, "WHILE") ||
+             tsql::upper_equals(first_word, "BEGIN")) {
     if (std::optional<sqlkit::ParseResult> blocks =
-            _tsql::parse_control_flow(text, dialect, diagnostics)) {
+            tsql::parse_control_flow(text, dialect, diagnostics)) {
       return std::move(*blocks);
     }
   }
@@ -122,7 +122,7 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
 // CREATE PROC is CREATE PROCEDURE: the routine's kind is spelled out for the resolver.
 void spell_out_proc(sqlkit::Expr& statement) {
   if (statement.is(sqlkit::exp::Create) &&
-      _tsql::upper_equals(statement.text(sqlkit::key::kind), "PROC")) {
+      tsql::upper_equals(statement.text(sqlkit::key::kind), "PROC")) {
     statement.set(sqlkit::key::kind, "PROCEDURE");
   }
 }
@@ -135,9 +135,9 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
   NormalizedAST record{.raw_sql = std::string(sql), .dialect = canonical};
   RoutineRecords routines;
   for (const std::string& batch : cutting::go_batches(sql)) {
-    const std::string trimmed = _tsql::strip(batch);
+    const std::string trimmed = tsql::strip(batch);
     if (trimmed.empty()) continue;
-    for (const _tsql::BatchStatement& statement :
+    for (const tsql::BatchStatement& statement :
          batch_fragments(trimmed, record.warnings, routines)) {
       const std::string& fragment = statement.text;
       // A statement of a kind that holds no lineage may be read in part or not at all without a
@@ -156,7 +156,7 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
         if (!quiet()) record.warnings.push_back(batch_error(error.what(), fragment));
         continue;
       }
-      const std::string captured = _tsql::strip(text::join(diagnostics, "\n"));
+      const std::string captured = tsql::strip(text::join(diagnostics, "\n"));
       bool skipped = false;
       for (sqlkit::Expr* statement : parsed.statements) {
         if (statement == nullptr) continue;

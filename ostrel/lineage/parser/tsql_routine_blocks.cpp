@@ -16,7 +16,7 @@
 #include "sqlkit/tree/node_class.hpp"
 #include "sqlkit/tree/stack_room.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 namespace {
 
 namespace exp = sqlkit::exp;
@@ -540,4 +540,4 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
   return parsed;
 }
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

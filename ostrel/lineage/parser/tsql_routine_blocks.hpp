@@ -10,7 +10,7 @@
 
 #include "sqlkit/api/sqlkit.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 
 // The routine's CREATE statement with its body as blocks (Block, IfBlock, WhileBlock around the
 // statements), or nothing when `statement` is no routine or its body has no nested control flow.
@@ -25,4 +25,4 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
                                                         const sqlkit::Dialect& dialect,
                                                         std::vector<std::string>& diagnostics);
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

@@ -8,7 +8,7 @@
 #include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 namespace {
 
 namespace exp = sqlkit::exp;
@@ -115,4 +115,4 @@ TEST(RoutineBlocks, LeaveTooDeepNestingToTheGrammar) {
 }
 
 }  // namespace
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

@@ -70,21 +70,21 @@ std::vector<std::string_view> leading_words(std::string_view piece) {
 }
 
 bool is_routine_kind(std::string_view word) {
-  return _tsql::upper_equals(word, "PROC") || _tsql::upper_equals(word, "PROCEDURE") ||
-         _tsql::upper_equals(word, "FUNCTION") || _tsql::upper_equals(word, "TRIGGER");
+  return tsql::upper_equals(word, "PROC") || tsql::upper_equals(word, "PROCEDURE") ||
+         tsql::upper_equals(word, "FUNCTION") || tsql::upper_equals(word, "TRIGGER");
 }
 
 // CREATE [OR ALTER] | ALTER PROC|PROCEDURE|FUNCTION|TRIGGER.
 bool opens_routine(const std::vector<std::string_view>& words) {
   if (words.size() < 2) return false;
-  if (_tsql::upper_equals(words[0], "ALTER")) return is_routine_kind(words[1]);
-  if (!_tsql::upper_equals(words[0], "CREATE")) return false;
+  if (tsql::upper_equals(words[0], "ALTER")) return is_routine_kind(words[1]);
+  if (!tsql::upper_equals(words[0], "CREATE")) return false;
   if (is_routine_kind(words[1])) return true;
-  return words.size() >= 4 && _tsql::upper_equals(words[1], "OR") &&
-         _tsql::upper_equals(words[2], "ALTER") && is_routine_kind(words[3]);
+  return words.size() >= 4 && tsql::upper_equals(words[1], "OR") &&
+         tsql::upper_equals(words[2], "ALTER") && is_routine_kind(words[3]);
 }
 
-// The length of the white space _tsql::strip takes off the front of `s`.
+// The length of the white space tsql::strip takes off the front of `s`.
 std::size_t leading_space(std::string_view s) {
   std::size_t begin = 0;
   while (begin < s.size() && static_cast<unsigned char>(s[begin]) < 0x80 &&
@@ -99,25 +99,25 @@ std::size_t leading_space(std::string_view s) {
 
 bool begins_with_create(std::string_view piece) {
   const std::vector<std::string_view> words = leading_words(piece);
-  return !words.empty() && _tsql::upper_equals(words[0], "CREATE");
+  return !words.empty() && tsql::upper_equals(words[0], "CREATE");
 }
 
 }  // namespace
 
 std::vector<std::string> TSQLAdapter::split_batch_by_semicolons(std::string_view batch) {
   std::vector<std::string> texts;
-  for (_tsql::BatchStatement& statement : _tsql::split_batch(batch)) {
+  for (tsql::BatchStatement& statement : tsql::split_batch(batch)) {
     texts.push_back(std::move(statement.text));
   }
   return texts;
 }
 
-namespace _tsql {
+namespace tsql {
 
 std::vector<BatchStatement> split_batch(std::string_view batch) {
-  const std::string stripped = _tsql::strip(batch);
+  const std::string stripped = tsql::strip(batch);
   if (stripped.empty()) return {};
-  return split_batch(stripped, _tsql::batch_tokens(stripped));
+  return split_batch(stripped, tsql::batch_tokens(stripped));
 }
 
 std::vector<BatchStatement> split_batch(std::string_view stripped, BatchTokens batch_tokens) {
@@ -138,7 +138,7 @@ std::vector<BatchStatement> split_batch(std::string_view stripped, BatchTokens b
     const std::size_t to =
         k + 1 < split_positions.size() ? split_positions[k + 1] : stripped.size();
     const std::string_view region = std::string_view(stripped).substr(from, to - from);
-    std::string piece = _tsql::strip(region);
+    std::string piece = tsql::strip(region);
     if (piece.empty() || piece == ";") continue;
     pieces.push_back({.begin = from + leading_space(region), .text = std::move(piece)});
   }
@@ -191,6 +191,6 @@ std::vector<BatchStatement> split_batch(std::string_view stripped, BatchTokens b
   return merged;
 }
 
-}  // namespace _tsql
+}  // namespace tsql
 
 }  // namespace ostrel::lineage::parser

@@ -7,7 +7,7 @@
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 namespace {
 
 namespace exp = sqlkit::exp;
@@ -118,4 +118,4 @@ void read_trigger_rows(sqlkit::Expr& body, const std::vector<std::string>& table
   }
 }
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

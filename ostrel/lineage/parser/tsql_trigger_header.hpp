@@ -8,7 +8,7 @@
 
 #include "sqlkit/api/sqlkit.hpp"
 
-namespace ostrel::lineage::parser::_tsql {
+namespace ostrel::lineage::parser::tsql {
 
 struct TriggerCreate {
   sqlkit::Expr* create = nullptr;          // Create of kind TRIGGER, its body still to be set
@@ -25,4 +25,4 @@ std::optional<TriggerCreate> trigger_create(const std::vector<sqlkit::Token>& to
 void read_trigger_rows(sqlkit::Expr& body, const std::vector<std::string>& table_parts,
                        sqlkit::Arena& arena);
 
-}  // namespace ostrel::lineage::parser::_tsql
+}  // namespace ostrel::lineage::parser::tsql

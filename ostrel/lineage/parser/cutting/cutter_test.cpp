@@ -132,14 +132,14 @@ TEST(StatementCutter, TsqlBlockWords) {
        {"BEGIN TRY SELECT 1; END TRY BEGIN CATCH SELECT 2; END CATCH", "SELECT 3"}},
   };
   for (const auto& [batch, expected] : cases) {
-    const std::vector<sqlkit::Token> tokens = _tsql::statement_tokens(batch);
+    const std::vector<sqlkit::Token> tokens = tsql::statement_tokens(batch);
     Texts statements;
     std::size_t start = 0;
     for (std::size_t end : statement_ends(tokens, BlockWords::tsql)) {
-      statements.push_back(_tsql::strip(batch.substr(start, tokens[end].start - start)));
+      statements.push_back(tsql::strip(batch.substr(start, tokens[end].start - start)));
       start = static_cast<std::size_t>(tokens[end].end) + 1;
     }
-    if (start < batch.size()) statements.push_back(_tsql::strip(batch.substr(start)));
+    if (start < batch.size()) statements.push_back(tsql::strip(batch.substr(start)));
     EXPECT_EQ(statements, expected) << batch;
   }
 }
@@ -309,13 +309,13 @@ TEST(StatementCutter, TsqlStatementKeywords) {
                   "SELECT a,\nclose\nFROM t",
                   {"SELECT a,", "close\nFROM t"}}};
   for (const KeywordCase& c : cases) {
-    const std::string stripped = _tsql::strip(c.batch);
+    const std::string stripped = tsql::strip(c.batch);
     const Texts statements =
         stripped.empty() ? Texts{}
-                         : tsql_keyword_statements(stripped, _tsql::statement_tokens(stripped));
+                         : tsql_keyword_statements(stripped, tsql::statement_tokens(stripped));
     EXPECT_EQ(statements, c.expected) << c.label;
   }
-  EXPECT_THROW(_tsql::statement_tokens("SELECT 'never closed"), sqlkit::TokenError);
+  EXPECT_THROW(tsql::statement_tokens("SELECT 'never closed"), sqlkit::TokenError);
 }
 
 struct GoCase {

@@ -13,7 +13,7 @@ using TT = sqlkit::TokenType;
 
 std::vector<std::size_t> tsql_ends(std::span<const sqlkit::Token> tokens) {
   std::vector<std::size_t> ends;
-  _tsql::BlockNesting nesting;
+  tsql::BlockNesting nesting;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     nesting.feed(tokens[i], i + 1 < tokens.size() ? &tokens[i + 1] : nullptr);
     if (tokens[i].token_type == TT::SEMICOLON && !nesting.inside_block()) ends.push_back(i);

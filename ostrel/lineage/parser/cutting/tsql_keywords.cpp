@@ -19,8 +19,8 @@ constexpr std::size_t kCursorLookahead = 11;
 
 bool is_cursor_word(const Token& token) {
   return token.token_type == TT::VAR &&
-         (_tsql::upper_equals(token.text, "OPEN") || _tsql::upper_equals(token.text, "CLOSE") ||
-          _tsql::upper_equals(token.text, "DEALLOCATE"));
+         (tsql::upper_equals(token.text, "OPEN") || tsql::upper_equals(token.text, "CLOSE") ||
+          tsql::upper_equals(token.text, "DEALLOCATE"));
 }
 
 bool is_statement_keyword(const Token& token) {
@@ -45,8 +45,8 @@ bool opens_routine(const std::vector<Token>& tokens, std::size_t i) {
   }
   if (kind >= tokens.size()) return false;
   const std::string_view word = tokens[kind].text;
-  return _tsql::upper_equals(word, "PROC") || _tsql::upper_equals(word, "PROCEDURE") ||
-         _tsql::upper_equals(word, "FUNCTION") || _tsql::upper_equals(word, "TRIGGER");
+  return tsql::upper_equals(word, "PROC") || tsql::upper_equals(word, "PROCEDURE") ||
+         tsql::upper_equals(word, "FUNCTION") || tsql::upper_equals(word, "TRIGGER");
 }
 
 // DECLARE name CURSOR ...: its query runs on until the next cursor statement.
@@ -54,7 +54,7 @@ bool opens_cursor(const std::vector<Token>& tokens, std::size_t i) {
   const std::size_t last = std::min(tokens.size(), i + 1 + kCursorLookahead);
   for (std::size_t j = i + 1; j < last; ++j) {
     if (tokens[j].token_type == TT::DECLARE) return false;
-    if (tokens[j].token_type == TT::VAR && _tsql::upper_equals(tokens[j].text, "CURSOR")) {
+    if (tokens[j].token_type == TT::VAR && tsql::upper_equals(tokens[j].text, "CURSOR")) {
       return true;
     }
   }
@@ -106,7 +106,7 @@ bool continues_previous(const std::vector<Token>& tokens, std::size_t i) {
 
 std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
                                                  const std::vector<Token>& tokens) {
-  _tsql::BlockNesting nesting;
+  tsql::BlockNesting nesting;
   std::size_t paren_depth = 0;
   enum class Body { NONE, CURSOR, ROUTINE } body = Body::NONE;
   // An INSERT whose rows have not come yet: its SELECT or EXEC on a later line belongs to it.
@@ -115,7 +115,7 @@ std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
   bool cte_awaits_statement = false;
   std::vector<std::size_t> positions = {0};
   auto mark = [&](const Token& token) {
-    if (_tsql::begins_line(token, stripped.data())) {
+    if (tsql::begins_line(token, stripped.data())) {
       positions.push_back(static_cast<std::size_t>(token.start));
     }
   };
@@ -137,7 +137,7 @@ std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
       body = Body::NONE;
     } else if (body == Body::ROUTINE) {
       const bool next_routine = type == TT::CREATE || opens_routine(tokens, i);
-      if (!top_level || !next_routine || !_tsql::begins_line(token, stripped.data())) continue;
+      if (!top_level || !next_routine || !tsql::begins_line(token, stripped.data())) continue;
       body = Body::NONE;
     }
 
@@ -180,7 +180,7 @@ std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
   std::vector<std::string> pieces;
   for (std::size_t k = 0; k < positions.size(); ++k) {
     const std::size_t end = k + 1 < positions.size() ? positions[k + 1] : stripped.size();
-    std::string piece = _tsql::strip(stripped.substr(positions[k], end - positions[k]));
+    std::string piece = tsql::strip(stripped.substr(positions[k], end - positions[k]));
     if (!piece.empty()) pieces.push_back(std::move(piece));
   }
   return pieces;

@@ -9,7 +9,7 @@
 
 namespace ostrel::lineage::parser::cutting {
 
-// The statements of a stripped batch, given its statement tokens (_tsql::statement_tokens): a
+// The statements of a stripped batch, given its statement tokens (tsql::statement_tokens): a
 // routine's body and a cursor's query run on to the next routine or cursor statement, the query
 // of a WITH, of an INSERT and of a CREATE VIEW ... AS, a set operation's second query and a
 // MERGE action stay with their statement. The whole batch when nothing cuts it.

@@ -11,7 +11,7 @@ namespace ostrel::server::api::routers::dialects {
 
 std::pair<int, std::string_view> dialect_sort_key(std::string_view name) {
   const bool common =
-      std::find(_COMMON_DIALECTS.begin(), _COMMON_DIALECTS.end(), name) != _COMMON_DIALECTS.end();
+      std::find(COMMON_DIALECTS.begin(), COMMON_DIALECTS.end(), name) != COMMON_DIALECTS.end();
   return {common ? 0 : 1, name};
 }
 

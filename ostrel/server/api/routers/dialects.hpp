@@ -11,7 +11,7 @@
 
 namespace ostrel::server::api::routers::dialects {
 
-inline constexpr std::array<std::string_view, 9> _COMMON_DIALECTS{
+inline constexpr std::array<std::string_view, 9> COMMON_DIALECTS{
     "clickhouse", "duckdb", "hive", "mysql", "oracle", "postgres", "spark", "sqlite", "tsql"};
 
 // (0, name) for a common dialect, else (1, name); exact, case-sensitive membership.

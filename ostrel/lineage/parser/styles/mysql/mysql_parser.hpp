@@ -115,12 +115,12 @@ struct MysqlRun {
 class MysqlParser : public StyleParser {
  public:
   // The parameter directions of a routine header.
-  static constexpr std::array<std::string_view, 3> _MYSQL_PARAM_DIR{"IN", "OUT", "INOUT"};
+  static constexpr std::array<std::string_view, 3> MYSQL_PARAM_DIR{"IN", "OUT", "INOUT"};
   // Words that open a block closed by END (IF and CASE are judged apart).
-  static constexpr std::array<std::string_view, 4> _BLOCK_OPEN{"BEGIN", "LOOP", "WHILE", "REPEAT"};
+  static constexpr std::array<std::string_view, 4> BLOCK_OPEN{"BEGIN", "LOOP", "WHILE", "REPEAT"};
   // Words that form one closing phrase with the END before them (END IF, END LOOP, ...).
-  static constexpr std::array<std::string_view, 5> _BLOCK_CLOSE_COMPANION{"IF", "CASE", "LOOP",
-                                                                          "WHILE", "REPEAT"};
+  static constexpr std::array<std::string_view, 5> BLOCK_CLOSE_COMPANION{"IF", "CASE", "LOOP",
+                                                                         "WHILE", "REPEAT"};
 
   std::string style_name() const override { return "mysql"; }
   std::string class_name() const override { return "MysqlParser"; }

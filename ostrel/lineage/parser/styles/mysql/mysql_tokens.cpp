@@ -70,7 +70,7 @@ bool opens_block(Tokens tokens, std::size_t i) {
     return !transaction;
   }
   if (is_word(token, "CASE")) return true;
-  for (std::string_view opener : MysqlParser::_BLOCK_OPEN) {
+  for (std::string_view opener : MysqlParser::BLOCK_OPEN) {
     if (is_word(token, opener)) return true;
   }
   return false;
@@ -90,7 +90,7 @@ int past_end_word(const sqlkit::Token& token) {
 bool has_close_companion(Tokens tokens, std::size_t i) {
   if (i + 1 >= tokens.size()) return false;
   const sqlkit::Token& next = tokens[i + 1];
-  for (std::string_view companion : MysqlParser::_BLOCK_CLOSE_COMPANION) {
+  for (std::string_view companion : MysqlParser::BLOCK_CLOSE_COMPANION) {
     if (is_word(next, companion)) return true;
   }
   return false;

@@ -17,8 +17,7 @@ namespace {
 
 using WordSet = std::set<std::string, std::less<>>;
 
-const WordSet kDirections(MysqlParser::_MYSQL_PARAM_DIR.begin(),
-                          MysqlParser::_MYSQL_PARAM_DIR.end());
+const WordSet kDirections(MysqlParser::MYSQL_PARAM_DIR.begin(), MysqlParser::MYSQL_PARAM_DIR.end());
 const WordSet kNameStops{"IN", "OUT", "INOUT", "BEGIN", "END", "NOT", "DEFAULT"};
 const WordSet kTypeStops{"COMMENT",  "BEGIN",   "END",      "LANGUAGE", "DETERMINISTIC",
                          "CONTAINS", "READS",   "MODIFIES", "NOT",      "SQL",

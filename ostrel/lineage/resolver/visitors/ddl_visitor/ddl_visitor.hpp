@@ -91,7 +91,7 @@ class DdlVisitor : public DelegatingVisitor {
 
   // ---- SET SEARCH_PATH, unparsed commands, COMMENT ON
   // Commands the parser keeps unparsed that carry no lineage and deserve no warning.
-  static const std::set<std::string, std::less<>>& _KNOWN_PG_COMMANDS();
+  static const std::set<std::string, std::less<>>& KNOWN_PG_COMMANDS();
   void visit_command(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_comment(const sqlkit::Expr&, Scope&) override {}
   void visit_set(const sqlkit::Expr& stmt, Scope& scope) override;

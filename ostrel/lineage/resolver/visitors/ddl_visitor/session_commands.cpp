@@ -41,7 +41,7 @@ std::optional<std::vector<std::string>> assigned_search_path(const sqlkit::Expr&
 
 }  // namespace
 
-const std::set<std::string, std::less<>>& DdlVisitor::_KNOWN_PG_COMMANDS() {
+const std::set<std::string, std::less<>>& DdlVisitor::KNOWN_PG_COMMANDS() {
   static const std::set<std::string, std::less<>> commands = {
       "ASSERT",  "CALL",    "CLOSE",   "COMMENT", "CONTINUE", "DEALLOCATE", "DECLARE",
       "DISCARD", "DO",      "ELSE",    "ELSIF",   "EXECUTE",  "EXIT",       "FETCH",
@@ -82,7 +82,7 @@ void DdlVisitor::visit_command(const sqlkit::Expr& stmt, Scope&) {
                                           : std::string();
   std::vector<std::string> words = text::split(command);
   std::string first = words.empty() ? std::string() : words.front();
-  if (_KNOWN_PG_COMMANDS().contains(first)) return;
+  if (KNOWN_PG_COMMANDS().contains(first)) return;
   graph().add_warning("Unsupported command: " + command, WarningSeverity::INFO);
 }
 
