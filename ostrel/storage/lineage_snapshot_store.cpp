@@ -188,7 +188,7 @@ std::optional<Json> LineageSnapshotStore::get_latest_snapshot(
 }
 
 LineageSnapshotStore& get_lineage_snapshot_store() {
-  static LineageSnapshotStore store(runtime::data_file("ostrel.db").string());
+  static LineageSnapshotStore store(server::runtime::data_file("ostrel.db").string());
   return store;
 }
 
