@@ -49,6 +49,16 @@ const OverlayCase kCases[] = {
        return a;
      },
      "t.a"},
+    {"edit inside what replaces a node", "SELECT a FROM t",
+     [](TreeOverlay& overlay, const Expr& statement) {
+       static const ParseResult other = parse_one("SELECT (SELECT * FROM (SELECT 1))");
+       Expr* scalar = other.statements.front()->expressions().front();
+       overlay.set_text(*scalar->find(exp::Subquery, /*bfs=*/false)->this_()->find(exp::Subquery),
+                        key::alias, "q");
+       overlay.replace(*statement.find(exp::Column), scalar);
+       return &statement;
+     },
+     "SELECT (SELECT * FROM (SELECT 1) AS q) FROM t"},
     {"edit outside the rendered part", "SELECT a FROM (SELECT b FROM u)",
      [](TreeOverlay& overlay, const Expr& statement) {
        overlay.set_text(*statement.find(exp::Subquery), key::alias, "q");

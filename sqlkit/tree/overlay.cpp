@@ -69,15 +69,18 @@ Expr* TreeOverlay::apply(const Expr& original, Expr& target) const {
   Walk to = target.dfs();
   for (const Expr* node = from.next(); node != nullptr; node = from.next()) {
     Expr* copy = to.next();
-    if (auto entry = edits_.find(node); entry != edits_.end())
+    if (auto entry = edits_.find(node); entry != edits_.end()) {
       hits.emplace_back(&entry->second, copy);
+    }
   }
   Arena& arena = target.arena();
   Expr* root = &target;
   for (const auto& [edits, copy] : hits) {
     for (const Edit& edit : *edits) {
       if (!edit.key) {
-        Expr* with = edit.value.node()->copy(arena);
+        // What was laid over may itself have been read, and edited, by the run.
+        const Expr& laid = *edit.value.node();
+        Expr* with = apply(laid, *laid.copy(arena));
         if (copy == root) {
           root = with;
         } else {
@@ -85,7 +88,9 @@ Expr* TreeOverlay::apply(const Expr& original, Expr& target) const {
         }
       } else if (edit.value.kind() == ArgKind::List) {
         std::vector<Expr*> items;
-        for (const Expr* item : edit.value.nodes()) items.push_back(item->copy(arena));
+        for (const Expr* item : edit.value.nodes()) {
+          items.push_back(apply(*item, *item->copy(arena)));
+        }
         copy->set(edit.key, items);
       } else {
         copy->set(edit.key, edit.value.text());
