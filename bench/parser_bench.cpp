@@ -79,10 +79,10 @@ void BM_ParseDumpGenerateGenericCorpus(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& sql : cases) {
       auto parsed = sqlkit::parse(sql);
-      for (const sqlkit::Expr* statement : parsed.statements) {
+      for (sqlkit::Expr* statement : parsed.statements) {
         if (statement == nullptr) continue;
         benchmark::DoNotOptimize(statement->dump());
-        benchmark::DoNotOptimize(sqlkit::generate(statement, "", {}, false));
+        benchmark::DoNotOptimize(sqlkit::generate_in_place(statement));
       }
     }
   }

@@ -376,7 +376,7 @@ void dump_case(JsonLines& out, std::string_view sql, const sqlkit::Dialect& dial
       }
       out.tree(*statement);
       // The tree is not needed after this, so the generator may change it in place.
-      sqls.emplace_back(sqlkit::generate(statement, dialect, {}, false));
+      sqls.emplace_back(sqlkit::generate_in_place(statement, dialect));
     }
   } catch (const std::exception& e) {
     out.drop_back_to(line_start);

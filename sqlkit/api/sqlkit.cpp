@@ -163,20 +163,44 @@ ParseResult parse_one(std::string_view sql, std::string_view dialect, ErrorLevel
   return result;
 }
 
-std::string generate(const Expr* expression, std::string_view dialect,
-                     const GeneratorOptions& options, bool copy) {
-  return generate(expression, Dialect::get_or_raise(dialect), options, copy);
-}
+namespace {
 
-std::string generate(const Expr* expression, const Dialect& dialect,
-                     const GeneratorOptions& options, bool copy) {
+// `render` run on the thread's generator for the dialect and options, made again when either
+// changes. The slot stays busy through the call, so that a nested one gets a generator of its own.
+template <class Render>
+std::string with_generator(const Dialect& dialect, const GeneratorOptions& options,
+                           const Render& render) {
   ThreadSlot<GenerateSlot> slot;
   if (!slot->generator || slot->dialect != dialect.serial() || slot->options != options) {
     slot->generator = dialect.make_generator(options);
     slot->dialect = dialect.serial();
     slot->options = options;
   }
-  return slot->generator->generate(expression, copy);
+  return render(*slot->generator);
+}
+
+}  // namespace
+
+std::string generate(const Expr* expression, std::string_view dialect,
+                     const GeneratorOptions& options) {
+  return generate(expression, Dialect::get_or_raise(dialect), options);
+}
+
+std::string generate(const Expr* expression, const Dialect& dialect,
+                     const GeneratorOptions& options) {
+  return with_generator(dialect, options,
+                        [expression](Generator& g) { return g.generate(expression); });
+}
+
+std::string generate_in_place(Expr* expression, std::string_view dialect,
+                              const GeneratorOptions& options) {
+  return generate_in_place(expression, Dialect::get_or_raise(dialect), options);
+}
+
+std::string generate_in_place(Expr* expression, const Dialect& dialect,
+                              const GeneratorOptions& options) {
+  return with_generator(dialect, options,
+                        [expression](Generator& g) { return g.generate_in_place(expression); });
 }
 
 std::vector<std::string> transpile(std::string_view sql, std::string_view read,
@@ -187,7 +211,7 @@ std::vector<std::string> transpile(std::string_view sql, std::string_view read,
   out.reserve(parsed.statements.size());
   for (Expr* statement : parsed.statements) {
     // The trees are this call's own, so they need no copy.
-    out.push_back(statement == nullptr ? "" : generate(statement, writer, options, false));
+    out.push_back(statement == nullptr ? "" : generate_in_place(statement, writer, options));
   }
   return out;
 }

@@ -61,12 +61,17 @@ ParseResult parse_statement_run(std::string_view sql, const StatementRun& run,
 ParseResult parse_one(std::string_view sql, std::string_view dialect = "",
                       ErrorLevel error_level = ErrorLevel::IMMEDIATE);
 
-// The SQL of a tree in `dialect`. Without `copy` the generator works on the tree itself and
-// may change it: for callers that are done with the tree.
+// The SQL of a tree in `dialect`, rendered from a copy with the thread's TreeOverlay laid on.
 std::string generate(const Expr* expression, std::string_view dialect = "",
-                     const GeneratorOptions& options = {}, bool copy = true);
+                     const GeneratorOptions& options = {});
 std::string generate(const Expr* expression, const Dialect& dialect,
-                     const GeneratorOptions& options = {}, bool copy = true);
+                     const GeneratorOptions& options = {});
+// As generate, on the tree itself, which may change: for callers that own the tree and are done
+// with it.
+std::string generate_in_place(Expr* expression, std::string_view dialect = "",
+                              const GeneratorOptions& options = {});
+std::string generate_in_place(Expr* expression, const Dialect& dialect,
+                              const GeneratorOptions& options = {});
 
 // Each statement of `sql`, read in `read`, written in `write` ("" for an empty statement).
 std::vector<std::string> transpile(std::string_view sql, std::string_view read = "",

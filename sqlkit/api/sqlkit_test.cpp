@@ -152,7 +152,7 @@ TEST(ParseAndGenerate, ARunOfATextsTokensParsesAsThoseStatementsOfTheText) {
 TEST(ParseAndGenerate, TheTreesOfACallAreFreedWithItsResult) {
   ParseResult parsed = parse("SELECT a FROM t");
   std::weak_ptr<Arena> trees = parsed.arena;
-  EXPECT_EQ(generate(parsed.statements.at(0), "", {}, /*copy=*/true), "SELECT a FROM t");
+  EXPECT_EQ(generate(parsed.statements.at(0)), "SELECT a FROM t");
   parsed = {};
   EXPECT_TRUE(trees.expired());
 }

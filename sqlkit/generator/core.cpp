@@ -12,6 +12,7 @@
 #include "sqlkit/generator/text.hpp"
 #include "sqlkit/tokens/tokenizer.hpp"
 #include "sqlkit/tree/builders.hpp"
+#include "sqlkit/tree/overlay.hpp"
 #include "sqlkit/tree/stack_room.hpp"
 
 namespace sqlkit {
@@ -31,21 +32,27 @@ Generator::Generator(const DialectSettings& dialect, GeneratorOptions options)
       options_(std::move(options)),
       normalize_functions_(options_.normalize_functions.value_or(dialect.normalize_functions)) {}
 
-std::string Generator::generate(const Expr* expression, bool copy) {
+std::string Generator::generate(const Expr* expression) {
   // The copy, and the arena new nodes go to, serve this call only: a generator kept for later
   // calls holds on to neither.
-  std::optional<Arena> scratch;
+  Arena scratch;
+  Expr* root = expression->copy(scratch);
+  if (const TreeOverlay* overlay = TreeOverlay::current(); overlay != nullptr) {
+    root = overlay->apply(*expression, *root);
+  }
+  return render(root, scratch);
+}
+
+std::string Generator::generate_in_place(Expr* expression) {
+  return render(expression, expression->arena());
+}
+
+std::string Generator::render(Expr* root, Arena& arena) {
   struct EndOfCall {
     Arena*& arena;
     ~EndOfCall() { arena = nullptr; }
   } end_of_call{arena_};
-  Expr* root = const_cast<Expr*>(expression);
-  if (copy) {
-    root = expression->copy(scratch.emplace());
-    arena_ = &*scratch;
-  } else {
-    arena_ = &root->arena();
-  }
+  arena_ = &arena;
   preprocess(root);
   unsupported_messages_.clear();
   diagnostics_.clear();

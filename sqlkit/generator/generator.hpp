@@ -80,11 +80,14 @@ class Generator {
     return tables_ != nullptr ? *tables_ : load_tables();
   }
 
-  // The SQL of `expression`. With `copy` the tree is copied first, as rendering may edit it;
-  // without, the tree may be changed. Unsupported constructs are reported per
+  // The SQL of `expression`, rendered from a copy (rendering may edit the tree it renders) with
+  // the edits of this thread's TreeOverlay laid on. Unsupported constructs are reported per
   // options.unsupported_level: kept in diagnostics() (WARN), raised together (RAISE) or at once
   // (IMMEDIATE) as UnsupportedError.
-  std::string generate(const Expr* expression, bool copy = true);
+  std::string generate(const Expr* expression);
+  // As generate, on the tree itself, which may change: for a caller that owns the tree and is
+  // done with it. No overlay is read.
+  std::string generate_in_place(Expr* expression);
   // Messages of the last generation's unsupported constructs, under WARN.
   const std::vector<std::string>& diagnostics() const { return diagnostics_; }
   const std::vector<std::string>& unsupported_messages() const { return unsupported_messages_; }
@@ -687,6 +690,8 @@ class Generator {
   // The first cached_tables(): kept out of line so that the check inlines everywhere.
   const GeneratorTables& load_tables() const;
   static void add_member_renderers(GeneratorTables& t);
+  // The body of generate and generate_in_place: `root` rendered, new nodes made in `arena`.
+  std::string render(Expr* root, Arena& arena);
   // sql() of a node: its renderer's text, and its comments. It returns one named text, which
   // the compiler then builds in place (a second kind of return would cost a move per node).
   std::string render_node(Expr* expression, bool comment);

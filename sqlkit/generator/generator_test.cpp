@@ -259,7 +259,7 @@ TEST_F(GeneratorTest, GenerateCopiesUnlessToldNot) {
   Generator g(default_dialect_settings());
   EXPECT_EQ(g.generate(unnest), "UNNEST(arr) WITH ORDINALITY AS u(v, o)");
   EXPECT_EQ(unnest->dump(), before);
-  EXPECT_EQ(g.generate(unnest, false), "UNNEST(arr) WITH ORDINALITY AS u(v, o)");
+  EXPECT_EQ(g.generate_in_place(unnest), "UNNEST(arr) WITH ORDINALITY AS u(v, o)");
   EXPECT_NE(unnest->dump(), before);
 }
 

@@ -287,19 +287,33 @@ int Expr::depth() const {
   return depth;
 }
 
-Expr* Expr::root() const {
-  const Expr* node = this;
+Expr* Expr::root() {
+  Expr* node = this;
   while (node->parent_ != nullptr) node = node->parent_;
-  return const_cast<Expr*>(node);
+  return node;
 }
 
-Expr* Expr::find_ancestor(ClassList classes) const {
+const Expr* Expr::root() const {
+  const Expr* node = this;
+  while (node->parent_ != nullptr) node = node->parent_;
+  return node;
+}
+
+Expr* Expr::find_ancestor(ClassList classes) {
   Expr* ancestor = parent_;
   while (ancestor != nullptr && !ancestor->is(classes)) ancestor = ancestor->parent_;
   return ancestor;
 }
 
-Expr* Expr::parent_select() const { return find_ancestor(exp::Select); }
+const Expr* Expr::find_ancestor(ClassList classes) const {
+  const Expr* ancestor = parent_;
+  while (ancestor != nullptr && !ancestor->is(classes)) ancestor = ancestor->parent_;
+  return ancestor;
+}
+
+Expr* Expr::parent_select() { return find_ancestor(exp::Select); }
+
+const Expr* Expr::parent_select() const { return find_ancestor(exp::Select); }
 
 bool Expr::is_leaf() const {
   for (const Arg& a : args()) {

@@ -2,8 +2,8 @@
 
 // Expr: one node of a syntax tree, dynamically typed by its NodeClass, with the reference's
 // Expression API. Nodes live in an Arena (sqlkit/tree/arena.hpp); whoever keeps an Expr* keeps
-// its arena alive. Navigation returns mutable pointers from const nodes, as trees are graphs of
-// pointers shared by their users.
+// its arena alive. The walks and searches of a const node hand out const nodes; the argument
+// accessors read the stored pointers as they are.
 
 #include <array>
 #include <atomic>
@@ -44,20 +44,23 @@ struct Position {
 
 using MetaValue = std::variant<bool, int64_t, std::string>;
 
-using Prune = std::function<bool(Expr*)>;
 using ClassList = std::initializer_list<const NodeClass*>;
 
 // A lazy walk over a tree (Expr::walk). Children of a node are read when the walk moves past it,
-// so a caller may change the node it was just given, as with the reference's generators.
-class Walk {
+// so a caller may change the node it was just given, as with the reference's generators. `Node`
+// is Expr, or const Expr for a walk of a tree its walker may not change.
+template <class Node>
+class BasicWalk {
  public:
+  using Prune = std::function<bool(Node*)>;
+
   class iterator {
    public:
-    using value_type = Expr*;
+    using value_type = Node*;
     using difference_type = std::ptrdiff_t;
     iterator() = default;
-    explicit iterator(Walk* walk) : walk_(walk), node_(walk->next()) {}
-    Expr* operator*() const { return node_; }
+    explicit iterator(BasicWalk* walk) : walk_(walk), node_(walk->next()) {}
+    Node* operator*() const { return node_; }
     iterator& operator++() {
       node_ = walk_->next();
       return *this;
@@ -66,25 +69,25 @@ class Walk {
     bool operator==(const iterator& other) const { return node_ == other.node_; }
 
    private:
-    Walk* walk_ = nullptr;
-    Expr* node_ = nullptr;
+    BasicWalk* walk_ = nullptr;
+    Node* node_ = nullptr;
   };
 
-  Walk(Expr* root, bool bfs, Prune prune, std::vector<const NodeClass*> filter = {});
+  BasicWalk(Node* root, bool bfs, Prune prune, std::vector<const NodeClass*> filter = {});
   // The pending nodes may sit in the walk itself, which therefore stays where it is made.
-  Walk(const Walk&) = delete;
-  Walk& operator=(const Walk&) = delete;
+  BasicWalk(const BasicWalk&) = delete;
+  BasicWalk& operator=(const BasicWalk&) = delete;
   iterator begin() { return iterator(this); }
   iterator end() { return iterator(); }
   // The next node, nullptr at the end.
-  Expr* next();
+  Node* next();
   // Every remaining node.
-  std::vector<Expr*> to_vector();
+  std::vector<Node*> to_vector();
 
  private:
   bool matches(const Expr* node) const;
-  void expand(Expr* node);
-  void push(Expr* node) {
+  void expand(Node* node);
+  void push(Node* node) {
     if (size_ == capacity_) grow();
     pending_[size_++] = node;
   }
@@ -95,14 +98,21 @@ class Walk {
   std::vector<const NodeClass*> filter_;
   // The pending nodes, a stack (dfs) or a queue read from head_ (bfs). Most walks stay within
   // the room inside the walk; a wider tree moves them to the heap.
-  std::array<Expr*, 32> near_;
-  std::unique_ptr<Expr*[]> far_;
-  Expr** pending_ = near_.data();
+  std::array<Node*, 32> near_;
+  std::unique_ptr<Node*[]> far_;
+  Node** pending_ = near_.data();
   size_t size_ = 0;
   size_t capacity_ = near_.size();
   size_t head_ = 0;
-  Expr* last_ = nullptr;  // yielded, children not read yet
+  Node* last_ = nullptr;  // yielded, children not read yet
 };
+
+using Walk = BasicWalk<Expr>;
+using ConstWalk = BasicWalk<const Expr>;
+using Prune = Walk::Prune;
+using ConstPrune = ConstWalk::Prune;
+extern template class BasicWalk<Expr>;
+extern template class BasicWalk<const Expr>;
 
 class Expr {
  public:
@@ -166,7 +176,8 @@ class Expr {
     return index_ < 0 ? std::nullopt : std::optional<int>(index_);
   }
   int depth() const;
-  Expr* root() const;
+  Expr* root();
+  const Expr* root() const;
   bool same_parent() const { return parent_ != nullptr && parent_->cls_ == cls_; }
 
   // --- names (as the reference's properties; classes override them as it does)
@@ -188,24 +199,44 @@ class Expr {
   // Calls `visit` on each child node in argument order, lists exploded, without a vector.
   template <typename Visit>
   void for_each_child(Visit&& visit) const;
-  Walk walk(bool bfs = true, Prune prune = {}) const;
-  Walk bfs(Prune prune = {}) const { return walk(true, std::move(prune)); }
-  Walk dfs(Prune prune = {}) const { return walk(false, std::move(prune)); }
-  Expr* find(const NodeClass* cls, bool bfs = true) const { return find({cls}, bfs); }
-  Expr* find(ClassList classes, bool bfs = true) const;
-  Walk find_all(const NodeClass* cls, bool bfs = true) const { return find_all({cls}, bfs); }
-  Walk find_all(ClassList classes, bool bfs = true) const;
-  Expr* find_ancestor(const NodeClass* cls) const { return find_ancestor({cls}); }
-  Expr* find_ancestor(ClassList classes) const;
-  Expr* parent_select() const;
+  Walk walk(bool bfs = true, Prune prune = {}) { return Walk(this, bfs, std::move(prune)); }
+  ConstWalk walk(bool bfs = true, ConstPrune prune = {}) const {
+    return ConstWalk(this, bfs, std::move(prune));
+  }
+  Walk bfs(Prune prune = {}) { return walk(true, std::move(prune)); }
+  ConstWalk bfs(ConstPrune prune = {}) const { return walk(true, std::move(prune)); }
+  Walk dfs(Prune prune = {}) { return walk(false, std::move(prune)); }
+  ConstWalk dfs(ConstPrune prune = {}) const { return walk(false, std::move(prune)); }
+  Expr* find(const NodeClass* cls, bool bfs = true) { return find({cls}, bfs); }
+  const Expr* find(const NodeClass* cls, bool bfs = true) const { return find({cls}, bfs); }
+  Expr* find(ClassList classes, bool bfs = true);
+  const Expr* find(ClassList classes, bool bfs = true) const;
+  Walk find_all(const NodeClass* cls, bool bfs = true) { return find_all({cls}, bfs); }
+  ConstWalk find_all(const NodeClass* cls, bool bfs = true) const { return find_all({cls}, bfs); }
+  Walk find_all(ClassList classes, bool bfs = true) {
+    return Walk(this, bfs, {}, std::vector<const NodeClass*>(classes));
+  }
+  ConstWalk find_all(ClassList classes, bool bfs = true) const {
+    return ConstWalk(this, bfs, {}, std::vector<const NodeClass*>(classes));
+  }
+  Expr* find_ancestor(const NodeClass* cls) { return find_ancestor({cls}); }
+  const Expr* find_ancestor(const NodeClass* cls) const { return find_ancestor({cls}); }
+  Expr* find_ancestor(ClassList classes);
+  const Expr* find_ancestor(ClassList classes) const;
+  Expr* parent_select();
+  const Expr* parent_select() const;
 
   // --- rewriting
   // The first node below parentheses (Subquery: below subqueries), or this.
-  Expr* unnest() const;
-  Expr* unalias() const;
-  std::vector<Expr*> unnest_operands() const;
+  Expr* unnest();
+  const Expr* unnest() const;
+  Expr* unalias();
+  const Expr* unalias() const;
+  std::vector<Expr*> unnest_operands();
+  std::vector<const Expr*> unnest_operands() const;
   // Operands of a chain of this node's class: A AND B AND C -> [A, B, C].
-  std::vector<Expr*> flatten(bool unnest = true) const;
+  std::vector<Expr*> flatten(bool unnest = true);
+  std::vector<const Expr*> flatten(bool unnest = true) const;
   // Puts `node` where this node hangs (nullptr removes this node) and detaches this one.
   Expr* replace(Expr* node);
   // Replaces the parent of a node that hangs as a single argument with `nodes`.
@@ -286,7 +317,10 @@ class Expr {
     return nullptr;
   }
   Arg* find_slot(ArgKey key) {
-    return const_cast<Arg*>(static_cast<const Expr*>(this)->find_slot(key));
+    for (uint16_t i = 0; i < nargs_; ++i) {
+      if (args_[i].key() == key) return &args_[i];
+    }
+    return nullptr;
   }
   Arg* add_slot(ArgKey key);
   void remove_slot(Arg* slot);

@@ -206,24 +206,37 @@ bool Expr::is_star() const {
   return false;
 }
 
-Expr* Expr::unnest() const {
-  const Expr* node = this;
-  if (cls_->info().unnest == UnnestRule::Subquery) {
+namespace {
+
+template <class Node>
+Node* below_parens(Node* node) {
+  if (node->cls()->info().unnest == UnnestRule::Subquery) {
     while (node != nullptr && node->is(exp::Subquery)) node = node->this_();
   } else {
-    while (node != nullptr && node->cls_ == exp::Paren) node = node->this_();
+    while (node != nullptr && node->cls() == exp::Paren) node = node->this_();
   }
-  return const_cast<Expr*>(node);
+  return node;
 }
 
-Expr* Expr::unalias() const {
-  if (is(exp::Alias)) return this_();
-  return const_cast<Expr*>(this);
-}
+}  // namespace
 
-std::vector<Expr*> Expr::unnest_operands() const {
+Expr* Expr::unnest() { return below_parens(this); }
+
+const Expr* Expr::unnest() const { return below_parens(this); }
+
+Expr* Expr::unalias() { return is(exp::Alias) ? this_() : this; }
+
+const Expr* Expr::unalias() const { return is(exp::Alias) ? this_() : this; }
+
+std::vector<Expr*> Expr::unnest_operands() {
   std::vector<Expr*> out = iter_expressions();
   for (Expr*& e : out) e = e->unnest();
+  return out;
+}
+
+std::vector<const Expr*> Expr::unnest_operands() const {
+  std::vector<const Expr*> out;
+  for_each_child([&out](const Expr* child) { out.push_back(child->unnest()); });
   return out;
 }
 

@@ -7,41 +7,46 @@
 
 namespace sqlkit {
 
-Walk::Walk(Expr* root, bool bfs, Prune prune, std::vector<const NodeClass*> filter)
+template <class Node>
+BasicWalk<Node>::BasicWalk(Node* root, bool bfs, Prune prune, std::vector<const NodeClass*> filter)
     : bfs_(bfs), prune_(std::move(prune)), filter_(std::move(filter)) {
   if (root != nullptr) push(root);
 }
 
-void Walk::grow() {
-  auto larger = std::make_unique<Expr*[]>(2 * capacity_);
+template <class Node>
+void BasicWalk<Node>::grow() {
+  auto larger = std::make_unique<Node*[]>(2 * capacity_);
   std::copy(pending_, pending_ + size_, larger.get());
   far_ = std::move(larger);
   pending_ = far_.get();
   capacity_ *= 2;
 }
 
-bool Walk::matches(const Expr* node) const {
+template <class Node>
+bool BasicWalk<Node>::matches(const Expr* node) const {
   for (const NodeClass* c : filter_) {
     if (node->is(c)) return true;
   }
   return false;
 }
 
-void Walk::expand(Expr* node) {
+template <class Node>
+void BasicWalk<Node>::expand(Node* node) {
   const size_t first = size_;
   node->for_each_child([this](Expr* child) { push(child); });
   // A stack: the children go on last to first so that they come off first to last.
   if (!bfs_) std::reverse(pending_ + first, pending_ + size_);
 }
 
-Expr* Walk::next() {
+template <class Node>
+Node* BasicWalk<Node>::next() {
   for (;;) {
     if (last_ != nullptr) {
-      Expr* node = last_;
+      Node* node = last_;
       last_ = nullptr;
       if (!prune_ || !prune_(node)) expand(node);
     }
-    Expr* node = nullptr;
+    Node* node = nullptr;
     if (bfs_) {
       if (head_ == size_) return nullptr;
       node = pending_[head_++];
@@ -55,31 +60,30 @@ Expr* Walk::next() {
   }
 }
 
-std::vector<Expr*> Walk::to_vector() {
-  std::vector<Expr*> out;
-  while (Expr* node = next()) out.push_back(node);
+template <class Node>
+std::vector<Node*> BasicWalk<Node>::to_vector() {
+  std::vector<Node*> out;
+  while (Node* node = next()) out.push_back(node);
   return out;
 }
 
-Walk Expr::walk(bool bfs, Prune prune) const {
-  return Walk(const_cast<Expr*>(this), bfs, std::move(prune));
-}
+template class BasicWalk<Expr>;
+template class BasicWalk<const Expr>;
 
-Walk Expr::find_all(ClassList classes, bool bfs) const {
-  return Walk(const_cast<Expr*>(this), bfs, {}, std::vector<const NodeClass*>(classes));
-}
+namespace {
 
-Expr* Expr::find(ClassList classes, bool bfs) const {
-  // Searches are frequent and mostly find nothing, so they skip the general walk. One buffer per
-  // thread serves them all: a search runs no code that could search again.
-  thread_local std::vector<Expr*> pending;
+// Searches are frequent and mostly find nothing, so they skip the general walk. One buffer per
+// thread (and constness) serves them all: a search runs no code that could search again.
+template <class Node>
+Node* find_below(Node* start, ClassList classes, bool bfs) {
+  thread_local std::vector<Node*> pending;
   pending.clear();
-  pending.push_back(const_cast<Expr*>(this));
+  pending.push_back(start);
   if (bfs) {
     // A node is tested when it is queued, which is the order it would come out in.
-    if (is(classes)) return pending.front();
+    if (start->is(classes)) return start;
     for (size_t head = 0; head < pending.size(); ++head) {
-      Expr* found = nullptr;
+      Node* found = nullptr;
       pending[head]->for_each_child([&](Expr* child) {
         if (found == nullptr && child->is(classes)) found = child;
         pending.push_back(child);
@@ -89,10 +93,10 @@ Expr* Expr::find(ClassList classes, bool bfs) const {
     return nullptr;
   }
   while (!pending.empty()) {
-    Expr* node = pending.back();
+    Node* node = pending.back();
     pending.pop_back();
     if (node->is(classes)) return node;
-    // As in Walk::expand: children last to first on the stack.
+    // As in the walk's expand: children last to first on the stack.
     size_t first = pending.size();
     node->for_each_child([&](Expr* child) { pending.push_back(child); });
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
@@ -100,17 +104,29 @@ Expr* Expr::find(ClassList classes, bool bfs) const {
   return nullptr;
 }
 
-std::vector<Expr*> Expr::flatten(bool unnest) const {
-  std::vector<Expr*> out;
-  const NodeClass* own = cls_;
-  Walk walk(const_cast<Expr*>(this), /*bfs=*/false,
-            [own](Expr* n) { return n->parent() != nullptr && n->cls() != own; });
-  while (Expr* node = walk.next()) {
+// The operands of the chain of `start`'s class, as Expr::flatten.
+template <class Node>
+std::vector<Node*> chain_operands(Node* start, bool unnest) {
+  std::vector<Node*> out;
+  const NodeClass* own = start->cls();
+  BasicWalk<Node> walk(start, /*bfs=*/false,
+                       [own](Node* n) { return n->parent() != nullptr && n->cls() != own; });
+  while (Node* node = walk.next()) {
     if (node->cls() == own) continue;
     out.push_back(unnest && !node->cls()->is_subquery() ? node->unnest() : node);
   }
   return out;
 }
+
+}  // namespace
+
+Expr* Expr::find(ClassList classes, bool bfs) { return find_below(this, classes, bfs); }
+
+const Expr* Expr::find(ClassList classes, bool bfs) const { return find_below(this, classes, bfs); }
+
+std::vector<Expr*> Expr::flatten(bool unnest) { return chain_operands(this, unnest); }
+
+std::vector<const Expr*> Expr::flatten(bool unnest) const { return chain_operands(this, unnest); }
 
 Expr* Expr::transform(const std::function<Expr*(Expr*)>& fun, bool copy) {
   Expr* start = copy ? this->copy() : this;

@@ -11,7 +11,7 @@ namespace sqlkit {
 namespace {
 
 void add_column_names(const Expr& root, std::unordered_set<std::string>& names) {
-  for (Expr* column : root.find_all(exp::Column)) names.emplace(column->output_name());
+  for (const Expr* column : root.find_all(exp::Column)) names.emplace(column->output_name());
 }
 
 // UNPIVOT: the name columns of the IN fields, then the value columns; the IN lists are read.

@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "ostrel/lineage/models/enums.hpp"
-
-namespace sqlkit {
-class Arena;
-}
+#include "sqlkit/tree/overlay.hpp"
 
 namespace ostrel::lineage::resolver {
 
@@ -51,6 +48,9 @@ struct ResolutionContext {
   // Trees parsed mid-run (prepared texts, view bodies): kept to the run's end, so that no node
   // address a visitor remembered is handed out again.
   std::vector<std::shared_ptr<sqlkit::Arena>> parsed_arenas{};
+  // What visitors learnt of nodes of the parsed trees, which stay as parsed: the names they gave
+  // derived tables, rewritten select lists and values. The run's SQL renders with it.
+  sqlkit::TreeOverlay tree_overlay{};
   // Prepared statements being executed, lower-cased: one that executes itself again stops.
   std::set<std::string> executing_prepared{};
   // Views whose definitions are being resolved, by fqn: run-wide, so that views reaching each

@@ -38,10 +38,10 @@ bool _is_direct_table(const Expr& table, const std::unordered_set<const Expr*>& 
 // their own level, so a scalar subquery's columns are never credited to the outer tables.
 void for_each_level_column(const Expr& expr, const std::function<void(const Expr&)>& visit) {
   if (expr.is({exp::Select, exp::Subquery, exp::Union})) return;
-  auto nested_query = [&expr](Expr* node) {
+  auto nested_query = [&expr](const Expr* node) {
     return node != &expr && node->is({exp::Select, exp::Subquery, exp::Union});
   };
-  for (Expr* node : expr.bfs(nested_query)) {
+  for (const Expr* node : expr.bfs(nested_query)) {
     if (node != &expr && node->is({exp::Select, exp::Subquery, exp::Union})) continue;
     if (node->is(exp::Column)) visit(*node);
   }
@@ -96,7 +96,7 @@ void infer_one_select(RunState& run, const Expr& select) {
   // One breadth-first walk: a subquery is met before every table inside it.
   std::unordered_set<const Expr*> subqueries;
   OrderedMap<std::string> tables;  // lower-cased alias or name -> dotted name
-  for (Expr* entry : from->find_all({exp::Subquery, exp::Table})) {
+  for (const Expr* entry : from->find_all({exp::Subquery, exp::Table})) {
     if (entry->is(exp::Subquery)) {
       subqueries.insert(entry);
       continue;
@@ -165,7 +165,7 @@ void infer_one_select(RunState& run, const Expr& select) {
 }
 
 void infer_columns_from_select(RunState& run, const Expr& select) {
-  for (Expr* level : select.find_all(exp::Select)) infer_one_select(run, *level);
+  for (const Expr* level : select.find_all(exp::Select)) infer_one_select(run, *level);
 }
 
 void extract_column_hints(RunState& run, const NormalizedAST& ast) {

@@ -26,6 +26,7 @@ LineageGraph LineageResolver::_resolve_phases(const parser::NormalizedAST& ast) 
   // A new state per run: context, registries and graph of an earlier run cannot leak in.
   auto state = std::make_unique<RunState>();
   RunState& run = *state;
+  sqlkit::TreeOverlay::Scope rendered_with(run.context.tree_overlay);
   set_up_run(run, ast, _user_case_folding, _metadata);
 
   std::map<std::string, std::string> func_return_types = prescan_create_statements(run, ast);

@@ -122,7 +122,7 @@ void link_function(RunState& run, const std::string& function_name, LineageNode&
   if (expression.empty()) return;
   sqlkit::ParseResult parsed = sqlkit::parse_one(expression, "postgres");
   const Expr* tree = parsed.statements[0];
-  std::vector<Expr*> columns = tree->find_all(exp::Column).to_vector();
+  std::vector<const Expr*> columns = tree->find_all(exp::Column).to_vector();
   if (columns.empty()) return;
   return_node.metadata["transform_expr"] = expression;
   for (const Expr* column : columns) {

@@ -103,7 +103,7 @@ void link_single_return(RunState& run, const protocol::SubprogramMeta& record) {
                       .type = EdgeType::TRANSFORM,
                       .transform_expr = expression_text});
   };
-  for (Expr* node : expression->bfs()) {
+  for (const Expr* node : expression->bfs()) {
     if (node->is(exp::Column)) {
       std::string name = text::lower(node->name());
       if (name.empty()) continue;

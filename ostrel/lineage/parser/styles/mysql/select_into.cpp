@@ -79,7 +79,7 @@ std::vector<ItemSources> select_item_sources(const sqlkit::Expr* node,
       std::string ref = column_ref(value, default_table);
       if (!ref.empty()) sources.refs.push_back(std::move(ref));
     } else {
-      for (sqlkit::Expr* column : value->find_all(exp::Column, false)) {
+      for (const sqlkit::Expr* column : value->find_all(exp::Column, false)) {
         std::string ref = column_ref(column, default_table);
         if (!ref.empty()) sources.refs.push_back(std::move(ref));
       }

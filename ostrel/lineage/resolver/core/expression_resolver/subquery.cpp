@@ -53,7 +53,7 @@ std::vector<ResolvedNode> ExpressionResolver::resolve_subquery(const sqlkit::Exp
         auto add_join_fqn = [&](const std::string& fqn) {
           if (joined.insert(fqn).second) join_pairs.push_back(fqn);
         };
-        for (sqlkit::Expr* eq : where->find_all(exp::EQ)) {
+        for (const sqlkit::Expr* eq : where->find_all(exp::EQ)) {
           const sqlkit::Expr* left = eq->this_();
           const sqlkit::Expr* right = eq->expression();
           if (left == nullptr || right == nullptr || !left->is(exp::Column) ||
@@ -93,14 +93,14 @@ std::vector<ResolvedNode> ExpressionResolver::resolve_subquery(const sqlkit::Exp
                            .type = EdgeType::FILTER,
                            .condition = where_text});
         };
-        for (sqlkit::Expr* column : where->find_all(exp::Column)) {
+        for (const sqlkit::Expr* column : where->find_all(exp::Column)) {
           for (const ResolvedNode& input : resolve(column, from_scope)) {
             std::string key = node_key(*input.node);
             if (joined.contains(key) || !seen_filter.insert(key).second) continue;
             filter_edge(*input.node);
           }
         }
-        for (sqlkit::Expr* constant : where->find_all({exp::Literal, exp::Boolean})) {
+        for (const sqlkit::Expr* constant : where->find_all({exp::Literal, exp::Boolean})) {
           for (const ResolvedNode& input : resolve(constant, from_scope)) {
             if (!seen_filter.insert(node_key(*input.node)).second) continue;
             filter_edge(*input.node);

@@ -159,7 +159,7 @@ void StatementVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
     }
 
     std::vector<LineageNode*> subquery_outputs;
-    for (sqlkit::Expr* subquery : value->find_all(exp::Subquery)) {
+    for (const sqlkit::Expr* subquery : value->find_all(exp::Subquery)) {
       const sqlkit::Expr* body = subquery->this_();
       if (body == nullptr || !body->is({exp::Select, exp::Union, exp::Except, exp::Intersect})) {
         continue;
@@ -194,7 +194,7 @@ void StatementVisitor::visit_set(const sqlkit::Expr& stmt, Scope& scope) {
         graph().add_edge({.source_id = output->id, .target_id = target_node->id});
       }
     } else {
-      for (sqlkit::Expr* parameter : value->find_all(exp::Parameter)) {
+      for (const sqlkit::Expr* parameter : value->find_all(exp::Parameter)) {
         if (is_server_value(*parameter) ||
             (parameter->parent() != nullptr && is_server_value(*parameter->parent()))) {
           continue;

@@ -1,10 +1,11 @@
 // ON DUPLICATE KEY UPDATE and ON CONFLICT ... DO UPDATE: each assignment's value feeds the
 // assigned column of the insert target. EXCLUDED.col and VALUES(col), the proposed row, are
-// rewritten into ordinary column references first.
+// rewritten into ordinary column references first, in a copy the run reads in the value's place.
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/tree_overlay.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -111,8 +112,8 @@ void DmlVisitor::register_source_table_for_odku(const UpsertSource& source, Scop
 
 void DmlVisitor::resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
                                           Scope& scope, const UpsertSource& source) {
-  std::vector<sqlkit::Expr*> assignments;
-  for (sqlkit::Expr* entry : conflict.expressions()) {
+  std::vector<const sqlkit::Expr*> assignments;
+  for (const sqlkit::Expr* entry : conflict.expressions()) {
     if (entry != nullptr && entry->is(exp::EQ) && entry->this_() != nullptr) {
       assignments.push_back(entry);
     }
@@ -151,9 +152,10 @@ void DmlVisitor::resolve_on_duplicate_key(const sqlkit::Expr& conflict, const st
     }
   }
 
-  for (sqlkit::Expr* assignment : assignments) {
+  for (const sqlkit::Expr* assignment : assignments) {
     std::string name = column_name_of(*assignment->this_());
-    sqlkit::Expr* value = assignment->expression();
+    const sqlkit::Expr* written = assignment->expression();
+    const sqlkit::Expr* value = as_laid(context(), written);
     if (value == nullptr) continue;
     std::vector<ResolvedNode> sources;
     if (query_path && is_values_call(*value)) {
@@ -165,8 +167,11 @@ void DmlVisitor::resolve_on_duplicate_key(const sqlkit::Expr& conflict, const st
       }
     } else {
       const std::string& value_table = query_path ? source.table : tbl_fqn;
-      value = rewrite_excluded_columns(value, value_table, &excluded);
-      value = rewrite_odku_values(value, value_table);
+      // The rewrite keeps the value's own top node; what it reads below is rewritten.
+      sqlkit::Expr* rewritten = value->copy();
+      sqlkit::Expr* top = rewrite_excluded_columns(rewritten, value_table, &excluded);
+      value = rewrite_odku_values(top, value_table);
+      context().tree_overlay.replace(*written, rewritten);
       sources = resolver().resolve(value, scope);
     }
     const EdgeType type =

@@ -29,7 +29,7 @@ Scope& SelectVisitor::resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   std::vector<const sqlkit::Expr*> subqueries;
   std::vector<const sqlkit::Expr*> laterals;
   std::vector<const sqlkit::Expr*> unnests;
-  for (sqlkit::Expr* node :
+  for (const sqlkit::Expr* node :
        from->find_all({exp::Table, exp::Subquery, exp::Lateral, exp::Unnest})) {
     if (node->is(exp::Unnest)) {
       unnests.push_back(node);
@@ -48,13 +48,15 @@ Scope& SelectVisitor::resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
   for (const sqlkit::Expr* owner : subqueries) {
     const sqlkit::Expr* query = owner->this_();
     if (query == nullptr) continue;
-    for (sqlkit::Expr* table : query->find_all(exp::Table)) nested_tables.insert(table);
-    for (sqlkit::Expr* inner : query->find_all(exp::Subquery)) nested_subqueries.insert(inner);
+    for (const sqlkit::Expr* table : query->find_all(exp::Table)) nested_tables.insert(table);
+    for (const sqlkit::Expr* inner : query->find_all(exp::Subquery))
+      nested_subqueries.insert(inner);
   }
   std::unordered_set<const sqlkit::Expr*> lateral_unnests;  // registered by their lateral
   for (const sqlkit::Expr* owner : laterals) {
-    for (sqlkit::Expr* table : owner->find_all(exp::Table)) nested_tables.insert(table);
-    for (sqlkit::Expr* inner : owner->find_all(exp::Subquery)) nested_subqueries.insert(inner);
+    for (const sqlkit::Expr* table : owner->find_all(exp::Table)) nested_tables.insert(table);
+    for (const sqlkit::Expr* inner : owner->find_all(exp::Subquery))
+      nested_subqueries.insert(inner);
     if (owner->this_() != nullptr && owner->this_()->is(exp::Unnest)) {
       lateral_unnests.insert(owner->this_());
     }

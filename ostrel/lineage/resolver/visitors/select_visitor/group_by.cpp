@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/tree_overlay.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -75,7 +76,7 @@ void SelectVisitor::resolve_having(const sqlkit::Expr& stmt, Scope& scope) {
     if (column->text(key::table).empty()) named.insert(text::lower(column->name()));
   }
   ExpressionResolver::SelectItemSources items;
-  for (const sqlkit::Expr* item : stmt.expressions()) {
+  for (const sqlkit::Expr* item : select_items(context(), stmt)) {
     if (item == nullptr || !item->is(exp::Alias) || item->this_() == nullptr) continue;
     std::string alias = text::lower(item->alias());
     if (named.contains(alias) && !items.contains(alias)) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/tree_overlay.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -33,8 +34,8 @@ Json join_metadata(const std::string& join_kind) {
 }
 
 // The name the join's source is registered under, lower-cased.
-std::string joined_source_key(const sqlkit::Expr& joined) {
-  std::string_view alias = joined.alias();
+std::string joined_source_key(const ResolutionContext& context, const sqlkit::Expr& joined) {
+  std::string_view alias = source_alias(context, joined);
   if (!alias.empty()) return text::lower(alias);
   if (joined.is(exp::Table)) return text::lower(split_dblink_name(joined).first);
   return text::lower(joined.alias_or_name());
@@ -85,8 +86,9 @@ void SelectVisitor::resolve_single_join(const sqlkit::Expr& join, Scope& scope) 
       // The subquery stays registered while it is pivoted, so that the pivot's aggregates read
       // its columns and not a like-named guess at another table's; the pivot output then takes
       // over its name.
-      if (!pivots.empty())
-        resolve_table_pivots(pivots, std::string(joined->alias_or_name()), scope);
+      if (!pivots.empty()) {
+        resolve_table_pivots(pivots, std::string(source_alias_or_name(context(), *joined)), scope);
+      }
     } else if (joined->is(exp::Lateral)) {
       register_lateral_source(*joined, scope);
     } else if (joined->is(exp::Unnest)) {
@@ -98,7 +100,7 @@ void SelectVisitor::resolve_single_join(const sqlkit::Expr& join, Scope& scope) 
   }
 
   // Read after registration, which names an unaliased derived table.
-  join_source_key_ = joined != nullptr ? joined_source_key(*joined) : std::string();
+  join_source_key_ = joined != nullptr ? joined_source_key(context(), *joined) : std::string();
 
   const sqlkit::Expr* on = join.find_arg(key::on).node();
   std::span<sqlkit::Expr* const> using_cols = join.find_arg(key::using_).list();
@@ -113,7 +115,7 @@ void SelectVisitor::resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
                                     const std::string& join_kind) {
   // A query nested in the condition has keys of its own, not this join's.
   std::vector<const sqlkit::Expr*> equalities;
-  for (sqlkit::Expr* node : on_expr.bfs([](sqlkit::Expr* node) {
+  for (const sqlkit::Expr* node : on_expr.bfs([](const sqlkit::Expr* node) {
          return node->is({exp::Subquery, exp::Select, exp::Exists});
        })) {
     if (node->is(exp::EQ)) equalities.push_back(node);

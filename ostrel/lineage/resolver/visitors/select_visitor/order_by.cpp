@@ -24,7 +24,7 @@ void SelectVisitor::resolve_order_by(const sqlkit::Expr& stmt, Scope& scope) {
     if (sort_key->is(exp::Column) && names_an_alias(*sort_key)) continue;
     if (sort_key->is(exp::Literal) && !sort_key->is_string()) continue;
     if (!aliases.empty() && !sort_key->is({exp::Column, exp::Literal})) {
-      for (sqlkit::Expr* column : sort_key->find_all(exp::Column)) {
+      for (const sqlkit::Expr* column : sort_key->find_all(exp::Column)) {
         if (!names_an_alias(*column)) resolver().resolve(column, scope);
       }
       continue;

@@ -2,6 +2,7 @@
 #include <set>
 #include <string>
 
+#include "ostrel/lineage/resolver/core/tree_overlay.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 
@@ -11,7 +12,7 @@ std::set<std::string> SelectVisitor::select_aliases(const sqlkit::Expr& stmt,
                                                     const Scope& scope) const {
   std::set<std::string> aliases;
   std::size_t index = 0;
-  for (const sqlkit::Expr* item : stmt.expressions()) {
+  for (const sqlkit::Expr* item : select_items(context(), stmt)) {
     if (item != nullptr) {
       std::string name = get_output_name(*item, index, scope);
       if (!name.empty() && name != "*" && !name.starts_with("_col")) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/tree_overlay.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -21,11 +22,11 @@ bool is_star_item(const sqlkit::Expr& item) {
 }
 
 // A bare `*` beside a non-star item: MySQL rejects it, so the expansion may be incomplete.
-void warn_mixed_bare_star(const sqlkit::Expr& stmt, const std::string& dialect,
+void warn_mixed_bare_star(std::span<sqlkit::Expr* const> items, const std::string& dialect,
                           GraphBuilder& graph) {
   bool bare_star = false;
   bool non_star = false;
-  for (const sqlkit::Expr* item : stmt.expressions()) {
+  for (const sqlkit::Expr* item : items) {
     if (item == nullptr) continue;
     bool qualified_star =
         item->is(exp::Column) && item->this_() != nullptr && item->this_()->is(exp::Star);
@@ -77,7 +78,7 @@ std::vector<LineageNode*> SelectVisitor::resolve_select_list(const sqlkit::Expr&
                                                              Scope& scope) {
   const std::string result = scope.result_table();
   graph().add_node({.type = NodeType::SUBQUERY, .name = result, .fqn = result, .table = result});
-  warn_mixed_bare_star(stmt, strategy().grammar(), graph());
+  warn_mixed_bare_star(select_items(context(), stmt), strategy().grammar(), graph());
   register_named_windows(stmt, scope);
 
   NameCounts used_names;
@@ -96,7 +97,7 @@ std::vector<LineageNode*> SelectVisitor::resolve_select_list(const sqlkit::Expr&
     restore_earlier_items.kept =
         resolver().set_earlier_select_items({.sources = &earlier_items, .scope = &scope});
   }
-  std::span<sqlkit::Expr* const> items = stmt.expressions();
+  std::span<sqlkit::Expr* const> items = select_items(context(), stmt);
   for (std::size_t i = 0; i < items.size(); ++i) {
     const sqlkit::Expr* item = items[i];
     if (item == nullptr) continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/own_table_name.hpp"
+#include "ostrel/lineage/resolver/core/tree_overlay.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -26,11 +27,11 @@ void SelectVisitor::register_subquery_source(const sqlkit::Expr& subq, Scope& sc
     return register_subquery_source(*aliased, scope);
   }
   const sqlkit::Expr* inner = wrapped ? query_in_parens(subq.this_()) : &subq;
-  std::string source_name(subq.alias());
+  std::string source_name(source_alias(context(), subq));
   if (source_name.empty()) {
     source_name = "__subq_" + resolver().next_suffix(6) + "__";
-    // Later readers of the tree (joins, star expansion) see the generated name.
-    if (wrapped) const_cast<sqlkit::Expr&>(subq).set(key::alias, source_name);
+    // Later readers (joins, star expansion) and the run's SQL see the generated name.
+    if (wrapped) context().tree_overlay.set_text(subq, key::alias, source_name);
   }
   if (inner == nullptr ||
       !inner->is({exp::Select, exp::Union, exp::Except, exp::Intersect, exp::Table})) {
@@ -41,7 +42,10 @@ void SelectVisitor::register_subquery_source(const sqlkit::Expr& subq, Scope& sc
   ColumnMap columns = inner->is(exp::Table) ? resolve_table_list(*inner, scope, result_table)
                                             : resolve_nested_query(*inner, scope, result_table);
 
-  const sqlkit::Expr* alias = wrapped ? subq.arg(key::alias).node() : nullptr;
+  // A generated name is a bare text: it lists no columns.
+  const sqlkit::Expr* alias = wrapped && context().tree_overlay.find(subq, key::alias) == nullptr
+                                  ? subq.arg(key::alias).node()
+                                  : nullptr;
   std::vector<std::string> alias_columns;
   if (alias != nullptr && alias->is(exp::TableAlias)) {
     for (const sqlkit::Expr* column : alias->arg(key::columns).list()) {

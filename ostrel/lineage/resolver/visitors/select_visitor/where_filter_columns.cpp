@@ -18,7 +18,7 @@ void SelectVisitor::add_where_filter_cols(const sqlkit::Expr& stmt, const std::s
   std::unique_ptr<Scope> inner_scope = scope.push();
   // The inner FROM's tables by the names the query uses, each standing for its real table.
   if (const sqlkit::Expr* from = stmt.find_arg(key::from_).node()) {
-    for (sqlkit::Expr* table : from->find_all(exp::Table)) {
+    for (const sqlkit::Expr* table : from->find_all(exp::Table)) {
       std::string name(table->alias_or_name());
       if (name.empty()) continue;
       inner_scope->register_table(
@@ -34,8 +34,8 @@ void SelectVisitor::add_where_filter_cols(const sqlkit::Expr& stmt, const std::s
                          .condition = condition});
     }
   };
-  for (sqlkit::Expr* column : where->find_all(exp::Column)) filter_edges(*column);
-  for (sqlkit::Expr* constant : where->find_all({exp::Literal, exp::Boolean})) {
+  for (const sqlkit::Expr* column : where->find_all(exp::Column)) filter_edges(*column);
+  for (const sqlkit::Expr* constant : where->find_all({exp::Literal, exp::Boolean})) {
     filter_edges(*constant);
   }
 }

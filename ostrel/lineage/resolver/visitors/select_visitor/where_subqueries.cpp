@@ -50,7 +50,8 @@ void SelectVisitor::resolve_where_subquery_inner(const sqlkit::Expr& inner,
 void SelectVisitor::resolve_where_subqueries(const sqlkit::Expr& where, Scope& scope) {
   std::unordered_set<const sqlkit::Expr*> handled_subq_ids;
   auto mark_nested_handled = [&](const sqlkit::Expr& inner) {
-    for (sqlkit::Expr* nested : inner.find_all(exp::Subquery)) handled_subq_ids.insert(nested);
+    for (const sqlkit::Expr* nested : inner.find_all(exp::Subquery))
+      handled_subq_ids.insert(nested);
   };
 
   auto resolve_in = [&](const sqlkit::Expr& subquery) {
@@ -89,7 +90,7 @@ void SelectVisitor::resolve_where_subqueries(const sqlkit::Expr& where, Scope& s
     LineageNode& exists_star = graph().get_or_create_star_node(name, name);
     add_where_filter_cols(*inner, name, scope);
     if (!graph().edges_to(exists_star.id).empty()) return;
-    for (sqlkit::Expr* table : inner->find_all(exp::Table)) {
+    for (const sqlkit::Expr* table : inner->find_all(exp::Table)) {
       std::string table_name(table->alias_or_name());
       if (table_name.empty()) continue;
       LineageNode& table_star = graph().get_or_create_star_node(table_name, table_name);
@@ -130,7 +131,7 @@ void SelectVisitor::resolve_where_subqueries(const sqlkit::Expr& where, Scope& s
 
   // Second pass: the other subqueries, outermost only.
   std::vector<const sqlkit::Expr*> subqueries;
-  for (sqlkit::Expr* subquery : where.find_all(exp::Subquery)) subqueries.push_back(subquery);
+  for (const sqlkit::Expr* subquery : where.find_all(exp::Subquery)) subqueries.push_back(subquery);
   std::unordered_set<const sqlkit::Expr*> listed(subqueries.begin(), subqueries.end());
   for (const sqlkit::Expr* subquery : subqueries) {
     if (handled_subq_ids.contains(subquery)) continue;

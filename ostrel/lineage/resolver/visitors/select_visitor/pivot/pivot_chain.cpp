@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ostrel/lineage/resolver/core/tree_overlay.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/builders.hpp"
@@ -28,9 +29,10 @@ std::string other_item_name(const sqlkit::Expr& item, std::size_t position, cons
 }
 
 // The names the select list asks for; none when it is a bare star.
-std::vector<std::string> select_list_names(const sqlkit::Expr& stmt, const Scope& scope) {
+std::vector<std::string> select_list_names(std::span<sqlkit::Expr* const> items,
+                                           const Scope& scope) {
   std::vector<std::string> names;
-  for (const sqlkit::Expr* item : stmt.expressions()) {
+  for (const sqlkit::Expr* item : items) {
     if (item == nullptr) continue;
     if (item->is(exp::Star)) return {};
     if (item->is(exp::Alias) && !item->alias().empty()) {
@@ -66,15 +68,15 @@ ColumnMap lower_cased(const OrderedMap<LineageNode*>& result) {
   return columns;
 }
 
-// The statement's select list becomes one `qualifier.column` per output of the chain.
-void replace_select_list(const sqlkit::Expr& stmt, const OrderedMap<LineageNode*>& result,
-                         const std::string& qualifier) {
+// The statement's select list reads as one `qualifier.column` per output of the chain.
+void replace_select_list(sqlkit::TreeOverlay& overlay, const sqlkit::Expr& stmt,
+                         const OrderedMap<LineageNode*>& result, const std::string& qualifier) {
   sqlkit::Arena& arena = stmt.arena();
   std::vector<sqlkit::Expr*> items;
   for (const auto& [name, node] : result) {
     items.push_back(sqlkit::column(arena, name, qualifier, {}, {}, false));
   }
-  const_cast<sqlkit::Expr&>(stmt).set(key::expressions, items);
+  overlay.set_list(stmt, key::expressions, items);
 }
 
 }  // namespace
@@ -144,7 +146,7 @@ void SelectVisitor::resolve_pivots(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr& source = *from->this_();
   std::span<sqlkit::Expr* const> pivots = source.find_arg(key::pivots).list();
   if (pivots.empty()) return;
-  std::vector<std::string> names = select_list_names(stmt, scope);
+  std::vector<std::string> names = select_list_names(select_items(context(), stmt), scope);
 
   if (source.is(exp::Table)) {
     std::string alias(source.alias());
@@ -153,7 +155,7 @@ void SelectVisitor::resolve_pivots(const sqlkit::Expr& stmt, Scope& scope) {
   }
   if (!source.is(exp::Subquery)) return;
 
-  const std::string alias(source.alias_or_name());
+  const std::string alias(source_alias_or_name(context(), source));
   std::vector<std::string> pre_columns = names;
   if (pre_columns.empty()) {
     if (const TableSource* registered = scope.get_table(alias)) {
@@ -171,7 +173,7 @@ void SelectVisitor::resolve_pivots(const sqlkit::Expr& stmt, Scope& scope) {
                                             .is_subquery = true,
                                             .node_type = "SUBQUERY"}));
   // No source bears the intermediate's name: its columns resolve by fqn.
-  replace_select_list(stmt, chain->result, chain->last_table);
+  replace_select_list(context().tree_overlay, stmt, chain->result, chain->last_table);
 }
 
 void SelectVisitor::resolve_table_pivots(std::span<sqlkit::Expr* const> pivots,
@@ -198,7 +200,9 @@ void SelectVisitor::resolve_table_pivots(std::span<sqlkit::Expr* const> pivots,
                                             .is_physical = false,
                                             .is_subquery = true,
                                             .node_type = "SUBQUERY"}));
-  if (stmt != nullptr) replace_select_list(*stmt, chain->result, pivot_alias);
+  if (stmt != nullptr) {
+    replace_select_list(context().tree_overlay, *stmt, chain->result, pivot_alias);
+  }
 }
 
 }  // namespace ostrel::lineage::resolver
