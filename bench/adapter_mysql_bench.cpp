@@ -7,7 +7,7 @@
 #include "ostrel/lineage/parser/cutting/readings.hpp"
 #include "ostrel/lineage/parser/cutting/semicolons.hpp"
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "ostrel/lineage/parser/cutting/readings.hpp"
 #include "ostrel/lineage/parser/cutting/semicolons.hpp"
-#include "ostrel/lineage/parser/oracle.hpp"
-#include "ostrel/lineage/parser/oracle_sqlplus.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/adapter.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/sqlplus.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "bench/mixed_script.hpp"
 #include "ostrel/lineage/parser/cutting/go_lines.hpp"
-#include "ostrel/lineage/parser/tsql.hpp"
-#include "ostrel/lineage/parser/tsql_blocks.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/adapter.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/blocks.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace {

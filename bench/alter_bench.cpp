@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 

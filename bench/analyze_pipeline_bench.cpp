@@ -15,7 +15,7 @@
 #include "bench/mixed_script.hpp"
 #include "ostrel/lineage/exporters/analyze_response.hpp"
 #include "ostrel/lineage/exporters/response_text.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 
 namespace {

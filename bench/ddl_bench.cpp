@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ostrel/lineage/metadata/ddl_extractor.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/corpus_cases.hpp"
-#include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
+#include "ostrel/lineage/parser/dialects/gaussdb/grammar/gaussdb.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {

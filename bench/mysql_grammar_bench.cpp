@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/corpus_cases.hpp"
-#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {

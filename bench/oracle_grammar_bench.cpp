@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/corpus_cases.hpp"
-#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/grammar/oracle.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/peak_memory.hpp"
-#include "ostrel/lineage/parser/styles/pgpl/procedures.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/style/procedures.hpp"
 
 namespace {
 

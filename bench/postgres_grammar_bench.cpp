@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/corpus_cases.hpp"
-#include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/grammar/postgresql.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {

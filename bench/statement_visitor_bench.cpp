@@ -10,7 +10,7 @@
 
 #include "bench/peak_memory.hpp"
 #include "bench/script_run.hpp"
-#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
 namespace {

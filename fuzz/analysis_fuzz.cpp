@@ -16,7 +16,7 @@
 #include "fuzz/fuzzed_dialect.hpp"
 #include "ostrel/lineage/exporters/analyze_response.hpp"
 #include "ostrel/lineage/exporters/response_text.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/util/errors.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 
 namespace ostrel::fuzzing {
 

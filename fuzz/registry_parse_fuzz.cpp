@@ -13,7 +13,7 @@
 #include <typeinfo>
 
 #include "fuzz/fuzzed_dialect.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/util/errors.hpp"
 #include "sqlkit/tokens/errors.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ostrel/lineage/models.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/storage/base.hpp"
 #include "ostrel/util/errors.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 
 namespace ostrel::lineage::metadata {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 
 namespace ostrel::lineage::parser {
 namespace {

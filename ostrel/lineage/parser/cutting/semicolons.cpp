@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ostrel/lineage/parser/oracle_lexer.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/lexer.hpp"
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/text.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ostrel/lineage/parser/styles/mysql/mysql_tokens.hpp"
-#include "ostrel/lineage/parser/tsql_blocks.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/style/mysql_tokens.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/blocks.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::cutting {

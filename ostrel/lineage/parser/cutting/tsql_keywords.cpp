@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ostrel/lineage/parser/tsql_blocks.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/blocks.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::parser::cutting {

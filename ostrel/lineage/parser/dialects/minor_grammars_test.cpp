@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/parser/dialects/informix.hpp"
+#include "ostrel/lineage/parser/dialects/informix/grammar.hpp"
 #include "ostrel/lineage/parser/dialects/parse_dump_test_util.hpp"
-#include "ostrel/lineage/parser/dialects/redshift.hpp"
-#include "ostrel/lineage/parser/dialects/saphana.hpp"
-#include "ostrel/lineage/parser/dialects/spark.hpp"
+#include "ostrel/lineage/parser/dialects/redshift/grammar.hpp"
+#include "ostrel/lineage/parser/dialects/saphana/grammar.hpp"
+#include "ostrel/lineage/parser/dialects/spark/grammar.hpp"
 #include "sqlkit/parser/dialects/spark2.hpp"
 
 namespace ostrel::lineage::parser::dialects {

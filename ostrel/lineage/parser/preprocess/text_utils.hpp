@@ -7,18 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include "ostrel/lineage/source/stored_procedure/scanners/block_scanners.hpp"
-#include "ostrel/lineage/source/stored_procedure/scanners/patterns.hpp"
+#include "ostrel/lineage/parser/scanning/block_scanners.hpp"
+#include "ostrel/lineage/parser/scanning/patterns.hpp"
 #include "ostrel/util/regex.hpp"
 
 namespace ostrel::lineage::parser::preprocess {
 
-using source::stored_procedure::CF_CLOSE_RE;
-using source::stored_procedure::cf_net_change;
-using source::stored_procedure::CF_OPEN_RE;
-using source::stored_procedure::CF_START_RE;
-using source::stored_procedure::count_bare_ends;
-using source::stored_procedure::LITERAL_RE;
+using scanning::CF_CLOSE_RE;
+using scanning::cf_net_change;
+using scanning::CF_OPEN_RE;
+using scanning::CF_START_RE;
+using scanning::count_bare_ends;
+using scanning::LITERAL_RE;
 
 // name := value; (the value ends at the first semicolon).
 const Regex& ASSIGN_ORACLE();

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "ostrel/lineage/parser/styles/mysql/mysql_parser.hpp"
-#include "ostrel/lineage/parser/styles/pgpl/pgpl_parser.hpp"
-#include "ostrel/lineage/parser/styles/plsql/plsql_parser.hpp"
-#include "ostrel/lineage/parser/styles/tsql/tsql_parser.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/style/mysql_parser.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/style/plsql_parser.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/style/pgpl_parser.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/style/tsql_parser.hpp"
 
 namespace ostrel::lineage::parser::styles {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "ostrel/lineage/parser/dialects/dialect_profile.hpp"
-#include "ostrel/lineage/parser/styles/tsql/tsql_parser.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/style/tsql_parser.hpp"
 
 namespace ostrel::lineage::parser::styles {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 #include "sqlkit/tree/node_class.hpp"
 

@@ -1,7 +1,7 @@
 // How a statement's lineage depends on control flow: inside a trigger body, in one branch of a
 // condition, under a loop, possibly skipped by a GOTO, or only run by an exception handler. Each
 // step reads the statement's new edges afresh: those appended since its visit began.
-#include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
+#include "ostrel/lineage/parser/dialects/gaussdb/grammar/gaussdb.hpp"
 #include "ostrel/lineage/resolver/core/ordered_map.hpp"
 #include "ostrel/lineage/resolver/core/statement_keys.hpp"
 #include "ostrel/lineage/resolver/run/graph_access.hpp"

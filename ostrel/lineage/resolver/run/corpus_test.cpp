@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace ostrel::lineage::resolver {

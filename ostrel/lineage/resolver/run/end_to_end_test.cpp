@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 
 // Whole scripts through every statement visitor. Disabled until the INSERT, CREATE and UPDATE
 // visitors are in the tree; run them with --gtest_also_run_disabled_tests.

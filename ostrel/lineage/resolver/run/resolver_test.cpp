@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {

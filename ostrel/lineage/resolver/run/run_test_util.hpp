@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/run/phases.hpp"
 
 namespace ostrel::lineage::resolver::testing {

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
-#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/gaussdb/grammar/gaussdb.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
 #include "ostrel/lineage/resolver/run/run_test_util.hpp"
 #include "sqlkit/tree/arena.hpp"
 #include "sqlkit/tree/node_class.hpp"

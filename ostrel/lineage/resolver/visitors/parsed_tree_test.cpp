@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 
 namespace ostrel::lineage::resolver {
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "ostrel/lineage/metadata/base.hpp"
-#include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
-#include "ostrel/lineage/parser/dialects/hive/hive.hpp"
-#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
-#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
-#include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
-#include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
+#include "ostrel/lineage/parser/dialects/gaussdb/grammar/gaussdb.hpp"
+#include "ostrel/lineage/parser/dialects/hive/grammar.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/grammar/oracle.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/grammar/postgresql.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
 #include "ostrel/lineage/resolver/visitors/composite_visitor.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 

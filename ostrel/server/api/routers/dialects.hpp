@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/api/schemas/analysis.hpp"
 

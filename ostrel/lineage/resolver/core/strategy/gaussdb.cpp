@@ -1,6 +1,6 @@
 #include "ostrel/lineage/resolver/core/strategy/gaussdb.hpp"
 
-#include "ostrel/lineage/parser/dialects/gaussdb/gaussdb.hpp"
+#include "ostrel/lineage/parser/dialects/gaussdb/grammar/gaussdb.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {

@@ -1,6 +1,6 @@
 #include "ostrel/lineage/resolver/core/strategy/hive.hpp"
 
-#include "ostrel/lineage/parser/dialects/hive/hive.hpp"
+#include "ostrel/lineage/parser/dialects/hive/grammar.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {

@@ -1,6 +1,6 @@
 #include "ostrel/lineage/resolver/core/strategy/mysql.hpp"
 
-#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
 
 namespace ostrel::lineage::resolver {
 

@@ -1,6 +1,6 @@
 #include "ostrel/lineage/resolver/core/strategy/oracle.hpp"
 
-#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/grammar/oracle.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {

@@ -1,6 +1,6 @@
 #include "ostrel/lineage/resolver/core/strategy/tsql.hpp"
 
-#include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::lineage::resolver {

@@ -2,7 +2,7 @@
 // then the statement's table options.
 #include <string>
 
-#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/grammar/postgresql.hpp"
 #include "ostrel/lineage/resolver/visitors/ddl_visitor/ddl_visitor.hpp"
 #include "sqlkit/tree/node_class.hpp"
 

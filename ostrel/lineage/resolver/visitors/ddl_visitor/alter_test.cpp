@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/parser/dialects/postgresql/postgresql.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/grammar/postgresql.hpp"
 #include "ostrel/lineage/resolver/visitors/statement_run_test.hpp"
 
 namespace ostrel::lineage::resolver {

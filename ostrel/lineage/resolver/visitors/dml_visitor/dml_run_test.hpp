@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
-#include "ostrel/lineage/parser/dialects/tsql/tsql.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/grammar/oracle.hpp"
+#include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
 #include "ostrel/lineage/resolver/visitors/statement_run_test.hpp"
 
 namespace ostrel::lineage::resolver::testing {

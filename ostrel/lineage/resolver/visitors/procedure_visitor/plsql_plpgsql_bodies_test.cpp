@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 
 // Routine bodies of PL/SQL and PL/pgSQL through the whole engine: each script's complete edge
 // list, so that an edge wired to the wrong routine or table fails as surely as a lost one.

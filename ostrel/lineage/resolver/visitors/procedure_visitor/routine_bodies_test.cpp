@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/graph_paths_test.hpp"
 
 // Routine bodies of T-SQL and MySQL scripts through the adapter and the whole resolver: block

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/graph_paths_test.hpp"
 
 // Every name belongs to its routine: variables, parameters and batch variables of one routine

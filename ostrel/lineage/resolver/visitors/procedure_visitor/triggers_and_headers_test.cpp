@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/graph_paths_test.hpp"
 
 // Triggers, routine headers and the statements inside bodies as teams write them, through the

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/statement_run_test.hpp"
 
 namespace ostrel::lineage::resolver {

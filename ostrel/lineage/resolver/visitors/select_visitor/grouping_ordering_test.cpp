@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/grammar/oracle.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/clause_edges_test.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ostrel/lineage/metadata/base.hpp"
-#include "ostrel/lineage/parser/dialects/mysql/mysql.hpp"
+#include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
 #include "ostrel/lineage/resolver/core/strategy/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ostrel/lineage.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/graph_paths_test.hpp"
 
 namespace ostrel::lineage::resolver {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "ostrel/lineage/parser/dialects/oracle/oracle.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/grammar/oracle.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"

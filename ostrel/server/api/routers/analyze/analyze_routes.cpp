@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ostrel/lineage/exporters/response_text.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/analyze/analyze.hpp"
 #include "ostrel/server/api/routers/analyze/sql_budget.hpp"

@@ -2,7 +2,7 @@
 #include <unicode/utf8.h>
 
 #include "ostrel/lineage/metadata/ddl_extractor.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "ostrel/lineage/metadata/hierarchy.hpp"
-#include "ostrel/lineage/parser/registry.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
 #include "ostrel/server/api/routers/pipelines/pipelines.hpp"
 #include "ostrel/server/logging_config.hpp"

@@ -1,0 +1,66 @@
+// Multi-table UPDATE: t1, t2 or derived tables before SET become one update whose first table
+// carries the others as CROSS joins.
+#include "ostrel/lineage/parser/dialects/mysql/grammar/parser.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+namespace {
+
+namespace exp = sqlkit::exp;
+namespace key = sqlkit::key;
+using sqlkit::Expr;
+using sqlkit::Exprs;
+using TT = sqlkit::TokenType;
+
+}  // namespace
+
+Expr* CustomMySQLParser::parse_update() {
+  int64_t saved = token_index;
+  const sqlkit::Token* start = prev_token;
+  Expr* inherited = MySQLParser::parse_update();
+  if (inherited != nullptr && !inherited->is(exp::Command) && !inherited->expressions().empty()) {
+    return inherited;
+  }
+
+  retreat_to(saved);
+  match_token(TT::UPDATE);
+  Expr* hint = parse_hint();
+  Exprs references;
+  while (true) {
+    if (match_token(TT::L_PAREN)) {
+      Expr* query = parse_select();
+      if (query == nullptr) return parse_as_command(start);
+      match_token(TT::R_PAREN);
+      Expr* alias = parse_table_alias();
+      references.push_back(alias != nullptr
+                               ? make(exp::Subquery, {{key::this_, query}, {key::alias, alias}})
+                               : query);
+    } else {
+      Expr* table = parse_table(true);
+      if (table == nullptr) {
+        if (references.empty()) return parse_as_command(start);
+        break;
+      }
+      references.push_back(table);
+    }
+    if (!match_token(TT::COMMA)) break;
+  }
+
+  Expr* target = references.front();
+  for (size_t i = 1; i < references.size(); ++i) {
+    target->append(key::joins,
+                   make(exp::Join, {{key::this_, references[i]}, {key::kind, "CROSS"}}));
+  }
+  if (!match_token(TT::SET)) return parse_as_command(start);
+  Exprs assignments = parse_csv([&] { return parse_equality(); });
+  Expr* where = parse_where();
+  Expr* order = curr_token->token_type == TT::ORDER_BY ? parse_order() : nullptr;
+  Expr* limit = curr_token->token_type == TT::LIMIT ? parse_limit() : nullptr;
+  return build(exp::Update, {{key::hint, hint},
+                             {key::this_, target},
+                             {key::expressions, assignments},
+                             {key::where, where},
+                             {key::order, order},
+                             {key::limit, limit}});
+}
+
+}  // namespace ostrel::lineage::parser::dialects

@@ -1,0 +1,71 @@
+// The CREATE entry: Oracle forms that sqlkit's Oracle grammar cannot read (or reads only into a
+// Command) are told apart by looking ahead, without consuming anything; everything else goes to
+// sqlkit. Routine headers are read here; the other forms have files of their own.
+#include <string>
+
+#include "ostrel/lineage/parser/dialects/oracle/grammar/parser.hpp"
+
+namespace ostrel::lineage::parser::dialects::oracle {
+namespace {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using sqlkit::Expr;
+using sqlkit::Token;
+using TT = sqlkit::TokenType;
+
+bool is_var_word(const Token& token, std::string_view word) {
+  return token.token_type == TT::VAR && sqlkit::UpperKey(token.text).view() == word;
+}
+
+bool is_routine(TT type) { return type == TT::FUNCTION || type == TT::PROCEDURE; }
+
+}  // namespace
+
+Expr* CustomOracleParser::parse_create() {
+  const Token* start = prev_token;
+  const std::span<const Token> tokens = token_list;
+  const int64_t idx = token_index;
+  const auto n = static_cast<int64_t>(tokens.size());
+  const bool has_curr = present(curr_token);
+  const bool or_replace = has_curr && curr_token->token_type == TT::OR && present(next_token) &&
+                          next_token->token_type == TT::REPLACE && idx + 2 < n;
+
+  auto word_test = [&](std::string_view word) {
+    return (has_curr && is_var_word(*curr_token, word)) ||
+           (or_replace && is_var_word(tokens[static_cast<size_t>(idx + 2)], word));
+  };
+  if (word_test("TYPE")) return parse_create_type(start);
+  if (word_test("DOMAIN")) return parse_create_domain(start);
+
+  const bool routine = (has_curr && is_routine(curr_token->token_type)) ||
+                       (or_replace && is_routine(tokens[static_cast<size_t>(idx + 2)].token_type));
+  if (routine) return parse_routine_header(start);
+
+  if (is_materialized_zonemap(tokens, idx)) return parse_materialized_zonemap(start);
+  if (is_materialized_view(tokens, idx)) return parse_materialized_view(start);
+  if (is_object_table(tokens, idx)) return parse_object_table();
+  return OracleParser::parse_create();
+}
+
+Expr* CustomOracleParser::parse_routine_header(const Token* start) {
+  sqlkit::Value replace;
+  if (start->token_type == TT::REPLACE || match_pair(TT::OR, TT::REPLACE) ||
+      match_pair(TT::OR, TT::ALTER)) {
+    replace = true;
+  }
+  if (!match_set(tables_->creatables)) return parse_as_command(start);
+  const Token* creatable = prev_token;
+  Expr* this_ = parse_user_defined_function(creatable->token_type);
+  // A function's result type carries no lineage; without reading it the IS after it would be
+  // left over.
+  if (match_text_seq("RETURN")) parse_types();
+  // The declarations and body after IS are not part of the header.
+  match_token(TT::IS);
+  std::string kind = upper(creatable->text);
+  const std::string* mapped = dialect().creatable_kind_mapping.get(kind);
+  if (mapped != nullptr && !mapped->empty()) kind = *mapped;
+  return build(exp::Create, {{key::this_, this_}, {key::kind, kind}, {key::replace, replace}});
+}
+
+}  // namespace ostrel::lineage::parser::dialects::oracle

@@ -1,0 +1,529 @@
+// The Oracle adapter's parse: side data from the PL/SQL style parser, then the script cut into
+// "/" batches and semicolon statements, each read on its own so one unreadable statement costs
+// only itself.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <set>
+
+#include "ostrel/lineage/parser/base/positions.hpp"
+#include "ostrel/lineage/parser/base/statement_kind.hpp"
+#include "ostrel/lineage/parser/cutting/readings.hpp"
+#include "ostrel/lineage/parser/cutting/semicolons.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/adapter.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/body_statements.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/cursor_loops.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/fragments.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/plsql_facts.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/sqlplus.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/style/plsql_parser.hpp"
+#include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
+#include "ostrel/lineage/parser/preprocess/text_probe.hpp"
+#include "ostrel/lineage/parser/styles/style_registry.hpp"
+#include "ostrel/util/regex.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+#include "sqlkit/tokens/errors.hpp"
+
+namespace ostrel::lineage::parser {
+namespace {
+
+using oracle_text::find_word;
+
+constexpr std::size_t kFragmentLength = 200;
+constexpr std::size_t kRenderedLength = 100;
+
+bool is_word_byte(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$' || c == '#' ||
+         c == '"' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  }
+  return true;
+}
+
+// Whether upper-casing `s` may give a text that begins with `upper_prefix` (upper-case ASCII):
+// only an ASCII start can be ruled out without the full case mapping.
+bool may_begin_with(std::string_view s, std::string_view upper_prefix) {
+  const std::string_view start = s.substr(0, upper_prefix.size());
+  for (char c : start) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return iequals_ascii(start, upper_prefix);
+}
+
+// Whether `s` begins with the keyword as a whole word (followed by white space, ";" or nothing).
+bool starts_with_keyword(std::string_view s, std::string_view keyword) {
+  if (s.size() < keyword.size() || !iequals_ascii(s.substr(0, keyword.size()), keyword)) {
+    return false;
+  }
+  if (s.size() == keyword.size()) return true;
+  const char next = s[keyword.size()];
+  return next == ';' || std::isspace(static_cast<unsigned char>(next)) != 0;
+}
+
+// Whether `s` ends with the keyword as a whole word: t_loop does not end with LOOP.
+bool ends_with_keyword(std::string_view s, std::string_view keyword) {
+  if (s.size() < keyword.size()) return false;
+  const std::size_t at = s.size() - keyword.size();
+  return iequals_ascii(s.substr(at), keyword) && (at == 0 || !is_word_byte(s[at - 1]));
+}
+
+std::string strip_trailing_semicolons(std::string_view s) {
+  return text::strip(text::rstrip(s, ";"));
+}
+
+// What follows END in END IF, END LOOP, END CASE or END name: nothing to read.
+bool is_block_end_tail(std::string_view rest) {
+  const std::string word = strip_trailing_semicolons(rest);
+  return std::all_of(word.begin(), word.end(), is_word_byte);
+}
+
+// The fragment from its first character that is neither white space nor a comment.
+std::string without_leading_comments(std::string_view fragment) {
+  std::size_t at = 0;
+  while (true) {
+    while (at < fragment.size() && std::isspace(static_cast<unsigned char>(fragment[at]))) ++at;
+    if (fragment.substr(at, 2) == "--") {
+      const std::size_t line_end = fragment.find('\n', at);
+      if (line_end == std::string_view::npos) return "";
+      at = line_end + 1;
+    } else if (fragment.substr(at, 2) == "/*") {
+      const std::size_t close = fragment.find("*/", at + 2);
+      if (close == std::string_view::npos) return "";
+      at = close + 2;
+    } else {
+      return std::string(fragment.substr(at));
+    }
+  }
+}
+
+// The statement of a fragment without the block words around it; empty when nothing is left.
+// Blocks nested in blocks open with a BEGIN each.
+std::string normalise_fragment(std::string_view fragment) {
+  std::string s = text::strip(fragment);
+  for (std::string_view keyword : {"BEGIN", "END", "LOOP"}) {
+    const bool trailing = keyword != "END" && ends_with_keyword(s, keyword);
+    while (starts_with_keyword(s, keyword)) {
+      s = text::strip(std::string_view(s).substr(keyword.size()));
+      if (keyword == "END") {
+        if (is_block_end_tail(s)) return "";
+        break;
+      }
+    }
+    if (trailing && ends_with_keyword(s, keyword)) {
+      s = text::strip(std::string_view(s).substr(0, s.size() - keyword.size()));
+    }
+  }
+  return strip_trailing_semicolons(s);
+}
+
+// Where the opening words of a block end and its first statement begins (FOR ... LOOP, IF ...
+// THEN, ELSE, EXCEPTION, WHEN ... THEN), or 0 when the statement opens no block.
+std::size_t end_of_block_opener(std::string_view s) {
+  struct Opener {
+    std::string_view first;
+    std::string_view last;
+  };
+  static constexpr std::array<Opener, 7> kOpeners = {{{"FOR", "LOOP"},
+                                                      {"WHILE", "LOOP"},
+                                                      {"IF", "THEN"},
+                                                      {"ELSIF", "THEN"},
+                                                      {"WHEN", "THEN"},
+                                                      {"ELSE", "ELSE"},
+                                                      {"EXCEPTION", "EXCEPTION"}}};
+  for (const Opener& opener : kOpeners) {
+    if (!starts_with_keyword(s, opener.first)) continue;
+    const std::size_t end = opener.first == opener.last
+                                ? opener.first.size()
+                                : oracle_text::end_of_top_level_word(s, opener.last);
+    if (end == 0 || text::strip(s.substr(end)).empty()) return 0;
+    return end;
+  }
+  return 0;
+}
+
+// The first stand-alone IS or AS of an upper-cased text, or -1.
+std::ptrdiff_t first_is_or_as(std::string_view upper) {
+  const std::ptrdiff_t is = find_word(upper, "IS");
+  const std::ptrdiff_t as = find_word(upper, "AS");
+  if (is < 0 || as < 0) return std::max(is, as);
+  return std::min(is, as);
+}
+
+bool starts_member_header(std::string_view upper) {
+  return starts_with_keyword(upper, "PROCEDURE") || starts_with_keyword(upper, "FUNCTION");
+}
+
+// Where the header of a routine ends in an upper-cased text: at the IS or AS that closes it,
+// past the headers of package members that follow it (PACKAGE BODY p AS PROCEDURE q IS), or -1.
+std::ptrdiff_t header_end(std::string_view upper) {
+  std::ptrdiff_t end = first_is_or_as(upper);
+  while (end >= 0) {
+    const std::size_t rest = static_cast<std::size_t>(end) + 2;
+    const std::size_t member = upper.find_first_not_of(" \t\r\n", rest);
+    if (member == std::string_view::npos || !starts_member_header(upper.substr(member))) break;
+    const std::ptrdiff_t next = first_is_or_as(upper.substr(member));
+    if (next < 0) break;
+    end = static_cast<std::ptrdiff_t>(member) + next;
+  }
+  return end;
+}
+
+class FragmentReader {
+ public:
+  FragmentReader(const OracleAdapter& adapter, NormalizedAST& record)
+      : adapter_(adapter), record_(record) {}
+
+  void read(const std::string& text_read) {
+    // Comments and blank lines before a statement are no part of it: a header or block behind
+    // them is read as one.
+    const std::string fragment = without_leading_comments(text_read);
+    const std::string stripped = text::strip(fragment);
+    if (starts_with_keyword(stripped, "END") &&
+        starts_with_keyword(text::strip(std::string_view(stripped).substr(3)), "LOOP")) {
+      loops_.end_loop();
+      return;
+    }
+    if (starts_with_keyword(stripped, "LOOP")) loops_.open_other();
+    read_statement(fragment, loops_.substitute(normalise_fragment(fragment)));
+  }
+
+ private:
+  // What a parse reports besides commands: a statement its parse errors and what the grammar
+  // could only log, a block's opening words (FOR r IN c, IF x THEN: read for their parts alone)
+  // their parse errors, a routine's declarations what the grammar logged, a cursor nothing.
+  enum class Reporting { Statement, Opener, Body, Cursor };
+
+  const OracleAdapter& adapter_;
+  NormalizedAST& record_;
+  oracle_text::CursorLoops loops_;
+
+  void read_statement(const std::string& fragment, const std::string& statement) {
+    if (statement.empty() || iequals_ascii(statement, "NULL")) return;
+    if (const std::size_t opener_end = end_of_block_opener(statement)) {
+      const std::string opener =
+          normalise_fragment(std::string_view(statement).substr(0, opener_end));
+      const std::string rest = std::string(std::string_view(statement).substr(opener_end));
+      if (starts_with_keyword(statement, "FOR") || starts_with_keyword(statement, "WHILE")) {
+        if (open_loop(opener)) {
+          read_statement(fragment, loops_.substitute(normalise_fragment(rest)));
+          return;
+        }
+      }
+      read_plain(fragment, opener, Reporting::Opener);
+      read_statement(fragment, normalise_fragment(rest));
+      return;
+    }
+    if (read_body_statement(fragment, statement)) return;
+    if (read_anchored_declaration(fragment, statement)) return;
+    if (read_collection_declaration(fragment, statement)) return;
+    if (read_routine(fragment, statement)) return;
+    if (read_cursor_behind_header(statement)) return;
+    read_plain(fragment, statement);
+  }
+
+  // CREATE PROCEDURE, FUNCTION or PACKAGE ... IS (or AS) followed by its first declaration or
+  // statement: the header and what follows it are read apart.
+  // A later member of a package body (PROCEDURE q IS ...) has no header of its own to read.
+  bool read_routine(const std::string& fragment, const std::string& statement) {
+    const bool member = starts_member_header(statement);
+    if (!member && !may_begin_with(statement, "CREATE ")) return false;
+    const std::string upper = text::upper(statement);
+    const std::ptrdiff_t is = header_end(upper);
+    if (is < 0 || upper.size() != statement.size()) return false;
+    const auto at = static_cast<std::size_t>(is);
+    const std::string before = text::strip(std::string_view(statement).substr(0, at));
+    const std::string after = text::strip(std::string_view(statement).substr(at + 2));
+    const std::string before_upper = text::upper(before);
+    if (after.empty()) return false;
+    if (!member) {
+      if (!before_upper.starts_with("CREATE ") ||
+          oracle_text::is_create_table_prefix(before_upper) ||
+          !oracle_text::is_routine_prefix(before_upper)) {
+        return false;
+      }
+      read_header(before + " IS");
+    }
+    std::string body = after;
+    bool statements_begin = false;
+    for (std::string_view keyword : {"BEGIN", "LOOP"}) {
+      if (starts_with_keyword(body, keyword)) {
+        body = text::strip(std::string_view(body).substr(keyword.size()));
+        statements_begin = statements_begin || keyword == "BEGIN";
+      }
+    }
+    if (body.empty()) return true;
+    if (statements_begin) {
+      // A routine without declarations: its first statement is read as every later one is.
+      read_statement(fragment, normalise_fragment(body));
+    } else if (find_word(text::upper(body), "CURSOR") == 0) {
+      read_cursor(body);
+    } else if (!read_anchored_declaration(fragment, body) &&
+               !read_collection_declaration(fragment, body)) {
+      read_parsed(fragment, strip_trailing_semicolons(body) + ";", "oracle", Reporting::Body);
+    }
+    return true;
+  }
+
+  // A variable of a column's or a row's type (v t.c%TYPE [:= expr]), which the grammar cannot
+  // read: its declaration is the variable itself, and only an initial value is read, as the
+  // assignment it is.
+  bool read_anchored_declaration(const std::string& fragment, const std::string& statement) {
+    static const Regex anchored(
+        R"(^\s*(\w+)\s+(?:CONSTANT\s+)?[\w$#"]+(?:\.[\w$#"]+)*%(?:ROW)?TYPE\b\s*)"
+        R"((?:NOT\s+NULL\s*)?(?:(?::=|\bDEFAULT\b)\s*(.*?))?;?\s*$)",
+        RE_IGNORECASE | RE_DOTALL);
+    std::optional<Match> found = anchored.match(statement);
+    if (!found) return false;
+    const std::optional<std::string> value = found->group_opt(2);
+    if (value && !text::strip(*value).empty()) {
+      read_plain(fragment, found->group(1) + " := " + text::strip(*value));
+    }
+    return true;
+  }
+
+  // TYPE t IS TABLE OF ... (VARRAY, RECORD, REF CURSOR) declares a type, no data; a variable
+  // of such a type built by its constructor (v t := t(...)) is the assignment of that value.
+  bool read_collection_declaration(const std::string& fragment, const std::string& statement) {
+    static const Regex type_declaration(
+        R"(^\s*TYPE\s+\w+\s+(?:IS|AS)\s+(?:TABLE|VARRAY|VARYING|RECORD|REF)\b)", RE_IGNORECASE);
+    if (type_declaration.match(statement)) return true;
+    static const Regex constructed(R"(^\s*(\w+)\s+(\w+)\s*:=\s*(\w+)\s*(\(.*\))\s*;?\s*$)",
+                                   RE_IGNORECASE | RE_DOTALL);
+    std::optional<Match> found = constructed.match(statement);
+    if (!found || text::lower(found->group(2)) != text::lower(found->group(3))) return false;
+    read_plain(fragment, found->group(1) + " := " + found->group(3) + found->group(4));
+    return true;
+  }
+
+  // A header in front of a cursor declaration (DECLARE CURSOR c IS ...).
+  bool read_cursor_behind_header(const std::string& statement) {
+    if (!preprocess::may_contain_any_word(statement, {"cursor"})) return false;
+    const std::string upper = text::upper(statement);
+    if (upper.size() != statement.size()) return false;
+    const std::ptrdiff_t cursor = find_word(upper, "CURSOR");
+    const std::ptrdiff_t is = find_word(upper, "IS");
+    if (cursor <= 0 || is < 0 || cursor >= is) return false;
+    const auto at = static_cast<std::size_t>(cursor);
+    const std::string header = text::strip(std::string_view(statement).substr(0, at));
+    if (!header.empty()) read_header(header);
+    const std::string cursor_part = text::strip(std::string_view(statement).substr(at));
+    if (!cursor_part.empty()) read_cursor(cursor_part);
+    return true;
+  }
+
+  // RETURN, OPEN ... FOR and EXECUTE IMMEDIATE of a literal: read as what they stand for.
+  bool read_body_statement(const std::string& fragment, const std::string& statement) {
+    if (std::optional<std::string> expression = oracle_text::returned_expression(statement)) {
+      if (!expression->empty()) read_return(fragment, *expression);
+      return true;
+    }
+    if (std::optional<std::string> cursor = oracle_text::open_for_cursor(statement)) {
+      read_cursor(*cursor);
+      return true;
+    }
+    if (std::optional<std::string> sql = oracle_text::execute_immediate_sql(statement)) {
+      read_statement(fragment, *sql);
+      return true;
+    }
+    return false;
+  }
+
+  // What a function returns, as the query of a RETURN statement.
+  void read_return(const std::string& fragment, const std::string& expression) {
+    std::vector<std::string> diagnostics;
+    try {
+      sqlkit::ParseResult parsed =
+          sqlkit::parse("SELECT " + oracle_text::remove_outer_join_markers(expression),
+                        adapter_.base_dialect(), sqlkit::ErrorLevel::WARN, &diagnostics);
+      if (parsed.statements.size() != 1 || parsed.statements[0] == nullptr ||
+          !parsed.statements[0]->is(sqlkit::exp::Select)) {
+        return;
+      }
+      record_.statements.push_back(parsed.arena->make(
+          dialects::procedural_nodes().ReturnStmt, {{sqlkit::key::this_, parsed.statements[0]}}));
+      record_.arenas.push_back(std::move(parsed.arena));
+    } catch (const std::exception& error) {
+      record_.warnings.push_back(error_warning(error.what(), fragment));
+    }
+  }
+
+  // A loop header: a cursor loop opens its binding (an inline query declared as a cursor of its
+  // own) and is read no further; another loop only counts for the END LOOP that closes it.
+  bool open_loop(const std::string& header) {
+    std::optional<oracle_text::CursorLoopHeader> loop = oracle_text::match_cursor_loop(header);
+    if (!loop) {
+      loops_.open_other();
+      return false;
+    }
+    const std::string cursor = loops_.open(*loop);
+    if (!loop->query.empty()) read_cursor("CURSOR " + cursor + " IS " + loop->query);
+    return true;
+  }
+
+  void read_cursor(const std::string& cursor_part) {
+    read_parsed(cursor_part, cursor_part + ";", adapter_.base_dialect(), Reporting::Cursor);
+  }
+
+  void read_plain(const std::string& fragment, const std::string& statement,
+                  Reporting reporting = Reporting::Statement) {
+    if (statement.empty()) return;
+    const std::string processed = oracle_text::remove_outer_join_markers(statement);
+    read_parsed(fragment, processed, adapter_.base_dialect(), reporting);
+  }
+
+  // Header nodes only: what the grammar cannot read of a header is left out quietly.
+  void read_header(const std::string& header) {
+    try {
+      SafeParseResult parsed = adapter_.safe_parse(header);
+      for (sqlkit::Expr* node : parsed.statements) {
+        if (!node->is(sqlkit::exp::Command)) record_.statements.push_back(node);
+      }
+      if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
+    } catch (const sqlkit::TokenError&) {
+      // The declarations after the header still count.
+    }
+  }
+
+  void read_parsed(const std::string& fragment, const std::string& sql, const std::string& dialect,
+                   Reporting reporting) {
+    const bool report_errors = reporting != Reporting::Cursor;
+    // A statement of a kind that holds no lineage may be read in part or not at all without a
+    // warning.
+    auto quiet = [&] { return is_quiet_statement(sql); };
+    std::vector<std::string> diagnostics;
+    try {
+      sqlkit::ParseResult parsed = sqlkit::parse(sql, dialect, sqlkit::ErrorLevel::WARN,
+                                                 &diagnostics, sqlkit::ErrorLogging::ONCE);
+      if (reporting == Reporting::Body && !quiet()) {
+        if (std::optional<std::string> error = first_error(diagnostics)) {
+          record_.warnings.push_back(error_warning(*error, fragment));
+        }
+      }
+      bool skipped = false;
+      for (sqlkit::Expr* node : parsed.statements) {
+        if (node == nullptr) continue;
+        if (node->is(sqlkit::exp::Command)) {
+          if (!quiet()) record_.warnings.push_back(skipped_warning(node, fragment));
+          skipped = true;
+          continue;
+        }
+        record_.statements.push_back(node);
+      }
+      // The grammar read the statement only in part: its tree is kept, but not as a clean one.
+      if (reporting == Reporting::Statement && !skipped && !is_block_statement(sql)) {
+        if (std::optional<std::string> error = first_logged_error(diagnostics)) {
+          record_.warnings.push_back(error_warning(*error, fragment));
+        }
+      }
+      if (parsed.arena) record_.arenas.push_back(std::move(parsed.arena));
+    } catch (const sqlkit::ParseError& error) {
+      if (report_errors && !quiet()) {
+        record_.warnings.push_back(error_warning(error.what(), fragment));
+      }
+    } catch (const sqlkit::SqlkitError& error) {
+      // Text the tokenizer cannot read, nesting too deep, a grammar rule that fails outside the
+      // error reporting: the fragment is lost, not the script.
+      if (report_errors && !quiet()) {
+        record_.warnings.push_back(error_warning(error.what(), fragment));
+      }
+    }
+  }
+
+  // The first line a parse logged about an error; falling back to a command is no error here.
+  static std::optional<std::string> first_error(const std::vector<std::string>& diagnostics) {
+    for (const std::string& line : diagnostics) {
+      const std::string stripped = text::strip(line);
+      if (stripped.empty() ||
+          stripped.find("Falling back to parsing as a 'Command'") != std::string::npos) {
+        continue;
+      }
+      return stripped;
+    }
+    return std::nullopt;
+  }
+
+  // A statement of a PL/SQL block that the grammar reads only in part on purpose: a command
+  // such as OPEN or EXIT, or the declaration of a variable of the script.
+  bool is_block_statement(std::string_view statement) const {
+    if (is_quiet_statement(statement)) return true;
+    const std::vector<std::string> words = text::split(statement, 1);
+    const std::optional<protocol::TextMap>& variables = record_.extra.oracle_variables;
+    return !words.empty() && variables && variables->find(text::lower(words.front())) != nullptr;
+  }
+
+  static std::optional<std::string> first_logged_error(
+      const std::vector<std::string>& diagnostics) {
+    for (const std::string& line : diagnostics) {
+      if (logged_error_place(line)) return line;
+    }
+    return std::nullopt;
+  }
+
+  static ParseWarning skipped_warning(const sqlkit::Expr* command, const std::string& fragment) {
+    return ParseWarning{
+        .code = "STMT_SKIPPED",
+        .message = "Unsupported Oracle syntax: " +
+                   text::slice(sqlkit::generate(command, "customoracle"), 0, kRenderedLength),
+        .sql_fragment = text::slice(fragment, 0, kFragmentLength)};
+  }
+
+  static ParseWarning error_warning(std::string_view error, const std::string& fragment) {
+    return ParseWarning{.code = "PARSE_ERROR",
+                        .message = "Failed to parse: " + std::string(error),
+                        .sql_fragment = text::slice(fragment, 0, kFragmentLength)};
+  }
+};
+
+void add_style_side_data(std::string_view sql, const std::string& name, protocol::SideData& extra) {
+  try {
+    lazy_register_all_styles();
+    auto style_parser = styles::StyleParserFactory::for_sql(sql, name);
+    if (!style_parser) return;
+    style_parser->parse(sql, name).merge_into_extra(extra);
+  } catch (const std::exception&) {
+    // Side data is best effort; the statements are read below in any case.
+  }
+}
+
+}  // namespace
+
+NormalizedAST OracleAdapter::parse_script(std::string_view sql) const {
+  NormalizedAST record{.raw_sql = std::string(sql), .dialect = name()};
+  add_style_side_data(sql, record.dialect, record.extra);
+
+  // Directives go first, with the context that tells them from statement lines.
+  std::vector<std::string> fragments;
+  for (const std::string& batch : oracle_text::cleaned_slash_batches(sql)) {
+    for (std::string& fragment :
+         cutting::statement_texts(text::strip(batch), cutting::kOracleBatch)) {
+      fragments.push_back(std::move(fragment));
+    }
+  }
+
+  std::set<std::string> user_types;
+  for (const std::string& fragment : fragments) {
+    std::string type_name = oracle_text::declared_type_name(fragment);
+    if (!type_name.empty()) user_types.insert(std::move(type_name));
+  }
+  protocol::TextMap variables =
+      styles::PlsqlParser::extract_oracle_variables(fragments, user_types);
+  if (!variables.empty()) record.extra.oracle_variables = std::move(variables);
+
+  FragmentReader reader(*this, record);
+  for (const std::string& fragment : fragments) reader.read(fragment);
+
+  if (!record.extra.subprograms) {
+    record.extra.subprograms = styles::PlsqlParser::extract_subprograms_from_ast(record.statements);
+  }
+  place_statement_warnings(record.warnings, sql);
+  return record;
+}
+
+}  // namespace ostrel::lineage::parser

@@ -1,0 +1,114 @@
+// The variables a script's declaration sections declare, read from its statement fragments.
+#include <string>
+
+#include "ostrel/lineage/parser/dialects/oracle/style/plsql_parser.hpp"
+#include "ostrel/util/text.hpp"
+
+namespace ostrel::lineage::parser::styles {
+namespace {
+
+// CREATE ... PROCEDURE / FUNCTION near the start of the fragment.
+bool opens_routine(std::string_view upper) {
+  if (!upper.starts_with("CREATE ")) return false;
+  const std::string head = text::slice(upper, 0, 100);
+  return head.find("PROCEDURE ") != std::string::npos ||
+         head.find("FUNCTION ") != std::string::npos;
+}
+
+// A routine header whose IS / AS leads into its declarations (not straight into its body):
+// the fragments after it declare the routine's variables until its BEGIN.
+bool opens_declarations(std::string_view upper) {
+  static const Regex keyword(R"(\b(?:IS|AS)\b)");
+  static const Regex begin(R"(\bBEGIN\b)");
+  std::optional<Match> at = keyword.search(upper);
+  return at && !begin.search(upper, static_cast<std::size_t>(at->end())).has_value();
+}
+
+// v payments.amount%TYPE, r employees%ROWTYPE: a variable of the type of a column or a row.
+const Regex& anchored_declaration() {
+  static const Regex pattern(R"((\w+)\s+(?:CONSTANT\s+)?[\w$#"]+(?:\.[\w$#"]+)*%(?:ROW)?TYPE\b)",
+                             RE_IGNORECASE);
+  return pattern;
+}
+
+void add_variable(protocol::TextMap& variables, const std::string& name) {
+  if (PlsqlParser::RESERVED().contains(name) || variables.find(name) != nullptr) return;
+  variables.assign(name, "PLSQL");
+}
+
+}  // namespace
+
+const Regex& PlsqlParser::VAR_DECL_RE() {
+  // A constant's name stands before CONSTANT: v_rate CONSTANT NUMBER := 1.
+  static const Regex pattern(
+      R"((\w+)\s+(?:CONSTANT\s+)?(?:)" + std::string(ORACLE_TYPES) + R"()\b)", RE_IGNORECASE);
+  return pattern;
+}
+
+const std::set<std::string, std::less<>>& PlsqlParser::RESERVED() {
+  static const std::set<std::string, std::less<>> words = {
+      "add",        "all",       "alter",     "and",
+      "as",         "asc",       "begin",     "between",
+      "binary",     "by",        "case",      "check",
+      "column",     "comment",   "commit",    "connect",
+      "constraint", "create",    "cross",     "cursor",
+      "declare",    "default",   "delete",    "desc",
+      "distinct",   "drop",      "dual",      "else",
+      "elsif",      "end",       "exception", "exception_init",
+      "exists",     "for",       "foreign",   "from",
+      "full",       "grant",     "group",     "having",
+      "if",         "in",        "index",     "inner",
+      "inout",      "insert",    "into",      "is",
+      "join",       "left",      "level",     "like",
+      "loop",       "modify",    "nocopy",    "not",
+      "of",         "on",        "or",        "order",
+      "out",        "outer",     "over",      "partition",
+      "pragma",     "primary",   "ref",       "references",
+      "return",     "returning", "revoke",    "right",
+      "rollback",   "rowid",     "rownum",    "select",
+      "set",        "start",     "table",     "then",
+      "to",         "type",      "union",     "unique",
+      "update",     "using",     "values",    "when",
+      "where",      "while",     "with"};
+  return words;
+}
+
+bool PlsqlParser::starts_with_kw(std::string_view upper, std::string_view kw) {
+  static const Regex word_char(R"(\w)");
+  return upper.starts_with(kw) && !word_char.match(upper, kw.size()).has_value();
+}
+
+protocol::TextMap PlsqlParser::extract_oracle_variables(const std::vector<std::string>& fragments,
+                                                        const std::set<std::string>& user_types) {
+  static const Regex user_type_decl(R"((\w+)\s+(\w+)\s*;)", RE_IGNORECASE);
+  protocol::TextMap variables;
+  bool declaring = false;
+  for (const std::string& fragment : fragments) {
+    const std::string upper = text::upper(text::strip(fragment));
+    if (upper.empty()) continue;
+    const bool routine_header = opens_routine(upper);
+    if (starts_with_kw(upper, "DECLARE")) {
+      declaring = true;
+    } else if (starts_with_kw(upper, "BEGIN") || starts_with_kw(upper, "END")) {
+      declaring = false;
+    } else if (routine_header && opens_declarations(upper)) {
+      declaring = true;
+    }
+    if (!routine_header && !declaring) continue;
+    for (const Match& match : VAR_DECL_RE().finditer(fragment)) {
+      add_variable(variables, text::lower(match.group(1)));
+    }
+    for (const Match& match : anchored_declaration().finditer(fragment)) {
+      add_variable(variables, text::lower(match.group(1)));
+    }
+    if (user_types.empty()) continue;
+    for (const Match& match : user_type_decl.finditer(fragment)) {
+      if (user_types.contains(text::lower(match.group(2)))) {
+        add_variable(variables, text::lower(match.group(1)));
+      }
+    }
+  }
+  return variables;
+}
+
+}  // namespace ostrel::lineage::parser::styles

@@ -1,0 +1,134 @@
+// Assignments (target := expression) anywhere in a statement, and the edges of a value into a
+// variable that declaration defaults share.
+#include <set>
+
+#include "ostrel/lineage/parser/dialects/postgresql/style/body_run.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/style/pg_parse.hpp"
+#include "ostrel/lineage/parser/dialects/postgresql/style/pg_text.hpp"
+#include "ostrel/lineage/parser/scanning/patterns.hpp"
+#include "ostrel/util/regex.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/api/sqlkit.hpp"
+
+namespace ostrel::lineage::parser::styles::pgpl {
+
+namespace exp = sqlkit::exp;
+
+namespace {
+
+const Regex& assign_re() {
+  static const Regex re(R"((\w+(?:\.\w+)?)\s*:=\s*(.+?);)", RE_IGNORECASE | RE_DOTALL);
+  return re;
+}
+
+// A call that is the whole expression: f(args) and nothing after it.
+const Regex& whole_call_re() {
+  static const Regex re(R"((\w+(?:\.\w+)?)\s*\(([^)]*)\)\s*)", RE_IGNORECASE);
+  return re;
+}
+
+const Regex& number_re() {
+  static const Regex re(R"(^-?\d+(\.\d+)?$)");
+  return re;
+}
+
+bool is_literal(std::string_view value) { return scanning::LITERAL_RE().match(value).has_value(); }
+
+protocol::VariableEdge literal_edge(std::string value, const std::string& var,
+                                    const std::string& target) {
+  return {.literal_value = Json(std::move(value)), .tgt_var = var, .tgt_fqn = target};
+}
+
+protocol::VariableEdge column_edge(std::string source, const std::string& target,
+                                   std::string transform) {
+  return {.src_fqn = std::move(source), .tgt_fqn = target, .transform_expr = std::move(transform)};
+}
+
+// $<n>: a parameter node over a number.
+bool positional_parameter(const sqlkit::Expr& node) {
+  const sqlkit::Expr* number = node.this_();
+  return node.is(exp::Parameter) && number != nullptr && number->is(exp::Literal) &&
+         !number->is_string();
+}
+
+}  // namespace
+
+void BodyRun::value_edges(const std::string& target, const std::string& expression,
+                          bool literal_on_error) {
+  const std::string address = address_of(proc_fqn_, target);
+  std::vector<protocol::VariableEdge>& edges = out_.pkg_edges_out;
+  if (auto call = whole_call_re().fullmatch(expression)) {
+    const std::string callee = text::lower(call->group(1));
+    const std::string arguments = strip(call->group(2));
+    if (is_literal(arguments)) {
+      edges.push_back(literal_edge(strip(arguments, "'\""), target, address));
+      return;
+    }
+    for (const std::string& raw : text::split(arguments, ",")) {
+      const std::string piece = text::lower(strip(raw));
+      if (piece.empty() || number_re().match(piece)) continue;
+      edges.push_back(
+          column_edge(address_of(proc_fqn_, piece), address, callee + "(" + arguments + ")"));
+    }
+    return;
+  }
+  if (is_literal(expression)) {
+    edges.push_back(literal_edge(strip(expression, "'\""), target, address));
+    return;
+  }
+  try {
+    const sqlkit::ParseResult parsed = pg_parse_one(expression);
+    const sqlkit::Expr* root = root_of(parsed);
+    if (root == nullptr) return;
+    const std::string transform =
+        root->is(exp::Column) || positional_parameter(*root) ? "" : expression;
+    std::set<std::string> seen;
+    for (const sqlkit::Expr* column : root->find_all(exp::Column)) {
+      std::string name = text::lower(column->name());
+      if (name == target || !seen.insert(name).second) continue;
+      edges.push_back(column_edge(address_of(proc_fqn_, name), address, transform));
+    }
+    // $1 is the routine's first parameter, not the number 1.
+    std::set<const sqlkit::Expr*> parameter_numbers;
+    for (const sqlkit::Expr* parameter : root->find_all(exp::Parameter)) {
+      if (!positional_parameter(*parameter)) continue;
+      parameter_numbers.insert(parameter->this_());
+      std::string name = "$" + literal_text(parameter->this_());
+      if (!seen.insert(name).second) continue;
+      edges.push_back(column_edge(address_of(proc_fqn_, name), address, transform));
+    }
+    for (const sqlkit::Expr* literal : root->find_all(exp::Literal)) {
+      if (parameter_numbers.contains(literal)) continue;
+      std::string value = literal_text(literal);
+      if (!seen.insert(value).second) continue;
+      protocol::VariableEdge edge = literal_edge(std::move(value), target, address);
+      edge.transform_expr = transform;
+      edges.push_back(std::move(edge));
+    }
+  } catch (const std::exception&) {
+    if (literal_on_error) edges.push_back(literal_edge(expression, target, address));
+  }
+}
+
+void BodyRun::assignments(const std::string& stmt) {
+  const std::size_t mark = out_.pkg_edges_out.size();
+  const std::string scanned = stmt + ";";
+  for (const Match& m : assign_re().finditer(scanned)) {
+    const std::string target = text::lower(m.group(1));
+    if (!known_names().count(target)) add_local_variable(target, "");
+    value_edges(target, strip(m.group(2)), /*literal_on_error=*/false);
+  }
+  for (std::size_t i = mark; i < out_.pkg_edges_out.size(); ++i) {
+    protocol::VariableEdge& edge = out_.pkg_edges_out[i];
+    if (!branch_cond_.empty()) {
+      edge.branch_condition = branch_cond_;
+      edge.branch_result = branch_result_;
+    }
+    if (!exception_cond_.empty()) {
+      edge.control_flow = "exception";
+      edge.exception_condition = exception_cond_;
+    }
+  }
+}
+
+}  // namespace ostrel::lineage::parser::styles::pgpl

@@ -1,0 +1,58 @@
+#include "ostrel/lineage/parser/dialects/postgresql/style/pgpl_parser.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace ostrel::lineage::parser::styles {
+namespace {
+
+TEST(PgplParserTriggers, RecordsEachTriggerWithItsOwnFunction) {
+  protocol::TextMap tables;
+  std::vector<protocol::TriggerInfo> info;
+  PgplParser::scan_triggers(
+      "CREATE TRIGGER trg_Audit AFTER INSERT OR UPDATE ON Sales.Orders FOR EACH ROW EXECUTE "
+      "PROCEDURE Audit_Fn();\n"
+      "CREATE TRIGGER t2 BEFORE UPDATE OF a, b ON t STATEMENT EXECUTE FUNCTION audit.fn2();\n"
+      "CREATE TRIGGER t3 AFTER DELETE ON u FOR EACH ROW WHEN (OLD.x > 1) EXECUTE FUNCTION f3();",
+      tables, info);
+  ASSERT_EQ(info.size(), 3u);
+  EXPECT_EQ(protocol::to_json(info[0]).dump(),
+            R"({"name":"trg_Audit","timing":"AFTER","events":["INSERT","UPDATE"],)"
+            R"("table_name":"sales.orders","is_statement_level":false})");
+  EXPECT_EQ(info[1].events, std::vector<std::string>{"UPDATE OF A, B"});
+  EXPECT_EQ(info[1].is_statement_level, true);
+  EXPECT_EQ(info[2].when_condition, "OLD.x > 1");
+  EXPECT_EQ(protocol::to_json(tables)["audit_fn"], "sales.orders");
+  EXPECT_EQ(protocol::to_json(tables)["audit.fn2"], "t");
+}
+
+TEST(PgplParserTriggers, AnUnreadableTriggerNeverTakesALaterTriggersFunction) {
+  protocol::TextMap tables;
+  std::vector<protocol::TriggerInfo> info;
+  PgplParser::scan_triggers(
+      "CREATE TRIGGER a1 AFTER INSERT ON t1 EXECUTE PROCEDURE \"Quoted\"();\n"
+      "CREATE TRIGGER a2 AFTER INSERT ON t2 EXECUTE PROCEDURE f2();",
+      tables, info);
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0].name, "a2");
+  EXPECT_EQ(protocol::to_json(tables), (Json{{"f2", "t2"}}));
+}
+
+TEST(PgplParser, DescribesRoutinesAndEmptiesTheirBodies) {
+  PgplParser parser;
+  std::string sql =
+      "CREATE FUNCTION f(p int) RETURNS void AS $$ BEGIN INSERT INTO t (a) VALUES (p); END; $$ "
+      "LANGUAGE plpgsql;\nSELECT 1;";
+  EXPECT_TRUE(parser.can_handle(sql));
+  EXPECT_FALSE(parser.can_handle("CREATE TRIGGER a AFTER INSERT ON t EXECUTE PROCEDURE f();"));
+  StyleParseResult result = parser.parse(sql, "postgres");
+  EXPECT_EQ(parser.style_name(), "pgpl");
+  EXPECT_FALSE(result.subprograms.empty());
+  // The body is emptied; its statements follow the routine as ordinary SQL.
+  EXPECT_EQ(result.working_sql.find("BEGIN"), std::string::npos);
+  EXPECT_TRUE(result.pkg_edges.empty());
+  EXPECT_EQ(result.cross_proc, protocol::CrossProcGraph{});
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::parser::styles

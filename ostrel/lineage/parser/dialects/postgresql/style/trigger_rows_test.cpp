@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "ostrel/lineage/parser/dialects/postgresql/style/procedures.hpp"
+
+namespace ostrel::lineage::parser::styles::pgpl {
+namespace {
+
+TEST(PgplTriggerRows, FindsTheTableEachTriggerFunctionFiresOn) {
+  struct Case {
+    std::string sql;
+    TriggerTables tables;
+  };
+  const std::vector<Case> cases = {
+      {"CREATE TRIGGER t AFTER INSERT ON sales.orders FOR EACH ROW EXECUTE FUNCTION audit_fn();",
+       {{"audit_fn", {"sales.orders"}}}},
+      {"create or replace trigger t before update of a on \"Orders\" for each row "
+       "execute procedure Sales.Fix_Row();",
+       {{"sales.fix_row", {"Orders"}}, {"fix_row", {"Orders"}}}},
+      // Two triggers of one table share the function; triggers of two tables give both.
+      {"CREATE TRIGGER a AFTER INSERT ON t1 EXECUTE FUNCTION f(); "
+       "CREATE TRIGGER b AFTER UPDATE ON t1 EXECUTE FUNCTION f();",
+       {{"f", {"t1"}}}},
+      {"CREATE TRIGGER a AFTER INSERT ON t1 EXECUTE FUNCTION f(); "
+       "CREATE TRIGGER b AFTER INSERT ON T1 EXECUTE PROCEDURE f(); "
+       "CREATE TRIGGER c AFTER INSERT ON t2 EXECUTE FUNCTION f();",
+       {{"f", {"t1", "t2"}}}},
+      // A trigger's words never reach into the next statement.
+      {"CREATE TRIGGER a AFTER INSERT ON t1 FOR EACH ROW BEGIN NULL; END; "
+       "SELECT 1 FROM t2; EXECUTE FUNCTION g();",
+       {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_trigger_tables(c.sql), c.tables) << c.sql;
+}
+
+TEST(PgplTriggerRows, ReadsNewAndOldFieldsAsColumnsOfTheTable) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"VALUES (NEW.id, old.amount, NEW, renew.x)", "VALUES (s.t.id, s.t.amount, NEW, renew.x)"},
+      // The whole row, in a query without FROM and in one with its own.
+      {"INSERT INTO h SELECT 'D', now(), OLD.*;",
+       "INSERT INTO h SELECT 'D', now(), s.t.* FROM s.t;"},
+      {"INSERT INTO h SELECT NEW.* FROM x;", "INSERT INTO h SELECT s.t.* FROM x;"},
+      // An assignment to the new row writes its column; a comparison with it does not.
+      {"BEGIN NEW.b := NEW.a * 2; IF NEW.c = 1 THEN NEW.d = 0; END IF;",
+       "BEGIN UPDATE s.t SET b = s.t.a * 2; IF s.t.c = 1 THEN UPDATE s.t SET d = 0; END IF;"},
+  };
+  for (const auto& [body, read] : cases) EXPECT_EQ(substitute_trigger_rows(body, "s.t"), read);
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::parser::styles::pgpl

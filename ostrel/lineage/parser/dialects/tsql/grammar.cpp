@@ -1,0 +1,316 @@
+#include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "ostrel/lineage/parser/dialects/shared_nodes.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/parser/dialects/tsql.hpp"
+#include "sqlkit/tree/builders.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+namespace {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using sqlkit::Expr;
+using sqlkit::Exprs;
+using TT = sqlkit::TokenType;
+
+bool is_var(const sqlkit::Token* token) {
+  return token != nullptr && sqlkit::Parser::present(token) && token->token_type == TT::VAR;
+}
+
+bool is_cursor_lifecycle_word(std::string_view text) {
+  static const std::unordered_set<std::string> kCursorLifecycle = {"OPEN", "CLOSE", "DEALLOCATE"};
+  return kCursorLifecycle.contains(sqlkit::Parser::upper(text));
+}
+
+// The cursor options skipped between CURSOR and FOR (upper case).
+const std::unordered_set<std::string>& cursor_options() {
+  static const std::unordered_set<std::string> kOptions = {
+      "READ_ONLY",    "GLOBAL",       "LOCAL",        "KEYSET",     "SENSITIVE",
+      "OPTIMISTIC",   "FORWARD_ONLY", "FAST_FORWARD", "SCROLL",     "STATIC",
+      "SCROLL_LOCKS", "TYPE_WARNING", "DYNAMIC",      "INSENSITIVE"};
+  return kOptions;
+}
+
+class CustomTSQLParser : public sqlkit::TSQLParser {
+ public:
+  using sqlkit::TSQLParser::TSQLParser;
+
+  static const sqlkit::ParserTables& class_tables();
+  const sqlkit::ParserTables& tables() const override { return class_tables(); }
+
+  // Entered with DECLARE consumed: a cursor declaration, a variable declaration, or a Command.
+  Expr* parse_declare() override;
+  // Entered with FETCH consumed; the rest of the statement is one string token.
+  Expr* parse_fetch_cursor();
+  Expr* parse_statement() override;
+  Expr* parse_insert() override;
+  // EXEC p @a, @b OUTPUT, @c = 1: an OUT or OUTPUT mark is read and dropped (the called
+  // routine's parameter says which way a value flows); a named argument becomes a Kwarg.
+  Expr* parse_execute() override;
+  // WHERE CURRENT OF cursor: the row the cursor stands on, which no column of the table filters.
+  Expr* parse_where(bool skip_where_token = false) override;
+  // DELETE FROM t FROM t JOIN u ...: the first FROM only leads to the target.
+  Expr* parse_delete() override;
+  // DROP COLUMN a, b: the columns after the first one drop without the word.
+  Expr* parse_alter_drop_action() override;
+  // DEFAULT expr [FOR column] [WITH VALUES]: ALTER TABLE ... ADD CONSTRAINT c DEFAULT 50 FOR col
+  // names the column it applies to.
+  Expr* parse_default_constraint();
+  // SWITCH [PARTITION n] TO target [PARTITION n] [WITH (...)]: the rows of the altered table move
+  // to the target, read as the INSERT ... SELECT * it amounts to. Entered after SWITCH; the
+  // action is the INSERT, which parse_alter completes with the altered table.
+  Expr* parse_alter_switch();
+  // ALTER VIEW v [(columns)] [WITH SCHEMABINDING | ENCRYPTION | VIEW_METADATA, ...] AS query:
+  // the CREATE OR REPLACE VIEW it amounts to; the options change no lineage. Entered on VIEW;
+  // null with nothing consumed when the text is no such view.
+  Expr* parse_alter_view();
+  Expr* parse_alter() override;
+
+ private:
+  Expr* _parse_execute_argument();
+  bool dropping_columns_ = false;
+};
+
+const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
+  static const sqlkit::ParserTables tables = [] {
+    sqlkit::ParserTables t = TSQLParser::class_tables();
+    t.statement_parsers.set(TT::FETCH, [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_fetch_cursor();
+    });
+    t.constraint_parsers["DEFAULT"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_default_constraint();
+    };
+    t.alter_parsers["SWITCH"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomTSQLParser&>(p).parse_alter_switch();
+    };
+    return t;
+  }();
+  return tables;
+}
+
+Expr* CustomTSQLParser::parse_declare() {
+  const sqlkit::Token* start = prev_token;
+  bool replace = match_text_seq({"OR", "REPLACE"});
+
+  if (is_var(curr_token) && is_var(next_token) && upper(next_token->text) == "CURSOR") {
+    Expr* name = sqlkit::to_identifier(arena(), curr_token->text);
+    advance_cursor(2);
+    while (is_var(curr_token) && cursor_options().contains(upper(curr_token->text)))
+      advance_cursor();
+    match_token(TT::FOR);
+    Expr* query = parse_select();
+    if (query == nullptr) return parse_as_command(start);
+    return build(procedural_nodes().CursorDef, {{key::this_, name}, {key::expression, query}});
+  }
+
+  Exprs items = try_parse([&] { return parse_csv([&] { return parse_declareitem(); }); });
+  if (items.empty() || present(curr_token)) return parse_as_command(start);
+  return build(exp::Declare, {{key::expressions, items},
+                              {key::replace, replace ? sqlkit::Value(true) : sqlkit::Value()}});
+}
+
+Expr* CustomTSQLParser::parse_fetch_cursor() {
+  const sqlkit::Token* start = prev_token;
+  if (!present(curr_token)) return parse_as_command(start);
+  std::vector<std::string> words = text::split(curr_token->text);
+  advance_cursor();
+  if (words.size() < 3) return parse_as_command(start);
+
+  // FETCH NEXT FROM c ... or FETCH c ...; no other orientation is recognised.
+  size_t name_at = upper(words[0]) == "NEXT" && upper(words[1]) == "FROM" ? 2 : 0;
+  if (name_at + 1 >= words.size() || upper(words[name_at + 1]) != "INTO") {
+    return parse_as_command(start);
+  }
+
+  Exprs variables;
+  for (size_t i = name_at + 2; i < words.size(); ++i) {
+    for (const std::string& piece : text::split(words[i], ",")) {
+      std::string name = text::lstrip(piece, "@");
+      if (!name.empty()) {
+        variables.push_back(make(exp::Parameter, {{key::this_, std::string_view(name)}}));
+      }
+    }
+  }
+  if (variables.empty()) return parse_as_command(start);
+  return build(procedural_nodes().CursorFetch,
+               {{key::this_, sqlkit::to_identifier(arena(), words[name_at])},
+                {sqlkit::ArgKey::intern("variables"), variables}});
+}
+
+Expr* CustomTSQLParser::parse_statement() {
+  if (!is_var(curr_token) || !is_cursor_lifecycle_word(curr_token->text)) {
+    return TSQLParser::parse_statement();
+  }
+  std::vector<std::string> parts;
+  while (present(curr_token)) {
+    parts.push_back(curr_token->text);
+    advance_cursor();
+  }
+  return build(exp::Command, {{key::this_, text::join(parts, " ")}});
+}
+
+Expr* CustomTSQLParser::parse_insert() {
+  Expr* result = TSQLParser::parse_insert();
+  if (result != nullptr && result->is(exp::Insert) && result->expression() == nullptr &&
+      match_token(TT::EXECUTE, false)) {
+    advance_cursor();
+    if (Expr* procedure = parse_table(true)) result->set(key::expression, procedure);
+  }
+  return result;
+}
+
+Expr* CustomTSQLParser::parse_execute() {
+  // EXEC @rc = p ...: the status code the call returns carries no data of its arguments.
+  if (curr_token->token_type == TT::PARAMETER || curr_token->text.starts_with("@")) {
+    // "@rc" is one token or "@" and a name.
+    const int64_t name_tokens = curr_token->text == "@" ? 2 : 1;
+    const int64_t eq_at = token_index + name_tokens;
+    if (eq_at < tokens_size && token_list[static_cast<size_t>(eq_at)].token_type == TT::EQ) {
+      advance_cursor(static_cast<int>(name_tokens + 1));
+    }
+  }
+  Expr* procedure = parse_table(true);
+  Exprs arguments = parse_csv([&] { return _parse_execute_argument(); });
+  const sqlkit::NodeClass* kind =
+      procedure != nullptr && lower(procedure->name()) == "sp_executesql" ? exp::ExecuteSql
+                                                                          : exp::Execute;
+  return build(kind, {{key::this_, procedure}, {key::expressions, arguments}});
+}
+
+Expr* CustomTSQLParser::parse_where(bool skip_where_token) {
+  const auto start = token_index;
+  if (!skip_where_token && match_token(TT::WHERE) && match_text_seq({"CURRENT", "OF"})) {
+    match_text_seq({"GLOBAL"});
+    if (present(curr_token)) advance_cursor();
+    return nullptr;
+  }
+  retreat_to(start);
+  return TSQLParser::parse_where(skip_where_token);
+}
+
+Expr* CustomTSQLParser::parse_delete() {
+  const int64_t start = token_index;
+  if (match_token(TT::FROM) && parse_table_parts() != nullptr && match_token(TT::FROM, false)) {
+    retreat_to(start + 1);
+  } else {
+    retreat_to(start);
+  }
+  return TSQLParser::parse_delete();
+}
+
+Expr* CustomTSQLParser::parse_alter_drop_action() {
+  if (match_token(TT::DROP, false)) {
+    Expr* drop = TSQLParser::parse_alter_drop_action();
+    dropping_columns_ = drop != nullptr && drop->is(exp::Drop) && drop->text(key::kind) == "COLUMN";
+    return drop;
+  }
+  if (!dropping_columns_ && !match_token(TT::COLUMN, false)) return nullptr;
+  dropping_columns_ = true;
+  match_token(TT::COLUMN);
+  const bool exists = parse_exists();
+  Expr* column = parse_column();
+  if (column == nullptr) return nullptr;
+  return build(exp::Drop, {{key::this_, column}, {key::kind, "COLUMN"}, {key::exists, exists}});
+}
+
+Expr* CustomTSQLParser::parse_default_constraint() {
+  Expr* value = parse_bitwise();
+  if (match_token(TT::FOR)) parse_id_var();
+  match_text_seq({"WITH", "VALUES"});
+  return build(exp::DefaultColumnConstraint, {{key::this_, value}});
+}
+
+Expr* CustomTSQLParser::parse_alter_switch() {
+  if (match_token(TT::PARTITION)) parse_bitwise();
+  if (!match_text_seq("TO")) return nullptr;
+  Expr* target = parse_table_parts();
+  if (target == nullptr) return nullptr;
+  if (match_token(TT::PARTITION)) parse_bitwise();
+  // WITH (WAIT_AT_LOW_PRIORITY (...)) only says how long to wait for locks.
+  if (match_token(TT::WITH) && match_token(TT::L_PAREN)) {
+    for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
+    }
+  }
+  return build(exp::Insert, {{key::this_, target},
+                             {key::expression,
+                              make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}})}});
+}
+
+Expr* CustomTSQLParser::parse_alter_view() {
+  const int64_t start = token_index;
+  advance_cursor();
+  Expr* name = parse_table_parts(true);
+  if (name != nullptr && curr_token->token_type == TT::L_PAREN) name = parse_schema(name);
+  if (name != nullptr && match_token(TT::WITH)) {
+    parse_csv([&]() -> Expr* {
+      return match_texts({"SCHEMABINDING", "ENCRYPTION", "VIEW_METADATA"})
+                 ? make(exp::Var, {{key::this_, prev_token->text}})
+                 : nullptr;
+    });
+  }
+  Expr* query = name != nullptr && match_token(TT::ALIAS) ? parse_ddl_select() : nullptr;
+  if (query == nullptr) {
+    retreat_to(start);
+    return nullptr;
+  }
+  return build(
+      exp::Create,
+      {{key::this_, name}, {key::kind, "VIEW"}, {key::replace, true}, {key::expression, query}});
+}
+
+Expr* CustomTSQLParser::parse_alter() {
+  if (curr_token->token_type == TT::VIEW) {
+    if (Expr* view = parse_alter_view()) return view;
+  }
+  Expr* alter = TSQLParser::parse_alter();
+  if (alter == nullptr || !alter->is(exp::Alter)) return alter;
+  const std::span<Expr* const> actions = alter->arg(key::actions).list();
+  if (actions.size() != 1 || actions[0] == nullptr || !actions[0]->is(exp::Insert)) return alter;
+  Expr* switched = actions[0];
+  switched->expression()->set(key::from_, make(exp::From, {{key::this_, alter->this_()}}));
+  return switched;
+}
+
+Expr* CustomTSQLParser::_parse_execute_argument() {
+  Expr* argument = parse_expression();
+  if (!match_token(TT::RETURNING)) match_texts({"OUT", "OUTPUT"});
+  if (argument != nullptr && argument->is(exp::EQ) && argument->this_() != nullptr &&
+      argument->this_()->is(exp::Parameter)) {
+    std::string name(argument->this_()->name());
+    return build(exp::Kwarg, {{key::this_, sqlkit::to_identifier(arena(), text::lstrip(name, "@"))},
+                              {key::expression, argument->expression()}});
+  }
+  return argument;
+}
+
+}  // namespace
+
+CustomTSQL::CustomTSQL()
+    : sqlkit::TSQL("customtsql", sqlkit::TSQL::class_settings(),
+                   sqlkit::Tokenizer::for_dialect("tsql")) {}
+
+std::unique_ptr<sqlkit::Parser> CustomTSQL::make_parser(sqlkit::ErrorLevel error_level,
+                                                        int error_message_context,
+                                                        int max_errors) const {
+  return std::make_unique<CustomTSQLParser>(settings(), error_level, error_message_context,
+                                            max_errors, &tokenizer());
+}
+
+void register_tsql_dialect() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    install_procedural_nodes();
+    sqlkit::Dialect::register_dialect<CustomTSQL>("customtsql");
+  });
+}
+
+}  // namespace ostrel::lineage::parser::dialects

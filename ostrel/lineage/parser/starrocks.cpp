@@ -1,9 +1,0 @@
-#include "ostrel/lineage/parser/starrocks.hpp"
-
-namespace ostrel::lineage::parser {
-
-std::string StarRocksAdapter::name() const { return "starrocks"; }
-
-std::vector<std::string> StarRocksAdapter::aliases() const { return {"starrocks"}; }
-
-}  // namespace ostrel::lineage::parser
