@@ -10,7 +10,9 @@ std::string text_of(const Json& map, const char* key, const char* fallback) {
   return it->get<std::string>();
 }
 
-CrossProcCallArg arg_from(const Json& binding, const char* default_arg_type) {
+}  // namespace
+
+CrossProcCallArg cross_proc_arg_from(const Json& binding, const char* default_arg_type) {
   return {text_of(binding, "arg_type", default_arg_type),
           text_of(binding, "param_name", ""),
           text_of(binding, "direction", "IN"),
@@ -26,8 +28,6 @@ std::vector<std::string>& callees_of(CallGraph& graph, const std::string& caller
   graph.emplace_back(caller, std::vector<std::string>{});
   return graph.back().second;
 }
-
-}  // namespace
 
 Json to_json(const OutParamEdge& edge) {
   Json out = Json::object();
@@ -107,7 +107,7 @@ CrossProcGraph CrossProcGraph::from_dict(const Json& data) {
                          text_of(item, "callee_fqn", "")};
       if (const auto args = item.find("args"); args != item.end() && args->is_array()) {
         for (const Json& binding : *args) {
-          if (binding.is_object()) call.args.push_back(arg_from(binding, ""));
+          if (binding.is_object()) call.args.push_back(cross_proc_arg_from(binding, ""));
         }
       }
       graph.calls.push_back(std::move(call));

@@ -61,4 +61,10 @@ struct CrossProcGraph {
 
 Json to_json(const OutParamEdge& edge);
 
+// An argument binding as the dict form writes it; a missing key takes its default.
+CrossProcCallArg cross_proc_arg_from(const Json& binding, const char* default_arg_type);
+
+// The callee list of `caller`, added at the end when the graph has none yet.
+std::vector<std::string>& callees_of(CallGraph& graph, const std::string& caller);
+
 }  // namespace ostrel::lineage::protocol

@@ -6,35 +6,14 @@
 
 namespace ostrel::lineage::parser::preprocess {
 
+using protocol::callees_of;
 using protocol::CallGraph;
+using protocol::cross_proc_arg_from;
 using protocol::CrossProcCall;
 using protocol::CrossProcCallArg;
 using protocol::CrossProcGraph;
 
 namespace {
-
-std::string text_of(const Json& map, const char* key, const char* fallback) {
-  const auto it = map.find(key);
-  if (it == map.end() || !it->is_string()) return fallback;
-  return it->get<std::string>();
-}
-
-CrossProcCallArg arg_from(const Json& binding, const char* default_arg_type) {
-  return {text_of(binding, "arg_type", default_arg_type),
-          text_of(binding, "param_name", ""),
-          text_of(binding, "direction", "IN"),
-          text_of(binding, "var_fqn", ""),
-          text_of(binding, "var_name", ""),
-          text_of(binding, "arg_text", "")};
-}
-
-std::vector<std::string>& callees_of(CallGraph& graph, const std::string& caller) {
-  for (auto& [name, callees] : graph) {
-    if (name == caller) return callees;
-  }
-  graph.emplace_back(caller, std::vector<std::string>{});
-  return graph.back().second;
-}
 
 // Strongly connected components with an explicit stack (Tarjan), so call chains of any
 // length need no deep recursion.
@@ -142,7 +121,8 @@ void CrossProcBuilder::add_call(std::string_view caller, std::string_view callee
                      std::string(callee_fqn.empty() ? callee : callee_fqn)};
   if (args) {
     for (const Json& binding : *args) {
-      call.args.push_back(arg_from(binding.is_object() ? binding : Json::object(), "variable"));
+      call.args.push_back(
+          cross_proc_arg_from(binding.is_object() ? binding : Json::object(), "variable"));
     }
   }
   calls_.push_back(std::move(call));
