@@ -46,6 +46,9 @@ struct JsonField {
   std::string_view key;
   Get get;  // the record's value: a reference to its member, or a value made from the record
 };
+// Spelled out for compilers that don't deduce an aggregate's arguments (clang 14).
+template <class Get>
+JsonField(std::string_view, Get) -> JsonField<Get>;
 
 // The fields of `Record` in key order, as a `static constexpr std::tuple fields`. The getters may
 // be generic, so that records with the same members share one table.

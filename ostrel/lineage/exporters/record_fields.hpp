@@ -32,6 +32,10 @@ struct ResponseRecords {
   const Nodes& nodes;
   const Edges& edges;
 };
+// Spelled out for compilers that don't deduce an aggregate's arguments (clang 14).
+template <class Nodes, class Edges>
+ResponseRecords(const AnalyzeResponse&, const Nodes&, const Edges&)
+    -> ResponseRecords<Nodes, Edges>;
 
 inline ResponseRecords<std::vector<NodeOut>, std::vector<EdgeOut>> response_records(
     const AnalyzeResponse& response) {
