@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "sqlkit/parser/dialects/hive.hpp"
@@ -20,10 +21,127 @@ class CustomHiveParser : public sqlkit::HiveParser {
  public:
   using sqlkit::HiveParser::HiveParser;
 
+  static const sqlkit::ParserTables& class_tables();
+  const sqlkit::ParserTables& tables() const override { return class_tables(); }
+
   // Entered right after the SET token; `unset` and `tag` have no effect.
   Expr* parse_set(bool unset = false, bool tag = false) override;
   Expr* parse_cast(bool strict, std::optional<bool> safe = std::nullopt) override;
+  // FROM s INSERT ... SELECT ... [INSERT ... SELECT ...]: one INSERT per target, each reading
+  // the shared FROM; any other statement as sqlkit reads it.
+  Expr* parse_statement() override;
+  // The target of INSERT ... TABLE t [PARTITION (...)] [IF NOT EXISTS]: the condition only
+  // decides whether the partition is written, not what feeds it.
+  Expr* parse_insert_table() override;
+  // A constraint's state (ENABLE | DISABLE, VALIDATE | NOVALIDATE, RELY | NORELY) only says
+  // whether it is checked.
+  Expr* parse_constraint() override;
+  Expr* parse_column_constraint() override;
+  // Entered after SKEWED: BY (columns) ON (values) [STORED AS DIRECTORIES], a layout of the
+  // table's files.
+  Expr* parse_skewed_by();
+  // Entered after EXCHANGE: PARTITION (spec) WITH TABLE source moves the source's rows into the
+  // altered table, read as the INSERT ... SELECT * it amounts to; parse_alter completes it.
+  Expr* parse_exchange_partition();
+  Expr* parse_alter() override;
+
+ private:
+  void skip_constraint_state();
 };
+
+const sqlkit::ParserTables& CustomHiveParser::class_tables() {
+  static const sqlkit::ParserTables tables = [] {
+    sqlkit::ParserTables t = HiveParser::class_tables();
+    t.property_parsers["SKEWED"] = [](sqlkit::Parser& p,
+                                      const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+      return static_cast<CustomHiveParser&>(p).parse_skewed_by();
+    };
+    t.alter_parsers["EXCHANGE"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomHiveParser&>(p).parse_exchange_partition();
+    };
+    return t;
+  }();
+  return tables;
+}
+
+void CustomHiveParser::skip_constraint_state() {
+  while (match_texts({"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY"})) {
+  }
+}
+
+Expr* CustomHiveParser::parse_constraint() {
+  Expr* constraint = HiveParser::parse_constraint();
+  if (constraint != nullptr) skip_constraint_state();
+  return constraint;
+}
+
+Expr* CustomHiveParser::parse_column_constraint() {
+  Expr* constraint = HiveParser::parse_column_constraint();
+  if (constraint != nullptr) skip_constraint_state();
+  return constraint;
+}
+
+Expr* CustomHiveParser::parse_skewed_by() {
+  if (!match_text_seq("BY")) return nullptr;
+  sqlkit::Exprs columns = parse_wrapped_id_vars();
+  if (!match_token(TT::ON)) return nullptr;
+  sqlkit::Exprs values = parse_wrapped_csv([&] { return parse_expression(); });
+  match_text_seq({"STORED", "AS", "DIRECTORIES"});
+  return build(exp::Property, {{key::this_, "SKEWED BY"},
+                               {key::value, make(exp::Tuple, {{key::expressions, columns}})},
+                               {key::expressions, values}});
+}
+
+Expr* CustomHiveParser::parse_exchange_partition() {
+  if (parse_partition_list() == nullptr || !match_text_seq({"WITH", "TABLE"})) return nullptr;
+  Expr* source = parse_table_parts();
+  if (source == nullptr) return nullptr;
+  // The target is set once the ALTER has read it.
+  return build(exp::Insert,
+               {{key::expression,
+                 make(exp::Select, {{key::expressions, sqlkit::Exprs{make(exp::Star)}},
+                                    {key::from_, make(exp::From, {{key::this_, source}})}})}});
+}
+
+Expr* CustomHiveParser::parse_alter() {
+  Expr* alter = HiveParser::parse_alter();
+  if (alter == nullptr || !alter->is(exp::Alter)) return alter;
+  const std::span<Expr* const> actions = alter->arg(key::actions).list();
+  if (actions.size() != 1 || actions[0] == nullptr || !actions[0]->is(exp::Insert)) return alter;
+  actions[0]->set(key::this_, alter->this_());
+  return actions[0];
+}
+
+Expr* CustomHiveParser::parse_statement() {
+  if (curr_token == nullptr || curr_token->token_type != TT::FROM) {
+    return HiveParser::parse_statement();
+  }
+  const int64_t start = token_index;
+  Expr* from = parse_from(true);
+  sqlkit::Exprs inserts;
+  while (from != nullptr && match_token(TT::INSERT)) {
+    Expr* insert = parse_insert();
+    Expr* query = insert != nullptr ? insert->expression() : nullptr;
+    if (query == nullptr || !query->is(exp::Select) || !query->arg(key::from_).is_null()) {
+      inserts.clear();
+      break;
+    }
+    query->set(key::from_, from->copy(arena()));
+    inserts.push_back(insert);
+  }
+  if (inserts.empty() || present(curr_token)) {
+    retreat_to(start);
+    return HiveParser::parse_statement();
+  }
+  if (inserts.size() == 1) return inserts.front();
+  return make(exp::Block, {{key::expressions, inserts}});
+}
+
+Expr* CustomHiveParser::parse_insert_table() {
+  Expr* table = HiveParser::parse_insert_table();
+  match_text_seq({"IF", "NOT", "EXISTS"});
+  return table;
+}
 
 Expr* CustomHiveParser::parse_set(bool, bool) {
   int64_t index = token_index;
