@@ -307,6 +307,22 @@ TEST(ValidDialectForms, Oracle) {
       {"CREATE TABLE t (a NUMBER);\nAUDIT SELECT, INSERT ON t BY ACCESS;\n"
        "INSERT INTO t SELECT a FROM s",
        kInsertFromS},
+      {"SELECT c.id, c.ntab MULTISET UNION DISTINCT c.ntab2 AS u FROM c",
+       {"c.ntab -> __result__.u", "c.ntab2 -> __result__.u"}},
+      {"SELECT a MULTISET INTERSECT b MULTISET EXCEPT ALL d AS m FROM c",
+       {"c.a -> __result__.m", "c.b -> __result__.m", "c.d -> __result__.m"}},
+      {"INSERT INTO t SELECT x.column_value FROM TABLE(SELECT ntab FROM c WHERE id = 1) x",
+       {"c.ntab -> __subq_000001.ntab", "__insert_src__.column_value -> t.column_value"}},
+      {"INSERT INTO t SELECT CAST(d AS INTERVAL DAY TO SECOND) AS a FROM s",
+       {"s.d -> __insert_src__.a"}},
+      {"INSERT INTO t SELECT CAST(d AS INTERVAL YEAR(2) TO MONTH) AS a FROM s",
+       {"s.d -> __insert_src__.a"}},
+      {"INSERT INTO t SELECT CAST(d AS INTERVAL DAY(3) TO SECOND(6)) AS a FROM s",
+       {"s.d -> __insert_src__.a"}},
+      {"CREATE TABLE t (a NUMBER, b VARCHAR2(10));\n"
+       "ALTER TABLE t MODIFY (a NUMBER(10) NOT NULL, b VARCHAR2(20) DEFAULT 'x', c DATE)",
+       {"t.a", "t.b", "t.c"}},
+      {"CREATE TABLE t (a NUMBER);\nALTER TABLE t MODIFY a NUMBER(12)", {"t.a"}},
   };
   expect_forms("oracle", forms);
 }
