@@ -217,6 +217,16 @@ TEST(ValidDialectForms, ClickHouseDdlAndQueries) {
        {"u.b -> __join_0__.b"}},
       {"INSERT INTO t SELECT s.a FROM s LEFT SEMI JOIN u ON s.id = u.id", {"s.id -> u.id"}},
       {"INSERT INTO t SELECT s.a FROM s ANTI JOIN u ON s.id = u.id", {"s.id -> u.id"}},
+      {"CREATE DICTIONARY d (id UInt64, name String) PRIMARY KEY id "
+       "SOURCE(CLICKHOUSE(QUERY 'SELECT id, name FROM s WHERE x = 1')) LAYOUT(FLAT()) "
+       "LIFETIME(300)",
+       {"s.id -> __d_src__.id", "__d_src__.id -> d.id", "__d_src__.name -> d.name"}},
+      {"CREATE DICTIONARY d (id UInt64, name String) PRIMARY KEY id "
+       "SOURCE(CLICKHOUSE(TABLE 's' DB 'db')) LAYOUT(HASHED()) LIFETIME(MIN 0 MAX 300)",
+       {"d.id", "d.name"}},
+      {"INSERT INTO t SELECT tup.1 AS first, s.tup.2 AS second FROM s",
+       {"s.tup -> __insert_src__.first", "s.tup -> __insert_src__.second"},
+       {"tup.1 -> __insert_src__.first"}},
       {"INSERT INTO t SELECT arrayMap(x -> x * 2, a) AS m FROM s",
        {"s.a -> __insert_src__.m"},
        {"s.x -> __insert_src__.m"}},
