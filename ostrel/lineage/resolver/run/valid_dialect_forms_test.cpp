@@ -300,6 +300,26 @@ TEST(ValidDialectForms, HiveDmlAndDdl) {
   expect_quiet("spark", {"MSCK REPAIR TABLE t SYNC PARTITIONS"});
 }
 
+TEST(ValidDialectForms, SparkInserts) {
+  const std::vector<Form> forms = {
+      {"INSERT OVERWRITE TABLE t PARTITION (p = 'v', q) IF NOT EXISTS SELECT a, q FROM s",
+       kInsertFromS},
+      {"FROM s INSERT OVERWRITE TABLE a SELECT x WHERE y > 1 INSERT INTO TABLE b SELECT y",
+       {"__insert_src__.x -> a.x", "__insert_src__:2.y -> b.y"}},
+      {"INSERT OVERWRITE DIRECTORY '/tmp/out' USING parquet OPTIONS ('compression' 'snappy') "
+       "SELECT a FROM s",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> /tmp/out.a"}},
+      {"INSERT OVERWRITE LOCAL DIRECTORY '/tmp/out' ROW FORMAT DELIMITED FIELDS TERMINATED BY ',' "
+       "SELECT a FROM s",
+       {"__insert_src__.a -> /tmp/out.a"}},
+      {"INSERT OVERWRITE DIRECTORY '/tmp/out' USING csv OPTIONS (sep = ';') SELECT a FROM s",
+       {"__insert_src__.a -> /tmp/out.a"}},
+      // USING 'script' of TRANSFORM names no format.
+      {"INSERT INTO t SELECT TRANSFORM (a) USING 'cat' AS (a) FROM s", {}},
+  };
+  expect_forms("spark", forms);
+}
+
 TEST(ValidDialectForms, Oracle) {
   const std::vector<Form> forms = {
       {"CREATE TABLE t (a NUMBER, b VARCHAR2(10)) TABLESPACE users PCTFREE 10 INITRANS 2 "
