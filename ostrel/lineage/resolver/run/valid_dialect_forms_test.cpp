@@ -217,6 +217,16 @@ TEST(ValidDialectForms, ClickHouseDdlAndQueries) {
        {"u.b -> __join_0__.b"}},
       {"INSERT INTO t SELECT s.a FROM s LEFT SEMI JOIN u ON s.id = u.id", {"s.id -> u.id"}},
       {"INSERT INTO t SELECT s.a FROM s ANTI JOIN u ON s.id = u.id", {"s.id -> u.id"}},
+      {"CREATE DICTIONARY d (id UInt64, name String) PRIMARY KEY id "
+       "SOURCE(CLICKHOUSE(QUERY 'SELECT id, name FROM s WHERE x = 1')) LAYOUT(FLAT()) "
+       "LIFETIME(300)",
+       {"s.id -> __d_src__.id", "__d_src__.id -> d.id", "__d_src__.name -> d.name"}},
+      {"CREATE DICTIONARY d (id UInt64, name String) PRIMARY KEY id "
+       "SOURCE(CLICKHOUSE(TABLE 's' DB 'db')) LAYOUT(HASHED()) LIFETIME(MIN 0 MAX 300)",
+       {"d.id", "d.name"}},
+      {"INSERT INTO t SELECT tup.1 AS first, s.tup.2 AS second FROM s",
+       {"s.tup -> __insert_src__.first", "s.tup -> __insert_src__.second"},
+       {"tup.1 -> __insert_src__.first"}},
       {"INSERT INTO t SELECT arrayMap(x -> x * 2, a) AS m FROM s",
        {"s.a -> __insert_src__.m"},
        {"s.x -> __insert_src__.m"}},
@@ -288,6 +298,26 @@ TEST(ValidDialectForms, HiveDmlAndDdl) {
                         "ANALYZE TABLE t PARTITION (p = 'v') COMPUTE STATISTICS",
                         "ANALYZE TABLE t COMPUTE STATISTICS FOR COLUMNS"});
   expect_quiet("spark", {"MSCK REPAIR TABLE t SYNC PARTITIONS"});
+}
+
+TEST(ValidDialectForms, SparkInserts) {
+  const std::vector<Form> forms = {
+      {"INSERT OVERWRITE TABLE t PARTITION (p = 'v', q) IF NOT EXISTS SELECT a, q FROM s",
+       kInsertFromS},
+      {"FROM s INSERT OVERWRITE TABLE a SELECT x WHERE y > 1 INSERT INTO TABLE b SELECT y",
+       {"__insert_src__.x -> a.x", "__insert_src__:2.y -> b.y"}},
+      {"INSERT OVERWRITE DIRECTORY '/tmp/out' USING parquet OPTIONS ('compression' 'snappy') "
+       "SELECT a FROM s",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> /tmp/out.a"}},
+      {"INSERT OVERWRITE LOCAL DIRECTORY '/tmp/out' ROW FORMAT DELIMITED FIELDS TERMINATED BY ',' "
+       "SELECT a FROM s",
+       {"__insert_src__.a -> /tmp/out.a"}},
+      {"INSERT OVERWRITE DIRECTORY '/tmp/out' USING csv OPTIONS (sep = ';') SELECT a FROM s",
+       {"__insert_src__.a -> /tmp/out.a"}},
+      // USING 'script' of TRANSFORM names no format.
+      {"INSERT INTO t SELECT TRANSFORM (a) USING 'cat' AS (a) FROM s", {}},
+  };
+  expect_forms("spark", forms);
 }
 
 TEST(ValidDialectForms, Oracle) {

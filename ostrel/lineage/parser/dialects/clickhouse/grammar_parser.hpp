@@ -26,9 +26,13 @@ class CustomClickHouseParser : public sqlkit::ClickHouseParser {
   // actions that follow it.
   sqlkit::Parsed parse_quiet_action();
 
+  // CREATE DICTIONARY ... SOURCE(CLICKHOUSE(QUERY 'q')) holds q, parsed, as its query.
+  sqlkit::Expr* parse_create() override;
   // TRUNCATE [TEMPORARY] [TABLE] [IF EXISTS] t [ON CLUSTER c] [SYNC], TRUNCATE [ALL] TABLES FROM
   // [IF EXISTS] db [[NOT] LIKE 'pattern'] [ON CLUSTER c].
   sqlkit::Expr* parse_truncate_table() override;
+  // t.1 is the first element of the tuple column t.
+  sqlkit::Expr* parse_column() override;
   // DateTime32 is the DateTime of 32 bits.
   sqlkit::Expr* parse_types(bool check_func = false, bool schema = false,
                             bool allow_identifiers = true, bool with_collation = false) override;

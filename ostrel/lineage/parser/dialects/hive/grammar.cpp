@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "ostrel/lineage/parser/dialects/hive/insert_forms.hpp"
 #include "sqlkit/parser/dialects/hive.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -17,9 +18,9 @@ namespace exp = sqlkit::exp;
 using sqlkit::Expr;
 using TT = sqlkit::TokenType;
 
-class CustomHiveParser : public sqlkit::HiveParser {
+class CustomHiveParser : public HiveInsertForms<sqlkit::HiveParser> {
  public:
-  using sqlkit::HiveParser::HiveParser;
+  using HiveInsertForms<sqlkit::HiveParser>::HiveInsertForms;
 
   static const sqlkit::ParserTables& class_tables();
   const sqlkit::ParserTables& tables() const override { return class_tables(); }
@@ -27,12 +28,6 @@ class CustomHiveParser : public sqlkit::HiveParser {
   // Entered right after the SET token; `unset` and `tag` have no effect.
   Expr* parse_set(bool unset = false, bool tag = false) override;
   Expr* parse_cast(bool strict, std::optional<bool> safe = std::nullopt) override;
-  // FROM s INSERT ... SELECT ... [INSERT ... SELECT ...]: one INSERT per target, each reading
-  // the shared FROM; any other statement as sqlkit reads it.
-  Expr* parse_statement() override;
-  // The target of INSERT ... TABLE t [PARTITION (...)] [IF NOT EXISTS]: the condition only
-  // decides whether the partition is written, not what feeds it.
-  Expr* parse_insert_table() override;
   // A constraint's state (ENABLE | DISABLE, VALIDATE | NOVALIDATE, RELY | NORELY) only says
   // whether it is checked.
   Expr* parse_constraint() override;
@@ -110,37 +105,6 @@ Expr* CustomHiveParser::parse_alter() {
   if (actions.size() != 1 || actions[0] == nullptr || !actions[0]->is(exp::Insert)) return alter;
   actions[0]->set(key::this_, alter->this_());
   return actions[0];
-}
-
-Expr* CustomHiveParser::parse_statement() {
-  if (curr_token == nullptr || curr_token->token_type != TT::FROM) {
-    return HiveParser::parse_statement();
-  }
-  const int64_t start = token_index;
-  Expr* from = parse_from(true);
-  sqlkit::Exprs inserts;
-  while (from != nullptr && match_token(TT::INSERT)) {
-    Expr* insert = parse_insert();
-    Expr* query = insert != nullptr ? insert->expression() : nullptr;
-    if (query == nullptr || !query->is(exp::Select) || !query->arg(key::from_).is_null()) {
-      inserts.clear();
-      break;
-    }
-    query->set(key::from_, from->copy(arena()));
-    inserts.push_back(insert);
-  }
-  if (inserts.empty() || present(curr_token)) {
-    retreat_to(start);
-    return HiveParser::parse_statement();
-  }
-  if (inserts.size() == 1) return inserts.front();
-  return make(exp::Block, {{key::expressions, inserts}});
-}
-
-Expr* CustomHiveParser::parse_insert_table() {
-  Expr* table = HiveParser::parse_insert_table();
-  match_text_seq({"IF", "NOT", "EXISTS"});
-  return table;
 }
 
 Expr* CustomHiveParser::parse_set(bool, bool) {
