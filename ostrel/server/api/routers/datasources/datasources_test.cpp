@@ -198,6 +198,10 @@ TEST_F(DataSourceRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {
 TEST_F(DataSourceRoutes, ConnectionTestsByEngine) {
   const fs::path junk = DataDirEnvironment::path() / "junk.db";
   std::ofstream(junk) << std::string(4096, 'x');
+  // The asset store's file under a name of no store of the server's.
+  const fs::path assets_file = storage::get_asset_store().db_path();
+  fs::remove(DataDirEnvironment::path() / "catalogue_copy.db");
+  fs::create_hard_link(assets_file, DataDirEnvironment::path() / "catalogue_copy.db");
   struct Case {
     Json body;
     bool success;
@@ -234,6 +238,12 @@ TEST_F(DataSourceRoutes, ConnectionTestsByEngine) {
       {{{"type", "sqlite"}, {"database", ".encryption_key"}},
        false,
        "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", "ostrel_assets.db"}},
+       false,
+       "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", "catalogue_copy.db"}},
+       false,
+       "The server's own files are no data source"},
       // A line break would end a line of the protocol the field is written into.
       {{{"type", "clickhouse"}, {"host", "127.0.0.1"}, {"database", "x\r\nX-Injected: yes"}},
        false,
