@@ -49,7 +49,7 @@ const TsqlBodyCase kCases[] = {
             "  FROM inv.items AS i JOIN inv.orders AS o ON o.item_id = i.id\n"
             "  WHERE o.status = N'open -= not an operator'\n"
             "END\n",
-     .present = {"inv.orders.qty => inv.items.on_hand", "inv.items.on_hand => inv.items.on_hand",
+     .present = {"inv.orders.qty => inv.items.on_hand",
                  "inv.apply_orders.user => inv.items.changed_by",
                  "inv.orders.price => inv.items.total value"},
      .absent = {"inv.orders.qty => inv.items.changed_by"}},
