@@ -165,6 +165,10 @@ class DmlVisitor : public DelegatingVisitor {
   // OUTPUT ... INTO a table (a table variable, a temporary table), with a column list or by
   // position: whether `into` names one, and the rows it writes there.
   static bool names_table(const sqlkit::Expr& into);
+  // A returned star (`*`, `inserted.*`) of a table whose columns the run knows: a returned column
+  // per column of the table, added to `returned`; false, and nothing added, for any other item.
+  bool return_star_columns(const sqlkit::Expr& item, const std::string& tbl_fqn,
+                           std::vector<LineageNode*>& returned);
   void write_returned_rows(const sqlkit::Expr& into,
                            const std::vector<LineageNode*>& returned_columns);
 

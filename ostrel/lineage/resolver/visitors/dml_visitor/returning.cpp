@@ -82,6 +82,7 @@ void DmlVisitor::resolve_returning(const sqlkit::Expr& returning, const std::str
     if (item == nullptr) continue;
     const sqlkit::Expr* inner = nullptr;
     std::string name = output_name(*item, inner);
+    if (return_star_columns(*inner, tbl_fqn, clause_columns)) continue;
     LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
                                             .name = name,
                                             .fqn = table + "." + name,

@@ -39,6 +39,7 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
   for (const sqlkit::Expr* item : returning->expressions()) {
     if (item == nullptr) continue;
     dml_detail::ReturningItem read = dml_detail::read_returning_item(*item);
+    if (return_star_columns(*read.expression, tbl_fqn, returned)) continue;
     LineageNode& column = dml_detail::add_returning_column(graph(), read.output_name);
     returned.push_back(&column);
     std::vector<ResolvedNode> sources;
@@ -62,6 +63,26 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
   } else if (options.bind_into) {
     bind_returning_into(*into, returned, statement_scope);
   }
+}
+
+bool DmlVisitor::return_star_columns(const sqlkit::Expr& item, const std::string& tbl_fqn,
+                                     std::vector<LineageNode*>& returned) {
+  const bool star = item.is(exp::Star) || (item.is(exp::Column) && item.this_() != nullptr &&
+                                           item.this_()->is(exp::Star));
+  if (!star) return false;
+  std::vector<std::string> names = column_hints_for(tbl_fqn);
+  if (names.empty()) names = ddl_columns_of(tbl_fqn);
+  if (names.empty()) return false;
+  ConnectOptions connect{.default_type = EdgeType::DIRECT};
+  if (std::optional<std::string> version = detect_version(item)) {
+    connect.metadata = Json{{"returning_version", *version}};
+  }
+  for (const std::string& name : names) {
+    LineageNode& column = dml_detail::add_returning_column(graph(), name);
+    returned.push_back(&column);
+    bridge().connect_expr_to_target({{.node = &target_column(tbl_fqn, name)}}, {&column}, connect);
+  }
+  return true;
 }
 
 bool DmlVisitor::names_table(const sqlkit::Expr& into) {

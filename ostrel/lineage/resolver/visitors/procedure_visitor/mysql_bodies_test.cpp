@@ -7,8 +7,8 @@
 #include "ostrel/lineage/parser/registry/registry.hpp"
 #include "ostrel/lineage/resolver/visitors/procedure_visitor/graph_paths_test.hpp"
 
-// Statements of MySQL routine bodies as real code writes them (delimiters, comments between
-// clauses): each is read whole, and its data reaches its target.
+// Statements of MySQL routine bodies as real code writes them (delimiters, labels, routine
+// characteristics, comments between clauses): each is read whole, and its data reaches its target.
 namespace ostrel::lineage::resolver {
 namespace {
 
@@ -30,12 +30,12 @@ std::pair<std::string, std::string> ends_of(const std::string& fact) {
 }
 
 const MysqlBodyCase kCases[] = {
-    {.name = "SelectIntoSeveralLocalTargets",
+    {.name = "SelectIntoLastAndIntoSeveralLocalTargets",
      .sql = "DELIMITER //\n"
             "CREATE PROCEDURE order_totals(IN p_id INT, OUT p_total DECIMAL(10,2), INOUT p_n INT)\n"
             "BEGIN\n"
             "  DECLARE v_top INT;\n"
-            "  SELECT SUM(o.amount) INTO p_total FROM orders o WHERE o.id = p_id;\n"
+            "  SELECT SUM(o.amount) FROM orders o WHERE o.id = p_id INTO p_total;\n"
             "  SELECT COUNT(*), MAX(o.item_id) INTO p_n, v_top FROM order_items o\n"
             "  WHERE o.order_id = p_id;\n"
             "  INSERT INTO order_log (order_id, top_item, total) VALUES (p_id, v_top, p_total);\n"
@@ -44,6 +44,29 @@ const MysqlBodyCase kCases[] = {
      .present = {"orders.amount => order_log.total", "order_items.item_id => order_log.top_item"},
      .absent = {"order_items.item_id => order_log.total"},
      .no_node_like = {"v_top.", "o.item_id"}},
+    {.name = "LabelledBodyAfterCharacteristics",
+     .sql = "DELIMITER $$\n"
+            "CREATE DEFINER=`app`@`%` PROCEDURE `copy orders`(IN p_min INT)\n"
+            "  LANGUAGE SQL\n"
+            "  SQL SECURITY DEFINER\n"
+            "  COMMENT 'copies the large orders'\n"
+            "proc: BEGIN\n"
+            "  IF p_min IS NULL THEN\n"
+            "    LEAVE proc;\n"
+            "  END IF;\n"
+            "  -- only the large ones\n"
+            "  INSERT INTO orders_copy (id, amount)\n"
+            "  SELECT id, amount FROM orders WHERE amount > p_min;\n"
+            "END proc$$\n"
+            "DELIMITER //\n"
+            "CREATE PROCEDURE copy_small()\n"
+            "main_block: BEGIN\n"
+            "  INSERT INTO small_copy (id) SELECT id FROM orders;\n"
+            "END main_block //\n"
+            "DELIMITER ;\n",
+     .present = {"orders.amount => orders_copy.amount", "orders.id => orders_copy.id",
+                 "orders.id => small_copy.id"},
+     .absent = {"orders.amount => orders_copy.id"}},
     {.name = "DoStatementsReadQuietly",
      .sql = "DELIMITER ;;\n"
             "CREATE PROCEDURE locked_copy()\n"
