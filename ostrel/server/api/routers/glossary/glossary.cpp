@@ -145,7 +145,6 @@ void add_favorite(const httplib::Request& req, httplib::Response& res) {
   const auto current_user = admit(req);
   const auto request = read_body<schemas::GlossaryFavoriteRequest>(req);
   storage::GlossaryStore& store = storage::get_glossary_store();
-  if (!store.get_term(request.termId)) return reply_failure(res, 404, TERM_NOT_FOUND);
   store.add_favorite(request.termId, current_user.id);
   reply(res, "Favorite added", strings(store.get_favorites(current_user.id)));
 }
