@@ -479,7 +479,7 @@ std::optional<sqlkit::ParseResult> trigger_blocks(const std::vector<Token>& toke
   if (!trigger) return std::nullopt;
   TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
   sqlkit::Expr* body = builder.block(statements);
-  read_trigger_rows(*body, trigger->table_parts, *parsed.arena);
+  if (!trigger->table_parts.empty()) read_trigger_rows(*body, trigger->table_parts, *parsed.arena);
   trigger->create->set(key::expression, body);
   parsed.statements.push_back(trigger->create);
   return parsed;

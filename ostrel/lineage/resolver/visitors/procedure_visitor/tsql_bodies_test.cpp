@@ -111,6 +111,28 @@ const TsqlBodyCase kCases[] = {
                  "dbo.old_items.item_id => dbo.purged_ids.id"},
      .absent = {"dbo.items.price => audit.purged.item_id",
                 "dbo.old_items.last_price => dbo.purged_ids.id"}},
+    {.name = "OutputOfEveryInsertedColumnInto",
+     .sql = "CREATE TABLE dbo.items (id int, price money)\n"
+            "CREATE TABLE audit.items_log (id int, price money)\n"
+            "GO\n"
+            "CREATE PROCEDURE dbo.reprice_all AS\n"
+            "  UPDATE dbo.items SET price = price * 2\n"
+            "  OUTPUT inserted.* INTO audit.items_log\n"
+            "  WHERE price < 10\n"
+            "GO\n",
+     .present = {"dbo.items.id => audit.items_log.id", "dbo.items.price => audit.items_log.price"},
+     .absent = {"dbo.items.id => audit.items_log.price"}},
+    {.name = "DatabaseTriggerLogsItsEvents",
+     .sql = "CREATE TRIGGER [trg DDL Log] ON DATABASE FOR DDL_DATABASE_LEVEL_EVENTS AS\n"
+            "BEGIN\n"
+            "  SET NOCOUNT ON\n"
+            "  DECLARE @data xml = EVENTDATA()\n"
+            "  -- keep the whole event\n"
+            "  INSERT INTO dbo.ddl_log (event_data, event_type)\n"
+            "  VALUES (@data, @data.value('(/EVENT_INSTANCE/EventType)[1]', 'nvarchar(100)'))\n"
+            "END\n",
+     .present = {"__func__.EVENTDATA => dbo.ddl_log.event_data"},
+     .absent = {}},
     {.name = "DynamicSqlOfLiteralPieces",
      .sql = "CREATE PROCEDURE dbo.dyn AS\n"
             "BEGIN\n"
