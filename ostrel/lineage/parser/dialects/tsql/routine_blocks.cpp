@@ -140,6 +140,18 @@ class BodyReader {
     ++at_;  // BEGIN
     const bool is_try = word_at(at_) == "TRY";
     if (is_try || word_at(at_) == "CATCH") ++at_;
+    // A natively compiled body: BEGIN ATOMIC WITH (TRANSACTION ISOLATION LEVEL = ..., ...).
+    if (word_at(at_) == "ATOMIC") {
+      ++at_;
+      if (word_at(at_) == "WITH" && at_ + 1 < tokens_.size() &&
+          tokens_[at_ + 1].token_type == TT::L_PAREN) {
+        at_ += 2;
+        for (int depth = 1; !done() && depth > 0; ++at_) {
+          if (current().token_type == TT::L_PAREN) ++depth;
+          if (current().token_type == TT::R_PAREN) --depth;
+        }
+      }
+    }
     Piece block{.kind = Piece::Kind::Block};
     while (!done()) {
       if (skip_separators()) continue;

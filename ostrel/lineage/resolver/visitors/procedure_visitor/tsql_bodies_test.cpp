@@ -122,6 +122,23 @@ const TsqlBodyCase kCases[] = {
             "GO\n",
      .present = {"dbo.items.id => audit.items_log.id", "dbo.items.price => audit.items_log.price"},
      .absent = {"dbo.items.id => audit.items_log.price"}},
+    {.name = "MemoryOptimisedTablesTableTypesAndNativeBodies",
+     .sql = "CREATE TYPE dbo.ItemRows AS TABLE (id int NOT NULL, qty int)\n"
+            "GO\n"
+            "CREATE TABLE dbo.hot_items (\n"
+            "  id int NOT NULL PRIMARY KEY NONCLUSTERED,\n"
+            "  qty int,\n"
+            "  INDEX ix_id NONCLUSTERED HASH (id) WITH (BUCKET_COUNT = 1024)\n"
+            ") WITH (MEMORY_OPTIMIZED = ON, DURABILITY = SCHEMA_ONLY)\n"
+            "GO\n"
+            "CREATE PROCEDURE dbo.load_hot @rows dbo.ItemRows READONLY\n"
+            "WITH NATIVE_COMPILATION, SCHEMABINDING\n"
+            "AS\n"
+            "BEGIN ATOMIC WITH (TRANSACTION ISOLATION LEVEL = SNAPSHOT, LANGUAGE = N'us_english')\n"
+            "  INSERT INTO dbo.hot_items (id, qty) SELECT r.id, r.qty FROM @rows AS r\n"
+            "END\n",
+     .present = {"rows.id => dbo.hot_items.id", "rows.qty => dbo.hot_items.qty"},
+     .absent = {"rows.id => dbo.hot_items.qty"}},
     {.name = "DatabaseTriggerLogsItsEvents",
      .sql = "CREATE TRIGGER [trg DDL Log] ON DATABASE FOR DDL_DATABASE_LEVEL_EVENTS AS\n"
             "BEGIN\n"
