@@ -162,6 +162,14 @@ const TsqlBodyCase kCases[] = {
             "END\n",
      .present = {"dbo.u.b => dbo.t.a", "dbo.u2.c => dbo.t2.a"},
      .absent = {}},
+    {.name = "DynamicSqlOfTheBatchRunInABlock",
+     .sql = "DECLARE @s nvarchar(200) = N'INSERT INTO dbo.t4 (a) SELECT d FROM dbo.u4'\n"
+            "IF OBJECT_ID(N'dbo.t4') IS NOT NULL\n"
+            "BEGIN\n"
+            "  EXEC (@s)\n"
+            "END\n",
+     .present = {"dbo.u4.d => dbo.t4.a"},
+     .absent = {}},
     {.name = "DynamicSqlBuiltAtRunTimeWarnsOnce",
      .sql = "CREATE PROCEDURE dbo.dyn2 @tab sysname AS\n"
             "BEGIN\n"
