@@ -158,6 +158,10 @@ class DmlVisitor : public DelegatingVisitor {
                                   Scope& statement_scope, ReturningOptions options);
   void bind_returning_into(const sqlkit::Expr& into,
                            const std::vector<LineageNode*>& returned_columns, Scope& scope);
+  // RETURNING ... BULK COLLECT INTO: returned column i fills an element column of collection i.
+  // False when `into` fills no collection.
+  bool bind_returning_bulk_collect(const sqlkit::Expr& into,
+                                   const std::vector<LineageNode*>& returned_columns);
 
   // What the branches of one MERGE share: the target, the ON text, the target's known columns
   // and the edges the branches wrote.

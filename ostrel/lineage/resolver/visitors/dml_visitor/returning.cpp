@@ -91,7 +91,7 @@ void DmlVisitor::resolve_returning(const sqlkit::Expr& returning, const std::str
   }
 
   const sqlkit::Expr* into = returning.arg(key::into).node();
-  if (into == nullptr || (into->is(exp::Into) && into->arg(key::bulk_collect).truthy())) return;
+  if (into == nullptr || bind_returning_bulk_collect(*into, clause_columns)) return;
   std::vector<const sqlkit::Expr*> targets;
   if (into->is(exp::Tuple)) {
     targets.assign(into->expressions().begin(), into->expressions().end());

@@ -55,9 +55,9 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
     bridge().connect_expr_to_target(sources, {&column}, connect);
   }
 
-  if (!options.bind_into) return;
   const sqlkit::Expr* into = returning->find_arg(key::into).node();
-  if (into == nullptr) return;
+  if (into == nullptr || bind_returning_bulk_collect(*into, returned)) return;
+  if (!options.bind_into) return;
   bind_returning_into(*into, returned, statement_scope);
 }
 

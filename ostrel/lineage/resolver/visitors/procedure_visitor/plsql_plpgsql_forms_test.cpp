@@ -160,6 +160,63 @@ const FormCase kPlsqlCases[] = {
                  "load_stage.v_rate -> audit_log.rate DIRECT",
                  "load_stage.v_code -> audit_log.code DIRECT",
                  "__constants__.1.5 -> load_stage.v_rate DIRECT"}},
+    // Calls that are statements of their own: of a package's member, without arguments, with
+    // named arguments; pragmas, output and collection methods change no column.
+    {.name = "CallsPragmasAndCollectionMethods",
+     .sql = "CREATE OR REPLACE PACKAGE IF NOT EXISTS util_pkg AS\n"
+            "  PROCEDURE log_it(p_msg IN VARCHAR2);\n"
+            "END util_pkg;\n"
+            "/\n"
+            "CREATE OR REPLACE PACKAGE BODY util_pkg AS\n"
+            "  PROCEDURE log_it(p_msg IN VARCHAR2) IS\n"
+            "  BEGIN\n"
+            "    INSERT INTO logs (msg) VALUES (p_msg);\n"
+            "  END log_it;\n"
+            "END util_pkg;\n"
+            "/\n"
+            "CREATE OR REPLACE FUNCTION scale(low IN NUMBER, high IN NUMBER) RETURN NUMBER IS\n"
+            "BEGIN\n"
+            "  RETURN low * high;\n"
+            "END;\n"
+            "/\n"
+            "CREATE OR REPLACE PROCEDURE Run_All(p_ids IN t_ids) IS\n"
+            "  PRAGMA AUTONOMOUS_TRANSACTION;\n"
+            "  l_ids t_ids := t_ids();\n"
+            "  v_msg VARCHAR2(100);\n"
+            "BEGIN\n"
+            "  DBMS_OUTPUT.PUT_LINE('start ' || p_ids.COUNT);\n"
+            "  l_ids.EXTEND;\n"
+            "  l_ids.DELETE;\n"
+            "  p0;\n"
+            "  SELECT e.name INTO v_msg FROM emp e WHERE e.id = 1;\n"
+            "  util_pkg.log_it(v_msg);\n"
+            "  INSERT INTO scaled (v)\n"
+            "  SELECT scale(high => s.hi, low => s.lo) FROM src s;\n"
+            "  COMMIT;\n"
+            "END;\n"
+            "/\n",
+     .present = {"Run_All.v_msg -> util_pkg.log_it.p_msg DIRECT", "emp.name => logs.msg",
+                 "src.lo -> scale.low DIRECT", "src.hi -> scale.high DIRECT",
+                 "scale.__return__ => scaled.v"},
+     .absent = {"src.lo -> scale.high DIRECT"}},
+    // FORALL reads element i of the collection, never a column i.
+    {.name = "BulkCollectAndForall",
+     .sql = "CREATE OR REPLACE PROCEDURE archive_dept(p_dept IN NUMBER) IS\n"
+            "  l_names t_names;\n"
+            "  l_out   t_ids;\n"
+            "BEGIN\n"
+            "  SELECT name BULK COLLECT INTO l_names FROM emp WHERE dept = p_dept;\n"
+            "  FORALL i IN 1 .. l_names.COUNT\n"
+            "    INSERT INTO emp_copy (name) VALUES (l_names(i));\n"
+            "  DELETE FROM emp WHERE dept = p_dept\n"
+            "  RETURNING id BULK COLLECT INTO l_out;\n"
+            "  FORALL j IN l_out.FIRST .. l_out.LAST\n"
+            "    INSERT INTO removed (id) VALUES (l_out(j));\n"
+            "END;\n"
+            "/\n",
+     .present = {"emp.name => emp_copy.name", "emp.id => removed.id",
+                 "__bulk__l_out.id -> removed.id DIRECT"},
+     .absent = {"removed.j -> removed.id TRANSFORM", "emp_copy.i -> emp_copy.name DIRECT"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Oracle, PlsqlForms, ::testing::ValuesIn(kPlsqlCases),
