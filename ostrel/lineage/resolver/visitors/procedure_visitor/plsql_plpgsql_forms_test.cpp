@@ -222,5 +222,67 @@ const FormCase kPlsqlCases[] = {
 INSTANTIATE_TEST_SUITE_P(Oracle, PlsqlForms, ::testing::ValuesIn(kPlsqlCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class PlpgsqlForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(PlpgsqlForms, ReadWithTheirLineage) { expect_form(GetParam(), "postgres"); }
+
+const FormCase kPlpgsqlCases[] = {
+    // Quoted names, a subquery assigned to a field, assignments inside IF / ELSIF branches and a
+    // trigger with a WHEN condition.
+    {.name = "TriggerFunctionAssignsTheNewRow",
+     .sql = "CREATE TABLE sales.orders (id int, \"total\" numeric, \"total_v2\" numeric,\n"
+            "  cust_id int, region text);\n"
+            "CREATE OR REPLACE FUNCTION sales.sync_total() RETURNS trigger AS $$\n"
+            "BEGIN\n"
+            "  NEW.\"total_v2\" := NEW.\"total\";  -- keep the copy in step\n"
+            "  IF NEW.cust_id IS NOT NULL THEN\n"
+            "    NEW.region = (SELECT c.region FROM sales.customers c WHERE c.id = NEW.cust_id);\n"
+            "  ELSIF NEW.id > 0 THEN\n"
+            "    NEW.total := NEW.id * 2;\n"
+            "  END IF;\n"
+            "  RETURN NEW;\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n"
+            "CREATE TRIGGER trg_sync BEFORE INSERT OR UPDATE ON sales.orders\n"
+            "  FOR EACH ROW WHEN (NEW.id IS NOT NULL) EXECUTE PROCEDURE sales.sync_total();\n",
+     .present = {"sales.orders.total -> sales.orders.total_v2 DIRECT",
+                 "sales.customers.region => sales.orders.region",
+                 "sales.orders.id -> sales.orders.total TRANSFORM"}},
+    // A comment behind a statement leaves the IF after it a block of its own.
+    {.name = "CommentBetweenStatements",
+     .sql = "CREATE OR REPLACE FUNCTION load_t2(p int) RETURNS void AS $$\n"
+            "DECLARE x int;\n"
+            "BEGIN\n"
+            "  x := p;  -- the threshold\n"
+            "  /* copy only when asked */\n"
+            "  IF x > 0 THEN\n"
+            "    INSERT INTO t2 (a) SELECT b FROM s2;\n"
+            "  END IF;\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"load_t2.p -> load_t2.x DIRECT", "s2.b => t2.a"}},
+    // The transition tables a statement trigger declares hold the trigger table's rows.
+    {.name = "TransitionTablesReadTheTriggersTable",
+     .sql = "CREATE TABLE orders (id int, total numeric);\n"
+            "CREATE OR REPLACE FUNCTION audit_changes() RETURNS trigger AS $$\n"
+            "BEGIN\n"
+            "  INSERT INTO orders_audit (order_id, new_total, old_total)\n"
+            "  SELECT n.id, n.total, o.total\n"
+            "  FROM new_rows n /* after */ JOIN old_rows AS o ON o.id = n.id;\n"
+            "  RETURN NULL;\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n"
+            "CREATE TRIGGER trg_audit AFTER UPDATE ON orders\n"
+            "  REFERENCING NEW TABLE AS new_rows OLD TABLE AS old_rows\n"
+            "  FOR EACH STATEMENT EXECUTE FUNCTION audit_changes();\n",
+     .present = {"orders.id => orders_audit.order_id", "orders.total => orders_audit.new_total",
+                 "orders.total => orders_audit.old_total"},
+     .absent = {"new_rows.id => orders_audit.order_id",
+                "old_rows.total => orders_audit.old_total"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Postgres, PlpgsqlForms, ::testing::ValuesIn(kPlpgsqlCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ostrel::lineage::resolver
