@@ -162,6 +162,10 @@ class DmlVisitor : public DelegatingVisitor {
                                   Scope& statement_scope, ReturningOptions options);
   void bind_returning_into(const sqlkit::Expr& into,
                            const std::vector<LineageNode*>& returned_columns, Scope& scope);
+  // RETURNING ... BULK COLLECT INTO: returned column i fills an element column of collection i.
+  // False when `into` fills no collection.
+  bool bind_returning_bulk_collect(const sqlkit::Expr& into,
+                                   const std::vector<LineageNode*>& returned_columns);
   // OUTPUT ... INTO a table (a table variable, a temporary table), with a column list or by
   // position: whether `into` names one, and the rows it writes there.
   static bool names_table(const sqlkit::Expr& into);
