@@ -137,6 +137,13 @@ TEST(AnalyticalForms, DataChangesReadTheRowsTheyAreGiven) {
                      {"staging.k -> inv.q"},
                      {}});
   }
+  // The target's alias names the target in the assignments, not a table of its own.
+  cases.push_back({"postgres",
+                   "INSERT INTO inv AS i (k, q) SELECT s.k, sum(s.q) FROM staging s GROUP BY s.k "
+                   "ON CONFLICT (k) DO UPDATE SET q = i.q + EXCLUDED.q",
+                   {"staging.q -> inv.q", "inv.q -> inv.q"},
+                   {},
+                   {"i", "i.q"}});
   for (const char* dialect : {"postgres", "tsql", "spark"}) {
     cases.push_back({dialect,
                      "MERGE INTO tgt t USING src s ON t.id = s.id "
