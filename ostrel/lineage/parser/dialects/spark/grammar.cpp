@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "ostrel/lineage/parser/dialects/hive/insert_forms.hpp"
 #include "sqlkit/dialect_settings/kept_tables.hpp"
 #include "sqlkit/parser/dialects/spark2.hpp"
 
@@ -17,9 +18,9 @@ using TT = sqlkit::TokenType;
 // The schema a pipeline's tables live in, as its queries name them.
 constexpr std::string_view kPipelineSchema = "live";
 
-class SparkParser : public sqlkit::Spark2Parser {
+class SparkParser : public HiveInsertForms<sqlkit::Spark2Parser> {
  public:
-  using sqlkit::Spark2Parser::Spark2Parser;
+  using HiveInsertForms<sqlkit::Spark2Parser>::HiveInsertForms;
 
   static void build_tables(sqlkit::ParserTables& t);
   static const sqlkit::ParserTables& class_tables();
@@ -29,6 +30,25 @@ class SparkParser : public sqlkit::Spark2Parser {
   Expr* parse_table(bool schema, bool joins, const sqlkit::TokenSet* alias_tokens,
                     bool parse_bracket, bool is_db_reference, bool parse_partition,
                     bool consume_pipe) override;
+
+  // After INSERT ... DIRECTORY 'path': USING format [OPTIONS (...)] names the files' format,
+  // as ROW FORMAT does. TRANSFORM's USING 'script' is no format.
+  Expr* parse_row_format(bool match_row = false) override {
+    if (!match_row || curr_token == nullptr || curr_token->token_type != TT::USING ||
+        next_token == nullptr || next_token->token_type == TT::STRING) {
+      return Spark2Parser::parse_row_format(match_row);
+    }
+    advance_cursor();
+    Expr* format = parse_id_var();
+    // The options ('key' 'value', key = value, ...) tune the writer.
+    if (match_text_seq("OPTIONS") && match_token(TT::L_PAREN)) {
+      for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
+        if (curr_token->token_type == TT::L_PAREN) ++depth;
+        if (curr_token->token_type == TT::R_PAREN) --depth;
+      }
+    }
+    return build(exp::FileFormatProperty, {{key::this_, format}});
+  }
 
  private:
   // Entered after LIVE TABLE (or VIEW).

@@ -72,6 +72,13 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // null with nothing consumed when the text is no such view.
   Expr* parse_alter_view();
   Expr* parse_alter() override;
+  // Entered after SET: (SYSTEM_VERSIONING = ON (HISTORY_TABLE = h, ...)) keeps the rows the
+  // table replaces in h, read as the INSERT INTO h SELECT * it amounts to; any other SET is
+  // sqlkit's.
+  sqlkit::Parsed parse_alter_set();
+  // Entered after WITH: WITH NOCHECK before an action only skips checking the rows already
+  // there; the action is read as written.
+  sqlkit::Parsed parse_alter_with_nocheck();
 
  private:
   Expr* _parse_execute_argument();
@@ -90,6 +97,26 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
     t.alter_parsers["SWITCH"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
       return static_cast<CustomTSQLParser&>(p).parse_alter_switch();
     };
+    t.alter_parsers["SET"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomTSQLParser&>(p).parse_alter_set();
+    };
+    t.alter_parsers["WITH"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomTSQLParser&>(p).parse_alter_with_nocheck();
+    };
+    // Storage attributes of a column: how it is stored, not what it holds.
+    for (const char* attribute : {"SPARSE", "ROWGUIDCOL", "FILESTREAM"}) {
+      t.constraint_parsers[attribute] = [](sqlkit::Parser& p) -> Expr* {
+        return p.make(exp::Var, {{key::this_, sqlkit::Parser::upper(p.prev_token->text)}});
+      };
+    }
+    // The filegroups of a table's large values.
+    for (const char* filegroup : {"TEXTIMAGE_ON", "FILESTREAM_ON"}) {
+      t.property_parsers[filegroup] = [](sqlkit::Parser& p,
+                                         const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+        std::string name = sqlkit::Parser::upper(p.prev_token->text);
+        return p.build(exp::Property, {{key::this_, name}, {key::value, p.parse_id_var()}});
+      };
+    }
     return t;
   }();
   return tables;
@@ -258,6 +285,8 @@ Expr* CustomTSQLParser::parse_alter_view() {
     });
   }
   Expr* query = name != nullptr && match_token(TT::ALIAS) ? parse_ddl_select() : nullptr;
+  // WITH CHECK OPTION only refuses writes through the view that it would not show.
+  if (query != nullptr) match_text_seq({"WITH", "CHECK", "OPTION"});
   if (query == nullptr) {
     retreat_to(start);
     return nullptr;
@@ -265,6 +294,35 @@ Expr* CustomTSQLParser::parse_alter_view() {
   return build(
       exp::Create,
       {{key::this_, name}, {key::kind, "VIEW"}, {key::replace, true}, {key::expression, query}});
+}
+
+sqlkit::Parsed CustomTSQLParser::parse_alter_set() {
+  const int64_t start = token_index;
+  if (match_token(TT::L_PAREN) && match_text_seq({"SYSTEM_VERSIONING", "=", "ON", "("})) {
+    Expr* history = match_text_seq({"HISTORY_TABLE", "="}) ? parse_table_parts() : nullptr;
+    for (int depth = 2; history != nullptr && present(curr_token) && depth > 0; advance_cursor()) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
+    }
+    if (history != nullptr) {
+      // The versioned table is set once the ALTER has read it.
+      return build(
+          exp::Insert,
+          {{key::this_, history},
+           {key::expression, make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}})}});
+    }
+  }
+  retreat_to(start);
+  return TSQLParser::class_tables().alter_parsers.at("SET")(*this);
+}
+
+sqlkit::Parsed CustomTSQLParser::parse_alter_with_nocheck() {
+  if (!match_text_seq("NOCHECK") || !present(curr_token)) return nullptr;
+  advance_cursor();
+  const auto& parsers = tables().alter_parsers;
+  auto action = parsers.find(upper(prev_token->text));
+  if (action == parsers.end()) return nullptr;
+  return action->second(*this);
 }
 
 Expr* CustomTSQLParser::parse_alter() {
