@@ -114,6 +114,29 @@ TEST(AnalyticalForms, PipelineTablesReadTheirStreams) {
   });
 }
 
+TEST(AnalyticalForms, ColumnsSelectorsStandForTheColumnsTheyPick) {
+  const std::string table = "CREATE TABLE t (id INT, amt_a INT, amt_b INT, name TEXT); ";
+  expect_forms({
+      {"duckdb",
+       table + "CREATE VIEW v AS WITH c AS (SELECT id, COLUMNS('amt_.*') FROM t) SELECT * FROM c",
+       {"t.id -> v.id", "t.amt_a -> v.amt_a", "t.amt_b -> v.amt_b"},
+       {"t.amt_a -> v.amt_b"},
+       {"v.name"}},
+      {"duckdb",
+       table + "CREATE VIEW v AS WITH c AS (SELECT COLUMNS(c -> c LIKE 'amt%' OR c = 'id') FROM t) "
+               "SELECT * FROM c",
+       {"t.id -> v.id", "t.amt_a -> v.amt_a", "t.amt_b -> v.amt_b"},
+       {},
+       {"v.name"}},
+      // Wrapped in a call, each picked column makes its own output.
+      {"duckdb",
+       table + "CREATE TABLE r AS SELECT max(COLUMNS('^amt')) FROM t",
+       {"t.amt_a -> r._col1", "t.amt_b -> r._col2"},
+       {"t.amt_a -> r._col2"},
+       {}},
+  });
+}
+
 TEST(AnalyticalForms, ViewOptionsComeInAnyOrder) {
   std::vector<FormCase> cases;
   for (const char* head :
