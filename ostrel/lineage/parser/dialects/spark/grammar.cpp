@@ -30,7 +30,6 @@ class SparkParser : public HiveInsertForms<sqlkit::Spark2Parser> {
   Expr* parse_table(bool schema, bool joins, const sqlkit::TokenSet* alias_tokens,
                     bool parse_bracket, bool is_db_reference, bool parse_partition,
                     bool consume_pipe) override;
-
   // After INSERT ... DIRECTORY 'path': USING format [OPTIONS (...)] names the files' format,
   // as ROW FORMAT does. TRANSFORM's USING 'script' is no format.
   Expr* parse_row_format(bool match_row = false) override {

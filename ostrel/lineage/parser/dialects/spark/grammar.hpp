@@ -1,8 +1,8 @@
 #pragma once
 // The system's Apache Spark dialect: sqlkit's Spark 2 dialect, filed under "spark" in place of
 // sqlkit's own Spark (3) dialect, with the INSERT forms of Hive's family (FROM-first
-// multi-insert, IF NOT EXISTS after a partition), INSERT OVERWRITE DIRECTORY 'path' USING format
-// [OPTIONS (...)], and the Databricks forms that carry lineage:
+// multi-insert, IF NOT EXISTS after a partition), INSERT OVERWRITE DIRECTORY 'path' USING
+// format [OPTIONS (...)], and the Databricks forms that carry lineage:
 //  - variant paths, `e.details:a.b::string`;
 //  - declarative pipeline tables, CREATE [OR REFRESH] [STREAMING] LIVE TABLE t [(columns and
 //    CONSTRAINT c EXPECT (...) [ON VIOLATION ...])] [properties] AS query, read as CREATE TABLE

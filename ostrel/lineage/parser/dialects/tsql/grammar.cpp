@@ -56,7 +56,8 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   Expr* parse_execute() override;
   // WHERE CURRENT OF cursor: the row the cursor stands on, which no column of the table filters.
   Expr* parse_where(bool skip_where_token = false) override;
-  // DELETE FROM t FROM t JOIN u ...: the first FROM only leads to the target.
+  // DELETE FROM t FROM t JOIN u ...: the first FROM only leads to the target; an OUTPUT clause
+  // may stand before the WHERE.
   Expr* parse_delete() override;
   // DROP COLUMN a, b: the columns after the first one drop without the word.
   Expr* parse_alter_drop_action() override;
@@ -79,6 +80,9 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // Entered after WITH: WITH NOCHECK before an action only skips checking the rows already
   // there; the action is read as written.
   sqlkit::Parsed parse_alter_with_nocheck();
+  // OUTPUT items [INTO table [(columns)]]: the table is any table name (schema.table, @rows,
+  // #log), not only a variable.
+  Expr* parse_returning() override;
 
  private:
   Expr* _parse_execute_argument();
@@ -117,6 +121,8 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
         return p.build(exp::Property, {{key::this_, name}, {key::value, p.parse_id_var()}});
       };
     }
+    // UPDATE(col) tests in a trigger whether the statement wrote the column.
+    t.func_tokens.insert(TT::UPDATE);
     return t;
   }();
   return tables;
@@ -172,6 +178,11 @@ Expr* CustomTSQLParser::parse_fetch_cursor() {
 }
 
 Expr* CustomTSQLParser::parse_statement() {
+  // IF UPDATE(col) ...: a condition, not an UPDATE statement.
+  if (present(curr_token) && curr_token->token_type == TT::UPDATE && present(next_token) &&
+      next_token->token_type == TT::L_PAREN) {
+    return parse_expression();
+  }
   if (!is_var(curr_token) || !is_cursor_lifecycle_word(curr_token->text)) {
     return TSQLParser::parse_statement();
   }
@@ -229,7 +240,13 @@ Expr* CustomTSQLParser::parse_delete() {
   } else {
     retreat_to(start);
   }
-  return TSQLParser::parse_delete();
+  Expr* deleted = TSQLParser::parse_delete();
+  // DELETE FROM t OUTPUT ... WHERE ...: the OUTPUT clause stands before the WHERE.
+  if (deleted != nullptr && deleted->is(exp::Delete) &&
+      deleted->find_arg(key::where).node() == nullptr && match_token(TT::WHERE, false)) {
+    deleted->set(key::where, parse_where());
+  }
+  return deleted;
 }
 
 Expr* CustomTSQLParser::parse_alter_drop_action() {
@@ -336,6 +353,16 @@ Expr* CustomTSQLParser::parse_alter() {
   Expr* switched = actions[0];
   switched->expression()->set(key::from_, make(exp::From, {{key::this_, alter->this_()}}));
   return switched;
+}
+
+Expr* CustomTSQLParser::parse_returning() {
+  if (!match_token(TT::RETURNING)) return nullptr;
+  Exprs expressions = parse_csv([&] { return parse_expression(); });
+  Expr* into = nullptr;
+  // A table and its column list, as INSERT INTO reads them.
+  if (match_token(TT::INTO)) into = parse_table(true);
+  return build(exp::Returning,
+               {{key::expressions, expressions}, {key::into, into ? sqlkit::Value(into) : false}});
 }
 
 Expr* CustomTSQLParser::_parse_execute_argument() {
