@@ -137,6 +137,29 @@ TEST(AnalyticalForms, ColumnsSelectorsStandForTheColumnsTheyPick) {
   });
 }
 
+TEST(AnalyticalForms, NamesReachTheTablesBehindThem) {
+  expect_forms({
+      // The CTEs the query does not read are no candidates for an unqualified column.
+      {"postgres",
+       "WITH a AS (SELECT * FROM t), b AS (SELECT * FROM a) SELECT k FROM b",
+       {"t.k -> __result__.k"},
+       {},
+       {"k"}},
+      {"oracle",
+       "CREATE TABLE HR.Employees (Emp_Id NUMBER, Name VARCHAR2(10)); "
+       "INSERT INTO r SELECT e.emp_id FROM hr.employees e",
+       {"HR.Employees.Emp_Id -> r.emp_id"},
+       {},
+       {"hr.employees.emp_id"}},
+      {"mysql",
+       "CREATE TABLE r AS SELECT a.x, b.y FROM (SELECT id, x FROM t1) a "
+       "JOIN (SELECT id, y FROM t2) b ON a.id = b.id",
+       {"t1.x -> r.x", "t2.y -> r.y"},
+       {"t2.y -> r.x"},
+       {}},
+  });
+}
+
 TEST(AnalyticalForms, ViewOptionsComeInAnyOrder) {
   std::vector<FormCase> cases;
   for (const char* head :
