@@ -230,7 +230,17 @@ bool RequestFront::hand_on(Held& held) {
 
 bool RequestFront::start_body(Held& held, const BodyFraming& framing) {
   FrontConnection& connection = held.connection;
-  if (framing.kind == BodyFraming::Kind::NONE) return hand_on(held);
+  if (framing.kind == BodyFraming::Kind::NONE) {
+    // A request without a length or a coding has no body. Said outright, the worker reads none,
+    // rather than waiting for the client to hang up and answering that as a body too large.
+    std::string request = head_with_length(
+        std::string_view(connection.buffered).substr(0, connection.head_length), 0);
+    const std::size_t head_length = request.size();
+    request.append(std::string_view(connection.buffered).substr(connection.head_length));
+    connection.buffered = std::move(request);
+    connection.head_length = head_length;
+    return hand_on(held);
+  }
   if (framing.kind == BodyFraming::Kind::LENGTH && framing.length == 0) return hand_on(held);
   if (framing.kind == BodyFraming::Kind::LENGTH) {
     // Too long for the front, or no room for it now: the worker's own limits apply.
