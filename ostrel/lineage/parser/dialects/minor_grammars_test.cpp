@@ -61,7 +61,9 @@ TEST(Spark, TakesTheSparkKeyWithSparkTwosGrammar) {
   EXPECT_EQ(typeid(spark), typeid(Spark));
   EXPECT_EQ(spark.name(), "spark");
   EXPECT_EQ(&spark.tokenizer(), &sqlkit::Dialect::get_or_raise("spark2").tokenizer());
-  EXPECT_EQ(&spark.make_parser()->tables(), &sqlkit::Spark2Parser::class_tables());
+  // Spark 2's tables, with the variant paths Databricks writes.
+  EXPECT_TRUE(spark.make_parser()->tables().colon_is_variant_extract);
+  EXPECT_FALSE(sqlkit::Spark2Parser::class_tables().colon_is_variant_extract);
   // Spark 2 reads a formatted date cast into StrToDate, as sqlkit's spark2 does.
   const char* sql = "SELECT CAST(s AS DATE FORMAT 'DD')";
   EXPECT_EQ(parse_dump(sql, "spark"), parse_dump(sql, "spark2"));

@@ -193,6 +193,12 @@ class BodyReader {
     return piece;
   }
 
+  // UPDATE(col) of a trigger's condition, which begins no statement.
+  bool tests_column_update() const {
+    return current().token_type == TT::UPDATE && at_ + 1 < tokens_.size() &&
+           tokens_[at_ + 1].token_type == TT::L_PAREN;
+  }
+
   // The condition runs to the first statement word outside parentheses: the branch begins there.
   void read_condition(Piece& piece) {
     piece.begin = done() ? 0 : static_cast<std::size_t>(current().start);
@@ -206,7 +212,8 @@ class BodyReader {
       if (token.token_type == TT::CASE) ++cases;
       if (token.token_type == TT::END && cases > 0) --cases;
       if (!first && parens == 0 && cases == 0 &&
-          (token.token_type == TT::SEMICOLON || statement_words().contains(word_at(at_)))) {
+          (token.token_type == TT::SEMICOLON ||
+           (statement_words().contains(word_at(at_)) && !tests_column_update()))) {
         return;
       }
       piece.end = static_cast<std::size_t>(token.end) + 1;
@@ -220,6 +227,8 @@ class BodyReader {
     Piece piece{.kind = Piece::Kind::Statement, .begin = static_cast<std::size_t>(current().start)};
     piece.end = piece.begin;
     const std::string first_word = word_at(at_);
+    // What a WITH leads into goes on as that statement would (UPDATE ... SET).
+    std::string statement_word = first_word;
     auto continuing = continuing_words().find(first_word);
     std::unordered_set<std::string> used;
     int parens = 0;
@@ -239,7 +248,7 @@ class BodyReader {
         const bool continues = continuing != continuing_words().end() &&
                                continuing->second.contains(word) &&
                                (first_word != "DECLARE" || declares_cursor) &&
-                               (first_word == "MERGE" || used.insert(word).second);
+                               (statement_word == "MERGE" || used.insert(word).second);
         const TT before = tokens_[at_ - 1].token_type;
         const bool after_set_operator = before == TT::UNION || before == TT::EXCEPT ||
                                         before == TT::INTERSECT || before == TT::ALL ||
@@ -247,6 +256,10 @@ class BodyReader {
         if (first_on_line(token, text_) && statement_words().contains(word) && !continues &&
             !after_set_operator) {
           return piece;
+        }
+        if (continues && statement_word == "WITH") {
+          statement_word = word;
+          continuing = continuing_words().find(word);
         }
       }
       if (token.token_type == TT::L_PAREN) ++parens;
@@ -352,12 +365,15 @@ class TreeBuilder {
           out.push_back(arena_.make(exp::Return, {{key::this_, first(parse(*value, piece.end))}}));
           return;
         }
-        if (std::optional<std::string> dynamic =
-                dynamic_sql_text(text_.substr(piece.begin, piece.end - piece.begin))) {
-          for (sqlkit::Expr* statement : parse_text(*dynamic)) out.push_back(statement);
-          return;
+        {
+          const std::string_view statement = text_.substr(piece.begin, piece.end - piece.begin);
+          std::optional<std::string> dynamic = dynamic_texts_.text_of(statement);
+          dynamic_texts_.note_assignments(statement);
+          for (sqlkit::Expr* node :
+               dynamic ? parse_text(*dynamic) : parse(piece.begin, piece.end)) {
+            out.push_back(node);
+          }
         }
-        for (sqlkit::Expr* statement : parse(piece.begin, piece.end)) out.push_back(statement);
         return;
       case Piece::Kind::Block:
         out.push_back(block(piece.children));
@@ -447,6 +463,8 @@ class TreeBuilder {
   const sqlkit::Dialect& dialect_;
   sqlkit::Arena& arena_;
   std::vector<std::string>& diagnostics_;
+  // The texts the body's variables hold so far.
+  DynamicSqlTexts dynamic_texts_;
 };
 
 // A trigger: its header built from the tokens, its body always read block by block, with the

@@ -90,6 +90,11 @@ std::vector<const sqlkit::Expr*> ExpressionResolver::get_func_args(const sqlkit:
     if (arg.key() == sqlkit::key::unit && value->is(exp::Var)) continue;
     if (!contains_equal(args, *value)) args.push_back(value);
   }
+  // A parametric aggregate, quantiles(0.5, 0.9)(x): its parameters are the expressions, the
+  // columns it aggregates follow them.
+  for (const sqlkit::Expr* param : func.arg(sqlkit::key::params).list()) {
+    if (param != nullptr && !contains_equal(args, *param)) args.push_back(param);
+  }
   return args;
 }
 

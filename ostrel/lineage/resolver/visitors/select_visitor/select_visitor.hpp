@@ -279,6 +279,10 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   void drop_unused_pivot_sources(std::span<sqlkit::Expr* const> pivots, const std::string& table,
                                  const std::vector<std::string>& pre_columns,
                                  const OrderedMap<LineageNode*>& result);
+  // The chain's output under the source's alias and under the alias each clause carries.
+  void register_pivot_output(Scope& scope, std::span<sqlkit::Expr* const> pivots,
+                             const std::string& source_alias, const std::string& fqn,
+                             const OrderedMap<LineageNode*>& result);
 };
 
 // Nodes of the target classes below `root`, not entering nested queries; depth first, later

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/auth/handlers.hpp"
 #include "ostrel/server/api/routers/auth/login_form.hpp"
 #include "ostrel/server/api/routers/auth/unquote.hpp"
@@ -9,6 +10,7 @@
 #include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/server/auth/core/login_throttle.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::api::routers::auth {
@@ -89,7 +91,11 @@ void get_favorites(const httplib::Request& req, httplib::Response& res) {
 
 void add_favorite(const httplib::Request& req, httplib::Response& res) {
   const auth_models::UserInDB current_user = auth_core::get_current_active_user(req);
-  storage::get_user_store().add_favorite(current_user.id, unquote(req.matches[1].str()));
+  const std::string fqn = unquote(req.matches[1].str());
+  if (!AssetReadRule(storage::get_asset_store(), current_user).may_read(fqn)) {
+    return send_refusal(res, 403, READ_REFUSED);
+  }
+  storage::get_user_store().add_favorite(current_user.id, fqn);
   send_success(res, "Added to favorites");
 }
 

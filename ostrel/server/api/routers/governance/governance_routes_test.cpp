@@ -127,8 +127,8 @@ TEST_F(GovernanceRoutes, TasksDefaultsPagingAndErrors) {
     auto res = client().Post("/api/v1/tasks", auth(token_), body, "application/json");
     EXPECT_EQ(res->status, 422) << body;
   }
-  // A list where the store keeps text: unhandled, nothing stored.
-  EXPECT_EQ(post("/api/v1/tasks", {{"tags", Json::array({"a"})}})->status, 500);
+  // A list where the store keeps text: refused, nothing stored.
+  EXPECT_EQ(post("/api/v1/tasks", {{"tags", Json::array({"a"})}})->status, 422);
   EXPECT_EQ(envelope(get("/api/v1/tasks"))["data"].size(), 3u);
 
   EXPECT_EQ(envelope(del("/api/v1/tasks/" + id))["message"], "Deleted");
@@ -200,7 +200,8 @@ TEST_F(GovernanceRoutes, GlossaryRelatedAssetsFavouritesAndStats) {
   envelope(post("/api/v1/glossary/favorites", {{"termId", term}}));
   const Json favourites = envelope(post("/api/v1/glossary/favorites", {{"termId", term}}));
   EXPECT_EQ(favourites["data"], Json::array({term}));
-  EXPECT_EQ(post("/api/v1/glossary/favorites", {{"termId", "nope"}})->status, 500);
+  EXPECT_EQ(envelope(post("/api/v1/glossary/favorites", {{"termId", "nope"}}))["code"], 404);
+  EXPECT_EQ(envelope(post("/api/v1/glossary/favorites", {{"termId", ""}}))["code"], 404);
   EXPECT_EQ(post("/api/v1/glossary/favorites", Json::object())->status, 422);
   EXPECT_EQ(envelope(del("/api/v1/glossary/favorites/" + term))["data"], Json::array());
 
@@ -392,7 +393,7 @@ TEST_F(GovernanceRoutes, FeedsAndSubscriptionsBelongToTheCaller) {
       "/api/v1/subscriptions", {{"asset_fqn", "db/s.t"}, {"event_types", {"delete"}}}))["data"];
   EXPECT_EQ(second["id"], first["id"]);
   EXPECT_EQ(envelope(get("/api/v1/subscriptions"))["data"].size(), 1u);
-  EXPECT_EQ(post("/api/v1/subscriptions", {{"asset_fqn", nullptr}})->status, 500);
+  EXPECT_EQ(post("/api/v1/subscriptions", {{"asset_fqn", nullptr}})->status, 422);
   EXPECT_EQ(envelope(del("/api/v1/subscriptions/db/s.t"))["message"], "Unsubscribed");
   EXPECT_EQ(envelope(get("/api/v1/subscriptions"))["data"], Json::array());
   EXPECT_EQ(envelope(del("/api/v1/subscriptions/never"))["message"], "Unsubscribed");
