@@ -282,6 +282,21 @@ const FormCase kPlpgsqlCases[] = {
             "$$ LANGUAGE plpgsql;\n",
      .present = {"log_note.note -> log_tab.note DIRECT", "codes.label => log_tab.note"},
      .absent = {"log_tab.note -> log_tab.note DIRECT"}},
+    // PERFORM passes its arguments as a call does.
+    {.name = "PerformBindsTheArguments",
+     .sql = "CREATE OR REPLACE FUNCTION log_it(p_id int, p_note text) RETURNS void AS $$\n"
+            "BEGIN\n"
+            "  INSERT INTO log_tab (id, note) VALUES (p_id, p_note);\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n"
+            "CREATE OR REPLACE FUNCTION run_it() RETURNS void AS $$\n"
+            "BEGIN\n"
+            "  PERFORM log_it(o.id, o.label) FROM orders o WHERE o.open;\n"
+            "  PERFORM log_it(0, 'done');\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"orders.id -> log_it.p_id DIRECT", "orders.label -> log_it.p_note DIRECT",
+                 "__constants__.'done' -> log_it.p_note DIRECT", "orders.label => log_tab.note"}},
     // The mode after the parameter's name.
     {.name = "ParameterModeAfterTheName",
      .sql = "CREATE OR REPLACE PROCEDURE set_code(a int, b INOUT char(2)) AS $$\n"
