@@ -217,6 +217,16 @@ const FormCase kPlsqlCases[] = {
      .present = {"emp.name => emp_copy.name", "emp.id => removed.id",
                  "__bulk__l_out.id -> removed.id DIRECT"},
      .absent = {"removed.j -> removed.id TRANSFORM", "emp_copy.i -> emp_copy.name DIRECT"}},
+    {.name = "VariableNamedLikeTheTargetColumn",
+     .sql = "CREATE OR REPLACE PROCEDURE log_note(p_id IN NUMBER) IS\n"
+            "  note VARCHAR2(200);\n"
+            "BEGIN\n"
+            "  SELECT c.label INTO note FROM codes c WHERE c.id = p_id;\n"
+            "  INSERT INTO log_tab (id, note) VALUES (p_id, note);\n"
+            "END;\n"
+            "/\n",
+     .present = {"log_note.note -> log_tab.note DIRECT", "codes.label => log_tab.note"},
+     .absent = {"log_tab.note -> log_tab.note DIRECT"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Oracle, PlsqlForms, ::testing::ValuesIn(kPlsqlCases),
@@ -261,6 +271,40 @@ const FormCase kPlpgsqlCases[] = {
             "END;\n"
             "$$ LANGUAGE plpgsql;\n",
      .present = {"load_t2.p -> load_t2.x DIRECT", "s2.b => t2.a"}},
+    // A variable named like the target column is the variable.
+    {.name = "VariableNamedLikeTheTargetColumn",
+     .sql = "CREATE OR REPLACE FUNCTION log_note(p_id int) RETURNS void AS $$\n"
+            "DECLARE note text;\n"
+            "BEGIN\n"
+            "  SELECT c.label INTO note FROM codes c WHERE c.id = p_id;\n"
+            "  INSERT INTO log_tab (id, note) VALUES (p_id, note);\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"log_note.note -> log_tab.note DIRECT", "codes.label => log_tab.note"},
+     .absent = {"log_tab.note -> log_tab.note DIRECT"}},
+    // PERFORM passes its arguments as a call does.
+    {.name = "PerformBindsTheArguments",
+     .sql = "CREATE OR REPLACE FUNCTION log_it(p_id int, p_note text) RETURNS void AS $$\n"
+            "BEGIN\n"
+            "  INSERT INTO log_tab (id, note) VALUES (p_id, p_note);\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n"
+            "CREATE OR REPLACE FUNCTION run_it() RETURNS void AS $$\n"
+            "BEGIN\n"
+            "  PERFORM log_it(o.id, o.label) FROM orders o WHERE o.open;\n"
+            "  PERFORM log_it(0, 'done');\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"orders.id -> log_it.p_id DIRECT", "orders.label -> log_it.p_note DIRECT",
+                 "__constants__.'done' -> log_it.p_note DIRECT", "orders.label => log_tab.note"}},
+    // The mode after the parameter's name.
+    {.name = "ParameterModeAfterTheName",
+     .sql = "CREATE OR REPLACE PROCEDURE set_code(a int, b INOUT char(2)) AS $$\n"
+            "BEGIN\n"
+            "  SELECT c.code INTO b FROM codes c WHERE c.id = a;\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"codes.code -> set_code.b DIRECT", "set_code.a -> set_code.b FILTER"}},
     // The transition tables a statement trigger declares hold the trigger table's rows.
     {.name = "TransitionTablesReadTheTriggersTable",
      .sql = "CREATE TABLE orders (id int, total numeric);\n"

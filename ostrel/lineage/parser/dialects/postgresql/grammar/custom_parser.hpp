@@ -39,6 +39,7 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
 
   // A routine parameter; its default may be written `= expr` as well as DEFAULT expr.
   Expr* parse_function_parameter() override;
+  Expr* parse_parameter_with_mode_after_name();
 
   // procedural.cpp: entered with the statement's word still current.
   Expr* parse_pg_open();

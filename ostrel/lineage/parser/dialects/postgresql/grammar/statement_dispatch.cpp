@@ -109,8 +109,31 @@ Expr* CustomPostgresParser::parse_explained_statement() {
   return explained;
 }
 
+// The mode may also follow the name (b INOUT char(2)), as dialects of the family write it.
+Expr* CustomPostgresParser::parse_parameter_with_mode_after_name() {
+  const sqlkit::TokenSet& modes = arg_mode_tokens();
+  const auto at = static_cast<std::size_t>(token_index);
+  if (!present(curr_token) || modes.contains(curr_token->token_type) || !present(next_token) ||
+      !modes.contains(next_token->token_type) || at + 2 >= token_list.size() ||
+      token_list[at + 2].token_type == TT::COMMA || token_list[at + 2].token_type == TT::R_PAREN) {
+    return nullptr;
+  }
+  Expr* name = parse_id_var();
+  const TT mode = curr_token->token_type;
+  advance_cursor();
+  Expr* parameter = parse_column_def(name, false);
+  if (parameter == nullptr) return nullptr;
+  Exprs constraints{create_mode_constraint(mode)};
+  for (Expr* constraint : parameter->arg(key::constraints).list()) {
+    constraints.push_back(constraint);
+  }
+  parameter->set(key::constraints, constraints);
+  return parameter;
+}
+
 Expr* CustomPostgresParser::parse_function_parameter() {
-  Expr* parameter = PostgresParser::parse_function_parameter();
+  Expr* parameter = parse_parameter_with_mode_after_name();
+  if (parameter == nullptr) parameter = PostgresParser::parse_function_parameter();
   if (parameter == nullptr || !match_token(TT::EQ)) return parameter;
   Expr* fallback = build(exp::DefaultColumnConstraint, {{key::this_, parse_bitwise()}});
   Exprs constraints;

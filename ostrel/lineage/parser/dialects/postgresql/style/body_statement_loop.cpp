@@ -1,6 +1,7 @@
 // The walk over a body's statements: query loops, nested blocks, EXECUTE ... INTO, DECLARE,
 // literal EXECUTE, and the IF / ELSIF / ELSE and exception-handler state the later steps read.
 #include <algorithm>
+#include <cctype>
 
 #include "ostrel/lineage/parser/dialects/postgresql/style/body_run.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_parse.hpp"
@@ -198,6 +199,12 @@ void BodyRun::statement_loop(std::string_view exec_section) {
     if (stmt.empty()) continue;
     stmt = strip(strip_line_comments(stmt));
     if (stmt.empty()) continue;
+    // PERFORM runs a query for its effects: read as the SELECT it stands for, so that the
+    // routines it calls take their arguments.
+    if (starts_with_ci(stmt, "PERFORM") && stmt.size() > 7 &&
+        std::isspace(static_cast<unsigned char>(stmt[7])) != 0) {
+      stmt = "SELECT" + stmt.substr(7);
+    }
     const std::string upper = ascii_upper(stmt);
     if (text::starts_with(upper, "SELECT ") || upper.find(" SELECT ") != std::string::npos) {
       const std::size_t strict = upper.find(" INTO STRICT ");
