@@ -129,9 +129,14 @@ bool quiet_table_action(const std::vector<std::string>& words, std::size_t kind)
          (action != "OWNER" || word_at(words, name + 2, "TO"));
 }
 
+// Words that open a routine's body or its definition, where a header's clauses end.
+constexpr std::array<std::string_view, 5> kRoutineBodyOpeners = {"AS", "IS", "BEGIN", "RETURNS",
+                                                                 "LANGUAGE"};
+
 // ALTER PROCEDURE|FUNCTION p(...) RENAME TO q | OWNER TO u: what the routine does is unchanged.
+// Only the header is read: a body that renames something is no rename of the routine.
 bool quiet_routine_change(const std::vector<std::string>& words) {
-  for (std::size_t i = 3; i + 1 < words.size(); ++i) {
+  for (std::size_t i = 3; i + 1 < words.size() && !one_of(kRoutineBodyOpeners, words[i]); ++i) {
     if ((words[i] == "RENAME" || words[i] == "OWNER") && words[i + 1] == "TO") return true;
   }
   return false;

@@ -74,6 +74,8 @@ TEST(StatementKind, AFailedStatementWarnsOnlyWhenItsKindCouldCarryLineage) {
       {"redshift", "ALTER TABLE t RENAME COLUMN owner TO x FROBNICATE", true},
       {"redshift", "CREATE EXTERNAL TABLE s.t (a int) FROBNICATE", true},
       {"redshift", "ALTER FUNCTION f(int) FROBNICATE", true},
+      {"tsql", "ALTER PROCEDURE p AS BEGIN UPDATE t SET owner = 1 FROM u RENAME TO v WHERE END",
+       true},
       // A lone kind word names nothing it acts on; a REVOKE without FROM no one.
       {"mysql", "GRANT", true},
       {"mysql", "REVOKE SELECT ON t", true},

@@ -9,6 +9,7 @@
 #include "ostrel/lineage/parser/dialects/redshift/grammar.hpp"
 #include "ostrel/lineage/parser/dialects/saphana/grammar.hpp"
 #include "ostrel/lineage/parser/dialects/spark/grammar.hpp"
+#include "sqlkit/parser/dialects/redshift.hpp"
 #include "sqlkit/parser/dialects/spark2.hpp"
 
 namespace ostrel::lineage::parser::dialects {
@@ -70,10 +71,13 @@ TEST(Spark, TakesTheSparkKeyWithSparkTwosGrammar) {
   EXPECT_EQ(sqlkit::Dialect::get("spark2")->name(), "spark2");
 }
 
-TEST(Redshift, KeepsSqlkitsOwnRedshift) {
+TEST(Redshift, TakesTheRedshiftKeyWithSqlkitsRedshiftTables) {
   register_redshift_dialect();
   register_redshift_dialect();
-  EXPECT_EQ(typeid(sqlkit::Dialect::get_or_raise("redshift")), typeid(BaseRedshift));
+  const sqlkit::Dialect& redshift = sqlkit::Dialect::get_or_raise("redshift");
+  EXPECT_EQ(typeid(redshift), typeid(Redshift));
+  EXPECT_EQ(redshift.name(), "redshift");
+  EXPECT_EQ(&redshift.make_parser()->tables(), &sqlkit::RedshiftParser::class_tables());
 }
 
 }  // namespace

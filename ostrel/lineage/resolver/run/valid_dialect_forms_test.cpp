@@ -382,6 +382,12 @@ TEST(ValidDialectForms, RedshiftUnloadsAndExternalObjects) {
       {"UNLOAD ('SELECT a FROM s WHERE x = ''y''') TO 's3://b/out/' "
        "IAM_ROLE 'arn:aws:iam::123:role/r' PARQUET",
        {"s.a -> __insert_src__.a", "__insert_src__.a -> s3://b/out/.a"}},
+      {"CREATE MODEL m FROM (SELECT a, b, c FROM s WHERE d > 0) TARGET c FUNCTION f "
+       "IAM_ROLE 'arn:aws:iam::123:role/r' SETTINGS (S3_BUCKET 'bkt')",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> f.a", "__insert_src__.c -> f.c"}},
+      {"CREATE MODEL m FROM s TARGET c FUNCTION f(int, varchar) IAM_ROLE default AUTO OFF "
+       "MODEL_TYPE XGBOOST OBJECTIVE 'reg:squarederror' SETTINGS (S3_BUCKET 'bkt')",
+       {"s.* -> __insert_src__.*", "__insert_src__.* -> f.*"}},
   };
   expect_forms("redshift", forms);
   expect_quiet("redshift",

@@ -83,9 +83,18 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // OUTPUT items [INTO table [(columns)]]: the table is any table name (schema.table, @rows,
   // #log), not only a variable.
   Expr* parse_returning() override;
+  // CREATE TYPE t AS TABLE (columns) [WITH (...)]: a table type, whose columns the rows of a
+  // READONLY parameter have. Other statements go to the T-SQL CREATE.
+  Expr* parse_create() override;
+  // CLUSTERED | NONCLUSTERED [HASH] [(columns)] [WITH (BUCKET_COUNT = n)]: how a key's or an
+  // index's rows are stored (a memory-optimised table's hash index), which changes no lineage.
+  // Entered after the word.
+  Expr* parse_index_storage(bool clustered);
 
  private:
   Expr* _parse_execute_argument();
+  // Entered past a "(": leaves the cursor past the ")" that closes it.
+  void skip_to_closing_paren();
   bool dropping_columns_ = false;
 };
 
@@ -123,6 +132,12 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
     }
     // UPDATE(col) tests in a trigger whether the statement wrote the column.
     t.func_tokens.insert(TT::UPDATE);
+    t.constraint_parsers["CLUSTERED"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_index_storage(true);
+    };
+    t.constraint_parsers["NONCLUSTERED"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_index_storage(false);
+    };
     return t;
   }();
   return tables;
@@ -278,12 +293,7 @@ Expr* CustomTSQLParser::parse_alter_switch() {
   if (target == nullptr) return nullptr;
   if (match_token(TT::PARTITION)) parse_bitwise();
   // WITH (WAIT_AT_LOW_PRIORITY (...)) only says how long to wait for locks.
-  if (match_token(TT::WITH) && match_token(TT::L_PAREN)) {
-    for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
-      if (curr_token->token_type == TT::L_PAREN) ++depth;
-      if (curr_token->token_type == TT::R_PAREN) --depth;
-    }
-  }
+  if (match_token(TT::WITH) && match_token(TT::L_PAREN)) skip_to_closing_paren();
   return build(exp::Insert, {{key::this_, target},
                              {key::expression,
                               make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}})}});
@@ -363,6 +373,43 @@ Expr* CustomTSQLParser::parse_returning() {
   if (match_token(TT::INTO)) into = parse_table(true);
   return build(exp::Returning,
                {{key::expressions, expressions}, {key::into, into ? sqlkit::Value(into) : false}});
+}
+
+Expr* CustomTSQLParser::parse_create() {
+  const int64_t start = token_index;
+  if (match_text_seq("TYPE")) {
+    Expr* name = parse_table_parts(true);
+    if (name != nullptr && match_token(TT::ALIAS) && match_token(TT::TABLE) &&
+        match_token(TT::L_PAREN, false)) {
+      Expr* schema = parse_schema(name);
+      // WITH (MEMORY_OPTIMIZED = ON) says where the rows live.
+      if (match_token(TT::WITH) && match_token(TT::L_PAREN)) skip_to_closing_paren();
+      return build(exp::Create, {{key::this_, schema}, {key::kind, "TYPE"}});
+    }
+  }
+  retreat_to(start);
+  return TSQLParser::parse_create();
+}
+
+Expr* CustomTSQLParser::parse_index_storage(bool clustered) {
+  match_text_seq("HASH");
+  Exprs columns;
+  if (match_token(TT::L_PAREN, false)) columns = parse_wrapped_csv([&] { return parse_ordered(); });
+  if (match_token(TT::WITH, false) && present(next_token) &&
+      next_token->token_type == TT::L_PAREN) {
+    advance_cursor(2);
+    skip_to_closing_paren();
+  }
+  // A column's own key (PRIMARY KEY NONCLUSTERED) names no columns.
+  return make(clustered ? exp::ClusteredColumnConstraint : exp::NonClusteredColumnConstraint,
+              {{key::this_, columns}});
+}
+
+void CustomTSQLParser::skip_to_closing_paren() {
+  for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
+    if (curr_token->token_type == TT::L_PAREN) ++depth;
+    if (curr_token->token_type == TT::R_PAREN) --depth;
+  }
 }
 
 Expr* CustomTSQLParser::_parse_execute_argument() {

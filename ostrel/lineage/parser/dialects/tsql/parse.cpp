@@ -110,7 +110,7 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
   } else if (tsql::upper_equals(first_word, "IF") || tsql::upper_equals(first_word, "WHILE") ||
              tsql::upper_equals(first_word, "BEGIN")) {
     if (std::optional<sqlkit::ParseResult> blocks =
-            tsql::parse_control_flow(text, dialect, diagnostics)) {
+            tsql::parse_control_flow(text, dialect, diagnostics, dynamic_texts)) {
       return std::move(*blocks);
     }
   }

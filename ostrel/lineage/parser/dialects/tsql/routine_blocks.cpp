@@ -140,6 +140,18 @@ class BodyReader {
     ++at_;  // BEGIN
     const bool is_try = word_at(at_) == "TRY";
     if (is_try || word_at(at_) == "CATCH") ++at_;
+    // A natively compiled body: BEGIN ATOMIC WITH (TRANSACTION ISOLATION LEVEL = ..., ...).
+    if (word_at(at_) == "ATOMIC") {
+      ++at_;
+      if (word_at(at_) == "WITH" && at_ + 1 < tokens_.size() &&
+          tokens_[at_ + 1].token_type == TT::L_PAREN) {
+        at_ += 2;
+        for (int depth = 1; !done() && depth > 0; ++at_) {
+          if (current().token_type == TT::L_PAREN) ++depth;
+          if (current().token_type == TT::R_PAREN) --depth;
+        }
+      }
+    }
     Piece block{.kind = Piece::Kind::Block};
     while (!done()) {
       if (skip_separators()) continue;
@@ -353,8 +365,12 @@ bool may_create_routine(std::string_view text) {
 class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, const sqlkit::Dialect& dialect, sqlkit::Arena& arena,
-              std::vector<std::string>& diagnostics)
-      : text_(text), dialect_(dialect), arena_(arena), diagnostics_(diagnostics) {}
+              std::vector<std::string>& diagnostics, DynamicSqlTexts& dynamic_texts)
+      : text_(text),
+        dialect_(dialect),
+        arena_(arena),
+        diagnostics_(diagnostics),
+        dynamic_texts_(dynamic_texts) {}
 
   // The nodes of a piece in the routine's arena; a statement may parse into several.
   void build(const Piece& piece, sqlkit::Exprs& out) {
@@ -463,8 +479,8 @@ class TreeBuilder {
   const sqlkit::Dialect& dialect_;
   sqlkit::Arena& arena_;
   std::vector<std::string>& diagnostics_;
-  // The texts the body's variables hold so far.
-  DynamicSqlTexts dynamic_texts_;
+  // The texts the variables of the body (or the batch) hold so far.
+  DynamicSqlTexts& dynamic_texts_;
 };
 
 // A trigger: its header built from the tokens, its body always read block by block, with the
@@ -477,9 +493,10 @@ std::optional<sqlkit::ParseResult> trigger_blocks(const std::vector<Token>& toke
   sqlkit::ParseResult parsed{.arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}};
   std::optional<TriggerCreate> trigger = trigger_create(tokens, as, *parsed.arena);
   if (!trigger) return std::nullopt;
-  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
+  DynamicSqlTexts dynamic_texts;  // the trigger's own variables
+  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
   sqlkit::Expr* body = builder.block(statements);
-  read_trigger_rows(*body, trigger->table_parts, *parsed.arena);
+  if (!trigger->table_parts.empty()) read_trigger_rows(*body, trigger->table_parts, *parsed.arena);
   trigger->create->set(key::expression, body);
   parsed.statements.push_back(trigger->create);
   return parsed;
@@ -489,7 +506,8 @@ std::optional<sqlkit::ParseResult> trigger_blocks(const std::vector<Token>& toke
 
 std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement,
                                                       const sqlkit::Dialect& dialect,
-                                                      std::vector<std::string>& diagnostics) {
+                                                      std::vector<std::string>& diagnostics,
+                                                      DynamicSqlTexts& dynamic_texts) {
   const std::string text(statement);
   const std::vector<Token> tokens = statement_tokens(text);
   if (tokens.empty()) return std::nullopt;
@@ -501,7 +519,7 @@ std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement
   const std::optional<std::vector<Piece>> pieces = read_pieces(tokens, 0, text.c_str());
   if (!pieces) return std::nullopt;
   sqlkit::ParseResult parsed{.arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}};
-  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
+  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
   for (const Piece& piece : *pieces) builder.build(piece, parsed.statements);
   return parsed;
 }
@@ -553,7 +571,8 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
     return std::nullopt;
   }
   diagnostics.insert(diagnostics.end(), header_diagnostics.begin(), header_diagnostics.end());
-  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
+  DynamicSqlTexts dynamic_texts;  // the routine's own variables
+  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
   parsed.statements[0]->set(key::expression, builder.block(statements));
   return parsed;
 }

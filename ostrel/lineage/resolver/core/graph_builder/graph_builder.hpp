@@ -155,6 +155,16 @@ class GraphBuilder {
   // existing one returned.
   LineageEdge& repoint_edge(LineageEdge& edge, std::string source_id, std::string target_id,
                             EdgeIdRule id_rule);
+  // Gives each column its new name, and the fqn `table.name`; an id that was the fqn follows
+  // it, and so do the ends of the column's edges (ids rebuilt). All the columns move at once, so
+  // they may trade names. A column whose new fqn another node holds merges into that node.
+  // Returns the node each column now is, in the order given.
+  struct ColumnRename {
+    LineageNode* column = nullptr;
+    std::string name{};
+  };
+  std::vector<LineageNode*> rename_columns(std::string_view table,
+                                           const std::vector<ColumnRename>& renames);
   // Edge and relation endpoints equal to `old_prefix`, or beginning with it and ".", get
   // `new_prefix` instead (a table moved to another schema). Edge ids and keys stay.
   void reid_endpoints(std::string_view old_prefix, std::string_view new_prefix);

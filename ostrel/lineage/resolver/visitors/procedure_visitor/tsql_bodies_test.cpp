@@ -111,6 +111,45 @@ const TsqlBodyCase kCases[] = {
                  "dbo.old_items.item_id => dbo.purged_ids.id"},
      .absent = {"dbo.items.price => audit.purged.item_id",
                 "dbo.old_items.last_price => dbo.purged_ids.id"}},
+    {.name = "OutputOfEveryInsertedColumnInto",
+     .sql = "CREATE TABLE dbo.items (id int, price money)\n"
+            "CREATE TABLE audit.items_log (id int, price money)\n"
+            "GO\n"
+            "CREATE PROCEDURE dbo.reprice_all AS\n"
+            "  UPDATE dbo.items SET price = price * 2\n"
+            "  OUTPUT inserted.* INTO audit.items_log\n"
+            "  WHERE price < 10\n"
+            "GO\n",
+     .present = {"dbo.items.id => audit.items_log.id", "dbo.items.price => audit.items_log.price"},
+     .absent = {"dbo.items.id => audit.items_log.price"}},
+    {.name = "MemoryOptimisedTablesTableTypesAndNativeBodies",
+     .sql = "CREATE TYPE dbo.ItemRows AS TABLE (id int NOT NULL, qty int)\n"
+            "GO\n"
+            "CREATE TABLE dbo.hot_items (\n"
+            "  id int NOT NULL PRIMARY KEY NONCLUSTERED,\n"
+            "  qty int,\n"
+            "  INDEX ix_id NONCLUSTERED HASH (id) WITH (BUCKET_COUNT = 1024)\n"
+            ") WITH (MEMORY_OPTIMIZED = ON, DURABILITY = SCHEMA_ONLY)\n"
+            "GO\n"
+            "CREATE PROCEDURE dbo.load_hot @rows dbo.ItemRows READONLY\n"
+            "WITH NATIVE_COMPILATION, SCHEMABINDING\n"
+            "AS\n"
+            "BEGIN ATOMIC WITH (TRANSACTION ISOLATION LEVEL = SNAPSHOT, LANGUAGE = N'us_english')\n"
+            "  INSERT INTO dbo.hot_items (id, qty) SELECT r.id, r.qty FROM @rows AS r\n"
+            "END\n",
+     .present = {"rows.id => dbo.hot_items.id", "rows.qty => dbo.hot_items.qty"},
+     .absent = {"rows.id => dbo.hot_items.qty"}},
+    {.name = "DatabaseTriggerLogsItsEvents",
+     .sql = "CREATE TRIGGER [trg DDL Log] ON DATABASE FOR DDL_DATABASE_LEVEL_EVENTS AS\n"
+            "BEGIN\n"
+            "  SET NOCOUNT ON\n"
+            "  DECLARE @data xml = EVENTDATA()\n"
+            "  -- keep the whole event\n"
+            "  INSERT INTO dbo.ddl_log (event_data, event_type)\n"
+            "  VALUES (@data, @data.value('(/EVENT_INSTANCE/EventType)[1]', 'nvarchar(100)'))\n"
+            "END\n",
+     .present = {"__func__.EVENTDATA => dbo.ddl_log.event_data"},
+     .absent = {}},
     {.name = "DynamicSqlOfLiteralPieces",
      .sql = "CREATE PROCEDURE dbo.dyn AS\n"
             "BEGIN\n"
@@ -122,6 +161,14 @@ const TsqlBodyCase kCases[] = {
             "  EXEC sp_executesql @q\n"
             "END\n",
      .present = {"dbo.u.b => dbo.t.a", "dbo.u2.c => dbo.t2.a"},
+     .absent = {}},
+    {.name = "DynamicSqlOfTheBatchRunInABlock",
+     .sql = "DECLARE @s nvarchar(200) = N'INSERT INTO dbo.t4 (a) SELECT d FROM dbo.u4'\n"
+            "IF OBJECT_ID(N'dbo.t4') IS NOT NULL\n"
+            "BEGIN\n"
+            "  EXEC (@s)\n"
+            "END\n",
+     .present = {"dbo.u4.d => dbo.t4.a"},
      .absent = {}},
     {.name = "DynamicSqlBuiltAtRunTimeWarnsOnce",
      .sql = "CREATE PROCEDURE dbo.dyn2 @tab sysname AS\n"

@@ -1,4 +1,7 @@
 // Login with the password form or a JSON body, the caller's own account and favourites.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -26,14 +29,16 @@ bool refused_while_throttled(const std::string& username, const std::string& add
                auth_core::address_login_throttle().wait_for(address, now));
   if (wait.count() == 0) return false;
   send_refusal(res, 429, "Too many failed logins; try again later");
+  // The status line says it too: clients and proxies act on it without reading the envelope.
+  res.status = 429;
   res.set_header("Retry-After", std::to_string(wait.count()));
   return true;
 }
 
 // Both logins: a token for an active account whose password matches. A disabled account gets
 // none, so no token ever exists for it; its login is not stamped either.
-void answer_login(const std::string& username, const std::string& password,
-                  const httplib::Request& req, httplib::Response& res) {
+void answer_login_writing(const std::string& username, const std::string& password,
+                          const httplib::Request& req, httplib::Response& res) {
   if (refused_while_throttled(username, req.remote_addr, res)) return;
   const std::optional<auth_models::UserInDB> user =
       auth_core::authenticate_user(username, password);
@@ -56,12 +61,31 @@ void answer_login(const std::string& username, const std::string& password,
     }
     return;
   }
-  const std::string token =
-      auth_core::create_access_token(Json::object({{"sub", user->id}}),
-                                     std::chrono::minutes(auth_core::ACCESS_TOKEN_EXPIRE_MINUTES));
+  const std::string token = auth_core::create_access_token(
+      Json::object(
+          {{"sub", user->id},
+           {auth_core::TOKEN_EPOCH_CLAIM, storage::get_user_store().token_epoch(user->id)}}),
+      std::chrono::minutes(auth_core::ACCESS_TOKEN_EXPIRE_MINUTES));
   auth_core::log_audit_event({.user_id = user->id, .action = "login_success"}, &req);
   send_success(res, "Login successful",
                std::optional<auth_models::Token>(auth_models::Token{.access_token = token}));
+}
+
+// A login writes its stamp and audit record; a server that cannot write says so (a full disk, a
+// read-only data directory) rather than failing unexplained.
+void answer_login(const std::string& username, const std::string& password,
+                  const httplib::Request& req, httplib::Response& res) {
+  try {
+    answer_login_writing(username, password, req, res);
+  } catch (const SQLite::Exception& error) {
+    const int code = error.getErrorCode() & 0xff;  // the primary code of an extended one
+    if (code != SQLITE_FULL && code != SQLITE_READONLY && code != SQLITE_IOERR &&
+        code != SQLITE_CANTOPEN) {
+      throw;
+    }
+    throw HttpError(503,
+                    "The server cannot write its records (is its disk full?); try again later");
+  }
 }
 
 }  // namespace

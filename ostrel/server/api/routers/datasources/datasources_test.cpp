@@ -111,6 +111,24 @@ TEST_F(DataSourceRoutes, ViewersReadAndEditorsWrite) {
   EXPECT_EQ(call("GET", "/api/v1/datasources?type=postgres", viewer_)->status, 200);
 }
 
+TEST_F(DataSourceRoutes, ViewersSeeAFileSourceByItsNameNotItsPath) {
+  const std::string id = create(
+      {{"name", "filed"}, {"type", "sqlite"}, {"database", "uploaded_databases/sales_2024.db"}},
+      editor_);
+  const auto database_as = [&](const ingestion_support::testing::Account& who) {
+    std::string listed;
+    const Json reply = body_of(call("GET", "/api/v1/datasources?search=filed", who));
+    for (const Json& source : reply["data"]) {
+      if (source["id"] == id) listed = source["database"];
+    }
+    EXPECT_FALSE(listed.empty()) << reply.dump();
+    EXPECT_EQ(body_of(call("GET", "/api/v1/datasources/" + id, who))["data"]["database"], listed);
+    return listed;
+  };
+  EXPECT_EQ(database_as(viewer_), "sales_2024.db");
+  EXPECT_EQ(database_as(editor_), "uploaded_databases/sales_2024.db");
+}
+
 TEST_F(DataSourceRoutes, AResyncKeepsOwnersGrantsAndVersionsAndDropsWhatTheSourceLost) {
   const fs::path file = DataDirEnvironment::path() / "resync.db";
   run_sql(file, "CREATE TABLE kept (id INT); CREATE TABLE dropped (id INT);");

@@ -140,6 +140,70 @@ TEST_F(GovernanceRoutes, TasksDefaultsPagingAndErrors) {
   EXPECT_EQ(envelope(del("/api/v1/tasks/" + id))["message"], "Deleted");
 }
 
+TEST_F(GovernanceRoutes, SharedRecordsAreChangedByEditorsOrTheirOwnersAndReadByViewers) {
+  wipe({"tasks", "quality_policies", "glossary_terms"});
+  constexpr const char* VIEWER_ID = "user-viewer-writes";
+  storage::UserStore& users = storage::get_user_store();
+  if (!users.get_user(VIEWER_ID)) {
+    users.create_user(VIEWER_ID, "viewer-writes", "vw@example.com", "x", catalog::Role::VIEWER);
+  }
+  const httplib::Headers viewer =
+      auth("Bearer " + auth::core::create_access_token({{"sub", VIEWER_ID}}));
+  const std::string policy = envelope(post("/api/v1/auth/policies", {{"name", "p"}}))["data"]["id"];
+  const std::string term = envelope(post("/api/v1/glossary", {{"name", "T"}}))["data"]["id"];
+  const std::string task = envelope(post(
+      "/api/v1/tasks", {{"title", "theirs"}, {"assignee_id", testing::ACTIVE_ID}}))["data"]["id"];
+  struct Case {
+    std::string method, path;
+    Json body;
+  };
+  const std::vector<Case> refused = {
+      {"POST", "/api/v1/auth/policies", {{"name", "mine"}}},
+      {"PUT", "/api/v1/auth/policies/" + policy, {{"name", "taken"}}},
+      {"DELETE", "/api/v1/auth/policies/" + policy, nullptr},
+      {"POST", "/api/v1/glossary", {{"name", "mine"}}},
+      {"PUT", "/api/v1/glossary/" + term, {{"name", "taken"}}},
+      {"PUT", "/api/v1/glossary/" + term + "/assets", {{"assetFqns", Json::array()}}},
+      {"DELETE", "/api/v1/glossary/" + term, nullptr},
+      {"POST", "/api/v1/tasks", {{"title", "for someone"}, {"assignee_id", testing::ACTIVE_ID}}},
+      {"PUT", "/api/v1/tasks/" + task, {{"title", "taken"}}},
+      {"DELETE", "/api/v1/tasks/" + task, nullptr},
+  };
+  for (const Case& c : refused) {
+    httplib::Request req;
+    req.method = c.method;
+    req.path = c.path;
+    req.headers = viewer;
+    if (!c.body.is_null()) {
+      req.body = c.body.dump();
+      req.set_header("Content-Type", "application/json");
+    }
+    const auto res = client().send(req);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 403) << c.method << " " << c.path << " " << res->body;
+  }
+  EXPECT_EQ(envelope(get("/api/v1/auth/policies/" + policy))["data"]["name"], "p");
+  EXPECT_EQ(envelope(get("/api/v1/tasks/" + task))["data"]["title"], "theirs");
+  // Viewers read, and keep their own tasks.
+  EXPECT_EQ(client().Get("/api/v1/auth/policies", viewer)->status, 200);
+  const Json own = Json::parse(client()
+                                   .Post("/api/v1/tasks", viewer,
+                                         Json{{"title", "mine"}, {"assignee_id", VIEWER_ID}}.dump(),
+                                         "application/json")
+                                   ->body);
+  ASSERT_EQ(own["success"], true) << own.dump();
+  const std::string own_id = own["data"]["id"];
+  EXPECT_EQ(client()
+                .Put("/api/v1/tasks/" + own_id, viewer, R"({"status": "done"})", "application/json")
+                ->status,
+            200);
+  EXPECT_EQ(client()
+                .Put("/api/v1/tasks/" + own_id, viewer,
+                     Json{{"assignee_id", testing::ACTIVE_ID}}.dump(), "application/json")
+                ->status,
+            403);
+}
+
 TEST_F(GovernanceRoutes, GlossaryParentsCyclesAndDeletion) {
   wipe({"glossary_favorites", "glossary_asset_relations", "glossary_terms"});
   const Json root =

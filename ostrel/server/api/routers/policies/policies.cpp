@@ -2,6 +2,7 @@
 
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/quality/checker.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
@@ -138,7 +139,12 @@ void run_quality_check(const httplib::Request& req, httplib::Response& res) {
   }
   // The password goes to the checker alone: no log line, store or reply carries it.
   const quality::QualityChecker checker(asset_fqn, *ds_config, std::move(decrypted_password));
-  const Json result = checker.run(*policy);
+  Json result = checker.run(*policy);
+  // The reason of a failed check may name the database file.
+  if (result.contains("details") && result["details"].is_object() &&
+      result["details"].value("error", Json(nullptr)).is_string()) {
+    result["details"]["error"] = without_paths(result["details"]["error"].get<std::string>());
+  }
   auto saved = p_store.save_check_result(result);
   if (!saved) throw InternalError("the check result was not read back");
   _log()->info("[policies] check complete policy={} asset={} score={} status={}", policy_id,
