@@ -1,12 +1,14 @@
 # The front door: set-up, build, tests, demo and benchmarks.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Where `make install` puts bin/ostrel-cli, bin/ostrel-server and lib/.
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 # Let clones in other folders share ccache's entries.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: setup configure build test demo bench format format-check fuzz fuzz-long clean
+.PHONY: setup configure build test programs demo install bench format format-check fuzz fuzz-long clean
 # The two programs and the libraries they link: what the demo runs.
 PROGRAMS := ostrel-cli ostrel-server
 
@@ -29,12 +31,18 @@ test: build
 	OSTREL_WARNINGS_AS_ERRORS=ON bash scripts/fuzz $(CURDIR)/build-fuzz 60
 
 # Only the two programs, from the packages they need: no tests, benchmarks or profile training.
-demo:
+programs:
 	bash scripts/setup demo
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DOSTREL_TESTS=OFF -DOSTREL_BENCH=OFF -DOSTREL_PGO=OFF \
 	  $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) --parallel $(JOBS) --target $(PROGRAMS)
+
+demo: programs
 	bash scripts/demo $(BUILD_DIR)
+
+# The two programs, stripped, with the libraries they need: see cmake/Install.cmake.
+install: programs
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: build
 	bash scripts/bench $(BUILD_DIR)

@@ -6,9 +6,9 @@
 // their request heads unfinished (a byte at a time), with the health route probed meanwhile:
 // no failure, p99 under 2 s, health under 1 s, peak memory under 500 MB. Then 200 clients that
 // send analysis bodies a byte a second beside the health route: health p99 under 1 s. Then a
-// pipeline run that saves the lineage of 40 views while 8 readers read the graph store: no read
-// fails and the run succeeds. Prints throughput, p50/p99 latency and peak memory. Arguments are
-// ignored.
+// pipeline run that saves the lineage of 40 views while 32 readers read the graph store: no read
+// fails, the run succeeds and health beside them answers with p99 under 100 ms. Prints throughput,
+// p50/p99 latency and peak memory. Arguments are ignored.
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <httplib.h>
 #include <spdlog/sinks/base_sink.h>
@@ -256,10 +256,15 @@ struct ReadFigures {
   int failures = 0;
   std::string run_status;
   double run_seconds = 0;
+  double health_p99_ms = 0;
+  int health_failures = 0;
 };
 
-// A SQLite source of 40 views, harvested and saved by one pipeline run while 8 clients read the
-// lineage routes and the graph store's projects and analyses.
+constexpr int GRAPH_READERS = 32;
+constexpr double HEALTH_BESIDE_READERS_GOAL_MS = 100;
+
+// A SQLite source of 40 views, harvested and saved by one pipeline run while 32 clients read the
+// lineage routes and the graph store's projects and analyses, and the health route is probed.
 ReadFigures readers_beside_a_pipeline_run(int port, const std::string& token,
                                           const std::filesystem::path& data_dir) {
   const std::filesystem::path file = data_dir / "bench_source.db";
@@ -297,7 +302,7 @@ ReadFigures readers_beside_a_pipeline_run(int port, const std::string& token,
   std::atomic<int> total{0};
   std::atomic<int> failed{0};
   std::vector<std::thread> readers;
-  for (int r = 0; r < 8; ++r) {
+  for (int r = 0; r < GRAPH_READERS; ++r) {
     readers.emplace_back([&, r] {
       httplib::Client client("127.0.0.1", port);
       client.set_read_timeout(60, 0);
@@ -308,6 +313,7 @@ ReadFigures readers_beside_a_pipeline_run(int port, const std::string& token,
       }
     });
   }
+  HealthProbe probe(port);
   const auto start = Clock::now();
   api.Post("/api/v1/pipelines/" + pipeline_id + "/run", auth, "", "application/json");
   for (;;) {
@@ -323,6 +329,9 @@ ReadFigures readers_beside_a_pipeline_run(int port, const std::string& token,
   figures.run_seconds = std::chrono::duration<double>(Clock::now() - start).count();
   // Reads after the run as well, over the saved lineage.
   std::this_thread::sleep_for(std::chrono::seconds(1));
+  probe.finish();
+  figures.health_p99_ms = probe.p99_ms();
+  figures.health_failures = probe.failures();
   done = true;
   for (std::thread& reader : readers) reader.join();
   figures.reads = total;
@@ -412,9 +421,16 @@ int main() {
         slow.reopened());
   }
   const ReadFigures beside_run = readers_beside_a_pipeline_run(port, token, data.path());
-  std::printf("  8 readers beside a pipeline run: %d reads, failures %d; run %s in %.1f s\n",
-              beside_run.reads, beside_run.failures, beside_run.run_status.c_str(),
+  std::printf("  %d readers beside a pipeline run: %d reads, failures %d; run %s in %.1f s\n",
+              GRAPH_READERS, beside_run.reads, beside_run.failures, beside_run.run_status.c_str(),
               beside_run.run_seconds);
+  const bool health_beside_readers =
+      beside_run.health_failures == 0 && beside_run.health_p99_ms < HEALTH_BESIDE_READERS_GOAL_MS;
+  std::printf(
+      "  health beside %d lineage readers and a run: p99 %.1f ms, failures %d (goal p99 < %.0f "
+      "ms) %s\n",
+      GRAPH_READERS, beside_run.health_p99_ms, beside_run.health_failures,
+      HEALTH_BESIDE_READERS_GOAL_MS, health_beside_readers ? "PASS" : "FAIL");
 
   const std::string script = mixed_script(300);
   const std::string body = Json{{"sql", script}, {"dialect", "mysql"}}.dump();
@@ -483,7 +499,7 @@ int main() {
                         hostile.p99_ms < 2000 && health_failures == 0 && health_ms < 1000 &&
                         peak_mb < 500 && slow_body_health_failures == 0 &&
                         slow_body_health_p99 < 1000 && beside_run.failures == 0 &&
-                        beside_run.run_status == "succeeded";
+                        health_beside_readers && beside_run.run_status == "succeeded";
   const bool ok = failures == 0 && mismatches == 0 && tasks == static_cast<std::size_t>(CLIENTS) &&
                   lines == 2 * CLIENTS && overview && overview->status == 200 && hardened;
   return ok ? 0 : 1;

@@ -10,7 +10,6 @@
 #include "ostrel/lineage/exporters/analyze_response.hpp"
 #include "ostrel/lineage/exporters/response_text.hpp"
 #include "ostrel/lineage/resolver/run/resolver.hpp"
-#include "ostrel/util/pyrepr.hpp"
 
 namespace ostrel::cli {
 namespace {
@@ -28,6 +27,10 @@ SqlFile sql_text(const AnalyzeOptions& options) {
     err_console().print("[red]File not found:[/red] {}", {display_path(*options.file)});
     throw CommandExit{2};
   }
+  if (std::filesystem::is_directory(*options.file)) {
+    err_console().print("[red]Is a directory:[/red] {}", {display_path(*options.file)});
+    throw CommandExit{2};
+  }
   return read_sql_file(*options.file);
 }
 
@@ -43,8 +46,9 @@ void keep_until_exit(Value&& value) {
 lineage::LineageGraph analysed(const AnalyzeOptions& options, std::string sql) {
   try {
     return resolve_sql(std::move(sql), options.dialect);
-  } catch (const UnknownDialectError& error) {
-    err_console().print("[red]Unknown dialect:[/red] {}", {py_repr_string(error.what())});
+  } catch (const UnknownDialectError&) {
+    err_console().print("[red]Unknown dialect:[/red] {}",
+                        {unknown_dialect_message(*get_registry(), options.dialect)});
   } catch (const std::exception& error) {
     err_console().print("[red]Analysis failed:[/red] {}", {error.what()});
   }

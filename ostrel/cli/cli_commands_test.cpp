@@ -107,6 +107,7 @@ TEST_F(Cli, InputErrorsOfAnalyze) {
       {{"analyze", "-d", "mysql"}, 2, "Provide --sql or --file.\n"},
       {{"analyze", "-d", "mysql", "-s", ""}, 2, "Provide --sql or --file.\n"},
       {{"analyze", "-d", "mysql", "-f", "./gone//x.sql"}, 2, "File not found: gone/x.sql\n"},
+      {{"analyze", "-d", "mysql", "-f", "./scripts/"}, 2, "Is a directory: scripts\n"},
       {{"analyze", "-d", "mysql", "-s", "select 1", "--format", "xml"},
        2,
        "Unknown format: xml (choose from json, table)\n"},
@@ -117,6 +118,7 @@ TEST_F(Cli, InputErrorsOfAnalyze) {
        2,
        "Config file not found: none.toml\n"},
   };
+  std::filesystem::create_directory(path("scripts"));
   for (const Case& c : cases) {
     const auto result = run(c.args);
     EXPECT_EQ(result.code, c.code) << ::testing::PrintToString(c.args);
@@ -125,16 +127,24 @@ TEST_F(Cli, InputErrorsOfAnalyze) {
   }
 }
 
-TEST_F(Cli, UnknownDialectQuotesTheRegistryMessage) {
-  const auto result = run({"analyze", "-d", "nosuch", "-s", "select 1"});
-  EXPECT_EQ(result.code, 2);
-  EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(result.err.starts_with(
-      "Unknown dialect: \"No adapter for dialect 'nosuch'. Available: ['clickhouse', "))
-      << result.err;
-  EXPECT_TRUE(result.err.ends_with("]\"\n"));
-  // "AUTO" is a name like any other, not the automatic choice.
-  EXPECT_EQ(run({"analyze", "-d", "AUTO", "-s", "select 1"}).code, 2);
+TEST_F(Cli, UnknownDialectIsOneLineWithTheCloseMatchesFirst) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"postgress",
+       "Unknown dialect: 'postgress'. Did you mean 'postgres'? See 'ostrel-cli "
+       "dialects list'.\n"},
+      {"nosuch", "Unknown dialect: 'nosuch'. See 'ostrel-cli dialects list'.\n"},
+      // "AUTO" is a name like any other, not the automatic choice.
+      {"AUTO", "Unknown dialect: 'AUTO'. Did you mean 'auto'? See 'ostrel-cli dialects list'.\n"},
+      {"sparc",
+       "Unknown dialect: 'sparc'. Did you mean 'spark' or 'oscar'? See 'ostrel-cli dialects "
+       "list'.\n"},
+  };
+  for (const auto& [dialect, message] : cases) {
+    const auto result = run({"analyze", "-d", dialect, "-s", "select 1"});
+    EXPECT_EQ(result.code, 2) << dialect;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, message);
+  }
 }
 
 TEST_F(Cli, JsonOutputIsTheAnalyzeResponse) {
@@ -242,9 +252,6 @@ TEST_F(Cli, FilesAreReadAsUtf8WithUniversalNewlines) {
   const auto wide = run({"analyze", "-d", "mysql", "-f", "utf16.sql"});
   EXPECT_EQ(wide.code, 0) << wide.err;
   EXPECT_EQ(Json::parse(wide.out)["edges"].size(), 2u) << wide.out;
-
-  std::filesystem::create_directory(path("dir.sql"));
-  EXPECT_EQ(run({"analyze", "-d", "mysql", "-f", "dir.sql"}).code, 1);
 }
 
 TEST_F(Cli, DialectsListHasOneRowPerAlias) {

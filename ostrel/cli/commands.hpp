@@ -58,6 +58,11 @@ class UnknownDialectError : public MissingKey {
   using MissingKey::MissingKey;
 };
 
+// The dialect in quotes, the dialects whose names resemble it, and where the whole list is: one
+// line.
+std::string unknown_dialect_message(const lineage::parser::DialectRegistry& registry,
+                                    std::string_view dialect);
+
 // Parses and resolves without a metadata provider; catches nothing. The text is dropped once
 // parsed: the parse keeps its own copy, which the graph takes over.
 lineage::LineageGraph resolve_sql(std::string sql, const std::string& dialect);

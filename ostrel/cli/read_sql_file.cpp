@@ -68,9 +68,6 @@ lineage::ParseWarning replaced_bytes_warning(const text::DecodedText& decoded,
 }  // namespace
 
 SqlFile read_sql_file(const std::filesystem::path& path) {
-  if (std::filesystem::is_directory(path)) {
-    throw IoError("Is a directory: '" + path.string() + "'");
-  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw IoError("Cannot read file: '" + path.string() + "'");
   text::DecodedText decoded = text::decode_script_bytes(read_all(in, path));

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "ostrel/util/own_files.hpp"
+
 namespace ostrel::server::runtime {
 namespace fs = std::filesystem;
 
@@ -71,7 +73,11 @@ fs::path data_dir() {
   return dir;
 }
 
-fs::path data_file(std::string_view name) { return data_dir() / fs::path(name); }
+fs::path data_file(std::string_view name) {
+  fs::path path = data_dir() / fs::path(name);
+  claim_own_file(path);
+  return path;
+}
 
 fs::path config_path() {
   if (const auto variable = read_variable("OSTREL_CONFIG")) return expand_and_resolve(*variable);

@@ -13,7 +13,8 @@ bool is_frozen();
 std::filesystem::path base_dir();
 // OSTREL_DATA_DIR or base_dir()/"data"; created with its parents on every call.
 std::filesystem::path data_dir();
-// data_dir() joined with `name`; the file itself is not touched.
+// data_dir() joined with `name`, one of the server's own files (claim_own_file); the file itself
+// is not touched.
 std::filesystem::path data_file(std::string_view name);
 // OSTREL_CONFIG or base_dir()/"ostrel.toml"; nothing is created or tested.
 std::filesystem::path config_path();

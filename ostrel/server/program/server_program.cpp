@@ -17,6 +17,7 @@
 #include "ostrel/server/api/main/app.hpp"
 #include "ostrel/server/api/main/serve.hpp"
 #include "ostrel/server/logging_config.hpp"
+#include "ostrel/server/program/command_line.hpp"
 
 namespace ostrel::server::program {
 namespace {
@@ -148,7 +149,18 @@ std::string start_line(std::string_view host, long long port) {
          "  （浏览器访问该地址即可）\n";
 }
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && (first == "--help" || first == "-h")) {
+    std::cout << help_text();
+    return 0;
+  }
+  if (argc > 1) {
+    std::cerr << usage_line() << "\nostrel-server: error: unrecognized arguments:";
+    for (int i = 1; i < argc; ++i) std::cerr << ' ' << argv[i];
+    std::cerr << "\n";
+    return EXIT_USAGE;
+  }
   // Whatever the server makes (stores, their logs, uploads, key files, request logs) is its own:
   // files 0600, folders 0700.
   ::umask(077);

@@ -1,8 +1,8 @@
 #pragma once
 // The ostrel-server program: address, port and log level from the environment, the web
 // application built, its start-up hook run, the start line printed, then the HTTP server until
-// SIGINT or SIGTERM. Exit status 0 after a stop, 1 for a bad port, a failed build or a socket
-// that cannot be bound, 3 when the start-up hook fails.
+// SIGINT or SIGTERM. Exit status 0 after a stop or `--help`, 1 for a bad port, a failed build or
+// a socket that cannot be bound, 2 for any other argument, 3 when the start-up hook fails.
 #include <optional>
 #include <string_view>
 
@@ -17,6 +17,6 @@ std::optional<long long> python_int(std::string_view text);
 // The operator's line, host and port between the fixed texts, after an empty line.
 std::string start_line(std::string_view host, long long port);
 
-int main();
+int main(int argc, char** argv);
 
 }  // namespace ostrel::server::program

@@ -67,7 +67,8 @@ int free_port() {
 // The program as a child process with its output in a file.
 class ServerProcess {
  public:
-  ServerProcess(const fs::path& work, std::map<std::string, std::string> env)
+  ServerProcess(const fs::path& work, std::map<std::string, std::string> env,
+                std::vector<std::string> args = {})
       : output_(work / "out.txt") {
     pid_ = fork();
     if (pid_ == 0) {
@@ -80,7 +81,10 @@ class ServerProcess {
       dup2(fileno(out), 1);
       dup2(fileno(out), 2);
       const char* program = std::getenv("OSTREL_SERVER");
-      execl(program, program, nullptr);
+      std::vector<char*> argv{const_cast<char*>(program)};
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(program, argv.data());
       _exit(127);
     }
   }
@@ -140,6 +144,36 @@ TEST_F(ServerProgram, BadPortExits1BeforeAnyLogFile) {
     EXPECT_EQ(server.wait(), 1) << port;
     EXPECT_NE(server.output().find("invalid literal for int() with base 10"), std::string::npos);
     EXPECT_FALSE(fs::exists(temp_.path() / ".ostrel")) << port;
+  }
+}
+
+TEST_F(ServerProgram, HelpNamesTheEnvironmentAndStartsNothing) {
+  const int port = free_port();
+  ServerProcess server(temp_.path(), env(port), {"--help"});
+  EXPECT_EQ(server.wait(), 0);
+  const std::string output = server.output();
+  EXPECT_EQ(output.rfind("usage: ostrel-server", 0), 0u) << output;
+  for (const char* name : {"OSTREL_HOST", "OSTREL_PORT", "OSTREL_LOG_LEVEL", "OSTREL_DATA_DIR",
+                           "OSTREL_STATIC_DIR", "OSTREL_ADMIN_PASSWORD", "OSTREL_SECRET_KEY",
+                           "OSTREL_ENCRYPTION_KEY", "OSTREL_ANALYZE_SQL_BUDGET_BYTES"}) {
+    EXPECT_NE(output.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+  }
+  EXPECT_EQ(output.find("启动服务"), std::string::npos);
+  EXPECT_FALSE(fs::exists(temp_.path() / "data"));
+  EXPECT_FALSE(fs::exists(temp_.path() / ".ostrel"));
+}
+
+TEST_F(ServerProgram, AnyOtherArgumentIsRefusedWithTheUsageLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--port", "9000"}, {"-x"}, {"serve"}, {"--help", "extra"}};
+  for (const auto& args : cases) {
+    ServerProcess server(temp_.path(), env(free_port()), args);
+    EXPECT_EQ(server.wait(), 2) << args.front();
+    const std::string output = server.output();
+    EXPECT_EQ(output.rfind("usage: ostrel-server", 0), 0u) << output;
+    EXPECT_NE(output.find("unrecognized arguments: " + args.front()), std::string::npos) << output;
+    EXPECT_EQ(output.find("启动服务"), std::string::npos);
+    EXPECT_FALSE(fs::exists(temp_.path() / "data"));
   }
 }
 

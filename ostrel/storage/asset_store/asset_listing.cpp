@@ -111,7 +111,7 @@ std::int64_t AssetStore::delete_assets_by_fqn_prefix(std::string_view prefix) {
 std::int64_t AssetStore::resync_assets_under_prefix(std::string_view prefix,
                                                     const std::vector<catalog::DataAsset*>& assets,
                                                     const UpsertFailure& on_failure) {
-  const std::int64_t saved = upsert_assets(assets, on_failure, {.keep_stored_owner = true});
+  const std::int64_t saved = upsert_assets(assets, on_failure, {.keep_curated_values = true});
   std::unordered_set<std::string> harvested;
   for (const catalog::DataAsset* asset : assets) {
     if (asset != nullptr) harvested.insert(asset->fqn);

@@ -101,6 +101,28 @@ std::optional<catalog::AssetPermission> AssetStore::get_asset_permissions(
   return out;
 }
 
+std::vector<std::string> AssetStore::denied_asset_fqns(std::string_view user_id,
+                                                       catalog::Permission permission) const {
+  SQLite::Database db = get_connection();
+  SQLite::Statement query(db,
+                          "SELECT asset_fqn, permissions FROM asset_permissions "
+                          "WHERE user_id = ? AND is_deny = 1 ORDER BY asset_fqn");
+  query.bind(1, std::string(user_id));
+  const std::string wanted(catalog::to_string(permission));
+  std::vector<std::string> out;
+  while (query.executeStep()) {
+    const Json permissions = Json::parse(query.getColumn(1).getString(), nullptr, false);
+    if (!permissions.is_array()) throw InvalidValue("stored permissions are not a list");
+    for (const Json& value : permissions) {
+      if (value.is_string() && value.get<std::string>() == wanted) {
+        out.push_back(query.getColumn(0).getString());
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 bool AssetStore::user_has_asset_permission(const catalog::User& user, std::string_view asset_fqn,
                                            catalog::Permission permission) const {
   if (is_asset_owner(asset_fqn, user.id)) return true;

@@ -77,12 +77,17 @@ void insert_asset_row(SQLite::Database& db, const AssetRowParams& row) {
 }
 
 void update_asset_row(SQLite::Database& db, const AssetRowParams& row,
-                      bool keep_stored_owner = false) {
-  SQLite::Statement update(db, keep_stored_owner
-                                   ? "UPDATE assets SET name = ?, description = ?, "
-                                     "owner_id = COALESCE(?, owner_id), tags = ?, "
-                                     "custom_properties = ?, type_data = ?, updated_at = ?, "
-                                     "version = version + 1 WHERE id = ?"
+                      bool keep_curated_values = false) {
+  // A harvest brings what the source has: an owner, description, tags or properties it leaves
+  // empty are users' curation and stay.
+  SQLite::Statement update(db, keep_curated_values
+                                   ? "UPDATE assets SET name = ?, "
+                                     "description = COALESCE(NULLIF(?, ''), description), "
+                                     "owner_id = COALESCE(?, owner_id), "
+                                     "tags = CASE WHEN ?4 = '[]' THEN tags ELSE ?4 END, "
+                                     "custom_properties = CASE WHEN ?5 = '{}' "
+                                     "THEN custom_properties ELSE ?5 END, type_data = ?, "
+                                     "updated_at = ?, version = version + 1 WHERE id = ?"
                                    : "UPDATE assets SET name = ?, description = ?, owner_id = ?, "
                                      "tags = ?, custom_properties = ?, type_data = ?, "
                                      "updated_at = ?, version = version + 1 WHERE id = ?");
@@ -109,7 +114,7 @@ void upsert_row(const AssetStore& store, SQLite::Database& db, catalog::DataAsse
                 AssetUpsertOptions options) {
   if (std::optional<std::string> stored_id = stored_id_of(db, asset.fqn)) {
     asset.id = *stored_id;
-    update_asset_row(db, store.asset_to_row_params(asset), options.keep_stored_owner);
+    update_asset_row(db, store.asset_to_row_params(asset), options.keep_curated_values);
     write_side_row(db, asset, "INSERT OR REPLACE");
   } else {
     insert_asset_row(db, store.asset_to_row_params(asset));

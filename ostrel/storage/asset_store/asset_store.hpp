@@ -62,8 +62,9 @@ struct AssetGrant {
 };
 
 struct AssetUpsertOptions {
-  // A record without an owner leaves the stored asset's owner as it is (a harvest knows none).
-  bool keep_stored_owner = false;
+  // A harvest's write: a record without an owner, description, tags or custom properties leaves
+  // the stored asset's as they are (users curated them; the source has none).
+  bool keep_curated_values = false;
 };
 
 class AssetStore {
@@ -110,8 +111,8 @@ class AssetStore {
   // Exact, case-sensitive prefix; all matches go in one transaction.
   std::int64_t delete_assets_by_fqn_prefix(std::string_view prefix);
   // What a new harvest of one data source does to its assets under `prefix`: each harvested
-  // asset is upserted keeping the stored one's owner, version count and grants, and only the
-  // assets the harvest no longer has go. Returns how many were saved.
+  // asset is upserted keeping the stored one's curated values, version count and grants, and only
+  // the assets the harvest no longer has go. Returns how many were saved.
   std::int64_t resync_assets_under_prefix(std::string_view prefix,
                                           const std::vector<catalog::DataAsset*>& assets,
                                           const UpsertFailure& on_failure);
@@ -130,6 +131,9 @@ class AssetStore {
   void set_asset_permission(const AssetGrant& grant);
   std::optional<catalog::AssetPermission> get_asset_permissions(std::string_view user_id,
                                                                 std::string_view asset_fqn) const;
+  // The fqns of the user's deny rows that list the permission, in fqn order.
+  std::vector<std::string> denied_asset_fqns(std::string_view user_id,
+                                             catalog::Permission permission) const;
   // Owner, then a deny or grant row that lists the permission, then role and custom
   // permissions.
   bool user_has_asset_permission(const catalog::User& user, std::string_view asset_fqn,

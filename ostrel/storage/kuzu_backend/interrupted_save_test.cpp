@@ -84,7 +84,8 @@ class KuzuInterruptedSave : public ::testing::Test {
   }
 
   // The earlier analysis is intact, and `analysis_id` absent or complete; tells which.
-  bool expect_intact_and_whole(const std::string& analysis_id) {
+  // `completed_before` counts the killed saves of earlier rounds that still got to commit.
+  bool expect_intact_and_whole(const std::string& analysis_id, std::size_t completed_before) {
     const ScopedEnv tmpdir("TMPDIR", temp().c_str());
     KuzuBackend reopened(db());
     const auto kept = reopened.get_graph("keep");
@@ -98,12 +99,13 @@ class KuzuInterruptedSave : public ::testing::Test {
                                                    analysis_id + "'}) RETURN COUNT(n) AS cnt");
     if (!saved) {
       EXPECT_EQ(nodes, 0);
-      EXPECT_EQ(count(reopened, "MATCH ()-[r:LINEAGE]->() RETURN COUNT(r) AS cnt"), 2);
+      EXPECT_EQ(count(reopened, "MATCH ()-[r:LINEAGE]->() RETURN COUNT(r) AS cnt"),
+                static_cast<std::int64_t>(2 + completed_before * (LARGE - 1)));
     } else {
       EXPECT_EQ(saved->nodes.size(), static_cast<std::size_t>(LARGE));
       EXPECT_EQ(saved->edges.size(), static_cast<std::size_t>(LARGE - 1));
     }
-    EXPECT_EQ(reopened.list_analyses("p").size(), saved ? 2u : 1u);
+    EXPECT_EQ(reopened.list_analyses("p").size(), 1u + completed_before + (saved ? 1u : 0u));
     EXPECT_TRUE(fs::is_empty(temp())) << "staging folders stayed behind";
     return saved.has_value();
   }
@@ -123,6 +125,7 @@ TEST_F(KuzuInterruptedSave, KilledSaveIsAbsentOrCompleteAfterReopening) {
   const auto whole = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
+  std::size_t completed = 0;
   for (const double share : {0.0, 0.2, 0.4, 0.6, 0.8, 0.95, 1.0}) {
     SCOPED_TRACE(share);
     const std::string id = "killed" + std::to_string(static_cast<int>(share * 100));
@@ -131,7 +134,8 @@ TEST_F(KuzuInterruptedSave, KilledSaveIsAbsentOrCompleteAfterReopening) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     const bool ended_by_kill = WIFSIGNALED(status);
-    const bool complete = expect_intact_and_whole(id);
+    const bool complete = expect_intact_and_whole(id, completed);
+    completed += complete ? 1 : 0;
     if (!ended_by_kill) {
       EXPECT_TRUE(complete) << "a save that ended by itself is whole";
     }
@@ -140,6 +144,7 @@ TEST_F(KuzuInterruptedSave, KilledSaveIsAbsentOrCompleteAfterReopening) {
 
 // SIGINT and SIGTERM end the process as they would, and its staging folder goes with it.
 TEST_F(KuzuInterruptedSave, EndingSignalsTakeTheStagingFolderAlong) {
+  std::size_t completed = 0;
   for (const int signal_number : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal_number);
     const std::string id = "signalled" + std::to_string(signal_number);
@@ -151,7 +156,7 @@ TEST_F(KuzuInterruptedSave, EndingSignalsTakeTheStagingFolderAlong) {
       EXPECT_EQ(WTERMSIG(status), signal_number);
       EXPECT_TRUE(fs::is_empty(temp())) << "before any reopening";
     }
-    expect_intact_and_whole(id);
+    completed += expect_intact_and_whole(id, completed) ? 1 : 0;
   }
 }
 

@@ -63,4 +63,20 @@ void UserStore::remove_favorite(std::string_view user_id, std::string_view fqn) 
   transaction.commit();
 }
 
+std::int64_t UserStore::token_epoch(std::string_view user_id) const {
+  SQLite::Database db = get_connection();
+  SQLite::Statement query(db, "SELECT epoch FROM token_epochs WHERE user_id = ?");
+  query.bind(1, std::string(user_id));
+  return query.executeStep() ? query.getColumn(0).getInt64() : 0;
+}
+
+void UserStore::end_tokens(std::string_view user_id) {
+  SQLite::Database db = get_connection();
+  SQLite::Statement update(db,
+                           "INSERT INTO token_epochs (user_id, epoch) VALUES (?, 1) "
+                           "ON CONFLICT(user_id) DO UPDATE SET epoch = epoch + 1");
+  update.bind(1, std::string(user_id));
+  update.exec();
+}
+
 }  // namespace ostrel::storage

@@ -4,7 +4,7 @@
 
 namespace ostrel::storage {
 
-inline constexpr std::array<const char*, 3> USER_SCHEMA{
+inline constexpr std::array<const char*, 4> USER_SCHEMA{
     R"(CREATE TABLE IF NOT EXISTS users (
     id TEXT PRIMARY KEY,
     username TEXT UNIQUE NOT NULL,
@@ -37,6 +37,11 @@ inline constexpr std::array<const char*, 3> USER_SCHEMA{
     created_at TEXT NOT NULL,
     PRIMARY KEY (user_id, fqn),
     FOREIGN KEY (user_id) REFERENCES users(id)
+))",
+    // Tokens carry the epoch of their issue; a password change or a disabling moves it on.
+    R"(CREATE TABLE IF NOT EXISTS token_epochs (
+    user_id TEXT PRIMARY KEY,
+    epoch INTEGER NOT NULL
 ))",
 };
 

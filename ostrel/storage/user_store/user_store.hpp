@@ -77,6 +77,10 @@ class UserStore {
   std::optional<catalog::User> update_last_login(std::string_view user_id);
 
   void create_audit_log(const AuditEntry& entry);
+  // The epoch of the user's tokens (0 until first moved on): a token of another is void.
+  std::int64_t token_epoch(std::string_view user_id) const;
+  void end_tokens(std::string_view user_id);
+
   std::vector<std::string> get_favorites(std::string_view user_id) const;
   void add_favorite(std::string_view user_id, std::string_view fqn);
   void remove_favorite(std::string_view user_id, std::string_view fqn);

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "ostrel/util/errors.hpp"
+#include "ostrel/util/own_files.hpp"
 #include "ostrel/util/paths.hpp"
 
 namespace ostrel::ingestion::core {
@@ -13,7 +14,8 @@ namespace {
 bool is_server_file(const std::filesystem::path& relative) {
   if (relative.empty()) return false;
   const std::string first = relative.begin()->string();
-  return first.starts_with("ostrel.db") || first.starts_with("ostrel_kuzu.db") ||
+  return first.starts_with("ostrel.db") || first.starts_with("ostrel_assets.db") ||
+         first.starts_with("ostrel_kuzu.db") ||
          (first.starts_with(".") && first != "." && first != "..");
 }
 
@@ -23,6 +25,10 @@ std::optional<std::filesystem::path> resolve_local_database(std::string_view dat
                                                             const std::filesystem::path& root) {
   namespace fs = std::filesystem;
   if (database.empty() || database == ":memory:") return std::nullopt;
+  // The file system ends a name at a NUL: "a.db\0x" would open "a.db".
+  if (database.find('\0') != std::string_view::npos) {
+    throw InvalidValue("A database path must not contain a NUL character");
+  }
   std::error_code error;
   const fs::path base = fs::weakly_canonical(fs::absolute(root), error);
   if (error) throw InvalidValue("Path outside the data directory");
@@ -35,6 +41,8 @@ std::optional<std::filesystem::path> resolve_local_database(std::string_view dat
   if (is_server_file(resolved.lexically_relative(base))) {
     throw InvalidValue("Path outside the data directory");
   }
+  // By what the file is, whatever its name: the same file under another name or link.
+  if (is_own_file(resolved)) throw InvalidValue("The server's own files are no data source");
   return resolved;
 }
 

@@ -334,8 +334,12 @@ std::string DialectAdapter::detect_broken_ast(const sqlkit::Expr* statement) {
       return "UPDATE has no parseable SET clause.";
     }
   }
+  // INSERT [OVERWRITE] [LOCAL] DIRECTORY 'path' and INSERT INTO FUNCTION f(...) write to what
+  // they name there.
   if (statement->is(sqlkit::exp::Insert) &&
-      holds_other_than_table(statement->arg(sqlkit::key::this_))) {
+      holds_other_than_table(statement->arg(sqlkit::key::this_)) &&
+      !statement->arg(sqlkit::key::is_function).boolean() &&
+      !(statement->this_() != nullptr && statement->this_()->is(sqlkit::exp::Directory))) {
     return "INSERT target table could not be parsed.";
   }
   if (statement->is(sqlkit::exp::Merge) && statement->arg(sqlkit::key::using_).is_null()) {

@@ -22,14 +22,15 @@ constexpr std::array<std::string_view, 35> kKeptOnPurpose = {
 
 // Statements that only grant, remove, audit, move data out, run or tune: none writes or defines a
 // table, view, column, routine or variable.
-constexpr std::array<std::string_view, 51> kQuietOpeners = {
+constexpr std::array<std::string_view, 53> kQuietOpeners = {
     "GRANT",    "REVOKE",    "DENY",     "DROP",      "PURGE",       "USE",        "COMMIT",
     "ROLLBACK", "SAVEPOINT", "RELEASE",  "LOCK",      "UNLOCK",      "FLUSH",      "KILL",
     "OPTIMIZE", "CHECK",     "CHECKSUM", "REPAIR",    "ANALYZE",     "ANALYSE",    "DESCRIBE",
     "DESC",     "HELP",      "INSTALL",  "UNINSTALL", "BACKUP",      "RESTORE",    "DBCC",
     "PRINT",    "RAISERROR", "THROW",    "WAITFOR",   "RECONFIGURE", "CHECKPOINT", "SECURITY",
     "CLUSTER",  "ABORT",     "END",      "START",     "STOP",        "XA",         "SYSTEM",
-    "DETACH",   "SETUSER",   "REVERT",   "SHUTDOWN",  "UNLOAD",      "AUDIT",      "NOAUDIT"};
+    "DETACH",   "SETUSER",   "REVERT",   "SHUTDOWN",  "UNLOAD",      "AUDIT",      "NOAUDIT",
+    "EXCHANGE", "MSCK"};
 
 // Object kinds a CREATE, ALTER or REPLACE may define that hold lineage; a TYPE may have
 // member routines.
@@ -38,7 +39,7 @@ constexpr std::array<std::string_view, 14> kDefiningKinds = {
     "EVENT", "RULE", "DICTIONARY", "MACRO",     "SYNONYM", "AGGREGATE", "TYPE"};
 
 // Object kinds that hold none.
-constexpr std::array<std::string_view, 62> kQuietKinds = {
+constexpr std::array<std::string_view, 63> kQuietKinds = {
     "INDEX",        "USER",        "ROLE",          "LOGIN",      "SCHEMA",     "DATABASE",
     "SEQUENCE",     "DOMAIN",      "COLLATION",     "CAST",       "CREDENTIAL", "POLICY",
     "PRIVILEGES",   "SERVER",      "EXTENSION",     "LANGUAGE",   "OPERATOR",   "TABLESPACE",
@@ -49,7 +50,7 @@ constexpr std::array<std::string_view, 62> kQuietKinds = {
     "FULLTEXT",     "INSTANCE",    "SYSTEM",        "SESSION",    "QUOTA",      "SETTINGS",
     "ROW",          "MASKING",     "NAMED",         "OUTLINE",    "PLUGGABLE",  "DISKGROUP",
     "AVAILABILITY", "BROKER",      "MESSAGE",       "CONTRACT",   "QUEUE",      "SERVICE",
-    "ROUTE",        "AUDIT"};
+    "ROUTE",        "AUDIT",       "DATASHARE"};
 
 // Words after EXPLAIN that open the statement it explains.
 constexpr std::array<std::string_view, 12> kExplainedOpeners = {
@@ -104,6 +105,43 @@ std::vector<std::string> leading_words(std::string_view text) {
   return words;
 }
 
+// What an external object names lives outside the script: a function run elsewhere, a file
+// format, a data source.
+constexpr std::array<std::string_view, 3> kQuietExternalKinds = {"FUNCTION", "FILE", "DATA"};
+
+// Actions of an ALTER TABLE t that change who owns the table, its triggers, tracking or storage,
+// or back its files up.
+constexpr std::array<std::string_view, 5> kQuietTableActions = {"OWNER", "ENABLE", "DISABLE",
+                                                                "REBUILD", "FREEZE"};
+
+bool word_at(const std::vector<std::string>& words, std::size_t at, std::string_view word) {
+  return at < words.size() && words[at] == word;
+}
+
+// ALTER TABLE [IF EXISTS] t <action>: whether the action is one of the quiet ones. `kind` is the
+// index of TABLE.
+bool quiet_table_action(const std::vector<std::string>& words, std::size_t kind) {
+  std::size_t name = kind + 1;
+  if (word_at(words, name, "IF") && word_at(words, name + 1, "EXISTS")) name += 2;
+  if (name + 1 >= words.size()) return false;
+  const std::string& action = words[name + 1];
+  return one_of(kQuietTableActions, action) &&
+         (action != "OWNER" || word_at(words, name + 2, "TO"));
+}
+
+// Words that open a routine's body or its definition, where a header's clauses end.
+constexpr std::array<std::string_view, 5> kRoutineBodyOpeners = {"AS", "IS", "BEGIN", "RETURNS",
+                                                                 "LANGUAGE"};
+
+// ALTER PROCEDURE|FUNCTION p(...) RENAME TO q | OWNER TO u: what the routine does is unchanged.
+// Only the header is read: a body that renames something is no rename of the routine.
+bool quiet_routine_change(const std::vector<std::string>& words) {
+  for (std::size_t i = 3; i + 1 < words.size() && !one_of(kRoutineBodyOpeners, words[i]); ++i) {
+    if ((words[i] == "RENAME" || words[i] == "OWNER") && words[i + 1] == "TO") return true;
+  }
+  return false;
+}
+
 // A CREATE, ALTER or REPLACE is quiet when the first object kind it names holds no lineage.
 bool defines_nothing(const std::vector<std::string>& words) {
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -112,6 +150,13 @@ bool defines_nothing(const std::vector<std::string>& words) {
     if (word == "EVENT" && i + 1 < words.size() &&
         (words[i + 1] == "SESSION" || words[i + 1] == "NOTIFICATION")) {
       return true;
+    }
+    if (word == "EXTERNAL" && i + 1 < words.size() && one_of(kQuietExternalKinds, words[i + 1])) {
+      return true;
+    }
+    if (words.front() == "ALTER" && word == "TABLE") return quiet_table_action(words, i);
+    if (words.front() == "ALTER" && (word == "PROCEDURE" || word == "FUNCTION")) {
+      return quiet_routine_change(words);
     }
     if (one_of(kDefiningKinds, word)) return false;
     if (one_of(kQuietKinds, word)) return true;

@@ -52,12 +52,30 @@ TEST(StatementKind, AFailedStatementWarnsOnlyWhenItsKindCouldCarryLineage) {
       {"oracle", "AUDIT SELECT, UPDATE ON hr.t BY ACCESS WHENEVER NOT SUCCESSFUL", false},
       {"oracle", "NOAUDIT SELECT ON hr.t", false},
       {"clickhouse", "CREATE QUOTA q FOR INTERVAL 1 hour MAX queries = 10 TO u", false},
+      {"redshift", "ALTER TABLE IF EXISTS t OWNER TO u", false},
+      {"redshift", "ALTER PROCEDURE p(int, varchar) RENAME TO q", false},
+      {"redshift",
+       "CREATE OR REPLACE EXTERNAL FUNCTION f(int) RETURNS int STABLE LAMBDA 'fn' "
+       "IAM_ROLE 'arn:aws:iam::1:role/r'",
+       false},
+      {"redshift", "CREATE DATASHARE ds SET PUBLICACCESSIBLE TRUE", false},
+      {"tsql", "ALTER TABLE t REBUILD PARTITION = ALL WITH (DATA_COMPRESSION = PAGE)", false},
+      {"tsql", "CREATE EXTERNAL DATA SOURCE ds WITH (LOCATION = 'hdfs://x', TYPE = HADOOP)", false},
+      {"hive", "MSCK REPAIR TABLE t SYNC PARTITIONS", false},
+      {"clickhouse", "EXCHANGE TABLES a AND b", false},
       // Kinds that can: their failure loses lineage and says so.
       {"postgres", "CREATE VIEW v AS SELECT a FROM t WHERE", true},
       {"mysql", "CREATE VIEW v AS SELECT a FROM t WHERE", true},
       {"tsql", "CREATE VIEW v AS SELECT a FROM t WHERE", true},
       {"oracle", "CREATE VIEW v AS SELECT a FROM t WHERE", true},
       {"postgres", "CREATE FROBNICATOR f", true},
+      // An owner, a rename or an external object nearby does not make it quiet.
+      {"redshift", "ALTER TABLE t ADD COLUMN owner int FROBNICATE", true},
+      {"redshift", "ALTER TABLE t RENAME COLUMN owner TO x FROBNICATE", true},
+      {"redshift", "CREATE EXTERNAL TABLE s.t (a int) FROBNICATE", true},
+      {"redshift", "ALTER FUNCTION f(int) FROBNICATE", true},
+      {"tsql", "ALTER PROCEDURE p AS BEGIN UPDATE t SET owner = 1 FROM u RENAME TO v WHERE END",
+       true},
       // A lone kind word names nothing it acts on; a REVOKE without FROM no one.
       {"mysql", "GRANT", true},
       {"mysql", "REVOKE SELECT ON t", true},
@@ -73,6 +91,7 @@ TEST(StatementKind, WarningsShowNeitherSecretsNorTerminalCodes) {
       {"tsql", "CREATE VIEW v WITH SECRET = 'hunter2' AS SELECT a FROM t WHERE"},
       {"mysql", "CREATE VIEW v AS SELECT 'x' IDENTIFIED BY 'hunter2' FROM t WHERE"},
       {"postgres", "CREATE VIEW v AS SELECT a FROM t WHERE password = 'hunter2' AND"},
+      {"redshift", "CREATE VIEW v AS SELECT a FROM t IAM_ROLE 'arn:aws:iam::1:role/hunter2' AND"},
   };
   for (const auto& [dialect, sql] : cases) {
     SCOPED_TRACE(dialect + ": " + sql);

@@ -283,6 +283,11 @@ TEST(StatementCutter, TsqlStatementKeywords) {
       KeywordCase{"other words start nothing",
                   "IF @a = 1\nSELECT 1\nELSE\nSELECT 2",
                   {"IF @a = 1", "SELECT 1\nELSE", "SELECT 2"}},
+      KeywordCase{"control flow after a statement begins its own",
+                  "DECLARE @s INT = 1\nIF @s = 1\nSELECT 1\nELSE\nIF @s = 2\nSELECT 2\n"
+                  "DROP TABLE\nIF EXISTS t\nWHILE @s > 0\nSET @s = 0",
+                  {"DECLARE @s INT = 1", "IF @s = 1", "SELECT 1\nELSE\nIF @s = 2", "SELECT 2",
+                   "DROP TABLE\nIF EXISTS t", "WHILE @s > 0\nSET @s = 0"}},
       KeywordCase{"cursor statements",
                   "DECLARE c CURSOR FOR\nSELECT a FROM t\nOPEN c\nFETCH NEXT FROM c INTO @a\n"
                   "CLOSE c\ndeallocate c",

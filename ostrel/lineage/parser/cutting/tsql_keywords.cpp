@@ -23,10 +23,28 @@ bool is_cursor_word(const Token& token) {
           tsql::upper_equals(token.text, "DEALLOCATE"));
 }
 
-bool is_statement_keyword(const Token& token) {
+// IF and WHILE begin control flow, except as an ELSE's statement (ELSE IF) and in DROP TABLE IF
+// EXISTS and the like.
+bool opens_control_flow(const std::vector<Token>& tokens, std::size_t i) {
+  const Token& token = tokens[i];
+  if (token.token_type != TT::VAR ||
+      (!tsql::upper_equals(token.text, "IF") && !tsql::upper_equals(token.text, "WHILE"))) {
+    return false;
+  }
+  if (i == 0) return true;
+  const Token& before = tokens[i - 1];
+  static constexpr std::array<std::string_view, 12> kNamedKinds = {
+      "ELSE",     "DROP",   "TABLE",    "VIEW",    "INDEX", "PROCEDURE",
+      "FUNCTION", "SCHEMA", "DATABASE", "TRIGGER", "TYPE",  "SEQUENCE"};
+  return std::none_of(kNamedKinds.begin(), kNamedKinds.end(),
+                      [&](std::string_view word) { return tsql::upper_equals(before.text, word); });
+}
+
+bool is_statement_keyword(const std::vector<Token>& tokens, std::size_t i) {
+  const Token& token = tokens[i];
   return std::find(kStatementTokens.begin(), kStatementTokens.end(), token.token_type) !=
              kStatementTokens.end() ||
-         is_cursor_word(token);
+         is_cursor_word(token) || opens_control_flow(tokens, i);
 }
 
 bool ends_cursor_body(const Token& token) {
@@ -171,7 +189,7 @@ std::vector<std::string> tsql_keyword_statements(std::string_view stripped,
       insert_awaits_rows = false;
       continue;
     }
-    if (!is_statement_keyword(token)) continue;
+    if (!is_statement_keyword(tokens, i)) continue;
     insert_awaits_rows = type == TT::INSERT;
     if (!continues_previous(tokens, i)) mark(token);
   }

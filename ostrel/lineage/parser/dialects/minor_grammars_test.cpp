@@ -9,6 +9,7 @@
 #include "ostrel/lineage/parser/dialects/redshift/grammar.hpp"
 #include "ostrel/lineage/parser/dialects/saphana/grammar.hpp"
 #include "ostrel/lineage/parser/dialects/spark/grammar.hpp"
+#include "sqlkit/parser/dialects/redshift.hpp"
 #include "sqlkit/parser/dialects/spark2.hpp"
 
 namespace ostrel::lineage::parser::dialects {
@@ -61,17 +62,22 @@ TEST(Spark, TakesTheSparkKeyWithSparkTwosGrammar) {
   EXPECT_EQ(typeid(spark), typeid(Spark));
   EXPECT_EQ(spark.name(), "spark");
   EXPECT_EQ(&spark.tokenizer(), &sqlkit::Dialect::get_or_raise("spark2").tokenizer());
-  EXPECT_EQ(&spark.make_parser()->tables(), &sqlkit::Spark2Parser::class_tables());
+  // Spark 2's tables, with the variant paths Databricks writes.
+  EXPECT_TRUE(spark.make_parser()->tables().colon_is_variant_extract);
+  EXPECT_FALSE(sqlkit::Spark2Parser::class_tables().colon_is_variant_extract);
   // Spark 2 reads a formatted date cast into StrToDate, as sqlkit's spark2 does.
   const char* sql = "SELECT CAST(s AS DATE FORMAT 'DD')";
   EXPECT_EQ(parse_dump(sql, "spark"), parse_dump(sql, "spark2"));
   EXPECT_EQ(sqlkit::Dialect::get("spark2")->name(), "spark2");
 }
 
-TEST(Redshift, KeepsSqlkitsOwnRedshift) {
+TEST(Redshift, TakesTheRedshiftKeyWithSqlkitsRedshiftTables) {
   register_redshift_dialect();
   register_redshift_dialect();
-  EXPECT_EQ(typeid(sqlkit::Dialect::get_or_raise("redshift")), typeid(BaseRedshift));
+  const sqlkit::Dialect& redshift = sqlkit::Dialect::get_or_raise("redshift");
+  EXPECT_EQ(typeid(redshift), typeid(Redshift));
+  EXPECT_EQ(redshift.name(), "redshift");
+  EXPECT_EQ(&redshift.make_parser()->tables(), &sqlkit::RedshiftParser::class_tables());
 }
 
 }  // namespace

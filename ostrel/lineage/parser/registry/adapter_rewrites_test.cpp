@@ -82,12 +82,12 @@ const RewriteCase kDorisOceanBaseSQLite[] = {
 const RewriteCase kRedshift[] = {
     {"redshift",
      "UNLOAD ('select * from sales where region = ''EU''') TO 's3://b/p' IAM_ROLE 'r' PARALLEL OFF",
-     "select * from sales where region = 'EU'"},
+     "INSERT DIRECTORY 's3://b/p' select * from sales where region = 'EU'"},
     {"redshift", "\n  unload('SELECT APPROXIMATE COUNT(DISTINCT id) FROM t') TO 's3://x'",
-     "SELECT COUNT(DISTINCT id) FROM t"},
+     "INSERT DIRECTORY 's3://x' SELECT COUNT(DISTINCT id) FROM t"},
     // The statements after the UNLOAD stay.
     {"redshift", "UNLOAD ('SELECT a FROM t') TO 's3://x;y';\nINSERT INTO u SELECT b FROM v;",
-     "SELECT a FROM t;\nINSERT INTO u SELECT b FROM v;"},
+     "INSERT DIRECTORY 's3://x;y' SELECT a FROM t;\nINSERT INTO u SELECT b FROM v;"},
     {"redshift", "-- c\nUNLOAD ('SELECT 1') TO 's3://x'", "-- c\nUNLOAD ('SELECT 1') TO 's3://x'"},
     {"redshift", "SELECT 1; UNLOAD ('SELECT 2') TO 's3://x'",
      "SELECT 1; UNLOAD ('SELECT 2') TO 's3://x'"},
@@ -164,7 +164,7 @@ const RewriteCase kDB2InformixHana[] = {
     {"redshift",
      "UNLOAD ('UNLOAD (''SELECT APPROXIMATE APPROXIMATE COUNT(*) FROM t'') TO ''s3://a''') TO "
      "'s3://b'",
-     "SELECT COUNT(*) FROM t"},
+     "INSERT DIRECTORY 's3://b' SELECT COUNT(*) FROM t"},
     {"informix", "INSERT INTO temp_orders SELECT * FROM t MINUS SELECT * FROM u",
      "INSERT INTO temp_orders SELECT * FROM t EXCEPT SELECT * FROM u"},
     {"hana", "SELECT * FROM t WHERE APPLY_FILTER(:tab, :f) AND x = 1",

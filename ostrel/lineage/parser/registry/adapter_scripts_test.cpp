@@ -59,7 +59,7 @@ const ScriptCase kScripts[] = {
     {"amazon redshift",
      "UNLOAD ('SELECT a, APPROXIMATE COUNT(DISTINCT b) FROM t GROUP BY a') TO 's3://x' "
      "IAM_ROLE 'arn';\nINSERT INTO u SELECT a FROM t;",
-     {"select", "insert"},
+     {"insert", "insert"},
      {}},
     {"dm8",
      "WITH rr AS (SELECT a FROM t) SELECT a FROM rr WITH UR;\nCREATE MATERIALIZED VIEW mv "

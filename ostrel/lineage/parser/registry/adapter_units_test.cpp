@@ -28,7 +28,7 @@ const std::vector<CatalogueRow>& catalogue() {
       {"dameng", "dameng", {"dameng", "dm", "dm7", "dm8"}, "oracle"},
       {"db2", "db2", {"db2", "ibm db2"}, "db2"},
       {"doris", "doris", {"doris", "apachedoris"}, "doris"},
-      {"duckdb", "duckdb", {"duckdb"}, "duckdb"},
+      {"duckdb", "duckdb", {"duckdb"}, "customduckdb"},
       {"gbase", "gbase", {"gbase", "gbase8s", "gbase8a"}, "mysql"},
       {"highgo", "highgo", {"highgo"}, "postgres"},
       {"hive", "hive", {"hive", "hiveql"}, "hive"},

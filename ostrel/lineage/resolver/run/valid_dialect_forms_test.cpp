@@ -1,5 +1,6 @@
 // Valid statements of each dialect that carry lineage or schema: each gives what it writes or
-// defines, and none of them warns that it could not be parsed.
+// defines, and none of them warns that it could not be parsed. Valid statements that carry
+// neither stay quiet: no warning and no edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,16 +30,30 @@ std::vector<std::string> facts(const LineageGraph& graph) {
   return found;
 }
 
+void expect_parse_clean(const LineageGraph& graph) {
+  for (const ParseWarning& warning : graph.warnings) {
+    EXPECT_TRUE(warning.code != "PARSE_ERROR" && warning.code != "PARSE_FAILED" &&
+                warning.code != "STMT_SKIPPED" && warning.code != "BATCH_PARSE_ERROR")
+        << warning.code << ": " << warning.message;
+  }
+}
+
+void expect_quiet(const std::string& dialect, const std::vector<std::string>& statements) {
+  for (const std::string& sql : statements) {
+    SCOPED_TRACE(dialect + ": " + sql);
+    const LineageGraph graph =
+        LineageResolver().resolve(parser::get_default_registry()->parse(sql, dialect));
+    expect_parse_clean(graph);
+    EXPECT_TRUE(graph.edges.empty());
+  }
+}
+
 void expect_forms(const std::string& dialect, const std::vector<Form>& forms) {
   for (const Form& form : forms) {
     SCOPED_TRACE(dialect + ": " + form.sql);
     const LineageGraph graph =
         LineageResolver().resolve(parser::get_default_registry()->parse(form.sql, dialect));
-    for (const ParseWarning& warning : graph.warnings) {
-      EXPECT_TRUE(warning.code != "PARSE_ERROR" && warning.code != "PARSE_FAILED" &&
-                  warning.code != "STMT_SKIPPED" && warning.code != "BATCH_PARSE_ERROR")
-          << warning.code << ": " << warning.message;
-    }
+    expect_parse_clean(graph);
     const std::vector<std::string> found = facts(graph);
     for (const std::string& fact : form.gives) {
       EXPECT_NE(std::find(found.begin(), found.end(), fact), found.end()) << fact;
@@ -125,8 +140,32 @@ TEST(ValidDialectForms, Tsql) {
       {"ALTER VIEW v WITH SCHEMABINDING AS SELECT a FROM t", kViewOfT},
       {"ALTER VIEW v WITH ENCRYPTION, VIEW_METADATA AS SELECT a FROM t", kViewOfT},
       {"ALTER VIEW v AS SELECT a FROM t", kViewOfT},
+      {"ALTER VIEW v AS SELECT a FROM t WITH CHECK OPTION", kViewOfT},
+      {"CREATE TABLE [dbo].[name with spaces] ([a] int NOT NULL, [b] AS ([a] * 2) PERSISTED, "
+       "[c] varchar(10) SPARSE NULL, [g] uniqueidentifier ROWGUIDCOL NOT NULL, "
+       "[f] varbinary(max) FILESTREAM NULL) WITH (DATA_COMPRESSION = PAGE) ON [PRIMARY] "
+       "TEXTIMAGE_ON [PRIMARY] FILESTREAM_ON [fs]",
+       {"dbo.name with spaces.a -> dbo.name with spaces.b", "dbo.name with spaces.c",
+        "dbo.name with spaces.g", "dbo.name with spaces.f"}},
+      {"CREATE TABLE t (a int, b int);\nALTER TABLE t SET (SYSTEM_VERSIONING = ON "
+       "(HISTORY_TABLE = dbo.h, DATA_CONSISTENCY_CHECK = ON))",
+       {"t.a -> __insert_src__.a", "__insert_src__.a -> dbo.h.a", "__insert_src__.b -> dbo.h.b"}},
+      {"ALTER TABLE t WITH CHECK ADD CONSTRAINT fk FOREIGN KEY (a) REFERENCES u (a)", {"u.a"}},
+      {"CREATE TABLE t (a int);\nALTER TABLE t WITH NOCHECK ADD b int", {"t.b"}},
+      {"CREATE EXTERNAL TABLE et (a int, b varchar(10)) WITH (LOCATION = '/p/', "
+       "DATA_SOURCE = ds, FILE_FORMAT = ff)",
+       {"et.a", "et.b"}},
   };
   expect_forms("tsql", forms);
+  expect_quiet("tsql",
+               {"ALTER TABLE t REBUILD PARTITION = ALL WITH (DATA_COMPRESSION = PAGE)",
+                "ALTER TABLE t REBUILD WITH (DATA_COMPRESSION = PAGE)",
+                "ALTER TABLE t WITH NOCHECK ADD CONSTRAINT ck CHECK (a > 0)",
+                "ALTER TABLE t ENABLE TRIGGER tr", "ALTER TABLE t DISABLE TRIGGER ALL",
+                "ALTER TABLE t ENABLE CHANGE_TRACKING WITH (TRACK_COLUMNS_UPDATED = ON)",
+                "ALTER TABLE t DISABLE CHANGE_TRACKING",
+                "CREATE EXTERNAL FILE FORMAT ff WITH (FORMAT_TYPE = PARQUET)",
+                "CREATE EXTERNAL DATA SOURCE ds WITH (LOCATION = 'hdfs://x', TYPE = HADOOP)"});
 }
 
 TEST(ValidDialectForms, ClickHouseMutationsReadAsTheirDml) {
@@ -137,6 +176,148 @@ TEST(ValidDialectForms, ClickHouseMutationsReadAsTheirDml) {
       {"ALTER TABLE t ADD COLUMN IF NOT EXISTS b Nullable(String) AFTER a", {"t.b"}},
   };
   expect_forms("clickhouse", forms);
+}
+
+TEST(ValidDialectForms, ClickHouseDdlAndQueries) {
+  const std::vector<Form> forms = {
+      {"CREATE MATERIALIZED VIEW mv ON CLUSTER c TO t ENGINE = MergeTree() ORDER BY a POPULATE "
+       "AS SELECT a, b FROM s",
+       {"s.a -> __t_src__.a", "__t_src__.a -> t.a"}},
+      {"CREATE MATERIALIZED VIEW mv ENGINE = MergeTree ORDER BY a POPULATE AS SELECT a FROM s",
+       {"s.a -> __mv_src__.a", "__mv_src__.a -> mv.a"}},
+      {"CREATE OR REPLACE VIEW IF NOT EXISTS v (x, y) AS SELECT a, b FROM s",
+       {"s.a -> __v_src__.a", "__v_src__.a -> v.x", "__v_src__.b -> v.y"}},
+      {"CREATE TEMPORARY TABLE IF NOT EXISTS t (c DateTime32, d LowCardinality(String), "
+       "e Nullable(Decimal(10, 2)), f Array(Tuple(String, UInt8)), g Map(String, UInt64)) "
+       "ENGINE = Memory",
+       {"t.c", "t.d", "t.e", "t.f", "t.g"}},
+      {"CREATE TABLE t (c DateTime32('UTC')) ENGINE = Memory", {"t.c"}},
+      {"INSERT INTO FUNCTION remote('host', db.t) SELECT a FROM s",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> remote.a"}},
+      {"INSERT INTO FUNCTION s3('https://x/y.csv', 'CSV') SELECT a FROM s",
+       {"__insert_src__.a -> s3.a"}},
+      {"ALTER TABLE mv MODIFY QUERY SELECT a FROM s",
+       {"s.a -> __mv_src__.a", "__mv_src__.a -> mv.a"}},
+      {"INSERT INTO t SELECT a FROM s FINAL", kInsertFromS},
+      {"INSERT INTO t SELECT a FROM s SAMPLE 0.1 OFFSET 0.5", kInsertFromS},
+      {"INSERT INTO t SELECT a, x FROM s ARRAY JOIN arr AS x", {"s.arr -> __array_join__.x"}},
+      {"INSERT INTO t SELECT a, x FROM s LEFT ARRAY JOIN arr AS x", {"s.arr -> __array_join__.x"}},
+      {"INSERT INTO t SELECT a FROM s PREWHERE b > 1", kInsertFromS},
+      {"INSERT INTO t SELECT a FROM s LIMIT 2 BY b", kInsertFromS},
+      {"INSERT INTO t SELECT a, count() AS n FROM s GROUP BY a WITH TOTALS", kInsertFromS},
+      {"INSERT INTO t SELECT a FROM s SETTINGS max_threads = 2", kInsertFromS},
+      {"SELECT a FROM s FORMAT JSONEachRow", {"s.a -> __result__.a"}},
+      {"INSERT INTO t SELECT a FROM s WHERE b GLOBAL IN (SELECT b FROM u)",
+       {"u.b -> __where_in_000001__.b", "__insert_src__.a -> t.a"}},
+      {"INSERT INTO t SELECT s.a, u.b FROM s GLOBAL JOIN u ON s.id = u.id", {"s.id -> u.id"}},
+      {"INSERT INTO t SELECT s.a, u.b FROM s ANY LEFT JOIN u ON s.id = u.id",
+       {"u.b -> __join_0__.b"}},
+      {"INSERT INTO t SELECT s.a, u.b FROM s ALL INNER JOIN u USING id", {"u.b -> __join_0__.b"}},
+      {"INSERT INTO t SELECT s.a, u.b FROM s ASOF JOIN u ON s.id = u.id AND s.ts >= u.ts",
+       {"u.b -> __join_0__.b"}},
+      {"INSERT INTO t SELECT s.a FROM s LEFT SEMI JOIN u ON s.id = u.id", {"s.id -> u.id"}},
+      {"INSERT INTO t SELECT s.a FROM s ANTI JOIN u ON s.id = u.id", {"s.id -> u.id"}},
+      {"CREATE DICTIONARY d (id UInt64, name String) PRIMARY KEY id "
+       "SOURCE(CLICKHOUSE(QUERY 'SELECT id, name FROM s WHERE x = 1')) LAYOUT(FLAT()) "
+       "LIFETIME(300)",
+       {"s.id -> __d_src__.id", "__d_src__.id -> d.id", "__d_src__.name -> d.name"}},
+      {"CREATE DICTIONARY d (id UInt64, name String) PRIMARY KEY id "
+       "SOURCE(CLICKHOUSE(TABLE 's' DB 'db')) LAYOUT(HASHED()) LIFETIME(MIN 0 MAX 300)",
+       {"d.id", "d.name"}},
+      {"INSERT INTO t SELECT tup.1 AS first, s.tup.2 AS second FROM s",
+       {"s.tup -> __insert_src__.first", "s.tup -> __insert_src__.second"},
+       {"tup.1 -> __insert_src__.first"}},
+      {"INSERT INTO t SELECT arrayMap(x -> x * 2, a) AS m FROM s",
+       {"s.a -> __insert_src__.m"},
+       {"s.x -> __insert_src__.m"}},
+  };
+  expect_forms("clickhouse", forms);
+}
+
+TEST(ValidDialectForms, ClickHouseQuietForms) {
+  expect_quiet("clickhouse",
+               {"TRUNCATE TABLE IF EXISTS t ON CLUSTER c SYNC",
+                "TRUNCATE TEMPORARY TABLE t",
+                "TRUNCATE ALL TABLES FROM IF EXISTS db",
+                "TRUNCATE TABLES FROM db LIKE 'x%'",
+                "EXCHANGE TABLES a AND b",
+                "EXCHANGE DICTIONARIES a AND b",
+                "ALTER TABLE t ON CLUSTER c COMMENT COLUMN x 'hello'",
+                "ALTER TABLE t MATERIALIZE INDEX idx",
+                "ALTER TABLE t MATERIALIZE COLUMN c",
+                "ALTER TABLE t MATERIALIZE TTL",
+                "ALTER TABLE t MODIFY COLUMN c REMOVE ALIAS",
+                "ALTER TABLE t MODIFY COLUMN c REMOVE DEFAULT",
+                "ALTER TABLE t MODIFY SETTING max_part_loading_threads = 8",
+                "ALTER TABLE t ADD INDEX idx c TYPE minmax GRANULARITY 1",
+                "ALTER TABLE t DROP INDEX idx",
+                "ALTER TABLE t ADD PROJECTION p (SELECT a ORDER BY b)",
+                "ALTER TABLE t DROP PROJECTION p",
+                "ALTER TABLE t FREEZE",
+                "ALTER TABLE t FREEZE PARTITION 202001",
+                "ALTER TABLE t ATTACH PARTITION 202001",
+                "ALTER TABLE t DETACH PARTITION 202001",
+                "ALTER TABLE t MATERIALIZE INDEX idx, MODIFY SETTING ttl_only_drop_parts = 1"});
+}
+
+TEST(ValidDialectForms, HiveDmlAndDdl) {
+  const std::vector<Form> forms = {
+      {"INSERT OVERWRITE TABLE t PARTITION (p = 'v', q) IF NOT EXISTS SELECT a, q FROM s",
+       kInsertFromS},
+      {"FROM s INSERT OVERWRITE TABLE a SELECT x WHERE y > 1 INSERT INTO TABLE b SELECT y",
+       {"s.x -> __insert_src__.x", "__insert_src__.x -> a.x", "__insert_src__:2.y -> b.y"}},
+      {"FROM s INSERT INTO TABLE t SELECT a", kInsertFromS},
+      {"INSERT OVERWRITE LOCAL DIRECTORY '/tmp/out' ROW FORMAT DELIMITED FIELDS TERMINATED BY ',' "
+       "SELECT a FROM s",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> /tmp/out.a"}},
+      {"INSERT OVERWRITE DIRECTORY 's3://b/out' SELECT a FROM s",
+       {"__insert_src__.a -> s3://b/out.a"}},
+      {"ALTER TABLE a EXCHANGE PARTITION (p = 'v') WITH TABLE b",
+       {"b.* -> __insert_src__.*", "__insert_src__.* -> a.*"}},
+      {"CREATE TABLE t (a int, b string, PRIMARY KEY (a) DISABLE NOVALIDATE, CONSTRAINT fk "
+       "FOREIGN KEY (b) REFERENCES u(b) DISABLE NOVALIDATE RELY)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a int PRIMARY KEY DISABLE NOVALIDATE, b string NOT NULL ENABLE)",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a int, b string) SKEWED BY (a, b) ON ((1, 'x'), (5, 'y')) STORED AS "
+       "DIRECTORIES",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a int, b string) CLUSTERED BY (a) SORTED BY (b ASC) INTO 32 BUCKETS",
+       {"t.a", "t.b"}},
+      {"CREATE TABLE t (a int) ROW FORMAT SERDE 'org.x.Serde' WITH SERDEPROPERTIES ('k' = 'v') "
+       "STORED AS TEXTFILE TBLPROPERTIES ('k' = 'v')",
+       {"t.a"}},
+      {"INSERT INTO t SELECT CAST(CAST(a AS STRING) AS INT) AS a FROM s",
+       {"s.a -> __insert_src__.a"}},
+      {"INSERT INTO t SELECT CAST(m['k'] AS DECIMAL(10,2)) AS a FROM s",
+       {"s.m -> __insert_src__.a"}},
+  };
+  expect_forms("hive", forms);
+  expect_quiet("hive", {"MSCK REPAIR TABLE t", "MSCK REPAIR TABLE t ADD PARTITIONS",
+                        "MSCK TABLE t SYNC PARTITIONS",
+                        "ANALYZE TABLE t PARTITION (p = 'v') COMPUTE STATISTICS",
+                        "ANALYZE TABLE t COMPUTE STATISTICS FOR COLUMNS"});
+  expect_quiet("spark", {"MSCK REPAIR TABLE t SYNC PARTITIONS"});
+}
+
+TEST(ValidDialectForms, SparkInserts) {
+  const std::vector<Form> forms = {
+      {"INSERT OVERWRITE TABLE t PARTITION (p = 'v', q) IF NOT EXISTS SELECT a, q FROM s",
+       kInsertFromS},
+      {"FROM s INSERT OVERWRITE TABLE a SELECT x WHERE y > 1 INSERT INTO TABLE b SELECT y",
+       {"__insert_src__.x -> a.x", "__insert_src__:2.y -> b.y"}},
+      {"INSERT OVERWRITE DIRECTORY '/tmp/out' USING parquet OPTIONS ('compression' 'snappy') "
+       "SELECT a FROM s",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> /tmp/out.a"}},
+      {"INSERT OVERWRITE LOCAL DIRECTORY '/tmp/out' ROW FORMAT DELIMITED FIELDS TERMINATED BY ',' "
+       "SELECT a FROM s",
+       {"__insert_src__.a -> /tmp/out.a"}},
+      {"INSERT OVERWRITE DIRECTORY '/tmp/out' USING csv OPTIONS (sep = ';') SELECT a FROM s",
+       {"__insert_src__.a -> /tmp/out.a"}},
+      // USING 'script' of TRANSFORM names no format.
+      {"INSERT INTO t SELECT TRANSFORM (a) USING 'cat' AS (a) FROM s", {}},
+  };
+  expect_forms("spark", forms);
 }
 
 TEST(ValidDialectForms, Oracle) {
@@ -156,6 +337,22 @@ TEST(ValidDialectForms, Oracle) {
       {"CREATE TABLE t (a NUMBER);\nAUDIT SELECT, INSERT ON t BY ACCESS;\n"
        "INSERT INTO t SELECT a FROM s",
        kInsertFromS},
+      {"SELECT c.id, c.ntab MULTISET UNION DISTINCT c.ntab2 AS u FROM c",
+       {"c.ntab -> __result__.u", "c.ntab2 -> __result__.u"}},
+      {"SELECT a MULTISET INTERSECT b MULTISET EXCEPT ALL d AS m FROM c",
+       {"c.a -> __result__.m", "c.b -> __result__.m", "c.d -> __result__.m"}},
+      {"INSERT INTO t SELECT x.column_value FROM TABLE(SELECT ntab FROM c WHERE id = 1) x",
+       {"c.ntab -> __subq_000001.ntab", "__insert_src__.column_value -> t.column_value"}},
+      {"INSERT INTO t SELECT CAST(d AS INTERVAL DAY TO SECOND) AS a FROM s",
+       {"s.d -> __insert_src__.a"}},
+      {"INSERT INTO t SELECT CAST(d AS INTERVAL YEAR(2) TO MONTH) AS a FROM s",
+       {"s.d -> __insert_src__.a"}},
+      {"INSERT INTO t SELECT CAST(d AS INTERVAL DAY(3) TO SECOND(6)) AS a FROM s",
+       {"s.d -> __insert_src__.a"}},
+      {"CREATE TABLE t (a NUMBER, b VARCHAR2(10));\n"
+       "ALTER TABLE t MODIFY (a NUMBER(10) NOT NULL, b VARCHAR2(20) DEFAULT 'x', c DATE)",
+       {"t.a", "t.b", "t.c"}},
+      {"CREATE TABLE t (a NUMBER);\nALTER TABLE t MODIFY a NUMBER(12)", {"t.a"}},
   };
   expect_forms("oracle", forms);
 }
@@ -176,6 +373,31 @@ TEST(ValidDialectForms, Redshift) {
        {"sch.s.* -> __insert_src__.*", "__insert_src__.* -> sch.t.*"}},
   };
   expect_forms("redshift", forms);
+}
+
+TEST(ValidDialectForms, RedshiftUnloadsAndExternalObjects) {
+  const std::vector<Form> forms = {
+      {"CREATE EXTERNAL TABLE s.t STORED AS PARQUET LOCATION 's3://b/p/' AS SELECT a FROM u",
+       {"u.a -> __s.t_src__.a", "__s.t_src__.a -> s.t.a"}},
+      {"UNLOAD ('SELECT a FROM s WHERE x = ''y''') TO 's3://b/out/' "
+       "IAM_ROLE 'arn:aws:iam::123:role/r' PARQUET",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> s3://b/out/.a"}},
+      {"CREATE MODEL m FROM (SELECT a, b, c FROM s WHERE d > 0) TARGET c FUNCTION f "
+       "IAM_ROLE 'arn:aws:iam::123:role/r' SETTINGS (S3_BUCKET 'bkt')",
+       {"s.a -> __insert_src__.a", "__insert_src__.a -> f.a", "__insert_src__.c -> f.c"}},
+      {"CREATE MODEL m FROM s TARGET c FUNCTION f(int, varchar) IAM_ROLE default AUTO OFF "
+       "MODEL_TYPE XGBOOST OBJECTIVE 'reg:squarederror' SETTINGS (S3_BUCKET 'bkt')",
+       {"s.* -> __insert_src__.*", "__insert_src__.* -> f.*"}},
+  };
+  expect_forms("redshift", forms);
+  expect_quiet("redshift",
+               {"ALTER TABLE t OWNER TO u", "CREATE DATASHARE ds SET PUBLICACCESSIBLE TRUE",
+                "ALTER DATASHARE ds ADD TABLE s.t", "ALTER DATASHARE ds ADD SCHEMA s",
+                "ALTER PROCEDURE p(int, varchar) RENAME TO q",
+                "CREATE EXTERNAL FUNCTION f(int) RETURNS int VOLATILE LAMBDA 'fn' "
+                "IAM_ROLE 'arn:aws:iam::123:role/r'",
+                "CREATE OR REPLACE EXTERNAL FUNCTION f(varchar) RETURNS varchar STABLE LAMBDA 'fn' "
+                "IAM_ROLE 'arn:aws:iam::123:role/r' RETRY_TIMEOUT 0"});
 }
 
 }  // namespace

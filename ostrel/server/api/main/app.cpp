@@ -1,6 +1,7 @@
 #include "ostrel/server/api/main/app.hpp"
 
 #include "ostrel/server/api/main/api_components.hpp"
+#include "ostrel/server/api/main/asset_read_layer.hpp"
 #include "ostrel/server/api/main/frontend.hpp"
 #include "ostrel/server/api/main/health.hpp"
 #include "ostrel/server/api/main/log_requests.hpp"
@@ -35,6 +36,7 @@ void App::handle(const httplib::Request& req, httplib::Response& res,
                  const httplib::ContentReader* body) const {
   answer(req, res, [this, body](const httplib::Request& request, httplib::Response& response) {
     routes.dispatch(request, response, body);
+    hide_unreadable_assets(request, response);
   });
 }
 

@@ -15,11 +15,52 @@
 
 #include "ostrel/server/api/main/app.hpp"
 #include "ostrel/server/api/main/serve.hpp"
+#include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/logging_config.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/storage/discussion_store/discussion_store.hpp"
+#include "ostrel/storage/feed_store/feed_store.hpp"
+#include "ostrel/storage/glossary_store/glossary_store.hpp"
+#include "ostrel/storage/pipeline_store/pipeline_store.hpp"
+#include "ostrel/storage/policy_store/policy_store.hpp"
+#include "ostrel/storage/snapshot_store/snapshot_store.hpp"
+#include "ostrel/storage/task_store/task_store.hpp"
+#include "ostrel/storage/team_store/team_store.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/json.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::api::main::testing {
+
+// The catalog's stores and the signing secret are process-wide and bind to the data directory of
+// their first use: they are made before any test, in a folder that lasts the whole test binary,
+// rather than in the first test's folder, which goes with it.
+class StoresEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    dir_ = std::make_unique<ostrel::test_support::TempDir>();
+    ostrel::test_support::ScopedEnv data_env("OSTREL_DATA_DIR", dir_->path().c_str());
+    storage::get_user_store();
+    storage::get_asset_store();
+    storage::get_datasource_store();
+    storage::get_team_store();
+    storage::get_glossary_store();
+    storage::get_policy_store();
+    storage::get_task_store();
+    storage::get_feed_store();
+    storage::get_discussion_store();
+    storage::get_pipeline_store();
+    storage::get_snapshot_store();
+    auth::core::secret_key();
+  }
+
+ private:
+  std::unique_ptr<ostrel::test_support::TempDir> dir_;
+};
+
+inline ::testing::Environment* const STORES_ENVIRONMENT =
+    ::testing::AddGlobalTestEnvironment(new StoresEnvironment);
 
 class AppServer : public ::testing::Test {
  protected:

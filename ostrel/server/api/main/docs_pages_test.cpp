@@ -78,7 +78,7 @@ TEST_F(Documentation, TheSchemaDescribesBodiesParametersRepliesAndWhoMayCall) {
        "",
        "",
        {"role", "status", "search", "skip", "limit"},
-       "ApiResponse",
+       "ApiResponse_List_UserResponse__",
        "the permission user:read",
        true},
       {"post",
@@ -94,7 +94,7 @@ TEST_F(Documentation, TheSchemaDescribesBodiesParametersRepliesAndWhoMayCall) {
        "",
        "",
        {"user_id", "action", "resource_type", "skip", "limit"},
-       "ApiResponse",
+       "ApiResponse_List_AuditLogResponse__",
        "the role admin",
        true},
       {"put",
@@ -152,7 +152,7 @@ TEST_F(Documentation, TheSchemaDescribesBodiesParametersRepliesAndWhoMayCall) {
     }
     EXPECT_NE(operation.value("description", std::string()).find(c.access), std::string::npos)
         << operation["description"];
-    EXPECT_EQ(operation.contains("security"), c.token);
+    EXPECT_EQ(!operation.value("security", Json::array()).empty(), c.token);
   }
   const Json& flow = api["components"]["securitySchemes"]["OAuth2PasswordBearer"];
   EXPECT_EQ(flow["type"], "oauth2");
@@ -186,6 +186,39 @@ TEST_F(Documentation, RecordComponentsCarryTypesDefaultsAndRequiredFields) {
             "#/components/schemas/Token");
 }
 
+// "Authorize" runs the page's reply hook on the login's answer: a token is taken, a refused login
+// becomes the OAuth2 flow's error, which the page reports, keeping no token.
+TEST_F(Documentation, AuthorizeTakesATokenAndReportsARefusedLogin) {
+  const std::string page = client().Get("/docs")->body;
+  const std::size_t begin = page.find("function tokenReply(");
+  ASSERT_NE(begin, std::string::npos);
+  const std::string hook = page.substr(begin, page.find("\n}\n", begin) + 2 - begin);
+  // What the login answers a wrong password (a login here would bind the process-wide user store
+  // to this test's data directory).
+  const Json refused = {{"success", false},
+                        {"code", 401},
+                        {"message", "Incorrect username or password"},
+                        {"data", nullptr}};
+  const Json granted = {{"success", true},
+                        {"code", 0},
+                        {"message", "Login successful"},
+                        {"data", {{"access_token", "abc"}, {"token_type", "bearer"}}}};
+  const fs::path script = temp_.path() / "hook.js";
+  std::ofstream(script) << hook << "\nconst replies = [" << granted.dump() << ", " << refused.dump()
+                        << "];\nconsole.log(JSON.stringify(replies.map((body) => "
+                           "JSON.parse(tokenReply({body}).data))));\n";
+  FILE* node = popen(("node " + script.string()).c_str(), "r");
+  ASSERT_NE(node, nullptr);
+  std::string out;
+  for (char buffer[4096]; std::fgets(buffer, sizeof buffer, node) != nullptr;) out += buffer;
+  ASSERT_EQ(pclose(node), 0) << "node (scripts/setup installs it) failed: " << out;
+  const Json seen = Json::parse(out);
+  EXPECT_EQ(seen[0]["access_token"], "abc");
+  EXPECT_FALSE(seen[1].contains("access_token")) << seen[1];
+  EXPECT_EQ(seen[1]["error"], "invalid_grant");
+  EXPECT_EQ(seen[1]["error_description"], "Incorrect username or password");
+}
+
 // The browser on PATH, or the one OSTREL_CHROMIUM names.
 std::string chromium() {
   if (const char* named = std::getenv("OSTREL_CHROMIUM"); named != nullptr && *named != '\0') {
@@ -217,6 +250,7 @@ std::string rendered(const std::string& browser, const std::string& url, const f
                                    "--disable-sync",
                                    "--user-data-dir=" + profile.string(),
                                    "--virtual-time-budget=20000",
+                                   "--log-net-log=" + (work / "netlog.json").string(),
                                    "--dump-dom",
                                    url};
   // Chromium starts as root only without its sandbox; users' runs keep it.
@@ -247,6 +281,22 @@ std::string rendered(const std::string& browser, const std::string& url, const f
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The addresses the last page asked for (its requests in the browser's network log carry the
+// page's origin as their initiator, the browser's own requests do not) that lie off `origin`.
+std::set<std::string> requests_off(const std::string& origin, const fs::path& work) {
+  std::ifstream in(work / "netlog.json");
+  const Json log = Json::parse(in, nullptr, false);
+  std::set<std::string> out;
+  if (!log.is_object()) return {"no network log"};
+  for (const Json& event : log.value("events", Json::array())) {
+    const Json params = event.value("params", Json::object());
+    if (params.value("initiator", "") != origin || !params.contains("url")) continue;
+    const std::string url = params["url"];
+    if (!url.starts_with(origin + "/")) out.insert(url);
+  }
+  return out;
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -294,6 +344,8 @@ TEST_F(Documentation, BothPagesRenderEveryOperationInABrowser) {
     for (const std::string& part : c.shown) {
       EXPECT_NE(dom.find(part), std::string::npos) << part;
     }
+    EXPECT_NE(dom.find("<link rel=\"icon\""), std::string::npos);
+    EXPECT_EQ(requests_off(origin, temp_.path()), std::set<std::string>());
   }
 }
 

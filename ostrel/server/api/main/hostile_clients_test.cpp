@@ -69,6 +69,26 @@ TEST_F(HostileClients, WhatARouteLeavesUnreadIsNeverTakenForARequest) {
   }
 }
 
+// Without a length or a coding a request has no body: it is answered as an empty one, at once,
+// and the connection serves the next request.
+TEST_F(HostileClients, APostWithoutABodyIsAnsweredAsAnEmptyOne) {
+  std::vector<std::string> answers;
+  for (const std::string& framing : {std::string(), std::string("Content-Length: 0\r\n")}) {
+    RawClient raw(port_);
+    ASSERT_TRUE(raw.connected());
+    raw.send("POST /api/analyze HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n" +
+             framing + "\r\n" + HEALTH);
+    const std::string replies = raw.read_until("\"status\"", 1);
+    EXPECT_EQ(replies.rfind("HTTP/1.1 422 ", 0), 0u) << framing << replies;
+    EXPECT_EQ(RawClient::occurrences(replies, "HTTP/1.1 200 "), 1) << replies;
+    const std::size_t body = replies.find("\r\n\r\n") + 4;
+    answers.push_back(replies.substr(body, replies.find("HTTP/1.1 200 ") - body));
+  }
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0], answers[1]);
+  EXPECT_NE(answers[0].find("\"loc\":[\"body\""), std::string::npos) << answers[0];
+}
+
 TEST_F(HostileClients, EveryReplyCarriesOneConnectionHeader) {
   struct Case {
     std::string name;

@@ -67,6 +67,17 @@ struct Entry {
     doc.reply_schema = std::move(schema);
     return *this;
   }
+  // The reply is the envelope with a list of `schema` records ("str": of texts) as its data.
+  Entry& list(std::string schema) {
+    data(std::move(schema));
+    doc.reply_list = true;
+    return *this;
+  }
+  // HTTP statuses the handler answers with a detail of its own.
+  Entry& answers(std::vector<int> statuses) {
+    doc.errors = std::move(statuses);
+    return *this;
+  }
   // The reply is the record itself.
   Entry& plain(std::string schema) {
     doc.reply = ReplyKind::PLAIN;
@@ -101,32 +112,39 @@ std::vector<OperationDoc> operation_docs() {
   const std::string create = with_permission("asset:create");
   std::vector<Entry> entries = {
       // The analysis and the saved projects.
-      Entry("POST", "/api/analyze", "").body("AnalyzeRequest").plain("AnalyzeResponse"),
+      Entry("POST", "/api/analyze", "")
+          .body("AnalyzeRequest")
+          .plain("AnalyzeResponse")
+          .answers({503}),
       Entry("GET", "/api/analyze/analysis/{analysis_id}", SIGNED_IN)
           .query({text("db_path")})
-          .plain("AnalyzeResponse"),
+          .plain("AnalyzeResponse")
+          .answers({400, 404}),
       Entry("GET", "/api/dialects", "").plain("DialectsResponse"),
       Entry("GET", "/api/projects", SIGNED_IN)
           .query({required("db_path")})
-          .plain("ProjectListResponse"),
+          .plain("ProjectListResponse")
+          .answers({400}),
       Entry("GET", "/api/projects/{project}/analyses", SIGNED_IN)
           .query({required("db_path")})
-          .plain("ProjectAnalysesResponse"),
+          .plain("ProjectAnalysesResponse")
+          .answers({400}),
       Entry("GET", "/api/projects/{project}/lineage", SIGNED_IN)
           .query({required("fqn"), text("direction", "upstream"), integer("depth", -1),
                   required("db_path")})
-          .plain("LineageQueryResponse"),
+          .plain("LineageQueryResponse")
+          .answers({400}),
       // Accounts, roles, assets and their rights.
       Entry("POST", auth + "/login", "").name("login").form().data("Token"),
       Entry("POST", auth + "/login/json", "").name("login_json").body("LoginRequest").data("Token"),
       Entry("GET", auth + "/me", SIGNED_IN).name("get_current_user_info").data("UserResponse"),
-      Entry("GET", auth + "/me/favorites", SIGNED_IN).name("get_favorites").data(""),
+      Entry("GET", auth + "/me/favorites", SIGNED_IN).name("get_favorites").list("str"),
       Entry("POST", auth + "/me/favorites/{fqn}", SIGNED_IN).name("add_favorite").data(""),
       Entry("DELETE", auth + "/me/favorites/{fqn}", SIGNED_IN).name("remove_favorite").data(""),
       Entry("GET", auth + "/users", with_permission("user:read"))
           .name("list_all_users")
           .query(plus({text("role"), text("status"), text("search")}, page(100)))
-          .data(""),
+          .list("UserResponse"),
       Entry("GET", auth + "/users/{user_id}", with_permission("user:read"))
           .name("get_user_by_id")
           .data("UserResponse"),
@@ -154,25 +172,25 @@ std::vector<OperationDoc> operation_docs() {
       Entry("GET", auth + "/audit-log", ADMIN)
           .name("list_audit_logs")
           .query(plus({text("user_id"), text("action"), text("resource_type")}, page(100)))
-          .data(""),
-      Entry("GET", auth + "/roles", SIGNED_IN).name("list_roles").data(""),
-      Entry("GET", auth + "/permissions", SIGNED_IN).name("list_permissions").data(""),
+          .list("AuditLogResponse"),
+      Entry("GET", auth + "/roles", SIGNED_IN).name("list_roles").list("str"),
+      Entry("GET", auth + "/permissions", SIGNED_IN).name("list_permissions").list("str"),
       Entry("GET", auth + "/roles/{role}/permissions", SIGNED_IN)
           .name("get_role_permissions")
-          .data(""),
+          .list("str"),
       Entry("GET", auth + "/assets", SIGNED_IN + "; lists the assets it may read")
           .name("list_assets")
           .query(plus({text("asset_type"), text("owner_id"), text("search")}, page(100)))
-          .data(""),
-      Entry("GET", auth + "/assets/{asset_fqn}", ASSET_READER).name("get_asset").data("DataAsset"),
+          .list("AssetOut"),
+      Entry("GET", auth + "/assets/{asset_fqn}", ASSET_READER).name("get_asset").data("AssetOut"),
       Entry("POST", auth + "/assets", SIGNED_IN + "; an admin to make another user the owner")
           .name("create_asset")
           .body("DataAsset")
-          .data("DataAsset"),
+          .data("AssetOut"),
       Entry("PUT", auth + "/assets/{asset_fqn}", ASSET_OWNER + " (asset:update)")
           .name("update_asset")
           .body("DataAsset")
-          .data("DataAsset"),
+          .data("AssetOut"),
       Entry("DELETE", auth + "/assets/{asset_fqn}", ASSET_OWNER + " (asset:delete)")
           .name("delete_asset")
           .data(""),
@@ -180,12 +198,12 @@ std::vector<OperationDoc> operation_docs() {
             SIGNED_IN + "; the asset's owner or an admin")
           .name("set_asset_owner")
           .body("SetAssetOwnerRequest")
-          .data(""),
+          .data("AssetOut"),
       Entry("POST", auth + "/assets/{asset_fqn}/transfer-ownership",
             SIGNED_IN + "; the asset's current owner")
           .name("transfer_asset_ownership")
           .body("TransferOwnershipRequest")
-          .data(""),
+          .data("AssetOut"),
       Entry("POST", auth + "/assets/{asset_fqn}/permissions",
             SIGNED_IN + "; the asset's owner or an admin")
           .name("set_asset_permissions")
@@ -196,7 +214,7 @@ std::vector<OperationDoc> operation_docs() {
       Entry("GET", sources, SIGNED_IN)
           .name("list_datasources")
           .query(plus({text("search")}, page(100)))
-          .data(""),
+          .list("DataSourceOut"),
       Entry("GET", sources + "/{id}", SIGNED_IN).name("get_datasource").data("DataSourceOut"),
       Entry("POST", sources, create)
           .name("create_datasource")
@@ -225,23 +243,26 @@ std::vector<OperationDoc> operation_docs() {
       Entry("POST", metadata + "/extract/upload", SIGNED_IN)
           .name("upload_metadata_file")
           .upload()
-          .data(""),
+          .data("")
+          .answers({400}),
       Entry("POST", metadata + "/extract/preview", SIGNED_IN)
           .name("preview_metadata_extraction")
           .body("ImportOptions")
-          .data(""),
+          .data("")
+          .answers({400, 404}),
       Entry("POST", metadata + "/extract",
             SIGNED_IN + "; overwriting a stored asset needs asset:update on it")
           .name("extract_and_import_metadata")
           .body("ImportOptions")
-          .data(""),
+          .data("")
+          .answers({400, 404}),
       Entry("GET", "/api/v1/pipeline-templates", SIGNED_IN)
           .name("list_templates")
-          .data("PipelineTemplateOut"),
+          .list("PipelineTemplateOut"),
       Entry("GET", "/api/v1/pipelines", SIGNED_IN)
           .name("list_pipelines")
           .query(plus({text("status"), text("search")}, page(100)))
-          .data(""),
+          .list("PipelineOut"),
       Entry("GET", "/api/v1/pipelines/{id}", SIGNED_IN).name("get_pipeline").data("PipelineOut"),
       Entry("POST", "/api/v1/pipelines", change)
           .name("create_pipeline")
@@ -255,33 +276,33 @@ std::vector<OperationDoc> operation_docs() {
       Entry("GET", "/api/v1/pipelines/{id}/runs", SIGNED_IN)
           .name("list_pipeline_runs")
           .query(page(50))
-          .data(""),
+          .list("PipelineRunOut"),
       Entry("POST", "/api/v1/pipelines/{id}/run", change)
           .name("run_pipeline")
           .data("PipelineRunOut"),
       // The glossary.
-      Entry("GET", glossary, SIGNED_IN).data(""),
+      Entry("GET", glossary, SIGNED_IN).list("GlossaryTermOut"),
       Entry("GET", glossary + "/{term_id}", SIGNED_IN).data("GlossaryTermOut"),
       Entry("POST", glossary, SIGNED_IN).body("GlossaryTermCreate").data("GlossaryTermOut"),
       Entry("PUT", glossary + "/{term_id}", SIGNED_IN)
           .body("GlossaryTermUpdate")
           .data("GlossaryTermOut"),
       Entry("DELETE", glossary + "/{term_id}", SIGNED_IN).data(""),
-      Entry("GET", glossary + "/{term_id}/assets", SIGNED_IN).data(""),
+      Entry("GET", glossary + "/{term_id}/assets", SIGNED_IN).list("str"),
       Entry("PUT", glossary + "/{term_id}/assets", SIGNED_IN)
           .body("GlossaryAssetRelateRequest")
-          .data(""),
-      Entry("GET", glossary + "/favorites/my", SIGNED_IN).data(""),
-      Entry("POST", glossary + "/favorites", SIGNED_IN).body("GlossaryFavoriteRequest").data(""),
-      Entry("DELETE", glossary + "/favorites/{term_id}", SIGNED_IN).data(""),
+          .list("str"),
+      Entry("GET", glossary + "/favorites/my", SIGNED_IN).list("str"),
+      Entry("POST", glossary + "/favorites", SIGNED_IN).body("GlossaryFavoriteRequest").list("str"),
+      Entry("DELETE", glossary + "/favorites/{term_id}", SIGNED_IN).list("str"),
       Entry("GET", glossary + "/stats/summary", SIGNED_IN).data("GlossaryStatsOut"),
       Entry("GET", "/api/v1/dashboard/stats", SIGNED_IN).data(""),
       // Teams.
       Entry("GET", teams, SIGNED_IN)
           .name("list_teams")
           .query(plus({text("search")}, page(100)))
-          .data(""),
-      Entry("GET", teams + "/my", SIGNED_IN).name("list_my_teams").data(""),
+          .list("TeamOut"),
+      Entry("GET", teams + "/my", SIGNED_IN).name("list_my_teams").list("TeamOut"),
       Entry("GET", teams + "/{team_id}", SIGNED_IN).name("get_team").data("TeamOut"),
       Entry("POST", teams, SIGNED_IN).name("create_team").body("TeamCreate").data("TeamOut"),
       Entry("PUT", teams + "/{team_id}", TEAM_OWNER)
@@ -291,7 +312,9 @@ std::vector<OperationDoc> operation_docs() {
       Entry("DELETE", teams + "/{team_id}", SIGNED_IN + "; the team's owner")
           .name("delete_team")
           .data(""),
-      Entry("GET", teams + "/{team_id}/members", SIGNED_IN).name("list_members").data(""),
+      Entry("GET", teams + "/{team_id}/members", SIGNED_IN)
+          .name("list_members")
+          .list("TeamMemberOut"),
       Entry("POST", teams + "/{team_id}/members", TEAM_OWNER)
           .name("add_member")
           .body("TeamMemberAdd")
@@ -303,15 +326,15 @@ std::vector<OperationDoc> operation_docs() {
       Entry("DELETE", teams + "/{team_id}/members/{user_id}", TEAM_OWNER)
           .name("remove_member")
           .data(""),
-      Entry("GET", teams + "/{team_id}/assets", SIGNED_IN).name("list_team_assets").data(""),
+      Entry("GET", teams + "/{team_id}/assets", SIGNED_IN).name("list_team_assets").list("str"),
       Entry("POST", teams + "/{team_id}/assets", TEAM_OWNER)
           .name("assign_team_assets")
           .body("TeamAssetAssignRequest")
-          .data(""),
+          .data("TeamOut"),
       Entry("DELETE", teams + "/{team_id}/assets", TEAM_OWNER)
           .name("unassign_team_assets")
           .body("TeamAssetAssignRequest")
-          .data(""),
+          .data("TeamOut"),
       // Metadata snapshots and the catalog's lineage.
       Entry("GET", snapshots, SIGNED_IN)
           .name("list_snapshots")
@@ -333,11 +356,13 @@ std::vector<OperationDoc> operation_docs() {
       Entry("GET", lineage + "/manifest", SIGNED_IN)
           .query({required("datasource_id"), required("asset_type"), text("schema"), text("table"),
                   text("column"), text("direction", "both"), integer("depth", -1), text("project")})
-          .data(""),
+          .data("")
+          .answers({400}),
       Entry("GET", lineage + "/{fqn}", SIGNED_IN)
           .query({text("asset_type", ""), text("direction", "both"), integer("depth", -1),
                   text("project")})
-          .data(""),
+          .data("")
+          .answers({400}),
       // Activity, tasks, insights, feeds, policies and quality.
       Entry("GET", "/api/v1/activity", SIGNED_IN)
           .query({integer("limit", 50), integer("skip", 0), text("asset_type"), text("asset_fqn")})
@@ -346,9 +371,9 @@ std::vector<OperationDoc> operation_docs() {
           .query({text("status"), integer("limit", 100), integer("skip", 0)})
           .data(""),
       Entry("POST", tasks, SIGNED_IN).body("").data(""),
-      Entry("GET", tasks + "/{task_id}", SIGNED_IN).data(""),
-      Entry("PUT", tasks + "/{task_id}", SIGNED_IN).body("").data(""),
-      Entry("DELETE", tasks + "/{task_id}", SIGNED_IN).data(""),
+      Entry("GET", tasks + "/{task_id}", SIGNED_IN).data("").answers({404}),
+      Entry("PUT", tasks + "/{task_id}", SIGNED_IN).body("").data("").answers({404}),
+      Entry("DELETE", tasks + "/{task_id}", SIGNED_IN).data("").answers({404}),
       Entry("GET", "/api/v1/insights/overview", SIGNED_IN).data(""),
       Entry("GET", "/api/v1/insights/popular", SIGNED_IN).query({integer("limit", 10)}).data(""),
       Entry("GET", "/api/v1/insights/users", SIGNED_IN).query({integer("limit", 10)}).data(""),

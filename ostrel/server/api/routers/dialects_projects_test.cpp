@@ -1,3 +1,4 @@
+#include <fstream>
 #include <string>
 
 #include "ostrel/server/api/routers/dialects.hpp"
@@ -119,6 +120,47 @@ TEST_F(DialectAndProjectRoutes, ProjectRequestsAreCheckedBeforeAnyFileIsTouched)
   auto empty = get("/api/projects?db_path=" + fresh, true);
   EXPECT_EQ(body(empty), Json::parse(R"({"projects": []})"));
   EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
+TEST_F(DialectAndProjectRoutes, APathWithANulOrOfAFileThatIsNoGraphStoreIs400WithItsReason) {
+  const std::string store = data_path("real.kuzu").string();
+  {
+    storage::KuzuBackend backend(store);
+    backend.save_graph(storage::testing::chain("a1", {"s.x", "t.x"}), "p");
+  }
+  {
+    std::ofstream(data_path("notes.db")) << "SQLite format 3";
+    std::ofstream(data_path("empty.db"));
+  }
+  std::filesystem::create_directories(data_path("folder.db"));
+  struct Case {
+    std::string db_path;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {store + "%00x", "db_path must not contain a NUL character"},
+      {"%00", "db_path must not contain a NUL character"},
+      {data_path("notes.db").string(),
+       "db_path names no graph store: it holds data of another kind"},
+      {data_path("empty.db").string(), "db_path names no graph store: it is too short to be one"},
+      {data_path("folder.db").string(), "db_path names no graph store: it is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string route : {"/api/projects?db_path=", "/api/projects/p/analyses?db_path=",
+                                    "/api/analyze/analysis/a1?db_path="}) {
+      auto res = get(route + c.db_path, true);
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 400) << route << c.db_path << " " << res->body;
+      EXPECT_EQ(body(res)["detail"], c.detail) << route << c.db_path;
+    }
+  }
+  // The server's own SQLite files are no graph stores either.
+  for (const char* own : {"ostrel.db", "ostrel_assets.db"}) {
+    if (!std::filesystem::exists(data_path(own))) continue;
+    EXPECT_EQ(get(std::string("/api/projects?db_path=") + data_path(own).string(), true)->status,
+              400);
+  }
+  EXPECT_EQ(get("/api/projects?db_path=" + store, true)->status, 200);
 }
 
 TEST_F(DialectAndProjectRoutes, SavedStoresAnswerOnlySignedInCallersAndReadingCreatesNone) {

@@ -33,12 +33,21 @@ std::string html_escaped(std::string_view text) {
   return out;
 }
 
+// Both pages make no request off the server: their images may come only from it or from data:
+// addresses (the reference page's footer would fetch a logo from outside), and their icon is
+// written into the page.
+constexpr std::string_view PAGE_HEAD =
+    R"(<meta http-equiv="Content-Security-Policy" content="img-src 'self' data:">
+<link rel="icon" type="image/svg+xml" href="data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'%3E%3Crect width='16' height='16' rx='3' fill='%23234'/%3E%3Cpath d='M3 11h3V5h4v3h3' stroke='%23fff' stroke-width='1.6' fill='none'/%3E%3C/svg%3E">
+)";
+
 std::string swagger_page(const ApiInfo& info) {
   return R"(<!DOCTYPE html>
 <html>
 <head>
 <meta charset="utf-8">
-<link type="text/css" rel="stylesheet" href="/docs/swagger-ui.css">
+)" + std::string(PAGE_HEAD) +
+         R"(<link type="text/css" rel="stylesheet" href="/docs/swagger-ui.css">
 <title>)" +
          html_escaped(info.title) + R"( - Swagger UI</title>
 </head>
@@ -46,6 +55,23 @@ std::string swagger_page(const ApiInfo& info) {
 <div id="swagger-ui"></div>
 <script src="/docs/swagger-ui-bundle.js"></script>
 <script>
+// The login answers its token inside the reply envelope, and a refusal as an envelope with
+// success false; the OAuth2 flow reads the token, or an error, from the top of the reply's text.
+// So a token's fields are copied there, and a refusal becomes the flow's error: "Authorize"
+// reports it and keeps no token. The reply shown by "Try it out" stays as it came.
+function tokenReply(response) {
+  const body = response.body || {};
+  const data = body.data;
+  if (body.success !== false && data && data.access_token) {
+    response.data = JSON.stringify({...body, ...data});
+  } else {
+    response.data = JSON.stringify({
+      error: 'invalid_grant',
+      error_description: body.message || body.detail || 'Login failed',
+    });
+  }
+  return response;
+}
 const ui = SwaggerUIBundle({
   url: '/openapi.json',
   dom_id: '#swagger-ui',
@@ -55,16 +81,10 @@ const ui = SwaggerUIBundle({
   showCommonExtensions: true,
   oauth2RedirectUrl: window.location.origin + '/docs/oauth2-redirect',
   presets: [SwaggerUIBundle.presets.apis, SwaggerUIBundle.SwaggerUIStandalonePreset],
-  // The login answers its token inside the reply envelope; the OAuth2 flow reads the token from
-  // the top of the reply's text, so the token's fields are copied there (the shown reply stays).
-  responseInterceptor: (response) => {
-    const data = response.body && response.body.data;
-    if (response.url.endsWith(')" +
-         info.token_url + R"(') && data && data.access_token) {
-      response.data = JSON.stringify({...response.body, ...data});
-    }
-    return response;
-  },
+  validatorUrl: null,
+  responseInterceptor: (response) =>
+    response.url.endsWith(')" +
+         info.token_url + R"(') ? tokenReply(response) : response,
 });
 </script>
 </body>
@@ -79,7 +99,8 @@ std::string redoc_page(const ApiInfo& info) {
 <title>)" +
          html_escaped(info.title) + R"( - ReDoc</title>
 <meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
+)" + std::string(PAGE_HEAD) +
+         R"(<meta name="viewport" content="width=device-width, initial-scale=1">
 <style>body { margin: 0; padding: 0; }</style>
 </head>
 <body>

@@ -67,6 +67,11 @@ void settle_connection_headers(const httplib::Request& req, httplib::Response& r
   }
 }
 
+// The health probe answers from memory: it must not wait behind analyses or graph-store reads.
+bool is_health_probe(std::string_view head) {
+  return head.starts_with("GET /api/health ") || head.starts_with("GET /api/health?");
+}
+
 }  // namespace
 
 std::size_t worker_thread_count() {
@@ -83,6 +88,7 @@ class ApiHttpServer::FrontQueue : public httplib::TaskQueue {
         front_({.head_timeout = HEAD_TIMEOUT,
                 .idle_timeout = std::chrono::seconds(KEEP_ALIVE_TIMEOUT_SECONDS),
                 .workers = worker_thread_count(),
+                .express = is_health_probe,
                 .max_front_body = DEFAULT_MAX_BODY_BYTES},
                [&server](FrontConnection connection) { server.serve(std::move(connection)); }) {
     server_.front_ = &front_;

@@ -1,6 +1,7 @@
 #include "ostrel/server/api/routing/openapi.hpp"
 
 #include <map>
+#include <set>
 #include <utility>
 
 #include "ostrel/server/api/routing/record_schema.hpp"
@@ -53,20 +54,69 @@ Json validation_components() {
   };
 }
 
+// What an error reply other than a validation failure carries.
+Json error_component() {
+  return {{"HTTPErrorDetail",
+           {{"title", "HTTPErrorDetail"},
+            {"type", "object"},
+            {"properties", {{"detail", {{"title", "Detail"}, {"type", "string"}}}}},
+            {"required", Json::array({"detail"})}}}};
+}
+
+std::string reason_of(int status) {
+  switch (status) {
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Not authenticated";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 409:
+      return "Conflict";
+    case 413:
+      return "Request Entity Too Large";
+    case 429:
+      return "Too Many Requests";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Error";
+  }
+}
+
+// The handler's name with the path's and method's, every character that is not a letter, digit
+// or underscore made an underscore.
+std::string unique_operation_id(const std::string& name, std::string_view path,
+                                std::string_view method) {
+  std::string id = name + std::string(path);
+  for (char& c : id) {
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    if (!word) c = '_';
+  }
+  return id + "_" + lower_ascii(method);
+}
+
 // The envelope around `data`; one component per payload, named as the framework names them.
-std::string envelope_component(Json& components, const std::string& payload) {
-  const std::string name = payload.empty() ? "ApiResponse" : "ApiResponse_" + payload + "_";
+std::string envelope_component(Json& components, const std::string& payload, bool list) {
+  const std::string shown = list ? "List_" + payload + "_" : payload;
+  const std::string name = payload.empty() ? "ApiResponse" : "ApiResponse_" + shown + "_";
   if (components.contains(name)) return name;
-  components[name] = {
-      {"title", name},
-      {"type", "object"},
-      {"properties",
-       {{"success", {{"title", "Success"}, {"type", "boolean"}, {"default", true}}},
-        {"code", {{"title", "Code"}, {"type", "integer"}, {"default", 0}}},
-        {"message", {{"title", "Message"}, {"type", "string"}, {"default", ""}}},
-        {"data", payload.empty()
-                     ? Json{{"title", "Data"}}
-                     : Json{{"anyOf", Json::array({schema_ref(payload), {{"type", "null"}}})}}}}}};
+  Json data = Json{{"title", "Data"}};
+  if (!payload.empty()) {
+    const Json item = payload == "str" ? Json{{"type", "string"}} : schema_ref(payload);
+    const Json value = list ? Json{{"type", "array"}, {"items", item}} : item;
+    data = Json{{"anyOf", Json::array({value, {{"type", "null"}}})}};
+  }
+  components[name] = {{"title", name},
+                      {"type", "object"},
+                      {"properties",
+                       {{"success", {{"title", "Success"}, {"type", "boolean"}, {"default", true}}},
+                        {"code", {{"title", "Code"}, {"type", "integer"}, {"default", 0}}},
+                        {"message", {{"title", "Message"}, {"type", "string"}, {"default", ""}}},
+                        {"data", data}}}};
   return name;
 }
 
@@ -124,7 +174,7 @@ Json query_parameter(const QueryParameter& parameter) {
 
 Json reply_schema(Json& components, const OperationDoc& doc) {
   if (doc.reply == ReplyKind::ENVELOPE)
-    return schema_ref(envelope_component(components, doc.reply_schema));
+    return schema_ref(envelope_component(components, doc.reply_schema, doc.reply_list));
   return doc.reply_schema.empty() ? Json::object() : schema_ref(doc.reply_schema);
 }
 
@@ -143,17 +193,33 @@ Json openapi_schema(const RouteTable& table, const ApiInfo& info) {
   std::map<std::pair<std::string, std::string>, const OperationDoc*> docs;
   for (const OperationDoc& doc : info.operations) docs[{upper_ascii(doc.method), doc.path}] = &doc;
 
+  const auto doc_of = [&docs](const TableRoute& route) -> const OperationDoc* {
+    const auto found = docs.find({upper_ascii(route.methods.front()), route.pattern.schema_path()});
+    return found == docs.end() ? nullptr : found->second;
+  };
+  const auto name_of = [](const TableRoute& route, const OperationDoc* doc) {
+    return !route.info.name.empty() ? route.info.name : doc != nullptr ? doc->name : std::string();
+  };
+  const auto shown = [](const TableRoute& route) {
+    return route.info.include_in_schema && !route.methods.empty();
+  };
+  std::set<std::string> names_seen;
+  std::set<std::string> shared_names;
+  for (const TableRoute& route : table.routes()) {
+    if (!shown(route)) continue;
+    const std::string name = name_of(route, doc_of(route));
+    if (!name.empty() && !names_seen.insert(name).second) shared_names.insert(name);
+  }
+
   Json components = info.components;
   components.update(validation_components());
+  components.update(error_component());
   Json paths = Json::object();
   for (const TableRoute& route : table.routes()) {
-    if (!route.info.include_in_schema || route.methods.empty()) continue;
+    if (!shown(route)) continue;
     const std::string& path = route.pattern.schema_path();
-    const auto found = docs.find({upper_ascii(route.methods.front()), path});
-    const OperationDoc* doc = found == docs.end() ? nullptr : found->second;
-    const std::string name = !route.info.name.empty() ? route.info.name
-                             : doc != nullptr         ? doc->name
-                                                      : std::string();
+    const OperationDoc* doc = doc_of(route);
+    const std::string name = name_of(route, doc);
 
     Json operation = Json::object();
     if (!route.tag.empty()) operation["tags"] = Json::array({route.tag});
@@ -161,7 +227,11 @@ Json openapi_schema(const RouteTable& table, const ApiInfo& info) {
     if (const std::string text = description_of(route.info, doc); !text.empty()) {
       operation["description"] = text;
     }
-    if (!name.empty()) operation["operationId"] = name;
+    if (!name.empty()) {
+      operation["operationId"] = shared_names.contains(name)
+                                     ? unique_operation_id(name, path, route.methods.front())
+                                     : name;
+    }
     Json parameters = Json::array();
     for (const std::string& parameter : route.pattern.parameter_names()) {
       parameters.push_back({{"name", parameter},
@@ -182,14 +252,28 @@ Json openapi_schema(const RouteTable& table, const ApiInfo& info) {
     if (doc != nullptr) {
       ok["content"] = {{"application/json", {{"schema", reply_schema(components, *doc)}}}};
     }
+    const bool behind_token = doc != nullptr && !doc->access.empty();
+    std::set<int> errors;
+    if (behind_token) errors.insert({401, 403});
+    if (has_body) errors.insert(413);
+    if (has_body || !parameters.empty()) errors.insert(422);
+    if (doc != nullptr) errors.insert(doc->errors.begin(), doc->errors.end());
     operation["responses"] = {{"200", ok}};
-    if (has_body || !parameters.empty()) {
-      operation["responses"]["422"] = {
-          {"description", "Validation Error"},
-          {"content", {{"application/json", {{"schema", schema_ref("HTTPValidationError")}}}}}};
+    for (const int status : errors) {
+      operation["responses"][std::to_string(status)] =
+          status == 422
+              ? Json{{"description", "Validation Error"},
+                     {"content",
+                      {{"application/json", {{"schema", schema_ref("HTTPValidationError")}}}}}}
+              : Json{{"description", reason_of(status)},
+                     {"content",
+                      {{"application/json", {{"schema", schema_ref("HTTPErrorDetail")}}}}}};
     }
-    if (doc != nullptr && !doc->access.empty()) {
+    // An empty list says outright that the route needs no token.
+    if (behind_token) {
       operation["security"] = Json::array({{{std::string(SECURITY_SCHEME), Json::array()}}});
+    } else if (doc != nullptr) {
+      operation["security"] = Json::array();
     }
     paths[path][lower_ascii(route.methods.front())] = operation;
   }

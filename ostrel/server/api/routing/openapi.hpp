@@ -2,6 +2,8 @@
 // The API schema made from the route table and what the application says of each operation
 // (who may call it, its body, query parameters and reply), with the wire records as component
 // schemas and the OAuth2 password flow as the security scheme of every route behind a token.
+// Operation ids are the handlers' names; a name that two routes share is told apart by the
+// path and method, as "add_favorite_api_v1_auth_me_favorites__fqn__post".
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,11 @@ struct OperationDoc {
   std::vector<QueryParameter> query{};
   ReplyKind reply = ReplyKind::ENVELOPE;
   std::string reply_schema{};  // component of the envelope's `data` or of the whole reply
+  // The envelope's `data` is a list of `reply_schema` ("str": of texts).
+  bool reply_list = false;
+  // HTTP statuses the handler itself may answer with a detail (404, 503, ...); the token check's
+  // 401 and 403 and a body's 413 are declared without being listed here.
+  std::vector<int> errors{};
 };
 
 struct ApiInfo {

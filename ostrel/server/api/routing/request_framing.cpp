@@ -87,6 +87,11 @@ BodyFraming read_body_framing(std::string_view head) {
   std::optional<std::uint64_t> length;
   bool chunked = false;
   bool coded = false;
+  bool host = false;
+  // A CR alone in the request line: readers that end lines at CR would see another target.
+  std::string_view request_line = head.substr(0, head.find('\n'));
+  if (!request_line.empty() && request_line.back() == '\r') request_line.remove_suffix(1);
+  if (request_line.find('\r') != std::string_view::npos) return invalid;
   for (const std::string_view line : header_lines(head)) {
     if (line.front() == ' ' || line.front() == '\t') return invalid;  // a folded line
     const std::size_t colon = line.find(':');
@@ -96,11 +101,16 @@ BodyFraming read_body_framing(std::string_view head) {
     const std::string_view value = trim_blanks(line.substr(colon + 1));
     if (value.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) return invalid;
     if (named(name, "Content-Length")) {
+      // One length, once: even an equal repeat is read as a list by some readers.
       for (const std::string_view member : members(value)) {
         const std::optional<std::uint64_t> declared = decimal(member);
-        if (!declared || (length && *length != *declared)) return invalid;
+        if (!declared || length) return invalid;
         length = declared;
       }
+    } else if (named(name, "Host")) {
+      // Two hosts: each reader may route by another.
+      if (host) return invalid;
+      host = true;
     } else if (named(name, "Transfer-Encoding")) {
       // Only one chunked coding is read; anything else leaves the end of the body unknown.
       for (const std::string_view coding : members(value)) {

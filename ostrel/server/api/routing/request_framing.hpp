@@ -1,8 +1,9 @@
 #pragma once
 // Where a request's body ends, read from its head. A head that two readers of one stream could
-// read differently (two lengths, a length beside a transfer coding, codings other than chunked,
-// folded lines, CR or NUL inside a value, a length that is no number) frames nothing and is
-// refused, so that no body can be taken for the next request.
+// read differently (a length given twice, a length beside a transfer coding, codings other than
+// chunked, two Host lines, folded lines, CR or NUL inside a value or a CR in the request line, a
+// length that is no number) frames nothing and is refused, so that no body can be taken for the
+// next request.
 #include <cstddef>
 #include <cstdint>
 #include <string>

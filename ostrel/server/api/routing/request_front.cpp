@@ -63,7 +63,12 @@ RequestFront::RequestFront(RequestFrontOptions options, Serve serve)
   epoll_event event{.events = EPOLLIN, .data = {.fd = wake_}};
   ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
   for (std::size_t i = 0; i < std::max<std::size_t>(1, options_.workers); ++i) {
-    workers_.emplace_back([this] { work(); });
+    workers_.emplace_back([this] { work(main_lane_); });
+  }
+  if (options_.express) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, options_.express_workers); ++i) {
+      workers_.emplace_back([this] { work(express_lane_); });
+    }
   }
   reader_ = std::thread([this] { run(); });
 }
@@ -113,10 +118,12 @@ void RequestFront::stop() {
     std::lock_guard lock(work_mutex_);
     workers_stop_ = true;
   }
-  work_ready_.notify_all();
+  for (Lane* lane : {&main_lane_, &express_lane_}) lane->ready_signal.notify_all();
   for (std::thread& worker : workers_) worker.join();
-  for (FrontConnection& connection : ready_) close_socket(connection.sock);
-  ready_.clear();
+  for (Lane* lane : {&main_lane_, &express_lane_}) {
+    for (FrontConnection& connection : lane->ready) close_socket(connection.sock);
+    lane->ready.clear();
+  }
 }
 
 bool RequestFront::reserve(std::size_t bytes) {
@@ -128,22 +135,26 @@ bool RequestFront::reserve(std::size_t bytes) {
 }
 
 void RequestFront::hand_to_worker(FrontConnection connection) {
+  const bool express =
+      options_.express &&
+      options_.express(std::string_view(connection.buffered).substr(0, connection.head_length));
+  Lane& lane = express ? express_lane_ : main_lane_;
   {
     std::lock_guard lock(work_mutex_);
-    ready_.push_back(std::move(connection));
+    lane.ready.push_back(std::move(connection));
   }
-  work_ready_.notify_one();
+  lane.ready_signal.notify_one();
 }
 
-void RequestFront::work() {
+void RequestFront::work(Lane& lane) {
   for (;;) {
     FrontConnection connection;
     {
       std::unique_lock lock(work_mutex_);
-      work_ready_.wait(lock, [this] { return workers_stop_ || !ready_.empty(); });
+      lane.ready_signal.wait(lock, [&] { return workers_stop_ || !lane.ready.empty(); });
       if (workers_stop_) return;
-      connection = std::move(ready_.front());
-      ready_.pop_front();
+      connection = std::move(lane.ready.front());
+      lane.ready.pop_front();
     }
     body_bytes_ -= connection.reserved;
     connection.reserved = 0;
@@ -219,7 +230,17 @@ bool RequestFront::hand_on(Held& held) {
 
 bool RequestFront::start_body(Held& held, const BodyFraming& framing) {
   FrontConnection& connection = held.connection;
-  if (framing.kind == BodyFraming::Kind::NONE) return hand_on(held);
+  if (framing.kind == BodyFraming::Kind::NONE) {
+    // A request without a length or a coding has no body. Said outright, the worker reads none,
+    // rather than waiting for the client to hang up and answering that as a body too large.
+    std::string request = head_with_length(
+        std::string_view(connection.buffered).substr(0, connection.head_length), 0);
+    const std::size_t head_length = request.size();
+    request.append(std::string_view(connection.buffered).substr(connection.head_length));
+    connection.buffered = std::move(request);
+    connection.head_length = head_length;
+    return hand_on(held);
+  }
   if (framing.kind == BodyFraming::Kind::LENGTH && framing.length == 0) return hand_on(held);
   if (framing.kind == BodyFraming::Kind::LENGTH) {
     // Too long for the front, or no room for it now: the worker's own limits apply.

@@ -42,6 +42,10 @@ struct RequestFrontOptions {
   // sees the refusal instead of a reset.
   std::chrono::milliseconds drain_timeout{2'000};
   std::size_t workers = 8;
+  // Requests this accepts by their head (cheap ones: the health probe) have workers of their
+  // own, so that they never wait behind slow work on the others.
+  std::function<bool(std::string_view head)> express{};
+  std::size_t express_workers = 2;
   // A body may take body_grace plus one second per min_body_rate bytes, never more than
   // body_timeout.
   std::chrono::milliseconds body_grace{10'000};
@@ -110,11 +114,15 @@ class RequestFront {
   std::unordered_map<int, Held> held_;
   std::atomic<std::size_t> body_bytes_{0};
 
-  // The workers: a queue of connections with complete heads.
-  void work();
+  // The workers: a queue of connections with complete heads, one for each lane.
+  struct Lane {
+    std::condition_variable ready_signal;
+    std::deque<FrontConnection> ready;
+  };
+  void work(Lane& lane);
   std::mutex work_mutex_;
-  std::condition_variable work_ready_;
-  std::deque<FrontConnection> ready_;
+  Lane main_lane_;
+  Lane express_lane_;
   bool workers_stop_ = false;
   std::vector<std::thread> workers_;
   std::thread reader_;

@@ -220,7 +220,9 @@ TEST(BodyFraming, OnlyOneReadingOfTheHeadFramesABody) {
   const std::vector<Case> cases = {
       {"Host: a\r\n", Kind::NONE, 0},
       {"Content-Length: 5\r\n", Kind::LENGTH, 5},
-      {"Content-Length: 5, 5\r\nContent-Length: 5\r\n", Kind::LENGTH, 5},
+      {"Content-Length: 5\r\nContent-Length: 5\r\n", Kind::INVALID, 0},
+      {"Content-Length: 5, 5\r\n", Kind::INVALID, 0},
+      {"Host: a\r\nHost: a\r\n", Kind::INVALID, 0},
       {"Transfer-Encoding: Chunked\r\n", Kind::CHUNKED, 0},
       {"Content-Length: 5\r\nContent-Length: 6\r\n", Kind::INVALID, 0},
       {"Content-Length: -1\r\n", Kind::INVALID, 0},
@@ -241,6 +243,7 @@ TEST(BodyFraming, OnlyOneReadingOfTheHeadFramesABody) {
     EXPECT_EQ(framing.kind, c.kind) << c.headers;
     EXPECT_EQ(framing.length, c.length) << c.headers;
   }
+  EXPECT_EQ(read_body_framing("GET /a\rb HTTP/1.1\r\nHost: a\r\n\r\n").kind, Kind::INVALID);
 }
 
 TEST(ChunkedDecoder, DecodesPieceByPieceAndRefusesBrokenFraming) {
@@ -272,7 +275,8 @@ TEST(ChunkedDecoder, DecodesPieceByPieceAndRefusesBrokenFraming) {
 TEST_F(FrontServer, AmbiguousFramingIsRefusedWith400AndClosed) {
   start({.workers = 1});
   for (const std::string headers :
-       {"Content-Length: 5\r\nContent-Length: 6\r\n", "Transfer-Encoding : chunked\r\n",
+       {"Content-Length: 5\r\nContent-Length: 6\r\n", "Content-Length: 3\r\nContent-Length: 3\r\n",
+        "Host: a\r\nHost: b\r\n", "Transfer-Encoding : chunked\r\n",
         "Transfer-Encoding: x-custom\r\nContent-Length: 3\r\n", "X-A: b\r\n c\r\n",
         "Content-Length: -1\r\n", "Content-Length: 18446744073709551617\r\n"}) {
     RawClient client(port_);
@@ -282,6 +286,10 @@ TEST_F(FrontServer, AmbiguousFramingIsRefusedWith400AndClosed) {
     EXPECT_NE(reply.find("Connection: close"), std::string::npos) << headers;
     EXPECT_TRUE(client.closed_by_server()) << headers;
   }
+  RawClient bare_cr(port_);
+  bare_cr.send("GET /a\rb HTTP/1.1\r\nHost: a\r\n\r\n");
+  EXPECT_EQ(bare_cr.read_all().rfind("HTTP/1.1 400 ", 0), 0u);
+  EXPECT_TRUE(bare_cr.closed_by_server());
   EXPECT_EQ(served_, 0);
 }
 

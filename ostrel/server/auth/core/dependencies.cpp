@@ -5,6 +5,7 @@
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
 #include "ostrel/server/auth/core/user_accounts.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::auth::core {
 namespace {
@@ -23,6 +24,10 @@ models::UserInDB get_current_user(const httplib::Request& req) {
   if (!data || !data->user_id) throw credentials_error();
   std::optional<models::UserInDB> user = get_user(*data->user_id);
   if (!user) throw credentials_error();
+  // Issued before the account's password changed or it was disabled.
+  if (data->token_epoch != storage::get_user_store().token_epoch(user->id)) {
+    throw credentials_error();
+  }
   return std::move(*user);
 }
 

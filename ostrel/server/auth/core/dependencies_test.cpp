@@ -11,6 +11,7 @@
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/auth.hpp"
 #include "ostrel/server/auth/core/auth_test_env.hpp"
+#include "ostrel/storage/user_store/user_store.hpp"
 
 namespace ostrel::server::auth::core {
 namespace {
@@ -65,8 +66,11 @@ class GuardedServer : public ::testing::Test {
     return create_user({{username, username + "@example.com"}, "password-" + name, role})->id;
   }
 
+  // A token as a login would issue it now, with the account's present token epoch.
   static std::string bearer(const std::string& user_id) {
-    return "Bearer " + create_access_token({{"sub", user_id}});
+    return "Bearer " + create_access_token(
+                           {{"sub", user_id},
+                            {TOKEN_EPOCH_CLAIM, storage::get_user_store().token_epoch(user_id)}});
   }
 
   static httplib::Result get(const std::string& path, const std::string& authorization) {

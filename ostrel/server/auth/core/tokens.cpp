@@ -158,7 +158,12 @@ std::optional<models::TokenData> decode_access_token(std::string_view token, std
   if (claims.is_discarded() || !claims_pass(claims)) return std::nullopt;
   const auto sub = claims.find("sub");
   if (sub == claims.end() || sub->is_null()) return std::nullopt;
-  return models::TokenData{.user_id = sub->get<std::string>()};
+  models::TokenData out{.user_id = sub->get<std::string>()};
+  if (const auto epoch = claims.find(TOKEN_EPOCH_CLAIM); epoch != claims.end()) {
+    if (!epoch->is_number_integer()) return std::nullopt;
+    out.token_epoch = epoch->get<std::int64_t>();
+  }
+  return out;
 }
 
 std::string oauth2_scheme(const httplib::Request& req) {

@@ -29,6 +29,9 @@ std::string load_secret_key();
 // afterwards.
 const std::string& secret_key();
 
+// The claim with the account's token epoch at issue (UserStore::token_epoch).
+inline constexpr const char* TOKEN_EPOCH_CLAIM = "tep";
+
 // Signs a copy of `data` with "exp" set to now plus `expires_delta` (ACCESS_TOKEN_EXPIRE_MINUTES
 // when absent or zero), replacing any "exp" the data held.
 std::string create_access_token(const Json& data,

@@ -74,7 +74,11 @@ std::optional<models::UserInDB> update_user(std::string_view user_id,
   changes.status = user_in.status;
   changes.avatar_url = user_in.avatar_url;
   changes.custom_permissions = user_in.custom_permissions;
-  return converted(store.update_user(user_id, changes));
+  std::optional<catalog::User> updated = store.update_user(user_id, changes);
+  // A new password or a disabling ends every session of the account.
+  const bool disabled = user_in.status && *user_in.status != catalog::UserStatus::ACTIVE;
+  if (updated && (user_in.password || disabled)) store.end_tokens(user_id);
+  return converted(std::move(updated));
 }
 
 bool delete_user(std::string_view user_id) { return get_user_store().delete_user(user_id); }

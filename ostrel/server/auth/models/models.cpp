@@ -235,11 +235,14 @@ TokenData TokenData::from_json(const Json& input) {
   FieldReader reader = reader_for("TokenData", input);
   TokenData out;
   reader.text("user_id", out.user_id);
+  reader.integer("token_epoch", out.token_epoch);
   reader.finish();
   return out;
 }
 
-Json TokenData::to_json() const { return Json::object({{"user_id", optional_text(user_id)}}); }
+Json TokenData::to_json() const {
+  return Json::object({{"user_id", optional_text(user_id)}, {"token_epoch", token_epoch}});
+}
 
 LoginRequest LoginRequest::from_json(const Json& input) {
   FieldReader reader = reader_for("LoginRequest", input);

@@ -88,6 +88,7 @@ struct Token {
 
 struct TokenData {
   std::optional<std::string> user_id{};
+  std::int64_t token_epoch = 0;  // of the account when the token was issued
 
   static TokenData from_json(const Json& input);
   Json to_json() const;

@@ -3,30 +3,13 @@
 #include <mutex>
 #include <span>
 
-#include "sqlkit/parser/dialects/clickhouse.hpp"
+#include "ostrel/lineage/parser/dialects/clickhouse/grammar_parser.hpp"
 
 namespace ostrel::lineage::parser::dialects {
-namespace {
 
 namespace key = sqlkit::key;
 namespace exp = sqlkit::exp;
 using sqlkit::Expr;
-using TT = sqlkit::TokenType;
-
-class CustomClickHouseParser : public sqlkit::ClickHouseParser {
- public:
-  using sqlkit::ClickHouseParser::ClickHouseParser;
-
-  static const sqlkit::ParserTables& class_tables();
-  const sqlkit::ParserTables& tables() const override { return class_tables(); }
-
-  // A mutation (UPDATE or DELETE, the only action of its ALTER) becomes the statement itself.
-  Expr* parse_alter() override;
-  // Entered after UPDATE: the assignments and the WHERE of the mutation.
-  Expr* parse_update_mutation();
-  // Entered after MODIFY: a column's new definition, else sqlkit's MODIFY.
-  Expr* parse_modify_column();
-};
 
 const sqlkit::ParserTables& CustomClickHouseParser::class_tables() {
   static const sqlkit::ParserTables tables = [] {
@@ -35,7 +18,21 @@ const sqlkit::ParserTables& CustomClickHouseParser::class_tables() {
       return static_cast<CustomClickHouseParser&>(p).parse_update_mutation();
     };
     t.alter_parsers["MODIFY"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
-      return static_cast<CustomClickHouseParser&>(p).parse_modify_column();
+      return static_cast<CustomClickHouseParser&>(p).parse_modify();
+    };
+    t.alter_parsers["ADD"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomClickHouseParser&>(p).parse_add();
+    };
+    for (const char* word :
+         {"COMMENT", "MATERIALIZE", "FREEZE", "UNFREEZE", "ATTACH", "DETACH", "CLEAR", "RESET"}) {
+      t.alter_parsers[word] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+        return static_cast<CustomClickHouseParser&>(p).parse_quiet_action();
+      };
+    }
+    t.property_parsers["POPULATE"] = [](sqlkit::Parser& p,
+                                        const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+      return p.build(exp::Property, {{key::this_, "POPULATE"},
+                                     {key::value, p.make(exp::Boolean, {{key::this_, true}})}});
     };
     return t;
   }();
@@ -48,7 +45,7 @@ Expr* CustomClickHouseParser::parse_alter() {
   const std::span<Expr* const> actions = alter->arg(key::actions).list();
   if (actions.size() != 1 || actions[0] == nullptr) return alter;
   Expr* mutation = actions[0];
-  if (!mutation->is({exp::Update, exp::Delete})) return alter;
+  if (!mutation->is({exp::Update, exp::Delete, exp::Create})) return alter;
   mutation->set(key::this_, alter->this_());
   return mutation;
 }
@@ -59,16 +56,6 @@ Expr* CustomClickHouseParser::parse_update_mutation() {
   // The table is set once the ALTER has read it.
   return make(exp::Update, {{key::expressions, assignments}, {key::where, parse_where()}});
 }
-
-Expr* CustomClickHouseParser::parse_modify_column() {
-  if (!match_token(TT::COLUMN)) return parse_alter_table_modify();
-  parse_exists();
-  Expr* column = parse_column_def(parse_id_var());
-  if (column == nullptr) return nullptr;
-  return build(exp::ModifyColumn, {{key::this_, column}});
-}
-
-}  // namespace
 
 CustomClickHouse::CustomClickHouse()
     : sqlkit::ClickHouse("customclickhouse", sqlkit::ClickHouse::class_settings(),

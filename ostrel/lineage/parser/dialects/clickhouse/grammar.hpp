@@ -1,9 +1,15 @@
 #pragma once
 // The system's ClickHouse dialect: sqlkit's ClickHouse with the ALTER TABLE forms that carry
-// lineage or schema.
+// lineage or schema, and the statements ClickHouse writes that sqlkit reads as commands.
 //  - ALTER TABLE t UPDATE x = expr WHERE cond -> the Update it amounts to;
 //  - ALTER TABLE t DELETE WHERE cond -> the Delete it amounts to;
-//  - ALTER TABLE t MODIFY COLUMN [IF EXISTS] c Type ... -> a ModifyColumn action.
+//  - ALTER TABLE t MODIFY COLUMN [IF EXISTS] c Type ... -> a ModifyColumn action;
+//  - ALTER TABLE mv MODIFY QUERY q -> the CREATE OR REPLACE of the materialized view;
+//  - COMMENT COLUMN, MATERIALIZE, MODIFY SETTING, ADD PROJECTION, FREEZE, ATTACH/DETACH
+//    PARTITION, ... -> actions that change nothing the lineage holds;
+//  - TRUNCATE [TEMPORARY] ... [SYNC] and TRUNCATE [ALL] TABLES FROM db -> TruncateTable;
+//  - CREATE DICTIONARY ... SOURCE(CLICKHOUSE(QUERY 'q')) -> q as the dictionary's query;
+//  - POPULATE, DateTime32 and t.1 (tupleElement(t, 1)).
 // Registered under "customclickhouse".
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "ostrel/lineage/parser/dialects/duckdb/adapter.hpp"
 
+#include "ostrel/lineage/parser/dialects/duckdb/grammar.hpp"
 #include "ostrel/lineage/parser/preprocess/call_rewrite.hpp"
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/util/regex.hpp"
@@ -21,9 +22,13 @@ std::string separator_as_argument(std::string_view masked) {
 
 }  // namespace
 
+DuckDBAdapter::DuckDBAdapter() { dialects::register_duckdb_dialect(); }
+
 std::string DuckDBAdapter::name() const { return "duckdb"; }
 
 std::vector<std::string> DuckDBAdapter::aliases() const { return {"duckdb"}; }
+
+std::string DuckDBAdapter::base_dialect() const { return "customduckdb"; }
 
 std::string DuckDBAdapter::preprocess_sql(std::string_view sql) const {
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("duckdb");

@@ -2,8 +2,10 @@
 
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "ostrel/lineage/parser/dialects/hive/insert_forms.hpp"
 #include "sqlkit/parser/dialects/hive.hpp"
 #include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/data_types.hpp"
@@ -16,14 +18,94 @@ namespace exp = sqlkit::exp;
 using sqlkit::Expr;
 using TT = sqlkit::TokenType;
 
-class CustomHiveParser : public sqlkit::HiveParser {
+class CustomHiveParser : public HiveInsertForms<sqlkit::HiveParser> {
  public:
-  using sqlkit::HiveParser::HiveParser;
+  using HiveInsertForms<sqlkit::HiveParser>::HiveInsertForms;
+
+  static const sqlkit::ParserTables& class_tables();
+  const sqlkit::ParserTables& tables() const override { return class_tables(); }
 
   // Entered right after the SET token; `unset` and `tag` have no effect.
   Expr* parse_set(bool unset = false, bool tag = false) override;
   Expr* parse_cast(bool strict, std::optional<bool> safe = std::nullopt) override;
+  // A constraint's state (ENABLE | DISABLE, VALIDATE | NOVALIDATE, RELY | NORELY) only says
+  // whether it is checked.
+  Expr* parse_constraint() override;
+  Expr* parse_column_constraint() override;
+  // Entered after SKEWED: BY (columns) ON (values) [STORED AS DIRECTORIES], a layout of the
+  // table's files.
+  Expr* parse_skewed_by();
+  // Entered after EXCHANGE: PARTITION (spec) WITH TABLE source moves the source's rows into the
+  // altered table, read as the INSERT ... SELECT * it amounts to; parse_alter completes it.
+  Expr* parse_exchange_partition();
+  Expr* parse_alter() override;
+
+ private:
+  void skip_constraint_state();
 };
+
+const sqlkit::ParserTables& CustomHiveParser::class_tables() {
+  static const sqlkit::ParserTables tables = [] {
+    sqlkit::ParserTables t = HiveParser::class_tables();
+    t.property_parsers["SKEWED"] = [](sqlkit::Parser& p,
+                                      const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+      return static_cast<CustomHiveParser&>(p).parse_skewed_by();
+    };
+    t.alter_parsers["EXCHANGE"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomHiveParser&>(p).parse_exchange_partition();
+    };
+    return t;
+  }();
+  return tables;
+}
+
+void CustomHiveParser::skip_constraint_state() {
+  while (match_texts({"ENABLE", "DISABLE", "VALIDATE", "NOVALIDATE", "RELY", "NORELY"})) {
+  }
+}
+
+Expr* CustomHiveParser::parse_constraint() {
+  Expr* constraint = HiveParser::parse_constraint();
+  if (constraint != nullptr) skip_constraint_state();
+  return constraint;
+}
+
+Expr* CustomHiveParser::parse_column_constraint() {
+  Expr* constraint = HiveParser::parse_column_constraint();
+  if (constraint != nullptr) skip_constraint_state();
+  return constraint;
+}
+
+Expr* CustomHiveParser::parse_skewed_by() {
+  if (!match_text_seq("BY")) return nullptr;
+  sqlkit::Exprs columns = parse_wrapped_id_vars();
+  if (!match_token(TT::ON)) return nullptr;
+  sqlkit::Exprs values = parse_wrapped_csv([&] { return parse_expression(); });
+  match_text_seq({"STORED", "AS", "DIRECTORIES"});
+  return build(exp::Property, {{key::this_, "SKEWED BY"},
+                               {key::value, make(exp::Tuple, {{key::expressions, columns}})},
+                               {key::expressions, values}});
+}
+
+Expr* CustomHiveParser::parse_exchange_partition() {
+  if (parse_partition_list() == nullptr || !match_text_seq({"WITH", "TABLE"})) return nullptr;
+  Expr* source = parse_table_parts();
+  if (source == nullptr) return nullptr;
+  // The target is set once the ALTER has read it.
+  return build(exp::Insert,
+               {{key::expression,
+                 make(exp::Select, {{key::expressions, sqlkit::Exprs{make(exp::Star)}},
+                                    {key::from_, make(exp::From, {{key::this_, source}})}})}});
+}
+
+Expr* CustomHiveParser::parse_alter() {
+  Expr* alter = HiveParser::parse_alter();
+  if (alter == nullptr || !alter->is(exp::Alter)) return alter;
+  const std::span<Expr* const> actions = alter->arg(key::actions).list();
+  if (actions.size() != 1 || actions[0] == nullptr || !actions[0]->is(exp::Insert)) return alter;
+  actions[0]->set(key::this_, alter->this_());
+  return actions[0];
+}
 
 Expr* CustomHiveParser::parse_set(bool, bool) {
   int64_t index = token_index;

@@ -15,6 +15,7 @@
 #include "ostrel/lineage/parser/dialects/oracle/body_statements.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/cursor_loops.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/fragments.hpp"
+#include "ostrel/lineage/parser/dialects/oracle/package_body.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/plsql_facts.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/sqlplus.hpp"
 #include "ostrel/lineage/parser/dialects/oracle/style/plsql_parser.hpp"
@@ -185,6 +186,8 @@ class FragmentReader {
     // them is read as one.
     const std::string fragment = without_leading_comments(text_read);
     const std::string stripped = text::strip(fragment);
+    if (starts_with_keyword(stripped, "CREATE")) package_.close();
+    package_.follow_block_words(stripped);
     if (starts_with_keyword(stripped, "END") &&
         starts_with_keyword(text::strip(std::string_view(stripped).substr(3)), "LOOP")) {
       loops_.end_loop();
@@ -203,9 +206,14 @@ class FragmentReader {
   const OracleAdapter& adapter_;
   NormalizedAST& record_;
   oracle_text::CursorLoops loops_;
+  oracle_text::PackageBody package_;
 
   void read_statement(const std::string& fragment, const std::string& statement) {
-    if (statement.empty() || iequals_ascii(statement, "NULL")) return;
+    // A pragma instructs the compiler and holds no data.
+    if (statement.empty() || iequals_ascii(statement, "NULL") ||
+        starts_with_keyword(statement, "PRAGMA")) {
+      return;
+    }
     if (const std::size_t opener_end = end_of_block_opener(statement)) {
       const std::string opener =
           normalise_fragment(std::string_view(statement).substr(0, opener_end));
@@ -222,6 +230,7 @@ class FragmentReader {
     }
     if (read_body_statement(fragment, statement)) return;
     if (read_anchored_declaration(fragment, statement)) return;
+    if (read_typed_declaration(fragment, statement)) return;
     if (read_collection_declaration(fragment, statement)) return;
     if (read_routine(fragment, statement)) return;
     if (read_cursor_behind_header(statement)) return;
@@ -230,25 +239,42 @@ class FragmentReader {
 
   // CREATE PROCEDURE, FUNCTION or PACKAGE ... IS (or AS) followed by its first declaration or
   // statement: the header and what follows it are read apart.
-  // A later member of a package body (PROCEDURE q IS ...) has no header of its own to read.
+  // A member of a package body (PROCEDURE q IS ...) is read as a routine named under the
+  // package; a subprogram declared inside a routine has no header of its own to read, and one
+  // declared ahead of its body (FUNCTION f RETURN NUMBER;) nothing at all.
   bool read_routine(const std::string& fragment, const std::string& statement) {
     const bool member = starts_member_header(statement);
     if (!member && !may_begin_with(statement, "CREATE ")) return false;
     const std::string upper = text::upper(statement);
-    const std::ptrdiff_t is = header_end(upper);
-    if (is < 0 || upper.size() != statement.size()) return false;
+    if (upper.size() != statement.size()) return false;
+    std::ptrdiff_t is = header_end(upper);
+    std::optional<std::string> package;
+    if (!member && is >= 0) {
+      const std::ptrdiff_t own = first_is_or_as(upper);
+      const auto own_at = static_cast<std::size_t>(own);
+      package = oracle_text::package_body_name(std::string_view(statement).substr(0, own_at),
+                                               std::string_view(upper).substr(0, own_at));
+      if (package) is = own;
+    }
+    if (is < 0) return member;
     const auto at = static_cast<std::size_t>(is);
     const std::string before = text::strip(std::string_view(statement).substr(0, at));
-    const std::string after = text::strip(std::string_view(statement).substr(at + 2));
+    const std::string after =
+        text::strip(without_leading_comments(std::string_view(statement).substr(at + 2)));
     const std::string before_upper = text::upper(before);
-    if (after.empty()) return false;
-    if (!member) {
+    if (after.empty() && !member) return false;
+    if (member) {
+      if (std::optional<std::string> header = package_.enter_subprogram(before)) {
+        read_header(*header + " IS");
+      }
+    } else {
       if (!before_upper.starts_with("CREATE ") ||
           oracle_text::is_create_table_prefix(before_upper) ||
           !oracle_text::is_routine_prefix(before_upper)) {
         return false;
       }
       read_header(before + " IS");
+      if (package) package_.open(*package);
     }
     std::string body = after;
     bool statements_begin = false;
@@ -258,13 +284,17 @@ class FragmentReader {
         statements_begin = statements_begin || keyword == "BEGIN";
       }
     }
+    if (statements_begin) package_.begin();
     if (body.empty()) return true;
-    if (statements_begin) {
-      // A routine without declarations: its first statement is read as every later one is.
+    if (statements_begin || starts_member_header(body) || starts_with_keyword(body, "PRAGMA")) {
+      // A routine without declarations: its first statement is read as every later one is;
+      // so are the first member of a package, the first subprogram a routine declares and a
+      // pragma.
       read_statement(fragment, normalise_fragment(body));
     } else if (find_word(text::upper(body), "CURSOR") == 0) {
       read_cursor(body);
     } else if (!read_anchored_declaration(fragment, body) &&
+               !read_typed_declaration(fragment, body) &&
                !read_collection_declaration(fragment, body)) {
       read_parsed(fragment, strip_trailing_semicolons(body) + ";", "oracle", Reporting::Body);
     }
@@ -284,6 +314,30 @@ class FragmentReader {
     const std::optional<std::string> value = found->group_opt(2);
     if (value && !text::strip(*value).empty()) {
       read_plain(fragment, found->group(1) + " := " + text::strip(*value));
+    }
+    return true;
+  }
+
+  // A variable of a sized, qualified or many-word type (v VARCHAR2(30), n NUMBER(6, 2), t
+  // TIMESTAMP WITH TIME ZONE, r pkg.rec_t), which the grammar cannot read: the declaration is
+  // read in its bare form (v t), an initial value as the assignment it is.
+  bool read_typed_declaration(const std::string& fragment, const std::string& statement) {
+    static const Regex typed(R"(^\s*(\w+)\s+(?:CONSTANT\s+)?(?:[\w$#"]+\.)*([\w$#"]+))"
+                             R"(((?:\s*\([^()]*\))?(?:\s+WITH\s+(?:LOCAL\s+)?TIME\s+ZONE)?)\s*)"
+                             R"((?:NOT\s+NULL\s*)?(?:(?::=|\bDEFAULT\b)\s*(.*?))?;?\s*$)",
+                             RE_IGNORECASE | RE_DOTALL);
+    std::optional<Match> found = typed.match(statement);
+    if (!found) return false;
+    const std::string name = found->group(1);
+    const std::optional<protocol::TextMap>& variables = record_.extra.oracle_variables;
+    if (!variables || variables->find(text::lower(name)) == nullptr) return false;
+    const bool qualified =
+        found->start(2) > 0 && statement[static_cast<std::size_t>(found->start(2)) - 1] == '.';
+    if (!qualified && text::strip(found->group(3)).empty()) return false;
+    read_plain(fragment, name + " " + text::strip(found->group(2), "\""));
+    const std::optional<std::string> value = found->group_opt(4);
+    if (value && !text::strip(*value).empty()) {
+      read_plain(fragment, name + " := " + text::strip(*value));
     }
     return true;
   }

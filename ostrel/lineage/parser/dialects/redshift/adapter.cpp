@@ -32,14 +32,18 @@ const preprocess::LexicalRules& redshift_rules() {
 }
 
 // The query of an UNLOAD that opens the text, followed by the statements after the UNLOAD; the
-// text itself when it opens with no UNLOAD.
-std::string unwrap_unload(std::string_view sql) {
+// text itself when it opens with no UNLOAD. `location` is set to the quoted place it unloads to.
+// The options after the place (credentials among them) change no lineage and are left out.
+std::string unwrap_unload(std::string_view sql, std::string& location) {
   static const Regex unload(R"(^\s*UNLOAD\s*\(\s*'([^']*(?:''[^']*)*)'\s*\))",
                             RE_IGNORECASE | RE_DOTALL | RE_MULTILINE);
+  static const Regex to(R"(^\s*TO\s*('[^']*(?:''[^']*)*'))", RE_IGNORECASE);
   std::optional<Match> m = unload.match(sql);
   if (!m) return std::string(sql);
   std::string query = text::replace(m->group(1), "''", "'");
   std::string_view rest = sql.substr(static_cast<std::size_t>(m->end()));
+  std::optional<Match> place = to.match(rest);
+  location = place ? place->group(1) : std::string();
   std::vector<cutting::Piece> statements =
       cutting::cut_at_semicolons(rest, cutting::script_recovery(redshift_rules()));
   if (statements.size() > 1) {
@@ -62,11 +66,17 @@ std::vector<std::string> RedshiftAdapter::aliases() const {
 std::string RedshiftAdapter::base_dialect() const { return "redshift"; }
 
 std::string RedshiftAdapter::preprocess_sql(std::string_view sql) const {
-  std::string text = unwrap_unload(sql);
-  // An unloaded query may itself open with an UNLOAD; each unwrap shortens the text.
-  for (std::string inner = unwrap_unload(text); inner != text; inner = unwrap_unload(text)) {
+  std::string location;
+  std::string text = unwrap_unload(sql, location);
+  // An unloaded query may itself open with an UNLOAD; each unwrap shortens the text. The rows
+  // go where the outermost one puts them.
+  std::string inner_location;
+  for (std::string inner = unwrap_unload(text, inner_location); inner != text;
+       inner = unwrap_unload(text, inner_location)) {
     text = std::move(inner);
   }
+  // The query's rows are written to the place: the INSERT DIRECTORY the UNLOAD amounts to.
+  if (!location.empty()) text = "INSERT DIRECTORY " + location + " " + text;
   return preprocess::settle_outside_regions(text, redshift_rules(), [](std::string_view masked) {
     return append_as_insert(drop_approximate(masked));
   });

@@ -2,11 +2,79 @@
 
 #include <mutex>
 
+#include "sqlkit/parser/dialects/redshift.hpp"
+
 namespace ostrel::lineage::parser::dialects {
+namespace {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using sqlkit::Expr;
+using TT = sqlkit::TokenType;
+
+class CustomRedshiftParser : public sqlkit::RedshiftParser {
+ public:
+  using sqlkit::RedshiftParser::RedshiftParser;
+
+  Expr* parse_create() override {
+    if (!present(curr_token) || upper(curr_token->text) != "MODEL") {
+      return RedshiftParser::parse_create();
+    }
+    const int64_t start = token_index;
+    advance_cursor();
+    if (Expr* trained = parse_create_model()) return trained;
+    retreat_to(start);
+    return RedshiftParser::parse_create();
+  }
+
+ private:
+  // After MODEL: name FROM {table | (query)} [TARGET column] FUNCTION f [(types)] ...: the
+  // function f is made from the rows of the query, read as INSERT INTO f SELECT ...; what
+  // follows (IAM_ROLE, AUTO, MODEL_TYPE, SETTINGS, ...) changes no lineage. Null when the text
+  // is no such model.
+  Expr* parse_create_model() {
+    if (parse_table_parts() == nullptr || !match_token(TT::FROM)) return nullptr;
+    Expr* query = nullptr;
+    if (match_token(TT::L_PAREN)) {
+      query = parse_ddl_select();
+      if (!match_token(TT::R_PAREN)) return nullptr;
+    } else if (Expr* table = parse_table_parts()) {
+      query = make(exp::Select, {{key::expressions, sqlkit::Exprs{make(exp::Star)}},
+                                 {key::from_, make(exp::From, {{key::this_, table}})}});
+    }
+    if (query == nullptr) return nullptr;
+    if (match_text_seq("TARGET")) parse_id_var();
+    if (!match_token(TT::FUNCTION)) return nullptr;
+    // [schema.]name, without the argument types that may follow it.
+    Expr* name = parse_id_var(false);
+    Expr* schema = nullptr;
+    if (name != nullptr && match_token(TT::DOT)) {
+      schema = name;
+      name = parse_id_var(false);
+    }
+    if (name == nullptr) return nullptr;
+    while (present(curr_token)) advance_cursor();
+    Expr* function = make(exp::Table, {{key::this_, name}, {key::db, schema}});
+    return build(exp::Insert, {{key::this_, function}, {key::expression, query}});
+  }
+};
+
+}  // namespace
+
+Redshift::Redshift()
+    : sqlkit::Redshift("redshift", sqlkit::Redshift::class_settings(),
+                       sqlkit::Tokenizer::for_dialect("redshift")) {}
+
+std::unique_ptr<sqlkit::Parser> Redshift::make_parser(sqlkit::ErrorLevel error_level,
+                                                      int error_message_context,
+                                                      int max_errors) const {
+  return std::make_unique<CustomRedshiftParser>(settings(), error_level, error_message_context,
+                                                max_errors, &tokenizer());
+}
 
 void register_redshift_dialect() {
   static std::once_flag once;
-  std::call_once(once, [] { sqlkit::Dialect::get_or_raise("redshift"); });
+  std::call_once(once, [] { sqlkit::Dialect::register_dialect<Redshift>("redshift"); });
 }
 
 }  // namespace ostrel::lineage::parser::dialects

@@ -1,5 +1,8 @@
 #include "ostrel/lineage/parser/dialects/tsql/adapter.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include "ostrel/lineage/parser/dialects/tsql/grammar.hpp"
 #include "ostrel/lineage/parser/preprocess/sql_regions.hpp"
 #include "ostrel/lineage/parser/preprocess/text_probe.hpp"
@@ -82,25 +85,71 @@ std::string without_nocount_lines(std::string_view sql) {
   return out;
 }
 
-// `@v op= x` (SET @t += x, SELECT @t += amount) is `@v = @v op x`, which the grammar reads.
-// Literals and comments are left as they are.
+bool is_compound_operator(char c) {
+  return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '&' || c == '|' ||
+         c == '^';
+}
+
+bool is_name_character(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' ||
+         c == '$' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Where the name that ends at `end` begins (`end` when none does): words, [bracketed] and
+// "quoted" parts joined by dots, as in @total, i.on_hand or [i].[on hand].
+std::size_t name_start(std::string_view sql, std::size_t end,
+                       const std::vector<preprocess::Region>& regions) {
+  std::size_t at = end;
+  while (at > 0) {
+    const std::size_t part_end = at;
+    if (sql[at - 1] == ']' || sql[at - 1] == '"') {
+      auto quoted = std::find_if(regions.begin(), regions.end(), [&](const preprocess::Region& r) {
+        return r.end == at && r.kind == preprocess::RegionKind::QUOTED && sql[r.begin] != '\'';
+      });
+      if (quoted == regions.end()) break;
+      at = quoted->begin;
+    } else {
+      while (at > 0 && is_name_character(sql[at - 1])) --at;
+    }
+    if (at == part_end || at == 0 || sql[at - 1] != '.') break;
+    --at;
+  }
+  return at < end && sql[at] == '.' ? at + 1 : at;
+}
+
+// `target op= x` (SET @t += x, SELECT @t += amount, UPDATE ... SET i.on_hand -= o.qty) is
+// `target = target op x`, which the grammar reads. Literals and comments are left as they are.
 std::string spelled_out_compound_assignments(std::string sql) {
-  if (sql.find("=") == std::string::npos) return sql;
-  static const Regex compound(R"((@[A-Za-z_#@$][\w#@$]*)(\s*)([-+*/%&|^])=(?!=))");
-  std::vector<Match> found = compound.finditer(sql);
-  if (found.empty()) return sql;
+  auto next_operator = [&](std::size_t from) {
+    for (std::size_t at = sql.find('=', from); at != std::string::npos;
+         at = sql.find('=', at + 1)) {
+      if (at > 0 && is_compound_operator(sql[at - 1]) &&
+          (at + 1 >= sql.size() || sql[at + 1] != '=')) {
+        return at - 1;
+      }
+    }
+    return std::string::npos;
+  };
+  std::size_t found = next_operator(0);
+  if (found == std::string::npos) return sql;
   static const preprocess::LexicalRules& rules = preprocess::LexicalRules::for_dialect("tsql");
   const std::vector<preprocess::Region> regions = rules.regions(sql);
   std::string out;
   std::size_t at = 0;
   auto region = regions.begin();
-  for (const Match& m : found) {
-    const auto start = static_cast<std::size_t>(m.start());
-    while (region != regions.end() && region->end <= start) ++region;
-    if (region != regions.end() && region->begin <= start) continue;
-    out.append(sql, at, start - at);
-    out += m.group(1) + m.group(2) + "= " + m.group(1) + " " + m.group(3);
-    at = static_cast<std::size_t>(m.end());
+  for (; found != std::string::npos; found = next_operator(found + 2)) {
+    while (region != regions.end() && region->end <= found) ++region;
+    if (region != regions.end() && region->begin <= found) continue;
+    std::size_t name_end = found;
+    while (name_end > at && std::isspace(static_cast<unsigned char>(sql[name_end - 1]))) --name_end;
+    const std::size_t begin = std::max(at, name_start(sql, name_end, regions));
+    if (begin == name_end) continue;
+    out.append(sql, at, found - at);
+    out += "= ";
+    out.append(sql, begin, name_end - begin);
+    out += ' ';
+    out += sql[found];
+    at = found + 2;
   }
   out.append(sql, at);
   return out;

@@ -56,7 +56,8 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   Expr* parse_execute() override;
   // WHERE CURRENT OF cursor: the row the cursor stands on, which no column of the table filters.
   Expr* parse_where(bool skip_where_token = false) override;
-  // DELETE FROM t FROM t JOIN u ...: the first FROM only leads to the target.
+  // DELETE FROM t FROM t JOIN u ...: the first FROM only leads to the target; an OUTPUT clause
+  // may stand before the WHERE.
   Expr* parse_delete() override;
   // DROP COLUMN a, b: the columns after the first one drop without the word.
   Expr* parse_alter_drop_action() override;
@@ -72,9 +73,28 @@ class CustomTSQLParser : public sqlkit::TSQLParser {
   // null with nothing consumed when the text is no such view.
   Expr* parse_alter_view();
   Expr* parse_alter() override;
+  // Entered after SET: (SYSTEM_VERSIONING = ON (HISTORY_TABLE = h, ...)) keeps the rows the
+  // table replaces in h, read as the INSERT INTO h SELECT * it amounts to; any other SET is
+  // sqlkit's.
+  sqlkit::Parsed parse_alter_set();
+  // Entered after WITH: WITH NOCHECK before an action only skips checking the rows already
+  // there; the action is read as written.
+  sqlkit::Parsed parse_alter_with_nocheck();
+  // OUTPUT items [INTO table [(columns)]]: the table is any table name (schema.table, @rows,
+  // #log), not only a variable.
+  Expr* parse_returning() override;
+  // CREATE TYPE t AS TABLE (columns) [WITH (...)]: a table type, whose columns the rows of a
+  // READONLY parameter have. Other statements go to the T-SQL CREATE.
+  Expr* parse_create() override;
+  // CLUSTERED | NONCLUSTERED [HASH] [(columns)] [WITH (BUCKET_COUNT = n)]: how a key's or an
+  // index's rows are stored (a memory-optimised table's hash index), which changes no lineage.
+  // Entered after the word.
+  Expr* parse_index_storage(bool clustered);
 
  private:
   Expr* _parse_execute_argument();
+  // Entered past a "(": leaves the cursor past the ")" that closes it.
+  void skip_to_closing_paren();
   bool dropping_columns_ = false;
 };
 
@@ -89,6 +109,34 @@ const sqlkit::ParserTables& CustomTSQLParser::class_tables() {
     };
     t.alter_parsers["SWITCH"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
       return static_cast<CustomTSQLParser&>(p).parse_alter_switch();
+    };
+    t.alter_parsers["SET"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomTSQLParser&>(p).parse_alter_set();
+    };
+    t.alter_parsers["WITH"] = [](sqlkit::Parser& p) -> sqlkit::Parsed {
+      return static_cast<CustomTSQLParser&>(p).parse_alter_with_nocheck();
+    };
+    // Storage attributes of a column: how it is stored, not what it holds.
+    for (const char* attribute : {"SPARSE", "ROWGUIDCOL", "FILESTREAM"}) {
+      t.constraint_parsers[attribute] = [](sqlkit::Parser& p) -> Expr* {
+        return p.make(exp::Var, {{key::this_, sqlkit::Parser::upper(p.prev_token->text)}});
+      };
+    }
+    // The filegroups of a table's large values.
+    for (const char* filegroup : {"TEXTIMAGE_ON", "FILESTREAM_ON"}) {
+      t.property_parsers[filegroup] = [](sqlkit::Parser& p,
+                                         const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
+        std::string name = sqlkit::Parser::upper(p.prev_token->text);
+        return p.build(exp::Property, {{key::this_, name}, {key::value, p.parse_id_var()}});
+      };
+    }
+    // UPDATE(col) tests in a trigger whether the statement wrote the column.
+    t.func_tokens.insert(TT::UPDATE);
+    t.constraint_parsers["CLUSTERED"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_index_storage(true);
+    };
+    t.constraint_parsers["NONCLUSTERED"] = [](sqlkit::Parser& p) {
+      return static_cast<CustomTSQLParser&>(p).parse_index_storage(false);
     };
     return t;
   }();
@@ -145,6 +193,11 @@ Expr* CustomTSQLParser::parse_fetch_cursor() {
 }
 
 Expr* CustomTSQLParser::parse_statement() {
+  // IF UPDATE(col) ...: a condition, not an UPDATE statement.
+  if (present(curr_token) && curr_token->token_type == TT::UPDATE && present(next_token) &&
+      next_token->token_type == TT::L_PAREN) {
+    return parse_expression();
+  }
   if (!is_var(curr_token) || !is_cursor_lifecycle_word(curr_token->text)) {
     return TSQLParser::parse_statement();
   }
@@ -202,7 +255,13 @@ Expr* CustomTSQLParser::parse_delete() {
   } else {
     retreat_to(start);
   }
-  return TSQLParser::parse_delete();
+  Expr* deleted = TSQLParser::parse_delete();
+  // DELETE FROM t OUTPUT ... WHERE ...: the OUTPUT clause stands before the WHERE.
+  if (deleted != nullptr && deleted->is(exp::Delete) &&
+      deleted->find_arg(key::where).node() == nullptr && match_token(TT::WHERE, false)) {
+    deleted->set(key::where, parse_where());
+  }
+  return deleted;
 }
 
 Expr* CustomTSQLParser::parse_alter_drop_action() {
@@ -234,12 +293,7 @@ Expr* CustomTSQLParser::parse_alter_switch() {
   if (target == nullptr) return nullptr;
   if (match_token(TT::PARTITION)) parse_bitwise();
   // WITH (WAIT_AT_LOW_PRIORITY (...)) only says how long to wait for locks.
-  if (match_token(TT::WITH) && match_token(TT::L_PAREN)) {
-    for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
-      if (curr_token->token_type == TT::L_PAREN) ++depth;
-      if (curr_token->token_type == TT::R_PAREN) --depth;
-    }
-  }
+  if (match_token(TT::WITH) && match_token(TT::L_PAREN)) skip_to_closing_paren();
   return build(exp::Insert, {{key::this_, target},
                              {key::expression,
                               make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}})}});
@@ -258,6 +312,8 @@ Expr* CustomTSQLParser::parse_alter_view() {
     });
   }
   Expr* query = name != nullptr && match_token(TT::ALIAS) ? parse_ddl_select() : nullptr;
+  // WITH CHECK OPTION only refuses writes through the view that it would not show.
+  if (query != nullptr) match_text_seq({"WITH", "CHECK", "OPTION"});
   if (query == nullptr) {
     retreat_to(start);
     return nullptr;
@@ -265,6 +321,35 @@ Expr* CustomTSQLParser::parse_alter_view() {
   return build(
       exp::Create,
       {{key::this_, name}, {key::kind, "VIEW"}, {key::replace, true}, {key::expression, query}});
+}
+
+sqlkit::Parsed CustomTSQLParser::parse_alter_set() {
+  const int64_t start = token_index;
+  if (match_token(TT::L_PAREN) && match_text_seq({"SYSTEM_VERSIONING", "=", "ON", "("})) {
+    Expr* history = match_text_seq({"HISTORY_TABLE", "="}) ? parse_table_parts() : nullptr;
+    for (int depth = 2; history != nullptr && present(curr_token) && depth > 0; advance_cursor()) {
+      if (curr_token->token_type == TT::L_PAREN) ++depth;
+      if (curr_token->token_type == TT::R_PAREN) --depth;
+    }
+    if (history != nullptr) {
+      // The versioned table is set once the ALTER has read it.
+      return build(
+          exp::Insert,
+          {{key::this_, history},
+           {key::expression, make(exp::Select, {{key::expressions, Exprs{make(exp::Star)}}})}});
+    }
+  }
+  retreat_to(start);
+  return TSQLParser::class_tables().alter_parsers.at("SET")(*this);
+}
+
+sqlkit::Parsed CustomTSQLParser::parse_alter_with_nocheck() {
+  if (!match_text_seq("NOCHECK") || !present(curr_token)) return nullptr;
+  advance_cursor();
+  const auto& parsers = tables().alter_parsers;
+  auto action = parsers.find(upper(prev_token->text));
+  if (action == parsers.end()) return nullptr;
+  return action->second(*this);
 }
 
 Expr* CustomTSQLParser::parse_alter() {
@@ -278,6 +363,53 @@ Expr* CustomTSQLParser::parse_alter() {
   Expr* switched = actions[0];
   switched->expression()->set(key::from_, make(exp::From, {{key::this_, alter->this_()}}));
   return switched;
+}
+
+Expr* CustomTSQLParser::parse_returning() {
+  if (!match_token(TT::RETURNING)) return nullptr;
+  Exprs expressions = parse_csv([&] { return parse_expression(); });
+  Expr* into = nullptr;
+  // A table and its column list, as INSERT INTO reads them.
+  if (match_token(TT::INTO)) into = parse_table(true);
+  return build(exp::Returning,
+               {{key::expressions, expressions}, {key::into, into ? sqlkit::Value(into) : false}});
+}
+
+Expr* CustomTSQLParser::parse_create() {
+  const int64_t start = token_index;
+  if (match_text_seq("TYPE")) {
+    Expr* name = parse_table_parts(true);
+    if (name != nullptr && match_token(TT::ALIAS) && match_token(TT::TABLE) &&
+        match_token(TT::L_PAREN, false)) {
+      Expr* schema = parse_schema(name);
+      // WITH (MEMORY_OPTIMIZED = ON) says where the rows live.
+      if (match_token(TT::WITH) && match_token(TT::L_PAREN)) skip_to_closing_paren();
+      return build(exp::Create, {{key::this_, schema}, {key::kind, "TYPE"}});
+    }
+  }
+  retreat_to(start);
+  return TSQLParser::parse_create();
+}
+
+Expr* CustomTSQLParser::parse_index_storage(bool clustered) {
+  match_text_seq("HASH");
+  Exprs columns;
+  if (match_token(TT::L_PAREN, false)) columns = parse_wrapped_csv([&] { return parse_ordered(); });
+  if (match_token(TT::WITH, false) && present(next_token) &&
+      next_token->token_type == TT::L_PAREN) {
+    advance_cursor(2);
+    skip_to_closing_paren();
+  }
+  // A column's own key (PRIMARY KEY NONCLUSTERED) names no columns.
+  return make(clustered ? exp::ClusteredColumnConstraint : exp::NonClusteredColumnConstraint,
+              {{key::this_, columns}});
+}
+
+void CustomTSQLParser::skip_to_closing_paren() {
+  for (int depth = 1; present(curr_token) && depth > 0; advance_cursor()) {
+    if (curr_token->token_type == TT::L_PAREN) ++depth;
+    if (curr_token->token_type == TT::R_PAREN) --depth;
+  }
 }
 
 Expr* CustomTSQLParser::_parse_execute_argument() {

@@ -90,9 +90,12 @@ std::vector<tsql::BatchStatement> batch_fragments(const std::string& batch,
 sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
                                     const tsql::BatchStatement& statement,
                                     const sqlkit::Dialect& dialect,
+                                    tsql::DynamicSqlTexts& dynamic_texts,
                                     std::vector<std::string>& diagnostics) {
   std::string text = adapter.preprocess_sql(statement.text);
-  if (std::optional<std::string> dynamic = tsql::dynamic_sql_text(text)) {
+  std::optional<std::string> dynamic = dynamic_texts.text_of(text);
+  dynamic_texts.note_assignments(text);
+  if (dynamic) {
     return sqlkit::parse(adapter.preprocess_sql(*dynamic), dialect, sqlkit::ErrorLevel::WARN,
                          &diagnostics, sqlkit::ErrorLogging::ONCE);
   }
@@ -107,7 +110,7 @@ sqlkit::ParseResult parse_statement(const TSQLAdapter& adapter,
   } else if (tsql::upper_equals(first_word, "IF") || tsql::upper_equals(first_word, "WHILE") ||
              tsql::upper_equals(first_word, "BEGIN")) {
     if (std::optional<sqlkit::ParseResult> blocks =
-            tsql::parse_control_flow(text, dialect, diagnostics)) {
+            tsql::parse_control_flow(text, dialect, diagnostics, dynamic_texts)) {
       return std::move(*blocks);
     }
   }
@@ -137,6 +140,8 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
   for (const std::string& batch : cutting::go_batches(sql)) {
     const std::string trimmed = tsql::strip(batch);
     if (trimmed.empty()) continue;
+    // A batch's variables end with it.
+    tsql::DynamicSqlTexts dynamic_texts;
     for (const tsql::BatchStatement& statement :
          batch_fragments(trimmed, record.warnings, routines)) {
       const std::string& fragment = statement.text;
@@ -146,7 +151,7 @@ NormalizedAST TSQLAdapter::parse_script(std::string_view sql) const {
       std::vector<std::string> diagnostics;
       sqlkit::ParseResult parsed;
       try {
-        parsed = parse_statement(*this, statement, dialect, diagnostics);
+        parsed = parse_statement(*this, statement, dialect, dynamic_texts, diagnostics);
       } catch (const sqlkit::ParseError& error) {
         if (!quiet()) record.warnings.push_back(batch_error(error.what(), fragment));
         continue;

@@ -140,6 +140,18 @@ class BodyReader {
     ++at_;  // BEGIN
     const bool is_try = word_at(at_) == "TRY";
     if (is_try || word_at(at_) == "CATCH") ++at_;
+    // A natively compiled body: BEGIN ATOMIC WITH (TRANSACTION ISOLATION LEVEL = ..., ...).
+    if (word_at(at_) == "ATOMIC") {
+      ++at_;
+      if (word_at(at_) == "WITH" && at_ + 1 < tokens_.size() &&
+          tokens_[at_ + 1].token_type == TT::L_PAREN) {
+        at_ += 2;
+        for (int depth = 1; !done() && depth > 0; ++at_) {
+          if (current().token_type == TT::L_PAREN) ++depth;
+          if (current().token_type == TT::R_PAREN) --depth;
+        }
+      }
+    }
     Piece block{.kind = Piece::Kind::Block};
     while (!done()) {
       if (skip_separators()) continue;
@@ -193,6 +205,12 @@ class BodyReader {
     return piece;
   }
 
+  // UPDATE(col) of a trigger's condition, which begins no statement.
+  bool tests_column_update() const {
+    return current().token_type == TT::UPDATE && at_ + 1 < tokens_.size() &&
+           tokens_[at_ + 1].token_type == TT::L_PAREN;
+  }
+
   // The condition runs to the first statement word outside parentheses: the branch begins there.
   void read_condition(Piece& piece) {
     piece.begin = done() ? 0 : static_cast<std::size_t>(current().start);
@@ -206,7 +224,8 @@ class BodyReader {
       if (token.token_type == TT::CASE) ++cases;
       if (token.token_type == TT::END && cases > 0) --cases;
       if (!first && parens == 0 && cases == 0 &&
-          (token.token_type == TT::SEMICOLON || statement_words().contains(word_at(at_)))) {
+          (token.token_type == TT::SEMICOLON ||
+           (statement_words().contains(word_at(at_)) && !tests_column_update()))) {
         return;
       }
       piece.end = static_cast<std::size_t>(token.end) + 1;
@@ -220,6 +239,8 @@ class BodyReader {
     Piece piece{.kind = Piece::Kind::Statement, .begin = static_cast<std::size_t>(current().start)};
     piece.end = piece.begin;
     const std::string first_word = word_at(at_);
+    // What a WITH leads into goes on as that statement would (UPDATE ... SET).
+    std::string statement_word = first_word;
     auto continuing = continuing_words().find(first_word);
     std::unordered_set<std::string> used;
     int parens = 0;
@@ -239,7 +260,7 @@ class BodyReader {
         const bool continues = continuing != continuing_words().end() &&
                                continuing->second.contains(word) &&
                                (first_word != "DECLARE" || declares_cursor) &&
-                               (first_word == "MERGE" || used.insert(word).second);
+                               (statement_word == "MERGE" || used.insert(word).second);
         const TT before = tokens_[at_ - 1].token_type;
         const bool after_set_operator = before == TT::UNION || before == TT::EXCEPT ||
                                         before == TT::INTERSECT || before == TT::ALL ||
@@ -247,6 +268,10 @@ class BodyReader {
         if (first_on_line(token, text_) && statement_words().contains(word) && !continues &&
             !after_set_operator) {
           return piece;
+        }
+        if (continues && statement_word == "WITH") {
+          statement_word = word;
+          continuing = continuing_words().find(word);
         }
       }
       if (token.token_type == TT::L_PAREN) ++parens;
@@ -340,8 +365,12 @@ bool may_create_routine(std::string_view text) {
 class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, const sqlkit::Dialect& dialect, sqlkit::Arena& arena,
-              std::vector<std::string>& diagnostics)
-      : text_(text), dialect_(dialect), arena_(arena), diagnostics_(diagnostics) {}
+              std::vector<std::string>& diagnostics, DynamicSqlTexts& dynamic_texts)
+      : text_(text),
+        dialect_(dialect),
+        arena_(arena),
+        diagnostics_(diagnostics),
+        dynamic_texts_(dynamic_texts) {}
 
   // The nodes of a piece in the routine's arena; a statement may parse into several.
   void build(const Piece& piece, sqlkit::Exprs& out) {
@@ -352,12 +381,15 @@ class TreeBuilder {
           out.push_back(arena_.make(exp::Return, {{key::this_, first(parse(*value, piece.end))}}));
           return;
         }
-        if (std::optional<std::string> dynamic =
-                dynamic_sql_text(text_.substr(piece.begin, piece.end - piece.begin))) {
-          for (sqlkit::Expr* statement : parse_text(*dynamic)) out.push_back(statement);
-          return;
+        {
+          const std::string_view statement = text_.substr(piece.begin, piece.end - piece.begin);
+          std::optional<std::string> dynamic = dynamic_texts_.text_of(statement);
+          dynamic_texts_.note_assignments(statement);
+          for (sqlkit::Expr* node :
+               dynamic ? parse_text(*dynamic) : parse(piece.begin, piece.end)) {
+            out.push_back(node);
+          }
         }
-        for (sqlkit::Expr* statement : parse(piece.begin, piece.end)) out.push_back(statement);
         return;
       case Piece::Kind::Block:
         out.push_back(block(piece.children));
@@ -447,6 +479,8 @@ class TreeBuilder {
   const sqlkit::Dialect& dialect_;
   sqlkit::Arena& arena_;
   std::vector<std::string>& diagnostics_;
+  // The texts the variables of the body (or the batch) hold so far.
+  DynamicSqlTexts& dynamic_texts_;
 };
 
 // A trigger: its header built from the tokens, its body always read block by block, with the
@@ -459,9 +493,10 @@ std::optional<sqlkit::ParseResult> trigger_blocks(const std::vector<Token>& toke
   sqlkit::ParseResult parsed{.arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}};
   std::optional<TriggerCreate> trigger = trigger_create(tokens, as, *parsed.arena);
   if (!trigger) return std::nullopt;
-  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
+  DynamicSqlTexts dynamic_texts;  // the trigger's own variables
+  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
   sqlkit::Expr* body = builder.block(statements);
-  read_trigger_rows(*body, trigger->table_parts, *parsed.arena);
+  if (!trigger->table_parts.empty()) read_trigger_rows(*body, trigger->table_parts, *parsed.arena);
   trigger->create->set(key::expression, body);
   parsed.statements.push_back(trigger->create);
   return parsed;
@@ -471,7 +506,8 @@ std::optional<sqlkit::ParseResult> trigger_blocks(const std::vector<Token>& toke
 
 std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement,
                                                       const sqlkit::Dialect& dialect,
-                                                      std::vector<std::string>& diagnostics) {
+                                                      std::vector<std::string>& diagnostics,
+                                                      DynamicSqlTexts& dynamic_texts) {
   const std::string text(statement);
   const std::vector<Token> tokens = statement_tokens(text);
   if (tokens.empty()) return std::nullopt;
@@ -483,7 +519,7 @@ std::optional<sqlkit::ParseResult> parse_control_flow(std::string_view statement
   const std::optional<std::vector<Piece>> pieces = read_pieces(tokens, 0, text.c_str());
   if (!pieces) return std::nullopt;
   sqlkit::ParseResult parsed{.arena = sqlkit::Arena::create(), .statements = {}, .log_ends = {}};
-  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
+  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
   for (const Piece& piece : *pieces) builder.build(piece, parsed.statements);
   return parsed;
 }
@@ -535,7 +571,8 @@ std::optional<sqlkit::ParseResult> parse_routine_blocks(std::string_view stateme
     return std::nullopt;
   }
   diagnostics.insert(diagnostics.end(), header_diagnostics.begin(), header_diagnostics.end());
-  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics);
+  DynamicSqlTexts dynamic_texts;  // the routine's own variables
+  TreeBuilder builder(text, dialect, *parsed.arena, diagnostics, dynamic_texts);
   parsed.statements[0]->set(key::expression, builder.block(statements));
   return parsed;
 }

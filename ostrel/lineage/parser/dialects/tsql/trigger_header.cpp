@@ -65,11 +65,16 @@ std::optional<TriggerCreate> trigger_create(const std::vector<Token>& tokens, st
     return std::nullopt;
   }
   ++at;
-  const std::vector<const Token*> table = dotted_name(tokens, at, as);
-  // ON DATABASE and ON ALL SERVER triggers watch no table.
-  if (table.empty() || table.size() > 3 || upper_equals(table.back()->text, "DATABASE")) {
-    return std::nullopt;
+  // ON DATABASE and ON ALL SERVER triggers watch no table: their bodies log or check DDL events.
+  if (at < as &&
+      (upper_equals(tokens[at].text, "DATABASE") || upper_equals(tokens[at].text, "ALL"))) {
+    TriggerCreate created;
+    created.create =
+        arena.make(exp::Create, {{key::this_, table_of(arena, name)}, {key::kind, "TRIGGER"}});
+    return created;
   }
+  const std::vector<const Token*> table = dotted_name(tokens, at, as);
+  if (table.empty() || table.size() > 3) return std::nullopt;
   // WITH options stand between the table and the timing.
   while (at < as && !upper_equals(tokens[at].text, "FOR") &&
          !upper_equals(tokens[at].text, "AFTER") && !upper_equals(tokens[at].text, "INSTEAD")) {

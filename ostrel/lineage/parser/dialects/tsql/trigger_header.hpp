@@ -12,11 +12,11 @@ namespace ostrel::lineage::parser::tsql {
 
 struct TriggerCreate {
   sqlkit::Expr* create = nullptr;          // Create of kind TRIGGER, its body still to be set
-  std::vector<std::string> table_parts{};  // the trigger table's name, catalog first
+  std::vector<std::string> table_parts{};  // the trigger table's name, catalog first; or none
 };
 
-// The trigger's Create node in `arena` from the tokens before the body's AS at `as`; nothing for
-// a trigger on a database or server, or a header the tokens do not spell.
+// The trigger's Create node in `arena` from the tokens before the body's AS at `as` (without a
+// table for a trigger on a database or server); nothing for a header the tokens do not spell.
 std::optional<TriggerCreate> trigger_create(const std::vector<sqlkit::Token>& tokens,
                                             std::size_t as, sqlkit::Arena& arena);
 

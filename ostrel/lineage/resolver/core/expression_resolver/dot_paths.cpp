@@ -2,6 +2,8 @@
 // after qualifiers, a field of something that is not a plain name.
 #include "ostrel/lineage/resolver/core/expression_resolver/expression_resolver.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
+#include "ostrel/util/text.hpp"
+#include "sqlkit/tree/builders.hpp"
 #include "sqlkit/tree/node_class.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -29,6 +31,13 @@ std::string qualifier_path(const sqlkit::Expr* qualifier) {
   return path;
 }
 
+// The methods of the xml type (payload.value('(/a)[1]', 'money')): called on a column, which
+// their result reads.
+bool is_xml_method(std::string_view name) {
+  std::string lowered = text::lower(name);
+  return lowered == "value" || lowered == "query" || lowered == "nodes" || lowered == "exist";
+}
+
 }  // namespace
 
 std::vector<ResolvedNode> ExpressionResolver::resolve_dot(const sqlkit::Expr& expr, Scope& scope) {
@@ -51,6 +60,14 @@ std::vector<ResolvedNode> ExpressionResolver::resolve_qualified_function_call(
   std::string base = get_func_name(callee);
   std::string qualified = qualifier.empty() ? base : qualifier + "." + base;
   sqlkit::Arena& arena = expr.arena();
+  if (!qualifier.empty() && callee.is(exp::Anonymous) && is_xml_method(base)) {
+    std::vector<ResolvedNode> sources = resolve_column(*sqlkit::to_column(arena, qualifier), scope);
+    for (const sqlkit::Expr* argument : callee.expressions()) {
+      if (argument != nullptr) detail::append(sources, resolve(argument, scope));
+    }
+    detail::transform_all(sources, expr_sql_text(expr));
+    return sources;
+  }
   std::vector<sqlkit::Expr*> arguments;
   if (callee.is(exp::Anonymous)) {
     // Copies: the synthetic call must not take the arguments from the statement's tree.

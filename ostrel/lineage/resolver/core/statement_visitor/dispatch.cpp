@@ -54,6 +54,7 @@ void StatementVisitor::visit(const sqlkit::Expr* stmt, Scope& scope) {
   }
   if (named == "Prepare") return visit_prepare(s, scope);
   if (named == "Execute") return visit_execute(s, scope);
+  if (named == "ExecuteSql") return report_unread_dynamic_sql(s);
   if (named == "DeallocatePrepare") return visit_deallocate(s, scope);
   if (named == "CursorDef") return visit_cursor_def(s, scope);
   if (named == "CursorFetch") return visit_cursor_fetch(s, scope);

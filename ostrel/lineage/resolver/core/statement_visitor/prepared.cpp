@@ -152,9 +152,18 @@ std::string StatementVisitor::trace_variable_value(const LineageNode& var_node,
   return joined;
 }
 
+void StatementVisitor::report_unread_dynamic_sql(const sqlkit::Expr& stmt) {
+  graph().add_warning(
+      "Dynamic SQL built at run time is not read: " + text::slice(stmt.sql("tsql"), 0, 200),
+      WarningSeverity::INFO);
+}
+
 void StatementVisitor::visit_execute(const sqlkit::Expr& stmt, Scope& scope) {
   // T-SQL's EXEC of a procedure binds its arguments as CALL does.
   if (stmt.this_() != nullptr && stmt.this_()->is(exp::Table)) return visit_call(stmt, scope);
+  if (stmt.this_() != nullptr && stmt.this_()->is(exp::Subquery)) {
+    return report_unread_dynamic_sql(stmt);
+  }
   std::string name = statement_name(stmt);
   if (name.empty() || !prepared_stmts) return;
   auto entry = prepared_stmts->find(name);

@@ -66,6 +66,9 @@ class StatementVisitor {
   // The text a variable holds according to the SET edges into it; "" when unknown.
   virtual std::string do_trace_variable_value(const LineageNode& var_node);
   virtual void visit_execute(const sqlkit::Expr& stmt, Scope& scope);
+  // T-SQL's EXEC (...) and EXEC sp_executesql of a text built at run time: the parser reads
+  // the text where it is literal, so what reaches here is reported, not read.
+  void report_unread_dynamic_sql(const sqlkit::Expr& stmt);
   virtual void visit_deallocate(const sqlkit::Expr& stmt, Scope& scope);
   virtual void visit_declare(const sqlkit::Expr&, Scope&) {}
   virtual void visit_return_stmt(const sqlkit::Expr&, Scope&) {}

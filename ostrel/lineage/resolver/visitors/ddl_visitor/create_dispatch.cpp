@@ -9,8 +9,9 @@ namespace ostrel::lineage::resolver {
 
 void DdlVisitor::visit_create(const sqlkit::Expr& stmt, Scope& scope) {
   std::string kind = text::upper(stmt.text(sqlkit::key::kind));
-  // A foreign table's columns are those of a table to the queries that read it.
-  if (kind == "TABLE" || kind == "FOREIGN TABLE" || kind.empty()) {
+  // A foreign table's columns are those of a table to the queries that read it; a dictionary's
+  // are filled by its source query, as a table's by its AS SELECT.
+  if (kind == "TABLE" || kind == "FOREIGN TABLE" || kind == "DICTIONARY" || kind.empty()) {
     return visit_create_table(stmt, scope);
   }
   if (kind == "VIEW" || kind == "MATERIALIZED VIEW" || kind == "RECURSIVE VIEW") {

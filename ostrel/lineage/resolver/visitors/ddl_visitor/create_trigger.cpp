@@ -95,11 +95,12 @@ void DdlVisitor::visit_create_trigger(const sqlkit::Expr& stmt, Scope&) {
   }
 
   const sqlkit::Expr* body = stmt.expression();
-  if (body == nullptr || header.table.empty()) {
+  if (body == nullptr) {
     context().trigger_context.reset();
     return;
   }
-  rewrite_trigger_new_old(*body, trigger_name, header.table);
+  // A trigger on no table (T-SQL's ON DATABASE) has no rows of its own, but its body runs.
+  if (!header.table.empty()) rewrite_trigger_new_old(*body, trigger_name, header.table);
   context().trigger_context = TriggerContext{
       .trigger_name = trigger_name, .source_table = header.table, .trigger_condition = condition};
 }

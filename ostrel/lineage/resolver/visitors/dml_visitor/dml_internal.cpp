@@ -52,8 +52,10 @@ LineageNode& add_returning_column(GraphBuilder& graph, const std::string& name) 
 
 std::unique_ptr<Scope> push_row_version_scope(Scope& statement_scope, const std::string& tbl_fqn) {
   std::unique_ptr<Scope> scope = statement_scope.push();
-  scope->register_table(physical_source("old", tbl_fqn));
-  scope->register_table(physical_source("new", tbl_fqn));
+  // T-SQL's OUTPUT names the versions deleted and inserted.
+  for (const char* version : {"old", "new", "deleted", "inserted"}) {
+    scope->register_table(physical_source(version, tbl_fqn));
+  }
   return scope;
 }
 

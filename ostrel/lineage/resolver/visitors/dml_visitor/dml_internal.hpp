@@ -26,7 +26,8 @@ ReturningItem read_returning_item(const sqlkit::Expr& item);
 LineageNode& add_returning_table(GraphBuilder& graph);
 LineageNode& add_returning_column(GraphBuilder& graph, const std::string& name);
 
-// A child of `statement_scope` in which "old" and "new" both name the target.
+// A child of `statement_scope` in which "old" and "new" (T-SQL: "deleted" and "inserted") all
+// name the target.
 std::unique_ptr<Scope> push_row_version_scope(Scope& statement_scope, const std::string& tbl_fqn);
 
 }  // namespace ostrel::lineage::resolver::dml_detail

@@ -63,9 +63,13 @@ std::vector<std::string> DmlVisitor::ddl_columns_of(const std::string& table_fqn
 }
 
 InsertTarget DmlVisitor::unwrap_insert_target(const sqlkit::Expr& stmt) const {
+  return insert_target(stmt.this_(), node_list(stmt.find_arg(key::columns).list()));
+}
+
+InsertTarget DmlVisitor::insert_target(const sqlkit::Expr* written,
+                                       std::vector<const sqlkit::Expr*> columns) const {
   InsertTarget target;
-  const sqlkit::Expr* written = stmt.this_();
-  target.columns = node_list(stmt.find_arg(key::columns).list());
+  target.columns = std::move(columns);
   target.table = written;
   if (written != nullptr && written->is(exp::Schema)) {
     target.table = written->this_();

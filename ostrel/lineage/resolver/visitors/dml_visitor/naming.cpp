@@ -20,7 +20,8 @@ std::optional<std::string> DmlVisitor::detect_version(const sqlkit::Expr& expr) 
   std::set<std::string> versions;
   for (const sqlkit::Expr* column : expr.find_all(exp::Column)) {
     std::string qualifier = text::lower(column->text(key::table));
-    if (qualifier == "old" || qualifier == "new") versions.insert(qualifier);
+    if (qualifier == "old" || qualifier == "deleted") versions.insert("old");
+    if (qualifier == "new" || qualifier == "inserted") versions.insert("new");
   }
   if (versions.size() != 1) return std::nullopt;
   return *versions.begin();

@@ -1,9 +1,11 @@
 // RETURNING of an INSERT: each item a column of the run-wide pseudo-table "__returning__", and
-// RETURNING ... INTO targets fed from the columns of this clause.
+// RETURNING ... INTO targets fed from the columns of this clause (variables, or the table of an
+// OUTPUT ... INTO).
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/tree/node_class.hpp"
@@ -66,11 +68,13 @@ LineageNode& DmlVisitor::returning_into_target(const std::string& name, const Sc
       {.type = NodeType::VARIABLE, .name = name, .fqn = "__var__." + name, .table = "__var__"});
 }
 
-void DmlVisitor::resolve_returning(const sqlkit::Expr& returning, const std::string& /*tbl_fqn*/,
+void DmlVisitor::resolve_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn,
                                    Scope& scope) {
   const std::string table(kReturningTable);
   graph().add_node({.type = NodeType::SUBQUERY, .name = table, .fqn = table, .table = table});
   std::unique_ptr<Scope> items_scope = scope.push();
+  // T-SQL's OUTPUT reads the inserted rows as `inserted`.
+  items_scope->register_table(dml_detail::physical_source("inserted", tbl_fqn));
   // This clause's columns, one per item: the pseudo-table also holds what earlier clauses of the
   // run returned.
   std::vector<LineageNode*> clause_columns;
@@ -78,6 +82,7 @@ void DmlVisitor::resolve_returning(const sqlkit::Expr& returning, const std::str
     if (item == nullptr) continue;
     const sqlkit::Expr* inner = nullptr;
     std::string name = output_name(*item, inner);
+    if (return_star_columns(*inner, tbl_fqn, clause_columns)) continue;
     LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
                                             .name = name,
                                             .fqn = table + "." + name,
@@ -91,7 +96,11 @@ void DmlVisitor::resolve_returning(const sqlkit::Expr& returning, const std::str
   }
 
   const sqlkit::Expr* into = returning.arg(key::into).node();
-  if (into == nullptr || (into->is(exp::Into) && into->arg(key::bulk_collect).truthy())) return;
+  if (into == nullptr || bind_returning_bulk_collect(*into, clause_columns)) return;
+  if (names_table(*into)) {
+    write_returned_rows(*into, clause_columns);
+    return;
+  }
   std::vector<const sqlkit::Expr*> targets;
   if (into->is(exp::Tuple)) {
     targets.assign(into->expressions().begin(), into->expressions().end());

@@ -1,6 +1,6 @@
 // RETURNING of UPDATE and DELETE: each item becomes a column of the run's "__returning__" table,
 // its edges marked with the row version (old or new) the item reads; RETURNING ... INTO copies
-// the returned columns into variables.
+// the returned columns into variables, OUTPUT ... INTO a table writes them there.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -39,6 +39,7 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
   for (const sqlkit::Expr* item : returning->expressions()) {
     if (item == nullptr) continue;
     dml_detail::ReturningItem read = dml_detail::read_returning_item(*item);
+    if (return_star_columns(*read.expression, tbl_fqn, returned)) continue;
     LineageNode& column = dml_detail::add_returning_column(graph(), read.output_name);
     returned.push_back(&column);
     std::vector<ResolvedNode> sources;
@@ -55,10 +56,60 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
     bridge().connect_expr_to_target(sources, {&column}, connect);
   }
 
-  if (!options.bind_into) return;
   const sqlkit::Expr* into = returning->find_arg(key::into).node();
-  if (into == nullptr) return;
-  bind_returning_into(*into, returned, statement_scope);
+  if (into == nullptr || bind_returning_bulk_collect(*into, returned)) return;
+  if (names_table(*into)) {
+    write_returned_rows(*into, returned);
+  } else if (options.bind_into) {
+    bind_returning_into(*into, returned, statement_scope);
+  }
+}
+
+bool DmlVisitor::return_star_columns(const sqlkit::Expr& item, const std::string& tbl_fqn,
+                                     std::vector<LineageNode*>& returned) {
+  const bool star = item.is(exp::Star) || (item.is(exp::Column) && item.this_() != nullptr &&
+                                           item.this_()->is(exp::Star));
+  if (!star) return false;
+  std::vector<std::string> names = column_hints_for(tbl_fqn);
+  if (names.empty()) names = ddl_columns_of(tbl_fqn);
+  if (names.empty()) return false;
+  ConnectOptions connect{.default_type = EdgeType::DIRECT};
+  if (std::optional<std::string> version = detect_version(item)) {
+    connect.metadata = Json{{"returning_version", *version}};
+  }
+  for (const std::string& name : names) {
+    LineageNode& column = dml_detail::add_returning_column(graph(), name);
+    returned.push_back(&column);
+    bridge().connect_expr_to_target({{.node = &target_column(tbl_fqn, name)}}, {&column}, connect);
+  }
+  return true;
+}
+
+bool DmlVisitor::names_table(const sqlkit::Expr& into) {
+  return into.is({exp::Table, exp::Schema});
+}
+
+void DmlVisitor::write_returned_rows(const sqlkit::Expr& into,
+                                     const std::vector<LineageNode*>& returned_columns) {
+  const InsertTarget target = insert_target(&into, {});
+  if (target.table_fqn.empty()) return;
+  add_target_table(target);
+  // Without a list the rows fill the table's known columns in order, else columns of the
+  // returned names.
+  std::vector<std::string> names;
+  for (const sqlkit::Expr* column : target.columns) {
+    names.push_back(column != nullptr ? column_name_of(*column) : std::string());
+  }
+  if (names.empty()) names = column_hints_for(target.table_fqn);
+  if (names.empty()) names = ddl_columns_of(target.table_fqn);
+  for (std::size_t i = 0; i < returned_columns.size(); ++i) {
+    if (i < target.columns.size() && target.columns[i] == nullptr) continue;
+    const std::string name =
+        i < names.size() && !names[i].empty() ? names[i] : returned_columns[i]->name;
+    bridge().add_edge({.source_id = returned_columns[i]->id,
+                       .target_id = target_column(target.table_fqn, name).id,
+                       .type = EdgeType::DIRECT});
+  }
 }
 
 void DmlVisitor::bind_returning_into(const sqlkit::Expr& into,

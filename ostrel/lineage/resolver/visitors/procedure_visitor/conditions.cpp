@@ -130,7 +130,12 @@ void ProcedureVisitor::visit_declare(const sqlkit::Expr& stmt, Scope& scope) {
         name = node->is(exp::Parameter) ? "@" + std::string(node->name()) : name_or_sql(*node);
     }
     if (name.empty()) continue;
-    scope.define_variable(name, &declared_variable(graph(), context(), name));
+    LineageNode& variable = declared_variable(graph(), context(), name);
+    scope.define_variable(name, &variable);
+    // DECLARE @v INT = (SELECT ...) assigns as SET @v = ... does.
+    if (const sqlkit::Expr* value = item->find_arg(key::default_).node(); value != nullptr) {
+      bridge().connect_expr_to_target(resolver().resolve(value, scope), {&variable});
+    }
   }
 }
 

@@ -41,6 +41,17 @@ std::string joined_source_key(const ResolutionContext& context, const sqlkit::Ex
   return text::lower(joined.alias_or_name());
 }
 
+// FROM ((SELECT ...) a JOIN (SELECT ...) b ON ...): the parentheses add no source, and the joins
+// hung on the derived table inside them are joins of this clause.
+const sqlkit::Expr& parenthesised_join_head(const sqlkit::Expr& first) {
+  const sqlkit::Expr* head = &first;
+  while (head->is(exp::Subquery) && head->alias().empty() && head->this_() != nullptr &&
+         head->this_()->is(exp::Subquery) && !head->this_()->alias().empty()) {
+    head = head->this_();
+  }
+  return *head;
+}
+
 bool is_array_join(const sqlkit::Expr& join) {
   return text::upper(join.text(key::kind)) == "ARRAY";
 }
@@ -55,7 +66,7 @@ void SelectVisitor::resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
     if (const sqlkit::Expr* from = stmt.find_arg(key::from_).node();
         from != nullptr && from->this_() != nullptr &&
         from->this_()->is({exp::Table, exp::Subquery})) {
-      joins = from->this_()->find_arg(key::joins).list();
+      joins = parenthesised_join_head(*from->this_()).find_arg(key::joins).list();
     }
   }
   for (const sqlkit::Expr* join : joins) {

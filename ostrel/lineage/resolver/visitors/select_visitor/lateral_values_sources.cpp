@@ -39,6 +39,25 @@ void SelectVisitor::register_lateral_source(const sqlkit::Expr& lateral, Scope& 
                     .name = result_table,
                     .fqn = result_table,
                     .table = result_table});
+  // A method call on a column (CROSS APPLY d.payload.nodes('/a') AS n(c)): each column the
+  // alias lists reads what the call reads.
+  if (subject != nullptr && subject->is(exp::Dot)) {
+    std::vector<ResolvedNode> sources = resolver().resolve(subject, scope);
+    const sqlkit::Expr* alias = lateral.arg(key::alias).node();
+    for (const sqlkit::Expr* column : alias != nullptr && alias->is(exp::TableAlias)
+                                          ? alias->arg(key::columns).list()
+                                          : std::span<sqlkit::Expr* const>{}) {
+      if (column == nullptr || column->name().empty()) continue;
+      const std::string name(column->name());
+      LineageNode& node = graph().add_node({.type = NodeType::COLUMN,
+                                            .name = name,
+                                            .fqn = result_table + "." + name,
+                                            .table = result_table,
+                                            .parent_id = result_table});
+      bridge().connect_expr_to_target(sources, {&node});
+      columns.insert_or_assign(text::lower(name), &node);
+    }
+  }
   scope.register_table(TableSource::create({.name = source_name,
                                             .columns = std::move(columns),
                                             .fqn = result_table,

@@ -163,6 +163,10 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   // LATERAL VIEW generators: a virtual table per view whose columns the generator's first
   // column feeds.
   void resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope);
+  // COLUMNS(...) selectors of the select list, each item standing for the columns it picks.
+  void expand_columns_selectors(const sqlkit::Expr& stmt, const Scope& scope);
+  // Every column the scope's sources are known to hold, each name once, in source order.
+  std::vector<std::string> known_source_columns(const Scope& scope) const;
 
  private:
   friend class DelegatingVisitor;
@@ -279,6 +283,10 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   void drop_unused_pivot_sources(std::span<sqlkit::Expr* const> pivots, const std::string& table,
                                  const std::vector<std::string>& pre_columns,
                                  const OrderedMap<LineageNode*>& result);
+  // The chain's output under the source's alias and under the alias each clause carries.
+  void register_pivot_output(Scope& scope, std::span<sqlkit::Expr* const> pivots,
+                             const std::string& source_alias, const std::string& fqn,
+                             const OrderedMap<LineageNode*>& result);
 };
 
 // Nodes of the target classes below `root`, not entering nested queries; depth first, later

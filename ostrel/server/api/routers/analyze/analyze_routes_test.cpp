@@ -1,6 +1,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <fstream>
 #include <string>
 
 #include "ostrel/server/api/routers/test_server.hpp"
@@ -126,8 +127,9 @@ TEST_F(AnalyzeRoutes, StoreOutsideTheDataDirectoryIsRefusedAndNotCreated) {
 }
 
 TEST_F(AnalyzeRoutes, AStoreThatFailsToOpenIsReportedWithoutItsPath) {
-  const auto store = data_path("folder.kuzu");
-  std::filesystem::create_directory(store);
+  // It begins as a graph store does and breaks off.
+  const auto store = data_path("broken.kuzu");
+  std::ofstream(store) << "KUZU";
   auto res = get("/api/analyze/analysis/x?db_path=" + store.string(), true);
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 500) << res->body;

@@ -51,9 +51,10 @@ TEST(AccessScenarioTest, EditorOwnsDeniesAndIsDisabled) {
 
   EXPECT_EQ(body_of(boss.post("/api/v1/auth/users/" + e1_id + "/disable"))["data"]["status"],
             "disabled");
+  // Disabling ended the editor's session.
   const auto stale = editor.get("/api/v1/auth/me");
-  EXPECT_EQ(stale->status, 403);
-  EXPECT_EQ(body_of(stale)["detail"], "Inactive user");
+  EXPECT_EQ(stale->status, 401);
+  EXPECT_EQ(body_of(stale)["detail"], "Could not validate credentials");
   const Json login = body_of(AccessClient().post("/api/v1/auth/login/json",
                                                  {{"username", E1}, {"password", "e1-password"}}));
   EXPECT_EQ(login.dump(), R"({"success":false,"code":403,"message":"Inactive user","data":null})");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
+
 namespace ostrel::server::api::routers::auth {
 
 bool owns_or_administers(const server::auth::models::UserInDB& user,
@@ -11,6 +13,9 @@ bool owns_or_administers(const server::auth::models::UserInDB& user,
 
 bool may_access_asset(const storage::AssetStore& store, const server::auth::models::UserInDB& user,
                       const catalog::DataAsset& asset, catalog::Permission permission) {
+  if (permission == catalog::Permission::ASSET_READ) {
+    return AssetReadRule(store, user).may_read(asset.fqn);
+  }
   if (asset.owner_id && *asset.owner_id == user.id) return true;
   const std::optional<catalog::AssetPermission> grant =
       store.get_asset_permissions(user.id, asset.fqn);
@@ -18,7 +23,6 @@ bool may_access_asset(const storage::AssetStore& store, const server::auth::mode
                    grant->permissions.end()) {
     return !grant->is_deny;
   }
-  if (permission == catalog::Permission::ASSET_READ) return true;
   return user.role == catalog::Role::ADMIN;
 }
 

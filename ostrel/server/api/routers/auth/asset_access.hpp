@@ -1,7 +1,8 @@
 #pragma once
-// Who may do what with an asset. The owner always may; a grant row of the caller on the asset
-// that lists the permission decides next (a deny row refuses, even an administrator); without
-// one, reading is open to every active user and changing needs the administrator role.
+// Who may do what with an asset. Reading is the read rule's (AssetReadRule). For a change the
+// owner always may; a grant row of the caller on the asset that lists the permission decides
+// next (a deny row refuses, even an administrator); without one it needs the administrator
+// role.
 #include "ostrel/catalog/models/core_assets.hpp"
 #include "ostrel/catalog/models/permission.hpp"
 #include "ostrel/server/auth/models/models.hpp"

@@ -1,5 +1,6 @@
 // Catalogued assets: browsing, registration, changes, deletion, ownership and per-user grants.
 #include "ostrel/server/api/routers/auth/asset_access.hpp"
+#include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/auth/handlers.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/schemas/assets.hpp"
@@ -45,6 +46,7 @@ void list_assets(const httplib::Request& req, httplib::Response& res) {
   const int limit = query.integer_or("limit", 100);
   finish_query(query, std::move(errors));
   AssetStore& store = storage::get_asset_store();
+  const AssetReadRule read_rule(store, current_user);
   Json assets = Json::array();
   for (const AssetPtr& asset : store.list_assets({.asset_type = asset_type,
                                .owner_id = owner_id,
@@ -52,7 +54,7 @@ void list_assets(const httplib::Request& req, httplib::Response& res) {
                                .skip = skip,
                                .limit = limit})) {
     // A caller denied reading an asset does not see it listed either.
-    if (may_access_asset(store, current_user, *asset, Permission::ASSET_READ)) {
+    if (read_rule.may_read(asset->fqn)) {
       assets.push_back(asset_to_out(*asset));
     }
   }
@@ -65,7 +67,7 @@ void get_asset(const httplib::Request& req, httplib::Response& res) {
   const AssetPtr asset = store.get_asset(req.matches[1].str());
   if (!asset) return send_refusal(res, 404, "Asset not found");
   if (!may_access_asset(store, current_user, *asset, Permission::ASSET_READ)) {
-    return send_refusal(res, 403, "You do not have permission to read this asset");
+    return send_refusal(res, 403, READ_REFUSED);
   }
   send_success(res, "Success", out_or_null(asset));
 }

@@ -181,6 +181,7 @@ TEST(LoginRoutesTest, RepeatedFailuresOfOneNameWaitAndOthersDoNot) {
                             {{"username", attempt.username}, {"password", attempt.password}});
     EXPECT_EQ(body_of(reply)["code"], attempt.code) << attempt.username;
     if (attempt.code == 429) {
+      EXPECT_EQ(reply->status, 429);
       EXPECT_EQ(reply->get_header_value("Retry-After"), "1");
     }
   }

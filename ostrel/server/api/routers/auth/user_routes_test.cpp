@@ -150,6 +150,40 @@ TEST(UserRoutesTest, AUserPermissionAloneDoesNotReachAdministratorsOrRights) {
   EXPECT_EQ(body_of(m.get(USERS + "/" + plain.id))["data"]["avatar_url"], "a.png");
 }
 
+TEST(UserRoutesTest, APasswordChangeResetOrDisablingEndsTheTokensIssuedBefore) {
+  const AccessClient boss = admin();
+  struct Case {
+    std::string step;  // what the administrator does to the account
+    Json body;
+  };
+  const std::vector<Case> cases = {
+      {"/reset-password", {{"new_password", "reset-password-1"}}},
+      {"/disable", Json::object()},
+      {"", {{"password", "changed-password-1"}}},
+  };
+  for (const Case& c : cases) {
+    const CreatedUser target = new_user("ended");
+    const AccessClient second(form_login(target.username, "password-" + target.username));
+    ASSERT_EQ(target.client.get("/api/v1/auth/me")->status, 200) << c.step;
+    const std::string path = std::string(USERS) + "/" + target.id + c.step;
+    const auto changed = c.step.empty() ? boss.put(path, c.body) : boss.post(path, c.body);
+    ASSERT_TRUE(body_of(changed)["success"]) << c.step << changed->body;
+    boss.post(std::string(USERS) + "/" + target.id + "/enable");
+    for (const AccessClient* before : {&target.client, &second}) {
+      const auto stale = before->get("/api/v1/auth/me");
+      EXPECT_EQ(stale->status, 401) << c.step;
+      EXPECT_EQ(body_of(stale)["detail"], "Could not validate credentials") << c.step;
+    }
+  }
+  // A token issued after the change works.
+  const CreatedUser target = new_user("renewed");
+  boss.post(std::string(USERS) + "/" + target.id + "/reset-password",
+            {{"new_password", "reset-password-2"}});
+  EXPECT_EQ(
+      AccessClient(form_login(target.username, "reset-password-2")).get("/api/v1/auth/me")->status,
+      200);
+}
+
 TEST(UserRoutesTest, ListFiltersAndRejectsUnknownValues) {
   const CreatedUser editor = new_user("lister", "editor");
   const AccessClient boss = admin();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
@@ -44,6 +45,27 @@ Json datasource_entry(const catalog::DataSource& source) {
   return out;
 }
 
+// The totals count what the caller may read: a caller with hidden assets has them counted one
+// by one.
+void add_asset_totals(Json& stats, const storage::AssetStore& assets,
+                      const auth::AssetReadRule& read_rule) {
+  const std::vector<std::pair<const char*, std::optional<AssetType>>> totals = {
+      {"totalAssets", std::nullopt},       {"totalTables", AssetType::TABLE},
+      {"totalViews", AssetType::VIEW},     {"totalColumns", AssetType::COLUMN},
+      {"totalSchemas", AssetType::SCHEMA}, {"totalDatabases", AssetType::DATABASE}};
+  if (read_rule.hides_nothing()) {
+    for (const auto& [key, type] : totals) stats[key] = assets.get_asset_count(type);
+    return;
+  }
+  for (const auto& [key, type] : totals) stats[key] = 0;
+  for (const storage::AssetPtr& asset : assets.list_assets({.limit = -1})) {
+    if (!read_rule.may_read(asset->fqn)) continue;
+    for (const auto& [key, type] : totals) {
+      if (!type || *type == asset->type) stats[key] = stats[key].get<std::int64_t>() + 1;
+    }
+  }
+}
+
 std::int64_t count_status(const std::vector<Json>& pipelines, std::string_view status) {
   return std::count_if(pipelines.begin(), pipelines.end(), [status](const Json& pipeline) {
     return pipeline.value("status", std::string()) == status;
@@ -51,19 +73,15 @@ std::int64_t count_status(const std::vector<Json>& pipelines, std::string_view s
 }
 
 void get_dashboard_stats(const httplib::Request& req, httplib::Response& res) {
-  governance::admit(req);
+  const auto caller = governance::admit(req);
   storage::AssetStore& assets = storage::get_asset_store();
   storage::DataSourceStore& sources = storage::get_datasource_store();
   storage::PipelineStore& pipeline_store = storage::get_pipeline_store();
   storage::UserStore& users = storage::get_user_store();
 
+  const auth::AssetReadRule read_rule(assets, caller);
   Json stats = Json::object();
-  stats["totalAssets"] = assets.get_asset_count();
-  stats["totalTables"] = assets.get_asset_count(AssetType::TABLE);
-  stats["totalViews"] = assets.get_asset_count(AssetType::VIEW);
-  stats["totalColumns"] = assets.get_asset_count(AssetType::COLUMN);
-  stats["totalSchemas"] = assets.get_asset_count(AssetType::SCHEMA);
-  stats["totalDatabases"] = assets.get_asset_count(AssetType::DATABASE);
+  add_asset_totals(stats, assets, read_rule);
 
   const auto datasources = sources.list_datasources({.limit = LIST_CAP});
   stats["totalDatasources"] = datasources.size();
@@ -78,9 +96,12 @@ void get_dashboard_stats(const httplib::Request& req, httplib::Response& res) {
   stats["totalTeams"] = storage::get_team_store().list_teams({.limit = LIST_CAP}).size();
   stats["totalUsers"] = all_users.size();
 
+  constexpr std::size_t RECENT = 5;
   Json recent_assets = Json::array();
-  for (const auto& asset : assets.list_assets({.skip = 0, .limit = 5})) {
-    recent_assets.push_back(recent_asset_entry(*asset));
+  const std::int64_t scan = read_rule.hides_nothing() ? RECENT : LIST_CAP;
+  for (const auto& asset : assets.list_assets({.skip = 0, .limit = scan})) {
+    if (recent_assets.size() == RECENT) break;
+    if (read_rule.may_read(asset->fqn)) recent_assets.push_back(recent_asset_entry(*asset));
   }
   stats["recentAssets"] = recent_assets;
   stats["recentPipelines"] = Json(pipeline_store.list_pipelines({.limit = 3}));

@@ -4,6 +4,7 @@
 #include "ostrel/server/api/routers/ingestion_support/query_values.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/auth/core/dependencies.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -13,8 +14,14 @@ using catalog::Permission;
 using ingestion_support::send_failure;
 using ingestion_support::send_success;
 
+// Who may change sources sees their file paths.
+DataSourceOutOptions out_options_for(const server::auth::models::UserInDB& reader) {
+  return {.with_file_path =
+              server::auth::core::user_has_permission(reader, Permission::ASSET_UPDATE)};
+}
+
 void list_datasources(const httplib::Request& req, httplib::Response& res) {
-  ingestion_support::current_user(req);
+  const auto caller = ingestion_support::current_user(req);
   storage::DataSourceQuery query;
   query.datasource_type = ingestion_support::query_enum<catalog::DataSourceType>(req, "type");
   query.status = ingestion_support::query_enum<catalog::DataSourceStatus>(req, "status");
@@ -26,16 +33,16 @@ void list_datasources(const httplib::Request& req, httplib::Response& res) {
   Json data = Json::array();
   for (const catalog::DataSource& record :
        storage::get_datasource_store().list_datasources(query)) {
-    data.push_back(datasource_to_out(record));
+    data.push_back(datasource_to_out(record, out_options_for(caller)));
   }
   send_success(res, "Success", std::move(data));
 }
 
 void get_datasource(const httplib::Request& req, httplib::Response& res) {
-  ingestion_support::current_user(req);
+  const auto caller = ingestion_support::current_user(req);
   auto record = storage::get_datasource_store().get_datasource(req.matches[1].str());
   if (!record) return send_failure(res, 404, "Data source not found");
-  send_success(res, "Success", datasource_to_out(*record));
+  send_success(res, "Success", datasource_to_out(*record, out_options_for(caller)));
 }
 
 void create_datasource(const httplib::Request& req, httplib::Response& res) {

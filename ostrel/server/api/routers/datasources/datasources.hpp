@@ -33,8 +33,14 @@ routing::Router router(DataSourceRouteOptions options = {});
 // "uploaded_databases" in the data directory, made when missing.
 std::filesystem::path upload_dir();
 
-// The reply record of a data source: no password, no service-account key.
-Json datasource_to_out(const catalog::DataSource& record);
+struct DataSourceOutOptions {
+  // A file source's path tells where the server keeps files: for those who may change sources.
+  bool with_file_path = true;
+};
+
+// The reply record of a data source: no password, no service-account key; a file source's
+// database without its path unless asked for.
+Json datasource_to_out(const catalog::DataSource& record, DataSourceOutOptions options = {});
 
 // The workflow's connector name of a data-source kind.
 std::string datasource_type_to_ingestion_type(catalog::DataSourceType ds_type);

@@ -111,6 +111,24 @@ TEST_F(DataSourceRoutes, ViewersReadAndEditorsWrite) {
   EXPECT_EQ(call("GET", "/api/v1/datasources?type=postgres", viewer_)->status, 200);
 }
 
+TEST_F(DataSourceRoutes, ViewersSeeAFileSourceByItsNameNotItsPath) {
+  const std::string id = create(
+      {{"name", "filed"}, {"type", "sqlite"}, {"database", "uploaded_databases/sales_2024.db"}},
+      editor_);
+  const auto database_as = [&](const ingestion_support::testing::Account& who) {
+    std::string listed;
+    const Json reply = body_of(call("GET", "/api/v1/datasources?search=filed", who));
+    for (const Json& source : reply["data"]) {
+      if (source["id"] == id) listed = source["database"];
+    }
+    EXPECT_FALSE(listed.empty()) << reply.dump();
+    EXPECT_EQ(body_of(call("GET", "/api/v1/datasources/" + id, who))["data"]["database"], listed);
+    return listed;
+  };
+  EXPECT_EQ(database_as(viewer_), "sales_2024.db");
+  EXPECT_EQ(database_as(editor_), "uploaded_databases/sales_2024.db");
+}
+
 TEST_F(DataSourceRoutes, AResyncKeepsOwnersGrantsAndVersionsAndDropsWhatTheSourceLost) {
   const fs::path file = DataDirEnvironment::path() / "resync.db";
   run_sql(file, "CREATE TABLE kept (id INT); CREATE TABLE dropped (id INT);");
@@ -152,6 +170,34 @@ TEST_F(DataSourceRoutes, AResyncKeepsOwnersGrantsAndVersionsAndDropsWhatTheSourc
             (std::vector<std::string>{kept + ".id", kept + ".note"}));
 }
 
+TEST_F(DataSourceRoutes, AResyncKeepsWhatUsersCuratedAndTheSourceDoesNotProvide) {
+  const fs::path file = DataDirEnvironment::path() / "curated.db";
+  run_sql(file, "CREATE TABLE orders (id INT);");
+  const std::string id =
+      create({{"name", "cu"}, {"type", "sqlite"}, {"database", "curated.db"}}, editor_);
+  const std::string sync = "/api/v1/datasources/" + id + "/sync";
+  ASSERT_TRUE(body_of(call("POST", sync, editor_))["success"]);
+  storage::AssetStore& assets = storage::get_asset_store();
+  std::vector<storage::AssetPtr> curated;
+  for (auto& asset : assets.list_assets({.search = "curated.db::", .limit = -1})) {
+    asset->description = "curated " + asset->name;
+    asset->tags = {"pii", "gold"};
+    asset->custom_properties = Json{{"steward", "ops"}};
+    assets.update_asset(*asset);
+    curated.push_back(std::move(asset));
+  }
+  ASSERT_GE(curated.size(), 2U);
+
+  for (int run = 0; run < 3; ++run) ASSERT_TRUE(body_of(call("POST", sync, editor_))["success"]);
+  for (const storage::AssetPtr& before : curated) {
+    const storage::AssetPtr after = assets.get_asset(before->fqn);
+    ASSERT_TRUE(after) << before->fqn;
+    EXPECT_EQ(after->description, "curated " + before->name);
+    EXPECT_EQ(after->tags, (std::vector<std::string>{"pii", "gold"}));
+    EXPECT_EQ(after->custom_properties, (Json{{"steward", "ops"}}));
+  }
+}
+
 TEST_F(DataSourceRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {
   for (const auto& [method, path] :
        std::vector<std::pair<std::string, std::string>>{{"GET", "/api/v1/datasources"},
@@ -170,6 +216,10 @@ TEST_F(DataSourceRoutes, EveryRouteRefusesBadTokensAndDisabledAccounts) {
 TEST_F(DataSourceRoutes, ConnectionTestsByEngine) {
   const fs::path junk = DataDirEnvironment::path() / "junk.db";
   std::ofstream(junk) << std::string(4096, 'x');
+  // The asset store's file under a name of no store of the server's.
+  const fs::path assets_file = storage::get_asset_store().db_path();
+  fs::remove(DataDirEnvironment::path() / "catalogue_copy.db");
+  fs::create_hard_link(assets_file, DataDirEnvironment::path() / "catalogue_copy.db");
   struct Case {
     Json body;
     bool success;
@@ -206,6 +256,12 @@ TEST_F(DataSourceRoutes, ConnectionTestsByEngine) {
       {{{"type", "sqlite"}, {"database", ".encryption_key"}},
        false,
        "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", "ostrel_assets.db"}},
+       false,
+       "Path outside the data directory"},
+      {{{"type", "sqlite"}, {"database", "catalogue_copy.db"}},
+       false,
+       "The server's own files are no data source"},
       // A line break would end a line of the protocol the field is written into.
       {{{"type", "clickhouse"}, {"host", "127.0.0.1"}, {"database", "x\r\nX-Injected: yes"}},
        false,

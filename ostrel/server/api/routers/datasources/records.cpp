@@ -1,8 +1,10 @@
 #include "ostrel/server/api/routers/datasources/datasources.hpp"
 
+#include <filesystem>
+
 namespace ostrel::server::api::routers::datasources {
 
-Json datasource_to_out(const catalog::DataSource& record) {
+Json datasource_to_out(const catalog::DataSource& record, DataSourceOutOptions options) {
   schemas::DataSourceOut out;
   out.id = record.id;
   out.name = record.name;
@@ -10,6 +12,11 @@ Json datasource_to_out(const catalog::DataSource& record) {
   out.host = record.host;
   out.port = record.port;
   out.database = record.database;
+  const bool file_source = record.type == catalog::DataSourceType::SQLITE ||
+                           record.type == catalog::DataSourceType::DUCKDB;
+  if (file_source && !options.with_file_path) {
+    out.database = std::filesystem::path(record.database).filename().string();
+  }
   out.username = record.username;
   out.status = record.status;
   out.last_connected_at = record.last_connected_at;

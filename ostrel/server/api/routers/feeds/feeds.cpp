@@ -1,7 +1,9 @@
 #include "ostrel/server/api/routers/feeds/feeds.hpp"
 
+#include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/feed_store/feed_store.hpp"
 
 namespace ostrel::server::api::routers::feeds {
@@ -25,10 +27,12 @@ void list_subscriptions(const httplib::Request& req, httplib::Response& res) {
 
 void subscribe(const httplib::Request& req, httplib::Response& res) {
   const auto current_user = admit(req);
-  const Json data = governance::read_object_body(req);
+  const Json data = governance::read_object_body(req, {{"asset_fqn", governance::FieldKind::TEXT}});
   const Json asset_fqn = data.value("asset_fqn", Json(""));
-  // The store keeps texts only; any other value fails there, as an unhandled error.
-  if (!asset_fqn.is_string()) throw WrongType("asset_fqn must be a text");
+  if (!auth::AssetReadRule(storage::get_asset_store(), current_user)
+           .may_read(asset_fqn.get<std::string>())) {
+    return governance::reply_failure(res, 403, auth::READ_REFUSED);
+  }
   const Json event_types = data.contains("event_types") ? data["event_types"] : Json(nullptr);
   auto stored = storage::get_feed_store().subscribe(current_user.id, asset_fqn.get<std::string>(),
                                                     event_types);

@@ -49,8 +49,15 @@ void get_glossary_term(const httplib::Request& req, httplib::Response& res) {
   reply(res, "Success", out);
 }
 
+// The term's creator, whose ownership a change may rest on.
+std::optional<std::string> creator_of(const Json& term) {
+  const Json creator = term.value("created_by", Json(nullptr));
+  return creator.is_string() ? std::optional(creator.get<std::string>()) : std::nullopt;
+}
+
 void create_glossary_term(const httplib::Request& req, httplib::Response& res) {
   const auto current_user = admit(req);
+  governance::require_editor_or_owner(current_user);
   const auto term_in = read_body<schemas::GlossaryTermCreate>(req);
   storage::GlossaryStore& store = storage::get_glossary_store();
   // An empty parent id makes a root, as an absent one does.
@@ -73,11 +80,13 @@ void create_glossary_term(const httplib::Request& req, httplib::Response& res) {
 }
 
 void update_glossary_term(const httplib::Request& req, httplib::Response& res) {
-  admit(req);
+  const auto current_user = admit(req);
   const auto term_in = read_body<schemas::GlossaryTermUpdate>(req);
   storage::GlossaryStore& store = storage::get_glossary_store();
   const std::string term_id = routing::path_param(req, 1);
-  if (!store.get_term(term_id)) return reply_failure(res, 404, TERM_NOT_FOUND);
+  const auto stored = store.get_term(term_id);
+  if (!stored) return reply_failure(res, 404, TERM_NOT_FOUND);
+  governance::require_editor_or_owner(current_user, creator_of(*stored));
   if (!term_in.clearParent && term_in.parentId && !store.get_term(*term_in.parentId)) {
     return reply_failure(res, 400, "Parent term not found");
   }
@@ -102,10 +111,12 @@ void update_glossary_term(const httplib::Request& req, httplib::Response& res) {
 }
 
 void delete_glossary_term(const httplib::Request& req, httplib::Response& res) {
-  admit(req);
+  const auto current_user = admit(req);
   storage::GlossaryStore& store = storage::get_glossary_store();
   const std::string term_id = routing::path_param(req, 1);
-  if (!store.get_term(term_id)) return reply_failure(res, 404, TERM_NOT_FOUND);
+  const auto stored = store.get_term(term_id);
+  if (!stored) return reply_failure(res, 404, TERM_NOT_FOUND);
+  governance::require_editor_or_owner(current_user, creator_of(*stored));
   if (!store.delete_term(term_id)) return reply_failure(res, 500, "Failed to delete glossary term");
   reply(res, "Glossary term deleted successfully");
 }
@@ -119,11 +130,13 @@ void get_term_related_assets(const httplib::Request& req, httplib::Response& res
 }
 
 void relate_assets_to_term(const httplib::Request& req, httplib::Response& res) {
-  admit(req);
+  const auto current_user = admit(req);
   const auto request = read_body<schemas::GlossaryAssetRelateRequest>(req);
   storage::GlossaryStore& store = storage::get_glossary_store();
   const std::string term_id = routing::path_param(req, 1);
-  if (!store.get_term(term_id)) return reply_failure(res, 404, TERM_NOT_FOUND);
+  const auto stored = store.get_term(term_id);
+  if (!stored) return reply_failure(res, 404, TERM_NOT_FOUND);
+  governance::require_editor_or_owner(current_user, creator_of(*stored));
   storage::AssetStore& assets = storage::get_asset_store();
   std::vector<std::string> accepted;
   for (const std::string& fqn : request.assetFqns) {
@@ -145,6 +158,7 @@ void add_favorite(const httplib::Request& req, httplib::Response& res) {
   const auto current_user = admit(req);
   const auto request = read_body<schemas::GlossaryFavoriteRequest>(req);
   storage::GlossaryStore& store = storage::get_glossary_store();
+  if (!store.get_term(request.termId)) return reply_failure(res, 404, TERM_NOT_FOUND);
   store.add_favorite(request.termId, current_user.id);
   reply(res, "Favorite added", strings(store.get_favorites(current_user.id)));
 }

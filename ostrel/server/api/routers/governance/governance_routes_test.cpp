@@ -127,8 +127,8 @@ TEST_F(GovernanceRoutes, TasksDefaultsPagingAndErrors) {
     auto res = client().Post("/api/v1/tasks", auth(token_), body, "application/json");
     EXPECT_EQ(res->status, 422) << body;
   }
-  // A list where the store keeps text: unhandled, nothing stored.
-  EXPECT_EQ(post("/api/v1/tasks", {{"tags", Json::array({"a"})}})->status, 500);
+  // A list where the store keeps text: refused, nothing stored.
+  EXPECT_EQ(post("/api/v1/tasks", {{"tags", Json::array({"a"})}})->status, 422);
   EXPECT_EQ(envelope(get("/api/v1/tasks"))["data"].size(), 3u);
 
   EXPECT_EQ(envelope(del("/api/v1/tasks/" + id))["message"], "Deleted");
@@ -138,6 +138,70 @@ TEST_F(GovernanceRoutes, TasksDefaultsPagingAndErrors) {
     EXPECT_EQ(res->body, R"({"detail":"Task not found"})");
   }
   EXPECT_EQ(envelope(del("/api/v1/tasks/" + id))["message"], "Deleted");
+}
+
+TEST_F(GovernanceRoutes, SharedRecordsAreChangedByEditorsOrTheirOwnersAndReadByViewers) {
+  wipe({"tasks", "quality_policies", "glossary_terms"});
+  constexpr const char* VIEWER_ID = "user-viewer-writes";
+  storage::UserStore& users = storage::get_user_store();
+  if (!users.get_user(VIEWER_ID)) {
+    users.create_user(VIEWER_ID, "viewer-writes", "vw@example.com", "x", catalog::Role::VIEWER);
+  }
+  const httplib::Headers viewer =
+      auth("Bearer " + auth::core::create_access_token({{"sub", VIEWER_ID}}));
+  const std::string policy = envelope(post("/api/v1/auth/policies", {{"name", "p"}}))["data"]["id"];
+  const std::string term = envelope(post("/api/v1/glossary", {{"name", "T"}}))["data"]["id"];
+  const std::string task = envelope(post(
+      "/api/v1/tasks", {{"title", "theirs"}, {"assignee_id", testing::ACTIVE_ID}}))["data"]["id"];
+  struct Case {
+    std::string method, path;
+    Json body;
+  };
+  const std::vector<Case> refused = {
+      {"POST", "/api/v1/auth/policies", {{"name", "mine"}}},
+      {"PUT", "/api/v1/auth/policies/" + policy, {{"name", "taken"}}},
+      {"DELETE", "/api/v1/auth/policies/" + policy, nullptr},
+      {"POST", "/api/v1/glossary", {{"name", "mine"}}},
+      {"PUT", "/api/v1/glossary/" + term, {{"name", "taken"}}},
+      {"PUT", "/api/v1/glossary/" + term + "/assets", {{"assetFqns", Json::array()}}},
+      {"DELETE", "/api/v1/glossary/" + term, nullptr},
+      {"POST", "/api/v1/tasks", {{"title", "for someone"}, {"assignee_id", testing::ACTIVE_ID}}},
+      {"PUT", "/api/v1/tasks/" + task, {{"title", "taken"}}},
+      {"DELETE", "/api/v1/tasks/" + task, nullptr},
+  };
+  for (const Case& c : refused) {
+    httplib::Request req;
+    req.method = c.method;
+    req.path = c.path;
+    req.headers = viewer;
+    if (!c.body.is_null()) {
+      req.body = c.body.dump();
+      req.set_header("Content-Type", "application/json");
+    }
+    const auto res = client().send(req);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 403) << c.method << " " << c.path << " " << res->body;
+  }
+  EXPECT_EQ(envelope(get("/api/v1/auth/policies/" + policy))["data"]["name"], "p");
+  EXPECT_EQ(envelope(get("/api/v1/tasks/" + task))["data"]["title"], "theirs");
+  // Viewers read, and keep their own tasks.
+  EXPECT_EQ(client().Get("/api/v1/auth/policies", viewer)->status, 200);
+  const Json own = Json::parse(client()
+                                   .Post("/api/v1/tasks", viewer,
+                                         Json{{"title", "mine"}, {"assignee_id", VIEWER_ID}}.dump(),
+                                         "application/json")
+                                   ->body);
+  ASSERT_EQ(own["success"], true) << own.dump();
+  const std::string own_id = own["data"]["id"];
+  EXPECT_EQ(client()
+                .Put("/api/v1/tasks/" + own_id, viewer, R"({"status": "done"})", "application/json")
+                ->status,
+            200);
+  EXPECT_EQ(client()
+                .Put("/api/v1/tasks/" + own_id, viewer,
+                     Json{{"assignee_id", testing::ACTIVE_ID}}.dump(), "application/json")
+                ->status,
+            403);
 }
 
 TEST_F(GovernanceRoutes, GlossaryParentsCyclesAndDeletion) {
@@ -200,7 +264,8 @@ TEST_F(GovernanceRoutes, GlossaryRelatedAssetsFavouritesAndStats) {
   envelope(post("/api/v1/glossary/favorites", {{"termId", term}}));
   const Json favourites = envelope(post("/api/v1/glossary/favorites", {{"termId", term}}));
   EXPECT_EQ(favourites["data"], Json::array({term}));
-  EXPECT_EQ(post("/api/v1/glossary/favorites", {{"termId", "nope"}})->status, 500);
+  EXPECT_EQ(envelope(post("/api/v1/glossary/favorites", {{"termId", "nope"}}))["code"], 404);
+  EXPECT_EQ(envelope(post("/api/v1/glossary/favorites", {{"termId", ""}}))["code"], 404);
   EXPECT_EQ(post("/api/v1/glossary/favorites", Json::object())->status, 422);
   EXPECT_EQ(envelope(del("/api/v1/glossary/favorites/" + term))["data"], Json::array());
 
@@ -392,7 +457,7 @@ TEST_F(GovernanceRoutes, FeedsAndSubscriptionsBelongToTheCaller) {
       "/api/v1/subscriptions", {{"asset_fqn", "db/s.t"}, {"event_types", {"delete"}}}))["data"];
   EXPECT_EQ(second["id"], first["id"]);
   EXPECT_EQ(envelope(get("/api/v1/subscriptions"))["data"].size(), 1u);
-  EXPECT_EQ(post("/api/v1/subscriptions", {{"asset_fqn", nullptr}})->status, 500);
+  EXPECT_EQ(post("/api/v1/subscriptions", {{"asset_fqn", nullptr}})->status, 422);
   EXPECT_EQ(envelope(del("/api/v1/subscriptions/db/s.t"))["message"], "Unsubscribed");
   EXPECT_EQ(envelope(get("/api/v1/subscriptions"))["data"], Json::array());
   EXPECT_EQ(envelope(del("/api/v1/subscriptions/never"))["message"], "Unsubscribed");

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +17,12 @@
 namespace ostrel::server::api::routers::governance {
 
 // The active user behind the bearer token; 401 or 403 otherwise (HttpError).
-auth::models::UserInDB admit(const httplib::Request& req);
+server::auth::models::UserInDB admit(const httplib::Request& req);
+
+// A shared record (a policy, a glossary term, another user's task) is changed by an editor or
+// an administrator, or by the user it belongs to; anyone else gets 403 (HttpError).
+void require_editor_or_owner(const server::auth::models::UserInDB& user,
+                             const std::optional<std::string>& owner_id = std::nullopt);
 
 // {"success", "code", "message", "data"}, sent with HTTP 200.
 void reply(httplib::Response& res, std::string_view message, Json data = nullptr);
@@ -36,5 +43,15 @@ std::vector<T> python_prefix(std::vector<T> items, std::int64_t limit) {
 
 // A JSON object body; anything else is refused with 422 as a request value.
 Json read_object_body(const httplib::Request& req);
+
+// What a field of a free-form body may hold: the stores write each as one column.
+enum class FieldKind { TEXT, TEXT_OR_NULL, INTEGER, TEXT_LIST, OBJECT };
+struct BodyField {
+  const char* name;
+  FieldKind kind;
+};
+// A JSON object body whose listed fields, where present, hold their kind (422 naming each one
+// that does not).
+Json read_object_body(const httplib::Request& req, std::initializer_list<BodyField> fields);
 
 }  // namespace ostrel::server::api::routers::governance

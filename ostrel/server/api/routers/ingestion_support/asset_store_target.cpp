@@ -17,13 +17,13 @@ class AssetStoreTarget : public ingestion::core::AssetTarget {
         [](const catalog::DataAsset&, const std::exception& error) {
           throw std::runtime_error(error.what());
         },
-        {.keep_stored_owner = true});
+        {.keep_curated_values = true});
   }
-  // A harvest knows no owners: a stored asset keeps its own.
+  // A harvest keeps what users curated on a stored asset.
   std::int64_t upsert_assets(const std::vector<catalog::DataAsset*>& assets,
                              const UpsertFailure& on_failure) override {
     return storage::get_asset_store().upsert_assets(assets, on_failure,
-                                                    {.keep_stored_owner = true});
+                                                    {.keep_curated_values = true});
   }
   std::int64_t resync_assets_under_prefix(const std::string& prefix,
                                           const std::vector<catalog::DataAsset*>& assets,

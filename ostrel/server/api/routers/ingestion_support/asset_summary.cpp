@@ -17,11 +17,11 @@ Json asset_summary(const catalog::DataAsset& asset) {
   return out;
 }
 
-std::vector<Json> catalog_summaries() {
+std::vector<Json> catalog_summaries(const AssetFilter& keep) {
   std::vector<Json> out;
   for (const storage::AssetPtr& asset :
        storage::get_asset_store().list_assets({.limit = SNAPSHOT_ASSET_LIMIT})) {
-    out.push_back(asset_summary(*asset));
+    if (!keep || keep(*asset)) out.push_back(asset_summary(*asset));
   }
   return out;
 }

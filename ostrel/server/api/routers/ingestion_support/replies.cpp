@@ -5,12 +5,13 @@
 
 namespace ostrel::server::api::routers::ingestion_support {
 
-auth::models::UserInDB current_user(const httplib::Request& req) {
-  return auth::core::get_current_active_user(req);
+server::auth::models::UserInDB current_user(const httplib::Request& req) {
+  return server::auth::core::get_current_active_user(req);
 }
 
-auth::models::UserInDB user_with(const httplib::Request& req, catalog::Permission permission) {
-  return auth::core::PermissionChecker(permission)(req);
+server::auth::models::UserInDB user_with(const httplib::Request& req,
+                                         catalog::Permission permission) {
+  return server::auth::core::PermissionChecker(permission)(req);
 }
 
 void send_success(httplib::Response& res, const std::string& message, Json data) {

@@ -2,6 +2,7 @@
 
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/quality/checker.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
@@ -11,10 +12,30 @@ namespace ostrel::server::api::routers::policies {
 namespace {
 
 using governance::admit;
+using governance::FieldKind;
 using governance::reply;
 using governance::reply_failure;
 
 constexpr std::string_view NOT_FOUND = "Policy not found";
+
+Json read_policy_body(const httplib::Request& req) {
+  return governance::read_object_body(req, {{"name", FieldKind::TEXT},
+                                            {"description", FieldKind::TEXT},
+                                            {"policy_type", FieldKind::TEXT},
+                                            {"status", FieldKind::TEXT},
+                                            {"target_type", FieldKind::TEXT},
+                                            {"target_domain", FieldKind::TEXT},
+                                            {"target_tags", FieldKind::TEXT_LIST},
+                                            {"target_fqn_prefix", FieldKind::TEXT},
+                                            {"rules", FieldKind::OBJECT},
+                                            {"schedule", FieldKind::TEXT}});
+}
+
+// The stored policy's creator, whose ownership a change may rest on.
+std::optional<std::string> creator_of(const Json& policy) {
+  const Json creator = policy.value("created_by", Json(nullptr));
+  return creator.is_string() ? std::optional(creator.get<std::string>()) : std::nullopt;
+}
 
 std::shared_ptr<spdlog::logger> _log() { return logging_config::logger("ostrel.policies"); }
 
@@ -43,7 +64,8 @@ void get_policy(const httplib::Request& req, httplib::Response& res) {
 
 void create_policy(const httplib::Request& req, httplib::Response& res) {
   const auto current_user = admit(req);
-  Json data = governance::read_object_body(req);
+  governance::require_editor_or_owner(current_user);
+  Json data = read_policy_body(req);
   data["created_by"] = current_user.id;
   auto stored = storage::get_policy_store().create_policy(data);
   if (!stored) throw InternalError("the new policy was not read back");
@@ -54,8 +76,11 @@ void create_policy(const httplib::Request& req, httplib::Response& res) {
 
 void update_policy(const httplib::Request& req, httplib::Response& res) {
   const auto current_user = admit(req);
-  const Json data = governance::read_object_body(req);
+  const Json data = read_policy_body(req);
   const std::string policy_id = routing::path_param(req, 1);
+  const auto stored = storage::get_policy_store().get_policy(policy_id);
+  if (!stored) return reply_failure(res, 404, NOT_FOUND);
+  governance::require_editor_or_owner(current_user, creator_of(*stored));
   auto updated = storage::get_policy_store().update_policy(policy_id, data);
   if (!updated) return reply_failure(res, 404, NOT_FOUND);
   _log()->info("[policies] updated id={} by={}", policy_id, current_user.id);
@@ -63,7 +88,10 @@ void update_policy(const httplib::Request& req, httplib::Response& res) {
 }
 
 void delete_policy(const httplib::Request& req, httplib::Response& res) {
-  admit(req);
+  const auto current_user = admit(req);
+  if (const auto stored = storage::get_policy_store().get_policy(routing::path_param(req, 1))) {
+    governance::require_editor_or_owner(current_user, creator_of(*stored));
+  }
   if (!storage::get_policy_store().delete_policy(routing::path_param(req, 1))) {
     return reply_failure(res, 404, NOT_FOUND);
   }
@@ -88,12 +116,14 @@ std::optional<catalog::DataSource> datasource_for(storage::DataSourceStore& stor
 }
 
 void run_quality_check(const httplib::Request& req, httplib::Response& res) {
-  admit(req);
+  const auto current_user = admit(req);
   const std::string policy_id = routing::path_param(req, 1);
   const std::string asset_fqn = routing::path_param(req, 2);
   storage::PolicyStore& p_store = storage::get_policy_store();
   const auto policy = p_store.get_policy(policy_id);
   if (!policy) return reply_failure(res, 404, NOT_FOUND);
+  // A check writes its result beside the policy.
+  governance::require_editor_or_owner(current_user, creator_of(*policy));
   if (policy->value("policy_type", Json(nullptr)) != "quality") {
     return reply_failure(res, 400, "Only quality policies can be checked");
   }
@@ -109,7 +139,12 @@ void run_quality_check(const httplib::Request& req, httplib::Response& res) {
   }
   // The password goes to the checker alone: no log line, store or reply carries it.
   const quality::QualityChecker checker(asset_fqn, *ds_config, std::move(decrypted_password));
-  const Json result = checker.run(*policy);
+  Json result = checker.run(*policy);
+  // The reason of a failed check may name the database file.
+  if (result.contains("details") && result["details"].is_object() &&
+      result["details"].value("error", Json(nullptr)).is_string()) {
+    result["details"]["error"] = without_paths(result["details"]["error"].get<std::string>());
+  }
   auto saved = p_store.save_check_result(result);
   if (!saved) throw InternalError("the check result was not read back");
   _log()->info("[policies] check complete policy={} asset={} score={} status={}", policy_id,

@@ -1,8 +1,11 @@
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
 
+#include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
+#include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/snapshot_store/snapshot_store.hpp"
 
 namespace ostrel::server::api::routers::snapshots {
@@ -52,9 +55,27 @@ void create_snapshot(const httplib::Request& req, httplib::Response& res) {
   origin.summary = query.text_or("summary", "");
   query.finish();
   origin.created_by = user.id;
-  std::vector<Json> assets = ingestion_support::catalog_summaries();
+  // A snapshot of a source reads that source's assets, and only those the caller may read.
+  std::optional<std::string> prefix;
+  if (origin.datasource_id) {
+    const auto source = storage::get_datasource_store().get_datasource(*origin.datasource_id);
+    if (!source) return send_failure(res, 404, "Data source not found");
+    prefix = source->database + "::";
+  }
+  const auth::AssetReadRule read_rule(storage::get_asset_store(), user);
+  const auto in_view = [&](const std::string& fqn) {
+    return (!prefix || fqn.starts_with(*prefix)) && read_rule.may_read(fqn);
+  };
+  std::vector<Json> assets = ingestion_support::catalog_summaries(
+      [&](const catalog::DataAsset& asset) { return in_view(asset.fqn); });
+  const std::size_t read = assets.size();
+  // What the caller did not read stays as the last snapshot has it: no false deletions.
+  const storage::AssetsByFqn last = storage::get_snapshot_store().get_latest_asset_state();
+  for (const auto& [fqn, asset] : last.entries()) {
+    if (!in_view(fqn)) assets.push_back(asset);
+  }
   if (origin.summary.empty()) {
-    origin.summary = "Manual snapshot — " + std::to_string(assets.size()) + " assets";
+    origin.summary = "Manual snapshot — " + std::to_string(read) + " assets";
   }
   auto snapshot = storage::get_snapshot_store().create_snapshot(assets, origin);
   send_success(res, "Snapshot created successfully",

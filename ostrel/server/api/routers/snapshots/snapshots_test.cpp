@@ -3,6 +3,7 @@
 
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
+#include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/util/uuid.hpp"
 
 namespace ostrel::server::api::routers::snapshots {
@@ -15,7 +16,7 @@ class SnapshotRoutes : public ingestion_support::testing::IngestionServer {
 
 TEST_F(SnapshotRoutes, ManualSnapshotsReadAndCompare) {
   catalog::TableAsset table;
-  table.fqn = "snap_" + uuid4().substr(0, 8) + ".t";
+  table.fqn = "snap::" + uuid4().substr(0, 8) + ".t";
   table.id = table.fqn;
   table.name = "t";
   table.database = "snap";
@@ -30,6 +31,8 @@ TEST_F(SnapshotRoutes, ManualSnapshotsReadAndCompare) {
   Json listed = body(call("GET", "/api/v1/metadata-snapshots?limit=1", viewer_));
   EXPECT_EQ(listed["data"][0]["summary"], "Manual snapshot — " + std::to_string(count) + " assets");
 
+  storage::get_datasource_store().create_datasource(
+      {.datasource_id = "ds1", .name = "snap", .database = "snap"});
   table.description = "now described";
   storage::get_asset_store().upsert_asset(table);
   Json second = body(
@@ -56,6 +59,9 @@ TEST_F(SnapshotRoutes, ManualSnapshotsReadAndCompare) {
       body(call("GET", "/api/v1/metadata-snapshots?datasource_id=ds1", viewer_))["data"].size(),
       1u);
   EXPECT_EQ(call("GET", "/api/v1/metadata-snapshots?limit=many", viewer_)->status, 422);
+  // A snapshot of a source that is not there is refused.
+  EXPECT_EQ(body(call("POST", "/api/v1/metadata-snapshots?datasource_id=ds2", viewer_))["code"],
+            404);
 }
 
 }  // namespace

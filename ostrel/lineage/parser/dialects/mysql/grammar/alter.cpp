@@ -20,7 +20,7 @@ bool is_table_option(const Expr* node) {
 
 Expr* CustomMySQLParser::parse_alter() {
   const sqlkit::Token* start = prev_token;
-  if (at_alter_view()) return parse_alter_view(start);
+  if (at_view_after_options()) return parse_view_definition(start, true);
   const sqlkit::Token* alter_token = match_set(tables_->alterables) ? prev_token : nullptr;
   if (alter_token == nullptr) return parse_as_command(start);
 

@@ -53,8 +53,14 @@ void CustomMySQLParser::skip_labeled_block() {
 }
 
 Expr* CustomMySQLParser::parse_create() {
+  const sqlkit::Token* start = prev_token;
   int64_t saved = token_index;
-  match_pair(TT::OR, TT::REPLACE);
+  const bool replace = match_pair(TT::OR, TT::REPLACE);
+  // A view with options: sqlkit reads DEFINER only as user@host and before SQL SECURITY.
+  const int64_t options = token_index;
+  if (at_view_after_options() && token_index != options) {
+    return parse_view_definition(start, replace);
+  }
   skip_definer();
   bool procedure = is_word(curr_token, "PROCEDURE");
   // A compound body of a procedure without parameter directions is the routine scanner's.

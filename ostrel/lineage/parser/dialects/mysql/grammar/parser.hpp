@@ -107,11 +107,13 @@ class CustomMySQLParser : public sqlkit::MySQLParser {
   sqlkit::Expr* parse_var(bool any_token = false, const sqlkit::TokenSet* tokens = nullptr,
                           bool upper = false) override;
 
-  // --- ALTER VIEW and view options (views.cpp)
-  // After ALTER: whether the view options (ALGORITHM, DEFINER, SQL SECURITY) lead to VIEW, which
-  // is then the current token; else nothing is consumed.
-  bool at_alter_view();
-  sqlkit::Expr* parse_alter_view(const sqlkit::Token* start);
+  // --- CREATE VIEW, ALTER VIEW and view options (views.cpp)
+  // After ALTER or CREATE [OR REPLACE]: whether the view options (ALGORITHM, DEFINER, SQL
+  // SECURITY, in any order) lead to VIEW, which is then the current token; else nothing is
+  // consumed.
+  bool at_view_after_options();
+  // Entered on VIEW; ALTER VIEW replaces the view.
+  sqlkit::Expr* parse_view_definition(const sqlkit::Token* start, bool replace);
   sqlkit::Expr* parse_ddl_select() override;
 
   // --- CREATE dispatch and triggers (create.cpp)

@@ -100,7 +100,9 @@ Expr* CustomMySQLParser::parse_from(bool /*joins*/, bool skip_from_token, bool c
 Expr* CustomMySQLParser::parse_into_clause() {
   if (!match_token(TT::INTO)) return nullptr;
 
-  if (curr_token->token_type == TT::PARAMETER) {
+  // Variables: @v, or local names, of which there may be several.
+  if (curr_token->token_type == TT::PARAMETER ||
+      (present(next_token) && next_token->token_type == TT::COMMA)) {
     Exprs variables = parse_csv([&] { return parse_table(); });
     if (variables.empty()) return nullptr;
     Expr* target =

@@ -1,5 +1,5 @@
-// Views: ALTER VIEW read as the CREATE OR REPLACE VIEW it amounts to, and the CHECK OPTION
-// after a view's query, which changes no lineage.
+// Views: the options before VIEW in any order, ALTER VIEW read as the CREATE OR REPLACE VIEW it
+// amounts to, and the CHECK OPTION after a view's query, which changes no lineage.
 #include "ostrel/lineage/parser/dialects/mysql/grammar/parser.hpp"
 
 namespace ostrel::lineage::parser::dialects {
@@ -12,17 +12,22 @@ using TT = sqlkit::TokenType;
 
 }  // namespace
 
-bool CustomMySQLParser::at_alter_view() {
+bool CustomMySQLParser::at_view_after_options() {
   const int64_t saved = token_index;
-  if (match_text_seq("ALGORITHM")) {
-    match_token(TT::EQ);
-    if (present(curr_token)) advance_cursor();
-  }
-  skip_definer();
-  // SQL SECURITY may reach the grammar as one token, and may take its value after `=`.
-  if (match_text_seq({"SQL", "SECURITY"}) || match_texts({"SQL SECURITY"})) {
-    match_token(TT::EQ);
-    if (present(curr_token)) advance_cursor();
+  // ALGORITHM, DEFINER and SQL SECURITY come in any order.
+  for (bool more = true; more;) {
+    const int64_t before = token_index;
+    if (match_text_seq("ALGORITHM")) {
+      match_token(TT::EQ);
+      if (present(curr_token)) advance_cursor();
+    }
+    skip_definer();
+    // SQL SECURITY may reach the grammar as one token, and may take its value after `=`.
+    if (match_text_seq({"SQL", "SECURITY"}) || match_texts({"SQL SECURITY"})) {
+      match_token(TT::EQ);
+      if (present(curr_token)) advance_cursor();
+    }
+    more = token_index != before;
   }
   const bool view = curr_token->token_type == TT::VIEW;
   if (!view) retreat_to(saved);
@@ -30,7 +35,7 @@ bool CustomMySQLParser::at_alter_view() {
 }
 
 // Entered on VIEW: VIEW name [(columns)] AS query [WITH [CASCADED | LOCAL] CHECK OPTION].
-Expr* CustomMySQLParser::parse_alter_view(const sqlkit::Token* start) {
+Expr* CustomMySQLParser::parse_view_definition(const sqlkit::Token* start, bool replace) {
   advance_cursor();
   Expr* name = parse_table_parts(true);
   if (name == nullptr) return parse_as_command(start);
@@ -40,7 +45,7 @@ Expr* CustomMySQLParser::parse_alter_view(const sqlkit::Token* start) {
   if (query == nullptr || present(curr_token)) return parse_as_command(start);
   return build(
       exp::Create,
-      {{key::this_, name}, {key::kind, "VIEW"}, {key::replace, true}, {key::expression, query}});
+      {{key::this_, name}, {key::kind, "VIEW"}, {key::replace, replace}, {key::expression, query}});
 }
 
 Expr* CustomMySQLParser::parse_ddl_select() {

@@ -104,6 +104,7 @@ void scan_later_routines(MysqlRun& run) {
                                            static_cast<std::size_t>(bounds.end - bounds.start));
     if (!owner.empty()) read_declared_variables(run, bounds.start, bounds.end, owner);
     walk_later_body(run, body, owner);
+    take_in_body_label(tokens, bounds);
     run.later_bodies.push_back({bounds.begin, past_end_word(tokens[bounds.end_token]), event});
     i = bounds.end_token + 1;
   }

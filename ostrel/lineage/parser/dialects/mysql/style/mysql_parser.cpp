@@ -1,6 +1,7 @@
 // The MySQL style's entry: the run's stretches in order and the assembly of the result.
 #include "ostrel/lineage/parser/dialects/mysql/style/mysql_parser.hpp"
 
+#include "ostrel/lineage/parser/dialects/mysql/grammar/mysql.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/driver.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/mysql_tokens.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/routine_scan.hpp"
@@ -13,8 +14,13 @@ namespace ostrel::lineage::parser::styles {
 namespace {
 
 // The caller's dialect when sqlkit knows it; MySQL-family names it does not know ("gbase",
-// "oceanbase") parse and print as "mysql".
+// "oceanbase") parse and print as "mysql". MySQL's own bodies are read with the grammar its
+// scripts are, which knows every INTO form (SELECT ... FROM t WHERE ... INTO v).
 std::string grammar_of(std::string_view base_dialect) {
+  if (base_dialect == "mysql") {
+    dialects::register_mysql_dialect();
+    return "custommysql";
+  }
   if (sqlkit::Dialect::get(base_dialect) != nullptr) return std::string(base_dialect);
   return "mysql";
 }

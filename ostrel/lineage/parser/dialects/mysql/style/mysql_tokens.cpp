@@ -84,7 +84,9 @@ bool is_block_end(const sqlkit::Token& token) {
 }
 
 int past_end_word(const sqlkit::Token& token) {
-  return token.token_type == TT::VAR && token.text.size() > 3 ? token.start + 3 : token.end + 1;
+  return token.token_type == TT::VAR && token.text.size() > 3 && is_block_end(token)
+             ? token.start + 3
+             : token.end + 1;
 }
 
 bool has_close_companion(Tokens tokens, std::size_t i) {

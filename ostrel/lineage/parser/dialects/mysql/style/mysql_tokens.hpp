@@ -31,7 +31,8 @@ bool at_statement_start(Tokens tokens, std::size_t i);
 bool opens_block(Tokens tokens, std::size_t i);
 // END, also as the one word "END$$" that a DELIMITER $$ script ends its routine with.
 bool is_block_end(const sqlkit::Token& token);
-// The offset just past the word END of such a token (its "$$" stays in the text).
+// The offset just past the word END of such a token (its "$$" stays in the text), or past any
+// other token (the label after a labelled body's END).
 int past_end_word(const sqlkit::Token& token);
 // END followed by IF, CASE, LOOP, WHILE or REPEAT.
 bool has_close_companion(Tokens tokens, std::size_t i);

@@ -112,6 +112,8 @@ std::vector<PartStatement> MysqlParser::extract_dml_from_part(std::string_view p
   }
   // The UNTIL clause that ends a REPEAT body.
   if (mysql::starts_with_word(probe, "UNTIL")) return {};
+  // DO expr evaluates for its effect (a lock, a sleep) and writes nothing.
+  if (mysql::starts_with_word(probe, "DO")) return {};
   if (mysql::starts_with_word(probe, "SIGNAL") || mysql::starts_with_word(probe, "RESIGNAL")) {
     return extract_signal_set_clauses(part);
   }

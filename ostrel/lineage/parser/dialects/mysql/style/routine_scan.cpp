@@ -208,8 +208,6 @@ BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicol
   return bounds;
 }
 
-// A body written `label: BEGIN ... END label` starts at its label and ends past the label after
-// its END, so that neither is left behind in the working text.
 void take_in_body_label(Tokens tokens, BodyBounds& bounds) {
   if (bounds.begin < 0 || bounds.end < 0) return;
   const auto begin = std::find_if(tokens.begin(), tokens.end(), [&](const sqlkit::Token& token) {

@@ -27,6 +27,9 @@ struct BodyBounds {
 // too) closes one, END IF / LOOP / WHILE / REPEAT are passed over. With `stop_at_semicolon`, a
 // ";" before the BEGIN means the statement has no body.
 BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicolon);
+// A body written `label: BEGIN ... END label` starts at its label and ends past the label after
+// its END, so that neither is left behind in the working text.
+void take_in_body_label(Tokens tokens, BodyBounds& bounds);
 
 // Whether `sql` can hold a token the header scan acts on. Every header it reads holds one of the
 // words PROCEDURE, FUNCTION, EVENT or SERVER, and every record of a run hangs off a header, so

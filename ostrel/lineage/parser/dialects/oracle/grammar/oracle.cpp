@@ -79,6 +79,9 @@ const sqlkit::ParserTables& CustomOracleParser::class_tables() {
       if (p.match_texts({"STORE", "MOVEMENT"}, false)) return self(p).parse_physical_attribute();
       return p.parse_row();
     };
+    t.alter_parsers["MODIFY"] = [](Parser& p) -> sqlkit::Parsed {
+      return self(p).parse_alter_modify();
+    };
     t.property_parsers["PARTITION BY"] = [](Parser& p,
                                             const sqlkit::PropertyArgs&) -> sqlkit::Parsed {
       return self(p).parse_physical_attribute();

@@ -30,6 +30,14 @@ class CustomOracleParser : public sqlkit::OracleParser {
   // Entered with FETCH consumed; the rest of the statement is one string token.
   sqlkit::Expr* parse_fetch();
 
+  // returning.cpp
+  sqlkit::Expr* parse_returning() override;
+
+  // procedure_calls.cpp: a statement that is a call of a procedure (pkg.p(x), p) or of a
+  // collection method (v.EXTEND).
+  bool is_procedure_call_statement() const;
+  sqlkit::Expr* parse_procedure_call_statement();
+
   // function_args.cpp
   sqlkit::Expr* parse_function_consume_rest(std::string_view name);
   sqlkit::Exprs parse_function_args(bool alias = false) override;
@@ -84,6 +92,17 @@ class CustomOracleParser : public sqlkit::OracleParser {
 
   // A possibly dotted name (s.typ) read as one text; empty when no identifier stands here.
   std::string parse_dotted_name();
+
+  // collections.cpp: nested-table operators and the interval types with precisions.
+  // a MULTISET UNION | INTERSECT | EXCEPT [ALL | DISTINCT] b: a collection made of both.
+  sqlkit::Expr* parse_assignment() override;
+  // INTERVAL YEAR(p) TO MONTH, INTERVAL DAY(p) TO SECOND(s): the interval of those units.
+  sqlkit::Expr* parse_types(bool check_func = false, bool schema = false,
+                            bool allow_identifiers = true, bool with_collation = false) override;
+
+  // alter_modify.cpp: ALTER TABLE t MODIFY (column ..., ...) and MODIFY column ...: the new
+  // definitions of the columns; other MODIFY clauses are not read here.
+  sqlkit::Parsed parse_alter_modify();
 };
 
 }  // namespace ostrel::lineage::parser::dialects::oracle

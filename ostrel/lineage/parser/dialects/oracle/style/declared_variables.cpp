@@ -7,12 +7,17 @@
 namespace ostrel::lineage::parser::styles {
 namespace {
 
-// CREATE ... PROCEDURE / FUNCTION near the start of the fragment.
+// CREATE ... PROCEDURE / FUNCTION / PACKAGE near the start of the fragment, or the header of a
+// package's member or of a subprogram a routine declares.
 bool opens_routine(std::string_view upper) {
+  if (PlsqlParser::starts_with_kw(upper, "PROCEDURE") ||
+      PlsqlParser::starts_with_kw(upper, "FUNCTION")) {
+    return true;
+  }
   if (!upper.starts_with("CREATE ")) return false;
   const std::string head = text::slice(upper, 0, 100);
   return head.find("PROCEDURE ") != std::string::npos ||
-         head.find("FUNCTION ") != std::string::npos;
+         head.find("FUNCTION ") != std::string::npos || head.find("PACKAGE ") != std::string::npos;
 }
 
 // A routine header whose IS / AS leads into its declarations (not straight into its body):
@@ -27,6 +32,14 @@ bool opens_declarations(std::string_view upper) {
 // v payments.amount%TYPE, r employees%ROWTYPE: a variable of the type of a column or a row.
 const Regex& anchored_declaration() {
   static const Regex pattern(R"((\w+)\s+(?:CONSTANT\s+)?[\w$#"]+(?:\.[\w$#"]+)*%(?:ROW)?TYPE\b)",
+                             RE_IGNORECASE);
+  return pattern;
+}
+
+// v2 pkg.rec_t: a variable of a type a package or schema declares, the last declaration of
+// its fragment.
+const Regex& qualified_type_declaration() {
+  static const Regex pattern(R"((?:^\s*|\b(?:IS|AS)\s+)(\w+)\s+[\w$#"]+(?:\.[\w$#"]+)+\s*;?\s*$)",
                              RE_IGNORECASE);
   return pattern;
 }
@@ -100,6 +113,11 @@ protocol::TextMap PlsqlParser::extract_oracle_variables(const std::vector<std::s
     }
     for (const Match& match : anchored_declaration().finditer(fragment)) {
       add_variable(variables, text::lower(match.group(1)));
+    }
+    if (declaring) {
+      if (std::optional<Match> match = qualified_type_declaration().search(fragment)) {
+        add_variable(variables, text::lower(match->group(1)));
+      }
     }
     if (user_types.empty()) continue;
     for (const Match& match : user_type_decl.finditer(fragment)) {

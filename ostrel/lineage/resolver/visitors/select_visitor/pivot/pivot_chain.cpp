@@ -2,6 +2,7 @@
 // the one before it, and the last one's columns are registered under the source's alias. For the
 // FROM source the select list is rewritten to name those columns, so that the query's output is
 // what the clauses give.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -19,37 +20,30 @@ namespace key = sqlkit::key;
 
 namespace {
 
-// The output name of a select item that is neither an aliased expression nor a column.
-std::string other_item_name(const sqlkit::Expr& item, std::size_t position, const Scope& scope) {
-  if (const auto& aliases = scope.cte_column_aliases(); aliases && position < aliases->size()) {
-    return (*aliases)[position];
-  }
-  if (std::string_view alias = item.alias(); !alias.empty()) return std::string(alias);
-  return "_col" + std::to_string(position + 1);
-}
-
-// The names the select list asks for; none when it is a bare star.
-std::vector<std::string> select_list_names(std::span<sqlkit::Expr* const> items,
-                                           const Scope& scope) {
+// The columns the select list reads by name, for a source whose columns are not known: a column,
+// bare or aliased, gives its own name.
+std::vector<std::string> select_list_columns(std::span<sqlkit::Expr* const> items) {
   std::vector<std::string> names;
   for (const sqlkit::Expr* item : items) {
-    if (item == nullptr) continue;
-    if (item->is(exp::Star)) return {};
-    if (item->is(exp::Alias) && !item->alias().empty()) {
-      names.emplace_back(item->alias());
-    } else if (item->is(exp::Column)) {
+    if (item != nullptr && item->is(exp::Alias)) item = item->this_();
+    if (item != nullptr && item->is(exp::Column) && !item->name().empty()) {
       names.emplace_back(item->name());
-    } else {
-      names.push_back(other_item_name(*item, names.size(), scope));
     }
   }
   return names;
 }
 
-std::vector<std::string> keys_of(const ColumnMap& columns) {
-  std::vector<std::string> keys;
-  for (const auto& [name, node] : columns) keys.push_back(name);
-  return keys;
+bool selects_star(std::span<sqlkit::Expr* const> items) {
+  return std::any_of(items.begin(), items.end(), [](const sqlkit::Expr* item) {
+    return item != nullptr && item->is(exp::Star);
+  });
+}
+
+// The source's columns as spelled where they were made: the map's keys are lower-cased.
+std::vector<std::string> names_of(const ColumnMap& columns) {
+  std::vector<std::string> names;
+  for (const auto& [key, node] : columns) names.push_back(node != nullptr ? node->name : key);
+  return names;
 }
 
 // Each name of the columns once, the star left out.
@@ -140,40 +134,58 @@ void SelectVisitor::drop_unused_pivot_sources(std::span<sqlkit::Expr* const> piv
   }
 }
 
+void SelectVisitor::register_pivot_output(Scope& scope, std::span<sqlkit::Expr* const> pivots,
+                                          const std::string& source_alias, const std::string& fqn,
+                                          const OrderedMap<LineageNode*>& result) {
+  std::vector<std::string> names = {source_alias};
+  // The alias a clause carries (PIVOT (...) AS p) names the same output.
+  for (const sqlkit::Expr* pivot : pivots) {
+    if (pivot == nullptr) continue;
+    if (std::string_view alias = pivot->alias(); !alias.empty()) names.emplace_back(alias);
+  }
+  for (const std::string& name : names) {
+    scope.register_table(TableSource::create({.name = name,
+                                              .columns = lower_cased(result),
+                                              .fqn = fqn,
+                                              .is_physical = false,
+                                              .is_subquery = true,
+                                              .node_type = "SUBQUERY"}));
+  }
+}
+
 void SelectVisitor::resolve_pivots(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* from = stmt.arg(key::from_).node();
   if (from == nullptr || from->this_() == nullptr) return;
   const sqlkit::Expr& source = *from->this_();
   std::span<sqlkit::Expr* const> pivots = source.find_arg(key::pivots).list();
   if (pivots.empty()) return;
-  std::vector<std::string> names = select_list_names(select_items(context(), stmt), scope);
+  std::span<sqlkit::Expr* const> items = select_items(context(), stmt);
+  std::vector<std::string> names = select_list_columns(items);
+  // A star takes every output of the clauses; a list of columns reads the ones it names.
+  const sqlkit::Expr* rewritten = selects_star(items) ? &stmt : nullptr;
 
   if (source.is(exp::Table)) {
     std::string alias(source.alias());
     if (alias.empty()) alias = std::string(source.name());
-    return resolve_table_pivots(pivots, alias, scope, &stmt, &names);
+    return resolve_table_pivots(pivots, alias, scope, rewritten, &names);
   }
   if (!source.is(exp::Subquery)) return;
 
   const std::string alias(source_alias_or_name(context(), source));
-  std::vector<std::string> pre_columns = names;
-  if (pre_columns.empty()) {
-    if (const TableSource* registered = scope.get_table(alias)) {
-      pre_columns = keys_of(registered->columns);
-    }
+  std::vector<std::string> pre_columns;
+  if (const TableSource* registered = scope.get_table(alias)) {
+    pre_columns = names_of(registered->columns);
   }
+  if (pre_columns.empty()) pre_columns = names;
   if (pre_columns.empty()) pre_columns = named_columns(column_nodes_of(alias));
   std::optional<PivotChain> chain = run_pivot_chain(pivots, alias, alias, pre_columns, scope);
   if (!chain) return;
   drop_unused_pivot_sources(pivots, alias, pre_columns, chain->result);
-  scope.register_table(TableSource::create({.name = alias,
-                                            .columns = lower_cased(chain->result),
-                                            .fqn = alias,
-                                            .is_physical = false,
-                                            .is_subquery = true,
-                                            .node_type = "SUBQUERY"}));
+  register_pivot_output(scope, pivots, alias, alias, chain->result);
   // No source bears the intermediate's name: its columns resolve by fqn.
-  replace_select_list(context().tree_overlay, stmt, chain->result, chain->last_table);
+  if (rewritten != nullptr) {
+    replace_select_list(context().tree_overlay, stmt, chain->result, chain->last_table);
+  }
 }
 
 void SelectVisitor::resolve_table_pivots(std::span<sqlkit::Expr* const> pivots,
@@ -183,10 +195,10 @@ void SelectVisitor::resolve_table_pivots(std::span<sqlkit::Expr* const> pivots,
   const TableSource* registered = scope.get_table(pivot_alias);
   const std::string first_table = registered != nullptr ? registered->fqn : pivot_alias;
   std::vector<std::string> pre_columns;
-  if (user_pre_columns != nullptr && !user_pre_columns->empty()) {
+  if (registered != nullptr && !registered->columns.empty()) {
+    pre_columns = names_of(registered->columns);
+  } else if (user_pre_columns != nullptr && !user_pre_columns->empty()) {
     pre_columns = *user_pre_columns;
-  } else if (registered != nullptr && !registered->columns.empty()) {
-    pre_columns = keys_of(registered->columns);
   } else {
     pre_columns = named_columns(column_nodes_of(first_table));
   }
@@ -194,12 +206,7 @@ void SelectVisitor::resolve_table_pivots(std::span<sqlkit::Expr* const> pivots,
       run_pivot_chain(pivots, pivot_alias, first_table, pre_columns, scope);
   if (!chain) return;
   drop_unused_pivot_sources(pivots, first_table, pre_columns, chain->result);
-  scope.register_table(TableSource::create({.name = pivot_alias,
-                                            .columns = lower_cased(chain->result),
-                                            .fqn = first_table,
-                                            .is_physical = false,
-                                            .is_subquery = true,
-                                            .node_type = "SUBQUERY"}));
+  register_pivot_output(scope, pivots, pivot_alias, first_table, chain->result);
   if (stmt != nullptr) {
     replace_select_list(context().tree_overlay, *stmt, chain->result, pivot_alias);
   }

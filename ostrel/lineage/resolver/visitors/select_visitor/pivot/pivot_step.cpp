@@ -17,12 +17,28 @@ namespace key = sqlkit::key;
 using pivots::first_field_name;
 using pivots::input_column;
 
+namespace {
+
+// The columns a GROUP BY inside the clause keeps, each passing through under its own name.
+std::vector<std::pair<std::string, std::string>> grouped_columns(const sqlkit::Expr& group) {
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const sqlkit::Expr* column : group.expressions()) {
+    if (column == nullptr || !column->is(exp::Column) || column->name().empty()) continue;
+    kept.emplace_back(column->name(), column->name());
+  }
+  return kept;
+}
+
+}  // namespace
+
 SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
     const sqlkit::Expr& pivot, const std::string& base_alias, const std::string& base_fqn,
     const std::vector<std::string>& pre_columns, Scope& scope) {
   const std::string intermediate = "__pivot__" + base_alias;
-  std::vector<std::pair<std::string, std::string>> outputs =
-      sqlkit::pivot_output_columns(pivot, pre_columns);
+  const sqlkit::Expr* group = pivot.arg(key::group).node();
+  // A GROUP BY inside the clause names the only columns that pass through.
+  std::vector<std::pair<std::string, std::string>> outputs = sqlkit::pivot_output_columns(
+      pivot, group != nullptr ? std::vector<std::string>{} : pre_columns);
   if (outputs.empty()) return std::nullopt;
 
   std::unordered_set<std::string> pivoted;
@@ -31,6 +47,10 @@ SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
   }
   if (pivoted.empty()) {
     for (const auto& [output, source] : outputs) pivoted.insert(output);
+  }
+  if (group != nullptr) {
+    std::vector<std::pair<std::string, std::string>> kept = grouped_columns(*group);
+    outputs.insert(outputs.begin(), kept.begin(), kept.end());
   }
   const std::string for_column = first_field_name(pivot);
   std::vector<const sqlkit::Expr*> aggregates;

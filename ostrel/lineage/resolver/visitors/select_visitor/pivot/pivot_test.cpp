@@ -99,14 +99,23 @@ TEST(Pivots, AggregatedEdgesNameTheirClause) {
   EXPECT_EQ(unpivot_source->metadata.value("unpivot_source", ""), "b");
 }
 
-TEST(Pivots, TheSelectListNamesThePrePivotColumns) {
+TEST(Pivots, TheSelectListReadsTheOutputsItNames) {
   TableColumnsProvider provider(testing::Tables{{"sales", {"region", "quarter", "amount", "x"}}});
   StatementRun run("oracle", &provider);
   run.run("SELECT region, Q1 FROM sales PIVOT (SUM(amount) FOR quarter IN ('Q1', 'Q2'))");
-  // Only the listed columns enter the clause, and every output of the clause leaves it.
   EXPECT_NE(edge_between(run, "sales.region", "__pivot__sales.region"), nullptr);
-  EXPECT_EQ(run.graph.get_node_by_fqn("__pivot__sales.x"), nullptr);
-  EXPECT_NE(edge_between(run, "__pivot__sales.Q2", "__result__.Q2"), nullptr);
+  EXPECT_NE(edge_between(run, "__pivot__sales.Q1", "__result__.Q1"), nullptr);
+  // An output the list does not name is no column of the result.
+  EXPECT_EQ(run.graph.get_node_by_fqn("__result__.Q2"), nullptr);
+}
+
+TEST(Pivots, WithoutKnownColumnsTheSelectListNamesThePrePivotColumns) {
+  StatementRun run("oracle");
+  run.run("SELECT region, Q1 AS first FROM sales PIVOT (SUM(amount) FOR quarter IN ('Q1', 'Q2'))");
+  EXPECT_NE(edge_between(run, "sales.region", "__pivot__sales.region"), nullptr);
+  EXPECT_NE(edge_between(run, "__pivot__sales.Q1", "__result__.first"), nullptr);
+  // An alias names an output, not a column of the source.
+  EXPECT_EQ(run.graph.get_node_by_fqn("sales.first"), nullptr);
 }
 
 TEST(Pivots, TwoAggregatesFeedEveryPivotedColumn) {

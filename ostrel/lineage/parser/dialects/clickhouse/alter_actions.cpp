@@ -1,0 +1,65 @@
+// The ALTER TABLE actions of ClickHouse that sqlkit reads as commands: MODIFY's column, setting
+// and query forms, ADD PROJECTION, and the actions that change no column or lineage.
+#include "ostrel/lineage/parser/dialects/clickhouse/grammar_parser.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+
+namespace key = sqlkit::key;
+namespace exp = sqlkit::exp;
+using sqlkit::Expr;
+using TT = sqlkit::TokenType;
+
+sqlkit::Parsed CustomClickHouseParser::parse_modify() {
+  if (match_text_seq("QUERY")) {
+    Expr* query = parse_ddl_select();
+    if (query == nullptr) return nullptr;
+    // The table is set once the ALTER has read it.
+    return make(exp::Create,
+                {{key::kind, "VIEW"},
+                 {key::replace, true},
+                 {key::expression, query},
+                 {key::properties,
+                  make(exp::Properties,
+                       {{key::expressions, sqlkit::Exprs{make(exp::MaterializedProperty)}}})}});
+  }
+  if (match_text_seq("SETTING")) return parse_quiet_action();
+  if (!match_token(TT::COLUMN)) return parse_alter_table_modify();
+  const int64_t column_start = token_index;
+  parse_exists();
+  parse_id_var();
+  // REMOVE ALIAS | DEFAULT | CODEC | TTL ... drops a property of the column, not the column.
+  if (match_text_seq("REMOVE")) return parse_quiet_action();
+  retreat_to(column_start);
+  parse_exists();
+  Expr* column = parse_column_def(parse_id_var());
+  if (column == nullptr) return nullptr;
+  return build(exp::ModifyColumn, {{key::this_, column}});
+}
+
+sqlkit::Parsed CustomClickHouseParser::parse_add() {
+  if (curr_token != nullptr && upper(curr_token->text) == "PROJECTION") {
+    return parse_quiet_action();
+  }
+  return ClickHouseParser::class_tables().alter_parsers.at("ADD")(*this);
+}
+
+sqlkit::Parsed CustomClickHouseParser::parse_quiet_action() {
+  const sqlkit::Token* first = prev_token;
+  int depth = 0;
+  while (present(curr_token) && (depth > 0 || curr_token->token_type != TT::COMMA)) {
+    if (curr_token->token_type == TT::L_PAREN) ++depth;
+    if (curr_token->token_type == TT::R_PAREN) --depth;
+    advance_cursor();
+  }
+  sqlkit::Exprs actions = {build(exp::Command, {{key::this_, find_sql(first, prev_token)}})};
+  // The actions after it, each read by the rule of its first word.
+  while (present(next_token) && match_token(TT::COMMA)) {
+    advance_cursor();
+    auto rule = tables().alter_parsers.find(upper(prev_token->text));
+    if (rule == tables().alter_parsers.end()) return {};
+    for (Expr* action : rule->second(*this).nodes()) actions.push_back(action);
+  }
+  return actions;
+}
+
+}  // namespace ostrel::lineage::parser::dialects

@@ -1,0 +1,41 @@
+#pragma once
+// The parser behind CustomClickHouse, shared by the files of its constructs.
+#include "sqlkit/parser/dialects/clickhouse.hpp"
+
+namespace ostrel::lineage::parser::dialects {
+
+class CustomClickHouseParser : public sqlkit::ClickHouseParser {
+ public:
+  using sqlkit::ClickHouseParser::ClickHouseParser;
+
+  static const sqlkit::ParserTables& class_tables();
+  const sqlkit::ParserTables& tables() const override { return class_tables(); }
+
+  // A mutation (UPDATE or DELETE, the only action of its ALTER) becomes the statement itself;
+  // MODIFY QUERY becomes the redefinition of the materialized view.
+  sqlkit::Expr* parse_alter() override;
+  // Entered after UPDATE: the assignments and the WHERE of the mutation.
+  sqlkit::Expr* parse_update_mutation();
+  // Entered after MODIFY: a column's new definition, a quiet column or setting change, the new
+  // query of a view, else sqlkit's MODIFY.
+  sqlkit::Parsed parse_modify();
+  // Entered after ADD: a projection is quiet, the rest is sqlkit's ADD.
+  sqlkit::Parsed parse_add();
+  // The rest of an action that changes no column, lineage or schema (COMMENT COLUMN,
+  // MATERIALIZE, FREEZE, ATTACH/DETACH PARTITION, ...), entered after its first word, and the
+  // actions that follow it.
+  sqlkit::Parsed parse_quiet_action();
+
+  // CREATE DICTIONARY ... SOURCE(CLICKHOUSE(QUERY 'q')) holds q, parsed, as its query.
+  sqlkit::Expr* parse_create() override;
+  // TRUNCATE [TEMPORARY] [TABLE] [IF EXISTS] t [ON CLUSTER c] [SYNC], TRUNCATE [ALL] TABLES FROM
+  // [IF EXISTS] db [[NOT] LIKE 'pattern'] [ON CLUSTER c].
+  sqlkit::Expr* parse_truncate_table() override;
+  // t.1 is the first element of the tuple column t.
+  sqlkit::Expr* parse_column() override;
+  // DateTime32 is the DateTime of 32 bits.
+  sqlkit::Expr* parse_types(bool check_func = false, bool schema = false,
+                            bool allow_identifiers = true, bool with_collation = false) override;
+};
+
+}  // namespace ostrel::lineage::parser::dialects

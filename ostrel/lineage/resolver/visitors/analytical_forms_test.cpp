@@ -1,0 +1,215 @@
+// Query forms of analytical code that used to lose their lineage: pivots, parenthesised joins,
+// parametric aggregates, method calls on columns, pipeline tables, view options and upserts.
+// Each row is a whole script: the flows it must hold, and the flows and nodes it must not.
+#include <string>
+#include <vector>
+
+#include "ostrel/lineage/resolver/visitors/lineage_pairs_test.hpp"
+
+namespace ostrel::lineage::resolver {
+namespace {
+
+using ::testing::Contains;
+using testing::flow_pairs;
+using ::testing::Not;
+using testing::resolve_script;
+
+struct FormCase {
+  std::string dialect;
+  std::string sql;
+  std::vector<std::string> present;  // "source -> target"
+  std::vector<std::string> absent;   // "source -> target"
+  std::vector<std::string> absent_nodes;
+};
+
+void expect_forms(const std::vector<FormCase>& cases) {
+  for (const FormCase& row : cases) {
+    SCOPED_TRACE(row.dialect + ": " + row.sql);
+    LineageGraph graph = resolve_script(row.dialect, row.sql);
+    std::set<std::string> pairs = flow_pairs(graph);
+    std::set<std::string> nodes;
+    for (const LineageNode& node : graph.nodes) nodes.insert(node.id);
+    for (const std::string& pair : row.present) EXPECT_THAT(pairs, Contains(pair));
+    for (const std::string& pair : row.absent) EXPECT_THAT(pairs, Not(Contains(pair)));
+    for (const std::string& node : row.absent_nodes) EXPECT_THAT(nodes, Not(Contains(node)));
+  }
+}
+
+TEST(AnalyticalForms, PivotsKeepTheirSourcesAndOnlyTheirOutputs) {
+  expect_forms({
+      {"duckdb",
+       "PIVOT t ON y IN ('a', 'b') USING sum(v) GROUP BY c",
+       {"t.v -> __result__.a", "t.v -> __result__.b", "t.c -> __result__.c"},
+       {"t.c -> __result__.a"},
+       {}},
+      {"duckdb",
+       "CREATE TABLE t (c INT, y TEXT, v INT, z INT); "
+       "CREATE VIEW pv AS PIVOT t ON y IN ('a', 'b') USING sum(v) AS total GROUP BY c",
+       {"t.v -> pv.a_total", "t.v -> pv.b_total", "t.c -> pv.c"},
+       {},
+       {"pv.z", "pv.v"}},
+      // The GROUP BY inside the clause names the columns that pass through.
+      {"duckdb",
+       "CREATE TABLE t (c INT, y TEXT, v INT, z INT); "
+       "CREATE VIEW pv AS SELECT * FROM t PIVOT (sum(v) FOR y IN ('a', 'b') GROUP BY c)",
+       {"t.c -> pv.c", "t.v -> pv.a", "t.v -> pv.b"},
+       {},
+       {"pv.z"}},
+      {"tsql",
+       "CREATE VIEW dbo.v AS SELECT VendorID, [250] AS Emp1, [251] AS Emp2 FROM (SELECT "
+       "PurchaseOrderID, EmployeeID, VendorID FROM Purchasing.PurchaseOrderHeader) p PIVOT "
+       "(COUNT(PurchaseOrderID) FOR EmployeeID IN ([250], [251], [252])) AS pvt ORDER BY "
+       "pvt.VendorID",
+       {"Purchasing.PurchaseOrderHeader.VendorID -> dbo.v.vendorid",
+        "Purchasing.PurchaseOrderHeader.PurchaseOrderID -> dbo.v.emp1",
+        "Purchasing.PurchaseOrderHeader.PurchaseOrderID -> dbo.v.emp2"},
+       {"Purchasing.PurchaseOrderHeader.VendorID -> dbo.v.emp1"},
+       {"pvt", "pvt.VendorID", "dbo.v.252", "p.Emp1", "p.purchaseorderid"}},
+  });
+}
+
+TEST(AnalyticalForms, SourcesInsideParenthesesOrCallsFlow) {
+  expect_forms({
+      {"trino",
+       "CREATE TABLE r AS SELECT a.x, b.y FROM ((SELECT id, x FROM t1) a FULL JOIN "
+       "(SELECT id, y FROM t2) b ON a.id = b.id)",
+       {"t1.x -> r.x", "t2.y -> r.y"},
+       {"t1.x -> r.y"},
+       {}},
+      {"clickhouse",
+       "CREATE TABLE r ENGINE = Memory AS SELECT quantileExact(0.5)(x) AS m, "
+       "quantiles(0.5, 0.9)(y) AS qs, quantile(0.9)(z) AS q9 FROM t",
+       {"t.x -> r.m", "t.y -> r.qs", "t.z -> r.q9"},
+       {"t.x -> r.qs"},
+       {}},
+      {"tsql",
+       "INSERT INTO r (amt, doc, n) SELECT d.payload.value('(/a)[1]', 'money'), "
+       "payload.query('/b'), n.c.value('.', 'int') FROM docs d "
+       "CROSS APPLY d.payload.nodes('/a/b') AS n(c)",
+       {"docs.payload -> r.amt", "docs.payload -> r.doc", "docs.payload -> r.n"},
+       {},
+       {}},
+      {"databricks",
+       "CREATE TABLE r AS SELECT e.details:a::string AS a, details:b.c AS bc FROM events e",
+       {"events.details -> r.a", "events.details -> r.bc"},
+       {},
+       {}},
+  });
+}
+
+TEST(AnalyticalForms, PipelineTablesReadTheirStreams) {
+  expect_forms({
+      {"databricks",
+       "CREATE OR REFRESH STREAMING LIVE TABLE silver (id INT, CONSTRAINT valid_id EXPECT (id IS "
+       "NOT NULL) ON VIOLATION DROP ROW) COMMENT 'clean' AS SELECT id, v FROM STREAM(live.bronze); "
+       "CREATE LIVE TABLE gold AS SELECT id, sum(v) AS t FROM live.silver GROUP BY id",
+       {"live.bronze.id -> live.silver.id", "live.bronze.v -> live.gold.t"},
+       {},
+       {"live.silver.valid_id", "STREAM"}},
+      {"spark",
+       "CREATE LIVE TABLE s AS SELECT k FROM STREAM live.raw r",
+       {"live.raw.k -> live.s.k"},
+       {},
+       {}},
+  });
+}
+
+TEST(AnalyticalForms, ColumnsSelectorsStandForTheColumnsTheyPick) {
+  const std::string table = "CREATE TABLE t (id INT, amt_a INT, amt_b INT, name TEXT); ";
+  expect_forms({
+      {"duckdb",
+       table + "CREATE VIEW v AS WITH c AS (SELECT id, COLUMNS('amt_.*') FROM t) SELECT * FROM c",
+       {"t.id -> v.id", "t.amt_a -> v.amt_a", "t.amt_b -> v.amt_b"},
+       {"t.amt_a -> v.amt_b"},
+       {"v.name"}},
+      {"duckdb",
+       table + "CREATE VIEW v AS WITH c AS (SELECT COLUMNS(c -> c LIKE 'amt%' OR c = 'id') FROM t) "
+               "SELECT * FROM c",
+       {"t.id -> v.id", "t.amt_a -> v.amt_a", "t.amt_b -> v.amt_b"},
+       {},
+       {"v.name"}},
+      // Wrapped in a call, each picked column makes its own output.
+      {"duckdb",
+       table + "CREATE TABLE r AS SELECT max(COLUMNS('^amt')) FROM t",
+       {"t.amt_a -> r._col1", "t.amt_b -> r._col2"},
+       {"t.amt_a -> r._col2"},
+       {}},
+  });
+}
+
+TEST(AnalyticalForms, NamesReachTheTablesBehindThem) {
+  expect_forms({
+      // The CTEs the query does not read are no candidates for an unqualified column.
+      {"postgres",
+       "WITH a AS (SELECT * FROM t), b AS (SELECT * FROM a) SELECT k FROM b",
+       {"t.k -> __result__.k"},
+       {},
+       {"k"}},
+      {"oracle",
+       "CREATE TABLE HR.Employees (Emp_Id NUMBER, Name VARCHAR2(10)); "
+       "INSERT INTO r SELECT e.emp_id FROM hr.employees e",
+       {"HR.Employees.Emp_Id -> r.emp_id"},
+       {},
+       {"hr.employees.emp_id"}},
+      {"mysql",
+       "CREATE TABLE r AS SELECT a.x, b.y FROM (SELECT id, x FROM t1) a "
+       "JOIN (SELECT id, y FROM t2) b ON a.id = b.id",
+       {"t1.x -> r.x", "t2.y -> r.y"},
+       {"t2.y -> r.x"},
+       {}},
+  });
+}
+
+TEST(AnalyticalForms, ViewOptionsComeInAnyOrder) {
+  std::vector<FormCase> cases;
+  for (const char* head :
+       {"CREATE DEFINER=CURRENT_USER VIEW",
+        "CREATE SQL SECURITY INVOKER DEFINER=CURRENT_USER() ALGORITHM=MERGE VIEW",
+        "CREATE OR REPLACE ALGORITHM=UNDEFINED DEFINER=`root`@`localhost` SQL "
+        "SECURITY DEFINER VIEW",
+        "ALTER DEFINER=root@localhost ALGORITHM=MERGE VIEW"}) {
+    cases.push_back({"mysql", std::string(head) + " v AS SELECT a FROM t", {"t.a -> v.a"}, {}, {}});
+  }
+  expect_forms(cases);
+}
+
+TEST(AnalyticalForms, DataChangesReadTheRowsTheyAreGiven) {
+  std::vector<FormCase> cases;
+  for (const char* dialect : {"postgres", "sqlite", "duckdb"}) {
+    cases.push_back({dialect,
+                     "INSERT INTO inv (k, q) SELECT k, q FROM staging WHERE true "
+                     "ON CONFLICT (k) DO UPDATE SET q = inv.q + excluded.q",
+                     {"staging.q -> inv.q", "staging.k -> inv.k"},
+                     {"staging.k -> inv.q"},
+                     {}});
+  }
+  // The target's alias names the target in the assignments, not a table of its own.
+  cases.push_back({"postgres",
+                   "INSERT INTO inv AS i (k, q) SELECT s.k, sum(s.q) FROM staging s GROUP BY s.k "
+                   "ON CONFLICT (k) DO UPDATE SET q = i.q + EXCLUDED.q",
+                   {"staging.q -> inv.q", "inv.q -> inv.q"},
+                   {},
+                   {"i", "i.q"}});
+  for (const char* dialect : {"postgres", "tsql", "spark"}) {
+    cases.push_back({dialect,
+                     "MERGE INTO tgt t USING src s ON t.id = s.id "
+                     "WHEN MATCHED AND s.del = 1 THEN DELETE "
+                     "WHEN MATCHED AND s.x > 0 THEN UPDATE SET x = s.x "
+                     "WHEN MATCHED THEN UPDATE SET y = s.y "
+                     "WHEN NOT MATCHED THEN INSERT (id, x) VALUES (s.id, s.x)",
+                     {"src.x -> tgt.x", "src.y -> tgt.y", "src.id -> tgt.id"},
+                     {"src.y -> tgt.x"},
+                     {}});
+  }
+  for (const char* dialect : {"postgres", "tsql", "duckdb"}) {
+    cases.push_back({dialect,
+                     "UPDATE counts SET hits = hits + s.n FROM s WHERE counts.id = s.id",
+                     {"s.n -> counts.hits", "counts.hits -> counts.hits"},
+                     {"s.id -> counts.hits"},
+                     {}});
+  }
+  expect_forms(cases);
+}
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,115 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ostrel/lineage.hpp"
+#include "ostrel/lineage/parser/registry/registry.hpp"
+#include "ostrel/lineage/resolver/visitors/procedure_visitor/graph_paths_test.hpp"
+
+// Statements of MySQL routine bodies as real code writes them (delimiters, labels, routine
+// characteristics, comments between clauses): each is read whole, and its data reaches its target.
+namespace ostrel::lineage::resolver {
+namespace {
+
+struct MysqlBodyCase {
+  const char* name;
+  const char* sql;
+  // "a => b": b is reachable from a along edges.
+  std::vector<std::string> present;
+  std::vector<std::string> absent;
+  // No node's fqn contains any of these.
+  std::vector<std::string> no_node_like = {};
+};
+
+using testing::has_path;
+
+std::pair<std::string, std::string> ends_of(const std::string& fact) {
+  const std::size_t arrow = fact.find(" => ");
+  return {fact.substr(0, arrow), fact.substr(arrow + 4)};
+}
+
+const MysqlBodyCase kCases[] = {
+    {.name = "SelectIntoLastAndIntoSeveralLocalTargets",
+     .sql = "DELIMITER //\n"
+            "CREATE PROCEDURE order_totals(IN p_id INT, OUT p_total DECIMAL(10,2), INOUT p_n INT)\n"
+            "BEGIN\n"
+            "  DECLARE v_top INT;\n"
+            "  SELECT SUM(o.amount) FROM orders o WHERE o.id = p_id INTO p_total;\n"
+            "  SELECT COUNT(*), MAX(o.item_id) INTO p_n, v_top FROM order_items o\n"
+            "  WHERE o.order_id = p_id;\n"
+            "  INSERT INTO order_log (order_id, top_item, total) VALUES (p_id, v_top, p_total);\n"
+            "END //\n"
+            "DELIMITER ;\n",
+     .present = {"orders.amount => order_log.total", "order_items.item_id => order_log.top_item"},
+     .absent = {"order_items.item_id => order_log.total"},
+     .no_node_like = {"v_top.", "o.item_id"}},
+    {.name = "LabelledBodyAfterCharacteristics",
+     .sql = "DELIMITER $$\n"
+            "CREATE DEFINER=`app`@`%` PROCEDURE `copy orders`(IN p_min INT)\n"
+            "  LANGUAGE SQL\n"
+            "  SQL SECURITY DEFINER\n"
+            "  COMMENT 'copies the large orders'\n"
+            "proc: BEGIN\n"
+            "  IF p_min IS NULL THEN\n"
+            "    LEAVE proc;\n"
+            "  END IF;\n"
+            "  -- only the large ones\n"
+            "  INSERT INTO orders_copy (id, amount)\n"
+            "  SELECT id, amount FROM orders WHERE amount > p_min;\n"
+            "END proc$$\n"
+            "DELIMITER //\n"
+            "CREATE PROCEDURE copy_small()\n"
+            "main_block: BEGIN\n"
+            "  INSERT INTO small_copy (id) SELECT id FROM orders;\n"
+            "END main_block //\n"
+            "DELIMITER ;\n",
+     .present = {"orders.amount => orders_copy.amount", "orders.id => orders_copy.id",
+                 "orders.id => small_copy.id"},
+     .absent = {"orders.amount => orders_copy.id"}},
+    {.name = "DoStatementsReadQuietly",
+     .sql = "DELIMITER ;;\n"
+            "CREATE PROCEDURE locked_copy()\n"
+            "BEGIN\n"
+            "  DO GET_LOCK('copy', 10);\n"
+            "  INSERT INTO orders_copy (id) SELECT id FROM orders;\n"
+            "  DO RELEASE_LOCK('copy'), SLEEP(0);\n"
+            "END;;\n"
+            "DELIMITER ;\n",
+     .present = {"orders.id => orders_copy.id"},
+     .absent = {}},
+};
+
+class MysqlBodies : public ::testing::TestWithParam<MysqlBodyCase> {};
+
+TEST_P(MysqlBodies, ReadWholeAndReachTheirTargets) {
+  const MysqlBodyCase& row = GetParam();
+  parser::NormalizedAST ast = parser::get_default_registry()->parse(row.sql, "mysql");
+  LineageGraph graph = LineageResolver().resolve(ast);
+  std::vector<ParseWarning> warnings = ast.warnings;
+  warnings.insert(warnings.end(), graph.warnings.begin(), graph.warnings.end());
+  for (const ParseWarning& warning : warnings) {
+    for (const char* code : {"PARSE_ERROR", "PARSE_FAILED", "BATCH_PARSE_ERROR", "STMT_SKIPPED"}) {
+      EXPECT_NE(warning.code, code) << warning.message;
+    }
+  }
+  for (const std::string& part : row.no_node_like) {
+    for (const LineageNode& node : graph.nodes) {
+      EXPECT_EQ(node.fqn.find(part), std::string::npos) << node.fqn;
+    }
+  }
+  for (const std::string& fact : row.present) {
+    auto [from, to] = ends_of(fact);
+    EXPECT_TRUE(has_path(graph, from, to)) << fact;
+  }
+  for (const std::string& fact : row.absent) {
+    auto [from, to] = ends_of(fact);
+    EXPECT_FALSE(has_path(graph, from, to)) << fact;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mysql, MysqlBodies, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ostrel::lineage::resolver

@@ -1,0 +1,11 @@
+#pragma once
+// Replies as the caller may read them: after a route answered a signed-in caller in JSON, the
+// asset read rule takes out of its lists the entries that name an asset hidden from the caller;
+// a reply that is itself about one becomes the refusal the asset route gives.
+#include <httplib.h>
+
+namespace ostrel::server::api::main {
+
+void hide_unreadable_assets(const httplib::Request& req, httplib::Response& res);
+
+}  // namespace ostrel::server::api::main

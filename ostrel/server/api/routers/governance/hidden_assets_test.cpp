@@ -1,0 +1,260 @@
+// A viewer denied reading one asset finds no trace of it on any GET route of the API
+// description, and cannot favourite or subscribe to it; the totals count what it may read.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "ostrel/server/api/routers/governance/governance_test_server.hpp"
+#include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/storage/kuzu_backend/test_graphs.hpp"
+#include "ostrel/storage/lineage_snapshot_store.hpp"
+#include "ostrel/storage/team_store/team_store.hpp"
+
+namespace ostrel::server::api::routers::governance {
+namespace {
+
+using testing::GovernanceServer;
+
+constexpr const char* HIDDEN = "warehouse::sales.secret_orders";
+constexpr const char* READABLE = "warehouse::sales.open_orders";
+constexpr const char* LIMITED_ID = "user-limited";
+// What would betray the hidden asset: its name, its description (old and new) and a value.
+const char* const TRACES[] = {"secret_orders", "margin ledger", "margin notes", "cost-centre-77"};
+
+void add_asset(const std::string& fqn, const std::string& description, const std::string& tag) {
+  catalog::TableAsset table;
+  table.id = "id:" + fqn;
+  table.type = catalog::AssetType::TABLE;
+  table.name = fqn.substr(fqn.rfind('.') + 1);
+  table.fqn = fqn;
+  table.description = description;
+  table.tags = {tag};
+  table.owner_id = testing::ACTIVE_ID;
+  storage::get_asset_store().create_asset(table);
+  catalog::ColumnAsset column;
+  column.id = "id:" + fqn + ".amount";
+  column.type = catalog::AssetType::COLUMN;
+  column.name = "amount";
+  column.fqn = fqn + ".amount";
+  column.table_fqn = fqn;
+  column.data_type = "INT";
+  storage::get_asset_store().create_asset(column);
+}
+
+class HiddenAssets : public GovernanceServer {
+ protected:
+  void SetUp() override {
+    GovernanceServer::SetUp();
+    wipe({"column_assets", "table_assets", "assets", "asset_permissions"}, "ostrel_assets.db");
+    wipe({"snapshot_changes", "snapshot_assets", "metadata_snapshots", "glossary_asset_relations",
+          "glossary_terms", "datasources", "subscriptions"});
+    storage::get_lineage_snapshot_store();
+    storage::UserStore& users = storage::get_user_store();
+    if (!users.get_user(LIMITED_ID)) {
+      users.create_user(LIMITED_ID, "limited", "limited@example.com", "x", catalog::Role::VIEWER);
+    }
+    limited_ = "Bearer " + auth::core::create_access_token({{"sub", LIMITED_ID}});
+
+    add_asset(HIDDEN, "margin ledger", "cost-centre-77");
+    add_asset(READABLE, "open book", "cost-centre-12");
+    storage::get_asset_store().set_asset_permission(
+        {.permission_id = "deny-limited",
+         .user_id = LIMITED_ID,
+         .asset_fqn = HIDDEN,
+         .permissions = {catalog::Permission::ASSET_READ},
+         .is_deny = true});
+    // Two snapshots around a change of its description give activity with old and new values.
+    ids_["snapshot_id"] =
+        envelope(post("/api/v1/metadata-snapshots", Json::object()))["data"]["id"];
+    auto changed = storage::get_asset_store().get_asset(HIDDEN);
+    changed->description = "margin notes";
+    storage::get_asset_store().update_asset(*changed);
+    ids_["other_id"] = envelope(post("/api/v1/metadata-snapshots", Json::object()))["data"]["id"];
+
+    const std::string term =
+        envelope(post("/api/v1/glossary", {{"name", "Margins"}}))["data"]["id"];
+    envelope(put("/api/v1/glossary/" + term + "/assets", {{"assetFqns", {HIDDEN, READABLE}}}));
+    ids_["term_id"] = term;
+
+    storage::TeamStore& teams = storage::get_team_store();
+    const auto team =
+        teams.create_team({.name = "finance", .description = "", .owner_id = testing::ACTIVE_ID});
+    ids_["team_id"] = (*team)["id"];
+    teams.add_member(ids_["team_id"], LIMITED_ID);
+    teams.assign_assets(ids_["team_id"], {HIDDEN, READABLE}, testing::ACTIVE_ID);
+
+    const auto source = storage::get_datasource_store().create_datasource(
+        {.datasource_id = "ds-sales", .name = "sales", .database = "warehouse"});
+    ids_["datasource_id"] = source->id;
+    auto graph = storage::testing::chain("analysis-hidden",
+                                         {"sales.secret_orders.amount", "sales.report.amount"});
+    graph.sql = "INSERT INTO sales.report SELECT amount FROM sales.secret_orders";
+    std::filesystem::remove_all(runtime::data_file("ostrel_kuzu.db"));
+    storage::KuzuBackend backend(runtime::data_file("ostrel_kuzu.db").string());
+    backend.save_graph(graph, "p", "ds-sales");
+    backend.close();
+    wipe({"lineage_snapshot_fqns", "lineage_snapshots"});
+    ids_["lineage_snapshot_id"] = storage::get_lineage_snapshot_store().create_snapshot(
+        {.datasource_id = "ds-sales", .affected_fqns = {HIDDEN, READABLE}})["id"];
+  }
+
+  httplib::Result get_as_limited(const std::string& path) const {
+    return client().Get(path, auth(limited_));
+  }
+
+  std::string limited_;
+  std::map<std::string, std::string> ids_;
+};
+
+TEST_F(HiddenAssets, NoGetRouteShowsTheDeniedAsset) {
+  const std::string kuzu = "db_path=ostrel_kuzu.db";
+  // Every GET route of the description, with the requests that reach what it shows.
+  const std::map<std::string, std::vector<std::string>> requests = {
+      {"/api/analyze/analysis/{analysis_id}", {"/api/analyze/analysis/analysis-hidden"}},
+      {"/api/dialects", {"/api/dialects"}},
+      {"/api/projects", {"/api/projects?" + kuzu}},
+      {"/api/projects/{project}/analyses", {"/api/projects/p/analyses?" + kuzu}},
+      {"/api/projects/{project}/lineage",
+       {"/api/projects/p/lineage?fqn=sales.report.amount&" + kuzu,
+        "/api/projects/p/lineage?fqn=sales.secret_orders.amount&direction=downstream&" + kuzu}},
+      {"/api/v1/auth/me", {"/api/v1/auth/me"}},
+      {"/api/v1/auth/me/favorites", {"/api/v1/auth/me/favorites"}},
+      {"/api/v1/auth/users", {"/api/v1/auth/users"}},
+      {"/api/v1/auth/users/{user_id}", {"/api/v1/auth/users/" + std::string(LIMITED_ID)}},
+      {"/api/v1/auth/audit-log", {"/api/v1/auth/audit-log"}},
+      {"/api/v1/auth/roles", {"/api/v1/auth/roles"}},
+      {"/api/v1/auth/permissions", {"/api/v1/auth/permissions"}},
+      {"/api/v1/auth/roles/{role}/permissions", {"/api/v1/auth/roles/viewer/permissions"}},
+      {"/api/v1/auth/assets", {"/api/v1/auth/assets", "/api/v1/auth/assets?search=secret"}},
+      {"/api/v1/auth/assets/{asset_fqn}",
+       {"/api/v1/auth/assets/sales.secret_orders", "/api/v1/auth/assets/sales.secret_orders.amount",
+        "/api/v1/auth/assets/warehouse::sales.secret_orders",
+        "/api/v1/auth/assets/warehouse::sales.secret_orders.amount"}},
+      {"/api/v1/datasources", {"/api/v1/datasources"}},
+      {"/api/v1/datasources/{id}", {"/api/v1/datasources/ds-sales"}},
+      {"/api/v1/pipeline-templates", {"/api/v1/pipeline-templates"}},
+      {"/api/v1/pipelines", {"/api/v1/pipelines"}},
+      {"/api/v1/pipelines/{id}", {"/api/v1/pipelines/none"}},
+      {"/api/v1/pipelines/{id}/runs", {"/api/v1/pipelines/none/runs"}},
+      {"/api/v1/glossary", {"/api/v1/glossary"}},
+      {"/api/v1/glossary/{term_id}", {"/api/v1/glossary/{term_id}"}},
+      {"/api/v1/glossary/{term_id}/assets", {"/api/v1/glossary/{term_id}/assets"}},
+      {"/api/v1/glossary/favorites/my", {"/api/v1/glossary/favorites/my"}},
+      {"/api/v1/glossary/stats/summary", {"/api/v1/glossary/stats/summary"}},
+      {"/api/v1/dashboard/stats", {"/api/v1/dashboard/stats"}},
+      {"/api/v1/teams", {"/api/v1/teams"}},
+      {"/api/v1/teams/my", {"/api/v1/teams/my"}},
+      {"/api/v1/teams/{team_id}", {"/api/v1/teams/{team_id}"}},
+      {"/api/v1/teams/{team_id}/members", {"/api/v1/teams/{team_id}/members"}},
+      {"/api/v1/teams/{team_id}/assets", {"/api/v1/teams/{team_id}/assets"}},
+      {"/api/v1/metadata-snapshots", {"/api/v1/metadata-snapshots"}},
+      {"/api/v1/metadata-snapshots/{snapshot_id}",
+       {"/api/v1/metadata-snapshots/{snapshot_id}", "/api/v1/metadata-snapshots/{other_id}"}},
+      {"/api/v1/metadata-snapshots/{snapshot_id}/diff/{other_id}",
+       {"/api/v1/metadata-snapshots/{snapshot_id}/diff/{other_id}"}},
+      {"/api/v1/lineage/snapshots", {"/api/v1/lineage/snapshots"}},
+      {"/api/v1/lineage/snapshots/{snapshot_id}",
+       {"/api/v1/lineage/snapshots/{lineage_snapshot_id}"}},
+      {"/api/v1/lineage/manifest",
+       {"/api/v1/lineage/manifest?datasource_id=ds-sales&asset_type=table",
+        "/api/v1/lineage/manifest?datasource_id=ds-sales&asset_type=column"}},
+      {"/api/v1/lineage/{fqn}",
+       {"/api/v1/lineage/sales.secret_orders", "/api/v1/lineage/sales.secret_orders.amount",
+        "/api/v1/lineage/warehouse::sales.secret_orders",
+        "/api/v1/lineage/sales.report.amount?asset_type=column",
+        "/api/v1/lineage/warehouse?asset_type=database",
+        "/api/v1/lineage/warehouse.sales?asset_type=schema"}},
+      {"/api/v1/activity",
+       {"/api/v1/activity", "/api/v1/activity?asset_fqn=warehouse::sales.secret_orders"}},
+      {"/api/v1/tasks", {"/api/v1/tasks"}},
+      {"/api/v1/tasks/{task_id}", {"/api/v1/tasks/none"}},
+      {"/api/v1/insights/overview", {"/api/v1/insights/overview"}},
+      {"/api/v1/insights/popular", {"/api/v1/insights/popular"}},
+      {"/api/v1/insights/users", {"/api/v1/insights/users"}},
+      {"/api/v1/feeds", {"/api/v1/feeds"}},
+      {"/api/v1/subscriptions", {"/api/v1/subscriptions"}},
+      {"/api/v1/auth/policies", {"/api/v1/auth/policies"}},
+      {"/api/v1/auth/policies/{policy_id}", {"/api/v1/auth/policies/none"}},
+      {"/api/v1/auth/policies/{policy_id}/assets", {"/api/v1/auth/policies/none/assets"}},
+      {"/api/v1/data-quality/overview", {"/api/v1/data-quality/overview"}},
+      {"/api/health", {"/api/health"}},
+  };
+  // The editor who owns it sees it: the fixture does put it in those replies.
+  EXPECT_NE(get("/api/v1/metadata-snapshots/" + ids_["snapshot_id"])->body.find("secret_orders"),
+            std::string::npos);
+  EXPECT_NE(get("/api/v1/lineage/sales.secret_orders")->body.find("secret_orders"),
+            std::string::npos);
+
+  const Json description = Json::parse(client().Get("/openapi.json")->body);
+  std::set<std::string> described;
+  for (const auto& [path, operations] : description["paths"].items()) {
+    if (operations.contains("get")) described.insert(path);
+  }
+  for (const std::string& path : described) {
+    const auto cases = requests.find(path);
+    ASSERT_NE(cases, requests.end()) << "no request for " << path;
+    for (std::string request : cases->second) {
+      for (const auto& [name, id] : ids_) {
+        const std::string slot = "{" + name + "}";
+        for (auto at = request.find(slot); at != std::string::npos; at = request.find(slot)) {
+          request.replace(at, slot.size(), id);
+        }
+      }
+      const auto res = get_as_limited(request);
+      ASSERT_TRUE(res) << request;
+      EXPECT_LT(res->status, 500) << request << " " << res->body;
+      for (const char* trace : TRACES) {
+        EXPECT_EQ(res->body.find(trace), std::string::npos) << request << ": " << res->body;
+      }
+    }
+  }
+}
+
+TEST_F(HiddenAssets, CountsAreOfWhatTheCallerMayReadAndItCannotFollowTheAsset) {
+  const Json stats = envelope(get_as_limited("/api/v1/dashboard/stats"))["data"];
+  EXPECT_EQ(stats["totalAssets"], 2);
+  EXPECT_EQ(stats["totalTables"], 1);
+  EXPECT_EQ(stats["totalColumns"], 1);
+  EXPECT_EQ(envelope(get("/api/v1/dashboard/stats"))["data"]["totalAssets"], 4);
+
+  const httplib::Headers as_limited = auth(limited_);
+  for (const std::string& fqn : {std::string(HIDDEN), std::string(HIDDEN) + ".amount"}) {
+    const Json favourite =
+        envelope(client().Post("/api/v1/auth/me/favorites/" + fqn, as_limited, "", "text/plain"));
+    EXPECT_EQ(favourite["code"], 403) << fqn;
+    const Json subscription = envelope(client().Post(
+        "/api/v1/subscriptions", as_limited, Json{{"asset_fqn", fqn}}.dump(), "application/json"));
+    EXPECT_EQ(subscription["code"], 403) << fqn;
+  }
+  EXPECT_EQ(envelope(get_as_limited("/api/v1/subscriptions"))["data"], Json::array());
+  EXPECT_EQ(envelope(client().Post("/api/v1/auth/me/favorites/" + std::string(READABLE), as_limited,
+                                   "", "text/plain"))["success"],
+            true);
+}
+
+TEST_F(HiddenAssets, ASnapshotOfASourceNeedsTheSourceAndHoldsWhatTheCallerMayRead) {
+  const httplib::Headers as_limited = auth(limited_);
+  for (const char* id : {"missing", "", "x'%20OR%201=1--"}) {
+    const auto res = client().Post("/api/v1/metadata-snapshots?datasource_id=" + std::string(id),
+                                   as_limited, "", "application/json");
+    EXPECT_EQ(envelope(res)["code"], 404) << id;
+  }
+  const Json made = envelope(client().Post("/api/v1/metadata-snapshots?datasource_id=ds-sales",
+                                           as_limited, "", "application/json"))["data"];
+  EXPECT_EQ(made["summary"]["deletes"], 0) << made.dump();
+  // What it could not read is neither read afresh nor taken for deleted.
+  auto hidden = storage::get_asset_store().get_asset(HIDDEN);
+  hidden->description = "margin draft";
+  storage::get_asset_store().update_asset(*hidden);
+  const Json second = envelope(client().Post("/api/v1/metadata-snapshots?datasource_id=ds-sales",
+                                             as_limited, "", "application/json"))["data"];
+  const Json stored =
+      envelope(get("/api/v1/metadata-snapshots/" + second["id"].get<std::string>()));
+  EXPECT_EQ(stored["data"]["summary"]["deletes"], 0) << stored.dump();
+  EXPECT_EQ(stored["data"]["summary"]["updates"], 0) << stored.dump();
+  EXPECT_EQ(stored.dump().find("margin draft"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ostrel::server::api::routers::governance
