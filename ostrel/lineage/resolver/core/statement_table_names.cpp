@@ -45,4 +45,10 @@ std::string StatementTableNames::claim(std::string_view wanted) {
   return claim.table;
 }
 
+bool StatementTableNames::stands_for(std::string_view table, std::string_view wanted) {
+  if (!table.starts_with(wanted)) return false;
+  std::string_view rest = table.substr(wanted.size());
+  return rest.empty() || rest.starts_with(':');
+}
+
 }  // namespace ostrel::lineage::resolver

@@ -24,6 +24,8 @@ class StatementTableNames {
   // statement that uses it, else `wanted:<n>` for the n-th (`:1` when a real table has the name).
   // Asked again within one statement, the same answer.
   std::string claim(std::string_view wanted);
+  // Whether `table` is `wanted` or some statement's own table for it.
+  static bool stands_for(std::string_view table, std::string_view wanted);
 
  private:
   struct Claim {

@@ -68,6 +68,25 @@ TEST(AnalyticalForms, PivotsKeepTheirSourcesAndOnlyTheirOutputs) {
   });
 }
 
+// Two statements' pivot steps and returned rows are each their own.
+TEST(AnalyticalForms, GeneratedStepsBelongToTheirStatement) {
+  expect_forms({
+      {"duckdb",
+       "CREATE VIEW p1 AS SELECT * FROM t PIVOT (sum(v) FOR y IN ('a')); "
+       "CREATE VIEW p2 AS SELECT * FROM t PIVOT (sum(w) FOR y IN ('a'))",
+       {"t.v -> p1.a", "t.w -> p2.a"},
+       {"t.v -> p2.a", "t.w -> p1.a"},
+       {}},
+      {"tsql",
+       "INSERT INTO a (x) OUTPUT inserted.x INTO log1 (x) SELECT x FROM s1; "
+       "INSERT INTO b (x) OUTPUT inserted.x INTO log2 (x) SELECT x FROM s2; "
+       "UPDATE c SET x = s3.x OUTPUT inserted.x INTO log3 (x) FROM s3",
+       {"s1.x -> log1.x", "s2.x -> log2.x", "s3.x -> log3.x"},
+       {"s1.x -> log2.x", "s2.x -> log1.x", "s2.x -> log3.x"},
+       {}},
+  });
+}
+
 TEST(AnalyticalForms, SourcesInsideParenthesesOrCallsFlow) {
   expect_forms({
       {"trino",
@@ -199,6 +218,14 @@ TEST(AnalyticalForms, DataChangesReadTheRowsTheyAreGiven) {
                      "WHEN NOT MATCHED THEN INSERT (id, x) VALUES (s.id, s.x)",
                      {"src.x -> tgt.x", "src.y -> tgt.y", "src.id -> tgt.id"},
                      {"src.y -> tgt.x"},
+                     {}});
+  }
+  // A star of a derived source reaches the table beneath it.
+  for (const char* dialect : {"postgres", "tsql"}) {
+    cases.push_back({dialect,
+                     "UPDATE d SET a = t.a FROM (SELECT * FROM t) t WHERE d.id = t.id",
+                     {"t.a -> d.a"},
+                     {"t.id -> d.a"},
                      {}});
   }
   for (const char* dialect : {"postgres", "tsql", "duckdb"}) {

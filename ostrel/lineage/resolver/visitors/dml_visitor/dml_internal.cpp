@@ -36,13 +36,14 @@ ReturningItem read_returning_item(const sqlkit::Expr& item) {
   return read;
 }
 
-LineageNode& add_returning_table(GraphBuilder& graph) {
-  std::string name(kReturningTable);
-  return graph.add_node({.type = NodeType::SUBQUERY, .name = name, .fqn = name, .table = name});
+std::string add_returning_table(GraphBuilder& graph, StatementTableNames& names) {
+  std::string table = names.claim(kReturningTable);
+  graph.add_node({.type = NodeType::SUBQUERY, .name = table, .fqn = table, .table = table});
+  return table;
 }
 
-LineageNode& add_returning_column(GraphBuilder& graph, const std::string& name) {
-  std::string table(kReturningTable);
+LineageNode& add_returning_column(GraphBuilder& graph, const std::string& table,
+                                  const std::string& name) {
   return graph.add_node({.type = NodeType::COLUMN,
                          .name = name,
                          .fqn = table + "." + name,

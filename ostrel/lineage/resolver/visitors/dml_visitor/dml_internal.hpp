@@ -6,11 +6,12 @@
 
 #include "ostrel/lineage/resolver/core/graph_builder/graph_builder.hpp"
 #include "ostrel/lineage/resolver/core/scope.hpp"
+#include "ostrel/lineage/resolver/core/statement_table_names.hpp"
 #include "sqlkit/tree/expr.hpp"
 
 namespace ostrel::lineage::resolver::dml_detail {
 
-// The run-wide table every RETURNING clause writes its columns into.
+// The table a RETURNING clause writes its columns into; each statement has its own.
 inline constexpr std::string_view kReturningTable = "__returning__";
 
 // A table source named `name` over `fqn`, physical and without columns.
@@ -23,8 +24,10 @@ struct ReturningItem {
 };
 ReturningItem read_returning_item(const sqlkit::Expr& item);
 
-LineageNode& add_returning_table(GraphBuilder& graph);
-LineageNode& add_returning_column(GraphBuilder& graph, const std::string& name);
+// The current statement's RETURNING table, added to the graph; its name is returned.
+std::string add_returning_table(GraphBuilder& graph, StatementTableNames& names);
+LineageNode& add_returning_column(GraphBuilder& graph, const std::string& table,
+                                  const std::string& name);
 
 // A child of `statement_scope` in which "old" and "new" (T-SQL: "deleted" and "inserted") all
 // name the target.

@@ -176,7 +176,7 @@ class DmlVisitor : public DelegatingVisitor {
   // A returned star (`*`, `inserted.*`) of a table whose columns the run knows: a returned column
   // per column of the table, added to `returned`; false, and nothing added, for any other item.
   bool return_star_columns(const sqlkit::Expr& item, const std::string& tbl_fqn,
-                           std::vector<LineageNode*>& returned);
+                           const std::string& returning_table, std::vector<LineageNode*>& returned);
   void write_returned_rows(const sqlkit::Expr& into,
                            const std::vector<LineageNode*>& returned_columns);
 

@@ -100,7 +100,7 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
       if (node->table == table) {
         std::string column_key = text::lower(node->name);
         if (!columns.contains(column_key)) columns.insert_or_assign(column_key, node);
-      } else if (node->table == dml_detail::kReturningTable) {
+      } else if (StatementTableNames::stands_for(node->table, dml_detail::kReturningTable)) {
         returned.push_back(node);
       }
     }

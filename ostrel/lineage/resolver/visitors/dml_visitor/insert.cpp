@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/own_table_name.hpp"
+#include "ostrel/lineage/resolver/visitors/dml_visitor/dml_internal.hpp"
 #include "ostrel/lineage/resolver/visitors/dml_visitor/dml_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/util/text.hpp"
@@ -15,8 +16,6 @@ namespace exp = sqlkit::exp;
 namespace key = sqlkit::key;
 
 namespace {
-
-constexpr std::string_view kReturningTable = "__returning__";
 
 // The names of a CTE's column list, or none.
 std::vector<std::string> cte_column_list(const sqlkit::Expr& cte) {
@@ -113,7 +112,7 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
       if (node->table == table) {
         std::string column_key = text::lower(node->name);
         if (!columns.contains(column_key)) columns.insert_or_assign(column_key, node);
-      } else if (node->table == kReturningTable) {
+      } else if (StatementTableNames::stands_for(node->table, dml_detail::kReturningTable)) {
         returned.push_back(node);
       }
     }

@@ -1,4 +1,4 @@
-// RETURNING of MERGE: each item a column of the run's "__returning__" table, every edge carrying
+// RETURNING of MERGE: each item a column of the statement's RETURNING table, every edge carrying
 // the ON text as its branch condition; a star returns each known target column, and a system
 // function call is noted without edges.
 #include <memory>
@@ -25,7 +25,7 @@ bool is_star_item(const sqlkit::Expr& expression) {
 void DmlVisitor::resolve_merge_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn,
                                          Scope& scope, const std::string& on_text) {
   if (returning.expressions().empty()) return;
-  dml_detail::add_returning_table(graph());
+  const std::string table = dml_detail::add_returning_table(graph(), context().statement_tables);
   Json base_meta = Json::object();
   if (!on_text.empty()) base_meta["branch_condition"] = on_text;
   std::unique_ptr<Scope> version_scope = dml_detail::push_row_version_scope(scope, tbl_fqn);
@@ -49,20 +49,20 @@ void DmlVisitor::resolve_merge_returning(const sqlkit::Expr& returning, const st
       for (LineageNode* column : graph().nodes_of_table(tbl_fqn)) {
         if (column->type != NodeType::COLUMN || column->name == "*") continue;
         any_column = true;
-        LineageNode& returned = dml_detail::add_returning_column(graph(), column->name);
+        LineageNode& returned = dml_detail::add_returning_column(graph(), table, column->name);
         bridge().connect_expr_to_target({ResolvedNode{.node = column}}, {&returned},
                                         {.metadata = metadata.empty() ? Json() : metadata});
       }
       if (!any_column) {
         LineageNode& star = graph().get_or_create_star_node(tbl_fqn, tbl_fqn);
-        LineageNode& returned = dml_detail::add_returning_column(graph(), "*");
+        LineageNode& returned = dml_detail::add_returning_column(graph(), table, "*");
         bridge().connect_expr_to_target({ResolvedNode{.node = &star}}, {&returned},
                                         {.metadata = metadata.empty() ? Json() : metadata});
       }
       continue;
     }
 
-    LineageNode& returned = dml_detail::add_returning_column(graph(), read.output_name);
+    LineageNode& returned = dml_detail::add_returning_column(graph(), table, read.output_name);
     if (expression.is(exp::Anonymous)) {
       if (!returned.metadata.is_object()) returned.metadata = Json::object();
       if (!returned.metadata.contains("note")) {

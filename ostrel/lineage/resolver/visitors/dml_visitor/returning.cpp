@@ -1,4 +1,4 @@
-// RETURNING of an INSERT: each item a column of the run-wide pseudo-table "__returning__", and
+// RETURNING of an INSERT: each item a column of the statement's RETURNING table, and
 // RETURNING ... INTO targets fed from the columns of this clause (variables, or the table of an
 // OUTPUT ... INTO).
 #include <algorithm>
@@ -16,7 +16,6 @@ namespace key = sqlkit::key;
 
 namespace {
 
-constexpr std::string_view kReturningTable = "__returning__";
 constexpr std::size_t kMaxExpressionName = 50;  // code points
 
 std::string output_name(const sqlkit::Expr& item, const sqlkit::Expr*& inner) {
@@ -70,24 +69,19 @@ LineageNode& DmlVisitor::returning_into_target(const std::string& name, const Sc
 
 void DmlVisitor::resolve_returning(const sqlkit::Expr& returning, const std::string& tbl_fqn,
                                    Scope& scope) {
-  const std::string table(kReturningTable);
-  graph().add_node({.type = NodeType::SUBQUERY, .name = table, .fqn = table, .table = table});
+  const std::string table = dml_detail::add_returning_table(graph(), context().statement_tables);
   std::unique_ptr<Scope> items_scope = scope.push();
   // T-SQL's OUTPUT reads the inserted rows as `inserted`.
   items_scope->register_table(dml_detail::physical_source("inserted", tbl_fqn));
-  // This clause's columns, one per item: the pseudo-table also holds what earlier clauses of the
-  // run returned.
+  // This clause's columns, one per item: the table also holds what earlier clauses of the
+  // statement returned.
   std::vector<LineageNode*> clause_columns;
   for (const sqlkit::Expr* item : returning.expressions()) {
     if (item == nullptr) continue;
     const sqlkit::Expr* inner = nullptr;
     std::string name = output_name(*item, inner);
-    if (return_star_columns(*inner, tbl_fqn, clause_columns)) continue;
-    LineageNode& column = graph().add_node({.type = NodeType::COLUMN,
-                                            .name = name,
-                                            .fqn = table + "." + name,
-                                            .table = table,
-                                            .parent_id = table});
+    if (return_star_columns(*inner, tbl_fqn, table, clause_columns)) continue;
+    LineageNode& column = dml_detail::add_returning_column(graph(), table, name);
     clause_columns.push_back(&column);
     std::vector<ResolvedNode> sources = resolver().resolve(inner, *items_scope);
     if (!sources.empty()) {

@@ -31,7 +31,7 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
                                             const std::string& tbl_fqn, Scope& statement_scope,
                                             ReturningOptions options) {
   if (returning == nullptr || returning->expressions().empty()) return;
-  dml_detail::add_returning_table(graph());
+  const std::string table = dml_detail::add_returning_table(graph(), context().statement_tables);
   std::unique_ptr<Scope> version_scope =
       dml_detail::push_row_version_scope(statement_scope, tbl_fqn);
 
@@ -39,8 +39,8 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
   for (const sqlkit::Expr* item : returning->expressions()) {
     if (item == nullptr) continue;
     dml_detail::ReturningItem read = dml_detail::read_returning_item(*item);
-    if (return_star_columns(*read.expression, tbl_fqn, returned)) continue;
-    LineageNode& column = dml_detail::add_returning_column(graph(), read.output_name);
+    if (return_star_columns(*read.expression, tbl_fqn, table, returned)) continue;
+    LineageNode& column = dml_detail::add_returning_column(graph(), table, read.output_name);
     returned.push_back(&column);
     std::vector<ResolvedNode> sources;
     if (read.expression->is(exp::Star)) {
@@ -66,6 +66,7 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
 }
 
 bool DmlVisitor::return_star_columns(const sqlkit::Expr& item, const std::string& tbl_fqn,
+                                     const std::string& returning_table,
                                      std::vector<LineageNode*>& returned) {
   const bool star = item.is(exp::Star) || (item.is(exp::Column) && item.this_() != nullptr &&
                                            item.this_()->is(exp::Star));
@@ -78,7 +79,7 @@ bool DmlVisitor::return_star_columns(const sqlkit::Expr& item, const std::string
     connect.metadata = Json{{"returning_version", *version}};
   }
   for (const std::string& name : names) {
-    LineageNode& column = dml_detail::add_returning_column(graph(), name);
+    LineageNode& column = dml_detail::add_returning_column(graph(), returning_table, name);
     returned.push_back(&column);
     bridge().connect_expr_to_target({{.node = &target_column(tbl_fqn, name)}}, {&column}, connect);
   }

@@ -128,6 +128,8 @@ void DmlVisitor::visit_update(const sqlkit::Expr& stmt, Scope& scope) {
   resolve_set_clause(stmt, target_fqn, *statement_scope);
   resolve_update_where(stmt, {.fqn = target_fqn, .short_name = target_short}, *statement_scope,
                        from != nullptr);
+  // A derived source of FROM that selects a star gives the columns the statement read of it.
+  if (from != nullptr) make_select_visitor()->trace_derived_star_columns(*statement_scope);
   resolve_returning_versions(stmt.find_arg(key::returning).node(), target_fqn, *statement_scope,
                              {});
 }

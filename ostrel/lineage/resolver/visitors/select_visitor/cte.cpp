@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ostrel/lineage/resolver/core/own_table_name.hpp"
+#include "ostrel/lineage/resolver/core/statement_table_names.hpp"
 #include "ostrel/lineage/resolver/visitors/select_visitor/select_visitor.hpp"
 #include "ostrel/lineage/resolver/visitors/visitors.hpp"
 #include "ostrel/util/text.hpp"
@@ -95,8 +96,8 @@ Scope& SelectVisitor::resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
         std::vector<LineageNode*> returned;
         auto& nodes = graph().graph().nodes;
         for (std::size_t i = before_body; i < nodes.size(); ++i) {
-          if (nodes[i].table == "__returning__" && nodes[i].type == NodeType::COLUMN &&
-              !graph().is_removed(nodes[i])) {
+          if (StatementTableNames::stands_for(nodes[i].table, "__returning__") &&
+              nodes[i].type == NodeType::COLUMN && !graph().is_removed(nodes[i])) {
             returned.push_back(&nodes[i]);
           }
         }

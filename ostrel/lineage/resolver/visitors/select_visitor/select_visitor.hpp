@@ -86,6 +86,9 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   // Columns first met after the select list join the star outputs they belong to; then the
   // query's join chain is built.
   void connect_star_columns(Scope& scope);
+  // Columns read through a derived table or CTE of `scope` are traced to the table beneath its
+  // star.
+  void trace_derived_star_columns(Scope& scope);
   // Feeds the result of a multi-table FROM through "__join_<n>__" tables, one per source after
   // the first.
   void insert_join_chain(Scope& scope);
@@ -151,13 +154,14 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   void resolve_table_pivots(std::span<sqlkit::Expr* const> pivots, const std::string& pivot_alias,
                             Scope& scope, const sqlkit::Expr* stmt = nullptr,
                             const std::vector<std::string>* user_pre_columns = nullptr);
-  // One step of a chain: output name -> its column in the step's intermediate table, in the
-  // clause's order; none when the clause gives no column (nothing is written then).
+  // One step of a chain: output name -> its column in the step's table `step_table` (the
+  // statement's own), in the clause's order; none when the clause gives no column (nothing is
+  // written then).
   using PivotStepResult = std::optional<OrderedMap<LineageNode*>>;
-  PivotStepResult resolve_single_pivot(const sqlkit::Expr& pivot, const std::string& base_alias,
+  PivotStepResult resolve_single_pivot(const sqlkit::Expr& pivot, const std::string& step_table,
                                        const std::string& base_fqn,
                                        const std::vector<std::string>& pre_columns, Scope& scope);
-  PivotStepResult resolve_single_unpivot(const sqlkit::Expr& pivot, const std::string& base_alias,
+  PivotStepResult resolve_single_unpivot(const sqlkit::Expr& pivot, const std::string& step_table,
                                          const std::string& base_fqn,
                                          const std::vector<std::string>& pre_columns, Scope& scope);
   // LATERAL VIEW generators: a virtual table per view whose columns the generator's first

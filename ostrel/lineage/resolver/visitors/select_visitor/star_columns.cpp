@@ -193,6 +193,13 @@ void SelectVisitor::connect_star_columns(Scope& scope) {
   });
   order.linked_nodes = nodes.size();
 
+  trace_derived_star_columns(scope);
+  insert_join_chain(scope);
+}
+
+void SelectVisitor::trace_derived_star_columns(Scope& scope) {
+  ProjectionIndex& order = projection_index(context(), graph());
+  const sqlkit::Expr* query = blocks_.empty() ? nullptr : blocks_.back().query;
   std::vector<LineageNode*> traced_candidates;
   // The children of one parent are in list order already.
   std::size_t parents_with_children = 0;
@@ -266,8 +273,6 @@ void SelectVisitor::connect_star_columns(Scope& scope) {
     }
     graph().add_edge({.source_id = source_fqn, .target_id = column.id, .type = EdgeType::DIRECT});
   });
-
-  insert_join_chain(scope);
 }
 
 }  // namespace ostrel::lineage::resolver

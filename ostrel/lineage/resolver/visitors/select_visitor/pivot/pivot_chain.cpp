@@ -88,11 +88,13 @@ std::optional<SelectVisitor::PivotChain> SelectVisitor::run_pivot_chain(
     if (pivot == nullptr) continue;
     bool unpivot = pivot->arg(key::unpivot).truthy();
     Scope& reading = step_scope ? *step_scope : scope;
-    PivotStepResult step = unpivot
-                               ? resolve_single_unpivot(*pivot, alias, table, pre_columns, reading)
-                               : resolve_single_pivot(*pivot, alias, table, pre_columns, reading);
+    std::string step_table =
+        context().statement_tables.claim((unpivot ? "__unpivot__" : "__pivot__") + alias);
+    PivotStepResult step =
+        unpivot ? resolve_single_unpivot(*pivot, step_table, table, pre_columns, reading)
+                : resolve_single_pivot(*pivot, step_table, table, pre_columns, reading);
     if (!step || step->empty()) return std::nullopt;
-    alias = table = (unpivot ? "__unpivot__" : "__pivot__") + alias;
+    alias = table = std::move(step_table);
     pre_columns.clear();
     for (const auto& [name, node] : *step) pre_columns.push_back(name);
     step_scope = scope.push();

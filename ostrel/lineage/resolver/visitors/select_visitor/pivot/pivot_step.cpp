@@ -32,9 +32,8 @@ std::vector<std::pair<std::string, std::string>> grouped_columns(const sqlkit::E
 }  // namespace
 
 SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
-    const sqlkit::Expr& pivot, const std::string& base_alias, const std::string& base_fqn,
+    const sqlkit::Expr& pivot, const std::string& step_table, const std::string& base_fqn,
     const std::vector<std::string>& pre_columns, Scope& scope) {
-  const std::string intermediate = "__pivot__" + base_alias;
   const sqlkit::Expr* group = pivot.arg(key::group).node();
   // A GROUP BY inside the clause names the only columns that pass through.
   std::vector<std::pair<std::string, std::string>> outputs = sqlkit::pivot_output_columns(
@@ -92,7 +91,7 @@ SelectVisitor::PivotStepResult SelectVisitor::resolve_single_pivot(
       bridge().add_edge({.source_id = passed.id, .target_id = column.id});
     }
   };
-  OrderedMap<LineageNode*> result = pivots::build_step_table(graph(), intermediate, outputs, feed);
+  OrderedMap<LineageNode*> result = pivots::build_step_table(graph(), step_table, outputs, feed);
   // The FOR column is read, even though no edge shows it.
   if (!for_column.empty()) input_column(graph(), base_fqn, for_column);
   return result;

@@ -84,9 +84,8 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 }  // namespace
 
 SelectVisitor::PivotStepResult SelectVisitor::resolve_single_unpivot(
-    const sqlkit::Expr& pivot, const std::string& base_alias, const std::string& base_fqn,
+    const sqlkit::Expr& pivot, const std::string& step_table, const std::string& base_fqn,
     const std::vector<std::string>& pre_columns, Scope& scope) {
-  const std::string intermediate = "__unpivot__" + base_alias;
   std::vector<std::pair<std::string, std::string>> outputs =
       sqlkit::pivot_output_columns(pivot, pre_columns);
   if (outputs.empty()) return std::nullopt;
@@ -127,7 +126,7 @@ SelectVisitor::PivotStepResult SelectVisitor::resolve_single_unpivot(
       bridge().add_edge({.source_id = passed.id, .target_id = column.id});
     }
   };
-  return pivots::build_step_table(graph(), intermediate, outputs, feed);
+  return pivots::build_step_table(graph(), step_table, outputs, feed);
 }
 
 }  // namespace ostrel::lineage::resolver
