@@ -202,6 +202,15 @@ TEST(AnalyticalForms, DataChangesReadTheRowsTheyAreGiven) {
                      {"staging.k -> inv.q"},
                      {}});
   }
+  // EXCLUDED reads what each VALUES row gives the column.
+  for (const char* dialect : {"postgres", "sqlite"}) {
+    cases.push_back({dialect,
+                     "INSERT INTO inv (k, q) VALUES (1, 5), (2, 7) "
+                     "ON CONFLICT (k) DO UPDATE SET q = excluded.q * 2, note = excluded.q",
+                     {"__constants__.5 -> inv.note", "__constants__.7 -> inv.note"},
+                     {"inv.q -> inv.q", "inv.q -> inv.note", "__constants__.1 -> inv.note"},
+                     {}});
+  }
   // The target's alias names the target in the assignments, not a table of its own.
   cases.push_back({"postgres",
                    "INSERT INTO inv AS i (k, q) SELECT s.k, sum(s.q) FROM staging s GROUP BY s.k "

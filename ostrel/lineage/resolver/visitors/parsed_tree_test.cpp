@@ -33,7 +33,7 @@ const KeptTreeCase kCases[] = {
      "t.b -> t.b t.b + a"},
     {"EXCLUDED in ON CONFLICT", "postgres",
      "INSERT INTO t (a, b) VALUES (1, 2) ON CONFLICT (a) DO UPDATE SET b = EXCLUDED.b + t.b",
-     "t.b -> t.b t.b + t.b"},
+     "__constants__.2 -> t.b 2 + t.b"},
     {"VALUES() over a query", "mysql",
      "INSERT INTO t (a, b) SELECT x, y FROM s ON DUPLICATE KEY UPDATE b = VALUES(b) + 1",
      "__insert_src__.b -> t.b __insert_src__.b + 1"},

@@ -29,6 +29,8 @@ struct UpsertSource {
   std::string table{};
   std::vector<LineageNode*> columns{};  // the statement's intermediate columns
   const GraphBuilder::EntryRecorder* statement_entries = nullptr;
+  // On the VALUES path: each row's value per lower-cased column name.
+  std::vector<std::map<std::string, const sqlkit::Expr*>> value_rows{};
 };
 
 class DmlVisitor : public DelegatingVisitor {

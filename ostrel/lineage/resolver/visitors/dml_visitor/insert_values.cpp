@@ -109,9 +109,11 @@ void DmlVisitor::resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
   std::optional<std::vector<std::string>> metadata;
   const std::size_t column_count = column_names.size();
   std::size_t row_number = 0;
+  UpsertSource proposed;
   for (const sqlkit::Expr* row : source->expressions()) {
     ++row_number;
     if (row == nullptr) continue;
+    std::map<std::string, const sqlkit::Expr*>& proposed_row = proposed.value_rows.emplace_back();
     std::span<sqlkit::Expr* const> values = row_values(*row);
     if (column_count > 0 && values.size() > column_count) {
       graph().add_warning(
@@ -171,6 +173,7 @@ void DmlVisitor::resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
                                               .confidence = confidence,
                                               .parent_id = target.table_fqn});
       if (is_default) sources = {ResolvedNode{.node = &default_source_for(column.default_value)}};
+      if (!is_default) proposed_row.emplace(text::lower(name), value);
 
       const std::string* alias_column = row_alias ? at(alias_columns, i) : nullptr;
       if (alias_column != nullptr && !alias_column->empty()) {
@@ -194,7 +197,7 @@ void DmlVisitor::resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
   if (target.alias) {
     register_columns_for_odku(*target.alias, target.table_fqn, "TABLE_ALIAS", scope);
   }
-  resolve_on_duplicate_key(*conflict, target.table_fqn, scope);
+  resolve_on_duplicate_key(*conflict, target.table_fqn, scope, proposed);
 }
 
 std::vector<ResolvedNode> DmlVisitor::resolve_values_subquery(const sqlkit::Expr& val_expr,

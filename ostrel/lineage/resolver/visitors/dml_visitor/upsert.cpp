@@ -1,6 +1,7 @@
 // ON DUPLICATE KEY UPDATE and ON CONFLICT ... DO UPDATE: each assignment's value feeds the
 // assigned column of the insert target. EXCLUDED.col and VALUES(col), the proposed row, are
 // rewritten into ordinary column references first, in a copy the run reads in the value's place.
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,17 @@ sqlkit::Expr* rewrite_children(sqlkit::Expr* expr, const Rewrite& rewrite) {
   replace_child(expr->expression());
   replace_child(expr->this_());
   return expr;
+}
+
+// Each EXCLUDED.col below or at `expr` that `row` gives a value becomes a copy of that value.
+sqlkit::Expr* put_row_values(sqlkit::Expr* expr,
+                             const std::map<std::string, const sqlkit::Expr*>& row) {
+  if (expr == nullptr) return nullptr;
+  if (is_excluded_column(*expr)) {
+    auto value = row.find(text::lower(expr->name()));
+    return value == row.end() ? expr : value->second->copy();
+  }
+  return rewrite_children(expr, [&](sqlkit::Expr* child) { return put_row_values(child, row); });
 }
 
 }  // namespace
@@ -182,12 +194,27 @@ void DmlVisitor::resolve_on_duplicate_key(const sqlkit::Expr& conflict, const st
       }
     } else {
       const std::string& value_table = query_path ? source.table : tbl_fqn;
-      // The rewrite keeps the value's own top node; what it reads below is rewritten.
-      sqlkit::Expr* rewritten = value->copy();
-      sqlkit::Expr* top = rewrite_excluded_columns(rewritten, value_table, &excluded);
-      value = rewrite_odku_values(top, value_table);
-      context().tree_overlay.replace(*written, rewritten);
-      sources = resolver().resolve(value, scope);
+      // On the VALUES path EXCLUDED.col reads what each row gives col.
+      bool reads_excluded = false;
+      for (const sqlkit::Expr* column : value->find_all(exp::Column)) {
+        reads_excluded = reads_excluded || is_excluded_column(*column);
+      }
+      const std::size_t rows =
+          reads_excluded ? std::max<std::size_t>(source.value_rows.size(), 1) : 1;
+      const sqlkit::Expr* assigned = value;
+      for (std::size_t row = 0; row < rows; ++row) {
+        // The rewrite keeps the value's own top node; what it reads below is rewritten.
+        sqlkit::Expr* rewritten = assigned->copy();
+        sqlkit::Expr* top = rewritten;
+        if (row < source.value_rows.size()) top = put_row_values(top, source.value_rows[row]);
+        top = rewrite_excluded_columns(top, value_table, &excluded);
+        const sqlkit::Expr* read = rewrite_odku_values(top, value_table);
+        std::vector<ResolvedNode> read_sources = resolver().resolve(read, scope);
+        sources.insert(sources.end(), read_sources.begin(), read_sources.end());
+        if (row > 0) continue;
+        context().tree_overlay.replace(*written, rewritten);
+        value = read;
+      }
     }
     const EdgeType type =
         value->is({exp::Column, exp::Literal}) ? EdgeType::DIRECT : EdgeType::TRANSFORM;

@@ -16,13 +16,15 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::StatementRun;
 
-TEST(Upsert, ExcludedReadsTheTargetOnTheValuesPath) {
+TEST(Upsert, ExcludedReadsTheRowsValueOnTheValuesPath) {
   StatementRun run("postgres");
   run.run(
       "INSERT INTO sales.orders (id, qty) VALUES (1, 2) "
       "ON CONFLICT (id) DO UPDATE SET qty = orders.qty + EXCLUDED.qty");
   EXPECT_THAT(run.edges(),
-              Contains("sales.orders.qty -> sales.orders.qty TRANSFORM [orders.qty + orders.qty]"));
+              Contains("__constants__.2 -> sales.orders.qty TRANSFORM [orders.qty + 2]"));
+  EXPECT_THAT(run.edges(),
+              Contains("sales.orders.qty -> sales.orders.qty TRANSFORM [orders.qty + 2]"));
 }
 
 TEST(Upsert, AssignmentsOnTheValuesPath) {
@@ -34,7 +36,7 @@ TEST(Upsert, AssignmentsOnTheValuesPath) {
            Case{"b = VALUES(b)", "t.b -> t.b DIRECT"},
            Case{"a = 1", "__constants__.1 -> t.a DIRECT"},
            Case{"a = a + 1", "t.a -> t.a TRANSFORM [a + 1]"},
-           Case{"c = excluded.b", "t.b -> t.c DIRECT"},
+           Case{"c = excluded.b", "__constants__.2 -> t.c DIRECT"},
        }) {
     SCOPED_TRACE(c.clause);
     StatementRun run;
