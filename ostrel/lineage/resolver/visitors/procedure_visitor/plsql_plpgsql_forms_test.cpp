@@ -305,6 +305,24 @@ const FormCase kPlpgsqlCases[] = {
             "END;\n"
             "$$ LANGUAGE plpgsql;\n",
      .present = {"codes.code -> set_code.b DIRECT", "set_code.a -> set_code.b FILTER"}},
+    // INTO ahead of the select list, and RETURNING into a list: every target is written.
+    {.name = "IntoListsWriteEveryTarget",
+     .sql = "CREATE OR REPLACE FUNCTION pick(p_id int) RETURNS void AS $$\n"
+            "DECLARE v int; w text; x int; y text;\n"
+            "BEGIN\n"
+            "  SELECT INTO STRICT v, w\n"
+            "    o.qty, coalesce(o.Label, '') -- readable name\n"
+            "  FROM orders o WHERE o.id = p_id;\n"
+            "  INSERT INTO picks (qty, label) VALUES (v, w);\n"
+            "  UPDATE stock SET qty = qty - 1 WHERE id = p_id\n"
+            "  RETURNING id, label INTO x, y;\n"
+            "  INSERT INTO moves (id, label) VALUES (x, y);\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"orders.qty -> pick.v DIRECT", "orders.label => picks.label",
+                 "orders.qty => picks.qty", "__returning__.id -> pick.x DIRECT",
+                 "__returning__.label -> pick.y DIRECT", "stock.label => moves.label"},
+     .absent = {"orders.qty -> pick.w DIRECT"}},
     // The transition tables a statement trigger declares hold the trigger table's rows.
     {.name = "TransitionTablesReadTheTriggersTable",
      .sql = "CREATE TABLE orders (id int, total numeric);\n"

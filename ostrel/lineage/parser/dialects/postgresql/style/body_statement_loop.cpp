@@ -210,6 +210,7 @@ void BodyRun::statement_loop(std::string_view exec_section) {
       const std::size_t strict = upper.find(" INTO STRICT ");
       if (strict != std::string::npos)
         stmt = stmt.substr(0, strict) + " INTO " + stmt.substr(strict + 13);
+      stmt = select_list_before_into(stmt);
     }
     track_record_loops(stmt);
     if (query_loop(stmt) || nested_block(stmt) || execute_into(stmt) || declare_statement(stmt) ||
