@@ -323,6 +323,17 @@ const FormCase kPlpgsqlCases[] = {
                  "orders.qty => picks.qty", "__returning__.id -> pick.x DIRECT",
                  "__returning__.label -> pick.y DIRECT", "stock.label => moves.label"},
      .absent = {"orders.qty -> pick.w DIRECT"}},
+    // A query run from literals alone is read as if written in place.
+    {.name = "ReturnQueryExecuteOfLiterals",
+     .sql =
+         "CREATE FUNCTION recent(p_days int) RETURNS TABLE (order_id int, order_total numeric)\n"
+         "AS $$\nBEGIN\n"
+         "  RETURN QUERY EXECUTE 'SELECT o.id, o.amount FROM sales.orders o '\n"
+         "    || 'WHERE o.day > 0';\n"
+         "END;\n$$ LANGUAGE plpgsql;\n"
+         "INSERT INTO rpt.recent (id, total) SELECT r.order_id, r.order_total FROM recent(7) r;\n",
+     .present = {"sales.orders.id => rpt.recent.id", "sales.orders.amount => rpt.recent.total"},
+     .absent = {"sales.orders.id => rpt.recent.total"}},
     // The transition tables a statement trigger declares hold the trigger table's rows.
     {.name = "TransitionTablesReadTheTriggersTable",
      .sql = "CREATE TABLE orders (id int, total numeric);\n"
