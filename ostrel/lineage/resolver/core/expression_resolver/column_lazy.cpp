@@ -1,6 +1,8 @@
 // The last steps of column resolution: a field of a record variable, or else a source column
 // created on the spot under the table the reference most likely reads, with a confidence that
 // says how sure that choice is.
+#include <algorithm>
+
 #include "ostrel/lineage/resolver/core/expression_resolver/column_ref.hpp"
 #include "ostrel/lineage/resolver/core/expression_resolver/internal.hpp"
 #include "ostrel/util/text.hpp"
@@ -71,6 +73,51 @@ ExpressionResolver::StepResult ExpressionResolver::record_field(const ColumnRef&
   return detail::one(&field);
 }
 
+std::string ExpressionResolver::guessed_table(const ColumnRef& ref, const Scope& scope,
+                                              const std::vector<TableSource*>& tables,
+                                              const std::string& first) {
+  // The query names the column with a qualifier elsewhere (GROUP BY s.region): that table.
+  if (const sqlkit::Expr* query = ref.col.find_ancestor(sqlkit::exp::Select)) {
+    const std::string wanted = text::lower(ref.col_name);
+    for (const sqlkit::Expr* column : query->find_all(sqlkit::exp::Column)) {
+      std::string_view qualifier = column->text(sqlkit::key::table);
+      if (qualifier.empty() || text::lower(column->name()) != wanted) continue;
+      if (TableSource* source = scope.get_table(qualifier);
+          source != nullptr && source->is_physical) {
+        return source->fqn;
+      }
+    }
+  }
+  // A table whose declared columns lack the name is no candidate.
+  std::vector<std::string> candidates;
+  const std::string wanted = text::lower(ref.col_name);
+  for (const TableSource* table : tables) {
+    if (table->fqn.empty() ||
+        std::find(candidates.begin(), candidates.end(), table->fqn) != candidates.end()) {
+      continue;
+    }
+    if (scope.metadata() != nullptr) {
+      auto [database, schema, name] = parse_fqn_parts(table->fqn);
+      if (auto columns = scope.metadata()->get_columns(name, schema, database);
+          columns && !columns->empty() &&
+          std::none_of(columns->begin(), columns->end(), [&](const ColumnMeta& column) {
+            return text::lower(column.name) == wanted;
+          })) {
+        continue;
+      }
+    }
+    candidates.push_back(table->fqn);
+  }
+  if (candidates.empty()) return first;
+  if (candidates.size() > 1 && !is_inheritance_chain({candidates.begin(), candidates.end()})) {
+    graph_.add_warning("Column '" + ref.col_name + "' may come from any of the tables " +
+                           detail::sorted_name_list(candidates) + ". Resolved to '" +
+                           candidates.front() + "'.",
+                       WarningSeverity::WARNING, "AMBIGUOUS_COLUMN");
+  }
+  return candidates.front();
+}
+
 std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef& ref,
                                                                  Scope& scope) {
   const std::string& col_name = ref.col_name;
@@ -118,8 +165,8 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
           }
         }
         std::vector<TableSource*> direct_phys = scope.direct_physical_tables();
+        std::vector<std::string> matches;
         if (scope.has_metadata() && direct_phys.size() > 1) {
-          std::vector<std::string> matches;
           std::set<std::string> seen;
           std::string col_lower = text::lower(col_name);
           for (TableSource* table : direct_phys) {
@@ -142,7 +189,13 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
                                  WarningSeverity::WARNING, "AMBIGUOUS_COLUMN");
             }
             table_key = matches.front();
+          } else if (matches.size() == 1) {
+            table_key = matches.front();
           }
+        }
+        if (matches.empty() && statement_type != "UPDATE" && statement_type != "MERGE" &&
+            direct_phys.size() > 1) {
+          table_key = guessed_table(ref, scope, direct_phys, table_key);
         }
       } else {
         // The query's own FROM first: the CTEs it does not read (WITH a AS (...), b AS (SELECT

@@ -75,6 +75,13 @@ ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const Colu
       for (const auto& [key, column] : named->columns) row.push_back(ResolvedNode{.node = column});
       return row;
     }
+    // A table's alias alone (count(p) over people p) reads the table's whole row, unless a
+    // source is known to have a column of that name.
+    if (named != nullptr && named->is_physical &&
+        text::lower(named->name) != text::lower(last_name(named->fqn)) &&
+        scope.lookup_column(std::nullopt, col_name).empty()) {
+      return detail::one(&graph_.get_or_create_star_node(named->fqn, last_name(named->fqn)));
+    }
     std::string inferred_fqn = scope.infer_table();
     if (log.should_log(spdlog::level::debug)) {
       log.debug("  inferred_fqn (physical) = {}", inferred_fqn.empty() ? "(none)" : inferred_fqn);

@@ -207,6 +207,10 @@ class ExpressionResolver : public ExpressionResolving {
   StepResult column_table_steps(const ColumnRef& ref, Scope& scope);
   StepResult record_field(const ColumnRef& ref, Scope& scope);
   std::vector<ResolvedNode> lazy_source_column(const ColumnRef& ref, Scope& scope);
+  // The table an unqualified column of several tables reads when no catalogue tells: the one
+  // the query qualifies it with elsewhere, else `first`, with a warning naming the candidates.
+  std::string guessed_table(const ColumnRef& ref, const Scope& scope,
+                            const std::vector<TableSource*>& tables, const std::string& first);
 
   LineageNode& find_or_add(NodeSpec spec);
 

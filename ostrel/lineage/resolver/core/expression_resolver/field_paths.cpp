@@ -40,6 +40,17 @@ bool some_source_has(const Scope& scope, const std::string& column) {
   return false;
 }
 
+// The query block names one source of its own, a table.
+bool reads_one_table(const Scope& scope) {
+  std::size_t count = 0;
+  bool physical = false;
+  for (const auto& [name, source] : scope.tables()) {
+    ++count;
+    physical = source->is_physical;
+  }
+  return count == 1 && physical;
+}
+
 }  // namespace
 
 ExpressionResolver::StepResult ExpressionResolver::struct_field_path(const ColumnRef& ref,
@@ -64,9 +75,10 @@ ExpressionResolver::StepResult ExpressionResolver::struct_field_path(const Colum
   if (parts.size() >= 2 && scope.get_table(parts[0]) != nullptr) {
     return read_column(parts[0], parts[1]);
   }
-  // column.field...: a column a source is known to have, or, past one field, a column of the
-  // query's only table.
-  if (some_source_has(scope, parts[0]) || (parts.size() >= 2 && !scope.infer_table().empty())) {
+  // column.field...: a column a source is known to have, or, past one field or behind a name no
+  // source has, a column of the query's only table.
+  if (some_source_has(scope, parts[0]) || (parts.size() >= 2 && !scope.infer_table().empty()) ||
+      (scope.get_table(parts[0]) == nullptr && reads_one_table(scope))) {
     return read_column("", parts[0]);
   }
   return std::nullopt;

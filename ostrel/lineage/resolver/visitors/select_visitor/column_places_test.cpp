@@ -16,15 +16,36 @@ struct PlaceCase {
   std::string sql;
   std::vector<std::string> present;  // "source -> target", end to end
   std::vector<std::string> absent{};
+  std::vector<std::string> absent_ids{};  // node ids
+  std::vector<std::string> warnings{};    // "CODE: text the message holds"
+  std::vector<std::string> absent_warning_codes{};
 };
 
 void expect_places(const std::vector<PlaceCase>& cases) {
   for (const PlaceCase& row : cases) {
     SCOPED_TRACE(row.dialect + ": " + row.sql);
-    std::set<std::string> pairs = flow_pairs(resolve_script(row.dialect, row.sql));
+    LineageGraph graph = resolve_script(row.dialect, row.sql);
+    std::set<std::string> pairs = flow_pairs(graph);
     for (const std::string& pair : row.present) EXPECT_THAT(pairs, ::testing::Contains(pair));
     for (const std::string& pair : row.absent) {
       EXPECT_THAT(pairs, ::testing::Not(::testing::Contains(pair)));
+    }
+    std::set<std::string> ids;
+    for (const LineageNode& node : graph.nodes) ids.insert(node.id);
+    for (const std::string& id : row.absent_ids) {
+      EXPECT_THAT(ids, ::testing::Not(::testing::Contains(id)));
+    }
+    std::vector<std::string> warnings;
+    std::set<std::string> codes;
+    for (const ParseWarning& warning : graph.warnings) {
+      warnings.push_back(warning.code + ": " + warning.message);
+      codes.insert(warning.code);
+    }
+    for (const std::string& wanted : row.warnings) {
+      EXPECT_THAT(warnings, ::testing::Contains(::testing::HasSubstr(wanted)));
+    }
+    for (const std::string& code : row.absent_warning_codes) {
+      EXPECT_THAT(codes, ::testing::Not(::testing::Contains(code)));
     }
   }
 }
@@ -50,6 +71,74 @@ TEST(ColumnPlaces, UnaliasedExpressionsKeepTheirPlaceAndName) {
                    "INSERT INTO r SELECT CAST(o.code AS CHAR), o.qty FROM orders o",
                    {"orders.code -> r.code", "orders.qty -> r.qty"},
                    {"orders.code -> r.qty"}});
+  expect_places(cases);
+}
+
+TEST(ColumnPlaces, SelectAliasesInGroupByHavingAndQualifyOverADeclaredTable) {
+  std::vector<PlaceCase> cases;
+  for (const char* dialect : {"mysql", "duckdb", "clickhouse"}) {
+    cases.push_back({dialect,
+                     "CREATE TABLE events (ts datetime, v int); "
+                     "SELECT DATE(ts) AS d, SUM(v) AS s FROM events GROUP BY d HAVING s > 1",
+                     {"events.ts -> __result___2.d", "events.v -> __result___2.s"},
+                     {},
+                     {"events.d", "events.s"},
+                     {},
+                     {"UNKNOWN_COLUMN"}});
+  }
+  cases.push_back({"duckdb",
+                   "CREATE TABLE events (ts datetime, v int); SELECT DATE(ts) AS d, v FROM events "
+                   "QUALIFY row_number() OVER (PARTITION BY d ORDER BY v) = 1",
+                   {"events.ts -> __result___2.d"},
+                   {},
+                   {"events.d"},
+                   {},
+                   {"UNKNOWN_COLUMN"}});
+  expect_places(cases);
+}
+
+TEST(ColumnPlaces, AnUnqualifiedColumnOfSeveralTables) {
+  expect_places({
+      // The table whose declared columns hold it.
+      {"postgres",
+       "CREATE TABLE s (id int, region text); SELECT region FROM t JOIN s ON s.id = t.id",
+       {"s.region -> __result___2.region"},
+       {"t.region -> __result___2.region"},
+       {"t.region"},
+       {},
+       {"AMBIGUOUS_COLUMN"}},
+      // The table the query qualifies it with elsewhere.
+      {"mysql",
+       "SELECT region, SUM(x) AS total FROM t JOIN s ON s.id = t.id GROUP BY s.region",
+       {"s.region -> __result__.region"},
+       {"t.region -> __result__.region"},
+       {"t.region"}},
+      // Else the first table, saying which others could have it.
+      {"postgres",
+       "SELECT region FROM t JOIN s ON s.id = t.id",
+       {"t.region -> __result__.region"},
+       {},
+       {},
+       {"AMBIGUOUS_COLUMN: Column 'region' may come from any of the tables"}},
+  });
+}
+
+TEST(ColumnPlaces, RowAliasesAndStructFieldsMakeNoPhantoms) {
+  std::vector<PlaceCase> cases;
+  for (const char* dialect : {"postgres", "duckdb"}) {
+    cases.push_back({dialect,
+                     "SELECT p.id, count(p) AS n FROM people p GROUP BY p.id",
+                     {"people.* -> __result__.n", "people.id -> __result__.id"},
+                     {},
+                     {"people.p", "p"}});
+  }
+  for (const char* dialect : {"duckdb", "spark", "trino"}) {
+    cases.push_back({dialect,
+                     "SELECT payload.id AS pid FROM events",
+                     {"events.payload -> __result__.pid"},
+                     {},
+                     {"payload", "payload.id"}});
+  }
   expect_places(cases);
 }
 

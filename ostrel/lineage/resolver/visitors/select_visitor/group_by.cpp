@@ -34,8 +34,24 @@ void SelectVisitor::resolve_group_by(const sqlkit::Expr& stmt, Scope& scope) {
   const sqlkit::Expr* group = stmt.find_arg(key::group).node();
   if (group == nullptr) return;
   std::vector<std::string> parts;
+  const std::set<std::string> aliases = select_aliases(stmt, scope);
+  // A bare select alias that no source has as a column groups by that item: no source column.
+  auto names_select_item = [&](const sqlkit::Expr& expr) {
+    if (!expr.is(exp::Column) || !expr.text(key::table).empty() ||
+        !aliases.contains(text::lower(expr.name()))) {
+      return false;
+    }
+    for (const auto& [name, source] : scope.tables()) {
+      if (source->get_column(expr.name()) != nullptr) return false;
+    }
+    return true;
+  };
   for (const sqlkit::Expr* expr : group->expressions()) {
     if (expr == nullptr) continue;
+    if (names_select_item(*expr)) {
+      parts.push_back(expr_sql_text(*expr));
+      continue;
+    }
     if (expr->is(exp::Tuple)) {
       for (const sqlkit::Expr* item : expr->expressions()) resolver().resolve(item, scope);
     } else if (!expr->is(exp::Paren)) {

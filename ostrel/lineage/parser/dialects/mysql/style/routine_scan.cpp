@@ -210,9 +210,12 @@ BodyBounds find_block_body(Tokens tokens, std::size_t from, bool stop_at_semicol
 
 void take_in_body_label(Tokens tokens, BodyBounds& bounds) {
   if (bounds.begin < 0 || bounds.end < 0) return;
-  const auto begin = std::find_if(tokens.begin(), tokens.end(), [&](const sqlkit::Token& token) {
-    return token.start == bounds.begin;
-  });
+  // The tokens run in text order: the body's first is found without a walk from the script's
+  // start, which each routine of a long script would pay again.
+  auto begin =
+      std::lower_bound(tokens.begin(), tokens.end(), bounds.begin,
+                       [](const sqlkit::Token& token, auto start) { return token.start < start; });
+  if (begin != tokens.end() && begin->start != bounds.begin) begin = tokens.end();
   const auto at = static_cast<std::size_t>(begin - tokens.begin());
   if (at < 2 || tokens[at - 1].token_type != TT::COLON) return;
   const sqlkit::Token& label = tokens[at - 2];
