@@ -52,7 +52,8 @@ TEST(GetUserStore, FreshDataDirectoryGetsTablesAndOneAdministrator) {
 
   const std::string path = (data / "ostrel.db").string();
   EXPECT_EQ(seen.front()->db_path(), path);
-  EXPECT_EQ(table_names(path), (std::vector<std::string>{"audit_log", "user_favorites", "users"}));
+  EXPECT_EQ(table_names(path),
+            (std::vector<std::string>{"audit_log", "token_epochs", "user_favorites", "users"}));
   ASSERT_EQ(count_rows(path, "users"), 1);
   const auto admin = seen.front()->get_user_by_username("admin");
   ASSERT_TRUE(admin.has_value());
@@ -75,7 +76,7 @@ TEST(InitialAdministrator, OnlyFromASetNonEmptyPassword) {
   for (const char* value : {static_cast<const char*>(nullptr), ""}) {
     ScopedEnv password(ADMIN_PASSWORD_SETTING, value);
     UserStore store(path);
-    EXPECT_EQ(table_names(path).size(), 3u);
+    EXPECT_EQ(table_names(path).size(), 4u);
     EXPECT_EQ(count_rows(path, "users"), 0);
   }
   ScopedEnv password(ADMIN_PASSWORD_SETTING, "later");
