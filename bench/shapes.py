@@ -35,6 +35,24 @@ def mysql_nested_if(n):
             "INSERT INTO t (a) SELECT a FROM s;\n" + "END IF;\n" * n + "END//\nDELIMITER ;\n")
 
 
+def union_all(n):
+    return "\nUNION ALL\n".join(f"SELECT a, b FROM t{i}" for i in range(n)) + ";\n"
+
+
+def insert_union_all(n):
+    return "INSERT INTO target (a, b)\n" + union_all(n)
+
+
+def scalar_subqueries(n):
+    return ("SELECT " + ", ".join(f"(SELECT a FROM t{i} WHERE t{i}.id = s.id) AS c{i}"
+                                  for i in range(n)) + " FROM s;\n")
+
+
+def oracle_nested_if(n):
+    return ("CREATE OR REPLACE PROCEDURE p IS\nBEGIN\n" + "IF x = 1 THEN\n" * n +
+            "INSERT INTO t (a) SELECT a FROM s;\n" + "END IF;\n" * n + "END;\n/\n")
+
+
 def select_ones(n):
     return "SELECT 1;\n" * n
 
@@ -83,6 +101,11 @@ def small_cases():
         ("unparsable", "postgres", unparsable(50)),
         ("cte_chain", "postgres", cte_chain(60)),
         ("mysql_nested_if", "mysql", mysql_nested_if(40)),
+        ("union_all", "postgres", union_all(50)),
+        ("insert_union_all", "postgres", insert_union_all(50)),
+        ("scalar_subqueries", "postgres", scalar_subqueries(50)),
+        ("unparsable_oracle", "oracle", unparsable(50)),
+        ("oracle_nested_if", "oracle", oracle_nested_if(40)),
         ("select_ones_postgres", "postgres", select_ones(100)),
         ("select_ones_tsql", "tsql", select_ones(100)),
         ("select_ones_oracle", "oracle", select_ones(100)),

@@ -13,8 +13,9 @@ import os
 import sys
 import tempfile
 
-from shapes import (and_chain, coalesce_repeated, cte_chain, in_list, join_chain, mysql_nested_if,
-                    mysql_routines, oracle_routines, plpgsql_routines, select_ones, tsql_routines,
+from shapes import (and_chain, coalesce_repeated, cte_chain, in_list, insert_union_all, join_chain,
+                    mysql_nested_if, mysql_routines, oracle_nested_if, oracle_routines,
+                    plpgsql_routines, scalar_subqueries, select_ones, tsql_routines, union_all,
                     unparsable, wide_select)
 from whole_process import run
 
@@ -34,8 +35,13 @@ SHAPES = [
     # Linear in the joins: about three times the 100-table join's JSON.
     ("join of 300 tables", "postgres", join_chain(300), 2.0, 500, ("join of 100 tables", 3.3)),
     ("50,000 unparsable statements", "postgres", unparsable(50_000), 2.0, None, None),
+    ("50,000 unparsable statements (oracle)", "oracle", unparsable(50_000), 2.0, None, None),
+    ("UNION ALL of 16,000 tables", "postgres", union_all(16_000), 2.0, None, None),
+    ("INSERT of UNION ALL of 8,000 tables", "postgres", insert_union_all(8_000), 2.0, None, None),
+    ("8,000 scalar subqueries", "postgres", scalar_subqueries(8_000), 2.0, None, None),
     ("32,000 chained CTEs", "postgres", cte_chain(32_000), 5.0, None, None),
     ("MySQL procedure, 10,000 nested IF", "mysql", mysql_nested_if(10_000), 2.0, None, None),
+    ("Oracle procedure, 10,000 nested IF", "oracle", oracle_nested_if(10_000), 2.0, None, None),
     ("200,000 SELECT 1 (postgres)", "postgres", select_ones(200_000), None, 450, None),
     ("200,000 SELECT 1 (tsql)", "tsql", select_ones(200_000), None, 450, None),
     ("200,000 SELECT 1 (oracle)", "oracle", select_ones(200_000), None, 450, None),
@@ -61,7 +67,7 @@ failed = 0
 def report(name, size_mb, seconds, peak, goal, passed):
     global failed
     failed += not passed
-    print(f"{name:36} {size_mb:6.2f} MB  {seconds:6.2f} s  {peak:7.0f} MB peak"
+    print(f"{name:38} {size_mb:6.2f} MB  {seconds:6.2f} s  {peak:7.0f} MB peak"
           f"  goal {goal:36} {'PASS' if passed else 'FAIL'}")
 
 

@@ -128,7 +128,8 @@ Json from_value(kuzu_value* value) {
 }  // namespace
 
 std::shared_ptr<Database> open_shared_database(
-    const fs::path& path, const std::function<void(std::shared_ptr<Database>)>& on_open) {
+    const fs::path& path, std::uint64_t buffer_pool_bytes,
+    const std::function<void(std::shared_ptr<Database>)>& on_open) {
   static std::mutex guard;
   static std::condition_variable closed;
   static std::map<std::string, std::weak_ptr<Database>> open;
@@ -141,13 +142,15 @@ std::shared_ptr<Database> open_shared_database(
     return found == open.end() || !found->second.expired();
   });
   if (const auto found = open.find(key); found != open.end()) return found->second.lock();
-  std::shared_ptr<Database> database(new Database(key), [key](Database* closing) {
-    std::lock_guard closing_lock(guard);
-    delete closing;
-    const auto found = open.find(key);
-    if (found != open.end() && found->second.expired()) open.erase(found);
-    closed.notify_all();
-  });
+  std::shared_ptr<Database> database(new Database(key, buffer_pool_bytes),
+                                     [key](Database* closing) {
+                                       std::lock_guard closing_lock(guard);
+                                       delete closing;
+                                       const auto found = open.find(key);
+                                       if (found != open.end() && found->second.expired())
+                                         open.erase(found);
+                                       closed.notify_all();
+                                     });
   open[key] = database;
   try {
     on_open(database);

@@ -58,14 +58,13 @@ class StatementGate {
   bool writing_ = false;
 };
 
-// A database whose buffer pool holds at most BUFFER_POOL_BYTES, where Kuzu's default is most of
-// the machine's memory. A save's COPY statements take about 750 MB for a 10 MB script whatever
-// the bound above about 400 MB, and fail below it; the bound leaves room for larger saves.
+// A database whose buffer pool holds at most `buffer_pool_bytes`, where Kuzu's default is most of
+// the machine's memory. A save copies its rows in batches sized to the pool.
 class Database {
  public:
-  static constexpr std::uint64_t BUFFER_POOL_BYTES = std::uint64_t{1} << 30;
+  static constexpr std::uint64_t DEFAULT_BUFFER_POOL_BYTES = std::uint64_t{1} << 30;
 
-  explicit Database(const std::filesystem::path& path);
+  Database(const std::filesystem::path& path, std::uint64_t buffer_pool_bytes);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -79,10 +78,12 @@ class Database {
   StatementGate& statements() { return statements_; }
   // Whether the write-ahead log has grown past the size Kuzu would checkpoint at.
   bool checkpoint_due() const;
+  std::uint64_t buffer_pool_bytes() const { return buffer_pool_bytes_; }
 
  private:
   StatementGate statements_;
   std::uint64_t checkpoint_threshold_ = 0;
+  std::uint64_t buffer_pool_bytes_ = 0;
   std::filesystem::path wal_path_;
   kuzu_database db_{};
 };
@@ -90,9 +91,9 @@ class Database {
 // Kuzu allows one open database per file in a process: stores open at once on one path share
 // it, keyed by canonical path; it closes when the last of them goes, and an open meanwhile waits
 // until it has closed. `on_open` runs when this call opened the database, before any other store
-// of the process can use it.
+// of the process can use it; the pool size is the first opener's.
 std::shared_ptr<Database> open_shared_database(
-    const std::filesystem::path& path,
+    const std::filesystem::path& path, std::uint64_t buffer_pool_bytes,
     const std::function<void(std::shared_ptr<Database>)>& on_open);
 
 class QueryResult {

@@ -5,6 +5,8 @@
 // several analyses gives several stored nodes; a loaded graph has the prefix removed again,
 // the lineage queries return it. Projects are keyed by name: analyses carry the name, never
 // the project's id.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,11 +28,16 @@ struct TraversalScope {
   std::optional<std::string> datasource_id{};
 };
 
+struct KuzuOptions {
+  // The database's buffer pool, which bounds what one COPY of a save may hold.
+  std::uint64_t buffer_pool_bytes = kuzu::Database::DEFAULT_BUFFER_POOL_BYTES;
+};
+
 class KuzuBackend : public StorageBackend {
  public:
   // Creates the parent directories, opens (or creates) the database and its schema. The first
   // store of the process on a path removes what unfinished saves left there.
-  explicit KuzuBackend(const std::string& db_path);
+  explicit KuzuBackend(const std::string& db_path, const KuzuOptions& options = {});
 
   void init_schema() override;
   using StorageBackend::create_project;
@@ -85,6 +92,10 @@ class KuzuBackend : public StorageBackend {
   void transactional_save(const lineage::LineageGraph& graph, const SaveKeys& keys);
   void create_analysis(const lineage::LineageGraph& graph, const SaveKeys& keys);
   void run_in_chunks(const char* statement_text, kuzu::RecordList records);
+  // Runs `match` (which binds $aid) then `returns` over pages of the records named `records`.
+  void for_each_in_pages(const std::string& match, const std::string& records,
+                         const std::string& returns, const std::string& analysis_id,
+                         const std::function<void(const kuzu::Row&)>& each);
   std::vector<lineage::LineageNode> traverse(bool upstream, std::string_view fqn,
                                              const TraversalScope& scope);
 

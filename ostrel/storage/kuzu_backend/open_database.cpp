@@ -8,13 +8,14 @@
 
 namespace ostrel::storage::kuzu {
 
-Database::Database(const std::filesystem::path& path) {
+Database::Database(const std::filesystem::path& path, std::uint64_t buffer_pool_bytes) {
   const kuzu_system_config defaults = kuzu_default_system_config();
   // Checkpoints run only through Connection::checkpoint: Kuzu's own, at a write's commit, waits
   // for the reads of other connections while they wait for it, and fails the write.
-  const ::kuzu::main::SystemConfig config(std::min(defaults.buffer_pool_size, BUFFER_POOL_BYTES),
-                                          defaults.max_num_threads, defaults.enable_compression,
-                                          defaults.read_only, defaults.max_db_size,
+  buffer_pool_bytes_ = std::min(defaults.buffer_pool_size, buffer_pool_bytes);
+  const ::kuzu::main::SystemConfig config(buffer_pool_bytes_, defaults.max_num_threads,
+                                          defaults.enable_compression, defaults.read_only,
+                                          defaults.max_db_size,
                                           /*autoCheckpoint=*/false, defaults.checkpoint_threshold);
   checkpoint_threshold_ = defaults.checkpoint_threshold;
   wal_path_ = path.string() + ".wal";

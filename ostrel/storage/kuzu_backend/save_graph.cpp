@@ -1,13 +1,15 @@
-// Saving one analysis. Nodes and edges are staged in CSV files that COPY FROM reads on several
-// threads, then the Analysis node is created: a save is whole once that node exists, and the
-// rows of one that does not finish are removed, at once or at the next open.
+// Saving one analysis. Nodes and edges are staged in CSV files, a batch sized to the buffer pool
+// at a time, that COPY FROM reads on several threads, then the Analysis node is created: a save is
+// whole once that node exists, and the rows of one that does not finish are removed, at once or at
+// the next open.
 //
 // A COPY that fails part-way can leave a node table's primary-key index answering wrongly, and
 // one rolled back inside a transaction leaves the table unreadable. So COPY runs on its own,
 // only when it cannot fail on the rows: any save whose rows might clash goes through CREATE
 // statements in one transaction instead, which fails whole with the database's own error.
 #include <algorithm>
-#include <future>
+#include <chrono>
+#include <cstdio>
 #include <iterator>
 #include <thread>
 #include <utility>
@@ -75,6 +77,15 @@ constexpr const char* CREATE_EDGES =
     "datasource_id: r.datasource_id, metadata: r.metadata}]->(tgt)";
 constexpr std::size_t CHUNK = 1000;
 
+struct CopyTarget {
+  std::string table;
+  const std::vector<std::pair<std::string, std::string>>& columns;
+};
+
+// The share of the buffer pool one COPY's staged file may take: Kuzu holds a node's primary key
+// index and a relationship's partitioned rows while it copies, several times the file's size.
+constexpr std::uint64_t POOL_PER_STAGED_BYTE = 8;
+
 // COPY's share of the machine: past four threads Kuzu's reading and index building gain little.
 constexpr unsigned COPY_THREADS = 4;
 
@@ -120,31 +131,28 @@ class RecordSink {
 };
 
 template <typename Sink>
-void write_node_rows(const LineageGraph& graph, const SaveKeys& keys, Sink& sink) {
-  std::string stored;
-  for (const LineageNode& node : graph.nodes) {
-    stored.assign(keys.prefix).append(node.id);
+void write_node_row(const LineageNode& node, const SaveKeys& keys, Sink& sink) {
+  std::string stored = keys.prefix + node.id;
+  sink.text(stored);
+  sink.text(node.name);
+  sink.text(node.fqn);
+  sink.text(to_string(node.type));
+  sink.text(node.table);
+  sink.text(node.schema_name);
+  sink.text(node.database);
+  if (node.parent_id && !node.parent_id->empty()) {
+    stored.assign(keys.prefix).append(*node.parent_id);
     sink.text(stored);
-    sink.text(node.name);
-    sink.text(node.fqn);
-    sink.text(to_string(node.type));
-    sink.text(node.table);
-    sink.text(node.schema_name);
-    sink.text(node.database);
-    if (node.parent_id && !node.parent_id->empty()) {
-      stored.assign(keys.prefix).append(*node.parent_id);
-      sink.text(stored);
-    } else {
-      sink.text("");
-    }
-    sink.text(node.data_type.value_or(""));
-    sink.number(node.confidence);
-    sink.text(keys.project);
-    sink.text(keys.analysis_id);
-    sink.text(keys.datasource);
-    sink.text(json_dumps(node.metadata));
-    sink.end_row();
+  } else {
+    sink.text("");
   }
+  sink.text(node.data_type.value_or(""));
+  sink.number(node.confidence);
+  sink.text(keys.project);
+  sink.text(keys.analysis_id);
+  sink.text(keys.datasource);
+  sink.text(json_dumps(node.metadata));
+  sink.end_row();
 }
 
 // The ids of the graph's nodes, or nothing when two nodes share one.
@@ -159,16 +167,18 @@ std::optional<FlatSet<std::string_view>> unique_node_ids(const LineageGraph& gra
   return ids;
 }
 
-// Writes the edges whose `inside` says whether both ends are nodes of this graph, as
-// `want_inside` asks.
+// Whether both ends of an edge are nodes of this graph.
+bool inside(const LineageEdge& edge, const FlatSet<std::string_view>& node_ids) {
+  return node_ids.contains(edge.source_id) && node_ids.contains(edge.target_id);
+}
+
 template <typename Sink>
-void write_edge_rows(const LineageGraph& graph, const SaveKeys& keys,
-                     const FlatSet<std::string_view>& node_ids, bool want_inside, Sink& sink) {
-  std::string stored;
+void write_edge_row(const LineageEdge& edge, const SaveKeys& keys,
+                    const FlatSet<std::string_view>& node_ids, Sink& sink) {
   // An end that names a node of this graph names its stored copy; any other is kept as written.
   const auto end = [&](const std::string& id) {
     if (node_ids.contains(id)) {
-      sink.text(stored.assign(keys.prefix).append(id));
+      sink.text(keys.prefix + id);
     } else {
       sink.text(id);
     }
@@ -180,23 +190,19 @@ void write_edge_rows(const LineageGraph& graph, const SaveKeys& keys,
       sink.null_number();
     }
   };
-  for (const LineageEdge& edge : graph.edges) {
-    const bool inside = node_ids.contains(edge.source_id) && node_ids.contains(edge.target_id);
-    if (inside != want_inside) continue;
-    end(edge.source_id);
-    end(edge.target_id);
-    sink.text(edge.id);
-    sink.text(to_string(edge.type));
-    sink.text(edge.transform_expr);
-    sink.number(1.0);
-    number_or_null(edge.sql_start);
-    number_or_null(edge.sql_end);
-    sink.text(keys.project);
-    sink.text(keys.analysis_id);
-    sink.text(keys.datasource);
-    sink.text(json_dumps(edge.metadata));
-    sink.end_row();
-  }
+  end(edge.source_id);
+  end(edge.target_id);
+  sink.text(edge.id);
+  sink.text(to_string(edge.type));
+  sink.text(edge.transform_expr);
+  sink.number(1.0);
+  number_or_null(edge.sql_start);
+  number_or_null(edge.sql_end);
+  sink.text(keys.project);
+  sink.text(keys.analysis_id);
+  sink.text(keys.datasource);
+  sink.text(json_dumps(edge.metadata));
+  sink.end_row();
 }
 
 // COPY reads the file itself, unless texts in it hold escaped line breaks to turn back.
@@ -239,6 +245,44 @@ class CopyThreads {
 
  private:
   kuzu::Connection& connection_;
+};
+
+// One table's rows, staged and copied a batch at a time: a COPY holds what it reads in the
+// buffer pool until it ends, so each file ends once it holds a share of the pool.
+class BatchedCopy {
+ public:
+  BatchedCopy(kuzu::Connection& connection, CopyTarget target, std::filesystem::path file,
+              std::size_t batch_bytes)
+      : connection_(connection),
+        target_(target),
+        file_(std::move(file)),
+        batch_bytes_(batch_bytes) {}
+
+  // Copies every row `write_row(i, csv)` writes for i below `count`; false without copying the
+  // batch at hand when a text in it is no UTF-8.
+  template <typename WriteRow>
+  bool copy(std::size_t count, const WriteRow& write_row) {
+    std::size_t next = 0;
+    while (next < count) {
+      kuzu::CsvWriter csv(file_);
+      while (next < count && csv.bytes() < batch_bytes_) write_row(next++, csv);
+      csv.finish();
+      if (!csv.readable()) return false;
+      if (csv.rows() == 0) continue;
+      copy_file(connection_, copy_statement(target_.table, target_.columns, file_, csv), csv);
+      copied_any_ = true;
+    }
+    return true;
+  }
+
+  bool copied_any() const { return copied_any_; }
+
+ private:
+  kuzu::Connection& connection_;
+  CopyTarget target_;
+  std::filesystem::path file_;
+  std::size_t batch_bytes_;
+  bool copied_any_ = false;
 };
 
 // Kuzu's texts end at a NUL: names differing only after one would be stored as one, so a graph
@@ -288,34 +332,31 @@ bool KuzuBackend::bulk_save(const LineageGraph& graph, const SaveKeys& keys) {
 
   kuzu::StagingDir staging;
   if (!staging.loadable()) return false;
-  const auto nodes_file = staging.file("nodes.csv");
-  const auto edges_file = staging.file("edges.csv");
-  kuzu::CsvWriter nodes(nodes_file);
-  kuzu::CsvWriter edges(edges_file);
   // Edges to nodes of other analyses are found by a MATCH, as part of the last transaction.
   RecordSink outward(names_of(EDGE_COLUMNS));
-  {
-    // The two files are written side by side; the graph is only read.
-    auto staged_edges = std::async(std::launch::async, [&] {
-      write_edge_rows(graph, keys, *node_ids, true, edges);
-      edges.finish();
-      write_edge_rows(graph, keys, *node_ids, false, outward);
-    });
-    write_node_rows(graph, keys, nodes);
-    nodes.finish();
-    staged_edges.get();
+  for (const LineageEdge& edge : graph.edges) {
+    if (!inside(edge, *node_ids)) write_edge_row(edge, keys, *node_ids, outward);
   }
-  if (!nodes.readable() || !edges.readable()) return false;
-
+  const std::size_t batch_bytes = _db->buffer_pool_bytes() / POOL_PER_STAGED_BYTE;
+  BatchedCopy nodes(*_conn, {.table = "LineageNode", .columns = NODE_COLUMNS},
+                    staging.file("nodes.csv"), batch_bytes);
+  BatchedCopy edges(*_conn, {.table = "LINEAGE", .columns = EDGE_COLUMNS},
+                    staging.file("edges.csv"), batch_bytes);
   try {
+    bool readable = false;
     {
       const CopyThreads threads(*_conn);
-      if (nodes.rows() > 0) {
-        copy_file(*_conn, copy_statement("LineageNode", NODE_COLUMNS, nodes_file, nodes), nodes);
-      }
-      if (edges.rows() > 0) {
-        copy_file(*_conn, copy_statement("LINEAGE", EDGE_COLUMNS, edges_file, edges), edges);
-      }
+      readable = nodes.copy(graph.nodes.size(), [&](std::size_t i, kuzu::CsvWriter& csv) {
+        write_node_row(graph.nodes[i], keys, csv);
+      }) && edges.copy(graph.edges.size(), [&](std::size_t i, kuzu::CsvWriter& csv) {
+        const LineageEdge& edge = graph.edges[i];
+        if (inside(edge, *node_ids)) write_edge_row(edge, keys, *node_ids, csv);
+      });
+    }
+    if (!readable) {
+      // The transactional path takes the graph from the start.
+      if (nodes.copied_any()) kuzu::remove_unfinished_save(*_conn, keys.analysis_id);
+      return false;
     }
     kuzu::Transaction transaction(*_conn);
     run_in_chunks(CREATE_EDGES, outward.take());
@@ -336,14 +377,18 @@ void KuzuBackend::transactional_save(const LineageGraph& graph, const SaveKeys& 
   kuzu::Transaction transaction(*_conn);
   create_analysis(graph, keys);
   RecordSink node_records(names_of(NODE_COLUMNS));
-  write_node_rows(graph, keys, node_records);
+  for (const LineageNode& node : graph.nodes) write_node_row(node, keys, node_records);
   run_in_chunks(CREATE_NODES, node_records.take());
   FlatSet<std::string_view> node_ids;
   node_ids.reserve(graph.nodes.size());
   for (const LineageNode& node : graph.nodes) node_ids.insert(node.id);
-  for (const bool inside : {true, false}) {
+  for (const bool want_inside : {true, false}) {
     RecordSink edge_records(names_of(EDGE_COLUMNS));
-    write_edge_rows(graph, keys, node_ids, inside, edge_records);
+    for (const LineageEdge& edge : graph.edges) {
+      if (inside(edge, node_ids) == want_inside) {
+        write_edge_row(edge, keys, node_ids, edge_records);
+      }
+    }
     run_in_chunks(CREATE_EDGES, edge_records.take());
   }
   transaction.commit();

@@ -1,4 +1,6 @@
 // Loading an analysis back, and listing a project's analyses.
+#include <algorithm>
+
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/kuzu_backend/row_values.hpp"
 #include "ostrel/util/json.hpp"
@@ -14,6 +16,9 @@ using lineage::LineageNode;
 namespace {
 
 constexpr std::size_t SQL_PREVIEW_LENGTH = 100;
+
+// A query's whole result lies in the buffer pool: a page of loaded rows takes a share of it.
+constexpr std::uint64_t POOL_BYTES_PER_LOADED_ROW = 4096;
 
 }  // namespace
 
@@ -31,38 +36,64 @@ std::optional<LineageGraph> KuzuBackend::get_graph(std::string_view analysis_id)
   const auto strip_id = [&](const std::string& stored) {
     return text::starts_with(stored, prefix) ? stored.substr(prefix.size()) : stored;
   };
-  for (const auto& row : run("MATCH (n:LineageNode {analysis_id: $aid}) RETURN n.id, "
-                             "n.node_type, n.name, n.fqn, n.table_name, n.schema_name, "
-                             "n.db_name, n.parent_id, n.confidence, n.metadata",
-                             {{"aid", aid}})) {
-    const std::string parent = kuzu::text_or_empty(row["n.parent_id"]);
-    graph.add_node(LineageNode::create({
-        .id = strip_id(kuzu::required_text(row, "n.id")),
-        .type = lineage::node_type_from_string(kuzu::required_text(row, "n.node_type")),
-        .name = kuzu::required_text(row, "n.name"),
-        .fqn = kuzu::required_text(row, "n.fqn"),
-        .table = kuzu::required_text(row, "n.table_name"),
-        .schema_name = kuzu::required_text(row, "n.schema_name"),
-        .database = kuzu::required_text(row, "n.db_name"),
-        .confidence = kuzu::as_double(kuzu::required(row, "n.confidence")),
-        .parent_id = parent.empty() ? std::nullopt : std::optional(strip_id(parent)),
-        .metadata = kuzu::json_or_empty_object(row["n.metadata"]),
-    }));
-  }
-  for (const auto& row : run("MATCH (s:LineageNode)-[r:LINEAGE]->(t:LineageNode) "
-                             "WHERE r.analysis_id = $aid RETURN r.edge_id, r.edge_type, "
-                             "r.transform_expr, r.metadata, s.id AS src_id, t.id AS tgt_id",
-                             {{"aid", aid}})) {
-    graph.add_edge(LineageEdge::create({
-        .id = kuzu::text_or_empty(row["r.edge_id"]),
-        .source_id = strip_id(kuzu::required_text(row, "src_id")),
-        .target_id = strip_id(kuzu::required_text(row, "tgt_id")),
-        .type = lineage::edge_type_from_string(kuzu::required_text(row, "r.edge_type")),
-        .transform_expr = kuzu::text_or_empty(row["r.transform_expr"]),
-        .metadata = kuzu::json_or_empty_object(row["r.metadata"]),
-    }));
-  }
+  for_each_in_pages(
+      "MATCH (n:LineageNode) WHERE n.analysis_id = $aid", "n",
+      "RETURN n.id, n.node_type, n.name, n.fqn, n.table_name, n.schema_name, "
+      "n.db_name, n.parent_id, n.confidence, n.metadata",
+      aid, [&](const kuzu::Row& row) {
+        const std::string parent = kuzu::text_or_empty(row["n.parent_id"]);
+        graph.add_node(LineageNode::create({
+            .id = strip_id(kuzu::required_text(row, "n.id")),
+            .type = lineage::node_type_from_string(kuzu::required_text(row, "n.node_type")),
+            .name = kuzu::required_text(row, "n.name"),
+            .fqn = kuzu::required_text(row, "n.fqn"),
+            .table = kuzu::required_text(row, "n.table_name"),
+            .schema_name = kuzu::required_text(row, "n.schema_name"),
+            .database = kuzu::required_text(row, "n.db_name"),
+            .confidence = kuzu::as_double(kuzu::required(row, "n.confidence")),
+            .parent_id = parent.empty() ? std::nullopt : std::optional(strip_id(parent)),
+            .metadata = kuzu::json_or_empty_object(row["n.metadata"]),
+        }));
+      });
+  for_each_in_pages(
+      "MATCH (s:LineageNode)-[r:LINEAGE]->(t:LineageNode) "
+      "WHERE r.analysis_id = $aid",
+      "r",
+      "RETURN r.edge_id, r.edge_type, r.transform_expr, r.metadata, s.id AS src_id, "
+      "t.id AS tgt_id",
+      aid, [&](const kuzu::Row& row) {
+        graph.add_edge(LineageEdge::create({
+            .id = kuzu::text_or_empty(row["r.edge_id"]),
+            .source_id = strip_id(kuzu::required_text(row, "src_id")),
+            .target_id = strip_id(kuzu::required_text(row, "tgt_id")),
+            .type = lineage::edge_type_from_string(kuzu::required_text(row, "r.edge_type")),
+            .transform_expr = kuzu::text_or_empty(row["r.transform_expr"]),
+            .metadata = kuzu::json_or_empty_object(row["r.metadata"]),
+        }));
+      });
   return graph;
+}
+
+void KuzuBackend::for_each_in_pages(const std::string& match, const std::string& records,
+                                    const std::string& returns, const std::string& analysis_id,
+                                    const std::function<void(const kuzu::Row&)>& each) {
+  // A save's COPY gives an analysis's rows one run of internal offsets: pages over them keep
+  // each result to a share of the buffer pool, whatever the analysis's size.
+  const std::string offset = "offset(ID(" + records + "))";
+  const auto bounds = run(match + " RETURN MIN(" + offset + ") AS lo, MAX(" + offset + ") AS hi",
+                          {{"aid", analysis_id}});
+  if (bounds.empty() || bounds.front()["lo"].is_null()) return;
+  const std::int64_t first = kuzu::as_int(bounds.front()["lo"]);
+  const std::int64_t last = kuzu::as_int(bounds.front()["hi"]);
+  const auto page = static_cast<std::int64_t>(
+      std::max<std::uint64_t>(1, _db->buffer_pool_bytes() / POOL_BYTES_PER_LOADED_ROW));
+  const std::string paged =
+      match + " AND " + offset + " >= $lo AND " + offset + " < $hi " + returns;
+  for (std::int64_t lo = first; lo <= last; lo += page) {
+    for (const auto& row : run(paged, {{"aid", analysis_id}, {"lo", lo}, {"hi", lo + page}})) {
+      each(row);
+    }
+  }
 }
 
 std::vector<AnalysisSummary> KuzuBackend::list_analyses(std::string_view project_id) {

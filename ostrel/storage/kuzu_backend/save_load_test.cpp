@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
 #include "ostrel/storage/kuzu_backend/test_graphs.hpp"
 #include "ostrel/util/testing/temp_dir.hpp"
@@ -181,6 +183,33 @@ TEST_F(KuzuSaveLoad, StoredValuesThatDoNotConvertFailTheLoad) {
   store.save_graph(chain("a1", {"t.a", "t.b"}), "p");
   store.connection().query("MATCH (n:LineageNode {id: 'a1::t.a'}) SET n.node_type = 'NOPE'");
   EXPECT_THROW(store.get_graph("a1"), InvalidValue);
+}
+
+// Rows staged at several times what one COPY may hold in a small pool go in batches, and a load
+// reads them back in pages.
+TEST_F(KuzuSaveLoad, GraphLargerThanTheBufferPoolSavesAndLoadsWhole) {
+  constexpr std::size_t COUNT = 100'000;
+  KuzuBackend store(path(), {.buffer_pool_bytes = std::uint64_t{64} << 20});
+  std::vector<std::string> fqns;
+  for (std::size_t i = 0; i < COUNT; ++i) {
+    fqns.push_back("table_" + std::to_string(i / 50) + ".column_" + std::to_string(i));
+  }
+  store.save_graph(chain("big", fqns), "p");
+  const auto loaded = store.get_graph("big");
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->nodes.size(), COUNT);
+  ASSERT_EQ(loaded->edges.size(), COUNT - 1);
+  // Every link of the chain, each once.
+  std::unordered_map<std::string, std::size_t> position;
+  for (std::size_t i = 0; i < COUNT; ++i) position[fqns[i]] = i;
+  std::vector<bool> linked(COUNT - 1, false);
+  for (const LineageEdge& edge : loaded->edges) {
+    const std::size_t from = position.at(edge.source_id);
+    ASSERT_EQ(position.at(edge.target_id), from + 1) << edge.source_id;
+    ASSERT_FALSE(linked[from]) << edge.source_id;
+    linked[from] = true;
+  }
+  EXPECT_EQ(store.list_analyses("p").at(0).node_count, static_cast<std::int64_t>(COUNT));
 }
 
 TEST(KuzuRowToNode, ColumnParentsAndStoredForms) {

@@ -55,15 +55,16 @@ void run_ddl(kuzu::Connection& connection) {
 
 }  // namespace
 
-KuzuBackend::KuzuBackend(const std::string& db_path) {
+KuzuBackend::KuzuBackend(const std::string& db_path, const KuzuOptions& options) {
   const fs::path path(db_path);
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
   kuzu::remove_stale_staging_dirs();
-  _db = kuzu::open_shared_database(path, [](std::shared_ptr<kuzu::Database> database) {
-    kuzu::Connection connection(std::move(database));
-    run_ddl(connection);
-    kuzu::remove_unfinished_saves(connection);
-  });
+  _db = kuzu::open_shared_database(path, options.buffer_pool_bytes,
+                                   [](std::shared_ptr<kuzu::Database> database) {
+                                     kuzu::Connection connection(std::move(database));
+                                     run_ddl(connection);
+                                     kuzu::remove_unfinished_saves(connection);
+                                   });
   // The schema is made once per open: DDL is a write, and a read must not wait for one.
   _conn = std::make_unique<kuzu::Connection>(_db);
 }

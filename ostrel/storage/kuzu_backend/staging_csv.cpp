@@ -100,6 +100,7 @@ void CsvWriter::flush() {
   if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
     throw KuzuError("could not write the staging file " + path_.string());
   }
+  flushed_ += buffer_.size();
   buffer_.clear();
 }
 

@@ -33,6 +33,8 @@ class CsvWriter {
   void finish();
 
   std::size_t rows() const { return rows_; }
+  // What the file holds once finished.
+  std::size_t bytes() const { return flushed_ + buffer_.size(); }
   // Whether every text was well-formed UTF-8: Kuzu's CSV reader refuses anything else.
   bool readable() const { return readable_; }
   // The options of a LOAD FROM reading this file back. Kuzu reads an empty text as null unless
@@ -53,6 +55,7 @@ class CsvWriter {
   std::string buffer_;
   std::size_t field_ = 0;
   std::size_t rows_ = 0;
+  std::size_t flushed_ = 0;
   bool readable_ = true;
   // Lengths of the written texts made only of the null marker's character.
   std::set<std::size_t> marker_like_lengths_;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "ostrel/util/text.hpp"
 
@@ -150,22 +154,78 @@ WarningPosition line_span(std::string_view raw_sql, const TextPlaces& places, st
   return places.span_of(start_cp, end_cp);
 }
 
+// Where `fragment` is, given where it first occurs as a whole: else where its first line does.
+std::size_t fragment_offset(std::string_view fragment, std::string_view raw_sql,
+                            std::size_t found) {
+  if (found != std::string_view::npos) return found;
+  std::string stripped = text::strip(fragment);
+  std::string first_line = text::strip(std::string_view(stripped).substr(0, stripped.find('\n')));
+  return first_line.empty() ? std::string_view::npos : raw_sql.find(first_line);
+}
+
+// The span of `fragment` at byte `idx` of the text `places` reads.
+WarningPosition fragment_span(std::string_view fragment, const TextPlaces& places,
+                              std::size_t idx) {
+  const std::size_t start = places.code_point_index(idx);
+  return places.span_of(start, start + text::length(fragment));
+}
+
+// The byte offset where each pattern first occurs in `text`, or npos. One pass over the text per
+// distinct pattern length, with a rolling hash of the window: searching each pattern from the
+// start instead costs the text's length per pattern.
+std::vector<std::size_t> first_occurrences(std::string_view text,
+                                           const std::vector<std::string_view>& patterns) {
+  constexpr std::uint64_t kBase = 1099511628211ULL;
+  std::vector<std::size_t> found(patterns.size(), std::string_view::npos);
+  std::map<std::size_t, std::vector<std::size_t>> by_length;
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    if (!patterns[i].empty() && patterns[i].size() <= text.size()) {
+      by_length[patterns[i].size()].push_back(i);
+    }
+  }
+  const auto byte = [](char c) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(c));
+  };
+  for (const auto& [length, indexes] : by_length) {
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_hash;
+    for (const std::size_t i : indexes) {
+      std::uint64_t hash = 0;
+      for (const char c : patterns[i]) hash = hash * kBase + byte(c);
+      by_hash[hash].push_back(i);
+    }
+    std::uint64_t top = 1;  // kBase to the power of the length
+    std::uint64_t hash = 0;
+    for (std::size_t j = 0; j < length; ++j) {
+      top *= kBase;
+      hash = hash * kBase + byte(text[j]);
+    }
+    std::size_t left = indexes.size();
+    for (std::size_t at = 0;; ++at) {
+      if (const auto bucket = by_hash.find(hash); bucket != by_hash.end()) {
+        for (const std::size_t i : bucket->second) {
+          if (found[i] == std::string_view::npos &&
+              std::memcmp(text.data() + at, patterns[i].data(), length) == 0) {
+            found[i] = at;
+            --left;
+          }
+        }
+      }
+      if (left == 0 || at + length >= text.size()) break;
+      hash = hash * kBase + byte(text[at + length]) - byte(text[at]) * top;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 std::optional<WarningPosition> pos_from_sql(std::string_view fragment, std::string_view raw_sql) {
   if (fragment.empty() || raw_sql.empty()) return std::nullopt;
-  std::size_t idx = raw_sql.find(fragment);
-  if (idx == std::string_view::npos) {
-    std::string stripped = text::strip(fragment);
-    std::string first_line = text::strip(std::string_view(stripped).substr(0, stripped.find('\n')));
-    if (!first_line.empty()) idx = raw_sql.find(first_line);
-  }
+  const std::size_t idx = fragment_offset(fragment, raw_sql, raw_sql.find(fragment));
   if (idx == std::string_view::npos) return std::nullopt;
   // Only the text up to the span's end is read: its code points take at most four bytes each.
-  const std::size_t length = text::length(fragment);
-  const TextPlaces places(raw_sql.substr(0, idx + 4 * (length + 1)));
-  std::size_t start = places.code_point_index(idx);
-  return places.span_of(start, start + length);
+  const TextPlaces places(raw_sql.substr(0, idx + 4 * (text::length(fragment) + 1)));
+  return fragment_span(fragment, places, idx);
 }
 
 void fill_warning_positions(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {
@@ -196,9 +256,24 @@ std::vector<WarningPosition> positions_of_ranges(
 }
 
 void place_statement_warnings(std::vector<ParseWarning>& warnings, std::string_view raw_sql) {
-  for (ParseWarning& warning : warnings) {
-    if (!warning.position && (warning.code == "PARSE_ERROR" || warning.code == "PARSE_FAILED")) {
-      warning.position = pos_from_sql(warning.sql_fragment, raw_sql);
+  std::vector<std::size_t> unplaced;
+  std::vector<std::string_view> fragments;
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    const ParseWarning& warning = warnings[i];
+    if (!warning.position && !warning.sql_fragment.empty() &&
+        (warning.code == "PARSE_ERROR" || warning.code == "PARSE_FAILED")) {
+      unplaced.push_back(i);
+      fragments.push_back(warning.sql_fragment);
+    }
+  }
+  if (!unplaced.empty() && !raw_sql.empty()) {
+    const std::vector<std::size_t> found = first_occurrences(raw_sql, fragments);
+    std::optional<TextPlaces> places;
+    for (std::size_t k = 0; k < unplaced.size(); ++k) {
+      const std::size_t idx = fragment_offset(fragments[k], raw_sql, found[k]);
+      if (idx == std::string_view::npos) continue;
+      if (!places) places.emplace(raw_sql);
+      warnings[unplaced[k]].position = fragment_span(fragments[k], *places, idx);
     }
   }
   fill_warning_positions(warnings, raw_sql);

@@ -152,5 +152,34 @@ TEST(FillWarningPositions, EqualFragmentsGetEqualPositions) {
   EXPECT_EQ(warnings[1].position, warnings[0].position);
 }
 
+// Placing many statement warnings at once finds each fragment where pos_from_sql alone does:
+// the first occurrence, else the first line's, among fragments of equal and of other lengths.
+TEST(PlaceStatementWarnings, PlacesEachFragmentWherePosFromSqlDoes) {
+  const std::string raw =
+      "SELECT FROM WHERE 1;\nSELECT FROM WHERE 2;\nSELECT FROM WHERE 1;\n"
+      "caf\u00e9 x y;\nMERGE INTO t\nUSING s;\nSELECT FROM WHERE 1;";
+  const std::vector<std::string> fragments = {
+      "SELECT FROM WHERE 1;",  // three times: the first
+      "SELECT FROM WHERE 2;",
+      "SELECT FROM WHERE 1;",
+      "x y;",                   // after a two-byte code point
+      "MERGE INTO t\nUSING u",  // not whole: its first line
+      "UPDATE nowhere",
+      "WHERE 1;\nSELECT",     // across a line break
+      std::string(200, 'z'),  // longer than the text
+  };
+  std::vector<ParseWarning> warnings;
+  for (const std::string& fragment : fragments) {
+    warnings.push_back(
+        ParseWarning{.code = "PARSE_ERROR", .message = "m", .sql_fragment = fragment});
+  }
+  place_statement_warnings(warnings, raw);
+  for (std::size_t i = 0; i < fragments.size(); ++i) {
+    EXPECT_EQ(warnings[i].position, pos_from_sql(fragments[i], raw)) << fragments[i];
+  }
+  EXPECT_EQ(warnings[2].position, (WarningPosition{1, 1, 1, 21}));
+  EXPECT_EQ(warnings[5].position, std::nullopt);
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::parser

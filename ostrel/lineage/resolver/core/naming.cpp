@@ -125,6 +125,13 @@ std::string get_output_name(const sqlkit::Expr& sel_expr, std::size_t index) {
   if (sel_expr.is(sqlkit::exp::Column)) return std::string(sel_expr.name());
   if (sel_expr.is(sqlkit::exp::Star)) return "*";
   if (!sel_expr.alias().empty()) return std::string(sel_expr.alias());
+  // A cast, a collation or parentheses leave the column what it is called.
+  const sqlkit::Expr* inner = &sel_expr;
+  while (inner->is({sqlkit::exp::Cast, sqlkit::exp::Collate, sqlkit::exp::Paren}) &&
+         inner->this_() != nullptr) {
+    inner = inner->this_();
+  }
+  if (inner != &sel_expr && inner->is(sqlkit::exp::Column)) return std::string(inner->name());
   return "_col" + std::to_string(index + 1);
 }
 

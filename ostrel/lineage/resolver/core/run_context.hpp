@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ostrel/lineage/models/enums.hpp"
+#include "ostrel/lineage/resolver/core/statement_table_names.hpp"
 #include "sqlkit/tree/overlay.hpp"
 
 namespace ostrel::lineage::resolver {
@@ -70,6 +71,8 @@ struct ResolutionContext {
   // Numbers of set-operation branch tables: every visitor of the run draws from it, so two set
   // operations never fill one branch table.
   unsigned long long union_counter = 0;
+  // The CTEs, derived tables and generated steps of each statement, apart from every other's.
+  StatementTableNames statement_tables{};
   // Projection: the number of the next "__join_<n>__" chain table, shared by every SELECT
   // visitor of the run, so that two statements never meet in one chain table.
   unsigned long long join_counter = 0;

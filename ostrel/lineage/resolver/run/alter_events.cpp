@@ -47,6 +47,11 @@ void apply_alter_event_updates(RunState& run, const NormalizedAST& ast) {
 
   for (const auto& [name, update] : updates) {
     LineageNode* found = event_node(run, name);
+    // A routine of the name holds its id: an event never created here gets no node beside it.
+    if (const LineageNode* other = found == nullptr ? find_node(run, name) : nullptr;
+        other != nullptr && other->id == name) {
+      continue;
+    }
     LineageNode& event = found != nullptr ? *found : new_event_node(run, name);
     if (update.schedule) event.metadata["schedule"] = protocol::to_json(*update.schedule);
     if (update.rename_to.empty() || update.rename_to == name) continue;

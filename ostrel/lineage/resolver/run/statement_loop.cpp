@@ -352,10 +352,12 @@ void run_statement_loop(RunState& run, const NormalizedAST& ast) {
   RoutineScopes routine_scopes(run, ast, root);
 
   std::optional<RoutineRecords> routine_records;
+  run.context.statement_tables.file_script(ast.statements);
   for (std::size_t position = 0; position < ast.statements.size(); ++position) {
     const Expr* stmt = ast.statements[position];
     if (stmt == nullptr) continue;
     *run.statement_position = position;
+    run.context.statement_tables.begin_statement();
     try {
       resolve_statement(run, ast, visitor, root, *stmt, position, exception_dml, routine_records,
                         routine_scopes);

@@ -114,6 +114,52 @@ TEST(AnalyticalForms, PipelineTablesReadTheirStreams) {
   });
 }
 
+TEST(AnalyticalForms, ColumnsSelectorsStandForTheColumnsTheyPick) {
+  const std::string table = "CREATE TABLE t (id INT, amt_a INT, amt_b INT, name TEXT); ";
+  expect_forms({
+      {"duckdb",
+       table + "CREATE VIEW v AS WITH c AS (SELECT id, COLUMNS('amt_.*') FROM t) SELECT * FROM c",
+       {"t.id -> v.id", "t.amt_a -> v.amt_a", "t.amt_b -> v.amt_b"},
+       {"t.amt_a -> v.amt_b"},
+       {"v.name"}},
+      {"duckdb",
+       table + "CREATE VIEW v AS WITH c AS (SELECT COLUMNS(c -> c LIKE 'amt%' OR c = 'id') FROM t) "
+               "SELECT * FROM c",
+       {"t.id -> v.id", "t.amt_a -> v.amt_a", "t.amt_b -> v.amt_b"},
+       {},
+       {"v.name"}},
+      // Wrapped in a call, each picked column makes its own output.
+      {"duckdb",
+       table + "CREATE TABLE r AS SELECT max(COLUMNS('^amt')) FROM t",
+       {"t.amt_a -> r._col1", "t.amt_b -> r._col2"},
+       {"t.amt_a -> r._col2"},
+       {}},
+  });
+}
+
+TEST(AnalyticalForms, NamesReachTheTablesBehindThem) {
+  expect_forms({
+      // The CTEs the query does not read are no candidates for an unqualified column.
+      {"postgres",
+       "WITH a AS (SELECT * FROM t), b AS (SELECT * FROM a) SELECT k FROM b",
+       {"t.k -> __result__.k"},
+       {},
+       {"k"}},
+      {"oracle",
+       "CREATE TABLE HR.Employees (Emp_Id NUMBER, Name VARCHAR2(10)); "
+       "INSERT INTO r SELECT e.emp_id FROM hr.employees e",
+       {"HR.Employees.Emp_Id -> r.emp_id"},
+       {},
+       {"hr.employees.emp_id"}},
+      {"mysql",
+       "CREATE TABLE r AS SELECT a.x, b.y FROM (SELECT id, x FROM t1) a "
+       "JOIN (SELECT id, y FROM t2) b ON a.id = b.id",
+       {"t1.x -> r.x", "t2.y -> r.y"},
+       {"t2.y -> r.x"},
+       {}},
+  });
+}
+
 TEST(AnalyticalForms, ViewOptionsComeInAnyOrder) {
   std::vector<FormCase> cases;
   for (const char* head :
@@ -137,6 +183,13 @@ TEST(AnalyticalForms, DataChangesReadTheRowsTheyAreGiven) {
                      {"staging.k -> inv.q"},
                      {}});
   }
+  // The target's alias names the target in the assignments, not a table of its own.
+  cases.push_back({"postgres",
+                   "INSERT INTO inv AS i (k, q) SELECT s.k, sum(s.q) FROM staging s GROUP BY s.k "
+                   "ON CONFLICT (k) DO UPDATE SET q = i.q + EXCLUDED.q",
+                   {"staging.q -> inv.q", "inv.q -> inv.q"},
+                   {},
+                   {"i", "i.q"}});
   for (const char* dialect : {"postgres", "tsql", "spark"}) {
     cases.push_back({dialect,
                      "MERGE INTO tgt t USING src s ON t.id = s.id "

@@ -209,7 +209,11 @@ class FragmentReader {
   oracle_text::PackageBody package_;
 
   void read_statement(const std::string& fragment, const std::string& statement) {
-    if (statement.empty() || iequals_ascii(statement, "NULL")) return;
+    // A pragma instructs the compiler and holds no data.
+    if (statement.empty() || iequals_ascii(statement, "NULL") ||
+        starts_with_keyword(statement, "PRAGMA")) {
+      return;
+    }
     if (const std::size_t opener_end = end_of_block_opener(statement)) {
       const std::string opener =
           normalise_fragment(std::string_view(statement).substr(0, opener_end));
@@ -282,9 +286,10 @@ class FragmentReader {
     }
     if (statements_begin) package_.begin();
     if (body.empty()) return true;
-    if (statements_begin || starts_member_header(body)) {
+    if (statements_begin || starts_member_header(body) || starts_with_keyword(body, "PRAGMA")) {
       // A routine without declarations: its first statement is read as every later one is;
-      // so is the first member of a package or the first subprogram a routine declares.
+      // so are the first member of a package, the first subprogram a routine declares and a
+      // pragma.
       read_statement(fragment, normalise_fragment(body));
     } else if (find_word(text::upper(body), "CURSOR") == 0) {
       read_cursor(body);

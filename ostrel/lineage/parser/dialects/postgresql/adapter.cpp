@@ -59,23 +59,6 @@ void expand_create_schema(Expr* statement, std::vector<Expr*>& out) {
   }
 }
 
-// A view named schema.name reads its unqualified tables from that schema.
-void qualify_view_body(Expr* statement) {
-  const std::string_view kind = kind_of(statement);
-  if (!is_view_kind(kind) && kind != "RECURSIVE VIEW") return;
-  const Expr* name = statement->this_();
-  if (name != nullptr && name->is(exp::Schema) && name->this_() != nullptr &&
-      name->this_()->is(exp::Table)) {
-    name = name->this_();
-  } else if (name == nullptr || !name->is(exp::Table)) {
-    return;
-  }
-  const Expr* schema = name->arg(key::db).node();
-  if (schema == nullptr || schema->name().empty()) return;
-  PostgreSQLAdapter::inject_schema_into_expression(statement->expression(),
-                                                   std::string(schema->name()));
-}
-
 }  // namespace
 
 PostgreSQLAdapter::PostgreSQLAdapter() { dialects::register_postgresql_dialect(); }
@@ -104,8 +87,6 @@ NormalizedAST PostgreSQLAdapter::parse_script(std::string_view sql) const {
   expanded.reserve(record.statements.size());
   for (Expr* statement : record.statements) expand_create_schema(statement, expanded);
   record.statements = std::move(expanded);
-
-  for (Expr* statement : record.statements) qualify_view_body(statement);
   return record;
 }
 

@@ -89,14 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"CREATE SCHEMA sales", "CREATE TABLE other.t (id INT)",
                     "CREATE VIEW other.v AS SELECT id FROM sales.t"}},
         ReworkCase{"schema without elements", "CREATE SCHEMA sales", {"CREATE SCHEMA sales"}},
+        // A view's unqualified tables are the current schema's, not the view's.
         ReworkCase{"view bodies",
                    "CREATE VIEW s.v AS SELECT * FROM t JOIN u.w ON t.a = w.a; CREATE VIEW v AS "
                    "SELECT * FROM t",
-                   {"CREATE VIEW s.v AS SELECT * FROM s.t JOIN u.w ON t.a = w.a",
+                   {"CREATE VIEW s.v AS SELECT * FROM t JOIN u.w ON t.a = w.a",
                     "CREATE VIEW v AS SELECT * FROM t"}},
-        ReworkCase{"a view's own cte stays",
-                   "CREATE VIEW s.v AS WITH x AS (SELECT a FROM t) SELECT a FROM x",
-                   {"CREATE VIEW s.v AS WITH x AS (SELECT a FROM s.t) SELECT a FROM x"}},
         ReworkCase{"tablespace clause",
                    "CREATE TABLE t (a INT) TABLESPACE fast",
                    {"CREATE TABLE t (a INT)"}}),
@@ -180,7 +178,7 @@ TEST(PostgresScript, ParsesAPgDumpTextStatementByStatement) {
             "note TEXT DEFAULT 'kept in TABLESPACE fast')");
   EXPECT_EQ(statements[10],
             "/* Name: big_orders; Type: VIEW; Schema: sales; Owner: app */ CREATE VIEW "
-            "sales.big_orders AS SELECT o.id, o.amount FROM sales.orders AS o WHERE "
+            "sales.big_orders AS SELECT o.id, o.amount FROM orders AS o WHERE "
             "(o.amount > CAST((1000) AS DECIMAL))");
   EXPECT_EQ(statements[11], "SELECT * FROM big_orders");
   EXPECT_EQ(

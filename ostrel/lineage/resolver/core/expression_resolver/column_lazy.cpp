@@ -145,15 +145,24 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
           }
         }
       } else {
-        TableSource* only = nullptr;
-        int count = 0;
-        for (TableSource* table : scope.derived_tables()) {
-          if ((table->is_cte || table->is_subquery) && table->is_direct_reference) {
-            only = table;
-            ++count;
+        // The query's own FROM first: the CTEs it does not read (WITH a AS (...), b AS (SELECT
+        // * FROM a) SELECT k FROM b) are no candidates.
+        auto only_derived = [](const auto& tables) -> TableSource* {
+          TableSource* only = nullptr;
+          int count = 0;
+          for (TableSource* table : tables) {
+            if ((table->is_cte || table->is_subquery) && table->is_direct_reference) {
+              only = table;
+              ++count;
+            }
           }
-        }
-        if (count == 1) table_key = only->fqn;
+          return count == 1 ? only : nullptr;
+        };
+        std::vector<TableSource*> own;
+        for (const auto& [registered_key, table] : scope.tables()) own.push_back(table);
+        TableSource* only = only_derived(own);
+        if (only == nullptr) only = only_derived(scope.derived_tables());
+        if (only != nullptr) table_key = only->fqn;
       }
     }
   }

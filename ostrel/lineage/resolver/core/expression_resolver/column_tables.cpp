@@ -60,10 +60,7 @@ LineageNode* ExpressionResolver::column_in_other_case(const std::string& table,
   if (lowered != col_name) {
     if (LineageNode* column = graph_.get_node_by_fqn(table + "." + lowered)) return column;
   }
-  for (LineageNode* node : graph_.columns_named(lowered)) {
-    if (node->table == table) return node;
-  }
-  return nullptr;
+  return graph_.column_of_table_in_any_case(table, lowered);
 }
 
 ExpressionResolver::StepResult ExpressionResolver::column_table_steps(const ColumnRef& ref,

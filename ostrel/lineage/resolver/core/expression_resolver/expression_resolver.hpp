@@ -169,12 +169,15 @@ class ExpressionResolver : public ExpressionResolving {
   // The RETURN parameter of a routine whose parameters are known, after wiring the arguments
   // into them; none for any other call. `resolved_args`, when given, receives the sources of
   // each argument it resolved (by position), so that a caller going on as for an ordinary call
-  // does not resolve an argument twice.
+  // does not resolve an argument twice. `arg_names` holds the parameter name an argument is
+  // passed by (low => 1), "" for one passed by position; none when all go by position.
   using ResolvedArgs = std::vector<std::optional<std::vector<ResolvedNode>>>;
   std::optional<std::vector<ResolvedNode>> bridge_udf_call(
       std::string_view func_name, const std::vector<const sqlkit::Expr*>& args, Scope& scope,
-      ResolvedArgs* resolved_args = nullptr);
+      ResolvedArgs* resolved_args = nullptr, const std::vector<std::string>& arg_names = {});
   std::string get_func_name(const sqlkit::Expr& func) const;
+  // The parameter name each argument of get_func_args is passed by, "" for a positional one.
+  static std::vector<std::string> get_func_arg_names(const sqlkit::Expr& func);
   // The run's variables, parameters and functions by name, kept as the graph grows.
   NodeCatalog& node_catalog() const { return catalog_; }
   std::optional<std::string> resolve_func_fqn(std::string_view func_name) const;

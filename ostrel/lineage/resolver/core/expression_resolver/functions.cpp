@@ -70,7 +70,7 @@ std::vector<ResolvedNode> ExpressionResolver::resolve_function_call(const sqlkit
   std::vector<const sqlkit::Expr*> args = get_func_args(func);
   ResolvedArgs bridged_args;
   std::optional<std::vector<ResolvedNode>> bridged =
-      bridge_udf_call(name, args, scope, &bridged_args);
+      bridge_udf_call(name, args, scope, &bridged_args, get_func_arg_names(func));
   std::vector<ResolvedNode> sources;
   if (bridged) {
     sources = std::move(*bridged);

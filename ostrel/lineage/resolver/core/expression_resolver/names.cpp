@@ -59,6 +59,21 @@ std::optional<std::string> ExpressionResolver::resolve_func_fqn(std::string_view
   return candidates.front()->fqn;
 }
 
+std::vector<std::string> ExpressionResolver::get_func_arg_names(const sqlkit::Expr& func) {
+  std::vector<std::string> names;
+  if (!func.is(exp::Anonymous)) return names;
+  for (const sqlkit::Expr* item : func.expressions()) {
+    if (item == nullptr) continue;
+    if (!item->is(exp::Kwarg)) {
+      names.emplace_back();
+    } else if (item->expression() != nullptr) {
+      const sqlkit::Expr* name = item->this_();
+      names.emplace_back(name != nullptr ? std::string(name->name()) : "");
+    }
+  }
+  return names;
+}
+
 std::vector<const sqlkit::Expr*> ExpressionResolver::get_func_args(const sqlkit::Expr& func) const {
   std::vector<const sqlkit::Expr*> args;
   if (func.is(exp::Anonymous)) {

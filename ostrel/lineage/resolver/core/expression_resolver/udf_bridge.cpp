@@ -10,7 +10,7 @@ namespace ostrel::lineage::resolver {
 
 std::optional<std::vector<ResolvedNode>> ExpressionResolver::bridge_udf_call(
     std::string_view func_name, const std::vector<const sqlkit::Expr*>& args, Scope& scope,
-    ResolvedArgs* resolved_args) {
+    ResolvedArgs* resolved_args, const std::vector<std::string>& arg_names) {
   if (func_name.empty()) return std::nullopt;
   std::string routine_key =
       text::lower(resolve_func_fqn(func_name).value_or(std::string(func_name)));
@@ -33,13 +33,26 @@ std::optional<std::vector<ResolvedNode>> ExpressionResolver::bridge_udf_call(
     return a->name < b->name;
   });
 
+  // A named argument (low => 1) feeds the parameter of its name, the others go by position.
+  auto named = [&](std::string_view name) -> LineageNode* {
+    for (LineageNode* parameter : ordinary) {
+      if (text::lower(parameter->name) == text::lower(name)) return parameter;
+    }
+    return nullptr;
+  };
   if (resolved_args != nullptr) resolved_args->assign(args.size(), std::nullopt);
-  for (std::size_t i = 0; i < args.size() && i < ordinary.size(); ++i) {
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == nullptr) continue;
+    const bool by_name = i < arg_names.size() && !arg_names[i].empty();
+    LineageNode* parameter = by_name                      ? named(arg_names[i])
+                             : position < ordinary.size() ? ordinary[position++]
+                                                          : nullptr;
+    if (parameter == nullptr) continue;
     std::vector<ResolvedNode> sources = resolve(args[i], scope);
     for (const ResolvedNode& source : sources) {
       graph_.add_edge(
-          {.source_id = source.node->id, .target_id = ordinary[i]->id, .type = EdgeType::DIRECT});
+          {.source_id = source.node->id, .target_id = parameter->id, .type = EdgeType::DIRECT});
     }
     if (resolved_args != nullptr) (*resolved_args)[i] = std::move(sources);
   }

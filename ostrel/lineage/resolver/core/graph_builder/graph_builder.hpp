@@ -126,6 +126,10 @@ class GraphBuilder {
   std::vector<LineageNode*> children_of(std::string_view parent_id) const;
   // COLUMN nodes whose lower-cased name is `lowered_name`; filed only once first asked.
   std::vector<LineageNode*> columns_named(std::string_view lowered_name) const;
+  // The first COLUMN node of `table` whose lower-cased name is `lowered_name`, or null; filed
+  // only once first asked.
+  LineageNode* column_of_table_in_any_case(std::string_view table,
+                                           std::string_view lowered_name) const;
   std::vector<LineageEdge*> edges_from(std::string_view source_id) const;
   std::vector<LineageEdge*> edges_to(std::string_view target_id) const;
   std::vector<LineageEdge*> edges_of_type(EdgeType type) const;
@@ -151,6 +155,16 @@ class GraphBuilder {
   // existing one returned.
   LineageEdge& repoint_edge(LineageEdge& edge, std::string source_id, std::string target_id,
                             EdgeIdRule id_rule);
+  // Gives each column its new name, and the fqn `table.name`; an id that was the fqn follows
+  // it, and so do the ends of the column's edges (ids rebuilt). All the columns move at once, so
+  // they may trade names. A column whose new fqn another node holds merges into that node.
+  // Returns the node each column now is, in the order given.
+  struct ColumnRename {
+    LineageNode* column = nullptr;
+    std::string name{};
+  };
+  std::vector<LineageNode*> rename_columns(std::string_view table,
+                                           const std::vector<ColumnRename>& renames);
   // Edge and relation endpoints equal to `old_prefix`, or beginning with it and ".", get
   // `new_prefix` instead (a table moved to another schema). Edge ids and keys stay.
   void reid_endpoints(std::string_view old_prefix, std::string_view new_prefix);
@@ -244,6 +258,18 @@ class GraphBuilder {
       return text::lower(node.name);
     }
   };
+  // A name shared by many tables files each table's column apart.
+  struct ColumnOfTableFoldedName {
+    std::optional<std::string> operator()(const LineageNode& node) const {
+      if (node.type != NodeType::COLUMN) return std::nullopt;
+      return table_column_key(node.table, text::lower(node.name));
+    }
+  };
+  static std::string table_column_key(std::string_view table, std::string_view lowered_name) {
+    std::string key(table);
+    key.push_back('\0');
+    return key.append(lowered_name);
+  }
   struct EdgeSource {
     std::optional<std::string_view> operator()(const LineageEdge& edge) const {
       return edge.source_id;
@@ -264,6 +290,7 @@ class GraphBuilder {
   mutable ListIndex<LineageNode, NodeTable> nodes_by_table_;
   mutable ListIndex<LineageNode, NodeParent> nodes_by_parent_;
   mutable ListIndex<LineageNode, ColumnFoldedName> columns_by_name_;
+  mutable ListIndex<LineageNode, ColumnOfTableFoldedName> columns_by_table_and_name_;
   mutable ListIndex<LineageEdge, EdgeSource> edges_by_source_;
   mutable ListIndex<LineageEdge, EdgeTarget> edges_by_target_;
   mutable ListIndex<LineageEdge, EdgeTypeText> edges_by_type_;

@@ -106,6 +106,24 @@ TEST_F(LookupsTest, ColumnsNamedFoldCaseAndFollowRenames) {
   EXPECT_TRUE(builder.columns_named("total").empty());
 }
 
+TEST_F(LookupsTest, ColumnOfTableInAnyCaseFollowsRemovalsAndRenames) {
+  LineageNode& first = column("t", "Amount");
+  column("t", "AMOUNT");
+  column("u", "amount");
+  LineageNode& renamed = column("v", "total");
+  EXPECT_EQ(builder.column_of_table_in_any_case("t", "amount"), &first);
+  EXPECT_EQ(builder.column_of_table_in_any_case("u", "amount")->fqn, "u.amount");
+  EXPECT_EQ(builder.column_of_table_in_any_case("v", "amount"), nullptr);
+  builder.remove_node(first);
+  EXPECT_EQ(builder.column_of_table_in_any_case("t", "amount")->fqn, "t.AMOUNT");
+  std::string old_fqn = renamed.fqn;
+  renamed.name = "Amount";
+  renamed.fqn = "v.Amount";
+  builder.rekey_node(old_fqn, renamed);
+  EXPECT_EQ(builder.column_of_table_in_any_case("v", "amount"), &renamed);
+  EXPECT_EQ(builder.column_of_table_in_any_case("v", "total"), nullptr);
+}
+
 TEST_F(LookupsTest, RepointedEdgeMovesInPlaceAndKeepsOrRebuildsItsId) {
   LineageEdge& edge =
       builder.add_edge({.source_id = "a.x", .target_id = "b.x", .sql_start = 3, .sql_end = 7});

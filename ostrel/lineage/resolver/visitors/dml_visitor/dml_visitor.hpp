@@ -53,6 +53,10 @@ class DmlVisitor : public DelegatingVisitor {
   void register_target_columns_for_odku(const std::string& tbl_fqn,
                                         const std::vector<std::string>& insert_cols, Scope& scope);
   void register_source_table_for_odku(const UpsertSource& source, Scope& scope);
+  // The columns the graph holds of `table_fqn`, registered under `name` (a row or target
+  // alias the upsert's assignments read).
+  void register_columns_for_odku(const std::string& name, const std::string& table_fqn,
+                                 const std::string& node_type, Scope& scope);
   void resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
                                 Scope& scope, const UpsertSource& source = {});
   // EXCLUDED.col (and a column of a table named excluded) as a column of the target's short
@@ -162,6 +166,10 @@ class DmlVisitor : public DelegatingVisitor {
                                   Scope& statement_scope, ReturningOptions options);
   void bind_returning_into(const sqlkit::Expr& into,
                            const std::vector<LineageNode*>& returned_columns, Scope& scope);
+  // RETURNING ... BULK COLLECT INTO: returned column i fills an element column of collection i.
+  // False when `into` fills no collection.
+  bool bind_returning_bulk_collect(const sqlkit::Expr& into,
+                                   const std::vector<LineageNode*>& returned_columns);
   // OUTPUT ... INTO a table (a table variable, a temporary table), with a column list or by
   // position: whether `into` names one, and the rows it writes there.
   static bool names_table(const sqlkit::Expr& into);

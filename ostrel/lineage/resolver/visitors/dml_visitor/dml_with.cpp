@@ -52,17 +52,6 @@ std::vector<std::string> column_alias_names(const sqlkit::Expr& cte) {
   return names;
 }
 
-// Moves the edges of `column` onto `holder`, which stands for the same column, and removes it.
-void merge_into(GraphBuilder& graph, LineageNode& column, LineageNode& holder) {
-  for (LineageEdge* edge : graph.edges_from(column.id)) {
-    graph.repoint_edge(*edge, holder.id, edge->target_id, EdgeIdRule::KEEP);
-  }
-  for (LineageEdge* edge : graph.edges_to(column.id)) {
-    graph.repoint_edge(*edge, edge->source_id, holder.id, EdgeIdRule::KEEP);
-  }
-  graph.remove_node(column);
-}
-
 }  // namespace
 
 void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_scope,
@@ -79,6 +68,7 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
     if (!with->arg(key::recursive).truthy() && body != nullptr && body->is(exp::Select)) {
       table = own_table_name(*body, name, "__cte_");
     }
+    table = context().statement_tables.claim(table);
     graph().add_node({.type = NodeType::CTE, .name = name, .fqn = table, .table = table});
 
     // The body's own writes, new or found again: a CTE repeated in a later statement keeps its
@@ -126,27 +116,13 @@ void DmlVisitor::resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_sco
 
     std::vector<std::string> aliases = column_alias_names(*cte);
     if (!aliases.empty() && aliases.size() == columns.size()) {
-      ColumnMap renamed;
+      std::vector<GraphBuilder::ColumnRename> renames;
       std::size_t position = 0;
-      for (const auto& [old_key, node] : columns) {
-        const std::string& alias = aliases[position++];
-        LineageNode* column = node;
-        std::string fqn = table + "." + alias;
-        if (column->fqn != fqn) {
-          LineageNode* holder = graph().get_node_by_fqn(fqn);
-          if (holder != nullptr && holder != column) {
-            // The renamed column exists already (the same CTE in an earlier statement): this
-            // body's edges move onto it.
-            merge_into(graph(), *column, *holder);
-            column = holder;
-          } else {
-            std::string old_fqn = column->fqn;
-            column->name = alias;
-            column->fqn = fqn;
-            graph().rekey_node(old_fqn, *column);
-          }
-        }
-        renamed.insert_or_assign(text::lower(alias), column);
+      for (const auto& [old_key, node] : columns) renames.push_back({node, aliases[position++]});
+      std::vector<LineageNode*> moved = graph().rename_columns(table, renames);
+      ColumnMap renamed;
+      for (std::size_t i = 0; i < moved.size(); ++i) {
+        renamed.insert_or_assign(text::lower(aliases[i]), moved[i]);
       }
       columns = std::move(renamed);
     }

@@ -51,8 +51,9 @@ TEST(DmlWith, QueryBodyFeedsTheStatementWithItsOwnStatementKind) {
 TEST(DmlWith, ColumnListRenamesWhenTheCountsAgree) {
   StatementRun run("postgres");
   run.run("WITH s(x, y) AS (SELECT id, v FROM src) UPDATE t SET a = s.y FROM s");
-  EXPECT_THAT(edge_facts(run), Contains("src.v -> s.v DIRECT"));  // the id stays as made
-  EXPECT_THAT(edge_facts(run), Contains("s.v -> t.a DIRECT"));
+  // The id follows the name the list gives.
+  EXPECT_THAT(edge_facts(run), Contains("src.v -> s.y DIRECT"));
+  EXPECT_THAT(edge_facts(run), Contains("s.y -> t.a DIRECT"));
   EXPECT_THAT(fqns_of_table(run, "s"), ElementsAre("s.x", "s.y"));
 
   StatementRun short_list("postgres");

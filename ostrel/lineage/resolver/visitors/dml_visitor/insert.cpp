@@ -77,6 +77,7 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
     if (!with.arg(key::recursive).truthy() && body != nullptr && body->is(exp::Select)) {
       table = own_table_name(*body, name, "__cte_");
     }
+    table = context().statement_tables.claim(table);
     graph().add_node({.type = NodeType::CTE, .name = name, .fqn = table, .table = table});
 
     // What the body wrote or found again: a column returned by an earlier statement too.
@@ -132,15 +133,13 @@ void DmlVisitor::resolve_insert_ctes(const sqlkit::Expr& with, Scope& scope) {
 
     std::vector<std::string> aliases = cte_column_list(*cte);
     if (!aliases.empty() && aliases.size() == columns.size()) {
-      ColumnMap renamed;
+      std::vector<GraphBuilder::ColumnRename> renames;
       std::size_t position = 0;
-      for (const auto& [column_key, node] : columns) {
-        const std::string& alias = aliases[position++];
-        std::string old_fqn = node->fqn;
-        node->name = alias;
-        node->fqn = table + "." + alias;
-        if (node->fqn != old_fqn) graph().rekey_node(old_fqn, *node);
-        renamed.insert_or_assign(text::lower(alias), node);
+      for (const auto& [column_key, node] : columns) renames.push_back({node, aliases[position++]});
+      std::vector<LineageNode*> moved = graph().rename_columns(table, renames);
+      ColumnMap renamed;
+      for (std::size_t i = 0; i < moved.size(); ++i) {
+        renamed.insert_or_assign(text::lower(aliases[i]), moved[i]);
       }
       columns = std::move(renamed);
     }

@@ -180,6 +180,9 @@ void DmlVisitor::resolve_insert_select(const sqlkit::Expr& stmt, Scope& scope) {
                         .columns = std::move(own_nodes),
                         .statement_entries = &*written};
     register_source_table_for_odku(source, scope);
+    if (target.alias) {
+      register_columns_for_odku(*target.alias, target.table_fqn, "TABLE_ALIAS", scope);
+    }
     resolve_on_duplicate_key(*conflict, target.table_fqn, scope, source);
   }
 }

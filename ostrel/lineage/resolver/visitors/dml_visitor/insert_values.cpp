@@ -185,22 +185,10 @@ void DmlVisitor::resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope) {
 
   if (conflict == nullptr) return;
   register_target_columns_for_odku(target.table_fqn, column_names, scope);
-  auto register_columns_of = [&](const std::string& name, const std::string& table_fqn,
-                                 const std::string& node_type) {
-    ColumnMap columns;
-    for (LineageNode* node : graph().nodes_of_table(table_fqn)) {
-      if (node->type == NodeType::COLUMN) columns.insert_or_assign(text::lower(node->name), node);
-    }
-    if (columns.empty()) return;
-    scope.register_table(TableSource::create({.name = name,
-                                              .columns = std::move(columns),
-                                              .fqn = table_fqn,
-                                              .is_physical = false,
-                                              .is_subquery = true,
-                                              .node_type = node_type}));
-  };
-  if (row_alias) register_columns_of(*row_alias, row_alias_fqn, "TEMP_TABLE");
-  if (target.alias) register_columns_of(*target.alias, target.table_fqn, "TABLE_ALIAS");
+  if (row_alias) register_columns_for_odku(*row_alias, row_alias_fqn, "TEMP_TABLE", scope);
+  if (target.alias) {
+    register_columns_for_odku(*target.alias, target.table_fqn, "TABLE_ALIAS", scope);
+  }
   resolve_on_duplicate_key(*conflict, target.table_fqn, scope);
 }
 

@@ -96,7 +96,7 @@ void DmlVisitor::resolve_returning(const sqlkit::Expr& returning, const std::str
   }
 
   const sqlkit::Expr* into = returning.arg(key::into).node();
-  if (into == nullptr || (into->is(exp::Into) && into->arg(key::bulk_collect).truthy())) return;
+  if (into == nullptr || bind_returning_bulk_collect(*into, clause_columns)) return;
   if (names_table(*into)) {
     write_returned_rows(*into, clause_columns);
     return;

@@ -87,11 +87,13 @@ TEST(Returning, TargetsBeyondTheColumnsGetNothing) {
   EXPECT_EQ(run.graph.get_node_by_fqn("__var__.b"), nullptr);
 }
 
-TEST(Returning, BulkCollectLeavesTheTargetsAlone) {
+// The collection's elements take the returned column; no variable of the collection's name.
+TEST(Returning, BulkCollectFillsTheCollectionsElements) {
   StatementRun run("oracle");
   run.run("INSERT INTO t (id) VALUES (1) RETURNING id BULK COLLECT INTO ids");
   EXPECT_THAT(returning_columns(run), ElementsAre("id"));
-  EXPECT_THAT(run.edges(), Not(Contains(HasSubstr("ids"))));
+  EXPECT_THAT(run.edges(), Contains("__returning__.id -> __bulk__ids.id DIRECT"));
+  EXPECT_THAT(run.edges(), Not(Contains(HasSubstr("__var__.ids"))));
 }
 
 TEST(Returning, IntoTargetIsFoundInScopeBeforeAnotherRoutinesParameter) {

@@ -57,7 +57,7 @@ void DmlVisitor::resolve_returning_versions(const sqlkit::Expr* returning,
   }
 
   const sqlkit::Expr* into = returning->find_arg(key::into).node();
-  if (into == nullptr) return;
+  if (into == nullptr || bind_returning_bulk_collect(*into, returned)) return;
   if (names_table(*into)) {
     write_returned_rows(*into, returned);
   } else if (options.bind_into) {

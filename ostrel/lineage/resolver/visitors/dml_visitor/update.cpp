@@ -149,7 +149,8 @@ void DmlVisitor::register_joined_source(const sqlkit::Expr& join, Scope& stateme
 void DmlVisitor::register_subquery_source(const sqlkit::Expr& subquery, Scope& statement_scope) {
   std::string name(subquery.alias_or_name());
   const sqlkit::Expr* body = subquery.this_();
-  std::string table = body == nullptr ? name : own_table_name(*body, name, "__subq_");
+  std::string table = context().statement_tables.claim(
+      body == nullptr ? name : own_table_name(*body, name, "__subq_"));
   std::unique_ptr<Scope> child = statement_scope.push();
   child->set_result_table(table);
   graph().add_node({.type = NodeType::SUBQUERY, .name = table, .fqn = table, .table = table});

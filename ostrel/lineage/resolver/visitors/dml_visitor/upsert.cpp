@@ -110,6 +110,21 @@ void DmlVisitor::register_source_table_for_odku(const UpsertSource& source, Scop
                                             .node_type = "SUBQUERY"}));
 }
 
+void DmlVisitor::register_columns_for_odku(const std::string& name, const std::string& table_fqn,
+                                           const std::string& node_type, Scope& scope) {
+  ColumnMap columns;
+  for (LineageNode* node : graph().nodes_of_table(table_fqn)) {
+    if (node->type == NodeType::COLUMN) columns.insert_or_assign(text::lower(node->name), node);
+  }
+  if (columns.empty()) return;
+  scope.register_table(TableSource::create({.name = name,
+                                            .columns = std::move(columns),
+                                            .fqn = table_fqn,
+                                            .is_physical = false,
+                                            .is_subquery = true,
+                                            .node_type = node_type}));
+}
+
 void DmlVisitor::resolve_on_duplicate_key(const sqlkit::Expr& conflict, const std::string& tbl_fqn,
                                           Scope& scope, const UpsertSource& source) {
   std::vector<const sqlkit::Expr*> assignments;

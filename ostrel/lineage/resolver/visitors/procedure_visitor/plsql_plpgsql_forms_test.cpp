@@ -160,9 +160,128 @@ const FormCase kPlsqlCases[] = {
                  "load_stage.v_rate -> audit_log.rate DIRECT",
                  "load_stage.v_code -> audit_log.code DIRECT",
                  "__constants__.1.5 -> load_stage.v_rate DIRECT"}},
+    // Calls that are statements of their own: of a package's member, without arguments, with
+    // named arguments; pragmas, output and collection methods change no column.
+    {.name = "CallsPragmasAndCollectionMethods",
+     .sql = "CREATE OR REPLACE PACKAGE IF NOT EXISTS util_pkg AS\n"
+            "  PROCEDURE log_it(p_msg IN VARCHAR2);\n"
+            "END util_pkg;\n"
+            "/\n"
+            "CREATE OR REPLACE PACKAGE BODY util_pkg AS\n"
+            "  PROCEDURE log_it(p_msg IN VARCHAR2) IS\n"
+            "  BEGIN\n"
+            "    INSERT INTO logs (msg) VALUES (p_msg);\n"
+            "  END log_it;\n"
+            "END util_pkg;\n"
+            "/\n"
+            "CREATE OR REPLACE FUNCTION scale(low IN NUMBER, high IN NUMBER) RETURN NUMBER IS\n"
+            "BEGIN\n"
+            "  RETURN low * high;\n"
+            "END;\n"
+            "/\n"
+            "CREATE OR REPLACE PROCEDURE Run_All(p_ids IN t_ids) IS\n"
+            "  PRAGMA AUTONOMOUS_TRANSACTION;\n"
+            "  l_ids t_ids := t_ids();\n"
+            "  v_msg VARCHAR2(100);\n"
+            "BEGIN\n"
+            "  DBMS_OUTPUT.PUT_LINE('start ' || p_ids.COUNT);\n"
+            "  l_ids.EXTEND;\n"
+            "  l_ids.DELETE;\n"
+            "  p0;\n"
+            "  SELECT e.name INTO v_msg FROM emp e WHERE e.id = 1;\n"
+            "  util_pkg.log_it(v_msg);\n"
+            "  INSERT INTO scaled (v)\n"
+            "  SELECT scale(high => s.hi, low => s.lo) FROM src s;\n"
+            "  COMMIT;\n"
+            "END;\n"
+            "/\n",
+     .present = {"Run_All.v_msg -> util_pkg.log_it.p_msg DIRECT", "emp.name => logs.msg",
+                 "src.lo -> scale.low DIRECT", "src.hi -> scale.high DIRECT",
+                 "scale.__return__ => scaled.v"},
+     .absent = {"src.lo -> scale.high DIRECT"}},
+    // FORALL reads element i of the collection, never a column i.
+    {.name = "BulkCollectAndForall",
+     .sql = "CREATE OR REPLACE PROCEDURE archive_dept(p_dept IN NUMBER) IS\n"
+            "  l_names t_names;\n"
+            "  l_out   t_ids;\n"
+            "BEGIN\n"
+            "  SELECT name BULK COLLECT INTO l_names FROM emp WHERE dept = p_dept;\n"
+            "  FORALL i IN 1 .. l_names.COUNT\n"
+            "    INSERT INTO emp_copy (name) VALUES (l_names(i));\n"
+            "  DELETE FROM emp WHERE dept = p_dept\n"
+            "  RETURNING id BULK COLLECT INTO l_out;\n"
+            "  FORALL j IN l_out.FIRST .. l_out.LAST\n"
+            "    INSERT INTO removed (id) VALUES (l_out(j));\n"
+            "END;\n"
+            "/\n",
+     .present = {"emp.name => emp_copy.name", "emp.id => removed.id",
+                 "__bulk__l_out.id -> removed.id DIRECT"},
+     .absent = {"removed.j -> removed.id TRANSFORM", "emp_copy.i -> emp_copy.name DIRECT"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Oracle, PlsqlForms, ::testing::ValuesIn(kPlsqlCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PlpgsqlForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(PlpgsqlForms, ReadWithTheirLineage) { expect_form(GetParam(), "postgres"); }
+
+const FormCase kPlpgsqlCases[] = {
+    // Quoted names, a subquery assigned to a field, assignments inside IF / ELSIF branches and a
+    // trigger with a WHEN condition.
+    {.name = "TriggerFunctionAssignsTheNewRow",
+     .sql = "CREATE TABLE sales.orders (id int, \"total\" numeric, \"total_v2\" numeric,\n"
+            "  cust_id int, region text);\n"
+            "CREATE OR REPLACE FUNCTION sales.sync_total() RETURNS trigger AS $$\n"
+            "BEGIN\n"
+            "  NEW.\"total_v2\" := NEW.\"total\";  -- keep the copy in step\n"
+            "  IF NEW.cust_id IS NOT NULL THEN\n"
+            "    NEW.region = (SELECT c.region FROM sales.customers c WHERE c.id = NEW.cust_id);\n"
+            "  ELSIF NEW.id > 0 THEN\n"
+            "    NEW.total := NEW.id * 2;\n"
+            "  END IF;\n"
+            "  RETURN NEW;\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n"
+            "CREATE TRIGGER trg_sync BEFORE INSERT OR UPDATE ON sales.orders\n"
+            "  FOR EACH ROW WHEN (NEW.id IS NOT NULL) EXECUTE PROCEDURE sales.sync_total();\n",
+     .present = {"sales.orders.total -> sales.orders.total_v2 DIRECT",
+                 "sales.customers.region => sales.orders.region",
+                 "sales.orders.id -> sales.orders.total TRANSFORM"}},
+    // A comment behind a statement leaves the IF after it a block of its own.
+    {.name = "CommentBetweenStatements",
+     .sql = "CREATE OR REPLACE FUNCTION load_t2(p int) RETURNS void AS $$\n"
+            "DECLARE x int;\n"
+            "BEGIN\n"
+            "  x := p;  -- the threshold\n"
+            "  /* copy only when asked */\n"
+            "  IF x > 0 THEN\n"
+            "    INSERT INTO t2 (a) SELECT b FROM s2;\n"
+            "  END IF;\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"load_t2.p -> load_t2.x DIRECT", "s2.b => t2.a"}},
+    // The transition tables a statement trigger declares hold the trigger table's rows.
+    {.name = "TransitionTablesReadTheTriggersTable",
+     .sql = "CREATE TABLE orders (id int, total numeric);\n"
+            "CREATE OR REPLACE FUNCTION audit_changes() RETURNS trigger AS $$\n"
+            "BEGIN\n"
+            "  INSERT INTO orders_audit (order_id, new_total, old_total)\n"
+            "  SELECT n.id, n.total, o.total\n"
+            "  FROM new_rows n /* after */ JOIN old_rows AS o ON o.id = n.id;\n"
+            "  RETURN NULL;\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n"
+            "CREATE TRIGGER trg_audit AFTER UPDATE ON orders\n"
+            "  REFERENCING NEW TABLE AS new_rows OLD TABLE AS old_rows\n"
+            "  FOR EACH STATEMENT EXECUTE FUNCTION audit_changes();\n",
+     .present = {"orders.id => orders_audit.order_id", "orders.total => orders_audit.new_total",
+                 "orders.total => orders_audit.old_total"},
+     .absent = {"new_rows.id => orders_audit.order_id",
+                "old_rows.total => orders_audit.old_total"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Postgres, PlpgsqlForms, ::testing::ValuesIn(kPlpgsqlCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

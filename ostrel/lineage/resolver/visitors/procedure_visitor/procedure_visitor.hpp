@@ -54,8 +54,6 @@ class ProcedureVisitor : public DelegatingVisitor {
   void visit_cursor_fetch(const sqlkit::Expr& stmt, Scope& scope) override;
   void visit_bulk_collect_into(const sqlkit::Expr& select_stmt, const sqlkit::Expr& into_clause,
                                Scope& scope);
-  void visit_returning_bulk_collect(const sqlkit::Expr& returning, const std::string& target_table,
-                                    Scope& scope);
 
   // ---- guards, assignments, declarations, loops
   void visit_condition(const sqlkit::Expr& stmt, Scope& scope) override;

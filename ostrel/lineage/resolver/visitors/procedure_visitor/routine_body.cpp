@@ -130,6 +130,7 @@ void ProcedureVisitor::resolve_string_body(const sqlkit::Expr& stmt, Scope& scop
   bool is_void = returns_void(stmt);
   for (std::size_t i = 0; i < statements.size(); ++i) {
     const sqlkit::Expr& each = *statements[i];
+    context().statement_tables.begin_statement();
     try {
       std::unique_ptr<Scope> child = scope.push();
       if (each.is(exp::Select)) {
@@ -156,6 +157,7 @@ void ProcedureVisitor::resolve_block(const sqlkit::Expr& block, Scope& scope,
                                      const RoutineHeader& header) {
   std::unique_ptr<Scope> child = scope.push();
   for (const sqlkit::Expr* each : block_statements(block)) {
+    context().statement_tables.begin_statement();
     try {
       resolve_block_statement(*each, *child, header);
     } catch (const std::exception&) {

@@ -24,17 +24,13 @@ ColumnMap apply_column_aliases(GraphBuilder& graph, const ColumnMap& columns,
   for (const auto& [column_key, node] : columns) {
     if (is_star_name(node->name)) return columns;
   }
-  ColumnMap renamed;
+  std::vector<GraphBuilder::ColumnRename> renames;
   std::size_t i = 0;
-  for (const auto& [old_key, node] : columns) {
-    const std::string& new_name = aliases[i++];
-    if (node->name != new_name) {
-      std::string old_fqn = node->fqn;
-      node->name = new_name;
-      node->fqn = table + "." + new_name;
-      graph.rekey_node(old_fqn, *node);
-    }
-    renamed.insert_or_assign(text::lower(new_name), node);
+  for (const auto& [old_key, node] : columns) renames.push_back({node, aliases[i++]});
+  std::vector<LineageNode*> moved = graph.rename_columns(table, renames);
+  ColumnMap renamed;
+  for (std::size_t j = 0; j < moved.size(); ++j) {
+    renamed.insert_or_assign(text::lower(aliases[j]), moved[j]);
   }
   return renamed;
 }
@@ -66,6 +62,7 @@ Scope& SelectVisitor::resolve_cte(const sqlkit::Expr& stmt, Scope& scope) {
     if (!with->arg(key::recursive).truthy() && body != nullptr && body->is(exp::Select)) {
       table = own_table_name(*body, name, "__cte_");
     }
+    table = context().statement_tables.claim(table);
     graph().add_node({.type = NodeType::CTE, .name = name, .fqn = table, .table = table});
     std::vector<std::string> aliases = column_alias_names(*cte);
     ColumnMap columns;

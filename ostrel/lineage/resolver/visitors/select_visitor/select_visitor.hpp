@@ -163,6 +163,10 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   // LATERAL VIEW generators: a virtual table per view whose columns the generator's first
   // column feeds.
   void resolve_lateral_view(const sqlkit::Expr& stmt, Scope& scope);
+  // COLUMNS(...) selectors of the select list, each item standing for the columns it picks.
+  void expand_columns_selectors(const sqlkit::Expr& stmt, const Scope& scope);
+  // Every column the scope's sources are known to hold, each name once, in source order.
+  std::vector<std::string> known_source_columns(const Scope& scope) const;
 
  private:
   friend class DelegatingVisitor;

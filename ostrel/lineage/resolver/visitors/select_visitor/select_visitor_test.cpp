@@ -51,8 +51,8 @@ TEST(SubquerySources, UnaliasedDerivedTablesGetRunWideNames) {
 TEST(SubquerySources, ColumnListRenamesTheOutputs) {
   StatementRun run;
   run.run("SELECT s.k FROM (SELECT a FROM t) AS s(k)");
-  // The renamed node keeps its id, so the edges drawn into it stay attached.
-  EXPECT_THAT(run.edges(), ElementsAre("t.a -> s.a DIRECT", "s.a -> __result__.k DIRECT"));
+  // The renamed node's id follows its name, and the edges drawn into it follow the node.
+  EXPECT_THAT(run.edges(), ElementsAre("t.a -> s.k DIRECT", "s.k -> __result__.k DIRECT"));
   const LineageNode* renamed = run.graph.get_node_by_fqn("s.k");
   ASSERT_NE(renamed, nullptr);
   EXPECT_EQ(renamed->name, "k");

@@ -37,8 +37,8 @@ void SelectVisitor::register_subquery_source(const sqlkit::Expr& subq, Scope& sc
       !inner->is({exp::Select, exp::Union, exp::Except, exp::Intersect, exp::Table})) {
     return;
   }
-  std::string result_table =
-      inner->is(exp::Table) ? source_name : own_table_name(*inner, source_name, "__subq_");
+  std::string result_table = context().statement_tables.claim(
+      inner->is(exp::Table) ? source_name : own_table_name(*inner, source_name, "__subq_"));
   ColumnMap columns = inner->is(exp::Table) ? resolve_table_list(*inner, scope, result_table)
                                             : resolve_nested_query(*inner, scope, result_table);
 
@@ -59,16 +59,14 @@ void SelectVisitor::register_subquery_source(const sqlkit::Expr& subq, Scope& sc
   bool has_star = false;
   for (const auto& [column_key, node] : columns) has_star = has_star || is_star_name(node->name);
   if (!alias_columns.empty() && alias_columns.size() == columns.size() && !has_star) {
-    ColumnMap renamed;
+    std::vector<GraphBuilder::ColumnRename> renames;
     std::size_t i = 0;
-    for (const auto& [old_key, node] : columns) {
-      const std::string& new_name = alias_columns[i++];
-      std::string old_fqn = node->fqn;
-      node->name = new_name;
-      node->fqn = result_table + "." + new_name;
-      node->confidence = 1.0;
-      if (node->fqn != old_fqn) graph().rekey_node(old_fqn, *node);
-      renamed.insert_or_assign(text::lower(new_name), node);
+    for (const auto& [old_key, node] : columns) renames.push_back({node, alias_columns[i++]});
+    std::vector<LineageNode*> moved = graph().rename_columns(result_table, renames);
+    ColumnMap renamed;
+    for (std::size_t j = 0; j < moved.size(); ++j) {
+      moved[j]->confidence = 1.0;
+      renamed.insert_or_assign(text::lower(alias_columns[j]), moved[j]);
     }
     columns = std::move(renamed);
   }

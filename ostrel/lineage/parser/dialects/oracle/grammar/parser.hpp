@@ -30,6 +30,14 @@ class CustomOracleParser : public sqlkit::OracleParser {
   // Entered with FETCH consumed; the rest of the statement is one string token.
   sqlkit::Expr* parse_fetch();
 
+  // returning.cpp
+  sqlkit::Expr* parse_returning() override;
+
+  // procedure_calls.cpp: a statement that is a call of a procedure (pkg.p(x), p) or of a
+  // collection method (v.EXTEND).
+  bool is_procedure_call_statement() const;
+  sqlkit::Expr* parse_procedure_call_statement();
+
   // function_args.cpp
   sqlkit::Expr* parse_function_consume_rest(std::string_view name);
   sqlkit::Exprs parse_function_args(bool alias = false) override;

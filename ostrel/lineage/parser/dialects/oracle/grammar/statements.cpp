@@ -122,6 +122,7 @@ Expr* CustomOracleParser::parse_statement() {
     if (present(curr_token)) advance_cursor();
     return nullptr;
   }
+  if (is_procedure_call_statement()) return parse_procedure_call_statement();
   return OracleParser::parse_statement();
 }
 

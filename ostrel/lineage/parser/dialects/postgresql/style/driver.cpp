@@ -11,6 +11,7 @@
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_tokens.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/procedures.hpp"
 #include "ostrel/lineage/parser/preprocess/text_probe.hpp"
+#include "ostrel/lineage/parser/preprocess/text_utils.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -292,6 +293,7 @@ std::string process_pg_procedures(std::string_view sql,
   }
 
   const TriggerTables trigger_tables = read_trigger_tables(sql);
+  const TransitionTables transition_tables = read_transition_tables(sql);
   PgScriptState script;
   script.loop_cursor_nodes = extra_ast_nodes;
   std::vector<Edit> edits;
@@ -335,15 +337,22 @@ std::string process_pg_procedures(std::string_view sql,
       if (!sql_language && !is_blank(header.body_text)) {
         std::vector<std::string> names;
         for (const PgParam& param : params) names.push_back(param.name);
-        std::string body =
-            substitute_dollar_params(header.body_text, names.empty() ? nullptr : &names);
+        // A comment between statements is no part of the statement after it: an IF behind
+        // one still opens its block.
+        std::string body = substitute_dollar_params(preprocess::strip_comments(header.body_text),
+                                                    names.empty() ? nullptr : &names);
         // A function that triggers of several tables run reads each table's rows in turn.
         std::vector<std::string> bodies = {body};
         if (const std::vector<std::string>* fired_on =
                 trigger_tables_of(trigger_tables, header.name)) {
           bodies.clear();
+          const std::vector<std::string>* transitions =
+              trigger_tables_of(transition_tables, header.name);
           for (const std::string& table : *fired_on) {
-            bodies.push_back(substitute_trigger_rows(body, table));
+            std::string read = substitute_trigger_rows(body, table);
+            if (transitions != nullptr)
+              read = substitute_transition_tables(read, *transitions, table);
+            bodies.push_back(std::move(read));
           }
         }
         PgBodyOutputs outputs{pkg_vars_out, pkg_edges_out, statements, conditional, branches};

@@ -74,6 +74,14 @@ TriggerTables read_trigger_tables(std::string_view sql);
 // The NEW and OLD rows read as the row of `table`: NEW.col and OLD.col as its columns, NEW.* and
 // OLD.* as its columns in order, and an assignment NEW.col := expr as a write of its column.
 std::string substitute_trigger_rows(std::string_view body, std::string_view table);
+// Lower-cased function name, with its schema and without, -> the transition tables its
+// triggers declare (REFERENCING NEW TABLE AS n OLD TABLE AS o).
+using TransitionTables = std::map<std::string, std::vector<std::string>>;
+TransitionTables read_transition_tables(std::string_view sql);
+// A transition table named in FROM or JOIN read as `table`, the rows it holds, under its name.
+std::string substitute_transition_tables(std::string_view body,
+                                         const std::vector<std::string>& names,
+                                         std::string_view table);
 // --- edges of single statements
 std::vector<protocol::VariableEdge> build_call_edges(
     std::string_view stmt_text, std::string_view proc_fqn,

@@ -1,4 +1,7 @@
-// The rows a trigger function reads: NEW and OLD are rows of the table its trigger fires on.
+// The rows a trigger function reads: NEW and OLD are rows of the table its trigger fires on,
+// and so are the transition tables its triggers declare.
+#include <algorithm>
+
 #include "ostrel/lineage/parser/dialects/postgresql/style/procedures.hpp"
 #include "ostrel/lineage/parser/preprocess/text_probe.hpp"
 #include "ostrel/util/regex.hpp"
@@ -17,7 +20,7 @@ const Regex& trigger_re() {
 }
 
 const Regex& row_field_re() {
-  static const Regex re(R"(\b(?:NEW|OLD)\.(\w+)\b)", RE_IGNORECASE);
+  static const Regex re(R"(\b(?:NEW|OLD)\.(\w+\b|"(?:[^"]|"")+"))", RE_IGNORECASE);
   return re;
 }
 
@@ -53,11 +56,53 @@ TriggerTables read_trigger_tables(std::string_view sql) {
   return tables;
 }
 
+TransitionTables read_transition_tables(std::string_view sql) {
+  TransitionTables tables;
+  if (!preprocess::may_contain_any_word(sql, {"referencing"})) return tables;
+  static const Regex transition(R"(\b(?:NEW|OLD)\s+TABLE\s+(?:AS\s+)?(\w+))", RE_IGNORECASE);
+  for (const Match& m : trigger_re().finditer(sql)) {
+    const std::string function = text::lower(unquoted(m.group(2)));
+    for (const Match& name : transition.finditer(m.group(0))) {
+      for (const std::string& key :
+           {function,
+            function.substr(function.rfind('.') == std::string::npos ? 0
+                                                                     : function.rfind('.') + 1)}) {
+        std::vector<std::string>& names = tables[key];
+        if (std::find(names.begin(), names.end(), name.group(1)) == names.end()) {
+          names.push_back(name.group(1));
+        }
+      }
+    }
+  }
+  return tables;
+}
+
+std::string substitute_transition_tables(std::string_view body,
+                                         const std::vector<std::string>& names,
+                                         std::string_view table) {
+  std::string out(body);
+  for (const std::string& name : names) {
+    const Regex reference(
+        R"(\b(FROM|JOIN)(\s+))" + name +
+            R"(\b(?!\s*\.)(\s+(?:AS\s+)?(?!(?:WHERE|JOIN|INNER|LEFT|RIGHT|FULL|CROSS|NATURAL|ON|)"
+            R"(USING|GROUP|ORDER|HAVING|LIMIT|OFFSET|UNION|WINDOW|RETURNING)\b)\w+)?)",
+        RE_IGNORECASE);
+    out = reference.sub(
+        [&](const Match& m) {
+          const std::optional<std::string> alias = m.group_opt(3);
+          return m.group(1) + m.group(2) + std::string(table) + (alias ? *alias : " AS " + name);
+        },
+        out);
+  }
+  return out;
+}
+
 std::string substitute_trigger_rows(std::string_view body, std::string_view table) {
   const std::string name(table);
-  // NEW.col := expr, a statement of its own, sets the column of the row being written.
+  // NEW.col := expr, a statement of its own, sets the column of the row being written (a quoted
+  // name keeps its quotes).
   static const Regex assignment(
-      R"((^|;|\bTHEN\b|\bELSE\b|\bBEGIN\b|\bLOOP\b)(\s*)NEW\.(\w+)\s*:?=\s*([^;]*);)",
+      R"((^|;|\bTHEN\b|\bELSE\b|\bBEGIN\b|\bLOOP\b)(\s*)NEW\.(\w+|"(?:[^"]|"")+")\s*:?=\s*([^;]*);)",
       RE_IGNORECASE);
   std::string out = assignment.sub(R"(\1\2UPDATE )" + name + R"( SET \3 = \4;)", body);
   // SELECT ..., NEW.* reads the row's columns; a query without FROM reads them from the table.

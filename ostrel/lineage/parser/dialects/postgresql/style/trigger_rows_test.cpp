@@ -42,8 +42,21 @@ TEST(PgplTriggerRows, ReadsNewAndOldFieldsAsColumnsOfTheTable) {
       // An assignment to the new row writes its column; a comparison with it does not.
       {"BEGIN NEW.b := NEW.a * 2; IF NEW.c = 1 THEN NEW.d = 0; END IF;",
        "BEGIN UPDATE s.t SET b = s.t.a * 2; IF s.t.c = 1 THEN UPDATE s.t SET d = 0; END IF;"},
+      // Quoted names keep their quotes.
+      {"BEGIN NEW.\"Total V2\" := NEW.\"Total\";",
+       "BEGIN UPDATE s.t SET \"Total V2\" = s.t.\"Total\";"},
   };
   for (const auto& [body, read] : cases) EXPECT_EQ(substitute_trigger_rows(body, "s.t"), read);
+}
+
+TEST(PgplTriggerRows, TransitionTablesAreRowsOfTheTriggersTable) {
+  EXPECT_EQ(read_transition_tables("CREATE TRIGGER a AFTER UPDATE ON t REFERENCING NEW TABLE AS n "
+                                   "OLD TABLE o FOR EACH STATEMENT EXECUTE FUNCTION s.f();"),
+            (TransitionTables{{"s.f", {"n", "o"}}, {"f", {"n", "o"}}}));
+  // With an alias, without one, and a column of the name left as it is.
+  EXPECT_EQ(substitute_transition_tables("SELECT n.id FROM n JOIN o AS x ON x.id = n.id WHERE o.a",
+                                         {"n", "o"}, "s.t"),
+            "SELECT n.id FROM s.t AS n JOIN s.t AS x ON x.id = n.id WHERE o.a");
 }
 
 }  // namespace
