@@ -1,7 +1,6 @@
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage.hpp"
@@ -22,43 +21,12 @@ struct FormCase {
   std::vector<std::string> absent = {};
 };
 
-std::vector<std::string> edge_lines(const LineageGraph& graph) {
-  std::vector<std::string> lines;
-  for (const LineageEdge& edge : graph.edges) {
-    lines.push_back(edge.source_id + " -> " + edge.target_id + " " +
-                    std::string(to_string(edge.type)));
-  }
-  return lines;
-}
-
-bool holds(const LineageGraph& graph, const std::vector<std::string>& lines,
-           const std::string& fact) {
-  if (std::size_t arrow = fact.find(" => "); arrow != std::string::npos) {
-    return testing::has_path(graph, fact.substr(0, arrow), fact.substr(arrow + 4));
-  }
-  return std::find(lines.begin(), lines.end(), fact) != lines.end();
-}
-
 void expect_form(const FormCase& row, std::string_view dialect) {
   parser::NormalizedAST ast = parser::get_default_registry()->parse(row.sql, dialect);
   LineageGraph graph = LineageResolver().resolve(ast);
-  for (const std::vector<ParseWarning>* warnings : {&ast.warnings, &graph.warnings}) {
-    for (const ParseWarning& warning : *warnings) {
-      EXPECT_THAT(warning.code,
-                  ::testing::Not(::testing::AnyOf("PARSE_ERROR", "PARSE_FAILED",
-                                                  "BATCH_PARSE_ERROR", "STMT_SKIPPED")))
-          << warning.message << "\n"
-          << warning.sql_fragment;
-    }
-  }
-  std::vector<std::string> lines = edge_lines(graph);
-  for (const std::string& fact : row.present) {
-    EXPECT_TRUE(holds(graph, lines, fact)) << fact << "\nedges:\n"
-                                           << ::testing::PrintToString(lines);
-  }
-  for (const std::string& fact : row.absent) {
-    EXPECT_FALSE(holds(graph, lines, fact)) << fact;
-  }
+  testing::expect_no_parse_warnings(ast.warnings);
+  testing::expect_no_parse_warnings(graph.warnings);
+  testing::expect_facts(graph, row.present, row.absent);
 }
 
 class PlsqlForms : public ::testing::TestWithParam<FormCase> {};
