@@ -9,9 +9,6 @@
 namespace ostrel::lineage::resolver {
 namespace {
 
-using ::testing::Contains;
-using testing::flow_pairs;
-using ::testing::Not;
 using testing::resolve_script;
 
 struct FormCase {
@@ -25,13 +22,8 @@ struct FormCase {
 void expect_forms(const std::vector<FormCase>& cases) {
   for (const FormCase& row : cases) {
     SCOPED_TRACE(row.dialect + ": " + row.sql);
-    LineageGraph graph = resolve_script(row.dialect, row.sql);
-    std::set<std::string> pairs = flow_pairs(graph);
-    std::set<std::string> nodes;
-    for (const LineageNode& node : graph.nodes) nodes.insert(node.id);
-    for (const std::string& pair : row.present) EXPECT_THAT(pairs, Contains(pair));
-    for (const std::string& pair : row.absent) EXPECT_THAT(pairs, Not(Contains(pair)));
-    for (const std::string& node : row.absent_nodes) EXPECT_THAT(nodes, Not(Contains(node)));
+    testing::expect_flows(resolve_script(row.dialect, row.sql), row.present, row.absent,
+                          row.absent_nodes);
   }
 }
 

@@ -50,6 +50,23 @@ inline LineageGraph resolve_script(const std::string& dialect, const std::string
   return LineageResolver().resolve(parser::get_default_registry()->parse(sql, dialect));
 }
 
+// Each pair of `present` flows end to end and none of `absent`; no node has an id of
+// `absent_ids`.
+inline void expect_flows(const LineageGraph& graph, const std::vector<std::string>& present,
+                         const std::vector<std::string>& absent,
+                         const std::vector<std::string>& absent_ids) {
+  std::set<std::string> pairs = flow_pairs(graph);
+  for (const std::string& pair : present) EXPECT_THAT(pairs, ::testing::Contains(pair));
+  for (const std::string& pair : absent) {
+    EXPECT_THAT(pairs, ::testing::Not(::testing::Contains(pair)));
+  }
+  std::set<std::string> ids;
+  for (const LineageNode& node : graph.nodes) ids.insert(node.id);
+  for (const std::string& id : absent_ids) {
+    EXPECT_THAT(ids, ::testing::Not(::testing::Contains(id)));
+  }
+}
+
 inline void expect_pairs(const std::vector<PairCase>& cases) {
   for (const PairCase& row : cases) {
     SCOPED_TRACE(row.dialect + ": " + row.sql);

@@ -135,8 +135,12 @@ std::vector<OperationDoc> operation_docs() {
           .plain("LineageQueryResponse")
           .answers({400}),
       // Accounts, roles, assets and their rights.
-      Entry("POST", auth + "/login", "").name("login").form().data("Token"),
-      Entry("POST", auth + "/login/json", "").name("login_json").body("LoginRequest").data("Token"),
+      Entry("POST", auth + "/login", "").name("login").form().data("Token").answers({429, 503}),
+      Entry("POST", auth + "/login/json", "")
+          .name("login_json")
+          .body("LoginRequest")
+          .data("Token")
+          .answers({429, 503}),
       Entry("GET", auth + "/me", SIGNED_IN).name("get_current_user_info").data("UserResponse"),
       Entry("GET", auth + "/me/favorites", SIGNED_IN).name("get_favorites").list("str"),
       Entry("POST", auth + "/me/favorites/{fqn}", SIGNED_IN).name("add_favorite").data(""),
@@ -249,13 +253,13 @@ std::vector<OperationDoc> operation_docs() {
           .name("preview_metadata_extraction")
           .body("ImportOptions")
           .data("")
-          .answers({400, 404}),
+          .answers({400, 404, 503}),
       Entry("POST", metadata + "/extract",
             SIGNED_IN + "; overwriting a stored asset needs asset:update on it")
           .name("extract_and_import_metadata")
           .body("ImportOptions")
           .data("")
-          .answers({400, 404}),
+          .answers({400, 404, 503}),
       Entry("GET", "/api/v1/pipeline-templates", SIGNED_IN)
           .name("list_templates")
           .list("PipelineTemplateOut"),
@@ -348,7 +352,8 @@ std::vector<OperationDoc> operation_docs() {
           .name("create_snapshot")
           .query({text("pipeline_id"), text("pipeline_run_id"), text("datasource_id"),
                   text("summary", "")})
-          .data(""),
+          .data("")
+          .answers({429}),
       Entry("GET", lineage + "/snapshots", SIGNED_IN)
           .query(plus({text("datasource_id"), text("pipeline_id")}, page(50)))
           .data(""),

@@ -34,6 +34,9 @@ using RouteHandler = std::function<void(const httplib::Request&, httplib::Respon
 // list. Anything else leaves for the application's error layer, which logs it and answers 500.
 httplib::Server::Handler guarded(RouteHandler handler);
 
+// The most records one page of a list route holds.
+inline constexpr int MAX_PAGE_SIZE = 1000;
+
 // Query values checked like declared parameters: failures collect, `finish` throws them all as
 // one RequestValidationError located under "query".
 class QueryReader {
@@ -46,6 +49,10 @@ class QueryReader {
   // An integer in [minimum, maximum] when bounds are given.
   int integer_or(const std::string& name, int fallback,
                  std::optional<std::pair<int, int>> bounds = std::nullopt);
+  // "limit" of a list route: 0 to MAX_PAGE_SIZE.
+  int page_limit(int fallback) {
+    return integer_or("limit", fallback, std::pair{0, MAX_PAGE_SIZE});
+  }
   void finish() const;
 
  private:

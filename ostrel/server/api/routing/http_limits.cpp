@@ -1,12 +1,19 @@
 #include "ostrel/server/api/routing/http_limits.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "ostrel/server/api/routing/buffered_socket_stream.hpp"
 
@@ -104,7 +111,67 @@ class ApiHttpServer::FrontQueue : public httplib::TaskQueue {
   RequestFront front_;
 };
 
-ApiHttpServer::ApiHttpServer() {
+struct ApiHttpServer::AddressCounts {
+  std::size_t per_address = DEFAULT_CONNECTIONS_PER_ADDRESS;
+  std::mutex mutex;
+  std::unordered_map<std::string, std::size_t> open;
+};
+
+namespace {
+
+std::size_t connections_per_address() {
+  const char* text = std::getenv(CONNECTIONS_PER_ADDRESS_VARIABLE);
+  if (text == nullptr || *text == '\0') return DEFAULT_CONNECTIONS_PER_ADDRESS;
+  const std::string_view value(text);
+  std::size_t count = 0;
+  const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), count);
+  if (status != std::errc() || end != value.data() + value.size() || count == 0) {
+    return DEFAULT_CONNECTIONS_PER_ADDRESS;
+  }
+  return count;
+}
+
+std::string peer_address(int sock) {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (::getpeername(sock, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* where =
+      peer.ss_family == AF_INET6
+          ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr)
+          : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&peer)->sin_addr);
+  return ::inet_ntop(peer.ss_family, where, text, sizeof text) ? text : "";
+}
+
+}  // namespace
+
+std::shared_ptr<void> ApiHttpServer::take_address_slot(socket_t sock) {
+  const std::string address = peer_address(sock);
+  std::shared_ptr<AddressCounts> counts = address_counts_;
+  {
+    const std::lock_guard lock(counts->mutex);
+    std::size_t& open = counts->open[address];
+    if (open >= counts->per_address) return nullptr;
+    ++open;
+  }
+  // Given back when the last copy goes, with the connection.
+  struct Slot {
+    Slot(std::shared_ptr<AddressCounts> of, std::string at)
+        : counts(std::move(of)), address(std::move(at)) {}
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+    std::shared_ptr<AddressCounts> counts;
+    std::string address;
+    ~Slot() {
+      const std::lock_guard lock(counts->mutex);
+      if (--counts->open[address] == 0) counts->open.erase(address);
+    }
+  };
+  return std::make_shared<Slot>(std::move(counts), address);
+}
+
+ApiHttpServer::ApiHttpServer() : address_counts_(std::make_shared<AddressCounts>()) {
+  address_counts_->per_address = connections_per_address();
   new_task_queue = [this] { return new FrontQueue(*this); };
   set_keep_alive_max_count(KEEP_ALIVE_MAX_COUNT);
   set_keep_alive_timeout(KEEP_ALIVE_TIMEOUT_SECONDS);
@@ -126,7 +193,13 @@ bool ApiHttpServer::process_and_close_socket(socket_t sock) {
     ::close(sock);
     return false;
   }
-  front->adopt({.sock = sock});
+  std::shared_ptr<void> slot = take_address_slot(sock);
+  if (!slot) {
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return false;
+  }
+  front->adopt({.sock = sock, .address_slot = std::move(slot)});
   return true;
 }
 
@@ -152,7 +225,10 @@ void ApiHttpServer::serve(FrontConnection connection) {
     return;
   }
   if (outcome.keep_alive && !connection_closed) {
-    front->adopt({.sock = sock, .buffered = stream.take_unread(), .served = connection.served + 1});
+    front->adopt({.sock = sock,
+                  .buffered = stream.take_unread(),
+                  .served = connection.served + 1,
+                  .address_slot = std::move(connection.address_slot)});
   } else {
     front->drain_and_close(sock);
   }

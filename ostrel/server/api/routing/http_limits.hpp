@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "ostrel/server/api/routing/request_front.hpp"
 
@@ -34,6 +35,12 @@ inline constexpr std::chrono::seconds BODY_STALL_TIMEOUT{30};
 // Bodies of ordinary routes; a route may declare another limit (uploads).
 inline constexpr std::size_t DEFAULT_MAX_BODY_BYTES = std::size_t{64} << 20;
 
+// How many connections one client address may hold open at once (more are closed as they come):
+// idle connections from one client must not use up the process's files.
+inline constexpr const char* CONNECTIONS_PER_ADDRESS_VARIABLE =
+    "OSTREL_MAX_CONNECTIONS_PER_ADDRESS";
+inline constexpr std::size_t DEFAULT_CONNECTIONS_PER_ADDRESS = 1000;
+
 // An httplib server with the settings above; `bind` re-listens with the larger backlog.
 class ApiHttpServer : public httplib::Server {
  public:
@@ -50,8 +57,13 @@ class ApiHttpServer : public httplib::Server {
   // One request of a connection whose head the front has read.
   void serve(FrontConnection connection);
 
+  // A slot of the connection's address, or null when the address holds all it may.
+  std::shared_ptr<void> take_address_slot(socket_t sock);
+
   // Set while the server listens.
   std::atomic<RequestFront*> front_{nullptr};
+  struct AddressCounts;
+  std::shared_ptr<AddressCounts> address_counts_;
 };
 
 }  // namespace ostrel::server::api::routing

@@ -33,6 +33,8 @@ struct FrontConnection {
   std::size_t served = 0;
   // Body bytes the front counts against its budget until a worker takes the connection.
   std::size_t reserved = 0;
+  // Held while the connection is open: one of the connections its client address may have.
+  std::shared_ptr<void> address_slot{};
 };
 
 struct RequestFrontOptions {

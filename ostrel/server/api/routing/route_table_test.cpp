@@ -5,11 +5,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ostrel/server/api/routing/catch_all.hpp"
 #include "ostrel/server/api/routing/http_error.hpp"
 #include "ostrel/server/api/routing/http_limits.hpp"
 #include "ostrel/server/api/routing/openapi.hpp"
+#include "ostrel/server/testing/raw_client.hpp"
+#include "ostrel/util/testing/temp_dir.hpp"
 
 namespace ostrel::server::api::routing {
 namespace {
@@ -62,6 +65,39 @@ class RouteTableServer : public ::testing::Test {
   int port_ = 0;
   std::thread thread_;
 };
+
+TEST(ConnectionsPerAddress, PastTheCapANewConnectionIsClosedUntilOneGoes) {
+  const ostrel::test_support::ScopedEnv cap(CONNECTIONS_PER_ADDRESS_VARIABLE, "3");
+  ApiHttpServer server;
+  route_everything_to(server, [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("ok", "text/plain");
+  });
+  const int port = server.bind_any("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread thread([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::yield();
+  {
+    std::vector<std::unique_ptr<server::testing::RawClient>> idle;
+    for (int i = 0; i < 3; ++i) {
+      idle.push_back(std::make_unique<server::testing::RawClient>(port));
+      ASSERT_TRUE(idle.back()->connected());
+    }
+    server::testing::RawClient over(port);
+    over.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n");
+    EXPECT_EQ(over.read_all(std::chrono::milliseconds(1000)), "");
+    EXPECT_TRUE(over.closed_by_server());
+  }
+  // The idle ones are gone: their slots come back once the server sees them close.
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    server::testing::RawClient again(port);
+    again.send("GET / HTTP/1.1\r\nHost: a\r\n\r\n");
+    served = again.read_all(std::chrono::milliseconds(200)).rfind("HTTP/1.1 200", 0) == 0;
+  }
+  EXPECT_TRUE(served);
+  server.stop();
+  thread.join();
+}
 
 TEST_F(RouteTableServer, FirstPathAndMethodMatchWinsInRegistrationOrder) {
   struct Case {

@@ -22,13 +22,6 @@ struct MysqlBodyCase {
   std::vector<std::string> no_node_like = {};
 };
 
-using testing::has_path;
-
-std::pair<std::string, std::string> ends_of(const std::string& fact) {
-  const std::size_t arrow = fact.find(" => ");
-  return {fact.substr(0, arrow), fact.substr(arrow + 4)};
-}
-
 const MysqlBodyCase kCases[] = {
     {.name = "SelectIntoLastAndIntoSeveralLocalTargets",
      .sql = "DELIMITER //\n"
@@ -88,24 +81,13 @@ TEST_P(MysqlBodies, ReadWholeAndReachTheirTargets) {
   LineageGraph graph = LineageResolver().resolve(ast);
   std::vector<ParseWarning> warnings = ast.warnings;
   warnings.insert(warnings.end(), graph.warnings.begin(), graph.warnings.end());
-  for (const ParseWarning& warning : warnings) {
-    for (const char* code : {"PARSE_ERROR", "PARSE_FAILED", "BATCH_PARSE_ERROR", "STMT_SKIPPED"}) {
-      EXPECT_NE(warning.code, code) << warning.message;
-    }
-  }
+  testing::expect_no_parse_warnings(warnings);
   for (const std::string& part : row.no_node_like) {
     for (const LineageNode& node : graph.nodes) {
       EXPECT_EQ(node.fqn.find(part), std::string::npos) << node.fqn;
     }
   }
-  for (const std::string& fact : row.present) {
-    auto [from, to] = ends_of(fact);
-    EXPECT_TRUE(has_path(graph, from, to)) << fact;
-  }
-  for (const std::string& fact : row.absent) {
-    auto [from, to] = ends_of(fact);
-    EXPECT_FALSE(has_path(graph, from, to)) << fact;
-  }
+  testing::expect_facts(graph, row.present, row.absent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mysql, MysqlBodies, ::testing::ValuesIn(kCases),

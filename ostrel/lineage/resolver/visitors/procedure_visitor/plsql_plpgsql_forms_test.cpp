@@ -1,7 +1,6 @@
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ostrel/lineage.hpp"
@@ -22,43 +21,12 @@ struct FormCase {
   std::vector<std::string> absent = {};
 };
 
-std::vector<std::string> edge_lines(const LineageGraph& graph) {
-  std::vector<std::string> lines;
-  for (const LineageEdge& edge : graph.edges) {
-    lines.push_back(edge.source_id + " -> " + edge.target_id + " " +
-                    std::string(to_string(edge.type)));
-  }
-  return lines;
-}
-
-bool holds(const LineageGraph& graph, const std::vector<std::string>& lines,
-           const std::string& fact) {
-  if (std::size_t arrow = fact.find(" => "); arrow != std::string::npos) {
-    return testing::has_path(graph, fact.substr(0, arrow), fact.substr(arrow + 4));
-  }
-  return std::find(lines.begin(), lines.end(), fact) != lines.end();
-}
-
 void expect_form(const FormCase& row, std::string_view dialect) {
   parser::NormalizedAST ast = parser::get_default_registry()->parse(row.sql, dialect);
   LineageGraph graph = LineageResolver().resolve(ast);
-  for (const std::vector<ParseWarning>* warnings : {&ast.warnings, &graph.warnings}) {
-    for (const ParseWarning& warning : *warnings) {
-      EXPECT_THAT(warning.code,
-                  ::testing::Not(::testing::AnyOf("PARSE_ERROR", "PARSE_FAILED",
-                                                  "BATCH_PARSE_ERROR", "STMT_SKIPPED")))
-          << warning.message << "\n"
-          << warning.sql_fragment;
-    }
-  }
-  std::vector<std::string> lines = edge_lines(graph);
-  for (const std::string& fact : row.present) {
-    EXPECT_TRUE(holds(graph, lines, fact)) << fact << "\nedges:\n"
-                                           << ::testing::PrintToString(lines);
-  }
-  for (const std::string& fact : row.absent) {
-    EXPECT_FALSE(holds(graph, lines, fact)) << fact;
-  }
+  testing::expect_no_parse_warnings(ast.warnings);
+  testing::expect_no_parse_warnings(graph.warnings);
+  testing::expect_facts(graph, row.present, row.absent);
 }
 
 class PlsqlForms : public ::testing::TestWithParam<FormCase> {};
@@ -305,6 +273,35 @@ const FormCase kPlpgsqlCases[] = {
             "END;\n"
             "$$ LANGUAGE plpgsql;\n",
      .present = {"codes.code -> set_code.b DIRECT", "set_code.a -> set_code.b FILTER"}},
+    // INTO ahead of the select list, and RETURNING into a list: every target is written.
+    {.name = "IntoListsWriteEveryTarget",
+     .sql = "CREATE OR REPLACE FUNCTION pick(p_id int) RETURNS void AS $$\n"
+            "DECLARE v int; w text; x int; y text;\n"
+            "BEGIN\n"
+            "  SELECT INTO STRICT v, w\n"
+            "    o.qty, coalesce(o.Label, '') -- readable name\n"
+            "  FROM orders o WHERE o.id = p_id;\n"
+            "  INSERT INTO picks (qty, label) VALUES (v, w);\n"
+            "  UPDATE stock SET qty = qty - 1 WHERE id = p_id\n"
+            "  RETURNING id, label INTO x, y;\n"
+            "  INSERT INTO moves (id, label) VALUES (x, y);\n"
+            "END;\n"
+            "$$ LANGUAGE plpgsql;\n",
+     .present = {"orders.qty -> pick.v DIRECT", "orders.label => picks.label",
+                 "orders.qty => picks.qty", "__returning__.id -> pick.x DIRECT",
+                 "__returning__.label -> pick.y DIRECT", "stock.label => moves.label"},
+     .absent = {"orders.qty -> pick.w DIRECT"}},
+    // A query run from literals alone is read as if written in place.
+    {.name = "ReturnQueryExecuteOfLiterals",
+     .sql =
+         "CREATE FUNCTION recent(p_days int) RETURNS TABLE (order_id int, order_total numeric)\n"
+         "AS $$\nBEGIN\n"
+         "  RETURN QUERY EXECUTE 'SELECT o.id, o.amount FROM sales.orders o '\n"
+         "    || 'WHERE o.day > 0';\n"
+         "END;\n$$ LANGUAGE plpgsql;\n"
+         "INSERT INTO rpt.recent (id, total) SELECT r.order_id, r.order_total FROM recent(7) r;\n",
+     .present = {"sales.orders.id => rpt.recent.id", "sales.orders.amount => rpt.recent.total"},
+     .absent = {"sales.orders.id => rpt.recent.total"}},
     // The transition tables a statement trigger declares hold the trigger table's rows.
     {.name = "TransitionTablesReadTheTriggersTable",
      .sql = "CREATE TABLE orders (id int, total numeric);\n"

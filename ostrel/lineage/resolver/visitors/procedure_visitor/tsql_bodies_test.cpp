@@ -22,13 +22,6 @@ struct TsqlBodyCase {
   std::vector<std::string> warning_holds = {};
 };
 
-using testing::has_path;
-
-std::pair<std::string, std::string> ends_of(const std::string& fact) {
-  const std::size_t arrow = fact.find(" => ");
-  return {fact.substr(0, arrow), fact.substr(arrow + 4)};
-}
-
 const TsqlBodyCase kCases[] = {
     {.name = "DeclaredFromAScalarSubquery",
      .sql = "CREATE PROCEDURE [etl].[Load Batch] AS\n"
@@ -190,11 +183,9 @@ TEST_P(TsqlBodies, ReadWholeAndReachTheirTargets) {
   LineageGraph graph = LineageResolver().resolve(ast);
   std::vector<ParseWarning> warnings = ast.warnings;
   warnings.insert(warnings.end(), graph.warnings.begin(), graph.warnings.end());
+  testing::expect_no_parse_warnings(warnings);
   std::size_t holding = 0;
   for (const ParseWarning& warning : warnings) {
-    for (const char* code : {"PARSE_ERROR", "PARSE_FAILED", "BATCH_PARSE_ERROR", "STMT_SKIPPED"}) {
-      EXPECT_NE(warning.code, code) << warning.message;
-    }
     bool holds_all = true;
     for (const std::string& word : row.warning_holds) {
       holds_all = holds_all && warning.message.find(word) != std::string::npos;
@@ -202,14 +193,7 @@ TEST_P(TsqlBodies, ReadWholeAndReachTheirTargets) {
     holding += !row.warning_holds.empty() && holds_all ? 1 : 0;
   }
   EXPECT_EQ(holding, row.warning_holds.empty() ? 0U : 1U);
-  for (const std::string& fact : row.present) {
-    auto [from, to] = ends_of(fact);
-    EXPECT_TRUE(has_path(graph, from, to)) << fact;
-  }
-  for (const std::string& fact : row.absent) {
-    auto [from, to] = ends_of(fact);
-    EXPECT_FALSE(has_path(graph, from, to)) << fact;
-  }
+  testing::expect_facts(graph, row.present, row.absent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tsql, TsqlBodies, ::testing::ValuesIn(kCases),

@@ -8,7 +8,6 @@
 namespace ostrel::lineage::resolver {
 namespace {
 
-using testing::flow_pairs;
 using testing::resolve_script;
 
 struct PlaceCase {
@@ -25,16 +24,7 @@ void expect_places(const std::vector<PlaceCase>& cases) {
   for (const PlaceCase& row : cases) {
     SCOPED_TRACE(row.dialect + ": " + row.sql);
     LineageGraph graph = resolve_script(row.dialect, row.sql);
-    std::set<std::string> pairs = flow_pairs(graph);
-    for (const std::string& pair : row.present) EXPECT_THAT(pairs, ::testing::Contains(pair));
-    for (const std::string& pair : row.absent) {
-      EXPECT_THAT(pairs, ::testing::Not(::testing::Contains(pair)));
-    }
-    std::set<std::string> ids;
-    for (const LineageNode& node : graph.nodes) ids.insert(node.id);
-    for (const std::string& id : row.absent_ids) {
-      EXPECT_THAT(ids, ::testing::Not(::testing::Contains(id)));
-    }
+    testing::expect_flows(graph, row.present, row.absent, row.absent_ids);
     std::vector<std::string> warnings;
     std::set<std::string> codes;
     for (const ParseWarning& warning : graph.warnings) {

@@ -9,7 +9,6 @@
 namespace ostrel::lineage::resolver {
 namespace {
 
-using testing::flow_pairs;
 using testing::resolve_script;
 
 struct NamesCase {
@@ -24,17 +23,10 @@ void expect_names(const std::vector<NamesCase>& cases) {
   for (const NamesCase& row : cases) {
     SCOPED_TRACE(row.dialect + ": " + row.sql);
     LineageGraph graph = resolve_script(row.dialect, row.sql);
-    std::set<std::string> pairs = flow_pairs(graph);
-    for (const std::string& pair : row.present) EXPECT_THAT(pairs, ::testing::Contains(pair));
-    for (const std::string& pair : row.absent) {
-      EXPECT_THAT(pairs, ::testing::Not(::testing::Contains(pair)));
-    }
+    testing::expect_flows(graph, row.present, row.absent, row.absent_ids);
     std::set<std::string> ids;
     for (const LineageNode& node : graph.nodes) {
       EXPECT_TRUE(ids.insert(node.id).second) << "two nodes of id " << node.id;
-    }
-    for (const std::string& id : row.absent_ids) {
-      EXPECT_THAT(ids, ::testing::Not(::testing::Contains(id)));
     }
   }
 }

@@ -142,11 +142,10 @@ schemas::AnalyzeResponse analyze(const schemas::AnalyzeRequest& req) {
 
 routing::Router router() {
   routing::Router out("/analyze", "analyze");
-  auto budget = std::make_shared<SqlBytesBudget>(configured_sql_budget());
   out.post("",
-           [budget](const httplib::Request& req, httplib::Response& res) {
+           [](const httplib::Request& req, httplib::Response& res) {
              // Counted before the body is decoded: decoding is the first copy of the SQL.
-             const auto admission = budget->admit(req.body.size(), SQL_BUDGET_WAIT);
+             const auto admission = shared_sql_budget().admit(req.body.size(), SQL_BUDGET_WAIT);
              if (!admission) {
                throw HttpError(503, "The server is busy with other analyses; try again later",
                                {{"Retry-After", std::to_string(SQL_BUDGET_RETRY_AFTER_SECONDS)}});

@@ -27,6 +27,11 @@ std::optional<SqlBytesBudget::Admission> SqlBytesBudget::admit(std::size_t bytes
   return std::optional<Admission>(std::in_place, *this, bytes);
 }
 
+SqlBytesBudget& shared_sql_budget() {
+  static SqlBytesBudget budget(configured_sql_budget());
+  return budget;
+}
+
 std::size_t configured_sql_budget() {
   if (const char* text = std::getenv(SQL_BUDGET_VARIABLE); text != nullptr && *text != '\0') {
     const std::string_view value(text);

@@ -51,4 +51,8 @@ class SqlBytesBudget {
 // The budget the variable sets, or the default sized to the machine.
 std::size_t configured_sql_budget();
 
+// The process's one budget of configured_sql_budget() bytes: analyses and DDL extractions (the
+// same parse) are admitted by it together.
+SqlBytesBudget& shared_sql_budget();
+
 }  // namespace ostrel::server::api::routers::analyze

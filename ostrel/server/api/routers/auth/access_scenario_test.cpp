@@ -61,7 +61,15 @@ TEST(AccessScenarioTest, EditorOwnsDeniesAndIsDisabled) {
 
   // Newest first: the refused login, the disabling, the viewer's update, two grants, the
   // asset, e1's login, e1's creation.
-  const Json log = body_of(boss.get("/api/v1/auth/audit-log?limit=-1"))["data"];
+  // The whole log, a page at a time: the other tests of the binary write to it too.
+  Json log = Json::array();
+  for (int skip = 0;; skip += 1000) {
+    const Json page =
+        body_of(boss.get("/api/v1/auth/audit-log?limit=1000&skip=" + std::to_string(skip)))["data"];
+    ASSERT_TRUE(page.is_array()) << page.dump();
+    if (page.empty()) break;
+    for (const Json& entry : page) log.push_back(entry);
+  }
   std::vector<std::string> actions;
   for (const Json& entry : log) {
     const bool about_e1 = entry["user_id"] == e1_id || entry["resource_id"] == e1_id ||

@@ -110,7 +110,7 @@ TEST(AssetRoutesTest, GrantsDecideBeforeTheRoleRule) {
   EXPECT_EQ(grant(reader, {"asset:read"}, true)["message"], "Asset permissions set successfully");
   EXPECT_EQ(body_of(reader.client.get(ASSETS + "/" + fqn))["code"], 403);
   bool listed = false;
-  for (const Json& asset : body_of(reader.client.get(ASSETS + "?limit=-1"))["data"]) {
+  for (const Json& asset : body_of(reader.client.get(ASSETS + "?limit=1000"))["data"]) {
     listed = listed || asset["fqn"] == fqn;
   }
   EXPECT_FALSE(listed);

@@ -44,7 +44,7 @@ void list_audit_logs(const httplib::Request& req, httplib::Response& res) {
   const std::optional<std::string> action = query.text("action");
   const std::optional<std::string> resource_type = query.text("resource_type");
   const int skip = query.integer_or("skip", 0);
-  const int limit = query.integer_or("limit", 100);
+  const int limit = query.page_limit(100);
   query.finish();
 
   std::string sql = "SELECT * FROM audit_log WHERE 1=1";

@@ -45,7 +45,7 @@ void list_all_users(const httplib::Request& req, httplib::Response& res) {
   QueryReader query(req);
   const std::optional<std::string> search = query.text("search");
   const int skip = query.integer_or("skip", 0);
-  const int limit = query.integer_or("limit", 100);
+  const int limit = query.page_limit(100);
   finish_query(query, std::move(errors));
   std::vector<UserResponse> users;
   for (const UserInDB& user : auth_core::list_users(

@@ -12,7 +12,7 @@ namespace {
 const std::string USERS = "/api/v1/auth/users";
 
 Json audit_of(const std::string& action, const std::string& resource_id) {
-  const Json reply = body_of(admin().get("/api/v1/auth/audit-log?limit=-1&action=" + action));
+  const Json reply = body_of(admin().get("/api/v1/auth/audit-log?limit=1000&action=" + action));
   for (const Json& entry : reply["data"]) {
     if (entry["resource_id"] == resource_id) return entry;
   }
@@ -94,7 +94,7 @@ TEST(UserRoutesTest, UpdateRecordsChangedFieldsInOrderAndProtectsTheCaller) {
 
   // A password alone changes it, writes no event, and the new password logs in.
   const std::size_t events =
-      body_of(boss.get("/api/v1/auth/audit-log?limit=-1&action=user_update"))["data"].size();
+      body_of(boss.get("/api/v1/auth/audit-log?limit=1000&action=user_update"))["data"].size();
   boss.put(USERS + "/" + target.id, {{"password", "brand-new-pass"}, {"status", "active"}});
   EXPECT_FALSE(form_login(renamed, "brand-new-pass").empty());
 
@@ -108,8 +108,9 @@ TEST(UserRoutesTest, UpdateRecordsChangedFieldsInOrderAndProtectsTheCaller) {
             "Cannot disable yourself");
   EXPECT_EQ(body_of(boss.get(USERS + "/nobody"))["code"], 404);
   EXPECT_EQ(body_of(boss.post(USERS + "/nobody/enable"))["code"], 404);
-  EXPECT_GE(body_of(boss.get("/api/v1/auth/audit-log?limit=-1&action=user_update"))["data"].size(),
-            events + 1);  // the status change, not the password
+  EXPECT_GE(
+      body_of(boss.get("/api/v1/auth/audit-log?limit=1000&action=user_update"))["data"].size(),
+      events + 1);  // the status change, not the password
 }
 
 TEST(UserRoutesTest, AUserPermissionAloneDoesNotReachAdministratorsOrRights) {
@@ -187,7 +188,7 @@ TEST(UserRoutesTest, APasswordChangeResetOrDisablingEndsTheTokensIssuedBefore) {
 TEST(UserRoutesTest, ListFiltersAndRejectsUnknownValues) {
   const CreatedUser editor = new_user("lister", "editor");
   const AccessClient boss = admin();
-  const Json editors = body_of(boss.get(USERS + "?role=editor&search=lister&limit=-1"));
+  const Json editors = body_of(boss.get(USERS + "?role=editor&search=lister&limit=1000"));
   bool found = false;
   for (const Json& user : editors["data"]) {
     EXPECT_EQ(user["role"], "editor");

@@ -28,7 +28,7 @@ void list_datasources(const httplib::Request& req, httplib::Response& res) {
   QueryReader reader(req);
   query.search = reader.text("search");
   query.skip = reader.integer_or("skip", 0);
-  query.limit = reader.integer_or("limit", 100);
+  query.limit = reader.page_limit(100);
   reader.finish();
   Json data = Json::array();
   for (const catalog::DataSource& record :

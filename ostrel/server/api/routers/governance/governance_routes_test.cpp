@@ -127,6 +127,15 @@ TEST_F(GovernanceRoutes, TasksDefaultsPagingAndErrors) {
     auto res = client().Post("/api/v1/tasks", auth(token_), body, "application/json");
     EXPECT_EQ(res->status, 422) << body;
   }
+  // A text past the limit is refused whole; one at the limit is kept.
+  EXPECT_EQ(post("/api/v1/tasks", {{"description", std::string(64 * 1024 + 1, 'x')}})->status, 413);
+  EXPECT_EQ(put("/api/v1/tasks/" + id, {{"description", std::string(64 * 1024 + 1, 'x')}})->status,
+            413);
+  EXPECT_EQ(envelope(put("/api/v1/tasks/" + id,
+                         {{"description", std::string(64 * 1024, 'x')}}))["data"]["description"]
+                .get<std::string>()
+                .size(),
+            64U * 1024);
   // A list where the store keeps text: refused, nothing stored.
   EXPECT_EQ(post("/api/v1/tasks", {{"tags", Json::array({"a"})}})->status, 422);
   EXPECT_EQ(envelope(get("/api/v1/tasks"))["data"].size(), 3u);

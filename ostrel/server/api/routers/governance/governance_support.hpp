@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -50,8 +51,13 @@ struct BodyField {
   const char* name;
   FieldKind kind;
 };
+// The longest text a field of such a body may hold (413 beyond it).
+inline constexpr const char* MAX_TEXT_FIELD_VARIABLE = "OSTREL_MAX_TEXT_FIELD_BYTES";
+inline constexpr std::size_t DEFAULT_MAX_TEXT_FIELD_BYTES = 64 * 1024;
+std::size_t max_text_field_bytes();
+
 // A JSON object body whose listed fields, where present, hold their kind (422 naming each one
-// that does not).
+// that does not) and texts of at most max_text_field_bytes() (413).
 Json read_object_body(const httplib::Request& req, std::initializer_list<BodyField> fields);
 
 }  // namespace ostrel::server::api::routers::governance

@@ -1,5 +1,5 @@
 // Every field of every JSON body in the API description, given a value of the wrong type, is
-// answered below 500.
+// answered below 500; a list route's page is at most MAX_PAGE_SIZE records.
 #include <gtest/gtest.h>
 
 #include "ostrel/server/api/routers/governance/governance_test_server.hpp"
@@ -75,6 +75,34 @@ TEST_F(WrongTypes, EveryBodyFieldOfAnotherTypeIsAClientError) {
     }
   }
   EXPECT_GT(sent, 100);
+}
+
+TEST_F(WrongTypes, AListPageHasAMaximumSize) {
+  storage::UserStore& users = storage::get_user_store();
+  if (!users.get_user(ADMIN_ID)) {
+    users.create_user(ADMIN_ID, "types-admin", "types@example.com", "x", catalog::Role::ADMIN);
+  }
+  const httplib::Headers admin = {
+      {"Authorization", "Bearer " + auth::core::create_access_token({{"sub", ADMIN_ID}})}};
+  const char* lists[] = {"/api/v1/teams",
+                         "/api/v1/auth/audit-log",
+                         "/api/v1/auth/users",
+                         "/api/v1/auth/assets",
+                         "/api/v1/metadata-snapshots",
+                         "/api/v1/pipelines",
+                         "/api/v1/pipelines/none/runs",
+                         "/api/v1/auth/policies",
+                         "/api/v1/datasources",
+                         "/api/v1/lineage/snapshots"};
+  for (const char* list : lists) {
+    for (const char* limit : {"-1", "100000", "1001"}) {
+      const auto res = client().Get(std::string(list) + "?limit=" + limit, admin);
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 422) << list << " limit " << limit;
+    }
+    const auto res = client().Get(std::string(list) + "?limit=1000", admin);
+    EXPECT_LT(res->status, 300) << list << " " << res->body;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // conflicts, the import's counts and what an overwrite keeps.
 #include "ostrel/server/api/routers/metadata/metadata.hpp"
 
+#include "ostrel/server/api/routers/analyze/sql_budget.hpp"
 #include "ostrel/server/api/routers/ingestion_support/testing/ingestion_server.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -85,6 +86,23 @@ TEST_F(MetadataRoutes, PreviewImportAndASecondPreviewShowTheConflicts) {
   selected["selected_assets"] = {"nothing.here"};
   imported = post("/api/v1/metadata/extract", selected, editor_);
   EXPECT_EQ(imported["data"]["skipped_tables"], 2);
+}
+
+TEST_F(MetadataRoutes, ExtractionsWaitForRoomInTheAnalysesBudget) {
+  ASSERT_EQ(upload(editor_, "budget.sql", "CREATE TABLE s.t (id INT);")->status, 200);
+  const Json options = {{"dialect", "mysql"}, {"default_database", db_}};
+  {
+    // Analyses hold the whole budget meanwhile.
+    const auto held = analyze::shared_sql_budget().admit(analyze::configured_sql_budget(),
+                                                         std::chrono::milliseconds(0));
+    ASSERT_TRUE(held);
+    for (const char* route : {"/api/v1/metadata/extract/preview", "/api/v1/metadata/extract"}) {
+      const auto res = call("POST", route, editor_, options);
+      EXPECT_EQ(res->status, 503) << route << " " << res->body;
+      EXPECT_EQ(res->get_header_value("Retry-After"), "5") << route;
+    }
+  }
+  EXPECT_EQ(post("/api/v1/metadata/extract/preview", options, editor_)["code"], 200);
 }
 
 TEST_F(MetadataRoutes, AnOverwriteTakesTheRightToChangeEachStoredAsset) {

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "ostrel/server/api/routers/analyze/sql_budget.hpp"
 #include "ostrel/server/api/routers/auth/asset_access.hpp"
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
@@ -103,10 +104,22 @@ std::shared_ptr<const UploadEntry> required_upload(const std::string& user_id) {
   return entry;
 }
 
+// A DDL file is parsed as an analysis parses its SQL, at about its cost per byte: it waits for
+// room in the analyses' budget, and is refused with 503 when none comes.
+analyze::SqlBytesBudget::Admission admit_parse(std::size_t bytes) {
+  auto admission = analyze::shared_sql_budget().admit(bytes, analyze::SQL_BUDGET_WAIT);
+  if (!admission) {
+    throw HttpError(503, "The server is busy with other analyses; try again later",
+                    {{"Retry-After", std::to_string(analyze::SQL_BUDGET_RETRY_AFTER_SECONDS)}});
+  }
+  return std::move(*admission);
+}
+
 void preview_metadata_extraction(const httplib::Request& req, httplib::Response& res) {
   const auto user = ingestion_support::current_user(req);
   const ImportOptions options = ImportOptions::from_json(read_json_body(req));
   const auto entry = required_upload(user.id);
+  const auto admission = admit_parse(entry->content.size());
   const auto tables =
       parse_file(entry->content, options.dialect, options.default_database, options.default_schema);
   Json extracted = normalize_extracted(tables, options.default_database.value_or(""),
@@ -124,6 +137,7 @@ void extract_and_import_metadata(const httplib::Request& req, httplib::Response&
   const auto user = ingestion_support::current_user(req);
   const ImportOptions options = ImportOptions::from_json(read_json_body(req));
   const auto entry = required_upload(user.id);
+  const auto admission = admit_parse(entry->content.size());
   const auto tables =
       parse_file(entry->content, options.dialect, options.default_database, options.default_schema);
   storage::AssetStore& store = storage::get_asset_store();

@@ -36,7 +36,7 @@ void list_pipelines(const httplib::Request& req, httplib::Response& res) {
   filter.status = query.text("status");
   filter.search = query.text("search");
   filter.skip = query.integer_or("skip", 0);
-  filter.limit = query.integer_or("limit", 100);
+  filter.limit = query.page_limit(100);
   query.finish();
   send_success(
       res, "Success",
@@ -100,7 +100,7 @@ void list_pipeline_runs(const httplib::Request& req, httplib::Response& res) {
   QueryReader query(req);
   storage::RunPage page;
   page.skip = query.integer_or("skip", 0);
-  page.limit = query.integer_or("limit", 50);
+  page.limit = query.page_limit(50);
   query.finish();
   storage::PipelineStore& store = storage::get_pipeline_store();
   if (!store.get_pipeline(id)) return send_failure(res, 404, "Pipeline not found");

@@ -45,7 +45,7 @@ void list_policies(const httplib::Request& req, httplib::Response& res) {
   std::string policy_type = query.text_or("policy_type", "");
   std::string status = query.text_or("status", "");
   const int skip = query.integer_or("skip", 0);
-  const int limit = query.integer_or("limit", 100);
+  const int limit = query.page_limit(100);
   query.finish();
   const auto policies =
       storage::get_policy_store().list_policies({.policy_type = std::move(policy_type),

@@ -3,6 +3,7 @@
 #include "ostrel/server/api/routers/auth/asset_read_rule.hpp"
 #include "ostrel/server/api/routers/ingestion_support/asset_summary.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
+#include "ostrel/server/api/routers/per_user_quota.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
@@ -22,7 +23,7 @@ void list_snapshots(const httplib::Request& req, httplib::Response& res) {
   filter.datasource_id = query.text("datasource_id");
   filter.pipeline_id = query.text("pipeline_id");
   filter.skip = query.integer_or("skip", 0);
-  filter.limit = query.integer_or("limit", 50);
+  filter.limit = query.page_limit(50);
   query.finish();
   Json data = Json::array();
   for (Json& snapshot : storage::get_snapshot_store().list_snapshots(filter)) {
@@ -45,8 +46,22 @@ void get_snapshot_diff(const httplib::Request& req, httplib::Response& res) {
   send_success(res, "Success", std::move(*diff));
 }
 
+// How many manual snapshots one user makes an hour: each copies the catalogue it may read.
+constexpr const char* SNAPSHOTS_PER_HOUR_VARIABLE = "OSTREL_SNAPSHOTS_PER_USER_PER_HOUR";
+constexpr std::size_t DEFAULT_SNAPSHOTS_PER_HOUR = 30;
+
+PerUserQuota& snapshot_quota() {
+  static PerUserQuota quota(count_setting(SNAPSHOTS_PER_HOUR_VARIABLE, DEFAULT_SNAPSHOTS_PER_HOUR),
+                            std::chrono::hours(1));
+  return quota;
+}
+
 void create_snapshot(const httplib::Request& req, httplib::Response& res) {
   const auto user = current_user(req);
+  if (const auto wait = snapshot_quota().take(user.id); wait.count() > 0) {
+    throw HttpError(429, "Too many snapshots made in the last hour; try again later",
+                    {{"Retry-After", std::to_string(wait.count())}});
+  }
   QueryReader query(req);
   storage::SnapshotOrigin origin;
   origin.pipeline_id = query.text("pipeline_id");

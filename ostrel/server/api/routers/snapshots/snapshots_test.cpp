@@ -64,5 +64,17 @@ TEST_F(SnapshotRoutes, ManualSnapshotsReadAndCompare) {
             404);
 }
 
+TEST_F(SnapshotRoutes, OneUserMakesAtMostThirtyAnHour) {
+  for (int made = 0; made < 30; ++made) {
+    ASSERT_EQ(body(call("POST", "/api/v1/metadata-snapshots", admin_))["success"], true) << made;
+  }
+  const auto refused = call("POST", "/api/v1/metadata-snapshots", admin_);
+  EXPECT_EQ(refused->status, 429);
+  EXPECT_EQ(body(refused)["detail"], "Too many snapshots made in the last hour; try again later");
+  EXPECT_GT(std::stoi(refused->get_header_value("Retry-After")), 3000);
+  // Another user's are counted apart.
+  EXPECT_EQ(body(call("POST", "/api/v1/metadata-snapshots", editor_))["success"], true);
+}
+
 }  // namespace
 }  // namespace ostrel::server::api::routers::snapshots

@@ -46,7 +46,7 @@ void list_teams(const httplib::Request& req, httplib::Response& res) {
   QueryReader query(req);
   const std::optional<std::string> search = query.text("search");
   const int skip = query.integer_or("skip", 0);
-  const int limit = query.integer_or("limit", 100);
+  const int limit = query.page_limit(100);
   query.finish();
   const std::vector<Json> teams =
       storage::get_team_store().list_teams({.search = search, .skip = skip, .limit = limit});

@@ -55,6 +55,9 @@ class CustomPostgresParser : public sqlkit::PostgresParser {
   Expr* parse_column_options();
   Expr* parse_atom() override;
 
+  // returning.cpp
+  Expr* parse_returning() override;
+
   // copy_load.cpp
   Expr* parse_copy() override;
   Expr* parse_file_location() override;

@@ -20,6 +20,10 @@ struct RecordLoop {
   int level = 0;            // loop depth inside the loop
 };
 
+// The text that an EXECUTE of literals alone runs (`EXECUTE 'a' || 'b'`); empty when a piece is
+// not a literal or INTO / USING follows.
+std::string executed_literal(std::string_view stmt);
+
 class BodyRun {
  public:
   BodyRun(std::string_view proc_fqn, std::string_view proc_kind, PgBodyOutputs& outputs);

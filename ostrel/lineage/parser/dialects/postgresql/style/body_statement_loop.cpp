@@ -210,6 +210,7 @@ void BodyRun::statement_loop(std::string_view exec_section) {
       const std::size_t strict = upper.find(" INTO STRICT ");
       if (strict != std::string::npos)
         stmt = stmt.substr(0, strict) + " INTO " + stmt.substr(strict + 13);
+      stmt = select_list_before_into(stmt);
     }
     track_record_loops(stmt);
     if (query_loop(stmt) || nested_block(stmt) || execute_into(stmt) || declare_statement(stmt) ||
@@ -383,14 +384,18 @@ bool BodyRun::declare_statement(const std::string& stmt) {
   return true;
 }
 
-bool BodyRun::literal_execute(const std::string& stmt) {
+std::string executed_literal(std::string_view stmt) {
   const auto m = execute_re().match(stmt);
-  if (!m) return false;
+  if (!m) return "";
   const std::string dynamic = strip(m->group(1));
-  if (into_or_using_re().search(sp::blank_quoted(dynamic))) return false;
+  if (into_or_using_re().search(sp::blank_quoted(dynamic))) return "";
   std::optional<sqlkit::ParseResult> parsed = try_pg_parse_one(dynamic);
-  if (!parsed || !folds_from_literals(root_of(*parsed))) return false;
-  std::string fold = strip_trailing(sp::fold_concat(root_of(*parsed), {}), ';');
+  if (!parsed || !folds_from_literals(root_of(*parsed))) return "";
+  return strip_trailing(sp::fold_concat(root_of(*parsed), {}), ';');
+}
+
+bool BodyRun::literal_execute(const std::string& stmt) {
+  std::string fold = executed_literal(stmt);
   if (fold.empty() || !pg_dml_re().match(fold)) return false;
   add_extra_statement(std::move(fold));
   return true;

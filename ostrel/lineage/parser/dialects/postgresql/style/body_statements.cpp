@@ -64,9 +64,10 @@ bool BodyRun::pass_on_ddl(const std::string& stmt) {
 bool BodyRun::return_query(const std::string& stmt) {
   if (!starts_with_ci(stmt, "RETURN QUERY")) return false;
   const std::string stripped = strip(stmt);
-  const std::string query =
+  std::string query =
       trimmed_statement(stripped.substr(std::min<std::size_t>(12, stripped.size())));
-  if (query.empty() || starts_with_ci(query, "EXECUTE")) return true;
+  if (starts_with_ci(query, "EXECUTE")) query = executed_literal(query);
+  if (query.empty()) return true;
   if (out_.returns_table_cols != nullptr && !out_.returns_table_cols->empty()) {
     add_extra_statement("INSERT INTO " + proc_fqn_ + "(" +
                         text::join(*out_.returns_table_cols, ", ") + ") " + query);

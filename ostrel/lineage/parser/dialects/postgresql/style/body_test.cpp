@@ -191,10 +191,10 @@ TEST(PgplBody, StatementsPassedOnAndReturnValues) {
       "  RETURN QUERY SELECT id, name FROM customers;\n  RETURN QUERY EXECUTE 'SELECT 1';\n"
       "  RETURN p_a || 'p_a';\n  RETURN;\n  PERFORM f(p_a);\nEND;",
       &columns);
-  EXPECT_EQ(run.extra,
-            (std::vector<std::string>{
-                "CREATE TEMP TABLE tt AS SELECT a FROM s;", "DROP TABLE IF EXISTS tt;",
-                "INSERT INTO s.f(id, name) SELECT id, name FROM customers;", "SELECT f(p_a);"}));
+  EXPECT_EQ(run.extra, (std::vector<std::string>{
+                           "CREATE TEMP TABLE tt AS SELECT a FROM s;", "DROP TABLE IF EXISTS tt;",
+                           "INSERT INTO s.f(id, name) SELECT id, name FROM customers;",
+                           "INSERT INTO s.f(id, name) SELECT 1;", "SELECT f(p_a);"}));
   EXPECT_EQ(run.unlabelled_edges(), Json::parse(R"J([
     {"src_fqn": "s.f.p_a", "tgt_fqn": "s.f.__return__", "transform_expr": "p_a || 'p_a'"}
   ])J"));

@@ -27,6 +27,24 @@ std::size_t body_length(const RoutineHeader& header) { return text::length(heade
 
 bool is_blank(std::string_view s) { return strip(s).empty(); }
 
+// Whether a comment-free PL/pgSQL body holds a statement: any word besides the block's own
+// DECLARE, BEGIN, END and NULL.
+bool holds_statements(std::string_view body) {
+  const auto separator = [](char c) {
+    return c == ';' || std::isspace(static_cast<unsigned char>(c));
+  };
+  std::size_t at = 0;
+  while (at < body.size()) {
+    while (at < body.size() && separator(body[at])) ++at;
+    const std::size_t from = at;
+    while (at < body.size() && !separator(body[at])) ++at;
+    const std::string word = text::upper(body.substr(from, at - from));
+    if (!word.empty() && word != "DECLARE" && word != "BEGIN" && word != "END" && word != "NULL")
+      return true;
+  }
+  return false;
+}
+
 // One replacement of the input: [start, end) becomes `text`.
 struct Edit {
   std::size_t start = 0;
@@ -245,6 +263,12 @@ struct ListMarks {
   std::size_t vars, edges, subprograms, conditional, branches, nodes;
 };
 
+// The routine's text as a warning shows it.
+std::string routine_fragment(std::string_view sql, const RoutineHeader& header) {
+  const std::size_t from = clamp(header.start, sql);
+  return text::slice(strip(sql.substr(from, clamp(header.end, sql) - from)), 0, 200);
+}
+
 // The tables the triggers running `function` fire on, by its name or its bare name.
 const std::vector<std::string>* trigger_tables_of(const TriggerTables& tables,
                                                   const std::string& function) {
@@ -355,6 +379,10 @@ std::string process_pg_procedures(std::string_view sql,
             bodies.push_back(std::move(read));
           }
         }
+        const ListMarks before_body{
+            pkg_vars_out.size(), pkg_edges_out.size(),
+            subprog_out.size(),  conditional.size(),
+            branches.size(),     extra_ast_nodes != nullptr ? extra_ast_nodes->nodes.size() : 0};
         PgBodyOutputs outputs{pkg_vars_out, pkg_edges_out, statements, conditional, branches};
         outputs.returns_table_cols = returns_table_cols ? &*returns_table_cols : nullptr;
         outputs.callee_params_map = &callee_params_map;
@@ -362,6 +390,19 @@ std::string process_pg_procedures(std::string_view sql,
         outputs.script = &script;
         for (const std::string& each : bodies) {
           process_pg_body(each, header.name, header.kind, outputs);
+        }
+        const bool yielded =
+            !statements.empty() || pkg_vars_out.size() > before_body.vars ||
+            pkg_edges_out.size() > before_body.edges ||
+            conditional.size() > before_body.conditional ||
+            branches.size() > before_body.branches ||
+            (extra_ast_nodes != nullptr && extra_ast_nodes->nodes.size() > before_body.nodes);
+        if (!yielded && warnings != nullptr && header.name != "__ctrl_block__" &&
+            header.name != "__do_block__" && holds_statements(body)) {
+          warnings->push_back({.code = "STMT_SKIPPED",
+                               .message = "PL/pgSQL routine '" + header.name +
+                                          "' gave no lineage: none of its statements could be read",
+                               .sql_fragment = routine_fragment(sql, header)});
         }
       }
       if (auto edit = edit_for(sql, header, sql_language, statements))
@@ -378,12 +419,10 @@ std::string process_pg_procedures(std::string_view sql,
       if (extra_ast_nodes != nullptr) extra_ast_nodes->nodes.resize(marks.nodes);
       script.known_names.reset();
       if (warnings != nullptr) {
-        const std::size_t from = clamp(header.start, sql);
         warnings->push_back(
             {.code = "PARSE_FAILED",
              .message = "PL/pgSQL routine '" + header.name + "' could not be read: " + error.what(),
-             .sql_fragment =
-                 text::slice(strip(sql.substr(from, clamp(header.end, sql) - from)), 0, 200)});
+             .sql_fragment = routine_fragment(sql, header)});
       }
     }
   }

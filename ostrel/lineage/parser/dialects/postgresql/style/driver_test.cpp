@@ -212,5 +212,32 @@ TEST(PgplDriver, ARoutineThatFailsCostsOnlyItselfAndIsReported) {
             std::string::npos);
 }
 
+TEST(PgplDriver, RoutineWhoseStatementsGiveNothingIsNamedInOneWarning) {
+  struct Case {
+    std::string body;
+    bool warns;
+  };
+  const std::vector<Case> cases = {
+      {"BEGIN FROBNICATE widgets WITH p; TWIDDLE knobs; END;", true},
+      {"BEGIN INSERT INTO t SELECT p; END;", false},
+      {"DECLARE v int; BEGIN v := p + 1; END;", false},
+      {"BEGIN END;", false},
+      {"BEGIN -- nothing yet\n /* later */ END;", false},
+      {"BEGIN NULL; END;", false},
+  };
+  for (const Case& each : cases) {
+    DriverRun run("CREATE FUNCTION sales.f(p int) RETURNS void AS $$ " + each.body +
+                  " $$ LANGUAGE plpgsql;");
+    if (!each.warns) {
+      EXPECT_TRUE(run.warnings.empty()) << each.body << protocol::to_json(run.warnings).dump();
+      continue;
+    }
+    ASSERT_EQ(run.warnings.size(), 1u) << each.body;
+    EXPECT_EQ(run.warnings[0].code, "STMT_SKIPPED");
+    EXPECT_NE(run.warnings[0].message.find("'sales.f'"), std::string::npos)
+        << run.warnings[0].message;
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::lineage::parser::styles::pgpl

@@ -90,6 +90,8 @@ std::vector<protocol::VariableEdge> build_select_into_edges(
     std::string_view stmt_text, std::string_view proc_fqn,
     const std::vector<std::string>& into_vars,
     const std::set<std::string>* known_var_names = nullptr);
+// `SELECT INTO v, w a, b FROM t` as `SELECT a, b INTO v, w FROM t`; any other text unchanged.
+std::string select_list_before_into(std::string_view stmt_text);
 std::string extract_from_table_fqn(std::string_view stmt_text);
 std::string extract_where_from_stmt(std::string_view stmt_text);
 std::vector<std::string> detect_select_into_vars(std::string_view stmt_text);

@@ -1,11 +1,13 @@
 // SELECT ... INTO inside PL/pgSQL bodies: its targets, its FROM table and WHERE text, and the
 // edges from the select list and the WHERE columns into the target variables.
+#include <cctype>
 #include <map>
 #include <set>
 
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_parse.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/pg_text.hpp"
 #include "ostrel/lineage/parser/dialects/postgresql/style/procedures.hpp"
+#include "ostrel/lineage/parser/scanning/block_scanners.hpp"
 #include "ostrel/util/regex.hpp"
 #include "ostrel/util/text.hpp"
 #include "sqlkit/api/sqlkit.hpp"
@@ -50,6 +52,31 @@ const Regex& into_list_re() {
       R"(\bINTO\s+(?:STRICT\s+)?((?:"[^"]*"|[\w$.]+)(?:\s*,\s*(?:"[^"]*"|[\w$.]+))*))",
       RE_IGNORECASE);
   return re;
+}
+
+// SELECT INTO written ahead of the select list: the targets, then the list.
+const Regex& leading_into_re() {
+  static const Regex re(
+      R"(^SELECT\s+INTO\s+(?:STRICT\s+)?((?:"[^"]*"|[\w$.]+)(?:\s*,\s*(?:"[^"]*"|[\w$.]+))*)\s+)",
+      RE_IGNORECASE);
+  return re;
+}
+
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Where the word FROM stands outside parentheses and quotes, or the end of the text.
+std::size_t outer_from_at(std::string_view text_in) {
+  const std::string masked = ascii_upper(scanning::blank_quoted(text_in));
+  int depth = 0;
+  for (std::size_t i = 0; i < masked.size(); ++i) {
+    if (masked[i] == '(') ++depth;
+    if (masked[i] == ')') --depth;
+    if (depth != 0 || masked.compare(i, 4, "FROM") != 0) continue;
+    const bool starts = i == 0 || !is_word_char(masked[i - 1]);
+    const bool ends = i + 4 == masked.size() || !is_word_char(masked[i + 4]);
+    if (starts && ends) return i;
+  }
+  return text_in.size();
 }
 
 std::string unquoted_lower(std::string_view name) { return text::lower(strip(name, "\"")); }
@@ -159,6 +186,18 @@ struct SelectIntoRun {
 };
 
 }  // namespace
+
+std::string select_list_before_into(std::string_view stmt_text) {
+  const auto m = leading_into_re().match(stmt_text);
+  if (!m) return std::string(stmt_text);
+  const std::string_view rest = stmt_text.substr(static_cast<std::size_t>(m->end()));
+  const std::size_t from = outer_from_at(rest);
+  const std::string select_list = text::rstrip(rest.substr(0, from));
+  if (select_list.empty()) return std::string(stmt_text);
+  std::string out = "SELECT " + select_list + " INTO " + m->group(1);
+  if (from < rest.size()) out += " " + std::string(rest.substr(from));
+  return out;
+}
 
 std::string extract_from_table_fqn(std::string_view stmt_text) {
   const auto m = from_table_re().search(stmt_text);

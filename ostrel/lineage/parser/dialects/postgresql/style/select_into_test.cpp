@@ -125,6 +125,20 @@ TEST(PgplSelectIntoEdges, ConditionRecordsNameTheSameTargetAsTheValueRecords) {
   EXPECT_EQ(edges("SELECT a INTO x FROM t WHERE (((", {"x"}).size(), 1u);
 }
 
+TEST(PgplSelectIntoEdges, IntoAheadOfTheSelectListMovesBehindIt) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SELECT INTO v, w a, b FROM t WHERE k = 1", "SELECT a, b INTO v, w FROM t WHERE k = 1"},
+      {"select into STRICT v\n  (SELECT max(x) FROM u), 'from' FROM t",
+       "SELECT (SELECT max(x) FROM u), 'from' INTO v FROM t"},
+      {"SELECT INTO v now()", "SELECT now() INTO v"},
+      {"SELECT a INTO v FROM t", "SELECT a INTO v FROM t"},
+      {"SELECT INTO new_t FROM t", "SELECT INTO new_t FROM t"},
+  };
+  for (const auto& [written, moved] : cases) {
+    EXPECT_EQ(select_list_before_into(written), moved) << written;
+  }
+}
+
 TEST(PgplArrayLiterals, LiteralElementsInWalkOrder) {
   const auto literals = [](std::string_view sql) {
     const sqlkit::ParseResult parsed = pg_parse_one(sql);

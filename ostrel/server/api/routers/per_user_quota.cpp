@@ -1,0 +1,30 @@
+#include "ostrel/server/api/routers/per_user_quota.hpp"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace ostrel::server::api::routers {
+
+std::chrono::seconds PerUserQuota::take(std::string_view user_id, Clock::time_point now) {
+  const std::lock_guard lock(mutex_);
+  std::deque<Clock::time_point>& taken = taken_[std::string(user_id)];
+  while (!taken.empty() && now - taken.front() >= window_) taken.pop_front();
+  if (taken.size() < events_) {
+    taken.push_back(now);
+    return std::chrono::seconds(0);
+  }
+  const auto wait = std::chrono::ceil<std::chrono::seconds>(taken.front() + window_ - now);
+  return std::max(wait, std::chrono::seconds(1));
+}
+
+std::size_t count_setting(const char* variable, std::size_t fallback) {
+  const char* text = std::getenv(variable);
+  if (text == nullptr || *text == '\0') return fallback;
+  const std::string_view value(text);
+  std::size_t count = 0;
+  const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), count);
+  if (status != std::errc() || end != value.data() + value.size() || count == 0) return fallback;
+  return count;
+}
+
+}  // namespace ostrel::server::api::routers
