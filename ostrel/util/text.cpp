@@ -34,7 +34,7 @@ bool is_line_break(char32_t cp) {
 
 // What is left after dropping leading and/or trailing code points that match.
 template <typename Pred>
-std::string strip_by(std::string_view s, bool left, bool right, Pred matches) {
+std::string_view strip_by(std::string_view s, bool left, bool right, Pred matches) {
   std::size_t begin = 0;
   if (left) {
     while (begin < s.size()) {
@@ -59,7 +59,7 @@ std::string strip_by(std::string_view s, bool left, bool right, Pred matches) {
       }
     }
   }
-  return std::string(s.substr(begin, end - begin));
+  return s.substr(begin, end - begin);
 }
 
 // Matches any code point of `chars`, as Python's strip(chars) does.
@@ -263,18 +263,19 @@ bool is_space(char32_t cp) {
   }
 }
 
-std::string strip(std::string_view s) { return strip_by(s, true, true, is_space); }
-std::string lstrip(std::string_view s) { return strip_by(s, true, false, is_space); }
-std::string rstrip(std::string_view s) { return strip_by(s, false, true, is_space); }
+std::string strip(std::string_view s) { return std::string(strip_view(s)); }
+std::string_view strip_view(std::string_view s) { return strip_by(s, true, true, is_space); }
+std::string lstrip(std::string_view s) { return std::string(strip_by(s, true, false, is_space)); }
+std::string rstrip(std::string_view s) { return std::string(strip_by(s, false, true, is_space)); }
 
 std::string strip(std::string_view s, std::string_view chars) {
-  return strip_by(s, true, true, CodePointSet(chars));
+  return std::string(strip_by(s, true, true, CodePointSet(chars)));
 }
 std::string lstrip(std::string_view s, std::string_view chars) {
-  return strip_by(s, true, false, CodePointSet(chars));
+  return std::string(strip_by(s, true, false, CodePointSet(chars)));
 }
 std::string rstrip(std::string_view s, std::string_view chars) {
-  return strip_by(s, false, true, CodePointSet(chars));
+  return std::string(strip_by(s, false, true, CodePointSet(chars)));
 }
 
 std::vector<std::string> split(std::string_view s, int maxsplit) {

@@ -39,6 +39,8 @@ bool is_space(char32_t cp);
 
 // Python str.strip / lstrip / rstrip: white space by default, else any code point of `chars`.
 std::string strip(std::string_view s);
+// The part of `s` that strip keeps, without a copy.
+std::string_view strip_view(std::string_view s);
 std::string lstrip(std::string_view s);
 std::string rstrip(std::string_view s);
 std::string strip(std::string_view s, std::string_view chars);

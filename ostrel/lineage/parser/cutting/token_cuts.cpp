@@ -21,7 +21,9 @@ std::vector<std::size_t> tsql_ends(std::span<const sqlkit::Token> tokens) {
   return ends;
 }
 
-std::vector<std::size_t> mysql_ends(std::span<const sqlkit::Token> tokens) {
+// `blocks`, when given, holds the blocks of `tokens` that may be stepped over whole.
+std::vector<std::size_t> mysql_ends(std::span<const sqlkit::Token> tokens,
+                                    const styles::mysql::Stretch* blocks = nullptr) {
   namespace mysql = styles::mysql;
   std::vector<std::size_t> ends;
   int paren_depth = 0;
@@ -47,7 +49,14 @@ std::vector<std::size_t> mysql_ends(std::span<const sqlkit::Token> tokens) {
         if (block_depth > 0) --block_depth;
         if (mysql::has_close_companion(tokens, i)) ++i;
       } else if (mysql::opens_block(tokens, i)) {
-        ++block_depth;
+        // Nothing inside a plain block cuts; a pending handler action would end at its ";".
+        std::optional<std::size_t> end =
+            blocks && !in_handler ? blocks->block_end(i) : std::nullopt;
+        if (end) {
+          i = mysql::has_close_companion(tokens, *end) ? *end + 1 : *end;
+        } else {
+          ++block_depth;
+        }
       }
     }
   }
@@ -67,19 +76,32 @@ std::vector<std::size_t> statement_ends(std::span<const sqlkit::Token> tokens,
   return {};
 }
 
+std::vector<styles::mysql::Stretch> mysql_body_statements(const styles::mysql::Stretch& body) {
+  std::vector<styles::mysql::Stretch> statements;
+  std::size_t first = 0;
+  std::size_t start = body.from;
+  auto cut = [&](std::size_t last, std::size_t end) {
+    std::string_view statement = text::strip_view(body.text.substr(start, end - start));
+    if (statement.empty()) return;
+    auto begin = static_cast<std::size_t>(statement.data() - body.text.data());
+    statements.push_back(body.sub(first, last, begin, begin + statement.size()));
+  };
+  for (std::size_t end : mysql_ends(body.tokens, &body)) {
+    cut(end, static_cast<std::size_t>(body.tokens[end].start));
+    first = end + 1;
+    start = static_cast<std::size_t>(body.tokens[end].end) + 1;
+  }
+  if (start < body.to) cut(body.tokens.size(), body.to);
+  return statements;
+}
+
 std::vector<std::string> mysql_body_statements(std::string_view body) {
   const std::vector<sqlkit::Token> tokens = styles::mysql::tokenize(body);
   std::vector<std::string> statements;
-  std::size_t start = 0;
-  auto cut = [&](std::size_t end) {
-    std::string statement = text::strip(body.substr(start, end - start));
-    if (!statement.empty()) statements.push_back(std::move(statement));
-  };
-  for (std::size_t end : statement_ends(tokens, BlockWords::mysql)) {
-    cut(static_cast<std::size_t>(tokens[end].start));
-    start = static_cast<std::size_t>(tokens[end].end) + 1;
+  for (const styles::mysql::Stretch& statement :
+       mysql_body_statements(styles::mysql::whole_stretch(body, tokens))) {
+    statements.emplace_back(statement.view());
   }
-  if (start < body.size()) cut(body.size());
   return statements;
 }
 

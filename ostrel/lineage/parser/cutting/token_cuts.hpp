@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/parser/dialects/mysql/style/mysql_tokens.hpp"
 #include "sqlkit/tokens/token.hpp"
 
 namespace ostrel::lineage::parser::cutting {
@@ -28,5 +29,7 @@ std::vector<std::size_t> statement_ends(std::span<const sqlkit::Token> tokens,
 // The statements of a MySQL routine body, read on its mysql tokens: each stripped, without its
 // semicolon, empty ones dropped.
 std::vector<std::string> mysql_body_statements(std::string_view body);
+// The same statements as stretches of `body`, stepping over its plain blocks whole.
+std::vector<styles::mysql::Stretch> mysql_body_statements(const styles::mysql::Stretch& body);
 
 }  // namespace ostrel::lineage::parser::cutting

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/lineage/parser/cutting/token_cuts.hpp"
 #include "ostrel/lineage/parser/dialects/mysql/style/mysql_parser.hpp"
 #include "sqlkit/api/sqlkit.hpp"
 
@@ -68,6 +69,38 @@ TEST(MysqlControlFlow, TrackDepthsConsumesTheCloseCompanion) {
   EXPECT_EQ(last.block_depth, 0);
   std::vector<sqlkit::Token> paren = sqlkit::tokenize(")", "mysql");
   EXPECT_EQ(MysqlParser::track_depths(paren, 0, 0, 0).paren_depth, 0);
+}
+
+// A body read once, stepping over its plain blocks, cuts and opens as its texts read alone.
+TEST(MysqlControlFlow, SteppingOverBlocksReadsAsTheTexts) {
+  const std::string bodies[] = {
+      "IF a THEN IF b THEN INSERT INTO t (x) SELECT x FROM s; END IF; ELSE SET y = 1; END IF;",
+      "WHILE i < 3 DO lbl: LOOP SET i = (i + 1); END LOOP lbl; END WHILE; SET z = 2;",
+      "IF a THEN SET x = (CASE WHEN b THEN 1 END); IF c THEN SET y = 2; END IF; END IF;",
+      "IF a THEN BEGIN DECLARE CONTINUE HANDLER FOR NOT FOUND SET d = 1; END; END IF;",
+      "IF a THEN IF b THEN SET x = (1; END IF; END IF; SET y = 1;",
+      "CASE v WHEN 1 THEN REPEAT SET i = i + 1; UNTIL i > 3 END REPEAT; ELSE SET i = 0; END CASE;",
+  };
+  for (const std::string& body : bodies) {
+    std::vector<sqlkit::Token> tokens = mysql::tokenize(body);
+    std::vector<std::size_t> ends = mysql::plain_block_ends(tokens);
+    mysql::Stretch whole = mysql::whole_stretch(body, tokens);
+    whole.block_ends = ends;
+    std::vector<std::string> texts = cutting::mysql_body_statements(body);
+    std::vector<mysql::Stretch> pieces = cutting::mysql_body_statements(whole);
+    ASSERT_EQ(pieces.size(), texts.size()) << body;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      EXPECT_EQ(pieces[k].view(), texts[k]) << body;
+      Texts opened;
+      for (const MysqlParser::BodyStretch& inner : MysqlParser::control_flow_bodies(pieces[k])) {
+        opened.emplace_back(inner.stretch.view());
+      }
+      EXPECT_EQ(opened, MysqlParser::get_control_flow_bodies(texts[k])) << texts[k];
+      EXPECT_EQ(MysqlParser::extract_branch_conditions(pieces[k]).size(),
+                MysqlParser::extract_branch_conditions(texts[k]).size())
+          << texts[k];
+    }
+  }
 }
 
 }  // namespace

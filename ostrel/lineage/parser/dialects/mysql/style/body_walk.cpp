@@ -32,11 +32,12 @@ std::optional<std::size_t> find_word(Tokens tokens, std::string_view keyword, st
 }
 
 // DECLARE name CURSOR FOR query.
-bool read_cursor(MysqlRun& run, std::string_view part, Tokens tokens) {
+bool read_cursor(MysqlRun& run, const Stretch& part) {
+  Tokens tokens = part.tokens;
   if (tokens.size() < 4 || !is_word(tokens[2], "CURSOR")) return false;
   if (std::optional<std::size_t> for_at = find_word(tokens, "FOR", 3)) {
-    std::string query =
-        strip_statement(part.substr(static_cast<std::size_t>(tokens[*for_at].end) + 1));
+    auto from = static_cast<std::size_t>(tokens[*for_at].end) + 1;
+    std::string query = strip_statement(part.text.substr(from, part.to - std::min(from, part.to)));
     std::string name = text::strip(tokens[1].text, "`");
     if (!name.empty() && !query.empty()) {
       run.cursor_defs.push_back(CursorRecord{name, query});
@@ -45,13 +46,12 @@ bool read_cursor(MysqlRun& run, std::string_view part, Tokens tokens) {
   return true;
 }
 
-}  // namespace
-
-std::string handler_action(std::string_view part, Tokens tokens) {
+// Where the action of a DECLARE ... HANDLER FOR conditions action begins.
+std::optional<std::size_t> handler_action_start(Tokens tokens) {
   std::optional<std::size_t> handler_at = find_word(tokens, "HANDLER", 0);
-  if (!handler_at) return {};
+  if (!handler_at) return std::nullopt;
   std::optional<std::size_t> for_at = find_word(tokens, "FOR", *handler_at + 1);
-  if (!for_at) return {};
+  if (!for_at) return std::nullopt;
   std::size_t h = *for_at + 1;
   while (h < tokens.size()) {
     const sqlkit::Token& token = tokens[h];
@@ -77,11 +77,17 @@ std::string handler_action(std::string_view part, Tokens tokens) {
     }
     break;
   }
-  if (h >= tokens.size()) return {};
-  return text::strip(part.substr(static_cast<std::size_t>(tokens[h].start)));
+  if (h >= tokens.size()) return std::nullopt;
+  return h;
 }
 
-namespace {}  // namespace
+}  // namespace
+
+std::string handler_action(std::string_view part, Tokens tokens) {
+  std::optional<std::size_t> start = handler_action_start(tokens);
+  if (!start) return {};
+  return text::strip(part.substr(static_cast<std::size_t>(tokens[*start].start)));
+}
 
 std::string statement_key(const PartStatement& statement, const std::string& dialect) {
   // The tree of a SELECT with several INTO targets lost its INTO list; its text keeps it.
@@ -101,8 +107,14 @@ std::string compact_print(const sqlkit::Expr* tree, const std::string& dialect) 
   }
 }
 
+std::optional<std::size_t> add_guard(MysqlRun& run, std::size_t condition,
+                                     std::optional<std::size_t> outer) {
+  run.guard_links.push_back(GuardLink{condition, outer});
+  return run.guard_links.size() - 1;
+}
+
 void file_statements(MysqlRun& run, std::vector<PartStatement>& trees,
-                     const std::vector<std::size_t>& guards) {
+                     std::optional<std::size_t> guards) {
   for (PartStatement& statement : trees) {
     statement.routine = run.sp_name;
     std::string printed = compact_print(statement.tree, run.grammar);
@@ -112,7 +124,9 @@ void file_statements(MysqlRun& run, std::vector<PartStatement>& trees,
       if (!key.empty()) run.map_statement(key, run.sp_name);
     }
     if (printed.empty()) continue;
-    for (std::size_t guard : guards) run.conditions[guard].record.dml_sqls.push_back(printed);
+    for (std::optional<std::size_t> link = guards; link; link = run.guard_links[*link].outer) {
+      run.conditions[run.guard_links[*link].condition].record.dml_sqls.push_back(printed);
+    }
   }
   for (PartStatement& statement : trees) run.body_statements.push_back(std::move(statement));
 }
@@ -125,12 +139,16 @@ std::size_t add_condition(MysqlRun& run, protocol::ControlCondition record,
   return run.conditions.size() - 1;
 }
 
-void walk_handler(MysqlRun& run, const QueuedPart& part, Tokens tokens) {
-  std::string action = handler_action(part.text, tokens);
-  if (action.empty()) return;
-  std::vector<std::string> pieces = cutting::mysql_body_statements(action);
+void walk_handler(MysqlRun& run, const QueuedPart& part) {
+  const Stretch& declaration = part.stretch;
+  std::optional<std::size_t> start = handler_action_start(declaration.tokens);
+  if (!start) return;
+  Stretch action =
+      declaration.sub(*start, declaration.tokens.size(),
+                      static_cast<std::size_t>(declaration.tokens[*start].start), declaration.to);
+  std::vector<Stretch> pieces = cutting::mysql_body_statements(action);
   if (pieces.empty()) return;
-  std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(pieces[0], run);
+  std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(pieces[0].view(), run);
   file_statements(run, trees, part.guards);
   for (std::size_t k = 1; k < pieces.size(); ++k) {
     run.body_parts.push_back(QueuedPart{pieces[k], part.guards});
@@ -138,20 +156,20 @@ void walk_handler(MysqlRun& run, const QueuedPart& part, Tokens tokens) {
 }
 
 void walk_control_flow(MysqlRun& run, const QueuedPart& part,
-                       const std::vector<MysqlParser::Body>& bodies) {
-  std::string probe = text::upper(text::strip(part.text).substr(0, 5));
+                       const std::vector<MysqlParser::BodyStretch>& bodies) {
+  std::string probe = text::upper(part.stretch.view().substr(0, 5));
   std::vector<protocol::ControlCondition> branches;
   if (probe.starts_with("IF ") || probe.starts_with("CASE ")) {
-    branches = MysqlParser::extract_branch_conditions(part.text);
+    branches = MysqlParser::extract_branch_conditions(part.stretch);
   }
-  std::vector<std::size_t> loop_guards = part.guards;
+  std::optional<std::size_t> loop_guards = part.guards;
   if (std::optional<protocol::ControlCondition> loop =
-          MysqlParser::extract_loop_condition(part.text)) {
-    loop_guards.push_back(add_condition(run, std::move(*loop), "TRUE"));
+          MysqlParser::extract_loop_condition(part.stretch.view())) {
+    loop_guards = add_guard(run, add_condition(run, std::move(*loop), "TRUE"), loop_guards);
   }
   bool recorded = false;
-  for (const MysqlParser::Body& body : bodies) {
-    std::vector<std::size_t> guards = loop_guards;
+  for (const MysqlParser::BodyStretch& body : bodies) {
+    std::optional<std::size_t> guards = loop_guards;
     if (body.branch < branches.size()) {
       protocol::ControlCondition record = branches[body.branch];
       std::string result = body.is_else ? "FALSE" : "TRUE";
@@ -159,12 +177,12 @@ void walk_control_flow(MysqlRun& run, const QueuedPart& part,
         record = branches[0];  // an ELSE runs when the first condition fails
       }
       if (!record.condition.empty()) {
-        guards.push_back(add_condition(run, std::move(record), result));
+        guards = add_guard(run, add_condition(run, std::move(record), result), guards);
         recorded = true;
       }
     }
-    for (std::string& piece : cutting::mysql_body_statements(body.text)) {
-      run.body_parts.push_back(QueuedPart{std::move(piece), guards});
+    for (Stretch& piece : cutting::mysql_body_statements(body.stretch)) {
+      run.body_parts.push_back(QueuedPart{piece, guards});
     }
   }
   if (!branches.empty() && !recorded && run.conditions.empty()) {
@@ -175,30 +193,29 @@ void walk_control_flow(MysqlRun& run, const QueuedPart& part,
 }
 
 void walk_part(MysqlRun& run, const QueuedPart& part) {
-  std::string pu = text::upper(text::strip(part.text));
-  if (pu.empty()) return;
-  if (pu.starts_with("DECLARE ")) {
-    std::vector<sqlkit::Token> tokens = tokenize(part.text);
-    if (read_cursor(run, part.text, tokens)) return;
-    if (find_word(tokens, "HANDLER", 0)) {
-      walk_handler(run, part, tokens);
+  std::string_view text = part.stretch.view();
+  if (text.empty()) return;
+  if (text::upper(text.substr(0, 8)) == "DECLARE ") {
+    if (read_cursor(run, part.stretch)) return;
+    if (find_word(part.stretch.tokens, "HANDLER", 0)) {
+      walk_handler(run, part);
       return;
     }
   }
-  std::vector<MysqlParser::Body> bodies = MysqlParser::control_flow_bodies(part.text);
+  std::vector<MysqlParser::BodyStretch> bodies = MysqlParser::control_flow_bodies(part.stretch);
   if (!bodies.empty()) {
     walk_control_flow(run, part, bodies);
     return;
   }
-  std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(part.text, run);
-  if (trees.empty() && !run.sp_name.empty() && is_passed_on_as_text(without_leading_comments(pu))) {
-    run.map_statement(normalised_dml_text(part.text), run.sp_name);
-    run.procedural_sqls.push_back(strip_statement(part.text));
+  std::vector<PartStatement> trees = MysqlParser::extract_dml_from_part(text, run);
+  if (trees.empty() && !run.sp_name.empty() &&
+      is_passed_on_as_text(without_leading_comments(text::upper(text)))) {
+    run.map_statement(normalised_dml_text(text), run.sp_name);
+    run.procedural_sqls.push_back(strip_statement(text));
   }
-  std::vector<std::size_t> guards = part.guards;
-  if (std::optional<protocol::ControlCondition> loop =
-          MysqlParser::extract_loop_condition(part.text)) {
-    guards.push_back(add_condition(run, std::move(*loop), "TRUE"));
+  std::optional<std::size_t> guards = part.guards;
+  if (std::optional<protocol::ControlCondition> loop = MysqlParser::extract_loop_condition(text)) {
+    guards = add_guard(run, add_condition(run, std::move(*loop), "TRUE"), guards);
   }
   file_statements(run, trees, guards);
 }
@@ -217,8 +234,13 @@ void walk_first_body(MysqlRun& run) {
              body_sql);
     return;
   }
-  for (std::string& piece : cutting::mysql_body_statements(body_sql)) {
-    run.body_parts.push_back(QueuedPart{std::move(piece)});
+  run.body_text = std::move(body_sql);
+  run.body_tokens = tokenize(run.body_text);
+  run.body_block_ends = plain_block_ends(run.body_tokens);
+  Stretch whole = whole_stretch(run.body_text, run.body_tokens);
+  whole.block_ends = run.body_block_ends;
+  for (Stretch& piece : cutting::mysql_body_statements(whole)) {
+    run.body_parts.push_back(QueuedPart{piece});
   }
   for (std::size_t index = 0; index < run.body_parts.size(); ++index) {
     QueuedPart part = run.body_parts[index];  // the list grows while it is walked

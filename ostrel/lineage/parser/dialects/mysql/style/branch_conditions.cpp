@@ -25,8 +25,22 @@ std::vector<protocol::ControlCondition> MysqlParser::extract_branch_conditions(
   return {};
 }
 
+std::vector<protocol::ControlCondition> MysqlParser::extract_branch_conditions(
+    const mysql::Stretch& part) {
+  std::string probe = text::upper(part.view().substr(0, 5));
+  if (probe.starts_with("IF ")) return extract_if_conditions(part);
+  if (probe.starts_with("CASE ")) return extract_case_conditions(part.view());
+  return {};
+}
+
 std::vector<protocol::ControlCondition> extract_if_conditions(std::string_view sql) {
   std::vector<sqlkit::Token> tokens = mysql::tokenize(sql);
+  return extract_if_conditions(mysql::whole_stretch(sql, tokens));
+}
+
+std::vector<protocol::ControlCondition> extract_if_conditions(const mysql::Stretch& part) {
+  mysql::Tokens tokens = part.tokens;
+  std::string_view sql = part.text;
   std::vector<protocol::ControlCondition> records;
   std::size_t i = 0;
   while (i < tokens.size() && !mysql::is_word(tokens[i], "IF")) ++i;
@@ -53,7 +67,7 @@ std::vector<protocol::ControlCondition> extract_if_conditions(std::string_view s
         records.push_back(parse_cond_vars_and_lits(""));
       }
     }
-    MysqlParser::Depths next = MysqlParser::track_depths(tokens, i, paren_depth, block_depth);
+    MysqlParser::Depths next = MysqlParser::track_depths(part, i, paren_depth, block_depth);
     i = next.i;
     paren_depth = next.paren_depth;
     block_depth = next.block_depth;

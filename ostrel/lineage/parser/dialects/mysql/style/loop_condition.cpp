@@ -59,7 +59,7 @@ std::optional<protocol::ControlCondition> MysqlParser::extract_loop_condition(
   static const Regex names(R"(\b([a-zA-Z_]\w*)\b)");
   static const Regex numbers(R"(\b(\d+(?:\.\d+)?)\b)");
 
-  std::string trimmed = text::strip(part);
+  std::string_view trimmed = text::strip_view(part);
   std::string condition;
   if (auto match = while_loop.match(trimmed)) {
     condition = text::strip(match->group(1));

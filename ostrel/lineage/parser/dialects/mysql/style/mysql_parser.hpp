@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ostrel/lineage/parser/dialects/mysql/style/mysql_tokens.hpp"
 #include "ostrel/lineage/parser/styles/style_parser.hpp"
 #include "ostrel/util/json.hpp"
 #include "sqlkit/tokens/token.hpp"
@@ -49,11 +50,18 @@ struct ConditionRecord {
   std::string branch_result = "TRUE";
 };
 
-// One part of the first routine's body waiting to be walked: its text and the condition records
-// (indices into MysqlRun::conditions) its statements run under.
+// The condition records (indices into MysqlRun::conditions) that statements run under, as a
+// chain: each link adds one record to the guards of the link it points to.
+struct GuardLink {
+  std::size_t condition;
+  std::optional<std::size_t> outer;
+};
+
+// One part of the first routine's body waiting to be walked: its stretch of the body and the
+// last link of its guards (none: it runs unguarded).
 struct QueuedPart {
-  std::string text;
-  std::vector<std::size_t> guards{};
+  mysql::Stretch stretch;
+  std::optional<std::size_t> guards{};
 };
 
 // The working state of one extraction.
@@ -81,7 +89,11 @@ struct MysqlRun {
   std::optional<std::size_t> body_end_token;  // the END token closing the body
   std::optional<std::size_t> later_from;      // where the scan for later routines starts
 
-  // Body walk.
+  // Body walk: the body's text and tokens, read once, and the parts still to walk.
+  std::string body_text;
+  std::vector<sqlkit::Token> body_tokens;
+  std::vector<std::size_t> body_block_ends;
+  std::vector<GuardLink> guard_links;
   std::vector<QueuedPart> body_parts;
   std::vector<PartStatement> body_statements;
   std::vector<CursorRecord> cursor_defs;
@@ -141,6 +153,12 @@ class MysqlParser : public StyleParser {
     bool is_else = false;
   };
   static std::vector<Body> control_flow_bodies(std::string_view sql);
+  struct BodyStretch {
+    mysql::Stretch stretch;
+    std::size_t branch = 0;
+    bool is_else = false;
+  };
+  static std::vector<BodyStretch> control_flow_bodies(const mysql::Stretch& part);
   struct Depths {
     std::size_t i;
     int paren_depth;
@@ -149,6 +167,10 @@ class MysqlParser : public StyleParser {
   // Depth bookkeeping for the token at `i`; the returned index is the last token consumed (the
   // companion word of END IF, END LOOP, ...).
   static Depths track_depths(std::span<const sqlkit::Token> tokens, std::size_t i, int paren_depth,
+                             int block_depth);
+  // The same on a stretch, stepping over a plain block that opens below the top level (depth 1),
+  // where the walks read nothing.
+  static Depths track_depths(const mysql::Stretch& part, std::size_t i, int paren_depth,
                              int block_depth);
 
   static std::vector<PartStatement> extract_signal_set_clauses(std::string_view part);
@@ -159,6 +181,8 @@ class MysqlParser : public StyleParser {
       std::span<const sqlkit::Token> tokens, std::size_t start_i);
   static std::optional<protocol::ControlCondition> extract_loop_condition(std::string_view part);
   static std::vector<protocol::ControlCondition> extract_branch_conditions(std::string_view part);
+  static std::vector<protocol::ControlCondition> extract_branch_conditions(
+      const mysql::Stretch& part);
   // The statements of one body part, control-flow blocks opened recursively; warnings go to
   // `run`.
   static std::vector<PartStatement> extract_dml_from_part(std::string_view part, MysqlRun& run);
@@ -171,6 +195,7 @@ std::vector<std::string> extract_select_column_refs(const sqlkit::Expr* node,
                                                     std::string_view default_table);
 protocol::ControlCondition parse_cond_vars_and_lits(std::string_view cond_text);
 std::vector<protocol::ControlCondition> extract_if_conditions(std::string_view sql);
+std::vector<protocol::ControlCondition> extract_if_conditions(const mysql::Stretch& part);
 std::vector<protocol::ControlCondition> extract_case_conditions(std::string_view sql);
 
 }  // namespace ostrel::lineage::parser::styles

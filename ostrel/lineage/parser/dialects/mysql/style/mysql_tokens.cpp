@@ -130,6 +130,60 @@ Tokens tokens_within(Tokens tokens, int from, int to) {
   return Tokens(first, last);
 }
 
+std::vector<std::size_t> plain_block_ends(Tokens tokens) {
+  struct Open {
+    std::size_t at;
+    int paren_depth;
+    bool plain;
+  };
+  std::vector<std::size_t> ends(tokens.size(), std::string::npos);
+  std::vector<Open> open;
+  int paren_depth = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const sqlkit::Token& token = tokens[i];
+    if (token.token_type == TT::L_PAREN) {
+      ++paren_depth;
+    } else if (token.token_type == TT::R_PAREN) {
+      --paren_depth;
+      if (!open.empty() && paren_depth < open.back().paren_depth) open.back().plain = false;
+    } else if (is_word(token, "END")) {
+      if (!open.empty()) {
+        Open closed = open.back();
+        open.pop_back();
+        if (closed.plain && paren_depth == closed.paren_depth) {
+          ends[closed.at] = i;
+        } else if (!open.empty()) {
+          open.back().plain = false;
+        }
+      }
+      if (has_close_companion(tokens, i)) ++i;
+    } else if (opens_block(tokens, i)) {
+      if (!open.empty() && paren_depth != open.back().paren_depth) open.back().plain = false;
+      open.push_back(Open{i, paren_depth, true});
+    } else if (is_word(token, "HANDLER") && !open.empty()) {
+      open.back().plain = false;
+    }
+  }
+  return ends;
+}
+
+Stretch Stretch::sub(std::size_t first, std::size_t last, std::size_t begin,
+                     std::size_t end) const {
+  return Stretch{text, tokens.subspan(first, last - first), base + first, block_ends, begin, end};
+}
+
+std::optional<std::size_t> Stretch::block_end(std::size_t i) const {
+  if (block_ends.empty()) return std::nullopt;
+  std::size_t end = block_ends[base + i];
+  // The word after END must lie in the stretch too: it may make END IF one closing phrase.
+  if (end == std::string::npos || end + 1 >= base + tokens.size()) return std::nullopt;
+  return end - base;
+}
+
+Stretch whole_stretch(std::string_view text, Tokens tokens) {
+  return Stretch{text, tokens, 0, {}, 0, text.size()};
+}
+
 bool has_placeholder(Tokens tokens) {
   for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
     if (tokens[i].token_type == TT::DOT && tokens[i + 1].token_type == TT::DOT &&

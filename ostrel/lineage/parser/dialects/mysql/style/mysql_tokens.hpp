@@ -1,6 +1,7 @@
 #pragma once
 // Token helpers shared by the MySQL style's scanners. Scanners read sqlkit's "mysql" tokens;
 // offsets are bytes into the tokenized text.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,33 @@ std::string strip_statement(std::string_view text);
 
 // The tokens lying wholly inside the bytes [from, to) of the tokenized text.
 Tokens tokens_within(Tokens tokens, int from, int to);
+
+// For each token that opens a block, the index of the END closing it, where every token between
+// reads the same in any stretch holding both: no parenthesis closing below the opener's depth,
+// every block word at that depth, no HANDLER. Other tokens hold npos.
+std::vector<std::size_t> plain_block_ends(Tokens tokens);
+
+// A stretch of a text tokenized once: `tokens` are read as if the stretch were tokenized alone;
+// their offsets point into `text`, and `base` is the index of the first in the whole stream
+// whose plain_block_ends are `block_ends` (none: every token is stepped over).
+struct Stretch {
+  std::string_view text;
+  Tokens tokens;
+  std::size_t base = 0;
+  std::span<const std::size_t> block_ends{};
+  // The stretch's bytes in `text`, trimmed.
+  std::size_t from = 0;
+  std::size_t to = 0;
+
+  std::string_view view() const { return text.substr(from, to - from); }
+  // The tokens [first, last) with the trimmed bytes [from, to).
+  Stretch sub(std::size_t first, std::size_t last, std::size_t begin, std::size_t end) const;
+  // The END closing the block opened at `i`, when the walk may step straight to it.
+  std::optional<std::size_t> block_end(std::size_t i) const;
+};
+
+// A whole text read as a stretch on its own tokens, without block ends.
+Stretch whole_stretch(std::string_view text, Tokens tokens);
 
 // Three dots written as one "..." outside literals and comments.
 bool has_placeholder(Tokens tokens);
