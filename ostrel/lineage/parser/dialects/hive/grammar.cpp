@@ -35,7 +35,7 @@ class CustomHiveParser : public HiveInsertForms<sqlkit::HiveParser> {
   // Entered after SKEWED: BY (columns) ON (values) [STORED AS DIRECTORIES], a layout of the
   // table's files.
   Expr* parse_skewed_by();
-  // Entered after EXCHANGE: PARTITION (spec) WITH TABLE source moves the source's rows into the
+  // Entered after EXCHANGE: PARTITION (p = 'v') WITH TABLE source moves the source's rows into the
   // altered table, read as the INSERT ... SELECT * it amounts to; parse_alter completes it.
   Expr* parse_exchange_partition();
   Expr* parse_alter() override;

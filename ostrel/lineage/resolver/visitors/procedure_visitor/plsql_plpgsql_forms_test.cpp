@@ -97,8 +97,8 @@ const FormCase kPlsqlCases[] = {
      .present = {"etl.load.p_batch -> audit_log.batch_id DIRECT",
                  "etl.purge.p_before -> audit_log.* FILTER"},
      .absent = {"etl.bump.p_batch -> audit_log.batch_id DIRECT"}},
-    // The specification declares members ahead of their bodies: nothing to read.
-    {.name = "PackageSpecificationDeclaresMembers",
+    // A package header declares its members ahead of their bodies: nothing to read.
+    {.name = "PackageHeaderDeclaresMembers",
      .sql = "CREATE OR REPLACE PACKAGE sales_pkg AS\n"
             "  TYPE rec IS RECORD (id NUMBER, total NUMBER);\n"
             "  g_limit NUMBER(6) := 10;\n"
