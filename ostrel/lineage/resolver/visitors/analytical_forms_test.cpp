@@ -9,23 +9,8 @@
 namespace ostrel::lineage::resolver {
 namespace {
 
-using testing::resolve_script;
-
-struct FormCase {
-  std::string dialect;
-  std::string sql;
-  std::vector<std::string> present;  // "source -> target"
-  std::vector<std::string> absent;   // "source -> target"
-  std::vector<std::string> absent_nodes;
-};
-
-void expect_forms(const std::vector<FormCase>& cases) {
-  for (const FormCase& row : cases) {
-    SCOPED_TRACE(row.dialect + ": " + row.sql);
-    testing::expect_flows(resolve_script(row.dialect, row.sql), row.present, row.absent,
-                          row.absent_nodes);
-  }
-}
+using testing::expect_forms;
+using testing::FormCase;
 
 TEST(AnalyticalForms, PivotsKeepTheirSourcesAndOnlyTheirOutputs) {
   expect_forms({
@@ -106,6 +91,69 @@ TEST(AnalyticalForms, SourcesInsideParenthesesOrCallsFlow) {
        {},
        {}},
   });
+}
+
+// Parentheses without an alias around joins make no derived table: the aliases inside are the
+// clause's, however deep, wherever the nest stands.
+TEST(AnalyticalForms, JoinNestsAreTheClausesOwnSources) {
+  expect_forms({
+      // The form PostgreSQL's dump writes for every view of three or more tables.
+      {"postgres",
+       "CREATE VIEW v AS SELECT x.a, y.b, z.c FROM (((ta x JOIN tb y ON ((x.k = y.k))) "
+       "JOIN tc z ON ((z.k = x.k))))",
+       {"ta.a -> v.a", "tb.b -> v.b", "tc.c -> v.c", "tc.k -> ta.k"},
+       {"tb.b -> v.a"},
+       {"x", "x.a", "v.a_2"}},
+      {"postgres",
+       "CREATE TABLE r AS SELECT x.a, w.d FROM ((ta x JOIN tb y ON x.k = y.k)) "
+       "JOIN td w ON w.k = y.k",
+       {"ta.a -> r.a", "td.d -> r.d", "td.k -> tb.k"},
+       {},
+       {"x.a", "y.k"}},
+      {"mysql",
+       "INSERT INTO r (a, c) SELECT x.a, z.c FROM ta x JOIN (tb y JOIN tc z ON z.k = y.k) "
+       "ON y.k = x.k",
+       {"ta.a -> r.a", "tc.c -> r.c", "tc.k -> tb.k", "tb.k -> ta.k"},
+       {},
+       {"z.c", "y.k"}},
+      // T-SQL's right-nested joins: the inner join's source is joined before the outer ON.
+      {"tsql",
+       "INSERT INTO r (a, c) SELECT x.a, z.c FROM ta x JOIN tb y JOIN tc z ON z.k = y.k "
+       "ON y.k = x.k",
+       {"ta.a -> r.a", "tc.c -> r.c", "tc.k -> tb.k"},
+       {},
+       {"z.c", "z.k"}},
+  });
+}
+
+// Among the query's tables, an unqualified column is the one whose table the script already
+// wrote it into.
+TEST(AnalyticalForms, ColumnsTheScriptWroteAreDeclared) {
+  std::vector<FormCase> cases;
+  for (const char* writer :
+       {"CREATE TABLE w AS SELECT id, v FROM s", "INSERT INTO w (id, v) SELECT id, v FROM s",
+        "CREATE VIEW w AS SELECT id, v FROM s"}) {
+    cases.push_back(
+        {"postgres",
+         std::string(writer) + "; CREATE TABLE r AS SELECT v FROM ext JOIN w ON ext.id = w.id",
+         {"s.v -> r.v", "w.v -> r.v"},
+         {},
+         {"ext.v"}});
+  }
+  expect_forms(cases);
+}
+
+TEST(AnalyticalForms, AColumnReferencedQualifiedIsCertain) {
+  LineageGraph graph = testing::resolve_script(
+      "postgres",
+      "SELECT promotion.p_name FROM sales JOIN promotion ON p_sk = sales.promo_sk "
+      "WHERE promotion.p_sk > 0");
+  const LineageNode* column = nullptr;
+  for (const LineageNode& node : graph.nodes) {
+    if (node.id == "promotion.p_sk") column = &node;
+  }
+  ASSERT_NE(column, nullptr);
+  EXPECT_DOUBLE_EQ(column->confidence, 1.0);
 }
 
 TEST(AnalyticalForms, PipelineTablesReadTheirStreams) {

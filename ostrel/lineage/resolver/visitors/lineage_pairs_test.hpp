@@ -67,6 +67,22 @@ inline void expect_flows(const LineageGraph& graph, const std::vector<std::strin
   }
 }
 
+// A whole script: the flows it must hold, and the flows and nodes it must not.
+struct FormCase {
+  std::string dialect;
+  std::string sql;
+  std::vector<std::string> present;  // "source -> target"
+  std::vector<std::string> absent;   // "source -> target"
+  std::vector<std::string> absent_nodes;
+};
+
+inline void expect_forms(const std::vector<FormCase>& cases) {
+  for (const FormCase& row : cases) {
+    SCOPED_TRACE(row.dialect + ": " + row.sql);
+    expect_flows(resolve_script(row.dialect, row.sql), row.present, row.absent, row.absent_nodes);
+  }
+}
+
 inline void expect_pairs(const std::vector<PairCase>& cases) {
   for (const PairCase& row : cases) {
     SCOPED_TRACE(row.dialect + ": " + row.sql);

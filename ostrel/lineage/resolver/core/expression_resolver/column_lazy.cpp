@@ -109,6 +109,16 @@ std::string ExpressionResolver::guessed_table(const ColumnRef& ref, const Scope&
     candidates.push_back(table->fqn);
   }
   if (candidates.empty()) return first;
+  // A column the script's own statements wrote (a CTAS, an INSERT's list, a view) is declared
+  // for its table as surely as one a CREATE TABLE lists.
+  if (candidates.size() > 1) {
+    std::vector<std::string> writers;
+    for (const std::string& fqn : candidates) {
+      const LineageNode* column = graph_.get_node_by_fqn(fqn + "." + ref.col_name);
+      if (column != nullptr && !graph_.edges_to(column->id).empty()) writers.push_back(fqn);
+    }
+    if (writers.size() == 1) return writers.front();
+  }
   if (candidates.size() > 1 && !is_inheritance_chain({candidates.begin(), candidates.end()})) {
     graph_.add_warning("Column '" + ref.col_name + "' may come from any of the tables " +
                            detail::sorted_name_list(candidates) + ". Resolved to '" +
@@ -253,7 +263,12 @@ std::vector<ResolvedNode> ExpressionResolver::lazy_source_column(const ColumnRef
     column_fqn += '.';
     column_fqn += col_name;
   }
-  if (LineageNode* known = graph_.get_node_by_fqn(column_fqn)) return detail::one(known);
+  if (LineageNode* known = graph_.get_node_by_fqn(column_fqn)) {
+    // A qualified reference is sure of its table, whatever an unqualified one guessed first.
+    const bool qualified = !ref.table_name.empty() || !ref.tbl_alias.empty();
+    if (qualified && known->confidence < confidence) known->confidence = confidence;
+    return detail::one(known);
+  }
   return detail::one(&graph_.add_node(
       {.type = NodeType::COLUMN,
        .name = col_name,

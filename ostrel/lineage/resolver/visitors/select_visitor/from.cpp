@@ -36,7 +36,8 @@ Scope& SelectVisitor::resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
     } else if (node->is(exp::Table)) {
       tables.push_back(node);
     } else if (node->is(exp::Subquery)) {
-      subqueries.push_back(node);
+      // A join nest's sources are swept as the clause's own.
+      if (!is_join_nest(*node)) subqueries.push_back(node);
     } else {
       laterals.push_back(node);
     }
@@ -70,7 +71,21 @@ Scope& SelectVisitor::resolve_from(const sqlkit::Expr& stmt, Scope& scope) {
     }
   }
 
-  if (const sqlkit::Expr* first = from->this_(); first != nullptr) {
+  const sqlkit::Expr* first = from->this_();
+  if (first != nullptr && is_join_nest(*first)) {
+    // The join step registers a nest's joined sources in the order written, each before its
+    // condition is read.
+    JoinNest nest = flatten_join_nest(*first);
+    for (const sqlkit::Expr* join : nest.joins) {
+      if (join->this_() == nullptr) continue;
+      for (const sqlkit::Expr* node : join->this_()->find_all({exp::Table, exp::Subquery})) {
+        nested_tables.insert(node);
+        nested_subqueries.insert(node);
+      }
+    }
+    first = nest.head;
+  }
+  if (first != nullptr) {
     if (first->is(exp::Table) && !nested_tables.contains(first)) {
       if (!first->arg(key::rows_from).list().empty()) {
         register_rows_from(*first, from_scope);

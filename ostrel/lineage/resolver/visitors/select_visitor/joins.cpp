@@ -41,17 +41,6 @@ std::string joined_source_key(const ResolutionContext& context, const sqlkit::Ex
   return text::lower(joined.alias_or_name());
 }
 
-// FROM ((SELECT ...) a JOIN (SELECT ...) b ON ...): the parentheses add no source, and the joins
-// hung on the derived table inside them are joins of this clause.
-const sqlkit::Expr& parenthesised_join_head(const sqlkit::Expr& first) {
-  const sqlkit::Expr* head = &first;
-  while (head->is(exp::Subquery) && head->alias().empty() && head->this_() != nullptr &&
-         head->this_()->is(exp::Subquery) && !head->this_()->alias().empty()) {
-    head = head->this_();
-  }
-  return *head;
-}
-
 bool is_array_join(const sqlkit::Expr& join) {
   return text::upper(join.text(key::kind)) == "ARRAY";
 }
@@ -59,18 +48,46 @@ bool is_array_join(const sqlkit::Expr& join) {
 }  // namespace
 
 void SelectVisitor::resolve_joins(const sqlkit::Expr& stmt, Scope& scope) {
-  std::span<sqlkit::Expr* const> joins = stmt.find_arg(key::joins).list();
-  if (joins.empty()) {
-    // Joins nested under the first table or derived table (MySQL's grammar). Those of a
-    // parenthesised table list belong to the derived table it makes.
-    if (const sqlkit::Expr* from = stmt.find_arg(key::from_).node();
-        from != nullptr && from->this_() != nullptr &&
-        from->this_()->is({exp::Table, exp::Subquery})) {
-      joins = parenthesised_join_head(*from->this_()).find_arg(key::joins).list();
-    }
+  std::vector<const sqlkit::Expr*> joins;
+  const sqlkit::Expr* from = stmt.find_arg(key::from_).node();
+  const sqlkit::Expr* first = from != nullptr ? from->this_() : nullptr;
+  if (first != nullptr && is_join_nest(*first)) joins = flatten_join_nest(*first).joins;
+  for (const sqlkit::Expr* join : stmt.find_arg(key::joins).list()) joins.push_back(join);
+  // Joins nested under the first table or derived table (MySQL's grammar) when the query has
+  // none of its own.
+  if (joins.empty() && first != nullptr && first->is({exp::Table, exp::Subquery})) {
+    for (const sqlkit::Expr* join : first->find_arg(key::joins).list()) joins.push_back(join);
   }
   for (const sqlkit::Expr* join : joins) {
     if (join != nullptr) resolve_single_join(*join, scope);
+  }
+}
+
+void SelectVisitor::register_joined_source(const sqlkit::Expr& join, const sqlkit::Expr& joined,
+                                           Scope& scope) {
+  std::span<sqlkit::Expr* const> pivots = joined.find_arg(key::pivots).list();
+  if (joined.is(exp::Table)) {
+    register_table_source(joined, scope);
+    if (!joined.arg(key::only).truthy()) register_inherited_children(joined, scope);
+    if (!pivots.empty()) {
+      std::string_view alias = joined.alias();
+      resolve_table_pivots(pivots, std::string(alias.empty() ? joined.name() : alias), scope);
+    }
+  } else if (joined.is(exp::Subquery)) {
+    register_subquery_source(joined, scope);
+    // The subquery stays registered while it is pivoted, so that the pivot's aggregates read
+    // its columns and not a like-named guess at another table's; the pivot output then takes
+    // over its name.
+    if (!pivots.empty()) {
+      resolve_table_pivots(pivots, std::string(source_alias_or_name(context(), joined)), scope);
+    }
+  } else if (joined.is(exp::Lateral)) {
+    register_lateral_source(joined, scope);
+  } else if (joined.is(exp::Unnest)) {
+    register_unnest_source(joined, scope);
+  } else if (is_array_join(join) && joined.is(exp::Alias)) {
+    // LEFT ARRAY JOIN (kind string LEFT) is an ARRAY JOIN all the same.
+    register_array_join(joined, scope);
   }
 }
 
@@ -84,30 +101,14 @@ void SelectVisitor::resolve_single_join(const sqlkit::Expr& join, Scope& scope) 
     ~RestoreJoinSource() { key = std::move(kept); }
   } restore{join_source_key_, join_source_key_};
   if (joined != nullptr) {
-    std::span<sqlkit::Expr* const> pivots = joined->find_arg(key::pivots).list();
-    if (joined->is(exp::Table)) {
-      register_table_source(*joined, scope);
-      if (!joined->arg(key::only).truthy()) register_inherited_children(*joined, scope);
-      if (!pivots.empty()) {
-        std::string_view alias = joined->alias();
-        resolve_table_pivots(pivots, std::string(alias.empty() ? joined->name() : alias), scope);
-      }
-    } else if (joined->is(exp::Subquery)) {
-      register_subquery_source(*joined, scope);
-      // The subquery stays registered while it is pivoted, so that the pivot's aggregates read
-      // its columns and not a like-named guess at another table's; the pivot output then takes
-      // over its name.
-      if (!pivots.empty()) {
-        resolve_table_pivots(pivots, std::string(source_alias_or_name(context(), *joined)), scope);
-      }
-    } else if (joined->is(exp::Lateral)) {
-      register_lateral_source(*joined, scope);
-    } else if (joined->is(exp::Unnest)) {
-      register_unnest_source(*joined, scope);
-    } else if (is_array_join(join) && joined->is(exp::Alias)) {
-      // LEFT ARRAY JOIN (kind string LEFT) is an ARRAY JOIN all the same.
-      register_array_join(*joined, scope);
-    }
+    // A nest joined here, `a JOIN (b JOIN c ON ...) ON ...`, or T-SQL's right-nested
+    // `a JOIN b JOIN c ON ... ON ...`: its own joins run first, then this join's condition.
+    bool nested = is_join_nest(*joined) ||
+                  (joined->is(exp::Table) && !joined->find_arg(key::joins).list().empty());
+    JoinNest nest = nested ? flatten_join_nest(*joined) : JoinNest{.head = joined, .joins = {}};
+    joined = nest.head;
+    register_joined_source(join, *joined, scope);
+    for (const sqlkit::Expr* inner : nest.joins) resolve_single_join(*inner, scope);
   }
 
   // Read after registration, which names an unaliased derived table.

@@ -99,6 +99,8 @@ class SelectVisitor : public DelegatingVisitor, public NestedQueryVisitor {
   // JOIN clauses in written order: each registers its source, then its condition's JOIN edges.
   void resolve_joins(const sqlkit::Expr& stmt, Scope& scope) override;
   void resolve_single_join(const sqlkit::Expr& join, Scope& scope);
+  // Registers the source `join` brings in by its kind.
+  void register_joined_source(const sqlkit::Expr& join, const sqlkit::Expr& joined, Scope& scope);
   void resolve_join_on(const sqlkit::Expr& on_expr, Scope& scope,
                        const std::string& join_kind = "");
   void register_array_join(const sqlkit::Expr& alias_expr, Scope& scope);
@@ -311,9 +313,18 @@ std::vector<std::string> fields_read_through(const sqlkit::Expr& source, std::st
 // (bare name, link) of a table reference: "orders@remote" is ("orders", "remote") unless quoted.
 std::pair<std::string, std::string> split_dblink_name(const sqlkit::Expr& tbl);
 
-// "*" or "<table>.*": a column that stands for every column of a table.
 // The query that parentheses without an alias enclose, however deep: `((SELECT ...))` is that
 // SELECT. Anything else, an aliased derived table included, is itself.
 const sqlkit::Expr* query_in_parens(const sqlkit::Expr* expr);
+
+// Parentheses without an alias around a table or derived table with joins hung on it, however
+// deep: `((a x JOIN b y ON ...) JOIN c z ON ...)`.
+bool is_join_nest(const sqlkit::Expr& item);
+// The source a join nest starts from and its joins, innermost first.
+struct JoinNest {
+  const sqlkit::Expr* head = nullptr;
+  std::vector<const sqlkit::Expr*> joins;
+};
+JoinNest flatten_join_nest(const sqlkit::Expr& item);
 
 }  // namespace ostrel::lineage::resolver
