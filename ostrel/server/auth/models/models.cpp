@@ -45,11 +45,20 @@ void read_username(FieldReader& reader, std::string& out) {
   }
 }
 
+// bcrypt reads only a password's first bytes: a longer one is refused rather than cut short.
+void check_password(FieldReader& reader, std::string_view key, const std::string& value) {
+  check_length(reader, key, value, PASSWORD_MIN_LENGTH);
+  if (value.size() > PASSWORD_MAX_BYTES) {
+    fail_at(reader, key, "string_too_long",
+            "String should have at most " + std::to_string(PASSWORD_MAX_BYTES) + " bytes");
+  }
+}
+
 void read_password(FieldReader& reader, std::string_view key, std::string& out) {
   const Json* value = reader.raw(key, REQUIRED);
   if (value == nullptr) return;
   reader.text(key, out);
-  if (value->is_string()) check_length(reader, key, out, PASSWORD_MIN_LENGTH);
+  if (value->is_string()) check_password(reader, key, out);
 }
 
 // The address as the validation normalises it; the reason, never the input, in the error.
@@ -140,7 +149,7 @@ UserUpdate UserUpdate::from_json(const Json& input) {
     out.email = normalized;
   }
   reader.text("password", out.password);
-  if (out.password) check_length(reader, "password", *out.password, PASSWORD_MIN_LENGTH);
+  if (out.password) check_password(reader, "password", *out.password);
   read_optional_enum(reader, "role", out.role);
   read_optional_enum(reader, "status", out.status);
   reader.text("avatar_url", out.avatar_url);
