@@ -10,10 +10,10 @@
 #include "ostrel/server/api/routers/store_path.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
 #include "ostrel/server/auth/core/dependencies.hpp"
-#include "ostrel/server/logging_config.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 #include "ostrel/util/pyrepr.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 #include "ostrel/util/text.hpp"
 
 namespace ostrel::server::api::routers::analyze {
