@@ -33,6 +33,7 @@ struct Slot {
   std::atomic<int> state{FREE};
   std::atomic<int> file_count{0};
   char dir[PATH_CAPACITY];
+  char unlocked_dir[PATH_CAPACITY];  // its name until it is locked
   char files[FILES_PER_DIR][PATH_CAPACITY];
 };
 std::array<Slot, 32> slots;
@@ -45,6 +46,7 @@ void remove_staging_on_signal(int signal_number) {
     const int count = slot.file_count.load();
     for (int i = 0; i < count; ++i) unlink(slot.files[i]);
     rmdir(slot.dir);
+    rmdir(slot.unlocked_dir);
   }
   // Then end the way the signal would have ended the process.
   std::signal(signal_number, SIG_DFL);
@@ -92,11 +94,11 @@ bool copy_path(char* out, const std::string& path) {
   return true;
 }
 
-int claim_slot(const std::string& dir) {
+int claim_slot(const std::string& dir, const std::string& unlocked_dir) {
   for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
     int expected = FREE;
     if (!slots[i].state.compare_exchange_strong(expected, FILLING)) continue;
-    if (!copy_path(slots[i].dir, dir)) {
+    if (!copy_path(slots[i].dir, dir) || !copy_path(slots[i].unlocked_dir, unlocked_dir)) {
       slots[i].state.store(FREE);
       return -1;
     }
@@ -140,15 +142,17 @@ StagingDir::StagingDir() {
   }
   const fs::path made = buffer.data();
   path_ = temp / made.filename().string().substr(1);
+  // Ending signals may reach the other threads: from here the handler knows both names.
+  slot_ = claim_slot(path_.string(), made.string());
   lock_fd_ = open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock_fd_ < 0 || flock(lock_fd_, LOCK_EX) != 0 || rename(made.c_str(), path_.c_str()) != 0) {
     const int error = errno;
     if (lock_fd_ >= 0) close(lock_fd_);
     rmdir(made.c_str());
+    if (slot_ >= 0) slots[slot_].state.store(FREE);
     throw KuzuError("could not lock a staging directory under " + pattern + ": " +
                     std::strerror(error));
   }
-  slot_ = claim_slot(path_.string());
 }
 
 StagingDir::~StagingDir() {
