@@ -4,7 +4,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "ostrel/server/api/routers/auth/access_server.hpp"
-#include "ostrel/server/logging_config.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "ostrel/server/api/routers/envelope_reply.hpp"
 #include "ostrel/server/api/routers/ingestion_support/replies.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 namespace {

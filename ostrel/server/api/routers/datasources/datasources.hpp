@@ -14,8 +14,8 @@
 #include "ostrel/ingestion/core/workflow.hpp"
 #include "ostrel/server/api/routing/router.hpp"
 #include "ostrel/server/api/schemas/data_sources.hpp"
-#include "ostrel/server/runtime.hpp"
 #include "ostrel/util/json.hpp"
+#include "ostrel/util/runtime/runtime.hpp"
 
 namespace ostrel::server::api::routers::datasources {
 

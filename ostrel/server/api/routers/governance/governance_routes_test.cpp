@@ -3,10 +3,10 @@
 
 #include "ostrel/catalog/models/models.hpp"
 #include "ostrel/server/api/routers/governance/governance_test_server.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/asset_store/asset_store.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/policy_store/policy_store.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers::governance {
 namespace {

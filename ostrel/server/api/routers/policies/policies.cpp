@@ -3,10 +3,10 @@
 #include "ostrel/server/api/routers/governance/governance_support.hpp"
 #include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/without_paths.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/server/quality/checker.hpp"
 #include "ostrel/storage/datasource_store/datasource_store.hpp"
 #include "ostrel/storage/policy_store/policy_store.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers::policies {
 namespace {
