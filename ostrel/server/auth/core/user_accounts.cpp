@@ -36,6 +36,10 @@ std::optional<models::UserInDB> get_user_by_username(std::string_view username) 
   return converted(get_user_store().get_user_by_username(username));
 }
 
+std::optional<models::UserInDB> get_user_by_username_in_any_case(std::string_view username) {
+  return converted(get_user_store().get_user_by_username_in_any_case(username));
+}
+
 std::optional<models::UserInDB> get_user_by_email(std::string_view email) {
   return converted(get_user_store().get_user_by_email(email));
 }
