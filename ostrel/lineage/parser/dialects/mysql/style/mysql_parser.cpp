@@ -38,8 +38,7 @@ std::size_t MysqlRun::filed() const {
          cursor_defs.size() + conditions.size();
 }
 
-void MysqlRun::record_yield(const std::string& routine, std::string_view body,
-                            std::size_t before) {
+void MysqlRun::record_yield(const std::string& routine, std::string_view body, std::size_t before) {
   routine_yields.push_back({.language = "MySQL",
                             .routine = routine,
                             .fragment = text::slice(text::strip(body), 0, 200),

@@ -413,8 +413,7 @@ std::string process_pg_procedures(std::string_view sql,
             conditional.size() > before_body.conditional ||
             branches.size() > before_body.branches ||
             (extra_ast_nodes != nullptr && extra_ast_nodes->nodes.size() > before_body.nodes);
-        if (yields != nullptr && header.name != "__ctrl_block__" &&
-            header.name != "__do_block__") {
+        if (yields != nullptr && header.name != "__ctrl_block__" && header.name != "__do_block__") {
           yields->push_back({.language = "PL/pgSQL",
                              .routine = header.name,
                              .fragment = routine_fragment(sql, header),
