@@ -287,7 +287,12 @@ TEST(StatementCutter, TsqlStatementKeywords) {
                   "DECLARE @s INT = 1\nIF @s = 1\nSELECT 1\nELSE\nIF @s = 2\nSELECT 2\n"
                   "DROP TABLE\nIF EXISTS t\nWHILE @s > 0\nSET @s = 0",
                   {"DECLARE @s INT = 1", "IF @s = 1", "SELECT 1\nELSE\nIF @s = 2", "SELECT 2",
-                   "DROP TABLE\nIF EXISTS t", "WHILE @s > 0\nSET @s = 0"}},
+                   "DROP TABLE\nIF EXISTS t", "WHILE @s > 0", "SET @s = 0"}},
+      KeywordCase{"a SET of its own after a statement, the SET of an UPDATE kept with it",
+                  "UPDATE t\nSET a = 1\nSET @n = 2\nALTER DATABASE d\nSET RECOVERY SIMPLE\n"
+                  "INSERT INTO t (a) SELECT 1\nPRINT 'done'\nRAISERROR ('x', 16, 1)",
+                  {"UPDATE t\nSET a = 1", "SET @n = 2", "ALTER DATABASE d\nSET RECOVERY SIMPLE",
+                   "INSERT INTO t (a) SELECT 1", "PRINT 'done'", "RAISERROR ('x', 16, 1)"}},
       KeywordCase{"cursor statements",
                   "DECLARE c CURSOR FOR\nSELECT a FROM t\nOPEN c\nFETCH NEXT FROM c INTO @a\n"
                   "CLOSE c\ndeallocate c",
