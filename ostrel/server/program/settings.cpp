@@ -1,7 +1,7 @@
 #include "ostrel/server/program/settings.hpp"
 
 #include "ostrel/server/api/routers/analyze/sql_budget.hpp"
-#include "ostrel/server/api/routers/governance/governance_support.hpp"
+#include "ostrel/server/api/routers/route_support.hpp"
 #include "ostrel/server/api/routers/snapshots/snapshots.hpp"
 #include "ostrel/server/api/routing/http_limits.hpp"
 #include "ostrel/server/auth/core/tokens.hpp"
@@ -11,7 +11,7 @@
 namespace ostrel::server::program {
 
 std::vector<Setting> server_settings() {
-  using api::routers::governance::DEFAULT_MAX_TEXT_FIELD_BYTES;
+  using api::routers::DEFAULT_MAX_TEXT_FIELD_BYTES;
   using api::routers::snapshots::DEFAULT_SNAPSHOTS_PER_HOUR;
   using api::routing::DEFAULT_CONNECTIONS_PER_ADDRESS;
   return {
@@ -32,7 +32,7 @@ std::vector<Setting> server_settings() {
       {api::routers::snapshots::SNAPSHOTS_PER_HOUR_VARIABLE,
        "manual metadata snapshots one user takes an hour (default " +
            std::to_string(DEFAULT_SNAPSHOTS_PER_HOUR) + ")"},
-      {api::routers::governance::MAX_TEXT_FIELD_VARIABLE,
+      {api::routers::MAX_TEXT_FIELD_VARIABLE,
        "bytes a text field of a task, policy or subscription holds (default " +
            std::to_string(DEFAULT_MAX_TEXT_FIELD_BYTES) + ")"},
       {api::routing::CONNECTIONS_PER_ADDRESS_VARIABLE,

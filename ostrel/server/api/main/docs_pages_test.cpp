@@ -18,8 +18,6 @@
 #include <vector>
 
 #include "ostrel/server/api/main/app_test_server.hpp"
-#include "ostrel/server/auth/core/tokens.hpp"
-#include "ostrel/storage/user_store/user_store.hpp"
 #include "ostrel/util/text.hpp"
 #include "ostrel/util/uuid.hpp"
 
@@ -236,12 +234,7 @@ std::set<std::string> asset_types_needing(const std::string& description) {
 
 // The manifest's parameters say which asset types need them, and the route asks for just those.
 TEST_F(Documentation, TheManifestDeclaresWhatEachAssetTypeNeeds) {
-  const std::string id = uuid4();
-  storage::get_user_store().create_user(id, "mf" + id.substr(0, 8),
-                                        "mf" + id.substr(0, 8) + "@example.com",
-                                        "$2b$12$notarealhashbutstoredonly", catalog::Role::ADMIN);
-  const httplib::Headers signed_in{
-      {"Authorization", "Bearer " + auth::core::create_access_token({{"sub", id}})}};
+  const httplib::Headers signed_in = admin_headers("mf");
   std::map<std::string, std::set<std::string>> needing;  // parameter -> asset types
   const Json api = schema();
   for (const Json& parameter : api["paths"]["/api/v1/lineage/manifest"]["get"]["parameters"]) {
