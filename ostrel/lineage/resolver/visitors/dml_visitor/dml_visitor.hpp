@@ -50,6 +50,8 @@ class DmlVisitor : public DelegatingVisitor {
   void resolve_return_query_select(const sqlkit::Expr& select_expr,
                                    const std::vector<const sqlkit::Expr*>& insert_cols,
                                    const std::string& func_fqn, Scope& scope);
+  void declare_setof_columns(const std::vector<std::string>& names, const std::string& func_fqn,
+                             OrderedMap<LineageNode*>& routine_outputs);
   void resolve_insert_values(const sqlkit::Expr& stmt, Scope& scope);
   std::vector<ResolvedNode> resolve_values_subquery(const sqlkit::Expr& val_expr, Scope& scope);
   void register_target_columns_for_odku(const std::string& tbl_fqn,
@@ -134,11 +136,7 @@ class DmlVisitor : public DelegatingVisitor {
   LineageNode& returning_into_target(const std::string& name, const Scope& scope);
 
   // ---- steps of UPDATE, DELETE and MERGE
-  struct WithOptions {
-    // DELETE: a CTE replaces an entry of its name in the statement scope instead of joining it.
-    bool replace_scope_entry = false;
-  };
-  void resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_scope, WithOptions options);
+  void resolve_dml_with(const sqlkit::Expr& stmt, Scope& statement_scope);
 
   // Registers a table or subquery joined to the UPDATE target or to a FROM table, with JOIN
   // edges for the column equalities of its ON condition.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ostrel/server/api/routers/test_server.hpp"
-#include "ostrel/server/logging_config.hpp"
 #include "ostrel/storage/kuzu_backend/kuzu_backend.hpp"
+#include "ostrel/util/logging/logging_config.hpp"
 
 namespace ostrel::server::api::routers {
 namespace {
@@ -85,6 +85,22 @@ TEST_F(AnalyzeRoutes, InlineSchemasExpandStarThroughTheProvider) {
   EXPECT_NE(std::find(with_names.begin(), with_names.end(), "public.src.b"), with_names.end())
       << body(with_schema).dump(2);
   EXPECT_NE(with_names, fqns(body(without)));
+}
+
+TEST_F(AnalyzeRoutes, InlineSchemasAreBoundedInEntries) {
+  const auto request = [](std::size_t tables) {
+    Json schemas = Json::object();
+    for (std::size_t i = 0; i < tables; ++i) {
+      schemas["t" + std::to_string(i)] = {{"columns", {{{"name", "a"}}}}};
+    }
+    return Json{{"sql", "SELECT * FROM t1"}, {"dialect", "postgres"}, {"table_schemas", schemas}};
+  };
+  const std::size_t most = schemas::AnalyzeRequest::MAX_TABLE_SCHEMAS;
+  const auto refused = post_json("/api/analyze", request(most + 1));
+  EXPECT_EQ(refused->status, 422);
+  EXPECT_EQ(body(refused)["detail"][0]["type"], "too_long") << refused->body.substr(0, 300);
+  const auto taken = post_json("/api/analyze", request(most));
+  EXPECT_EQ(taken->status, 200) << taken->body.substr(0, 300);
 }
 
 TEST_F(AnalyzeRoutes, SavedAnalysisComesBackThroughTheBuilder) {

@@ -61,6 +61,20 @@ TEST(AssetRoutesTest, CreateUpdateDeleteUnderTheOwnerOrAdminRule) {
   EXPECT_EQ(body_of(owner.client.del(ASSETS + "/" + fqn))["code"], 404);
 }
 
+TEST(AssetRoutesTest, AnIdInUseIsAConflictAndChangesNothing) {
+  const CreatedUser owner = new_user("ids");
+  const std::string fqn = unique("db.s.first");
+  Json first = asset_body(fqn, owner.id);
+  owner.client.post(ASSETS, first);
+  Json second = asset_body(unique("db.s.second"), owner.id);
+  second["id"] = first["id"];
+  const auto res = owner.client.post(ASSETS, second);
+  EXPECT_EQ(res->status, 409) << res->body;
+  EXPECT_EQ(body_of(owner.client.get(ASSETS + "/" + second["fqn"].get<std::string>()))["code"],
+            404);
+  EXPECT_EQ(body_of(owner.client.get(ASSETS + "/" + fqn))["data"]["id"], first["id"]);
+}
+
 TEST(AssetRoutesTest, OnlyAnAdminCreatesAnAssetOwnedBySomeoneElse) {
   const CreatedUser viewer = new_user("creator");
   const CreatedUser editor = new_user("victim", "editor");
@@ -108,7 +122,8 @@ TEST(AssetRoutesTest, GrantsDecideBeforeTheRoleRule) {
                                      {{"permissions", permissions}, {"is_deny", deny}}));
   };
   EXPECT_EQ(grant(reader, {"asset:read"}, true)["message"], "Asset permissions set successfully");
-  EXPECT_EQ(body_of(reader.client.get(ASSETS + "/" + fqn))["code"], 403);
+  // Denied reading, it is told what a missing asset's reader is told.
+  EXPECT_EQ(body_of(reader.client.get(ASSETS + "/" + fqn))["message"], "Asset not found");
   bool listed = false;
   for (const Json& asset : body_of(reader.client.get(ASSETS + "?limit=1000"))["data"]) {
     listed = listed || asset["fqn"] == fqn;

@@ -94,13 +94,17 @@ const char* expected(FieldKind kind) {
   return "Input is not valid";
 }
 
-}  // namespace
-
-std::size_t max_text_field_bytes() {
-  static const std::size_t bytes =
-      count_setting(MAX_TEXT_FIELD_VARIABLE, DEFAULT_MAX_TEXT_FIELD_BYTES);
-  return bytes;
+// "Input should be 'a', 'b' or 'c'", as a literal's failure reads.
+std::string one_of(const std::vector<std::string_view>& choices) {
+  std::string out = "Input should be ";
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) out += i + 1 == choices.size() ? " or " : ", ";
+    out += "'" + std::string(choices[i]) + "'";
+  }
+  return out;
 }
+
+}  // namespace
 
 Json read_object_body(const httplib::Request& req, std::initializer_list<BodyField> fields) {
   Json body = read_object_body(req);
@@ -108,15 +112,17 @@ Json read_object_body(const httplib::Request& req, std::initializer_list<BodyFie
   for (const BodyField& field : fields) {
     if (!body.contains(field.name)) continue;
     const Json& value = body[field.name];
-    // Every reader of the record is sent the text again.
-    if (value.is_string() && value.get_ref<const std::string&>().size() > max_text_field_bytes()) {
-      throw HttpError(413, std::string(field.name) + " is longer than " +
-                               std::to_string(max_text_field_bytes()) + " bytes");
-    }
     if (!holds(value, field.kind)) {
       errors.push_back({.field = field.name,
                         .message = expected(field.kind),
                         .type = "type_error",
+                        .location = {std::string(field.name)}});
+    } else if (!field.choices.empty() && value.is_string() &&
+               std::find(field.choices.begin(), field.choices.end(),
+                         value.get_ref<const std::string&>()) == field.choices.end()) {
+      errors.push_back({.field = field.name,
+                        .message = one_of(field.choices),
+                        .type = "literal_error",
                         .location = {std::string(field.name)}});
     }
   }

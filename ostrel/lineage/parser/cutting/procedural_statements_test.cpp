@@ -1,13 +1,10 @@
-#include "ostrel/lineage/parser/scanning/statement_splitter.hpp"
+#include "ostrel/lineage/parser/cutting/procedural_statements.hpp"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "ostrel/lineage/parser/scanning/fold_concat.hpp"
-#include "sqlkit/api/sqlkit.hpp"
-
-namespace ostrel::lineage::parser::scanning {
+namespace ostrel::lineage::parser::cutting {
 
 void PrintTo(const StatementEntry& entry, std::ostream* out) {
   *out << "{\"" << entry.statement_text << "\", " << entry.char_offset_in_body << ", "
@@ -27,11 +24,14 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
       {"x := 1;\nIF a > 0 THEN\n  INSERT INTO t VALUES (1);\nELSE\n  DELETE FROM t;\nEND IF;\n"
        "UPDATE u SET c = 1",
        {{"x := 1", 0, false},
-        {"IF a > 0 THEN\n  INSERT INTO t VALUES (1)", 7, true},
-        {"ELSE\n  DELETE FROM t", 49, true},
+        {"IF a > 0 THEN", 7, true},
+        {"INSERT INTO t VALUES (1)", 21, true},
+        {"ELSE", 49, true},
+        {"DELETE FROM t", 54, true},
         {"END IF", 71, false},
         {"UPDATE u SET c = 1", 79, false}}},
-      // Offsets point at the segment's start and count characters, not bytes.
+      // Offsets point at the segment's start (past the cut: a semicolon, or a head's last word)
+      // and count characters, not bytes.
       {"", {}},
       {" ; ;\n", {}},
       {"SELECT 1", {{"SELECT 1", 0, false}}},
@@ -66,10 +66,26 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
       {"BEGIN x := 1; y := 2; END; z := 3;",
        {{"BEGIN x := 1; y := 2; END", 0, false}, {"z := 3", 26, false}}},
       {"BEGIN TRANSACTION; x; y", {{"BEGIN TRANSACTION; x; y", 0, false}}},
-      {"BEGIN IF c THEN x; END IF; y; END",
-       {{"BEGIN IF c THEN x; END IF", 0, false}, {"y", 26, false}, {"END", 29, false}}},
-      {"BEGIN IF a THEN x := 1; END IF; y := 2; END;",
-       {{"BEGIN IF a THEN x := 1; END IF", 0, false}, {"y := 2", 31, false}, {"END", 39, false}}},
+      // END IF and END LOOP close no block; a bare END or END CASE does.
+      {"BEGIN IF c THEN x; END IF; y; END", {{"BEGIN IF c THEN x; END IF; y; END", 0, false}}},
+      {"BEGIN IF a THEN x := 1; END IF; y := 2; END; z",
+       {{"BEGIN IF a THEN x := 1; END IF; y := 2; END", 0, false}, {"z", 44, false}}},
+      {"BEGIN x := CASE WHEN a THEN 1 END; y; END; z",
+       {{"BEGIN x := CASE WHEN a THEN 1 END; y; END", 0, false}, {"z", 42, false}}},
+      {"BEGIN CASE v WHEN 1 THEN x; END CASE; y; END; z",
+       {{"BEGIN CASE v WHEN 1 THEN x; END CASE; y; END", 0, false}, {"z", 45, false}}},
+      // A block after the head of a loop or branch is a statement of its own.
+      {"FOR i IN 1..2 LOOP BEGIN x; EXCEPTION WHEN others THEN y; END; END LOOP; z",
+       {{"FOR i IN 1..2 LOOP", 0, true},
+        {"BEGIN x; EXCEPTION WHEN others THEN y; END", 18, true},
+        {"END LOOP", 62, false},
+        {"z", 72, false}}},
+      // A head's THEN is read outside literals and CASE expressions only.
+      {"IF a THEN x := 'THEN b'; y := CASE WHEN c THEN 1 ELSE 2 END; END IF",
+       {{"IF a THEN", 0, true},
+        {"x := 'THEN b'", 9, true},
+        {"y := CASE WHEN c THEN 1 ELSE 2 END", 24, true},
+        {"END IF", 60, false}}},
       {"END; x", {{"END", 0, false}, {"x", 4, false}}},
       {"legend; append; weekend; end_date; beginning; x",
        {{"legend", 0, false},
@@ -83,31 +99,39 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
       {"x := 1;\u00a0BEGIN y := 2; END; z",
        {{"x := 1", 0, false}, {"BEGIN y := 2; END", 7, false}, {"z", 26, false}}},
       {"x := 1; €BEGIN y := 2; END; z",
-       {{"x := 1", 0, false}, {"€BEGIN y := 2; END", 7, false}, {"z", 27, false}}},
+       {{"x := 1", 0, false}, {"€", 7, false}, {"BEGIN y := 2; END", 9, false}, {"z", 27, false}}},
       // Control flow.
-      {"ELSE x; y", {{"ELSE x", 0, true}, {"y", 7, false}}},
+      {"ELSE x; y", {{"ELSE", 0, true}, {"x", 4, true}, {"y", 7, false}}},
       {"IF a THEN x; END IF; y",
-       {{"IF a THEN x", 0, true}, {"END IF", 12, false}, {"y", 20, false}}},
+       {{"IF a THEN", 0, true}, {"x", 9, true}, {"END IF", 12, false}, {"y", 20, false}}},
       {"IF a THEN x := 1; ELSE x := 2; END IF; y := 3;",
-       {{"IF a THEN x := 1", 0, true},
-        {"ELSE x := 2", 17, true},
+       {{"IF a THEN", 0, true},
+        {"x := 1", 9, true},
+        {"ELSE", 17, true},
+        {"x := 2", 22, true},
         {"END IF", 30, false},
         {"y := 3", 38, false}}},
+      // The statement after a head runs under it, an opener or not.
+      {"IF EXISTS (SELECT 1 FROM t) THEN x; END IF; y",
+       {{"IF EXISTS (SELECT 1 FROM t) THEN", 0, true},
+        {"x", 32, true},
+        {"END IF", 35, false},
+        {"y", 43, false}}},
       // A construct opened and closed in one statement leaves no depth behind.
       {"BEGIN IF a THEN x; END IF; END; y",
-       {{"BEGIN IF a THEN x; END IF", 0, false}, {"END", 26, false}, {"y", 31, false}}},
+       {{"BEGIN IF a THEN x; END IF; END", 0, false}, {"y", 31, false}}},
       {"BEGIN IF a THEN x; END IF; WHILE b LOOP y; END LOOP; END; z",
-       {{"BEGIN IF a THEN x; END IF", 0, false},
-        {"WHILE b LOOP y", 26, true},
-        {"END LOOP", 42, false},
-        {"END", 52, false},
-        {"z", 57, false}}},
+       {{"BEGIN IF a THEN x; END IF; WHILE b LOOP y; END LOOP; END", 0, false}, {"z", 57, false}}},
       {"IF a THEN BEGIN x; END; END IF; y",
-       {{"IF a THEN BEGIN x; END", 0, true}, {"END IF", 23, false}, {"y", 31, false}}},
+       {{"IF a THEN", 0, true},
+        {"BEGIN x; END", 9, true},
+        {"END IF", 23, false},
+        {"y", 31, false}}},
       {"WHILE a LOOP x; END LOOP; y",
-       {{"WHILE a LOOP x", 0, true}, {"END LOOP", 15, false}, {"y", 25, false}}},
+       {{"WHILE a LOOP", 0, true}, {"x", 12, true}, {"END LOOP", 15, false}, {"y", 25, false}}},
       {"FOR r IN SELECT a FROM t LOOP INSERT INTO u VALUES (r.a); END LOOP; z := 1;",
-       {{"FOR r IN SELECT a FROM t LOOP INSERT INTO u VALUES (r.a)", 0, true},
+       {{"FOR r IN SELECT a FROM t LOOP", 0, true},
+        {"INSERT INTO u VALUES (r.a)", 29, true},
         {"END LOOP", 57, false},
         {"z := 1", 67, false}}},
       // Look-alikes of control flow leave the following statements unconditional.
@@ -125,7 +149,8 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
       // Exception sections: a handler opens one; RAISE EXCEPTION opens none.
       {"x := 1; EXCEPTION WHEN others THEN INSERT INTO log VALUES (1); UPDATE t SET a = 1;",
        {{"x := 1", 0, false},
-        {"EXCEPTION WHEN others THEN INSERT INTO log VALUES (1)", 7, true},
+        {"EXCEPTION WHEN others THEN", 7, true},
+        {"INSERT INTO log VALUES (1)", 34, true},
         {"UPDATE t SET a = 1", 62, true}}},
       {"RAISE EXCEPTION 'bad'; y := 1;",
        {{"RAISE EXCEPTION 'bad'", 0, false}, {"y := 1", 22, false}}},
@@ -133,7 +158,8 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
       {"x := 1; EXCEPTION WHEN others THEN BEGIN y := 2; EXCEPTION WHEN others THEN NULL; END; "
        "z := 3; END; w := 4",
        {{"x := 1", 0, false},
-        {"EXCEPTION WHEN others THEN BEGIN y := 2; EXCEPTION WHEN others THEN NULL; END", 7, true},
+        {"EXCEPTION WHEN others THEN", 7, true},
+        {"BEGIN y := 2; EXCEPTION WHEN others THEN NULL; END", 34, true},
         {"z := 3", 86, true},
         {"END", 94, true},
         {"w := 4", 99, false}}},
@@ -141,20 +167,5 @@ TEST(StatementSplitter, CutsOffsetsAndConditionalFlags) {
   for (const Case& c : cases) EXPECT_EQ(split_statements(c.body), c.expected) << c.body;
 }
 
-TEST(FoldConcat, JoinsTheKnownPartsOfAParsedConcatenation) {
-  const auto fold = [](std::string_view expression, const VariableValues& values) {
-    const sqlkit::ParseResult parsed = sqlkit::parse_one(expression, "postgres");
-    return fold_concat(parsed.statements.front(), values);
-  };
-  EXPECT_EQ(fold("'SELECT ' || v", {{"v", "'emp'"}}), "SELECT 'emp'");
-  EXPECT_EQ(fold("'SELECT ' || v", {}), "SELECT ");
-  EXPECT_EQ(fold("upper(v)", {{"v", "x"}}), "");
-  EXPECT_EQ(fold("v || 'a' || w", {{"w", "z"}}), "az");
-  // A long chain folds without a deep recursion.
-  std::string chain = "'a'";
-  for (int i = 0; i < 3000; ++i) chain += " || 'a'";
-  EXPECT_EQ(fold(chain, {}).size(), 3001u);
-}
-
 }  // namespace
-}  // namespace ostrel::lineage::parser::scanning
+}  // namespace ostrel::lineage::parser::cutting
