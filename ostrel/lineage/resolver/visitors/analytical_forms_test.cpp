@@ -126,6 +126,28 @@ TEST(AnalyticalForms, JoinNestsAreTheClausesOwnSources) {
   });
 }
 
+// An ASOF join's sides both reach the result, as an inner join's do.
+TEST(AnalyticalForms, AsofJoinsReadBothSides) {
+  expect_forms({
+      {"duckdb",
+       "CREATE TABLE r AS SELECT a.x, b.y FROM a ASOF JOIN b ON a.k = b.k AND a.t >= b.t",
+       {"a.x -> r.x", "b.y -> r.y", "a.k -> b.k"},
+       {"a.x -> r.y"},
+       {}},
+      {"duckdb",
+       "CREATE TABLE r AS SELECT a.x, b.y FROM a ASOF JOIN b USING (k, t)",
+       {"a.x -> r.x", "b.y -> r.y", "a.t -> b.t"},
+       {},
+       {}},
+      {"clickhouse",
+       "CREATE TABLE r ENGINE = Memory AS SELECT a.x, b.y FROM a ASOF LEFT JOIN b "
+       "ON a.k = b.k AND a.t >= b.t",
+       {"a.x -> r.x", "b.y -> r.y"},
+       {"a.x -> r.y"},
+       {}},
+  });
+}
+
 // Among the query's tables, an unqualified column is the one whose table the script already
 // wrote it into.
 TEST(AnalyticalForms, ColumnsTheScriptWroteAreDeclared) {
