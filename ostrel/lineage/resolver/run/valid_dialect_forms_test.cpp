@@ -234,6 +234,48 @@ TEST(ValidDialectForms, ClickHouseDdlAndQueries) {
   expect_forms("clickhouse", forms);
 }
 
+TEST(ValidDialectForms, ClickHouseJoinsOutputsAndViews) {
+  const std::vector<std::string> joined = {"s.id -> u.id", "u.b -> __join_0__.b",
+                                           "__insert_src__.b -> t.b"};
+  std::vector<Form> forms;
+  for (const char* join :
+       {"GLOBAL LEFT ANY JOIN", "GLOBAL LEFT OUTER ANY JOIN", "LEFT OUTER ALL JOIN",
+        "LEFT ALL OUTER JOIN", "RIGHT ASOF JOIN", "FULL OUTER ALL JOIN", "LEFT SEMI JOIN",
+        "RIGHT ANTI JOIN", "LEFT ANTI OUTER JOIN", "GLOBAL ANY LEFT JOIN",
+        "GLOBAL ALL FULL OUTER JOIN", "INNER ANY JOIN"}) {
+    forms.push_back(
+        {std::string("INSERT INTO t SELECT s.a, u.b FROM s ") + join + " u ON s.id = u.id",
+         joined});
+  }
+  const std::vector<Form> more = {
+      {"INSERT INTO t SELECT s.a, u.b FROM s ANY LEFT JOIN u USING a, b",
+       {"s.a -> u.a", "s.b -> u.b", "__insert_src__.b -> t.b"}},
+      {"INSERT INTO t SELECT s.a, u.b FROM s PASTE JOIN u",
+       {"s.a -> __join_0__.a", "u.b -> __join_0__.b"}},
+      {"INSERT INTO t SELECT s.a, x FROM s LEFT OUTER ANY JOIN u ON s.id = u.id "
+       "ARRAY JOIN s.arr AS x",
+       {"s.id -> u.id", "s.arr -> __array_join__.x", "__insert_src__.x -> t.x"}},
+      {"SELECT a FROM s INTO OUTFILE 'f.csv'", {"s.a -> __result__.a", "__result__.a -> f.csv.a"}},
+      {"SELECT a FROM s WHERE b > 1 INTO OUTFILE 'out/f.csv' AND STDOUT TRUNCATE "
+       "COMPRESSION 'gzip' LEVEL 3 FORMAT CSV",
+       {"__result__.a -> out/f.csv.a", "s.b -> __result__.*"}},
+      {"ALTER TABLE t MODIFY COLUMN c TYPE String AFTER c1", {"t.c"}, {"t.TYPE"}},
+      {"CREATE MATERIALIZED VIEW IF NOT EXISTS db.mv ON CLUSTER c TO db.t (a, b) "
+       "DEFINER = CURRENT_USER SQL SECURITY DEFINER AS SELECT a, b FROM s",
+       {"s.a -> __db.t_src__.a", "__db.t_src__.b -> db.t.b"}},
+      {"CREATE OR REPLACE VIEW IF NOT EXISTS v (x, y) ON CLUSTER c DEFINER = u "
+       "SQL SECURITY INVOKER AS SELECT a, b FROM s",
+       {"s.a -> __v_src__.a", "__v_src__.a -> v.x", "__v_src__.b -> v.y"}},
+      {"CREATE VIEW v DEFINER = 'u' SQL SECURITY NONE AS SELECT a FROM s", {"__v_src__.a -> v.a"}},
+  };
+  forms.insert(forms.end(), more.begin(), more.end());
+  expect_forms("clickhouse", forms);
+  expect_quiet("clickhouse",
+               {"ALTER TABLE t ADD ALIAS a FOR col",
+                "ALTER TABLE t ON CLUSTER c ADD ALIAS IF NOT EXISTS a FOR col",
+                "ALTER TABLE t REMOVE TTL", "ALTER TABLE t REMOVE TTL, MODIFY SETTING x = 1"});
+}
+
 TEST(ValidDialectForms, ClickHouseQuietForms) {
   expect_quiet("clickhouse",
                {"TRUNCATE TABLE IF EXISTS t ON CLUSTER c SYNC",
