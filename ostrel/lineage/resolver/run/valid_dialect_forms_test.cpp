@@ -100,6 +100,55 @@ TEST(ValidDialectForms, MysqlFamily) {
   expect_forms("mariadb", {{"DELETE HISTORY FROM t", {"t.*"}, {"HISTORY.*"}}});
 }
 
+TEST(ValidDialectForms, MysqlAlterAndCreateTable) {
+  const std::vector<Form> forms = {
+      {"CREATE TABLE t (a int, b int);\n"
+       "ALTER TABLE t ADD COLUMN e TEXT AS (concat(a, b)) PERSISTENT",
+       {"t.a -> t.e", "t.b -> t.e"}},
+      {"CREATE TABLE t (a int, b int);\nALTER TABLE t DROP COLUMN a, ADD COLUMN c int",
+       {"t.b", "t.c"}},
+      {"CREATE TABLE t (a int, b int, d INT AS (a * b), e TEXT AS (concat(a, b)) PERSISTENT)",
+       {"t.a -> t.d", "t.b -> t.d", "t.a -> t.e"}},
+      {"CREATE TABLE t (a INT(5) SIGNED, p POINT SRID 0, i INT VISIBLE, g POLYGON NOT NULL, "
+       "l LINESTRING)",
+       {"t.a", "t.p", "t.i", "t.g", "t.l"}},
+      {"CREATE TABLE t (a int) WITH SYSTEM VERSIONING", {"t.a"}},
+      {"CREATE TABLE t (a int, d date) PARTITION BY RANGE (year(d)) SUBPARTITION BY KEY (a) "
+       "SUBPARTITIONS 2 (PARTITION p0 VALUES LESS THAN (2000), "
+       "PARTITION p1 VALUES LESS THAN MAXVALUE)",
+       {"t.a", "t.d"}},
+      {"CREATE TABLE t (a DATETIME ON UPDATE CURRENT_TIMESTAMP DEFAULT CURRENT_TIMESTAMP)",
+       {"t.a"}},
+      // The spatial type words stay names where a name is read.
+      {"INSERT INTO t SELECT point, polygon FROM s",
+       {"s.point -> __insert_src__.point", "__insert_src__.polygon -> t.polygon"}},
+      {"INSERT INTO t SELECT POINT(x, y) AS p FROM s", {"s.x -> __insert_src__.p"}},
+  };
+  expect_forms("mysql", forms);
+  expect_forms("mariadb", {{"CREATE TABLE t (a int) WITH SYSTEM VERSIONING;\n"
+                            "ALTER TABLE t DROP SYSTEM VERSIONING;\nALTER TABLE t ADD b int",
+                            {"t.a", "t.b"}}});
+  const std::vector<std::string> quiet = {
+      "ALTER TABLE t ADD INDEX IF NOT EXISTS ix (a)",
+      "ALTER TABLE t ADD UNIQUE INDEX IF NOT EXISTS ix (a)",
+      "ALTER TABLE t ADD PRIMARY KEY IF NOT EXISTS (a)",
+      "ALTER TABLE t ADD CONSTRAINT c UNIQUE KEY IF NOT EXISTS (a)",
+      "ALTER TABLE t ADD INDEX IF NOT EXISTS ix (a), ADD KEY IF NOT EXISTS k (b(10), c)",
+      "ALTER TABLE t DROP CONSTRAINT IF EXISTS c",
+      "ALTER TABLE t DROP INDEX IF EXISTS a, b",
+      "ALTER TABLE t DROP INDEX IF EXISTS a, DROP INDEX IF EXISTS b",
+      "ALTER TABLE t DROP PARTITION IF EXISTS p1, p2",
+      "ALTER TABLE t DROP INDEX ix, ADD INDEX ix (a, b)",
+      "ALTER TABLE t CHARSET utf8mb4",
+      "ALTER TABLE t CHARSET = utf8mb4",
+      "ALTER TABLE t ENGINE = 'InnoDB' AUTO_INCREMENT = 1 DEFAULT CHARSET = utf8mb4",
+      "ALTER TABLE t DROP SYSTEM VERSIONING",
+      "ALTER TABLE t DROP PERIOD FOR p",
+  };
+  expect_quiet("mysql", quiet);
+  expect_quiet("mariadb", quiet);
+}
+
 TEST(ValidDialectForms, PostgresqlFamily) {
   const std::vector<Form> forms = {
       {"CREATE FUNCTION f(x date = current_date) RETURNS date AS $$ SELECT x $$ LANGUAGE sql",
