@@ -349,10 +349,13 @@ TEST(StatementCutter, GoLines) {
       {kKept,
        "a\nGO\nb\ngo;\nc\nGO -- done\nGO /* x */\nd\nGO 5\ne",
        {"a", "b", "c", "d\nGO 5\ne"}},
-      // Fewer than two batches: the whole script.
-      {kEnds, "select 1\nGO", {"select 1\nGO"}},
-      {kEnds, "SELECT 1\nGO 5", {"SELECT 1\nGO 5"}},
-      {kKept, "select 1\nGO", {"select 1\nGO"}},
+      // One batch closed by GO lines: the text before them, never a GO read as SQL.
+      {kEnds, "select 1\nGO", {"select 1"}},
+      {kEnds, "SELECT @v\nGO\nGO", {"SELECT @v"}},
+      {kKept, "select 1\nGO", {"select 1"}},
+      // Fewer than two batches otherwise: the whole script.
+      {kKept, "SELECT 1\nGO 5", {"SELECT 1\nGO 5"}},
+      {kEnds, "GO\nselect 1", {"GO\nselect 1"}},
       // A blank batch between two GO lines stays.
       {kEnds, "a\nGO\n\nGO\nb", {"a", "", "b"}},
       {kKept, "a\nGO\n\nGO\nb", {"a", "", "b"}},
