@@ -20,7 +20,7 @@ Expr* CustomPostgresParser::parse_on_conflict() {
   retreat_to(start);
   if (!match_text_seq({"ON", "CONFLICT"}) || !match_token(TT::L_PAREN)) {
     retreat_to(start);
-    return nullptr;
+    return PostgresParser::parse_on_conflict();
   }
   Exprs keys = parse_csv([&] { return parse_assignment(); });
   match_r_paren();
