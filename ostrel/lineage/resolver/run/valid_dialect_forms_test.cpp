@@ -502,6 +502,23 @@ TEST(ValidDialectForms, Oracle) {
   expect_forms("oracle", forms);
 }
 
+TEST(ValidDialectForms, OracleConstraintStatesAndStorage) {
+  const std::vector<Form> forms = {
+      {"CREATE TABLE t (id NUMBER, b NUMBER, CONSTRAINT pk PRIMARY KEY (id) USING INDEX REVERSE)",
+       {"t.id", "t.b"}},
+      {"CREATE TABLE t (id NUMBER, b NUMBER, CONSTRAINT pk PRIMARY KEY (id) USING INDEX "
+       "TABLESPACE ts ENABLE VALIDATE, CONSTRAINT u UNIQUE (b) DISABLE NOVALIDATE)",
+       {"t.id", "t.b"}},
+      {"CREATE TABLE t (id NUMBER PRIMARY KEY ENABLE, b NUMBER NOT NULL ENABLE DEFAULT 1)",
+       {"t.id", "t.b"}},
+      {"CREATE TABLE t (a NUMBER) INMEMORY MEMCOMPRESS FOR QUERY LOW", {"t.a"}},
+      {"CREATE TABLE t (a NUMBER) COLUMN STORE COMPRESS FOR ARCHIVE HIGH TABLESPACE ts", {"t.a"}},
+      {"CREATE TABLE t (c NUMBER, d NUMBER);\nALTER TABLE t MODIFY (c DEFAULT 10 NOT NULL ENABLE)",
+       {"t.c", "t.d"}},
+  };
+  expect_forms("oracle", forms);
+}
+
 TEST(ValidDialectForms, Redshift) {
   const std::vector<Form> forms = {
       {"CREATE EXTERNAL TABLE s.t (a int, b varchar(10)) STORED AS PARQUET "
@@ -513,6 +530,13 @@ TEST(ValidDialectForms, Redshift) {
       {"ALTER TABLE t ADD COLUMN c int", {"t.c"}},
       {"ALTER TABLE t ALTER COLUMN c TYPE varchar(20)", {"t.c"}},
       {"ALTER TABLE t ALTER SORTKEY (a, b)", {}},
+      {"CREATE TABLE t (c INTEGER ENCODE AZ64, d int) DISTKEY(c) INTERLEAVED SORTKEY(c, d)",
+       {"t.c", "t.d"}},
+      {"CREATE TABLE t DISTKEY(a) INTERLEAVED SORTKEY(a, b) AS SELECT a, b FROM s",
+       {"s.a -> __t_src__.a", "__t_src__.b -> t.b"}},
+      {"CREATE EXTERNAL TABLE s.t (a int) PARTITIONED BY (d date) STORED AS PARQUET "
+       "LOCATION 's3://b/p/'",
+       {"s.t.a"}},
       {"ALTER TABLE t APPEND FROM s", {"s.* -> __insert_src__.*", "__insert_src__.* -> t.*"}},
       {"ALTER TABLE sch.t APPEND FROM sch.s IGNOREEXTRA;\nSELECT 1",
        {"sch.s.* -> __insert_src__.*", "__insert_src__.* -> sch.t.*"}},
@@ -536,9 +560,9 @@ TEST(ValidDialectForms, RedshiftUnloadsAndExternalObjects) {
   };
   expect_forms("redshift", forms);
   expect_quiet("redshift",
-               {"ALTER TABLE t OWNER TO u", "CREATE DATASHARE ds SET PUBLICACCESSIBLE TRUE",
-                "ALTER DATASHARE ds ADD TABLE s.t", "ALTER DATASHARE ds ADD SCHEMA s",
-                "ALTER PROCEDURE p(int, varchar) RENAME TO q",
+               {"ALTER TABLE t OWNER TO u", "ALTER TABLE t ALTER COLUMN c ENCODE lzo",
+                "CREATE DATASHARE ds SET PUBLICACCESSIBLE TRUE", "ALTER DATASHARE ds ADD TABLE s.t",
+                "ALTER DATASHARE ds ADD SCHEMA s", "ALTER PROCEDURE p(int, varchar) RENAME TO q",
                 "CREATE EXTERNAL FUNCTION f(int) RETURNS int VOLATILE LAMBDA 'fn' "
                 "IAM_ROLE 'arn:aws:iam::123:role/r'",
                 "CREATE OR REPLACE EXTERNAL FUNCTION f(varchar) RETURNS varchar STABLE LAMBDA 'fn' "
