@@ -308,7 +308,8 @@ std::string process_pg_procedures(std::string_view sql,
                                   std::vector<std::string>* conditional_dml,
                                   std::vector<protocol::BranchCondition>* branch_conditions,
                                   protocol::OwnedNodes* extra_ast_nodes,
-                                  std::vector<protocol::StyleWarning>* warnings) {
+                                  std::vector<protocol::StyleWarning>* warnings,
+                                  std::vector<RoutineYield>* yields) {
   std::vector<std::string> local_conditional;
   std::vector<protocol::BranchCondition> local_branches;
   std::vector<std::string>& conditional =
@@ -412,12 +413,12 @@ std::string process_pg_procedures(std::string_view sql,
             conditional.size() > before_body.conditional ||
             branches.size() > before_body.branches ||
             (extra_ast_nodes != nullptr && extra_ast_nodes->nodes.size() > before_body.nodes);
-        if (!yielded && warnings != nullptr && header.name != "__ctrl_block__" &&
-            header.name != "__do_block__" && holds_statements(body)) {
-          warnings->push_back({.code = "STMT_SKIPPED",
-                               .message = "PL/pgSQL routine '" + header.name +
-                                          "' gave no lineage: none of its statements could be read",
-                               .sql_fragment = routine_fragment(sql, header)});
+        if (yields != nullptr && header.name != "__ctrl_block__" && header.name != "__do_block__") {
+          yields->push_back({.language = "PL/pgSQL",
+                             .routine = header.name,
+                             .fragment = routine_fragment(sql, header),
+                             .holds_statements = holds_statements(body),
+                             .gave = yielded});
         }
       }
       if (auto edit = edit_for(sql, header, sql_language, statements))

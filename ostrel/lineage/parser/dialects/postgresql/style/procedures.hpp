@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/lineage/parser/styles/routine_yield.hpp"
 #include "ostrel/lineage/protocol/side_data.hpp"
 #include "ostrel/util/json.hpp"
 
@@ -20,6 +21,8 @@ class Expr;
 }
 
 namespace ostrel::lineage::parser::styles::pgpl {
+
+using styles::RoutineYield;
 
 // One routine, DO block or control block found in a script.
 struct RoutineHeader {
@@ -182,6 +185,7 @@ std::string process_pg_procedures(
     std::vector<std::string>* conditional_dml = nullptr,
     std::vector<protocol::BranchCondition>* branch_conditions = nullptr,
     protocol::OwnedNodes* extra_ast_nodes = nullptr,
-    std::vector<protocol::StyleWarning>* warnings = nullptr);
+    std::vector<protocol::StyleWarning>* warnings = nullptr,
+    std::vector<RoutineYield>* yields = nullptr);
 
 }  // namespace ostrel::lineage::parser::styles::pgpl
