@@ -65,7 +65,8 @@ class BodyRun {
   bool conditional_dml(const std::string& stmt, bool is_cond);
   void dml_statement(const std::string& stmt, bool is_cond);
   void call_edges(const std::string& stmt);
-  void record_conditional(const std::string& dml);
+  // The statement added last runs under the branch or handler being read.
+  void record_conditional();
 
   const std::set<std::string>& known_names();
   void add_local_variable(const std::string& name, const std::string& data_type);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ostrel/lineage/protocol/side_data.hpp"
+#include "ostrel/lineage/protocol/statement_facts.hpp"
 #include "ostrel/util/json.hpp"
 
 namespace sqlkit {
@@ -97,9 +98,6 @@ std::string extract_where_from_stmt(std::string_view stmt_text);
 std::vector<std::string> detect_select_into_vars(std::string_view stmt_text);
 std::vector<std::string> extract_array_literals(const sqlkit::Expr* expr_node);
 
-// Runs of blanks collapsed, trimmed, trailing ";" removed, lower-cased.
-std::string norm_sql(std::string_view sql);
-
 // --- body processor
 using LoopVarValues = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
@@ -134,8 +132,8 @@ struct PgBodyOutputs {
   std::vector<protocol::PackageVariable>& pkg_vars_out;
   std::vector<protocol::VariableEdge>& pkg_edges_out;
   std::vector<std::string>& extra_statements;
-  std::vector<std::string>& conditional_dml;
-  std::vector<protocol::BranchCondition>& branch_conditions;
+  // The facts of each of extra_statements, one for one.
+  std::vector<protocol::StatementFacts>& statement_facts;
   // RETURNS TABLE columns of the routine, or none.
   const std::vector<std::string>* returns_table_cols = nullptr;
   const CalleeParamsMap* callee_params_map = nullptr;
@@ -153,14 +151,15 @@ void process_pg_body(std::string_view body_text, std::string_view proc_fqn,
                      std::string_view proc_kind, PgBodyOutputs& outputs);
 
 // --- routine driver: the rewritten script. A routine that fails is left as written and
-// reported in `warnings` (when given) as a "PARSE_FAILED" record.
-std::string process_pg_procedures(
-    std::string_view sql, std::vector<protocol::PackageVariable>& pkg_vars_out,
-    std::vector<protocol::VariableEdge>& pkg_edges_out,
-    std::vector<protocol::SubprogramMeta>& subprog_out, std::vector<std::string>& extra_statements,
-    std::vector<std::string>* conditional_dml = nullptr,
-    std::vector<protocol::BranchCondition>* branch_conditions = nullptr,
-    protocol::OwnedNodes* extra_ast_nodes = nullptr,
-    std::vector<protocol::StyleWarning>* warnings = nullptr);
+// reported in `warnings` (when given) as a "PARSE_FAILED" record. The facts of the statements
+// put into the script go to `placed_facts` (when given), placed where they stand in it.
+std::string process_pg_procedures(std::string_view sql,
+                                  std::vector<protocol::PackageVariable>& pkg_vars_out,
+                                  std::vector<protocol::VariableEdge>& pkg_edges_out,
+                                  std::vector<protocol::SubprogramMeta>& subprog_out,
+                                  std::vector<std::string>& extra_statements,
+                                  std::vector<protocol::PlacedFacts>* placed_facts = nullptr,
+                                  protocol::OwnedNodes* extra_ast_nodes = nullptr,
+                                  std::vector<protocol::StyleWarning>* warnings = nullptr);
 
 }  // namespace ostrel::lineage::parser::styles::pgpl
